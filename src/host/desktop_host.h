@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QSize>
+#include <QSizeF>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QRect;
+class QWidget;
+
+namespace tarlex::platform {
+class PlatformRegistry;
+}
+
+namespace tarlex::host {
+
+// The main window's content size for a screen whose available area (without panels,
+// menu bar or dock) is `available`: 90 % of each side, the width capped at 1280 and the
+// height at 800, each cap on its own.
+QSizeF contentSizeFor(QSizeF available);
+
+// The smallest content the user can shrink the window to, screen or no screen.
+inline constexpr QSize kMinimumContentSize{360, 560};
+
+// Where the host learns the primary screen's available area; none when there is no
+// screen. Tests put a fixed geometry here.
+using ScreenGeometrySource = std::function<std::optional<QRect>()>;
+ScreenGeometrySource primaryScreenGeometry();
+
+// The window set-up, in this order: content size from the screen (skipped without one),
+// minimum content size, centred on the screen, then the platform facilities registered.
+void setUpMainWindow(QWidget& window, const ScreenGeometrySource& screen,
+                     platform::PlatformRegistry& registry);
+
+// Creates the main window with an empty root for the application to fill.
+std::unique_ptr<QWidget> createMainWindow();
+
+} // namespace tarlex::host

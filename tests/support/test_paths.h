@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QString>
+
+namespace tarlex::testing {
+
+// The folder under the build tree where tests leave files for people to look at
+// (screen grabs, generated documents). Created on first use.
+QString testOutputDir();
+
+} // namespace tarlex::testing
