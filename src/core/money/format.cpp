@@ -68,4 +68,16 @@ int64_t convertToBase(int64_t amountMinor, const QString& baseCode, const QStrin
     return roundedQuotient(n, rateMicros);
 }
 
+QString formatMoney(int64_t amountMinor, const QString& currencyCode, const QString& localeTag,
+                    SignDisplay signDisplay)
+{
+    const Currency c = getCurrency(currencyCode);
+    return formatCurrencyMinor(amountMinor, currencyCode, localeTag, c.minorUnits, signDisplay);
+}
+
+QString formatMoneyPlain(int64_t amountMinor, const QString& currencyCode, const QString& localeTag)
+{
+    return formatMinorPlain(amountMinor, localeTag, getCurrency(currencyCode).minorUnits);
+}
+
 } // namespace tarlex
