@@ -1,0 +1,97 @@
+#pragma once
+
+#include "core/i18n_field.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace tarlex {
+
+// One line of a sold order; amounts in the store's primary currency.
+struct SoldLine {
+    std::optional<QString> productId; // none for a line without catalog product
+    LocalizedText nameI18n;
+    double quantity = 0; // in units of the line's level
+    int64_t subtotalMinor = 0;
+    int64_t costMinor = 0; // unit cost when sold; 0 when unknown or hidden
+    int64_t packQty = 1;
+    int64_t taxMinor = 0;
+    int64_t taxBp = 0;
+    int64_t promoDiscountMinor = 0;
+};
+
+struct SoldOrder {
+    QString soldAt; // settlement (or creation) time, ISO 8601 UTC
+    int64_t totalMinor = 0;
+    std::optional<QString> voidedAt;
+    std::vector<SoldLine> lines;
+    int64_t taxMinor = 0;
+    int64_t subtotalMinor = 0;
+    int64_t discountMinor = 0;
+    int64_t serviceFeeMinor = 0;
+    int64_t serviceTaxMinor = 0;
+    int64_t codeDiscountMinor = 0;
+
+    bool isVoided() const { return voidedAt && !voidedAt->isEmpty(); }
+};
+
+struct HourBucket {
+    int hour = 0;
+    int64_t revenueMinor = 0;
+    int64_t orders = 0;
+
+    friend bool operator==(const HourBucket&, const HourBucket&) = default;
+};
+
+struct DayBucket {
+    QString day;
+    int64_t revenueMinor = 0;
+    int64_t orders = 0;
+    int64_t taxMinor = 0;
+
+    friend bool operator==(const DayBucket&, const DayBucket&) = default;
+};
+
+struct TopProduct {
+    std::optional<QString> productId;
+    LocalizedText nameI18n;
+    double quantity = 0; // base units
+    int64_t revenueMinor = 0;
+    int64_t profitMinor = 0;
+
+    friend bool operator==(const TopProduct&, const TopProduct&) = default;
+};
+
+struct DiscountTotals {
+    int64_t discountMinor = 0; // line promotions plus order discounts
+    int64_t promoMinor = 0;
+    int64_t codeMinor = 0;
+
+    friend bool operator==(const DiscountTotals&, const DiscountTotals&) = default;
+};
+
+struct ProfitSummary {
+    int64_t revenueMinor = 0;
+    int64_t grossProfitMinor = 0;
+    int64_t marginBp = 0;
+    int64_t orderCount = 0;
+    int64_t linesWithoutCost = 0;
+    int64_t serviceFeeMinor = 0;
+
+    friend bool operator==(const ProfitSummary&, const ProfitSummary&) = default;
+};
+
+// Every computation below skips voided orders.
+
+DiscountTotals discountTotals(const std::vector<SoldOrder>& orders);
+// The tax to take out of each line's amount before profit (0 when tax was added on top).
+std::vector<int64_t> taxInLines(const SoldOrder& order);
+// Per product (lines without product share one record), by revenue, first sold first on ties.
+// A non-finite cost x quantity raises ArgumentError("x", ..., "Nicht rundbar").
+std::vector<TopProduct> allProducts(const std::vector<SoldOrder>& orders);
+ProfitSummary profitSummary(const std::vector<SoldOrder>& orders);
+
+} // namespace tarlex
