@@ -43,23 +43,6 @@ nlohmann::ordered_json ProfileModules::toJson() const
                                   {"tables", tables},   {"kitchen", kitchen},   {"scale", scale}};
 }
 
-const QString* localizedEntry(const LocalizedText& text, const QString& code)
-{
-    for (const auto& [key, value] : text) {
-        if (key == code)
-            return &value;
-    }
-    return nullptr;
-}
-
-nlohmann::ordered_json localizedJson(const LocalizedText& text)
-{
-    nlohmann::ordered_json json = nlohmann::ordered_json::object();
-    for (const auto& [key, value] : text)
-        json[key.toStdString()] = value.toStdString();
-    return json;
-}
-
 nlohmann::ordered_json ProfileCategory::toJson() const
 {
     nlohmann::ordered_json json = nlohmann::ordered_json::object();

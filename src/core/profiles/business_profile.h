@@ -1,16 +1,14 @@
 #pragma once
 
+#include "core/localized_text.h"
+
 #include <QString>
 
 #include <nlohmann/json.hpp>
 
-#include <utility>
 #include <vector>
 
 namespace tarlex {
-
-// A localized text: locale code -> text, in the order its keys were stored.
-using LocalizedText = std::vector<std::pair<QString, QString>>;
 
 // How the till first lays out its product panel for a trade.
 enum class PosLayout { grid, search, tables };
@@ -58,10 +56,5 @@ struct BusinessProfile {
 
     nlohmann::ordered_json toJson() const;
 };
-
-// The entry of a localized text for one locale code, or nullptr.
-const QString* localizedEntry(const LocalizedText& text, const QString& code);
-
-nlohmann::ordered_json localizedJson(const LocalizedText& text);
 
 } // namespace tarlex
