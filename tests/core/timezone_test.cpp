@@ -69,7 +69,8 @@ TEST(StoreZoneParse, FallbackAndAliases)
         {"UTC -0", "UTC+00:00", 0},
         {"UTC+15", nullptr, 0},
         {"+5:75", nullptr, 0},
-        {"+123", nullptr, 0},
+        {"+123", "UTC+01:23", 83},
+        {"+12345", nullptr, 0},
         {"UTC+3x", nullptr, 0},
     };
     for (const Case& c : cases) {
