@@ -1,5 +1,7 @@
 #include "core/state/state.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QString>
 
 #include <gtest/gtest.h>
@@ -34,6 +36,27 @@ public:
 private:
     int m_start;
 };
+
+// Providers are meant to be defined once at namespace scope.
+inline const auto baseRateProvider = Provider<int>([](Ref&) { return 1000; }, {.name = "baseRateProvider"});
+inline const auto scaledRateProvider =
+    Provider<int>([](Ref& ref) { return ref.watch(baseRateProvider) * 3; }, {.name = "scaledRateProvider"});
+
+TEST(StateContainer, NamespaceScopeDefinitionsWork)
+{
+    ProviderContainer container({baseRateProvider.overrideWithValue(2)});
+    EXPECT_EQ(container.read(scaledRateProvider), 6);
+}
+
+TEST(StateContainer, AutoDisposeRunsAtTheEndOfTheEventLoopTurnByDefault)
+{
+    const auto temporary = Provider<int>([](Ref&) { return 1; }, {.autoDispose = true});
+    ProviderContainer container;
+    container.read(temporary);
+    EXPECT_TRUE(container.exists(temporary));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+    EXPECT_FALSE(container.exists(temporary));
+}
 
 TEST(StateContainer, ProviderIsCreatedOnceAndCached)
 {
