@@ -120,6 +120,25 @@ TEST(StateContainer, DiamondIsRecreatedOncePerChangeWithoutGlitches)
     EXPECT_EQ(seen, consistent) << "d always sees b and c of the same a";
     const std::vector<std::pair<int, int>> changes = {{1, 12}, {12, 23}, {23, 34}};
     EXPECT_EQ(notified, changes);
+
+    subscription.close(); // unlistened: re-created lazily, still once per read
+    container.notifier(a).set(10);
+    container.notifier(a).set(11);
+    EXPECT_EQ(container.read(d), 12 + 110);
+    EXPECT_EQ(dCreates, 5);
+    EXPECT_EQ(seen.back(), std::make_pair(12, 110));
+}
+
+TEST(StateContainer, SubscriptionClosedDuringDeliveryGetsNoQueuedCall)
+{
+    const auto counter = NotifierProvider<IntNotifier>();
+    ProviderContainer container;
+    Subscription second;
+    int secondCalls = 0;
+    Subscription first = container.listen(counter, [&](const int*, const int&) { second.close(); });
+    second = container.listen(counter, [&](const int*, const int&) { ++secondCalls; });
+    container.notifier(counter).increment();
+    EXPECT_EQ(secondCalls, 0);
 }
 
 TEST(StateContainer, UnchangedIntermediateStopsThePropagation)

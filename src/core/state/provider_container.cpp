@@ -69,7 +69,11 @@ ProviderContainer::ProviderContainer(std::vector<Override> overrides, ContainerO
 
 ProviderContainer::~ProviderContainer()
 {
-    dispose();
+    try {
+        dispose();
+    } catch (const std::exception& error) {
+        qWarning("ProviderContainer not disposed: %s", error.what());
+    }
 }
 
 void ProviderContainer::invalidate(const ProviderBase& provider)
@@ -314,6 +318,10 @@ void ProviderContainer::dispose()
 {
     if (m_disposed || m_disposing) {
         return;
+    }
+    if (!m_buildStack.empty() || m_disposingCandidates) {
+        // Nodes on the build stack or in the running disposal pass must stay alive.
+        throw ProviderError({}, "Der ProviderContainer kann nicht während einer Erzeugung oder Freigabe freigegeben werden");
     }
     m_disposing = true;
     std::vector<NodeBase*> order;

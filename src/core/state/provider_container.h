@@ -112,7 +112,8 @@ public:
     /// Disposes the auto-dispose candidates that still have no listener and no dependent,
     /// and those that become so meanwhile.
     void flushDisposals();
-    /// Disposes every provider; the container cannot be used afterwards.
+    /// Disposes every provider; the container cannot be used afterwards. Refused (ProviderError)
+    /// from inside a create function or an onDispose callback.
     void dispose();
     bool isDisposed() const { return m_disposed; }
 
