@@ -93,7 +93,8 @@ TEST(FutureProvider, LoadsThenKeepsThePreviousValueWhileReloading)
 
 TEST(FutureProvider, SynchronousResultAndThrowingCreate)
 {
-    const auto immediate = FutureProvider<QString>([](Ref&, Completer<QString> done) { done.complete(QStringLiteral("ok")); });
+    const auto immediate =
+        FutureProvider<QString>([](Ref&, Completer<QString> done) { done.complete(QStringLiteral("ok")); });
     const auto throwing = FutureProvider<int>(
         [](Ref&, Completer<int>) { throw std::runtime_error("Datei fehlt"); }, {.name = "throwing"});
     ProviderContainer container;

@@ -212,7 +212,8 @@ TEST(StateContainer, ChangesMadeByListenersAreHandledAfterTheQueuedCalls)
         log.push_back("a=" + std::to_string(next));
         container.notifier(b).set(next * 100);
     });
-    Subscription total = container.listen(sum, [&](const int*, const int& next) { log.push_back("sum=" + std::to_string(next)); });
+    Subscription total =
+        container.listen(sum, [&](const int*, const int& next) { log.push_back("sum=" + std::to_string(next)); });
     container.notifier(a).set(1);
     const std::vector<std::string> expected = {"a=1", "sum=1", "sum=101"};
     EXPECT_EQ(log, expected);
@@ -223,7 +224,8 @@ TEST(StateContainer, ThrowingListenerDoesNotStopTheOthers)
     const auto counter = NotifierProvider<IntNotifier>();
     ProviderContainer container;
     int second = 0;
-    Subscription s1 = container.listen(counter, [](const int*, const int&) { throw std::runtime_error("listener kaputt"); });
+    Subscription s1 =
+        container.listen(counter, [](const int*, const int&) { throw std::runtime_error("listener kaputt"); });
     Subscription s2 = container.listen(counter, [&](const int*, const int&) { ++second; });
     EXPECT_THROW(container.notifier(counter).increment(), std::runtime_error);
     EXPECT_EQ(second, 1);
@@ -253,7 +255,7 @@ TEST(StateContainer, InvalidateRecreatesAndRunsDisposeCallbacksInReverseOrder)
 
     std::vector<std::pair<int, int>> changes;
     Subscription subscription =
-        container.listen(resource, [&](const int* previous, const int& next) { changes.emplace_back(*previous, next); });
+        container.listen(resource, [&](const int* prev, const int& next) { changes.emplace_back(*prev, next); });
     container.invalidate(resource);
     EXPECT_EQ(changes, (std::vector<std::pair<int, int>>{{2, 3}})) << "listened: re-created and told at once";
 }

@@ -62,8 +62,8 @@ protected:
             m_create(this->ref(), m_channel);
         } catch (...) {
             m_channel.reset();
-            m_buildResult =
-                AsyncValue<T>::error(ProviderError::fromCurrentException(this->displayName())).copyWithPrevious(previous);
+            const ProviderError error = ProviderError::fromCurrentException(this->displayName());
+            m_buildResult = AsyncValue<T>::error(error).copyWithPrevious(previous);
         }
         this->store(std::make_shared<const AsyncValue<T>>(std::move(m_buildResult)));
     }

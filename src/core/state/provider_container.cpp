@@ -321,7 +321,8 @@ void ProviderContainer::dispose()
     }
     if (!m_buildStack.empty() || m_disposingCandidates) {
         // Nodes on the build stack or in the running disposal pass must stay alive.
-        throw ProviderError({}, "Der ProviderContainer kann nicht während einer Erzeugung oder Freigabe freigegeben werden");
+        throw ProviderError(
+            {}, "Der ProviderContainer kann nicht während einer Erzeugung oder Freigabe freigegeben werden");
     }
     m_disposing = true;
     std::vector<NodeBase*> order;
