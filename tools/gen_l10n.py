@@ -309,7 +309,7 @@ def resolve(raw, params, key_area, areas, rel_root):
         value = raw[lang][key_area[key]][key]
         where = location(lang, key)
         if isinstance(value, str):
-            texts[lang][key] = (value, where)
+            texts[lang][key] = (value, where, key)
             return texts[lang][key]
         if not isinstance(value, dict) or "sameAs" not in value or set(value) - {"sameAs", "lang"}:
             fail(where, key, "the value must be a text or {\"sameAs\": key} with an optional \"lang\"")
@@ -323,17 +323,18 @@ def resolve(raw, params, key_area, areas, rel_root):
             fail(where, key, f"sameAs goes round in a circle ({cycle})")
         if dict(params.get(target, [])) != dict(params.get(key, [])):
             fail(where, key, f"sameAs \"{target}\" has other values than this key")
-        result = text_of(target_lang, target, chain + [(target_lang, target)])
-        texts[lang][key] = (result[0], where)
+        # An alias carries the place of the text it borrows, so that a fault in that text is
+        # reported where it can be fixed.
+        texts[lang][key] = text_of(target_lang, target, chain + [(target_lang, target)])
         return texts[lang][key]
 
     compiled = {lang: {} for lang in LANGUAGES}
     for lang in LANGUAGES:
         for key in keys:
-            text, where = text_of(lang, key, [(lang, key)])
+            text, where, origin = text_of(lang, key, [(lang, key)])
             declared = params.get(key, [])
-            nodes = parse_text(text, where, key)
-            check_nodes(nodes, declared, where, key)
+            nodes = parse_text(text, where, origin)
+            check_nodes(nodes, declared, where, origin)
             index_of = {name: i for i, (name, _) in enumerate(declared)}
             compiled[lang][key] = compile_nodes(nodes, index_of)
     return keys, compiled
@@ -410,6 +411,7 @@ def emit(args, areas, keys, compiled, params, key_area):
     h = [GENERATED, "#pragma once\n\n",
          "#include \"l10n/message_table.h\"\n\n#include <QList>\n#include <QString>\n\n#include <cstdint>\n\n",
          "class QObject;\n\n" if args.scope else "",
+         "namespace tarlex {\nclass AppLocalizationsDelegate;\n}\n\n" if args.scope else "",
          "namespace tarlex {\n\nclass AppLocale;\n\n",
          f"// The message catalogue of one language: one member per message key. A fixed message is a\n"
          f"// member without arguments; a message with values takes them in their declared order\n"
@@ -423,7 +425,9 @@ def emit(args, areas, keys, compiled, params, key_area):
     if args.scope:
         h.append("    // The catalogue of the nearest localization scope above the context (see l10n/l10n.h);\n"
                  "    // fails when there is none, which is a programming error.\n"
-                 f"    static const {cls}& of(const QObject* context);\n\n")
+                 f"    static const {cls}& of(const QObject* context);\n\n"
+                 "    // The delegate through which the application root loads the catalogue (l10n/delegates.h).\n"
+                 "    static const AppLocalizationsDelegate& delegate();\n\n")
     for area in areas:
         h.append(f"    // {area}\n")
         for key in raw_keys_of(area, key_area, keys):

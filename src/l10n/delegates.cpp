@@ -43,6 +43,11 @@ const AppLocalizationsDelegate& appLocalizationsDelegate()
     return delegate;
 }
 
+const AppLocalizationsDelegate& AppLocalizations::delegate()
+{
+    return appLocalizationsDelegate();
+}
+
 TarlexIntlSetup TarlexIntlDelegate::load(const AppLocale& locale) const
 {
     configureTarlexIntl(locale);

@@ -100,7 +100,8 @@ TEST(LocaleRules, NativeNamesAndFormattingLocale)
 
 TEST(LocaleDelegates, CatalogueDelegate)
 {
-    const AppLocalizationsDelegate& d = appLocalizationsDelegate();
+    const AppLocalizationsDelegate& d = AppLocalizations::delegate();
+    EXPECT_EQ(&d, &appLocalizationsDelegate());
     for (const char* t : {"ar", "ckb", "de-DE", "en", "kmr"})
         EXPECT_TRUE(d.isSupported(tag(t))) << t;
     for (const char* t : {"ku", "fa", "", "EN"})
