@@ -66,6 +66,24 @@ QString removeJsWhiteSpace(const QString& text)
     return out;
 }
 
+QString collapseJsWhiteSpace(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    bool inRun = false;
+    for (const QChar ch : text) {
+        if (isJsWhiteSpace(ch.unicode())) {
+            if (!inRun)
+                out.append(u' ');
+            inRun = true;
+        } else {
+            out.append(ch);
+            inRun = false;
+        }
+    }
+    return out;
+}
+
 QString jsNumberText(double x)
 {
     if (std::isnan(x))

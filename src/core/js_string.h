@@ -23,6 +23,10 @@ QString trimSpace(const QString& text);
 // The text with every run of ECMAScript white space removed.
 QString removeJsWhiteSpace(const QString& text);
 
+// The text with every run of ECMAScript white space replaced by one space (not trimmed):
+// the first step of cleaning a name typed by a user.
+QString collapseJsWhiteSpace(const QString& text);
+
 // A double as ECMAScript writes it: whole numbers below 10^15 as plain integers ("3",
 // "-12", "0" for -0), everything else in the shortest round-trip form ("2.5", "1e-7",
 // "1e+21", "NaN", "Infinity", "-Infinity").

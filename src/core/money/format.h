@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/format/number.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -28,5 +30,12 @@ int64_t roundCash(int64_t amountMinor, const QString& currencyCode);
 int64_t convertFromBase(int64_t amountMinor, const QString& baseCode, const QString& otherCode, int64_t rateMicros);
 // convertToBase: other minor units -> base minor units. A rate of 0 raises an ArgumentError.
 int64_t convertToBase(int64_t amountMinor, const QString& baseCode, const QString& otherCode, int64_t rateMicros);
+
+// The amount with the currency's minor digits and narrow symbol in the locale's profile.
+QString formatMoney(int64_t amountMinor, const QString& currencyCode, const QString& localeTag,
+                    SignDisplay signDisplay = SignDisplay::auto_);
+
+// The same number without symbol.
+QString formatMoneyPlain(int64_t amountMinor, const QString& currencyCode, const QString& localeTag);
 
 } // namespace tarlex
