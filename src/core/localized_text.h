@@ -1,16 +1,12 @@
 #pragma once
 
+#include "core/i18n_field.h"
+
 #include <QString>
 
 #include <nlohmann/json.hpp>
 
-#include <utility>
-#include <vector>
-
 namespace tarlex {
-
-// A localized text: locale code -> text, in the order its keys were stored.
-using LocalizedText = std::vector<std::pair<QString, QString>>;
 
 // The entry of a localized text for one locale code, or nullptr.
 const QString* localizedEntry(const LocalizedText& text, const QString& code);
