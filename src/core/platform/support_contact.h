@@ -59,6 +59,8 @@ public:
     SupportContactFeed& operator=(const SupportContactFeed&) = delete;
 
     const SupportContact& current() const { return m_current; }
+    // Ends the watch; no further contacts arrive.
+    void stop() { m_subscription.cancel(); }
 
 private:
     void receive(const std::optional<QString>& text);

@@ -102,3 +102,56 @@ TEST(SupportContact, FeedFollowsTheStore)
 
 } // namespace
 } // namespace tarlex
+
+#include "core/platform/support_contact_providers.h"
+#include "core/state/provider_container.h"
+
+namespace tarlex {
+namespace {
+
+TEST(SupportContact, Providers)
+{
+    auto store = std::make_shared<FakeKvWatch>();
+    const SupportContact stored{s("+4930123456"), s("+4930123456")};
+    state::ProviderContainer container({kvWatchProvider.overrideWithValue(store)},
+                                       state::ContainerOptions{.scheduler = [](std::function<void()>) {}});
+    std::vector<SupportContact> seen;
+    state::Subscription subscription = container.listen(
+        supportContactProvider, [&](const SupportContact*, const SupportContact& next) { seen.push_back(next); },
+        {.fireImmediately = true});
+    EXPECT_EQ(container.read(supportContactProvider), SupportContact::defaultContact());
+
+    store->set(s(kSupportContactKey), stored.encode());
+    EXPECT_EQ(container.read(supportContactProvider), stored);
+    store->set(s(kSupportContactKey), s("[]"));
+    EXPECT_EQ(container.read(supportContactProvider), SupportContact::defaultContact());
+    store->set(s(kSupportContactKey), stored.encode());
+    store->remove(s(kSupportContactKey));
+    EXPECT_EQ(container.read(supportContactProvider), SupportContact::defaultContact());
+    EXPECT_EQ(seen.size(), 5u);
+    EXPECT_EQ(store->watcherCount(), 1);
+}
+
+} // namespace
+} // namespace tarlex
+
+namespace tarlex {
+namespace {
+
+TEST(SupportContact, ProviderStopsWatchingOnDispose)
+{
+    auto store = std::make_shared<FakeKvWatch>();
+    {
+        state::ProviderContainer container({kvWatchProvider.overrideWithValue(store)},
+                                           state::ContainerOptions{.scheduler = [](std::function<void()>) {}});
+        EXPECT_EQ(container.read(supportContactProvider), SupportContact::defaultContact());
+        EXPECT_EQ(store->watcherCount(), 1);
+    }
+    EXPECT_EQ(store->watcherCount(), 0);
+    state::ProviderContainer unset({}, state::ContainerOptions{.scheduler = [](std::function<void()>) {}});
+    EXPECT_TRUE(unset.read(supportContactStreamProvider).hasError());
+    EXPECT_EQ(unset.read(supportContactProvider), SupportContact::defaultContact());
+}
+
+} // namespace
+} // namespace tarlex
