@@ -1,6 +1,7 @@
 #include "core/receipt/model.h"
 
 #include "core/domain/cart.h"
+#include "core/errors.h"
 #include "core/format/number.h"
 #include "core/js_string.h"
 #include "core/money/checked_math.h"
@@ -158,6 +159,8 @@ int64_t toOrderCurrency(int64_t amountMinor, const QString& amountCurrency, cons
         return amountMinor;
     if (!rateMicros || *rateMicros == 0)
         return 0;
+    if (!minorDigitsOf)
+        throw ArgumentError(QStringLiteral("minorDigitsOf"), QString(), QStringLiteral("fehlt"));
     const int64_t rate = *rateMicros;
     const int exponent = minorDigitsOf(orderCurrency) - minorDigitsOf(amountCurrency);
     // 10^E multiplies the numerator, 10^-E the divisor: the amount is never divided

@@ -46,6 +46,16 @@ TEST(PinHash, HashFormAndVerify)
     EXPECT_TRUE(PinHash::isWellFormed(a));
 }
 
+TEST(PinHash, ConcurrentWorkers)
+{
+    const QString stored = PinHash::hash(s("2468"));
+    std::vector<std::future<bool>> checks;
+    for (int i = 0; i < 4; ++i)
+        checks.push_back(PinHash::verifyAsync(i % 2 ? s("2468") : s("1357"), stored));
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(checks[i].get(), i % 2 == 1);
+}
+
 TEST(PinHash, GivenRandomSource)
 {
     int calls = 0;
