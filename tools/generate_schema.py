@@ -14,6 +14,7 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
+sys.dont_write_bytecode = True
 import schema_dsl  # noqa: E402
 
 RESERVED = {'tableName', 'aliasedName', 'columns', 'primaryKey', 'uniqueKeys', 'createTableSql', 'schema',
