@@ -198,6 +198,18 @@ void Database::notify(TableSet tables)
     m_notifying = false;
 }
 
+QString escapeLike(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_'))
+            out += QLatin1Char('\\');
+        out += c;
+    }
+    return out;
+}
+
 Transaction::Transaction(Database& db) : m_db(db)
 {
     m_db.begin();

@@ -96,6 +96,9 @@ private:
     TableSet m_pendingNotification;
 };
 
+// A LIKE pattern that matches `text` literally, for use with ESCAPE '\\'.
+QString escapeLike(const QString& text);
+
 // A transaction scope: the outermost one is BEGIN IMMEDIATE/COMMIT, inner ones are
 // savepoints, so nested writes join the outer transaction. Rolled back unless committed.
 class Transaction {
