@@ -3,7 +3,6 @@
 #include "data/db/column_parsers.h"
 #include "data/db/db_errors.h"
 
-#include <QTimeZone>
 
 namespace tarlex {
 
@@ -59,7 +58,7 @@ QDateTime UtcMillisConverter::fromSql(int64_t ms)
 {
     if (ms > kLimitMs || ms < -kLimitMs)
         throw RowMappingError(QStringLiteral("Zeitwert außerhalb des Bereichs: %1").arg(ms));
-    return QDateTime::fromMSecsSinceEpoch(ms, QTimeZone::utc());
+    return QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC);
 }
 
 int64_t msOf(const QDateTime& time)
