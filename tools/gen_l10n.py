@@ -297,6 +297,11 @@ def compile_nodes(nodes, index_of):
 # ---------------------------------------------------------------------------------------------
 # Aliases and the whole catalogue
 
+
+def value_kinds(declared):
+    """Parameter names with "int" or "text": texts and untyped values are both inserted as text."""
+    return {name: ("int" if kind == "int" else "text") for name, kind in dict(declared).items()}
+
 def resolve(raw, params, key_area, areas, rel_root):
     """Returns {lang: {key: compiled template}} and the key order."""
     keys = [k for area in areas for k in raw["en"][area]]
@@ -321,7 +326,9 @@ def resolve(raw, params, key_area, areas, rel_root):
         if (target_lang, target) in chain:
             cycle = " -> ".join(f"{l}:{k}" for l, k in chain + [(target_lang, target)])
             fail(where, key, f"sameAs goes round in a circle ({cycle})")
-        if dict(params.get(target, [])) != dict(params.get(key, [])):
+        # Texts and untyped values are both inserted as text, so a borrowed text only has
+        # to agree on the names and on which values are integers.
+        if value_kinds(params.get(target, [])) != value_kinds(params.get(key, [])):
             fail(where, key, f"sameAs \"{target}\" has other values than this key")
         # An alias carries the place of the text it borrows, so that a fault in that text is
         # reported where it can be fixed.
