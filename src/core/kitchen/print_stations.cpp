@@ -35,20 +35,7 @@ int64_t sentOf(const KitchenSentCounts& sent, const QString& lineId)
 
 QString collapseJsWhitespace(const QString& text)
 {
-    QString out;
-    out.reserve(text.size());
-    bool pendingSpace = false;
-    for (const QChar c : text) {
-        if (isJsWhiteSpace(c.unicode())) {
-            pendingSpace = !out.isEmpty();
-            continue;
-        }
-        if (pendingSpace)
-            out.append(QLatin1Char(' '));
-        pendingSpace = false;
-        out.append(c);
-    }
-    return out;
+    return jsTrim(collapseJsWhiteSpace(text));
 }
 
 qsizetype codePointCount(const QString& text)
