@@ -80,7 +80,7 @@ QString normalizeSearch(const QString& text)
     return out;
 }
 
-QString buildProductSearch(const std::vector<std::pair<QString, QString>>& names,
+QString buildProductSearch(const LocalizedText& names,
                            const std::optional<QString>& activeIngredient, const std::optional<QString>& barcode,
                            const std::optional<QString>& sku)
 {

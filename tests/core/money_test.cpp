@@ -193,6 +193,19 @@ TEST(MoneyFormat, ConversionFailures)
     EXPECT_THROW(convertFromBase(1, usd, QStringLiteral("QQQ"), 1), ArgumentError);
 }
 
+TEST(MoneyFormat, ConversionBetweenFarApartDigits)
+{
+    // Registered currencies may have many more minor digits than the built-in ones.
+    registerCurrency(Currency{QStringLiteral("XWD"), 20, 1, QStringLiteral("w")});
+    const QString xwd = QStringLiteral("XWD");
+    const QString iqd = QStringLiteral("IQD");
+    // 9e18 minor units of 10^-20 are 0.09 units: 0 dinars at rate 1, 9e10 dinars at 1e12.
+    EXPECT_EQ(convertFromBase(9'000'000'000'000'000'000, xwd, iqd, 1'000'000), 0);
+    EXPECT_EQ(convertFromBase(9'000'000'000'000'000'000, xwd, iqd, 1'000'000'000'000'000'000), 90'000'000'000);
+    EXPECT_EQ(convertToBase(1, xwd, iqd, 1'000'000'000'000'000'000), 100'000'000);
+    EXPECT_THROW(convertFromBase(1, iqd, xwd, 1'000'000), RangeError);
+}
+
 TEST(ProductPrice, ConvertBetween)
 {
     const QString usd = QStringLiteral("USD");

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/i18n_field.h"
+
 #include <QString>
 
 #include <cstddef>
@@ -14,6 +16,7 @@ namespace tarlex {
 struct CartLine {
     QString id;
     QString productId;
+    LocalizedText nameI18n;     // carried, not used by the computation
     int64_t unitPriceMinor = 0; // one unit, or one pack when sold by pack
     double quantity = 0;        // in units: the till's thousandths divided by 1,000
     int64_t discountMinor = 0;  // granted on this line

@@ -5,6 +5,8 @@
 #include "core/money/currency.h"
 #include "core/money/js_math.h"
 
+#include <algorithm>
+
 namespace tarlex {
 
 int64_t toMinor(const QString& currencyCode, double value)
@@ -34,14 +36,21 @@ int64_t roundCash(int64_t amountMinor, const QString& currencyCode)
 namespace {
 
 // n scaled by 10^k: multiplied for k >= 0, divided with truncation towards zero for k < 0.
+// Steps of at most 10^18 keep every factor inside int64; truncating step by step equals
+// truncating once.
 Int128 scaleByPow10(Int128 n, int k)
 {
-    if (k >= 0)
-        return checkedMul128(n, pow10Int64(k));
-    // For very large negative k the quotient is 0 anyway.
-    if (-k > 18)
-        return 0;
-    return n / pow10Int64(-k);
+    while (k > 0) {
+        const int step = std::min(k, 18);
+        n = checkedMul128(n, pow10Int64(step));
+        k -= step;
+    }
+    while (k < 0 && n != 0) {
+        const int step = std::min(-k, 18);
+        n /= pow10Int64(step);
+        k += step;
+    }
+    return n;
 }
 
 // (n + trunc(d / 2)) / d, truncated towards zero.

@@ -1,0 +1,147 @@
+#include "data/db/converters.h"
+
+#include "data/db/column_parsers.h"
+#include "data/db/db_errors.h"
+
+
+namespace tarlex {
+
+using nlohmann::ordered_json;
+
+namespace converters {
+
+std::optional<ordered_json> decode(const QString& text)
+{
+    if (text.isEmpty())
+        return std::nullopt;
+    ordered_json value = ordered_json::parse(text.toStdString(), nullptr, /*allow_exceptions=*/false);
+    if (value.is_discarded())
+        return std::nullopt;
+    return value;
+}
+
+QString encode(const ordered_json& value)
+{
+    return fromJsonString(value.dump(-1, ' ', false, nlohmann::detail::error_handler_t::replace));
+}
+
+} // namespace converters
+
+I18nMap i18nFromJson(const ordered_json& value)
+{
+    I18nMap out;
+    if (!value.is_object())
+        return out;
+    for (const auto& [key, entry] : value.items()) {
+        if (entry.is_null())
+            continue;
+        out.emplace_back(fromJsonString(key), entry.is_string() ? fromJsonString(entry.get<std::string>())
+                                                                : converters::encode(entry));
+    }
+    return out;
+}
+
+ordered_json i18nToJson(const I18nMap& map)
+{
+    ordered_json j = ordered_json::object();
+    for (const auto& [key, text] : map)
+        j[toJsonString(key)] = toJsonString(text);
+    return j;
+}
+
+int64_t UtcMillisConverter::toSql(const QDateTime& time)
+{
+    return time.toMSecsSinceEpoch();
+}
+
+QDateTime UtcMillisConverter::fromSql(int64_t ms)
+{
+    if (ms > kLimitMs || ms < -kLimitMs)
+        throw RowMappingError(QStringLiteral("Zeitwert außerhalb des Bereichs: %1").arg(ms));
+    return QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC);
+}
+
+int64_t msOf(const QDateTime& time)
+{
+    return UtcMillisConverter::toSql(time);
+}
+
+QString JsonMapConverter::toSql(const JsonMap& map)
+{
+    return converters::encode(map.is_object() ? map : ordered_json::object());
+}
+
+JsonMap JsonMapConverter::fromSql(const QString& text)
+{
+    auto value = converters::decode(text);
+    if (value && value->is_object())
+        return std::move(*value);
+    return ordered_json::object();
+}
+
+QString I18nConverter::toSql(const I18nMap& map)
+{
+    return converters::encode(i18nToJson(map));
+}
+
+I18nMap I18nConverter::fromSql(const QString& text)
+{
+    const auto value = converters::decode(text);
+    return value ? i18nFromJson(*value) : I18nMap{};
+}
+
+ordered_json PrintStationsConverter::toJson(const PrintStations& stations)
+{
+    ordered_json list = ordered_json::array();
+    for (const auto& s : stations) {
+        ordered_json j = ordered_json::object();
+        j["id"] = toJsonString(s.id);
+        j["name"] = toJsonString(s.name);
+        j["autoPrint"] = s.autoPrint;
+        list.push_back(std::move(j));
+    }
+    return list;
+}
+
+QString PrintStationsConverter::toSql(const PrintStations& stations)
+{
+    return converters::encode(toJson(stations));
+}
+
+PrintStations PrintStationsConverter::fromSql(const QString& text)
+{
+    return column_parsers::parsePrintStations(converters::decode(text));
+}
+
+std::optional<QString> DiscountPolicyConverter::toSql(const std::optional<DiscountPolicy>& policy)
+{
+    if (!policy)
+        return std::nullopt;
+    return converters::encode(policy->toJson());
+}
+
+std::optional<DiscountPolicy> DiscountPolicyConverter::fromSql(const std::optional<QString>& text)
+{
+    if (!text)
+        return std::nullopt;
+    const auto value = converters::decode(*text);
+    if (!value)
+        return std::nullopt;
+    return column_parsers::discountPolicyFromJson(*value);
+}
+
+std::optional<QString> FulfillmentConverter::toSql(const std::optional<Fulfillment>& fulfillment)
+{
+    if (!fulfillment)
+        return std::nullopt;
+    return converters::encode(fulfillment->toJson());
+}
+
+std::optional<Fulfillment> FulfillmentConverter::fromSql(const std::optional<QString>& text)
+{
+    if (!text)
+        return std::nullopt;
+    return column_parsers::parseFulfillment(converters::decode(*text));
+}
+
+} // namespace tarlex

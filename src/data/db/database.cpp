@@ -1,0 +1,240 @@
+#include "data/db/database.h"
+
+#include "data/db/db_errors.h"
+
+#include <sqlite3.h>
+
+namespace tarlex {
+
+std::unique_ptr<Database> Database::open(const QString& path)
+{
+    sqlite3* db = nullptr;
+    const QByteArray file = path.toUtf8();
+    const int rc = sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString message = QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+        sqlite3_close(db);
+        throw DatabaseError(QStringLiteral("Datenbank kann nicht geöffnet werden: ") + message, rc);
+    }
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, 5000);
+    return std::unique_ptr<Database>(new Database(db, path));
+}
+
+Database::Database(sqlite3* db, QString path) : m_db(db), m_path(std::move(path)) {}
+
+Database::~Database()
+{
+    for (auto& [sql, cached] : m_cache)
+        sqlite3_finalize(cached.stmt);
+    sqlite3_close(m_db);
+}
+
+void Database::throwError(int code) const
+{
+    throw DatabaseError(QString::fromUtf8(sqlite3_errmsg(m_db)), code);
+}
+
+Statement Database::prepare(const QString& sql)
+{
+    auto it = m_cache.find(sql);
+    if (it != m_cache.end() && !it->second.leased) {
+        it->second.leased = true;
+        return Statement(*this, it->second.stmt, &it->second.leased);
+    }
+    const QByteArray text = sql.toUtf8();
+    sqlite3_stmt* stmt = nullptr;
+    const int rc = sqlite3_prepare_v3(m_db, text.constData(), static_cast<int>(text.size()),
+                                      SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
+    if (rc != SQLITE_OK)
+        throwError(rc);
+    if (it != m_cache.end())
+        return Statement(*this, stmt, nullptr); // the cached copy is in use further up
+    auto& cached = m_cache[sql];
+    cached = CachedStatement{stmt, true};
+    return Statement(*this, stmt, &cached.leased);
+}
+
+void Database::execute(const QString& sql, const std::vector<SqlValue>& args)
+{
+    prepare(sql).bindAll(args).run();
+}
+
+std::vector<ResultRow> Database::select(const QString& sql, const std::vector<SqlValue>& args)
+{
+    Statement s = prepare(sql);
+    s.bindAll(args);
+    std::vector<ResultRow> rows;
+    while (s.step())
+        rows.push_back(ResultRow::fromStatement(s));
+    return rows;
+}
+
+int64_t Database::changes() const
+{
+    return sqlite3_changes64(m_db);
+}
+
+int64_t Database::lastInsertRowId() const
+{
+    return sqlite3_last_insert_rowid(m_db);
+}
+
+int Database::userVersion()
+{
+    Statement s = prepare(QStringLiteral("PRAGMA user_version"));
+    return s.step() ? static_cast<int>(s.integer(0)) : 0;
+}
+
+void Database::setUserVersion(int version)
+{
+    // PRAGMA takes no bound parameter; the number is ours, never outside text.
+    execute(QStringLiteral("PRAGMA user_version = %1").arg(version));
+}
+
+void Database::applyConnectionPragmas()
+{
+    if (inTransaction())
+        throw DatabaseStateError(QStringLiteral("Verbindungseinstellungen nur außerhalb einer Transaktion"));
+    execute(QStringLiteral("PRAGMA foreign_keys = ON"));
+    execute(QStringLiteral("PRAGMA journal_mode = WAL"));
+    execute(QStringLiteral("PRAGMA busy_timeout = 5000"));
+}
+
+void Database::begin()
+{
+    if (m_written.empty())
+        execute(QStringLiteral("BEGIN IMMEDIATE"));
+    else
+        execute(QStringLiteral("SAVEPOINT tarlex_sp_%1").arg(m_written.size()));
+    m_written.emplace_back();
+}
+
+TableSet Database::commit()
+{
+    const size_t depth = m_written.size();
+    if (depth == 1) {
+        execute(QStringLiteral("COMMIT"));
+        TableSet written = std::move(m_written.back());
+        m_written.pop_back();
+        return written;
+    } else {
+        execute(QStringLiteral("RELEASE tarlex_sp_%1").arg(depth - 1));
+        TableSet written = std::move(m_written.back());
+        m_written.pop_back();
+        m_written.back().insert(written.begin(), written.end());
+        return {};
+    }
+}
+
+void Database::rollback()
+{
+    const size_t depth = m_written.size();
+    m_written.pop_back();
+    // A failed rollback leaves nothing better to do; the statement error already reached
+    // the caller, so these run without throwing.
+    if (depth == 1) {
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    } else {
+        const QByteArray name = QStringLiteral("tarlex_sp_%1").arg(depth - 1).toUtf8();
+        sqlite3_exec(m_db, ("ROLLBACK TO " + name + "; RELEASE " + name).constData(), nullptr, nullptr, nullptr);
+    }
+}
+
+void Database::markWritten(const QString& table)
+{
+    if (m_written.empty())
+        notify({table});
+    else
+        m_written.back().insert(table);
+}
+
+void Database::markWritten(const TableSet& tables)
+{
+    if (m_written.empty())
+        notify(tables);
+    else
+        m_written.back().insert(tables.begin(), tables.end());
+}
+
+int Database::addChangeListener(ChangeListener listener)
+{
+    const int id = m_nextListener++;
+    m_listeners.emplace(id, std::move(listener));
+    return id;
+}
+
+void Database::removeChangeListener(int id)
+{
+    m_listeners.erase(id);
+}
+
+void Database::notify(TableSet tables)
+{
+    if (tables.empty())
+        return;
+    m_pendingNotification.insert(tables.begin(), tables.end());
+    if (m_notifying)
+        return; // a listener wrote; its tables go out in the next round
+    m_notifying = true;
+    try {
+        while (!m_pendingNotification.empty()) {
+            const TableSet round = std::move(m_pendingNotification);
+            m_pendingNotification.clear();
+            std::vector<int> ids;
+            for (const auto& [id, listener] : m_listeners)
+                ids.push_back(id);
+            for (int id : ids) {
+                const auto it = m_listeners.find(id); // a listener may remove another one
+                if (it != m_listeners.end())
+                    it->second(round);
+            }
+        }
+    } catch (...) {
+        m_notifying = false;
+        m_pendingNotification.clear();
+        throw;
+    }
+    m_notifying = false;
+}
+
+QString escapeLike(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_'))
+            out += QLatin1Char('\\');
+        out += c;
+    }
+    return out;
+}
+
+Transaction::Transaction(Database& db) : m_db(db)
+{
+    m_db.begin();
+}
+
+Transaction::~Transaction()
+{
+    if (!m_done)
+        m_db.rollback();
+}
+
+void Transaction::commit()
+{
+    if (m_done)
+        return;
+    m_done = true;
+    TableSet written;
+    try {
+        written = m_db.commit();
+    } catch (...) {
+        // COMMIT failed (e.g. a deferred constraint): undo this level.
+        m_db.rollback();
+        throw;
+    }
+    m_db.notify(std::move(written));
+}
+
+} // namespace tarlex

@@ -1,0 +1,131 @@
+#pragma once
+
+#include "data/db/result_row.h"
+#include "data/db/sql_value.h"
+#include "data/db/statement.h"
+
+#include <QString>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <QHash>
+
+#include <unordered_map>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace tarlex {
+
+using TableSet = std::set<QString>;
+
+// One SQLite connection: prepared-statement cache, nested transactions and the
+// table-change notifier. Writers record the tables they write (markWritten); the
+// notifier fires once after the outermost commit with all of them, and never after a
+// rollback. Not thread-safe: one connection per thread.
+class Database {
+public:
+    // Opens (creating when missing) the file; ":memory:" gives a private in-memory database.
+    static std::unique_ptr<Database> open(const QString& path);
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    sqlite3* handle() const { return m_db; }
+    const QString& path() const { return m_path; }
+
+    // A statement from the cache; the text must be constant, values go through bind.
+    Statement prepare(const QString& sql);
+    void execute(const QString& sql, const std::vector<SqlValue>& args = {});
+    std::vector<ResultRow> select(const QString& sql, const std::vector<SqlValue>& args = {});
+    // Rows changed by the last write statement.
+    int64_t changes() const;
+    int64_t lastInsertRowId() const;
+
+    int userVersion();
+    void setUserVersion(int version);
+
+    // Foreign keys on, write-ahead journal, busy timeout 5000 ms; outside any transaction,
+    // where these pragmas have an effect.
+    void applyConnectionPragmas();
+
+    // Runs `work` in a transaction (a savepoint inside an open one): committed when it
+    // returns, rolled back when it throws.
+    template <class F>
+    auto transaction(F&& work) -> decltype(work());
+
+    bool inTransaction() const { return !m_written.empty(); }
+    // Records that the running statement wrote `table`.
+    void markWritten(const QString& table);
+    void markWritten(const TableSet& tables);
+
+    // Listeners get the set of tables written by each committed write or transaction.
+    using ChangeListener = std::function<void(const TableSet&)>;
+    int addChangeListener(ChangeListener listener);
+    void removeChangeListener(int id);
+
+    [[noreturn]] void throwError(int code) const;
+
+private:
+    friend class Statement;
+    friend class Transaction;
+    Database(sqlite3* db, QString path);
+    void begin();
+    TableSet commit(); // the tables to announce, after the outermost commit
+    void rollback();
+    void notify(TableSet tables);
+
+    struct CachedStatement {
+        sqlite3_stmt* stmt = nullptr;
+        bool leased = false;
+    };
+
+    sqlite3* m_db;
+    QString m_path;
+    struct KeyHash {
+        size_t operator()(const QString& s) const noexcept { return qHash(s); }
+    };
+    std::unordered_map<QString, CachedStatement, KeyHash> m_cache;
+    std::vector<TableSet> m_written; // one set per open transaction level
+    std::map<int, ChangeListener> m_listeners;
+    int m_nextListener = 1;
+    bool m_notifying = false;
+    TableSet m_pendingNotification;
+};
+
+// A LIKE pattern that matches `text` literally, for use with ESCAPE '\\'.
+QString escapeLike(const QString& text);
+
+// A transaction scope: the outermost one is BEGIN IMMEDIATE/COMMIT, inner ones are
+// savepoints, so nested writes join the outer transaction. Rolled back unless committed.
+class Transaction {
+public:
+    explicit Transaction(Database& db);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    void commit();
+
+private:
+    Database& m_db;
+    bool m_done = false;
+};
+
+template <class F>
+auto Database::transaction(F&& work) -> decltype(work())
+{
+    Transaction tx(*this);
+    if constexpr (std::is_void_v<decltype(work())>) {
+        work();
+        tx.commit();
+    } else {
+        auto result = work();
+        tx.commit();
+        return result;
+    }
+}
+
+} // namespace tarlex

@@ -1,0 +1,50 @@
+"""Tables of this area (see schema.py for the order and README.md for the format)."""
+
+from schema_dsl import *
+
+TABLES = [
+    table('customers', row='CustomerRow', columns=[
+        text('id'),
+        text('store_id'),
+        text('name'),
+        text('phone', null=True),
+        text('address', null=True),
+        integer('credit_limit_minor', default=0),
+        text('credit_limit_currency', null=True),
+        text('note', null=True),
+        text('status_id', null=True, since=20),
+        text('search_text', default=''),
+        time('deleted_at', null=True),
+        integer('sync_seq', default=0),
+        time('created_at'),
+        time('updated_at'),
+    ]),
+    table('customer_statuses', row='CustomerStatusRow', since=20, columns=[
+        text('id'),
+        text('store_id'),
+        text('name'),
+        text('color_key', default='grey'),
+        integer('sort_order', default=0),
+        boolean('is_default', default=False),
+        time('archived_at', null=True),
+        integer('sync_seq', default=0),
+        time('created_at'),
+        time('updated_at'),
+    ]),
+    table('customer_ledger_entries', row='LedgerEntryRow', columns=[
+        text('id'),
+        text('store_id'),
+        text('customer_id'),
+        text('type_key'),
+        text('currency_code'),
+        integer('amount_minor'),
+        integer('rate_micros', null=True),
+        text('method_key', null=True),
+        text('ref_type', null=True),
+        text('ref_id', null=True),
+        text('user_id', null=True),
+        text('note', null=True),
+        integer('sync_seq', default=0),
+        time('created_at'),
+    ]),
+]

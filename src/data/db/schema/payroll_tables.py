@@ -1,0 +1,53 @@
+"""Tables of this area (see schema.py for the order and README.md for the format)."""
+
+from schema_dsl import *
+
+TABLES = [
+    table('employees', row='EmployeeRow', since=16, columns=[
+        text('id'),
+        text('store_id'),
+        text('user_id', null=True),
+        text('name'),
+        text('phone', null=True),
+        text('job_title', default='cashier'),
+        text('salary_type_key', default='monthly'),
+        text('salary_currency'),
+        integer('base_salary_minor', default=0),
+        text('hire_date', null=True),
+        boolean('is_active', default=True),
+        time('deleted_at', null=True),
+        integer('sync_seq', default=0),
+        time('created_at'),
+        time('updated_at'),
+    ]),
+    table('employee_advances', row='EmployeeAdvanceRow', since=16, columns=[
+        text('id'),
+        text('store_id'),
+        text('employee_id'),
+        text('type_key'),
+        text('currency_code'),
+        integer('amount_minor'),
+        text('reason', null=True),
+        text('issued_by_user_id', null=True),
+        text('payout_id', null=True),
+        integer('sync_seq', default=0),
+        time('created_at'),
+        time('updated_at'),
+    ]),
+    table('salary_payouts', row='SalaryPayoutRow', since=16, columns=[
+        text('id'),
+        text('store_id'),
+        text('employee_id'),
+        text('month_year'),
+        text('currency_code'),
+        integer('base_minor', default=0),
+        integer('bonuses_minor', default=0),
+        integer('advances_minor', default=0),
+        integer('penalties_minor', default=0),
+        integer('net_minor', default=0),
+        text('method_key', default='cash'),
+        text('paid_by_user_id', null=True),
+        time('paid_at'),
+        integer('sync_seq', default=0),
+    ]),
+]

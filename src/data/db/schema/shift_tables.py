@@ -1,0 +1,25 @@
+"""Tables of this area (see schema.py for the order and README.md for the format)."""
+
+from schema_dsl import *
+
+TABLES = [
+    table('cashier_shifts', row='ShiftRow', columns=[
+        text('id'),
+        text('store_id'),
+        text('terminal_id', null=True),
+        text('user_id'),
+        time('opened_at'),
+        time('closed_at', null=True),
+        text('status_key', default='open'),
+        text('notes', null=True),
+        integer('sync_seq', default=0),
+    ]),
+    table('shift_cash_counts', row='ShiftCountRow', key=['shift_id', 'currency_code'], columns=[
+        text('shift_id', references='cashier_shifts'),
+        text('currency_code'),
+        integer('opening_minor', default=0),
+        integer('expected_minor', default=0),
+        integer('counted_minor', default=0),
+        integer('variance_minor', default=0),
+    ]),
+]

@@ -1,0 +1,34 @@
+"""Tables of this area (see schema.py for the order and README.md for the format)."""
+
+from schema_dsl import *
+
+TABLES = [
+    table('stock_lots', row='StockLotRow', columns=[
+        text('id'),
+        text('product_id'),
+        text('lot_number', null=True),
+        text('expiry_date', null=True),
+        integer('qty_remaining_milli', default=0),
+        integer('cost_minor', null=True),
+        text('currency_code', null=True),
+        time('received_at'),
+        time('deleted_at', null=True),
+        time('updated_at', null=True, since=15),
+    ]),
+    table('stock_movements', row='StockMovementRow', columns=[
+        text('id'),
+        text('store_id'),
+        text('product_id'),
+        text('lot_id', null=True),
+        text('type_key'),
+        integer('qty_delta_milli'),
+        integer('unit_cost_minor', null=True),
+        text('currency_code', null=True),
+        text('ref_type', null=True),
+        text('ref_id', null=True),
+        text('user_id', null=True),
+        text('note', null=True),
+        time('created_at'),
+        integer('push_state', default=0),
+    ]),
+]

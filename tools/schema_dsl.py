@@ -1,0 +1,156 @@
+"""Building blocks of the schema description (src/data/db/schema/*.py).
+
+A description file holds TABLES, a list of table(...) entries; each column is made by
+one of the kind functions below. The generator (generate_schema.py) turns them into
+the C++ row, companion and table types and the SQL texts.
+"""
+
+KINDS = {
+    # kind: (SQL type, C++ type, converter)
+    'text': ('TEXT', 'QString', 'none'),
+    'integer': ('INTEGER', 'int64_t', 'none'),
+    'boolean': ('INTEGER', 'bool', 'none'),
+    'time': ('INTEGER', 'QDateTime', 'utcMillis'),
+    'json_map': ('TEXT', 'JsonMap', 'jsonMap'),
+    'i18n': ('TEXT', 'I18nMap', 'i18n'),
+    'print_stations': ('TEXT', 'PrintStations', 'printStations'),
+    'discount_policy': ('TEXT', 'DiscountPolicy', 'discountPolicy'),
+    'fulfillment': ('TEXT', 'Fulfillment', 'fulfillment'),
+}
+
+
+class Column:
+    def __init__(self, kind, name, null=False, default=None, since=1, references=None, autoincrement=False):
+        if kind not in KINDS:
+            raise ValueError('unknown column kind ' + kind)
+        if kind in ('discount_policy', 'fulfillment'):
+            null = True  # these converters carry "none" themselves
+        self.kind = kind
+        self.name = name
+        self.null = null
+        self.default = default
+        self.since = since
+        self.references = references
+        self.autoincrement = autoincrement
+
+    @property
+    def field(self):
+        parts = self.name.split('_')
+        return parts[0] + ''.join(p[:1].upper() + p[1:] for p in parts[1:])
+
+    @property
+    def sql_type(self):
+        return KINDS[self.kind][0]
+
+    @property
+    def converter(self):
+        return KINDS[self.kind][2]
+
+    @property
+    def required_on_insert(self):
+        return not self.null and self.default is None and not self.autoincrement
+
+    def default_literal(self):
+        if self.default is None:
+            return None
+        if isinstance(self.default, bool):
+            return '1' if self.default else '0'
+        if isinstance(self.default, int):
+            return str(self.default)
+        return "'" + str(self.default).replace("'", "''") + "'"
+
+    def constraint(self):
+        if self.kind == 'boolean':
+            return 'CHECK ("%s" IN (0, 1))' % self.name
+        if self.references:
+            return 'REFERENCES %s (id) ON DELETE CASCADE' % self.references
+        if self.autoincrement:
+            return 'PRIMARY KEY AUTOINCREMENT'
+        return None
+
+    def definition(self):
+        text = '"%s" %s %s' % (self.name, self.sql_type, 'NULL' if self.null else 'NOT NULL')
+        if self.default is not None:
+            text += ' DEFAULT ' + self.default_literal()
+        if self.constraint():
+            text += ' ' + self.constraint()
+        return text
+
+
+def _kind(kind):
+    def make(name, **options):
+        return Column(kind, name, **options)
+    make.__name__ = kind
+    return make
+
+
+text = _kind('text')
+integer = _kind('integer')
+boolean = _kind('boolean')
+time = _kind('time')
+json_map = _kind('json_map')
+i18n = _kind('i18n')
+print_stations = _kind('print_stations')
+discount_policy = _kind('discount_policy')
+fulfillment = _kind('fulfillment')
+
+
+def _camel_title(name):
+    return ''.join(p[:1].upper() + p[1:] for p in name.split('_'))
+
+
+class Table:
+    def __init__(self, name, row, columns, key=None, unique=(), since=1, info=None, getter=None, companion=None):
+        self.name = name
+        self.row = row
+        self.columns = list(columns)
+        self.key = list(key) if key is not None else ['id']
+        self.unique = [list(u) for u in unique]
+        self.since = since
+        self.info = info or _camel_title(name) + 'Table'
+        self.companion = companion or self.info[:-len('Table')] + 'Companion'
+        parts = name.split('_')
+        self.getter = getter or parts[0] + ''.join(p.title() for p in parts[1:])
+        names = [c.name for c in self.columns]
+        for k in self.key + [c for u in self.unique for c in u]:
+            if k not in names:
+                raise ValueError('%s: key column %s is not declared' % (name, k))
+        for c in self.columns:
+            if c.since < since:
+                c.since = since
+
+    @property
+    def has_autoincrement(self):
+        return any(c.autoincrement for c in self.columns)
+
+    def create_sql(self, version=None):
+        cols = [c for c in self.columns if version is None or c.since <= version]
+        parts = [c.definition() for c in cols]
+        text = 'CREATE TABLE IF NOT EXISTS "%s" (' % self.name + ', '.join(parts)
+        if not self.has_autoincrement:
+            text += ', PRIMARY KEY (' + ', '.join('"%s"' % k for k in self.key) + ')'
+        for u in self.unique:
+            text += ', UNIQUE (' + ', '.join('"%s"' % k for k in u) + ')'
+        return text + ');'
+
+    def add_column_sql(self, column):
+        return 'ALTER TABLE "%s" ADD COLUMN %s;' % (self.name, column.definition())
+
+
+def table(name, row, columns, **options):
+    return Table(name, row, columns, **options)
+
+
+class Index:
+    def __init__(self, name, table, columns, since=1):
+        self.name = name
+        self.table = table
+        self.columns = list(columns)
+        self.since = since
+
+    def create_sql(self):
+        return 'CREATE INDEX %s ON %s (%s)' % (self.name, self.table, ', '.join(self.columns))
+
+
+def index(name, table, columns, since=1):
+    return Index(name, table, columns, since)
