@@ -1,9 +1,11 @@
 #include "core/domain/ledger.h"
 
 #include "core/errors.h"
+#include "core/format/datetime.h"
 #include "core/money/checked_math.h"
 
 #include <QDateTime>
+#include <QVariant>
 
 #include <algorithm>
 
@@ -15,10 +17,10 @@ constexpr double kMsPerDay = 86'400'000.0;
 
 int64_t epochMsOf(const QString& iso)
 {
-    const QDateTime t = QDateTime::fromString(iso, Qt::ISODateWithMs);
-    if (!t.isValid())
+    const auto t = toInstant(QVariant(iso));
+    if (!t)
         throw FormatException(QStringLiteral("Invalid date format"), iso);
-    return t.toMSecsSinceEpoch();
+    return t->toMSecsSinceEpoch();
 }
 
 } // namespace

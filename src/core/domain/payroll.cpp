@@ -1,5 +1,7 @@
 #include "core/domain/payroll.h"
 
+#include "core/domain/calendar_days.h"
+#include "core/format/timezone.h"
 #include "core/js_string.h"
 #include "core/money/checked_math.h"
 #include "core/money/input.h"
@@ -55,6 +57,23 @@ PayrollResult computePayroll(const PayrollInput& input)
     r.netPayableMinor = balance > 0 ? balance : 0;
     r.deficitMinor = balance < 0 ? checkedNeg(balance) : 0;
     return r;
+}
+
+std::chrono::minutes storeUtcOffset(const std::optional<QString>& timeZone, const QDateTime& instant)
+{
+    return std::chrono::minutes(StoreZone::resolve(timeZone)->offsetMinutesAt(instant.toMSecsSinceEpoch()));
+}
+
+QString monthKey(int64_t epochMs, const std::optional<QString>& timeZone)
+{
+    const int64_t offsetMs = int64_t{StoreZone::resolve(timeZone)->offsetMinutesAt(epochMs)} * 60'000;
+    const auto date = calendar_days::ymdOf(calendar_days::floorDiv(checkedAdd(epochMs, offsetMs), 86'400'000));
+    return calendar_days::dayKeyText(date).left(date.year < 0 ? 8 : 7);
+}
+
+QString monthKey(const QDateTime& instant, const std::optional<QString>& timeZone)
+{
+    return monthKey(instant.toMSecsSinceEpoch(), timeZone);
 }
 
 namespace payroll {

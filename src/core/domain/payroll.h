@@ -1,6 +1,10 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
+
+#include <chrono>
+#include <optional>
 
 #include <cstdint>
 #include <vector>
@@ -55,6 +59,12 @@ struct PayoutTarget {
 
 // Exact integer sums (checked); never fails otherwise.
 PayrollResult computePayroll(const PayrollInput& input);
+
+// The store zone's offset at an instant (a missing or unreadable setting means Baghdad).
+std::chrono::minutes storeUtcOffset(const std::optional<QString>& timeZone, const QDateTime& instant);
+// The instant's month in store time, "YYYY-MM": the current payroll month.
+QString monthKey(const QDateTime& instant, const std::optional<QString>& timeZone);
+QString monthKey(int64_t epochMs, const std::optional<QString>& timeZone);
 
 namespace payroll {
 

@@ -2,6 +2,9 @@
 
 #include "core/domain/cart.h"
 #include "core/domain/pack.h"
+#include "core/errors.h"
+#include "core/format/datetime.h"
+#include "core/format/timezone.h"
 #include "core/money/checked_math.h"
 #include "core/money/js_math.h"
 
@@ -21,7 +24,72 @@ int64_t lineCost(const SoldLine& line)
     return jsRound(static_cast<double>(line.costMinor) * line.quantity);
 }
 
+int64_t epochMsOf(const QString& iso)
+{
+    const auto instant = toInstant(QVariant(iso));
+    if (!instant)
+        throw FormatException(QStringLiteral("Invalid date format"), iso);
+    return instant->toMSecsSinceEpoch();
+}
+
+constexpr int64_t kMsPerHour = 3'600'000;
+constexpr int64_t kMsPerDay = 86'400'000;
+
+int64_t floorMod(int64_t a, int64_t b)
+{
+    const int64_t r = a % b;
+    return r < 0 ? r + b : r;
+}
+
 } // namespace
+
+std::vector<HourBucket> revenueByHour(const std::vector<SoldOrder>& orders, const std::optional<QString>& timeZone)
+{
+    const auto zone = StoreZone::resolve(timeZone);
+    std::vector<HourBucket> buckets(24);
+    for (int h = 0; h < 24; ++h)
+        buckets[static_cast<size_t>(h)].hour = h;
+    for (const SoldOrder& order : orders) {
+        if (order.isVoided())
+            continue;
+        const int64_t ms = epochMsOf(order.soldAt);
+        const int64_t local = checkedAdd(ms, int64_t{zone->offsetMinutesAt(ms)} * 60'000);
+        HourBucket& b = buckets[static_cast<size_t>(floorMod(local, kMsPerDay) / kMsPerHour)];
+        add(b.revenueMinor, order.totalMinor);
+        ++b.orders;
+    }
+    return buckets;
+}
+
+std::vector<DayBucket> revenueByDay(const std::vector<SoldOrder>& orders, const QString& rangeStartIso,
+                                    const QString& rangeLastIso, const std::optional<QString>& timeZone)
+{
+    std::vector<DayBucket> buckets;
+    const auto bucketOf = [&buckets](const QString& day) {
+        return std::find_if(buckets.begin(), buckets.end(), [&day](const DayBucket& b) { return b.day == day; });
+    };
+    const int64_t last = epochMsOf(rangeLastIso);
+    for (int64_t t = epochMsOf(rangeStartIso); t <= last; t += kMsPerDay) {
+        const QString day = storeDayKey(t, timeZone);
+        if (bucketOf(day) == buckets.end())
+            buckets.push_back({day, 0, 0, 0});
+        if (last - t < kMsPerDay)
+            break;
+    }
+    for (const SoldOrder& order : orders) {
+        if (order.isVoided())
+            continue;
+        const auto it = bucketOf(storeDayKey(epochMsOf(order.soldAt), timeZone));
+        if (it == buckets.end())
+            continue;
+        add(it->revenueMinor, order.totalMinor);
+        ++it->orders;
+        add(it->taxMinor, order.taxMinor);
+    }
+    std::sort(buckets.begin(), buckets.end(),
+              [](const DayBucket& a, const DayBucket& b) { return QString::compare(a.day, b.day) < 0; });
+    return buckets;
+}
 
 DiscountTotals discountTotals(const std::vector<SoldOrder>& orders)
 {

@@ -86,6 +86,15 @@ struct ProfitSummary {
 
 // Every computation below skips voided orders.
 
+// A soldAt or range time that cannot be read raises a FormatException.
+
+// 24 buckets by the store-local hour of soldAt (zone setting resolved, Baghdad by default).
+std::vector<HourBucket> revenueByHour(const std::vector<SoldOrder>& orders, const std::optional<QString>& timeZone);
+// One bucket per store day met stepping 24 hours from rangeStart to rangeLast; orders
+// of other days are left out.
+std::vector<DayBucket> revenueByDay(const std::vector<SoldOrder>& orders, const QString& rangeStartIso,
+                                    const QString& rangeLastIso, const std::optional<QString>& timeZone);
+
 DiscountTotals discountTotals(const std::vector<SoldOrder>& orders);
 // The tax to take out of each line's amount before profit (0 when tax was added on top).
 std::vector<int64_t> taxInLines(const SoldOrder& order);

@@ -1,9 +1,11 @@
 #include "core/domain/tables.h"
 
+#include "core/format/datetime.h"
 #include "core/js_string.h"
 #include "core/money/js_math.h"
 
 #include <QDateTime>
+#include <QVariant>
 
 #include <algorithm>
 #include <cmath>
@@ -14,10 +16,7 @@ namespace {
 
 std::optional<QDateTime> readInstant(const QString& iso)
 {
-    const QDateTime t = QDateTime::fromString(iso, Qt::ISODateWithMs);
-    if (!t.isValid())
-        return std::nullopt;
-    return t;
+    return toInstant(QVariant(iso));
 }
 
 int64_t clampSize(int64_t v)
