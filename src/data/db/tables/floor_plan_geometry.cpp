@@ -54,8 +54,11 @@ int64_t snapToGrid(int64_t value)
     if (rest * 2 >= kGrid)
         quotient += 1;
     Int128 snapped = quotient * kGrid;
+    // At the ends of int64 the nearest multiple inside the range.
     if (snapped > INT64_MAX)
         snapped -= kGrid;
+    if (snapped < INT64_MIN)
+        snapped += kGrid;
     return static_cast<int64_t>(snapped);
 }
 
