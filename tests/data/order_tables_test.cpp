@@ -1,7 +1,12 @@
 #include "table_fixture.h"
 
+#include "db_fixtures.h"
+
+#include "core/errors.h"
 #include "data/db/db_errors.h"
+#include "data/db/tables/invoice_number.h"
 #include "data/db/tables/order_item_snapshot.h"
+#include "data/db/tables/order_vat_number.h"
 
 using namespace tarlex;
 using namespace tarlex::testing;
@@ -279,6 +284,49 @@ TEST_F(OrderTables, MapReadsPrefixedColumnsAndTreatsMissingOnesAsNull)
     EXPECT_EQ(app().orders().map(few[0]), order(QStringLiteral("o1")));
     const auto lacking = db().select(QStringLiteral("SELECT id, store_id FROM orders"));
     EXPECT_THROW(app().orders().map(lacking[0]), RowMappingError);
+}
+
+// The running number skips numbers already used (a pulled order may hold one) and is
+// kept for the next draw; a damaged counter starts again from 0.
+TEST_F(OrderTables, InvoiceNumbersAreDrawnPastUsedOnes)
+{
+    EXPECT_EQ(formatInvoiceNumber(QStringLiteral("INV"), std::nullopt, 42), QStringLiteral("INV-000042"));
+    EXPECT_EQ(formatInvoiceNumber(QStringLiteral("INV"), QStringLiteral("K2"), 1234567), QStringLiteral("INV-K2-1234567"));
+
+    insertOrder(QStringLiteral("o1"), QStringLiteral("INV-000001"));
+    insertOrder(QStringLiteral("o2"), QStringLiteral("INV-000002"));
+    EXPECT_EQ(drawInvoiceNumber(db(), QStringLiteral("INV")), QStringLiteral("INV-000003"));
+    EXPECT_EQ(kvValue(db(), QStringLiteral("invoiceSeq")), QStringLiteral("3"));
+    EXPECT_EQ(drawInvoiceNumber(db(), QStringLiteral("INV")), QStringLiteral("INV-000004"));
+
+    insert(db(), app().kvEntries(), KvEntriesCompanion::insert(QStringLiteral("deviceCode"), QStringLiteral(" K2 ")),
+           InsertMode::insertOrUpdate);
+    EXPECT_EQ(drawInvoiceNumber(db(), QStringLiteral("INV")), QStringLiteral("INV-K2-000005"));
+
+    for (const char* damaged : {"abc", "-7", "", "12x"}) {
+        insert(db(), app().kvEntries(), KvEntriesCompanion::insert(QStringLiteral("invoiceSeq"), QString::fromLatin1(damaged)),
+               InsertMode::insertOrUpdate);
+        insert(db(), app().kvEntries(), KvEntriesCompanion::insert(QStringLiteral("deviceCode"), QString()),
+               InsertMode::insertOrUpdate);
+        EXPECT_EQ(drawInvoiceNumber(db(), QStringLiteral("INV")), QStringLiteral("INV-000003")) << damaged;
+    }
+    insert(db(), app().kvEntries(), KvEntriesCompanion::insert(QStringLiteral("invoiceSeq"), QString::number(INT64_MAX)),
+           InsertMode::insertOrUpdate);
+    EXPECT_THROW(drawInvoiceNumber(db(), QStringLiteral("INV")), RangeError);
+    EXPECT_EQ(kvValue(db(), QStringLiteral("invoiceSeq")), QString::number(INT64_MAX));
+}
+
+TEST(OrderVatNumber, OnlyTaxedOrdersFreezeTheStoresNumber)
+{
+    const std::vector<int64_t> untaxedLines = {0, 0};
+    const std::vector<int64_t> taxedLine = {0, 500};
+    const auto vat = std::optional<QString>(QStringLiteral("  DE123 "));
+    EXPECT_EQ(frozenVatNumber(0, untaxedLines, vat), std::nullopt);
+    EXPECT_EQ(frozenVatNumber(0, taxedLine, vat), QStringLiteral("DE123"));
+    EXPECT_EQ(frozenVatNumber(1, untaxedLines, vat), QStringLiteral("DE123"));
+    const auto none = frozenVatNumber(1, untaxedLines, std::nullopt);
+    ASSERT_TRUE(none);
+    EXPECT_TRUE(none->isEmpty()); // an empty text, not no number
 }
 
 } // namespace
