@@ -4,6 +4,7 @@
 #include "data/db/tables/floor_plan_geometry.h"
 #include "data/db/tables/kitchen_payload.h"
 #include "data/db/tables/order_item_snapshot.h"
+#include "data/db/tables/reservation_window.h"
 
 using namespace tarlex;
 using namespace tarlex::testing;
@@ -241,6 +242,29 @@ TEST_F(RestaurantTables, ALineComesBackFromItsSnapshot)
     insertRow(db(), app().orderItems(), *restored, InsertMode::insertOrUpdate);
     insertRow(db(), app().orderItems(), *restored, InsertMode::insertOrUpdate);
     EXPECT_EQ(selectRows(db(), app().orderItems()), std::vector<OrderItemRow>{before});
+}
+
+TEST(ReservationWindow, OnlyWindowsThatShareAnInstantOverlap)
+{
+    const QDateTime seven = QDateTime::fromMSecsSinceEpoch(1709319600000, QTimeZone::utc()); // 19:00 UTC
+    const auto later = [&](int64_t minutes) { return seven.addMSecs(minutes * 60000); };
+    struct Case {
+        int64_t startB;
+        int64_t minutesB;
+        bool overlaps;
+    };
+    // Against 19:00 for 90 minutes.
+    const std::vector<Case> cases = {
+        {90, 60, false}, {-60, 60, false}, // touching at either end
+        {89, 60, true},  {-59, 60, true},  {30, 15, true}, {-600, 1000, true},
+        {0, 0, false},   {10, -5, false},  {0, INT64_MAX, true},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(reservationWindowsOverlap(seven, 90, later(c.startB), c.minutesB), c.overlaps) << c.startB << "+" << c.minutesB;
+        EXPECT_EQ(reservationWindowsOverlap(later(c.startB), c.minutesB, seven, 90), c.overlaps);
+    }
+    EXPECT_TRUE(isActiveReservationStatus(QStringLiteral("seated")));
+    EXPECT_FALSE(isActiveReservationStatus(QStringLiteral("noshow")));
 }
 
 } // namespace
