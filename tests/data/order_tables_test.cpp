@@ -6,6 +6,7 @@
 #include "data/db/db_errors.h"
 #include "data/db/tables/invoice_number.h"
 #include "data/db/tables/order_item_snapshot.h"
+#include "data/db/tables/order_item_stock.h"
 #include "data/db/tables/order_vat_number.h"
 
 using namespace tarlex;
@@ -327,6 +328,26 @@ TEST(OrderVatNumber, OnlyTaxedOrdersFreezeTheStoresNumber)
     const auto none = frozenVatNumber(1, untaxedLines, std::nullopt);
     ASSERT_TRUE(none);
     EXPECT_TRUE(none->isEmpty()); // an empty text, not no number
+}
+
+TEST(OrderItemStock, PackLinesMoveTheirBaseUnits)
+{
+    OrderItemRow line;
+    line.quantityMilli = 2000;
+    const std::vector<std::tuple<int64_t, int64_t, std::optional<QString>>> cases = {
+        {1, 2000, std::nullopt}, {12, 24000, QStringLiteral("carton")}, {10000, 20000000, QStringLiteral("carton")},
+        {0, 2000, std::nullopt}, {-6, 2000, std::nullopt},                {10001, 2000, std::nullopt},
+    };
+    for (const auto& [pack, stock, name] : cases) {
+        line.packQty = pack;
+        EXPECT_EQ(orderItemStockMilli(line), stock) << pack;
+        EXPECT_EQ(orderItemPackNameKey(line), name) << pack;
+    }
+    line.packQty = 6;
+    line.packNameKey = QStringLiteral("custom");
+    EXPECT_EQ(orderItemPackNameKey(line), QStringLiteral("custom"));
+    line.quantityMilli = INT64_MAX / 2;
+    EXPECT_THROW(orderItemStockMilli(line), RangeError);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "core/errors.h"
 #include "data/db/db_errors.h"
+#include "data/db/tables/customer_balance.h"
 #include "data/db/tables/shift_close.h"
 #include "db_fixtures.h"
 
@@ -234,6 +235,33 @@ TEST_F(PeopleTables, ExpenseRowsTakeTheirDefaultsAndJsonForms)
     const ExpenseCategoryRow k = selectRows(db(), app().expenseCategories()).at(0);
     EXPECT_FALSE(k.archivedAt);
     EXPECT_EQ(k.syncSeq, 0);
+}
+
+TEST_F(PeopleTables, BalancesAreTheLedgerSumsPerCurrency)
+{
+    int n = 0;
+    const auto book = [&](const char* customer, const char* type, const char* currency, int64_t amount) {
+        ++n;
+        insert(db(), app().customerLedgerEntries(),
+               CustomerLedgerEntriesCompanion::insert(QStringLiteral("l%1").arg(n), QStringLiteral("s1"),
+                                                      QString::fromLatin1(customer), QString::fromLatin1(type),
+                                                      QString::fromLatin1(currency), amount, at(n)));
+    };
+    book("c1", "CHARGE", "IQD", 500);
+    book("c1", "PAYMENT", "IQD", -200);
+    book("c1", "CHARGE", "USD", 10);
+    book("c2", "CHARGE", "IQD", 99);
+    using Balances = std::vector<std::pair<QString, int64_t>>;
+    EXPECT_EQ(customerBalances(db(), QStringLiteral("c1")),
+              (Balances{{QStringLiteral("IQD"), 300}, {QStringLiteral("USD"), 10}}));
+    book("c1", "ADJUSTMENT", "IQD", -500); // the reversal of the voided charge
+    EXPECT_EQ(customerBalances(db(), QStringLiteral("c1")),
+              (Balances{{QStringLiteral("IQD"), -200}, {QStringLiteral("USD"), 10}}));
+    EXPECT_TRUE(customerBalances(db(), QStringLiteral("nobody")).empty());
+
+    book("c3", "OPENING", "IQD", INT64_MAX);
+    book("c3", "CHARGE", "IQD", 1);
+    EXPECT_THROW(customerBalances(db(), QStringLiteral("c3")), DatabaseError);
 }
 
 } // namespace
