@@ -14,20 +14,21 @@ class LocalTables : public TableTest {
 protected:
     JsonMap cart(const char* customer)
     {
-        return JsonMap{{"customerName", customer}, {"lines", JsonMap::array({{{"productId", "p1"}}})}};
+        return JsonMap { { "customerName", customer }, { "lines", JsonMap::array({ { { "productId", "p1" } } }) } };
     }
 };
 
 TEST_F(LocalTables, KeyValueRowsAreReplacedByKey)
 {
     insert(db(), app().kvEntries(), KvEntriesCompanion::insert(QStringLiteral("invoiceSeq"), QStringLiteral("7")),
-           InsertMode::insertOrUpdate);
+        InsertMode::insertOrUpdate);
     insert(db(), app().kvEntries(), KvEntriesCompanion::insert(QStringLiteral("invoiceSeq"), QStringLiteral("8")),
-           InsertMode::insertOrUpdate);
-    EXPECT_EQ(selectRows(db(), app().kvEntries()), (std::vector<KvRow>{{QStringLiteral("invoiceSeq"), QStringLiteral("8")}}));
-    EXPECT_THROW(insertMinimal(db(), QStringLiteral("kv"), {{QStringLiteral("value"), SqlValue()}}), DatabaseError);
+        InsertMode::insertOrUpdate);
+    EXPECT_EQ(selectRows(db(), app().kvEntries()),
+        (std::vector<KvRow> { { QStringLiteral("invoiceSeq"), QStringLiteral("8") } }));
+    EXPECT_THROW(insertMinimal(db(), QStringLiteral("kv"), { { QStringLiteral("value"), SqlValue() } }), DatabaseError);
     EXPECT_EQ(KvEntriesCompanion::insert(QStringLiteral("k"), QStringLiteral("v")).toString(),
-              QStringLiteral("KvEntriesCompanion(key: Value(k), value: Value(v), rowid: Value.absent())"));
+        QStringLiteral("KvEntriesCompanion(key: Value(k), value: Value(v), rowid: Value.absent())"));
     EXPECT_EQ(app().kvEntries().aliasedName(), QStringLiteral("kv"));
 }
 
@@ -41,21 +42,22 @@ TEST_F(LocalTables, OutboxRowsWaitWithDefaultsAndIdsNeverComeBack)
     const int64_t first = mark("o1");
     const int64_t second = mark("o2");
     EXPECT_GT(second, first);
-    remove(db(), app().outbox(), QStringLiteral("id = ?"), {second});
+    remove(db(), app().outbox(), QStringLiteral("id = ?"), { second });
     EXPECT_GT(mark("o3"), second); // AUTOINCREMENT: a deleted id is not given again
     EXPECT_THROW(mark("o1"), DatabaseError); // one row per kind and entity
 
-    db().execute(QStringLiteral("UPDATE outbox SET actor_user_id = NULL WHERE id = ?"), {first});
-    const OutboxRow row = selectRows(db(), app().outbox(), QStringLiteral("WHERE id = ?"), {first}).at(0);
+    db().execute(QStringLiteral("UPDATE outbox SET actor_user_id = NULL WHERE id = ?"), { first });
+    const OutboxRow row = selectRows(db(), app().outbox(), QStringLiteral("WHERE id = ?"), { first }).at(0);
     EXPECT_EQ(row.attempts, 0);
     EXPECT_FALSE(row.dirtyAgain);
     EXPECT_FALSE(row.batchId || row.lastError || row.rejectedReason || row.actorUserId);
     EXPECT_EQ(row.createdAt, at());
     EXPECT_EQ(row.toJson().at("createdAt"), 1709285400000);
-    EXPECT_EQ(row.toString(), QStringLiteral("OutboxRow(id: %1, kind: orders, entityId: o1, createdAt: 2024-03-01 "
-                                             "09:30:00.000Z, batchId: null, attempts: 0, lastError: null, rejectedReason: "
-                                             "null, dirtyAgain: false, actorUserId: null)")
-                                  .arg(first));
+    EXPECT_EQ(row.toString(),
+        QStringLiteral("OutboxRow(id: %1, kind: orders, entityId: o1, createdAt: 2024-03-01 "
+                       "09:30:00.000Z, batchId: null, attempts: 0, lastError: null, rejectedReason: "
+                       "null, dirtyAgain: false, actorUserId: null)")
+            .arg(first));
     EXPECT_FALSE(OutboxCompanion().toString().contains(QStringLiteral("rowid")));
 
     db().execute(QStringLiteral("UPDATE outbox SET dirty_again = 1"));
@@ -88,7 +90,8 @@ TEST_F(LocalTables, ParkingAgainKeepsTheFirstParkingTime)
     EXPECT_EQ(h1->row.updatedAt, at(5000));
     EXPECT_EQ(h1->row.toJson().at("createdAt"), 1709285401000);
 
-    EXPECT_THROW(parkHeldCart(db(), QStringLiteral("h2"), std::nullopt, std::nullopt, JsonMap::array(), at()), ArgumentError);
+    EXPECT_THROW(
+        parkHeldCart(db(), QStringLiteral("h2"), std::nullopt, std::nullopt, JsonMap::array(), at()), ArgumentError);
 
     const auto all = listHeldCarts(db());
     ASSERT_EQ(all.size(), 2u);
@@ -101,8 +104,9 @@ TEST_F(LocalTables, ParkingAgainKeepsTheFirstParkingTime)
 TEST_F(LocalTables, DamagedCartsAreReportedAndKept)
 {
     parkHeldCart(db(), QStringLiteral("h1"), std::nullopt, std::nullopt, cart("Rawa"), at());
-    for (const char* damaged : {"", "{\"lines\":[", "[1]", "42"}) {
-        db().execute(QStringLiteral("UPDATE held_carts SET payload = ? WHERE id = 'h1'"), {QString::fromLatin1(damaged)});
+    for (const char* damaged : { "", "{\"lines\":[", "[1]", "42" }) {
+        db().execute(
+            QStringLiteral("UPDATE held_carts SET payload = ? WHERE id = 'h1'"), { QString::fromLatin1(damaged) });
         const auto read = readHeldCart(db(), QStringLiteral("h1"));
         ASSERT_TRUE(read);
         EXPECT_TRUE(read->damaged()) << damaged;
@@ -119,7 +123,7 @@ TEST_F(LocalTables, DamagedCartsAreReportedAndKept)
     EXPECT_TRUE(readHeldCart(db(), QStringLiteral("h1"))->damaged());
 
     // The caller's own reading can refuse a payload too; the row stays.
-    parkHeldCart(db(), QStringLiteral("h2"), std::nullopt, std::nullopt, JsonMap{{"version", 99}}, at());
+    parkHeldCart(db(), QStringLiteral("h2"), std::nullopt, std::nullopt, JsonMap { { "version", 99 } }, at());
     const HeldCartTake refused = takeHeldCart(db(), QStringLiteral("h2"), [](const JsonMap& payload) {
         if (!payload.contains("lines"))
             throw FormatException(QStringLiteral("Warenkorb ohne Zeilen"));
@@ -144,7 +148,7 @@ TEST_F(LocalTables, TakingAReadableCartDeletesItInTheSameTransaction)
     EXPECT_EQ(take.cart->row.payload, cart("Rawa"));
     EXPECT_EQ(seen, cart("Rawa"));
     EXPECT_EQ(heldCartCount(db()), 0);
-    EXPECT_EQ(written, TableSet{QStringLiteral("held_carts")});
+    EXPECT_EQ(written, TableSet { QStringLiteral("held_carts") });
 
     EXPECT_EQ(takeHeldCart(db(), QStringLiteral("h1")).status, HeldCartTakeStatus::missing);
 }
@@ -154,9 +158,9 @@ TEST_F(LocalTables, UpgradedFileDeclaresTheSameReferences)
 {
     const auto references = [](Database& file) {
         std::set<QString> out;
-        for (const auto& row : file.select(QStringLiteral(
-                 "SELECT m.name, f.\"from\", f.\"table\", f.\"to\", f.on_delete FROM sqlite_master m, "
-                 "pragma_foreign_key_list(m.name) f WHERE m.type = 'table'"))) {
+        for (const auto& row : file.select(
+                 QStringLiteral("SELECT m.name, f.\"from\", f.\"table\", f.\"to\", f.on_delete FROM sqlite_master m, "
+                                "pragma_foreign_key_list(m.name) f WHERE m.type = 'table'"))) {
             QStringList parts;
             for (const auto& v : row.values())
                 parts << (std::holds_alternative<QString>(v) ? std::get<QString>(v) : QStringLiteral("null"));

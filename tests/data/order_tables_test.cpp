@@ -19,16 +19,16 @@ protected:
     void insertOrder(const QString& id, const QString& invoice = QStringLiteral("INV-000001"))
     {
         insert(db(), app().orders(),
-               OrdersCompanion::insert(id, QStringLiteral("s1"), invoice, QStringLiteral("m1"), QStringLiteral("IQD"),
-                                       at(), at()));
+            OrdersCompanion::insert(
+                id, QStringLiteral("s1"), invoice, QStringLiteral("m1"), QStringLiteral("IQD"), at(), at()));
     }
     OrderRow order(const QString& id)
     {
-        return selectRows(db(), app().orders(), QStringLiteral("WHERE id = ?"), {id}).at(0);
+        return selectRows(db(), app().orders(), QStringLiteral("WHERE id = ?"), { id }).at(0);
     }
     OrderItemRow item(const QString& id)
     {
-        return selectRows(db(), app().orderItems(), QStringLiteral("WHERE id = ?"), {id}).at(0);
+        return selectRows(db(), app().orderItems(), QStringLiteral("WHERE id = ?"), { id }).at(0);
     }
 };
 
@@ -65,12 +65,12 @@ TEST_F(OrderTables, MissingRequiredFieldsAreNamedBeforeAnySqlRuns)
         insert(db(), app().orders(), c);
         FAIL();
     } catch (const InvalidDataError& e) {
-        for (const char* field : {"id", "storeId", "invoiceNumber", "cashierId", "currencyCode"})
+        for (const char* field : { "id", "storeId", "invoiceNumber", "cashierId", "currencyCode" })
             EXPECT_TRUE(e.message().contains(QLatin1String(field))) << field;
     }
     // A missing time passes the check and meets the NOT NULL constraint.
     auto noTime = OrdersCompanion::insert(QStringLiteral("o1"), QStringLiteral("s1"), QStringLiteral("I"),
-                                          QStringLiteral("m1"), QStringLiteral("IQD"), at(), at());
+        QStringLiteral("m1"), QStringLiteral("IQD"), at(), at());
     noTime.updatedAt = Value<QDateTime>::absent();
     EXPECT_THROW(insert(db(), app().orders(), noTime), DatabaseError);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM orders")), 0);
@@ -81,21 +81,21 @@ TEST_F(OrderTables, FulfillmentIsStoredAsItsObjectAndDamagedTextReadsAsNone)
     insertOrder(QStringLiteral("o1"));
     insertOrder(QStringLiteral("o2"));
     insertOrder(QStringLiteral("o3"));
-    Fulfillment delivery{Fulfillment::Type::delivery, QStringLiteral("Rawa"), QStringLiteral("07701234567"),
-                         QStringLiteral("Erbil, 100m St")};
+    Fulfillment delivery { Fulfillment::Type::delivery, QStringLiteral("Rawa"), QStringLiteral("07701234567"),
+        QStringLiteral("Erbil, 100m St") };
     OrdersCompanion change;
     change.fulfillment = std::optional<Fulfillment>(delivery);
     update(db(), app().orders(), change, QStringLiteral("id = 'o1'"));
-    change.fulfillment = std::optional<Fulfillment>(Fulfillment{});
+    change.fulfillment = std::optional<Fulfillment>(Fulfillment {});
     update(db(), app().orders(), change, QStringLiteral("id = 'o2'"));
     db().execute(QStringLiteral("UPDATE orders SET fulfillment = '{\"type\":\"drone\"}' WHERE id = 'o3'"));
 
     EXPECT_EQ(std::get<QString>(stored(QStringLiteral("SELECT fulfillment FROM orders WHERE id = 'o1'"))),
-              QStringLiteral("{\"type\":\"delivery\",\"name\":\"Rawa\",\"phone\":\"07701234567\",\"address\":\"Erbil, "
-                             "100m St\"}"));
+        QStringLiteral("{\"type\":\"delivery\",\"name\":\"Rawa\",\"phone\":\"07701234567\",\"address\":\"Erbil, "
+                       "100m St\"}"));
     EXPECT_EQ(order(QStringLiteral("o1")).fulfillment, delivery);
     EXPECT_EQ(std::get<QString>(stored(QStringLiteral("SELECT fulfillment FROM orders WHERE id = 'o2'"))),
-              QStringLiteral("{\"type\":\"pickup\"}"));
+        QStringLiteral("{\"type\":\"pickup\"}"));
     EXPECT_FALSE(order(QStringLiteral("o3")).fulfillment.has_value());
     EXPECT_EQ(order(QStringLiteral("o1")), order(QStringLiteral("o1")));
 }
@@ -103,17 +103,18 @@ TEST_F(OrderTables, FulfillmentIsStoredAsItsObjectAndDamagedTextReadsAsNone)
 TEST_F(OrderTables, LinesAndPaymentsTakeTheirDefaults)
 {
     insertOrder(QStringLiteral("o1"));
-    insert(db(), app().orderItems(), OrderItemsCompanion::insert(QStringLiteral("i1"), QStringLiteral("o1"), 2000, 750, 1500));
+    insert(db(), app().orderItems(),
+        OrderItemsCompanion::insert(QStringLiteral("i1"), QStringLiteral("o1"), 2000, 750, 1500));
     const OrderItemRow i = item(QStringLiteral("i1"));
     EXPECT_TRUE(i.productNameI18n.empty());
     EXPECT_EQ(i.packQty, 1);
     EXPECT_EQ(i.discountMinor + i.discountBp + i.taxMinor + i.taxBp + i.sortOrder + i.promoDiscountMinor, 0);
     EXPECT_FALSE(i.productId || i.variantId || i.lotId || i.costMinorSnapshot || i.roundId || i.packNameKey
-                 || i.packLabel || i.promotionId);
+        || i.packLabel || i.promotionId);
 
     insert(db(), app().orderPayments(),
-           OrderPaymentsCompanion::insert(QStringLiteral("p1"), QStringLiteral("o1"), QStringLiteral("cash"),
-                                          QStringLiteral("IQD"), 1500));
+        OrderPaymentsCompanion::insert(
+            QStringLiteral("p1"), QStringLiteral("o1"), QStringLiteral("cash"), QStringLiteral("IQD"), 1500));
     const OrderPaymentRow p = selectRows(db(), app().orderPayments()).at(0);
     EXPECT_EQ(p.changeMinor, 0);
     EXPECT_FALSE(p.tenderedMinor || p.changeCurrencyCode || p.rateMicros || p.reference);
@@ -124,7 +125,8 @@ TEST_F(OrderTables, RowsCompareByValue)
 {
     insertOrder(QStringLiteral("o1"));
     auto line = OrderItemsCompanion::insert(QStringLiteral("i1"), QStringLiteral("o1"), 1000, 500, 500);
-    line.productNameI18n = I18nMap{{QStringLiteral("ar"), QStringLiteral("شاي")}, {QStringLiteral("en"), QStringLiteral("Tea")}};
+    line.productNameI18n
+        = I18nMap { { QStringLiteral("ar"), QStringLiteral("شاي") }, { QStringLiteral("en"), QStringLiteral("Tea") } };
     insert(db(), app().orderItems(), line);
     const OrderItemRow a = item(QStringLiteral("i1"));
     const OrderItemRow b = item(QStringLiteral("i1"));
@@ -142,7 +144,8 @@ TEST_F(OrderTables, RowsCompareByValue)
 TEST_F(OrderTables, SnapshotWritesEveryKeyInColumnOrderAndReadsBack)
 {
     insertOrder(QStringLiteral("o1"));
-    insert(db(), app().orderItems(), OrderItemsCompanion::insert(QStringLiteral("i1"), QStringLiteral("o1"), 2000, 750, 1500));
+    insert(db(), app().orderItems(),
+        OrderItemsCompanion::insert(QStringLiteral("i1"), QStringLiteral("o1"), 2000, 750, 1500));
     const OrderItemRow plain = item(QStringLiteral("i1"));
     const JsonMap snapshot = orderItemSnapshot(plain);
     std::vector<std::string> keys;
@@ -151,8 +154,8 @@ TEST_F(OrderTables, SnapshotWritesEveryKeyInColumnOrderAndReadsBack)
     ASSERT_EQ(keys.size(), 21u);
     EXPECT_EQ(keys.front(), "id");
     EXPECT_EQ(keys.back(), "promoDiscountMinor");
-    for (const char* key : {"productId", "variantId", "lotId", "costMinorSnapshot", "roundId", "packNameKey", "packLabel",
-                            "promotionId"})
+    for (const char* key : { "productId", "variantId", "lotId", "costMinorSnapshot", "roundId", "packNameKey",
+             "packLabel", "promotionId" })
         EXPECT_TRUE(snapshot.at(key).is_null()) << key;
     EXPECT_EQ(snapshot.at("productNameI18n"), nlohmann::ordered_json::object());
     EXPECT_EQ(readOrderItemSnapshot(snapshot), plain);
@@ -160,7 +163,7 @@ TEST_F(OrderTables, SnapshotWritesEveryKeyInColumnOrderAndReadsBack)
 
     OrderItemRow full = plain;
     full.productId = QStringLiteral("p1");
-    full.productNameI18n = {{QStringLiteral("de"), QStringLiteral("Tee")}};
+    full.productNameI18n = { { QStringLiteral("de"), QStringLiteral("Tee") } };
     full.packQty = 12;
     full.packNameKey = QStringLiteral("carton");
     full.costMinorSnapshot = -3;
@@ -187,7 +190,8 @@ TEST_F(OrderTables, SnapshotsOfOlderVersionsReadWithTheLaterColumnsDefaults)
     const JsonMap current = orderItemSnapshot(line);
 
     JsonMap old = current;
-    for (const char* key : {"taxBp", "roundId", "packQty", "packNameKey", "packLabel", "promotionId", "promoDiscountMinor"})
+    for (const char* key :
+        { "taxBp", "roundId", "packQty", "packNameKey", "packLabel", "promotionId", "promoDiscountMinor" })
         old.erase(key);
     const auto read = readOrderItemSnapshot(old);
     ASSERT_TRUE(read);
@@ -202,13 +206,13 @@ TEST_F(OrderTables, SnapshotsOfOlderVersionsReadWithTheLaterColumnsDefaults)
         std::function<void(JsonMap&)> damage;
     };
     const std::vector<Case> broken = {
-        {"no quantity", [](JsonMap& j) { j.erase("quantityMilli"); }},
-        {"no id", [](JsonMap& j) { j.erase("id"); }},
-        {"no discount", [](JsonMap& j) { j.erase("discountMinor"); }},
-        {"tax rate as text", [](JsonMap& j) { j["taxBp"] = "500"; }},
-        {"null promotion discount", [](JsonMap& j) { j["promoDiscountMinor"] = nullptr; }},
-        {"price as real", [](JsonMap& j) { j["unitPriceMinor"] = 7.5; }},
-        {"names as list", [](JsonMap& j) { j["productNameI18n"] = nlohmann::ordered_json::array(); }},
+        { "no quantity", [](JsonMap& j) { j.erase("quantityMilli"); } },
+        { "no id", [](JsonMap& j) { j.erase("id"); } },
+        { "no discount", [](JsonMap& j) { j.erase("discountMinor"); } },
+        { "tax rate as text", [](JsonMap& j) { j["taxBp"] = "500"; } },
+        { "null promotion discount", [](JsonMap& j) { j["promoDiscountMinor"] = nullptr; } },
+        { "price as real", [](JsonMap& j) { j["unitPriceMinor"] = 7.5; } },
+        { "names as list", [](JsonMap& j) { j["productNameI18n"] = nlohmann::ordered_json::array(); } },
     };
     for (const auto& c : broken) {
         JsonMap j = current;
@@ -218,9 +222,9 @@ TEST_F(OrderTables, SnapshotsOfOlderVersionsReadWithTheLaterColumnsDefaults)
 
     // Names come back as text to text: numbers as their text, nulls left out.
     JsonMap names = current;
-    names["productNameI18n"] = {{"ar", "شاي"}, {"en", nullptr}, {"ckb", 5}};
+    names["productNameI18n"] = { { "ar", "شاي" }, { "en", nullptr }, { "ckb", 5 } };
     EXPECT_EQ(readOrderItemSnapshot(names)->productNameI18n,
-              (I18nMap{{QStringLiteral("ar"), QStringLiteral("شاي")}, {QStringLiteral("ckb"), QStringLiteral("5")}}));
+        (I18nMap { { QStringLiteral("ar"), QStringLiteral("شاي") }, { QStringLiteral("ckb"), QStringLiteral("5") } }));
 
     EXPECT_FALSE(readOrderItemSnapshot(JsonMap::object())); // the column default holds no line
 }
@@ -229,33 +233,39 @@ TEST_F(OrderTables, DeletingAnOrderTakesItsLinesPaymentsVoidAndRounds)
 {
     insertOrder(QStringLiteral("o1"));
     insertOrder(QStringLiteral("o2"));
-    for (const char* order : {"o1", "o2"}) {
+    for (const char* order : { "o1", "o2" }) {
         const QString o = QString::fromLatin1(order);
         insert(db(), app().orderItems(), OrderItemsCompanion::insert(o + QStringLiteral("-i"), o, 1000, 1, 1));
         insert(db(), app().orderPayments(),
-               OrderPaymentsCompanion::insert(o + QStringLiteral("-p"), o, QStringLiteral("cash"), QStringLiteral("IQD"), 1));
-        insert(db(), app().orderVoids(), OrderVoidsCompanion::insert(o, at(), QStringLiteral("m1"), QStringLiteral("typo")));
+            OrderPaymentsCompanion::insert(
+                o + QStringLiteral("-p"), o, QStringLiteral("cash"), QStringLiteral("IQD"), 1));
+        insert(db(), app().orderVoids(),
+            OrderVoidsCompanion::insert(o, at(), QStringLiteral("m1"), QStringLiteral("typo")));
         insert(db(), app().tableRounds(), TableRoundsCompanion::insert(o + QStringLiteral("-r"), o, at()));
     }
     insert(db(), app().tableLineChanges(),
-           TableLineChangesCompanion::insert(QStringLiteral("c1"), QStringLiteral("t1"), QStringLiteral("o1"),
-                                             QStringLiteral("o1-i"), 2000, 1000, QStringLiteral("m1"), at()));
+        TableLineChangesCompanion::insert(QStringLiteral("c1"), QStringLiteral("t1"), QStringLiteral("o1"),
+            QStringLiteral("o1-i"), 2000, 1000, QStringLiteral("m1"), at()));
     insert(db(), app().reservations(),
-           ReservationsCompanion::insert(QStringLiteral("r1"), QStringLiteral("t1"), QStringLiteral("Ali"), at(), at(), at()));
+        ReservationsCompanion::insert(
+            QStringLiteral("r1"), QStringLiteral("t1"), QStringLiteral("Ali"), at(), at(), at()));
 
-    EXPECT_THROW(insert(db(), app().orderVoids(),
-                        OrderVoidsCompanion::insert(QStringLiteral("o1"), at(), QStringLiteral("m1"), QStringLiteral("again"))),
-                 DatabaseError);
-    EXPECT_THROW(insert(db(), app().orderItems(), OrderItemsCompanion::insert(QStringLiteral("x"), QStringLiteral("nope"), 1, 1, 1)),
-                 DatabaseError);
+    EXPECT_THROW(
+        insert(db(), app().orderVoids(),
+            OrderVoidsCompanion::insert(QStringLiteral("o1"), at(), QStringLiteral("m1"), QStringLiteral("again"))),
+        DatabaseError);
+    EXPECT_THROW(insert(db(), app().orderItems(),
+                     OrderItemsCompanion::insert(QStringLiteral("x"), QStringLiteral("nope"), 1, 1, 1)),
+        DatabaseError);
 
     remove(db(), app().orderItems(), QStringLiteral("id = 'o2-i'"));
     remove(db(), app().orderPayments(), QStringLiteral("id = 'o2-p'"));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM orders WHERE id = 'o2'")), 1);
 
     remove(db(), app().orders(), QStringLiteral("id = 'o1'"));
-    for (const char* table : {"order_items", "order_payments", "order_voids", "table_rounds"})
-        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE order_id = 'o1'").arg(QLatin1String(table))), 0) << table;
+    for (const char* table : { "order_items", "order_payments", "order_voids", "table_rounds" })
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE order_id = 'o1'").arg(QLatin1String(table))), 0)
+            << table;
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM table_line_changes")), 1);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM reservations")), 1);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM order_voids WHERE order_id = 'o2'")), 1);
@@ -277,11 +287,12 @@ TEST_F(OrderTables, MapReadsPrefixedColumnsAndTreatsMissingOnesAsNull)
     EXPECT_EQ(app().orders().map(prefixed, QStringLiteral("o")), order(QStringLiteral("o1")));
 
     // Only the required columns: the nullable ones read absent, a missing required one fails.
-    const auto few = db().select(QStringLiteral("SELECT id, store_id, invoice_number, cashier_id, currency_code, "
-                                                "subtotal_minor, discount_minor, discount_bp, tax_minor, tax_bp, "
-                                                "total_minor, rounding_minor, payment_status_key, channel_key, sync_seq, "
-                                                "created_at, updated_at, service_fee_bp, service_fee_minor, service_tax_bp, "
-                                                "service_tax_minor, code_discount_minor FROM orders"));
+    const auto few
+        = db().select(QStringLiteral("SELECT id, store_id, invoice_number, cashier_id, currency_code, "
+                                     "subtotal_minor, discount_minor, discount_bp, tax_minor, tax_bp, "
+                                     "total_minor, rounding_minor, payment_status_key, channel_key, sync_seq, "
+                                     "created_at, updated_at, service_fee_bp, service_fee_minor, service_tax_bp, "
+                                     "service_tax_minor, code_discount_minor FROM orders"));
     EXPECT_EQ(app().orders().map(few[0]), order(QStringLiteral("o1")));
     const auto lacking = db().select(QStringLiteral("SELECT id, store_id FROM orders"));
     EXPECT_THROW(app().orders().map(lacking[0]), RowMappingError);
@@ -292,7 +303,8 @@ TEST_F(OrderTables, MapReadsPrefixedColumnsAndTreatsMissingOnesAsNull)
 TEST_F(OrderTables, InvoiceNumbersAreDrawnPastUsedOnes)
 {
     EXPECT_EQ(formatInvoiceNumber(QStringLiteral("INV"), std::nullopt, 42), QStringLiteral("INV-000042"));
-    EXPECT_EQ(formatInvoiceNumber(QStringLiteral("INV"), QStringLiteral("K2"), 1234567), QStringLiteral("INV-K2-1234567"));
+    EXPECT_EQ(
+        formatInvoiceNumber(QStringLiteral("INV"), QStringLiteral("K2"), 1234567), QStringLiteral("INV-K2-1234567"));
 
     insertOrder(QStringLiteral("o1"), QStringLiteral("INV-000001"));
     insertOrder(QStringLiteral("o2"), QStringLiteral("INV-000002"));
@@ -301,26 +313,28 @@ TEST_F(OrderTables, InvoiceNumbersAreDrawnPastUsedOnes)
     EXPECT_EQ(drawInvoiceNumber(db(), QStringLiteral("INV")), QStringLiteral("INV-000004"));
 
     insert(db(), app().kvEntries(), KvEntriesCompanion::insert(QStringLiteral("deviceCode"), QStringLiteral(" K2 ")),
-           InsertMode::insertOrUpdate);
+        InsertMode::insertOrUpdate);
     EXPECT_EQ(drawInvoiceNumber(db(), QStringLiteral("INV")), QStringLiteral("INV-K2-000005"));
 
-    for (const char* damaged : {"abc", "-7", "", "12x"}) {
-        insert(db(), app().kvEntries(), KvEntriesCompanion::insert(QStringLiteral("invoiceSeq"), QString::fromLatin1(damaged)),
-               InsertMode::insertOrUpdate);
+    for (const char* damaged : { "abc", "-7", "", "12x" }) {
+        insert(db(), app().kvEntries(),
+            KvEntriesCompanion::insert(QStringLiteral("invoiceSeq"), QString::fromLatin1(damaged)),
+            InsertMode::insertOrUpdate);
         insert(db(), app().kvEntries(), KvEntriesCompanion::insert(QStringLiteral("deviceCode"), QString()),
-               InsertMode::insertOrUpdate);
+            InsertMode::insertOrUpdate);
         EXPECT_EQ(drawInvoiceNumber(db(), QStringLiteral("INV")), QStringLiteral("INV-000003")) << damaged;
     }
-    insert(db(), app().kvEntries(), KvEntriesCompanion::insert(QStringLiteral("invoiceSeq"), QString::number(INT64_MAX)),
-           InsertMode::insertOrUpdate);
+    insert(db(), app().kvEntries(),
+        KvEntriesCompanion::insert(QStringLiteral("invoiceSeq"), QString::number(INT64_MAX)),
+        InsertMode::insertOrUpdate);
     EXPECT_THROW(drawInvoiceNumber(db(), QStringLiteral("INV")), RangeError);
     EXPECT_EQ(kvValue(db(), QStringLiteral("invoiceSeq")), QString::number(INT64_MAX));
 }
 
 TEST(OrderVatNumber, OnlyTaxedOrdersFreezeTheStoresNumber)
 {
-    const std::vector<int64_t> untaxedLines = {0, 0};
-    const std::vector<int64_t> taxedLine = {0, 500};
+    const std::vector<int64_t> untaxedLines = { 0, 0 };
+    const std::vector<int64_t> taxedLine = { 0, 500 };
     const auto vat = std::optional<QString>(QStringLiteral("  DE123 "));
     EXPECT_EQ(frozenVatNumber(0, untaxedLines, vat), std::nullopt);
     EXPECT_EQ(frozenVatNumber(0, taxedLine, vat), QStringLiteral("DE123"));
@@ -335,8 +349,12 @@ TEST(OrderItemStock, PackLinesMoveTheirBaseUnits)
     OrderItemRow line;
     line.quantityMilli = 2000;
     const std::vector<std::tuple<int64_t, int64_t, std::optional<QString>>> cases = {
-        {1, 2000, std::nullopt}, {12, 24000, QStringLiteral("carton")}, {10000, 20000000, QStringLiteral("carton")},
-        {0, 2000, std::nullopt}, {-6, 2000, std::nullopt},                {10001, 2000, std::nullopt},
+        { 1, 2000, std::nullopt },
+        { 12, 24000, QStringLiteral("carton") },
+        { 10000, 20000000, QStringLiteral("carton") },
+        { 0, 2000, std::nullopt },
+        { -6, 2000, std::nullopt },
+        { 10001, 2000, std::nullopt },
     };
     for (const auto& [pack, stock, name] : cases) {
         line.packQty = pack;

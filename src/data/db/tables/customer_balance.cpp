@@ -9,7 +9,7 @@ std::vector<std::pair<QString, int64_t>> customerBalances(Database& db, const QS
     for (const auto& row : db.select(QStringLiteral("SELECT \"currency_code\", SUM(\"amount_minor\") FROM "
                                                     "\"customer_ledger_entries\" WHERE \"customer_id\" = ? GROUP BY "
                                                     "\"currency_code\" ORDER BY \"currency_code\""),
-                                     {customerId}))
+             { customerId }))
         out.emplace_back(std::get<QString>(row.values().at(0)), std::get<int64_t>(row.values().at(1)));
     return out;
 }

@@ -35,10 +35,10 @@ PlanRect fit(const PlanRect& r, int64_t minSize, int64_t maxSize)
 PlanRect placed(int64_t count, int64_t w, int64_t h)
 {
     const int64_t n = std::clamp<int64_t>(count, 0, 1000);
-    return {(n % 4) * 220 + 60, (n / 4) * 200 + 80, w, h};
+    return { (n % 4) * 220 + 60, (n / 4) * 200 + 80, w, h };
 }
 
-const std::array<const char*, 5> kFixtureKinds = {"bar", "wall", "door", "plant", "stairs"};
+const std::array<const char*, 5> kFixtureKinds = { "bar", "wall", "door", "plant", "stairs" };
 
 } // namespace
 
@@ -79,8 +79,8 @@ PlanRect newTableRect(int64_t liveTables)
 
 bool isFixtureKind(const QString& kind)
 {
-    return std::any_of(kFixtureKinds.begin(), kFixtureKinds.end(),
-                       [&](const char* k) { return kind == QLatin1String(k); });
+    return std::any_of(
+        kFixtureKinds.begin(), kFixtureKinds.end(), [&](const char* k) { return kind == QLatin1String(k); });
 }
 
 QString newFixtureKind(const QString& requested)

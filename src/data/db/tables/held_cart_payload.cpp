@@ -10,7 +10,7 @@ namespace {
 
 HeldCart readCart(const HeldCartsTable& table, const ResultRow& values)
 {
-    HeldCart cart{table.map(values), std::nullopt};
+    HeldCart cart { table.map(values), std::nullopt };
     const SqlValue* stored = values.find(QStringLiteral("payload"), 3);
     cart.damage = stored ? heldCartPayloadDamage(*stored) : std::optional<QString>(QStringLiteral("kein Inhalt"));
     return cart;
@@ -43,10 +43,11 @@ std::optional<QString> heldCartPayloadDamage(const SqlValue& stored)
 }
 
 void parkHeldCart(Database& db, const QString& id, const std::optional<QString>& label,
-                  const std::optional<QString>& userId, const JsonMap& payload, const QDateTime& at)
+    const std::optional<QString>& userId, const JsonMap& payload, const QDateTime& at)
 {
     if (!payload.is_object())
-        throw ArgumentError(QStringLiteral("payload"), {}, QStringLiteral("Ein geparkter Warenkorb ist ein JSON-Objekt"));
+        throw ArgumentError(
+            QStringLiteral("payload"), {}, QStringLiteral("Ein geparkter Warenkorb ist ein JSON-Objekt"));
     const HeldCartsTable table;
     db.transaction([&] {
         HeldCartsCompanion change;
@@ -54,7 +55,7 @@ void parkHeldCart(Database& db, const QString& id, const std::optional<QString>&
         change.userId = userId;
         change.payload = payload;
         change.updatedAt = at;
-        if (update(db, table, change, QStringLiteral("\"id\" = ?"), {id}) > 0)
+        if (update(db, table, change, QStringLiteral("\"id\" = ?"), { id }) > 0)
             return;
         auto row = HeldCartsCompanion::insert(id, at, at);
         row.label = label;
@@ -66,7 +67,7 @@ void parkHeldCart(Database& db, const QString& id, const std::optional<QString>&
 
 std::optional<HeldCart> readHeldCart(Database& db, const QString& id)
 {
-    auto carts = readCarts(db, QStringLiteral("WHERE \"id\" = ?"), {id});
+    auto carts = readCarts(db, QStringLiteral("WHERE \"id\" = ?"), { id });
     if (carts.empty())
         return std::nullopt;
     return std::move(carts.front());
@@ -100,7 +101,7 @@ HeldCartTake takeHeldCart(Database& db, const QString& id, const std::function<v
             result.status = HeldCartTakeStatus::damaged;
             return result;
         }
-        remove(db, HeldCartsTable(), QStringLiteral("\"id\" = ?"), {id});
+        remove(db, HeldCartsTable(), QStringLiteral("\"id\" = ?"), { id });
         result.status = HeldCartTakeStatus::taken;
         return result;
     });
@@ -108,7 +109,7 @@ HeldCartTake takeHeldCart(Database& db, const QString& id, const std::function<v
 
 bool discardHeldCart(Database& db, const QString& id)
 {
-    return remove(db, HeldCartsTable(), QStringLiteral("\"id\" = ?"), {id}) > 0;
+    return remove(db, HeldCartsTable(), QStringLiteral("\"id\" = ?"), { id }) > 0;
 }
 
 } // namespace tarlex

@@ -27,7 +27,7 @@ std::optional<QString> heldCartPayloadDamage(const SqlValue& stored);
 // parked before gets the new label, member, payload and `updated_at` and keeps its
 // `created_at`. Throws ArgumentError when `payload` is not a JSON object.
 void parkHeldCart(Database& db, const QString& id, const std::optional<QString>& label,
-                  const std::optional<QString>& userId, const JsonMap& payload, const QDateTime& at);
+    const std::optional<QString>& userId, const JsonMap& payload, const QDateTime& at);
 
 std::optional<HeldCart> readHeldCart(Database& db, const QString& id);
 // Every parked cart, the last written first (ties by id).
@@ -44,8 +44,7 @@ struct HeldCartTake {
 // a JSON object and `accept` (the caller's own reading of the payload, e.g. into the
 // till's cart) returned without throwing; otherwise the row stays and the result is
 // damaged, with the reason in `cart->damage`.
-HeldCartTake takeHeldCart(Database& db, const QString& id,
-                          const std::function<void(const JsonMap&)>& accept = {});
+HeldCartTake takeHeldCart(Database& db, const QString& id, const std::function<void(const JsonMap&)>& accept = {});
 
 // Deletes a parked cart on the user's request, readable or not; false when none had the id.
 bool discardHeldCart(Database& db, const QString& id);

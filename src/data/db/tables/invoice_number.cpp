@@ -15,7 +15,7 @@ const QString kDeviceKey = QStringLiteral("deviceCode");
 
 std::optional<QString> kvText(Database& db, const QString& key)
 {
-    const auto rows = selectRows(db, KvEntriesTable(), QStringLiteral("WHERE \"key\" = ?"), {key});
+    const auto rows = selectRows(db, KvEntriesTable(), QStringLiteral("WHERE \"key\" = ?"), { key });
     if (rows.empty())
         return std::nullopt;
     return rows.front().value;
@@ -50,17 +50,17 @@ QString drawInvoiceNumber(Database& db, const QString& invoicePrefix)
 {
     return db.transaction([&] {
         const std::optional<QString> device = kvText(db, kDeviceKey);
-        const std::optional<QString> deviceCode =
-            device && !device->trimmed().isEmpty() ? std::optional<QString>(device->trimmed()) : std::nullopt;
+        const std::optional<QString> deviceCode
+            = device && !device->trimmed().isEmpty() ? std::optional<QString>(device->trimmed()) : std::nullopt;
         int64_t running = storedSequence(kvText(db, kSeqKey));
         QString number;
         do {
             running = checkedAdd(running, 1);
             number = formatInvoiceNumber(invoicePrefix, deviceCode, running);
-        } while (!db.select(QStringLiteral("SELECT 1 FROM \"orders\" WHERE \"invoice_number\" = ? LIMIT 1"), {number})
+        } while (!db.select(QStringLiteral("SELECT 1 FROM \"orders\" WHERE \"invoice_number\" = ? LIMIT 1"), { number })
                       .empty());
         insert(db, KvEntriesTable(), KvEntriesCompanion::insert(kSeqKey, QString::number(running)),
-               InsertMode::insertOrUpdate);
+            InsertMode::insertOrUpdate);
         return number;
     });
 }

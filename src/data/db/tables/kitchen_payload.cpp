@@ -14,8 +14,8 @@ constexpr const char* kQuantity = "quantity";
 QString kitchenQuantityText(int64_t quantityMilli)
 {
     // The magnitude as unsigned, so that the smallest int64 has one too.
-    const uint64_t magnitude = quantityMilli < 0 ? 0 - static_cast<uint64_t>(quantityMilli)
-                                                 : static_cast<uint64_t>(quantityMilli);
+    const uint64_t magnitude
+        = quantityMilli < 0 ? 0 - static_cast<uint64_t>(quantityMilli) : static_cast<uint64_t>(quantityMilli);
     QString text = QString::number(magnitude / 1000) + QLatin1Char('.')
         + QStringLiteral("%1").arg(magnitude % 1000, 3, 10, QLatin1Char('0'));
     return quantityMilli < 0 ? QLatin1Char('-') + text : text;
@@ -77,7 +77,7 @@ std::vector<KitchenLine> readKitchenPayload(const JsonMap& payload)
         if (!milli)
             continue;
         const auto name = entry.find(kName);
-        lines.push_back({name == entry.end() ? I18nMap() : i18nFromJson(*name), *milli});
+        lines.push_back({ name == entry.end() ? I18nMap() : i18nFromJson(*name), *milli });
     }
     return lines;
 }

@@ -12,7 +12,7 @@
 
 namespace tarlex {
 
-std::optional<QString> frozenVatNumber(int64_t orderTaxMinor, std::span<const int64_t> lineTaxBps,
-                                       const std::optional<QString>& storeVatNumber);
+std::optional<QString> frozenVatNumber(
+    int64_t orderTaxMinor, std::span<const int64_t> lineTaxBps, const std::optional<QString>& storeVatNumber);
 
 } // namespace tarlex

@@ -27,7 +27,7 @@ void writeShiftClosingCounts(Database& db, const QString& shiftId, const std::ve
 }
 
 bool closeShift(Database& db, const QString& shiftId, const QDateTime& closedAt, const std::optional<QString>& notes,
-                const std::vector<ShiftClosingCount>& counts)
+    const std::vector<ShiftClosingCount>& counts)
 {
     // Variances first, so that a figure out of range refuses the close before any write.
     for (const ShiftClosingCount& count : counts)
@@ -38,8 +38,8 @@ bool closeShift(Database& db, const QString& shiftId, const QDateTime& closedAt,
         change.statusKey = QStringLiteral("closed");
         if (notes)
             change.notes = std::optional<QString>(*notes);
-        const int64_t changed = update(db, CashierShiftsTable(), change, QStringLiteral("\"id\" = ? AND \"status_key\" = ?"),
-                                       {shiftId, QStringLiteral("open")});
+        const int64_t changed = update(db, CashierShiftsTable(), change,
+            QStringLiteral("\"id\" = ? AND \"status_key\" = ?"), { shiftId, QStringLiteral("open") });
         if (changed == 0)
             return false;
         writeShiftClosingCounts(db, shiftId, counts);

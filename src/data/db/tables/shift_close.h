@@ -28,7 +28,7 @@ int64_t shiftVariance(int64_t countedMinor, int64_t expectedMinor);
 // amounts (a currency without an opening row gets one with opening 0). Returns false and
 // writes nothing when no open shift has that id.
 bool closeShift(Database& db, const QString& shiftId, const QDateTime& closedAt, const std::optional<QString>& notes,
-                const std::vector<ShiftClosingCount>& counts);
+    const std::vector<ShiftClosingCount>& counts);
 
 // Only the count upsert, for callers that close the row themselves.
 void writeShiftClosingCounts(Database& db, const QString& shiftId, const std::vector<ShiftClosingCount>& counts);
