@@ -178,4 +178,42 @@ TEST_F(LocalTables, UpgradedFileDeclaresTheSameReferences)
     EXPECT_TRUE(fresh.count(QStringLiteral("shift_cash_counts shift_id cashier_shifts id CASCADE")));
 }
 
+// Rows written by the first version read through today's types after the upgrade, the
+// columns added since then holding their defaults.
+TEST_F(LocalTables, RowsOfTheFirstVersionReadWithTheLaterColumnsDefaults)
+{
+    const QString old = m_dir.filePath(QStringLiteral("v1-rows.sqlite"));
+    writeSchemaFixture(old, 1);
+    {
+        auto v1 = Database::open(old);
+        insertMinimal(*v1, QStringLiteral("orders"),
+            { { QStringLiteral("id"), QStringLiteral("o1") },
+                { QStringLiteral("created_at"), int64_t { 1709285400000 } },
+                { QStringLiteral("payment_status_key"), QStringLiteral("debt") } },
+            1);
+        insertMinimal(*v1, QStringLiteral("order_items"),
+            { { QStringLiteral("id"), QStringLiteral("i1") }, { QStringLiteral("order_id"), QStringLiteral("o1") },
+                { QStringLiteral("quantity_milli"), int64_t { 2000 } } },
+            1);
+        insertMinimal(*v1, QStringLiteral("outbox"), { { QStringLiteral("kind"), QStringLiteral("orders") } }, 1);
+        insertMinimal(*v1, QStringLiteral("customers"), { { QStringLiteral("id"), QStringLiteral("c1") } }, 1);
+    }
+    auto upgraded = AppDatabase::open(old);
+    Database& file = upgraded->db();
+
+    const OrderRow order = selectRows(file, upgraded->orders()).at(0);
+    EXPECT_EQ(order.settledAt, at()); // a settled order counts as settled when it was created
+    EXPECT_EQ(order.serviceFeeMinor + order.codeDiscountMinor, 0);
+    EXPECT_FALSE(order.vatNumber || order.fulfillment || order.couponCode);
+
+    const OrderItemRow item = selectRows(file, upgraded->orderItems()).at(0);
+    EXPECT_EQ(item.quantityMilli, 2000);
+    EXPECT_EQ(item.taxBp + item.promoDiscountMinor, 0);
+    EXPECT_EQ(item.packQty, 1);
+    EXPECT_FALSE(item.roundId || item.promotionId);
+
+    EXPECT_FALSE(selectRows(file, upgraded->outbox()).at(0).actorUserId);
+    EXPECT_FALSE(selectRows(file, upgraded->customers()).at(0).statusId);
+}
+
 } // namespace
