@@ -153,6 +153,24 @@ TEST_F(LocalTables, TakingAReadableCartDeletesItInTheSameTransaction)
     EXPECT_EQ(takeHeldCart(db(), QStringLiteral("h1")).status, HeldCartTakeStatus::missing);
 }
 
+TEST_F(LocalTables, WatchersHearOfParkedAndTakenCarts)
+{
+    std::vector<size_t> sizes;
+    std::vector<int64_t> counts;
+    auto list = watchHeldCarts(db(), [&](const std::vector<HeldCart>& carts) { sizes.push_back(carts.size()); });
+    auto count = watchHeldCartCount(db(), [&](const int64_t& n) { counts.push_back(n); });
+    parkHeldCart(db(), QStringLiteral("h1"), std::nullopt, std::nullopt, cart("Rawa"), at());
+    parkHeldCart(db(), QStringLiteral("h2"), std::nullopt, std::nullopt, cart("Dilan"), at(1));
+    takeHeldCart(db(), QStringLiteral("h1"));
+    insert(db(), app().kvEntries(), KvEntriesCompanion::insert(QStringLiteral("k"), QStringLiteral("v")));
+    EXPECT_EQ(sizes, (std::vector<size_t> { 0, 1, 2, 1 }));
+    EXPECT_EQ(counts, (std::vector<int64_t> { 0, 1, 2, 1 }));
+    list.reset();
+    parkHeldCart(db(), QStringLiteral("h3"), std::nullopt, std::nullopt, cart("Aso"), at(2));
+    EXPECT_EQ(sizes.size(), 4u);
+    EXPECT_EQ(counts.back(), 2);
+}
+
 // The references a file upgraded from the first version declares are those of a fresh file.
 TEST_F(LocalTables, UpgradedFileDeclaresTheSameReferences)
 {

@@ -7,8 +7,10 @@
 
 #include "data/db/database.h"
 #include "data/db/generated/local_tables.g.h"
+#include "data/db/watched_query.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -33,6 +35,12 @@ std::optional<HeldCart> readHeldCart(Database& db, const QString& id);
 // Every parked cart, the last written first (ties by id).
 std::vector<HeldCart> listHeldCarts(Database& db);
 int64_t heldCartCount(Database& db);
+
+// The list and the count, handed to `listener` now and after every committed write of
+// `held_carts`, until the returned watch is destroyed.
+std::unique_ptr<WatchedQuery<std::vector<HeldCart>>> watchHeldCarts(
+    Database& db, std::function<void(const std::vector<HeldCart>&)> listener);
+std::unique_ptr<WatchedQuery<int64_t>> watchHeldCartCount(Database& db, std::function<void(const int64_t&)> listener);
 
 enum class HeldCartTakeStatus { missing, damaged, taken };
 struct HeldCartTake {
