@@ -43,9 +43,10 @@ ColumnLookup::ColumnLookup(const ResultRow& row, const QString& tablePrefix)
 const SqlValue& ColumnLookup::operator()(const QString& column, int hint) const
 {
     const SqlValue* value = m_prefix.isEmpty() ? m_row.find(column, hint) : m_row.find(m_prefix + column);
-    if (!value)
-        throw RowMappingError(QStringLiteral("Spalte fehlt im Ergebnis: ") + m_prefix + column);
-    return *value;
+    // A column the result lacks reads as NULL: a nullable field is then absent, a required
+    // one fails with the NULL error of its mapping.
+    static const SqlValue null;
+    return value ? *value : null;
 }
 
 } // namespace tarlex

@@ -32,7 +32,7 @@ private:
 class ColumnLookup {
 public:
     ColumnLookup(const ResultRow& row, const QString& tablePrefix);
-    // Throws RowMappingError when the row has no such column.
+    // NULL when the row has no such column.
     const SqlValue& operator()(const QString& column, int hint) const;
 
 private:

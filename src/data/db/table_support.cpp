@@ -292,7 +292,11 @@ TARLEX_REQUIRED_READ(Fulfillment, Fulfillment)
 QString describe(const QString& v) { return v; }
 QString describe(int64_t v) { return QString::number(v); }
 QString describe(bool v) { return v ? QStringLiteral("true") : QStringLiteral("false"); }
-QString describe(const QDateTime& v) { return v.toUTC().toString(Qt::ISODateWithMs); }
+// "2024-03-01 09:30:00.000Z": the UTC date, a blank, the time with milliseconds.
+QString describe(const QDateTime& v)
+{
+    return v.toUTC().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")) + QLatin1Char('Z');
+}
 QString describe(const JsonMap& v) { return converters::encode(v); }
 QString describe(const I18nMap& v) { return converters::encode(i18nToJson(v)); }
 QString describe(const PrintStations& v) { return converters::encode(PrintStationsConverter::toJson(v)); }

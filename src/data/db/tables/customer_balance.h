@@ -1,0 +1,19 @@
+#pragma once
+
+// A customer's balance is not stored: it is the sum of the customer's ledger entries, per
+// currency. Above 0 the customer owes the store, below 0 the store holds a credit.
+
+#include "data/db/database.h"
+
+#include <QString>
+
+#include <utility>
+#include <vector>
+
+namespace tarlex {
+
+// (currency, sum) for every currency the customer has entries in, by currency code.
+// A sum beyond int64 is an error of the query, never a wrapped number.
+std::vector<std::pair<QString, int64_t>> customerBalances(Database& db, const QString& customerId);
+
+} // namespace tarlex
