@@ -88,7 +88,7 @@ public:
     // "<table or alias>"."<column>" for statements that name the column.
     QString qualified(const ColumnInfo& column) const;
 
-protected:
+    // The check of `validateIntegrity` on a column map (writers that build maps themselves).
     IntegrityReport validateColumns(const SqlColumns& values, bool isInserting, const QString& subject) const;
 
 private:
