@@ -1,0 +1,297 @@
+#include "core/format/datetime.h"
+
+#include "core/errors.h"
+#include "core/format/civil_time.h"
+#include "core/format/locales.h"
+#include "core/format/timezone.h"
+#include "core/js_string.h"
+
+#include <QRegularExpression>
+#include <QStringList>
+
+namespace tarlex {
+
+using namespace civil;
+
+namespace {
+
+const QChar kLrm(0x200E);
+
+QString pad(int64_t value, int width)
+{
+    return QString::number(value).rightJustified(width, QLatin1Char('0'));
+}
+
+struct Wall {
+    int64_t year;
+    int month;
+    int day;
+    int hour;
+    int minute;
+};
+
+Wall wallOfMs(int64_t wallMs)
+{
+    const int64_t days = floorDiv(wallMs, kMsPerDay);
+    const int64_t msOfDay = wallMs - days * kMsPerDay;
+    const Date d = civilFromDays(days);
+    return {d.year, d.month, d.day, static_cast<int>(msOfDay / kMsPerHour),
+            static_cast<int>((msOfDay % kMsPerHour) / kMsPerMinute)};
+}
+
+// The store's wall clock at an instant: the instant shifted by the zone's offset there.
+Wall wallAt(int64_t epochMs, const StoreZone& zone)
+{
+    return wallOfMs(epochMs + static_cast<int64_t>(zone.offsetMinutesAt(epochMs)) * kMsPerMinute);
+}
+
+QString dayKeyOf(const Wall& w)
+{
+    return pad(w.year, 4) + QLatin1Char('-') + pad(w.month, 2) + QLatin1Char('-') + pad(w.day, 2);
+}
+
+QString timeOf(const Wall& w)
+{
+    return pad(w.hour, 2) + QLatin1Char(':') + pad(w.minute, 2);
+}
+
+// The wall time W (as if UTC) brought to an instant: the offset is looked up at W, then
+// once more at W shifted by it. East of UTC a gap time moves forward and an overlap time
+// takes the later (standard) instant; west of UTC the reverse.
+int64_t wallToInstant(int64_t wallMs, const StoreZone& zone)
+{
+    const int64_t o1 = zone.offsetMinutesAt(wallMs);
+    const int64_t o2 = zone.offsetMinutesAt(wallMs - o1 * kMsPerMinute);
+    return wallMs - o2 * kMsPerMinute;
+}
+
+// An integer as the store's keys write it: optional sign and ASCII digits.
+std::optional<int64_t> parseInteger(const QString& text)
+{
+    static const QRegularExpression form(QRegularExpression::anchoredPattern(QStringLiteral("[+-]?[0-9]{1,18}")));
+    if (!form.match(text).hasMatch())
+        return std::nullopt;
+    return text.toLongLong();
+}
+
+int64_t dayStartWall(const QString& dayKey)
+{
+    const QStringList parts = dayKey.split(QLatin1Char('-'));
+    if (parts.size() < 3)
+        throw RangeError(QStringLiteral("index"), QString::number(parts.size()),
+                         QStringLiteral("Ungültiger Tagesschlüssel: ") + dayKey);
+    int64_t fields[3] = {};
+    for (int i = 0; i < 3; ++i) {
+        const auto v = parseInteger(parts.at(i));
+        if (!v)
+            throw FormatException(QStringLiteral("Ungültige Zahl im Tagesschlüssel: ") + parts.at(i), dayKey);
+        fields[i] = *v;
+    }
+    return daysFromCivil(fields[0], fields[1], fields[2]) * kMsPerDay;
+}
+
+std::optional<QDateTime> dateOnly(const QString& text)
+{
+    static const QRegularExpression form(
+        QRegularExpression::anchoredPattern(QStringLiteral("([0-9]{4})-([0-9]{2})-([0-9]{2})")));
+    const auto m = form.match(text);
+    if (!m.hasMatch())
+        return std::nullopt;
+    const int64_t days = daysFromCivil(m.capturedView(1).toInt(), m.capturedView(2).toInt(), m.capturedView(3).toInt());
+    return instantFromMs(days * kMsPerDay);
+}
+
+// ISO 8601 date and time, extended or basic, with an optional zone designator.
+std::optional<QDateTime> isoDateTime(const QString& text)
+{
+    static const QRegularExpression form(QRegularExpression::anchoredPattern(QStringLiteral(
+        R"(([+-]?[0-9]{4,6})-?([0-9]{2})-?([0-9]{2}))"
+        R"((?:[ T]([0-9]{2})(?::?([0-9]{2})(?::?([0-9]{2})(?:[.,]([0-9]+))?)?)?( ?[zZ]| ?([-+])([0-9]{2})(?::?([0-9]{2}))?)?)?)")));
+    const auto m = form.match(text);
+    if (!m.hasMatch())
+        return std::nullopt;
+    const auto num = [&m](int group) { return m.capturedView(group).isEmpty() ? 0 : m.capturedView(group).toLongLong(); };
+    int64_t millis = 0;
+    if (!m.capturedView(7).isEmpty()) {
+        // Milliseconds from the first three fraction digits; QDateTime holds no finer time.
+        const QString fraction = m.captured(7).left(3).leftJustified(3, QLatin1Char('0'));
+        millis = fraction.toInt();
+    }
+    const int64_t wallMs = daysFromCivil(num(1), num(2), num(3)) * kMsPerDay + num(4) * kMsPerHour
+        + num(5) * kMsPerMinute + num(6) * 1000 + millis;
+
+    if (m.capturedView(8).isEmpty()) {
+        // No zone designator: the wall time is read in the device's own zone.
+        const int64_t days = floorDiv(wallMs, kMsPerDay);
+        const int64_t msOfDay = wallMs - days * kMsPerDay;
+        const Date d = civilFromDays(days);
+        if (d.year < -9999 || d.year > 999999)
+            return std::nullopt;
+        const QDate date(static_cast<int>(d.year), d.month, d.day);
+        const QTime time = QTime::fromMSecsSinceStartOfDay(static_cast<int>(msOfDay));
+        const QDateTime local(date, time, Qt::LocalTime);
+        if (!local.isValid())
+            return std::nullopt;
+        return local.toUTC();
+    }
+    int64_t offsetMinutes = 0;
+    if (!m.capturedView(9).isEmpty()) {
+        offsetMinutes = num(10) * 60 + num(11);
+        if (m.capturedView(9) == QLatin1String("-"))
+            offsetMinutes = -offsetMinutes;
+    }
+    return instantFromMs(wallMs - offsetMinutes * kMsPerMinute);
+}
+
+bool yearFirst(const QString& locale)
+{
+    return isRtlLocale(languageOf(locale));
+}
+
+QString dayText(const Wall& w, const QString& locale)
+{
+    if (yearFirst(locale))
+        return kLrm + pad(w.year, 4) + QLatin1Char('.') + pad(w.month, 2) + QLatin1Char('.') + pad(w.day, 2);
+    return pad(w.day, 2) + QLatin1Char('.') + pad(w.month, 2) + QLatin1Char('.') + pad(w.year, 4);
+}
+
+QString dayShortText(const Wall& w, const QString& locale)
+{
+    if (yearFirst(locale))
+        return kLrm + pad(w.month, 2) + QLatin1Char('.') + pad(w.day, 2);
+    return pad(w.day, 2) + QLatin1Char('.') + pad(w.month, 2);
+}
+
+std::optional<Wall> wallOfValue(const QVariant& value, const ZoneSetting& timeZone)
+{
+    const auto instant = toInstant(value);
+    if (!instant)
+        return std::nullopt;
+    return wallAt(instant->toMSecsSinceEpoch(), *StoreZone::resolve(timeZone));
+}
+
+} // namespace
+
+QDateTime instantFromMs(int64_t epochMs)
+{
+    return QDateTime::fromMSecsSinceEpoch(epochMs, Qt::UTC);
+}
+
+std::optional<QDateTime> toInstant(const QVariant& value)
+{
+    if (value.metaType() == QMetaType::fromType<QDateTime>()) {
+        const QDateTime dt = value.toDateTime();
+        if (!dt.isValid())
+            return std::nullopt;
+        return dt;
+    }
+    if (value.metaType() != QMetaType::fromType<QString>())
+        return std::nullopt;
+    const QString text = trimSpace(value.toString());
+    if (text.isEmpty())
+        return std::nullopt;
+    if (auto d = dateOnly(text))
+        return d;
+    return isoDateTime(text);
+}
+
+QString storeDayKey(int64_t epochMs, const ZoneSetting& timeZone)
+{
+    return dayKeyOf(wallAt(epochMs, *StoreZone::resolve(timeZone)));
+}
+
+QString storeDayKey(const QDateTime& instant, const ZoneSetting& timeZone)
+{
+    return storeDayKey(instant.toMSecsSinceEpoch(), timeZone);
+}
+
+std::pair<QString, QString> storeLocalParts(int64_t epochMs, const ZoneSetting& timeZone)
+{
+    const Wall w = wallAt(epochMs, *StoreZone::resolve(timeZone));
+    return {dayKeyOf(w), timeOf(w)};
+}
+
+std::pair<QString, QString> storeLocalParts(const QDateTime& instant, const ZoneSetting& timeZone)
+{
+    return storeLocalParts(instant.toMSecsSinceEpoch(), timeZone);
+}
+
+int64_t startOfStoreDayMs(const QString& dayKey, const ZoneSetting& timeZone)
+{
+    return wallToInstant(dayStartWall(dayKey), *StoreZone::resolve(timeZone));
+}
+
+int64_t endOfStoreDayMs(const QString& dayKey, const ZoneSetting& timeZone)
+{
+    const int64_t start = startOfStoreDayMs(dayKey, timeZone);
+    return startOfStoreDayMs(storeDayKey(start + 36 * kMsPerHour, timeZone), timeZone);
+}
+
+QDateTime startOfStoreDay(const QString& dayKey, const ZoneSetting& timeZone)
+{
+    return instantFromMs(startOfStoreDayMs(dayKey, timeZone));
+}
+
+QDateTime endOfStoreDay(const QString& dayKey, const ZoneSetting& timeZone)
+{
+    return instantFromMs(endOfStoreDayMs(dayKey, timeZone));
+}
+
+QDateTime storeLocalToInstant(const QString& dayKey, const QString& time, const ZoneSetting& timeZone)
+{
+    const QStringList parts = time.split(QLatin1Char(':'));
+    const auto part = [&parts](int i) -> int64_t {
+        if (i >= parts.size())
+            return 0;
+        return parseInteger(parts.at(i)).value_or(0);
+    };
+    const int64_t wall = dayStartWall(dayKey) + part(0) * kMsPerHour + part(1) * kMsPerMinute;
+    return instantFromMs(wallToInstant(wall, *StoreZone::resolve(timeZone)));
+}
+
+QString formatDay(const QVariant& value, const QString& locale, const ZoneSetting& timeZone)
+{
+    const auto w = wallOfValue(value, timeZone);
+    return w ? dayText(*w, locale) : QString();
+}
+
+QString formatDayShort(const QVariant& value, const QString& locale, const ZoneSetting& timeZone)
+{
+    const auto w = wallOfValue(value, timeZone);
+    return w ? dayShortText(*w, locale) : QString();
+}
+
+QString formatDayTime(const QVariant& value, const QString& locale, const ZoneSetting& timeZone)
+{
+    const auto w = wallOfValue(value, timeZone);
+    return w ? dayText(*w, locale) + QLatin1Char(' ') + timeOf(*w) : QString();
+}
+
+QString formatTime(const QVariant& value, const ZoneSetting& timeZone)
+{
+    const auto w = wallOfValue(value, timeZone);
+    return w ? timeOf(*w) : QString();
+}
+
+QString formatDayKey(const QString& dayKey, const QString& locale, bool shortForm)
+{
+    const auto midnight = dateOnly(dayKey);
+    if (!midnight)
+        return dayKey;
+    const Wall w = wallOfMs(midnight->toMSecsSinceEpoch());
+    return shortForm ? dayShortText(w, locale) : dayText(w, locale);
+}
+
+QString formatMonthKey(const QString& monthKey, const QString& locale)
+{
+    static const QRegularExpression form(QRegularExpression::anchoredPattern(QStringLiteral("([0-9]{4})-([0-9]{2})")));
+    const auto m = form.match(monthKey);
+    if (!m.hasMatch())
+        return monthKey;
+    const Date d = civilFromDays(daysFromCivil(m.capturedView(1).toInt(), m.capturedView(2).toInt(), 1));
+    if (yearFirst(locale))
+        return kLrm + pad(d.year, 4) + QLatin1Char('.') + pad(d.month, 2);
+    return pad(d.month, 2) + QLatin1Char('.') + pad(d.year, 4);
+}
+
+} // namespace tarlex

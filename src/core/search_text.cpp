@@ -1,0 +1,103 @@
+#include "core/search_text.h"
+
+#include "core/js_string.h"
+
+#include <QList>
+#include <QStringList>
+
+namespace tarlex {
+
+namespace {
+
+bool isDropped(char32_t cp)
+{
+    return (cp >= 0x064B && cp <= 0x065F) || cp == 0x0670 || (cp >= 0x06D6 && cp <= 0x06ED) || cp == 0x0640
+        || cp == 0x061C || (cp >= 0x200C && cp <= 0x200F) || (cp >= 0x202A && cp <= 0x202E)
+        || (cp >= 0x2066 && cp <= 0x2069);
+}
+
+bool isFoldedSpace(char32_t cp)
+{
+    return cp == U'\t' || cp == U'\n' || cp == U'\r' || cp == U' ' || cp == 0x00A0;
+}
+
+char32_t fold(char32_t cp)
+{
+    if (cp >= 0x0660 && cp <= 0x0669) {
+        return U'0' + (cp - 0x0660);
+    }
+    if (cp >= 0x06F0 && cp <= 0x06F9) {
+        return U'0' + (cp - 0x06F0);
+    }
+    switch (cp) {
+    case 0x0622:
+    case 0x0623:
+    case 0x0625:
+    case 0x0671:
+        return 0x0627;
+    case 0x0624:
+        return 0x0648;
+    case 0x0626:
+    case 0x0649:
+    case 0x06CC:
+        return 0x064A;
+    case 0x0629:
+    case 0x06BE:
+        return 0x0647;
+    case 0x06A9:
+        return 0x0643;
+    case 0x066B:
+        return U'.';
+    default:
+        return cp;
+    }
+}
+
+} // namespace
+
+QString normalizeSearch(const QString& text)
+{
+    const QList<uint> codePoints = text.toLower().toUcs4();
+    QString out;
+    out.reserve(text.size());
+    bool pendingSpace = false;
+    for (const uint raw : codePoints) {
+        const char32_t cp = raw;
+        if (isDropped(cp)) {
+            continue;
+        }
+        if (isFoldedSpace(cp)) {
+            pendingSpace = !out.isEmpty();
+            continue;
+        }
+        if (pendingSpace) {
+            out.append(u' ');
+            pendingSpace = false;
+        }
+        const char32_t folded = fold(cp);
+        out.append(QString::fromUcs4(&folded, 1));
+    }
+    return out;
+}
+
+QString buildProductSearch(const LocalizedText& names,
+                           const std::optional<QString>& activeIngredient, const std::optional<QString>& barcode,
+                           const std::optional<QString>& sku)
+{
+    QStringList pieces;
+    for (const auto& [locale, name] : names) {
+        pieces.append(name);
+    }
+    if (barcode) {
+        pieces.append(*barcode);
+    }
+    if (sku) {
+        pieces.append(*sku);
+    }
+    if (activeIngredient && !jsTrim(*activeIngredient).isEmpty()) {
+        pieces.append(*activeIngredient);
+    }
+    return normalizeSearch(pieces.join(u' '));
+}
+
+} // namespace tarlex

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "core/state/provider_container.h"
+#include "core/state/subscription.h"
+
+#include <QObject>
+
+#include <functional>
+#include <vector>
+
+namespace tarlex::ui {
+
+/// Connects a screen to providers: it listens to any number of providers and calls the
+/// screen's refresh function once per event-loop turn, however many of them changed (the
+/// call is queued to the end of the turn and coalesced). Make it a member of the widget
+/// (declared after what the refresh uses) or a child; when it is destroyed its
+/// subscriptions end and a queued refresh is dropped.
+///
+///     ProductListScreen::ProductListScreen(state::ProviderContainer& container, QWidget* parent)
+///         : QWidget(parent), m_subscriber(container, [this] { rebuild(); })
+///     {
+///         m_subscriber.watch(productSearchProvider);
+///         m_subscriber.watch(sessionProvider);
+///         rebuild();   // the first build is the screen's own
+///     }
+class ProviderSubscriber final : public QObject {
+public:
+    using Refresh = std::function<void()>;
+
+    ProviderSubscriber(state::ProviderContainer& container, Refresh refresh, QObject* parent = nullptr);
+    ~ProviderSubscriber() override;
+    Q_DISABLE_COPY_MOVE(ProviderSubscriber)
+
+    /// Refreshes after each change of `provider` (value or error) from now on.
+    template<class P>
+    void watch(const P& provider)
+    {
+        using V = typename P::Value;
+        m_subscriptions.push_back(m_container.listen(
+            provider, [this](const V*, const V&) { scheduleRefresh(); },
+            {.onError = [this](const state::ProviderError&) { scheduleRefresh(); }}));
+    }
+
+    /// Queues one refresh at the end of the present turn unless one is queued already.
+    void scheduleRefresh();
+    /// Ends all subscriptions (a queued refresh still runs).
+    void clear();
+
+    state::ProviderContainer& container() const { return m_container; }
+
+private:
+    void runRefresh();
+
+    state::ProviderContainer& m_container;
+    Refresh m_refresh;
+    std::vector<state::Subscription> m_subscriptions;
+    bool m_refreshQueued = false;
+};
+
+} // namespace tarlex::ui

@@ -1,0 +1,186 @@
+#include "core/errors.h"
+#include "core/format/civil_time.h"
+#include "core/format/datetime.h"
+
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+
+#include <ctime>
+
+using namespace tarlex;
+
+namespace {
+
+const QString lrm(QChar(0x200E));
+
+int64_t utc(int y, int mo, int d, int h = 0, int mi = 0)
+{
+    return civil::daysFromCivil(y, mo, d) * civil::kMsPerDay + h * civil::kMsPerHour + mi * civil::kMsPerMinute;
+}
+
+QVariant at(int64_t ms)
+{
+    return QVariant(instantFromMs(ms));
+}
+
+// Pins the device's zone for texts without a zone designator, restoring it afterwards.
+class DeviceZone {
+public:
+    explicit DeviceZone(const char* tz)
+        : m_had(qEnvironmentVariableIsSet("TZ"))
+        , m_old(qgetenv("TZ"))
+    {
+        qputenv("TZ", tz);
+        tzset();
+    }
+    ~DeviceZone()
+    {
+        if (m_had)
+            qputenv("TZ", m_old);
+        else
+            qunsetenv("TZ");
+        tzset();
+    }
+
+private:
+    bool m_had;
+    QByteArray m_old;
+};
+
+TEST(ToInstant, ReadsDateTimesAndIsoTexts)
+{
+    const DeviceZone zone("XST-2"); // two hours east of UTC, no summer time
+    struct Case {
+        const char* text;
+        int64_t expected;
+    };
+    const Case cases[] = {
+        {"2025-03-07", utc(2025, 3, 7)},
+        {" 2025-03-07 ", utc(2025, 3, 7)},
+        {"2025-02-30", utc(2025, 3, 2)},
+        {"2025-03-07T10:00:00Z", utc(2025, 3, 7, 10)},
+        {"2025-03-07T10:00:00.250Z", utc(2025, 3, 7, 10) + 250},
+        {"2025-03-07 10:00:00+03:00", utc(2025, 3, 7, 7)},
+        {"20250307T1000-0130", utc(2025, 3, 7, 11, 30)},
+        {"2025-03-07T10:00", utc(2025, 3, 7, 8)}, // no zone: the device's zone
+        {"2025-03-07T10", utc(2025, 3, 7, 8)},
+    };
+    for (const Case& c : cases) {
+        const auto instant = toInstant(QString::fromLatin1(c.text));
+        ASSERT_TRUE(instant) << c.text;
+        EXPECT_EQ(instant->toMSecsSinceEpoch(), c.expected) << c.text;
+    }
+    for (const QVariant& none : {QVariant(QStringLiteral("  ")), QVariant(QStringLiteral("today")), QVariant(42),
+                                 QVariant(qint64(1741305600000)), QVariant(), QVariant(QDateTime()),
+                                 QVariant(QStringLiteral("2025-03-07T10:00:00X"))})
+        EXPECT_FALSE(toInstant(none)) << none.toString().toStdString();
+
+    const QDateTime dt = instantFromMs(utc(2025, 3, 7, 22, 30));
+    EXPECT_EQ(toInstant(QVariant(dt)), dt);
+}
+
+TEST(StoreCalendar, DayKeysAndWallClock)
+{
+    const int64_t t = utc(2025, 3, 6, 22, 30);
+    const QString baghdad = QStringLiteral("Asia/Baghdad");
+    EXPECT_EQ(storeDayKey(t, baghdad), QStringLiteral("2025-03-07"));
+    EXPECT_EQ(storeLocalParts(t, baghdad), std::make_pair(QStringLiteral("2025-03-07"), QStringLiteral("01:30")));
+    EXPECT_EQ(storeDayKey(t, std::nullopt), QStringLiteral("2025-03-07"));
+    EXPECT_EQ(storeDayKey(t, QStringLiteral("nowhere")), QStringLiteral("2025-03-07"));
+    EXPECT_EQ(storeDayKey(t, QStringLiteral("UTC")), QStringLiteral("2025-03-06"));
+    EXPECT_EQ(storeDayKey(instantFromMs(t), QStringLiteral("America/New_York")), QStringLiteral("2025-03-06"));
+    EXPECT_EQ(storeDayKey(utc(999, 1, 1), QStringLiteral("UTC")), QStringLiteral("0999-01-01"));
+}
+
+TEST(StoreCalendar, DayBoundaries)
+{
+    struct Case {
+        const char* key;
+        const char* zone;
+        int64_t start;
+        int64_t end;
+    };
+    const Case cases[] = {
+        {"2025-03-07", "Asia/Baghdad", utc(2025, 3, 6, 21), utc(2025, 3, 7, 21)},
+        {"2025-03-07", "", utc(2025, 3, 6, 21), utc(2025, 3, 7, 21)},
+        {"2025-03-30", "Europe/Berlin", utc(2025, 3, 29, 23), utc(2025, 3, 30, 22)}, // 23 hours
+        {"2025-10-26", "Europe/Berlin", utc(2025, 10, 25, 22), utc(2025, 10, 26, 23)}, // 25 hours
+        {"2025-03-09", "America/New_York", utc(2025, 3, 9, 5), utc(2025, 3, 10, 4)},
+        {"2025-12-31", "UTC", utc(2025, 12, 31), utc(2026, 1, 1)},
+    };
+    for (const Case& c : cases) {
+        const QString key = QString::fromLatin1(c.key);
+        const QString zone = QString::fromLatin1(c.zone);
+        EXPECT_EQ(startOfStoreDayMs(key, zone), c.start) << c.key << " " << c.zone;
+        EXPECT_EQ(endOfStoreDayMs(key, zone), c.end) << c.key << " " << c.zone;
+    }
+    EXPECT_EQ(startOfStoreDay(QStringLiteral("2025-03-07"), std::nullopt), instantFromMs(utc(2025, 3, 6, 21)));
+    EXPECT_EQ(endOfStoreDay(QStringLiteral("2025-03-07"), std::nullopt), instantFromMs(utc(2025, 3, 7, 21)));
+    EXPECT_THROW(startOfStoreDay(QStringLiteral("2025-03"), std::nullopt), RangeError);
+    EXPECT_THROW(startOfStoreDay(QStringLiteral("2025-xx-07"), std::nullopt), FormatException);
+}
+
+TEST(StoreCalendar, WallTimesToInstants)
+{
+    struct Case {
+        const char* key;
+        const char* time;
+        const char* zone;
+        int64_t expected;
+    };
+    const Case cases[] = {
+        {"2025-03-07", "9", "Asia/Baghdad", utc(2025, 3, 7, 6)},
+        {"2025-03-07", "", "Asia/Baghdad", utc(2025, 3, 6, 21)},
+        {"2025-03-07", "09:45", "Asia/Baghdad", utc(2025, 3, 7, 6, 45)},
+        {"2025-03-07", "x:15", "Asia/Baghdad", utc(2025, 3, 6, 21, 15)},
+        {"2025-03-30", "02:30", "Europe/Berlin", utc(2025, 3, 30, 1, 30)},    // gap: forward
+        {"2025-10-26", "02:30", "Europe/Berlin", utc(2025, 10, 26, 1, 30)},   // overlap: later
+        {"2025-03-09", "02:30", "America/New_York", utc(2025, 3, 9, 6, 30)},  // gap: back
+        {"2025-11-02", "01:30", "America/New_York", utc(2025, 11, 2, 5, 30)}, // overlap: earlier
+        {"2025-07-01", "12:00", "Europe/Berlin", utc(2025, 7, 1, 10)},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(storeLocalToInstant(QString::fromLatin1(c.key), QString::fromLatin1(c.time), QString::fromLatin1(c.zone))
+                      .toMSecsSinceEpoch(),
+                  c.expected)
+            << c.key << " " << c.time << " " << c.zone;
+    EXPECT_EQ(storeLocalParts(utc(2025, 3, 30, 1, 30), QStringLiteral("Europe/Berlin")).second, QStringLiteral("03:30"));
+}
+
+TEST(DateTexts, ByLanguage)
+{
+    const QVariant t = at(utc(2025, 3, 6, 22, 30));
+    const QString baghdad = QStringLiteral("Asia/Baghdad");
+    EXPECT_EQ(formatDay(t, QStringLiteral("en"), baghdad), QStringLiteral("07.03.2025"));
+    EXPECT_EQ(formatDay(t, QStringLiteral("de")), QStringLiteral("07.03.2025"));
+    EXPECT_EQ(formatDay(t, QStringLiteral("ar"), baghdad), lrm + QStringLiteral("2025.03.07"));
+    EXPECT_EQ(formatDay(t, QStringLiteral("ckb-IQ"), baghdad), lrm + QStringLiteral("2025.03.07"));
+    EXPECT_EQ(formatDayShort(t, QStringLiteral("en"), baghdad), QStringLiteral("07.03"));
+    EXPECT_EQ(formatDayShort(t, QStringLiteral("ar"), baghdad), lrm + QStringLiteral("03.07"));
+    EXPECT_EQ(formatDayTime(t, QStringLiteral("en"), baghdad), QStringLiteral("07.03.2025 01:30"));
+    EXPECT_EQ(formatDayTime(t, QStringLiteral("kmr"), QStringLiteral("UTC")), lrm + QStringLiteral("2025.03.06 22:30"));
+    EXPECT_EQ(formatTime(t, baghdad), QStringLiteral("01:30"));
+    EXPECT_EQ(formatTime(QStringLiteral("2025-03-07T10:05:00Z"), std::nullopt), QStringLiteral("13:05"));
+    EXPECT_EQ(formatDay(QVariant(), QStringLiteral("en")), QString());
+    EXPECT_EQ(formatDayTime(QStringLiteral("junk"), QStringLiteral("en"), baghdad), QString());
+    EXPECT_EQ(formatTime(QVariant(42), baghdad), QString());
+}
+
+TEST(DateTexts, DayAndMonthKeys)
+{
+    const DeviceZone zone("XST+11"); // far west of UTC: a zone shift would change the day
+    EXPECT_EQ(formatDayKey(QStringLiteral("2025-03-07"), QStringLiteral("en")), QStringLiteral("07.03.2025"));
+    EXPECT_EQ(formatDayKey(QStringLiteral("2025-03-07"), QStringLiteral("en"), true), QStringLiteral("07.03"));
+    EXPECT_EQ(formatDayKey(QStringLiteral("2025-03-07"), QStringLiteral("ar"), true), lrm + QStringLiteral("03.07"));
+    EXPECT_EQ(formatDayKey(QStringLiteral("2025-02-30"), QStringLiteral("de")), QStringLiteral("02.03.2025"));
+    EXPECT_EQ(formatDayKey(QStringLiteral("today"), QStringLiteral("en")), QStringLiteral("today"));
+    EXPECT_EQ(formatDayKey(QStringLiteral(" 2025-03-07"), QStringLiteral("en")), QStringLiteral(" 2025-03-07"));
+    EXPECT_EQ(formatMonthKey(QStringLiteral("2025-03"), QStringLiteral("de")), QStringLiteral("03.2025"));
+    EXPECT_EQ(formatMonthKey(QStringLiteral("2025-03"), QStringLiteral("ar")), lrm + QStringLiteral("2025.03"));
+    EXPECT_EQ(formatMonthKey(QStringLiteral("2025-13"), QStringLiteral("en")), QStringLiteral("01.2026"));
+    EXPECT_EQ(formatMonthKey(QStringLiteral("2025-00"), QStringLiteral("en")), QStringLiteral("12.2024"));
+    EXPECT_EQ(formatMonthKey(QStringLiteral("2025-3"), QStringLiteral("en")), QStringLiteral("2025-3"));
+}
+
+} // namespace
