@@ -109,8 +109,8 @@ TEST(Converters, UtcMillisRoundTripsInUtcAndRefusesOutOfRange)
     EXPECT_EQ(back.toMSecsSinceEpoch(), 1);
     EXPECT_EQ(UtcMillisConverter::toSql(UtcMillisConverter::fromSql(-1)), -1);
     EXPECT_NO_THROW(UtcMillisConverter::fromSql(8'640'000'000'000'000));
-    EXPECT_THROW(UtcMillisConverter::fromSql(8'640'000'000'000'001), RowMappingError);
-    EXPECT_THROW(UtcMillisConverter::fromSql(-8'640'000'000'000'001), RowMappingError);
+    EXPECT_THROW(UtcMillisConverter::fromSql(8'640'000'000'000'001), RangeError);
+    EXPECT_THROW(UtcMillisConverter::fromSql(-8'640'000'000'000'001), RangeError);
     EXPECT_EQ(msOf(local), local.toMSecsSinceEpoch());
 }
 

@@ -192,7 +192,7 @@ TEST(DatabaseFile, PragmasGiveWalAndABusyTimeoutAcrossConnections)
     // Readers are not blocked by the writer in WAL mode.
     EXPECT_EQ(second->select(QStringLiteral("SELECT COUNT(*) FROM t")).at(0).values()[0], SqlValue(int64_t{0}));
     holding.commit();
-    EXPECT_THROW(first->transaction([&] { first->applyConnectionPragmas(); }), DatabaseStateError);
+    EXPECT_THROW(first->transaction([&] { first->applyConnectionPragmas(); }), StateError);
 }
 
 } // namespace

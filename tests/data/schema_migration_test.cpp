@@ -110,7 +110,7 @@ TEST_F(SchemaMigration, NewerFileIsRefusedAndLeftByteForByte)
     try {
         AppDatabase::open(path());
         FAIL() << "a newer file opened";
-    } catch (const DatabaseStateError& e) {
+    } catch (const StateError& e) {
         EXPECT_EQ(e.message(), QStringLiteral("Datenbank v23 ist neuer als die App (v22)."));
     }
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -199,7 +199,7 @@ TEST_F(SchemaMigration, MissingStepIsReported)
     try {
         AppDatabase::open(path());
         FAIL();
-    } catch (const DatabaseStateError& e) {
+    } catch (const StateError& e) {
         EXPECT_EQ(e.message(), QStringLiteral("Migrationsschritt v-1 → v0 fehlt."));
     }
     EXPECT_EQ(Database::open(path())->userVersion(), -1);

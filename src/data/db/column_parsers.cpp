@@ -1,23 +1,14 @@
 #include "data/db/column_parsers.h"
 
+#include "core/js_string.h"
+
 #include <QRegularExpression>
 
-#include <cmath>
-#include <limits>
 #include <set>
 
 namespace tarlex {
 
 using nlohmann::ordered_json;
-
-ordered_json DiscountPolicy::toJson() const
-{
-    ordered_json j = ordered_json::object();
-    j["allowed"] = allowed;
-    j["maxPercentBp"] = maxPercentBp;
-    j["maxPerDay"] = maxPerDay ? ordered_json(*maxPerDay) : ordered_json(nullptr);
-    return j;
-}
 
 ordered_json Fulfillment::toJson() const
 {
@@ -35,52 +26,15 @@ ordered_json Fulfillment::toJson() const
 namespace column_parsers {
 namespace {
 
-// ECMAScript white space and line terminators.
-bool isJsSpace(char32_t c)
-{
-    return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A)
-        || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000 || c == 0xFEFF;
-}
-
 // Runs of white space become one blank; both ends trimmed.
 QString collapseSpaces(const QString& text)
 {
-    QString out;
-    bool pendingSpace = false;
-    for (const char32_t c : text.toUcs4()) {
-        if (isJsSpace(c)) {
-            pendingSpace = !out.isEmpty();
-            continue;
-        }
-        if (pendingSpace)
-            out += QLatin1Char(' ');
-        pendingSpace = false;
-        out += QString::fromUcs4(&c, 1);
-    }
-    return out;
+    return jsTrim(collapseJsWhiteSpace(text));
 }
 
 qsizetype codePoints(const QString& text)
 {
     return text.toUcs4().size();
-}
-
-std::optional<int64_t> flooredNumber(const ordered_json& v)
-{
-    if (v.is_number_integer())
-        return v.get<int64_t>();
-    if (v.is_number_float()) {
-        const double d = v.get<double>();
-        if (!std::isfinite(d))
-            return std::nullopt;
-        const double f = std::floor(d);
-        if (f >= 9.2e18)
-            return std::numeric_limits<int64_t>::max();
-        if (f <= -9.2e18)
-            return std::numeric_limits<int64_t>::min();
-        return static_cast<int64_t>(f);
-    }
-    return std::nullopt;
 }
 
 } // namespace
@@ -172,23 +126,6 @@ std::optional<Fulfillment> parseFulfillment(const std::optional<ordered_json>& v
     if (broken)
         return std::nullopt;
     return f;
-}
-
-std::optional<DiscountPolicy> discountPolicyFromJson(const ordered_json& value)
-{
-    if (!value.is_object())
-        return std::nullopt;
-    DiscountPolicy p;
-    if (const auto a = value.find("allowed"); a != value.end() && a->is_boolean())
-        p.allowed = a->get<bool>();
-    if (const auto m = value.find("maxPercentBp"); m != value.end())
-        p.maxPercentBp = flooredNumber(*m).value_or(10000);
-    if (const auto d = value.find("maxPerDay"); d != value.end())
-        p.maxPerDay = flooredNumber(*d);
-    p.maxPercentBp = std::clamp<int64_t>(p.maxPercentBp, 0, 10000);
-    if (p.maxPerDay && *p.maxPerDay < 0)
-        p.maxPerDay = 0;
-    return p;
 }
 
 } // namespace column_parsers

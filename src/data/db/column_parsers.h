@@ -1,8 +1,8 @@
 #pragma once
 
 // Lenient readers of the JSON stored in converted columns. They never raise: a value that
-// breaks a rule gives an empty list or none. These are the seams where the kitchen,
-// fulfilment and discount rules plug in; the column converters call nothing else.
+// breaks a rule gives an empty list or none. These are the seams where the kitchen and
+// fulfilment rules plug in; the column converters call nothing else.
 
 #include "data/db/column_values.h"
 
@@ -15,8 +15,5 @@ PrintStations parsePrintStations(const std::optional<nlohmann::ordered_json>& va
 
 // The fulfilment, or none for a missing value, a non-object, a bad type or a bad part.
 std::optional<Fulfillment> parseFulfillment(const std::optional<nlohmann::ordered_json>& value);
-
-// None for anything but a JSON object; missing or mistyped entries take their defaults.
-std::optional<DiscountPolicy> discountPolicyFromJson(const nlohmann::ordered_json& value);
 
 } // namespace tarlex::column_parsers

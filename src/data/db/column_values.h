@@ -1,8 +1,11 @@
 #pragma once
 
-// The program values that converted columns hold. The print station, fulfilment and
-// discount policy shapes are the ones the kitchen, order and discount rules use; the
-// converters only need their JSON forms and the lenient readers in column_parsers.h.
+// The program values that converted columns hold. The print station and fulfilment shapes
+// are those the kitchen and order rules use; the converters need only their JSON forms and
+// the lenient readers of column_parsers.h.
+
+#include "core/domain/discount_policy.h"
+#include "core/i18n_field.h"
 
 #include <QString>
 
@@ -19,7 +22,7 @@ namespace tarlex {
 using JsonMap = nlohmann::ordered_json;
 
 // A localized text: locale code to text, in stored order.
-using I18nMap = std::vector<std::pair<QString, QString>>;
+using I18nMap = LocalizedText;
 
 struct PrintStation {
     QString id;
@@ -29,15 +32,6 @@ struct PrintStation {
 };
 
 using PrintStations = std::vector<PrintStation>;
-
-struct DiscountPolicy {
-    bool allowed = true;
-    int64_t maxPercentBp = 10000;
-    std::optional<int64_t> maxPerDay;
-
-    nlohmann::ordered_json toJson() const;
-    bool operator==(const DiscountPolicy&) const = default;
-};
 
 struct Fulfillment {
     enum class Type { pickup, delivery };

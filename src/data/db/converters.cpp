@@ -41,14 +41,6 @@ I18nMap i18nFromJson(const ordered_json& value)
     return out;
 }
 
-ordered_json i18nToJson(const I18nMap& map)
-{
-    ordered_json j = ordered_json::object();
-    for (const auto& [key, text] : map)
-        j[toJsonString(key)] = toJsonString(text);
-    return j;
-}
-
 int64_t UtcMillisConverter::toSql(const QDateTime& time)
 {
     return time.toMSecsSinceEpoch();
@@ -57,7 +49,7 @@ int64_t UtcMillisConverter::toSql(const QDateTime& time)
 QDateTime UtcMillisConverter::fromSql(int64_t ms)
 {
     if (ms > kLimitMs || ms < -kLimitMs)
-        throw RowMappingError(QStringLiteral("Zeitwert außerhalb des Bereichs: %1").arg(ms));
+        throw RangeError(QStringLiteral("ms"), QString::number(ms), QStringLiteral("Zeitwert außerhalb des Bereichs"));
     return QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC);
 }
 
@@ -81,7 +73,7 @@ JsonMap JsonMapConverter::fromSql(const QString& text)
 
 QString I18nConverter::toSql(const I18nMap& map)
 {
-    return converters::encode(i18nToJson(map));
+    return converters::encode(localizedTextToJson(map));
 }
 
 I18nMap I18nConverter::fromSql(const QString& text)
@@ -127,7 +119,7 @@ std::optional<DiscountPolicy> DiscountPolicyConverter::fromSql(const std::option
     const auto value = converters::decode(*text);
     if (!value)
         return std::nullopt;
-    return column_parsers::discountPolicyFromJson(*value);
+    return DiscountPolicy::fromJson(*value);
 }
 
 std::optional<QString> FulfillmentConverter::toSql(const std::optional<Fulfillment>& fulfillment)

@@ -95,7 +95,7 @@ void Database::setUserVersion(int version)
 void Database::applyConnectionPragmas()
 {
     if (inTransaction())
-        throw DatabaseStateError(QStringLiteral("Verbindungseinstellungen nur außerhalb einer Transaktion"));
+        throw StateError(QStringLiteral("Verbindungseinstellungen nur außerhalb einer Transaktion"));
     execute(QStringLiteral("PRAGMA foreign_keys = ON"));
     execute(QStringLiteral("PRAGMA journal_mode = WAL"));
     execute(QStringLiteral("PRAGMA busy_timeout = 5000"));

@@ -363,13 +363,13 @@ void createSchema(Database& db, const std::function<QDateTime()>& now)
 void upgradeSchema(Database& db, int from, int to)
 {
     if (to < from)
-        throw DatabaseStateError(QStringLiteral("Datenbank v%1 ist neuer als die App (v%2).").arg(from).arg(to));
+        throw StateError(QStringLiteral("Datenbank v%1 ist neuer als die App (v%2).").arg(from).arg(to));
     db.transaction([&] {
         const auto& steps = upgradeSteps();
         for (int n = from; n < to; ++n) {
             const auto step = steps.find(n);
             if (step == steps.end())
-                throw DatabaseStateError(QStringLiteral("Migrationsschritt v%1 → v%2 fehlt.").arg(n).arg(n + 1));
+                throw StateError(QStringLiteral("Migrationsschritt v%1 → v%2 fehlt.").arg(n).arg(n + 1));
             step->second(db);
         }
         db.setUserVersion(to);

@@ -251,7 +251,7 @@ std::optional<DiscountPolicy> readOptionalDiscountPolicy(const ordered_json& jso
     const auto* v = member(json, key);
     if (!v)
         return std::nullopt;
-    auto p = column_parsers::discountPolicyFromJson(*v);
+    auto p = DiscountPolicy::fromJson(*v);
     if (!p)
         badJson(key, "Objekt");
     return p;
@@ -294,7 +294,7 @@ QString describe(int64_t v) { return QString::number(v); }
 QString describe(bool v) { return v ? QStringLiteral("true") : QStringLiteral("false"); }
 QString describe(const QDateTime& v) { return v.toUTC().toString(Qt::ISODateWithMs); }
 QString describe(const JsonMap& v) { return converters::encode(v); }
-QString describe(const I18nMap& v) { return converters::encode(i18nToJson(v)); }
+QString describe(const I18nMap& v) { return converters::encode(localizedTextToJson(v)); }
 QString describe(const PrintStations& v) { return converters::encode(PrintStationsConverter::toJson(v)); }
 QString describe(const DiscountPolicy& v) { return converters::encode(v.toJson()); }
 QString describe(const Fulfillment& v) { return converters::encode(v.toJson()); }

@@ -39,7 +39,7 @@ inline ordered_json jsonInteger(int64_t v) { return v; }
 inline ordered_json jsonBoolean(bool v) { return v; }
 inline ordered_json jsonTime(const QDateTime& v) { return UtcMillisConverter::toSql(v); }
 inline ordered_json jsonJsonMap(const JsonMap& v) { return v; }
-inline ordered_json jsonI18n(const I18nMap& v) { return i18nToJson(v); }
+inline ordered_json jsonI18n(const I18nMap& v) { return localizedTextToJson(v); }
 inline ordered_json jsonPrintStations(const PrintStations& v) { return PrintStationsConverter::toJson(v); }
 inline ordered_json jsonDiscountPolicy(const DiscountPolicy& v) { return v.toJson(); }
 inline ordered_json jsonFulfillment(const Fulfillment& v) { return v.toJson(); }
