@@ -4,7 +4,6 @@
 #include "core/search_text.h"
 #include "data/db/converters.h"
 
-
 namespace tarlex {
 
 namespace migration_search {
