@@ -133,11 +133,12 @@ def source(group, tables):
         out.append('namespace {')
         out.append('const ColumnInfo k_%s_columns[] = {' % lname)
         for c in cols:
-            out.append('    {%s, %s, %s, %s, %s, %s, %s, %s, ConverterKind::%s, %d, %s, %s},' % (
+            out.append('    {%s, %s, %s, %s, %s, %s, %s, %s, %s, ConverterKind::%s, %d, %s, %s},' % (
                 cstr(c.name), cstr(c.field), sql_type(c), 'true' if c.null else 'false',
                 'true' if c.required_on_insert else 'false', 'true' if c.autoincrement else 'false',
                 cstr(c.default_literal()) if c.default is not None else 'nullptr',
                 cstr(c.constraint()) if c.constraint() else 'nullptr',
+                cstr(c.references) if c.references else 'nullptr',
                 c.converter, c.since, cstr(c.definition()), cstr(t.add_column_sql(c))))
         out.append('};')
         out.append('} // namespace')

@@ -272,7 +272,11 @@ TEST_F(TableTypes, DeclaredReferencesCascade)
                         PromotionItemsCompanion::insert(QStringLiteral("missing"), QStringLiteral("p"))),
                  DatabaseError); // foreign key
 
+    TableSet announced;
+    m_db.addChangeListener([&](const TableSet& t) { announced = t; });
     remove(m_db, m_app->products(), QStringLiteral("id = ?"), {QStringLiteral("p")});
+    EXPECT_EQ(announced, (TableSet{QStringLiteral("products"), QStringLiteral("product_prices"),
+                                   QStringLiteral("product_barcodes")}));
     EXPECT_TRUE(selectRows(m_db, m_app->productPrices()).empty());
     EXPECT_TRUE(selectRows(m_db, m_app->productBarcodes()).empty());
     remove(m_db, m_app->promotions());

@@ -23,6 +23,7 @@ struct ColumnInfo {
     bool autoIncrement;
     const char* defaultLiteral; // nullptr when the column has no default
     const char* constraint;     // boolean check, reference or auto-increment key; nullptr for none
+    const char* references;     // the parent table of a cascading reference, or nullptr
     ConverterKind converter;
     int since;              // first schema version that had the column
     const char* definition; // the column definition of CREATE TABLE
