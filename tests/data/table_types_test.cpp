@@ -284,6 +284,36 @@ TEST_F(TableTypes, DeclaredReferencesCascade)
     EXPECT_EQ(selectRows(m_db, m_app->promotionCodes()).size(), 1u);
 }
 
+TEST_F(TableTypes, OrderAndShiftChildrenDieWithTheirParent)
+{
+    insertMinimal(m_db, QStringLiteral("orders"), {{QStringLiteral("id"), QStringLiteral("o")}});
+    for (const char* child : {"order_items", "order_payments", "order_voids", "table_rounds"})
+        insertMinimal(m_db, QString::fromLatin1(child), {{QStringLiteral("order_id"), QStringLiteral("o")}});
+    insertMinimal(m_db, QStringLiteral("cashier_shifts"), {{QStringLiteral("id"), QStringLiteral("sh")}});
+    insertMinimal(m_db, QStringLiteral("shift_cash_counts"), {{QStringLiteral("shift_id"), QStringLiteral("sh")}});
+    remove(m_db, m_app->orders());
+    remove(m_db, m_app->cashierShifts());
+    for (const char* child : {"order_items", "order_payments", "order_voids", "table_rounds", "shift_cash_counts"}) {
+        const auto n = m_db.select(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(child))).at(0).values()[0];
+        EXPECT_EQ(n, SqlValue(int64_t{0})) << child;
+    }
+}
+
+TEST_F(TableTypes, ColumnReadsConvertLikeTheirSqlType)
+{
+    using namespace table_support;
+    EXPECT_EQ(mapInteger(SqlValue(QStringLiteral(" 12 ")), "c"), 12);
+    EXPECT_EQ(mapInteger(SqlValue(2.9), "c"), 2);
+    EXPECT_EQ(mapInteger(SqlValue(-2.9), "c"), -2);
+    EXPECT_THROW(mapInteger(SqlValue(QStringLiteral("abc")), "c"), RowMappingError);
+    EXPECT_THROW(mapInteger(SqlValue(), "c"), RowMappingError);
+    EXPECT_EQ(mapText(SqlValue(int64_t{5}), "c"), QStringLiteral("5"));
+    EXPECT_EQ(mapOptionalText(SqlValue(), "c"), std::nullopt);
+    EXPECT_FALSE(mapBoolean(SqlValue(int64_t{0}), "c"));
+    EXPECT_TRUE(mapBoolean(SqlValue(int64_t{-1}), "c"));
+    EXPECT_TRUE(mapJsonMap(SqlValue(QStringLiteral("[]")), "c").empty());
+}
+
 TEST_F(TableTypes, WipeAllEmptiesEveryTableButKv)
 {
     const int version = 22;
