@@ -1,0 +1,22 @@
+#include "core/localized_text.h"
+
+namespace tarlex {
+
+const QString* localizedEntry(const LocalizedText& text, const QString& code)
+{
+    for (const auto& [key, value] : text) {
+        if (key == code)
+            return &value;
+    }
+    return nullptr;
+}
+
+nlohmann::ordered_json localizedJson(const LocalizedText& text)
+{
+    nlohmann::ordered_json json = nlohmann::ordered_json::object();
+    for (const auto& [key, value] : text)
+        json[key.toStdString()] = value.toStdString();
+    return json;
+}
+
+} // namespace tarlex
