@@ -1,6 +1,5 @@
 #include "data/db/converters.h"
 
-#include "data/db/column_parsers.h"
 #include "data/db/db_errors.h"
 
 
@@ -84,15 +83,7 @@ I18nMap I18nConverter::fromSql(const QString& text)
 
 ordered_json PrintStationsConverter::toJson(const PrintStations& stations)
 {
-    ordered_json list = ordered_json::array();
-    for (const auto& s : stations) {
-        ordered_json j = ordered_json::object();
-        j["id"] = toJsonString(s.id);
-        j["name"] = toJsonString(s.name);
-        j["autoPrint"] = s.autoPrint;
-        list.push_back(std::move(j));
-    }
-    return list;
+    return printStationsToJson(stations);
 }
 
 QString PrintStationsConverter::toSql(const PrintStations& stations)
@@ -102,7 +93,7 @@ QString PrintStationsConverter::toSql(const PrintStations& stations)
 
 PrintStations PrintStationsConverter::fromSql(const QString& text)
 {
-    return column_parsers::parsePrintStations(converters::decode(text));
+    return parsePrintStations(converters::decode(text).value_or(ordered_json()));
 }
 
 std::optional<QString> DiscountPolicyConverter::toSql(const std::optional<DiscountPolicy>& policy)
@@ -133,7 +124,7 @@ std::optional<Fulfillment> FulfillmentConverter::fromSql(const std::optional<QSt
 {
     if (!text)
         return std::nullopt;
-    return column_parsers::parseFulfillment(converters::decode(*text));
+    return parseFulfillment(converters::decode(*text).value_or(ordered_json()));
 }
 
 } // namespace tarlex

@@ -1,6 +1,5 @@
 #include "data/db/table_support.h"
 
-#include "data/db/column_parsers.h"
 #include "data/db/db_errors.h"
 
 #include <QHash>
@@ -262,7 +261,7 @@ std::optional<Fulfillment> readOptionalFulfillment(const ordered_json& json, con
     const auto* v = member(json, key);
     if (!v)
         return std::nullopt;
-    auto f = column_parsers::parseFulfillment(*v);
+    auto f = parseFulfillment(*v);
     if (!f)
         badJson(key, "Abholung oder Lieferung");
     return f;
