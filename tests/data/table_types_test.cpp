@@ -342,6 +342,28 @@ TEST_F(TableTypes, WipeAllEmptiesEveryTableButKv)
     EXPECT_FALSE(written.count(QStringLiteral("kv")));
 }
 
+TEST_F(TableTypes, WatchedRowsFollowCommittedWrites)
+{
+    std::vector<std::vector<QString>> seen;
+    auto watch = watchRows(m_db, m_app->terminals(), QStringLiteral("ORDER BY id"), {},
+                           [&](const std::vector<TerminalRow>& rows) {
+                               std::vector<QString> ids;
+                               for (const auto& r : rows)
+                                   ids.push_back(r.id);
+                               seen.push_back(ids);
+                           });
+    m_db.transaction([&] {
+        insert(m_db, m_app->terminals(), TerminalsCompanion::insert(QStringLiteral("t2"), QStringLiteral("B")));
+        insert(m_db, m_app->terminals(), TerminalsCompanion::insert(QStringLiteral("t1"), QStringLiteral("A")));
+    });
+    insertBareStore(); // another table: no re-run
+    update(m_db, m_app->terminals(), TerminalsCompanion{.name = QStringLiteral("Z")}, QStringLiteral("id = ?"),
+           {QStringLiteral("nobody")}); // changes no row: no re-run
+    remove(m_db, m_app->terminals(), QStringLiteral("id = ?"), {QStringLiteral("t2")});
+    EXPECT_EQ(seen, (std::vector<std::vector<QString>>{
+                        {}, {QStringLiteral("t1"), QStringLiteral("t2")}, {QStringLiteral("t1")}}));
+}
+
 TEST_F(TableTypes, UpsertUpdatesTheExistingRow)
 {
     insert(m_db, m_app->kvEntries(), KvEntriesCompanion::insert(QStringLiteral("k"), QStringLiteral("1")));

@@ -6,6 +6,9 @@
 
 #include "data/db/database.h"
 #include "data/db/table_info.h"
+#include "data/db/watched_query.h"
+
+#include <memory>
 
 #include <vector>
 
@@ -69,6 +72,20 @@ std::vector<typename Table::Row> selectRows(Database& db, const Table& table, co
     while (s.step())
         rows.push_back(table.map(ResultRow::fromStatement(s)));
     return rows;
+}
+
+// The rows of `selectRows`, handed to `listener` now and after every committed write to the
+// table, until the returned watch is destroyed.
+template <class Table>
+std::unique_ptr<WatchedQuery<std::vector<typename Table::Row>>>
+watchRows(Database& db, const Table& table, QString tail, std::vector<SqlValue> args,
+          std::function<void(const std::vector<typename Table::Row>&)> listener)
+{
+    using Rows = std::vector<typename Table::Row>;
+    return std::make_unique<WatchedQuery<Rows>>(
+        db, TableSet{table.tableName()},
+        [&db, table, tail = std::move(tail), args = std::move(args)] { return selectRows(db, table, tail, args); },
+        std::move(listener));
 }
 
 } // namespace tarlex
