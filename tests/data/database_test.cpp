@@ -13,7 +13,8 @@ namespace {
 
 class DatabaseLayer : public ::testing::Test {
 protected:
-    DatabaseLayer() : m_db(Database::open(QStringLiteral(":memory:")))
+    DatabaseLayer()
+        : m_db(Database::open(QStringLiteral(":memory:")))
     {
         m_db->execute(QStringLiteral("CREATE TABLE a (x INTEGER)"));
         m_db->execute(QStringLiteral("CREATE TABLE b (x INTEGER)"));
@@ -21,7 +22,7 @@ protected:
     }
     void write(const char* table, int64_t value)
     {
-        m_db->execute(QStringLiteral("INSERT INTO %1 VALUES (?)").arg(QLatin1String(table)), {value});
+        m_db->execute(QStringLiteral("INSERT INTO %1 VALUES (?)").arg(QLatin1String(table)), { value });
         m_db->markWritten(QString::fromLatin1(table));
     }
     int64_t count(const char* table)
@@ -42,7 +43,7 @@ TEST_F(DatabaseLayer, NestedWritesJoinTheOuterTransactionAndNotifyOnceAfterCommi
         EXPECT_TRUE(m_notified.empty());
     });
     ASSERT_EQ(m_notified.size(), 1u);
-    EXPECT_EQ(m_notified[0], (TableSet{QStringLiteral("a"), QStringLiteral("b")}));
+    EXPECT_EQ(m_notified[0], (TableSet { QStringLiteral("a"), QStringLiteral("b") }));
     EXPECT_EQ(count("a"), 1);
     EXPECT_EQ(count("b"), 1);
 }
@@ -53,7 +54,7 @@ TEST_F(DatabaseLayer, RollbackWritesNothingAndNotifiesNothing)
         write("a", 1);
         throw std::runtime_error("fails");
     }),
-                 std::runtime_error);
+        std::runtime_error);
     EXPECT_EQ(count("a"), 0);
     EXPECT_TRUE(m_notified.empty());
     EXPECT_FALSE(m_db->inTransaction());
@@ -74,22 +75,23 @@ TEST_F(DatabaseLayer, FailedInnerSavepointIsUndoneAloneAndItsTablesAreNotAnnounc
     EXPECT_EQ(count("a"), 1);
     EXPECT_EQ(count("b"), 0);
     ASSERT_EQ(m_notified.size(), 1u);
-    EXPECT_EQ(m_notified[0], TableSet{QStringLiteral("a")});
+    EXPECT_EQ(m_notified[0], TableSet { QStringLiteral("a") });
 }
 
 TEST_F(DatabaseLayer, WritesOutsideATransactionNotifyAtOnce)
 {
     write("a", 1);
     ASSERT_EQ(m_notified.size(), 1u);
-    EXPECT_EQ(m_notified[0], TableSet{QStringLiteral("a")});
+    EXPECT_EQ(m_notified[0], TableSet { QStringLiteral("a") });
 }
 
 TEST_F(DatabaseLayer, WatchedQueryRerunsOnlyForItsTables)
 {
     std::vector<int64_t> results;
     {
-        WatchedQuery<int64_t> watch(*m_db, {QStringLiteral("a")}, [&] { return count("a"); },
-                                    [&](const int64_t& n) { results.push_back(n); });
+        WatchedQuery<int64_t> watch(
+            *m_db, { QStringLiteral("a") }, [&] { return count("a"); },
+            [&](const int64_t& n) { results.push_back(n); });
         write("a", 1);
         write("b", 1);
         m_db->transaction([&] {
@@ -100,10 +102,10 @@ TEST_F(DatabaseLayer, WatchedQueryRerunsOnlyForItsTables)
             write("a", 4);
             throw std::runtime_error("x");
         }),
-                     std::runtime_error);
+            std::runtime_error);
     }
     write("a", 5); // the watch has ended
-    EXPECT_EQ(results, (std::vector<int64_t>{0, 1, 3}));
+    EXPECT_EQ(results, (std::vector<int64_t> { 0, 1, 3 }));
 }
 
 TEST_F(DatabaseLayer, ListenerThatWritesIsNotifiedInTheNextRound)
@@ -154,18 +156,18 @@ TEST_F(DatabaseLayer, CachedStatementsCanBeNested)
 TEST_F(DatabaseLayer, LikePatternsMatchWildcardsLiterally)
 {
     m_db->execute(QStringLiteral("CREATE TABLE t (s TEXT)"));
-    for (const char* s : {"50% off", "50 off", "a_b", "axb", "back\\slash"})
-        m_db->execute(QStringLiteral("INSERT INTO t VALUES (?)"), {QString::fromLatin1(s)});
+    for (const char* s : { "50% off", "50 off", "a_b", "axb", "back\\slash" })
+        m_db->execute(QStringLiteral("INSERT INTO t VALUES (?)"), { QString::fromLatin1(s) });
     const auto matches = [&](const QString& word) {
         return m_db
             ->select(QStringLiteral("SELECT COUNT(*) FROM t WHERE s LIKE ? ESCAPE '\\'"),
-                     {QLatin1Char('%') + escapeLike(word) + QLatin1Char('%')})
+                { QLatin1Char('%') + escapeLike(word) + QLatin1Char('%') })
             .at(0)
             .values()[0];
     };
-    EXPECT_EQ(matches(QStringLiteral("50%")), SqlValue(int64_t{1}));
-    EXPECT_EQ(matches(QStringLiteral("a_b")), SqlValue(int64_t{1}));
-    EXPECT_EQ(matches(QStringLiteral("k\\s")), SqlValue(int64_t{1}));
+    EXPECT_EQ(matches(QStringLiteral("50%")), SqlValue(int64_t { 1 }));
+    EXPECT_EQ(matches(QStringLiteral("a_b")), SqlValue(int64_t { 1 }));
+    EXPECT_EQ(matches(QStringLiteral("k\\s")), SqlValue(int64_t { 1 }));
 }
 
 TEST(DatabaseFile, PragmasGiveWalAndABusyTimeoutAcrossConnections)
@@ -175,7 +177,7 @@ TEST(DatabaseFile, PragmasGiveWalAndABusyTimeoutAcrossConnections)
     auto first = Database::open(path);
     first->applyConnectionPragmas();
     EXPECT_EQ(first->select(QStringLiteral("PRAGMA journal_mode")).at(0).values()[0], SqlValue(QStringLiteral("wal")));
-    EXPECT_EQ(first->select(QStringLiteral("PRAGMA foreign_keys")).at(0).values()[0], SqlValue(int64_t{1}));
+    EXPECT_EQ(first->select(QStringLiteral("PRAGMA foreign_keys")).at(0).values()[0], SqlValue(int64_t { 1 }));
     first->execute(QStringLiteral("CREATE TABLE t (x)"));
 
     auto second = Database::open(path);
@@ -190,7 +192,7 @@ TEST(DatabaseFile, PragmasGiveWalAndABusyTimeoutAcrossConnections)
         EXPECT_EQ(e.sqliteCode() & 0xff, 5); // SQLITE_BUSY
     }
     // Readers are not blocked by the writer in WAL mode.
-    EXPECT_EQ(second->select(QStringLiteral("SELECT COUNT(*) FROM t")).at(0).values()[0], SqlValue(int64_t{0}));
+    EXPECT_EQ(second->select(QStringLiteral("SELECT COUNT(*) FROM t")).at(0).values()[0], SqlValue(int64_t { 0 }));
     holding.commit();
     EXPECT_THROW(first->transaction([&] { first->applyConnectionPragmas(); }), StateError);
 }

@@ -2,7 +2,6 @@
 
 #include "data/db/db_errors.h"
 
-
 namespace tarlex {
 
 using nlohmann::ordered_json;
@@ -34,8 +33,8 @@ I18nMap i18nFromJson(const ordered_json& value)
     for (const auto& [key, entry] : value.items()) {
         if (entry.is_null())
             continue;
-        out.emplace_back(fromJsonString(key), entry.is_string() ? fromJsonString(entry.get<std::string>())
-                                                                : converters::encode(entry));
+        out.emplace_back(fromJsonString(key),
+            entry.is_string() ? fromJsonString(entry.get<std::string>()) : converters::encode(entry));
     }
     return out;
 }
@@ -78,7 +77,7 @@ QString I18nConverter::toSql(const I18nMap& map)
 I18nMap I18nConverter::fromSql(const QString& text)
 {
     const auto value = converters::decode(text);
-    return value ? i18nFromJson(*value) : I18nMap{};
+    return value ? i18nFromJson(*value) : I18nMap {};
 }
 
 ordered_json PrintStationsConverter::toJson(const PrintStations& stations)

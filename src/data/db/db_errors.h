@@ -7,7 +7,11 @@ namespace tarlex {
 // A failure reported by SQLite, or by the database layer around a statement.
 class DatabaseError : public TarlexError {
 public:
-    explicit DatabaseError(QString message, int sqliteCode = 0) : TarlexError(std::move(message)), m_code(sqliteCode) {}
+    explicit DatabaseError(QString message, int sqliteCode = 0)
+        : TarlexError(std::move(message))
+        , m_code(sqliteCode)
+    {
+    }
     // The SQLite result code (extended) when the error came from SQLite, else 0.
     int sqliteCode() const { return m_code; }
 

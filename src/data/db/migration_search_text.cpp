@@ -33,8 +33,8 @@ std::optional<QString> activeIngredient(const QString& attributesText)
         return std::nullopt;
     std::u32string text;
     for (const char32_t c : toU32(fromJsonString(it->get<std::string>()))) {
-        const bool mark = c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E)
-            || (c >= 0x2066 && c <= 0x2069);
+        const bool mark
+            = c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
         if (!mark)
             text += c;
     }
@@ -47,7 +47,7 @@ std::optional<QString> activeIngredient(const QString& attributesText)
 } // namespace migration_search
 
 QString searchTextV21(const QString& nameI18nText, const std::optional<QString>& barcode,
-                      const std::optional<QString>& sku, const QString& attributesText)
+    const std::optional<QString>& sku, const QString& attributesText)
 {
     // Only the entries whose value is text count as names.
     LocalizedText names;

@@ -9,7 +9,7 @@ namespace tarlex {
 // A product's search text as schema version 21 defines it, from the stored name map text,
 // barcode, SKU and attribute text; used by the upgrade from version 20 only.
 QString searchTextV21(const QString& nameI18nText, const std::optional<QString>& barcode,
-                      const std::optional<QString>& sku, const QString& attributesText);
+    const std::optional<QString>& sku, const QString& attributesText);
 
 namespace migration_search {
 // The active ingredient of a product's attribute text: the text entry without direction

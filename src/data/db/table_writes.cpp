@@ -35,7 +35,7 @@ void checkDeclared(const TableInfo& table, const SqlColumns& values)
 // The tables whose rows a delete in `table` can remove through cascading references.
 TableSet withCascades(const QString& table)
 {
-    TableSet out{table};
+    TableSet out { table };
     for (bool grown = true; grown;) {
         grown = false;
         for (const auto* t : allTableSchemas()) {
@@ -90,12 +90,13 @@ int64_t insertColumns(Database& db, const TableInfo& table, const SqlColumns& va
     }
     db.execute(sql, valuesOf(values));
     // A replace deletes the old row first, and with it the rows that cascade from it.
-    db.markWritten(mode == InsertMode::insertOrReplace ? withCascades(table.tableName()) : TableSet{table.tableName()});
+    db.markWritten(
+        mode == InsertMode::insertOrReplace ? withCascades(table.tableName()) : TableSet { table.tableName() });
     return db.lastInsertRowId();
 }
 
 int64_t updateColumns(Database& db, const TableInfo& table, const SqlColumns& values, const QString& where,
-                      const std::vector<SqlValue>& args)
+    const std::vector<SqlValue>& args)
 {
     if (values.empty())
         return 0;
