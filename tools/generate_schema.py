@@ -71,9 +71,9 @@ def header(group, tables):
         # companion
         out.append('struct %s {' % comp)
         for c in t.columns:
-            out.append('    Value<%s> %s;' % (cpp_type(c), c.field))
+            out.append('    Value<%s> %s{};' % (cpp_type(c), c.field))
         if not t.has_autoincrement:
-            out.append('    Value<int64_t> rowid;')
+            out.append('    Value<int64_t> rowid{};')
         req = [c for c in t.columns if c.required_on_insert]
         out.append('')
         out.append('    static %s insert(%s);' % (comp, ', '.join('%s %s' % (cpp_type(c), c.field) for c in req)))
@@ -86,8 +86,7 @@ def header(group, tables):
         # row
         out.append('struct %s {' % row)
         for c in t.columns:
-            out.append('    %s %s{};' % (cpp_type(c), c.field) if c.kind in ('integer', 'boolean') and not c.null
-                       else '    %s %s;' % (cpp_type(c), c.field))
+            out.append('    %s %s{};' % (cpp_type(c), c.field))
         out.append('')
         out.append('    SqlColumns toColumns() const;')
         out.append('    nlohmann::ordered_json toJson() const;')
@@ -134,11 +133,12 @@ def source(group, tables):
         out.append('namespace {')
         out.append('const ColumnInfo k_%s_columns[] = {' % lname)
         for c in cols:
-            out.append('    {%s, %s, %s, %s, %s, %s, %s, %s, ConverterKind::%s, %d, %s, %s},' % (
+            out.append('    {%s, %s, %s, %s, %s, %s, %s, %s, %s, ConverterKind::%s, %d, %s, %s},' % (
                 cstr(c.name), cstr(c.field), sql_type(c), 'true' if c.null else 'false',
                 'true' if c.required_on_insert else 'false', 'true' if c.autoincrement else 'false',
                 cstr(c.default_literal()) if c.default is not None else 'nullptr',
                 cstr(c.constraint()) if c.constraint() else 'nullptr',
+                cstr(c.references) if c.references else 'nullptr',
                 c.converter, c.since, cstr(c.definition()), cstr(t.add_column_sql(c))))
         out.append('};')
         out.append('} // namespace')

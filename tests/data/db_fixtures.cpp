@@ -28,7 +28,7 @@ void insertMinimal(Database& db, const QString& table, const std::map<QString, S
     std::map<QString, SqlValue> all = values;
     for (const auto& c : schema->columns) {
         if (c.since <= version && c.requiredOnInsert && !all.count(c.sqlName()))
-            all[c.sqlName()] = c.type == SqlType::text ? SqlValue(QStringLiteral("x")) : SqlValue(int64_t{0});
+            all[c.sqlName()] = c.type == SqlType::text ? SqlValue(QStringLiteral("x")) : SqlValue(int64_t { 0 });
     }
     QStringList names;
     QStringList marks;
@@ -40,7 +40,7 @@ void insertMinimal(Database& db, const QString& table, const std::map<QString, S
     }
     db.execute(QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)")
                    .arg(table, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
-               args);
+        args);
 }
 
 SchemaShape schemaShape(Database& db)
@@ -52,20 +52,22 @@ SchemaShape schemaShape(Database& db)
         auto& columns = shape.tables[table];
         for (const auto& c : db.select(QStringLiteral("SELECT name, type, \"notnull\", dflt_value, pk FROM "
                                                       "pragma_table_info(?)"),
-                                       {table})) {
+                 { table })) {
             const auto& v = c.values();
-            columns.insert({std::get<QString>(v[0]), std::get<QString>(v[1]), static_cast<int>(std::get<int64_t>(v[2])),
-                            isNull(v[3]) ? QStringLiteral("<none>") : std::get<QString>(v[3]),
-                            static_cast<int>(std::get<int64_t>(v[4]))});
+            columns.insert(
+                { std::get<QString>(v[0]), std::get<QString>(v[1]), static_cast<int>(std::get<int64_t>(v[2])),
+                    isNull(v[3]) ? QStringLiteral("<none>") : std::get<QString>(v[3]),
+                    static_cast<int>(std::get<int64_t>(v[4])) });
         }
     }
     for (const auto& row : db.select(QStringLiteral(
              "SELECT name, tbl_name FROM sqlite_master WHERE type = 'index' AND name NOT LIKE 'sqlite_%'"))) {
         const QString name = std::get<QString>(row.values()[0]);
         std::vector<QString> columns;
-        for (const auto& c : db.select(QStringLiteral("SELECT name FROM pragma_index_info(?) ORDER BY seqno"), {name}))
+        for (const auto& c :
+            db.select(QStringLiteral("SELECT name FROM pragma_index_info(?) ORDER BY seqno"), { name }))
             columns.push_back(std::get<QString>(c.values()[0]));
-        shape.indexes[name] = {std::get<QString>(row.values()[1]), columns};
+        shape.indexes[name] = { std::get<QString>(row.values()[1]), columns };
     }
     return shape;
 }
@@ -91,7 +93,7 @@ QString describe(const SchemaShape& shape)
 
 QString kvValue(Database& db, const QString& key)
 {
-    const auto rows = db.select(QStringLiteral("SELECT value FROM kv WHERE key = ?"), {key});
+    const auto rows = db.select(QStringLiteral("SELECT value FROM kv WHERE key = ?"), { key });
     return rows.empty() ? QStringLiteral("<absent>") : std::get<QString>(rows[0].values()[0]);
 }
 

@@ -81,7 +81,7 @@ TEST_F(OrderTables, FulfillmentIsStoredAsItsObjectAndDamagedTextReadsAsNone)
     insertOrder(QStringLiteral("o1"));
     insertOrder(QStringLiteral("o2"));
     insertOrder(QStringLiteral("o3"));
-    Fulfillment delivery { Fulfillment::Type::delivery, QStringLiteral("Rawa"), QStringLiteral("07701234567"),
+    Fulfillment delivery { FulfillmentType::delivery, QStringLiteral("Rawa"), QStringLiteral("07701234567"),
         QStringLiteral("Erbil, 100m St") };
     OrdersCompanion change;
     change.fulfillment = std::optional<Fulfillment>(delivery);

@@ -43,8 +43,8 @@ TEST_F(SchemaMigration, FreshFileHasEveryTableAndIndexAtVersion22)
 
     // Created in entity order: sqlite_master keeps creation order.
     QStringList created;
-    for (const auto& row : db.select(QStringLiteral(
-             "SELECT name FROM sqlite_master WHERE name NOT LIKE 'sqlite_%' ORDER BY rowid")))
+    for (const auto& row :
+        db.select(QStringLiteral("SELECT name FROM sqlite_master WHERE name NOT LIKE 'sqlite_%' ORDER BY rowid")))
         created << text(row.values()[0]);
     QStringList expected;
     for (const auto& e : AppDatabase::allSchemaEntities())
@@ -55,18 +55,19 @@ TEST_F(SchemaMigration, FreshFileHasEveryTableAndIndexAtVersion22)
 
     // Index statements are stored exactly as written.
     for (const auto& ix : allIndexSchemas()) {
-        const auto rows = db.select(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = ?"),
-                                    {QString::fromLatin1(ix.name)});
+        const auto rows = db.select(
+            QStringLiteral("SELECT sql FROM sqlite_master WHERE name = ?"), { QString::fromLatin1(ix.name) });
         ASSERT_EQ(rows.size(), 1u) << ix.name;
         EXPECT_EQ(text(rows[0].values()[0]), QString::fromLatin1(ix.createSql));
     }
     EXPECT_EQ(QString::fromLatin1(allIndexSchemas().front().createSql),
-              QStringLiteral("CREATE INDEX idx_exchange_rates_pair ON exchange_rates (store_id, base_code, quote_code, "
-                             "effective_from)"));
+        QStringLiteral("CREATE INDEX idx_exchange_rates_pair ON exchange_rates (store_id, base_code, quote_code, "
+                       "effective_from)"));
     // Eight declared references.
-    EXPECT_EQ(integer(db, QStringLiteral("SELECT COUNT(*) FROM sqlite_master m, pragma_foreign_key_list(m.name) "
-                                         "WHERE m.type = 'table'")),
-              8);
+    EXPECT_EQ(integer(db,
+                  QStringLiteral("SELECT COUNT(*) FROM sqlite_master m, pragma_foreign_key_list(m.name) "
+                                 "WHERE m.type = 'table'")),
+        8);
 }
 
 TEST_F(SchemaMigration, CreateTableTextsFollowTheColumnDefinitions)
@@ -86,12 +87,12 @@ TEST_F(SchemaMigration, CreateTableTextsFollowTheColumnDefinitions)
     EXPECT_TRUE(outbox.endsWith(QStringLiteral(", UNIQUE (\"kind\", \"entity_id\"));")));
 
     EXPECT_EQ(QString::fromLatin1(PromotionItemsTable::schema().createSql),
-              QStringLiteral("CREATE TABLE IF NOT EXISTS \"promotion_items\" (\"promotion_id\" TEXT NOT NULL REFERENCES "
-                             "promotions (id) ON DELETE CASCADE, \"product_id\" TEXT NOT NULL, PRIMARY KEY "
-                             "(\"promotion_id\", \"product_id\"));"));
+        QStringLiteral("CREATE TABLE IF NOT EXISTS \"promotion_items\" (\"promotion_id\" TEXT NOT NULL REFERENCES "
+                       "promotions (id) ON DELETE CASCADE, \"product_id\" TEXT NOT NULL, PRIMARY KEY "
+                       "(\"promotion_id\", \"product_id\"));"));
     EXPECT_EQ(QString::fromLatin1(StoresTable().customAmountEnabled().addColumnSql),
-              QStringLiteral("ALTER TABLE \"stores\" ADD COLUMN \"custom_amount_enabled\" INTEGER NOT NULL DEFAULT 1 "
-                             "CHECK (\"custom_amount_enabled\" IN (0, 1));"));
+        QStringLiteral("ALTER TABLE \"stores\" ADD COLUMN \"custom_amount_enabled\" INTEGER NOT NULL DEFAULT 1 "
+                       "CHECK (\"custom_amount_enabled\" IN (0, 1));"));
 }
 
 TEST_F(SchemaMigration, NewerFileIsRefusedAndLeftByteForByte)
@@ -110,7 +111,7 @@ TEST_F(SchemaMigration, NewerFileIsRefusedAndLeftByteForByte)
     try {
         AppDatabase::open(path());
         FAIL() << "a newer file opened";
-    } catch (const DatabaseStateError& e) {
+    } catch (const StateError& e) {
         EXPECT_EQ(e.message(), QStringLiteral("Datenbank v23 ist neuer als die App (v22)."));
     }
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -137,8 +138,8 @@ TEST_F(SchemaMigration, UnversionedFileIsCopiedBeforeItsTablesAreDropped)
     const QString copyPath = path(QStringLiteral("tarlex.sqlite.unversioned-20261215-053007"));
     ASSERT_TRUE(QFile::exists(copyPath));
     auto copy = Database::open(copyPath);
-    EXPECT_EQ(text(copy->select(QStringLiteral("SELECT note FROM stores")).at(0).values()[0]),
-              QStringLiteral("old data"));
+    EXPECT_EQ(
+        text(copy->select(QStringLiteral("SELECT note FROM stores")).at(0).values()[0]), QStringLiteral("old data"));
     EXPECT_EQ(integer(*copy, QStringLiteral("SELECT COUNT(*) FROM \"odd\"\"name\"")), 0);
     EXPECT_FALSE(QFile::exists(copyPath + QStringLiteral(".part")));
 }
@@ -146,7 +147,7 @@ TEST_F(SchemaMigration, UnversionedFileIsCopiedBeforeItsTablesAreDropped)
 TEST_F(SchemaMigration, EmptyFileIsCreatedWithoutACopy)
 {
     auto app = AppDatabase::open(path());
-    EXPECT_EQ(QDir(m_dir.path()).entryList({QStringLiteral("*.unversioned-*")}, QDir::Files).size(), 0);
+    EXPECT_EQ(QDir(m_dir.path()).entryList({ QStringLiteral("*.unversioned-*") }, QDir::Files).size(), 0);
 }
 
 // Every step from a file of its own version: the result has the schema of a fresh file.
@@ -181,12 +182,14 @@ TEST_F(SchemaMigration, FailingStepLeavesTheFileAtItsOldVersion)
     auto db = Database::open(path());
     EXPECT_EQ(db->userVersion(), 1);
     // Steps 1 and 2 ran before the failure and were undone with it.
-    EXPECT_EQ(integer(*db, QStringLiteral("SELECT COUNT(*) FROM pragma_table_info('outbox') WHERE name = "
-                                          "'actor_user_id'")),
-              0);
-    EXPECT_EQ(integer(*db, QStringLiteral("SELECT COUNT(*) FROM pragma_table_info('members') WHERE name = "
-                                          "'pin_only'")),
-              0);
+    EXPECT_EQ(integer(*db,
+                  QStringLiteral("SELECT COUNT(*) FROM pragma_table_info('outbox') WHERE name = "
+                                 "'actor_user_id'")),
+        0);
+    EXPECT_EQ(integer(*db,
+                  QStringLiteral("SELECT COUNT(*) FROM pragma_table_info('members') WHERE name = "
+                                 "'pin_only'")),
+        0);
 }
 
 TEST_F(SchemaMigration, MissingStepIsReported)
@@ -199,7 +202,7 @@ TEST_F(SchemaMigration, MissingStepIsReported)
     try {
         AppDatabase::open(path());
         FAIL();
-    } catch (const DatabaseStateError& e) {
+    } catch (const StateError& e) {
         EXPECT_EQ(e.message(), QStringLiteral("Migrationsschritt v-1 → v0 fehlt."));
     }
     EXPECT_EQ(Database::open(path())->userVersion(), -1);

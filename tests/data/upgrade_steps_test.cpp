@@ -28,7 +28,7 @@ protected:
     }
     static void kv(Database& db, const QString& key, const QString& value)
     {
-        db.execute(QStringLiteral("INSERT INTO kv (key, value) VALUES (?, ?)"), {key, value});
+        db.execute(QStringLiteral("INSERT INTO kv (key, value) VALUES (?, ?)"), { key, value });
     }
     static QString one(Database& db, const QString& sql, const std::vector<SqlValue>& args = {})
     {
@@ -48,7 +48,7 @@ protected:
 TEST_F(UpgradeSteps, Version21GetsCustomAmountsAndLosesOnlyTheReference)
 {
     auto app = upgradeFrom(21, [](Database& db) {
-        insertMinimal(db, QStringLiteral("stores"), {{QStringLiteral("id"), QStringLiteral("s1")}}, 21);
+        insertMinimal(db, QStringLiteral("stores"), { { QStringLiteral("id"), QStringLiteral("s1") } }, 21);
         kv(db, QStringLiteral("refHash"), QStringLiteral("abc"));
         kv(db, QStringLiteral("lastPullSeq"), QStringLiteral("150"));
     });
@@ -77,11 +77,11 @@ TEST_F(UpgradeSteps, Version8MarksStaleTableBillsTracksStockAndSettlesOrders)
         kv(db, QStringLiteral("lastPullSeq"), QStringLiteral("150"));
         const auto order = [&](const char* id, const char* status, std::optional<QString> table) {
             insertMinimal(db, QStringLiteral("orders"),
-                          {{QStringLiteral("id"), QString::fromLatin1(id)},
-                           {QStringLiteral("payment_status_key"), QString::fromLatin1(status)},
-                           {QStringLiteral("table_id"), table ? SqlValue(*table) : SqlValue()},
-                           {QStringLiteral("created_at"), int64_t{777}}},
-                          8);
+                { { QStringLiteral("id"), QString::fromLatin1(id) },
+                    { QStringLiteral("payment_status_key"), QString::fromLatin1(status) },
+                    { QStringLiteral("table_id"), table ? SqlValue(*table) : SqlValue() },
+                    { QStringLiteral("created_at"), int64_t { 777 } } },
+                8);
         };
         order("t1", "open", QStringLiteral("table-1"));
         order("t2", "open", QStringLiteral("table-2"));
@@ -89,8 +89,7 @@ TEST_F(UpgradeSteps, Version8MarksStaleTableBillsTracksStockAndSettlesOrders)
         order("p1", "paid", std::nullopt);
         const auto product = [&](const char* id, int64_t stock) {
             insertMinimal(db, QStringLiteral("products"),
-                          {{QStringLiteral("id"), QString::fromLatin1(id)}, {QStringLiteral("stock_qty_milli"), stock}},
-                          8);
+                { { QStringLiteral("id"), QString::fromLatin1(id) }, { QStringLiteral("stock_qty_milli"), stock } }, 8);
         };
         product("with-stock", 1000);
         product("sold-only", 0);
@@ -99,26 +98,29 @@ TEST_F(UpgradeSteps, Version8MarksStaleTableBillsTracksStockAndSettlesOrders)
         product("untouched", 0);
         const auto movement = [&](const char* id, const char* product, const char* type) {
             insertMinimal(db, QStringLiteral("stock_movements"),
-                          {{QStringLiteral("id"), QString::fromLatin1(id)},
-                           {QStringLiteral("product_id"), QString::fromLatin1(product)},
-                           {QStringLiteral("type_key"), QString::fromLatin1(type)}},
-                          8);
+                { { QStringLiteral("id"), QString::fromLatin1(id) },
+                    { QStringLiteral("product_id"), QString::fromLatin1(product) },
+                    { QStringLiteral("type_key"), QString::fromLatin1(type) } },
+                8);
         };
         movement("m1", "sold-only", "SALE");
         movement("m2", "sold-only", "RETURN");
         movement("m3", "counted", "COUNT");
         insertMinimal(db, QStringLiteral("stock_lots"),
-                      {{QStringLiteral("id"), QStringLiteral("l1")}, {QStringLiteral("product_id"), QStringLiteral("with-lot")}},
-                      8);
+            { { QStringLiteral("id"), QStringLiteral("l1") },
+                { QStringLiteral("product_id"), QStringLiteral("with-lot") } },
+            8);
     });
     Database& db = app->db();
     EXPECT_EQ(kvValue(db, QStringLiteral("sync.staleBill.t1")), QStringLiteral("1"));
     EXPECT_EQ(kvValue(db, QStringLiteral("sync.staleBill.t2")), QStringLiteral("1"));
-    EXPECT_EQ(one(db, QStringLiteral("SELECT COUNT(*) FROM kv WHERE key LIKE 'sync.staleBill.%'")), QStringLiteral("2"));
+    EXPECT_EQ(
+        one(db, QStringLiteral("SELECT COUNT(*) FROM kv WHERE key LIKE 'sync.staleBill.%'")), QStringLiteral("2"));
     EXPECT_EQ(kvValue(db, QStringLiteral("lastPullSeq")), QStringLiteral("<absent>"));
-    EXPECT_EQ(one(db, QStringLiteral("SELECT group_concat(id, ',') FROM (SELECT id FROM products WHERE stock_tracked = "
-                                     "1 ORDER BY id)")),
-              QStringLiteral("counted,with-lot,with-stock"));
+    EXPECT_EQ(one(db,
+                  QStringLiteral("SELECT group_concat(id, ',') FROM (SELECT id FROM products WHERE stock_tracked = "
+                                 "1 ORDER BY id)")),
+        QStringLiteral("counted,with-lot,with-stock"));
     EXPECT_EQ(one(db, QStringLiteral("SELECT settled_at FROM orders WHERE id = 'p1'")), QStringLiteral("777"));
     EXPECT_EQ(one(db, QStringLiteral("SELECT settled_at FROM orders WHERE id = 't1'")), QStringLiteral("NULL"));
 }
@@ -127,7 +129,7 @@ TEST_F(UpgradeSteps, Version8InDemoModeTracksEveryProduct)
 {
     auto app = upgradeFrom(8, [](Database& db) {
         kv(db, QStringLiteral("appMode"), QStringLiteral("demo"));
-        insertMinimal(db, QStringLiteral("products"), {{QStringLiteral("id"), QStringLiteral("p")}}, 8);
+        insertMinimal(db, QStringLiteral("products"), { { QStringLiteral("id"), QStringLiteral("p") } }, 8);
     });
     EXPECT_EQ(one(app->db(), QStringLiteral("SELECT stock_tracked FROM products")), QStringLiteral("1"));
 }
@@ -135,13 +137,14 @@ TEST_F(UpgradeSteps, Version8InDemoModeTracksEveryProduct)
 TEST_F(UpgradeSteps, Version6KeepsCreditSalesOnForFilesWithDebt)
 {
     auto withDebt = upgradeFrom(6, [](Database& db) {
-        insertMinimal(db, QStringLiteral("stores"), {{QStringLiteral("id"), QStringLiteral("s")}}, 6);
+        insertMinimal(db, QStringLiteral("stores"), { { QStringLiteral("id"), QStringLiteral("s") } }, 6);
         insertMinimal(db, QStringLiteral("customer_ledger_entries"),
-                      {{QStringLiteral("id"), QStringLiteral("e")}, {QStringLiteral("type_key"), QStringLiteral("CHARGE")}}, 6);
+            { { QStringLiteral("id"), QStringLiteral("e") }, { QStringLiteral("type_key"), QStringLiteral("CHARGE") } },
+            6);
     });
     EXPECT_EQ(one(withDebt->db(), QStringLiteral("SELECT credit_sales_enabled FROM stores")), QStringLiteral("1"));
     auto without = upgradeFrom(6, [](Database& db) {
-        insertMinimal(db, QStringLiteral("stores"), {{QStringLiteral("id"), QStringLiteral("s")}}, 6);
+        insertMinimal(db, QStringLiteral("stores"), { { QStringLiteral("id"), QStringLiteral("s") } }, 6);
     });
     EXPECT_EQ(one(without->db(), QStringLiteral("SELECT credit_sales_enabled FROM stores")), QStringLiteral("0"));
 }
@@ -152,15 +155,17 @@ TEST_F(UpgradeSteps, Version19SeedsStatusesOnlyOffline)
         return [mode](Database& db) {
             kv(db, QStringLiteral("appMode"), QString::fromLatin1(mode));
             insertMinimal(db, QStringLiteral("stores"),
-                          {{QStringLiteral("id"), QStringLiteral("s1")}, {QStringLiteral("display_locale"), QStringLiteral("de")}},
-                          19);
+                { { QStringLiteral("id"), QStringLiteral("s1") },
+                    { QStringLiteral("display_locale"), QStringLiteral("de") } },
+                19);
         };
     };
     auto offline = upgradeFrom(19, fill("offline"));
-    EXPECT_EQ(one(offline->db(), QStringLiteral("SELECT group_concat(id || '=' || name || '/' || color_key || '/' || "
-                                                "is_default, ',') FROM (SELECT * FROM customer_statuses ORDER BY "
-                                                "sort_order)")),
-              QStringLiteral("s1-status-new=Neu/blue/1,s1-status-regular=Stammkunde/green/0,s1-status-vip=VIP/amber/0"));
+    EXPECT_EQ(one(offline->db(),
+                  QStringLiteral("SELECT group_concat(id || '=' || name || '/' || color_key || '/' || "
+                                 "is_default, ',') FROM (SELECT * FROM customer_statuses ORDER BY "
+                                 "sort_order)")),
+        QStringLiteral("s1-status-new=Neu/blue/1,s1-status-regular=Stammkunde/green/0,s1-status-vip=VIP/amber/0"));
     auto cloud = upgradeFrom(19, fill("cloud"));
     EXPECT_EQ(one(cloud->db(), QStringLiteral("SELECT COUNT(*) FROM customer_statuses")), QStringLiteral("0"));
 }
@@ -169,22 +174,21 @@ TEST_F(UpgradeSteps, Version20RebuildsSearchTextsOfPharmacyProducts)
 {
     auto app = upgradeFrom(20, [](Database& db) {
         insertMinimal(db, QStringLiteral("products"),
-                      {{QStringLiteral("id"), QStringLiteral("pharma")},
-                       {QStringLiteral("name_i18n"), QStringLiteral("")},
-                       {QStringLiteral("barcode"), QStringLiteral("871")},
-                       {QStringLiteral("sku"), QStringLiteral("GT-1")},
-                       {QStringLiteral("attributes"), QStringLiteral("{\"activeIngredient\":\" \u200FParacetamol \"}")},
-                       {QStringLiteral("name_search"), QStringLiteral("stale")}},
-                      20);
+            { { QStringLiteral("id"), QStringLiteral("pharma") }, { QStringLiteral("name_i18n"), QStringLiteral("") },
+                { QStringLiteral("barcode"), QStringLiteral("871") }, { QStringLiteral("sku"), QStringLiteral("GT-1") },
+                { QStringLiteral("attributes"), QStringLiteral("{\"activeIngredient\":\" \u200FParacetamol \"}") },
+                { QStringLiteral("name_search"), QStringLiteral("stale") } },
+            20);
         insertMinimal(db, QStringLiteral("products"),
-                      {{QStringLiteral("id"), QStringLiteral("plain")}, {QStringLiteral("name_search"), QStringLiteral("kept")}},
-                      20);
+            { { QStringLiteral("id"), QStringLiteral("plain") },
+                { QStringLiteral("name_search"), QStringLiteral("kept") } },
+            20);
         kv(db, QStringLiteral("lastPullSeq"), QStringLiteral("0"));
         kv(db, QStringLiteral("lastSyncAt"), QStringLiteral("1700000000000"));
     });
     Database& db = app->db();
     EXPECT_EQ(one(db, QStringLiteral("SELECT name_search FROM products WHERE id = 'pharma'")),
-              QStringLiteral("871 gt-1 paracetamol"));
+        QStringLiteral("871 gt-1 paracetamol"));
     EXPECT_EQ(one(db, QStringLiteral("SELECT name_search FROM products WHERE id = 'plain'")), QStringLiteral("kept"));
     // The cursor was '0' (never pulled) but the device has synced: no repair mark from the
     // first condition, and the cursor is still present, so none from the second either.
@@ -211,12 +215,12 @@ TEST(MigrationSearchText, FollowsTheVersion21Rules)
         QString expected;
     };
     const Case cases[] = {
-        {QStringLiteral("{\"en\":\"Green Tea\",\"de\":\"Grüner Tee\"}"), QStringLiteral("871"), QStringLiteral("GT-1"),
-         QStringLiteral("{}"), QStringLiteral("green tea grüner tee 871 gt-1")},
-        {QStringLiteral("{\"ar\":\"أسبرين\",\"n\":5}"), std::nullopt, std::nullopt,
-         QStringLiteral("{\"activeIngredient\":\"   \"}"), QStringLiteral("اسبرين")},
-        {QStringLiteral("not json"), std::nullopt, QStringLiteral("\u0661\u0662"), QStringLiteral("[1]"),
-         QStringLiteral("12")},
+        { QStringLiteral("{\"en\":\"Green Tea\",\"de\":\"Grüner Tee\"}"), QStringLiteral("871"), QStringLiteral("GT-1"),
+            QStringLiteral("{}"), QStringLiteral("green tea grüner tee 871 gt-1") },
+        { QStringLiteral("{\"ar\":\"أسبرين\",\"n\":5}"), std::nullopt, std::nullopt,
+            QStringLiteral("{\"activeIngredient\":\"   \"}"), QStringLiteral("اسبرين") },
+        { QStringLiteral("not json"), std::nullopt, QStringLiteral("\u0661\u0662"), QStringLiteral("[1]"),
+            QStringLiteral("12") },
     };
     for (const auto& c : cases)
         EXPECT_EQ(searchTextV21(c.names, c.barcode, c.sku, c.attributes), c.expected) << c.names.toStdString();

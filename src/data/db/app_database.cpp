@@ -21,7 +21,8 @@ std::unique_ptr<AppDatabase> AppDatabase::open(const QString& path, Options opti
     return std::make_unique<AppDatabase>(Database::open(path), std::move(options));
 }
 
-AppDatabase::AppDatabase(std::unique_ptr<Database> connection, Options options) : m_db(std::move(connection))
+AppDatabase::AppDatabase(std::unique_ptr<Database> connection, Options options)
+    : m_db(std::move(connection))
 {
     migrateOnOpen(*m_db, options.now);
 }
@@ -31,9 +32,11 @@ const std::vector<SchemaEntity>& AppDatabase::allSchemaEntities()
     static const std::vector<SchemaEntity> all = [] {
         std::vector<SchemaEntity> out;
         for (const auto* t : allTableSchemas())
-            out.push_back({SchemaEntity::Kind::table, QString::fromLatin1(t->name), QString::fromLatin1(t->createSql)});
+            out.push_back(
+                { SchemaEntity::Kind::table, QString::fromLatin1(t->name), QString::fromLatin1(t->createSql) });
         for (const auto& ix : allIndexSchemas())
-            out.push_back({SchemaEntity::Kind::index, QString::fromLatin1(ix.name), QString::fromLatin1(ix.createSql)});
+            out.push_back(
+                { SchemaEntity::Kind::index, QString::fromLatin1(ix.name), QString::fromLatin1(ix.createSql) });
         return out;
     }();
     return all;

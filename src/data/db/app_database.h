@@ -34,7 +34,7 @@ public:
     // "tarlex.sqlite" in the application's data directory.
     static QString defaultPath();
     // Opens the file and brings it to the current schema (creation or upgrade, then the
-    // connection pragmas). Throws DatabaseStateError for a newer file, leaving it unchanged.
+    // connection pragmas). Throws StateError for a newer file, leaving it unchanged.
     static std::unique_ptr<AppDatabase> open(const QString& path, Options options);
     static std::unique_ptr<AppDatabase> open(const QString& path) { return open(path, Options()); }
     // The same over a connection that is already open (backup and restore of other files).

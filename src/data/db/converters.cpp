@@ -1,8 +1,6 @@
 #include "data/db/converters.h"
 
-#include "data/db/column_parsers.h"
 #include "data/db/db_errors.h"
-
 
 namespace tarlex {
 
@@ -35,18 +33,10 @@ I18nMap i18nFromJson(const ordered_json& value)
     for (const auto& [key, entry] : value.items()) {
         if (entry.is_null())
             continue;
-        out.emplace_back(fromJsonString(key), entry.is_string() ? fromJsonString(entry.get<std::string>())
-                                                                : converters::encode(entry));
+        out.emplace_back(fromJsonString(key),
+            entry.is_string() ? fromJsonString(entry.get<std::string>()) : converters::encode(entry));
     }
     return out;
-}
-
-ordered_json i18nToJson(const I18nMap& map)
-{
-    ordered_json j = ordered_json::object();
-    for (const auto& [key, text] : map)
-        j[toJsonString(key)] = toJsonString(text);
-    return j;
 }
 
 int64_t UtcMillisConverter::toSql(const QDateTime& time)
@@ -57,7 +47,7 @@ int64_t UtcMillisConverter::toSql(const QDateTime& time)
 QDateTime UtcMillisConverter::fromSql(int64_t ms)
 {
     if (ms > kLimitMs || ms < -kLimitMs)
-        throw RowMappingError(QStringLiteral("Zeitwert außerhalb des Bereichs: %1").arg(ms));
+        throw RangeError(QStringLiteral("ms"), QString::number(ms), QStringLiteral("Zeitwert außerhalb des Bereichs"));
     return QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC);
 }
 
@@ -81,26 +71,18 @@ JsonMap JsonMapConverter::fromSql(const QString& text)
 
 QString I18nConverter::toSql(const I18nMap& map)
 {
-    return converters::encode(i18nToJson(map));
+    return converters::encode(localizedTextToJson(map));
 }
 
 I18nMap I18nConverter::fromSql(const QString& text)
 {
     const auto value = converters::decode(text);
-    return value ? i18nFromJson(*value) : I18nMap{};
+    return value ? i18nFromJson(*value) : I18nMap {};
 }
 
 ordered_json PrintStationsConverter::toJson(const PrintStations& stations)
 {
-    ordered_json list = ordered_json::array();
-    for (const auto& s : stations) {
-        ordered_json j = ordered_json::object();
-        j["id"] = toJsonString(s.id);
-        j["name"] = toJsonString(s.name);
-        j["autoPrint"] = s.autoPrint;
-        list.push_back(std::move(j));
-    }
-    return list;
+    return printStationsToJson(stations);
 }
 
 QString PrintStationsConverter::toSql(const PrintStations& stations)
@@ -110,7 +92,7 @@ QString PrintStationsConverter::toSql(const PrintStations& stations)
 
 PrintStations PrintStationsConverter::fromSql(const QString& text)
 {
-    return column_parsers::parsePrintStations(converters::decode(text));
+    return parsePrintStations(converters::decode(text).value_or(ordered_json()));
 }
 
 std::optional<QString> DiscountPolicyConverter::toSql(const std::optional<DiscountPolicy>& policy)
@@ -127,7 +109,7 @@ std::optional<DiscountPolicy> DiscountPolicyConverter::fromSql(const std::option
     const auto value = converters::decode(*text);
     if (!value)
         return std::nullopt;
-    return column_parsers::discountPolicyFromJson(*value);
+    return DiscountPolicy::fromJson(*value);
 }
 
 std::optional<QString> FulfillmentConverter::toSql(const std::optional<Fulfillment>& fulfillment)
@@ -141,7 +123,7 @@ std::optional<Fulfillment> FulfillmentConverter::fromSql(const std::optional<QSt
 {
     if (!text)
         return std::nullopt;
-    return column_parsers::parseFulfillment(converters::decode(*text));
+    return parseFulfillment(converters::decode(*text).value_or(ordered_json()));
 }
 
 } // namespace tarlex

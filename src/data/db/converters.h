@@ -22,12 +22,11 @@ QString encode(const nlohmann::ordered_json& value);
 // A locale map from any decoded JSON value: anything but an object gives an empty map;
 // null entries are skipped, non-text values become their JSON text ("5", "true").
 I18nMap i18nFromJson(const nlohmann::ordered_json& value);
-nlohmann::ordered_json i18nToJson(const I18nMap& map);
 
 struct UtcMillisConverter {
     static constexpr int64_t kLimitMs = 8'640'000'000'000'000;
     static int64_t toSql(const QDateTime& time);
-    // Throws RowMappingError outside +-kLimitMs.
+    // Throws RangeError outside +-kLimitMs.
     static QDateTime fromSql(int64_t ms);
 };
 

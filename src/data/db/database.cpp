@@ -21,7 +21,11 @@ std::unique_ptr<Database> Database::open(const QString& path)
     return std::unique_ptr<Database>(new Database(db, path));
 }
 
-Database::Database(sqlite3* db, QString path) : m_db(db), m_path(std::move(path)) {}
+Database::Database(sqlite3* db, QString path)
+    : m_db(db)
+    , m_path(std::move(path))
+{
+}
 
 Database::~Database()
 {
@@ -44,14 +48,14 @@ Statement Database::prepare(const QString& sql)
     }
     const QByteArray text = sql.toUtf8();
     sqlite3_stmt* stmt = nullptr;
-    const int rc = sqlite3_prepare_v3(m_db, text.constData(), static_cast<int>(text.size()),
-                                      SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
+    const int rc = sqlite3_prepare_v3(
+        m_db, text.constData(), static_cast<int>(text.size()), SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
     if (rc != SQLITE_OK)
         throwError(rc);
     if (it != m_cache.end())
         return Statement(*this, stmt, nullptr); // the cached copy is in use further up
     auto& cached = m_cache[sql];
-    cached = CachedStatement{stmt, true};
+    cached = CachedStatement { stmt, true };
     return Statement(*this, stmt, &cached.leased);
 }
 
@@ -95,7 +99,7 @@ void Database::setUserVersion(int version)
 void Database::applyConnectionPragmas()
 {
     if (inTransaction())
-        throw DatabaseStateError(QStringLiteral("Verbindungseinstellungen nur außerhalb einer Transaktion"));
+        throw StateError(QStringLiteral("Verbindungseinstellungen nur außerhalb einer Transaktion"));
     execute(QStringLiteral("PRAGMA foreign_keys = ON"));
     execute(QStringLiteral("PRAGMA journal_mode = WAL"));
     execute(QStringLiteral("PRAGMA busy_timeout = 5000"));
@@ -144,7 +148,7 @@ void Database::rollback()
 void Database::markWritten(const QString& table)
 {
     if (m_written.empty())
-        notify({table});
+        notify({ table });
     else
         m_written.back().insert(table);
 }
@@ -210,7 +214,8 @@ QString escapeLike(const QString& text)
     return out;
 }
 
-Transaction::Transaction(Database& db) : m_db(db)
+Transaction::Transaction(Database& db)
+    : m_db(db)
 {
     m_db.begin();
 }

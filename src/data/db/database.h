@@ -6,11 +6,11 @@
 
 #include <QString>
 
+#include <QHash>
 #include <functional>
 #include <map>
 #include <memory>
 #include <set>
-#include <QHash>
 
 #include <unordered_map>
 #include <vector>
@@ -54,8 +54,7 @@ public:
 
     // Runs `work` in a transaction (a savepoint inside an open one): committed when it
     // returns, rolled back when it throws.
-    template <class F>
-    auto transaction(F&& work) -> decltype(work());
+    template <class F> auto transaction(F&& work) -> decltype(work());
 
     bool inTransaction() const { return !m_written.empty(); }
     // Records that the running statement wrote `table`.
@@ -114,8 +113,7 @@ private:
     bool m_done = false;
 };
 
-template <class F>
-auto Database::transaction(F&& work) -> decltype(work())
+template <class F> auto Database::transaction(F&& work) -> decltype(work())
 {
     Transaction tx(*this);
     if constexpr (std::is_void_v<decltype(work())>) {

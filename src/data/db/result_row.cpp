@@ -6,7 +6,8 @@
 namespace tarlex {
 
 ResultRow::ResultRow(std::vector<QString> names, std::vector<SqlValue> values)
-    : m_names(std::move(names)), m_values(std::move(values))
+    : m_names(std::move(names))
+    , m_values(std::move(values))
 {
 }
 
@@ -36,7 +37,8 @@ const SqlValue* ResultRow::find(QStringView name, int hint) const
 }
 
 ColumnLookup::ColumnLookup(const ResultRow& row, const QString& tablePrefix)
-    : m_row(row), m_prefix(tablePrefix.isEmpty() ? QString() : tablePrefix + QLatin1Char('.'))
+    : m_row(row)
+    , m_prefix(tablePrefix.isEmpty() ? QString() : tablePrefix + QLatin1Char('.'))
 {
 }
 

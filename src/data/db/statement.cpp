@@ -7,9 +7,17 @@
 
 namespace tarlex {
 
-Statement::Statement(Database& db, sqlite3_stmt* stmt, bool* leased) : m_db(&db), m_stmt(stmt), m_leased(leased) {}
+Statement::Statement(Database& db, sqlite3_stmt* stmt, bool* leased)
+    : m_db(&db)
+    , m_stmt(stmt)
+    , m_leased(leased)
+{
+}
 
-Statement::Statement(Statement&& other) noexcept : m_db(other.m_db), m_stmt(other.m_stmt), m_leased(other.m_leased)
+Statement::Statement(Statement&& other) noexcept
+    : m_db(other.m_db)
+    , m_stmt(other.m_stmt)
+    , m_leased(other.m_leased)
 {
     other.m_stmt = nullptr;
 }
@@ -65,8 +73,7 @@ bool Statement::step()
 
 void Statement::run()
 {
-    while (step()) {
-    }
+    while (step()) { }
 }
 
 int Statement::columnCount() const
@@ -111,8 +118,8 @@ int64_t Statement::integer(int column) const
 
 bool Statement::boolean(int column) const
 {
-    return sqlite3_column_int64(m_stmt, column) != 0 || (sqlite3_column_type(m_stmt, column) == SQLITE_FLOAT
-                                                         && sqlite3_column_double(m_stmt, column) != 0.0);
+    return sqlite3_column_int64(m_stmt, column) != 0
+        || (sqlite3_column_type(m_stmt, column) == SQLITE_FLOAT && sqlite3_column_double(m_stmt, column) != 0.0);
 }
 
 } // namespace tarlex

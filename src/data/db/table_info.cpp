@@ -29,7 +29,11 @@ void IntegrityReport::throwIfFailed() const
         throw InvalidDataError(message());
 }
 
-TableInfo::TableInfo(const TableSchema& schema, QString alias) : m_schema(&schema), m_alias(std::move(alias)) {}
+TableInfo::TableInfo(const TableSchema& schema, QString alias)
+    : m_schema(&schema)
+    , m_alias(std::move(alias))
+{
+}
 
 std::vector<const ColumnInfo*> TableInfo::primaryKey() const
 {
@@ -71,12 +75,12 @@ IntegrityReport TableInfo::validateColumns(const SqlColumns& values, bool isInse
         }
         if (given) {
             if (isNull(given->value) && !c.nullable)
-                report.failures.push_back({QString::fromLatin1(c.field),
+                report.failures.push_back({ QString::fromLatin1(c.field),
                     QStringLiteral("This column is not nullable and doesn't have a default value. Null fields thus "
-                                   "can't be inserted.")});
+                                   "can't be inserted.") });
         } else if (isInserting && c.requiredOnInsert) {
             report.failures.push_back(
-                {QString::fromLatin1(c.field), QStringLiteral("This value was required, but isn't present")});
+                { QString::fromLatin1(c.field), QStringLiteral("This value was required, but isn't present") });
         }
     }
     return report;

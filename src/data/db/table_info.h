@@ -15,16 +15,17 @@ enum class ConverterKind { none, utcMillis, jsonMap, i18n, printStations, discou
 
 // One column as the schema description declares it.
 struct ColumnInfo {
-    const char* name;      // SQL name, snake_case
-    const char* field;     // row and companion field, lowerCamelCase (also the JSON key)
+    const char* name; // SQL name, snake_case
+    const char* field; // row and companion field, lowerCamelCase (also the JSON key)
     SqlType type;
     bool nullable;
     bool requiredOnInsert; // NOT NULL, no default, not auto-increment
     bool autoIncrement;
     const char* defaultLiteral; // nullptr when the column has no default
-    const char* constraint;     // boolean check, reference or auto-increment key; nullptr for none
+    const char* constraint; // boolean check, reference or auto-increment key; nullptr for none
+    const char* references; // the parent table of a cascading reference, or nullptr
     ConverterKind converter;
-    int since;              // first schema version that had the column
+    int since; // first schema version that had the column
     const char* definition; // the column definition of CREATE TABLE
     const char* addColumnSql; // ALTER TABLE ... ADD COLUMN with the current definition
 
@@ -37,10 +38,10 @@ struct TableSchema {
     const char* rowType;
     const char* companionType;
     std::span<const ColumnInfo> columns;
-    std::vector<int> primaryKey;             // column positions, in key order
+    std::vector<int> primaryKey; // column positions, in key order
     std::vector<std::vector<int>> uniqueKeys; // column positions
-    int since;                               // first schema version that had the table
-    const char* createSql;                   // CREATE TABLE IF NOT EXISTS with the current columns
+    int since; // first schema version that had the table
+    const char* createSql; // CREATE TABLE IF NOT EXISTS with the current columns
 
     const ColumnInfo* find(QStringView column) const;
 };
@@ -88,7 +89,7 @@ public:
     // "<table or alias>"."<column>" for statements that name the column.
     QString qualified(const ColumnInfo& column) const;
 
-protected:
+    // The check of `validateIntegrity` on a column map (writers that build maps themselves).
     IntegrityReport validateColumns(const SqlColumns& values, bool isInserting, const QString& subject) const;
 
 private:

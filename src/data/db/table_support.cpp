@@ -1,6 +1,5 @@
 #include "data/db/table_support.h"
 
-#include "data/db/column_parsers.h"
 #include "data/db/db_errors.h"
 
 #include <QHash>
@@ -14,7 +13,8 @@ namespace {
 
 [[noreturn]] void nullInNonNull(const char* column)
 {
-    throw RowMappingError(QStringLiteral("NULL in der Spalte %1, die keinen NULL-Wert zulässt").arg(QLatin1String(column)));
+    throw RowMappingError(
+        QStringLiteral("NULL in der Spalte %1, die keinen NULL-Wert zulässt").arg(QLatin1String(column)));
 }
 
 [[noreturn]] void badJson(const char* key, const char* expected)
@@ -49,7 +49,7 @@ int64_t integerForm(const SqlValue& value, const char* column)
         return n;
     const double d = text.toDouble(&ok);
     if (ok)
-        return integerForm(SqlValue{d}, column);
+        return integerForm(SqlValue { d }, column);
     throw RowMappingError(QStringLiteral("Keine Zahl in der Spalte %1: %2").arg(QLatin1String(column), text));
 }
 
@@ -123,12 +123,12 @@ Fulfillment mapFulfillment(const SqlValue& value, const char* column)
     return *f;
 }
 
-#define TARLEX_OPTIONAL_MAP(Kind, Type)                                                                          \
-    std::optional<Type> mapOptional##Kind(const SqlValue& value, const char* column)                            \
-    {                                                                                                            \
-        if (isNull(value))                                                                                       \
-            return std::nullopt;                                                                                 \
-        return map##Kind(value, column);                                                                         \
+#define TARLEX_OPTIONAL_MAP(Kind, Type)                                                                                \
+    std::optional<Type> mapOptional##Kind(const SqlValue& value, const char* column)                                   \
+    {                                                                                                                  \
+        if (isNull(value))                                                                                             \
+            return std::nullopt;                                                                                       \
+        return map##Kind(value, column);                                                                               \
     }
 TARLEX_OPTIONAL_MAP(Text, QString)
 TARLEX_OPTIONAL_MAP(Integer, int64_t)
@@ -241,7 +241,7 @@ std::optional<PrintStations> readOptionalPrintStations(const ordered_json& json,
         const auto name = readOptionalText(s, "name");
         if (!id || !name)
             badJson(key, "Stationen");
-        out.push_back({*id, *name, readOptionalBoolean(s, "autoPrint").value_or(true)});
+        out.push_back({ *id, *name, readOptionalBoolean(s, "autoPrint").value_or(true) });
     }
     return out;
 }
@@ -251,7 +251,7 @@ std::optional<DiscountPolicy> readOptionalDiscountPolicy(const ordered_json& jso
     const auto* v = member(json, key);
     if (!v)
         return std::nullopt;
-    auto p = column_parsers::discountPolicyFromJson(*v);
+    auto p = DiscountPolicy::fromJson(*v);
     if (!p)
         badJson(key, "Objekt");
     return p;
@@ -262,19 +262,19 @@ std::optional<Fulfillment> readOptionalFulfillment(const ordered_json& json, con
     const auto* v = member(json, key);
     if (!v)
         return std::nullopt;
-    auto f = column_parsers::parseFulfillment(*v);
+    auto f = parseFulfillment(*v);
     if (!f)
         badJson(key, "Abholung oder Lieferung");
     return f;
 }
 
-#define TARLEX_REQUIRED_READ(Kind, Type)                                                                         \
-    Type read##Kind(const ordered_json& json, const char* key)                                                  \
-    {                                                                                                            \
-        auto v = readOptional##Kind(json, key);                                                                  \
-        if (!v)                                                                                                  \
-            badJson(key, "Wert");                                                                                \
-        return std::move(*v);                                                                                    \
+#define TARLEX_REQUIRED_READ(Kind, Type)                                                                               \
+    Type read##Kind(const ordered_json& json, const char* key)                                                         \
+    {                                                                                                                  \
+        auto v = readOptional##Kind(json, key);                                                                        \
+        if (!v)                                                                                                        \
+            badJson(key, "Wert");                                                                                      \
+        return std::move(*v);                                                                                          \
     }
 TARLEX_REQUIRED_READ(Text, QString)
 TARLEX_REQUIRED_READ(Integer, int64_t)
@@ -289,21 +289,46 @@ TARLEX_REQUIRED_READ(Fulfillment, Fulfillment)
 
 // ---- text forms
 
-QString describe(const QString& v) { return v; }
-QString describe(int64_t v) { return QString::number(v); }
-QString describe(bool v) { return v ? QStringLiteral("true") : QStringLiteral("false"); }
+QString describe(const QString& v)
+{
+    return v;
+}
+QString describe(int64_t v)
+{
+    return QString::number(v);
+}
+QString describe(bool v)
+{
+    return v ? QStringLiteral("true") : QStringLiteral("false");
+}
 // "2024-03-01 09:30:00.000Z": the UTC date, a blank, the time with milliseconds.
 QString describe(const QDateTime& v)
 {
     return v.toUTC().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")) + QLatin1Char('Z');
 }
-QString describe(const JsonMap& v) { return converters::encode(v); }
-QString describe(const I18nMap& v) { return converters::encode(i18nToJson(v)); }
-QString describe(const PrintStations& v) { return converters::encode(PrintStationsConverter::toJson(v)); }
-QString describe(const DiscountPolicy& v) { return converters::encode(v.toJson()); }
-QString describe(const Fulfillment& v) { return converters::encode(v.toJson()); }
+QString describe(const JsonMap& v)
+{
+    return converters::encode(v);
+}
+QString describe(const I18nMap& v)
+{
+    return converters::encode(localizedTextToJson(v));
+}
+QString describe(const PrintStations& v)
+{
+    return converters::encode(PrintStationsConverter::toJson(v));
+}
+QString describe(const DiscountPolicy& v)
+{
+    return converters::encode(v.toJson());
+}
+QString describe(const Fulfillment& v)
+{
+    return converters::encode(v.toJson());
+}
 
-QString describeFields(const QString& type, std::initializer_list<QString> fields, std::initializer_list<QString> values)
+QString describeFields(
+    const QString& type, std::initializer_list<QString> fields, std::initializer_list<QString> values)
 {
     QString out = type + QLatin1Char('(');
     auto value = values.begin();
@@ -326,14 +351,41 @@ void combine(std::size_t& seed, std::size_t h)
 }
 } // namespace
 
-void hashInto(std::size_t& seed, const QString& v) { combine(seed, qHash(v)); }
-void hashInto(std::size_t& seed, int64_t v) { combine(seed, std::hash<int64_t>{}(v)); }
-void hashInto(std::size_t& seed, bool v) { combine(seed, v ? 1U : 2U); }
-void hashInto(std::size_t& seed, const QDateTime& v) { combine(seed, std::hash<int64_t>{}(v.toMSecsSinceEpoch())); }
-void hashInto(std::size_t& seed, const JsonMap& v) { hashInto(seed, describe(v)); }
-void hashInto(std::size_t& seed, const I18nMap& v) { hashInto(seed, describe(v)); }
-void hashInto(std::size_t& seed, const PrintStations& v) { hashInto(seed, describe(v)); }
-void hashInto(std::size_t& seed, const DiscountPolicy& v) { hashInto(seed, describe(v)); }
-void hashInto(std::size_t& seed, const Fulfillment& v) { hashInto(seed, describe(v)); }
+void hashInto(std::size_t& seed, const QString& v)
+{
+    combine(seed, qHash(v));
+}
+void hashInto(std::size_t& seed, int64_t v)
+{
+    combine(seed, std::hash<int64_t> {}(v));
+}
+void hashInto(std::size_t& seed, bool v)
+{
+    combine(seed, v ? 1U : 2U);
+}
+void hashInto(std::size_t& seed, const QDateTime& v)
+{
+    combine(seed, std::hash<int64_t> {}(v.toMSecsSinceEpoch()));
+}
+void hashInto(std::size_t& seed, const JsonMap& v)
+{
+    hashInto(seed, describe(v));
+}
+void hashInto(std::size_t& seed, const I18nMap& v)
+{
+    hashInto(seed, describe(v));
+}
+void hashInto(std::size_t& seed, const PrintStations& v)
+{
+    hashInto(seed, describe(v));
+}
+void hashInto(std::size_t& seed, const DiscountPolicy& v)
+{
+    hashInto(seed, describe(v));
+}
+void hashInto(std::size_t& seed, const Fulfillment& v)
+{
+    hashInto(seed, describe(v));
+}
 
 } // namespace tarlex::table_support

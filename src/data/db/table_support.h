@@ -23,32 +23,86 @@ namespace tarlex::table_support {
 using nlohmann::ordered_json;
 
 // Program value -> bound SQL value.
-inline SqlValue sqlText(const QString& v) { return v; }
-inline SqlValue sqlInteger(int64_t v) { return v; }
-inline SqlValue sqlBoolean(bool v) { return int64_t{v ? 1 : 0}; }
-inline SqlValue sqlTime(const QDateTime& v) { return UtcMillisConverter::toSql(v); }
-inline SqlValue sqlJsonMap(const JsonMap& v) { return JsonMapConverter::toSql(v); }
-inline SqlValue sqlI18n(const I18nMap& v) { return I18nConverter::toSql(v); }
-inline SqlValue sqlPrintStations(const PrintStations& v) { return PrintStationsConverter::toSql(v); }
-inline SqlValue sqlDiscountPolicy(const DiscountPolicy& v) { return *DiscountPolicyConverter::toSql(v); }
-inline SqlValue sqlFulfillment(const Fulfillment& v) { return *FulfillmentConverter::toSql(v); }
+inline SqlValue sqlText(const QString& v)
+{
+    return v;
+}
+inline SqlValue sqlInteger(int64_t v)
+{
+    return v;
+}
+inline SqlValue sqlBoolean(bool v)
+{
+    return int64_t { v ? 1 : 0 };
+}
+inline SqlValue sqlTime(const QDateTime& v)
+{
+    return UtcMillisConverter::toSql(v);
+}
+inline SqlValue sqlJsonMap(const JsonMap& v)
+{
+    return JsonMapConverter::toSql(v);
+}
+inline SqlValue sqlI18n(const I18nMap& v)
+{
+    return I18nConverter::toSql(v);
+}
+inline SqlValue sqlPrintStations(const PrintStations& v)
+{
+    return PrintStationsConverter::toSql(v);
+}
+inline SqlValue sqlDiscountPolicy(const DiscountPolicy& v)
+{
+    return *DiscountPolicyConverter::toSql(v);
+}
+inline SqlValue sqlFulfillment(const Fulfillment& v)
+{
+    return *FulfillmentConverter::toSql(v);
+}
 
 // Program value -> row JSON.
-inline ordered_json jsonText(const QString& v) { return toJsonString(v); }
-inline ordered_json jsonInteger(int64_t v) { return v; }
-inline ordered_json jsonBoolean(bool v) { return v; }
-inline ordered_json jsonTime(const QDateTime& v) { return UtcMillisConverter::toSql(v); }
-inline ordered_json jsonJsonMap(const JsonMap& v) { return v; }
-inline ordered_json jsonI18n(const I18nMap& v) { return i18nToJson(v); }
-inline ordered_json jsonPrintStations(const PrintStations& v) { return PrintStationsConverter::toJson(v); }
-inline ordered_json jsonDiscountPolicy(const DiscountPolicy& v) { return v.toJson(); }
-inline ordered_json jsonFulfillment(const Fulfillment& v) { return v.toJson(); }
+inline ordered_json jsonText(const QString& v)
+{
+    return toJsonString(v);
+}
+inline ordered_json jsonInteger(int64_t v)
+{
+    return v;
+}
+inline ordered_json jsonBoolean(bool v)
+{
+    return v;
+}
+inline ordered_json jsonTime(const QDateTime& v)
+{
+    return UtcMillisConverter::toSql(v);
+}
+inline ordered_json jsonJsonMap(const JsonMap& v)
+{
+    return v;
+}
+inline ordered_json jsonI18n(const I18nMap& v)
+{
+    return localizedTextToJson(v);
+}
+inline ordered_json jsonPrintStations(const PrintStations& v)
+{
+    return PrintStationsConverter::toJson(v);
+}
+inline ordered_json jsonDiscountPolicy(const DiscountPolicy& v)
+{
+    return v.toJson();
+}
+inline ordered_json jsonFulfillment(const Fulfillment& v)
+{
+    return v.toJson();
+}
 
 // Stored value -> program value. The non-optional forms fail on NULL.
-#define TARLEX_TABLE_SUPPORT_KIND(Kind, Type)                                                                    \
-    Type map##Kind(const SqlValue& value, const char* column);                                                  \
-    std::optional<Type> mapOptional##Kind(const SqlValue& value, const char* column);                          \
-    Type read##Kind(const ordered_json& json, const char* key);                                                 \
+#define TARLEX_TABLE_SUPPORT_KIND(Kind, Type)                                                                          \
+    Type map##Kind(const SqlValue& value, const char* column);                                                         \
+    std::optional<Type> mapOptional##Kind(const SqlValue& value, const char* column);                                  \
+    Type read##Kind(const ordered_json& json, const char* key);                                                        \
     std::optional<Type> readOptional##Kind(const ordered_json& json, const char* key);
 
 TARLEX_TABLE_SUPPORT_KIND(Text, QString)
@@ -72,19 +126,17 @@ QString describe(const I18nMap& v);
 QString describe(const PrintStations& v);
 QString describe(const DiscountPolicy& v);
 QString describe(const Fulfillment& v);
-template <class T>
-QString describe(const std::optional<T>& v)
+template <class T> QString describe(const std::optional<T>& v)
 {
     return v ? describe(*v) : QStringLiteral("null");
 }
-template <class T>
-QString describe(const Value<T>& v)
+template <class T> QString describe(const Value<T>& v)
 {
     return v.present() ? QStringLiteral("Value(") + describe(v.value()) + QLatin1Char(')')
                        : QStringLiteral("Value.absent()");
 }
-QString describeFields(const QString& type, std::initializer_list<QString> fields,
-                       std::initializer_list<QString> values);
+QString describeFields(
+    const QString& type, std::initializer_list<QString> fields, std::initializer_list<QString> values);
 
 // Hash combination agreeing with value equality.
 void hashInto(std::size_t& seed, const QString& v);
@@ -96,8 +148,7 @@ void hashInto(std::size_t& seed, const I18nMap& v);
 void hashInto(std::size_t& seed, const PrintStations& v);
 void hashInto(std::size_t& seed, const DiscountPolicy& v);
 void hashInto(std::size_t& seed, const Fulfillment& v);
-template <class T>
-void hashInto(std::size_t& seed, const std::optional<T>& v)
+template <class T> void hashInto(std::size_t& seed, const std::optional<T>& v)
 {
     hashInto(seed, v.has_value());
     if (v)

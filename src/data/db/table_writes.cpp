@@ -1,6 +1,7 @@
 #include "data/db/table_writes.h"
 
 #include "data/db/db_errors.h"
+#include "data/db/generated/schema_catalog.g.h"
 
 #include <QStringList>
 
@@ -29,6 +30,23 @@ void checkDeclared(const TableInfo& table, const SqlColumns& values)
         if (v.name != QLatin1String("rowid") && !table.tableSchema().find(v.name))
             throw DatabaseError(QStringLiteral("Unbekannte Spalte ") + v.name);
     }
+}
+
+// The tables whose rows a delete in `table` can remove through cascading references.
+TableSet withCascades(const QString& table)
+{
+    TableSet out { table };
+    for (bool grown = true; grown;) {
+        grown = false;
+        for (const auto* t : allTableSchemas()) {
+            for (const auto& c : t->columns) {
+                if (c.references && out.count(QString::fromLatin1(c.references))
+                    && out.insert(QString::fromLatin1(t->name)).second)
+                    grown = true;
+            }
+        }
+    }
+    return out;
 }
 
 } // namespace
@@ -71,12 +89,14 @@ int64_t insertColumns(Database& db, const TableInfo& table, const SqlColumns& va
         }
     }
     db.execute(sql, valuesOf(values));
-    db.markWritten(table.tableName());
+    // A replace deletes the old row first, and with it the rows that cascade from it.
+    db.markWritten(
+        mode == InsertMode::insertOrReplace ? withCascades(table.tableName()) : TableSet { table.tableName() });
     return db.lastInsertRowId();
 }
 
 int64_t updateColumns(Database& db, const TableInfo& table, const SqlColumns& values, const QString& where,
-                      const std::vector<SqlValue>& args)
+    const std::vector<SqlValue>& args)
 {
     if (values.empty())
         return 0;
@@ -103,9 +123,9 @@ int64_t deleteWhere(Database& db, const TableInfo& table, const QString& where, 
     if (!where.isEmpty())
         sql += QStringLiteral(" WHERE ") + where;
     db.execute(sql, args);
-    // Cascades may have emptied child tables too; the caller marks those it knows of.
-    db.markWritten(table.tableName());
-    return db.changes();
+    const int64_t removed = db.changes();
+    db.markWritten(withCascades(table.tableName()));
+    return removed;
 }
 
 QString selectAllSql(const TableInfo& table)

@@ -8,11 +8,13 @@ namespace tarlex {
 
 // A query that re-runs whenever a committed write touched one of the tables it reads, and
 // hands each result to its listener. It runs once when made; it stops when destroyed.
-template <class T>
-class WatchedQuery {
+template <class T> class WatchedQuery {
 public:
     WatchedQuery(Database& db, TableSet tables, std::function<T()> query, std::function<void(const T&)> listener)
-        : m_db(db), m_tables(std::move(tables)), m_query(std::move(query)), m_listener(std::move(listener))
+        : m_db(db)
+        , m_tables(std::move(tables))
+        , m_query(std::move(query))
+        , m_listener(std::move(listener))
     {
         m_id = m_db.addChangeListener([this](const TableSet& written) {
             for (const auto& t : written) {

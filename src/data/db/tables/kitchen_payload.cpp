@@ -50,7 +50,7 @@ JsonMap kitchenPayload(const std::vector<KitchenLine>& lines)
     nlohmann::ordered_json entries = nlohmann::ordered_json::array();
     for (const KitchenLine& line : lines) {
         nlohmann::ordered_json entry = nlohmann::ordered_json::object();
-        entry[kName] = i18nToJson(line.nameI18n);
+        entry[kName] = localizedTextToJson(line.nameI18n);
         entry[kQuantity] = toJsonString(kitchenQuantityText(line.quantityMilli));
         entries.push_back(std::move(entry));
     }

@@ -45,7 +45,7 @@ std::optional<OrderItemRow> readOrderItemSnapshot(const JsonMap& snapshot)
 
     JsonMap json = snapshot;
     if (auto names = json.find("productNameI18n"); names != json.end() && names->is_object())
-        *names = i18nToJson(i18nFromJson(*names));
+        *names = localizedTextToJson(i18nFromJson(*names));
 
     for (const ColumnInfo& column : OrderItemsTable::schema().columns) {
         if (column.since <= 1 || !column.defaultLiteral)

@@ -1,0 +1,200 @@
+#include "data/db/database.h"
+
+#include "data/db/db_errors.h"
+#include "data/db/watched_query.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace tarlex;
+
+namespace {
+
+class DatabaseLayer : public ::testing::Test {
+protected:
+    DatabaseLayer()
+        : m_db(Database::open(QStringLiteral(":memory:")))
+    {
+        m_db->execute(QStringLiteral("CREATE TABLE a (x INTEGER)"));
+        m_db->execute(QStringLiteral("CREATE TABLE b (x INTEGER)"));
+        m_db->addChangeListener([this](const TableSet& tables) { m_notified.push_back(tables); });
+    }
+    void write(const char* table, int64_t value)
+    {
+        m_db->execute(QStringLiteral("INSERT INTO %1 VALUES (?)").arg(QLatin1String(table)), { value });
+        m_db->markWritten(QString::fromLatin1(table));
+    }
+    int64_t count(const char* table)
+    {
+        return std::get<int64_t>(
+            m_db->select(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(table))).at(0).values()[0]);
+    }
+
+    std::unique_ptr<Database> m_db;
+    std::vector<TableSet> m_notified;
+};
+
+TEST_F(DatabaseLayer, NestedWritesJoinTheOuterTransactionAndNotifyOnceAfterCommit)
+{
+    m_db->transaction([&] {
+        write("a", 1);
+        m_db->transaction([&] { write("b", 2); });
+        EXPECT_TRUE(m_notified.empty());
+    });
+    ASSERT_EQ(m_notified.size(), 1u);
+    EXPECT_EQ(m_notified[0], (TableSet { QStringLiteral("a"), QStringLiteral("b") }));
+    EXPECT_EQ(count("a"), 1);
+    EXPECT_EQ(count("b"), 1);
+}
+
+TEST_F(DatabaseLayer, RollbackWritesNothingAndNotifiesNothing)
+{
+    EXPECT_THROW(m_db->transaction([&] {
+        write("a", 1);
+        throw std::runtime_error("fails");
+    }),
+        std::runtime_error);
+    EXPECT_EQ(count("a"), 0);
+    EXPECT_TRUE(m_notified.empty());
+    EXPECT_FALSE(m_db->inTransaction());
+}
+
+TEST_F(DatabaseLayer, FailedInnerSavepointIsUndoneAloneAndItsTablesAreNotAnnounced)
+{
+    m_db->transaction([&] {
+        write("a", 1);
+        try {
+            m_db->transaction([&] {
+                write("b", 2);
+                throw std::runtime_error("inner");
+            });
+        } catch (const std::runtime_error&) {
+        }
+    });
+    EXPECT_EQ(count("a"), 1);
+    EXPECT_EQ(count("b"), 0);
+    ASSERT_EQ(m_notified.size(), 1u);
+    EXPECT_EQ(m_notified[0], TableSet { QStringLiteral("a") });
+}
+
+TEST_F(DatabaseLayer, WritesOutsideATransactionNotifyAtOnce)
+{
+    write("a", 1);
+    ASSERT_EQ(m_notified.size(), 1u);
+    EXPECT_EQ(m_notified[0], TableSet { QStringLiteral("a") });
+}
+
+TEST_F(DatabaseLayer, WatchedQueryRerunsOnlyForItsTables)
+{
+    std::vector<int64_t> results;
+    {
+        WatchedQuery<int64_t> watch(
+            *m_db, { QStringLiteral("a") }, [&] { return count("a"); },
+            [&](const int64_t& n) { results.push_back(n); });
+        write("a", 1);
+        write("b", 1);
+        m_db->transaction([&] {
+            write("a", 2);
+            write("a", 3);
+        });
+        EXPECT_THROW(m_db->transaction([&] {
+            write("a", 4);
+            throw std::runtime_error("x");
+        }),
+            std::runtime_error);
+    }
+    write("a", 5); // the watch has ended
+    EXPECT_EQ(results, (std::vector<int64_t> { 0, 1, 3 }));
+}
+
+TEST_F(DatabaseLayer, ListenerThatWritesIsNotifiedInTheNextRound)
+{
+    int rounds = 0;
+    m_db->addChangeListener([&](const TableSet& t) {
+        ++rounds;
+        if (t.count(QStringLiteral("a")))
+            write("b", 9);
+    });
+    write("a", 1);
+    EXPECT_EQ(rounds, 2);
+    EXPECT_EQ(count("b"), 1);
+}
+
+TEST_F(DatabaseLayer, TypedReadsFollowSqlite)
+{
+    Statement s = m_db->prepare(QStringLiteral("SELECT 7, 0, 2.9, '12', NULL, 'x'"));
+    ASSERT_TRUE(s.step());
+    EXPECT_TRUE(s.boolean(0));
+    EXPECT_FALSE(s.boolean(1));
+    EXPECT_TRUE(s.boolean(2));
+    EXPECT_EQ(s.integer(2), 2);
+    EXPECT_EQ(s.integer(3), 12);
+    EXPECT_TRUE(s.isNull(4));
+    EXPECT_EQ(s.integer(4), 0);
+    EXPECT_EQ(s.text(5), QStringLiteral("x"));
+    EXPECT_EQ(s.value(2), SqlValue(2.9));
+    EXPECT_FALSE(s.step());
+}
+
+TEST_F(DatabaseLayer, CachedStatementsCanBeNested)
+{
+    write("a", 1);
+    write("a", 2);
+    const QString sql = QStringLiteral("SELECT x FROM a ORDER BY x");
+    Statement outer = m_db->prepare(sql);
+    int pairs = 0;
+    while (outer.step()) {
+        Statement inner = m_db->prepare(sql);
+        while (inner.step())
+            ++pairs;
+    }
+    EXPECT_EQ(pairs, 4);
+    EXPECT_THROW(m_db->prepare(QStringLiteral("SELEC nonsense")), DatabaseError);
+}
+
+TEST_F(DatabaseLayer, LikePatternsMatchWildcardsLiterally)
+{
+    m_db->execute(QStringLiteral("CREATE TABLE t (s TEXT)"));
+    for (const char* s : { "50% off", "50 off", "a_b", "axb", "back\\slash" })
+        m_db->execute(QStringLiteral("INSERT INTO t VALUES (?)"), { QString::fromLatin1(s) });
+    const auto matches = [&](const QString& word) {
+        return m_db
+            ->select(QStringLiteral("SELECT COUNT(*) FROM t WHERE s LIKE ? ESCAPE '\\'"),
+                { QLatin1Char('%') + escapeLike(word) + QLatin1Char('%') })
+            .at(0)
+            .values()[0];
+    };
+    EXPECT_EQ(matches(QStringLiteral("50%")), SqlValue(int64_t { 1 }));
+    EXPECT_EQ(matches(QStringLiteral("a_b")), SqlValue(int64_t { 1 }));
+    EXPECT_EQ(matches(QStringLiteral("k\\s")), SqlValue(int64_t { 1 }));
+}
+
+TEST(DatabaseFile, PragmasGiveWalAndABusyTimeoutAcrossConnections)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("busy.sqlite"));
+    auto first = Database::open(path);
+    first->applyConnectionPragmas();
+    EXPECT_EQ(first->select(QStringLiteral("PRAGMA journal_mode")).at(0).values()[0], SqlValue(QStringLiteral("wal")));
+    EXPECT_EQ(first->select(QStringLiteral("PRAGMA foreign_keys")).at(0).values()[0], SqlValue(int64_t { 1 }));
+    first->execute(QStringLiteral("CREATE TABLE t (x)"));
+
+    auto second = Database::open(path);
+    second->applyConnectionPragmas();
+    second->execute(QStringLiteral("PRAGMA busy_timeout = 50")); // keep the test short
+    Transaction holding(*first);
+    first->execute(QStringLiteral("INSERT INTO t VALUES (1)"));
+    try {
+        second->execute(QStringLiteral("BEGIN IMMEDIATE"));
+        FAIL() << "the second writer got the lock";
+    } catch (const DatabaseError& e) {
+        EXPECT_EQ(e.sqliteCode() & 0xff, 5); // SQLITE_BUSY
+    }
+    // Readers are not blocked by the writer in WAL mode.
+    EXPECT_EQ(second->select(QStringLiteral("SELECT COUNT(*) FROM t")).at(0).values()[0], SqlValue(int64_t { 0 }));
+    holding.commit();
+    EXPECT_THROW(first->transaction([&] { first->applyConnectionPragmas(); }), StateError);
+}
+
+} // namespace
