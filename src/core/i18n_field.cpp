@@ -1,6 +1,7 @@
 #include "core/i18n_field.h"
 
 #include "core/js_string.h"
+#include "core/localized_text.h"
 
 #include <nlohmann/json.hpp>
 
@@ -26,21 +27,12 @@ std::vector<QString> chainFor(const QString& locale)
     return {s("ar"), s("en")};
 }
 
-const QString* find(const LocalizedText& field, const QString& code)
-{
-    for (const auto& [key, text] : field) {
-        if (key == code)
-            return &text;
-    }
-    return nullptr;
-}
-
 } // namespace
 
 QString pickI18n(const LocalizedText& field, const QString& locale)
 {
     for (const QString& code : chainFor(locale)) {
-        if (const QString* text = find(field, code)) {
+        if (const QString* text = localizedEntry(field, code)) {
             QString trimmed = jsTrim(*text);
             if (!trimmed.isEmpty())
                 return trimmed;
@@ -54,7 +46,7 @@ QString pickI18n(const LocalizedText& field, const QString& locale)
         if (!trimmed.isEmpty())
             return trimmed;
     }
-    if (const QString* text = find(field, de))
+    if (const QString* text = localizedEntry(field, de))
         return jsTrim(*text);
     return {};
 }

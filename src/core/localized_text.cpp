@@ -13,10 +13,7 @@ const QString* localizedEntry(const LocalizedText& text, const QString& code)
 
 nlohmann::ordered_json localizedJson(const LocalizedText& text)
 {
-    nlohmann::ordered_json json = nlohmann::ordered_json::object();
-    for (const auto& [key, value] : text)
-        json[key.toStdString()] = value.toStdString();
-    return json;
+    return localizedTextToJson(text);
 }
 
 } // namespace tarlex

@@ -80,6 +80,27 @@ TEST(ToInstant, ReadsDateTimesAndIsoTexts)
     EXPECT_EQ(toInstant(QVariant(dt)), dt);
 }
 
+TEST(ToInstant, DeviceZoneGapTimeMovesForward)
+{
+    // Central European rules as a POSIX zone string, so that no tzdata is needed.
+    const DeviceZone zone("CET-1CEST,M3.5.0,M10.5.0/3");
+    struct Case {
+        const char* text;
+        int64_t expected;
+    };
+    const Case cases[] = {
+        {"2025-03-30T02:30:00", utc(2025, 3, 30, 1, 30)}, // in the spring-forward gap: shown as 03:30
+        {"2025-03-30T01:30:00", utc(2025, 3, 30, 0, 30)},
+        {"2025-03-30T03:30:00", utc(2025, 3, 30, 1, 30)},
+        {"2025-07-01T12:00", utc(2025, 7, 1, 10)},
+    };
+    for (const Case& c : cases) {
+        const auto instant = toInstant(QString::fromLatin1(c.text));
+        ASSERT_TRUE(instant) << c.text;
+        EXPECT_EQ(instant->toMSecsSinceEpoch(), c.expected) << c.text;
+    }
+}
+
 TEST(StoreCalendar, DayKeysAndWallClock)
 {
     const int64_t t = utc(2025, 3, 6, 22, 30);

@@ -130,9 +130,17 @@ std::optional<QDateTime> isoDateTime(const QString& text)
         const QDate date(static_cast<int>(d.year), d.month, d.day);
         const QTime time = QTime::fromMSecsSinceStartOfDay(static_cast<int>(msOfDay));
         const QDateTime local(date, time, Qt::LocalTime);
-        if (!local.isValid())
-            return std::nullopt;
-        return local.toUTC();
+        if (local.isValid())
+            return local.toUTC();
+        // A wall time in the device's spring-forward gap is still a time the user wrote:
+        // resolve it as store zones resolve theirs (offset at the wall time read as UTC,
+        // then once more at the shifted instant), which moves it forward east of UTC.
+        const auto deviceOffsetMs = [](int64_t ms) {
+            return int64_t{QDateTime::fromMSecsSinceEpoch(ms, Qt::LocalTime).offsetFromUtc()} * 1000;
+        };
+        const int64_t o1 = deviceOffsetMs(wallMs);
+        const int64_t o2 = deviceOffsetMs(wallMs - o1);
+        return instantFromMs(wallMs - o2);
     }
     int64_t offsetMinutes = 0;
     if (!m.capturedView(9).isEmpty()) {

@@ -1,5 +1,7 @@
 #include "core/platform/support_contact.h"
 
+#include "core/format/phone.h"
+
 #include <QRegularExpression>
 
 namespace tarlex {
@@ -102,15 +104,7 @@ QUrl SupportContact::whatsappUri(const QString& message) const
 
 QString displaySupportPhone(const QString& e164)
 {
-    static const QRegularExpression iraqMobile(
-        QRegularExpression::anchoredPattern(QStringLiteral("\\+964(7\\d{2})(\\d{3})(\\d{4})")));
-    static const QRegularExpression iraq(QRegularExpression::anchoredPattern(QStringLiteral("\\+964(\\d+)")));
-    if (const auto m = iraqMobile.match(e164); m.hasMatch())
-        return QStringLiteral("+964 ") + m.captured(1) + QLatin1Char(' ') + m.captured(2) + QLatin1Char(' ')
-               + m.captured(3);
-    if (const auto m = iraq.match(e164); m.hasMatch())
-        return QStringLiteral("+964 ") + m.captured(1);
-    return e164;
+    return formatPhone(e164);
 }
 
 SupportContactFeed::SupportContactFeed(KvWatch& store, Listener listener)
