@@ -75,7 +75,8 @@ PrintStationsResult cleanPrintStations(const nlohmann::ordered_json& value)
     if (value.size() > static_cast<size_t>(kMaxPrintStations))
         return fail(QStringLiteral("Höchstens 8 Stationen"));
 
-    static const QRegularExpression idPattern(QStringLiteral("^[0-9A-Za-z_-]{1,64}$"));
+    // Whole-text match: "$" alone would also accept a final line feed.
+    static const QRegularExpression idPattern(QRegularExpression::anchoredPattern(QStringLiteral("[0-9A-Za-z_-]{1,64}")));
     std::vector<PrintStation> stations;
     int position = 0;
     for (const auto& entry : value) {

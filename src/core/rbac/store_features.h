@@ -20,6 +20,29 @@ struct StoreFeatures {
     bool operator==(const StoreFeatures&) const = default;
 };
 
+// The features of a store row: any record that holds the six switches under the names of
+// its columns (customersEnabled, expensesEnabled, payrollEnabled, cashierExpensesAllowed,
+// creditSalesEnabled, customAmountEnabled).
+template <typename Row>
+StoreFeatures storeFeaturesOf(const Row& row)
+{
+    StoreFeatures features;
+    features.customersEnabled = static_cast<bool>(row.customersEnabled);
+    features.expensesEnabled = static_cast<bool>(row.expensesEnabled);
+    features.payrollEnabled = static_cast<bool>(row.payrollEnabled);
+    features.cashierExpensesAllowed = static_cast<bool>(row.cashierExpensesAllowed);
+    features.creditSalesEnabled = static_cast<bool>(row.creditSalesEnabled);
+    features.customAmountEnabled = static_cast<bool>(row.customAmountEnabled);
+    return features;
+}
+
+// Without a store row: the defaults.
+template <typename Row>
+StoreFeatures storeFeaturesOf(const Row* row)
+{
+    return row ? storeFeaturesOf(*row) : StoreFeatures{};
+}
+
 using RoleKey = std::optional<QString>;
 
 bool canSeePayroll(const RoleKey& role, const StoreFeatures& features = {});

@@ -45,6 +45,8 @@ TEST(PrintStations, Validation)
         {json::array({station("a b", "A")}), "Station 1: ungültige Kennung"},
         {json::array({station("a.b", "A")}), "Station 1: ungültige Kennung"},
         {json::array({station("none", "A")}), "Station 1: ungültige Kennung"},
+        // A final line feed is not part of a valid key.
+        {json::array({station("grill\n", "A")}), "Station 1: ungültige Kennung"},
         {json::array({json{{"id", 5}, {"name", "A"}}}), "Station 1: ungültige Kennung"},
         {json::array({station("grill", "A"), station("bar", "B"), station("grill", "C")}),
          "Station 3: Kennung doppelt"},

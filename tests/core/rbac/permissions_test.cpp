@@ -95,5 +95,24 @@ TEST(StoreFeatures, Rules)
                 && dropped.customAmountEnabled && !dropped.cashierExpensesAllowed);
 }
 
+// Stands in for the stores row: the columns under their field names, in another order.
+struct FakeStoreRow {
+    bool creditSalesEnabled = false;
+    bool customersEnabled = false;
+    bool payrollEnabled = true;
+    bool expensesEnabled = true;
+    bool customAmountEnabled = false;
+    bool cashierExpensesAllowed = true;
+};
+
+TEST(StoreFeatures, FromStoreRow)
+{
+    const FakeStoreRow row;
+    const StoreFeatures features = storeFeaturesOf(row);
+    EXPECT_EQ(features, (StoreFeatures{false, true, true, true, false, false}));
+    EXPECT_EQ(storeFeaturesOf(&row), features);
+    EXPECT_EQ(storeFeaturesOf(static_cast<const FakeStoreRow*>(nullptr)), StoreFeatures{});
+}
+
 } // namespace
 } // namespace tarlex
