@@ -68,9 +68,13 @@ AppLocale AppLocale::fromTag(QStringView tag)
 
 AppLocale AppLocale::fromQLocale(const QLocale& locale)
 {
-    // bcp47Name() leaves out script and country where they are the language's defaults;
-    // the full name keeps the country.
-    return fromTag(locale.name());
+    // name() carries the country but never the script. Keep the script where it is not the
+    // one the language is usually written in ("uz_Arab_AF", "sr_Latn_RS"): that is where the
+    // direction depends on it. A language's usual script is left out, as in a plain tag.
+    const AppLocale named = fromTag(locale.name());
+    const bool usualScript = locale.script() == QLocale(locale.language()).script();
+    return AppLocale(named.m_language, usualScript ? QString() : QLocale::scriptToCode(locale.script()),
+                     named.m_country);
 }
 
 QString AppLocale::toString() const

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QFileInfo>
+#include <QLocale>
 #include <QTranslator>
 
 namespace tarlex {
@@ -34,6 +35,18 @@ TEST(AppLocaleTest, ReadsTagsAndReplacesDeprecatedCodes)
     EXPECT_EQ(tag("es-419").countryCode(), u"419");
     EXPECT_EQ(tag("iw_IL").languageCode(), u"he");
     EXPECT_EQ(tag("ckb").toString(), u"ckb");
+}
+
+TEST(AppLocaleTest, KeepsTheScriptOfAQtLocale)
+{
+    // A script that is not the language's usual one decides the direction: it must survive.
+    const AppLocale uzArab = AppLocale::fromQLocale(QLocale(QStringLiteral("uz_Arab_AF")));
+    EXPECT_EQ(uzArab.toString(), u"uz_Arab_AF");
+    EXPECT_TRUE(isRtlLocale(uzArab));
+    EXPECT_EQ(AppLocale::fromQLocale(QLocale(QStringLiteral("sr_Latn_RS"))).toString(), u"sr_Latn_RS");
+    EXPECT_EQ(AppLocale::fromQLocale(QLocale(QStringLiteral("de_AT"))).toString(), u"de_AT");
+    EXPECT_EQ(AppLocale::fromQLocale(QLocale(QStringLiteral("ar_IQ"))).toString(), u"ar_IQ");
+    EXPECT_EQ(AppLocale::fromQLocale(QLocale(QStringLiteral("ckb_IQ"))).languageCode(), u"ckb");
 }
 
 TEST(LocaleRules, ResolvesThePreferredLocales)
