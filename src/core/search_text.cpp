@@ -77,6 +77,13 @@ QString normalizeSearch(const QString& text)
         const char32_t folded = fold(cp);
         out.append(QString::fromUcs4(&folded, 1));
     }
+    // The folded spaces never end the text; other white space that passed unchanged
+    // (an em space, a narrow no-break space ...) is trimmed off the end as well.
+    qsizetype end = out.size();
+    while (end > 0 && isJsWhiteSpace(out.at(end - 1).unicode())) {
+        --end;
+    }
+    out.truncate(end);
     return out;
 }
 

@@ -35,6 +35,10 @@ TEST(SearchText, NormalizeFoldsArabicVariantsDigitsAndSpace)
         {QStringLiteral("\u0643\u0640\u0640\u062A\u064E\u0627\u0628\u200F"), QStringLiteral("\u0643\u062A\u0627\u0628")},
         {QStringLiteral("\u06A9\u06BE"), QStringLiteral("\u0643\u0647")},
         {QStringLiteral("\U0001F600 A"), QStringLiteral("\U0001F600 a")},
+        // Trailing white space outside the folded set is trimmed too; at the start it stays.
+        {QStringLiteral("Tea \u2003"), QStringLiteral("tea")},
+        {QStringLiteral("Tea\u3000\u200F"), QStringLiteral("tea")},
+        {QStringLiteral("\u2003Tea"), QStringLiteral("\u2003tea")},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(normalizeSearch(c.in), c.out) << c.in.toStdString();
