@@ -1,5 +1,6 @@
 #include "core/domain/fefo.h"
 
+#include "core/js_string.h"
 #include "core/money/js_math.h"
 
 #include <QRegularExpression>
@@ -381,11 +382,15 @@ ExpiryParse parseExpiryInput(const QString& text, const QString& today)
             c = QChar(u'0' + (u - 0x06F0));
         }
     }
-    latin = latin.trimmed();
+    latin = jsTrim(latin);
     if (latin.isEmpty()) {
         return ExpiryParse{QStringLiteral("empty"), std::nullopt, false};
     }
-    static const QRegularExpression separators(QStringLiteral("[/.\\-\\s]+"));
+    // The white space of the separators is the ECMAScript set (no-break and other wide
+    // spaces included); PCRE's \s without Unicode properties knows only ASCII.
+    static const QRegularExpression separators(QStringLiteral(
+        "[/.\\-\\t\\n\\x{0B}\\f\\r \\x{00A0}\\x{1680}\\x{2000}-\\x{200A}\\x{2028}\\x{2029}\\x{202F}\\x{205F}"
+        "\\x{3000}\\x{FEFF}]+"));
     const QStringList pieces = latin.split(separators, Qt::SkipEmptyParts);
     for (const QString& piece : pieces) {
         if (!allDigits(piece)) {

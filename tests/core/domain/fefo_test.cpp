@@ -168,6 +168,10 @@ TEST(Fefo, ParseExpiryInput)
         {QStringLiteral("13/2026"), QStringLiteral("invalid"), std::nullopt, false},
         {QStringLiteral("15.08.226"), QStringLiteral("invalid"), std::nullopt, false},
         {QStringLiteral("2026-008-01"), QStringLiteral("invalid"), std::nullopt, false},
+        // White space is the ECMAScript set, as separator and at both ends.
+        {QStringLiteral("15\u00A008\u202F2026"), QStringLiteral("ok"), QStringLiteral("2026-08-15"), false},
+        {QStringLiteral("\uFEFF15.08.2026\u3000"), QStringLiteral("ok"), QStringLiteral("2026-08-15"), false},
+        {QStringLiteral("\uFEFF"), QStringLiteral("empty"), std::nullopt, false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(parseExpiryInput(c.text, today), (ExpiryParse{c.status, c.day, c.past})) << c.text.toStdString();
