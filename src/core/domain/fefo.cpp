@@ -279,20 +279,30 @@ double undatedQuantity(const std::vector<Lot>& lots, double stock)
     return fromMilli(std::max<int64_t>(0, toMilli(stock) - inLots));
 }
 
-double expiredQuantity(const std::vector<Lot>& lots, const QString& today)
+namespace {
+
+// Summed in thousandths, so 0.1 + 0.2 is 0.3 and not 0.30000000000000004.
+int64_t expiredMilli(const std::vector<Lot>& lots, const QString& today)
 {
-    double sum = 0;
+    int64_t sum = 0;
     for (const Lot& lot : lots) {
         if (lot.quantity > 0 && isExpired(lot.expiryDate, today)) {
-            sum += lot.quantity;
+            sum += toMilli(lot.quantity);
         }
     }
     return sum;
 }
 
+} // namespace
+
+double expiredQuantity(const std::vector<Lot>& lots, const QString& today)
+{
+    return fromMilli(expiredMilli(lots, today));
+}
+
 double sellableStock(const std::vector<Lot>& lots, const QString& today, double stock)
 {
-    return std::max(0.0, stock - expiredQuantity(lots, today));
+    return fromMilli(std::max<int64_t>(0, toMilli(stock) - expiredMilli(lots, today)));
 }
 
 std::vector<Lot> lotsAfterMovement(const std::vector<Lot>& lots, const LotMovement& movement, const QString& day,

@@ -117,6 +117,10 @@ TEST(Fefo, AllocationAndShortfall)
     EXPECT_EQ(sellableStock(lots, today, 1), 0);
     // Fractions stay exact in thousandths.
     EXPECT_EQ(allocateFefo({lot("x", std::nullopt, 0.1)}, today, 0.3).remaining, 0.2);
+    const std::vector<Lot> tenths = {lot("a", QStringLiteral("2025-01-01"), 0.1), lot("b", QStringLiteral("2025-02-01"), 0.2),
+                                     lot("c", QStringLiteral("2025-03-01"), -0.4)};
+    EXPECT_EQ(expiredQuantity(tenths, today), 0.3);
+    EXPECT_EQ(sellableStock(tenths, today, 1), 0.7);
 }
 
 TEST(Fefo, ExpiryReport)
