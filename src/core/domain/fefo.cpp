@@ -480,9 +480,4 @@ ExpiryParse parseExpiryInput(const QString& text, const QString& today)
     return ExpiryParse{QStringLiteral("ok"), key, QString::compare(key, today) < 0};
 }
 
-bool tracksStock(const QString& typeKey)
-{
-    return typeKey != QLatin1String("SALE") && typeKey != QLatin1String("RETURN");
-}
-
 } // namespace tarlex

@@ -1,4 +1,5 @@
 #include "core/domain/fefo.h"
+#include "core/domain/stock_tracking.h"
 
 #include <gtest/gtest.h>
 
