@@ -1,6 +1,8 @@
 #include "core/domain/coupon.h"
 #include "core/domain/promotion.h"
 
+#include <nlohmann/json.hpp>
+
 #include <gtest/gtest.h>
 
 namespace tarlex {
@@ -94,6 +96,35 @@ TEST(Promotion, OffersInTheWantedCurrency)
     EXPECT_EQ(offers, (std::vector<PromoOffer>{{QStringLiteral("p-percent"), 5, 40, 11790},
                                                {QStringLiteral("p-amount"), 0, std::nullopt, 0}}));
     EXPECT_TRUE(promoOffers(prices, QStringLiteral("EUR"), rate, rules).empty());
+}
+
+TEST(Promotion, OfferJson)
+{
+    const PromoOffer open{QStringLiteral("p1"), 5, std::nullopt, 900};
+    EXPECT_EQ(open.toJson().dump(), R"({"promotionId":"p1","startsAt":5,"endAt":null,"priceMinor":900})");
+    const PromoOffer timed{QStringLiteral("p2"), 5, 40, 0};
+    EXPECT_EQ(PromoOffer::fromJson(timed.toJson()), timed);
+    EXPECT_EQ(PromoOffer::fromJson(open.toJson()), open);
+
+    struct Case {
+        const char* json;
+        std::optional<PromoOffer> offer;
+    };
+    const Case cases[] = {
+        {R"({"promotionId":"p","startsAt":1,"priceMinor":2})", PromoOffer{QStringLiteral("p"), 1, std::nullopt, 2}},
+        {R"({"promotionId":"p","startsAt":1,"endAt":"9","priceMinor":2})",
+         PromoOffer{QStringLiteral("p"), 1, std::nullopt, 2}},
+        {R"({"promotionId":"p","startsAt":1,"endAt":9.5,"priceMinor":2})",
+         PromoOffer{QStringLiteral("p"), 1, std::nullopt, 2}},
+        {R"({"promotionId":7,"startsAt":1,"priceMinor":2})", std::nullopt},
+        {R"({"promotionId":"p","startsAt":1.0,"priceMinor":2})", std::nullopt},
+        {R"({"promotionId":"p","startsAt":1})", std::nullopt},
+        {R"({"promotionId":"p","startsAt":1,"priceMinor":18446744073709551615})", std::nullopt},
+        {R"([1,2])", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(PromoOffer::fromJson(nlohmann::ordered_json::parse(c.json)), c.offer) << c.json;
+    }
 }
 
 TEST(Promotion, PickAndApply)
