@@ -155,6 +155,8 @@ TEST(Coupon, CodeForms)
 {
     EXPECT_EQ(couponCodeNormalize(QStringLiteral(" ab-12 \u0663 ")), QStringLiteral("AB-123"));
     EXPECT_EQ(couponCodeNormalize(QStringLiteral("sum\tmer\u06F2\u06F4")), QStringLiteral("SUMMER24"));
+    EXPECT_EQ(couponCodeNormalize(QStringLiteral("a ") + QChar(0xDC00) + QStringLiteral("\U0001F600b")),
+              QStringLiteral("A") + QChar(0xDC00) + QStringLiteral("\U0001F600B"));
 
     struct Case {
         const char* code;

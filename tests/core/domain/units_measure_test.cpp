@@ -43,6 +43,10 @@ TEST(SearchText, NormalizeFoldsArabicVariantsDigitsAndSpace)
     for (const Case& c : cases) {
         EXPECT_EQ(normalizeSearch(c.in), c.out) << c.in.toStdString();
     }
+    // A lone surrogate is kept, not replaced.
+    const QString lone = QString(QChar(0xD83D));
+    EXPECT_EQ(normalizeSearch(QStringLiteral("A") + lone + QStringLiteral("\u0623")), QStringLiteral("a") + lone + QStringLiteral("\u0627"));
+    EXPECT_EQ(cleanUnitName(lone + QStringLiteral("\u200FSack")), lone + QStringLiteral("Sack"));
     EXPECT_EQ(buildProductSearch({{QStringLiteral("ar"), QStringLiteral("شاي")}, {QStringLiteral("en"), QStringLiteral("Tea")}},
                                  QStringLiteral("  "), QStringLiteral("123"), QStringLiteral("SKU-1")),
               QStringLiteral("شاي tea 123 sku-1"));
