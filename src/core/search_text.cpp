@@ -2,7 +2,6 @@
 
 #include "core/js_string.h"
 
-#include <QList>
 #include <QStringList>
 
 namespace tarlex {
@@ -53,16 +52,50 @@ char32_t fold(char32_t cp)
     }
 }
 
+bool isLoneSurrogateAt(const QString& text, qsizetype i)
+{
+    const QChar c = text.at(i);
+    if (c.isHighSurrogate()) {
+        return i + 1 >= text.size() || !text.at(i + 1).isLowSurrogate();
+    }
+    if (c.isLowSurrogate()) {
+        return i == 0 || !text.at(i - 1).isHighSurrogate();
+    }
+    return false;
+}
+
+// QString::toLower turns a lone surrogate into U+FFFD: lower the runs between them.
+QString lowerKeepingLoneSurrogates(const QString& text)
+{
+    QString out;
+    qsizetype runStart = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (isLoneSurrogateAt(text, i)) {
+            out += QStringView(text).sliced(runStart, i - runStart).toString().toLower();
+            out += text.at(i);
+            runStart = i + 1;
+        }
+    }
+    if (runStart == 0) {
+        return text.toLower();
+    }
+    out += QStringView(text).sliced(runStart).toString().toLower();
+    return out;
+}
+
 } // namespace
 
 QString normalizeSearch(const QString& text)
 {
-    const QList<uint> codePoints = text.toLower().toUcs4();
+    // Every folded, dropped or space character lies in the basic plane, so walking code
+    // units is walking code points: pairs pass whole, and a lone surrogate stays as it is
+    // (toUcs4 and toLower would turn it into U+FFFD).
+    const QString lower = lowerKeepingLoneSurrogates(text);
     QString out;
-    out.reserve(text.size());
+    out.reserve(lower.size());
     bool pendingSpace = false;
-    for (const uint raw : codePoints) {
-        const char32_t cp = raw;
+    for (const QChar unit : lower) {
+        const char32_t cp = unit.unicode();
         if (isDropped(cp)) {
             continue;
         }
@@ -74,9 +107,15 @@ QString normalizeSearch(const QString& text)
             out.append(u' ');
             pendingSpace = false;
         }
-        const char32_t folded = fold(cp);
-        out.append(QString::fromUcs4(&folded, 1));
+        out.append(QChar(static_cast<char16_t>(fold(cp))));
     }
+    // The folded spaces never end the text; other white space that passed unchanged
+    // (an em space, a narrow no-break space ...) is trimmed off the end as well.
+    qsizetype end = out.size();
+    while (end > 0 && isJsWhiteSpace(out.at(end - 1).unicode())) {
+        --end;
+    }
+    out.truncate(end);
     return out;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/domain/payment.h" // tenders and settlement belong to the cart rules as well
 #include "core/i18n_field.h"
 
 #include <QString>

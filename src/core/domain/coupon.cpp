@@ -32,15 +32,18 @@ QString couponCodeNormalize(const QString& text)
     const QString trimmed = jsTrim(text);
     QString kept;
     kept.reserve(trimmed.size());
-    for (const char32_t cp : trimmed.toUcs4()) {
+    // Digits, spaces and tabs lie in the basic plane, so this walks code units: pairs pass
+    // whole and a lone surrogate stays as it is.
+    for (const QChar unit : trimmed) {
+        const char16_t cp = unit.unicode();
         if (cp >= 0x0660 && cp <= 0x0669) {
-            kept.append(QChar(u'0' + static_cast<char16_t>(cp - 0x0660)));
+            kept.append(QChar(static_cast<char16_t>(u'0' + (cp - 0x0660))));
         } else if (cp >= 0x06F0 && cp <= 0x06F9) {
-            kept.append(QChar(u'0' + static_cast<char16_t>(cp - 0x06F0)));
-        } else if (cp == U' ' || cp == U'\t') {
+            kept.append(QChar(static_cast<char16_t>(u'0' + (cp - 0x06F0))));
+        } else if (cp == u' ' || cp == u'\t') {
             continue;
         } else {
-            kept.append(QString::fromUcs4(&cp, 1));
+            kept.append(unit);
         }
     }
     return upperCaseLikeJs(kept);

@@ -1,5 +1,6 @@
 #include "core/domain/fefo.h"
 
+#include "core/js_string.h"
 #include "core/money/js_math.h"
 
 #include <QRegularExpression>
@@ -278,20 +279,30 @@ double undatedQuantity(const std::vector<Lot>& lots, double stock)
     return fromMilli(std::max<int64_t>(0, toMilli(stock) - inLots));
 }
 
-double expiredQuantity(const std::vector<Lot>& lots, const QString& today)
+namespace {
+
+// Summed in thousandths, so 0.1 + 0.2 is 0.3 and not 0.30000000000000004.
+int64_t expiredMilli(const std::vector<Lot>& lots, const QString& today)
 {
-    double sum = 0;
+    int64_t sum = 0;
     for (const Lot& lot : lots) {
         if (lot.quantity > 0 && isExpired(lot.expiryDate, today)) {
-            sum += lot.quantity;
+            sum += toMilli(lot.quantity);
         }
     }
     return sum;
 }
 
+} // namespace
+
+double expiredQuantity(const std::vector<Lot>& lots, const QString& today)
+{
+    return fromMilli(expiredMilli(lots, today));
+}
+
 double sellableStock(const std::vector<Lot>& lots, const QString& today, double stock)
 {
-    return std::max(0.0, stock - expiredQuantity(lots, today));
+    return fromMilli(std::max<int64_t>(0, toMilli(stock) - expiredMilli(lots, today)));
 }
 
 std::vector<Lot> lotsAfterMovement(const std::vector<Lot>& lots, const LotMovement& movement, const QString& day,
@@ -381,11 +392,15 @@ ExpiryParse parseExpiryInput(const QString& text, const QString& today)
             c = QChar(u'0' + (u - 0x06F0));
         }
     }
-    latin = latin.trimmed();
+    latin = jsTrim(latin);
     if (latin.isEmpty()) {
         return ExpiryParse{QStringLiteral("empty"), std::nullopt, false};
     }
-    static const QRegularExpression separators(QStringLiteral("[/.\\-\\s]+"));
+    // The white space of the separators is the ECMAScript set (no-break and other wide
+    // spaces included); PCRE's \s without Unicode properties knows only ASCII.
+    static const QRegularExpression separators(QStringLiteral(
+        "[/.\\-\\t\\n\\x{0B}\\f\\r \\x{00A0}\\x{1680}\\x{2000}-\\x{200A}\\x{2028}\\x{2029}\\x{202F}\\x{205F}"
+        "\\x{3000}\\x{FEFF}]+"));
     const QStringList pieces = latin.split(separators, Qt::SkipEmptyParts);
     for (const QString& piece : pieces) {
         if (!allDigits(piece)) {
@@ -463,11 +478,6 @@ ExpiryParse parseExpiryInput(const QString& text, const QString& today)
         return invalid();
     }
     return ExpiryParse{QStringLiteral("ok"), key, QString::compare(key, today) < 0};
-}
-
-bool tracksStock(const QString& typeKey)
-{
-    return typeKey != QLatin1String("SALE") && typeKey != QLatin1String("RETURN");
 }
 
 } // namespace tarlex

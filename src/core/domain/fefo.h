@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/domain/stock_tracking.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -77,8 +79,5 @@ std::vector<ExpiryEntry> expiryReport(const std::vector<Lot>& lots, const QStrin
 
 // Reads an expiry date as people type it (15.08.2026, 8/26, 2026-02, Arabic-Indic digits).
 ExpiryParse parseExpiryInput(const QString& text, const QString& today);
-
-// Whether a stock movement of this type switches stock tracking on for its product.
-bool tracksStock(const QString& typeKey);
 
 } // namespace tarlex

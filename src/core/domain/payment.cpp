@@ -1,5 +1,6 @@
 #include "core/domain/payment.h"
 
+#include "core/errors.h"
 #include "core/money/checked_math.h"
 #include "core/money/format.h"
 #include "core/money/js_math.h"
@@ -54,6 +55,11 @@ int64_t tenderInOrderCurrency(const Tender& tender, const PaymentContext& contex
     if (tender.currencyCode == context.secondaryCode) {
         const Int128 n = scaleByDigits(checkedMul128(tender.amountMinor, context.rateMicros), digits);
         return narrowToInt64(checkedAdd128(n, 500000) / 1000000);
+    }
+    // Callers give such tenders only with a rate; a zero rate is refused instead of
+    // dividing by it.
+    if (context.rateMicros == 0) {
+        throw ArgumentError(QStringLiteral("rateMicros"), QStringLiteral("0"), QStringLiteral("Kein Wechselkurs"));
     }
     const Int128 n = scaleByDigits(checkedMul128(tender.amountMinor, 1000000), digits);
     return narrowToInt64(checkedAdd128(n, context.rateMicros / 2) / context.rateMicros);

@@ -4,7 +4,10 @@
 #include "core/money/js_math.h"
 #include "core/money/product_price.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
+#include <limits>
 
 namespace tarlex {
 
@@ -18,7 +21,49 @@ std::optional<int64_t> earlierEnd(const std::optional<int64_t>& a, const std::op
     return a ? a : b;
 }
 
+// A JSON integer that fits int64; reals, texts and larger numbers are not.
+std::optional<int64_t> jsonInteger(const nlohmann::ordered_json& object, const char* key)
+{
+    const auto it = object.find(key);
+    if (it == object.end() || !it->is_number_integer()) {
+        return std::nullopt;
+    }
+    if (it->is_number_unsigned()) {
+        const auto u = it->get<uint64_t>();
+        if (u > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) {
+            return std::nullopt;
+        }
+        return static_cast<int64_t>(u);
+    }
+    return it->get<int64_t>();
+}
+
 } // namespace
+
+nlohmann::ordered_json PromoOffer::toJson() const
+{
+    nlohmann::ordered_json json = nlohmann::ordered_json::object();
+    json["promotionId"] = promotionId.toStdString();
+    json["startsAt"] = startsAt;
+    json["endAt"] = endAt ? nlohmann::ordered_json(*endAt) : nlohmann::ordered_json(nullptr);
+    json["priceMinor"] = priceMinor;
+    return json;
+}
+
+std::optional<PromoOffer> PromoOffer::fromJson(const nlohmann::ordered_json& value)
+{
+    if (!value.is_object()) {
+        return std::nullopt;
+    }
+    const auto id = value.find("promotionId");
+    const std::optional<int64_t> startsAt = jsonInteger(value, "startsAt");
+    const std::optional<int64_t> priceMinor = jsonInteger(value, "priceMinor");
+    if (id == value.end() || !id->is_string() || !startsAt || !priceMinor) {
+        return std::nullopt;
+    }
+    return PromoOffer{QString::fromStdString(id->get<std::string>()), *startsAt, jsonInteger(value, "endAt"),
+                      *priceMinor};
+}
 
 QString toString(PromotionStatus status)
 {

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -39,6 +41,13 @@ struct PromoOffer {
     int64_t startsAt = 0;
     std::optional<int64_t> endAt; // the earlier of the planned and the manual end
     int64_t priceMinor = 0;
+
+    // {"promotionId", "startsAt", "endAt" (null when open-ended), "priceMinor"}: the form a
+    // cart line keeps its offers in.
+    nlohmann::ordered_json toJson() const;
+    // An object with a text "promotionId" and integer "startsAt" and "priceMinor"; "endAt"
+    // is taken when it is an integer. Anything else gives none.
+    static std::optional<PromoOffer> fromJson(const nlohmann::ordered_json& value);
 
     friend bool operator==(const PromoOffer&, const PromoOffer&) = default;
 };

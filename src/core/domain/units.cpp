@@ -156,12 +156,13 @@ QString builtinUnitRowId(const QString& storeId, const QString& key)
 
 QString cleanUnitName(const QString& text)
 {
+    // The marks lie in the basic plane: dropping them by code unit keeps pairs whole and a
+    // lone surrogate as it is.
     QString kept;
     kept.reserve(text.size());
-    for (const uint raw : text.toUcs4()) {
-        const char32_t cp = raw;
-        if (!isDirectionMark(cp)) {
-            kept.append(QString::fromUcs4(&cp, 1));
+    for (const QChar unit : text) {
+        if (!isDirectionMark(unit.unicode())) {
+            kept.append(unit);
         }
     }
     return jsTrim(collapseJsWhiteSpace(kept));

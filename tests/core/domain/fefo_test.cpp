@@ -1,4 +1,5 @@
 #include "core/domain/fefo.h"
+#include "core/domain/stock_tracking.h"
 
 #include <gtest/gtest.h>
 
@@ -117,6 +118,10 @@ TEST(Fefo, AllocationAndShortfall)
     EXPECT_EQ(sellableStock(lots, today, 1), 0);
     // Fractions stay exact in thousandths.
     EXPECT_EQ(allocateFefo({lot("x", std::nullopt, 0.1)}, today, 0.3).remaining, 0.2);
+    const std::vector<Lot> tenths = {lot("a", QStringLiteral("2025-01-01"), 0.1), lot("b", QStringLiteral("2025-02-01"), 0.2),
+                                     lot("c", QStringLiteral("2025-03-01"), -0.4)};
+    EXPECT_EQ(expiredQuantity(tenths, today), 0.3);
+    EXPECT_EQ(sellableStock(tenths, today, 1), 0.7);
 }
 
 TEST(Fefo, ExpiryReport)
@@ -168,6 +173,10 @@ TEST(Fefo, ParseExpiryInput)
         {QStringLiteral("13/2026"), QStringLiteral("invalid"), std::nullopt, false},
         {QStringLiteral("15.08.226"), QStringLiteral("invalid"), std::nullopt, false},
         {QStringLiteral("2026-008-01"), QStringLiteral("invalid"), std::nullopt, false},
+        // White space is the ECMAScript set, as separator and at both ends.
+        {QStringLiteral("15\u00A008\u202F2026"), QStringLiteral("ok"), QStringLiteral("2026-08-15"), false},
+        {QStringLiteral("\uFEFF15.08.2026\u3000"), QStringLiteral("ok"), QStringLiteral("2026-08-15"), false},
+        {QStringLiteral("\uFEFF"), QStringLiteral("empty"), std::nullopt, false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(parseExpiryInput(c.text, today), (ExpiryParse{c.status, c.day, c.past})) << c.text.toStdString();

@@ -95,6 +95,11 @@ TEST(Payment, SecondCurrencyConvertsExactly)
     EXPECT_EQ(tenderInOrderCurrency(cash(13100, QStringLiteral("IQD")), usdOrder), 1310000);
 
     EXPECT_THROW(tenderInOrderCurrency(cash(1, QStringLiteral("XXX")), up), ArgumentError);
+    // A third currency needs a rate to divide by.
+    PaymentContext noRate = up;
+    noRate.rateMicros = 0;
+    EXPECT_THROW(tenderInOrderCurrency(cash(100, QStringLiteral("EUR")), noRate), ArgumentError);
+    EXPECT_EQ(tenderInOrderCurrency(cash(100, QStringLiteral("IQD")), noRate), 100);
 }
 
 TEST(Payment, SettleOnCredit)

@@ -1,6 +1,8 @@
 #include "core/domain/coupon.h"
 #include "core/domain/promotion.h"
 
+#include <nlohmann/json.hpp>
+
 #include <gtest/gtest.h>
 
 namespace tarlex {
@@ -96,6 +98,35 @@ TEST(Promotion, OffersInTheWantedCurrency)
     EXPECT_TRUE(promoOffers(prices, QStringLiteral("EUR"), rate, rules).empty());
 }
 
+TEST(Promotion, OfferJson)
+{
+    const PromoOffer open{QStringLiteral("p1"), 5, std::nullopt, 900};
+    EXPECT_EQ(open.toJson().dump(), R"({"promotionId":"p1","startsAt":5,"endAt":null,"priceMinor":900})");
+    const PromoOffer timed{QStringLiteral("p2"), 5, 40, 0};
+    EXPECT_EQ(PromoOffer::fromJson(timed.toJson()), timed);
+    EXPECT_EQ(PromoOffer::fromJson(open.toJson()), open);
+
+    struct Case {
+        const char* json;
+        std::optional<PromoOffer> offer;
+    };
+    const Case cases[] = {
+        {R"({"promotionId":"p","startsAt":1,"priceMinor":2})", PromoOffer{QStringLiteral("p"), 1, std::nullopt, 2}},
+        {R"({"promotionId":"p","startsAt":1,"endAt":"9","priceMinor":2})",
+         PromoOffer{QStringLiteral("p"), 1, std::nullopt, 2}},
+        {R"({"promotionId":"p","startsAt":1,"endAt":9.5,"priceMinor":2})",
+         PromoOffer{QStringLiteral("p"), 1, std::nullopt, 2}},
+        {R"({"promotionId":7,"startsAt":1,"priceMinor":2})", std::nullopt},
+        {R"({"promotionId":"p","startsAt":1.0,"priceMinor":2})", std::nullopt},
+        {R"({"promotionId":"p","startsAt":1})", std::nullopt},
+        {R"({"promotionId":"p","startsAt":1,"priceMinor":18446744073709551615})", std::nullopt},
+        {R"([1,2])", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(PromoOffer::fromJson(nlohmann::ordered_json::parse(c.json)), c.offer) << c.json;
+    }
+}
+
 TEST(Promotion, PickAndApply)
 {
     const std::vector<PromoOffer> offers = {
@@ -124,6 +155,8 @@ TEST(Coupon, CodeForms)
 {
     EXPECT_EQ(couponCodeNormalize(QStringLiteral(" ab-12 \u0663 ")), QStringLiteral("AB-123"));
     EXPECT_EQ(couponCodeNormalize(QStringLiteral("sum\tmer\u06F2\u06F4")), QStringLiteral("SUMMER24"));
+    EXPECT_EQ(couponCodeNormalize(QStringLiteral("a ") + QChar(0xDC00) + QStringLiteral("\U0001F600b")),
+              QStringLiteral("A") + QChar(0xDC00) + QStringLiteral("\U0001F600B"));
 
     struct Case {
         const char* code;

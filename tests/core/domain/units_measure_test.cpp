@@ -35,10 +35,18 @@ TEST(SearchText, NormalizeFoldsArabicVariantsDigitsAndSpace)
         {QStringLiteral("\u0643\u0640\u0640\u062A\u064E\u0627\u0628\u200F"), QStringLiteral("\u0643\u062A\u0627\u0628")},
         {QStringLiteral("\u06A9\u06BE"), QStringLiteral("\u0643\u0647")},
         {QStringLiteral("\U0001F600 A"), QStringLiteral("\U0001F600 a")},
+        // Trailing white space outside the folded set is trimmed too; at the start it stays.
+        {QStringLiteral("Tea \u2003"), QStringLiteral("tea")},
+        {QStringLiteral("Tea\u3000\u200F"), QStringLiteral("tea")},
+        {QStringLiteral("\u2003Tea"), QStringLiteral("\u2003tea")},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(normalizeSearch(c.in), c.out) << c.in.toStdString();
     }
+    // A lone surrogate is kept, not replaced.
+    const QString lone = QString(QChar(0xD83D));
+    EXPECT_EQ(normalizeSearch(QStringLiteral("A") + lone + QStringLiteral("\u0623")), QStringLiteral("a") + lone + QStringLiteral("\u0627"));
+    EXPECT_EQ(cleanUnitName(lone + QStringLiteral("\u200FSack")), lone + QStringLiteral("Sack"));
     EXPECT_EQ(buildProductSearch({{QStringLiteral("ar"), QStringLiteral("شاي")}, {QStringLiteral("en"), QStringLiteral("Tea")}},
                                  QStringLiteral("  "), QStringLiteral("123"), QStringLiteral("SKU-1")),
               QStringLiteral("شاي tea 123 sku-1"));
