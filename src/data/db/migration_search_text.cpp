@@ -1,6 +1,6 @@
 #include "data/db/migration_search_text.h"
 
-#include "core/js_string.h"
+#include "core/domain/pharmacy.h"
 #include "core/search_text.h"
 #include "data/db/converters.h"
 
@@ -8,40 +8,12 @@ namespace tarlex {
 
 namespace migration_search {
 
-namespace {
-
-std::u32string toU32(const QString& text)
-{
-    const auto ucs4 = text.toUcs4();
-    return std::u32string(ucs4.begin(), ucs4.end());
-}
-
-QString fromU32(const std::u32string& text)
-{
-    return QString::fromUcs4(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-} // namespace
-
 std::optional<QString> activeIngredient(const QString& attributesText)
 {
     const auto attributes = converters::decode(attributesText);
     if (!attributes || !attributes->is_object())
         return std::nullopt;
-    const auto it = attributes->find("activeIngredient");
-    if (it == attributes->end() || !it->is_string())
-        return std::nullopt;
-    std::u32string text;
-    for (const char32_t c : toU32(fromJsonString(it->get<std::string>()))) {
-        const bool mark
-            = c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
-        if (!mark)
-            text += c;
-    }
-    const QString result = jsTrim(fromU32(toU32(jsTrim(fromU32(text))).substr(0, 120)));
-    if (result.isEmpty())
-        return std::nullopt;
-    return result;
+    return readPharmacyAttrs(*attributes).activeIngredient;
 }
 
 } // namespace migration_search

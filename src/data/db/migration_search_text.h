@@ -12,8 +12,8 @@ QString searchTextV21(const QString& nameI18nText, const std::optional<QString>&
     const std::optional<QString>& sku, const QString& attributesText);
 
 namespace migration_search {
-// The active ingredient of a product's attribute text: the text entry without direction
-// marks, trimmed, at most 120 code points; none when blank or absent.
+// The active ingredient of a product's attribute text, read by the pharmacy rules; none
+// when the text is not a JSON object or the entry is blank or absent.
 std::optional<QString> activeIngredient(const QString& attributesText);
 } // namespace migration_search
 
