@@ -325,6 +325,12 @@ TEST_F(TableTypes, ColumnReadsConvertLikeTheirSqlType)
     EXPECT_EQ(mapOptionalText(SqlValue(), "c"), std::nullopt);
     EXPECT_FALSE(mapBoolean(SqlValue(int64_t { 0 }), "c"));
     EXPECT_TRUE(mapBoolean(SqlValue(int64_t { -1 }), "c"));
+    // A fraction is not zero, although it truncates to 0 as an integer.
+    EXPECT_TRUE(mapBoolean(SqlValue(0.5), "c"));
+    EXPECT_TRUE(mapBoolean(SqlValue(QStringLiteral("0.5")), "c"));
+    EXPECT_FALSE(mapBoolean(SqlValue(0.0), "c"));
+    EXPECT_FALSE(mapBoolean(SqlValue(QStringLiteral(" 0 ")), "c"));
+    EXPECT_THROW(mapBoolean(SqlValue(QStringLiteral("yes")), "c"), RowMappingError);
     EXPECT_TRUE(mapJsonMap(SqlValue(QStringLiteral("[]")), "c").empty());
 }
 

@@ -83,7 +83,16 @@ int64_t mapInteger(const SqlValue& value, const char* column)
 
 bool mapBoolean(const SqlValue& value, const char* column)
 {
-    // Any non-zero value reads as true, as SQLite's own truth test does.
+    // Any non-zero value reads as true, as SQLite's own truth test does: a stored 0.5 is
+    // not zero, although it would truncate to the integer 0.
+    if (const auto* d = std::get_if<double>(&value))
+        return *d != 0.0;
+    if (const auto* s = std::get_if<QString>(&value)) {
+        bool ok = false;
+        const double n = s->trimmed().toDouble(&ok);
+        if (ok)
+            return n != 0.0;
+    }
     return mapInteger(value, column) != 0;
 }
 
