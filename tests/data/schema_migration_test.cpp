@@ -144,6 +144,30 @@ TEST_F(SchemaMigration, UnversionedFileIsCopiedBeforeItsTablesAreDropped)
     EXPECT_FALSE(QFile::exists(copyPath + QStringLiteral(".part")));
 }
 
+// The copy goes by the file SQLite really opened: a name given as a "file:" URI is still a
+// file on disk whose tables must not vanish without a copy.
+TEST_F(SchemaMigration, UnversionedFileOpenedByUriIsCopiedToo)
+{
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(m_dir.path()));
+    {
+        auto db = Database::open(QStringLiteral("file:old.sqlite"));
+        db->execute(QStringLiteral("CREATE TABLE stores (id TEXT)"));
+        db->execute(QStringLiteral("INSERT INTO stores VALUES ('s1')"));
+    }
+    AppDatabase::Options options;
+    options.now = [] { return QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5), QTimeZone::utc()); };
+    {
+        auto app = AppDatabase::open(QStringLiteral("file:old.sqlite"), options);
+        EXPECT_EQ(app->db().userVersion(), 22);
+    }
+    QDir::setCurrent(previous);
+    const QString copyPath = path(QStringLiteral("old.sqlite.unversioned-20260102-030405"));
+    ASSERT_TRUE(QFile::exists(copyPath));
+    auto copy = Database::open(copyPath);
+    EXPECT_EQ(text(copy->select(QStringLiteral("SELECT id FROM stores")).at(0).values()[0]), QStringLiteral("s1"));
+}
+
 TEST_F(SchemaMigration, EmptyFileIsCreatedWithoutACopy)
 {
     auto app = AppDatabase::open(path());

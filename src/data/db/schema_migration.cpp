@@ -315,8 +315,11 @@ std::vector<QString> leftoverTables(Database& db)
 // file moved into place, so that nothing is dropped without a copy.
 void keepCopyOf(Database& db, const QDateTime& now)
 {
-    const QString path = db.path();
-    if (path.isEmpty() || path == QLatin1String(":memory:") || path.startsWith(QLatin1String("file:")))
+    // SQLite's own name of the file: absolute, and empty only for a database that has no
+    // file (in memory or temporary), which leaves nothing on disk to keep.
+    const char* file = sqlite3_db_filename(db.handle(), "main");
+    const QString path = file ? QString::fromUtf8(file) : QString();
+    if (path.isEmpty())
         return;
     const QString stamp = now.toUTC().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     QString target = path + QStringLiteral(".unversioned-") + stamp;
