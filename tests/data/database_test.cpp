@@ -153,6 +153,16 @@ TEST_F(DatabaseLayer, CachedStatementsCanBeNested)
     EXPECT_THROW(m_db->prepare(QStringLiteral("SELEC nonsense")), DatabaseError);
 }
 
+// SQLite prepares only the first statement of a text; a second one must not be skipped
+// without a word while the call reports success.
+TEST_F(DatabaseLayer, TextWithASecondStatementIsRefusedBeforeAnythingRuns)
+{
+    EXPECT_THROW(m_db->execute(QStringLiteral("INSERT INTO a VALUES (1); INSERT INTO b VALUES (2)")), DatabaseError);
+    EXPECT_EQ(count("a") + count("b"), 0);
+    m_db->execute(QStringLiteral("INSERT INTO a VALUES (1);  \n"));
+    EXPECT_EQ(count("a"), 1);
+}
+
 TEST_F(DatabaseLayer, LikePatternsMatchWildcardsLiterally)
 {
     m_db->execute(QStringLiteral("CREATE TABLE t (s TEXT)"));

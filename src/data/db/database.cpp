@@ -48,10 +48,18 @@ Statement Database::prepare(const QString& sql)
     }
     const QByteArray text = sql.toUtf8();
     sqlite3_stmt* stmt = nullptr;
+    const char* tail = nullptr;
     const int rc = sqlite3_prepare_v3(
-        m_db, text.constData(), static_cast<int>(text.size()), SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
+        m_db, text.constData(), static_cast<int>(text.size()), SQLITE_PREPARE_PERSISTENT, &stmt, &tail);
     if (rc != SQLITE_OK)
         throwError(rc);
+    // One text is one statement: SQLite would run the first and silently skip the rest.
+    while (tail && *tail && (*tail == ';' || QChar::isSpace(static_cast<unsigned char>(*tail))))
+        ++tail;
+    if (tail && *tail) {
+        sqlite3_finalize(stmt);
+        throw DatabaseError(QStringLiteral("Mehr als eine Anweisung in einem SQL-Text: ") + sql);
+    }
     if (it != m_cache.end())
         return Statement(*this, stmt, nullptr); // the cached copy is in use further up
     auto& cached = m_cache[sql];
