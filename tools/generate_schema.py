@@ -29,9 +29,9 @@ SQL_TYPE = {'text': 'SqlType::text', 'integer': 'SqlType::integer', 'boolean': '
 
 
 def load(path, name):
-    spec = importlib.util.spec_from_file_location('tarlex_schema_' + name, path)
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
+    location = importlib.util.spec_from_file_location('tarlex_schema_' + name, path)
+    module = importlib.util.module_from_spec(location)
+    location.loader.exec_module(module)
     return module
 
 

@@ -1,6 +1,7 @@
 #include "core/domain/customer_status.h"
 
 #include "core/js_string.h"
+#include "core/money/checked_math.h"
 
 #include <array>
 
@@ -108,7 +109,7 @@ int64_t nextSortOrder(const std::vector<int64_t>& sortOrders)
     int64_t largest = 0;
     for (const int64_t order : sortOrders)
         largest = std::max(largest, order);
-    return largest + 10;
+    return checkedAdd(largest, 10); // a stored order at the very top is refused, not wrapped
 }
 
 bool statusSortsBefore(const StatusSortKey& a, const StatusSortKey& b)

@@ -3,6 +3,8 @@
 #include "core/money/checked_math.h"
 #include "core/money/js_math.h"
 
+#include <QHashFunctions>
+
 #include <algorithm>
 
 namespace tarlex {
@@ -58,6 +60,11 @@ bool CashExpectation::hasMovement() const
 QString MethodTotal::toString() const
 {
     return QStringLiteral("MethodTotal(%1, %2, %3)").arg(methodKey, currencyCode, QString::number(amountMinor));
+}
+
+size_t qHash(const MethodTotal& total, size_t seed) noexcept
+{
+    return qHashMulti(seed, total.methodKey, total.currencyCode, total.amountMinor);
 }
 
 std::vector<CashExpectation> expectedCash(const std::vector<ShiftPayment>& payments,

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -78,6 +79,9 @@ struct MethodTotal {
     QString toString() const;
     friend bool operator==(const MethodTotal&, const MethodTotal&) = default;
 };
+
+// Over all three fields, like equality, so totals can key a QSet or QHash.
+size_t qHash(const MethodTotal& total, size_t seed = 0) noexcept;
 
 struct ShiftSummary {
     int64_t orderCount = 0; // valid orders (receipts)

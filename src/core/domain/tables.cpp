@@ -2,6 +2,7 @@
 
 #include "core/format/datetime.h"
 #include "core/js_string.h"
+#include "core/money/checked_math.h"
 #include "core/money/js_math.h"
 
 #include <QDateTime>
@@ -59,10 +60,11 @@ PlanRect clampToPlan(const PlanRect& rect)
 
 PlanRect initialPlacement(int64_t index)
 {
-    // Floor division, so that the column stays in 0..3 for any index.
-    const int64_t row = index >= 0 ? index / 4 : -((3 - index) / 4);
-    const int64_t column = index - row * 4;
-    return {static_cast<double>(column * 220 + 60), static_cast<double>(row * 200 + 80), 140, 140};
+    // Floor division, so that the column stays in 0..3 for any index; the row's offset
+    // is computed as a number, so no index overflows.
+    const int64_t column = ((index % 4) + 4) % 4;
+    const int64_t row = (index - column) / 4;
+    return {static_cast<double>(column * 220 + 60), static_cast<double>(row) * 200 + 80, 140, 140};
 }
 
 TableView viewTable(const TableInfo& info, const QString& nowIso)
@@ -91,7 +93,11 @@ std::optional<Reservation> nextReservation(const std::vector<Reservation>& reser
         if (r.status != QLatin1String("booked") && r.status != QLatin1String("seated"))
             continue;
         const auto start = readInstant(r.startsAt);
-        if (!start || start->addSecs(r.durationMin * 60) <= *now)
+        if (!start)
+            continue;
+        // Wide enough for any stored duration, so a huge one cannot wrap into the past.
+        const Int128 endMs = Int128(start->toMSecsSinceEpoch()) + Int128(r.durationMin) * 60'000;
+        if (endMs <= Int128(now->toMSecsSinceEpoch()))
             continue;
         candidates.emplace_back(*start, &r);
     }

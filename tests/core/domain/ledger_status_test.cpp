@@ -112,6 +112,7 @@ TEST(CustomerStatus, SortOrders)
     EXPECT_EQ(nextSortOrder({}), 10);
     EXPECT_EQ(nextSortOrder({10, 30, 20}), 40);
     EXPECT_EQ(nextSortOrder({-5}), 10);
+    EXPECT_THROW(nextSortOrder({INT64_MAX}), RangeError);
 
     const std::vector<StatusSortKey> three{{"c", "C", 30}, {"a", "A", 10}, {"b", "B", 20}};
     using Changes = std::vector<std::pair<QString, int64_t>>;

@@ -135,6 +135,18 @@ TEST(Pharmacy, SubstitutesIgnoreArabicVariantsAndKeepTwenty)
     const auto result = substitutesFor(sought, candidates);
     ASSERT_EQ(result.size(), 20u);
     EXPECT_EQ(result.front().id, QStringLiteral("124"));
+
+    // Diacritics and letter case do not separate an ingredient; word order does.
+    const SubstituteCandidate withMarks =
+        product("m", "m", {{"activeIngredient", u8(QStringLiteral("أموكسيسِيلين"))}}, 1);
+    const SubstituteCandidate latin = product("l", "", {{"activeIngredient", "Amoxicillin Sodium"}}, 0);
+    const std::vector<SubstituteCandidate> more{
+        withMarks,
+        product("case", "c", {{"activeIngredient", "AMOXICILLIN  SODIUM"}}, 1),
+        product("swapped", "s", {{"activeIngredient", "Sodium Amoxicillin"}}, 1),
+    };
+    EXPECT_EQ(ids(substitutesFor(sought, more)), QStringList{"m"});
+    EXPECT_EQ(ids(substitutesFor(latin, more)), QStringList{"case"});
 }
 
 } // namespace

@@ -202,6 +202,11 @@ TEST(Tables, SnapAndClamp)
     EXPECT_EQ(tables::initialPlacement(0), (tables::PlanRect{60, 80, 140, 140}));
     EXPECT_EQ(tables::initialPlacement(3), (tables::PlanRect{720, 80, 140, 140}));
     EXPECT_EQ(tables::initialPlacement(5), (tables::PlanRect{280, 280, 140, 140}));
+    EXPECT_EQ(tables::initialPlacement(-1), (tables::PlanRect{720, -120, 140, 140}));
+    // Any index gives a place in one of the four columns, without overflow.
+    EXPECT_EQ(tables::initialPlacement(INT64_MAX).x, 720);
+    EXPECT_DOUBLE_EQ(tables::initialPlacement(INT64_MAX).y, 200.0 * (INT64_MAX / 4) + 80);
+    EXPECT_EQ(tables::initialPlacement(INT64_MIN).x, 60);
 }
 
 TEST(Tables, ViewTable)
@@ -250,6 +255,10 @@ TEST(Tables, NextReservation)
     EXPECT_EQ(next->id, QStringLiteral("running"));
     EXPECT_FALSE(tables::nextReservation(list, QStringLiteral("garbage")));
     EXPECT_FALSE(tables::nextReservation({list[0], list[2]}, now));
+
+    // A duration too long for minutes-to-seconds arithmetic still ends in the future.
+    const tables::Reservation endless{"endless", "2020-01-01T00:00:00Z", INT64_MAX, "seated"};
+    EXPECT_EQ(tables::nextReservation({list[0], endless}, now), endless);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "core/domain/shift.h"
 
+#include <QSet>
 #include <QStringList>
 
 #include <gtest/gtest.h>
@@ -102,6 +103,15 @@ TEST(Shift, SummaryByMethodAndCurrency)
     EXPECT_EQ(texts, (QStringList{"MethodTotal(card, USD, 10)", "MethodTotal(debt, USD, 5)",
                                   "MethodTotal(cash, EUR, 1)", "MethodTotal(card, IQD, 3000)",
                                   "MethodTotal(cash, IQD, 5000)", "MethodTotal(debt, IQD, 2000)"}));
+}
+
+TEST(Shift, MethodTotalsHashLikeTheyCompare)
+{
+    const MethodTotal a{cash, IQD, 5000};
+    EXPECT_EQ(qHash(a), qHash(MethodTotal{cash, IQD, 5000}));
+    const QSet<MethodTotal> set{a, {cash, IQD, 5000}, {cash, USD, 5000}, {card, IQD, 5000}, {cash, IQD, 5001}};
+    EXPECT_EQ(set.size(), 4);
+    EXPECT_TRUE(set.contains(MethodTotal{card, IQD, 5000}));
 }
 
 } // namespace
