@@ -1,6 +1,7 @@
 #include "core/domain/fefo.h"
 
 #include "core/js_string.h"
+#include "core/format/civil_time.h"
 #include "core/money/js_math.h"
 
 #include <QRegularExpression>
@@ -14,7 +15,7 @@ namespace tarlex {
 
 namespace {
 
-constexpr int64_t kDayMillis = 86400000;
+constexpr int64_t kDayMillis = civil::kMsPerDay;
 // The range of an ECMAScript date: ±100,000,000 days around the epoch.
 constexpr int64_t kMaxDateMillis = 8640000000000000;
 
@@ -23,27 +24,9 @@ bool truthy(const std::optional<QString>& text)
     return text && !text->isEmpty();
 }
 
-// Days since 1970-01-01 of a proleptic Gregorian date; linear in the day, so a day past
-// the month's end rolls over into the next month.
-int64_t daysFromCivil(int64_t y, int64_t m, int64_t d)
-{
-    y -= m <= 2 ? 1 : 0;
-    const int64_t era = (y >= 0 ? y : y - 399) / 400;
-    const int64_t yoe = y - era * 400;
-    const int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + doe - 719468;
-}
-
-bool isLeapYear(int64_t y)
-{
-    return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
-}
-
 int64_t lastDay(int64_t y, int64_t m)
 {
-    static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    return (m == 2 && isLeapYear(y)) ? 29 : days[m - 1];
+    return civil::daysInMonth(y, static_cast<int>(m));
 }
 
 std::optional<int64_t> utcDayMillis(const QString& key)
@@ -67,7 +50,7 @@ std::optional<int64_t> utcDayMillis(const QString& key)
     if (month < 1 || month > 12 || day < 1 || day > 31) {
         return std::nullopt;
     }
-    const int64_t millis = daysFromCivil(year, month, day) * kDayMillis;
+    const int64_t millis = civil::daysFromCivil(year, month, day) * kDayMillis;
     if (millis > kMaxDateMillis || millis < -kMaxDateMillis) {
         return std::nullopt;
     }
