@@ -194,6 +194,40 @@ TEST_F(SchemaMigration, EveryOlderVersionUpgradesToTheFreshSchema)
     }
 }
 
+// Files written before this version may already hold the catalog backup switch from their
+// first version, since no earlier step added it: they upgrade, keeping its values.
+TEST_F(SchemaMigration, CatalogBackupSwitchIsAddedOnlyWhereMissing)
+{
+    SchemaShape fresh;
+    {
+        auto app = AppDatabase::open(path(QStringLiteral("fresh.sqlite")));
+        fresh = schemaShape(app->db());
+    }
+    for (const int version : { 1, 6, 12, 20, kSchemaVersion - 1 }) {
+        for (const bool hadColumn : { false, true }) {
+            SCOPED_TRACE(::testing::Message() << "from v" << version << (hadColumn ? " with" : " without")
+                                              << " the column");
+            const QString file = path(QStringLiteral("v%1-%2.sqlite").arg(version).arg(hadColumn));
+            writeSchemaFixture(file, version);
+            {
+                auto db = Database::open(file);
+                if (hadColumn)
+                    db->execute(QStringLiteral(
+                        "ALTER TABLE stores ADD COLUMN catalog_backup_enabled INTEGER NOT NULL DEFAULT 1"));
+                insertMinimal(*db, QStringLiteral("stores"), { { QStringLiteral("id"), QStringLiteral("s1") } },
+                    version);
+                if (hadColumn)
+                    db->execute(QStringLiteral("UPDATE stores SET catalog_backup_enabled = 0"));
+            }
+            auto app = AppDatabase::open(file);
+            EXPECT_EQ(app->db().userVersion(), kSchemaVersion);
+            EXPECT_EQ(schemaShape(app->db()), fresh);
+            EXPECT_EQ(integer(app->db(), QStringLiteral("SELECT catalog_backup_enabled FROM stores")),
+                hadColumn ? 0 : 1);
+        }
+    }
+}
+
 TEST_F(SchemaMigration, FailingStepLeavesTheFileAtItsOldVersion)
 {
     writeSchemaFixture(path(), 1);

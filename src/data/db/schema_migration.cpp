@@ -34,6 +34,21 @@ void addColumn(Database& db, const char* table, const char* column)
     db.execute(QString::fromLatin1(c->addColumnSql));
 }
 
+bool hasColumn(Database& db, const char* table, const char* column)
+{
+    return !db.select(QStringLiteral("SELECT 1 FROM pragma_table_info(?) WHERE name = ?"),
+                  { QString::fromLatin1(table), QString::fromLatin1(column) })
+                .empty();
+}
+
+// For a column that files of any earlier version may already hold: adding it a second time
+// fails with "duplicate column name", and the file could never be opened again.
+void addColumnIfMissing(Database& db, const char* table, const char* column)
+{
+    if (!hasColumn(db, table, column))
+        addColumn(db, table, column);
+}
+
 void createTable(Database& db, const char* table)
 {
     db.execute(QString::fromLatin1(tableSchema(table).createSql));
@@ -292,8 +307,9 @@ const std::map<int, Step>& upgradeSteps()
                 db.transaction([&] {
                     addColumn(db, "stores", "custom_amount_enabled");
                     // The catalog backup switch belongs to the current stores table but no
-                    // earlier step added it; without it an upgraded file would lack the column.
-                    addColumn(db, "stores", "catalog_backup_enabled");
+                    // earlier step added it, so files of any version may or may not have it:
+                    // a file that has it keeps its column and its values.
+                    addColumnIfMissing(db, "stores", "catalog_backup_enabled");
                     clearReference(db);
                 });
             } },
