@@ -1,8 +1,8 @@
 #include "core/i18n_field.h"
 #include "core/ids.h"
 #include "core/js_string.h"
-#include "core/keys.h"
-#include "core/platform/hwid.h"
+#include "core/sale/merged_void.h"
+#include "core/device/hwid.h"
 
 #include <nlohmann/json.hpp>
 

@@ -2,7 +2,7 @@
 
 #include "core/errors.h"
 #include "data/db/db_errors.h"
-#include "data/db/tables/held_cart_payload.h"
+#include "data/db/table_rules/held_cart_payload.h"
 #include "db_fixtures.h"
 
 using namespace tarlex;

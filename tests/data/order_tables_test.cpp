@@ -4,10 +4,10 @@
 
 #include "core/errors.h"
 #include "data/db/db_errors.h"
-#include "data/db/tables/invoice_number.h"
-#include "data/db/tables/order_item_snapshot.h"
-#include "data/db/tables/order_item_stock.h"
-#include "data/db/tables/order_vat_number.h"
+#include "data/db/table_rules/invoice_number.h"
+#include "data/db/table_rules/order_item_snapshot.h"
+#include "data/db/table_rules/order_item_stock.h"
+#include "data/db/table_rules/order_vat_number.h"
 
 using namespace tarlex;
 using namespace tarlex::testing;

@@ -2,8 +2,8 @@
 
 #include "core/errors.h"
 #include "data/db/db_errors.h"
-#include "data/db/tables/customer_balance.h"
-#include "data/db/tables/shift_close.h"
+#include "data/db/table_rules/customer_balance.h"
+#include "data/db/table_rules/shift_close.h"
 #include "db_fixtures.h"
 
 using namespace tarlex;

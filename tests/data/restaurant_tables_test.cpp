@@ -1,10 +1,10 @@
 #include "table_fixture.h"
 
 #include "data/db/db_errors.h"
-#include "data/db/tables/floor_plan_geometry.h"
-#include "data/db/tables/kitchen_payload.h"
-#include "data/db/tables/order_item_snapshot.h"
-#include "data/db/tables/reservation_window.h"
+#include "data/db/table_rules/floor_plan_geometry.h"
+#include "data/db/table_rules/kitchen_payload.h"
+#include "data/db/table_rules/order_item_snapshot.h"
+#include "data/db/table_rules/reservation_window.h"
 
 using namespace tarlex;
 using namespace tarlex::testing;

@@ -1,7 +1,7 @@
 // The labels against the real catalogue and the real unit rules: every label member the
 // labels read must exist in the generated catalogue, in every language, with the English
 // text its table gives.
-#include "core/domain/units.h"
+#include "core/catalog/units.h"
 #include "l10n/app_locale.h"
 #include "l10n/gen/app_localizations.h"
 #include "l10n/labels.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/platform/kv_watch.h"
+#include "core/settings/kv_watch.h"
 
 #include <map>
 #include <memory>

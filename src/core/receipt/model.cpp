@@ -1,6 +1,6 @@
 #include "core/receipt/model.h"
 
-#include "core/domain/cart.h"
+#include "core/sale/cart.h"
 #include "core/errors.h"
 #include "core/format/number.h"
 #include "core/js_string.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/domain/pack.h"
+#include "core/catalog/pack.h"
 #include "core/localized_text.h"
 #include "core/pos/fulfillment.h"
 #include "core/receipt/receipt_input.h"

@@ -1,6 +1,6 @@
 #include "data/db/migration_search_text.h"
 
-#include "core/domain/pharmacy.h"
+#include "core/catalog/pharmacy.h"
 #include "core/search_text.h"
 #include "data/db/converters.h"
 

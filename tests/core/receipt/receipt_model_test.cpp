@@ -1,7 +1,7 @@
 #include "core/receipt/model.h"
 
-#include "core/domain/cart.h"
-#include "core/domain/payment.h"
+#include "core/sale/cart.h"
+#include "core/sale/payment.h"
 
 #include <gtest/gtest.h>
 
