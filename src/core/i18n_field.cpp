@@ -15,16 +15,16 @@ std::vector<QString> chainFor(const QString& locale)
 {
     const auto s = [](const char* code) { return QString::fromLatin1(code); };
     if (locale == QLatin1String("ar"))
-        return {s("ar"), s("ckb"), s("kmr"), s("en")};
+        return { s("ar"), s("ckb"), s("kmr"), s("en") };
     if (locale == QLatin1String("ckb"))
-        return {s("ckb"), s("kmr"), s("ar"), s("en")};
+        return { s("ckb"), s("kmr"), s("ar"), s("en") };
     if (locale == QLatin1String("kmr"))
-        return {s("kmr"), s("ckb"), s("ar"), s("en")};
+        return { s("kmr"), s("ckb"), s("ar"), s("en") };
     if (locale == QLatin1String("en"))
-        return {s("en"), s("ar"), s("ckb")};
+        return { s("en"), s("ar"), s("ckb") };
     if (locale == QLatin1String("de"))
-        return {s("de"), s("en"), s("ar"), s("ckb")};
-    return {s("ar"), s("en")};
+        return { s("de"), s("en"), s("ar"), s("ckb") };
+    return { s("ar"), s("en") };
 }
 
 } // namespace
@@ -68,8 +68,8 @@ LocalizedText localizedTextFromJson(const nlohmann::ordered_json& json)
         return out;
     for (auto it = json.begin(); it != json.end(); ++it) {
         if (it.value().is_string())
-            out.emplace_back(QString::fromStdString(it.key()),
-                             QString::fromStdString(it.value().get_ref<const std::string&>()));
+            out.emplace_back(
+                QString::fromStdString(it.key()), QString::fromStdString(it.value().get_ref<const std::string&>()));
     }
     return out;
 }

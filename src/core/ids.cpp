@@ -54,7 +54,7 @@ void setIdClock(UnixMillisClock clock)
 QString uuidV7Text(int64_t unixMillis, const std::array<uint8_t, 10>& r)
 {
     const auto ms = static_cast<uint64_t>(unixMillis) & 0xFFFF'FFFF'FFFFull;
-    std::array<uint8_t, 16> b{};
+    std::array<uint8_t, 16> b {};
     for (int i = 0; i < 6; ++i)
         b[static_cast<size_t>(i)] = static_cast<uint8_t>(ms >> (8 * (5 - i)));
     b[6] = static_cast<uint8_t>(0x70 | (r[0] & 0x0F)); // version 7
@@ -77,7 +77,7 @@ QString uuidV7Text(int64_t unixMillis, const std::array<uint8_t, 10>& r)
 
 QString newId()
 {
-    std::array<uint8_t, 10> random{};
+    std::array<uint8_t, 10> random {};
     secureRandomBytes(random.data(), random.size());
     return uuidV7Text(nowForIds(), random);
 }

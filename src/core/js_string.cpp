@@ -12,9 +12,20 @@ namespace tarlex {
 bool isJsWhiteSpace(char32_t c)
 {
     switch (c) {
-    case 0x0009: case 0x000A: case 0x000B: case 0x000C: case 0x000D:
-    case 0x0020: case 0x00A0: case 0x1680:
-    case 0x2028: case 0x2029: case 0x202F: case 0x205F: case 0x3000: case 0xFEFF:
+    case 0x0009:
+    case 0x000A:
+    case 0x000B:
+    case 0x000C:
+    case 0x000D:
+    case 0x0020:
+    case 0x00A0:
+    case 0x1680:
+    case 0x2028:
+    case 0x2029:
+    case 0x202F:
+    case 0x205F:
+    case 0x3000:
+    case 0xFEFF:
         return true;
     default:
         return c >= 0x2000 && c <= 0x200A;
@@ -29,8 +40,7 @@ bool isTrimSpace(char32_t c)
 namespace {
 
 // Every character of these sets lies in the basic plane, so trimming by code unit is exact.
-template <typename Pred>
-QString trimBy(const QString& text, Pred isSpace)
+template <typename Pred> QString trimBy(const QString& text, Pred isSpace)
 {
     qsizetype begin = 0;
     qsizetype end = text.size();
@@ -134,22 +144,38 @@ namespace {
 const char16_t* upperExpansion(char32_t c)
 {
     switch (c) {
-    case 0x00DF: return u"SS";
-    case 0x0149: return u"\u02BCN";
-    case 0x01F0: return u"J\u030C";
-    case 0x1E96: return u"H\u0331";
-    case 0x1E97: return u"T\u0308";
-    case 0x1E98: return u"W\u030A";
-    case 0x1E99: return u"Y\u030A";
-    case 0x1E9A: return u"A\u02BE";
-    case 0xFB00: return u"FF";
-    case 0xFB01: return u"FI";
-    case 0xFB02: return u"FL";
-    case 0xFB03: return u"FFI";
-    case 0xFB04: return u"FFL";
-    case 0xFB05: return u"ST";
-    case 0xFB06: return u"ST";
-    default: return nullptr;
+    case 0x00DF:
+        return u"SS";
+    case 0x0149:
+        return u"\u02BCN";
+    case 0x01F0:
+        return u"J\u030C";
+    case 0x1E96:
+        return u"H\u0331";
+    case 0x1E97:
+        return u"T\u0308";
+    case 0x1E98:
+        return u"W\u030A";
+    case 0x1E99:
+        return u"Y\u030A";
+    case 0x1E9A:
+        return u"A\u02BE";
+    case 0xFB00:
+        return u"FF";
+    case 0xFB01:
+        return u"FI";
+    case 0xFB02:
+        return u"FL";
+    case 0xFB03:
+        return u"FFI";
+    case 0xFB04:
+        return u"FFL";
+    case 0xFB05:
+        return u"ST";
+    case 0xFB06:
+        return u"ST";
+    default:
+        return nullptr;
     }
 }
 

@@ -119,9 +119,8 @@ QString normalizeSearch(const QString& text)
     return out;
 }
 
-QString buildProductSearch(const LocalizedText& names,
-                           const std::optional<QString>& activeIngredient, const std::optional<QString>& barcode,
-                           const std::optional<QString>& sku)
+QString buildProductSearch(const LocalizedText& names, const std::optional<QString>& activeIngredient,
+    const std::optional<QString>& barcode, const std::optional<QString>& sku)
 {
     QStringList pieces;
     for (const auto& [locale, name] : names) {

@@ -16,8 +16,7 @@ QString normalizeSearch(const QString& text);
 
 // The search text of a product: its names in map order, then barcode, SKU and active
 // ingredient (when not blank), joined by single spaces and normalised.
-QString buildProductSearch(const LocalizedText& names,
-                           const std::optional<QString>& activeIngredient, const std::optional<QString>& barcode,
-                           const std::optional<QString>& sku = std::nullopt);
+QString buildProductSearch(const LocalizedText& names, const std::optional<QString>& activeIngredient,
+    const std::optional<QString>& barcode, const std::optional<QString>& sku = std::nullopt);
 
 } // namespace tarlex

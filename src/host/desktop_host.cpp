@@ -15,7 +15,7 @@ namespace tarlex::host {
 
 QSizeF contentSizeFor(QSizeF available)
 {
-    return {std::min(0.9 * available.width(), 1280.0), std::min(0.9 * available.height(), 800.0)};
+    return { std::min(0.9 * available.width(), 1280.0), std::min(0.9 * available.height(), 800.0) };
 }
 
 ScreenGeometrySource primaryScreenGeometry()
@@ -29,15 +29,13 @@ ScreenGeometrySource primaryScreenGeometry()
     };
 }
 
-void setUpMainWindow(QWidget& window, const ScreenGeometrySource& screen,
-                     platform::PlatformRegistry& registry)
+void setUpMainWindow(QWidget& window, const ScreenGeometrySource& screen, platform::PlatformRegistry& registry)
 {
     const std::optional<QRect> available = screen ? screen() : std::nullopt;
     if (available && available->isValid()) {
         // Widgets are sized in whole logical pixels; the fraction of 787.5 is dropped.
         const QSizeF content = contentSizeFor(available->size());
-        window.resize(static_cast<int>(std::floor(content.width())),
-                      static_cast<int>(std::floor(content.height())));
+        window.resize(static_cast<int>(std::floor(content.width())), static_cast<int>(std::floor(content.height())));
     }
     window.setMinimumSize(kMinimumContentSize);
     if (available && available->isValid()) {

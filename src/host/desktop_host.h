@@ -22,7 +22,7 @@ namespace tarlex::host {
 QSizeF contentSizeFor(QSizeF available);
 
 // The smallest content the user can shrink the window to, screen or no screen.
-inline constexpr QSize kMinimumContentSize{360, 560};
+inline constexpr QSize kMinimumContentSize { 360, 560 };
 
 // Where the host learns the primary screen's available area; none when there is no
 // screen. Tests put a fixed geometry here.
@@ -31,8 +31,7 @@ ScreenGeometrySource primaryScreenGeometry();
 
 // The window set-up, in this order: content size from the screen (skipped without one),
 // minimum content size, centred on the screen, then the platform facilities registered.
-void setUpMainWindow(QWidget& window, const ScreenGeometrySource& screen,
-                     platform::PlatformRegistry& registry);
+void setUpMainWindow(QWidget& window, const ScreenGeometrySource& screen, platform::PlatformRegistry& registry);
 
 // Creates the main window with an empty root for the application to fill.
 std::unique_ptr<QWidget> createMainWindow();

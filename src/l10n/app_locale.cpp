@@ -14,7 +14,11 @@ QString replaceDeprecatedLanguage(QString code)
         const char16_t* old;
         const char16_t* current;
     } kReplaced[] = {
-        {u"in", u"id"}, {u"iw", u"he"}, {u"ji", u"yi"}, {u"jw", u"jv"}, {u"mo", u"ro"},
+        { u"in", u"id" },
+        { u"iw", u"he" },
+        { u"ji", u"yi" },
+        { u"jw", u"jv" },
+        { u"mo", u"ro" },
     };
     for (const auto& r : kReplaced)
         if (code == QStringView(r.old))
@@ -73,8 +77,8 @@ AppLocale AppLocale::fromQLocale(const QLocale& locale)
     // direction depends on it. A language's usual script is left out, as in a plain tag.
     const AppLocale named = fromTag(locale.name());
     const bool usualScript = locale.script() == QLocale(locale.language()).script();
-    return AppLocale(named.m_language, usualScript ? QString() : QLocale::scriptToCode(locale.script()),
-                     named.m_country);
+    return AppLocale(
+        named.m_language, usualScript ? QString() : QLocale::scriptToCode(locale.script()), named.m_country);
 }
 
 QString AppLocale::toString() const
@@ -90,7 +94,7 @@ QString AppLocale::toLanguageTag() const
 QString AppLocale::joined(QChar separator) const
 {
     QString out = m_language;
-    for (const QString* part : {&m_script, &m_country}) {
+    for (const QString* part : { &m_script, &m_country }) {
         if (!part->isEmpty()) {
             out.append(separator);
             out.append(*part);

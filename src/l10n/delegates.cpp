@@ -51,7 +51,7 @@ const AppLocalizationsDelegate& AppLocalizations::delegate()
 TarlexIntlSetup TarlexIntlDelegate::load(const AppLocale& locale) const
 {
     configureTarlexIntl(locale);
-    return TarlexIntlSetup{};
+    return TarlexIntlSetup {};
 }
 
 QString qtTranslationsDir()

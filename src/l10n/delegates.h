@@ -14,8 +14,7 @@ namespace tarlex {
 
 // Loads one kind of resource for a locale. For each kind the first delegate in the installed
 // order that supports the locale serves it. Loading is synchronous and never waits.
-template <typename T>
-class LocalizationsDelegate {
+template <typename T> class LocalizationsDelegate {
 public:
     virtual ~LocalizationsDelegate() = default;
 
@@ -40,7 +39,7 @@ public:
 const AppLocalizationsDelegate& appLocalizationsDelegate();
 
 // Marker: loading it configures date and number formatting for the locale.
-struct TarlexIntlSetup {};
+struct TarlexIntlSetup { };
 
 class TarlexIntlDelegate final : public LocalizationsDelegate<TarlexIntlSetup> {
 public:
@@ -74,10 +73,12 @@ private:
 
 // Serves Central and Northern Kurdish, which Qt has no texts for, with the wrapped delegate's
 // Arabic resource. Installed after the delegate it wraps, so it only serves what that lacks.
-template <typename T>
-class ArabicFallbackDelegate final : public LocalizationsDelegate<T> {
+template <typename T> class ArabicFallbackDelegate final : public LocalizationsDelegate<T> {
 public:
-    explicit ArabicFallbackDelegate(const LocalizationsDelegate<T>& wrapped) : m_wrapped(wrapped) {}
+    explicit ArabicFallbackDelegate(const LocalizationsDelegate<T>& wrapped)
+        : m_wrapped(wrapped)
+    {
+    }
 
     bool isSupported(const AppLocale& locale) const override
     {
@@ -96,14 +97,14 @@ private:
 
 // Loads the standard texts for an application language into `translator`: Qt's own file for
 // the language, or the Arabic one for Central and Northern Kurdish. False when there is none.
-bool loadQtStandardTexts(QTranslator& translator, const QString& languageCode,
-                         const QString& translationsDir = qtTranslationsDir());
+bool loadQtStandardTexts(
+    QTranslator& translator, const QString& languageCode, const QString& translationsDir = qtTranslationsDir());
 
 // What the delegates load for one locale.
 struct LocaleResources {
     std::optional<AppLocalizations> catalogue; // absent for a language the catalogue lacks
     std::optional<TarlexIntlSetup> intl;
-    QtStandardTexts standardTexts;              // null when no delegate serves the language
+    QtStandardTexts standardTexts; // null when no delegate serves the language
 };
 
 // The delegates in the order the application root and the customer-display window install

@@ -36,7 +36,7 @@ bool intlUsesNativeDigits(const QString& formattingLocale)
 QString configureTarlexIntl(const AppLocale& locale)
 {
     const QString formatting = intlLocaleFor(locale);
-    for (const char* code : {"ar", "en", "de"})
+    for (const char* code : { "ar", "en", "de" })
         state().nativeDigitsOff.insert(QString::fromLatin1(code));
     state().defaultLocale = formatting;
     return formatting;

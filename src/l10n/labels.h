@@ -19,68 +19,110 @@ namespace tarlex {
 namespace labels_detail {
 // Trims white space at both ends, the byte order mark included.
 QString trimmedName(const QString& name);
-inline std::optional<QString> nameOf(const std::optional<QString>& name) { return name; }
-inline std::optional<QString> nameOf(const QString& name) { return name; }
+inline std::optional<QString> nameOf(const std::optional<QString>& name)
+{
+    return name;
+}
+inline std::optional<QString> nameOf(const QString& name)
+{
+    return name;
+}
 } // namespace labels_detail
 
 // The label of a built-in unit key, full or short; no value for a key that is not one of the
 // 39 built-in units.
-template <typename L>
-std::optional<QString> builtinUnitLabel(const L& l, const QString& key, bool shortForm)
+template <typename L> std::optional<QString> builtinUnitLabel(const L& l, const QString& key, bool shortForm)
 {
     const bool s = shortForm;
-    if (key == u"piece") return s ? l.commonUnitPieceShort() : l.commonUnitPiece();
-    if (key == u"kg") return s ? l.commonUnitKgShort() : l.commonUnitKg();
-    if (key == u"g") return s ? l.commonUnitGShort() : l.commonUnitG();
-    if (key == u"liter") return s ? l.commonUnitLiterShort() : l.commonUnitLiter();
-    if (key == u"ml") return s ? l.commonUnitMlShort() : l.commonUnitMl();
-    if (key == u"box") return s ? l.commonUnitBoxShort() : l.commonUnitBox();
-    if (key == u"pack") return s ? l.commonUnitPackShort() : l.commonUnitPack();
-    if (key == u"meter") return s ? l.commonUnitMeterShort() : l.commonUnitMeter();
-    if (key == u"tablet") return s ? l.unitsTabletShort() : l.unitsTablet();
-    if (key == u"capsule") return s ? l.unitsCapsuleShort() : l.unitsCapsule();
-    if (key == u"strip") return s ? l.unitsStripShort() : l.unitsStrip();
-    if (key == u"smallbox") return s ? l.unitsSmallboxShort() : l.unitsSmallbox();
-    if (key == u"bottle") return s ? l.unitsBottleShort() : l.unitsBottle();
-    if (key == u"tube") return s ? l.unitsTubeShort() : l.unitsTube();
-    if (key == u"ampoule") return s ? l.unitsAmpouleShort() : l.unitsAmpoule();
-    if (key == u"vial") return s ? l.unitsVialShort() : l.unitsVial();
-    if (key == u"sachet") return s ? l.unitsSachetShort() : l.unitsSachet();
-    if (key == u"suppository") return s ? l.unitsSuppositoryShort() : l.unitsSuppository();
-    if (key == u"syringe") return s ? l.unitsSyringeShort() : l.unitsSyringe();
-    if (key == u"spray") return s ? l.unitsSprayShort() : l.unitsSpray();
-    if (key == u"pen") return s ? l.unitsPenShort() : l.unitsPen();
-    if (key == u"patch") return s ? l.unitsPatchShort() : l.unitsPatch();
-    if (key == u"dozen") return s ? l.unitsDozenShort() : l.unitsDozen();
-    if (key == u"pair") return s ? l.unitsPairShort() : l.unitsPair();
-    if (key == u"set") return s ? l.unitsSetShort() : l.unitsSet();
-    if (key == u"bag") return s ? l.unitsBagShort() : l.unitsBag();
-    if (key == u"tray") return s ? l.unitsTrayShort() : l.unitsTray();
-    if (key == u"bundle") return s ? l.unitsBundleShort() : l.unitsBundle();
-    if (key == u"roll") return s ? l.unitsRollShort() : l.unitsRoll();
-    if (key == u"portion") return s ? l.unitsPortionShort() : l.unitsPortion();
-    if (key == u"plate") return s ? l.unitsPlateShort() : l.unitsPlate();
-    if (key == u"meal") return s ? l.unitsMealShort() : l.unitsMeal();
-    if (key == u"skewer") return s ? l.unitsSkewerShort() : l.unitsSkewer();
-    if (key == u"cup") return s ? l.unitsCupShort() : l.unitsCup();
-    if (key == u"glass") return s ? l.unitsGlassShort() : l.unitsGlass();
-    if (key == u"pot") return s ? l.unitsPotShort() : l.unitsPot();
-    if (key == u"hookah") return s ? l.unitsHookahShort() : l.unitsHookah();
-    if (key == u"hour") return s ? l.unitsHourShort() : l.unitsHour();
-    if (key == u"sheet") return s ? l.unitsSheetShort() : l.unitsSheet();
+    if (key == u"piece")
+        return s ? l.commonUnitPieceShort() : l.commonUnitPiece();
+    if (key == u"kg")
+        return s ? l.commonUnitKgShort() : l.commonUnitKg();
+    if (key == u"g")
+        return s ? l.commonUnitGShort() : l.commonUnitG();
+    if (key == u"liter")
+        return s ? l.commonUnitLiterShort() : l.commonUnitLiter();
+    if (key == u"ml")
+        return s ? l.commonUnitMlShort() : l.commonUnitMl();
+    if (key == u"box")
+        return s ? l.commonUnitBoxShort() : l.commonUnitBox();
+    if (key == u"pack")
+        return s ? l.commonUnitPackShort() : l.commonUnitPack();
+    if (key == u"meter")
+        return s ? l.commonUnitMeterShort() : l.commonUnitMeter();
+    if (key == u"tablet")
+        return s ? l.unitsTabletShort() : l.unitsTablet();
+    if (key == u"capsule")
+        return s ? l.unitsCapsuleShort() : l.unitsCapsule();
+    if (key == u"strip")
+        return s ? l.unitsStripShort() : l.unitsStrip();
+    if (key == u"smallbox")
+        return s ? l.unitsSmallboxShort() : l.unitsSmallbox();
+    if (key == u"bottle")
+        return s ? l.unitsBottleShort() : l.unitsBottle();
+    if (key == u"tube")
+        return s ? l.unitsTubeShort() : l.unitsTube();
+    if (key == u"ampoule")
+        return s ? l.unitsAmpouleShort() : l.unitsAmpoule();
+    if (key == u"vial")
+        return s ? l.unitsVialShort() : l.unitsVial();
+    if (key == u"sachet")
+        return s ? l.unitsSachetShort() : l.unitsSachet();
+    if (key == u"suppository")
+        return s ? l.unitsSuppositoryShort() : l.unitsSuppository();
+    if (key == u"syringe")
+        return s ? l.unitsSyringeShort() : l.unitsSyringe();
+    if (key == u"spray")
+        return s ? l.unitsSprayShort() : l.unitsSpray();
+    if (key == u"pen")
+        return s ? l.unitsPenShort() : l.unitsPen();
+    if (key == u"patch")
+        return s ? l.unitsPatchShort() : l.unitsPatch();
+    if (key == u"dozen")
+        return s ? l.unitsDozenShort() : l.unitsDozen();
+    if (key == u"pair")
+        return s ? l.unitsPairShort() : l.unitsPair();
+    if (key == u"set")
+        return s ? l.unitsSetShort() : l.unitsSet();
+    if (key == u"bag")
+        return s ? l.unitsBagShort() : l.unitsBag();
+    if (key == u"tray")
+        return s ? l.unitsTrayShort() : l.unitsTray();
+    if (key == u"bundle")
+        return s ? l.unitsBundleShort() : l.unitsBundle();
+    if (key == u"roll")
+        return s ? l.unitsRollShort() : l.unitsRoll();
+    if (key == u"portion")
+        return s ? l.unitsPortionShort() : l.unitsPortion();
+    if (key == u"plate")
+        return s ? l.unitsPlateShort() : l.unitsPlate();
+    if (key == u"meal")
+        return s ? l.unitsMealShort() : l.unitsMeal();
+    if (key == u"skewer")
+        return s ? l.unitsSkewerShort() : l.unitsSkewer();
+    if (key == u"cup")
+        return s ? l.unitsCupShort() : l.unitsCup();
+    if (key == u"glass")
+        return s ? l.unitsGlassShort() : l.unitsGlass();
+    if (key == u"pot")
+        return s ? l.unitsPotShort() : l.unitsPot();
+    if (key == u"hookah")
+        return s ? l.unitsHookahShort() : l.unitsHookah();
+    if (key == u"hour")
+        return s ? l.unitsHourShort() : l.unitsHour();
+    if (key == u"sheet")
+        return s ? l.unitsSheetShort() : l.unitsSheet();
     return std::nullopt;
 }
 
 // Full name of a built-in unit; the piece for any other key.
-template <typename L>
-QString unitLabel(const L& l, const QString& key)
+template <typename L> QString unitLabel(const L& l, const QString& key)
 {
     return builtinUnitLabel(l, key, false).value_or(l.commonUnitPiece());
 }
 
 // Short form of a built-in unit for quantities; the piece's for any other key.
-template <typename L>
-QString unitShortLabel(const L& l, const QString& key)
+template <typename L> QString unitShortLabel(const L& l, const QString& key)
 {
     return builtinUnitLabel(l, key, true).value_or(l.commonUnitPieceShort());
 }
@@ -105,8 +147,8 @@ QString unitText(const L& l, const QString& key, const StoreUnits& storeUnits, b
 
 // The unit printed next to a receipt line, or no value when the line needs none.
 template <typename L>
-std::optional<QString> receiptUnitLabel(const L& l, const std::optional<QString>& key,
-                                        const std::optional<QString>& ownName)
+std::optional<QString> receiptUnitLabel(
+    const L& l, const std::optional<QString>& key, const std::optional<QString>& ownName)
 {
     if (!key || key->isEmpty() || *key == u"piece")
         return std::nullopt;
@@ -119,20 +161,25 @@ std::optional<QString> receiptUnitLabel(const L& l, const std::optional<QString>
 }
 
 // The name of a packaging level; "custom" with a name shows that name, anything unknown the carton.
-template <typename L>
-QString packName(const L& l, const QString& key, const std::optional<QString>& ownName)
+template <typename L> QString packName(const L& l, const QString& key, const std::optional<QString>& ownName)
 {
     if (key == u"custom" && ownName) {
         const QString name = labels_detail::trimmedName(*ownName);
         if (!name.isEmpty())
             return name;
     }
-    if (key == u"box") return l.packNameBox();
-    if (key == u"packet") return l.packNamePacket();
-    if (key == u"dozen") return l.packNameDozen();
-    if (key == u"bundle") return l.packNameBundle();
-    if (key == u"bag") return l.packNameBag();
-    if (key == u"strip") return l.unitsPackNameStrip();
+    if (key == u"box")
+        return l.packNameBox();
+    if (key == u"packet")
+        return l.packNamePacket();
+    if (key == u"dozen")
+        return l.packNameDozen();
+    if (key == u"bundle")
+        return l.packNameBundle();
+    if (key == u"bag")
+        return l.packNameBag();
+    if (key == u"strip")
+        return l.unitsPackNameStrip();
     return l.packNameCarton();
 }
 
@@ -143,209 +190,286 @@ QString packWithQtyLabel(const L& l, int64_t packQuantity, const QString& key, c
     return l.packWithQty(packName(l, key, ownName), QString::number(static_cast<qlonglong>(packQuantity)));
 }
 
-template <typename L>
-QString dosageFormLabel(const L& l, const std::optional<QString>& key)
+template <typename L> QString dosageFormLabel(const L& l, const std::optional<QString>& key)
 {
-    if (!key) return QString();
+    if (!key)
+        return QString();
     const QString& k = *key;
-    if (k == u"tablet") return l.dosageFormTablet();
-    if (k == u"capsule") return l.dosageFormCapsule();
-    if (k == u"syrup") return l.dosageFormSyrup();
-    if (k == u"drops") return l.dosageFormDrops();
-    if (k == u"cream") return l.dosageFormCream();
-    if (k == u"injection") return l.dosageFormInjection();
-    if (k == u"suppository") return l.dosageFormSuppository();
-    if (k == u"spray") return l.dosageFormSpray();
-    if (k == u"sachet") return l.dosageFormSachet();
-    if (k == u"other") return l.dosageFormOther();
+    if (k == u"tablet")
+        return l.dosageFormTablet();
+    if (k == u"capsule")
+        return l.dosageFormCapsule();
+    if (k == u"syrup")
+        return l.dosageFormSyrup();
+    if (k == u"drops")
+        return l.dosageFormDrops();
+    if (k == u"cream")
+        return l.dosageFormCream();
+    if (k == u"injection")
+        return l.dosageFormInjection();
+    if (k == u"suppository")
+        return l.dosageFormSuppository();
+    if (k == u"spray")
+        return l.dosageFormSpray();
+    if (k == u"sachet")
+        return l.dosageFormSachet();
+    if (k == u"other")
+        return l.dosageFormOther();
     return QString();
 }
 
-template <typename L>
-QString stockMovementLabel(const L& l, const QString& type)
+template <typename L> QString stockMovementLabel(const L& l, const QString& type)
 {
-    if (type == u"PURCHASE") return l.commonMovementPurchase();
-    if (type == u"SALE") return l.commonMovementSale();
-    if (type == u"RETURN") return l.commonMovementReturn();
-    if (type == u"ADJUSTMENT") return l.commonMovementAdjustment();
-    if (type == u"COUNT") return l.commonMovementCount();
-    if (type == u"TRANSFER") return l.commonMovementTransfer();
-    if (type == u"WASTE") return l.commonMovementWaste();
-    if (type == u"EXPIRED") return l.commonMovementExpired();
+    if (type == u"PURCHASE")
+        return l.commonMovementPurchase();
+    if (type == u"SALE")
+        return l.commonMovementSale();
+    if (type == u"RETURN")
+        return l.commonMovementReturn();
+    if (type == u"ADJUSTMENT")
+        return l.commonMovementAdjustment();
+    if (type == u"COUNT")
+        return l.commonMovementCount();
+    if (type == u"TRANSFER")
+        return l.commonMovementTransfer();
+    if (type == u"WASTE")
+        return l.commonMovementWaste();
+    if (type == u"EXPIRED")
+        return l.commonMovementExpired();
     return type;
 }
 
-template <typename L>
-QString paymentMethodLabel(const L& l, const QString& method)
+template <typename L> QString paymentMethodLabel(const L& l, const QString& method)
 {
-    if (method == u"cash") return l.commonPaymentCash();
-    if (method == u"debt") return l.commonPaymentDebt();
-    if (method == u"fib") return l.commonPaymentFib();
-    if (method == u"zaincash") return l.commonPaymentZaincash();
-    if (method == u"qi") return l.commonPaymentQi();
-    if (method == u"card") return l.commonPaymentCard();
-    if (method == u"bank") return l.commonPaymentBank();
-    if (method == u"transfer") return l.commonPaymentTransfer();
+    if (method == u"cash")
+        return l.commonPaymentCash();
+    if (method == u"debt")
+        return l.commonPaymentDebt();
+    if (method == u"fib")
+        return l.commonPaymentFib();
+    if (method == u"zaincash")
+        return l.commonPaymentZaincash();
+    if (method == u"qi")
+        return l.commonPaymentQi();
+    if (method == u"card")
+        return l.commonPaymentCard();
+    if (method == u"bank")
+        return l.commonPaymentBank();
+    if (method == u"transfer")
+        return l.commonPaymentTransfer();
     return method;
 }
 
 // paymentMethodLabel bound to a catalogue, for lists of tenders and payment rows. The
 // catalogue must outlive the function.
-template <typename L>
-auto paymentMethodLabeler(const L& l)
+template <typename L> auto paymentMethodLabeler(const L& l)
 {
     return [&l](const QString& method) { return paymentMethodLabel(l, method); };
 }
 
-template <typename L>
-QString paymentStatusLabel(const L& l, const QString& status)
+template <typename L> QString paymentStatusLabel(const L& l, const QString& status)
 {
-    if (status == u"open") return l.commonPaymentStatusOpen();
-    if (status == u"paid") return l.commonPaymentStatusPaid();
-    if (status == u"partial") return l.commonPaymentStatusPartial();
-    if (status == u"debt") return l.commonPaymentStatusDebt();
-    if (status == u"refunded") return l.commonPaymentStatusRefunded();
-    if (status == u"void") return l.commonPaymentStatusVoid();
+    if (status == u"open")
+        return l.commonPaymentStatusOpen();
+    if (status == u"paid")
+        return l.commonPaymentStatusPaid();
+    if (status == u"partial")
+        return l.commonPaymentStatusPartial();
+    if (status == u"debt")
+        return l.commonPaymentStatusDebt();
+    if (status == u"refunded")
+        return l.commonPaymentStatusRefunded();
+    if (status == u"void")
+        return l.commonPaymentStatusVoid();
     return status;
 }
 
-template <typename L>
-QString ledgerEntryLabel(const L& l, const QString& kind)
+template <typename L> QString ledgerEntryLabel(const L& l, const QString& kind)
 {
-    if (kind == u"OPENING") return l.commonLedgerOpening();
-    if (kind == u"CHARGE") return l.commonLedgerCharge();
-    if (kind == u"PAYMENT") return l.commonLedgerPayment();
-    if (kind == u"ADJUSTMENT") return l.commonLedgerAdjustment();
-    if (kind == u"WRITE_OFF") return l.commonLedgerWriteOff();
-    if (kind == u"MANUAL_CHARGE") return l.commonLedgerManualCharge();
-    if (kind == u"CASH_OUT") return l.commonLedgerCashOut();
+    if (kind == u"OPENING")
+        return l.commonLedgerOpening();
+    if (kind == u"CHARGE")
+        return l.commonLedgerCharge();
+    if (kind == u"PAYMENT")
+        return l.commonLedgerPayment();
+    if (kind == u"ADJUSTMENT")
+        return l.commonLedgerAdjustment();
+    if (kind == u"WRITE_OFF")
+        return l.commonLedgerWriteOff();
+    if (kind == u"MANUAL_CHARGE")
+        return l.commonLedgerManualCharge();
+    if (kind == u"CASH_OUT")
+        return l.commonLedgerCashOut();
     return kind;
 }
 
 // The name of a business type, or its one-line hint.
-template <typename L>
-std::optional<QString> businessTypeText(const L& l, const QString& t, bool hint)
+template <typename L> std::optional<QString> businessTypeText(const L& l, const QString& t, bool hint)
 {
     const bool h = hint;
-    if (t == u"SUPERMARKET") return h ? l.commonBusinessSupermarketHint() : l.commonBusinessSupermarket();
-    if (t == u"PHARMACY") return h ? l.commonBusinessPharmacyHint() : l.commonBusinessPharmacy();
-    if (t == u"RETAIL") return h ? l.commonBusinessRetailHint() : l.commonBusinessRetail();
-    if (t == u"RESTAURANT") return h ? l.commonBusinessRestaurantHint() : l.commonBusinessRestaurant();
-    if (t == u"CAFE") return h ? l.commonBusinessCafeHint() : l.commonBusinessCafe();
-    if (t == u"BAKERY") return h ? l.commonBusinessBakeryHint() : l.commonBusinessBakery();
-    if (t == u"ELECTRONICS") return h ? l.commonBusinessElectronicsHint() : l.commonBusinessElectronics();
-    if (t == u"SERVICE") return h ? l.commonBusinessServiceHint() : l.commonBusinessService();
-    if (t == u"PRINTING") return h ? l.commonBusinessPrintingHint() : l.commonBusinessPrinting();
-    if (t == u"BUTCHER") return h ? l.commonBusinessButcherHint() : l.commonBusinessButcher();
-    if (t == u"HARDWARE") return h ? l.commonBusinessHardwareHint() : l.commonBusinessHardware();
-    if (t == u"FABRIC") return h ? l.commonBusinessFabricHint() : l.commonBusinessFabric();
-    if (t == u"PERFUME") return h ? l.commonBusinessPerfumeHint() : l.commonBusinessPerfume();
-    if (t == u"STATIONERY") return h ? l.commonBusinessStationeryHint() : l.commonBusinessStationery();
-    if (t == u"MOBILE") return h ? l.commonBusinessMobileHint() : l.commonBusinessMobile();
+    if (t == u"SUPERMARKET")
+        return h ? l.commonBusinessSupermarketHint() : l.commonBusinessSupermarket();
+    if (t == u"PHARMACY")
+        return h ? l.commonBusinessPharmacyHint() : l.commonBusinessPharmacy();
+    if (t == u"RETAIL")
+        return h ? l.commonBusinessRetailHint() : l.commonBusinessRetail();
+    if (t == u"RESTAURANT")
+        return h ? l.commonBusinessRestaurantHint() : l.commonBusinessRestaurant();
+    if (t == u"CAFE")
+        return h ? l.commonBusinessCafeHint() : l.commonBusinessCafe();
+    if (t == u"BAKERY")
+        return h ? l.commonBusinessBakeryHint() : l.commonBusinessBakery();
+    if (t == u"ELECTRONICS")
+        return h ? l.commonBusinessElectronicsHint() : l.commonBusinessElectronics();
+    if (t == u"SERVICE")
+        return h ? l.commonBusinessServiceHint() : l.commonBusinessService();
+    if (t == u"PRINTING")
+        return h ? l.commonBusinessPrintingHint() : l.commonBusinessPrinting();
+    if (t == u"BUTCHER")
+        return h ? l.commonBusinessButcherHint() : l.commonBusinessButcher();
+    if (t == u"HARDWARE")
+        return h ? l.commonBusinessHardwareHint() : l.commonBusinessHardware();
+    if (t == u"FABRIC")
+        return h ? l.commonBusinessFabricHint() : l.commonBusinessFabric();
+    if (t == u"PERFUME")
+        return h ? l.commonBusinessPerfumeHint() : l.commonBusinessPerfume();
+    if (t == u"STATIONERY")
+        return h ? l.commonBusinessStationeryHint() : l.commonBusinessStationery();
+    if (t == u"MOBILE")
+        return h ? l.commonBusinessMobileHint() : l.commonBusinessMobile();
     return std::nullopt;
 }
 
-template <typename L>
-QString businessTypeLabel(const L& l, const QString& type)
+template <typename L> QString businessTypeLabel(const L& l, const QString& type)
 {
     return businessTypeText(l, type, false).value_or(type);
 }
 
-template <typename L>
-QString businessTypeHint(const L& l, const QString& type)
+template <typename L> QString businessTypeHint(const L& l, const QString& type)
 {
     return businessTypeText(l, type, true).value_or(QString());
 }
 
-template <typename L>
-QString storeRoleLabel(const L& l, const QString& role)
+template <typename L> QString storeRoleLabel(const L& l, const QString& role)
 {
-    if (role == u"OWNER") return l.commonRoleOwner();
-    if (role == u"MANAGER") return l.commonRoleManager();
-    if (role == u"CASHIER") return l.commonRoleCashier();
+    if (role == u"OWNER")
+        return l.commonRoleOwner();
+    if (role == u"MANAGER")
+        return l.commonRoleManager();
+    if (role == u"CASHIER")
+        return l.commonRoleCashier();
     return role;
 }
 
 // The name of one of the application's languages in the catalogue's language; the language
 // tag for any other locale.
-template <typename L>
-QString languageName(const L& l, const AppLocale& locale)
+template <typename L> QString languageName(const L& l, const AppLocale& locale)
 {
     const QString code = locale.languageCode().toLower();
-    if (code == u"ar") return l.commonLanguageAr();
-    if (code == u"ckb" || code == u"ku") return l.commonLanguageCkb();
-    if (code == u"kmr") return l.commonLanguageKmr();
-    if (code == u"en") return l.commonLanguageEn();
-    if (code == u"de") return l.commonLanguageDe();
+    if (code == u"ar")
+        return l.commonLanguageAr();
+    if (code == u"ckb" || code == u"ku")
+        return l.commonLanguageCkb();
+    if (code == u"kmr")
+        return l.commonLanguageKmr();
+    if (code == u"en")
+        return l.commonLanguageEn();
+    if (code == u"de")
+        return l.commonLanguageDe();
     return locale.toLanguageTag();
 }
 
-template <typename L>
-QString expenseCategoryLabel(const L& l, const QString& key)
+template <typename L> QString expenseCategoryLabel(const L& l, const QString& key)
 {
-    if (key == u"rent") return l.commonExpenseCategoryRent();
-    if (key == u"power") return l.commonExpenseCategoryPower();
-    if (key == u"water") return l.commonExpenseCategoryWater();
-    if (key == u"internet") return l.commonExpenseCategoryInternet();
-    if (key == u"transport") return l.commonExpenseCategoryTransport();
-    if (key == u"repair") return l.commonExpenseCategoryRepair();
-    if (key == u"hospitality") return l.commonExpenseCategoryHospitality();
-    if (key == u"other") return l.commonExpenseCategoryOther();
+    if (key == u"rent")
+        return l.commonExpenseCategoryRent();
+    if (key == u"power")
+        return l.commonExpenseCategoryPower();
+    if (key == u"water")
+        return l.commonExpenseCategoryWater();
+    if (key == u"internet")
+        return l.commonExpenseCategoryInternet();
+    if (key == u"transport")
+        return l.commonExpenseCategoryTransport();
+    if (key == u"repair")
+        return l.commonExpenseCategoryRepair();
+    if (key == u"hospitality")
+        return l.commonExpenseCategoryHospitality();
+    if (key == u"other")
+        return l.commonExpenseCategoryOther();
     return key;
 }
 
-template <typename L>
-QString expenseVoidReasonLabel(const L& l, const QString& reason)
+template <typename L> QString expenseVoidReasonLabel(const L& l, const QString& reason)
 {
-    if (reason == u"wrong_amount") return l.commonExpenseVoidWrongAmount();
-    if (reason == u"duplicate") return l.commonExpenseVoidDuplicate();
-    if (reason == u"other") return l.commonExpenseVoidOther();
+    if (reason == u"wrong_amount")
+        return l.commonExpenseVoidWrongAmount();
+    if (reason == u"duplicate")
+        return l.commonExpenseVoidDuplicate();
+    if (reason == u"other")
+        return l.commonExpenseVoidOther();
     return reason;
 }
 
-template <typename L>
-QString payrollTypeLabel(const L& l, const QString& type)
+template <typename L> QString payrollTypeLabel(const L& l, const QString& type)
 {
-    if (type == u"advance") return l.payrollTypeAdvance();
-    if (type == u"bonus") return l.payrollTypeBonus();
-    if (type == u"penalty") return l.payrollTypePenalty();
+    if (type == u"advance")
+        return l.payrollTypeAdvance();
+    if (type == u"bonus")
+        return l.payrollTypeBonus();
+    if (type == u"penalty")
+        return l.payrollTypePenalty();
     return type;
 }
 
-template <typename L>
-QString payrollSalaryLabel(const L& l, const QString& type)
+template <typename L> QString payrollSalaryLabel(const L& l, const QString& type)
 {
-    if (type == u"monthly") return l.payrollSalaryMonthly();
-    if (type == u"daily") return l.payrollSalaryDaily();
-    if (type == u"hourly") return l.payrollSalaryHourly();
+    if (type == u"monthly")
+        return l.payrollSalaryMonthly();
+    if (type == u"daily")
+        return l.payrollSalaryDaily();
+    if (type == u"hourly")
+        return l.payrollSalaryHourly();
     return type;
 }
 
-template <typename L>
-QString payrollJobLabel(const L& l, const QString& title)
+template <typename L> QString payrollJobLabel(const L& l, const QString& title)
 {
-    if (title == u"cashier") return l.payrollJobCashier();
-    if (title == u"manager") return l.payrollJobManager();
-    if (title == u"stock_keeper") return l.payrollJobStockKeeper();
-    if (title == u"cleaner") return l.payrollJobCleaner();
+    if (title == u"cashier")
+        return l.payrollJobCashier();
+    if (title == u"manager")
+        return l.payrollJobManager();
+    if (title == u"stock_keeper")
+        return l.payrollJobStockKeeper();
+    if (title == u"cleaner")
+        return l.payrollJobCleaner();
     return title;
 }
 
 // The message for the code of a payroll failure; `month` is the title of the month concerned
 // (empty when there is none). Any other code gives the generic error.
-template <typename L>
-QString payrollErrorText(const L& l, const QString& code, const QString& month)
+template <typename L> QString payrollErrorText(const L& l, const QString& code, const QString& month)
 {
-    if (code == u"employeeMissing") return l.payrollErrEmployeeMissing();
-    if (code == u"employeeNameRequired") return l.payrollErrNameRequired();
-    if (code == u"amountPositive") return l.payrollErrAmountPositive();
-    if (code == u"amountInvalid") return l.payrollErrAmountInvalid();
-    if (code == u"payoutExists") return l.payrollErrPayoutExists(month);
-    if (code == u"jobTitleUnknown") return l.payrollErrJobTitleUnknown();
-    if (code == u"salaryTypeUnknown") return l.payrollErrSalaryTypeUnknown();
-    if (code == u"currencyUnknown") return l.payrollErrCurrencyUnknown();
-    if (code == u"advanceTypeUnknown") return l.payrollErrAdvanceTypeUnknown();
-    if (code == u"monthInvalid") return l.payrollErrMonthInvalid();
+    if (code == u"employeeMissing")
+        return l.payrollErrEmployeeMissing();
+    if (code == u"employeeNameRequired")
+        return l.payrollErrNameRequired();
+    if (code == u"amountPositive")
+        return l.payrollErrAmountPositive();
+    if (code == u"amountInvalid")
+        return l.payrollErrAmountInvalid();
+    if (code == u"payoutExists")
+        return l.payrollErrPayoutExists(month);
+    if (code == u"jobTitleUnknown")
+        return l.payrollErrJobTitleUnknown();
+    if (code == u"salaryTypeUnknown")
+        return l.payrollErrSalaryTypeUnknown();
+    if (code == u"currencyUnknown")
+        return l.payrollErrCurrencyUnknown();
+    if (code == u"advanceTypeUnknown")
+        return l.payrollErrAdvanceTypeUnknown();
+    if (code == u"monthInvalid")
+        return l.payrollErrMonthInvalid();
     return l.commonErrorGeneric();
 }
 

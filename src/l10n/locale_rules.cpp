@@ -9,8 +9,7 @@ QString lowerLanguage(const AppLocale& locale)
     return locale.languageCode().toLower();
 }
 
-template <std::size_t N>
-bool isOneOf(const QString& value, const char16_t* const (&set)[N])
+template <std::size_t N> bool isOneOf(const QString& value, const char16_t* const (&set)[N])
 {
     for (const char16_t* s : set)
         if (value == QStringView(s))
@@ -22,9 +21,8 @@ bool isOneOf(const QString& value, const char16_t* const (&set)[N])
 
 const QList<AppLocale>& tarlexSupportedLocales()
 {
-    static const QList<AppLocale> locales{AppLocale(QStringLiteral("ar")), AppLocale(QStringLiteral("ckb")),
-                                          AppLocale(QStringLiteral("kmr")), AppLocale(QStringLiteral("en")),
-                                          AppLocale(QStringLiteral("de"))};
+    static const QList<AppLocale> locales { AppLocale(QStringLiteral("ar")), AppLocale(QStringLiteral("ckb")),
+        AppLocale(QStringLiteral("kmr")), AppLocale(QStringLiteral("en")), AppLocale(QStringLiteral("de")) };
     return locales;
 }
 
@@ -33,7 +31,7 @@ std::optional<QString> appLanguageOf(const AppLocale& locale)
     const QString code = lowerLanguage(locale);
     if (code == u"ku")
         return QStringLiteral("ckb");
-    static const char16_t* const kLanguages[] = {u"ar", u"ckb", u"kmr", u"en", u"de"};
+    static const char16_t* const kLanguages[] = { u"ar", u"ckb", u"kmr", u"en", u"de" };
     if (isOneOf(code, kLanguages))
         return code;
     return std::nullopt;
@@ -59,8 +57,8 @@ AppLocale resolveTarlexLocale(const std::optional<QList<AppLocale>>& preferred, 
     return AppLocale(QStringLiteral("ar"));
 }
 
-AppLocale tarlexLocaleListResolution(const std::optional<QList<AppLocale>>& preferred,
-                                     const QList<AppLocale>& supported)
+AppLocale tarlexLocaleListResolution(
+    const std::optional<QList<AppLocale>>& preferred, const QList<AppLocale>& supported)
 {
     return resolveTarlexLocale(preferred, supported);
 }
@@ -68,11 +66,11 @@ AppLocale tarlexLocaleListResolution(const std::optional<QList<AppLocale>>& pref
 bool isRtlLocale(const AppLocale& locale)
 {
     if (!locale.scriptCode().isEmpty()) {
-        static const char16_t* const kScripts[] = {u"Arab", u"Hebr", u"Thaa", u"Syrc", u"Nkoo", u"Adlm", u"Rohg"};
+        static const char16_t* const kScripts[] = { u"Arab", u"Hebr", u"Thaa", u"Syrc", u"Nkoo", u"Adlm", u"Rohg" };
         return isOneOf(locale.scriptCode(), kScripts);
     }
-    static const char16_t* const kLanguages[] = {u"ar", u"ckb", u"kmr", u"fa", u"he", u"iw",
-                                                 u"ps", u"sd",  u"ug",  u"ur", u"yi", u"dv"};
+    static const char16_t* const kLanguages[]
+        = { u"ar", u"ckb", u"kmr", u"fa", u"he", u"iw", u"ps", u"sd", u"ug", u"ur", u"yi", u"dv" };
     return isOneOf(lowerLanguage(locale), kLanguages);
 }
 

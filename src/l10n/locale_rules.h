@@ -22,8 +22,8 @@ std::optional<QString> appLanguageOf(const AppLocale& locale);
 // else the first supported one, else plain Arabic. An absent list counts as empty.
 AppLocale resolveTarlexLocale(const std::optional<QList<AppLocale>>& preferred, const QList<AppLocale>& supported);
 // The hook installed as the locale list resolution; same as resolveTarlexLocale.
-AppLocale tarlexLocaleListResolution(const std::optional<QList<AppLocale>>& preferred,
-                                     const QList<AppLocale>& supported);
+AppLocale tarlexLocaleListResolution(
+    const std::optional<QList<AppLocale>>& preferred, const QList<AppLocale>& supported);
 
 // Right to left: by the script when the locale names one, otherwise by the language.
 bool isRtlLocale(const AppLocale& locale);

@@ -12,12 +12,18 @@ constexpr char16_t kEnd = 4;
 int categoryOfCode(char16_t code)
 {
     switch (code) {
-    case u'z': return int(PluralCategory::zero);
-    case u'o': return int(PluralCategory::one);
-    case u't': return int(PluralCategory::two);
-    case u'f': return int(PluralCategory::few);
-    case u'm': return int(PluralCategory::many);
-    default: return int(PluralCategory::other);
+    case u'z':
+        return int(PluralCategory::zero);
+    case u'o':
+        return int(PluralCategory::one);
+    case u't':
+        return int(PluralCategory::two);
+    case u'f':
+        return int(PluralCategory::few);
+    case u'm':
+        return int(PluralCategory::many);
+    default:
+        return int(PluralCategory::other);
     }
 }
 
@@ -29,7 +35,9 @@ bool has(unsigned available, PluralCategory c)
 class Filler {
 public:
     Filler(QStringView t, PluralRules rules, std::initializer_list<MessageArg> args)
-        : m_t(t), m_rules(rules), m_args(args)
+        : m_t(t)
+        , m_rules(rules)
+        , m_args(args)
     {
     }
 

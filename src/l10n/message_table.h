@@ -9,9 +9,9 @@ namespace tarlex::l10n_detail {
 
 // Which plural categories a language tells apart beyond the explicit zero, one and two forms.
 enum class PluralRules : std::uint8_t {
-    arabic,   // zero, one, two, few (n % 100 in 3..10), many (11..99), other
+    arabic, // zero, one, two, few (n % 100 in 3..10), many (11..99), other
     oneOther, // one for 1, other otherwise (English, German)
-    none,     // every count is other (Central and Northern Kurdish have no rules of their own)
+    none, // every count is other (Central and Northern Kurdish have no rules of their own)
 };
 
 enum class PluralCategory : std::uint8_t { zero, one, two, few, many, other };
@@ -27,8 +27,16 @@ PluralCategory selectPluralForm(PluralRules rules, int64_t count, unsigned avail
 // One value handed to a message: a text (inserted unchanged) or an integer (ASCII digits).
 class MessageArg {
 public:
-    MessageArg(int64_t number) : m_text(nullptr), m_number(number) {}
-    MessageArg(const QString& text) : m_text(&text), m_number(0) {}
+    MessageArg(int64_t number)
+        : m_text(nullptr)
+        , m_number(number)
+    {
+    }
+    MessageArg(const QString& text)
+        : m_text(&text)
+        , m_number(0)
+    {
+    }
 
     bool isNumber() const { return m_text == nullptr; }
     int64_t number() const { return m_number; }

@@ -12,7 +12,7 @@ std::optional<MonthKey> parseMonthKey(const QString& text)
     const QRegularExpressionMatch m = pattern.match(text);
     if (!m.hasMatch())
         return std::nullopt;
-    return MonthKey{m.captured(1), m.captured(2).toInt()};
+    return MonthKey { m.captured(1), m.captured(2).toInt() };
 }
 
 } // namespace tarlex::month_detail

@@ -18,19 +18,19 @@ const std::vector<PlatformPlugin>& platformPlugins()
 {
     static const std::vector<PlatformPlugin> plugins = [] {
         const auto nothingYet = [](PlatformRegistrar&) {};
-        return std::vector<PlatformPlugin>{
-            {QStringLiteral("connectivity"), nothingYet},
-            {QStringLiteral("device_info"), nothingYet},
-            {QStringLiteral("file_selector"), nothingYet},
-            {QStringLiteral("camera_scanner"), nothingYet},
-            {QStringLiteral("package_info"), nothingYet},
-            {QStringLiteral("printing"), nothingYet},
-            {QStringLiteral("screen_retriever"), nothingYet},
-            {QStringLiteral("share"), nothingYet},
-            {QStringLiteral("bluetooth_le"), nothingYet},
-            {QStringLiteral("url_launcher"), nothingYet},
-            {QStringLiteral("wakelock"), nothingYet},
-            {QStringLiteral("window_manager"), nothingYet},
+        return std::vector<PlatformPlugin> {
+            { QStringLiteral("connectivity"), nothingYet },
+            { QStringLiteral("device_info"), nothingYet },
+            { QStringLiteral("file_selector"), nothingYet },
+            { QStringLiteral("camera_scanner"), nothingYet },
+            { QStringLiteral("package_info"), nothingYet },
+            { QStringLiteral("printing"), nothingYet },
+            { QStringLiteral("screen_retriever"), nothingYet },
+            { QStringLiteral("share"), nothingYet },
+            { QStringLiteral("bluetooth_le"), nothingYet },
+            { QStringLiteral("url_launcher"), nothingYet },
+            { QStringLiteral("wakelock"), nothingYet },
+            { QStringLiteral("window_manager"), nothingYet },
         };
     }();
     return plugins;

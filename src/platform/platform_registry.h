@@ -46,7 +46,7 @@ private:
 const std::vector<PlatformPlugin>& platformPlugins();
 
 // Hands each facility of `plugins` a registrar under its own key, in order.
-void registerPlatformPlugins(PlatformRegistry& registry,
-                             const std::vector<PlatformPlugin>& plugins = platformPlugins());
+void registerPlatformPlugins(
+    PlatformRegistry& registry, const std::vector<PlatformPlugin>& plugins = platformPlugins());
 
 } // namespace tarlex::platform

@@ -20,7 +20,8 @@ void ProviderSubscriber::scheduleRefresh()
     }
     m_refreshQueued = true;
     // Queued with this object as context: Qt drops the call if the subscriber is gone.
-    QMetaObject::invokeMethod(this, [this] { runRefresh(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { runRefresh(); }, Qt::QueuedConnection);
 }
 
 void ProviderSubscriber::clear()

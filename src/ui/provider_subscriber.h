@@ -32,13 +32,11 @@ public:
     Q_DISABLE_COPY_MOVE(ProviderSubscriber)
 
     /// Refreshes after each change of `provider` (value or error) from now on.
-    template<class P>
-    void watch(const P& provider)
+    template <class P> void watch(const P& provider)
     {
         using V = typename P::Value;
-        m_subscriptions.push_back(m_container.listen(
-            provider, [this](const V*, const V&) { scheduleRefresh(); },
-            {.onError = [this](const state::ProviderError&) { scheduleRefresh(); }}));
+        m_subscriptions.push_back(m_container.listen(provider, [this](const V*, const V&) { scheduleRefresh(); },
+            { .onError = [this](const state::ProviderError&) { scheduleRefresh(); } }));
     }
 
     /// Queues one refresh at the end of the present turn unless one is queued already.

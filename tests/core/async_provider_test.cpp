@@ -69,9 +69,9 @@ TEST(FutureProvider, LoadsThenKeepsThePreviousValueWhileReloading)
     });
     ProviderContainer container;
     std::vector<std::string> seen;
-    Subscription subscription = container.listen(
-        total, [&](const AsyncValue<int>*, const AsyncValue<int>& next) { seen.push_back(describe(next)); },
-        {.fireImmediately = true});
+    Subscription subscription = container.listen(total,
+        [&](const AsyncValue<int>*, const AsyncValue<int>& next) { seen.push_back(describe(next)); },
+        { .fireImmediately = true });
     ASSERT_EQ(pending.size(), 1u);
     pending[0].complete(10);
     EXPECT_FALSE(pending[0].isActive());
@@ -85,18 +85,18 @@ TEST(FutureProvider, LoadsThenKeepsThePreviousValueWhileReloading)
     ASSERT_EQ(pending.size(), 3u);
     pending[1].complete(99); // a result of an earlier run is dropped
     pending[2].complete(12);
-    const std::vector<std::string> expected = {
-        "loading", "data 10", "loading 10 refreshing", "error 10", "loading 10 refreshing", "data 12"};
+    const std::vector<std::string> expected
+        = { "loading", "data 10", "loading 10 refreshing", "error 10", "loading 10 refreshing", "data 12" };
     EXPECT_EQ(seen, expected);
     EXPECT_EQ(container.read(total).error(), nullptr);
 }
 
 TEST(FutureProvider, SynchronousResultAndThrowingCreate)
 {
-    const auto immediate =
-        FutureProvider<QString>([](Ref&, Completer<QString> done) { done.complete(QStringLiteral("ok")); });
+    const auto immediate
+        = FutureProvider<QString>([](Ref&, Completer<QString> done) { done.complete(QStringLiteral("ok")); });
     const auto throwing = FutureProvider<int>(
-        [](Ref&, Completer<int>) { throw std::runtime_error("Datei fehlt"); }, {.name = "throwing"});
+        [](Ref&, Completer<int>) { throw std::runtime_error("Datei fehlt"); }, { .name = "throwing" });
     ProviderContainer container;
     const AsyncValue<QString> value = container.read(immediate);
     EXPECT_FALSE(value.isLoading());
@@ -143,8 +143,8 @@ TEST(StreamProvider, ReceivesSuccessiveValuesAndStopsItsSourceOnDispose)
             sink = output;
             ref.onDispose([&] { sourceStopped = true; });
         },
-        {.autoDispose = true});
-    ProviderContainer container({}, ContainerOptions{.scheduler = [](std::function<void()>) {}});
+        { .autoDispose = true });
+    ProviderContainer container({}, ContainerOptions { .scheduler = [](std::function<void()>) {} });
     std::vector<std::string> seen;
     Subscription subscription = container.listen(rows(QStringLiteral("orders")),
         [&](const AsyncValue<int>*, const AsyncValue<int>& next) { seen.push_back(describe(next)); });
@@ -152,7 +152,7 @@ TEST(StreamProvider, ReceivesSuccessiveValuesAndStopsItsSourceOnDispose)
     sink->add(2);
     sink->addError("Abfrage fehlgeschlagen");
     sink->add(3);
-    EXPECT_EQ(seen, (std::vector<std::string>{"data 1", "data 2", "error 2", "data 3"}));
+    EXPECT_EQ(seen, (std::vector<std::string> { "data 1", "data 2", "error 2", "data 3" }));
     subscription.close();
     container.flushDisposals();
     EXPECT_TRUE(sourceStopped);

@@ -56,24 +56,24 @@ TEST(ToInstant, ReadsDateTimesAndIsoTexts)
         int64_t expected;
     };
     const Case cases[] = {
-        {"2025-03-07", utc(2025, 3, 7)},
-        {" 2025-03-07 ", utc(2025, 3, 7)},
-        {"2025-02-30", utc(2025, 3, 2)},
-        {"2025-03-07T10:00:00Z", utc(2025, 3, 7, 10)},
-        {"2025-03-07T10:00:00.250Z", utc(2025, 3, 7, 10) + 250},
-        {"2025-03-07 10:00:00+03:00", utc(2025, 3, 7, 7)},
-        {"20250307T1000-0130", utc(2025, 3, 7, 11, 30)},
-        {"2025-03-07T10:00", utc(2025, 3, 7, 8)}, // no zone: the device's zone
-        {"2025-03-07T10", utc(2025, 3, 7, 8)},
+        { "2025-03-07", utc(2025, 3, 7) },
+        { " 2025-03-07 ", utc(2025, 3, 7) },
+        { "2025-02-30", utc(2025, 3, 2) },
+        { "2025-03-07T10:00:00Z", utc(2025, 3, 7, 10) },
+        { "2025-03-07T10:00:00.250Z", utc(2025, 3, 7, 10) + 250 },
+        { "2025-03-07 10:00:00+03:00", utc(2025, 3, 7, 7) },
+        { "20250307T1000-0130", utc(2025, 3, 7, 11, 30) },
+        { "2025-03-07T10:00", utc(2025, 3, 7, 8) }, // no zone: the device's zone
+        { "2025-03-07T10", utc(2025, 3, 7, 8) },
     };
     for (const Case& c : cases) {
         const auto instant = toInstant(QString::fromLatin1(c.text));
         ASSERT_TRUE(instant) << c.text;
         EXPECT_EQ(instant->toMSecsSinceEpoch(), c.expected) << c.text;
     }
-    for (const QVariant& none : {QVariant(QStringLiteral("  ")), QVariant(QStringLiteral("today")), QVariant(42),
-                                 QVariant(qint64(1741305600000)), QVariant(), QVariant(QDateTime()),
-                                 QVariant(QStringLiteral("2025-03-07T10:00:00X"))})
+    for (const QVariant& none : { QVariant(QStringLiteral("  ")), QVariant(QStringLiteral("today")), QVariant(42),
+             QVariant(qint64(1741305600000)), QVariant(), QVariant(QDateTime()),
+             QVariant(QStringLiteral("2025-03-07T10:00:00X")) })
         EXPECT_FALSE(toInstant(none)) << none.toString().toStdString();
 
     const QDateTime dt = instantFromMs(utc(2025, 3, 7, 22, 30));
@@ -89,10 +89,10 @@ TEST(ToInstant, DeviceZoneGapTimeMovesForward)
         int64_t expected;
     };
     const Case cases[] = {
-        {"2025-03-30T02:30:00", utc(2025, 3, 30, 1, 30)}, // in the spring-forward gap: shown as 03:30
-        {"2025-03-30T01:30:00", utc(2025, 3, 30, 0, 30)},
-        {"2025-03-30T03:30:00", utc(2025, 3, 30, 1, 30)},
-        {"2025-07-01T12:00", utc(2025, 7, 1, 10)},
+        { "2025-03-30T02:30:00", utc(2025, 3, 30, 1, 30) }, // in the spring-forward gap: shown as 03:30
+        { "2025-03-30T01:30:00", utc(2025, 3, 30, 0, 30) },
+        { "2025-03-30T03:30:00", utc(2025, 3, 30, 1, 30) },
+        { "2025-07-01T12:00", utc(2025, 7, 1, 10) },
     };
     for (const Case& c : cases) {
         const auto instant = toInstant(QString::fromLatin1(c.text));
@@ -123,12 +123,12 @@ TEST(StoreCalendar, DayBoundaries)
         int64_t end;
     };
     const Case cases[] = {
-        {"2025-03-07", "Asia/Baghdad", utc(2025, 3, 6, 21), utc(2025, 3, 7, 21)},
-        {"2025-03-07", "", utc(2025, 3, 6, 21), utc(2025, 3, 7, 21)},
-        {"2025-03-30", "Europe/Berlin", utc(2025, 3, 29, 23), utc(2025, 3, 30, 22)}, // 23 hours
-        {"2025-10-26", "Europe/Berlin", utc(2025, 10, 25, 22), utc(2025, 10, 26, 23)}, // 25 hours
-        {"2025-03-09", "America/New_York", utc(2025, 3, 9, 5), utc(2025, 3, 10, 4)},
-        {"2025-12-31", "UTC", utc(2025, 12, 31), utc(2026, 1, 1)},
+        { "2025-03-07", "Asia/Baghdad", utc(2025, 3, 6, 21), utc(2025, 3, 7, 21) },
+        { "2025-03-07", "", utc(2025, 3, 6, 21), utc(2025, 3, 7, 21) },
+        { "2025-03-30", "Europe/Berlin", utc(2025, 3, 29, 23), utc(2025, 3, 30, 22) }, // 23 hours
+        { "2025-10-26", "Europe/Berlin", utc(2025, 10, 25, 22), utc(2025, 10, 26, 23) }, // 25 hours
+        { "2025-03-09", "America/New_York", utc(2025, 3, 9, 5), utc(2025, 3, 10, 4) },
+        { "2025-12-31", "UTC", utc(2025, 12, 31), utc(2026, 1, 1) },
     };
     for (const Case& c : cases) {
         const QString key = QString::fromLatin1(c.key);
@@ -151,22 +151,24 @@ TEST(StoreCalendar, WallTimesToInstants)
         int64_t expected;
     };
     const Case cases[] = {
-        {"2025-03-07", "9", "Asia/Baghdad", utc(2025, 3, 7, 6)},
-        {"2025-03-07", "", "Asia/Baghdad", utc(2025, 3, 6, 21)},
-        {"2025-03-07", "09:45", "Asia/Baghdad", utc(2025, 3, 7, 6, 45)},
-        {"2025-03-07", "x:15", "Asia/Baghdad", utc(2025, 3, 6, 21, 15)},
-        {"2025-03-30", "02:30", "Europe/Berlin", utc(2025, 3, 30, 1, 30)},    // gap: forward
-        {"2025-10-26", "02:30", "Europe/Berlin", utc(2025, 10, 26, 1, 30)},   // overlap: later
-        {"2025-03-09", "02:30", "America/New_York", utc(2025, 3, 9, 6, 30)},  // gap: back
-        {"2025-11-02", "01:30", "America/New_York", utc(2025, 11, 2, 5, 30)}, // overlap: earlier
-        {"2025-07-01", "12:00", "Europe/Berlin", utc(2025, 7, 1, 10)},
+        { "2025-03-07", "9", "Asia/Baghdad", utc(2025, 3, 7, 6) },
+        { "2025-03-07", "", "Asia/Baghdad", utc(2025, 3, 6, 21) },
+        { "2025-03-07", "09:45", "Asia/Baghdad", utc(2025, 3, 7, 6, 45) },
+        { "2025-03-07", "x:15", "Asia/Baghdad", utc(2025, 3, 6, 21, 15) },
+        { "2025-03-30", "02:30", "Europe/Berlin", utc(2025, 3, 30, 1, 30) }, // gap: forward
+        { "2025-10-26", "02:30", "Europe/Berlin", utc(2025, 10, 26, 1, 30) }, // overlap: later
+        { "2025-03-09", "02:30", "America/New_York", utc(2025, 3, 9, 6, 30) }, // gap: back
+        { "2025-11-02", "01:30", "America/New_York", utc(2025, 11, 2, 5, 30) }, // overlap: earlier
+        { "2025-07-01", "12:00", "Europe/Berlin", utc(2025, 7, 1, 10) },
     };
     for (const Case& c : cases)
-        EXPECT_EQ(storeLocalToInstant(QString::fromLatin1(c.key), QString::fromLatin1(c.time), QString::fromLatin1(c.zone))
-                      .toMSecsSinceEpoch(),
-                  c.expected)
+        EXPECT_EQ(
+            storeLocalToInstant(QString::fromLatin1(c.key), QString::fromLatin1(c.time), QString::fromLatin1(c.zone))
+                .toMSecsSinceEpoch(),
+            c.expected)
             << c.key << " " << c.time << " " << c.zone;
-    EXPECT_EQ(storeLocalParts(utc(2025, 3, 30, 1, 30), QStringLiteral("Europe/Berlin")).second, QStringLiteral("03:30"));
+    EXPECT_EQ(
+        storeLocalParts(utc(2025, 3, 30, 1, 30), QStringLiteral("Europe/Berlin")).second, QStringLiteral("03:30"));
 }
 
 TEST(DateTexts, ByLanguage)

@@ -1,8 +1,8 @@
+#include "core/device/hwid.h"
 #include "core/i18n_field.h"
 #include "core/ids.h"
 #include "core/js_string.h"
 #include "core/sale/merged_void.h"
-#include "core/device/hwid.h"
 
 #include <nlohmann/json.hpp>
 
@@ -40,29 +40,29 @@ TEST(JsNumberText, WritesNumbersAsEcmaScript)
         const char* text;
     };
     const Case cases[] = {
-        {1.0, "1"},
-        {3.0, "3"},
-        {-12.0, "-12"},
-        {-0.0, "0"},
-        {0.5, "0.5"},
-        {1.25, "1.25"},
-        {2.5, "2.5"},
-        {0.1, "0.1"},
-        {0.1 + 0.2, "0.30000000000000004"},
-        {999999999999999.0, "999999999999999"},
-        {1e15, "1000000000000000"},
-        {123456789012345680000.0, "123456789012345680000"},
-        {1e21, "1e+21"},
-        {1.5e21, "1.5e+21"},
-        {1e-7, "1e-7"},
-        {1.5e-7, "1.5e-7"},
-        {0.000001, "0.000001"},
-        {-0.0000015, "-0.0000015"},
-        {5e-324, "5e-324"},
-        {1.7976931348623157e308, "1.7976931348623157e+308"},
-        {std::nan(""), "NaN"},
-        {HUGE_VAL, "Infinity"},
-        {-HUGE_VAL, "-Infinity"},
+        { 1.0, "1" },
+        { 3.0, "3" },
+        { -12.0, "-12" },
+        { -0.0, "0" },
+        { 0.5, "0.5" },
+        { 1.25, "1.25" },
+        { 2.5, "2.5" },
+        { 0.1, "0.1" },
+        { 0.1 + 0.2, "0.30000000000000004" },
+        { 999999999999999.0, "999999999999999" },
+        { 1e15, "1000000000000000" },
+        { 123456789012345680000.0, "123456789012345680000" },
+        { 1e21, "1e+21" },
+        { 1.5e21, "1.5e+21" },
+        { 1e-7, "1e-7" },
+        { 1.5e-7, "1.5e-7" },
+        { 0.000001, "0.000001" },
+        { -0.0000015, "-0.0000015" },
+        { 5e-324, "5e-324" },
+        { 1.7976931348623157e308, "1.7976931348623157e+308" },
+        { std::nan(""), "NaN" },
+        { HUGE_VAL, "Infinity" },
+        { -HUGE_VAL, "-Infinity" },
     };
     for (const Case& c : cases)
         EXPECT_EQ(jsNumberText(c.x), QString::fromLatin1(c.text)) << c.text;
@@ -75,16 +75,16 @@ TEST(UpperCaseLikeJs, SimpleMappingWithTheUnconditionalExpansions)
         const char16_t* out;
     };
     const Case cases[] = {
-        {u"straße", u"STRASSE"},
-        {u"ﬁx", u"FIX"},
-        {u"abc", u"ABC"},
-        {u"ǰ", u"J\u030C"},
-        {u"ŉ", u"\u02BCN"},
-        {u"ﬃ ﬆ", u"FFI ST"},
-        {u"ä😀z", u"Ä😀Z"},
-        {u"\U00010428", u"\U00010400"}, // Deseret small letter long i, outside the basic plane
-        {u"i", u"I"},                    // no Turkish dotted capital
-        {u"ﾞ", u"ﾞ"},
+        { u"straße", u"STRASSE" },
+        { u"ﬁx", u"FIX" },
+        { u"abc", u"ABC" },
+        { u"ǰ", u"J\u030C" },
+        { u"ŉ", u"\u02BCN" },
+        { u"ﬃ ﬆ", u"FFI ST" },
+        { u"ä😀z", u"Ä😀Z" },
+        { u"\U00010428", u"\U00010400" }, // Deseret small letter long i, outside the basic plane
+        { u"i", u"I" }, // no Turkish dotted capital
+        { u"ﾞ", u"ﾞ" },
     };
     for (const Case& c : cases)
         EXPECT_EQ(upperCaseLikeJs(QString::fromUtf16(c.in)), QString::fromUtf16(c.out));
@@ -109,18 +109,18 @@ TEST(PickI18n, FallbackChain)
         const char16_t* expected;
     };
     const Case cases[] = {
-        {field({{u"en", u"Tea"}, {u"ar", u"  "}}), "ar", u"Tea"},
-        {field({{u"de", u"Tee"}}), "en", u"Tee"},
-        {field({{u"de", u"Tee"}, {u"kmr", u"Çay"}}), "en", u"Çay"},
-        {field({{u"fr", u"Thé"}}), "ar", u"Thé"},
-        {field({{u"fr", u"Thé"}}), "de", u"Thé"},
-        {field({{u"ckb", u"چا"}, {u"ar", u"شاي"}}), "kmr", u"چا"},
-        {field({{u"ckb", u"چا"}, {u"ar", u"شاي"}}), "ar", u"شاي"},
-        {field({{u"en", u" Tea\uFEFF"}, {u"de", u"Tee"}}), "de", u"Tee"},
-        {field({{u"en", u" Tea\uFEFF"}}), "xx", u"Tea"},
-        {field({{u"de", u"  "}}), "en", u""},
-        {field({{u"fr", u" "}, {u"it", u"Tè "}}), "en", u"Tè"},
-        {{}, "ar", u""},
+        { field({ { u"en", u"Tea" }, { u"ar", u"  " } }), "ar", u"Tea" },
+        { field({ { u"de", u"Tee" } }), "en", u"Tee" },
+        { field({ { u"de", u"Tee" }, { u"kmr", u"Çay" } }), "en", u"Çay" },
+        { field({ { u"fr", u"Thé" } }), "ar", u"Thé" },
+        { field({ { u"fr", u"Thé" } }), "de", u"Thé" },
+        { field({ { u"ckb", u"چا" }, { u"ar", u"شاي" } }), "kmr", u"چا" },
+        { field({ { u"ckb", u"چا" }, { u"ar", u"شاي" } }), "ar", u"شاي" },
+        { field({ { u"en", u" Tea\uFEFF" }, { u"de", u"Tee" } }), "de", u"Tee" },
+        { field({ { u"en", u" Tea\uFEFF" } }), "xx", u"Tea" },
+        { field({ { u"de", u"  " } }), "en", u"" },
+        { field({ { u"fr", u" " }, { u"it", u"Tè " } }), "en", u"Tè" },
+        { {}, "ar", u"" },
     };
     for (const Case& c : cases)
         EXPECT_EQ(pickI18n(c.field, QString::fromLatin1(c.locale)), QString::fromUtf16(c.expected)) << c.locale;
@@ -137,7 +137,7 @@ TEST(PickI18n, JsonFieldsKeepStoredOrderAndSkipNonText)
 
 TEST(Ids, UuidV7Layout)
 {
-    const std::array<uint8_t, 10> random = {0xFF, 0x12, 0xFF, 0x34, 0x56, 0x78, 0x9A, 0xBC, 0xDE, 0xF0};
+    const std::array<uint8_t, 10> random = { 0xFF, 0x12, 0xFF, 0x34, 0x56, 0x78, 0x9A, 0xBC, 0xDE, 0xF0 };
     // 2025-03-07 00:00:00 UTC = 1741305600000 ms = 0x0195_6DE6_D800
     EXPECT_EQ(uuidV7Text(1741305600000, random), QStringLiteral("01956de6-d800-7f12-bf34-56789abcdef0"));
     EXPECT_EQ(uuidV7Text(0, {}), QStringLiteral("00000000-0000-7000-8000-000000000000"));
@@ -145,7 +145,7 @@ TEST(Ids, UuidV7Layout)
 
 TEST(Ids, NewIdTakesTheInjectedClockAndRandomBits)
 {
-    setIdClock([] { return int64_t{1741305600000}; });
+    setIdClock([] { return int64_t { 1741305600000 }; });
     static const QRegularExpression form(QRegularExpression::anchoredPattern(
         QStringLiteral("01956de6-d800-7[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}")));
     std::set<QString> seen;
@@ -157,7 +157,7 @@ TEST(Ids, NewIdTakesTheInjectedClockAndRandomBits)
     }
     EXPECT_EQ(seen.size(), 50u);
 
-    setIdClock([] { return int64_t{1741305600001}; });
+    setIdClock([] { return int64_t { 1741305600001 }; });
     EXPECT_TRUE(newId().startsWith(QStringLiteral("01956de6-d801-")));
     setIdClock({});
     EXPECT_FALSE(newId().startsWith(QStringLiteral("01956de6-d8")));

@@ -26,35 +26,21 @@ TEST(ParseJsNumber, EcmaScriptNumberConversion)
         double expected;
     };
     const Case cases[] = {
-        {u"", 0},
-        {u"\u00A042\u3000", 42},
-        {u"\uFEFF7", 7}, // QString::trimmed() keeps U+FEFF
-        {u"0x1F", 31},
-        {u"0X1f", 31},
-        {u"0o17", 15},
-        {u"0b101", 5},
-        {u"Infinity", inf},
-        {u"+Infinity", inf},
-        {u"-Infinity", -inf},
-        {u"1e3", 1000},
-        {u"5.", 5},
-        {u".5", 0.5},
-        {u"+7", 7},
-        {u"-0.25", -0.25},
-        {u"1e400", inf},
-        {u"-1e400", -inf},
-        {u"1e-400", 0},
-        {u"1e-310", 1e-310},
-        {u"0.1", 0.1},
-        {u"0x10000000000000001", 18446744073709551616.0}, // rounds to 2^64
-        {u"0x20000000000000300", 36893488147419107328.0}, // sticky bit rounds up
+        { u"", 0 }, { u"\u00A042\u3000", 42 }, { u"\uFEFF7", 7 }, // QString::trimmed() keeps U+FEFF
+        { u"0x1F", 31 }, { u"0X1f", 31 }, { u"0o17", 15 }, { u"0b101", 5 }, { u"Infinity", inf }, { u"+Infinity", inf },
+        { u"-Infinity", -inf }, { u"1e3", 1000 }, { u"5.", 5 }, { u".5", 0.5 }, { u"+7", 7 }, { u"-0.25", -0.25 },
+        { u"1e400", inf }, { u"-1e400", -inf }, { u"1e-400", 0 }, { u"1e-310", 1e-310 }, { u"0.1", 0.1 },
+        { u"0x10000000000000001", 18446744073709551616.0 }, // rounds to 2^64
+        { u"0x20000000000000300", 36893488147419107328.0 }, // sticky bit rounds up
     };
     for (const Case& c : cases)
         EXPECT_EQ(parseJsNumber(QString::fromUtf16(c.text)), c.expected) << QString::fromUtf16(c.text).toStdString();
 
     EXPECT_TRUE(std::signbit(parseJsNumber(QStringLiteral("-0"))));
-    for (const char16_t* nan : {u"0b102", u"-0x10", u"infinity", u"12abc", u"1,5", u"1 000", u"0x", u"e5", u"\u0085" "1",
-                                u"0x1p3", u"nan", u"\u0661"}) {
+    for (const char16_t* nan : { u"0b102", u"-0x10", u"infinity", u"12abc", u"1,5", u"1 000", u"0x", u"e5",
+             u"\u0085"
+             "1",
+             u"0x1p3", u"nan", u"\u0661" }) {
         EXPECT_TRUE(std::isnan(parseJsNumber(QString::fromUtf16(nan)))) << QString::fromUtf16(nan).toStdString();
     }
 }
@@ -69,44 +55,44 @@ TEST(ReadMoneyInput, Table)
     const MoneyRead empty = MoneyRead::emptyRead();
     const MoneyRead invalid = MoneyRead::invalidRead();
     const Case cases[] = {
-        {u"12.5", "USD", MoneyRead::ok(1250)},
-        {u"12,50", "USD", MoneyRead::ok(1250)},
-        {u"1,234.56", "USD", MoneyRead::ok(123456)},
-        {u"1.234,56", "USD", MoneyRead::ok(123456)},
-        {u"1,234", "USD", MoneyRead::ok(123400)},
-        {u"1,23", "USD", MoneyRead::ok(123)},
-        {u"0,500", "USD", invalid},
-        {u"12.345", "USD", MoneyRead::ok(1234500)},
-        {u"12.3456", "USD", invalid},
-        {u"1.2.3", "USD", invalid},
-        {u"1,000,000", "USD", MoneyRead::ok(100000000)},
-        {u"1,000.000,5", "USD", invalid},
-        {u"1,00,000.5", "USD", invalid},
-        {u"", "USD", empty},
-        {u"   ", "USD", empty},
-        {u"\u3000\uFEFF", "USD", empty},
-        {u"-5", "USD", invalid},
-        {u"21474836.48", "USD", invalid},
-        {u"21474836.47", "USD", MoneyRead::ok(2147483647)},
-        {u"1.50", "USD", MoneyRead::ok(150)},
-        {u"1.505", "USD", MoneyRead::ok(150500)}, // three digits after one mark: grouping
-        {u"1.5050", "USD", invalid},               // three decimals after dropping the zero
-        {u"1 234,5", "USD", MoneyRead::ok(123450)},
-        {u"١٬٢٣٤٫٥", "USD", MoneyRead::ok(123450)},
-        {u"5.", "USD", MoneyRead::ok(500)},
-        {u".5", "USD", MoneyRead::ok(50)},
-        {u"1e3", "USD", invalid},
-        {u"0x10", "USD", invalid},
-        {u"1e30", "USD", invalid},
-        {u"99999999999999999999999999999999999999", "USD", invalid},
-        {u"1,500", "IQD", MoneyRead::ok(1500)},
-        {u"1.500", "IQD", MoneyRead::ok(1500)},
-        {u"1500.0", "IQD", MoneyRead::ok(1500)},
-        {u"1500.5", "IQD", invalid},
-        {u"250", "IQD", MoneyRead::ok(250)},
-        {u"1.500", "JOD", MoneyRead::ok(1500)},
-        {u"1,250", "JOD", MoneyRead::ok(1250)},
-        {u"0", "XYQ", invalid},
+        { u"12.5", "USD", MoneyRead::ok(1250) },
+        { u"12,50", "USD", MoneyRead::ok(1250) },
+        { u"1,234.56", "USD", MoneyRead::ok(123456) },
+        { u"1.234,56", "USD", MoneyRead::ok(123456) },
+        { u"1,234", "USD", MoneyRead::ok(123400) },
+        { u"1,23", "USD", MoneyRead::ok(123) },
+        { u"0,500", "USD", invalid },
+        { u"12.345", "USD", MoneyRead::ok(1234500) },
+        { u"12.3456", "USD", invalid },
+        { u"1.2.3", "USD", invalid },
+        { u"1,000,000", "USD", MoneyRead::ok(100000000) },
+        { u"1,000.000,5", "USD", invalid },
+        { u"1,00,000.5", "USD", invalid },
+        { u"", "USD", empty },
+        { u"   ", "USD", empty },
+        { u"\u3000\uFEFF", "USD", empty },
+        { u"-5", "USD", invalid },
+        { u"21474836.48", "USD", invalid },
+        { u"21474836.47", "USD", MoneyRead::ok(2147483647) },
+        { u"1.50", "USD", MoneyRead::ok(150) },
+        { u"1.505", "USD", MoneyRead::ok(150500) }, // three digits after one mark: grouping
+        { u"1.5050", "USD", invalid }, // three decimals after dropping the zero
+        { u"1 234,5", "USD", MoneyRead::ok(123450) },
+        { u"١٬٢٣٤٫٥", "USD", MoneyRead::ok(123450) },
+        { u"5.", "USD", MoneyRead::ok(500) },
+        { u".5", "USD", MoneyRead::ok(50) },
+        { u"1e3", "USD", invalid },
+        { u"0x10", "USD", invalid },
+        { u"1e30", "USD", invalid },
+        { u"99999999999999999999999999999999999999", "USD", invalid },
+        { u"1,500", "IQD", MoneyRead::ok(1500) },
+        { u"1.500", "IQD", MoneyRead::ok(1500) },
+        { u"1500.0", "IQD", MoneyRead::ok(1500) },
+        { u"1500.5", "IQD", invalid },
+        { u"250", "IQD", MoneyRead::ok(250) },
+        { u"1.500", "JOD", MoneyRead::ok(1500) },
+        { u"1,250", "JOD", MoneyRead::ok(1250) },
+        { u"0", "XYQ", invalid },
     };
     for (const Case& c : cases) {
         const QString text = QString::fromUtf16(c.text);
@@ -132,23 +118,23 @@ TEST(MoneyInputToMinor, Table)
         int64_t expected;
     };
     const Case cases[] = {
-        {u"12,5", "USD", 1250},
-        {u"1,000.5", "USD", 0},
-        {u"-3", "USD", -300},
-        {u"abc", "USD", 0},
-        {u"0", "XYQ", 0},
-        {u"", "XYQ", 0},
-        {u"Infinity", "USD", 0},
-        {u"١٢٫٥", "USD", 1250},
-        {u"2.675", "USD", 268},
-        {u"1 000", "IQD", 0},
-        {u"0x1F", "IQD", 31},
+        { u"12,5", "USD", 1250 },
+        { u"1,000.5", "USD", 0 },
+        { u"-3", "USD", -300 },
+        { u"abc", "USD", 0 },
+        { u"0", "XYQ", 0 },
+        { u"", "XYQ", 0 },
+        { u"Infinity", "USD", 0 },
+        { u"١٢٫٥", "USD", 1250 },
+        { u"2.675", "USD", 268 },
+        { u"1 000", "IQD", 0 },
+        { u"0x1F", "IQD", 31 },
         // Beyond the money-input cap: rejected like the strict reader does, never an overflow.
-        {u"1e30", "USD", 0},
-        {u"-1e30", "USD", 0},
-        {u"21474836.47", "USD", 2147483647},
-        {u"21474836.48", "USD", 0},
-        {u"-21474836.47", "USD", -2147483647},
+        { u"1e30", "USD", 0 },
+        { u"-1e30", "USD", 0 },
+        { u"21474836.47", "USD", 2147483647 },
+        { u"21474836.48", "USD", 0 },
+        { u"-21474836.47", "USD", -2147483647 },
     };
     for (const Case& c : cases) {
         const QString text = QString::fromUtf16(c.text);

@@ -21,16 +21,16 @@ TEST(JsRound, FollowsMathRoundOnDoubles)
         int64_t expected;
     };
     const Case cases[] = {
-        {2.5, 3},
-        {-2.5, -2},
-        {-0.5, 0},
-        {0.49999999999999994, 0}, // floor(x + 0.5) would give 1
-        {1.005 * 100, 100},       // 100.49999999999999
-        {-1.6, -2},
-        {-1.4, -1},
-        {12.5, 13},
-        {4503599627370495.5, 4503599627370496},
-        {-9223372036854775808.0, std::numeric_limits<int64_t>::min()},
+        { 2.5, 3 },
+        { -2.5, -2 },
+        { -0.5, 0 },
+        { 0.49999999999999994, 0 }, // floor(x + 0.5) would give 1
+        { 1.005 * 100, 100 }, // 100.49999999999999
+        { -1.6, -2 },
+        { -1.4, -1 },
+        { 12.5, 13 },
+        { 4503599627370495.5, 4503599627370496 },
+        { -9223372036854775808.0, std::numeric_limits<int64_t>::min() },
     };
     for (const Case& c : cases)
         EXPECT_EQ(jsRound(c.x), c.expected) << c.x;
@@ -40,12 +40,12 @@ TEST(JsRound, IntegersPassUnchanged)
 {
     EXPECT_EQ(jsRound(7), 7);
     EXPECT_EQ(jsRound(std::numeric_limits<int64_t>::max()), std::numeric_limits<int64_t>::max());
-    EXPECT_EQ(jsRound(int64_t{-3}), -3);
+    EXPECT_EQ(jsRound(int64_t { -3 }), -3);
 }
 
 TEST(JsRound, NonFiniteRaisesNichtRundbar)
 {
-    for (double x : {std::nan(""), HUGE_VAL, -HUGE_VAL}) {
+    for (double x : { std::nan(""), HUGE_VAL, -HUGE_VAL }) {
         try {
             jsRound(x);
             FAIL() << x;
@@ -86,7 +86,7 @@ TEST(CheckedMath, RaisesOnOverflow)
 TEST(Currency, BuiltInTableAndUnknownCodes)
 {
     const Currency iqd = getCurrency(QStringLiteral("IQD"));
-    EXPECT_EQ(iqd, (Currency{QStringLiteral("IQD"), 0, 250, QStringLiteral(u"د.ع")}));
+    EXPECT_EQ(iqd, (Currency { QStringLiteral("IQD"), 0, 250, QStringLiteral(u"د.ع") }));
     EXPECT_EQ(iqd.toString(), QStringLiteral("Currency(IQD, 0, 250)"));
     EXPECT_EQ(getCurrency(QStringLiteral("JOD")).minorUnits, 3);
     EXPECT_EQ(getCurrency(QStringLiteral("SAR")).symbol, QStringLiteral(u"\uFDFC"));
@@ -107,14 +107,14 @@ TEST(Currency, BuiltInTableAndUnknownCodes)
 TEST(Currency, RegistryAddsButNeverRedefinesBuiltIns)
 {
     EXPECT_FALSE(tryGetCurrency(QStringLiteral("XYZ")));
-    const Currency xyz{QStringLiteral("XYZ"), 1, 5, QStringLiteral("x")};
+    const Currency xyz { QStringLiteral("XYZ"), 1, 5, QStringLiteral("x") };
     registerCurrency(xyz);
     EXPECT_EQ(getCurrency(QStringLiteral("XYZ")), xyz);
-    const Currency xyz2{QStringLiteral("XYZ"), 2, 1, QStringLiteral("y")};
+    const Currency xyz2 { QStringLiteral("XYZ"), 2, 1, QStringLiteral("y") };
     registerCurrency(xyz2);
     EXPECT_EQ(getCurrency(QStringLiteral("XYZ")), xyz2);
 
-    registerCurrency(Currency{QStringLiteral("IQD"), 3, 1, QStringLiteral("?")});
+    registerCurrency(Currency { QStringLiteral("IQD"), 3, 1, QStringLiteral("?") });
     EXPECT_EQ(getCurrency(QStringLiteral("IQD")).minorUnits, 0);
     EXPECT_EQ(getCurrency(QStringLiteral("IQD")).roundingStepMinor, 250);
 }
@@ -136,11 +136,11 @@ TEST(MoneyFormat, MinorAndMajorUnits)
         int64_t minor;
     };
     const Case cases[] = {
-        {"IQD", 1500.4, 1500},
-        {"USD", 0.285, 28}, // 28.499999999999996
-        {"USD", 2.675, 268}, // 267.5
-        {"JOD", 0.0015, 2},
-        {"USD", -2.675, -267},
+        { "IQD", 1500.4, 1500 },
+        { "USD", 0.285, 28 }, // 28.499999999999996
+        { "USD", 2.675, 268 }, // 267.5
+        { "JOD", 0.0015, 2 },
+        { "USD", -2.675, -267 },
     };
     for (const Case& c : cases)
         EXPECT_EQ(toMinor(QString::fromLatin1(c.code), c.value), c.minor) << c.code << " " << c.value;
@@ -196,7 +196,7 @@ TEST(MoneyFormat, ConversionFailures)
 TEST(MoneyFormat, ConversionBetweenFarApartDigits)
 {
     // Registered currencies may have many more minor digits than the built-in ones.
-    registerCurrency(Currency{QStringLiteral("XWD"), 20, 1, QStringLiteral("w")});
+    registerCurrency(Currency { QStringLiteral("XWD"), 20, 1, QStringLiteral("w") });
     const QString xwd = QStringLiteral("XWD");
     const QString iqd = QStringLiteral("IQD");
     // 9e18 minor units of 10^-20 are 0.09 units: 0 dinars at rate 1, 9e10 dinars at 1e12.
@@ -210,14 +210,15 @@ TEST(ProductPrice, ConvertBetween)
 {
     const QString usd = QStringLiteral("USD");
     const QString iqd = QStringLiteral("IQD");
-    const RateContext ctx{usd, iqd, 1'310'000'000};
+    const RateContext ctx { usd, iqd, 1'310'000'000 };
     EXPECT_EQ(convertBetween(500, iqd, iqd, std::nullopt), 500);
     EXPECT_EQ(convertBetween(1999, usd, iqd, ctx), 26187);
     EXPECT_EQ(convertBetween(26187, iqd, usd, ctx), 1999);
     EXPECT_EQ(convertBetween(1999, usd, iqd, std::nullopt), std::nullopt);
-    EXPECT_EQ(convertBetween(1999, usd, iqd, RateContext{usd, iqd, 0}), std::nullopt);
+    EXPECT_EQ(convertBetween(1999, usd, iqd, RateContext { usd, iqd, 0 }), std::nullopt);
     EXPECT_EQ(convertBetween(1999, QStringLiteral("EUR"), iqd, ctx), std::nullopt);
-    EXPECT_EQ(convertBetween(1, QStringLiteral("QQA"), usd, RateContext{QStringLiteral("QQA"), usd, 1}), std::nullopt);
+    EXPECT_EQ(
+        convertBetween(1, QStringLiteral("QQA"), usd, RateContext { QStringLiteral("QQA"), usd, 1 }), std::nullopt);
 }
 
 TEST(ProductPrice, ResolvePrice)
@@ -225,22 +226,22 @@ TEST(ProductPrice, ResolvePrice)
     const QString usd = QStringLiteral("USD");
     const QString iqd = QStringLiteral("IQD");
     const QString eur = QStringLiteral("EUR");
-    const RateContext ctx{usd, iqd, 1'310'000'000};
+    const RateContext ctx { usd, iqd, 1'310'000'000 };
 
     EXPECT_EQ(resolvePrice({}, iqd, ctx), std::nullopt);
 
     // The exact currency wins even after a convertible one; a missing cost reads 0.
-    const std::vector<StoredPrice> both = {{usd, 1999, 1000}, {iqd, 25000, std::nullopt}};
-    EXPECT_EQ(resolvePrice(both, iqd, ctx), (ResolvedPrice{25000, 0, iqd, false}));
+    const std::vector<StoredPrice> both = { { usd, 1999, 1000 }, { iqd, 25000, std::nullopt } };
+    EXPECT_EQ(resolvePrice(both, iqd, ctx), (ResolvedPrice { 25000, 0, iqd, false }));
 
     // Otherwise the first convertible one in list order, its cost converted.
-    const std::vector<StoredPrice> foreign = {{eur, 1800, 900}, {usd, 1999, 1000}, {usd, 5, 1}};
-    EXPECT_EQ(resolvePrice(foreign, iqd, ctx), (ResolvedPrice{26187, 13100, usd, true}));
+    const std::vector<StoredPrice> foreign = { { eur, 1800, 900 }, { usd, 1999, 1000 }, { usd, 5, 1 } };
+    EXPECT_EQ(resolvePrice(foreign, iqd, ctx), (ResolvedPrice { 26187, 13100, usd, true }));
 
     // A zero or absent cost stays 0.
-    EXPECT_EQ(resolvePrice({{usd, 100, 0}}, iqd, ctx), (ResolvedPrice{1310, 0, usd, true}));
-    EXPECT_EQ(resolvePrice({{eur, 100, 5}}, iqd, ctx), std::nullopt);
-    EXPECT_EQ(resolvePrice({{usd, 100, 5}}, iqd, std::nullopt), std::nullopt);
+    EXPECT_EQ(resolvePrice({ { usd, 100, 0 } }, iqd, ctx), (ResolvedPrice { 1310, 0, usd, true }));
+    EXPECT_EQ(resolvePrice({ { eur, 100, 5 } }, iqd, ctx), std::nullopt);
+    EXPECT_EQ(resolvePrice({ { usd, 100, 5 } }, iqd, std::nullopt), std::nullopt);
 }
 
 } // namespace

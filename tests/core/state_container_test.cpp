@@ -19,7 +19,7 @@ using namespace tarlex::state;
 /// `posted` counts how often the container asked for one.
 struct ManualContainer {
     explicit ManualContainer(std::vector<Override> overrides = {})
-        : container(std::move(overrides), ContainerOptions{.scheduler = [this](std::function<void()>) { ++posted; }})
+        : container(std::move(overrides), ContainerOptions { .scheduler = [this](std::function<void()>) { ++posted; } })
     {
     }
     int posted = 0;
@@ -28,7 +28,10 @@ struct ManualContainer {
 
 class IntNotifier final : public Notifier<int> {
 public:
-    explicit IntNotifier(int start = 0) : m_start(start) {}
+    explicit IntNotifier(int start = 0)
+        : m_start(start)
+    {
+    }
     int build(Ref&) override { return m_start; }
     void set(int value) { setState(value); }
     void increment() { setState(state() + 1); }
@@ -38,19 +41,19 @@ private:
 };
 
 // Providers are meant to be defined once at namespace scope.
-inline const auto baseRateProvider = Provider<int>([](Ref&) { return 1000; }, {.name = "baseRateProvider"});
-inline const auto scaledRateProvider =
-    Provider<int>([](Ref& ref) { return ref.watch(baseRateProvider) * 3; }, {.name = "scaledRateProvider"});
+inline const auto baseRateProvider = Provider<int>([](Ref&) { return 1000; }, { .name = "baseRateProvider" });
+inline const auto scaledRateProvider
+    = Provider<int>([](Ref& ref) { return ref.watch(baseRateProvider) * 3; }, { .name = "scaledRateProvider" });
 
 TEST(StateContainer, NamespaceScopeDefinitionsWork)
 {
-    ProviderContainer container({baseRateProvider.overrideWithValue(2)});
+    ProviderContainer container({ baseRateProvider.overrideWithValue(2) });
     EXPECT_EQ(container.read(scaledRateProvider), 6);
 }
 
 TEST(StateContainer, AutoDisposeRunsAtTheEndOfTheEventLoopTurnByDefault)
 {
-    const auto temporary = Provider<int>([](Ref&) { return 1; }, {.autoDispose = true});
+    const auto temporary = Provider<int>([](Ref&) { return 1; }, { .autoDispose = true });
     ProviderContainer container;
     container.read(temporary);
     EXPECT_TRUE(container.exists(temporary));
@@ -91,10 +94,10 @@ TEST(StateContainer, WatchingProviderIsRecreatedLazilyWhenTheWatchedOneChanges)
 
 TEST(StateContainer, DiamondIsRecreatedOncePerChangeWithoutGlitches)
 {
-    const auto a = NotifierProvider<IntNotifier>({.name = "a"});
+    const auto a = NotifierProvider<IntNotifier>({ .name = "a" });
     int bCreates = 0, cCreates = 0, dCreates = 0;
-    const auto b = Provider<int>([&](Ref& ref) { return ++bCreates, ref.watch(a) + 1; }, {.name = "b"});
-    const auto c = Provider<int>([&](Ref& ref) { return ++cCreates, ref.watch(a) * 10; }, {.name = "c"});
+    const auto b = Provider<int>([&](Ref& ref) { return ++bCreates, ref.watch(a) + 1; }, { .name = "b" });
+    const auto c = Provider<int>([&](Ref& ref) { return ++cCreates, ref.watch(a) * 10; }, { .name = "c" });
     std::vector<std::pair<int, int>> seen;
     const auto d = Provider<int>(
         [&](Ref& ref) {
@@ -104,21 +107,21 @@ TEST(StateContainer, DiamondIsRecreatedOncePerChangeWithoutGlitches)
             seen.emplace_back(bValue, cValue);
             return bValue + cValue;
         },
-        {.name = "d"});
+        { .name = "d" });
 
     ProviderContainer container;
     std::vector<std::pair<int, int>> notified;
-    Subscription subscription =
-        container.listen(d, [&](const int* previous, const int& next) { notified.emplace_back(*previous, next); });
+    Subscription subscription
+        = container.listen(d, [&](const int* previous, const int& next) { notified.emplace_back(*previous, next); });
     for (int value = 1; value <= 3; ++value) {
         container.notifier(a).set(value);
     }
     EXPECT_EQ(bCreates, 4);
     EXPECT_EQ(cCreates, 4);
     EXPECT_EQ(dCreates, 4);
-    const std::vector<std::pair<int, int>> consistent = {{1, 0}, {2, 10}, {3, 20}, {4, 30}};
+    const std::vector<std::pair<int, int>> consistent = { { 1, 0 }, { 2, 10 }, { 3, 20 }, { 4, 30 } };
     EXPECT_EQ(seen, consistent) << "d always sees b and c of the same a";
-    const std::vector<std::pair<int, int>> changes = {{1, 12}, {12, 23}, {23, 34}};
+    const std::vector<std::pair<int, int>> changes = { { 1, 12 }, { 12, 23 }, { 23, 34 } };
     EXPECT_EQ(notified, changes);
 
     subscription.close(); // unlistened: re-created lazily, still once per read
@@ -146,8 +149,8 @@ TEST(StateContainer, UnchangedIntermediateStopsThePropagation)
     const auto a = NotifierProvider<IntNotifier>();
     const auto parity = Provider<int>([&](Ref& ref) { return ref.watch(a) % 2; });
     int creates = 0;
-    const auto label = Provider<std::string>(
-        [&](Ref& ref) { return ++creates, std::string(ref.watch(parity) ? "odd" : "even"); });
+    const auto label
+        = Provider<std::string>([&](Ref& ref) { return ++creates, std::string(ref.watch(parity) ? "odd" : "even"); });
     ProviderContainer container;
     int calls = 0;
     Subscription subscription = container.listen(label, [&](const std::string*, const std::string&) { ++calls; });
@@ -161,7 +164,7 @@ TEST(StateContainer, UnchangedIntermediateStopsThePropagation)
 TEST(StateContainer, NotifyAlwaysTellsListenersOfEqualStates)
 {
     const auto byValue = NotifierProvider<IntNotifier>();
-    const auto always = NotifierProvider<IntNotifier>({.notify = Notify::Always});
+    const auto always = NotifierProvider<IntNotifier>({ .notify = Notify::Always });
     ProviderContainer container;
     int byValueCalls = 0, alwaysCalls = 0;
     Subscription s1 = container.listen(byValue, [&](const int*, const int&) { ++byValueCalls; });
@@ -174,30 +177,27 @@ TEST(StateContainer, NotifyAlwaysTellsListenersOfEqualStates)
 
 TEST(StateContainer, ListenGivesPreviousAndNextInSubscriptionOrder)
 {
-    const auto counter = NotifierProvider<IntNotifier>({.name = "counter"});
+    const auto counter = NotifierProvider<IntNotifier>({ .name = "counter" });
     const auto label = Provider<QString>([&](Ref& ref) { return QString::number(ref.watch(counter)); });
     ProviderContainer container;
     std::vector<std::string> log;
-    Subscription onLabel = container.listen(
-        label, [&](const QString* previous, const QString& next) {
-            log.push_back("label " + previous->toStdString() + "->" + next.toStdString());
-        });
-    Subscription first = container.listen(
-        counter, [&](const int* previous, const int& next) {
-            log.push_back("first " + std::to_string(*previous) + "->" + std::to_string(next));
-        });
-    Subscription immediate = container.listen(
-        counter,
+    Subscription onLabel = container.listen(label, [&](const QString* previous, const QString& next) {
+        log.push_back("label " + previous->toStdString() + "->" + next.toStdString());
+    });
+    Subscription first = container.listen(counter, [&](const int* previous, const int& next) {
+        log.push_back("first " + std::to_string(*previous) + "->" + std::to_string(next));
+    });
+    Subscription immediate = container.listen(counter,
         [&](const int* previous, const int& next) {
             log.push_back(std::string(previous ? "second " : "second (none)->") + std::to_string(next));
         },
-        {.fireImmediately = true});
+        { .fireImmediately = true });
     container.notifier(counter).increment();
     first.close();
     EXPECT_FALSE(first.isActive());
     container.notifier(counter).increment();
-    const std::vector<std::string> expected = {
-        "second (none)->0", "first 0->1", "second 1", "label 0->1", "second 2", "label 1->2"};
+    const std::vector<std::string> expected
+        = { "second (none)->0", "first 0->1", "second 1", "label 0->1", "second 2", "label 1->2" };
     EXPECT_EQ(log, expected) << "a provider's listeners come before those of providers watching it";
 }
 
@@ -212,10 +212,10 @@ TEST(StateContainer, ChangesMadeByListenersAreHandledAfterTheQueuedCalls)
         log.push_back("a=" + std::to_string(next));
         container.notifier(b).set(next * 100);
     });
-    Subscription total =
-        container.listen(sum, [&](const int*, const int& next) { log.push_back("sum=" + std::to_string(next)); });
+    Subscription total
+        = container.listen(sum, [&](const int*, const int& next) { log.push_back("sum=" + std::to_string(next)); });
     container.notifier(a).set(1);
-    const std::vector<std::string> expected = {"a=1", "sum=1", "sum=101"};
+    const std::vector<std::string> expected = { "a=1", "sum=1", "sum=101" };
     EXPECT_EQ(log, expected);
 }
 
@@ -224,8 +224,8 @@ TEST(StateContainer, ThrowingListenerDoesNotStopTheOthers)
     const auto counter = NotifierProvider<IntNotifier>();
     ProviderContainer container;
     int second = 0;
-    Subscription s1 =
-        container.listen(counter, [](const int*, const int&) { throw std::runtime_error("listener kaputt"); });
+    Subscription s1
+        = container.listen(counter, [](const int*, const int&) { throw std::runtime_error("listener kaputt"); });
     Subscription s2 = container.listen(counter, [&](const int*, const int&) { ++second; });
     EXPECT_THROW(container.notifier(counter).increment(), std::runtime_error);
     EXPECT_EQ(second, 1);
@@ -251,13 +251,13 @@ TEST(StateContainer, InvalidateRecreatesAndRunsDisposeCallbacksInReverseOrder)
     container.invalidate(resource);
     EXPECT_EQ(creates, 1) << "re-created at the next read";
     EXPECT_EQ(container.read(resource), 2);
-    EXPECT_EQ(log, (std::vector<std::string>{"second 1", "first 1"}));
+    EXPECT_EQ(log, (std::vector<std::string> { "second 1", "first 1" }));
 
     std::vector<std::pair<int, int>> changes;
-    Subscription subscription =
-        container.listen(resource, [&](const int* prev, const int& next) { changes.emplace_back(*prev, next); });
+    Subscription subscription
+        = container.listen(resource, [&](const int* prev, const int& next) { changes.emplace_back(*prev, next); });
     container.invalidate(resource);
-    EXPECT_EQ(changes, (std::vector<std::pair<int, int>>{{2, 3}})) << "listened: re-created and told at once";
+    EXPECT_EQ(changes, (std::vector<std::pair<int, int>> { { 2, 3 } })) << "listened: re-created and told at once";
 }
 
 TEST(StateContainer, ThrowingCreateYieldsATypedErrorThatTravelsAndRecovers)
@@ -270,18 +270,18 @@ TEST(StateContainer, ThrowingCreateYieldsATypedErrorThatTravelsAndRecovers)
             }
             return 7;
         },
-        {.name = "config"});
-    const auto derived = Provider<int>([&](Ref& ref) { return ref.watch(config) + 1; }, {.name = "derived"});
+        { .name = "config" });
+    const auto derived = Provider<int>([&](Ref& ref) { return ref.watch(config) + 1; }, { .name = "derived" });
     ProviderContainer container;
     std::vector<std::string> errors;
     std::vector<int> values;
-    Subscription subscription = container.listen(
-        derived, [&](const int* previous, const int& next) {
+    Subscription subscription = container.listen(derived,
+        [&](const int* previous, const int& next) {
             EXPECT_EQ(previous, nullptr) << "an error before has no previous value";
             values.push_back(next);
         },
-        {.fireImmediately = true, .onError = [&](const ProviderError& error) { errors.push_back(error.what()); }});
-    EXPECT_EQ(errors, std::vector<std::string>{"Konfiguration fehlt"});
+        { .fireImmediately = true, .onError = [&](const ProviderError& error) { errors.push_back(error.what()); } });
+    EXPECT_EQ(errors, std::vector<std::string> { "Konfiguration fehlt" });
     try {
         container.read(derived);
         FAIL() << "reading a provider in error throws";
@@ -292,7 +292,7 @@ TEST(StateContainer, ThrowingCreateYieldsATypedErrorThatTravelsAndRecovers)
     }
     broken = false;
     container.invalidate(config);
-    EXPECT_EQ(values, std::vector<int>{8});
+    EXPECT_EQ(values, std::vector<int> { 8 });
     EXPECT_EQ(container.read(derived), 8);
 }
 
@@ -302,7 +302,7 @@ TEST(StateContainer, ThrowingNotifierBuildIsAnErrorToo)
     public:
         int build(Ref&) override { throw std::runtime_error("kein Zustand"); }
     };
-    const auto failing = NotifierProvider<Failing>({.name = "failing"});
+    const auto failing = NotifierProvider<Failing>({ .name = "failing" });
     ProviderContainer container;
     EXPECT_THROW(container.read(failing), ProviderError);
     EXPECT_THROW(container.notifier(failing).state(), ProviderError);
@@ -313,10 +313,10 @@ TEST(StateContainer, CycleIsReportedAsAnError)
     struct Cycle {
         std::function<int(Ref&)> second;
     } cycle;
-    const auto first = Provider<int>([&](Ref& ref) { return cycle.second(ref) + 1; }, {.name = "first"});
-    const auto second = Provider<int>([&](Ref& ref) { return ref.watch(first) + 1; }, {.name = "second"});
+    const auto first = Provider<int>([&](Ref& ref) { return cycle.second(ref) + 1; }, { .name = "first" });
+    const auto second = Provider<int>([&](Ref& ref) { return ref.watch(first) + 1; }, { .name = "second" });
     cycle.second = [&](Ref& ref) { return ref.watch(second); };
-    const auto self = Provider<int>([](Ref&) { return 0; }, {.name = "self"});
+    const auto self = Provider<int>([](Ref&) { return 0; }, { .name = "self" });
     ProviderContainer container;
     try {
         container.read(first);
@@ -329,7 +329,7 @@ TEST(StateContainer, CycleIsReportedAsAnError)
 
 TEST(StateContainer, CreateFunctionsMayNotChangeProviders)
 {
-    const auto counter = NotifierProvider<IntNotifier>({.name = "counter"});
+    const auto counter = NotifierProvider<IntNotifier>({ .name = "counter" });
     const auto meddling = Provider<int>([&](Ref& ref) {
         ref.notifier(counter).increment();
         return 1;
@@ -354,7 +354,7 @@ TEST(StateContainer, CreateFunctionsMayNotChangeProviders)
 
 TEST(StateContainer, OverridesReplaceValuesCreateFunctionsAndNotifiers)
 {
-    const auto clock = Provider<long long>([](Ref&) { return 1000LL; }, {.name = "clock"});
+    const auto clock = Provider<long long>([](Ref&) { return 1000LL; }, { .name = "clock" });
     const auto path = Provider<QString>([](Ref&) { return QStringLiteral("/real"); });
     const auto counter = NotifierProvider<IntNotifier>();
     const auto report = Provider<QString>([&](Ref& ref) {
@@ -381,7 +381,7 @@ TEST(StateContainer, FamilyMembersAreCachedPerArgumentAndOverridable)
     EXPECT_EQ(container.read(greeting(QStringLiteral("Ana"))), QStringLiteral("Hallo Ana"));
     EXPECT_EQ(container.read(greeting(QStringLiteral("Ana"))), QStringLiteral("Hallo Ana"));
     EXPECT_EQ(container.read(greeting(QStringLiteral("Bo"))), QStringLiteral("Hallo Bo"));
-    EXPECT_EQ(created, (std::vector<QString>{QStringLiteral("Ana"), QStringLiteral("Bo")}));
+    EXPECT_EQ(created, (std::vector<QString> { QStringLiteral("Ana"), QStringLiteral("Bo") }));
     container.invalidate(greeting);
     container.read(greeting(QStringLiteral("Bo")));
     EXPECT_EQ(created.size(), 3u) << "invalidating the family re-creates its members on read";
@@ -409,7 +409,7 @@ TEST(StateContainer, AutoDisposeWaitsForTheDisposalPassAndSparesWhatIsStillUsed)
                 ref.onDispose([&disposed, name] { disposed.push_back(name); });
                 return 1;
             },
-            {.name = name, .autoDispose = autoDispose});
+            { .name = name, .autoDispose = autoDispose });
     };
     const auto leaf = makeTracked("leaf", true);
     const auto kept = makeTracked("kept", false);
@@ -418,7 +418,7 @@ TEST(StateContainer, AutoDisposeWaitsForTheDisposalPassAndSparesWhatIsStillUsed)
             ref.onDispose([&] { disposed.push_back("top"); });
             return ref.watch(leaf) + ref.watch(kept);
         },
-        {.name = "top", .autoDispose = true});
+        { .name = "top", .autoDispose = true });
 
     ManualContainer manual;
     ProviderContainer& container = manual.container;
@@ -426,7 +426,7 @@ TEST(StateContainer, AutoDisposeWaitsForTheDisposalPassAndSparesWhatIsStillUsed)
     EXPECT_EQ(manual.posted, 1) << "the pass is posted to the end of the turn";
     EXPECT_TRUE(container.exists(top));
     container.flushDisposals();
-    EXPECT_EQ(disposed, (std::vector<std::string>{"top", "leaf"})) << "dependents first; kept stays";
+    EXPECT_EQ(disposed, (std::vector<std::string> { "top", "leaf" })) << "dependents first; kept stays";
     EXPECT_FALSE(container.exists(leaf));
     EXPECT_TRUE(container.exists(kept));
 
@@ -440,7 +440,7 @@ TEST(StateContainer, AutoDisposeWaitsForTheDisposalPassAndSparesWhatIsStillUsed)
     EXPECT_TRUE(disposed.empty()) << "listened again before the pass: kept";
     again.close();
     container.flushDisposals();
-    EXPECT_EQ(disposed, (std::vector<std::string>{"top", "leaf"}));
+    EXPECT_EQ(disposed, (std::vector<std::string> { "top", "leaf" }));
 }
 
 TEST(StateContainer, AutoDisposeFamilyMembersGoOneByOne)
@@ -451,7 +451,7 @@ TEST(StateContainer, AutoDisposeFamilyMembersGoOneByOne)
             ref.onDispose([&] { ++disposals; });
             return id * 2;
         },
-        {.autoDispose = true});
+        { .autoDispose = true });
     ManualContainer manual;
     ProviderContainer& container = manual.container;
     Subscription keep = container.listen(row(1), [](const int*, const int&) {});
@@ -465,7 +465,7 @@ TEST(StateContainer, AutoDisposeFamilyMembersGoOneByOne)
 TEST(StateContainer, AutoDisposedDependencyIsReleasedWhenItsDependentStopsWatchingIt)
 {
     const auto useDetail = NotifierProvider<IntNotifier>();
-    const auto detail = Provider<int>([](Ref&) { return 5; }, {.name = "detail", .autoDispose = true});
+    const auto detail = Provider<int>([](Ref&) { return 5; }, { .name = "detail", .autoDispose = true });
     const auto view = Provider<int>([&](Ref& ref) { return ref.watch(useDetail) ? ref.watch(detail) : 0; });
     ManualContainer manual;
     ProviderContainer& container = manual.container;
@@ -502,12 +502,12 @@ TEST(StateContainer, DisposeGoesDependentsFirstThenReverseCreationOrder)
         container.notifier(lateUser).set(1);
         container.read(user);
         EXPECT_EQ(container.size(), 4u);
-        EXPECT_EQ(log, std::vector<std::string>{"user"}) << "disposed before its re-create";
+        EXPECT_EQ(log, std::vector<std::string> { "user" }) << "disposed before its re-create";
         log.clear();
         container.dispose();
         EXPECT_TRUE(container.isDisposed());
         EXPECT_THROW(container.read(base), ProviderError);
-        EXPECT_EQ(log, (std::vector<std::string>{"loose", "user", "base"}));
+        EXPECT_EQ(log, (std::vector<std::string> { "loose", "user", "base" }));
     }
     log.clear();
     Subscription outlives;
@@ -515,7 +515,7 @@ TEST(StateContainer, DisposeGoesDependentsFirstThenReverseCreationOrder)
         ProviderContainer container;
         outlives = container.listen(base, [](const int*, const int&) {});
     } // the destructor disposes
-    EXPECT_EQ(log, std::vector<std::string>{"base"});
+    EXPECT_EQ(log, std::vector<std::string> { "base" });
     outlives.close(); // harmless after the container is gone
 }
 
@@ -536,7 +536,7 @@ TEST(StateContainer, RefListenAndContainerAccess)
     container.invalidate(watcher);
     container.read(watcher); // the re-create ends the old listening and starts a new one
     container.notifier(counter).increment();
-    EXPECT_EQ(heard, (std::vector<int>{1, 2}));
+    EXPECT_EQ(heard, (std::vector<int> { 1, 2 }));
 }
 
 TEST(StateContainer, StateProviderIsASettableValue)

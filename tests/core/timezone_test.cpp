@@ -33,9 +33,9 @@ TEST(CivilTime, CalendarArithmetic)
 
 TEST(StoreZoneParse, FallbackAndAliases)
 {
-    for (const std::optional<QString>& s :
-         {std::optional<QString>(), std::optional<QString>(QString()), std::optional<QString>(QStringLiteral("  ")),
-          std::optional<QString>(QStringLiteral("Mars/Olympus")), std::optional<QString>(QStringLiteral("asia/baghdad"))}) {
+    for (const std::optional<QString>& s : { std::optional<QString>(), std::optional<QString>(QString()),
+             std::optional<QString>(QStringLiteral("  ")), std::optional<QString>(QStringLiteral("Mars/Olympus")),
+             std::optional<QString>(QStringLiteral("asia/baghdad")) }) {
         EXPECT_EQ(StoreZone::tryParse(s) == nullptr, true);
         const auto zone = StoreZone::resolve(s);
         EXPECT_EQ(zone->name(), QStringLiteral("Asia/Baghdad"));
@@ -43,7 +43,8 @@ TEST(StoreZoneParse, FallbackAndAliases)
     }
     EXPECT_EQ(StoreZone::resolve(QStringLiteral(" Europe/Berlin "))->name(), QStringLiteral("Europe/Berlin"));
     EXPECT_EQ(StoreZone::resolve(QStringLiteral("\u0085Europe/Berlin"))->name(), QStringLiteral("Europe/Berlin"));
-    EXPECT_EQ(StoreZone::resolve(QStringLiteral("Asia/Baghdad"))->toString(), QStringLiteral("StoreZone(Asia/Baghdad)"));
+    EXPECT_EQ(
+        StoreZone::resolve(QStringLiteral("Asia/Baghdad"))->toString(), QStringLiteral("StoreZone(Asia/Baghdad)"));
 
     struct Case {
         const char* setting;
@@ -51,27 +52,27 @@ TEST(StoreZoneParse, FallbackAndAliases)
         int offset;
     };
     const Case cases[] = {
-        {"utc", "UTC", 0},
-        {"Zulu", "UTC", 0},
-        {"Etc/UTC", "UTC", 0},
-        {"gmt", "UTC", 0},
-        {"UTC+3", "UTC+03:00", 180},
-        {"Etc/GMT+3", "Etc/GMT+3", -180},
-        {"Etc/GMT-14", "Etc/GMT-14", 840},
-        {"Etc/GMT+15", nullptr, 0},
-        {"etc/gmt+3", nullptr, 0}, // the Etc form is case-sensitive
-        {"+3", "UTC+03:00", 180},
-        {"gmt+3", "UTC+03:00", 180},
-        {"UTC+03:00", "UTC+03:00", 180},
-        {"GMT-0530", "UTC-05:30", -330},
-        {"-5:30", "UTC-05:30", -330},
-        {"UTC+14:00", "UTC+14:00", 840},
-        {"UTC -0", "UTC+00:00", 0},
-        {"UTC+15", nullptr, 0},
-        {"+5:75", nullptr, 0},
-        {"+123", "UTC+01:23", 83},
-        {"+12345", nullptr, 0},
-        {"UTC+3x", nullptr, 0},
+        { "utc", "UTC", 0 },
+        { "Zulu", "UTC", 0 },
+        { "Etc/UTC", "UTC", 0 },
+        { "gmt", "UTC", 0 },
+        { "UTC+3", "UTC+03:00", 180 },
+        { "Etc/GMT+3", "Etc/GMT+3", -180 },
+        { "Etc/GMT-14", "Etc/GMT-14", 840 },
+        { "Etc/GMT+15", nullptr, 0 },
+        { "etc/gmt+3", nullptr, 0 }, // the Etc form is case-sensitive
+        { "+3", "UTC+03:00", 180 },
+        { "gmt+3", "UTC+03:00", 180 },
+        { "UTC+03:00", "UTC+03:00", 180 },
+        { "GMT-0530", "UTC-05:30", -330 },
+        { "-5:30", "UTC-05:30", -330 },
+        { "UTC+14:00", "UTC+14:00", 840 },
+        { "UTC -0", "UTC+00:00", 0 },
+        { "UTC+15", nullptr, 0 },
+        { "+5:75", nullptr, 0 },
+        { "+123", "UTC+01:23", 83 },
+        { "+12345", nullptr, 0 },
+        { "UTC+3x", nullptr, 0 },
     };
     for (const Case& c : cases) {
         const auto zone = StoreZone::tryParse(QString::fromLatin1(c.setting));
@@ -93,27 +94,27 @@ TEST(StoreZoneOffsets, SummerTimeRules)
         int offset;
     };
     const Case cases[] = {
-        {"Europe/Berlin", utc(2025, 3, 30, 1) - 1, 60},
-        {"Europe/Berlin", utc(2025, 3, 30, 1), 120},
-        {"Europe/Berlin", utc(2025, 10, 26, 1) - 1, 120},
-        {"Europe/Berlin", utc(2025, 10, 26, 1), 60},
-        {"Europe/London", utc(2025, 7, 1), 60},
-        {"Europe/Athens", utc(2025, 7, 1), 180},
-        {"America/New_York", utc(2025, 3, 9, 7) - 1, -300},
-        {"America/New_York", utc(2025, 3, 9, 7), -240},
-        {"America/New_York", utc(2025, 11, 2, 6) - 1, -240},
-        {"America/New_York", utc(2025, 11, 2, 6), -300},
-        {"Africa/Cairo", utc(2022, 7, 1), 120},
-        {"Africa/Cairo", utc(2025, 4, 24, 22) - 1, 120},
-        {"Africa/Cairo", utc(2025, 4, 24, 22), 180},
-        {"Africa/Cairo", utc(2025, 10, 30, 21) - 1, 180},
-        {"Africa/Cairo", utc(2025, 10, 30, 21), 120},
-        {"Asia/Beirut", utc(2025, 3, 29, 22), 180},
-        {"Asia/Beirut", utc(2025, 3, 29, 22) - 1, 120},
-        {"Australia/Sydney", utc(2025, 1, 1), 660},
-        {"Australia/Sydney", utc(2025, 7, 1), 600},
-        {"Australia/Sydney", utc(2031, 12, 31), 660},
-        {"Asia/Tehran", utc(2025, 7, 1), 210},
+        { "Europe/Berlin", utc(2025, 3, 30, 1) - 1, 60 },
+        { "Europe/Berlin", utc(2025, 3, 30, 1), 120 },
+        { "Europe/Berlin", utc(2025, 10, 26, 1) - 1, 120 },
+        { "Europe/Berlin", utc(2025, 10, 26, 1), 60 },
+        { "Europe/London", utc(2025, 7, 1), 60 },
+        { "Europe/Athens", utc(2025, 7, 1), 180 },
+        { "America/New_York", utc(2025, 3, 9, 7) - 1, -300 },
+        { "America/New_York", utc(2025, 3, 9, 7), -240 },
+        { "America/New_York", utc(2025, 11, 2, 6) - 1, -240 },
+        { "America/New_York", utc(2025, 11, 2, 6), -300 },
+        { "Africa/Cairo", utc(2022, 7, 1), 120 },
+        { "Africa/Cairo", utc(2025, 4, 24, 22) - 1, 120 },
+        { "Africa/Cairo", utc(2025, 4, 24, 22), 180 },
+        { "Africa/Cairo", utc(2025, 10, 30, 21) - 1, 180 },
+        { "Africa/Cairo", utc(2025, 10, 30, 21), 120 },
+        { "Asia/Beirut", utc(2025, 3, 29, 22), 180 },
+        { "Asia/Beirut", utc(2025, 3, 29, 22) - 1, 120 },
+        { "Australia/Sydney", utc(2025, 1, 1), 660 },
+        { "Australia/Sydney", utc(2025, 7, 1), 600 },
+        { "Australia/Sydney", utc(2031, 12, 31), 660 },
+        { "Asia/Tehran", utc(2025, 7, 1), 210 },
     };
     for (const Case& c : cases)
         EXPECT_EQ(offsetOf(c.zone, c.at), c.offset) << c.zone << " " << c.at;
@@ -125,7 +126,7 @@ TEST(StoreZoneOffsets, TransitionTables)
     const auto* table = dynamic_cast<const TableZone*>(casablanca.get());
     ASSERT_NE(table, nullptr);
     ASSERT_EQ(table->transitions().size(), 58u);
-    EXPECT_EQ(table->transitions().front(), (TableZone::Transition{27986520, 0}));
+    EXPECT_EQ(table->transitions().front(), (TableZone::Transition { 27986520, 0 }));
     EXPECT_EQ(table->transitions().back().second, 60);
     EXPECT_EQ(casablanca->offsetMinutesAt(utc(2023, 3, 19, 2) - 1), 60);
     EXPECT_EQ(casablanca->offsetMinutesAt(utc(2023, 3, 19, 2)), 0);

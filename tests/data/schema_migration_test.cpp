@@ -205,8 +205,8 @@ TEST_F(SchemaMigration, CatalogBackupSwitchIsAddedOnlyWhereMissing)
     }
     for (const int version : { 1, 6, 12, 20, kSchemaVersion - 1 }) {
         for (const bool hadColumn : { false, true }) {
-            SCOPED_TRACE(::testing::Message() << "from v" << version << (hadColumn ? " with" : " without")
-                                              << " the column");
+            SCOPED_TRACE(
+                ::testing::Message() << "from v" << version << (hadColumn ? " with" : " without") << " the column");
             const QString file = path(QStringLiteral("v%1-%2.sqlite").arg(version).arg(hadColumn));
             writeSchemaFixture(file, version);
             {
@@ -214,16 +214,16 @@ TEST_F(SchemaMigration, CatalogBackupSwitchIsAddedOnlyWhereMissing)
                 if (hadColumn)
                     db->execute(QStringLiteral(
                         "ALTER TABLE stores ADD COLUMN catalog_backup_enabled INTEGER NOT NULL DEFAULT 1"));
-                insertMinimal(*db, QStringLiteral("stores"), { { QStringLiteral("id"), QStringLiteral("s1") } },
-                    version);
+                insertMinimal(
+                    *db, QStringLiteral("stores"), { { QStringLiteral("id"), QStringLiteral("s1") } }, version);
                 if (hadColumn)
                     db->execute(QStringLiteral("UPDATE stores SET catalog_backup_enabled = 0"));
             }
             auto app = AppDatabase::open(file);
             EXPECT_EQ(app->db().userVersion(), kSchemaVersion);
             EXPECT_EQ(schemaShape(app->db()), fresh);
-            EXPECT_EQ(integer(app->db(), QStringLiteral("SELECT catalog_backup_enabled FROM stores")),
-                hadColumn ? 0 : 1);
+            EXPECT_EQ(
+                integer(app->db(), QStringLiteral("SELECT catalog_backup_enabled FROM stores")), hadColumn ? 0 : 1);
         }
     }
 }

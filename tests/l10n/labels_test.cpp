@@ -24,13 +24,13 @@ struct FakeStoreUnit {
 
 FakeUnitDef unitDef(const QString& key, const QList<FakeStoreUnit>& units)
 {
-    static const QStringList builtins{QStringLiteral("piece"), QStringLiteral("kg"), QStringLiteral("box")};
+    static const QStringList builtins { QStringLiteral("piece"), QStringLiteral("kg"), QStringLiteral("box") };
     if (builtins.contains(key))
-        return {FakeUnitKind::builtin, std::nullopt};
+        return { FakeUnitKind::builtin, std::nullopt };
     for (const FakeStoreUnit& u : units)
         if (!u.builtinKey && u.id == key)
-            return {FakeUnitKind::custom, u.name};
-    return {FakeUnitKind::unknown, std::nullopt};
+            return { FakeUnitKind::custom, u.name };
+    return { FakeUnitKind::unknown, std::nullopt };
 }
 
 FixtureLocalizations fx(const char* code = "en")
@@ -48,7 +48,7 @@ TEST(DomainLabels, Units)
     EXPECT_EQ(unitLabel(en, QStringLiteral("glass")), u"Glass (tea)");
     EXPECT_EQ(unitShortLabel(en, QStringLiteral("hour")), u"h");
     EXPECT_EQ(unitLabel(en, QStringLiteral("sheet")), u"Sheet");
-    for (const char* other : {"Piece", "u-123", ""}) {
+    for (const char* other : { "Piece", "u-123", "" }) {
         EXPECT_EQ(unitLabel(en, QString::fromLatin1(other)), u"Piece") << other;
         EXPECT_EQ(unitShortLabel(en, QString::fromLatin1(other)), u"pcs") << other;
     }
@@ -58,9 +58,9 @@ TEST(DomainLabels, Units)
 TEST(DomainLabels, UnitTextWithStoreUnits)
 {
     const auto en = fx();
-    const QList<FakeStoreUnit> units{{QStringLiteral("u-1"), std::nullopt, QStringLiteral("  Sack ")},
-                                     {QStringLiteral("u-2"), std::nullopt, QStringLiteral("  ")},
-                                     {QStringLiteral("u-3"), QStringLiteral("kg"), QStringLiteral("Kilo")}};
+    const QList<FakeStoreUnit> units { { QStringLiteral("u-1"), std::nullopt, QStringLiteral("  Sack ") },
+        { QStringLiteral("u-2"), std::nullopt, QStringLiteral("  ") },
+        { QStringLiteral("u-3"), QStringLiteral("kg"), QStringLiteral("Kilo") } };
     EXPECT_EQ(unitText(en, QStringLiteral("kg"), units, true), u"kg");
     EXPECT_EQ(unitText(en, QStringLiteral("kg"), units), u"Kilogram");
     EXPECT_EQ(unitText(en, QStringLiteral("u-1"), units), u"Sack");
@@ -137,7 +137,7 @@ TEST(DomainLabels, KnownKeys)
     EXPECT_EQ(payrollTypeLabel(en, QStringLiteral("penalty")), u"Deduction");
     EXPECT_EQ(payrollSalaryLabel(en, QStringLiteral("hourly")), u"Hourly");
     EXPECT_EQ(payrollJobLabel(en, QStringLiteral("cleaner")), u"Worker");
-    for (const char* code : {"ar", "ckb", "kmr", "en", "de"})
+    for (const char* code : { "ar", "ckb", "kmr", "en", "de" })
         EXPECT_EQ(paymentMethodLabel(fx(code), QStringLiteral("fib")), u"FIB") << code;
     const auto label = paymentMethodLabeler(en);
     EXPECT_EQ(label(QStringLiteral("zaincash")), u"ZainCash");
@@ -158,13 +158,12 @@ TEST(DomainLabels, PayrollErrors)
 {
     const auto en = fx();
     EXPECT_EQ(payrollErrorText(en, QStringLiteral("payoutExists"), QStringLiteral("March 2024")),
-              u"March 2024 has already been paid out.");
+        u"March 2024 has already been paid out.");
     EXPECT_EQ(payrollErrorText(en, QStringLiteral("payoutExists"), QString()), u" has already been paid out.");
     EXPECT_EQ(payrollErrorText(fx("ar"), QStringLiteral("payoutExists"), QStringLiteral("{month}")),
-              u"تم صرف رواتب {month} مسبقاً.");
+        u"تم صرف رواتب {month} مسبقاً.");
     EXPECT_EQ(payrollErrorText(en, QStringLiteral("monthInvalid"), QString()), u"Invalid month.");
-    EXPECT_EQ(payrollErrorText(en, QStringLiteral("whatever"), QString()),
-              u"Something went wrong. Please try again.");
+    EXPECT_EQ(payrollErrorText(en, QStringLiteral("whatever"), QString()), u"Something went wrong. Please try again.");
 }
 
 TEST(MonthNames, NamesAndTitles)
@@ -178,8 +177,8 @@ TEST(MonthNames, NamesAndTitles)
     EXPECT_EQ(monthTitle(en, QStringLiteral("2024-01")), u"January 2024");
     EXPECT_EQ(monthTitle(en, QStringLiteral("2024-03")), u"March 2024");
     EXPECT_EQ(monthTitle(en, QStringLiteral("2024-12")), u"December 2024");
-    for (const char* same : {"2024-13", "2024-00", "2024-3", "24-03", "2024-03-15", " 2024-03", "2024-03\n",
-                             "٢٠٢٤-03", "abcd-03", ""})
+    for (const char* same :
+        { "2024-13", "2024-00", "2024-3", "24-03", "2024-03-15", " 2024-03", "2024-03\n", "٢٠٢٤-03", "abcd-03", "" })
         EXPECT_EQ(monthTitle(en, QString::fromUtf8(same)), QString::fromUtf8(same)) << same;
     EXPECT_EQ(monthTitle(fx("ar"), QStringLiteral("2024-03")), u"آذار 2024");
     EXPECT_EQ(monthTitle(fx("de"), QStringLiteral("0999-05")), u"Mai 0999");

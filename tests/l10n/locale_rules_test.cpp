@@ -52,24 +52,24 @@ TEST(AppLocaleTest, KeepsTheScriptOfAQtLocale)
 TEST(LocaleRules, ResolvesThePreferredLocales)
 {
     const QList<AppLocale>& app = tarlexSupportedLocales();
-    EXPECT_EQ(resolveTarlexLocale(tags({"fr", "ku-IQ", "en"}), app), AppLocale(QStringLiteral("ckb")));
-    EXPECT_EQ(resolveTarlexLocale(tags({"de-AT"}), app), AppLocale(QStringLiteral("de")));
-    EXPECT_EQ(resolveTarlexLocale(tags({"ar-IQ", "en"}), app), AppLocale(QStringLiteral("ar")));
-    EXPECT_EQ(resolveTarlexLocale(tags({"KMR"}), app), AppLocale(QStringLiteral("kmr")));
-    for (const auto& preferred : {std::optional<QList<AppLocale>>(), std::optional(QList<AppLocale>{}),
-                                  std::optional(tags({"fr"}))})
+    EXPECT_EQ(resolveTarlexLocale(tags({ "fr", "ku-IQ", "en" }), app), AppLocale(QStringLiteral("ckb")));
+    EXPECT_EQ(resolveTarlexLocale(tags({ "de-AT" }), app), AppLocale(QStringLiteral("de")));
+    EXPECT_EQ(resolveTarlexLocale(tags({ "ar-IQ", "en" }), app), AppLocale(QStringLiteral("ar")));
+    EXPECT_EQ(resolveTarlexLocale(tags({ "KMR" }), app), AppLocale(QStringLiteral("kmr")));
+    for (const auto& preferred :
+        { std::optional<QList<AppLocale>>(), std::optional(QList<AppLocale> {}), std::optional(tags({ "fr" })) })
         EXPECT_EQ(tarlexLocaleListResolution(preferred, app), AppLocale(QStringLiteral("ar")));
     // Without Arabic among the supported locales: the first one; with none, plain Arabic.
-    EXPECT_EQ(resolveTarlexLocale(tags({"fr"}), tags({"en", "de"})), AppLocale(QStringLiteral("en")));
-    EXPECT_EQ(resolveTarlexLocale(tags({"de"}), tags({"en", "de"})), AppLocale(QStringLiteral("de")));
-    EXPECT_EQ(resolveTarlexLocale(tags({"de"}), {}), AppLocale(QStringLiteral("ar")));
+    EXPECT_EQ(resolveTarlexLocale(tags({ "fr" }), tags({ "en", "de" })), AppLocale(QStringLiteral("en")));
+    EXPECT_EQ(resolveTarlexLocale(tags({ "de" }), tags({ "en", "de" })), AppLocale(QStringLiteral("de")));
+    EXPECT_EQ(resolveTarlexLocale(tags({ "de" }), {}), AppLocale(QStringLiteral("ar")));
     // A supported locale with a country is returned as it stands.
-    EXPECT_EQ(resolveTarlexLocale(tags({"de"}), tags({"de-CH"})).toString(), u"de_CH");
+    EXPECT_EQ(resolveTarlexLocale(tags({ "de" }), tags({ "de-CH" })).toString(), u"de_CH");
 
     QStringList order;
     for (const AppLocale& l : app)
         order << l.toString();
-    EXPECT_EQ(order, (QStringList{"ar", "ckb", "kmr", "en", "de"}));
+    EXPECT_EQ(order, (QStringList { "ar", "ckb", "kmr", "en", "de" }));
 }
 
 TEST(LocaleRules, AppLanguageOf)
@@ -83,9 +83,9 @@ TEST(LocaleRules, AppLanguageOf)
 
 TEST(LocaleRules, RightToLeft)
 {
-    for (const char* t : {"ar", "ckb", "kmr", "fa", "ur", "iw", "HE", "en-Arab", "ku-Arab", "ar-IQ"})
+    for (const char* t : { "ar", "ckb", "kmr", "fa", "ur", "iw", "HE", "en-Arab", "ku-Arab", "ar-IQ" })
         EXPECT_TRUE(isRtlLocale(tag(t))) << t;
-    for (const char* t : {"en", "de", "ar-Latn", "ku", "ckb-Latn", "fr-CA"})
+    for (const char* t : { "en", "de", "ar-Latn", "ku", "ckb-Latn", "fr-CA" })
         EXPECT_FALSE(isRtlLocale(tag(t))) << t;
 }
 
@@ -107,7 +107,7 @@ TEST(LocaleRules, NativeNamesAndFormattingLocale)
     EXPECT_EQ(intlDefaultLocale(), u"en");
     EXPECT_EQ(configureTarlexIntl(tag("ckb")), u"ar");
     EXPECT_EQ(intlDefaultLocale(), u"ar");
-    for (const char* code : {"ar", "en", "de"})
+    for (const char* code : { "ar", "en", "de" })
         EXPECT_FALSE(intlUsesNativeDigits(QString::fromLatin1(code))) << code;
 }
 
@@ -115,9 +115,9 @@ TEST(LocaleDelegates, CatalogueDelegate)
 {
     const AppLocalizationsDelegate& d = AppLocalizations::delegate();
     EXPECT_EQ(&d, &appLocalizationsDelegate());
-    for (const char* t : {"ar", "ckb", "de-DE", "en", "kmr"})
+    for (const char* t : { "ar", "ckb", "de-DE", "en", "kmr" })
         EXPECT_TRUE(d.isSupported(tag(t))) << t;
-    for (const char* t : {"ku", "fa", "", "EN"})
+    for (const char* t : { "ku", "fa", "", "EN" })
         EXPECT_FALSE(d.isSupported(tag(t))) << t;
     EXPECT_EQ(d.load(tag("de-DE")).localeName(), u"de");
     EXPECT_FALSE(d.shouldReload(AppLocalizationsDelegate()));
@@ -131,7 +131,7 @@ TEST(LocaleDelegates, ArabicFallbackServesOnlyTheKurdishLanguages)
     const auto& fallback = delegates.standardTextsFallback();
     EXPECT_TRUE(fallback.isSupported(tag("ckb")));
     EXPECT_TRUE(fallback.isSupported(tag("kmr-IQ")));
-    for (const char* t : {"ar", "en", "de", "ku", "CKB"})
+    for (const char* t : { "ar", "en", "de", "ku", "CKB" })
         EXPECT_FALSE(fallback.isSupported(tag(t))) << t;
     EXPECT_FALSE(fallback.shouldReload(fallback));
     EXPECT_EQ(fallback.toString(), u"ArabicFallbackDelegate<QtStandardTexts>");

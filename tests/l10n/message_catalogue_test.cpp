@@ -23,9 +23,19 @@ TEST(MessageCatalogue, ArabicPluralTakesAllSixForms)
         int64_t count;
         const char* text;
     } cases[] = {
-        {0, "zero:0"},    {1, "one:1"},     {2, "two:2"},       {3, "few:3"},       {10, "few:10"},
-        {11, "many:11"},  {99, "many:99"},  {100, "other:100"}, {101, "other:101"}, {102, "other:102"},
-        {103, "few:103"}, {111, "many:111"}, {-3, "few:-3"},
+        { 0, "zero:0" },
+        { 1, "one:1" },
+        { 2, "two:2" },
+        { 3, "few:3" },
+        { 10, "few:10" },
+        { 11, "many:11" },
+        { 99, "many:99" },
+        { 100, "other:100" },
+        { 101, "other:101" },
+        { 102, "other:102" },
+        { 103, "few:103" },
+        { 111, "many:111" },
+        { -3, "few:-3" },
     };
     for (const auto& c : cases)
         EXPECT_EQ(ar.fixtureItems(c.count), QString::fromUtf8(c.text)) << c.count;
@@ -33,10 +43,10 @@ TEST(MessageCatalogue, ArabicPluralTakesAllSixForms)
 
 TEST(MessageCatalogue, OtherLanguagesTakeOneAndOther)
 {
-    for (const char* code : {"ckb", "kmr", "de"}) {
+    for (const char* code : { "ckb", "kmr", "de" }) {
         const auto l = fixture(code);
         EXPECT_EQ(l.fixtureItems(1), u"one:1") << code;
-        for (int64_t n : {0, 2, 5, 21, 101})
+        for (int64_t n : { 0, 2, 5, 21, 101 })
             EXPECT_EQ(l.fixtureItems(n), QStringLiteral("other:") + QString::number(n)) << code << n;
     }
     // English has an explicit zero form in this message.
@@ -82,8 +92,8 @@ TEST(MessageCatalogue, ValuesAreFilledInOnePass)
     // A value that looks like a placeholder or a Qt argument marker stays as it is.
     EXPECT_EQ(en.fixtureValues(QStringLiteral("{note}"), 1, QStringLiteral("%1 {amount}")), u"{note}: 1 (%1 {amount})");
     // German repeats and reorders the values; Arabic leaves one out. Integers are ASCII everywhere.
-    EXPECT_EQ(fixture("de").fixtureValues(QStringLiteral("Ali"), 31500, QStringLiteral("bar")),
-              u"31500 für Ali, Ali (bar)");
+    EXPECT_EQ(
+        fixture("de").fixtureValues(QStringLiteral("Ali"), 31500, QStringLiteral("bar")), u"31500 für Ali, Ali (bar)");
     EXPECT_EQ(fixture("ar").fixtureValues(QStringLiteral("علي"), -7, QStringLiteral("x")), u"علي -7");
     EXPECT_EQ(en.fixtureQuote(QStringLiteral("\\n"), 5), u"Don't say \"\\n\" \\ 5%");
 }
@@ -112,7 +122,7 @@ TEST(MessageCatalogue, AliasesTakeTheOtherKeysText)
 
 TEST(MessageCatalogue, LookupByLanguageCode)
 {
-    for (const char* code : {"ar", "ckb", "de", "en", "kmr"})
+    for (const char* code : { "ar", "ckb", "de", "en", "kmr" })
         EXPECT_EQ(lookupAppLocalizations(AppLocale(QString::fromLatin1(code))).localeName(), QLatin1String(code));
     // Script and country are ignored.
     EXPECT_EQ(lookupAppLocalizations(AppLocale::fromTag(u"de_AT")).localeName(), u"de");
@@ -122,23 +132,22 @@ TEST(MessageCatalogue, LookupByLanguageCode)
     QStringList codes;
     for (const AppLocale& l : AppLocalizations::supportedLocales())
         codes << l.toString();
-    EXPECT_EQ(codes, (QStringList{"ar", "ckb", "de", "en", "kmr"}));
+    EXPECT_EQ(codes, (QStringList { "ar", "ckb", "de", "en", "kmr" }));
 }
 
 TEST(MessageCatalogue, LookupRefusesOtherLanguages)
 {
-    for (const AppLocale& locale : {AppLocale(QStringLiteral("ku")), AppLocale(QStringLiteral("fa")), AppLocale(),
-                                    AppLocale(QStringLiteral("AR")), AppLocale::fromTag(u"fr_Latn_CA")}) {
+    for (const AppLocale& locale : { AppLocale(QStringLiteral("ku")), AppLocale(QStringLiteral("fa")), AppLocale(),
+             AppLocale(QStringLiteral("AR")), AppLocale::fromTag(u"fr_Latn_CA") }) {
         try {
             lookupAppLocalizations(locale);
             ADD_FAILURE() << "accepted " << locale.toString().toStdString();
         } catch (const UnsupportedLocaleError& e) {
             EXPECT_EQ(e.message(),
-                      QStringLiteral("AppLocalizations.delegate failed to load unsupported locale \"")
-                          + locale.toString()
-                          + QStringLiteral("\". This is likely an issue with the localizations generation tool. "
-                                           "Please file an issue on GitHub with a reproducible sample app and the "
-                                           "gen_l10n configuration that was used."));
+                QStringLiteral("AppLocalizations.delegate failed to load unsupported locale \"") + locale.toString()
+                    + QStringLiteral("\". This is likely an issue with the localizations generation tool. "
+                                     "Please file an issue on GitHub with a reproducible sample app and the "
+                                     "gen_l10n configuration that was used."));
         }
     }
 }
@@ -155,8 +164,8 @@ TEST(MessageCatalogue, EveryMessageFormatsCompletely)
             // Text values carry their own braces ("{name}%1"): take them out before looking.
             QString rest = text;
             rest.remove(QRegularExpression(QStringLiteral("\\{[A-Za-z0-9_]+\\}%[0-9]+")));
-            EXPECT_FALSE(rest.contains(u'{')) << locale.toString().toStdString() << " " << key << ": "
-                                              << text.toStdString();
+            EXPECT_FALSE(rest.contains(u'{'))
+                << locale.toString().toStdString() << " " << key << ": " << text.toStdString();
             for (QChar c : text)
                 EXPECT_GE(c.unicode(), 0x05) << key;
         });

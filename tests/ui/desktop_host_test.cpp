@@ -22,10 +22,10 @@ struct SizingCase {
 TEST(DesktopHost, ContentSizeIsNinetyPercentWithEachSideCappedOnItsOwn)
 {
     const SizingCase cases[] = {
-        {{1440, 875}, {1280, 787.5}},
-        {{1920, 1055}, {1280, 800}},
-        {{1000, 700}, {900, 630}},
-        {{1200, 2000}, {1080, 800}},
+        { { 1440, 875 }, { 1280, 787.5 } },
+        { { 1920, 1055 }, { 1280, 800 } },
+        { { 1000, 700 }, { 900, 630 } },
+        { { 1200, 2000 }, { 1080, 800 } },
     };
     for (const SizingCase& c : cases) {
         EXPECT_EQ(contentSizeFor(c.available), c.content) << c.available.width() << "x" << c.available.height();
@@ -37,7 +37,8 @@ TEST(DesktopHost, WindowIsSizedAndCentredOnTheScreen)
     QWidget window;
     PlatformRegistry registry;
     const QRect screen(0, 25, 1440, 875);
-    setUpMainWindow(window, [&] { return std::optional<QRect>(screen); }, registry);
+    setUpMainWindow(
+        window, [&] { return std::optional<QRect>(screen); }, registry);
 
     EXPECT_EQ(window.size(), QSize(1280, 787));
     EXPECT_EQ(window.minimumSize(), QSize(360, 560));
@@ -49,7 +50,8 @@ TEST(DesktopHost, WithoutAScreenTheWindowKeepsItsSizeButGetsTheMinimumAndAllFaci
     QWidget window;
     window.resize(700, 650);
     PlatformRegistry registry;
-    setUpMainWindow(window, [] { return std::optional<QRect>(); }, registry);
+    setUpMainWindow(
+        window, [] { return std::optional<QRect>(); }, registry);
 
     EXPECT_EQ(window.size(), QSize(700, 650));
     EXPECT_EQ(window.minimumSize(), QSize(360, 560));
@@ -60,7 +62,8 @@ TEST(DesktopHost, TheUserCannotShrinkTheContentBelowTheMinimum)
 {
     QWidget window;
     PlatformRegistry registry;
-    setUpMainWindow(window, [] { return std::optional<QRect>(QRect(0, 0, 1000, 700)); }, registry);
+    setUpMainWindow(
+        window, [] { return std::optional<QRect>(QRect(0, 0, 1000, 700)); }, registry);
     window.resize(100, 100);
     EXPECT_EQ(window.size(), QSize(360, 560));
 }
@@ -72,10 +75,18 @@ TEST(DesktopHost, FacilitiesAreRegisteredInTheFixedOrder)
     setUpMainWindow(window, {}, registry);
 
     const std::vector<QString> expected = {
-        QStringLiteral("connectivity"),   QStringLiteral("device_info"),  QStringLiteral("file_selector"),
-        QStringLiteral("camera_scanner"), QStringLiteral("package_info"), QStringLiteral("printing"),
-        QStringLiteral("screen_retriever"), QStringLiteral("share"),      QStringLiteral("bluetooth_le"),
-        QStringLiteral("url_launcher"),   QStringLiteral("wakelock"),     QStringLiteral("window_manager"),
+        QStringLiteral("connectivity"),
+        QStringLiteral("device_info"),
+        QStringLiteral("file_selector"),
+        QStringLiteral("camera_scanner"),
+        QStringLiteral("package_info"),
+        QStringLiteral("printing"),
+        QStringLiteral("screen_retriever"),
+        QStringLiteral("share"),
+        QStringLiteral("bluetooth_le"),
+        QStringLiteral("url_launcher"),
+        QStringLiteral("wakelock"),
+        QStringLiteral("window_manager"),
     };
     EXPECT_EQ(registry.registeredKeys(), expected);
 }
@@ -84,19 +95,20 @@ TEST(DesktopHost, EachFacilityReceivesARegistrarUnderItsOwnKey)
 {
     std::vector<QString> seen;
     const std::vector<tarlex::platform::PlatformPlugin> plugins = {
-        {QStringLiteral("a"), [&](tarlex::platform::PlatformRegistrar& r) { seen.push_back(r.key()); }},
-        {QStringLiteral("b"), [&](tarlex::platform::PlatformRegistrar& r) { seen.push_back(r.key()); }},
+        { QStringLiteral("a"), [&](tarlex::platform::PlatformRegistrar& r) { seen.push_back(r.key()); } },
+        { QStringLiteral("b"), [&](tarlex::platform::PlatformRegistrar& r) { seen.push_back(r.key()); } },
     };
     PlatformRegistry registry;
     tarlex::platform::registerPlatformPlugins(registry, plugins);
-    EXPECT_EQ(seen, (std::vector<QString>{QStringLiteral("a"), QStringLiteral("b")}));
+    EXPECT_EQ(seen, (std::vector<QString> { QStringLiteral("a"), QStringLiteral("b") }));
 }
 
 TEST(DesktopHost, MainWindowShowsAnEmptyRoot)
 {
     const std::unique_ptr<QWidget> window = tarlex::host::createMainWindow();
     PlatformRegistry registry;
-    setUpMainWindow(*window, [] { return std::optional<QRect>(QRect(0, 0, 1000, 700)); }, registry);
+    setUpMainWindow(
+        *window, [] { return std::optional<QRect>(QRect(0, 0, 1000, 700)); }, registry);
     EXPECT_NE(window->findChild<QWidget*>(QStringLiteral("app-root")), nullptr);
 
     const QString grab = tarlex::testing::saveScreenGrab(*window, QStringLiteral("main-window-empty"));

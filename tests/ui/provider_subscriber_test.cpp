@@ -28,7 +28,8 @@ void endOfTurn()
 struct Screen {
     explicit Screen(ProviderContainer& container)
         : widget(std::make_unique<QWidget>())
-        , subscriber(new ProviderSubscriber(container, [this] { ++refreshes; }, widget.get()))
+        , subscriber(new ProviderSubscriber(
+              container, [this] { ++refreshes; }, widget.get()))
     {
     }
     int refreshes = 0;
@@ -72,7 +73,7 @@ TEST(ProviderSubscriber, DestroyedWidgetGetsNoRefresh)
     Screen screen(container);
     screen.subscriber->watch(a);
     container.notifier(a).set(1); // refresh queued ...
-    screen.widget.reset();        // ... and the widget goes before the turn ends
+    screen.widget.reset(); // ... and the widget goes before the turn ends
     endOfTurn();
     container.notifier(a).set(2); // subscriptions ended with the widget
     endOfTurn();

@@ -1,8 +1,8 @@
 #include "core/back_office/expense_month.h"
 
-#include "core/format/calendar_days.h"
 #include "core/back_office/payroll.h"
 #include "core/errors.h"
+#include "core/format/calendar_days.h"
 #include "core/money/checked_math.h"
 
 #include <QRegularExpression>
@@ -32,7 +32,8 @@ std::pair<QString, QString> monthDays(const QString& key)
     const int64_t year = key.left(4).toLongLong();
     const int64_t month = key.mid(5, 2).toLongLong();
     const int64_t last = calendar_days::daysInMonth(year, month);
-    return {key + QStringLiteral("-01"), key + QLatin1Char('-') + QString::number(last).rightJustified(2, QLatin1Char('0'))};
+    return { key + QStringLiteral("-01"),
+        key + QLatin1Char('-') + QString::number(last).rightJustified(2, QLatin1Char('0')) };
 }
 
 QString nextMonthKey(const QString& key)
@@ -53,7 +54,7 @@ std::pair<int64_t, QString> monthDelta(int64_t a, int64_t b)
 {
     const int64_t diff = checkedSub(a, b);
     const QString direction = a < b ? QStringLiteral("less") : a == b ? QStringLiteral("same") : QStringLiteral("more");
-    return {diff < 0 ? checkedNeg(diff) : diff, direction};
+    return { diff < 0 ? checkedNeg(diff) : diff, direction };
 }
 
 } // namespace tarlex::expense_month

@@ -1,9 +1,9 @@
 #include "core/back_office/expense_period.h"
 
-#include "core/format/calendar_days.h"
 #include "core/back_office/expense_month.h"
 #include "core/back_office/payroll.h"
 #include "core/errors.h"
+#include "core/format/calendar_days.h"
 
 #include <QRegularExpression>
 
@@ -21,8 +21,8 @@ constexpr int64_t kMaxCustomDays = 366;
 // Days from 1970-01-01 of a real day key.
 int64_t dayNumber(const QString& key)
 {
-    static const QRegularExpression re(QRegularExpression::anchoredPattern(
-        QStringLiteral("(\\d{4})-(0[1-9]|1[0-2])-(0[1-9]|[12]\\d|3[01])")));
+    static const QRegularExpression re(
+        QRegularExpression::anchoredPattern(QStringLiteral("(\\d{4})-(0[1-9]|1[0-2])-(0[1-9]|[12]\\d|3[01])")));
     const QRegularExpressionMatch m = re.match(key);
     if (m.hasMatch()) {
         const int64_t year = m.captured(1).toLongLong();
@@ -63,10 +63,11 @@ ResolvedPeriod monthPeriod(const QString& today, const std::optional<QString>& m
     r.kind = QStringLiteral("month");
     std::tie(r.first, r.last) = expense_month::monthDays(chosen);
     std::tie(r.prevFirst, r.prevLast) = expense_month::monthDays(previous);
-    r.prev = PeriodParams{{QStringLiteral("period"), QStringLiteral("month")}, {QStringLiteral("month"), previous}};
+    r.prev
+        = PeriodParams { { QStringLiteral("period"), QStringLiteral("month") }, { QStringLiteral("month"), previous } };
     if (chosen < todayMonth)
-        r.next = PeriodParams{{QStringLiteral("period"), QStringLiteral("month")},
-                              {QStringLiteral("month"), expense_month::nextMonthKey(chosen)}};
+        r.next = PeriodParams { { QStringLiteral("period"), QStringLiteral("month") },
+            { QStringLiteral("month"), expense_month::nextMonthKey(chosen) } };
     r.month = chosen;
     return r;
 }
@@ -80,10 +81,12 @@ ResolvedPeriod weekPeriod(const QString& today, const std::optional<QString>& fr
     r.last = addDays(r.first, 6);
     r.prevFirst = addDays(r.first, -7);
     r.prevLast = addDays(r.first, -1);
-    r.prev = PeriodParams{{QStringLiteral("period"), QStringLiteral("week")}, {QStringLiteral("from"), r.prevFirst}};
+    r.prev = PeriodParams { { QStringLiteral("period"), QStringLiteral("week") },
+        { QStringLiteral("from"), r.prevFirst } };
     const QString nextFirst = addDays(r.first, 7);
     if (nextFirst <= today)
-        r.next = PeriodParams{{QStringLiteral("period"), QStringLiteral("week")}, {QStringLiteral("from"), nextFirst}};
+        r.next = PeriodParams { { QStringLiteral("period"), QStringLiteral("week") },
+            { QStringLiteral("from"), nextFirst } };
     return r;
 }
 
@@ -158,8 +161,7 @@ int64_t inclusiveDays(const QString& first, const QString& last)
 }
 
 ResolvedPeriod resolvePeriod(const QString& today, const std::optional<QString>& period,
-                             const std::optional<QString>& from, const std::optional<QString>& to,
-                             const std::optional<QString>& month)
+    const std::optional<QString>& from, const std::optional<QString>& to, const std::optional<QString>& month)
 {
     if (period == QStringLiteral("week"))
         return weekPeriod(today, from);

@@ -42,8 +42,7 @@ int64_t inclusiveDays(const QString& first, const QString& last);
 
 // `today` is the store's day key (a valid key); the other texts come from the screen.
 ResolvedPeriod resolvePeriod(const QString& today, const std::optional<QString>& period = std::nullopt,
-                             const std::optional<QString>& from = std::nullopt,
-                             const std::optional<QString>& to = std::nullopt,
-                             const std::optional<QString>& month = std::nullopt);
+    const std::optional<QString>& from = std::nullopt, const std::optional<QString>& to = std::nullopt,
+    const std::optional<QString>& month = std::nullopt);
 
 } // namespace tarlex::expense_period

@@ -20,7 +20,7 @@ std::vector<UnconvertedAmount> byCode(const std::map<QString, int64_t>& sums)
 {
     std::vector<UnconvertedAmount> out;
     for (const auto& [code, amount] : sums)
-        out.push_back({amount, code});
+        out.push_back({ amount, code });
     return out;
 }
 
@@ -31,25 +31,25 @@ QString categoryKeyText(const NetProfitExpense& e)
     return QStringLiteral("key:") + e.categoryKey.value_or(QString());
 }
 
-std::optional<int64_t> baseAmount(const NetProfitExpense& e, const QString& baseCode,
-                                  const std::optional<RatePair>& ratePair)
+std::optional<int64_t> baseAmount(
+    const NetProfitExpense& e, const QString& baseCode, const std::optional<RatePair>& ratePair)
 {
     if (e.currencyCode == baseCode)
         return e.amountMinor;
     if (!ratePair || !e.rateMicros || *e.rateMicros < 1)
         return std::nullopt;
     return convertBetween(e.amountMinor, e.currencyCode, baseCode,
-                          RateContext{ratePair->baseCode, ratePair->quoteCode, *e.rateMicros});
+        RateContext { ratePair->baseCode, ratePair->quoteCode, *e.rateMicros });
 }
 
 } // namespace
 
 NetProfitResult netProfit(const std::vector<NetProfitExpense>& expenses, bool includeExpenses,
-                          const std::vector<NetProfitPayout>& payouts, bool includePayroll, const QString& baseCode,
-                          const std::optional<RatePair>& ratePair, int64_t salesProfitMinor)
+    const std::vector<NetProfitPayout>& payouts, bool includePayroll, const QString& baseCode,
+    const std::optional<RatePair>& ratePair, int64_t salesProfitMinor)
 {
     NetProfitResult result;
-    result.lines.push_back({QStringLiteral("salesProfit"), salesProfitMinor});
+    result.lines.push_back({ QStringLiteral("salesProfit"), salesProfitMinor });
     std::map<QString, int64_t> unconvertedExpenses;
     std::map<QString, int64_t> unconvertedPayroll;
     std::vector<std::pair<QString, NetProfitCategory>> categories;
@@ -65,18 +65,19 @@ NetProfitResult netProfit(const std::vector<NetProfitExpense>& expenses, bool in
                 continue;
             }
             const QString key = categoryKeyText(e);
-            auto it = std::find_if(categories.begin(), categories.end(), [&key](const auto& c) { return c.first == key; });
+            auto it
+                = std::find_if(categories.begin(), categories.end(), [&key](const auto& c) { return c.first == key; });
             if (it == categories.end()) {
                 NetProfitCategory category;
                 category.id = e.categoryId;
                 if (!e.categoryId)
                     category.key = e.categoryKey;
-                it = categories.insert(categories.end(), {key, category});
+                it = categories.insert(categories.end(), { key, category });
             }
             add(it->second.amountMinor, *amount);
             add(total, *amount);
         }
-        result.lines.push_back({QStringLiteral("expenses"), checkedNeg(total)});
+        result.lines.push_back({ QStringLiteral("expenses"), checkedNeg(total) });
     }
     if (includePayroll) {
         int64_t total = 0;
@@ -86,7 +87,7 @@ NetProfitResult netProfit(const std::vector<NetProfitExpense>& expenses, bool in
             else
                 add(unconvertedPayroll[p.currencyCode], p.amountMinor);
         }
-        result.lines.push_back({QStringLiteral("payroll"), checkedNeg(total)});
+        result.lines.push_back({ QStringLiteral("payroll"), checkedNeg(total) });
     }
 
     std::stable_sort(categories.begin(), categories.end(), [](const auto& a, const auto& b) {

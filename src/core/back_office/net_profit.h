@@ -10,7 +10,7 @@ namespace tarlex {
 
 struct NetProfitExpense {
     std::optional<QString> categoryKey; // a built-in category key
-    std::optional<QString> categoryId;  // a store category id
+    std::optional<QString> categoryId; // a store category id
     QString currencyCode;
     int64_t amountMinor = 0;
     std::optional<int64_t> rateMicros; // the rate recorded with the expense
@@ -63,7 +63,7 @@ struct RatePair {
 // where possible) and payroll payouts in the base currency; what cannot be converted is
 // listed per currency instead of counted.
 NetProfitResult netProfit(const std::vector<NetProfitExpense>& expenses, bool includeExpenses,
-                          const std::vector<NetProfitPayout>& payouts, bool includePayroll, const QString& baseCode,
-                          const std::optional<RatePair>& ratePair, int64_t salesProfitMinor);
+    const std::vector<NetProfitPayout>& payouts, bool includePayroll, const QString& baseCode,
+    const std::optional<RatePair>& ratePair, int64_t salesProfitMinor);
 
 } // namespace tarlex

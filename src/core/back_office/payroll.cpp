@@ -36,11 +36,11 @@ PayrollResult computePayroll(const PayrollInput& input)
     r.baseMinor = input.baseMinor;
     for (const PayrollEntry& e : input.entries) {
         if (e.settled) {
-            r.skipped.push_back({e.id, e.currencyCode, SkipReason::alreadySettled});
+            r.skipped.push_back({ e.id, e.currencyCode, SkipReason::alreadySettled });
             continue;
         }
         if (e.currencyCode != input.currencyCode) {
-            r.skipped.push_back({e.id, e.currencyCode, SkipReason::otherCurrency});
+            r.skipped.push_back({ e.id, e.currencyCode, SkipReason::otherCurrency });
             continue;
         }
         const int64_t amount = absChecked(e.amountMinor);
@@ -52,8 +52,8 @@ PayrollResult computePayroll(const PayrollInput& input)
             r.penaltiesMinor = checkedAdd(r.penaltiesMinor, amount);
         r.appliedEntryIds.push_back(e.id);
     }
-    const int64_t balance =
-        checkedSub(checkedSub(checkedAdd(r.baseMinor, r.bonusesMinor), r.advancesMinor), r.penaltiesMinor);
+    const int64_t balance
+        = checkedSub(checkedSub(checkedAdd(r.baseMinor, r.bonusesMinor), r.advancesMinor), r.penaltiesMinor);
     r.netPayableMinor = balance > 0 ? balance : 0;
     r.deficitMinor = balance < 0 ? checkedNeg(balance) : 0;
     return r;
@@ -66,7 +66,7 @@ std::chrono::minutes storeUtcOffset(const std::optional<QString>& timeZone, cons
 
 QString monthKey(int64_t epochMs, const std::optional<QString>& timeZone)
 {
-    const int64_t offsetMs = int64_t{StoreZone::resolve(timeZone)->offsetMinutesAt(epochMs)} * 60'000;
+    const int64_t offsetMs = int64_t { StoreZone::resolve(timeZone)->offsetMinutesAt(epochMs) } * 60'000;
     const auto date = calendar_days::ymdOf(calendar_days::floorDiv(checkedAdd(epochMs, offsetMs), 86'400'000));
     return calendar_days::dayKeyText(date).left(date.year < 0 ? 8 : 7);
 }
@@ -90,7 +90,8 @@ QString nextMonthKey(const QString& key)
     if (!yearOk || !monthOk || year == std::numeric_limits<qlonglong>::max())
         return key;
     if (month < 12)
-        return QString::number(year) + QLatin1Char('-') + QString::number(month + 1).rightJustified(2, QLatin1Char('0'));
+        return QString::number(year) + QLatin1Char('-')
+            + QString::number(month + 1).rightJustified(2, QLatin1Char('0'));
     return QString::number(year + 1) + QStringLiteral("-01");
 }
 
@@ -120,8 +121,8 @@ QString payoutTargetMonth(const QString& currentMonth, const std::vector<QString
     return month;
 }
 
-PayoutTarget payoutTarget(const QString& currentMonth, const std::vector<QString>& paidMonths,
-                          int64_t appliedEntryCount)
+PayoutTarget payoutTarget(
+    const QString& currentMonth, const std::vector<QString>& paidMonths, int64_t appliedEntryCount)
 {
     PayoutTarget t;
     t.month = payoutTargetMonth(currentMonth, paidMonths);

@@ -17,7 +17,7 @@ struct PayrollEntry {
     QString type; // "bonus", "advance" or "penalty"
     QString currencyCode;
     int64_t amountMinor = 0; // its sign is ignored
-    bool settled = false;    // already part of a salary payout
+    bool settled = false; // already part of a salary payout
 };
 
 struct PayrollInput {
@@ -43,7 +43,7 @@ struct PayrollResult {
     int64_t advancesMinor = 0;
     int64_t penaltiesMinor = 0;
     int64_t netPayableMinor = 0; // never negative
-    int64_t deficitMinor = 0;    // never negative
+    int64_t deficitMinor = 0; // never negative
     std::vector<QString> appliedEntryIds;
     std::vector<SkippedEntry> skipped;
 };
@@ -77,7 +77,7 @@ QString previousMonthKey(const QString& key);
 
 // The first month from the current one that has no payout (at most 1200 steps).
 QString payoutTargetMonth(const QString& currentMonth, const std::vector<QString>& paidMonths);
-PayoutTarget payoutTarget(const QString& currentMonth, const std::vector<QString>& paidMonths,
-                          int64_t appliedEntryCount);
+PayoutTarget payoutTarget(
+    const QString& currentMonth, const std::vector<QString>& paidMonths, int64_t appliedEntryCount);
 
 } // namespace tarlex

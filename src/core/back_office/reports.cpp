@@ -1,12 +1,12 @@
 #include "core/back_office/reports.h"
 
-#include "core/sale/cart.h"
 #include "core/catalog/pack.h"
 #include "core/errors.h"
 #include "core/format/datetime.h"
 #include "core/format/timezone.h"
 #include "core/money/checked_math.h"
 #include "core/money/js_math.h"
+#include "core/sale/cart.h"
 
 #include <algorithm>
 
@@ -53,7 +53,7 @@ std::vector<HourBucket> revenueByHour(const std::vector<SoldOrder>& orders, cons
         if (order.isVoided())
             continue;
         const int64_t ms = epochMsOf(order.soldAt);
-        const int64_t local = checkedAdd(ms, int64_t{zone->offsetMinutesAt(ms)} * 60'000);
+        const int64_t local = checkedAdd(ms, int64_t { zone->offsetMinutesAt(ms) } * 60'000);
         HourBucket& b = buckets[static_cast<size_t>(floorMod(local, kMsPerDay) / kMsPerHour)];
         add(b.revenueMinor, order.totalMinor);
         ++b.orders;
@@ -62,7 +62,7 @@ std::vector<HourBucket> revenueByHour(const std::vector<SoldOrder>& orders, cons
 }
 
 std::vector<DayBucket> revenueByDay(const std::vector<SoldOrder>& orders, const QString& rangeStartIso,
-                                    const QString& rangeLastIso, const std::optional<QString>& timeZone)
+    const QString& rangeLastIso, const std::optional<QString>& timeZone)
 {
     std::vector<DayBucket> buckets;
     const auto bucketOf = [&buckets](const QString& day) {
@@ -72,7 +72,7 @@ std::vector<DayBucket> revenueByDay(const std::vector<SoldOrder>& orders, const 
     for (int64_t t = epochMsOf(rangeStartIso); t <= last; t += kMsPerDay) {
         const QString day = storeDayKey(t, timeZone);
         if (bucketOf(day) == buckets.end())
-            buckets.push_back({day, 0, 0, 0});
+            buckets.push_back({ day, 0, 0, 0 });
         if (last - t < kMsPerDay)
             break;
     }
@@ -87,7 +87,7 @@ std::vector<DayBucket> revenueByDay(const std::vector<SoldOrder>& orders, const 
         add(it->taxMinor, order.taxMinor);
     }
     std::sort(buckets.begin(), buckets.end(),
-              [](const DayBucket& a, const DayBucket& b) { return QString::compare(a.day, b.day) < 0; });
+        [](const DayBucket& a, const DayBucket& b) { return QString::compare(a.day, b.day) < 0; });
     return buckets;
 }
 
@@ -104,7 +104,7 @@ DiscountTotals discountTotals(const std::vector<SoldOrder>& orders)
         add(manual, order.discountMinor);
         add(code, order.codeDiscountMinor);
     }
-    return {checkedAdd(promo, manual), promo, code};
+    return { checkedAdd(promo, manual), promo, code };
 }
 
 std::vector<int64_t> taxInLines(const SoldOrder& order)
@@ -116,8 +116,8 @@ std::vector<int64_t> taxInLines(const SoldOrder& order)
         checkedAdd(checkedAdd(order.subtotalMinor, order.serviceFeeMinor), order.taxMinor), order.discountMinor);
     if (order.totalMinor == onTop)
         return out;
-    const bool lineRates = std::any_of(order.lines.begin(), order.lines.end(),
-                                       [](const SoldLine& l) { return l.taxBp > 0; });
+    const bool lineRates
+        = std::any_of(order.lines.begin(), order.lines.end(), [](const SoldLine& l) { return l.taxBp > 0; });
     if (lineRates) {
         for (size_t i = 0; i < order.lines.size(); ++i)
             out[i] = order.lines[i].taxMinor;
@@ -141,10 +141,10 @@ std::vector<TopProduct> allProducts(const std::vector<SoldOrder>& orders)
         const std::vector<int64_t> tax = taxInLines(order);
         for (size_t i = 0; i < order.lines.size(); ++i) {
             const SoldLine& line = order.lines[i];
-            auto it = std::find_if(records.begin(), records.end(),
-                                   [&line](const TopProduct& r) { return r.productId == line.productId; });
+            auto it = std::find_if(
+                records.begin(), records.end(), [&line](const TopProduct& r) { return r.productId == line.productId; });
             if (it == records.end())
-                it = records.insert(records.end(), {line.productId, line.nameI18n, 0, 0, 0});
+                it = records.insert(records.end(), { line.productId, line.nameI18n, 0, 0, 0 });
             const double packs = static_cast<double>(linePackQty(RawValue(line.packQty)));
             it->quantity += packs * static_cast<double>(jsRound(line.quantity * 1000)) / 1000;
             add(it->revenueMinor, line.subtotalMinor);
@@ -152,7 +152,7 @@ std::vector<TopProduct> allProducts(const std::vector<SoldOrder>& orders)
         }
     }
     std::stable_sort(records.begin(), records.end(),
-                     [](const TopProduct& a, const TopProduct& b) { return a.revenueMinor > b.revenueMinor; });
+        [](const TopProduct& a, const TopProduct& b) { return a.revenueMinor > b.revenueMinor; });
     return records;
 }
 
@@ -180,9 +180,8 @@ ProfitSummary profitSummary(const std::vector<SoldOrder>& orders)
     const int64_t net = checkedSub(revenue, tax);
     summary.revenueMinor = revenue;
     summary.grossProfitMinor = checkedSub(net, cost);
-    summary.marginBp = net < 1 ? 0
-                               : jsRound(static_cast<double>(summary.grossProfitMinor) / static_cast<double>(net)
-                                         * 10000);
+    summary.marginBp
+        = net < 1 ? 0 : jsRound(static_cast<double>(summary.grossProfitMinor) / static_cast<double>(net) * 10000);
     summary.serviceFeeMinor = service;
     return summary;
 }

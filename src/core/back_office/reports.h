@@ -93,7 +93,7 @@ std::vector<HourBucket> revenueByHour(const std::vector<SoldOrder>& orders, cons
 // One bucket per store day met stepping 24 hours from rangeStart to rangeLast; orders
 // of other days are left out.
 std::vector<DayBucket> revenueByDay(const std::vector<SoldOrder>& orders, const QString& rangeStartIso,
-                                    const QString& rangeLastIso, const std::optional<QString>& timeZone);
+    const QString& rangeLastIso, const std::optional<QString>& timeZone);
 
 DiscountTotals discountTotals(const std::vector<SoldOrder>& orders);
 // The tax to take out of each line's amount before profit (0 when tax was added on top).

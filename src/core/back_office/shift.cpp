@@ -53,8 +53,8 @@ void add(int64_t& sum, int64_t amount)
 
 bool CashExpectation::hasMovement() const
 {
-    return openingMinor != 0 || cashInMinor != 0 || changeGivenMinor != 0 || debtPaymentsMinor != 0
-           || refundsMinor != 0 || expensesMinor != 0 || cashOutMinor != 0;
+    return openingMinor != 0 || cashInMinor != 0 || changeGivenMinor != 0 || debtPaymentsMinor != 0 || refundsMinor != 0
+        || expensesMinor != 0 || cashOutMinor != 0;
 }
 
 QString MethodTotal::toString() const
@@ -68,8 +68,7 @@ size_t qHash(const MethodTotal& total, size_t seed) noexcept
 }
 
 std::vector<CashExpectation> expectedCash(const std::vector<ShiftPayment>& payments,
-                                          const std::map<QString, int64_t>& openingFloats,
-                                          const DrawerMovements& movements)
+    const std::map<QString, int64_t>& openingFloats, const DrawerMovements& movements)
 {
     Accumulators acc;
     for (const auto& [code, opening] : openingFloats)
@@ -105,15 +104,15 @@ std::vector<CashExpectation> expectedCash(const std::vector<ShiftPayment>& payme
     return acc.finish();
 }
 
-std::vector<CashCount> countCash(const std::vector<CashExpectation>& expectations,
-                                 const std::map<QString, int64_t>& counted)
+std::vector<CashCount> countCash(
+    const std::vector<CashExpectation>& expectations, const std::map<QString, int64_t>& counted)
 {
     std::vector<CashCount> out;
     out.reserve(expectations.size());
     for (const CashExpectation& e : expectations) {
         const auto it = counted.find(e.currencyCode);
         const int64_t amount = it == counted.end() ? 0 : it->second;
-        out.push_back({e.currencyCode, e.expectedMinor, amount, checkedSub(amount, e.expectedMinor)});
+        out.push_back({ e.currencyCode, e.expectedMinor, amount, checkedSub(amount, e.expectedMinor) });
     }
     return out;
 }
@@ -127,10 +126,10 @@ VarianceSeverity varianceSeverity(int64_t differenceMinor, int64_t expectedMinor
     return magnitude > threshold ? VarianceSeverity::serious : VarianceSeverity::small;
 }
 
-std::vector<QString> drawerCurrencies(const std::vector<QString>& codes, const QString& primaryCode,
-                                      const std::vector<CashExpectation>& expected)
+std::vector<QString> drawerCurrencies(
+    const std::vector<QString>& codes, const QString& primaryCode, const std::vector<CashExpectation>& expected)
 {
-    std::vector<QString> out{primaryCode};
+    std::vector<QString> out { primaryCode };
     const auto append = [&out](const QString& code) {
         if (std::find(out.begin(), out.end(), code) == out.end())
             out.push_back(code);
@@ -145,11 +144,10 @@ std::vector<QString> drawerCurrencies(const std::vector<QString>& codes, const Q
 }
 
 bool isBlankForeignCount(const QString& currencyCode, const QString& primaryCode, int64_t openingMinor,
-                         int64_t expectedMinor, std::optional<int64_t> countedMinor,
-                         std::optional<int64_t> differenceMinor)
+    int64_t expectedMinor, std::optional<int64_t> countedMinor, std::optional<int64_t> differenceMinor)
 {
     return currencyCode != primaryCode && openingMinor == 0 && expectedMinor == 0 && countedMinor.value_or(0) == 0
-           && differenceMinor.value_or(0) == 0;
+        && differenceMinor.value_or(0) == 0;
 }
 
 ShiftSummary summarize(const std::vector<ShiftOrder>& orders, const QString& primaryCode)
@@ -165,11 +163,10 @@ ShiftSummary summarize(const std::vector<ShiftOrder>& orders, const QString& pri
         ++summary.orderCount;
         add(summary.totalMinor, order.totalMinor);
         for (const ShiftOrderPayment& p : order.payments) {
-            auto it = std::find_if(totals.begin(), totals.end(), [&p](const MethodTotal& t) {
-                return t.methodKey == p.methodKey && t.currencyCode == p.currencyCode;
-            });
+            auto it = std::find_if(totals.begin(), totals.end(),
+                [&p](const MethodTotal& t) { return t.methodKey == p.methodKey && t.currencyCode == p.currencyCode; });
             if (it == totals.end())
-                it = totals.insert(totals.end(), {p.methodKey, p.currencyCode, 0});
+                it = totals.insert(totals.end(), { p.methodKey, p.currencyCode, 0 });
             add(it->amountMinor, p.amountMinor);
             if (p.methodKey == kDebt)
                 add(summary.debtMinor, p.amountMinor);

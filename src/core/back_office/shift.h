@@ -106,25 +106,23 @@ struct DrawerMovements {
 // One expectation per currency of the opening map or met in a movement, sorted by code.
 // Only cash counts, except expenses, which always leave the drawer. Sums are checked.
 std::vector<CashExpectation> expectedCash(const std::vector<ShiftPayment>& payments,
-                                          const std::map<QString, int64_t>& openingFloats,
-                                          const DrawerMovements& movements = {});
+    const std::map<QString, int64_t>& openingFloats, const DrawerMovements& movements = {});
 
 // One count per expectation, in order; a currency without a counted entry counts 0.
-std::vector<CashCount> countCash(const std::vector<CashExpectation>& expectations,
-                                 const std::map<QString, int64_t>& counted);
+std::vector<CashCount> countCash(
+    const std::vector<CashExpectation>& expectations, const std::map<QString, int64_t>& counted);
 
 // ok for no difference; small up to the larger of 1000 and 1 % of the expected amount.
 VarianceSeverity varianceSeverity(int64_t differenceMinor, int64_t expectedMinor);
 
 // The currencies the count screen shows: primary first, then the given ones, then any
 // currency whose expectation moved.
-std::vector<QString> drawerCurrencies(const std::vector<QString>& codes, const QString& primaryCode,
-                                      const std::vector<CashExpectation>& expected = {});
+std::vector<QString> drawerCurrencies(
+    const std::vector<QString>& codes, const QString& primaryCode, const std::vector<CashExpectation>& expected = {});
 
 // A foreign currency line with nothing in it; the shift report leaves it out.
 bool isBlankForeignCount(const QString& currencyCode, const QString& primaryCode, int64_t openingMinor,
-                         int64_t expectedMinor, std::optional<int64_t> countedMinor,
-                         std::optional<int64_t> differenceMinor);
+    int64_t expectedMinor, std::optional<int64_t> countedMinor, std::optional<int64_t> differenceMinor);
 
 ShiftSummary summarize(const std::vector<ShiftOrder>& orders, const QString& primaryCode);
 

@@ -22,11 +22,11 @@ struct Measured {
 const std::vector<Measured>& measuredTable()
 {
     static const std::vector<Measured> table = {
-        {"kg", "g", 1000, 50, {50, 100, 500, 1000}, false},
-        {"g", "g", 1, 10, {10, 20, 100, 200}, false},
-        {"liter", "ml", 1000, 100, {100, 200, 1000, 2000}, false},
-        {"ml", "ml", 1, 10, {10, 20, 100, 200}, false},
-        {"meter", "m", 1, 1, {0.5, 1, 5, 10}, true},
+        { "kg", "g", 1000, 50, { 50, 100, 500, 1000 }, false },
+        { "g", "g", 1, 10, { 10, 20, 100, 200 }, false },
+        { "liter", "ml", 1000, 100, { 100, 200, 1000, 2000 }, false },
+        { "ml", "ml", 1, 10, { 10, 20, 100, 200 }, false },
+        { "meter", "m", 1, 1, { 0.5, 1, 5, 10 }, true },
     };
     return table;
 }

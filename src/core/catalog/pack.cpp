@@ -4,9 +4,9 @@
 #include "core/money/checked_math.h"
 #include "core/money/js_math.h"
 
+#include <QList>
 #include <algorithm>
 #include <array>
-#include <QList>
 
 #include <cmath>
 
@@ -14,7 +14,8 @@ namespace tarlex {
 
 namespace {
 
-const std::array<const char*, 8> kLevelKinds = {"carton", "box", "packet", "dozen", "bundle", "bag", "strip", "custom"};
+const std::array<const char*, 8> kLevelKinds
+    = { "carton", "box", "packet", "dozen", "bundle", "bag", "strip", "custom" };
 
 // An integer, or a finite real without fraction.
 std::optional<int64_t> wholeNumber(const RawValue& value)
@@ -76,8 +77,8 @@ std::optional<Pack> packOf(const RawValue& qty, const RawValue& nameKey, const R
     return pack;
 }
 
-Levels levelsOf(const std::optional<Pack>& pack, const RawValue& midQty, const RawValue& midNameKey,
-                const RawValue& midLabel)
+Levels levelsOf(
+    const std::optional<Pack>& pack, const RawValue& midQty, const RawValue& midNameKey, const RawValue& midLabel)
 {
     if (!pack) {
         return {};
@@ -158,13 +159,13 @@ bool validMidQty(const RawValue& midQty, int64_t packQty)
 }
 
 Levels storedLevels(const RawValue& packLabel, const RawValue& packNameKey, const RawValue& packQty,
-                    const RawValue& midQty, const RawValue& midNameKey, const RawValue& midLabel)
+    const RawValue& midQty, const RawValue& midNameKey, const RawValue& midLabel)
 {
     return levelsOf(packOf(packQty, packNameKey, packLabel), midQty, midNameKey, midLabel);
 }
 
-std::optional<Pack> normalizePack(const RawValue& label, const RawValue& nameKey, const RawValue& qty,
-                                  const UnitDef& baseUnit)
+std::optional<Pack> normalizePack(
+    const RawValue& label, const RawValue& nameKey, const RawValue& qty, const UnitDef& baseUnit)
 {
     if (baseUnit.decimal) {
         return std::nullopt;
@@ -173,8 +174,7 @@ std::optional<Pack> normalizePack(const RawValue& label, const RawValue& nameKey
 }
 
 Levels normalizeLevels(const RawValue& midLabel, const RawValue& midNameKey, const RawValue& midQty,
-                       const RawValue& packLabel, const RawValue& packNameKey, const RawValue& packQty,
-                       const UnitDef& baseUnit)
+    const RawValue& packLabel, const RawValue& packNameKey, const RawValue& packQty, const UnitDef& baseUnit)
 {
     return levelsOf(normalizePack(packLabel, packNameKey, packQty, baseUnit), midQty, midNameKey, midLabel);
 }
@@ -297,28 +297,27 @@ std::vector<StockMove> unitConversionMoves(int64_t stockMilli, const std::vector
     int64_t covered = 0;
     for (const LotRemaining& lot : lots) {
         if (lot.remainingMilli > 0) {
-            moves.push_back(StockMove{checkedMul(growth, lot.remainingMilli), lot.id});
+            moves.push_back(StockMove { checkedMul(growth, lot.remainingMilli), lot.id });
             covered = checkedAdd(covered, lot.remainingMilli);
         }
     }
     if (stockMilli != covered) {
-        moves.push_back(StockMove{checkedMul(growth, checkedSub(stockMilli, covered)), std::nullopt});
+        moves.push_back(StockMove { checkedMul(growth, checkedSub(stockMilli, covered)), std::nullopt });
     }
     return moves;
 }
 
-std::pair<std::optional<QString>, std::vector<UnitLine>> switchLineUnit(const std::vector<UnitLine>& lines,
-                                                                        const QString& lineId,
-                                                                        const UnitChoice& choice)
+std::pair<std::optional<QString>, std::vector<UnitLine>> switchLineUnit(
+    const std::vector<UnitLine>& lines, const QString& lineId, const UnitChoice& choice)
 {
     const auto found = std::find_if(lines.begin(), lines.end(), [&](const UnitLine& l) { return l.id == lineId; });
     if (found == lines.end()) {
-        return {std::nullopt, lines};
+        return { std::nullopt, lines };
     }
     const UnitLine& line = *found;
     const int64_t size = choice.packQty;
     if (!line.mergeKey || !validLinePackQty(size) || size == linePackQty(line.packQty)) {
-        return {lineId, lines};
+        return { lineId, lines };
     }
 
     const auto target = std::find_if(lines.begin(), lines.end(), [&](const UnitLine& other) {
@@ -337,7 +336,7 @@ std::pair<std::optional<QString>, std::vector<UnitLine>> switchLineUnit(const st
             }
             result.push_back(copy);
         }
-        return {target->id, result};
+        return { target->id, result };
     }
 
     for (const UnitLine& l : lines) {
@@ -357,7 +356,7 @@ std::pair<std::optional<QString>, std::vector<UnitLine>> switchLineUnit(const st
         }
         result.push_back(switched);
     }
-    return {lineId, result};
+    return { lineId, result };
 }
 
 } // namespace tarlex

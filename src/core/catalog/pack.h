@@ -16,8 +16,8 @@ namespace tarlex {
 
 // A larger level of a product's base unit: a carton of 24, a box of 6.
 struct Pack {
-    int64_t qty = 2;         // base units in one unit of this level, 2 … 10,000
-    QString nameKey;         // "carton", "box", "packet", "dozen", "bundle", "bag", "strip" or "custom"
+    int64_t qty = 2; // base units in one unit of this level, 2 … 10,000
+    QString nameKey; // "carton", "box", "packet", "dozen", "bundle", "bag", "strip" or "custom"
     std::optional<QString> label; // only for "custom": at most 40 code points, never blank
 
     nlohmann::ordered_json toJson() const; // {"qty", "nameKey", "label"}
@@ -49,15 +49,13 @@ int64_t linePackQty(const RawValue& value);
 bool validMidQty(const RawValue& midQty, int64_t packQty);
 
 Levels storedLevels(const RawValue& packLabel, const RawValue& packNameKey, const RawValue& packQty,
-                    const RawValue& midQty = nullptr, const RawValue& midNameKey = nullptr,
-                    const RawValue& midLabel = nullptr);
+    const RawValue& midQty = nullptr, const RawValue& midNameKey = nullptr, const RawValue& midLabel = nullptr);
 
 // Levels as saved: a base unit that takes decimals has none.
-std::optional<Pack> normalizePack(const RawValue& label, const RawValue& nameKey, const RawValue& qty,
-                                  const UnitDef& baseUnit);
+std::optional<Pack> normalizePack(
+    const RawValue& label, const RawValue& nameKey, const RawValue& qty, const UnitDef& baseUnit);
 Levels normalizeLevels(const RawValue& midLabel, const RawValue& midNameKey, const RawValue& midQty,
-                       const RawValue& packLabel, const RawValue& packNameKey, const RawValue& packQty,
-                       const UnitDef& baseUnit);
+    const RawValue& packLabel, const RawValue& packNameKey, const RawValue& packQty, const UnitDef& baseUnit);
 
 QString normalizeSaleUnit(const RawValue& asked, bool hasPack, bool hasMid);
 std::vector<QString> saleUnitChoices(const Levels& levels);
@@ -111,7 +109,7 @@ std::vector<StockMove> unitConversionMoves(int64_t stockMilli, const std::vector
 struct UnitLine {
     QString id;
     std::optional<QString> mergeKey; // none: never merges (a price from a scanned label)
-    int64_t quantityMilli = 0;       // units of the current level
+    int64_t quantityMilli = 0; // units of the current level
     int64_t unitPriceMinor = 0;
     int64_t discountMinor = 0;
     int64_t costMinor = 0;
@@ -130,8 +128,7 @@ struct UnitChoice {
 
 // Switches a line to another level, merging it into a line already at that level.
 // Returns the id of the line that now carries the quantity (none when no line matched).
-std::pair<std::optional<QString>, std::vector<UnitLine>> switchLineUnit(const std::vector<UnitLine>& lines,
-                                                                        const QString& lineId,
-                                                                        const UnitChoice& choice);
+std::pair<std::optional<QString>, std::vector<UnitLine>> switchLineUnit(
+    const std::vector<UnitLine>& lines, const QString& lineId, const UnitChoice& choice);
 
 } // namespace tarlex

@@ -84,10 +84,16 @@ json textOrNull(const std::optional<QString>& text)
 
 const std::vector<QString>& pharmacyDosageForms()
 {
-    static const std::vector<QString> forms{
-        QStringLiteral("tablet"), QStringLiteral("capsule"),   QStringLiteral("syrup"),
-        QStringLiteral("drops"),  QStringLiteral("cream"),     QStringLiteral("injection"),
-        QStringLiteral("suppository"), QStringLiteral("spray"), QStringLiteral("sachet"),
+    static const std::vector<QString> forms {
+        QStringLiteral("tablet"),
+        QStringLiteral("capsule"),
+        QStringLiteral("syrup"),
+        QStringLiteral("drops"),
+        QStringLiteral("cream"),
+        QStringLiteral("injection"),
+        QStringLiteral("suppository"),
+        QStringLiteral("spray"),
+        QStringLiteral("sachet"),
         QStringLiteral("other"),
     };
     return forms;
@@ -138,7 +144,7 @@ json writePharmacyAttrs(const json& existing, const json& changes)
         std::optional<json> stored;
         if (key == kIngredient || key == kStrength || key == kLocation) {
             const qsizetype limit = key == kIngredient ? kIngredientLimit
-                                    : key == kStrength ? kStrengthLimit
+                : key == kStrength                     ? kStrengthLimit
                                                        : kLocationLimit;
             if (const auto text = cleanText(value, limit))
                 stored = json(text->toStdString());
@@ -196,8 +202,8 @@ std::optional<QString> strengthKey(const json& attributes)
     return key;
 }
 
-std::vector<SubstituteCandidate> substitutesFor(const SubstituteCandidate& sought,
-                                                const std::vector<SubstituteCandidate>& candidates)
+std::vector<SubstituteCandidate> substitutesFor(
+    const SubstituteCandidate& sought, const std::vector<SubstituteCandidate>& candidates)
 {
     const auto substance = substanceKey(sought.attributes);
     if (!substance)

@@ -13,8 +13,8 @@ namespace tarlex {
 // The pharmacy details of a product, kept inside its free attribute map under fixed keys.
 struct PharmacyAttrs {
     std::optional<QString> activeIngredient; // at most 120 code points
-    std::optional<QString> strength;         // at most 40 code points, e.g. "500 mg"
-    std::optional<QString> dosageForm;       // one of pharmacyDosageForms()
+    std::optional<QString> strength; // at most 40 code points, e.g. "500 mg"
+    std::optional<QString> dosageForm; // one of pharmacyDosageForms()
     bool prescription = false;
     bool fridge = false;
     std::optional<QString> location; // shelf place, at most 20 code points
@@ -50,8 +50,8 @@ PharmacyAttrs readPharmacyAttrs(const nlohmann::ordered_json& attributes);
 // A new attribute map: `existing` (when an object) with the changed pharmacy fields
 // applied in the given order. Blank texts, unknown forms and false flags remove their
 // key; other keys of `changes` are ignored; keys other than the six are carried over.
-nlohmann::ordered_json writePharmacyAttrs(const nlohmann::ordered_json& existing,
-                                          const nlohmann::ordered_json& changes);
+nlohmann::ordered_json writePharmacyAttrs(
+    const nlohmann::ordered_json& existing, const nlohmann::ordered_json& changes);
 
 bool pharmacyFieldsOffered(const QString& businessTypeKey);
 bool pharmacyFieldsOn(const QString& businessTypeKey, bool storeSwitchOn);
@@ -62,7 +62,7 @@ std::optional<QString> strengthKey(const nlohmann::ordered_json& attributes);
 
 // Other active products with the same ingredient and a matching (or no) strength:
 // available first, then cheapest, then by name and id; at most 20.
-std::vector<SubstituteCandidate> substitutesFor(const SubstituteCandidate& sought,
-                                                const std::vector<SubstituteCandidate>& candidates);
+std::vector<SubstituteCandidate> substitutesFor(
+    const SubstituteCandidate& sought, const std::vector<SubstituteCandidate>& candidates);
 
 } // namespace tarlex

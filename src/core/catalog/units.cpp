@@ -19,17 +19,16 @@ namespace {
 const std::vector<BuiltinUnit>& builtinUnits()
 {
     static const std::vector<BuiltinUnit> units = [] {
-        const char* keys[] = {"piece",   "kg",     "g",       "liter",  "ml",       "box",    "pack",  "meter",
-                              "tablet",  "capsule", "strip",  "smallbox", "bottle", "tube",   "ampoule", "vial",
-                              "sachet",  "suppository", "syringe", "spray", "pen",   "patch",  "dozen", "pair",
-                              "set",     "bag",    "tray",    "bundle", "roll",     "portion", "plate", "meal",
-                              "skewer",  "cup",    "glass",   "pot",    "hookah",   "hour",   "sheet"};
-        const QSet<QString> measured = {QStringLiteral("kg"), QStringLiteral("g"), QStringLiteral("liter"),
-                                        QStringLiteral("ml"), QStringLiteral("meter")};
+        const char* keys[] = { "piece", "kg", "g", "liter", "ml", "box", "pack", "meter", "tablet", "capsule", "strip",
+            "smallbox", "bottle", "tube", "ampoule", "vial", "sachet", "suppository", "syringe", "spray", "pen",
+            "patch", "dozen", "pair", "set", "bag", "tray", "bundle", "roll", "portion", "plate", "meal", "skewer",
+            "cup", "glass", "pot", "hookah", "hour", "sheet" };
+        const QSet<QString> measured = { QStringLiteral("kg"), QStringLiteral("g"), QStringLiteral("liter"),
+            QStringLiteral("ml"), QStringLiteral("meter") };
         std::vector<BuiltinUnit> list;
         for (const char* key : keys) {
             const QString k = QString::fromLatin1(key);
-            list.push_back(BuiltinUnit{k, measured.contains(k) ? std::optional<QString>(k) : std::nullopt});
+            list.push_back(BuiltinUnit { k, measured.contains(k) ? std::optional<QString>(k) : std::nullopt });
         }
         return list;
     }();
@@ -113,7 +112,7 @@ nlohmann::ordered_json UnitDef::toJson() const
 size_t qHash(const UnitDef& def, size_t seed) noexcept
 {
     return qHashMulti(seed, def.key, static_cast<int>(def.kind), def.decimal, def.measured.value_or(QString()),
-                      def.measured.has_value(), def.name.value_or(QString()), def.name.has_value());
+        def.measured.has_value(), def.name.value_or(QString()), def.name.has_value());
 }
 
 bool isBuiltinUnit(const QString& key)
@@ -124,21 +123,21 @@ bool isBuiltinUnit(const QString& key)
 UnitDef unitDef(const QString& key, const std::vector<StoreUnitRef>& refs)
 {
     if (const auto it = byKey().constFind(key); it != byKey().constEnd()) {
-        return UnitDef{key, UnitKind::builtin, it->measured.has_value(), it->measured, std::nullopt};
+        return UnitDef { key, UnitKind::builtin, it->measured.has_value(), it->measured, std::nullopt };
     }
     for (const StoreUnitRef& ref : refs) {
         if (isCustomRef(ref) && ref.id == key) {
-            return UnitDef{key, UnitKind::custom, ref.allowsDecimal, std::nullopt, ref.name};
+            return UnitDef { key, UnitKind::custom, ref.allowsDecimal, std::nullopt, ref.name };
         }
     }
-    return UnitDef{key, UnitKind::unknown, false, std::nullopt, std::nullopt};
+    return UnitDef { key, UnitKind::unknown, false, std::nullopt, std::nullopt };
 }
 
 QString legacyUnitKey(const QString& key)
 {
-    static const QSet<QString> legacy = {QStringLiteral("piece"), QStringLiteral("kg"),  QStringLiteral("g"),
-                                         QStringLiteral("liter"), QStringLiteral("ml"),  QStringLiteral("box"),
-                                         QStringLiteral("pack"),  QStringLiteral("meter")};
+    static const QSet<QString> legacy
+        = { QStringLiteral("piece"), QStringLiteral("kg"), QStringLiteral("g"), QStringLiteral("liter"),
+              QStringLiteral("ml"), QStringLiteral("box"), QStringLiteral("pack"), QStringLiteral("meter") };
     return legacy.contains(key) ? key : QStringLiteral("piece");
 }
 
@@ -174,7 +173,7 @@ qsizetype unitNameLength(const QString& text)
 }
 
 bool unitNameTaken(const QString& name, const std::vector<StoreUnitRef>& refs, const std::vector<QString>& reserved,
-                   const std::optional<QString>& exceptId)
+    const std::optional<QString>& exceptId)
 {
     const QString key = nameKey(name);
     if (key.isEmpty()) {
@@ -185,13 +184,12 @@ bool unitNameTaken(const QString& name, const std::vector<StoreUnitRef>& refs, c
             return true;
         }
     }
-    return std::any_of(refs.begin(), refs.end(), [&](const StoreUnitRef& ref) {
-        return isCustomRef(ref) && ref.id != exceptId && nameKey(*ref.name) == key;
-    });
+    return std::any_of(refs.begin(), refs.end(),
+        [&](const StoreUnitRef& ref) { return isCustomRef(ref) && ref.id != exceptId && nameKey(*ref.name) == key; });
 }
 
-std::vector<QString> activeUnits(const std::vector<QString>& profileUnits, const std::vector<StoreUnitRef>& refs,
-                                 const QSet<QString>& inUse)
+std::vector<QString> activeUnits(
+    const std::vector<QString>& profileUnits, const std::vector<StoreUnitRef>& refs, const QSet<QString>& inUse)
 {
     QSet<QString> switchedOn;
     QSet<QString> switchedOff;
@@ -238,7 +236,7 @@ std::vector<QString> activeUnits(const std::vector<QString>& profileUnits, const
 }
 
 std::vector<QString> offeredUnits(const std::vector<QString>& profileUnits, const std::vector<StoreUnitRef>& refs,
-                                  const QSet<QString>& inUse, const std::optional<QString>& productUnit)
+    const QSet<QString>& inUse, const std::optional<QString>& productUnit)
 {
     std::vector<QString> units = activeUnits(profileUnits, refs, inUse);
     if (productUnit && !productUnit->isEmpty() && !contains(units, *productUnit)) {
@@ -250,8 +248,8 @@ std::vector<QString> offeredUnits(const std::vector<QString>& profileUnits, cons
     return units;
 }
 
-QString startUnitFor(const std::vector<QString>& offered, const QString& defaultKey,
-                     const std::optional<QString>& preferred)
+QString startUnitFor(
+    const std::vector<QString>& offered, const QString& defaultKey, const std::optional<QString>& preferred)
 {
     if (preferred && contains(offered, *preferred)) {
         return *preferred;
@@ -263,7 +261,7 @@ QString startUnitFor(const std::vector<QString>& offered, const QString& default
 }
 
 QString resolveProductUnit(const QSet<QString>& knownIds, bool creating, const std::optional<QString>& imported,
-                           const QString& unitKeyText, const std::optional<QString>& existing)
+    const QString& unitKeyText, const std::optional<QString>& existing)
 {
     const std::optional<QString> current
         = (!creating && existing && !existing->isEmpty()) ? existing : std::optional<QString>();

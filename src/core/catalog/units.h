@@ -72,22 +72,22 @@ qsizetype unitNameLength(const QString& text);
 // Whether a custom unit name collides, through the search key, with a reserved name (the
 // built-in units' display names) or another custom unit.
 bool unitNameTaken(const QString& name, const std::vector<StoreUnitRef>& refs, const std::vector<QString>& reserved,
-                   const std::optional<QString>& exceptId);
+    const std::optional<QString>& exceptId);
 
 // The units a store offers: the profile's, then other built-in units switched on or in
 // use, then the custom units by creation.
-std::vector<QString> activeUnits(const std::vector<QString>& profileUnits, const std::vector<StoreUnitRef>& refs,
-                                 const QSet<QString>& inUse);
+std::vector<QString> activeUnits(
+    const std::vector<QString>& profileUnits, const std::vector<StoreUnitRef>& refs, const QSet<QString>& inUse);
 
 // activeUnits plus the product's own unit; never empty.
 std::vector<QString> offeredUnits(const std::vector<QString>& profileUnits, const std::vector<StoreUnitRef>& refs,
-                                  const QSet<QString>& inUse, const std::optional<QString>& productUnit);
+    const QSet<QString>& inUse, const std::optional<QString>& productUnit);
 
-QString startUnitFor(const std::vector<QString>& offered, const QString& defaultKey,
-                     const std::optional<QString>& preferred);
+QString startUnitFor(
+    const std::vector<QString>& offered, const QString& defaultKey, const std::optional<QString>& preferred);
 
 // The unit key an imported product ends up with.
 QString resolveProductUnit(const QSet<QString>& knownIds, bool creating, const std::optional<QString>& imported,
-                           const QString& unitKeyText, const std::optional<QString>& existing);
+    const QString& unitKeyText, const std::optional<QString>& existing);
 
 } // namespace tarlex

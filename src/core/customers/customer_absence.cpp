@@ -50,17 +50,17 @@ std::optional<Absence> absence(const VisitInput& visit, int64_t nowMs, const std
         return std::nullopt;
     const int64_t today = dayNumber(storeDayKey(nowMs, timeZone));
     const int64_t lastDay = dayNumber(storeDayKey(*last, timeZone));
-    return Absence{*last, std::max<int64_t>(today - lastDay, 0), !visit.lastOrderMs && !visit.lastLedgerMs};
+    return Absence { *last, std::max<int64_t>(today - lastDay, 0), !visit.lastOrderMs && !visit.lastLedgerMs };
 }
 
-std::vector<AbsentCustomer> rankAbsent(const std::vector<CustomerVisit>& items, int64_t nowMs,
-                                       const std::optional<QString>& timeZone, int64_t minDays)
+std::vector<AbsentCustomer> rankAbsent(
+    const std::vector<CustomerVisit>& items, int64_t nowMs, const std::optional<QString>& timeZone, int64_t minDays)
 {
     std::vector<AbsentCustomer> out;
     for (const auto& [id, visit] : items) {
         const auto a = absence(visit, nowMs, timeZone);
         if (a && a->days >= minDays)
-            out.push_back({id, *a});
+            out.push_back({ id, *a });
     }
     std::sort(out.begin(), out.end(), [](const AbsentCustomer& x, const AbsentCustomer& y) {
         if (x.absence.days != y.absence.days)
@@ -73,12 +73,12 @@ std::vector<AbsentCustomer> rankAbsent(const std::vector<CustomerVisit>& items, 
 }
 
 AbsentView absentView(const std::vector<CustomerVisit>& items, int64_t nowMs, const std::optional<QString>& timeZone,
-                      int64_t minDays, const std::optional<std::set<QString>>& onlyIds)
+    int64_t minDays, const std::optional<std::set<QString>>& onlyIds)
 {
     const auto ranked = rankAbsent(items, nowMs, timeZone, std::min(minDays, kLongAbsentDays));
     AbsentView view;
-    view.anyLongAbsent = std::any_of(ranked.begin(), ranked.end(),
-                                     [](const AbsentCustomer& c) { return c.absence.days >= kLongAbsentDays; });
+    view.anyLongAbsent = std::any_of(
+        ranked.begin(), ranked.end(), [](const AbsentCustomer& c) { return c.absence.days >= kLongAbsentDays; });
     for (const AbsentCustomer& c : ranked) {
         if (c.absence.days >= minDays && (!onlyIds || onlyIds->count(c.customerId) > 0))
             view.customers.push_back(c);

@@ -15,7 +15,7 @@ namespace tarlex {
 // When a customer was last seen; UTC epoch milliseconds filled by the caller.
 struct VisitInput {
     int64_t createdAtMs = 0;
-    std::optional<int64_t> lastOrderMs;  // latest order that is not voided
+    std::optional<int64_t> lastOrderMs; // latest order that is not voided
     std::optional<int64_t> lastLedgerMs; // latest charge, payment, manual charge or cash-out
 };
 
@@ -41,8 +41,8 @@ std::optional<int64_t> lastVisit(const VisitInput& visit);
 std::optional<Absence> absence(const VisitInput& visit, int64_t nowMs, const std::optional<QString>& timeZone);
 
 // Customers away at least minDays store days: most days first, then the longer gone, then id.
-std::vector<AbsentCustomer> rankAbsent(const std::vector<CustomerVisit>& items, int64_t nowMs,
-                                       const std::optional<QString>& timeZone, int64_t minDays);
+std::vector<AbsentCustomer> rankAbsent(
+    const std::vector<CustomerVisit>& items, int64_t nowMs, const std::optional<QString>& timeZone, int64_t minDays);
 
 struct AbsentView {
     bool anyLongAbsent = false; // someone away 30 days or more, before onlyIds
@@ -50,6 +50,6 @@ struct AbsentView {
 };
 
 AbsentView absentView(const std::vector<CustomerVisit>& items, int64_t nowMs, const std::optional<QString>& timeZone,
-                      int64_t minDays, const std::optional<std::set<QString>>& onlyIds);
+    int64_t minDays, const std::optional<std::set<QString>>& onlyIds);
 
 } // namespace tarlex

@@ -15,31 +15,31 @@ struct SeedNames {
 };
 
 // The first row is the fallback.
-constexpr std::array<SeedNames, 5> kSeedNames{{
-    {u"ar", {u"جديد", u"دائم", u"مميز"}},
-    {u"ckb", {u"نوێ", u"بەردەوام", u"تایبەت"}},
-    {u"kmr", {u"نوی", u"بەردەوام", u"تایبەت"}},
-    {u"en", {u"New", u"Regular", u"VIP"}},
-    {u"de", {u"Neu", u"Stammkunde", u"VIP"}},
-}};
+constexpr std::array<SeedNames, 5> kSeedNames { {
+    { u"ar", { u"جديد", u"دائم", u"مميز" } },
+    { u"ckb", { u"نوێ", u"بەردەوام", u"تایبەت" } },
+    { u"kmr", { u"نوی", u"بەردەوام", u"تایبەت" } },
+    { u"en", { u"New", u"Regular", u"VIP" } },
+    { u"de", { u"Neu", u"Stammkunde", u"VIP" } },
+} };
 
 struct ColorRow {
     const char* key;
     StatusPair pair;
 };
 
-const std::array<ColorRow, 10> kColors{{
-    {"grey", {{0xFF374151, 0xFFF3F4F6}, {0xFFE5E7EB, 0xFF374151}}},
-    {"blue", {{0xFF1E40AF, 0xFFDBEAFE}, {0xFFBFDBFE, 0xFF1E3A8A}}},
-    {"green", {{0xFF166534, 0xFFDCFCE7}, {0xFFBBF7D0, 0xFF14532D}}},
-    {"amber", {{0xFF92400E, 0xFFFEF3C7}, {0xFFFDE68A, 0xFF78350F}}},
-    {"red", {{0xFF991B1B, 0xFFFEE2E2}, {0xFFFECACA, 0xFF7F1D1D}}},
-    {"purple", {{0xFF6B21A8, 0xFFF3E8FF}, {0xFFE9D5FF, 0xFF581C87}}},
-    {"teal", {{0xFF115E59, 0xFFCCFBF1}, {0xFF99F6E4, 0xFF134E4A}}},
-    {"orange", {{0xFF9A3412, 0xFFFFEDD5}, {0xFFFED7AA, 0xFF7C2D12}}},
-    {"pink", {{0xFF9D174D, 0xFFFCE7F3}, {0xFFFBCFE8, 0xFF831843}}},
-    {"brown", {{0xFF6B4423, 0xFFF3E9DF}, {0xFFE7D3C1, 0xFF4A3222}}},
-}};
+const std::array<ColorRow, 10> kColors { {
+    { "grey", { { 0xFF374151, 0xFFF3F4F6 }, { 0xFFE5E7EB, 0xFF374151 } } },
+    { "blue", { { 0xFF1E40AF, 0xFFDBEAFE }, { 0xFFBFDBFE, 0xFF1E3A8A } } },
+    { "green", { { 0xFF166534, 0xFFDCFCE7 }, { 0xFFBBF7D0, 0xFF14532D } } },
+    { "amber", { { 0xFF92400E, 0xFFFEF3C7 }, { 0xFFFDE68A, 0xFF78350F } } },
+    { "red", { { 0xFF991B1B, 0xFFFEE2E2 }, { 0xFFFECACA, 0xFF7F1D1D } } },
+    { "purple", { { 0xFF6B21A8, 0xFFF3E8FF }, { 0xFFE9D5FF, 0xFF581C87 } } },
+    { "teal", { { 0xFF115E59, 0xFFCCFBF1 }, { 0xFF99F6E4, 0xFF134E4A } } },
+    { "orange", { { 0xFF9A3412, 0xFFFFEDD5 }, { 0xFFFED7AA, 0xFF7C2D12 } } },
+    { "pink", { { 0xFF9D174D, 0xFFFCE7F3 }, { 0xFFFBCFE8, 0xFF831843 } } },
+    { "brown", { { 0xFF6B4423, 0xFFF3E9DF }, { 0xFFE7D3C1, 0xFF4A3222 } } },
+} };
 
 } // namespace
 
@@ -52,9 +52,9 @@ std::vector<StatusSeed> defaultStatusRows(const QString& languageCode)
     }
     const auto text = [names](int i) { return QString::fromUtf16(names->names[i]); };
     return {
-        {QStringLiteral("new"), text(0), QStringLiteral("blue"), 10, true},
-        {QStringLiteral("regular"), text(1), QStringLiteral("green"), 20, false},
-        {QStringLiteral("vip"), text(2), QStringLiteral("amber"), 30, false},
+        { QStringLiteral("new"), text(0), QStringLiteral("blue"), 10, true },
+        { QStringLiteral("regular"), text(1), QStringLiteral("green"), 20, false },
+        { QStringLiteral("vip"), text(2), QStringLiteral("amber"), 30, false },
     };
 }
 
@@ -96,12 +96,11 @@ QString statusNameKey(const QString& name)
 }
 
 bool isDuplicateStatusName(const QString& name, const std::vector<std::pair<QString, QString>>& statuses,
-                           const std::optional<QString>& exceptId)
+    const std::optional<QString>& exceptId)
 {
     const QString key = statusNameKey(name);
-    return std::any_of(statuses.begin(), statuses.end(), [&](const auto& status) {
-        return status.first != exceptId && statusNameKey(status.second) == key;
-    });
+    return std::any_of(statuses.begin(), statuses.end(),
+        [&](const auto& status) { return status.first != exceptId && statusNameKey(status.second) == key; });
 }
 
 int64_t nextSortOrder(const std::vector<int64_t>& sortOrders)
@@ -121,8 +120,8 @@ bool statusSortsBefore(const StatusSortKey& a, const StatusSortKey& b)
     return QString::compare(a.id, b.id) < 0;
 }
 
-std::vector<std::pair<QString, int64_t>> moveStatus(const std::vector<StatusSortKey>& statuses, const QString& id,
-                                                    int64_t delta)
+std::vector<std::pair<QString, int64_t>> moveStatus(
+    const std::vector<StatusSortKey>& statuses, const QString& id, int64_t delta)
 {
     std::vector<StatusSortKey> sorted = sortStatuses(statuses, [](const StatusSortKey& s) { return s; });
     const auto found = std::find_if(sorted.begin(), sorted.end(), [&id](const StatusSortKey& s) { return s.id == id; });

@@ -56,7 +56,7 @@ StatusTone statusTone(const QString& colorKey, bool dark);
 // Trimmed, white-space runs made one blank, lower case.
 QString statusNameKey(const QString& name);
 bool isDuplicateStatusName(const QString& name, const std::vector<std::pair<QString, QString>>& statuses,
-                           const std::optional<QString>& exceptId = std::nullopt);
+    const std::optional<QString>& exceptId = std::nullopt);
 
 // The largest of 0 and the given orders, plus 10.
 int64_t nextSortOrder(const std::vector<int64_t>& sortOrders);
@@ -65,17 +65,16 @@ int64_t nextSortOrder(const std::vector<int64_t>& sortOrders);
 bool statusSortsBefore(const StatusSortKey& a, const StatusSortKey& b);
 
 // A sorted copy; keyOf gives each item's StatusSortKey.
-template <typename Item, typename KeyOf>
-std::vector<Item> sortStatuses(std::vector<Item> items, KeyOf keyOf)
+template <typename Item, typename KeyOf> std::vector<Item> sortStatuses(std::vector<Item> items, KeyOf keyOf)
 {
     std::stable_sort(items.begin(), items.end(),
-                     [&keyOf](const Item& a, const Item& b) { return statusSortsBefore(keyOf(a), keyOf(b)); });
+        [&keyOf](const Item& a, const Item& b) { return statusSortsBefore(keyOf(a), keyOf(b)); });
     return items;
 }
 
 // Moves a status by delta places and renumbers 10, 20, ...; the (id, sort order) pairs
 // that changed, in position order. Empty for an unknown id or a move off the list.
-std::vector<std::pair<QString, int64_t>> moveStatus(const std::vector<StatusSortKey>& statuses, const QString& id,
-                                                    int64_t delta);
+std::vector<std::pair<QString, int64_t>> moveStatus(
+    const std::vector<StatusSortKey>& statuses, const QString& id, int64_t delta);
 
 } // namespace tarlex

@@ -48,10 +48,9 @@ std::vector<LedgerRow> withRunningBalance(const std::vector<LedgerEntry>& entrie
 {
     std::vector<LedgerEntry> kept;
     std::copy_if(entries.begin(), entries.end(), std::back_inserter(kept),
-                 [&currencyCode](const LedgerEntry& e) { return e.currencyCode == currencyCode; });
-    std::stable_sort(kept.begin(), kept.end(), [](const LedgerEntry& a, const LedgerEntry& b) {
-        return QString::compare(a.createdAt, b.createdAt) < 0;
-    });
+        [&currencyCode](const LedgerEntry& e) { return e.currencyCode == currencyCode; });
+    std::stable_sort(kept.begin(), kept.end(),
+        [](const LedgerEntry& a, const LedgerEntry& b) { return QString::compare(a.createdAt, b.createdAt) < 0; });
     std::vector<LedgerRow> rows;
     rows.reserve(kept.size());
     int64_t balance = 0;
@@ -84,8 +83,10 @@ AgingBuckets agingBuckets(const std::vector<LedgerEntry>& entries, const QString
         if (open <= 0)
             continue;
         const double age = (static_cast<double>(nowMs) - static_cast<double>(epochMsOf(r.createdAt))) / kMsPerDay;
-        int64_t& bucket = age <= 30 ? buckets.current : age <= 60 ? buckets.days30 : age <= 90 ? buckets.days60
-                                                                                                : buckets.days90;
+        int64_t& bucket = age <= 30 ? buckets.current
+            : age <= 60             ? buckets.days30
+            : age <= 90             ? buckets.days60
+                                    : buckets.days90;
         bucket = checkedAdd(bucket, open);
     }
     return buckets;
@@ -95,8 +96,8 @@ CreditCheck checkCredit(int64_t balanceMinor, int64_t amountMinor, int64_t limit
 {
     const int64_t balance = checkedAdd(balanceMinor, amountMinor);
     if (limitMinor < 1)
-        return {balance, 0, false, 0};
-    return {balance, limitMinor, balance > limitMinor, checkedSub(limitMinor, balance)};
+        return { balance, 0, false, 0 };
+    return { balance, limitMinor, balance > limitMinor, checkedSub(limitMinor, balance) };
 }
 
 } // namespace tarlex

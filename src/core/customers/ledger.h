@@ -27,9 +27,9 @@ struct LedgerRow : LedgerEntry {
 };
 
 struct CreditCheck {
-    int64_t balanceMinor = 0;  // after the new amount
-    int64_t limitMinor = 0;    // 0 without a limit
-    bool over = false;         // reaching the limit exactly is not over
+    int64_t balanceMinor = 0; // after the new amount
+    int64_t limitMinor = 0; // 0 without a limit
+    bool over = false; // reaching the limit exactly is not over
     int64_t headroomMinor = 0; // limit - new balance; 0 without a limit
 
     friend bool operator==(const CreditCheck&, const CreditCheck&) = default;

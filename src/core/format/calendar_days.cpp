@@ -17,7 +17,7 @@ int64_t daysOf(int64_t year, int64_t month, int64_t day)
 Ymd ymdOf(int64_t days)
 {
     const civil::Date date = civil::civilFromDays(days);
-    return {date.year, date.month, date.day};
+    return { date.year, date.month, date.day };
 }
 
 int64_t daysInMonth(int64_t year, int64_t month)
@@ -32,11 +32,12 @@ int isoWeekdayOf(int64_t days)
 
 QString dayKeyText(const Ymd& date)
 {
-    const QString year = date.year < 0 ? QLatin1Char('-') + QString::number(-date.year).rightJustified(4, QLatin1Char('0'))
-                                       : QString::number(date.year).rightJustified(4, QLatin1Char('0'));
+    const QString year = date.year < 0
+        ? QLatin1Char('-') + QString::number(-date.year).rightJustified(4, QLatin1Char('0'))
+        : QString::number(date.year).rightJustified(4, QLatin1Char('0'));
     return QStringLiteral("%1-%2-%3")
         .arg(year, QString::number(date.month).rightJustified(2, QLatin1Char('0')),
-             QString::number(date.day).rightJustified(2, QLatin1Char('0')));
+            QString::number(date.day).rightJustified(2, QLatin1Char('0')));
 }
 
 } // namespace tarlex::calendar_days

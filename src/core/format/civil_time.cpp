@@ -42,7 +42,7 @@ Date civilFromDays(int64_t days)
     const int64_t mp = (5 * doy + 2) / 153;
     const int d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
     const int m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-    return {yoe + era * 400 + (m <= 2 ? 1 : 0), m, d};
+    return { yoe + era * 400 + (m <= 2 ? 1 : 0), m, d };
 }
 
 int daysInMonth(int64_t year, int month)

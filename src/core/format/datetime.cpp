@@ -35,8 +35,8 @@ Wall wallOfMs(int64_t wallMs)
     const int64_t days = floorDiv(wallMs, kMsPerDay);
     const int64_t msOfDay = wallMs - days * kMsPerDay;
     const Date d = civilFromDays(days);
-    return {d.year, d.month, d.day, static_cast<int>(msOfDay / kMsPerHour),
-            static_cast<int>((msOfDay % kMsPerHour) / kMsPerMinute)};
+    return { d.year, d.month, d.day, static_cast<int>(msOfDay / kMsPerHour),
+        static_cast<int>((msOfDay % kMsPerHour) / kMsPerMinute) };
 }
 
 // The store's wall clock at an instant: the instant shifted by the zone's offset there.
@@ -79,7 +79,7 @@ int64_t dayStartWall(const QString& dayKey)
     const QStringList parts = dayKey.split(QLatin1Char('-'));
     if (parts.size() < 3)
         throw RangeError(QStringLiteral("index"), QString::number(parts.size()),
-                         QStringLiteral("Ungültiger Tagesschlüssel: ") + dayKey);
+            QStringLiteral("Ungültiger Tagesschlüssel: ") + dayKey);
     int64_t fields[3] = {};
     for (int i = 0; i < 3; ++i) {
         const auto v = parseInteger(parts.at(i));
@@ -110,7 +110,8 @@ std::optional<QDateTime> isoDateTime(const QString& text)
     const auto m = form.match(text);
     if (!m.hasMatch())
         return std::nullopt;
-    const auto num = [&m](int group) { return m.capturedView(group).isEmpty() ? 0 : m.capturedView(group).toLongLong(); };
+    const auto num
+        = [&m](int group) { return m.capturedView(group).isEmpty() ? 0 : m.capturedView(group).toLongLong(); };
     int64_t millis = 0;
     if (!m.capturedView(7).isEmpty()) {
         // Milliseconds from the first three fraction digits; QDateTime holds no finer time.
@@ -136,7 +137,7 @@ std::optional<QDateTime> isoDateTime(const QString& text)
         // resolve it as store zones resolve theirs (offset at the wall time read as UTC,
         // then once more at the shifted instant), which moves it forward east of UTC.
         const auto deviceOffsetMs = [](int64_t ms) {
-            return int64_t{QDateTime::fromMSecsSinceEpoch(ms, Qt::LocalTime).offsetFromUtc()} * 1000;
+            return int64_t { QDateTime::fromMSecsSinceEpoch(ms, Qt::LocalTime).offsetFromUtc() } * 1000;
         };
         const int64_t o1 = deviceOffsetMs(wallMs);
         const int64_t o2 = deviceOffsetMs(wallMs - o1);
@@ -216,7 +217,7 @@ QString storeDayKey(const QDateTime& instant, const ZoneSetting& timeZone)
 std::pair<QString, QString> storeLocalParts(int64_t epochMs, const ZoneSetting& timeZone)
 {
     const Wall w = wallAt(epochMs, *StoreZone::resolve(timeZone));
-    return {dayKeyOf(w), timeOf(w)};
+    return { dayKeyOf(w), timeOf(w) };
 }
 
 std::pair<QString, QString> storeLocalParts(const QDateTime& instant, const ZoneSetting& timeZone)

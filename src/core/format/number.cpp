@@ -22,14 +22,17 @@ struct Symbols {
 
 const Symbols& symbolsOf(NumberProfile profile)
 {
-    static const Symbols arIQ{QStringLiteral(","), QStringLiteral("."), QStringLiteral(u"\u200E-"),
-                              QStringLiteral(u"\u200E+")};
-    static const Symbols en{QStringLiteral(","), QStringLiteral("."), QStringLiteral("-"), QStringLiteral("+")};
-    static const Symbols deDE{QStringLiteral("."), QStringLiteral(","), QStringLiteral("-"), QStringLiteral("+")};
+    static const Symbols arIQ { QStringLiteral(","), QStringLiteral("."), QStringLiteral(u"\u200E-"),
+        QStringLiteral(u"\u200E+") };
+    static const Symbols en { QStringLiteral(","), QStringLiteral("."), QStringLiteral("-"), QStringLiteral("+") };
+    static const Symbols deDE { QStringLiteral("."), QStringLiteral(","), QStringLiteral("-"), QStringLiteral("+") };
     switch (profile) {
-    case NumberProfile::arIQ: return arIQ;
-    case NumberProfile::deDE: return deDE;
-    case NumberProfile::en: break;
+    case NumberProfile::arIQ:
+        return arIQ;
+    case NumberProfile::deDE:
+        return deDE;
+    case NumberProfile::en:
+        break;
     }
     return en;
 }
@@ -204,50 +207,50 @@ bool needsSpacing(const QString& symbol)
 struct SymbolRow {
     const char* code;
     const char16_t* arabic; // nullptr: the code
-    const char16_t* latin;  // nullptr: the code
+    const char16_t* latin; // nullptr: the code
 };
 
 // Arabic symbols of the Arab currencies end in U+200F as part of the symbol.
 constexpr SymbolRow kSymbols[] = {
-    {"IQD", u"د.ع.\u200F", nullptr},
-    {"USD", u"US$", u"$"},
-    {"EUR", u"€", u"€"},
-    {"TRY", u"₺", u"₺"},
-    {"AED", u"د.إ.\u200F", nullptr},
-    {"SAR", u"ر.س.\u200F", nullptr},
-    {"JOD", u"د.أ.\u200F", nullptr},
-    {"EGP", u"E£", u"E£"},
-    {"GBP", u"UK£", u"£"},
-    {"CHF", u"CHF", nullptr},
-    {"KWD", u"د.ك.\u200F", nullptr},
-    {"QAR", u"ر.ق.\u200F", nullptr},
-    {"BHD", u"د.ب.\u200F", nullptr},
-    {"OMR", u"ر.ع.\u200F", nullptr},
-    {"SYP", u"£", u"£"},
-    {"LBP", u"L£", u"L£"},
-    {"IRR", u"ر.إ.", nullptr},
-    {"TND", u"د.ت.\u200F", nullptr},
-    {"DZD", u"د.ج.\u200F", nullptr},
-    {"MAD", u"د.م.\u200F", nullptr},
-    {"LYD", u"د.ل.\u200F", nullptr},
-    {"SDG", u"ج.س.", nullptr},
-    {"YER", u"ر.ي.\u200F", nullptr},
-    {"CAD", u"CA$", u"$"},
-    {"AUD", u"AU$", u"$"},
-    {"INR", u"₹", u"₹"},
-    {"PKR", u"Rs", u"Rs"},
-    {"AFN", u"؋", u"؋"},
-    {"AZN", u"₼", u"₼"},
-    {"GEL", u"₾", u"₾"},
-    {"AMD", u"֏", u"֏"},
-    {"RUB", u"₽", u"₽"},
-    {"UAH", u"₴", u"₴"},
-    {"CNY", u"CN¥", u"¥"},
-    {"SEK", u"kr", u"kr"},
-    {"NOK", u"kr", u"kr"},
-    {"DKK", u"kr", u"kr"},
-    {"PLN", u"zł", u"zł"},
-    {"ILS", u"₪", u"₪"},
+    { "IQD", u"د.ع.\u200F", nullptr },
+    { "USD", u"US$", u"$" },
+    { "EUR", u"€", u"€" },
+    { "TRY", u"₺", u"₺" },
+    { "AED", u"د.إ.\u200F", nullptr },
+    { "SAR", u"ر.س.\u200F", nullptr },
+    { "JOD", u"د.أ.\u200F", nullptr },
+    { "EGP", u"E£", u"E£" },
+    { "GBP", u"UK£", u"£" },
+    { "CHF", u"CHF", nullptr },
+    { "KWD", u"د.ك.\u200F", nullptr },
+    { "QAR", u"ر.ق.\u200F", nullptr },
+    { "BHD", u"د.ب.\u200F", nullptr },
+    { "OMR", u"ر.ع.\u200F", nullptr },
+    { "SYP", u"£", u"£" },
+    { "LBP", u"L£", u"L£" },
+    { "IRR", u"ر.إ.", nullptr },
+    { "TND", u"د.ت.\u200F", nullptr },
+    { "DZD", u"د.ج.\u200F", nullptr },
+    { "MAD", u"د.م.\u200F", nullptr },
+    { "LYD", u"د.ل.\u200F", nullptr },
+    { "SDG", u"ج.س.", nullptr },
+    { "YER", u"ر.ي.\u200F", nullptr },
+    { "CAD", u"CA$", u"$" },
+    { "AUD", u"AU$", u"$" },
+    { "INR", u"₹", u"₹" },
+    { "PKR", u"Rs", u"Rs" },
+    { "AFN", u"؋", u"؋" },
+    { "AZN", u"₼", u"₼" },
+    { "GEL", u"₾", u"₾" },
+    { "AMD", u"֏", u"֏" },
+    { "RUB", u"₽", u"₽" },
+    { "UAH", u"₴", u"₴" },
+    { "CNY", u"CN¥", u"¥" },
+    { "SEK", u"kr", u"kr" },
+    { "NOK", u"kr", u"kr" },
+    { "DKK", u"kr", u"kr" },
+    { "PLN", u"zł", u"zł" },
+    { "ILS", u"₪", u"₪" },
 };
 
 } // namespace
@@ -292,8 +295,8 @@ QString narrowCurrencySymbol(const QString& currencyCode, const QString& localeT
     return currencyCode;
 }
 
-QString formatCurrencyMinor(int64_t amountMinor, const QString& currencyCode, const QString& localeTag,
-                            int minorDigits, SignDisplay signDisplay)
+QString formatCurrencyMinor(int64_t amountMinor, const QString& currencyCode, const QString& localeTag, int minorDigits,
+    SignDisplay signDisplay)
 {
     const NumberProfile profile = numberProfileFor(localeTag);
     const Symbols& s = symbolsOf(profile);

@@ -34,8 +34,8 @@ QString formatDecimal(double value, const QString& localeTag, const DecimalForma
 QString formatDecimal(int64_t value, const QString& localeTag, const DecimalFormat& options = {});
 
 template <std::integral T>
-    requires(!std::same_as<T, int64_t> && !std::same_as<T, bool>)
-QString formatDecimal(T value, const QString& localeTag, const DecimalFormat& options = {})
+requires(!std::same_as<T, int64_t> && !std::same_as<T, bool>) QString
+    formatDecimal(T value, const QString& localeTag, const DecimalFormat& options = {})
 {
     return formatDecimal(static_cast<int64_t>(value), localeTag, options);
 }
@@ -44,8 +44,8 @@ QString formatDecimal(T value, const QString& localeTag, const DecimalFormat& op
 // narrow symbol, placed by profile: deDE "-9.876,50 €", arIQ RLM + sign + number + NBSP +
 // symbol, en sign + symbol (+ NBSP unless the symbol ends in a symbol or separator) +
 // number.
-QString formatCurrencyMinor(int64_t amountMinor, const QString& currencyCode, const QString& localeTag,
-                            int minorDigits, SignDisplay signDisplay = SignDisplay::auto_);
+QString formatCurrencyMinor(int64_t amountMinor, const QString& currencyCode, const QString& localeTag, int minorDigits,
+    SignDisplay signDisplay = SignDisplay::auto_);
 
 // The same number without symbol and marks, sign display auto.
 QString formatMinorPlain(int64_t amountMinor, const QString& localeTag, int minorDigits);

@@ -61,7 +61,8 @@ QString formatPhone(const QString& stored)
         QRegularExpression::anchoredPattern(QStringLiteral(R"(\+964(7[0-9]{2})([0-9]{3})([0-9]{4}))")));
     static const QRegularExpression iraqi(QRegularExpression::anchoredPattern(QStringLiteral(R"(\+964([0-9]+))")));
     if (const auto m = mobile.match(stored); m.hasMatch())
-        return QStringLiteral("+964 ") + m.captured(1) + QLatin1Char(' ') + m.captured(2) + QLatin1Char(' ') + m.captured(3);
+        return QStringLiteral("+964 ") + m.captured(1) + QLatin1Char(' ') + m.captured(2) + QLatin1Char(' ')
+            + m.captured(3);
     if (const auto m = iraqi.match(stored); m.hasMatch())
         return QStringLiteral("+964 ") + m.captured(1);
     return stored;

@@ -17,7 +17,7 @@ QString StoreZone::toString() const
 }
 
 RuleZone::RuleZone(QString name, int standardMinutes, int summerMinutes, std::optional<int> fromYear,
-                   YearRule summerStart, YearRule summerEnd)
+    YearRule summerStart, YearRule summerEnd)
     : StoreZone(std::move(name))
     , m_standard(standardMinutes)
     , m_summer(summerMinutes)
@@ -102,8 +102,8 @@ struct Period {
 
 // Alternating transitions: to `inside` at startHour UTC of each first date, back to
 // `outside` at endHour UTC of each second date.
-std::vector<TableZone::Transition> transitionsOf(std::initializer_list<Period> periods, int startHour, int endHour,
-                                                 int inside, int outside)
+std::vector<TableZone::Transition> transitionsOf(
+    std::initializer_list<Period> periods, int startHour, int endHour, int inside, int outside)
 {
     std::vector<TableZone::Transition> out;
     for (const Period& p : periods) {
@@ -117,16 +117,35 @@ std::vector<TableZone::Transition> casablancaTransitions()
 {
     return transitionsOf(
         {
-            {2023, 3, 19, 2023, 4, 23}, {2024, 3, 10, 2024, 4, 14}, {2025, 2, 23, 2025, 4, 6},
-            {2026, 2, 15, 2026, 3, 22}, {2027, 2, 7, 2027, 3, 14}, {2028, 1, 23, 2028, 3, 5},
-            {2029, 1, 14, 2029, 2, 18}, {2029, 12, 30, 2030, 2, 10}, {2030, 12, 22, 2031, 1, 26},
-            {2031, 12, 14, 2032, 1, 18}, {2032, 11, 28, 2033, 1, 9}, {2033, 11, 20, 2033, 12, 25},
-            {2034, 11, 5, 2034, 12, 17}, {2035, 10, 28, 2035, 12, 9}, {2036, 10, 19, 2036, 11, 23},
-            {2037, 10, 4, 2037, 11, 15}, {2038, 9, 26, 2038, 10, 31}, {2039, 9, 18, 2039, 10, 23},
-            {2040, 9, 2, 2040, 10, 14}, {2041, 8, 25, 2041, 9, 29}, {2042, 8, 10, 2042, 9, 21},
-            {2043, 8, 2, 2043, 9, 13}, {2044, 7, 24, 2044, 8, 28}, {2045, 7, 9, 2045, 8, 20},
-            {2046, 7, 1, 2046, 8, 5}, {2047, 6, 23, 2047, 7, 28}, {2048, 6, 7, 2048, 7, 19},
-            {2049, 5, 30, 2049, 7, 4}, {2050, 5, 15, 2050, 6, 26},
+            { 2023, 3, 19, 2023, 4, 23 },
+            { 2024, 3, 10, 2024, 4, 14 },
+            { 2025, 2, 23, 2025, 4, 6 },
+            { 2026, 2, 15, 2026, 3, 22 },
+            { 2027, 2, 7, 2027, 3, 14 },
+            { 2028, 1, 23, 2028, 3, 5 },
+            { 2029, 1, 14, 2029, 2, 18 },
+            { 2029, 12, 30, 2030, 2, 10 },
+            { 2030, 12, 22, 2031, 1, 26 },
+            { 2031, 12, 14, 2032, 1, 18 },
+            { 2032, 11, 28, 2033, 1, 9 },
+            { 2033, 11, 20, 2033, 12, 25 },
+            { 2034, 11, 5, 2034, 12, 17 },
+            { 2035, 10, 28, 2035, 12, 9 },
+            { 2036, 10, 19, 2036, 11, 23 },
+            { 2037, 10, 4, 2037, 11, 15 },
+            { 2038, 9, 26, 2038, 10, 31 },
+            { 2039, 9, 18, 2039, 10, 23 },
+            { 2040, 9, 2, 2040, 10, 14 },
+            { 2041, 8, 25, 2041, 9, 29 },
+            { 2042, 8, 10, 2042, 9, 21 },
+            { 2043, 8, 2, 2043, 9, 13 },
+            { 2044, 7, 24, 2044, 8, 28 },
+            { 2045, 7, 9, 2045, 8, 20 },
+            { 2046, 7, 1, 2046, 8, 5 },
+            { 2047, 6, 23, 2047, 7, 28 },
+            { 2048, 6, 7, 2048, 7, 19 },
+            { 2049, 5, 30, 2049, 7, 4 },
+            { 2050, 5, 15, 2050, 6, 26 },
         },
         2, 2, 0, 60);
 }
@@ -135,19 +154,45 @@ std::vector<TableZone::Transition> palestineTransitions()
 {
     return transitionsOf(
         {
-            {2023, 4, 29, 2023, 10, 27}, {2024, 4, 20, 2024, 10, 25}, {2025, 4, 12, 2025, 10, 24},
-            {2026, 3, 28, 2026, 10, 23}, {2027, 3, 27, 2027, 10, 29}, {2028, 3, 25, 2028, 10, 27},
-            {2029, 3, 24, 2029, 10, 26}, {2030, 3, 30, 2030, 10, 25}, {2031, 3, 29, 2031, 10, 24},
-            {2032, 3, 27, 2032, 10, 29}, {2033, 3, 26, 2033, 10, 28}, {2034, 3, 25, 2034, 10, 27},
-            {2035, 3, 24, 2035, 10, 26}, {2036, 3, 29, 2036, 10, 17}, {2037, 3, 28, 2037, 10, 9},
-            {2038, 3, 27, 2038, 9, 24}, {2039, 3, 26, 2039, 9, 16}, {2040, 3, 24, 2040, 8, 31},
-            {2040, 10, 20, 2040, 10, 26}, {2041, 3, 30, 2041, 8, 23}, {2041, 10, 5, 2041, 10, 25},
-            {2042, 3, 29, 2042, 8, 15}, {2042, 9, 27, 2042, 10, 24}, {2043, 3, 28, 2043, 7, 31},
-            {2043, 9, 19, 2043, 10, 23}, {2044, 3, 26, 2044, 7, 22}, {2044, 9, 3, 2044, 10, 28},
-            {2045, 3, 25, 2045, 7, 14}, {2045, 8, 26, 2045, 10, 27}, {2046, 3, 24, 2046, 6, 29},
-            {2046, 8, 18, 2046, 10, 26}, {2047, 3, 30, 2047, 6, 21}, {2047, 8, 3, 2047, 10, 25},
-            {2048, 3, 28, 2048, 6, 5}, {2048, 7, 25, 2048, 10, 23}, {2049, 3, 27, 2049, 5, 28},
-            {2049, 7, 10, 2049, 10, 29}, {2050, 3, 26, 2050, 5, 20}, {2050, 7, 2, 2050, 10, 28},
+            { 2023, 4, 29, 2023, 10, 27 },
+            { 2024, 4, 20, 2024, 10, 25 },
+            { 2025, 4, 12, 2025, 10, 24 },
+            { 2026, 3, 28, 2026, 10, 23 },
+            { 2027, 3, 27, 2027, 10, 29 },
+            { 2028, 3, 25, 2028, 10, 27 },
+            { 2029, 3, 24, 2029, 10, 26 },
+            { 2030, 3, 30, 2030, 10, 25 },
+            { 2031, 3, 29, 2031, 10, 24 },
+            { 2032, 3, 27, 2032, 10, 29 },
+            { 2033, 3, 26, 2033, 10, 28 },
+            { 2034, 3, 25, 2034, 10, 27 },
+            { 2035, 3, 24, 2035, 10, 26 },
+            { 2036, 3, 29, 2036, 10, 17 },
+            { 2037, 3, 28, 2037, 10, 9 },
+            { 2038, 3, 27, 2038, 9, 24 },
+            { 2039, 3, 26, 2039, 9, 16 },
+            { 2040, 3, 24, 2040, 8, 31 },
+            { 2040, 10, 20, 2040, 10, 26 },
+            { 2041, 3, 30, 2041, 8, 23 },
+            { 2041, 10, 5, 2041, 10, 25 },
+            { 2042, 3, 29, 2042, 8, 15 },
+            { 2042, 9, 27, 2042, 10, 24 },
+            { 2043, 3, 28, 2043, 7, 31 },
+            { 2043, 9, 19, 2043, 10, 23 },
+            { 2044, 3, 26, 2044, 7, 22 },
+            { 2044, 9, 3, 2044, 10, 28 },
+            { 2045, 3, 25, 2045, 7, 14 },
+            { 2045, 8, 26, 2045, 10, 27 },
+            { 2046, 3, 24, 2046, 6, 29 },
+            { 2046, 8, 18, 2046, 10, 26 },
+            { 2047, 3, 30, 2047, 6, 21 },
+            { 2047, 8, 3, 2047, 10, 25 },
+            { 2048, 3, 28, 2048, 6, 5 },
+            { 2048, 7, 25, 2048, 10, 23 },
+            { 2049, 3, 27, 2049, 5, 28 },
+            { 2049, 7, 10, 2049, 10, 29 },
+            { 2050, 3, 26, 2050, 5, 20 },
+            { 2050, 7, 2, 2050, 10, 28 },
         },
         0, 23, 180, 120);
 }
@@ -168,26 +213,44 @@ const ZoneTable& zones()
     static const ZoneTable table = [] {
         ZoneTable t;
         const std::pair<const char*, int> fixed[] = {
-            {"Asia/Baghdad", 180}, {"Asia/Damascus", 180}, {"Asia/Amman", 180}, {"Europe/Istanbul", 180},
-            {"Asia/Tehran", 210}, {"Asia/Kuwait", 180}, {"Asia/Riyadh", 180}, {"Asia/Qatar", 180},
-            {"Asia/Bahrain", 180}, {"Asia/Aden", 180}, {"Asia/Dubai", 240}, {"Asia/Muscat", 240},
-            {"Africa/Tripoli", 120}, {"Africa/Khartoum", 120}, {"Africa/Tunis", 60}, {"Africa/Algiers", 60},
-            {"Asia/Kolkata", 330}, {"Asia/Karachi", 300}, {"Asia/Kabul", 270}, {"Asia/Baku", 240},
-            {"Asia/Tbilisi", 240}, {"Asia/Yerevan", 240}, {"Europe/Moscow", 180}, {"Asia/Shanghai", 480},
-            {"UTC", 0},
+            { "Asia/Baghdad", 180 },
+            { "Asia/Damascus", 180 },
+            { "Asia/Amman", 180 },
+            { "Europe/Istanbul", 180 },
+            { "Asia/Tehran", 210 },
+            { "Asia/Kuwait", 180 },
+            { "Asia/Riyadh", 180 },
+            { "Asia/Qatar", 180 },
+            { "Asia/Bahrain", 180 },
+            { "Asia/Aden", 180 },
+            { "Asia/Dubai", 240 },
+            { "Asia/Muscat", 240 },
+            { "Africa/Tripoli", 120 },
+            { "Africa/Khartoum", 120 },
+            { "Africa/Tunis", 60 },
+            { "Africa/Algiers", 60 },
+            { "Asia/Kolkata", 330 },
+            { "Asia/Karachi", 300 },
+            { "Asia/Kabul", 270 },
+            { "Asia/Baku", 240 },
+            { "Asia/Tbilisi", 240 },
+            { "Asia/Yerevan", 240 },
+            { "Europe/Moscow", 180 },
+            { "Asia/Shanghai", 480 },
+            { "UTC", 0 },
         };
         for (const auto& [name, offset] : fixed)
             t.add(std::make_shared<FixedZone>(QString::fromLatin1(name), offset));
 
-        for (const char* name : {"Europe/Berlin", "Europe/Vienna", "Europe/Zurich", "Europe/Amsterdam",
-                                 "Europe/Brussels", "Europe/Paris", "Europe/Rome", "Europe/Madrid",
-                                 "Europe/Stockholm", "Europe/Oslo", "Europe/Copenhagen", "Europe/Warsaw"})
+        for (const char* name : { "Europe/Berlin", "Europe/Vienna", "Europe/Zurich", "Europe/Amsterdam",
+                 "Europe/Brussels", "Europe/Paris", "Europe/Rome", "Europe/Madrid", "Europe/Stockholm", "Europe/Oslo",
+                 "Europe/Copenhagen", "Europe/Warsaw" })
             t.add(europeanZone(name, 60));
-        for (const char* name : {"Europe/Helsinki", "Europe/Athens", "Europe/Kyiv"})
+        for (const char* name : { "Europe/Helsinki", "Europe/Athens", "Europe/Kyiv" })
             t.add(europeanZone(name, 120));
-        for (const char* name : {"Europe/London", "Europe/Dublin"})
+        for (const char* name : { "Europe/London", "Europe/Dublin" })
             t.add(europeanZone(name, 0));
-        for (const char* name : {"America/New_York", "America/Toronto"})
+        for (const char* name : { "America/New_York", "America/Toronto" })
             t.add(northAmericanZone(name, -300));
         t.add(std::make_shared<RuleZone>(
             QStringLiteral("Asia/Beirut"), 120, 180, std::nullopt,
@@ -243,12 +306,13 @@ std::shared_ptr<const StoreZone> StoreZone::tryParse(const std::optional<QString
         return it->second;
 
     const QString upper = upperCaseLikeJs(text);
-    for (const char* alias : {"UTC", "GMT", "Z", "ETC/UTC", "ETC/GMT", "UCT", "ZULU"}) {
+    for (const char* alias : { "UTC", "GMT", "Z", "ETC/UTC", "ETC/GMT", "UCT", "ZULU" }) {
         if (upper == QLatin1String(alias))
             return table.byName.at(QStringLiteral("UTC"));
     }
 
-    static const QRegularExpression etc(QRegularExpression::anchoredPattern(QStringLiteral("Etc/GMT([+-])([0-9]{1,2})")));
+    static const QRegularExpression etc(
+        QRegularExpression::anchoredPattern(QStringLiteral("Etc/GMT([+-])([0-9]{1,2})")));
     if (const auto m = etc.match(text); m.hasMatch()) {
         const int n = m.capturedView(2).toInt();
         if (n >= 15)

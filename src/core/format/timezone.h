@@ -16,7 +16,10 @@ namespace tarlex {
 // east of UTC; instants are UTC epoch milliseconds.
 class StoreZone {
 public:
-    explicit StoreZone(QString name) : m_name(std::move(name)) {}
+    explicit StoreZone(QString name)
+        : m_name(std::move(name))
+    {
+    }
     virtual ~StoreZone() = default;
 
     const QString& name() const { return m_name; }
@@ -37,7 +40,11 @@ private:
 
 class FixedZone final : public StoreZone {
 public:
-    FixedZone(QString name, int offsetMinutes) : StoreZone(std::move(name)), m_offset(offsetMinutes) {}
+    FixedZone(QString name, int offsetMinutes)
+        : StoreZone(std::move(name))
+        , m_offset(offsetMinutes)
+    {
+    }
     int offsetMinutes() const { return m_offset; }
     int offsetMinutesAt(int64_t) const override { return m_offset; }
 
@@ -52,7 +59,7 @@ public:
     using YearRule = std::function<int64_t(int64_t year)>;
 
     RuleZone(QString name, int standardMinutes, int summerMinutes, std::optional<int> fromYear, YearRule summerStart,
-             YearRule summerEnd);
+        YearRule summerEnd);
     int standardMinutes() const { return m_standard; }
     int summerMinutes() const { return m_summer; }
     int offsetMinutesAt(int64_t epochMs) const override;

@@ -9,7 +9,7 @@ nlohmann::ordered_json KitchenLine::toJson() const
     json["quantity"] = quantity;
     nlohmann::ordered_json list = nlohmann::ordered_json::array();
     for (const KitchenModifier& modifier : modifiers)
-        list.push_back(nlohmann::ordered_json{{"nameI18n", localizedJson(modifier.nameI18n)}});
+        list.push_back(nlohmann::ordered_json { { "nameI18n", localizedJson(modifier.nameI18n) } });
     json["modifiers"] = std::move(list);
     json["note"] = note ? nlohmann::ordered_json(note->toStdString()) : nlohmann::ordered_json(nullptr);
     return json;
@@ -20,7 +20,7 @@ std::vector<KitchenLine> kitchenTicket(const std::vector<TicketSourceLine>& line
     std::vector<KitchenLine> out;
     out.reserve(lines.size());
     for (const TicketSourceLine& line : lines)
-        out.push_back(KitchenLine{line.nameI18n, line.quantity, {}, std::nullopt});
+        out.push_back(KitchenLine { line.nameI18n, line.quantity, {}, std::nullopt });
     return out;
 }
 

@@ -61,13 +61,13 @@ nlohmann::ordered_json PrintStation::toJson() const
 QString toString(const PrintStation& station)
 {
     return QStringLiteral("PrintStation(") + station.id + QStringLiteral(", ") + station.name
-           + QStringLiteral(", auto: ") + (station.autoPrint ? QStringLiteral("true") : QStringLiteral("false"))
-           + QLatin1Char(')');
+        + QStringLiteral(", auto: ") + (station.autoPrint ? QStringLiteral("true") : QStringLiteral("false"))
+        + QLatin1Char(')');
 }
 
 PrintStationsResult cleanPrintStations(const nlohmann::ordered_json& value)
 {
-    auto fail = [](QString error) { return PrintStationsResult{{}, std::move(error)}; };
+    auto fail = [](QString error) { return PrintStationsResult { {}, std::move(error) }; };
     if (value.is_null())
         return {};
     if (!value.is_array())
@@ -76,7 +76,8 @@ PrintStationsResult cleanPrintStations(const nlohmann::ordered_json& value)
         return fail(QStringLiteral("Höchstens 8 Stationen"));
 
     // Whole-text match: "$" alone would also accept a final line feed.
-    static const QRegularExpression idPattern(QRegularExpression::anchoredPattern(QStringLiteral("[0-9A-Za-z_-]{1,64}")));
+    static const QRegularExpression idPattern(
+        QRegularExpression::anchoredPattern(QStringLiteral("[0-9A-Za-z_-]{1,64}")));
     std::vector<PrintStation> stations;
     int position = 0;
     for (const auto& entry : value) {
@@ -98,14 +99,14 @@ PrintStationsResult cleanPrintStations(const nlohmann::ordered_json& value)
         if (cleaned.isEmpty())
             return fail(stationError(position, QStringLiteral(": Name erforderlich")));
         if (codePointCount(cleaned) > kMaxStationNameLength)
-            return fail(stationError(position, QStringLiteral(": höchstens ") + QString::number(kMaxStationNameLength)
-                                                   + QStringLiteral(" Zeichen")));
+            return fail(stationError(position,
+                QStringLiteral(": höchstens ") + QString::number(kMaxStationNameLength) + QStringLiteral(" Zeichen")));
         const auto autoPrint = entry.find("autoPrint");
         if (autoPrint != entry.end() && !autoPrint->is_boolean())
             return fail(stationError(position, QStringLiteral(": autoPrint true oder false")));
-        stations.push_back(PrintStation{idText, cleaned, autoPrint == entry.end() || autoPrint->get<bool>()});
+        stations.push_back(PrintStation { idText, cleaned, autoPrint == entry.end() || autoPrint->get<bool>() });
     }
-    return PrintStationsResult{std::move(stations), std::nullopt};
+    return PrintStationsResult { std::move(stations), std::nullopt };
 }
 
 std::vector<PrintStation> parsePrintStations(const nlohmann::ordered_json& value)
@@ -122,8 +123,7 @@ nlohmann::ordered_json printStationsToJson(const std::vector<PrintStation>& stat
 }
 
 std::optional<QString> stationForLine(const std::optional<QString>& categoryStation, bool customLine,
-                                      bool kitchenPrintEnabled, const std::optional<QString>& lineStation,
-                                      const std::vector<PrintStation>& stations)
+    bool kitchenPrintEnabled, const std::optional<QString>& lineStation, const std::vector<PrintStation>& stations)
 {
     if (!kitchenPrintEnabled || stations.empty())
         return std::nullopt;
@@ -142,20 +142,19 @@ std::optional<QString> stationForLine(const std::optional<QString>& categoryStat
 }
 
 std::vector<KitchenTicketPlan> kitchenSendPlan(const std::vector<KitchenPlanLine>& lines, bool onlyAutoPrint,
-                                               const KitchenSentCounts& sent,
-                                               const std::vector<PrintStation>& stations)
+    const KitchenSentCounts& sent, const std::vector<PrintStation>& stations)
 {
     std::vector<KitchenTicketPlan> plans;
     for (const PrintStation& station : stations) {
         if (onlyAutoPrint && !station.autoPrint)
             continue;
-        KitchenTicketPlan plan{station.id, {}};
+        KitchenTicketPlan plan { station.id, {} };
         for (const KitchenPlanLine& line : lines) {
             if (line.stationId != station.id)
                 continue;
             const int64_t send = line.quantityMilli - sentOf(sent, line.lineId);
             if (send > 0)
-                plan.lines.push_back(KitchenTicketLine{line.lineId, send, line.quantityMilli});
+                plan.lines.push_back(KitchenTicketLine { line.lineId, send, line.quantityMilli });
         }
         if (!plan.lines.empty())
             plans.push_back(std::move(plan));
@@ -163,8 +162,8 @@ std::vector<KitchenTicketPlan> kitchenSendPlan(const std::vector<KitchenPlanLine
     return plans;
 }
 
-int64_t unsentLineCount(const std::vector<KitchenPlanLine>& lines, const KitchenSentCounts& sent,
-                        const std::vector<PrintStation>& stations)
+int64_t unsentLineCount(
+    const std::vector<KitchenPlanLine>& lines, const KitchenSentCounts& sent, const std::vector<PrintStation>& stations)
 {
     int64_t count = 0;
     for (const KitchenTicketPlan& plan : kitchenSendPlan(lines, false, sent, stations))

@@ -21,8 +21,8 @@ qsizetype codePointCount(const QString& text);
 
 // A kitchen print station of the store.
 struct PrintStation {
-    QString id;            // 1..64 of [0-9A-Za-z_-], never "none"
-    QString name;          // 1..40 characters after whitespace collapsing
+    QString id; // 1..64 of [0-9A-Za-z_-], never "none"
+    QString name; // 1..40 characters after whitespace collapsing
     bool autoPrint = true; // tickets print by themselves when the till sends to the kitchen
 
     nlohmann::ordered_json toJson() const;
@@ -52,8 +52,7 @@ nlohmann::ordered_json printStationsToJson(const std::vector<PrintStation>& stat
 
 // The station a cart line prints at, or none.
 std::optional<QString> stationForLine(const std::optional<QString>& categoryStation, bool customLine,
-                                      bool kitchenPrintEnabled, const std::optional<QString>& lineStation,
-                                      const std::vector<PrintStation>& stations);
+    bool kitchenPrintEnabled, const std::optional<QString>& lineStation, const std::vector<PrintStation>& stations);
 
 struct KitchenPlanLine {
     QString lineId;
@@ -80,11 +79,10 @@ struct KitchenTicketPlan {
 using KitchenSentCounts = std::vector<std::pair<QString, int64_t>>;
 
 std::vector<KitchenTicketPlan> kitchenSendPlan(const std::vector<KitchenPlanLine>& lines, bool onlyAutoPrint,
-                                               const KitchenSentCounts& sent,
-                                               const std::vector<PrintStation>& stations);
+    const KitchenSentCounts& sent, const std::vector<PrintStation>& stations);
 
 int64_t unsentLineCount(const std::vector<KitchenPlanLine>& lines, const KitchenSentCounts& sent,
-                        const std::vector<PrintStation>& stations);
+    const std::vector<PrintStation>& stations);
 
 KitchenSentCounts markSent(const KitchenSentCounts& sent, const KitchenTicketPlan& plan);
 

@@ -23,14 +23,14 @@ size_t qHash(const Currency& currency, size_t seed) noexcept
 const std::vector<Currency>& builtInCurrencies()
 {
     static const std::vector<Currency> table = {
-        {QStringLiteral("IQD"), 0, 250, QStringLiteral(u"د.ع")},
-        {QStringLiteral("USD"), 2, 1, QStringLiteral("$")},
-        {QStringLiteral("EUR"), 2, 1, QStringLiteral(u"€")},
-        {QStringLiteral("TRY"), 2, 1, QStringLiteral(u"₺")},
-        {QStringLiteral("AED"), 2, 25, QStringLiteral(u"د.إ")},
-        {QStringLiteral("SAR"), 2, 5, QStringLiteral(u"\uFDFC")},
-        {QStringLiteral("JOD"), 3, 5, QStringLiteral(u"د.ا")},
-        {QStringLiteral("EGP"), 2, 25, QStringLiteral(u"ج.م")},
+        { QStringLiteral("IQD"), 0, 250, QStringLiteral(u"د.ع") },
+        { QStringLiteral("USD"), 2, 1, QStringLiteral("$") },
+        { QStringLiteral("EUR"), 2, 1, QStringLiteral(u"€") },
+        { QStringLiteral("TRY"), 2, 1, QStringLiteral(u"₺") },
+        { QStringLiteral("AED"), 2, 25, QStringLiteral(u"د.إ") },
+        { QStringLiteral("SAR"), 2, 5, QStringLiteral(u"\uFDFC") },
+        { QStringLiteral("JOD"), 3, 5, QStringLiteral(u"د.ا") },
+        { QStringLiteral("EGP"), 2, 25, QStringLiteral(u"ج.م") },
     };
     return table;
 }
@@ -92,9 +92,12 @@ void registerCurrency(const Currency& currency)
 QString cashRoundingModeName(CashRoundingMode mode)
 {
     switch (mode) {
-    case CashRoundingMode::up: return QStringLiteral("up");
-    case CashRoundingMode::down: return QStringLiteral("down");
-    case CashRoundingMode::nearest: return QStringLiteral("nearest");
+    case CashRoundingMode::up:
+        return QStringLiteral("up");
+    case CashRoundingMode::down:
+        return QStringLiteral("down");
+    case CashRoundingMode::nearest:
+        return QStringLiteral("nearest");
     }
     return QStringLiteral("up");
 }
@@ -108,7 +111,7 @@ CashRoundingMode cashRoundingModeOf(const std::optional<QString>& text, CashRoun
 {
     if (!text)
         return fallback;
-    for (CashRoundingMode m : {CashRoundingMode::up, CashRoundingMode::down, CashRoundingMode::nearest}) {
+    for (CashRoundingMode m : { CashRoundingMode::up, CashRoundingMode::down, CashRoundingMode::nearest }) {
         if (*text == cashRoundingModeName(m))
             return m;
     }

@@ -50,8 +50,8 @@ QString cashRoundingModeName(CashRoundingMode mode);
 // "CashRoundingMode.up"
 QString toString(CashRoundingMode mode);
 // The mode whose name equals the text exactly; any other (or absent) text gives fallback.
-CashRoundingMode cashRoundingModeOf(const std::optional<QString>& text,
-                                    CashRoundingMode fallback = CashRoundingMode::up);
+CashRoundingMode cashRoundingModeOf(
+    const std::optional<QString>& text, CashRoundingMode fallback = CashRoundingMode::up);
 
 // One exchange rate: one unit of the base currency is rateMicros / 1,000,000 units of the
 // quote currency. A missing rate is no RateContext at all.

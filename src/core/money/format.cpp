@@ -71,14 +71,14 @@ int64_t convertFromBase(int64_t amountMinor, const QString& baseCode, const QStr
 int64_t convertToBase(int64_t amountMinor, const QString& baseCode, const QString& otherCode, int64_t rateMicros)
 {
     if (rateMicros == 0)
-        throw ArgumentError(QStringLiteral("rateMicros"), QStringLiteral("0"), QStringLiteral("Kurs darf nicht 0 sein"));
+        throw ArgumentError(
+            QStringLiteral("rateMicros"), QStringLiteral("0"), QStringLiteral("Kurs darf nicht 0 sein"));
     const int k = getCurrency(baseCode).minorUnits - getCurrency(otherCode).minorUnits;
     const Int128 n = scaleByPow10(static_cast<Int128>(amountMinor) * 1'000'000, k);
     return roundedQuotient(n, rateMicros);
 }
 
-QString formatMoney(int64_t amountMinor, const QString& currencyCode, const QString& localeTag,
-                    SignDisplay signDisplay)
+QString formatMoney(int64_t amountMinor, const QString& currencyCode, const QString& localeTag, SignDisplay signDisplay)
 {
     const Currency c = getCurrency(currencyCode);
     return formatCurrencyMinor(amountMinor, currencyCode, localeTag, c.minorUnits, signDisplay);

@@ -33,7 +33,7 @@ int64_t convertToBase(int64_t amountMinor, const QString& baseCode, const QStrin
 
 // The amount with the currency's minor digits and narrow symbol in the locale's profile.
 QString formatMoney(int64_t amountMinor, const QString& currencyCode, const QString& localeTag,
-                    SignDisplay signDisplay = SignDisplay::auto_);
+    SignDisplay signDisplay = SignDisplay::auto_);
 
 // The same number without symbol.
 QString formatMoneyPlain(int64_t amountMinor, const QString& currencyCode, const QString& localeTag);

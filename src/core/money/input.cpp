@@ -123,8 +123,8 @@ double parseJsNumber(const QString& text)
     if (t == QLatin1String("-Infinity"))
         return -std::numeric_limits<double>::infinity();
 
-    static const QRegularExpression decimal(
-        QRegularExpression::anchoredPattern(QStringLiteral(R"([+-]?(?:[0-9]+\.?[0-9]*|\.[0-9]+)(?:[eE][+-]?[0-9]+)?)")));
+    static const QRegularExpression decimal(QRegularExpression::anchoredPattern(
+        QStringLiteral(R"([+-]?(?:[0-9]+\.?[0-9]*|\.[0-9]+)(?:[eE][+-]?[0-9]+)?)")));
     if (decimal.match(t).hasMatch())
         return parseDecimal(t.toStdString());
 
@@ -142,31 +142,37 @@ double parseJsNumber(const QString& text)
 QString toString(MoneyReadKind kind)
 {
     switch (kind) {
-    case MoneyReadKind::empty: return QStringLiteral("MoneyReadKind.empty");
-    case MoneyReadKind::invalid: return QStringLiteral("MoneyReadKind.invalid");
-    case MoneyReadKind::ok: return QStringLiteral("MoneyReadKind.ok");
+    case MoneyReadKind::empty:
+        return QStringLiteral("MoneyReadKind.empty");
+    case MoneyReadKind::invalid:
+        return QStringLiteral("MoneyReadKind.invalid");
+    case MoneyReadKind::ok:
+        return QStringLiteral("MoneyReadKind.ok");
     }
     return {};
 }
 
 const MoneyRead& MoneyRead::emptyRead()
 {
-    static const MoneyRead r{MoneyReadKind::empty, 0};
+    static const MoneyRead r { MoneyReadKind::empty, 0 };
     return r;
 }
 
 const MoneyRead& MoneyRead::invalidRead()
 {
-    static const MoneyRead r{MoneyReadKind::invalid, 0};
+    static const MoneyRead r { MoneyReadKind::invalid, 0 };
     return r;
 }
 
 QString MoneyRead::toString() const
 {
     switch (kind) {
-    case MoneyReadKind::ok: return QStringLiteral("ok(%1)").arg(minor);
-    case MoneyReadKind::empty: return QStringLiteral("empty");
-    case MoneyReadKind::invalid: return QStringLiteral("invalid");
+    case MoneyReadKind::ok:
+        return QStringLiteral("ok(%1)").arg(minor);
+    case MoneyReadKind::empty:
+        return QStringLiteral("empty");
+    case MoneyReadKind::invalid:
+        return QStringLiteral("invalid");
     }
     return {};
 }

@@ -30,7 +30,7 @@ struct MoneyRead {
 
     static const MoneyRead& emptyRead();
     static const MoneyRead& invalidRead();
-    static MoneyRead ok(int64_t minor) { return {MoneyReadKind::ok, minor}; }
+    static MoneyRead ok(int64_t minor) { return { MoneyReadKind::ok, minor }; }
 
     friend bool operator==(const MoneyRead&, const MoneyRead&) = default;
     // "ok(1250)", "empty", "invalid"

@@ -16,8 +16,7 @@ double jsRoundDouble(double x);
 int64_t jsRound(double x);
 
 // An integer is already rounded.
-template <std::integral T>
-constexpr int64_t jsRound(T value)
+template <std::integral T> constexpr int64_t jsRound(T value)
 {
     if constexpr (std::is_unsigned_v<T> && sizeof(T) >= sizeof(int64_t)) {
         // Out-of-range unsigned values go through the checked double path.

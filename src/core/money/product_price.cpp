@@ -4,8 +4,8 @@
 
 namespace tarlex {
 
-std::optional<int64_t> convertBetween(int64_t amountMinor, const QString& fromCode, const QString& toCode,
-                                      const std::optional<RateContext>& context)
+std::optional<int64_t> convertBetween(
+    int64_t amountMinor, const QString& fromCode, const QString& toCode, const std::optional<RateContext>& context)
 {
     if (fromCode == toCode)
         return amountMinor;
@@ -21,12 +21,12 @@ std::optional<int64_t> convertBetween(int64_t amountMinor, const QString& fromCo
     return std::nullopt;
 }
 
-std::optional<ResolvedPrice> resolvePrice(const std::vector<StoredPrice>& prices, const QString& wantedCode,
-                                          const std::optional<RateContext>& context)
+std::optional<ResolvedPrice> resolvePrice(
+    const std::vector<StoredPrice>& prices, const QString& wantedCode, const std::optional<RateContext>& context)
 {
     for (const StoredPrice& p : prices) {
         if (p.currencyCode == wantedCode)
-            return ResolvedPrice{p.amountMinor, p.costMinor.value_or(0), p.currencyCode, false};
+            return ResolvedPrice { p.amountMinor, p.costMinor.value_or(0), p.currencyCode, false };
     }
     for (const StoredPrice& p : prices) {
         const auto amount = convertBetween(p.amountMinor, p.currencyCode, wantedCode, context);
@@ -35,7 +35,7 @@ std::optional<ResolvedPrice> resolvePrice(const std::vector<StoredPrice>& prices
         int64_t cost = 0;
         if (p.costMinor && *p.costMinor != 0)
             cost = convertBetween(*p.costMinor, p.currencyCode, wantedCode, context).value_or(0);
-        return ResolvedPrice{*amount, cost, p.currencyCode, true};
+        return ResolvedPrice { *amount, cost, p.currencyCode, true };
     }
     return std::nullopt;
 }

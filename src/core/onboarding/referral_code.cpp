@@ -1,7 +1,7 @@
 #include "core/onboarding/referral_code.h"
 
-#include "core/security/confirm_challenge.h"
 #include "core/js_string.h"
+#include "core/security/confirm_challenge.h"
 
 namespace tarlex {
 

@@ -26,7 +26,7 @@ LocalizedText customLineNames(const QString& typed, const QString& localeCode, c
     const QString name = cleanCustomName(typed);
     if (name.isEmpty())
         return defaultNames;
-    return LocalizedText{{localeCode, name}};
+    return LocalizedText { { localeCode, name } };
 }
 
 QString groupAmountText(const QString& text)

@@ -47,8 +47,7 @@ std::optional<int64_t> integer(const json& object, const char* key)
     return std::nullopt;
 }
 
-template <typename E, size_t N>
-std::optional<E> fromKey(const json& value, const E (&values)[N], QString (*name)(E))
+template <typename E, size_t N> std::optional<E> fromKey(const json& value, const E (&values)[N], QString (*name)(E))
 {
     if (!value.is_string())
         return std::nullopt;
@@ -60,11 +59,11 @@ std::optional<E> fromKey(const json& value, const E (&values)[N], QString (*name
     return std::nullopt;
 }
 
-constexpr DisplayMode kModes[] = {DisplayMode::off, DisplayMode::prices, DisplayMode::logo};
-constexpr DisplayPhase kPhases[] = {DisplayPhase::idle, DisplayPhase::selling, DisplayPhase::paying,
-                                    DisplayPhase::thanks};
-constexpr DisplayRowKind kKinds[] = {DisplayRowKind::subtotal, DisplayRowKind::discount, DisplayRowKind::service,
-                                     DisplayRowKind::tax};
+constexpr DisplayMode kModes[] = { DisplayMode::off, DisplayMode::prices, DisplayMode::logo };
+constexpr DisplayPhase kPhases[]
+    = { DisplayPhase::idle, DisplayPhase::selling, DisplayPhase::paying, DisplayPhase::thanks };
+constexpr DisplayRowKind kKinds[]
+    = { DisplayRowKind::subtotal, DisplayRowKind::discount, DisplayRowKind::service, DisplayRowKind::tax };
 
 // Path comparison form: forward slashes, "." and doubled separators removed.
 QString comparablePath(const QString& path)
@@ -198,7 +197,7 @@ std::optional<DisplayLine> DisplayLine::tryParse(const json& value)
     auto total = integer(value, "totalMinor");
     if (!id || !name || !qty || !price || !total)
         return std::nullopt;
-    return DisplayLine{*id, *name, *qty, *price, *total};
+    return DisplayLine { *id, *name, *qty, *price, *total };
 }
 
 json DisplayRow::toJson() const
@@ -225,7 +224,7 @@ std::optional<DisplayRow> DisplayRow::tryParse(const json& value)
     const std::string& sign = signIt->get_ref<const std::string&>();
     if (sign != "" && sign != "+" && sign != "-")
         return std::nullopt;
-    return DisplayRow{*kind, *label, *amount, QString::fromStdString(sign)};
+    return DisplayRow { *kind, *label, *amount, QString::fromStdString(sign) };
 }
 
 json DisplayState::toJson() const
@@ -310,7 +309,7 @@ std::optional<DisplayState> DisplayState::tryParse(const json& value, const QStr
     state.phase = *phase;
     state.locale = *locale;
     state.currency = *currency;
-    state.store = DisplayStore{*storeName, logo};
+    state.store = DisplayStore { *storeName, logo };
     state.more = *more;
     state.totalMinor = *total;
     state.secondary = secondary;
@@ -330,15 +329,14 @@ std::optional<DisplayState> DisplayState::tryParse(const json& value, const QStr
 }
 
 DisplayState buildDisplayState(const QString& currency, const QString& locale, DisplayMode mode, DisplayPhase phase,
-                               const QString& storeName, const DisplayStateContent& content,
-                               const QString& appSupportDir)
+    const QString& storeName, const DisplayStateContent& content, const QString& appSupportDir)
 {
     DisplayState state;
     state.mode = mode;
     state.phase = DisplayPhase::idle;
     state.locale = locale;
     state.currency = currency;
-    state.store = DisplayStore{shortDisplayText(storeName), safeLogoFile(content.logoFile, appSupportDir)};
+    state.store = DisplayStore { shortDisplayText(storeName), safeLogoFile(content.logoFile, appSupportDir) };
     if (mode != DisplayMode::prices || phase == DisplayPhase::idle)
         return state;
 
@@ -347,11 +345,11 @@ DisplayState buildDisplayState(const QString& currency, const QString& locale, D
     state.more = static_cast<int64_t>(skip);
     for (size_t i = skip; i < content.lines.size(); ++i) {
         const DisplayLine& line = content.lines[i];
-        state.lines.push_back(DisplayLine{shortDisplayText(line.id), shortDisplayText(line.name),
-                                          shortDisplayText(line.qtyText), line.unitPriceMinor, line.totalMinor});
+        state.lines.push_back(DisplayLine { shortDisplayText(line.id), shortDisplayText(line.name),
+            shortDisplayText(line.qtyText), line.unitPriceMinor, line.totalMinor });
     }
     for (const DisplayRow& row : content.rows)
-        state.rows.push_back(DisplayRow{row.kind, shortDisplayText(row.label), row.amountMinor, row.sign});
+        state.rows.push_back(DisplayRow { row.kind, shortDisplayText(row.label), row.amountMinor, row.sign });
     if (content.secondary)
         state.secondary = shortDisplayText(*content.secondary);
     state.totalMinor = content.totalMinor;

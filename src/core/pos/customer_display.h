@@ -103,7 +103,6 @@ struct DisplayStateContent {
 // A bounded state from the till's cart. Never fails: texts are cut, an unsafe logo path
 // and the oldest lines beyond 100 are dropped.
 DisplayState buildDisplayState(const QString& currency, const QString& locale, DisplayMode mode, DisplayPhase phase,
-                               const QString& storeName, const DisplayStateContent& content = {},
-                               const QString& appSupportDir = {});
+    const QString& storeName, const DisplayStateContent& content = {}, const QString& appSupportDir = {});
 
 } // namespace tarlex

@@ -47,20 +47,20 @@ size_t qHash(const Fulfillment& fulfillment, size_t seed) noexcept
 {
     auto part = [](const std::optional<QString>& text) { return text ? ::qHash(*text) + 1 : 0; };
     return qHashMulti(seed, static_cast<int>(fulfillment.type), part(fulfillment.name), part(fulfillment.phone),
-                      part(fulfillment.address));
+        part(fulfillment.address));
 }
 
 QString toString(const Fulfillment& fulfillment)
 {
     auto text = [](const std::optional<QString>& value) { return value ? *value : QStringLiteral("null"); };
     return QStringLiteral("Fulfillment(") + fulfillmentTypeName(fulfillment.type) + QStringLiteral(", ")
-           + text(fulfillment.name) + QStringLiteral(", ") + text(fulfillment.phone) + QStringLiteral(", ")
-           + text(fulfillment.address) + QLatin1Char(')');
+        + text(fulfillment.name) + QStringLiteral(", ") + text(fulfillment.phone) + QStringLiteral(", ")
+        + text(fulfillment.address) + QLatin1Char(')');
 }
 
 FulfillmentResult cleanFulfillment(const nlohmann::ordered_json& value)
 {
-    auto fail = [](QString error) { return FulfillmentResult{std::nullopt, std::move(error)}; };
+    auto fail = [](QString error) { return FulfillmentResult { std::nullopt, std::move(error) }; };
     if (value.is_null())
         return {};
     if (!value.is_object())
@@ -76,9 +76,8 @@ FulfillmentResult cleanFulfillment(const nlohmann::ordered_json& value)
         qsizetype limit;
         std::optional<QString> Fulfillment::*slot;
     };
-    const Field fields[] = {{"name", 60, &Fulfillment::name},
-                            {"phone", 40, &Fulfillment::phone},
-                            {"address", 200, &Fulfillment::address}};
+    const Field fields[] = { { "name", 60, &Fulfillment::name }, { "phone", 40, &Fulfillment::phone },
+        { "address", 200, &Fulfillment::address } };
     for (const Field& field : fields) {
         const bool isAddress = field.slot == &Fulfillment::address;
         const auto entry = value.find(field.key);
@@ -92,11 +91,12 @@ FulfillmentResult cleanFulfillment(const nlohmann::ordered_json& value)
         const QString raw = QString::fromStdString(entry->get<std::string>());
         const QString cleaned = isAddress ? cleanAddress(raw) : collapseJsWhitespace(raw);
         if (codePointCount(cleaned) > field.limit)
-            return fail(key + QStringLiteral(": höchstens ") + QString::number(field.limit) + QStringLiteral(" Zeichen"));
+            return fail(
+                key + QStringLiteral(": höchstens ") + QString::number(field.limit) + QStringLiteral(" Zeichen"));
         if (!cleaned.isEmpty())
             result.*field.slot = cleaned;
     }
-    return FulfillmentResult{result, std::nullopt};
+    return FulfillmentResult { result, std::nullopt };
 }
 
 std::optional<Fulfillment> parseFulfillment(const nlohmann::ordered_json& value)

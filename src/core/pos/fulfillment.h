@@ -16,8 +16,8 @@ QString fulfillmentTypeName(FulfillmentType type);
 // Pickup or delivery details of a sale. A pickup never carries an address.
 struct Fulfillment {
     FulfillmentType type = FulfillmentType::pickup;
-    std::optional<QString> name;    // at most 60 characters
-    std::optional<QString> phone;   // at most 40 characters
+    std::optional<QString> name; // at most 60 characters
+    std::optional<QString> phone; // at most 40 characters
     std::optional<QString> address; // at most 200 characters, lines joined by "\n"
 
     // "type" first, then each set field; an absent field is left out.

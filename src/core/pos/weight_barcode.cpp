@@ -5,7 +5,7 @@ namespace tarlex {
 QString toString(const WeightBarcode& code)
 {
     return QStringLiteral("WeightBarcode(") + code.itemCode + QStringLiteral(", ") + QString::number(code.value)
-           + QLatin1Char(')');
+        + QLatin1Char(')');
 }
 
 std::optional<WeightBarcode> parseWeightBarcode(const QString& code)
@@ -16,7 +16,7 @@ std::optional<WeightBarcode> parseWeightBarcode(const QString& code)
         if (c < QLatin1Char('0') || c > QLatin1Char('9'))
             return std::nullopt;
     }
-    return WeightBarcode{code.mid(1, 5), code.mid(6, 5).toInt()};
+    return WeightBarcode { code.mid(1, 5), code.mid(6, 5).toInt() };
 }
 
 } // namespace tarlex

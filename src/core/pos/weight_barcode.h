@@ -9,7 +9,7 @@ namespace tarlex {
 // An in-store scale barcode: "2", five item-code digits, five value digits, two more.
 struct WeightBarcode {
     QString itemCode; // exactly five digits, leading zeros kept
-    int value = 0;    // 0..99999
+    int value = 0; // 0..99999
 
     bool operator==(const WeightBarcode&) const = default;
 };

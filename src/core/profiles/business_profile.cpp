@@ -39,8 +39,8 @@ bool ProfileModules::has(const QString& name) const
 
 nlohmann::ordered_json ProfileModules::toJson() const
 {
-    return nlohmann::ordered_json{{"lots", lots},       {"variants", variants}, {"serials", serials},
-                                  {"tables", tables},   {"kitchen", kitchen},   {"scale", scale}};
+    return nlohmann::ordered_json { { "lots", lots }, { "variants", variants }, { "serials", serials },
+        { "tables", tables }, { "kitchen", kitchen }, { "scale", scale } };
 }
 
 nlohmann::ordered_json ProfileCategory::toJson() const

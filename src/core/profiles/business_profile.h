@@ -19,12 +19,12 @@ QString toString(PosLayout layout);
 
 // The optional modules a trade uses.
 struct ProfileModules {
-    bool lots = false;     // stock in lots with batch and expiry
+    bool lots = false; // stock in lots with batch and expiry
     bool variants = false; // sizes and colours
-    bool serials = false;  // serial numbers
-    bool tables = false;   // restaurant tables and reservations
-    bool kitchen = false;  // kitchen tickets
-    bool scale = false;    // goods sold by weight
+    bool serials = false; // serial numbers
+    bool tables = false; // restaurant tables and reservations
+    bool kitchen = false; // kitchen tickets
+    bool scale = false; // goods sold by weight
 
     // The module of that exact name; any other text (other letter case, blanks) is false.
     bool has(const QString& name) const;
@@ -37,7 +37,7 @@ struct ProfileModules {
 struct ProfileCategory {
     QString key;
     LocalizedText nameI18n; // "ar", "ckb", "en", "de"
-    QString colorCode;      // "#RRGGBB", upper-case hex digits
+    QString colorCode; // "#RRGGBB", upper-case hex digits
 
     nlohmann::ordered_json toJson() const;
 };
@@ -46,7 +46,7 @@ struct ProfileCategory {
 struct BusinessProfile {
     QString key;
     LocalizedText labelI18n; // "ar", "ckb", "kmr", "en", "de"
-    LocalizedText hintI18n;  // the same five keys
+    LocalizedText hintI18n; // the same five keys
     QString icon;
     QString defaultUnit;
     std::vector<QString> units;

@@ -61,7 +61,7 @@ nlohmann::ordered_json TypeChangeCheck::toJson() const
 QString toString(const CategoryToAdd& category)
 {
     return QStringLiteral("CategoryToAdd(") + category.name + QStringLiteral(", ") + category.colorCode
-           + QLatin1Char(')');
+        + QLatin1Char(')');
 }
 
 QString startLayoutOf(const BusinessProfile& profile)
@@ -87,8 +87,8 @@ TypeChange describeTypeChange(const std::optional<QString>& fromKey, const std::
     return change;
 }
 
-TypeChangeCheck checkTypeChange(const std::optional<QString>& fromKey, const std::optional<QString>& toKey,
-                                const TypeChangeFacts& facts)
+TypeChangeCheck checkTypeChange(
+    const std::optional<QString>& fromKey, const std::optional<QString>& toKey, const TypeChangeFacts& facts)
 {
     const TypeChange change = describeTypeChange(fromKey, toKey);
     TypeChangeCheck check;
@@ -102,8 +102,8 @@ TypeChangeCheck checkTypeChange(const std::optional<QString>& fromKey, const std
     return check;
 }
 
-std::vector<CategoryToAdd> categoriesToAdd(const BusinessProfile& profile, const QString& languageCode,
-                                           const std::vector<LocalizedText>& existingNames)
+std::vector<CategoryToAdd> categoriesToAdd(
+    const BusinessProfile& profile, const QString& languageCode, const std::vector<LocalizedText>& existingNames)
 {
     std::set<QString> taken;
     for (const LocalizedText& names : existingNames) {
@@ -132,7 +132,7 @@ std::vector<CategoryToAdd> categoriesToAdd(const BusinessProfile& profile, const
                 name = localizedEntry(category.nameI18n, QStringLiteral("en"));
             if (!name)
                 name = localizedEntry(category.nameI18n, QStringLiteral("ar"));
-            out.push_back(CategoryToAdd{name ? *name : QString(), category.colorCode});
+            out.push_back(CategoryToAdd { name ? *name : QString(), category.colorCode });
         }
         taken.insert(keys.begin(), keys.end());
     }

@@ -65,12 +65,12 @@ TypeChange describeTypeChange(const std::optional<QString>& fromKey, const std::
 // "standard" otherwise.
 QString startLayoutOf(const BusinessProfile& profile);
 
-TypeChangeCheck checkTypeChange(const std::optional<QString>& fromKey, const std::optional<QString>& toKey,
-                                const TypeChangeFacts& facts);
+TypeChangeCheck checkTypeChange(
+    const std::optional<QString>& fromKey, const std::optional<QString>& toKey, const TypeChangeFacts& facts);
 
 // The profile's default categories whose names (in any language, trimmed, lower-cased)
 // match none of the existing names, named in the user's language where the profile has it.
-std::vector<CategoryToAdd> categoriesToAdd(const BusinessProfile& profile, const QString& languageCode,
-                                           const std::vector<LocalizedText>& existingNames);
+std::vector<CategoryToAdd> categoriesToAdd(
+    const BusinessProfile& profile, const QString& languageCode, const std::vector<LocalizedText>& existingNames);
 
 } // namespace tarlex

@@ -7,13 +7,11 @@ namespace tarlex {
 namespace {
 
 StoreNavItem item(const char* key, const char* section, const char* path, const char* permission = nullptr,
-                  const char* module = nullptr, bool alsoWithDatedStock = false, const char* tabGroup = nullptr)
+    const char* module = nullptr, bool alsoWithDatedStock = false, const char* tabGroup = nullptr)
 {
-    auto opt = [](const char* text) {
-        return text ? std::optional<QString>(QString::fromLatin1(text)) : std::nullopt;
-    };
-    return StoreNavItem{QString::fromLatin1(key), QString::fromLatin1(section), QString::fromLatin1(path),
-                        opt(permission), opt(module), alsoWithDatedStock, opt(tabGroup)};
+    auto opt = [](const char* text) { return text ? std::optional<QString>(QString::fromLatin1(text)) : std::nullopt; };
+    return StoreNavItem { QString::fromLatin1(key), QString::fromLatin1(section), QString::fromLatin1(path),
+        opt(permission), opt(module), alsoWithDatedStock, opt(tabGroup) };
 }
 
 } // namespace
@@ -36,8 +34,8 @@ const std::vector<StoreNavItem>& storeNavItems()
     return items;
 }
 
-bool StoreNavItem::isVisibleFor(const RoleKey& role, const BusinessProfile& profile, bool datedStock,
-                                const StoreFeatures& features) const
+bool StoreNavItem::isVisibleFor(
+    const RoleKey& role, const BusinessProfile& profile, bool datedStock, const StoreFeatures& features) const
 {
     if (permission && !can(role, *permission))
         return false;
@@ -48,8 +46,8 @@ bool StoreNavItem::isVisibleFor(const RoleKey& role, const BusinessProfile& prof
     return true;
 }
 
-std::vector<StoreNavItem> visibleStoreNav(const RoleKey& role, const BusinessProfile& profile, bool datedStock,
-                                          const StoreFeatures& features)
+std::vector<StoreNavItem> visibleStoreNav(
+    const RoleKey& role, const BusinessProfile& profile, bool datedStock, const StoreFeatures& features)
 {
     std::vector<StoreNavItem> out;
     for (const StoreNavItem& entry : storeNavItems()) {

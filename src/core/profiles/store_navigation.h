@@ -20,14 +20,14 @@ struct StoreNavItem {
     bool alsoWithDatedStock = false;
     std::optional<QString> tabGroup;
 
-    bool isVisibleFor(const RoleKey& role, const BusinessProfile& profile, bool datedStock,
-                      const StoreFeatures& features) const;
+    bool isVisibleFor(
+        const RoleKey& role, const BusinessProfile& profile, bool datedStock, const StoreFeatures& features) const;
 };
 
 // The fixed navigation list, in display order.
 const std::vector<StoreNavItem>& storeNavItems();
 
-std::vector<StoreNavItem> visibleStoreNav(const RoleKey& role, const BusinessProfile& profile,
-                                          bool datedStock = false, const StoreFeatures& features = {});
+std::vector<StoreNavItem> visibleStoreNav(
+    const RoleKey& role, const BusinessProfile& profile, bool datedStock = false, const StoreFeatures& features = {});
 
 } // namespace tarlex

@@ -14,7 +14,7 @@ bool canRecordExpense(const RoleKey& role, const StoreFeatures& features)
     if (!features.expensesEnabled)
         return false;
     return can(role, QStringLiteral("expense.write"))
-           || (role && *role == QLatin1String("CASHIER") && features.cashierExpensesAllowed);
+        || (role && *role == QLatin1String("CASHIER") && features.cashierExpensesAllowed);
 }
 
 bool canManageExpenseCategories(const RoleKey& role, const StoreFeatures& features)

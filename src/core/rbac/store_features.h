@@ -23,8 +23,7 @@ struct StoreFeatures {
 // The features of a store row: any record that holds the six switches under the names of
 // its columns (customersEnabled, expensesEnabled, payrollEnabled, cashierExpensesAllowed,
 // creditSalesEnabled, customAmountEnabled).
-template <typename Row>
-StoreFeatures storeFeaturesOf(const Row& row)
+template <typename Row> StoreFeatures storeFeaturesOf(const Row& row)
 {
     StoreFeatures features;
     features.customersEnabled = static_cast<bool>(row.customersEnabled);
@@ -37,10 +36,9 @@ StoreFeatures storeFeaturesOf(const Row& row)
 }
 
 // Without a store row: the defaults.
-template <typename Row>
-StoreFeatures storeFeaturesOf(const Row* row)
+template <typename Row> StoreFeatures storeFeaturesOf(const Row* row)
 {
-    return row ? storeFeaturesOf(*row) : StoreFeatures{};
+    return row ? storeFeaturesOf(*row) : StoreFeatures {};
 }
 
 using RoleKey = std::optional<QString>;

@@ -1,10 +1,10 @@
 #include "core/receipt/model.h"
 
-#include "core/sale/cart.h"
 #include "core/errors.h"
 #include "core/format/number.h"
 #include "core/js_string.h"
 #include "core/money/checked_math.h"
+#include "core/sale/cart.h"
 
 #include <QStringList>
 
@@ -39,13 +39,14 @@ Int128 pow10(int exponent)
     return static_cast<Int128>(pow10Int64(exponent));
 }
 
-std::optional<ReceiptTax> taxBreakdown(const ReceiptOrderInput& order, const std::vector<const ReceiptItemInput*>& items)
+std::optional<ReceiptTax> taxBreakdown(
+    const ReceiptOrderInput& order, const std::vector<const ReceiptItemInput*>& items)
 {
     const int64_t fee = order.serviceFeeMinor;
     const int64_t serviceRate = (fee >= 1 && order.serviceTaxBp >= 1) ? order.serviceTaxBp : 0;
     const bool perRate = serviceRate > 0 || std::any_of(items.begin(), items.end(), [](const ReceiptItemInput* item) {
-                             return item->taxBp.value_or(0) > 0;
-                         });
+        return item->taxBp.value_or(0) > 0;
+    });
     const int64_t tax = order.taxMinor;
     if (!perRate && tax < 1)
         return std::nullopt;
@@ -58,7 +59,7 @@ std::optional<ReceiptTax> taxBreakdown(const ReceiptOrderInput& order, const std
         int64_t net = narrowToInt64(static_cast<Int128>(order.subtotalMinor) + fee - order.discountMinor);
         if (result.inclusive)
             net = checkedSub(net, tax);
-        result.rates.push_back(ReceiptTaxRate{std::max<int64_t>(order.taxBp, 0), net, tax});
+        result.rates.push_back(ReceiptTaxRate { std::max<int64_t>(order.taxBp, 0), net, tax });
         return result;
     }
 
@@ -69,8 +70,8 @@ std::optional<ReceiptTax> taxBreakdown(const ReceiptOrderInput& order, const std
         weightSum += item->subtotalMinor;
     }
     const int64_t spread = narrowToInt64(weightSum + order.discountMinor - order.subtotalMinor);
-    const std::vector<int64_t> shares = weights.empty() ? std::vector<int64_t>{}
-                                                        : allocateLargestRemainder(spread, weights);
+    const std::vector<int64_t> shares
+        = weights.empty() ? std::vector<int64_t> {} : allocateLargestRemainder(spread, weights);
     struct Group {
         int64_t net = 0;
         int64_t tax = 0;
@@ -89,7 +90,7 @@ std::optional<ReceiptTax> taxBreakdown(const ReceiptOrderInput& order, const std
     }
     for (const auto& [rate, group] : groups)
         result.rates.push_back(
-            ReceiptTaxRate{rate, result.inclusive ? checkedSub(group.net, group.tax) : group.net, group.tax});
+            ReceiptTaxRate { rate, result.inclusive ? checkedSub(group.net, group.tax) : group.net, group.tax });
     return result;
 }
 
@@ -114,7 +115,7 @@ std::vector<QString> footerLines(const BuildReceiptInput& input)
 
 std::optional<QString> latinName(const ReceiptStoreInput& store)
 {
-    for (const QString& code : {QStringLiteral("en"), QStringLiteral("de")}) {
+    for (const QString& code : { QStringLiteral("en"), QStringLiteral("de") }) {
         if (auto name = trimmedOrNull(localizedValue(store.headerI18n, code)))
             return name;
     }
@@ -125,12 +126,11 @@ std::optional<Pack> linePack(const ReceiptItemInput& item)
 {
     if (!item.packQty || *item.packQty <= 1)
         return std::nullopt;
-    auto raw = [](const std::optional<QString>& text) {
-        return text ? RawValue(text->toStdString()) : RawValue(nullptr);
-    };
+    auto raw
+        = [](const std::optional<QString>& text) { return text ? RawValue(text->toStdString()) : RawValue(nullptr); };
     if (auto pack = storedLevels(raw(item.packLabel), raw(item.packNameKey), RawValue(*item.packQty)).pack)
         return pack;
-    return Pack{*item.packQty, QStringLiteral("carton"), std::nullopt};
+    return Pack { *item.packQty, QStringLiteral("carton"), std::nullopt };
 }
 
 } // namespace
@@ -152,8 +152,7 @@ int64_t numberCost(const QString& text)
 }
 
 int64_t toOrderCurrency(int64_t amountMinor, const QString& amountCurrency, const MinorDigitsOf& minorDigitsOf,
-                        const QString& orderCurrency, std::optional<int64_t> rateMicros,
-                        const std::optional<QString>& secondaryCurrency)
+    const QString& orderCurrency, std::optional<int64_t> rateMicros, const std::optional<QString>& secondaryCurrency)
 {
     if (amountCurrency == orderCurrency)
         return amountMinor;
@@ -202,18 +201,19 @@ ReceiptDoc buildReceipt(const BuildReceiptInput& input)
         for (const ReceiptPaymentInput& payment : input.payments) {
             if (payment.methodKey != QLatin1String("debt"))
                 continue;
-            due = checkedAdd(due, toOrderCurrency(payment.amountMinor, payment.currencyCode, input.minorDigitsOf,
-                                                  order.currencyCode, payment.rateMicros,
-                                                  order.secondaryCurrencyCode));
+            due = checkedAdd(due,
+                toOrderCurrency(payment.amountMinor, payment.currencyCode, input.minorDigitsOf, order.currencyCode,
+                    payment.rateMicros, order.secondaryCurrencyCode));
         }
         if (due >= 1)
-            doc.due = ReceiptDue{order.currencyCode, due};
+            doc.due = ReceiptDue { order.currencyCode, due };
     }
 
     // 3. Change: the first payment that gave some.
     for (const ReceiptPaymentInput& payment : input.payments) {
         if (payment.changeMinor > 0) {
-            doc.change = ReceiptChange{payment.changeCurrencyCode.value_or(payment.currencyCode), payment.changeMinor};
+            doc.change
+                = ReceiptChange { payment.changeCurrencyCode.value_or(payment.currencyCode), payment.changeMinor };
             break;
         }
     }
@@ -223,7 +223,7 @@ ReceiptDoc buildReceipt(const BuildReceiptInput& input)
     for (const ReceiptItemInput& item : input.items)
         items.push_back(&item);
     std::stable_sort(items.begin(), items.end(),
-                     [](const ReceiptItemInput* a, const ReceiptItemInput* b) { return a->sortOrder < b->sortOrder; });
+        [](const ReceiptItemInput* a, const ReceiptItemInput* b) { return a->sortOrder < b->sortOrder; });
 
     // 6. Tax.
     doc.tax = taxBreakdown(order, items);
@@ -236,9 +236,9 @@ ReceiptDoc buildReceipt(const BuildReceiptInput& input)
             return item->priceCurrency && !item->priceCurrency->isEmpty() && *item->priceCurrency != order.currencyCode;
         });
         const bool paidInSecond = std::any_of(input.payments.begin(), input.payments.end(),
-                                              [&](const ReceiptPaymentInput& p) { return p.currencyCode == second; });
+            [&](const ReceiptPaymentInput& p) { return p.currencyCode == second; });
         if (foreignItem || paidInSecond)
-            secondary = ReceiptSecondaryTotal{second, *order.secondaryTotalMinor, order.rateMicros.value_or(0)};
+            secondary = ReceiptSecondaryTotal { second, *order.secondaryTotalMinor, order.rateMicros.value_or(0) };
     }
 
     // 8. Widest quantity, price and line total, for the layout.
@@ -293,8 +293,8 @@ ReceiptDoc buildReceipt(const BuildReceiptInput& input)
 
     // 12. Layout.
     const bool narrow = store.paperMm == 58;
-    doc.layout = (narrow || qtyCost + priceCost + totalCost > 180) ? ReceiptItemsLayout::stacked
-                                                                    : ReceiptItemsLayout::columns;
+    doc.layout
+        = (narrow || qtyCost + priceCost + totalCost > 180) ? ReceiptItemsLayout::stacked : ReceiptItemsLayout::columns;
 
     // 13-16. Totals.
     doc.totals.currencyCode = order.currencyCode;
@@ -303,16 +303,16 @@ ReceiptDoc buildReceipt(const BuildReceiptInput& input)
     doc.totals.totalMinor = order.totalMinor;
     doc.totals.secondary = secondary;
     if (order.serviceFeeMinor != 0)
-        doc.totals.service = ReceiptService{order.serviceFeeBp, order.serviceFeeMinor};
+        doc.totals.service = ReceiptService { order.serviceFeeBp, order.serviceFeeMinor };
     if (order.roundingMinor != 0)
-        doc.totals.rounding =
-            ReceiptRounding{checkedNeg(order.roundingMinor), checkedSub(order.totalMinor, order.roundingMinor)};
+        doc.totals.rounding
+            = ReceiptRounding { checkedNeg(order.roundingMinor), checkedSub(order.totalMinor, order.roundingMinor) };
     if (couponPart >= 1)
-        doc.totals.coupon = ReceiptCoupon{order.couponCode.value_or(QString()), couponPart};
+        doc.totals.coupon = ReceiptCoupon { order.couponCode.value_or(QString()), couponPart };
 
     // 17. Payments.
     for (const ReceiptPaymentInput& payment : input.payments)
-        doc.payments.push_back(ReceiptPaymentLine{payment.methodKey, payment.currencyCode, payment.amountMinor});
+        doc.payments.push_back(ReceiptPaymentLine { payment.methodKey, payment.currencyCode, payment.amountMinor });
 
     doc.customer = input.customer;
     // 18. Fulfilment; a damaged stored value reads as a plain sale.

@@ -23,8 +23,7 @@ int64_t numberCost(const QString& text);
 // is multiplied before anything is divided, and the one division rounds half up. No rate
 // (or 0) gives 0 for a foreign amount.
 int64_t toOrderCurrency(int64_t amountMinor, const QString& amountCurrency, const MinorDigitsOf& minorDigitsOf,
-                        const QString& orderCurrency, std::optional<int64_t> rateMicros,
-                        const std::optional<QString>& secondaryCurrency);
+    const QString& orderCurrency, std::optional<int64_t> rateMicros, const std::optional<QString>& secondaryCurrency);
 
 // The VAT number a new order stores: none for a sale without tax, else the store's number
 // trimmed, or the empty text when the store has none.

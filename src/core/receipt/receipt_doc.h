@@ -73,7 +73,7 @@ struct ReceiptService {
 };
 
 struct ReceiptRounding {
-    int64_t deltaMinor = 0;   // what cash rounding adds to the total (negative: rounded down)
+    int64_t deltaMinor = 0; // what cash rounding adds to the total (negative: rounded down)
     int64_t payableMinor = 0; // the amount payable in cash
 
     bool operator==(const ReceiptRounding&) const = default;
@@ -156,7 +156,7 @@ struct ReceiptDoc {
 
 // Text forms for logs.
 QString toString(const ReceiptSecondaryTotal& total); // "ReceiptSecondaryTotal(USD, 2000, 1310000000)"
-QString toString(const ReceiptTaxRate& rate);         // "ReceiptTaxRate(1500 bp: 10000 → 1500)"
-QString toString(const ReceiptDue& due);              // "ReceiptDue(IQD, 5000)"
+QString toString(const ReceiptTaxRate& rate); // "ReceiptTaxRate(1500 bp: 10000 → 1500)"
+QString toString(const ReceiptDue& due); // "ReceiptDue(IQD, 5000)"
 
 } // namespace tarlex

@@ -64,7 +64,7 @@ PlanRect initialPlacement(int64_t index)
     // is computed as a number, so no index overflows.
     const int64_t column = ((index % 4) + 4) % 4;
     const int64_t row = (index - column) / 4;
-    return {static_cast<double>(column * 220 + 60), static_cast<double>(row) * 200 + 80, 140, 140};
+    return { static_cast<double>(column * 220 + 60), static_cast<double>(row) * 200 + 80, 140, 140 };
 }
 
 TableView viewTable(const TableInfo& info, const QString& nowIso)
@@ -103,8 +103,8 @@ std::optional<Reservation> nextReservation(const std::vector<Reservation>& reser
     }
     if (candidates.empty())
         return std::nullopt;
-    const auto first = std::min_element(candidates.begin(), candidates.end(),
-                                        [](const auto& a, const auto& b) { return a.first < b.first; });
+    const auto first = std::min_element(
+        candidates.begin(), candidates.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     return *first->second;
 }
 

@@ -1,7 +1,7 @@
 #include "core/restaurant/reservation_calendar.h"
 
-#include "core/format/calendar_days.h"
 #include "core/errors.h"
+#include "core/format/calendar_days.h"
 #include "core/js_string.h"
 
 #include <QRegularExpression>
@@ -14,7 +14,8 @@ namespace cd = calendar_days;
 
 const QRegularExpression& dayPattern()
 {
-    static const QRegularExpression re(QRegularExpression::anchoredPattern(QStringLiteral("(\\d{4})-(\\d{2})-(\\d{2})")));
+    static const QRegularExpression re(
+        QRegularExpression::anchoredPattern(QStringLiteral("(\\d{4})-(\\d{2})-(\\d{2})")));
     return re;
 }
 
@@ -23,7 +24,7 @@ std::optional<cd::Ymd> partsOf(const QString& key)
     const QRegularExpressionMatch m = dayPattern().match(key);
     if (!m.hasMatch())
         return std::nullopt;
-    return cd::Ymd{m.captured(1).toLongLong(), m.captured(2).toLongLong(), m.captured(3).toLongLong()};
+    return cd::Ymd { m.captured(1).toLongLong(), m.captured(2).toLongLong(), m.captured(3).toLongLong() };
 }
 
 // Days from 1970-01-01; out-of-range months and days roll over.
@@ -111,7 +112,7 @@ bool isDayKey(const std::optional<QString>& text)
     if (!parts || parts->year < 2000 || parts->year > 2100)
         return false;
     return parts->month >= 1 && parts->month <= 12 && parts->day >= 1
-           && parts->day <= cd::daysInMonth(parts->year, parts->month);
+        && parts->day <= cd::daysInMonth(parts->year, parts->month);
 }
 
 QString addDays(const QString& dayKey, int64_t days)
@@ -152,7 +153,7 @@ std::vector<QString> weekDays(const QString& dayKey)
 
 const std::vector<int>& weekdayColumns()
 {
-    static const std::vector<int> columns{1, 2, 3, 4, 5, 6, 0};
+    static const std::vector<int> columns { 1, 2, 3, 4, 5, 6, 0 };
     return columns;
 }
 
@@ -190,20 +191,20 @@ std::pair<QString, QString> visibleRange(CalendarView view, const QString& dayKe
 {
     switch (view) {
     case CalendarView::day:
-        return {dayKey, addDays(dayKey, 1)};
+        return { dayKey, addDays(dayKey, 1) };
     case CalendarView::week: {
         const auto days = weekDays(dayKey);
-        return {days.front(), addDays(days.back(), 1)};
+        return { days.front(), addDays(days.back(), 1) };
     }
     case CalendarView::month:
         break;
     }
     const auto grid = monthGrid(dayKey);
-    return {grid.front().front(), addDays(grid.back().back(), 1)};
+    return { grid.front().front(), addDays(grid.back().back(), 1) };
 }
 
-std::vector<std::pair<QString, int64_t>> countByDay(const std::vector<CalendarEntry>& entries,
-                                                    const std::function<QString(const QDateTime&)>& dayKeyOf)
+std::vector<std::pair<QString, int64_t>> countByDay(
+    const std::vector<CalendarEntry>& entries, const std::function<QString(const QDateTime&)>& dayKeyOf)
 {
     std::vector<std::pair<QString, int64_t>> out;
     for (const CalendarEntry& e : entries) {

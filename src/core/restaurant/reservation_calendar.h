@@ -77,8 +77,8 @@ QString stepPeriod(CalendarView view, const QString& dayKey, int64_t steps);
 std::pair<QString, QString> visibleRange(CalendarView view, const QString& dayKey);
 
 // Day key -> number of entries, keys in the order they first appear.
-std::vector<std::pair<QString, int64_t>> countByDay(const std::vector<CalendarEntry>& entries,
-                                                    const std::function<QString(const QDateTime&)>& dayKeyOf);
+std::vector<std::pair<QString, int64_t>> countByDay(
+    const std::vector<CalendarEntry>& entries, const std::function<QString(const QDateTime&)>& dayKeyOf);
 
 bool entryMatches(const CalendarEntry& entry, const CalendarFilter& filter);
 

@@ -8,7 +8,7 @@ namespace tarlex::table_time {
 
 namespace {
 
-constexpr int64_t kMaxMinutes = int64_t{1} << 31;
+constexpr int64_t kMaxMinutes = int64_t { 1 } << 31;
 constexpr int64_t kShowMinutesBelow = 90;
 
 } // namespace
@@ -26,8 +26,8 @@ OpenSinceKind openSinceKind(const QDateTime& openedAt, const QDateTime& now, con
     return minutesSince(openedAt, now) < kShowMinutesBelow ? OpenSinceKind::minutes : OpenSinceKind::time;
 }
 
-QString dayAwareTime(const QDateTime& at, const QDateTime& now, const QString& locale,
-                     const std::optional<QString>& timeZone)
+QString dayAwareTime(
+    const QDateTime& at, const QDateTime& now, const QString& locale, const std::optional<QString>& timeZone)
 {
     const QString time = formatTime(at, timeZone);
     if (storeDayKey(at, timeZone) == storeDayKey(now, timeZone))

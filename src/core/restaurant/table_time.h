@@ -18,7 +18,7 @@ int64_t minutesSince(const QDateTime& from, const QDateTime& to);
 OpenSinceKind openSinceKind(const QDateTime& openedAt, const QDateTime& now, const std::optional<QString>& timeZone);
 
 // "14:05" on the same store day as now, else the short day first ("06.03 14:05").
-QString dayAwareTime(const QDateTime& at, const QDateTime& now, const QString& locale,
-                     const std::optional<QString>& timeZone);
+QString dayAwareTime(
+    const QDateTime& at, const QDateTime& now, const QString& locale, const std::optional<QString>& timeZone);
 
 } // namespace tarlex::table_time

@@ -37,9 +37,9 @@ struct CouponShares {
 };
 
 CouponShares couponShares(const std::vector<CartLine>& lines, const std::vector<int64_t>& amounts, int64_t base,
-                          const std::optional<CouponApply>& coupon)
+    const std::optional<CouponApply>& coupon)
 {
-    CouponShares result{std::vector<int64_t>(lines.size(), 0), false};
+    CouponShares result { std::vector<int64_t>(lines.size(), 0), false };
     if (!coupon) {
         return result;
     }
@@ -56,13 +56,13 @@ CouponShares couponShares(const std::vector<CartLine>& lines, const std::vector<
     const bool wholeInvoice = coupon->targetKey == QLatin1String("invoice");
     std::vector<int64_t> eligibleAmounts(lines.size(), 0);
     for (size_t i = 0; i < lines.size(); ++i) {
-        const bool eligible = wholeInvoice
-            || (coupon->eligible && i < coupon->eligible->size() && (*coupon->eligible)[i]);
+        const bool eligible
+            = wholeInvoice || (coupon->eligible && i < coupon->eligible->size() && (*coupon->eligible)[i]);
         if (eligible && amounts[i] >= 1) {
             eligibleAmounts[i] = amounts[i];
         }
     }
-    const int64_t eligibleTotal = std::accumulate(eligibleAmounts.begin(), eligibleAmounts.end(), int64_t{0});
+    const int64_t eligibleTotal = std::accumulate(eligibleAmounts.begin(), eligibleAmounts.end(), int64_t { 0 });
     if (eligibleTotal == 0) {
         return result;
     }
@@ -92,7 +92,7 @@ CouponShares couponShares(const std::vector<CartLine>& lines, const std::vector<
 } // namespace
 
 CartLine CartLine::copyWith(std::optional<int64_t> newUnitPriceMinor, std::optional<double> newQuantity,
-                            std::optional<int64_t> newDiscountMinor) const
+    std::optional<int64_t> newDiscountMinor) const
 {
     CartLine copy = *this;
     if (newUnitPriceMinor) {
@@ -134,8 +134,7 @@ size_t qHash(const TaxRateTotals& bucket, size_t seed) noexcept
 size_t qHash(const CartTotals& totals, size_t seed) noexcept
 {
     size_t hash = qHashMulti(seed, totals.subtotalMinor, totals.lineDiscountMinor, totals.cartDiscountMinor,
-                             totals.discountMinor, totals.taxMinor, totals.totalMinor, totals.serviceFeeMinor,
-                             totals.serviceTaxMinor);
+        totals.discountMinor, totals.taxMinor, totals.totalMinor, totals.serviceFeeMinor, totals.serviceTaxMinor);
     for (const LineTotals& line : totals.lines) {
         hash = qHash(line, hash);
     }
@@ -191,9 +190,8 @@ std::vector<int64_t> allocateLargestRemainder(int64_t amount, const std::vector<
     }
 
     std::vector<size_t> order(weights.size());
-    std::iota(order.begin(), order.end(), size_t{0});
-    std::stable_sort(order.begin(), order.end(),
-                     [&](size_t a, size_t b) { return remainders[a] > remainders[b]; });
+    std::iota(order.begin(), order.end(), size_t { 0 });
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return remainders[a] > remainders[b]; });
     Int128 left = magnitude - handedOut; // fewer than the number of elements
     for (size_t k = 0; left > 0; ++k, --left) {
         ++result[order[k % order.size()]];
@@ -239,7 +237,7 @@ CartTotals computeTotals(const std::vector<CartLine>& lines, const CartSettings&
 
     // 7: coupon, measured against what is left after line and cart discounts.
     const CouponShares coupon = couponShares(lines, amounts, afterDiscounts, settings.coupon);
-    const int64_t couponDiscount = std::accumulate(coupon.shares.begin(), coupon.shares.end(), int64_t{0});
+    const int64_t couponDiscount = std::accumulate(coupon.shares.begin(), coupon.shares.end(), int64_t { 0 });
     const int64_t base = checkedSub(afterDiscounts, couponDiscount);
 
     // 8: tax per line.
@@ -260,7 +258,7 @@ CartTotals computeTotals(const std::vector<CartLine>& lines, const CartSettings&
             rate = 0;
         }
         const int64_t tax = rate >= 1 ? taxOf(amount, rate, inclusive) : 0;
-        totals.lines.push_back(LineTotals{amount, tax, rate});
+        totals.lines.push_back(LineTotals { amount, tax, rate });
         lineTaxes = checkedAdd(lineTaxes, tax);
     }
 
@@ -316,8 +314,8 @@ CartTotals computeTotals(const std::vector<CartLine>& lines, const CartSettings&
     return totals;
 }
 
-int64_t effectiveServiceFeeBp(bool hasTablesModule, int64_t storeFeeBp, bool storeFeeEnabled,
-                              const QString& storeFeeMode)
+int64_t effectiveServiceFeeBp(
+    bool hasTablesModule, int64_t storeFeeBp, bool storeFeeEnabled, const QString& storeFeeMode)
 {
     if (!hasTablesModule || !storeFeeEnabled || storeFeeMode == QLatin1String("fixed")) {
         return 0;
@@ -325,8 +323,8 @@ int64_t effectiveServiceFeeBp(bool hasTablesModule, int64_t storeFeeBp, bool sto
     return std::max<int64_t>(storeFeeBp, 0);
 }
 
-int64_t effectiveServiceFeeFixedMinor(bool hasTablesModule, bool storeFeeEnabled, int64_t storeFixedMinor,
-                                      const QString& storeFeeMode)
+int64_t effectiveServiceFeeFixedMinor(
+    bool hasTablesModule, bool storeFeeEnabled, int64_t storeFixedMinor, const QString& storeFeeMode)
 {
     if (!hasTablesModule || !storeFeeEnabled || storeFeeMode != QLatin1String("fixed")) {
         return 0;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/sale/payment.h" // tenders and settlement belong to the cart rules as well
 #include "core/i18n_field.h"
+#include "core/sale/payment.h" // tenders and settlement belong to the cart rules as well
 
 #include <QString>
 
@@ -17,18 +17,17 @@ namespace tarlex {
 struct CartLine {
     QString id;
     QString productId;
-    LocalizedText nameI18n;     // carried, not used by the computation
+    LocalizedText nameI18n; // carried, not used by the computation
     int64_t unitPriceMinor = 0; // one unit, or one pack when sold by pack
-    double quantity = 0;        // in units: the till's thousandths divided by 1,000
-    int64_t discountMinor = 0;  // granted on this line
-    int64_t costMinor = 0;      // carried, not used by the computation
+    double quantity = 0; // in units: the till's thousandths divided by 1,000
+    int64_t discountMinor = 0; // granted on this line
+    int64_t costMinor = 0; // carried, not used by the computation
     std::optional<int64_t> taxBp; // none: the cart's default rate applies
-    int64_t packQty = 1;        // pieces in one unit of this line
+    int64_t packQty = 1; // pieces in one unit of this line
 
     // Optional slots: leave a field as it is when its argument is std::nullopt.
     CartLine copyWith(std::optional<int64_t> unitPriceMinor = std::nullopt,
-                      std::optional<double> quantity = std::nullopt,
-                      std::optional<int64_t> discountMinor = std::nullopt) const;
+        std::optional<double> quantity = std::nullopt, std::optional<int64_t> discountMinor = std::nullopt) const;
 
     friend bool operator==(const CartLine&, const CartLine&) = default;
 };
@@ -36,7 +35,7 @@ struct CartLine {
 struct LineTotals {
     int64_t netMinor = 0; // after every discount; still holds the tax when tax is inclusive
     int64_t taxMinor = 0;
-    int64_t taxBp = 0;    // the rate applied, 0 for untaxed lines
+    int64_t taxBp = 0; // the rate applied, 0 for untaxed lines
 
     friend bool operator==(const LineTotals&, const LineTotals&) = default;
 };
@@ -56,9 +55,9 @@ struct CartTotals {
     int64_t lineDiscountMinor = 0;
     int64_t cartDiscountMinor = 0;
     int64_t discountMinor = 0; // line + cart + coupon discounts
-    int64_t taxMinor = 0;      // lines plus service fee
+    int64_t taxMinor = 0; // lines plus service fee
     int64_t totalMinor = 0;
-    std::vector<LineTotals> lines;    // in the order of the input lines
+    std::vector<LineTotals> lines; // in the order of the input lines
     std::vector<TaxRateTotals> taxes; // one per rate, ascending
     int64_t serviceFeeBp = 0;
     int64_t serviceFeeMinor = 0;
@@ -122,9 +121,9 @@ std::optional<int64_t> singleTaxBp(const CartTotals& totals);
 std::vector<int64_t> allocateLargestRemainder(int64_t amount, const std::vector<int64_t>& weights);
 
 // A service fee exists only for business types with tables and only when switched on.
-int64_t effectiveServiceFeeBp(bool hasTablesModule, int64_t storeFeeBp, bool storeFeeEnabled,
-                              const QString& storeFeeMode);
-int64_t effectiveServiceFeeFixedMinor(bool hasTablesModule, bool storeFeeEnabled, int64_t storeFixedMinor,
-                                      const QString& storeFeeMode);
+int64_t effectiveServiceFeeBp(
+    bool hasTablesModule, int64_t storeFeeBp, bool storeFeeEnabled, const QString& storeFeeMode);
+int64_t effectiveServiceFeeFixedMinor(
+    bool hasTablesModule, bool storeFeeEnabled, int64_t storeFixedMinor, const QString& storeFeeMode);
 
 } // namespace tarlex

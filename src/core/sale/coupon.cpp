@@ -127,8 +127,8 @@ bool couponRuleValid(const CouponRule& rule)
     return !rule.usageLimit || *rule.usageLimit > 0;
 }
 
-CouponCheck couponCheck(int64_t time, const CouponCodeRow& code, const QString& cartCurrency,
-                        const CouponRule& rule, int64_t usedCount)
+CouponCheck couponCheck(
+    int64_t time, const CouponCodeRow& code, const QString& cartCurrency, const CouponRule& rule, int64_t usedCount)
 {
     const PromotionRule& promotion = rule.promotion;
     if (code.deletedAt || code.promotionId != promotion.id || promotion.deletedAt || !couponRuleValid(rule)) {
@@ -150,8 +150,8 @@ CouponCheck couponCheck(int64_t time, const CouponCodeRow& code, const QString& 
     return CouponCheck::ok;
 }
 
-std::vector<CouponUsageRow> couponUsage(const std::vector<CouponUsageOrder>& orders,
-                                        const QHash<QString, CouponUsageCode>& codes)
+std::vector<CouponUsageRow> couponUsage(
+    const std::vector<CouponUsageOrder>& orders, const QHash<QString, CouponUsageCode>& codes)
 {
     std::vector<CouponUsageRow> rows;
     QHash<QString, size_t> rowOfGroup;
@@ -164,7 +164,8 @@ std::vector<CouponUsageRow> couponUsage(const std::vector<CouponUsageOrder>& ord
         const auto found = rowOfGroup.constFind(group);
         if (found == rowOfGroup.constEnd()) {
             rowOfGroup.insert(group, rows.size());
-            rows.push_back(CouponUsageRow{order.promotionCodeId, *order.couponCode, 1, order.codeDiscountMinor, false});
+            rows.push_back(
+                CouponUsageRow { order.promotionCodeId, *order.couponCode, 1, order.codeDiscountMinor, false });
         } else {
             CouponUsageRow& row = rows[*found];
             row.uses += 1;

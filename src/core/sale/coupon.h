@@ -19,7 +19,7 @@ struct CouponRule {
     QString targetKey; // "invoice" or "items"
     std::optional<int64_t> minTotalMinor;
     std::optional<int64_t> usageLimit; // uses through the shared codes, counted together
-    std::vector<QString> productIds;   // the products of an "items" coupon
+    std::vector<QString> productIds; // the products of an "items" coupon
 
     friend bool operator==(const CouponRule&, const CouponRule&) = default;
 };
@@ -84,10 +84,10 @@ QString generateCouponCode(const std::function<int()>& nextDigit);
 
 bool couponRuleValid(const CouponRule& rule);
 
-CouponCheck couponCheck(int64_t time, const CouponCodeRow& code, const QString& cartCurrency,
-                        const CouponRule& rule, int64_t usedCount);
+CouponCheck couponCheck(
+    int64_t time, const CouponCodeRow& code, const QString& cartCurrency, const CouponRule& rule, int64_t usedCount);
 
-std::vector<CouponUsageRow> couponUsage(const std::vector<CouponUsageOrder>& orders,
-                                        const QHash<QString, CouponUsageCode>& codes);
+std::vector<CouponUsageRow> couponUsage(
+    const std::vector<CouponUsageOrder>& orders, const QHash<QString, CouponUsageCode>& codes);
 
 } // namespace tarlex

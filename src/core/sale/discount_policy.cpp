@@ -21,9 +21,8 @@ std::optional<int64_t> flooredNumber(const nlohmann::ordered_json& value)
     if (value.is_number_integer()) {
         if (value.is_number_unsigned()) {
             const auto u = value.get<uint64_t>();
-            return u > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())
-                ? std::numeric_limits<int64_t>::max()
-                : static_cast<int64_t>(u);
+            return u > static_cast<uint64_t>(std::numeric_limits<int64_t>::max()) ? std::numeric_limits<int64_t>::max()
+                                                                                  : static_cast<int64_t>(u);
         }
         return value.get<int64_t>();
     }
@@ -93,8 +92,8 @@ QString DiscountPolicy::toString() const
 
 size_t qHash(const DiscountPolicy& policy, size_t seed) noexcept
 {
-    return qHashMulti(seed, policy.allowed, policy.maxPercentBp, policy.maxPerDay.has_value(),
-                      policy.maxPerDay.value_or(0));
+    return qHashMulti(
+        seed, policy.allowed, policy.maxPercentBp, policy.maxPerDay.has_value(), policy.maxPerDay.value_or(0));
 }
 
 QString discountDenialReason(DiscountDenial denial)
@@ -154,12 +153,12 @@ DiscountPolicy effectiveDiscountPolicy(const QString& roleKey, const std::option
         return normalizeDiscountPolicy(*own);
     }
     if (roleKey == QLatin1String("OWNER") || roleKey == QLatin1String("MANAGER")) {
-        return DiscountPolicy{true, 10000, std::nullopt};
+        return DiscountPolicy { true, 10000, std::nullopt };
     }
     if (roleKey == QLatin1String("CASHIER")) {
-        return DiscountPolicy{true, 1000, 2};
+        return DiscountPolicy { true, 1000, 2 };
     }
-    return DiscountPolicy{false, 0, 0};
+    return DiscountPolicy { false, 0, 0 };
 }
 
 int64_t maxDiscountMinor(int64_t percentBp, int64_t amountMinor)
@@ -181,8 +180,8 @@ int64_t discountPercentBp(int64_t discountMinor, int64_t amountMinor)
     return jsRound(static_cast<double>(checkedMul(discountMinor, 10000)) / static_cast<double>(amountMinor));
 }
 
-DiscountVerdict checkDiscount(int64_t discountMinor, const DiscountPolicy& policy, int64_t amountMinor,
-                              int64_t usedToday)
+DiscountVerdict checkDiscount(
+    int64_t discountMinor, const DiscountPolicy& policy, int64_t amountMinor, int64_t usedToday)
 {
     DiscountVerdict verdict;
     verdict.policy = normalizeDiscountPolicy(policy);
@@ -215,7 +214,7 @@ DiscountPolicy discountPrefillOnEnable(const std::optional<DiscountPolicy>& curr
             return normal.copyWith(true);
         }
     }
-    return DiscountPolicy{true, 1000, 3};
+    return DiscountPolicy { true, 1000, 3 };
 }
 
 } // namespace tarlex

@@ -13,8 +13,8 @@ namespace tarlex {
 // How far a staff member may discount at the till.
 struct DiscountPolicy {
     bool allowed = true;
-    int64_t maxPercentBp = 10000;        // 0 … 10,000 of the amount
-    std::optional<int64_t> maxPerDay;    // discounted sales per store day; none: no limit
+    int64_t maxPercentBp = 10000; // 0 … 10,000 of the amount
+    std::optional<int64_t> maxPerDay; // discounted sales per store day; none: no limit
 
     DiscountPolicy copyWith(std::optional<bool> allowed) const;
 
@@ -65,8 +65,8 @@ int64_t maxDiscountMinor(int64_t percentBp, int64_t amountMinor);
 // The discount as basis points of the amount (10,000 for an amount of 0 or less).
 int64_t discountPercentBp(int64_t discountMinor, int64_t amountMinor);
 
-DiscountVerdict checkDiscount(int64_t discountMinor, const DiscountPolicy& policy, int64_t amountMinor,
-                              int64_t usedToday);
+DiscountVerdict checkDiscount(
+    int64_t discountMinor, const DiscountPolicy& policy, int64_t amountMinor, int64_t usedToday);
 
 // Only the owner changes discount policies.
 bool canSetDiscountPolicy(const QString& roleKey);

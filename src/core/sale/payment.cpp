@@ -105,7 +105,7 @@ PaymentPlan computePayment(int64_t totalMinor, const std::vector<Tender>& tender
     }
 
     if (paid < due) {
-        return PaymentPlan{paid, due - paid, 0, 0, false};
+        return PaymentPlan { paid, due - paid, 0, 0, false };
     }
 
     int64_t change = 0;
@@ -124,7 +124,7 @@ PaymentPlan computePayment(int64_t totalMinor, const std::vector<Tender>& tender
         }
         change = std::max<int64_t>(0, checkedMul(step, q + bump));
     }
-    return PaymentPlan{paid, 0, change, checkedSub(checkedAdd(totalMinor, change), paid), true};
+    return PaymentPlan { paid, 0, change, checkedSub(checkedAdd(totalMinor, change), paid), true };
 }
 
 Settlement settle(int64_t totalMinor, const std::vector<Tender>& tenders, const PaymentContext& context)
@@ -134,7 +134,7 @@ Settlement settle(int64_t totalMinor, const std::vector<Tender>& tenders, const 
         = std::any_of(tenders.begin(), tenders.end(), [](const Tender& t) { return t.methodKey == kDebt; });
     std::vector<Tender> paying;
     std::copy_if(tenders.begin(), tenders.end(), std::back_inserter(paying),
-                 [](const Tender& t) { return t.methodKey != kDebt; });
+        [](const Tender& t) { return t.methodKey != kDebt; });
     // A sale that goes on credit is not cash-rounded.
     const PaymentContext effective = settlement.onCredit ? context.copyWith(0) : context;
     settlement.plan = computePayment(totalMinor, paying, effective);
@@ -152,7 +152,7 @@ Settlement settle(int64_t totalMinor, const std::vector<Tender>& tenders, const 
 int64_t cashDue(int64_t totalMinor, const std::vector<Tender>& tenders, const PaymentContext& context)
 {
     std::vector<Tender> withCash = tenders;
-    withCash.push_back(Tender{kCash, context.currencyCode, 0});
+    withCash.push_back(Tender { kCash, context.currencyCode, 0 });
     return computePayment(totalMinor, withCash, context).dueMinor;
 }
 
@@ -161,8 +161,8 @@ std::vector<int64_t> quickTenders(int64_t amountMinor, const QString& currencyCo
     const Currency currency = getCurrency(currencyCode);
     const int64_t step = std::max<int64_t>(currency.roundingStepMinor, 1);
     const int64_t unit = pow10Int64(currency.minorUnits);
-    static const std::vector<int64_t> withMinorDigits = {1, 5, 10, 20, 50, 100};
-    static const std::vector<int64_t> withoutMinorDigits = {250, 500, 1000, 5000, 10000, 25000, 50000};
+    static const std::vector<int64_t> withMinorDigits = { 1, 5, 10, 20, 50, 100 };
+    static const std::vector<int64_t> withoutMinorDigits = { 250, 500, 1000, 5000, 10000, 25000, 50000 };
     const std::vector<int64_t>& notes = currency.minorUnits > 0 ? withMinorDigits : withoutMinorDigits;
 
     std::vector<int64_t> candidates;

@@ -20,10 +20,10 @@ struct Tender {
 };
 
 struct PaymentContext {
-    QString currencyCode;        // the order's currency
-    QString secondaryCode;       // the second currency; the order's currency when there is none
+    QString currencyCode; // the order's currency
+    QString secondaryCode; // the second currency; the order's currency when there is none
     int64_t rateMicros = 1000000; // one unit of the second currency in order-currency units, × 10^6
-    int64_t cashStep = 0;        // 0 or 1: no cash rounding
+    int64_t cashStep = 0; // 0 or 1: no cash rounding
     CashRoundingMode roundingMode = CashRoundingMode::up;
 
     PaymentContext copyWith(std::optional<int64_t> cashStep) const;

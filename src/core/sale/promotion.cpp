@@ -61,8 +61,8 @@ std::optional<PromoOffer> PromoOffer::fromJson(const nlohmann::ordered_json& val
     if (id == value.end() || !id->is_string() || !startsAt || !priceMinor) {
         return std::nullopt;
     }
-    return PromoOffer{QString::fromStdString(id->get<std::string>()), *startsAt, jsonInteger(value, "endAt"),
-                      *priceMinor};
+    return PromoOffer { QString::fromStdString(id->get<std::string>()), *startsAt, jsonInteger(value, "endAt"),
+        *priceMinor };
 }
 
 QString toString(PromotionStatus status)
@@ -113,8 +113,8 @@ bool promotionActiveAt(const PromotionRule& rule, int64_t time)
     return !end || time < *end;
 }
 
-std::optional<int64_t> promoUnitPrice(int64_t priceMinor, const QString& currencyCode, const PromotionRule& rule,
-                                      int64_t packSize)
+std::optional<int64_t> promoUnitPrice(
+    int64_t priceMinor, const QString& currencyCode, const PromotionRule& rule, int64_t packSize)
 {
     if (priceMinor < 0 || !promotionRuleValid(rule)) {
         return std::nullopt;
@@ -133,16 +133,15 @@ std::optional<int64_t> promoUnitPrice(int64_t priceMinor, const QString& currenc
 }
 
 std::vector<PromoOffer> promoOffers(const std::vector<StoredPrice>& prices, const QString& wantedCode,
-                                    const std::optional<RateContext>& rate, const std::vector<PromotionRule>& rules,
-                                    int64_t packSize)
+    const std::optional<RateContext>& rate, const std::vector<PromotionRule>& rules, int64_t packSize)
 {
     std::vector<PromoOffer> offers;
     const std::optional<ResolvedPrice> resolved = resolvePrice(prices, wantedCode, rate);
     if (!resolved) {
         return offers;
     }
-    const auto source = std::find_if(prices.begin(), prices.end(),
-                                     [&](const StoredPrice& p) { return p.currencyCode == resolved->sourceCurrency; });
+    const auto source = std::find_if(
+        prices.begin(), prices.end(), [&](const StoredPrice& p) { return p.currencyCode == resolved->sourceCurrency; });
     if (source == prices.end()) {
         return offers;
     }
@@ -157,8 +156,8 @@ std::vector<PromoOffer> promoOffers(const std::vector<StoredPrice>& prices, cons
         if (!price || *price >= resolved->amountMinor) {
             continue;
         }
-        offers.push_back(PromoOffer{rule.id, rule.startsAt, earlierEnd(rule.endsAt, rule.endedAt),
-                                    std::max<int64_t>(*price, 0)});
+        offers.push_back(
+            PromoOffer { rule.id, rule.startsAt, earlierEnd(rule.endsAt, rule.endedAt), std::max<int64_t>(*price, 0) });
     }
     return offers;
 }
@@ -173,7 +172,8 @@ std::optional<PromoOffer> pickOffer(const std::vector<PromoOffer>& offers, int64
         const bool better = !best || offer.priceMinor < best->priceMinor
             || (offer.priceMinor == best->priceMinor
                 && (offer.startsAt < best->startsAt
-                    || (offer.startsAt == best->startsAt && QString::compare(offer.promotionId, best->promotionId) < 0)));
+                    || (offer.startsAt == best->startsAt
+                        && QString::compare(offer.promotionId, best->promotionId) < 0)));
         if (better) {
             best = offer;
         }
@@ -187,7 +187,7 @@ std::optional<AppliedPromo> applyOffer(int64_t priceMinor, const std::vector<Pro
     if (!best || best->priceMinor >= priceMinor) {
         return std::nullopt;
     }
-    return AppliedPromo{best->promotionId, best->priceMinor, priceMinor - best->priceMinor};
+    return AppliedPromo { best->promotionId, best->priceMinor, priceMinor - best->priceMinor };
 }
 
 int64_t promoLineDiscountMinor(int64_t unitDiscountMinor, double quantity)
@@ -200,8 +200,8 @@ int64_t promoLineDiscountMinor(int64_t unitDiscountMinor, double quantity)
 
 std::optional<StoredPrice> promoPriceSource(const std::vector<StoredPrice>& prices, const QString& currencyCode)
 {
-    const auto it = std::find_if(prices.begin(), prices.end(),
-                                 [&](const StoredPrice& p) { return p.currencyCode == currencyCode; });
+    const auto it = std::find_if(
+        prices.begin(), prices.end(), [&](const StoredPrice& p) { return p.currencyCode == currencyCode; });
     if (it != prices.end()) {
         return *it;
     }

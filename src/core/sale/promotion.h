@@ -20,7 +20,7 @@ struct PromotionRule {
     std::optional<int64_t> amountMinor;
     std::optional<QString> currencyCode; // of amountMinor and of a coupon's minimum total
     int64_t startsAt = 0;
-    std::optional<int64_t> endsAt;  // planned end
+    std::optional<int64_t> endsAt; // planned end
     std::optional<int64_t> endedAt; // ended by hand
     std::optional<int64_t> deletedAt;
 
@@ -68,13 +68,12 @@ bool promotionRuleValid(const PromotionRule& rule);
 bool promotionActiveAt(const PromotionRule& rule, int64_t time);
 
 // The promoted price of one unit (a pack counts the amount once per piece), or none.
-std::optional<int64_t> promoUnitPrice(int64_t priceMinor, const QString& currencyCode, const PromotionRule& rule,
-                                      int64_t packSize = 1);
+std::optional<int64_t> promoUnitPrice(
+    int64_t priceMinor, const QString& currencyCode, const PromotionRule& rule, int64_t packSize = 1);
 
 // The product's offers in the wanted currency; not filtered by time.
 std::vector<PromoOffer> promoOffers(const std::vector<StoredPrice>& prices, const QString& wantedCode,
-                                    const std::optional<RateContext>& rate, const std::vector<PromotionRule>& rules,
-                                    int64_t packSize = 1);
+    const std::optional<RateContext>& rate, const std::vector<PromotionRule>& rules, int64_t packSize = 1);
 
 // The lowest offer valid at `time`; ties to the earlier start, then the smaller id.
 std::optional<PromoOffer> pickOffer(const std::vector<PromoOffer>& offers, int64_t time);

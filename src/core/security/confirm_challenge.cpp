@@ -56,7 +56,7 @@ QString normalizeDigits(const QString& text)
 
 Challenge makeChallenge(double u1, double u2)
 {
-    return {static_cast<int>(std::floor(unit(u1) * 8)) + 2, static_cast<int>(std::floor(unit(u2) * 9)) + 1};
+    return { static_cast<int>(std::floor(unit(u1) * 8)) + 2, static_cast<int>(std::floor(unit(u2) * 9)) + 1 };
 }
 
 Challenge randomChallenge(const UnitSource& source)

@@ -20,8 +20,8 @@ std::optional<QByteArray> derive(const QString& pin, const QByteArray& salt, int
     const QByteArray password = pin.toUtf8();
     QByteArray out(length, '\0');
     const int rc = argon2id_hash_raw(static_cast<uint32_t>(t), static_cast<uint32_t>(m), static_cast<uint32_t>(p),
-                                     password.constData(), static_cast<size_t>(password.size()), salt.constData(),
-                                     static_cast<size_t>(salt.size()), out.data(), static_cast<size_t>(out.size()));
+        password.constData(), static_cast<size_t>(password.size()), salt.constData(), static_cast<size_t>(salt.size()),
+        out.data(), static_cast<size_t>(out.size()));
     if (rc != ARGON2_OK)
         return std::nullopt;
     return out;
@@ -128,7 +128,7 @@ std::optional<PinHash::Phc> PinHash::parse(const QString& stored)
     if (!salt || !hash || salt->size() < 8 || salt->size() > kMaxSaltBytes || hash->size() < 16
         || hash->size() > kMaxHashBytes)
         return std::nullopt;
-    return Phc{static_cast<int>(m->second), static_cast<int>(t->second), static_cast<int>(p->second), *salt, *hash};
+    return Phc { static_cast<int>(m->second), static_cast<int>(t->second), static_cast<int>(p->second), *salt, *hash };
 }
 
 QString PinHash::hash(const QString& pin, const RandomSource& random)
@@ -138,8 +138,8 @@ QString PinHash::hash(const QString& pin, const RandomSource& random)
         for (char& byte : salt) {
             const int value = random(256);
             if (value < 0 || value > 255)
-                throw ArgumentError(QStringLiteral("random"), QString::number(value),
-                                    QStringLiteral("muss zwischen 0 und 255 liegen"));
+                throw ArgumentError(
+                    QStringLiteral("random"), QString::number(value), QStringLiteral("muss zwischen 0 und 255 liegen"));
             byte = static_cast<char>(value);
         }
     } else {
@@ -149,8 +149,8 @@ QString PinHash::hash(const QString& pin, const RandomSource& random)
     const std::optional<QByteArray> digest = derive(pin, salt, kMemoryKiB, kPasses, kParallelism, kHashBytes);
     if (!digest)
         throw StateError(QStringLiteral("PIN-Hash fehlgeschlagen"));
-    return QStringLiteral("$argon2id$v=19$m=%1,t=%2,p=%3$").arg(kMemoryKiB).arg(kPasses).arg(kParallelism)
-           + b64(salt) + QLatin1Char('$') + b64(*digest);
+    return QStringLiteral("$argon2id$v=19$m=%1,t=%2,p=%3$").arg(kMemoryKiB).arg(kPasses).arg(kParallelism) + b64(salt)
+        + QLatin1Char('$') + b64(*digest);
 }
 
 bool PinHash::verify(const QString& pin, const QString& stored)
@@ -160,8 +160,8 @@ bool PinHash::verify(const QString& pin, const QString& stored)
         return false;
     // Argon2 refuses some combinations the reader lets through (memory below 8 KiB per
     // lane); that is a failed check, never an error.
-    const std::optional<QByteArray> digest = derive(pin, phc->salt, phc->m, phc->t, phc->p,
-                                                    static_cast<int>(phc->hash.size()));
+    const std::optional<QByteArray> digest
+        = derive(pin, phc->salt, phc->m, phc->t, phc->p, static_cast<int>(phc->hash.size()));
     return digest && constantTimeEquals(*digest, phc->hash);
 }
 
@@ -172,16 +172,14 @@ bool PinHash::isWellFormed(const QString& stored)
 
 std::future<QString> PinHash::hashAsync(QString pin, RandomSource random)
 {
-    return std::async(std::launch::async, [pin = std::move(pin), random = std::move(random)] {
-        return hash(pin, random);
-    });
+    return std::async(
+        std::launch::async, [pin = std::move(pin), random = std::move(random)] { return hash(pin, random); });
 }
 
 std::future<bool> PinHash::verifyAsync(QString pin, QString stored)
 {
-    return std::async(std::launch::async, [pin = std::move(pin), stored = std::move(stored)] {
-        return verify(pin, stored);
-    });
+    return std::async(
+        std::launch::async, [pin = std::move(pin), stored = std::move(stored)] { return verify(pin, stored); });
 }
 
 } // namespace tarlex

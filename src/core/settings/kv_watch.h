@@ -11,8 +11,12 @@ namespace tarlex {
 class KvWatchSubscription {
 public:
     KvWatchSubscription() = default;
-    explicit KvWatchSubscription(std::function<void()> cancel) : m_cancel(std::move(cancel)) {}
-    KvWatchSubscription(KvWatchSubscription&& other) noexcept : m_cancel(std::move(other.m_cancel))
+    explicit KvWatchSubscription(std::function<void()> cancel)
+        : m_cancel(std::move(cancel))
+    {
+    }
+    KvWatchSubscription(KvWatchSubscription&& other) noexcept
+        : m_cancel(std::move(other.m_cancel))
     {
         other.m_cancel = nullptr;
     }

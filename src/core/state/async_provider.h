@@ -14,27 +14,24 @@ namespace tarlex::state {
 
 namespace detail {
 
-template<class T>
-class AsyncNode;
+template <class T> class AsyncNode;
 
 /// Connects the handles given to one run of an async create function with its node. A
 /// re-create or disposal drops the channel, so results of an earlier run are ignored.
-template<class T>
-struct AsyncChannel {
+template <class T> struct AsyncChannel {
     AsyncNode<T>* node;
     bool once;
     bool finished = false;
 };
 
-template<class T>
-class AsyncNode final : public TypedNode<AsyncValue<T>> {
+template <class T> class AsyncNode final : public TypedNode<AsyncValue<T>> {
 public:
     /// The create function of the provider kinds: it receives a handle (Completer or
     /// StreamSink) built from the channel.
     using Create = std::function<void(Ref&, std::weak_ptr<AsyncChannel<T>>)>;
 
-    AsyncNode(ProviderContainer& container, const ProviderKey& key, const ProviderOptions& options, bool once,
-        Create create)
+    AsyncNode(
+        ProviderContainer& container, const ProviderKey& key, const ProviderOptions& options, bool once, Create create)
         : TypedNode<AsyncValue<T>>(container, key, options)
         , m_once(once)
         , m_create(std::move(create))
@@ -57,7 +54,7 @@ protected:
     {
         const AsyncValue<T> previous = this->hasValue() ? this->current() : AsyncValue<T>::loading();
         m_buildResult = AsyncValue<T>::loading().copyWithPrevious(previous);
-        m_channel = std::make_shared<AsyncChannel<T>>(AsyncChannel<T>{this, m_once});
+        m_channel = std::make_shared<AsyncChannel<T>>(AsyncChannel<T> { this, m_once });
         try {
             m_create(this->ref(), m_channel);
         } catch (...) {
@@ -75,8 +72,7 @@ private:
     AsyncValue<T> m_buildResult = AsyncValue<T>::loading();
 };
 
-template<class T>
-void sendToChannel(const std::weak_ptr<AsyncChannel<T>>& weak, AsyncValue<T> value)
+template <class T> void sendToChannel(const std::weak_ptr<AsyncChannel<T>>& weak, AsyncValue<T> value)
 {
     const std::shared_ptr<AsyncChannel<T>> channel = weak.lock();
     if (!channel || channel->finished) {
@@ -86,8 +82,7 @@ void sendToChannel(const std::weak_ptr<AsyncChannel<T>>& weak, AsyncValue<T> val
     channel->node->receive(std::move(value));
 }
 
-template<class T>
-ProviderError asyncError(const std::weak_ptr<AsyncChannel<T>>& weak, std::exception_ptr error)
+template <class T> ProviderError asyncError(const std::weak_ptr<AsyncChannel<T>>& weak, std::exception_ptr error)
 {
     const std::shared_ptr<AsyncChannel<T>> channel = weak.lock();
     const std::string name = channel ? channel->node->displayName() : std::string();
@@ -99,14 +94,12 @@ ProviderError asyncError(const std::weak_ptr<AsyncChannel<T>>& weak, std::except
 }
 
 /// The common part of FutureProvider and StreamProvider; Handle is Completer or StreamSink.
-template<class T, class Handle, bool Once>
-class AsyncProviderBase : public ProviderBase {
+template <class T, class Handle, bool Once> class AsyncProviderBase : public ProviderBase {
 public:
     using Value = AsyncValue<T>;
     using Node = AsyncNode<T>;
     using Create = std::function<void(Ref&, Handle)>;
-    template<class Arg>
-    using FamilyCreate = std::function<void(Ref&, const Arg&, Handle)>;
+    template <class Arg> using FamilyCreate = std::function<void(Ref&, const Arg&, Handle)>;
 
     /// Replaces the provider in a test container with a fixed value (data, error or loading).
     Override overrideWithValue(AsyncValue<T> value) const
@@ -114,8 +107,8 @@ public:
         return Override(key(), false,
             std::make_shared<const NodeFactory>(
                 [value](ProviderContainer& container, const ProviderKey& key, const ProviderOptions& options) {
-                    return std::make_unique<Node>(container, key, options, Once,
-                        [value](Ref&, std::weak_ptr<AsyncChannel<T>> channel) {
+                    return std::make_unique<Node>(
+                        container, key, options, Once, [value](Ref&, std::weak_ptr<AsyncChannel<T>> channel) {
                             if (value.isLoading()) {
                                 return;
                             }
@@ -126,16 +119,14 @@ public:
     }
     Override overrideWith(Create create) const { return Override(key(), false, factoryFor(std::move(create))); }
 
-    static std::unique_ptr<NodeBase> makeNode(ProviderContainer& container, const ProviderKey& key,
-        const ProviderOptions& options, Create create)
+    static std::unique_ptr<NodeBase> makeNode(
+        ProviderContainer& container, const ProviderKey& key, const ProviderOptions& options, Create create)
     {
         return std::make_unique<Node>(container, key, options, Once,
-            [create = std::move(create)](Ref& ref, std::weak_ptr<AsyncChannel<T>> channel) {
-                create(ref, Handle(std::move(channel)));
-            });
+            [create = std::move(create)](
+                Ref& ref, std::weak_ptr<AsyncChannel<T>> channel) { create(ref, Handle(std::move(channel))); });
     }
-    template<class Arg>
-    static Create bindArgument(const FamilyCreate<Arg>& create, const Arg& argument)
+    template <class Arg> static Create bindArgument(const FamilyCreate<Arg>& create, const Arg& argument)
     {
         return [create, argument](Ref& ref, Handle handle) { create(ref, argument, std::move(handle)); };
     }
@@ -145,8 +136,8 @@ protected:
         : ProviderBase(factoryFor(std::move(create)), std::move(options))
     {
     }
-    AsyncProviderBase(ProviderKey key, std::shared_ptr<const NodeFactory> factory,
-        std::shared_ptr<const ProviderOptions> options)
+    AsyncProviderBase(
+        ProviderKey key, std::shared_ptr<const NodeFactory> factory, std::shared_ptr<const ProviderOptions> options)
         : ProviderBase(std::move(key), std::move(factory), std::move(options))
     {
     }
@@ -165,10 +156,12 @@ private:
 /// Delivers the one result of a FutureProvider run. Copyable; call it now or later on the
 /// UI thread. Only the first call counts, and none once the provider was re-created or
 /// disposed (a late result of an old run is dropped).
-template<class T>
-class Completer {
+template <class T> class Completer {
 public:
-    explicit Completer(std::weak_ptr<detail::AsyncChannel<T>> channel) : m_channel(std::move(channel)) {}
+    explicit Completer(std::weak_ptr<detail::AsyncChannel<T>> channel)
+        : m_channel(std::move(channel))
+    {
+    }
 
     void complete(T value) const { detail::sendToChannel(m_channel, AsyncValue<T>::data(std::move(value))); }
     void fail(std::exception_ptr error) const
@@ -189,10 +182,12 @@ private:
 
 /// Feeds successive values (or errors) into a StreamProvider, e.g. from a watched database
 /// query; stop the source in `ref.onDispose`. Calls after a re-create or disposal are dropped.
-template<class T>
-class StreamSink {
+template <class T> class StreamSink {
 public:
-    explicit StreamSink(std::weak_ptr<detail::AsyncChannel<T>> channel) : m_channel(std::move(channel)) {}
+    explicit StreamSink(std::weak_ptr<detail::AsyncChannel<T>> channel)
+        : m_channel(std::move(channel))
+    {
+    }
 
     void add(T value) const { detail::sendToChannel(m_channel, AsyncValue<T>::data(std::move(value))); }
     /// An error that keeps the last value (hasValue() stays true).
@@ -214,8 +209,7 @@ private:
 ///     inline const auto healthProvider = FutureProvider<Health>([](Ref& ref, Completer<Health> done) {
 ///         ref.watch(cloudClientProvider)->checkHealth([done](Health h) { done.complete(h); });
 ///     });
-template<class T>
-class FutureProvider : public detail::AsyncProviderBase<T, Completer<T>, true> {
+template <class T> class FutureProvider : public detail::AsyncProviderBase<T, Completer<T>, true> {
     using Base = detail::AsyncProviderBase<T, Completer<T>, true>;
 
 public:
@@ -225,8 +219,7 @@ public:
     }
 
 private:
-    template<class, class>
-    friend class Family;
+    template <class, class> friend class Family;
 
     FutureProvider(detail::ProviderKey key, std::shared_ptr<const detail::NodeFactory> factory,
         std::shared_ptr<const ProviderOptions> options)
@@ -237,8 +230,7 @@ private:
 
 /// A value that changes over time: the create function subscribes to a source and adds each
 /// new value to the StreamSink. Loading until the first value; later values replace it.
-template<class T>
-class StreamProvider : public detail::AsyncProviderBase<T, StreamSink<T>, false> {
+template <class T> class StreamProvider : public detail::AsyncProviderBase<T, StreamSink<T>, false> {
     using Base = detail::AsyncProviderBase<T, StreamSink<T>, false>;
 
 public:
@@ -248,8 +240,7 @@ public:
     }
 
 private:
-    template<class, class>
-    friend class Family;
+    template <class, class> friend class Family;
 
     StreamProvider(detail::ProviderKey key, std::shared_ptr<const detail::NodeFactory> factory,
         std::shared_ptr<const ProviderOptions> options)
@@ -258,9 +249,7 @@ private:
     }
 };
 
-template<class T, class Arg>
-using FutureProviderFamily = Family<FutureProvider<T>, Arg>;
-template<class T, class Arg>
-using StreamProviderFamily = Family<StreamProvider<T>, Arg>;
+template <class T, class Arg> using FutureProviderFamily = Family<FutureProvider<T>, Arg>;
+template <class T, class Arg> using StreamProviderFamily = Family<StreamProvider<T>, Arg>;
 
 } // namespace tarlex::state

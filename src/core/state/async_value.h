@@ -12,8 +12,7 @@ namespace tarlex::state {
 /// after invalidate or a watched change) is loading *with* the previous value or error kept,
 /// so a screen can keep showing the old data while the new one comes (`isRefreshing()`).
 /// An error keeps the last value, too.
-template<class T>
-class AsyncValue {
+template <class T> class AsyncValue {
 public:
     using ValueType = T;
 
@@ -59,7 +58,7 @@ public:
 
     /// Picks one of three callbacks: loading() only while nothing is at hand yet (a refresh
     /// shows the previous value or error), then error(const ProviderError&), else data(const T&).
-    template<class OnData, class OnError, class OnLoading>
+    template <class OnData, class OnError, class OnLoading>
     decltype(auto) when(OnData&& onData, OnError&& onError, OnLoading&& onLoading) const
     {
         if (m_loading && !isRefreshing()) {
@@ -71,8 +70,7 @@ public:
         return std::forward<OnData>(onData)(*m_value);
     }
 
-    bool operator==(const AsyncValue& other) const
-        requires std::equality_comparable<T>
+    bool operator==(const AsyncValue& other) const requires std::equality_comparable<T>
     {
         return m_loading == other.m_loading && m_value == other.m_value && m_error == other.m_error;
     }

@@ -19,8 +19,7 @@ namespace tarlex::state {
 ///
 /// Use the aliases ProviderFamily, NotifierProviderFamily, FutureProviderFamily and
 /// StreamProviderFamily rather than this template.
-template<class P, class Arg>
-class Family : public detail::FamilyBase {
+template <class P, class Arg> class Family : public detail::FamilyBase {
 public:
     using Create = typename P::template FamilyCreate<Arg>;
 
@@ -30,11 +29,10 @@ public:
     }
 
     /// For kinds with a natural default (a notifier constructed from the argument).
-    explicit Family(ProviderOptions options = {})
-        requires requires { P::template defaultFamilyCreate<Arg>(); }
-        : Family(P::template defaultFamilyCreate<Arg>(), std::move(options))
+    explicit Family(ProviderOptions options = {}) requires requires
     {
-    }
+        P::template defaultFamilyCreate<Arg>();
+    } : Family(P::template defaultFamilyCreate<Arg>(), std::move(options)) { }
 
     /// The member for `argument`.
     P operator()(Arg argument) const { return P(keyFor(std::move(argument)), m_factory, m_options); }
@@ -43,15 +41,15 @@ public:
     /// `family(arg).overrideWith...`, which takes precedence.
     Override overrideWith(Create create) const
     {
-        return Override(detail::ProviderKey{origin(), nullptr}, true, makeFactory(std::move(create)));
+        return Override(detail::ProviderKey { origin(), nullptr }, true, makeFactory(std::move(create)));
     }
 
 private:
     static std::shared_ptr<const detail::NodeFactory> makeFactory(Create create)
     {
         return std::make_shared<const detail::NodeFactory>(
-            [create = std::move(create)](ProviderContainer& container, const detail::ProviderKey& key,
-                const ProviderOptions& options) {
+            [create = std::move(create)](
+                ProviderContainer& container, const detail::ProviderKey& key, const ProviderOptions& options) {
                 return P::makeNode(container, key, options, P::bindArgument(create, detail::argumentOf<Arg>(key)));
             });
     }

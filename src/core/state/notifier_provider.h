@@ -12,8 +12,7 @@
 namespace tarlex::state {
 
 namespace detail {
-template<class N>
-class NotifierNode;
+template <class N> class NotifierNode;
 }
 
 /// Base of a notifier: an object that owns a `state` of type S and offers the operations
@@ -31,8 +30,7 @@ class NotifierNode;
 /// The notifier object is made once per container; when something build() watched
 /// changes, or after invalidate, build() runs again on the same object (after the
 /// onDispose callbacks) and its result replaces the state.
-template<class S>
-class Notifier {
+template <class S> class Notifier {
 public:
     using State = S;
 
@@ -71,16 +69,14 @@ protected:
     Ref& ref() const { return m_node->ref(); }
 
 private:
-    template<class>
-    friend class detail::NotifierNode;
+    template <class> friend class detail::NotifierNode;
 
     detail::TypedNode<S>* m_node = nullptr;
 };
 
 namespace detail {
 
-template<class N>
-class NotifierNode final : public TypedNode<typename N::State> {
+template <class N> class NotifierNode final : public TypedNode<typename N::State> {
 public:
     using State = typename N::State;
     using Factory = std::function<std::unique_ptr<N>()>;
@@ -126,20 +122,17 @@ private:
 
 /// A provider whose value is the state of a notifier object N (derived from Notifier<S>).
 /// `read`/`watch`/`listen` give the state; `notifier(provider)` gives the object.
-template<class N>
-class NotifierProvider : public ProviderBase {
+template <class N> class NotifierProvider : public ProviderBase {
 public:
     using NotifierType = N;
     using Value = typename N::State;
     using Node = detail::NotifierNode<N>;
     using Create = std::function<std::unique_ptr<N>()>;
-    template<class Arg>
-    using FamilyCreate = std::function<std::unique_ptr<N>(const Arg&)>;
+    template <class Arg> using FamilyCreate = std::function<std::unique_ptr<N>(const Arg&)>;
 
     static_assert(std::is_base_of_v<Notifier<Value>, N>, "N must derive from Notifier<State>");
 
-    explicit NotifierProvider(ProviderOptions options = {})
-        requires std::default_initializable<N>
+    explicit NotifierProvider(ProviderOptions options = {}) requires std::default_initializable<N>
         : NotifierProvider([] { return std::make_unique<N>(); }, std::move(options))
     {
     }
@@ -151,26 +144,22 @@ public:
     /// Uses another notifier object (N or a subclass, e.g. with a fixed build()) in a test container.
     Override overrideWith(Create factory) const { return Override(key(), false, factoryFor(std::move(factory))); }
 
-    static std::unique_ptr<detail::NodeBase> makeNode(ProviderContainer& container, const detail::ProviderKey& key,
-        const ProviderOptions& options, Create factory)
+    static std::unique_ptr<detail::NodeBase> makeNode(
+        ProviderContainer& container, const detail::ProviderKey& key, const ProviderOptions& options, Create factory)
     {
         return std::make_unique<Node>(container, key, options, std::move(factory));
     }
-    template<class Arg>
-    static Create bindArgument(const FamilyCreate<Arg>& factory, const Arg& argument)
+    template <class Arg> static Create bindArgument(const FamilyCreate<Arg>& factory, const Arg& argument)
     {
         return [factory, argument] { return factory(argument); };
     }
-    template<class Arg>
-    static FamilyCreate<Arg> defaultFamilyCreate()
-        requires std::constructible_from<N, const Arg&>
+    template <class Arg> static FamilyCreate<Arg> defaultFamilyCreate() requires std::constructible_from<N, const Arg&>
     {
         return [](const Arg& argument) { return std::make_unique<N>(argument); };
     }
 
 private:
-    template<class, class>
-    friend class Family;
+    template <class, class> friend class Family;
 
     NotifierProvider(detail::ProviderKey key, std::shared_ptr<const detail::NodeFactory> factory,
         std::shared_ptr<const ProviderOptions> options)
@@ -187,22 +176,19 @@ private:
 };
 
 /// Notifiers keyed by an argument; by default each member's notifier is `N(arg)`.
-template<class N, class Arg>
-using NotifierProviderFamily = Family<NotifierProvider<N>, Arg>;
+template <class N, class Arg> using NotifierProviderFamily = Family<NotifierProvider<N>, Arg>;
 
 /// The notifier of a StateProvider: a plain value that anyone may set.
-template<class S>
-class StateController final : public Notifier<S> {
+template <class S> class StateController final : public Notifier<S> {
 public:
-    explicit StateController(std::function<S(Ref&)> initial) : m_initial(std::move(initial)) {}
+    explicit StateController(std::function<S(Ref&)> initial)
+        : m_initial(std::move(initial))
+    {
+    }
 
     S build(Ref& ref) override { return m_initial(ref); }
     void set(S next) { this->setState(std::move(next)); }
-    template<class F>
-    void update(F&& change)
-    {
-        this->setState(std::forward<F>(change)(this->state()));
-    }
+    template <class F> void update(F&& change) { this->setState(std::forward<F>(change)(this->state())); }
 
 private:
     std::function<S(Ref&)> m_initial;
@@ -211,13 +197,12 @@ private:
 /// A simple settable value (a selected tab, a filter text):
 ///     inline const auto searchTextProvider = StateProvider<QString>([](Ref&) { return QString(); });
 ///     container.notifier(searchTextProvider).set(u"milk"_s);
-template<class S>
-class StateProvider : public NotifierProvider<StateController<S>> {
+template <class S> class StateProvider : public NotifierProvider<StateController<S>> {
 public:
     explicit StateProvider(std::function<S(Ref&)> initial, ProviderOptions options = {})
         : NotifierProvider<StateController<S>>(
-              [initial = std::move(initial)] { return std::make_unique<StateController<S>>(initial); },
-              std::move(options))
+            [initial = std::move(initial)] { return std::make_unique<StateController<S>>(initial); },
+            std::move(options))
     {
     }
 };

@@ -11,8 +11,7 @@ namespace tarlex::state {
 
 namespace detail {
 
-template<class T>
-class ProviderNode final : public TypedNode<T> {
+template <class T> class ProviderNode final : public TypedNode<T> {
 public:
     using Create = std::function<T(Ref&)>;
 
@@ -50,14 +49,12 @@ private:
 ///
 /// The value is created on first use and cached; it is re-created when a watched provider
 /// changes or after invalidate. A create function that throws puts the provider in error.
-template<class T>
-class Provider : public ProviderBase {
+template <class T> class Provider : public ProviderBase {
 public:
     using Value = T;
     using Node = detail::ProviderNode<T>;
     using Create = std::function<T(Ref&)>;
-    template<class Arg>
-    using FamilyCreate = std::function<T(Ref&, const Arg&)>;
+    template <class Arg> using FamilyCreate = std::function<T(Ref&, const Arg&)>;
 
     explicit Provider(Create create, ProviderOptions options = {})
         : ProviderBase(factoryFor(std::move(create)), std::move(options))
@@ -70,20 +67,18 @@ public:
     }
     Override overrideWith(Create create) const { return Override(key(), false, factoryFor(std::move(create))); }
 
-    static std::unique_ptr<detail::NodeBase> makeNode(ProviderContainer& container, const detail::ProviderKey& key,
-        const ProviderOptions& options, Create create)
+    static std::unique_ptr<detail::NodeBase> makeNode(
+        ProviderContainer& container, const detail::ProviderKey& key, const ProviderOptions& options, Create create)
     {
         return std::make_unique<Node>(container, key, options, std::move(create));
     }
-    template<class Arg>
-    static Create bindArgument(const FamilyCreate<Arg>& create, const Arg& argument)
+    template <class Arg> static Create bindArgument(const FamilyCreate<Arg>& create, const Arg& argument)
     {
         return [create, argument](Ref& ref) { return create(ref, argument); };
     }
 
 private:
-    template<class, class>
-    friend class Family;
+    template <class, class> friend class Family;
 
     Provider(detail::ProviderKey key, std::shared_ptr<const detail::NodeFactory> factory,
         std::shared_ptr<const ProviderOptions> options)
@@ -99,7 +94,6 @@ private:
     }
 };
 
-template<class T, class Arg>
-using ProviderFamily = Family<Provider<T>, Arg>;
+template <class T, class Arg> using ProviderFamily = Family<Provider<T>, Arg>;
 
 } // namespace tarlex::state

@@ -14,8 +14,8 @@ class ProviderContainer;
 namespace detail {
 class NodeBase;
 /// Makes a provider's node in a container; a provider, an override and a family each hold one.
-using NodeFactory =
-    std::function<std::unique_ptr<NodeBase>(ProviderContainer&, const ProviderKey&, const ProviderOptions&)>;
+using NodeFactory
+    = std::function<std::unique_ptr<NodeBase>(ProviderContainer&, const ProviderKey&, const ProviderOptions&)>;
 } // namespace detail
 
 /// What every provider definition has: an identity (copies of a provider are the same
@@ -30,7 +30,7 @@ public:
 protected:
     /// A provider of its own: its identity is its factory.
     ProviderBase(std::shared_ptr<const detail::NodeFactory> factory, ProviderOptions options)
-        : m_key{factory.get(), nullptr}
+        : m_key { factory.get(), nullptr }
         , m_factory(std::move(factory))
         , m_options(std::make_shared<const ProviderOptions>(std::move(options)))
     {
@@ -86,10 +86,9 @@ protected:
     {
     }
 
-    template<class Arg>
-    ProviderKey keyFor(Arg argument) const
+    template <class Arg> ProviderKey keyFor(Arg argument) const
     {
-        return ProviderKey{origin(), std::make_shared<const ArgHolder<Arg>>(std::move(argument))};
+        return ProviderKey { origin(), std::make_shared<const ArgHolder<Arg>>(std::move(argument)) };
     }
 
     std::shared_ptr<const NodeFactory> m_factory;

@@ -214,7 +214,7 @@ void ProviderContainer::addDependency(NodeBase& dependent, NodeBase& dependency)
             return;
         }
     }
-    dependent.m_dependencies.push_back({&dependency, dependency.m_version});
+    dependent.m_dependencies.push_back({ &dependency, dependency.m_version });
     dependency.m_dependents.push_back(&dependent);
 }
 
@@ -410,8 +410,7 @@ void ProviderContainer::requireChangeAllowed(const NodeBase& node) const
     requireUsable(node.displayName());
     if (!m_buildStack.empty()) {
         throw ProviderError(node.displayName(),
-            "Ein Provider darf nicht geändert werden, während " + m_buildStack.back()->displayName()
-                + " erzeugt wird");
+            "Ein Provider darf nicht geändert werden, während " + m_buildStack.back()->displayName() + " erzeugt wird");
     }
 }
 

@@ -65,8 +65,7 @@ public:
 
     /// The provider's present value (a copy), creating or refreshing it first.
     /// Throws ProviderError when the provider is in error.
-    template<class P>
-    typename P::Value read(const P& provider)
+    template <class P> typename P::Value read(const P& provider)
     {
         auto& node = obtainTyped(provider);
         afterRead(node);
@@ -75,8 +74,7 @@ public:
 
     /// The notifier object of a NotifierProvider, to call its operations. It lives until the
     /// provider is disposed (for an auto-dispose provider: keep a listener meanwhile).
-    template<class P>
-    typename P::NotifierType& notifier(const P& provider)
+    template <class P> typename P::NotifierType& notifier(const P& provider)
     {
         auto& node = obtainTyped(provider);
         afterRead(node);
@@ -86,7 +84,7 @@ public:
     /// Calls `onChange(const Value* previous, const Value& next)` after each change of the
     /// provider until the returned subscription is closed or destroyed. `previous` is null
     /// when the provider held an error before, and for the immediate call.
-    template<class P, class F>
+    template <class P, class F>
     [[nodiscard]] Subscription listen(const P& provider, F&& onChange, ListenOptions options = {})
     {
         using V = typename P::Value;
@@ -122,15 +120,13 @@ private:
     friend class Subscription;
     friend class detail::NodeBase;
 
-    template<class P>
-    typename P::Node& obtainTyped(const P& provider)
+    template <class P> typename P::Node& obtainTyped(const P& provider)
     {
         static_assert(std::is_base_of_v<ProviderBase, P>, "not a provider");
         return static_cast<typename P::Node&>(obtain(provider));
     }
 
-    template<class P>
-    typename P::Value watchFrom(detail::NodeBase& dependent, const P& provider)
+    template <class P> typename P::Value watchFrom(detail::NodeBase& dependent, const P& provider)
     {
         requireBuilding(dependent);
         auto& node = obtainTyped(provider);

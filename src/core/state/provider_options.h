@@ -20,7 +20,7 @@ enum class Notify {
 /// `Provider<int>(create, {.name = "taxRateProvider", .autoDispose = true})`.
 struct ProviderOptions {
     /// Shown in errors (and cycle reports); by convention the variable's name.
-    std::string name{};
+    std::string name {};
     /// Dispose the provider once nothing listens to it or watches it (see ProviderContainer).
     bool autoDispose = false;
     Notify notify = Notify::WhenNotEqual;
@@ -32,7 +32,7 @@ struct ListenOptions {
     bool fireImmediately = false;
     /// Called instead of the value listener when the provider now holds an error (plain and
     /// notifier providers; async providers carry errors inside their AsyncValue).
-    std::function<void(const ProviderError&)> onError{};
+    std::function<void(const ProviderError&)> onError {};
 };
 
 } // namespace tarlex::state

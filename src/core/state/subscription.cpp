@@ -4,9 +4,13 @@
 
 namespace tarlex::state {
 
-Subscription::Subscription(std::weak_ptr<detail::ListenerBase> listener) : m_listener(std::move(listener)) {}
+Subscription::Subscription(std::weak_ptr<detail::ListenerBase> listener)
+    : m_listener(std::move(listener))
+{
+}
 
-Subscription::Subscription(Subscription&& other) noexcept : m_listener(std::move(other.m_listener))
+Subscription::Subscription(Subscription&& other) noexcept
+    : m_listener(std::move(other.m_listener))
 {
     other.m_listener.reset();
 }

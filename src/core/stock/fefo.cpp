@@ -1,7 +1,7 @@
 #include "core/stock/fefo.h"
 
-#include "core/js_string.h"
 #include "core/format/civil_time.h"
+#include "core/js_string.h"
 #include "core/money/js_math.h"
 
 #include <QRegularExpression>
@@ -155,7 +155,7 @@ std::optional<CivilDay> readDayKey(const QString& key)
     if (!m.hasMatch()) {
         return std::nullopt;
     }
-    return CivilDay{m.captured(1).toLongLong(), m.captured(2).toLongLong(), m.captured(3).toLongLong()};
+    return CivilDay { m.captured(1).toLongLong(), m.captured(2).toLongLong(), m.captured(3).toLongLong() };
 }
 
 // The day key moved by whole years, the day clamped to the month's end.
@@ -173,7 +173,7 @@ bool allDigits(const QString& s)
 
 ExpiryParse invalid()
 {
-    return ExpiryParse{QStringLiteral("invalid"), std::nullopt, false};
+    return ExpiryParse { QStringLiteral("invalid"), std::nullopt, false };
 }
 
 } // namespace
@@ -237,7 +237,7 @@ double shortfallFromExpiry(const FefoResult& result)
         return 0;
     }
     const double expired = std::accumulate(result.expired.begin(), result.expired.end(), 0.0,
-                                           [](double sum, const Lot& lot) { return sum + lot.quantity; });
+        [](double sum, const Lot& lot) { return sum + lot.quantity; });
     return roundMilli(std::min(result.remaining, expired));
 }
 
@@ -246,7 +246,7 @@ double expiryShortfall(const std::vector<Lot>& lots, const QString& today, doubl
     std::vector<Lot> withUndated = lots;
     const double undated = undatedQuantity(lots, stock);
     if (undated > 0) {
-        withUndated.push_back(Lot{QString(), std::nullopt, std::nullopt, undated, 0, QString()});
+        withUndated.push_back(Lot { QString(), std::nullopt, std::nullopt, undated, 0, QString() });
     }
     return shortfallFromExpiry(allocateFefo(withUndated, today, requested));
 }
@@ -288,15 +288,15 @@ double sellableStock(const std::vector<Lot>& lots, const QString& today, double 
     return fromMilli(std::max<int64_t>(0, toMilli(stock) - expiredMilli(lots, today)));
 }
 
-std::vector<Lot> lotsAfterMovement(const std::vector<Lot>& lots, const LotMovement& movement, const QString& day,
-                                   double stockBefore)
+std::vector<Lot> lotsAfterMovement(
+    const std::vector<Lot>& lots, const LotMovement& movement, const QString& day, double stockBefore)
 {
     std::vector<int64_t> milli(lots.size());
     std::transform(lots.begin(), lots.end(), milli.begin(),
-                   [](const Lot& lot) { return std::max<int64_t>(0, toMilli(lot.quantity)); });
+        [](const Lot& lot) { return std::max<int64_t>(0, toMilli(lot.quantity)); });
     const int64_t before = toMilli(stockBefore);
     const int64_t delta = toMilli(movement.quantity);
-    const int64_t inLots = std::accumulate(milli.begin(), milli.end(), int64_t{0});
+    const int64_t inLots = std::accumulate(milli.begin(), milli.end(), int64_t { 0 });
     const std::vector<size_t> expired = expiredFirst(lots, day);
     const std::vector<size_t> valid = validByFefo(lots, day);
 
@@ -322,7 +322,7 @@ std::vector<Lot> lotsAfterMovement(const std::vector<Lot>& lots, const LotMoveme
 
     // The lots never hold more than the stock.
     const int64_t after = std::max<int64_t>(0, before + delta);
-    const int64_t held = std::accumulate(milli.begin(), milli.end(), int64_t{0});
+    const int64_t held = std::accumulate(milli.begin(), milli.end(), int64_t { 0 });
     if (held > after) {
         take(milli, valid, take(milli, expired, held - after));
     }
@@ -377,7 +377,7 @@ ExpiryParse parseExpiryInput(const QString& text, const QString& today)
     }
     latin = jsTrim(latin);
     if (latin.isEmpty()) {
-        return ExpiryParse{QStringLiteral("empty"), std::nullopt, false};
+        return ExpiryParse { QStringLiteral("empty"), std::nullopt, false };
     }
     // The white space of the separators is the ECMAScript set (no-break and other wide
     // spaces included); PCRE's \s without Unicode properties knows only ASCII.
@@ -460,7 +460,7 @@ ExpiryParse parseExpiryInput(const QString& text, const QString& today)
     if (QString::compare(key, plusYears(*now, -1)) < 0 || QString::compare(key, plusYears(*now, 15)) > 0) {
         return invalid();
     }
-    return ExpiryParse{QStringLiteral("ok"), key, QString::compare(key, today) < 0};
+    return ExpiryParse { QStringLiteral("ok"), key, QString::compare(key, today) < 0 };
 }
 
 } // namespace tarlex

@@ -16,23 +16,23 @@ struct Lot {
     QString id;
     std::optional<QString> lotNumber;
     std::optional<QString> expiryDate; // none or empty: no expiry
-    double quantity = 0;               // base units (stored thousandths ÷ 1000)
+    double quantity = 0; // base units (stored thousandths ÷ 1000)
     int64_t costMinor = 0;
-    QString receivedAt;                // ISO-8601 UTC
+    QString receivedAt; // ISO-8601 UTC
 
     Lot withQuantity(double newQuantity) const;
     friend bool operator==(const Lot&, const Lot&) = default;
 };
 
 struct LotMovement {
-    QString typeKey;  // "SALE", "TRANSFER", "ADJUSTMENT", ...
+    QString typeKey; // "SALE", "TRANSFER", "ADJUSTMENT", ...
     double quantity = 0; // signed base units; negative goes out
     std::optional<QString> lotId;
 };
 
 struct FefoResult {
-    double remaining = 0;       // what valid lots left uncovered
-    std::vector<Lot> expired;   // expired lots passed over on the way
+    double remaining = 0; // what valid lots left uncovered
+    std::vector<Lot> expired; // expired lots passed over on the way
     friend bool operator==(const FefoResult&, const FefoResult&) = default;
 };
 
@@ -72,8 +72,8 @@ double expiredQuantity(const std::vector<Lot>& lots, const QString& today);
 double sellableStock(const std::vector<Lot>& lots, const QString& today, double stock);
 
 // The lots after one stock movement on `day`, given the product's stock before it.
-std::vector<Lot> lotsAfterMovement(const std::vector<Lot>& lots, const LotMovement& movement, const QString& day,
-                                   double stockBefore);
+std::vector<Lot> lotsAfterMovement(
+    const std::vector<Lot>& lots, const LotMovement& movement, const QString& day, double stockBefore);
 
 std::vector<ExpiryEntry> expiryReport(const std::vector<Lot>& lots, const QString& today);
 

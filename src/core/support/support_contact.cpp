@@ -13,8 +13,7 @@ using json = nlohmann::ordered_json;
 bool isE164(const QString& text)
 {
     // Whole-text match: "$" alone would also accept a final line feed.
-    static const QRegularExpression pattern(
-        QRegularExpression::anchoredPattern(QStringLiteral("\\+[1-9]\\d{6,14}")));
+    static const QRegularExpression pattern(QRegularExpression::anchoredPattern(QStringLiteral("\\+[1-9]\\d{6,14}")));
     return pattern.match(text).hasMatch();
 }
 
@@ -44,7 +43,7 @@ QByteArray formEncode(const QString& text)
 
 SupportContact SupportContact::defaultContact()
 {
-    return SupportContact{QStringLiteral("+9647700000000"), QStringLiteral("+9647700000000")};
+    return SupportContact { QStringLiteral("+9647700000000"), QStringLiteral("+9647700000000") };
 }
 
 std::optional<SupportContact> SupportContact::tryParse(const json& value)
@@ -58,8 +57,8 @@ std::optional<SupportContact> SupportContact::tryParse(const json& value)
     const json& whatsappValue = (whatsapp == value.end() || whatsapp->is_null()) ? *phone : *whatsapp;
     if (!whatsappValue.is_string())
         return std::nullopt;
-    SupportContact contact{QString::fromStdString(phone->get<std::string>()),
-                           QString::fromStdString(whatsappValue.get<std::string>())};
+    SupportContact contact { QString::fromStdString(phone->get<std::string>()),
+        QString::fromStdString(whatsappValue.get<std::string>()) };
     if (!isE164(contact.phoneE164) || !isE164(contact.whatsappE164))
         return std::nullopt;
     return contact;
@@ -77,7 +76,7 @@ std::optional<SupportContact> SupportContact::decode(const std::optional<QString
 
 json SupportContact::toJson() const
 {
-    return json{{"phoneE164", phoneE164.toStdString()}, {"whatsappE164", whatsappE164.toStdString()}};
+    return json { { "phoneE164", phoneE164.toStdString() }, { "whatsappE164", whatsappE164.toStdString() } };
 }
 
 QString SupportContact::encode() const
@@ -98,7 +97,7 @@ QString SupportContact::whatsappDigits() const
 QUrl SupportContact::whatsappUri(const QString& message) const
 {
     const QByteArray text = QByteArrayLiteral("https://") + kWhatsAppChatHost + '/' + whatsappDigits().toLatin1()
-                            + QByteArrayLiteral("?text=") + formEncode(message);
+        + QByteArrayLiteral("?text=") + formEncode(message);
     return QUrl::fromEncoded(text, QUrl::StrictMode);
 }
 
@@ -111,8 +110,8 @@ SupportContactFeed::SupportContactFeed(KvWatch& store, Listener listener)
     : m_listener(std::move(listener))
     , m_current(SupportContact::defaultContact())
 {
-    m_subscription = store.watch(QString::fromLatin1(kSupportContactKey),
-                                 [this](const std::optional<QString>& text) { receive(text); });
+    m_subscription = store.watch(
+        QString::fromLatin1(kSupportContactKey), [this](const std::optional<QString>& text) { receive(text); });
 }
 
 void SupportContactFeed::receive(const std::optional<QString>& text)

@@ -8,18 +8,17 @@ const state::Provider<std::shared_ptr<KvWatch>> kvWatchProvider(
     [](state::Ref&) -> std::shared_ptr<KvWatch> {
         throw StateError(QStringLiteral("Kein Schlüsselwertspeicher eingerichtet"));
     },
-    {.name = "kvWatchProvider"});
+    { .name = "kvWatchProvider" });
 
 const state::StreamProvider<SupportContact> supportContactStreamProvider(
     [](state::Ref& ref, state::StreamSink<SupportContact> sink) {
         std::shared_ptr<KvWatch> store = ref.watch(kvWatchProvider);
-        auto feed = std::make_shared<SupportContactFeed>(*store, [sink](const SupportContact& contact) {
-            sink.add(contact);
-        });
+        auto feed = std::make_shared<SupportContactFeed>(
+            *store, [sink](const SupportContact& contact) { sink.add(contact); });
         // The store outlives the feed that watches it.
         ref.onDispose([feed, store] { feed->stop(); });
     },
-    {.name = "supportContactStreamProvider"});
+    { .name = "supportContactStreamProvider" });
 
 const state::Provider<SupportContact> supportContactProvider(
     [](state::Ref& ref) {
@@ -28,6 +27,6 @@ const state::Provider<SupportContact> supportContactProvider(
             return *contact;
         return SupportContact::defaultContact();
     },
-    {.name = "supportContactProvider"});
+    { .name = "supportContactProvider" });
 
 } // namespace tarlex

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "core/settings/kv_watch.h"
-#include "core/support/support_contact.h"
 #include "core/state/async_provider.h"
 #include "core/state/provider.h"
+#include "core/support/support_contact.h"
 
 #include <memory>
 

@@ -2,10 +2,10 @@
 
 // The program values that converted columns hold.
 
-#include "core/sale/discount_policy.h"
 #include "core/i18n_field.h"
 #include "core/kitchen/print_stations.h"
 #include "core/pos/fulfillment.h"
+#include "core/sale/discount_policy.h"
 
 #include <QString>
 

@@ -13,7 +13,7 @@ SoldLine line(std::optional<QString> product, double qty, int64_t subtotal, int6
 {
     SoldLine l;
     l.productId = std::move(product);
-    l.nameI18n = {{QStringLiteral("en"), l.productId.value_or(QStringLiteral("free"))}};
+    l.nameI18n = { { QStringLiteral("en"), l.productId.value_or(QStringLiteral("free")) } };
     l.quantity = qty;
     l.subtotalMinor = subtotal;
     l.costMinor = cost;
@@ -36,23 +36,23 @@ SoldOrder order(std::vector<SoldLine> lines, int64_t total, int64_t tax = 0, std
 
 TEST(Reports, TaxInLines)
 {
-    SoldOrder o = order({line("a", 1, 6000), line("b", 1, 4000)}, 11500, 1500);
-    EXPECT_EQ(taxInLines(o), (std::vector<int64_t>{0, 0})); // added on top
-    o.totalMinor = 10000;                                   // included in the prices
-    EXPECT_EQ(taxInLines(o), (std::vector<int64_t>{900, 600}));
+    SoldOrder o = order({ line("a", 1, 6000), line("b", 1, 4000) }, 11500, 1500);
+    EXPECT_EQ(taxInLines(o), (std::vector<int64_t> { 0, 0 })); // added on top
+    o.totalMinor = 10000; // included in the prices
+    EXPECT_EQ(taxInLines(o), (std::vector<int64_t> { 900, 600 }));
     o.serviceTaxMinor = 500;
-    EXPECT_EQ(taxInLines(o), (std::vector<int64_t>{600, 400}));
+    EXPECT_EQ(taxInLines(o), (std::vector<int64_t> { 600, 400 }));
     o.lines[0].taxBp = 1500;
     o.lines[0].taxMinor = 783;
     o.lines[1].taxMinor = 11;
-    EXPECT_EQ(taxInLines(o), (std::vector<int64_t>{783, 11}));
-    EXPECT_EQ(taxInLines(order({line("a", 1, 6000)}, 5000, 0)), (std::vector<int64_t>{0}));
+    EXPECT_EQ(taxInLines(o), (std::vector<int64_t> { 783, 11 }));
+    EXPECT_EQ(taxInLines(order({ line("a", 1, 6000) }, 5000, 0)), (std::vector<int64_t> { 0 }));
     EXPECT_TRUE(taxInLines(order({}, 100, 10)).empty());
 }
 
 TEST(Reports, DiscountTotalsSkipVoidedOrders)
 {
-    SoldOrder a = order({line("a", 1, 1000), line("b", 1, 1000)}, 1800);
+    SoldOrder a = order({ line("a", 1, 1000), line("b", 1, 1000) }, 1800);
     a.lines[0].promoDiscountMinor = 100;
     a.lines[1].promoDiscountMinor = 50;
     a.discountMinor = 30;
@@ -61,16 +61,16 @@ TEST(Reports, DiscountTotalsSkipVoidedOrders)
     v.voidedAt = QStringLiteral("2025-03-07T11:00:00Z");
     SoldOrder emptyVoid = a;
     emptyVoid.voidedAt = QString(); // an empty void time is a valid order
-    EXPECT_EQ(discountTotals({a, v, emptyVoid}), (DiscountTotals{360, 300, 40}));
+    EXPECT_EQ(discountTotals({ a, v, emptyVoid }), (DiscountTotals { 360, 300, 40 }));
 }
 
 TEST(Reports, AllProducts)
 {
-    const std::vector<SoldOrder> orders{
-        order({line("milk", 2, 1000, 300, 6), line(std::nullopt, 1, 500), line("bread", 1.5, 3000, 1001)}, 4500),
-        order({line("bread", 0.0005, 0), line(std::nullopt, 1, 700)}, 700),
-        order({line("milk", 1, 99999)}, 99999, 0, QStringLiteral("2025-03-07T12:00:00Z")),
-        order({line("eggs", 1, 1200)}, 1200),
+    const std::vector<SoldOrder> orders {
+        order({ line("milk", 2, 1000, 300, 6), line(std::nullopt, 1, 500), line("bread", 1.5, 3000, 1001) }, 4500),
+        order({ line("bread", 0.0005, 0), line(std::nullopt, 1, 700) }, 700),
+        order({ line("milk", 1, 99999) }, 99999, 0, QStringLiteral("2025-03-07T12:00:00Z")),
+        order({ line("eggs", 1, 1200) }, 1200),
     };
     const auto top = allProducts(orders);
     ASSERT_EQ(top.size(), 4u);
@@ -79,7 +79,7 @@ TEST(Reports, AllProducts)
     EXPECT_EQ(top[0].profitMinor, 3000 - 1502);
     EXPECT_EQ(top[1].productId, std::nullopt);
     EXPECT_EQ(top[1].revenueMinor, 1200);
-    EXPECT_EQ(top[1].nameI18n, (LocalizedText{{"en", "free"}}));
+    EXPECT_EQ(top[1].nameI18n, (LocalizedText { { "en", "free" } }));
     EXPECT_EQ(top[2].productId, QStringLiteral("eggs")); // equal revenue: first sold stays first
     EXPECT_EQ(top[3].productId, QStringLiteral("milk"));
     EXPECT_DOUBLE_EQ(top[3].quantity, 12);
@@ -88,56 +88,57 @@ TEST(Reports, AllProducts)
 
 TEST(Reports, ProfitSummary)
 {
-    const std::vector<SoldOrder> orders{
-        order({line("a", 2, 10000, 2500), line("b", 1, 1500), line(std::nullopt, 1, 500)}, 11500, 1500),
-        order({line("c", 1, 5000, 1000)}, 5000, 0, QStringLiteral("2025-03-07T12:00:00Z")),
+    const std::vector<SoldOrder> orders {
+        order({ line("a", 2, 10000, 2500), line("b", 1, 1500), line(std::nullopt, 1, 500) }, 11500, 1500),
+        order({ line("c", 1, 5000, 1000) }, 5000, 0, QStringLiteral("2025-03-07T12:00:00Z")),
     };
     const ProfitSummary s = profitSummary(orders);
-    EXPECT_EQ(s, (ProfitSummary{11500, 5000, 5000, 1, 1, 0}));
-    EXPECT_EQ(profitSummary({}), (ProfitSummary{}));
-    EXPECT_EQ(profitSummary({order({line("a", 1, 0, 10)}, 0)}).marginBp, 0);
+    EXPECT_EQ(s, (ProfitSummary { 11500, 5000, 5000, 1, 1, 0 }));
+    EXPECT_EQ(profitSummary({}), (ProfitSummary {}));
+    EXPECT_EQ(profitSummary({ order({ line("a", 1, 0, 10) }, 0) }).marginBp, 0);
 
-    const auto bad = order({line("a", std::numeric_limits<double>::infinity(), 100, 5)}, 100);
-    EXPECT_THROW(profitSummary({bad}), ArgumentError);
-    EXPECT_THROW(allProducts({bad}), ArgumentError);
+    const auto bad = order({ line("a", std::numeric_limits<double>::infinity(), 100, 5) }, 100);
+    EXPECT_THROW(profitSummary({ bad }), ArgumentError);
+    EXPECT_THROW(allProducts({ bad }), ArgumentError);
 }
 
 TEST(NetProfit, ExpensesAndPayroll)
 {
     const QString IQD = QStringLiteral("IQD");
     const QString USD = QStringLiteral("USD");
-    const RatePair pair{USD, IQD}; // 1 USD = 1310 IQD
-    const std::vector<NetProfitExpense> expenses{
-        {QStringLiteral("rent"), std::nullopt, IQD, 100000, std::nullopt, false},
-        {std::nullopt, QStringLiteral("c1"), IQD, 30000, std::nullopt, false},
-        {QStringLiteral("ignored"), QStringLiteral("c1"), USD, 1000, 1'310'000'000, false}, // 10 USD
-        {std::nullopt, QStringLiteral("c2"), USD, 500, std::nullopt, false},               // no rate
-        {std::nullopt, QStringLiteral("c2"), QStringLiteral("EUR"), 700, 1'400'000'000, false}, // not the pair
-        {QStringLiteral("rent"), std::nullopt, IQD, 999999, std::nullopt, true},
-        {std::nullopt, QStringLiteral("c3"), IQD, 43100, std::nullopt, false},
+    const RatePair pair { USD, IQD }; // 1 USD = 1310 IQD
+    const std::vector<NetProfitExpense> expenses {
+        { QStringLiteral("rent"), std::nullopt, IQD, 100000, std::nullopt, false },
+        { std::nullopt, QStringLiteral("c1"), IQD, 30000, std::nullopt, false },
+        { QStringLiteral("ignored"), QStringLiteral("c1"), USD, 1000, 1'310'000'000, false }, // 10 USD
+        { std::nullopt, QStringLiteral("c2"), USD, 500, std::nullopt, false }, // no rate
+        { std::nullopt, QStringLiteral("c2"), QStringLiteral("EUR"), 700, 1'400'000'000, false }, // not the pair
+        { QStringLiteral("rent"), std::nullopt, IQD, 999999, std::nullopt, true },
+        { std::nullopt, QStringLiteral("c3"), IQD, 43100, std::nullopt, false },
     };
-    const std::vector<NetProfitPayout> payouts{{IQD, 250000}, {USD, 300}, {USD, 200}};
+    const std::vector<NetProfitPayout> payouts { { IQD, 250000 }, { USD, 300 }, { USD, 200 } };
     const NetProfitResult r = netProfit(expenses, true, payouts, true, IQD, pair, 1'000'000);
     EXPECT_TRUE(r.hasCosts);
-    EXPECT_EQ(r.lines, (std::vector<NetProfitLine>{{"salesProfit", 1'000'000}, {"expenses", -186200}, {"payroll", -250000}}));
+    EXPECT_EQ(r.lines,
+        (std::vector<NetProfitLine> { { "salesProfit", 1'000'000 }, { "expenses", -186200 }, { "payroll", -250000 } }));
     EXPECT_EQ(r.netMinor, 563800);
     ASSERT_EQ(r.categories.size(), 3u);
-    EXPECT_EQ(r.categories[0], (NetProfitCategory{"rent", std::nullopt, 100000}));
-    EXPECT_EQ(r.categories[1], (NetProfitCategory{std::nullopt, "c1", 43100})); // 30000 + 13100; ties by key text
-    EXPECT_EQ(r.categories[2], (NetProfitCategory{std::nullopt, "c3", 43100}));
-    EXPECT_EQ(r.unconvertedExpenses, (std::vector<UnconvertedAmount>{{700, "EUR"}, {500, USD}}));
-    EXPECT_EQ(r.unconvertedPayroll, (std::vector<UnconvertedAmount>{{500, USD}}));
+    EXPECT_EQ(r.categories[0], (NetProfitCategory { "rent", std::nullopt, 100000 }));
+    EXPECT_EQ(r.categories[1], (NetProfitCategory { std::nullopt, "c1", 43100 })); // 30000 + 13100; ties by key text
+    EXPECT_EQ(r.categories[2], (NetProfitCategory { std::nullopt, "c3", 43100 }));
+    EXPECT_EQ(r.unconvertedExpenses, (std::vector<UnconvertedAmount> { { 700, "EUR" }, { 500, USD } }));
+    EXPECT_EQ(r.unconvertedPayroll, (std::vector<UnconvertedAmount> { { 500, USD } }));
 
     const NetProfitResult none = netProfit(expenses, false, payouts, false, IQD, pair, 1234);
     EXPECT_FALSE(none.hasCosts);
-    EXPECT_EQ(none.lines, (std::vector<NetProfitLine>{{"salesProfit", 1234}}));
+    EXPECT_EQ(none.lines, (std::vector<NetProfitLine> { { "salesProfit", 1234 } }));
     EXPECT_EQ(none.netMinor, 1234);
     EXPECT_TRUE(none.categories.empty());
     EXPECT_TRUE(none.unconvertedPayroll.empty());
 
     const NetProfitResult noPair = netProfit(expenses, true, {}, false, IQD, std::nullopt, 0);
-    EXPECT_EQ(noPair.lines.back(), (NetProfitLine{"expenses", -173100}));
-    EXPECT_EQ(noPair.unconvertedExpenses, (std::vector<UnconvertedAmount>{{700, "EUR"}, {1500, USD}}));
+    EXPECT_EQ(noPair.lines.back(), (NetProfitLine { "expenses", -173100 }));
+    EXPECT_EQ(noPair.unconvertedExpenses, (std::vector<UnconvertedAmount> { { 700, "EUR" }, { 1500, USD } }));
 }
 
 } // namespace

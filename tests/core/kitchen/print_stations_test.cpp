@@ -15,7 +15,7 @@ QString s(const char* text)
 
 json station(const std::string& id, const std::string& name)
 {
-    return json{{"id", id}, {"name", name}};
+    return json { { "id", id }, { "name", name } };
 }
 
 std::string emoji(int count)
@@ -36,26 +36,28 @@ TEST(PrintStations, Validation)
     for (int i = 0; i < 9; ++i)
         nine.push_back(station("s" + std::to_string(i), "Grill"));
     const Case cases[] = {
-        {json::array(), nullptr},
-        {json::object(), "Liste erwartet"},
-        {json("x"), "Liste erwartet"},
-        {nine, "Höchstens 8 Stationen"},
-        {json::array({1}), "Station 1: Objekt erwartet"},
-        {json::array({station(std::string(65, 'a'), "A")}), "Station 1: ungültige Kennung"},
-        {json::array({station("a b", "A")}), "Station 1: ungültige Kennung"},
-        {json::array({station("a.b", "A")}), "Station 1: ungültige Kennung"},
-        {json::array({station("none", "A")}), "Station 1: ungültige Kennung"},
+        { json::array(), nullptr },
+        { json::object(), "Liste erwartet" },
+        { json("x"), "Liste erwartet" },
+        { nine, "Höchstens 8 Stationen" },
+        { json::array({ 1 }), "Station 1: Objekt erwartet" },
+        { json::array({ station(std::string(65, 'a'), "A") }), "Station 1: ungültige Kennung" },
+        { json::array({ station("a b", "A") }), "Station 1: ungültige Kennung" },
+        { json::array({ station("a.b", "A") }), "Station 1: ungültige Kennung" },
+        { json::array({ station("none", "A") }), "Station 1: ungültige Kennung" },
         // A final line feed is not part of a valid key.
-        {json::array({station("grill\n", "A")}), "Station 1: ungültige Kennung"},
-        {json::array({json{{"id", 5}, {"name", "A"}}}), "Station 1: ungültige Kennung"},
-        {json::array({station("grill", "A"), station("bar", "B"), station("grill", "C")}),
-         "Station 3: Kennung doppelt"},
-        {json::array({json{{"id", "a"}}}), "Station 1: Name erwartet"},
-        {json::array({station("a", " \t \u3000")}), "Station 1: Name erforderlich"},
-        {json::array({station("a", emoji(40))}), nullptr},
-        {json::array({station("a", emoji(41))}), "Station 1: höchstens 40 Zeichen"},
-        {json::array({json{{"id", "a"}, {"name", "A"}, {"autoPrint", nullptr}}}), "Station 1: autoPrint true oder false"},
-        {json::array({json{{"id", "a"}, {"name", "A"}, {"autoPrint", "yes"}}}), "Station 1: autoPrint true oder false"},
+        { json::array({ station("grill\n", "A") }), "Station 1: ungültige Kennung" },
+        { json::array({ json { { "id", 5 }, { "name", "A" } } }), "Station 1: ungültige Kennung" },
+        { json::array({ station("grill", "A"), station("bar", "B"), station("grill", "C") }),
+            "Station 3: Kennung doppelt" },
+        { json::array({ json { { "id", "a" } } }), "Station 1: Name erwartet" },
+        { json::array({ station("a", " \t \u3000") }), "Station 1: Name erforderlich" },
+        { json::array({ station("a", emoji(40)) }), nullptr },
+        { json::array({ station("a", emoji(41)) }), "Station 1: höchstens 40 Zeichen" },
+        { json::array({ json { { "id", "a" }, { "name", "A" }, { "autoPrint", nullptr } } }),
+            "Station 1: autoPrint true oder false" },
+        { json::array({ json { { "id", "a" }, { "name", "A" }, { "autoPrint", "yes" } } }),
+            "Station 1: autoPrint true oder false" },
     };
     for (const Case& c : cases) {
         const PrintStationsResult result = cleanPrintStations(c.value);
@@ -73,15 +75,15 @@ TEST(PrintStations, Validation)
 
 TEST(PrintStations, CleanedValuesAndJson)
 {
-    const json value = json::array({json{{"id", "grill"}, {"name", "  Hot \t  grill "}, {"extra", 1}},
-                                    json{{"id", "bar"}, {"name", "Bar"}, {"autoPrint", false}}});
+    const json value = json::array({ json { { "id", "grill" }, { "name", "  Hot \t  grill " }, { "extra", 1 } },
+        json { { "id", "bar" }, { "name", "Bar" }, { "autoPrint", false } } });
     const std::vector<PrintStation> stations = parsePrintStations(value);
     ASSERT_EQ(stations.size(), 2u);
-    EXPECT_EQ(stations[0], (PrintStation{s("grill"), s("Hot grill"), true}));
-    EXPECT_EQ(stations[1], (PrintStation{s("bar"), s("Bar"), false}));
+    EXPECT_EQ(stations[0], (PrintStation { s("grill"), s("Hot grill"), true }));
+    EXPECT_EQ(stations[1], (PrintStation { s("bar"), s("Bar"), false }));
     EXPECT_EQ(toString(stations[1]), s("PrintStation(bar, Bar, auto: false)"));
     EXPECT_EQ(printStationsToJson(stations).dump(),
-              R"([{"id":"grill","name":"Hot grill","autoPrint":true},{"id":"bar","name":"Bar","autoPrint":false}])");
+        R"([{"id":"grill","name":"Hot grill","autoPrint":true},{"id":"bar","name":"Bar","autoPrint":false}])");
     EXPECT_EQ(parsePrintStations(printStationsToJson(stations)), stations);
 }
 
@@ -94,7 +96,7 @@ TEST(PrintStations, CollapseWhitespace)
 
 TEST(PrintStations, StationForLine)
 {
-    const std::vector<PrintStation> list = {{s("grill"), s("Grill"), true}, {s("bar"), s("Bar"), false}};
+    const std::vector<PrintStation> list = { { s("grill"), s("Grill"), true }, { s("bar"), s("Bar"), false } };
     using O = std::optional<QString>;
     struct Case {
         O category;
@@ -104,15 +106,15 @@ TEST(PrintStations, StationForLine)
         O expected;
     };
     const Case cases[] = {
-        {s("bar"), true, true, std::nullopt, s("grill")},
-        {s("bar"), true, false, std::nullopt, std::nullopt},
-        {s("bar"), false, true, s("none"), std::nullopt},
-        {std::nullopt, false, true, s("bar"), s("bar")},
-        {s("bar"), false, true, s("deleted"), s("bar")},
-        {s("none"), false, true, s("deleted"), std::nullopt},
-        {std::nullopt, false, true, std::nullopt, s("grill")},
-        {s("deleted"), false, true, std::nullopt, s("grill")},
-        {s("bar"), false, true, std::nullopt, s("bar")},
+        { s("bar"), true, true, std::nullopt, s("grill") },
+        { s("bar"), true, false, std::nullopt, std::nullopt },
+        { s("bar"), false, true, s("none"), std::nullopt },
+        { std::nullopt, false, true, s("bar"), s("bar") },
+        { s("bar"), false, true, s("deleted"), s("bar") },
+        { s("none"), false, true, s("deleted"), std::nullopt },
+        { std::nullopt, false, true, std::nullopt, s("grill") },
+        { s("deleted"), false, true, std::nullopt, s("grill") },
+        { s("bar"), false, true, std::nullopt, s("bar") },
     };
     for (const Case& c : cases)
         EXPECT_EQ(stationForLine(c.category, c.custom, c.enabled, c.line, list), c.expected);
@@ -121,49 +123,48 @@ TEST(PrintStations, StationForLine)
 
 TEST(KitchenSend, PlanMarkAndPrune)
 {
-    const std::vector<PrintStation> list = {{s("grill"), s("Grill"), true}, {s("bar"), s("Bar"), false}};
-    std::vector<KitchenPlanLine> lines = {{s("l1"), 3500, s("grill")},
-                                          {s("l2"), 1000, s("bar")},
-                                          {s("l3"), 1000, std::nullopt},
-                                          {s("l4"), 2000, s("grill")}};
-    KitchenSentCounts sent = {{s("l1"), 2000}};
+    const std::vector<PrintStation> list = { { s("grill"), s("Grill"), true }, { s("bar"), s("Bar"), false } };
+    std::vector<KitchenPlanLine> lines = { { s("l1"), 3500, s("grill") }, { s("l2"), 1000, s("bar") },
+        { s("l3"), 1000, std::nullopt }, { s("l4"), 2000, s("grill") } };
+    KitchenSentCounts sent = { { s("l1"), 2000 } };
 
     const auto plans = kitchenSendPlan(lines, false, sent, list);
     ASSERT_EQ(plans.size(), 2u);
-    EXPECT_EQ(plans[0], (KitchenTicketPlan{s("grill"), {{s("l1"), 1500, 3500}, {s("l4"), 2000, 2000}}}));
-    EXPECT_EQ(plans[1], (KitchenTicketPlan{s("bar"), {{s("l2"), 1000, 1000}}}));
+    EXPECT_EQ(plans[0], (KitchenTicketPlan { s("grill"), { { s("l1"), 1500, 3500 }, { s("l4"), 2000, 2000 } } }));
+    EXPECT_EQ(plans[1], (KitchenTicketPlan { s("bar"), { { s("l2"), 1000, 1000 } } }));
     EXPECT_EQ(unsentLineCount(lines, sent, list), 3);
 
     // Only auto-print stations: the bar line stays unsent and keeps counting.
     const auto autoPlans = kitchenSendPlan(lines, true, sent, list);
     ASSERT_EQ(autoPlans.size(), 1u);
     sent = markSent(sent, autoPlans[0]);
-    EXPECT_EQ(sent, (KitchenSentCounts{{s("l1"), 3500}, {s("l4"), 2000}}));
+    EXPECT_EQ(sent, (KitchenSentCounts { { s("l1"), 3500 }, { s("l4"), 2000 } }));
     EXPECT_TRUE(kitchenSendPlan(lines, true, sent, list).empty());
     EXPECT_EQ(unsentLineCount(lines, sent, list), 1);
 
     lines[0].quantityMilli = 1000; // lowered: nothing to send, the count is kept
     EXPECT_TRUE(kitchenSendPlan(lines, true, sent, list).empty());
-    EXPECT_EQ(markSent(sent, KitchenTicketPlan{s("grill"), {{s("l1"), 0, 1000}}}), sent);
+    EXPECT_EQ(markSent(sent, KitchenTicketPlan { s("grill"), { { s("l1"), 0, 1000 } } }), sent);
 
     sent.emplace_back(s("l9"), 0);
-    EXPECT_EQ(pruneSent(sent, {s("l4"), s("l9")}), (KitchenSentCounts{{s("l4"), 2000}}));
+    EXPECT_EQ(pruneSent(sent, { s("l4"), s("l9") }), (KitchenSentCounts { { s("l4"), 2000 } }));
 }
 
 TEST(KitchenTicket, Lines)
 {
-    const LocalizedText name = {{s("en"), s("Kebab")}, {s("ar"), s("كباب")}};
-    const auto lines = kitchenTicket({{name, 2.5, {KitchenModifier{{{s("en"), s("Spicy")}}}}}, {name, 1, {}}});
+    const LocalizedText name = { { s("en"), s("Kebab") }, { s("ar"), s("كباب") } };
+    const auto lines
+        = kitchenTicket({ { name, 2.5, { KitchenModifier { { { s("en"), s("Spicy") } } } } }, { name, 1, {} } });
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_TRUE(lines[0].modifiers.empty());
     EXPECT_EQ(lines[0].toJson().dump(),
-              "{\"nameI18n\":{\"en\":\"Kebab\",\"ar\":\"كباب\"},\"quantity\":2.5,\"modifiers\":[],\"note\":null}");
+        "{\"nameI18n\":{\"en\":\"Kebab\",\"ar\":\"كباب\"},\"quantity\":2.5,\"modifiers\":[],\"note\":null}");
     KitchenLine withNote = lines[1];
-    withNote.modifiers.push_back(KitchenModifier{{{s("en"), s("Spicy")}}});
+    withNote.modifiers.push_back(KitchenModifier { { { s("en"), s("Spicy") } } });
     withNote.note = s("no onions");
     EXPECT_EQ(withNote.toJson().dump(),
-              "{\"nameI18n\":{\"en\":\"Kebab\",\"ar\":\"كباب\"},\"quantity\":1.0,"
-              "\"modifiers\":[{\"nameI18n\":{\"en\":\"Spicy\"}}],\"note\":\"no onions\"}");
+        "{\"nameI18n\":{\"en\":\"Kebab\",\"ar\":\"كباب\"},\"quantity\":1.0,"
+        "\"modifiers\":[{\"nameI18n\":{\"en\":\"Spicy\"}}],\"note\":\"no onions\"}");
 }
 
 } // namespace

@@ -18,7 +18,7 @@ std::vector<DisplayLine> makeLines(int count)
 {
     std::vector<DisplayLine> lines;
     for (int i = 0; i < count; ++i)
-        lines.push_back(DisplayLine{QString::number(i), s("Item"), s("1"), 250, 250});
+        lines.push_back(DisplayLine { QString::number(i), s("Item"), s("1"), 250, 250 });
     return lines;
 }
 
@@ -27,12 +27,12 @@ DisplayState sample()
     DisplayStateContent content;
     content.lines = makeLines(3);
     content.logoFile = kSupport + s("/logo.png");
-    content.rows = {{DisplayRowKind::subtotal, s("Subtotal"), 750, s("")},
-                    {DisplayRowKind::discount, s("Discount"), 50, s("-")}};
+    content.rows = { { DisplayRowKind::subtotal, s("Subtotal"), 750, s("") },
+        { DisplayRowKind::discount, s("Discount"), 50, s("-") } };
     content.secondary = s("≈ $0.53");
     content.totalMinor = 700;
-    return buildDisplayState(s("IQD"), s("ar"), DisplayMode::prices, DisplayPhase::selling, s("Corner Shop"), content,
-                             kSupport);
+    return buildDisplayState(
+        s("IQD"), s("ar"), DisplayMode::prices, DisplayPhase::selling, s("Corner Shop"), content, kSupport);
 }
 
 TEST(CustomerDisplay, BaseStates)
@@ -41,9 +41,9 @@ TEST(CustomerDisplay, BaseStates)
     content.lines = makeLines(2);
     content.totalMinor = 500;
     content.secondary = s("x");
-    for (auto [mode, phase] : {std::pair{DisplayMode::logo, DisplayPhase::paying},
-                               std::pair{DisplayMode::off, DisplayPhase::selling},
-                               std::pair{DisplayMode::prices, DisplayPhase::idle}}) {
+    for (auto [mode, phase] :
+        { std::pair { DisplayMode::logo, DisplayPhase::paying }, std::pair { DisplayMode::off, DisplayPhase::selling },
+            std::pair { DisplayMode::prices, DisplayPhase::idle } }) {
         const DisplayState state = buildDisplayState(s("IQD"), s("en"), mode, phase, s("Shop"), content, kSupport);
         EXPECT_EQ(state.mode, mode);
         EXPECT_EQ(state.phase, DisplayPhase::idle);
@@ -59,8 +59,8 @@ TEST(CustomerDisplay, BoundsAndCuts)
 {
     DisplayStateContent content;
     content.lines = makeLines(150);
-    DisplayState state = buildDisplayState(s("IQD"), s("en"), DisplayMode::prices, DisplayPhase::selling, s("S"),
-                                           content, kSupport);
+    DisplayState state
+        = buildDisplayState(s("IQD"), s("en"), DisplayMode::prices, DisplayPhase::selling, s("S"), content, kSupport);
     ASSERT_EQ(state.lines.size(), 100u);
     EXPECT_EQ(state.more, 50);
     EXPECT_EQ(state.lines.front().id, s("50"));
@@ -79,11 +79,11 @@ TEST(CustomerDisplay, BoundsAndCuts)
     const QString safe = shortDisplayText(across);
     EXPECT_EQ(safe, QString(198, QLatin1Char('a')) + QChar(0x2026));
     EXPECT_EQ(shortDisplayText(QString(197, QLatin1Char('a')) + pair + s("bbb")),
-              QString(197, QLatin1Char('a')) + pair + QChar(0x2026));
+        QString(197, QLatin1Char('a')) + pair + QChar(0x2026));
 
-    DisplayLine longLine{QString(300, QLatin1Char('i')), across, QString(201, QLatin1Char('q')), 1, 2};
-    content.lines = {longLine};
-    content.rows = {{DisplayRowKind::tax, across, 5, s("+")}};
+    DisplayLine longLine { QString(300, QLatin1Char('i')), across, QString(201, QLatin1Char('q')), 1, 2 };
+    content.lines = { longLine };
+    content.rows = { { DisplayRowKind::tax, across, 5, s("+") } };
     content.secondary = QString(250, QLatin1Char('s'));
     state = buildDisplayState(s("IQD"), s("en"), DisplayMode::prices, DisplayPhase::paying, across, content);
     EXPECT_EQ(state.store.name, safe);
@@ -103,20 +103,20 @@ TEST(CustomerDisplay, LogoPaths)
         bool kept;
     };
     const Case cases[] = {
-        {kSupport + s("/logo.png"), kSupport, true},
-        {kSupport + s("/./images//logo.png"), kSupport, true},
-        {win + s("\\logo.png"), win, true},
-        {s("c:/users/till/appdata/roaming/tarlex/logo.png"), win, true},
-        {s("logo.png"), kSupport, false},
-        {s("images/logo.png"), kSupport, false},
-        {kSupport + s("/../secret.png"), kSupport, false},
-        {s(""), kSupport, false},
-        {std::nullopt, kSupport, false},
-        {s("/etc/passwd"), kSupport, false},
-        {kSupport + s("Evil/logo.png"), kSupport, false},
-        {kSupport, kSupport, false},
-        {kSupport + s("/logo.png"), s(""), false},
-        {kSupport + s("/") + QString(1000, QLatin1Char('a')), kSupport, false},
+        { kSupport + s("/logo.png"), kSupport, true },
+        { kSupport + s("/./images//logo.png"), kSupport, true },
+        { win + s("\\logo.png"), win, true },
+        { s("c:/users/till/appdata/roaming/tarlex/logo.png"), win, true },
+        { s("logo.png"), kSupport, false },
+        { s("images/logo.png"), kSupport, false },
+        { kSupport + s("/../secret.png"), kSupport, false },
+        { s(""), kSupport, false },
+        { std::nullopt, kSupport, false },
+        { s("/etc/passwd"), kSupport, false },
+        { kSupport + s("Evil/logo.png"), kSupport, false },
+        { kSupport, kSupport, false },
+        { kSupport + s("/logo.png"), s(""), false },
+        { kSupport + s("/") + QString(1000, QLatin1Char('a')), kSupport, false },
     };
     for (const Case& c : cases)
         EXPECT_EQ(safeLogoFile(c.path, c.dir).has_value(), c.kept) << (c.path ? c.path->toStdString() : "null");
@@ -134,8 +134,9 @@ TEST(CustomerDisplay, JsonRoundTrip)
     std::vector<std::string> keys;
     for (auto it = j.begin(); it != j.end(); ++it)
         keys.push_back(it.key());
-    EXPECT_EQ(keys, (std::vector<std::string>{"v", "mode", "phase", "locale", "currency", "store", "lines", "more",
-                                              "rows", "totalMinor", "secondary"}));
+    EXPECT_EQ(keys,
+        (std::vector<std::string> {
+            "v", "mode", "phase", "locale", "currency", "store", "lines", "more", "rows", "totalMinor", "secondary" }));
     EXPECT_EQ(j["lines"][0].dump(), R"({"id":"0","name":"Item","qtyText":"1","unitPriceMinor":250,"totalMinor":250})");
     EXPECT_EQ(j["rows"][1].dump(), R"({"kind":"discount","label":"Discount","amountMinor":50,"sign":"-"})");
     const auto back = DisplayState::tryParse(json::parse(state.toJsonText()), kSupport);
@@ -169,8 +170,16 @@ TEST(CustomerDisplay, StrictParse)
     EXPECT_FALSE(changed([](json& j) { j.erase("v"); }));
     EXPECT_FALSE(changed([](json& j) { j["mode"] = "Prices"; }));
     EXPECT_FALSE(changed([](json& j) { j["phase"] = nullptr; }));
-    EXPECT_FALSE(changed([&](json& j) { j["rows"] = json::array(); for (int i = 0; i < 9; ++i) j["rows"].push_back(row); }));
-    EXPECT_FALSE(changed([&](json& j) { j["lines"] = json::array(); for (int i = 0; i < 101; ++i) j["lines"].push_back(line); }));
+    EXPECT_FALSE(changed([&](json& j) {
+        j["rows"] = json::array();
+        for (int i = 0; i < 9; ++i)
+            j["rows"].push_back(row);
+    }));
+    EXPECT_FALSE(changed([&](json& j) {
+        j["lines"] = json::array();
+        for (int i = 0; i < 101; ++i)
+            j["lines"].push_back(line);
+    }));
     EXPECT_FALSE(changed([](json& j) { j["more"] = -1; }));
     EXPECT_FALSE(changed([](json& j) { j["more"] = 1.5; }));
     EXPECT_FALSE(changed([](json& j) { j["totalMinor"] = 700.5; }));
@@ -188,7 +197,11 @@ TEST(CustomerDisplay, StrictParse)
     EXPECT_FALSE(changed([](json& j) { j.erase("lines"); }));
     EXPECT_FALSE(changed([](json& j) { j.erase("rows"); }));
     EXPECT_FALSE(changed([](json& j) { j["lines"] = json::object(); }));
-    EXPECT_TRUE(changed([](json& j) { j.erase("secondary"); j["store"].erase("logoFile"); j["extra"] = 1; }));
+    EXPECT_TRUE(changed([](json& j) {
+        j.erase("secondary");
+        j["store"].erase("logoFile");
+        j["extra"] = 1;
+    }));
     EXPECT_TRUE(changed([](json& j) { j["v"] = 1.0; }));
     EXPECT_FALSE(DisplayState::tryParse(json::array(), kSupport));
     EXPECT_EQ(displayModeFromKey(json("logo")), DisplayMode::logo);

@@ -21,16 +21,16 @@ TEST(Fulfillment, CleanErrors)
         const char* error;
     };
     const Case cases[] = {
-        {json::array(), "Objekt erwartet"},
-        {json("pickup"), "Objekt erwartet"},
-        {json{{"type", "Pickup"}}, "type: pickup oder delivery"},
-        {json::object(), "type: pickup oder delivery"},
-        {json{{"type", 1}}, "type: pickup oder delivery"},
-        {json{{"type", "delivery"}, {"phone", 7701234567}}, "phone: Text erwartet"},
-        {json{{"type", "pickup"}, {"name", std::string(61, 'a')}}, "name: höchstens 60 Zeichen"},
-        {json{{"type", "delivery"}, {"phone", std::string(41, '1')}}, "phone: höchstens 40 Zeichen"},
-        {json{{"type", "delivery"}, {"address", std::string(201, 'x')}}, "address: höchstens 200 Zeichen"},
-        {json{{"type", "delivery"}, {"address", false}}, "address: Text erwartet"},
+        { json::array(), "Objekt erwartet" },
+        { json("pickup"), "Objekt erwartet" },
+        { json { { "type", "Pickup" } }, "type: pickup oder delivery" },
+        { json::object(), "type: pickup oder delivery" },
+        { json { { "type", 1 } }, "type: pickup oder delivery" },
+        { json { { "type", "delivery" }, { "phone", 7701234567 } }, "phone: Text erwartet" },
+        { json { { "type", "pickup" }, { "name", std::string(61, 'a') } }, "name: höchstens 60 Zeichen" },
+        { json { { "type", "delivery" }, { "phone", std::string(41, '1') } }, "phone: höchstens 40 Zeichen" },
+        { json { { "type", "delivery" }, { "address", std::string(201, 'x') } }, "address: höchstens 200 Zeichen" },
+        { json { { "type", "delivery" }, { "address", false } }, "address: Text erwartet" },
     };
     for (const Case& c : cases) {
         const FulfillmentResult result = cleanFulfillment(c.value);
@@ -46,40 +46,39 @@ TEST(Fulfillment, CleanErrors)
 TEST(Fulfillment, CleaningAndRoundTrip)
 {
     // A pickup keeps no address, whatever it holds.
-    for (const json& address : {json(std::string(500, 'x')), json(42), json("Street 1")}) {
-        const auto pickup = parseFulfillment(json{{"type", "pickup"}, {"address", address}});
+    for (const json& address : { json(std::string(500, 'x')), json(42), json("Street 1") }) {
+        const auto pickup = parseFulfillment(json { { "type", "pickup" }, { "address", address } });
         ASSERT_TRUE(pickup);
         EXPECT_FALSE(pickup->address);
     }
-    const auto delivery = parseFulfillment(json{{"type", "delivery"},
-                                                {"name", "  \t "},
-                                                {"phone", " 0770  123\u00A04567 "},
-                                                {"address", "  Street 1 \r\n\r\n Block  7\r  Erbil  \n"},
-                                                {"other", 1}});
+    const auto delivery
+        = parseFulfillment(json { { "type", "delivery" }, { "name", "  \t " }, { "phone", " 0770  123\u00A04567 " },
+            { "address", "  Street 1 \r\n\r\n Block  7\r  Erbil  \n" }, { "other", 1 } });
     ASSERT_TRUE(delivery);
     EXPECT_FALSE(delivery->name);
     EXPECT_EQ(delivery->phone, s("0770 123 4567"));
     EXPECT_EQ(delivery->address, s("Street 1\nBlock 7\nErbil"));
-    EXPECT_EQ(delivery->toJson().dump(), R"({"type":"delivery","phone":"0770 123 4567","address":"Street 1\nBlock 7\nErbil"})");
+    EXPECT_EQ(delivery->toJson().dump(),
+        R"({"type":"delivery","phone":"0770 123 4567","address":"Street 1\nBlock 7\nErbil"})");
     EXPECT_EQ(parseFulfillment(delivery->toJson()), delivery);
     EXPECT_EQ(qHash(*delivery), qHash(*parseFulfillment(delivery->toJson())));
 
-    const Fulfillment bare{FulfillmentType::pickup, std::nullopt, std::nullopt, std::nullopt};
+    const Fulfillment bare { FulfillmentType::pickup, std::nullopt, std::nullopt, std::nullopt };
     EXPECT_EQ(bare.toJson().dump(), R"({"type":"pickup"})");
     EXPECT_EQ(toString(bare), s("Fulfillment(pickup, null, null, null)"));
     // 60 emoji are 120 code units but 60 characters.
     QString sixty;
     for (int i = 0; i < 60; ++i)
         sixty += QString::fromUcs4(U"\U0001F600", 1);
-    EXPECT_TRUE(parseFulfillment(json{{"type", "pickup"}, {"name", sixty.toStdString()}}));
+    EXPECT_TRUE(parseFulfillment(json { { "type", "pickup" }, { "name", sixty.toStdString() } }));
 }
 
 TEST(Fulfillment, OfferedKinds)
 {
     using V = std::vector<FulfillmentType>;
-    EXPECT_EQ(offeredFulfillments(true, true), (V{FulfillmentType::pickup, FulfillmentType::delivery}));
-    EXPECT_EQ(offeredFulfillments(true, false), (V{FulfillmentType::delivery}));
-    EXPECT_EQ(offeredFulfillments(false, true), (V{FulfillmentType::pickup}));
+    EXPECT_EQ(offeredFulfillments(true, true), (V { FulfillmentType::pickup, FulfillmentType::delivery }));
+    EXPECT_EQ(offeredFulfillments(true, false), (V { FulfillmentType::delivery }));
+    EXPECT_EQ(offeredFulfillments(false, true), (V { FulfillmentType::pickup }));
     EXPECT_TRUE(offeredFulfillments(false, false).empty());
 }
 
@@ -87,7 +86,7 @@ TEST(CustomLine, Names)
 {
     EXPECT_EQ(cleanCustomName(s("  Gift \t  wrap ")), s("Gift wrap"));
     EXPECT_EQ(cleanCustomName(s(" \t  ")), s(""));
-    const QString wordAfterCut = QString(59, QLatin1Char('a')) + s(" bcdefghij") ;
+    const QString wordAfterCut = QString(59, QLatin1Char('a')) + s(" bcdefghij");
     EXPECT_EQ(wordAfterCut.size(), 69);
     EXPECT_EQ(cleanCustomName(wordAfterCut), QString(59, QLatin1Char('a')));
     EXPECT_EQ(cleanCustomName(QString(70, QLatin1Char('x'))), QString(60, QLatin1Char('x')));
@@ -99,16 +98,22 @@ TEST(CustomLine, Names)
     EXPECT_EQ(cut.size(), 120);
     EXPECT_TRUE(cut.back().isLowSurrogate());
 
-    const LocalizedText defaults = {{s("ar"), s("مبلغ")}, {s("en"), s("Amount")}};
+    const LocalizedText defaults = { { s("ar"), s("مبلغ") }, { s("en"), s("Amount") } };
     EXPECT_EQ(customLineNames(s(" \t"), s("en"), defaults), defaults);
-    EXPECT_EQ(customLineNames(s(" Tip "), s("de"), defaults), (LocalizedText{{s("de"), s("Tip")}}));
+    EXPECT_EQ(customLineNames(s(" Tip "), s("de"), defaults), (LocalizedText { { s("de"), s("Tip") } }));
 }
 
 TEST(CustomLine, GroupAmountText)
 {
     const std::pair<const char*, const char*> cases[] = {
-        {"9876543", "9,876,543"}, {"9876.50", "9,876.50"}, {".5", "0.5"}, {"", "0"},
-        {"999", "999"},           {"1000", "1,000"},       {"12.3456", "12.3456"}, {"1234.5678.9", "1,234.5678.9"},
+        { "9876543", "9,876,543" },
+        { "9876.50", "9,876.50" },
+        { ".5", "0.5" },
+        { "", "0" },
+        { "999", "999" },
+        { "1000", "1,000" },
+        { "12.3456", "12.3456" },
+        { "1234.5678.9", "1,234.5678.9" },
     };
     for (const auto& [in, out] : cases)
         EXPECT_EQ(groupAmountText(s(in)), s(out)) << in;
@@ -116,14 +121,14 @@ TEST(CustomLine, GroupAmountText)
 
 TEST(WeightBarcode, Parse)
 {
-    EXPECT_EQ(parseWeightBarcode(s("2987650032147")), (WeightBarcode{s("98765"), 321}));
-    EXPECT_EQ(parseWeightBarcode(s("2000120000005")), (WeightBarcode{s("00012"), 0}));
-    EXPECT_EQ(parseWeightBarcode(s("2987650032140")), (WeightBarcode{s("98765"), 321})); // check digit not read
-    EXPECT_EQ(parseWeightBarcode(s("2999999999999")), (WeightBarcode{s("99999"), 99999}));
-    for (const char* bad : {"1987650032147", "298765003214", "29876500321a7", "29876500321470", "",
-                            "２987650032147", " 2987650032147"})
+    EXPECT_EQ(parseWeightBarcode(s("2987650032147")), (WeightBarcode { s("98765"), 321 }));
+    EXPECT_EQ(parseWeightBarcode(s("2000120000005")), (WeightBarcode { s("00012"), 0 }));
+    EXPECT_EQ(parseWeightBarcode(s("2987650032140")), (WeightBarcode { s("98765"), 321 })); // check digit not read
+    EXPECT_EQ(parseWeightBarcode(s("2999999999999")), (WeightBarcode { s("99999"), 99999 }));
+    for (const char* bad :
+        { "1987650032147", "298765003214", "29876500321a7", "29876500321470", "", "２987650032147", " 2987650032147" })
         EXPECT_FALSE(parseWeightBarcode(s(bad))) << bad;
-    EXPECT_EQ(toString(WeightBarcode{s("00012"), 7}), s("WeightBarcode(00012, 7)"));
+    EXPECT_EQ(toString(WeightBarcode { s("00012"), 7 }), s("WeightBarcode(00012, 7)"));
 }
 
 } // namespace

@@ -34,8 +34,8 @@ TEST(BusinessProfiles, TableShapeAndLookup)
     EXPECT_EQ(toString(PosLayout::tables), s("PosLayout.tables"));
 
     const QRegularExpression color(s("^#[0-9A-F]{6}$"));
-    const std::vector<QString> five = {s("ar"), s("ckb"), s("kmr"), s("en"), s("de")};
-    const std::vector<QString> four = {s("ar"), s("ckb"), s("en"), s("de")};
+    const std::vector<QString> five = { s("ar"), s("ckb"), s("kmr"), s("en"), s("de") };
+    const std::vector<QString> four = { s("ar"), s("ckb"), s("en"), s("de") };
     for (const BusinessProfile& profile : list) {
         SCOPED_TRACE(profile.key.toStdString());
         std::vector<QString> labelKeys, hintKeys;
@@ -68,16 +68,21 @@ TEST(BusinessProfiles, TableShapeAndLookup)
 TEST(BusinessProfiles, ModulesByTrade)
 {
     const std::vector<std::pair<const char*, ProfileModules>> cases = {
-        {"SUPERMARKET", {false, false, false, false, false, true}},
-        {"PHARMACY", {true, false, false, false, false, false}},
-        {"RETAIL", {false, true, false, false, false, false}},
-        {"RESTAURANT", {false, false, false, true, true, false}},
-        {"CAFE", {false, false, false, true, true, false}},
-        {"BAKERY", {true, false, false, false, false, true}},
-        {"ELECTRONICS", {false, true, true, false, false, false}},
-        {"BUTCHER", {false, false, false, false, false, true}},
-        {"MOBILE", {false, false, true, false, false, false}},
-        {"SERVICE", {}}, {"PRINTING", {}}, {"HARDWARE", {}}, {"FABRIC", {}}, {"PERFUME", {}}, {"STATIONERY", {}},
+        { "SUPERMARKET", { false, false, false, false, false, true } },
+        { "PHARMACY", { true, false, false, false, false, false } },
+        { "RETAIL", { false, true, false, false, false, false } },
+        { "RESTAURANT", { false, false, false, true, true, false } },
+        { "CAFE", { false, false, false, true, true, false } },
+        { "BAKERY", { true, false, false, false, false, true } },
+        { "ELECTRONICS", { false, true, true, false, false, false } },
+        { "BUTCHER", { false, false, false, false, false, true } },
+        { "MOBILE", { false, false, true, false, false, false } },
+        { "SERVICE", {} },
+        { "PRINTING", {} },
+        { "HARDWARE", {} },
+        { "FABRIC", {} },
+        { "PERFUME", {} },
+        { "STATIONERY", {} },
     };
     for (const auto& [key, modules] : cases)
         EXPECT_EQ(profileFor(s(key)).modules, modules) << key;
@@ -88,7 +93,7 @@ TEST(BusinessProfiles, ModulesByTrade)
     EXPECT_FALSE(profileFor(s("CAFE")).modules.has(s("tables ")));
     EXPECT_FALSE(pharmacy.has(s("unknown")));
     EXPECT_EQ(profileFor(s("SERVICE")).modules.toJson().dump(),
-              R"({"lots":false,"variants":false,"serials":false,"tables":false,"kitchen":false,"scale":false})");
+        R"({"lots":false,"variants":false,"serials":false,"tables":false,"kitchen":false,"scale":false})");
 }
 
 TEST(BusinessProfiles, Json)
@@ -97,20 +102,21 @@ TEST(BusinessProfiles, Json)
     std::vector<std::string> keys;
     for (auto it = json.begin(); it != json.end(); ++it)
         keys.push_back(it.key());
-    EXPECT_EQ(keys, (std::vector<std::string>{"key", "labelI18n", "hintI18n", "icon", "defaultUnit", "units",
-                                              "posLayout", "modules", "categories"}));
+    EXPECT_EQ(keys,
+        (std::vector<std::string> {
+            "key", "labelI18n", "hintI18n", "icon", "defaultUnit", "units", "posLayout", "modules", "categories" }));
     EXPECT_EQ(json["posLayout"], "grid");
     EXPECT_EQ(json["units"].dump(), R"(["kg","g","piece"])");
     EXPECT_EQ(json["categories"][0].dump(),
-              "{\"key\":\"lamb\",\"nameI18n\":{\"ar\":\"لحم غنم\",\"ckb\":\"گۆشتی مەڕ\",\"en\":\"Lamb\",\"de\":\"Lamm\"},"
-              "\"colorCode\":\"#DC2626\"}");
+        "{\"key\":\"lamb\",\"nameI18n\":{\"ar\":\"لحم غنم\",\"ckb\":\"گۆشتی مەڕ\",\"en\":\"Lamb\",\"de\":\"Lamm\"},"
+        "\"colorCode\":\"#DC2626\"}");
 }
 
 TEST(BusinessTypeChange, DescribeAndCheck)
 {
     TypeChange rc = describeTypeChange(s("RESTAURANT"), s("CAFE"));
-    EXPECT_EQ(rc, (TypeChange{false, std::nullopt, std::nullopt, std::nullopt, false}));
-    EXPECT_FALSE(checkTypeChange(s("RESTAURANT"), s("CAFE"), {5, 5, 5, 5}).blocked);
+    EXPECT_EQ(rc, (TypeChange { false, std::nullopt, std::nullopt, std::nullopt, false }));
+    EXPECT_FALSE(checkTypeChange(s("RESTAURANT"), s("CAFE"), { 5, 5, 5, 5 }).blocked);
 
     TypeChange rs = describeTypeChange(s("RESTAURANT"), s("SUPERMARKET"));
     EXPECT_EQ(rs.tables, ModuleChange::off);
@@ -126,27 +132,32 @@ TEST(BusinessTypeChange, DescribeAndCheck)
         TypeChangeCheck expected;
     };
     const Case cases[] = {
-        {"RESTAURANT", "SUPERMARKET", {2, 0, 0, 0}, {true, 2, 0, 0, 0}},
-        {"RESTAURANT", "SUPERMARKET", {0, 0, 0, 1}, {true, 0, 1, 0, 0}},
-        {"RESTAURANT", "SUPERMARKET", {0, 3, 0, 0}, {false, 0, 0, 3, 0}},
-        {"PHARMACY", "SUPERMARKET", {4, 4, 12, 4}, {false, 0, 0, 0, 12}},
-        {"SUPERMARKET", "PHARMACY", {0, 0, 12, 0}, {false, 0, 0, 0, 0}},
-        {"SUPERMARKET", "RESTAURANT", {2, 2, 2, 2}, {false, 0, 0, 0, 0}},
+        { "RESTAURANT", "SUPERMARKET", { 2, 0, 0, 0 }, { true, 2, 0, 0, 0 } },
+        { "RESTAURANT", "SUPERMARKET", { 0, 0, 0, 1 }, { true, 0, 1, 0, 0 } },
+        { "RESTAURANT", "SUPERMARKET", { 0, 3, 0, 0 }, { false, 0, 0, 3, 0 } },
+        { "PHARMACY", "SUPERMARKET", { 4, 4, 12, 4 }, { false, 0, 0, 0, 12 } },
+        { "SUPERMARKET", "PHARMACY", { 0, 0, 12, 0 }, { false, 0, 0, 0, 0 } },
+        { "SUPERMARKET", "RESTAURANT", { 2, 2, 2, 2 }, { false, 0, 0, 0, 0 } },
     };
     for (const Case& c : cases)
         EXPECT_EQ(checkTypeChange(s(c.from), s(c.to), c.facts), c.expected) << c.from << " -> " << c.to;
     EXPECT_EQ(describeTypeChange(s("SUPERMARKET"), s("PHARMACY")).lots, ModuleChange::on);
     EXPECT_TRUE(describeTypeChange(s("XYZ"), s("SUPERMARKET")).same);
-    EXPECT_EQ(checkTypeChange(s("RESTAURANT"), s("SUPERMARKET"), {2, 3, 0, 1}).toJson().dump(),
-              R"({"blocked":true,"openTableBills":2,"reservationsWarning":3,"lotsWarning":0})");
+    EXPECT_EQ(checkTypeChange(s("RESTAURANT"), s("SUPERMARKET"), { 2, 3, 0, 1 }).toJson().dump(),
+        R"({"blocked":true,"openTableBills":2,"reservationsWarning":3,"lotsWarning":0})");
 }
 
 TEST(BusinessTypeChange, StartLayouts)
 {
     std::map<QString, QString> expected = {
-        {s("PHARMACY"), s("list")}, {s("ELECTRONICS"), s("list")}, {s("SERVICE"), s("list")},
-        {s("PRINTING"), s("list")}, {s("HARDWARE"), s("list")},    {s("MOBILE"), s("list")},
-        {s("RESTAURANT"), s("pictures")}, {s("CAFE"), s("pictures")},
+        { s("PHARMACY"), s("list") },
+        { s("ELECTRONICS"), s("list") },
+        { s("SERVICE"), s("list") },
+        { s("PRINTING"), s("list") },
+        { s("HARDWARE"), s("list") },
+        { s("MOBILE"), s("list") },
+        { s("RESTAURANT"), s("pictures") },
+        { s("CAFE"), s("pictures") },
     };
     for (const BusinessProfile& profile : profileList()) {
         const QString want = expected.count(profile.key) ? expected[profile.key] : s("standard");
@@ -160,10 +171,10 @@ TEST(BusinessTypeChange, StartLayouts)
 TEST(BusinessTypeChange, CategoriesToAdd)
 {
     const BusinessProfile& market = profileFor(s("SUPERMARKET"));
-    const std::vector<LocalizedText> existing = {{{s("de"), s("  gROCERIES ")}}, {{s("en"), s("   ")}}};
+    const std::vector<LocalizedText> existing = { { { s("de"), s("  gROCERIES ") } }, { { s("en"), s("   ") } } };
     const auto en = categoriesToAdd(market, s("en"), existing);
     ASSERT_EQ(en.size(), 7u);
-    EXPECT_EQ(en.front(), (CategoryToAdd{s("Produce"), s("#059669")}));
+    EXPECT_EQ(en.front(), (CategoryToAdd { s("Produce"), s("#059669") }));
     EXPECT_EQ(toString(en.front()), s("CategoryToAdd(Produce, #059669)"));
 
     const auto kmr = categoriesToAdd(market, s("kmr"), {});
@@ -178,7 +189,7 @@ TEST(BusinessTypeChange, CategoriesToAdd)
     twice.categories.push_back(market.categories[0]);
     twice.categories.back().key = s("food2");
     EXPECT_EQ(categoriesToAdd(twice, s("en"), {}).size(), 8u);
-    EXPECT_EQ(categoriesToAdd(market, s("en"), {{{s("x"), s("مشروبات")}}}).size(), 7u);
+    EXPECT_EQ(categoriesToAdd(market, s("en"), { { { s("x"), s("مشروبات") } } }).size(), 7u);
 }
 
 std::vector<QString> navKeys(const std::vector<StoreNavItem>& items)
@@ -193,11 +204,11 @@ TEST(StoreNavigation, VisibleEntries)
 {
     const BusinessProfile& market = profileFor(s("SUPERMARKET"));
     EXPECT_EQ(navKeys(visibleStoreNav(s("CASHIER"), market)),
-              (std::vector<QString>{s("dashboard"), s("pos"), s("orders"), s("products"), s("customers"),
-                                    s("shifts"), s("reports")}));
+        (std::vector<QString> {
+            s("dashboard"), s("pos"), s("orders"), s("products"), s("customers"), s("shifts"), s("reports") }));
     EXPECT_EQ(navKeys(visibleStoreNav(s("OWNER"), profileFor(s("RESTAURANT")))),
-              (std::vector<QString>{s("dashboard"), s("pos"), s("tables"), s("orders"), s("products"),
-                                    s("categories"), s("customers"), s("shifts"), s("reports"), s("team")}));
+        (std::vector<QString> { s("dashboard"), s("pos"), s("tables"), s("orders"), s("products"), s("categories"),
+            s("customers"), s("shifts"), s("reports"), s("team") }));
 
     auto hasExpiry = [](const std::vector<StoreNavItem>& items) {
         const auto keys = navKeys(items);

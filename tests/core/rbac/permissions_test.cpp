@@ -19,18 +19,22 @@ TEST(Permissions, RoleTable)
         bool expected;
     };
     const Case cases[] = {
-        {s("MANAGER"), "report.profit.read", false}, {s("OWNER"), "report.profit.read", true},
-        {s("owner"), "pos.checkout", false},         {std::nullopt, "pos.checkout", false},
-        {s("CASHIER"), "order.void", false},         {s("CASHIER"), "debt.payment.record", true},
-        {s("MANAGER"), "order.void", true},          {s("OWNER"), "no.such.permission", false},
-        {s(""), "pos.checkout", false},
+        { s("MANAGER"), "report.profit.read", false },
+        { s("OWNER"), "report.profit.read", true },
+        { s("owner"), "pos.checkout", false },
+        { std::nullopt, "pos.checkout", false },
+        { s("CASHIER"), "order.void", false },
+        { s("CASHIER"), "debt.payment.record", true },
+        { s("MANAGER"), "order.void", true },
+        { s("OWNER"), "no.such.permission", false },
+        { s(""), "pos.checkout", false },
     };
     for (const Case& c : cases)
         EXPECT_EQ(can(c.role, s(c.permission)), c.expected) << c.permission;
     EXPECT_EQ(permissionsOf(s("OWNER")).size(), 18u);
     EXPECT_EQ(permissionsOf(s("MANAGER")).size(), 13u);
     EXPECT_EQ(permissionsOf(s("CASHIER")),
-              (std::vector<QString>{s("pos.checkout"), s("shift.own.open_close"), s("debt.payment.record")}));
+        (std::vector<QString> { s("pos.checkout"), s("shift.own.open_close"), s("debt.payment.record") }));
     EXPECT_TRUE(permissionsOf(s("Cashier")).empty());
 
     EXPECT_TRUE(needsStepUp(s("MANAGER")));
@@ -45,7 +49,7 @@ TEST(StoreFeatures, AccountsTabs)
     StoreFeatures defaults;
     StoreFeatures cashierExpenses;
     cashierExpenses.cashierExpensesAllowed = true;
-    StoreFeatures payrollOnly{false, false, true, false, true, true};
+    StoreFeatures payrollOnly { false, false, true, false, true, true };
 
     struct Case {
         const char* role;
@@ -54,13 +58,13 @@ TEST(StoreFeatures, AccountsTabs)
         std::optional<QString> navKey;
     };
     const Case cases[] = {
-        {"CASHIER", defaults, {s("customers")}, s("customers")},
-        {"CASHIER", cashierExpenses, {s("customers"), s("expenses")}, s("accounts")},
-        {"OWNER", payrollOnly, {s("payroll")}, s("staff")},
-        {"OWNER", effectiveFeatures(payrollOnly, false), {}, std::nullopt},
-        {"MANAGER", defaults, {s("customers"), s("expenses")}, s("accounts")},
-        {"OWNER", defaults, {s("customers"), s("expenses"), s("payroll")}, s("accounts")},
-        {"MANAGER", {false, true, true, false, true, true}, {s("expenses")}, s("expenses")},
+        { "CASHIER", defaults, { s("customers") }, s("customers") },
+        { "CASHIER", cashierExpenses, { s("customers"), s("expenses") }, s("accounts") },
+        { "OWNER", payrollOnly, { s("payroll") }, s("staff") },
+        { "OWNER", effectiveFeatures(payrollOnly, false), {}, std::nullopt },
+        { "MANAGER", defaults, { s("customers"), s("expenses") }, s("accounts") },
+        { "OWNER", defaults, { s("customers"), s("expenses"), s("payroll") }, s("accounts") },
+        { "MANAGER", { false, true, true, false, true, true }, { s("expenses") }, s("expenses") },
     };
     for (const Case& c : cases) {
         EXPECT_EQ(accountsTabs(s(c.role), c.features), c.tabs) << c.role;
@@ -73,7 +77,7 @@ TEST(StoreFeatures, Rules)
     StoreFeatures off;
     off.expensesEnabled = false;
     off.cashierExpensesAllowed = true;
-    for (const char* role : {"OWNER", "MANAGER", "CASHIER"}) {
+    for (const char* role : { "OWNER", "MANAGER", "CASHIER" }) {
         EXPECT_FALSE(canRecordExpense(s(role), off));
         EXPECT_FALSE(canVoidExpense(s(role), off));
         EXPECT_FALSE(canManageExpenseCategories(s(role), off));
@@ -81,18 +85,18 @@ TEST(StoreFeatures, Rules)
     EXPECT_TRUE(canVoidExpense(s("MANAGER")));
     EXPECT_FALSE(canVoidExpense(s("CASHIER")));
     EXPECT_TRUE(canGiveToCustomer(s("MANAGER")));
-    EXPECT_FALSE(canGiveToCustomer(s("MANAGER"), {false, true, true, false, true, true}));
+    EXPECT_FALSE(canGiveToCustomer(s("MANAGER"), { false, true, true, false, true, true }));
     EXPECT_FALSE(canSeePayroll(s("MANAGER")));
     EXPECT_TRUE(canSeePayroll(s("OWNER")));
 
-    const StoreFeatures unchanged{true, false, false, true, false, true};
+    const StoreFeatures unchanged { true, false, false, true, false, true };
     EXPECT_EQ(effectiveFeatures(unchanged, false), unchanged);
     StoreFeatures on;
     EXPECT_EQ(effectiveFeatures(on, true), on);
     const StoreFeatures dropped = effectiveFeatures(on, false);
     EXPECT_FALSE(dropped.payrollEnabled);
     EXPECT_TRUE(dropped.customersEnabled && dropped.expensesEnabled && dropped.creditSalesEnabled
-                && dropped.customAmountEnabled && !dropped.cashierExpensesAllowed);
+        && dropped.customAmountEnabled && !dropped.cashierExpensesAllowed);
 }
 
 // Stands in for the stores row: the columns under their field names, in another order.
@@ -109,9 +113,9 @@ TEST(StoreFeatures, FromStoreRow)
 {
     const FakeStoreRow row;
     const StoreFeatures features = storeFeaturesOf(row);
-    EXPECT_EQ(features, (StoreFeatures{false, true, true, true, false, false}));
+    EXPECT_EQ(features, (StoreFeatures { false, true, true, true, false, false }));
     EXPECT_EQ(storeFeaturesOf(&row), features);
-    EXPECT_EQ(storeFeaturesOf(static_cast<const FakeStoreRow*>(nullptr)), StoreFeatures{});
+    EXPECT_EQ(storeFeaturesOf(static_cast<const FakeStoreRow*>(nullptr)), StoreFeatures {});
 }
 
 } // namespace

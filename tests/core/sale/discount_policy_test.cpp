@@ -16,14 +16,14 @@ TEST(DiscountPolicy, FromJsonIsLenientAndNormalises)
         std::optional<DiscountPolicy> expected;
     };
     const Case cases[] = {
-        {R"({"allowed": "yes", "maxPercentBp": 12000.7, "maxPerDay": -3})", DiscountPolicy{true, 10000, 0}},
-        {R"({})", DiscountPolicy{true, 10000, std::nullopt}},
-        {R"({"allowed": false, "maxPercentBp": 999.9, "maxPerDay": 2.5})", DiscountPolicy{false, 999, 2}},
-        {R"({"maxPercentBp": "10", "maxPerDay": null})", DiscountPolicy{true, 10000, std::nullopt}},
-        {R"({"maxPercentBp": -5, "maxPerDay": 1e300})", DiscountPolicy{true, 0, INT64_MAX}},
-        {R"([1, 2])", std::nullopt},
-        {R"("text")", std::nullopt},
-        {R"(null)", std::nullopt},
+        { R"({"allowed": "yes", "maxPercentBp": 12000.7, "maxPerDay": -3})", DiscountPolicy { true, 10000, 0 } },
+        { R"({})", DiscountPolicy { true, 10000, std::nullopt } },
+        { R"({"allowed": false, "maxPercentBp": 999.9, "maxPerDay": 2.5})", DiscountPolicy { false, 999, 2 } },
+        { R"({"maxPercentBp": "10", "maxPerDay": null})", DiscountPolicy { true, 10000, std::nullopt } },
+        { R"({"maxPercentBp": -5, "maxPerDay": 1e300})", DiscountPolicy { true, 0, INT64_MAX } },
+        { R"([1, 2])", std::nullopt },
+        { R"("text")", std::nullopt },
+        { R"(null)", std::nullopt },
     };
     for (const Case& c : cases) {
         EXPECT_EQ(DiscountPolicy::fromJson(json::parse(c.text)), c.expected) << c.text;
@@ -33,19 +33,19 @@ TEST(DiscountPolicy, FromJsonIsLenientAndNormalises)
 TEST(DiscountPolicy, ToJsonWritesAllThreeKeys)
 {
     EXPECT_EQ(effectiveDiscountPolicy(QStringLiteral("CASHIER"), std::nullopt).toJson().dump(),
-              R"({"allowed":true,"maxPercentBp":1000,"maxPerDay":2})");
+        R"({"allowed":true,"maxPercentBp":1000,"maxPerDay":2})");
     EXPECT_EQ(effectiveDiscountPolicy(QStringLiteral("OWNER"), std::nullopt).toJson().dump(),
-              R"({"allowed":true,"maxPercentBp":10000,"maxPerDay":null})");
-    EXPECT_EQ(DiscountPolicy({true, 1000, 2}).toString(),
-              QStringLiteral("DiscountPolicy(allowed: true, maxPercentBp: 1000, maxPerDay: 2)"));
+        R"({"allowed":true,"maxPercentBp":10000,"maxPerDay":null})");
+    EXPECT_EQ(DiscountPolicy({ true, 1000, 2 }).toString(),
+        QStringLiteral("DiscountPolicy(allowed: true, maxPercentBp: 1000, maxPerDay: 2)"));
 }
 
 TEST(DiscountPolicy, RoleDefaults)
 {
-    EXPECT_EQ(effectiveDiscountPolicy(QStringLiteral("MANAGER"), std::nullopt), (DiscountPolicy{true, 10000, {}}));
-    EXPECT_EQ(effectiveDiscountPolicy(QStringLiteral("STOCK"), std::nullopt), (DiscountPolicy{false, 0, 0}));
-    EXPECT_EQ(effectiveDiscountPolicy(QStringLiteral("CASHIER"), DiscountPolicy{true, 20000, -1}),
-              (DiscountPolicy{true, 10000, 0}));
+    EXPECT_EQ(effectiveDiscountPolicy(QStringLiteral("MANAGER"), std::nullopt), (DiscountPolicy { true, 10000, {} }));
+    EXPECT_EQ(effectiveDiscountPolicy(QStringLiteral("STOCK"), std::nullopt), (DiscountPolicy { false, 0, 0 }));
+    EXPECT_EQ(effectiveDiscountPolicy(QStringLiteral("CASHIER"), DiscountPolicy { true, 20000, -1 }),
+        (DiscountPolicy { true, 10000, 0 }));
 }
 
 TEST(DiscountPolicy, PercentAndMaximum)
@@ -68,15 +68,15 @@ TEST(DiscountPolicy, CheckDiscount)
         std::optional<DiscountDenial> denial;
     };
     const Case cases[] = {
-        {1500, cashier, 15000, 0, std::nullopt},
-        {1501, cashier, 15000, 0, DiscountDenial::tooHigh},
-        {1, cashier, 15000, 2, DiscountDenial::tooOften},
-        {0, DiscountPolicy{false, 0, 0}, 15000, 5, std::nullopt},
-        {1, DiscountPolicy{false, 10000, {}}, 15000, 0, DiscountDenial::notAllowed},
+        { 1500, cashier, 15000, 0, std::nullopt },
+        { 1501, cashier, 15000, 0, DiscountDenial::tooHigh },
+        { 1, cashier, 15000, 2, DiscountDenial::tooOften },
+        { 0, DiscountPolicy { false, 0, 0 }, 15000, 5, std::nullopt },
+        { 1, DiscountPolicy { false, 10000, {} }, 15000, 0, DiscountDenial::notAllowed },
         // A manager without a policy of his own: the whole amount, any number of times.
-        {15000, effectiveDiscountPolicy(QStringLiteral("MANAGER"), std::nullopt), 15000, 999, std::nullopt},
+        { 15000, effectiveDiscountPolicy(QStringLiteral("MANAGER"), std::nullopt), 15000, 999, std::nullopt },
         // 100 % never denies for size, even above the amount.
-        {20000, DiscountPolicy{true, 10000, {}}, 15000, 0, std::nullopt},
+        { 20000, DiscountPolicy { true, 10000, {} }, 15000, 0, std::nullopt },
     };
     for (const Case& c : cases) {
         const DiscountVerdict verdict = checkDiscount(c.discount, c.policy, c.amount, c.used);
@@ -90,10 +90,10 @@ TEST(DiscountPolicy, CheckDiscount)
 
 TEST(DiscountPolicy, VerdictJson)
 {
-    const DiscountVerdict tooOften = checkDiscount(100, DiscountPolicy{true, 1000, 2}, 15000, 5);
+    const DiscountVerdict tooOften = checkDiscount(100, DiscountPolicy { true, 1000, 2 }, 15000, 5);
     EXPECT_EQ(tooOften.toJson().dump(),
-              R"({"ok":false,"reason":"too_often","percentBp":67,"maxDiscountMinor":1500,"usedToday":5,"remainingToday":0})");
-    const DiscountVerdict unlimited = checkDiscount(100, DiscountPolicy{true, 10000, {}}, 15000, 5);
+        R"({"ok":false,"reason":"too_often","percentBp":67,"maxDiscountMinor":1500,"usedToday":5,"remainingToday":0})");
+    const DiscountVerdict unlimited = checkDiscount(100, DiscountPolicy { true, 10000, {} }, 15000, 5);
     EXPECT_EQ(unlimited.toJson()["reason"], nullptr);
     EXPECT_EQ(unlimited.toJson()["remainingToday"], nullptr);
     EXPECT_EQ(toString(DiscountDenial::tooHigh), QStringLiteral("DiscountDenial.tooHigh"));
@@ -103,10 +103,10 @@ TEST(DiscountPolicy, WhoSetsAndPrefill)
 {
     EXPECT_TRUE(canSetDiscountPolicy(QStringLiteral("OWNER")));
     EXPECT_FALSE(canSetDiscountPolicy(QStringLiteral("MANAGER")));
-    EXPECT_EQ(discountPrefillOnEnable(DiscountPolicy{false, 500, {}}), (DiscountPolicy{true, 500, {}}));
-    EXPECT_EQ(discountPrefillOnEnable(DiscountPolicy{false, 500, 0}), (DiscountPolicy{true, 1000, 3}));
-    EXPECT_EQ(discountPrefillOnEnable(DiscountPolicy{false, 0, 5}), (DiscountPolicy{true, 1000, 3}));
-    EXPECT_EQ(discountPrefillOnEnable(std::nullopt), (DiscountPolicy{true, 1000, 3}));
+    EXPECT_EQ(discountPrefillOnEnable(DiscountPolicy { false, 500, {} }), (DiscountPolicy { true, 500, {} }));
+    EXPECT_EQ(discountPrefillOnEnable(DiscountPolicy { false, 500, 0 }), (DiscountPolicy { true, 1000, 3 }));
+    EXPECT_EQ(discountPrefillOnEnable(DiscountPolicy { false, 0, 5 }), (DiscountPolicy { true, 1000, 3 }));
+    EXPECT_EQ(discountPrefillOnEnable(std::nullopt), (DiscountPolicy { true, 1000, 3 }));
 }
 
 } // namespace

@@ -20,15 +20,15 @@ PaymentContext dinars(int64_t step, CashRoundingMode mode)
 
 Tender cash(int64_t amount, const QString& code = QStringLiteral("IQD"))
 {
-    return Tender{QStringLiteral("cash"), code, amount};
+    return Tender { QStringLiteral("cash"), code, amount };
 }
 Tender card(int64_t amount)
 {
-    return Tender{QStringLiteral("card"), QStringLiteral("IQD"), amount};
+    return Tender { QStringLiteral("card"), QStringLiteral("IQD"), amount };
 }
 Tender debt()
 {
-    return Tender{QStringLiteral("debt"), QStringLiteral("IQD"), 0};
+    return Tender { QStringLiteral("debt"), QStringLiteral("IQD"), 0 };
 }
 
 TEST(Payment, CashRoundingInTheThreeModes)
@@ -38,22 +38,22 @@ TEST(Payment, CashRoundingInTheThreeModes)
         int64_t total;
         std::vector<Tender> tenders;
         M mode;
-        int64_t due;    // cashDue with no tenders
+        int64_t due; // cashDue with no tenders
         int64_t change; // of the given tenders
         int64_t rounding; // total + change − paid
     };
     const Case cases[] = {
-        {1100, {cash(2000)}, M::up, 1250, 750, -150},
-        {1100, {cash(2000)}, M::down, 1000, 1000, 100},
-        {1100, {cash(2000)}, M::nearest, 1000, 1000, 100},
+        { 1100, { cash(2000) }, M::up, 1250, 750, -150 },
+        { 1100, { cash(2000) }, M::down, 1000, 1000, 100 },
+        { 1100, { cash(2000) }, M::nearest, 1000, 1000, 100 },
         // A half is paid up and changed down.
-        {1125, {cash(2000)}, M::nearest, 1250, 750, -125},
+        { 1125, { cash(2000) }, M::nearest, 1250, 750, -125 },
         // A cash part below one step is paid as one full step, in every mode.
-        {100, {cash(250)}, M::up, 250, 0, -150},
-        {100, {cash(250)}, M::down, 250, 0, -150},
-        {100, {cash(250)}, M::nearest, 250, 0, -150},
+        { 100, { cash(250) }, M::up, 250, 0, -150 },
+        { 100, { cash(250) }, M::down, 250, 0, -150 },
+        { 100, { cash(250) }, M::nearest, 250, 0, -150 },
         // Card and cash: only the cash part is rounded.
-        {1100, {card(600), cash(600)}, M::up, 1250, 0, -100},
+        { 1100, { card(600), cash(600) }, M::up, 1250, 0, -100 },
     };
     for (const Case& c : cases) {
         const PaymentContext context = dinars(250, c.mode);
@@ -68,16 +68,16 @@ TEST(Payment, CashRoundingInTheThreeModes)
 TEST(Payment, DueAndRoundingFigures)
 {
     const PaymentContext up = dinars(250, CashRoundingMode::up);
-    EXPECT_EQ(computePayment(1100, {cash(2000)}, up), (PaymentPlan{2000, 0, 750, -150, true}));
-    EXPECT_EQ(computePayment(1100, {cash(2000)}, dinars(250, CashRoundingMode::down)),
-              (PaymentPlan{2000, 0, 1000, 100, true}));
-    EXPECT_EQ(computePayment(100, {cash(250)}, up), (PaymentPlan{250, 0, 0, -150, true}));
-    EXPECT_EQ(computePayment(1100, {card(600), cash(600)}, up), (PaymentPlan{1200, 0, 0, -100, true}));
+    EXPECT_EQ(computePayment(1100, { cash(2000) }, up), (PaymentPlan { 2000, 0, 750, -150, true }));
+    EXPECT_EQ(computePayment(1100, { cash(2000) }, dinars(250, CashRoundingMode::down)),
+        (PaymentPlan { 2000, 0, 1000, 100, true }));
+    EXPECT_EQ(computePayment(100, { cash(250) }, up), (PaymentPlan { 250, 0, 0, -150, true }));
+    EXPECT_EQ(computePayment(1100, { card(600), cash(600) }, up), (PaymentPlan { 1200, 0, 0, -100, true }));
     // Card only: never rounded.
-    EXPECT_EQ(computePayment(1100, {card(1100)}, up), (PaymentPlan{1100, 0, 0, 0, true}));
+    EXPECT_EQ(computePayment(1100, { card(1100) }, up), (PaymentPlan { 1100, 0, 0, 0, true }));
     // Not enough: the plan says what is still due, and is not complete.
-    EXPECT_EQ(computePayment(1100, {cash(1000)}, up), (PaymentPlan{1000, 250, 0, 0, false}));
-    EXPECT_EQ(computePayment(1100, {card(1000)}, up), (PaymentPlan{1000, 100, 0, 0, false}));
+    EXPECT_EQ(computePayment(1100, { cash(1000) }, up), (PaymentPlan { 1000, 250, 0, 0, false }));
+    EXPECT_EQ(computePayment(1100, { card(1000) }, up), (PaymentPlan { 1000, 100, 0, 0, false }));
 }
 
 TEST(Payment, SecondCurrencyConvertsExactly)
@@ -85,7 +85,8 @@ TEST(Payment, SecondCurrencyConvertsExactly)
     const PaymentContext up = dinars(250, CashRoundingMode::up);
     // 10.00 dollars at 1,310 dinars: 13,100 dinars; the change of 100 is cut to whole steps.
     EXPECT_EQ(tenderInOrderCurrency(cash(1000, QStringLiteral("USD")), up), 13100);
-    EXPECT_EQ(computePayment(13000, {cash(1000, QStringLiteral("USD"))}, up), (PaymentPlan{13100, 0, 0, -100, true}));
+    EXPECT_EQ(
+        computePayment(13000, { cash(1000, QStringLiteral("USD")) }, up), (PaymentPlan { 13100, 0, 0, -100, true }));
 
     // A third currency is divided by the rate, half up; without a rate it counts unit for unit.
     PaymentContext usdOrder;
@@ -105,23 +106,23 @@ TEST(Payment, SecondCurrencyConvertsExactly)
 TEST(Payment, SettleOnCredit)
 {
     const PaymentContext up = dinars(250, CashRoundingMode::up);
-    const Settlement partial = settle(1100, {debt(), cash(500)}, up);
+    const Settlement partial = settle(1100, { debt(), cash(500) }, up);
     EXPECT_TRUE(partial.onCredit);
     EXPECT_EQ(partial.debtMinor, 600);
     EXPECT_EQ(partial.paymentStatus, QStringLiteral("partial"));
     EXPECT_TRUE(partial.bookable());
 
-    const Settlement allDebt = settle(1100, {debt()}, up);
+    const Settlement allDebt = settle(1100, { debt() }, up);
     EXPECT_EQ(allDebt.debtMinor, 1100);
     EXPECT_EQ(allDebt.paymentStatus, QStringLiteral("debt"));
 
-    const Settlement paid = settle(1100, {debt(), cash(1500)}, up);
+    const Settlement paid = settle(1100, { debt(), cash(1500) }, up);
     EXPECT_EQ(paid.debtMinor, 0);
     EXPECT_EQ(paid.plan.changeMinor, 400); // no cash rounding on credit
     EXPECT_EQ(paid.paymentStatus, QStringLiteral("paid"));
 
     // Without a debt tender an incomplete plan still reads "paid": it must not be booked.
-    const Settlement short_ = settle(1100, {cash(500)}, up);
+    const Settlement short_ = settle(1100, { cash(500) }, up);
     EXPECT_EQ(short_.paymentStatus, QStringLiteral("paid"));
     EXPECT_FALSE(short_.plan.complete);
     EXPECT_FALSE(short_.bookable());
@@ -131,14 +132,14 @@ TEST(Payment, CashDue)
 {
     const PaymentContext up = dinars(250, CashRoundingMode::up);
     EXPECT_EQ(cashDue(1100, {}, up), 1250);
-    EXPECT_EQ(cashDue(1100, {card(1100)}, up), 0);
-    EXPECT_EQ(cashDue(1100, {card(600)}, up), 500);
+    EXPECT_EQ(cashDue(1100, { card(1100) }, up), 0);
+    EXPECT_EQ(cashDue(1100, { card(600) }, up), 500);
 }
 
 TEST(Payment, QuickTenders)
 {
-    EXPECT_EQ(quickTenders(1100, QStringLiteral("IQD")), (std::vector<int64_t>{1000, 1250, 1500, 2000, 5000}));
-    EXPECT_EQ(quickTenders(1837, QStringLiteral("USD")), (std::vector<int64_t>{1837, 1900, 2000, 5000, 10000}));
+    EXPECT_EQ(quickTenders(1100, QStringLiteral("IQD")), (std::vector<int64_t> { 1000, 1250, 1500, 2000, 5000 }));
+    EXPECT_EQ(quickTenders(1837, QStringLiteral("USD")), (std::vector<int64_t> { 1837, 1900, 2000, 5000, 10000 }));
     EXPECT_THROW(quickTenders(100, QStringLiteral("XXX")), ArgumentError);
 }
 

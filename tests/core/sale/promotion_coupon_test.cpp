@@ -80,29 +80,30 @@ TEST(Promotion, UnitPrice)
 
 TEST(Promotion, OffersInTheWantedCurrency)
 {
-    const std::vector<StoredPrice> prices = {{QStringLiteral("USD"), 1000, std::nullopt}};
-    const RateContext rate{QStringLiteral("USD"), QStringLiteral("IQD"), 1310000000};
+    const std::vector<StoredPrice> prices = { { QStringLiteral("USD"), 1000, std::nullopt } };
+    const RateContext rate { QStringLiteral("USD"), QStringLiteral("IQD"), 1310000000 };
     PromotionRule tenPercent = percent(1000, 5, 50);
     tenPercent.endedAt = 40;
     PromotionRule deleted = percent(2000);
     deleted.id = QStringLiteral("deleted");
     deleted.deletedAt = 1;
-    const std::vector<PromotionRule> rules = {tenPercent, deleted, amount(1000, QStringLiteral("USD")),
-                                              amount(100, QStringLiteral("IQD"))};
+    const std::vector<PromotionRule> rules
+        = { tenPercent, deleted, amount(1000, QStringLiteral("USD")), amount(100, QStringLiteral("IQD")) };
 
     // 10.00 USD = 13,100 IQD; 10 % off the dollar price is 9.00 USD = 11,790 IQD; the whole
     // dollar amount brings it to 0; an IQD amount cannot apply to a USD source price.
     const std::vector<PromoOffer> offers = promoOffers(prices, QStringLiteral("IQD"), rate, rules);
-    EXPECT_EQ(offers, (std::vector<PromoOffer>{{QStringLiteral("p-percent"), 5, 40, 11790},
-                                               {QStringLiteral("p-amount"), 0, std::nullopt, 0}}));
+    EXPECT_EQ(offers,
+        (std::vector<PromoOffer> {
+            { QStringLiteral("p-percent"), 5, 40, 11790 }, { QStringLiteral("p-amount"), 0, std::nullopt, 0 } }));
     EXPECT_TRUE(promoOffers(prices, QStringLiteral("EUR"), rate, rules).empty());
 }
 
 TEST(Promotion, OfferJson)
 {
-    const PromoOffer open{QStringLiteral("p1"), 5, std::nullopt, 900};
+    const PromoOffer open { QStringLiteral("p1"), 5, std::nullopt, 900 };
     EXPECT_EQ(open.toJson().dump(), R"({"promotionId":"p1","startsAt":5,"endAt":null,"priceMinor":900})");
-    const PromoOffer timed{QStringLiteral("p2"), 5, 40, 0};
+    const PromoOffer timed { QStringLiteral("p2"), 5, 40, 0 };
     EXPECT_EQ(PromoOffer::fromJson(timed.toJson()), timed);
     EXPECT_EQ(PromoOffer::fromJson(open.toJson()), open);
 
@@ -111,16 +112,17 @@ TEST(Promotion, OfferJson)
         std::optional<PromoOffer> offer;
     };
     const Case cases[] = {
-        {R"({"promotionId":"p","startsAt":1,"priceMinor":2})", PromoOffer{QStringLiteral("p"), 1, std::nullopt, 2}},
-        {R"({"promotionId":"p","startsAt":1,"endAt":"9","priceMinor":2})",
-         PromoOffer{QStringLiteral("p"), 1, std::nullopt, 2}},
-        {R"({"promotionId":"p","startsAt":1,"endAt":9.5,"priceMinor":2})",
-         PromoOffer{QStringLiteral("p"), 1, std::nullopt, 2}},
-        {R"({"promotionId":7,"startsAt":1,"priceMinor":2})", std::nullopt},
-        {R"({"promotionId":"p","startsAt":1.0,"priceMinor":2})", std::nullopt},
-        {R"({"promotionId":"p","startsAt":1})", std::nullopt},
-        {R"({"promotionId":"p","startsAt":1,"priceMinor":18446744073709551615})", std::nullopt},
-        {R"([1,2])", std::nullopt},
+        { R"({"promotionId":"p","startsAt":1,"priceMinor":2})",
+            PromoOffer { QStringLiteral("p"), 1, std::nullopt, 2 } },
+        { R"({"promotionId":"p","startsAt":1,"endAt":"9","priceMinor":2})",
+            PromoOffer { QStringLiteral("p"), 1, std::nullopt, 2 } },
+        { R"({"promotionId":"p","startsAt":1,"endAt":9.5,"priceMinor":2})",
+            PromoOffer { QStringLiteral("p"), 1, std::nullopt, 2 } },
+        { R"({"promotionId":7,"startsAt":1,"priceMinor":2})", std::nullopt },
+        { R"({"promotionId":"p","startsAt":1.0,"priceMinor":2})", std::nullopt },
+        { R"({"promotionId":"p","startsAt":1})", std::nullopt },
+        { R"({"promotionId":"p","startsAt":1,"priceMinor":18446744073709551615})", std::nullopt },
+        { R"([1,2])", std::nullopt },
     };
     for (const Case& c : cases) {
         EXPECT_EQ(PromoOffer::fromJson(nlohmann::ordered_json::parse(c.json)), c.offer) << c.json;
@@ -130,22 +132,22 @@ TEST(Promotion, OfferJson)
 TEST(Promotion, PickAndApply)
 {
     const std::vector<PromoOffer> offers = {
-        {QStringLiteral("b"), 5, std::nullopt, 900},
-        {QStringLiteral("c"), 3, std::nullopt, 900},
-        {QStringLiteral("a"), 3, std::nullopt, 900},
-        {QStringLiteral("z"), 0, 10, 100},
+        { QStringLiteral("b"), 5, std::nullopt, 900 },
+        { QStringLiteral("c"), 3, std::nullopt, 900 },
+        { QStringLiteral("a"), 3, std::nullopt, 900 },
+        { QStringLiteral("z"), 0, 10, 100 },
     };
     EXPECT_EQ(pickOffer(offers, 10)->promotionId, QStringLiteral("a")); // "z" ends at 10
     EXPECT_EQ(pickOffer(offers, 9)->promotionId, QStringLiteral("z"));
     EXPECT_EQ(pickOffer(offers, -1), std::nullopt);
 
     EXPECT_EQ(applyOffer(900, offers, 10), std::nullopt);
-    EXPECT_EQ(applyOffer(1000, offers, 10), (AppliedPromo{QStringLiteral("a"), 900, 100}));
+    EXPECT_EQ(applyOffer(1000, offers, 10), (AppliedPromo { QStringLiteral("a"), 900, 100 }));
     EXPECT_EQ(promoLineDiscountMinor(100, 2.5), 250);
     EXPECT_EQ(promoLineDiscountMinor(100, 0), 0);
     EXPECT_EQ(promoLineDiscountMinor(-5, 1), 0);
 
-    const std::vector<StoredPrice> prices = {{QStringLiteral("IQD"), 1000, {}}, {QStringLiteral("USD"), 100, {}}};
+    const std::vector<StoredPrice> prices = { { QStringLiteral("IQD"), 1000, {} }, { QStringLiteral("USD"), 100, {} } };
     EXPECT_EQ(promoPriceSource(prices, QStringLiteral("USD"))->amountMinor, 100);
     EXPECT_EQ(promoPriceSource(prices, QStringLiteral("EUR"))->amountMinor, 1000);
     EXPECT_EQ(promoPriceSource({}, QStringLiteral("EUR")), std::nullopt);
@@ -156,7 +158,7 @@ TEST(Coupon, CodeForms)
     EXPECT_EQ(couponCodeNormalize(QStringLiteral(" ab-12 \u0663 ")), QStringLiteral("AB-123"));
     EXPECT_EQ(couponCodeNormalize(QStringLiteral("sum\tmer\u06F2\u06F4")), QStringLiteral("SUMMER24"));
     EXPECT_EQ(couponCodeNormalize(QStringLiteral("a ") + QChar(0xDC00) + QStringLiteral("\U0001F600b")),
-              QStringLiteral("A") + QChar(0xDC00) + QStringLiteral("\U0001F600B"));
+        QStringLiteral("A") + QChar(0xDC00) + QStringLiteral("\U0001F600B"));
 
     struct Case {
         const char* code;
@@ -164,16 +166,16 @@ TEST(Coupon, CodeForms)
         bool custom;
     };
     const Case cases[] = {
-        {"9831415926538", true, false},
-        {"9831415926537", false, false},
-        {"983141592653", false, false},
-        {"4006381333931", false, false}, // a valid EAN-13 outside the coupon range
-        {"AB", false, false},
-        {"123", false, false},
-        {"SUMMER-24", false, true},
-        {"ABCDEFGHIJKLMNOPQRSTU", false, false},
-        {"ABCDEFGHIJKLMNOPQRST", false, true},
-        {"summer", false, false},
+        { "9831415926538", true, false },
+        { "9831415926537", false, false },
+        { "983141592653", false, false },
+        { "4006381333931", false, false }, // a valid EAN-13 outside the coupon range
+        { "AB", false, false },
+        { "123", false, false },
+        { "SUMMER-24", false, true },
+        { "ABCDEFGHIJKLMNOPQRSTU", false, false },
+        { "ABCDEFGHIJKLMNOPQRST", false, true },
+        { "summer", false, false },
     };
     for (const Case& c : cases) {
         const QString code = QString::fromLatin1(c.code);
@@ -186,7 +188,7 @@ TEST(Coupon, CodeForms)
 
 TEST(Coupon, GeneratedCodesAreAutomatic)
 {
-    const int digits[] = {3, 1, 4, 1, 5, 9, 2, 6, 5, 3};
+    const int digits[] = { 3, 1, 4, 1, 5, 9, 2, 6, 5, 3 };
     int next = 0;
     const QString code = generateCouponCode([&] { return digits[next++]; });
     EXPECT_EQ(code, QStringLiteral("9831415926538"));
@@ -199,8 +201,8 @@ TEST(Coupon, Check)
     rule.promotion = percent(1000, 100, 200);
     rule.targetKey = QStringLiteral("invoice");
     rule.usageLimit = 5;
-    const CouponCodeRow shared{rule.promotion.id, false, std::nullopt};
-    const CouponCodeRow single{rule.promotion.id, true, std::nullopt};
+    const CouponCodeRow shared { rule.promotion.id, false, std::nullopt };
+    const CouponCodeRow single { rule.promotion.id, true, std::nullopt };
     const QString iqd = QStringLiteral("IQD");
 
     EXPECT_EQ(couponCheck(150, single, iqd, rule, 1), CouponCheck::usedUp);
@@ -223,7 +225,7 @@ TEST(Coupon, Check)
 
     CouponRule dollars = rule;
     dollars.promotion = amount(500, QStringLiteral("USD"));
-    const CouponCodeRow dollarCode{dollars.promotion.id, false, std::nullopt};
+    const CouponCodeRow dollarCode { dollars.promotion.id, false, std::nullopt };
     EXPECT_EQ(couponCheck(150, dollarCode, iqd, dollars, 0), CouponCheck::currency);
     EXPECT_EQ(couponCheck(150, dollarCode, QStringLiteral("USD"), dollars, 0), CouponCheck::ok);
 
@@ -238,10 +240,10 @@ TEST(Coupon, Check)
 
 TEST(Coupon, Usage)
 {
-    const auto order = [](std::optional<QString> id, QString code, int64_t discount,
-                          std::optional<QString> voided = std::nullopt) {
-        return CouponUsageOrder{std::move(id), std::move(code), discount, std::move(voided)};
-    };
+    const auto order
+        = [](std::optional<QString> id, QString code, int64_t discount, std::optional<QString> voided = std::nullopt) {
+              return CouponUsageOrder { std::move(id), std::move(code), discount, std::move(voided) };
+          };
     const std::vector<CouponUsageOrder> orders = {
         order(QStringLiteral("c1"), QStringLiteral("SUMMER"), 300),
         order(std::nullopt, QStringLiteral("FREE"), 100),
@@ -255,16 +257,16 @@ TEST(Coupon, Usage)
         order(QStringLiteral("c4"), QStringLiteral("ONCE"), 10),
     };
     QHash<QString, CouponUsageCode> codes;
-    codes.insert(QStringLiteral("c2"), CouponUsageCode{true, 1, std::nullopt});
-    codes.insert(QStringLiteral("c4"), CouponUsageCode{true, 1, std::nullopt});
-    codes.insert(QStringLiteral("c1"), CouponUsageCode{false, 2, 2});
+    codes.insert(QStringLiteral("c2"), CouponUsageCode { true, 1, std::nullopt });
+    codes.insert(QStringLiteral("c4"), CouponUsageCode { true, 1, std::nullopt });
+    codes.insert(QStringLiteral("c1"), CouponUsageCode { false, 2, 2 });
 
     const std::vector<CouponUsageRow> rows = couponUsage(orders, codes);
     const std::vector<CouponUsageRow> expected = {
-        {QStringLiteral("c2"), QStringLiteral("9831415926538"), 1, 500, false},
-        {std::nullopt, QStringLiteral("FREE"), 2, 500, false},
-        {QStringLiteral("c1"), QStringLiteral("SUMMER"), 2, 500, false},
-        {QStringLiteral("c4"), QStringLiteral("ONCE"), 2, 20, true},
+        { QStringLiteral("c2"), QStringLiteral("9831415926538"), 1, 500, false },
+        { std::nullopt, QStringLiteral("FREE"), 2, 500, false },
+        { QStringLiteral("c1"), QStringLiteral("SUMMER"), 2, 500, false },
+        { QStringLiteral("c4"), QStringLiteral("ONCE"), 2, 20, true },
     };
     EXPECT_EQ(rows, expected);
 }

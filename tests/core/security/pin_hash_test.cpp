@@ -24,12 +24,12 @@ QString makeHash(const QString& pin, int m, int t, int p, int saltBytes, int has
         salt[i] = static_cast<char>(i * 7 + 1);
     QByteArray out(hashBytes, '\0');
     const QByteArray pwd = pin.toUtf8();
-    EXPECT_EQ(argon2id_hash_raw(t, m, p, pwd.constData(), pwd.size(), salt.constData(), salt.size(), out.data(),
-                                out.size()),
-              ARGON2_OK);
+    EXPECT_EQ(
+        argon2id_hash_raw(t, m, p, pwd.constData(), pwd.size(), salt.constData(), salt.size(), out.data(), out.size()),
+        ARGON2_OK);
     const QString paramText = params.isEmpty() ? QStringLiteral("m=%1,t=%2,p=%3").arg(m).arg(t).arg(p) : params;
     return QStringLiteral("$argon2id$v=19$") + paramText + QLatin1Char('$') + PinHash::b64(salt) + QLatin1Char('$')
-           + PinHash::b64(out);
+        + PinHash::b64(out);
 }
 
 TEST(PinHash, HashFormAndVerify)
@@ -140,7 +140,8 @@ TEST(PinHash, Base64Forms)
     const QString good = makeHash(s("42"), 64, 1, 1, 16, 32);
     QStringList parts = good.split(QLatin1Char('$'));
     parts[4] += s("==");
-    parts[5] = parts[5].replace(QLatin1Char('+'), QLatin1Char('-')).replace(QLatin1Char('/'), QLatin1Char('_')) + s("=");
+    parts[5]
+        = parts[5].replace(QLatin1Char('+'), QLatin1Char('-')).replace(QLatin1Char('/'), QLatin1Char('_')) + s("=");
     EXPECT_TRUE(PinHash::verify(s("42"), parts.join(QLatin1Char('$'))));
 
     EXPECT_TRUE(PinHash::constantTimeEquals(QByteArray("ab"), QByteArray("ab")));

@@ -18,26 +18,26 @@ QString s(const char* text)
 
 TEST(SupportContact, Parse)
 {
-    EXPECT_EQ(SupportContact::tryParse(json{{"phoneE164", "+9647501234567"}}),
-              (SupportContact{s("+9647501234567"), s("+9647501234567")}));
-    EXPECT_EQ(SupportContact::tryParse(json{{"phoneE164", "+9647501234567"}, {"whatsappE164", nullptr}}),
-              (SupportContact{s("+9647501234567"), s("+9647501234567")}));
-    EXPECT_EQ(SupportContact::tryParse(json{{"phoneE164", "+4930123456"}, {"whatsappE164", "+9647501234567"}}),
-              (SupportContact{s("+4930123456"), s("+9647501234567")}));
-    for (const char* bad : {"9647501234567", "+964 750 123 4567", "+964-750-1234567", "+0647501234567", "+123456",
-                            "+1234567890123456", "+9647501234567\n", "+٩٦٤٧٥٠١٢٣٤٥٦٧"})
-        EXPECT_FALSE(SupportContact::tryParse(json{{"phoneE164", bad}})) << bad;
-    EXPECT_TRUE(SupportContact::tryParse(json{{"phoneE164", "+1234567"}}));
-    EXPECT_TRUE(SupportContact::tryParse(json{{"phoneE164", "+123456789012345"}}));
-    EXPECT_FALSE(SupportContact::tryParse(json{{"phoneE164", "+9647501234567"}, {"whatsappE164", 5}}));
-    EXPECT_FALSE(SupportContact::tryParse(json{{"whatsappE164", "+9647501234567"}}));
+    EXPECT_EQ(SupportContact::tryParse(json { { "phoneE164", "+9647501234567" } }),
+        (SupportContact { s("+9647501234567"), s("+9647501234567") }));
+    EXPECT_EQ(SupportContact::tryParse(json { { "phoneE164", "+9647501234567" }, { "whatsappE164", nullptr } }),
+        (SupportContact { s("+9647501234567"), s("+9647501234567") }));
+    EXPECT_EQ(SupportContact::tryParse(json { { "phoneE164", "+4930123456" }, { "whatsappE164", "+9647501234567" } }),
+        (SupportContact { s("+4930123456"), s("+9647501234567") }));
+    for (const char* bad : { "9647501234567", "+964 750 123 4567", "+964-750-1234567", "+0647501234567", "+123456",
+             "+1234567890123456", "+9647501234567\n", "+٩٦٤٧٥٠١٢٣٤٥٦٧" })
+        EXPECT_FALSE(SupportContact::tryParse(json { { "phoneE164", bad } })) << bad;
+    EXPECT_TRUE(SupportContact::tryParse(json { { "phoneE164", "+1234567" } }));
+    EXPECT_TRUE(SupportContact::tryParse(json { { "phoneE164", "+123456789012345" } }));
+    EXPECT_FALSE(SupportContact::tryParse(json { { "phoneE164", "+9647501234567" }, { "whatsappE164", 5 } }));
+    EXPECT_FALSE(SupportContact::tryParse(json { { "whatsappE164", "+9647501234567" } }));
     EXPECT_FALSE(SupportContact::tryParse(json::array()));
 
-    for (const char* text : {"", "null", "[]", "{not json", "\"+9647501234567\""})
+    for (const char* text : { "", "null", "[]", "{not json", "\"+9647501234567\"" })
         EXPECT_FALSE(SupportContact::decode(s(text))) << text;
     EXPECT_FALSE(SupportContact::decode(std::nullopt));
 
-    const SupportContact contact{s("+4930123456"), s("+9647501234567")};
+    const SupportContact contact { s("+4930123456"), s("+9647501234567") };
     EXPECT_EQ(contact.encode(), s(R"({"phoneE164":"+4930123456","whatsappE164":"+9647501234567"})"));
     EXPECT_EQ(SupportContact::decode(contact.encode()), contact);
 }
@@ -49,7 +49,7 @@ TEST(SupportContact, DisplayAndLink)
     EXPECT_EQ(displaySupportPhone(s("+96475012345678")), s("+964 75012345678"));
     EXPECT_EQ(displaySupportPhone(s("+4930123456")), s("+4930123456"));
 
-    const SupportContact contact{s("+4930123456"), s("+9647501234567")};
+    const SupportContact contact { s("+4930123456"), s("+9647501234567") };
     EXPECT_EQ(contact.whatsappDigits(), s("9647501234567"));
     const QString message = s("PIN vergessen & Hilfe: مرحبا ü +1");
     const QUrl uri = contact.whatsappUri(message);
@@ -75,7 +75,7 @@ TEST(SupportContact, FeedFollowsTheStore)
         EXPECT_EQ(feed.current(), fallback);
         ASSERT_EQ(seen.size(), 1u); // the absent entry gives the default at once
 
-        const SupportContact stored{s("+4930123456"), s("+4930123456")};
+        const SupportContact stored { s("+4930123456"), s("+4930123456") };
         store.set(s(kSupportContactKey), stored.encode());
         EXPECT_EQ(feed.current(), stored);
         store.set(s(kSupportContactKey), stored.encode()); // same text: dropped
@@ -103,8 +103,8 @@ TEST(SupportContact, FeedFollowsTheStore)
 } // namespace
 } // namespace tarlex
 
-#include "core/support/support_contact_providers.h"
 #include "core/state/provider_container.h"
+#include "core/support/support_contact_providers.h"
 
 namespace tarlex {
 namespace {
@@ -112,13 +112,12 @@ namespace {
 TEST(SupportContact, Providers)
 {
     auto store = std::make_shared<FakeKvWatch>();
-    const SupportContact stored{s("+4930123456"), s("+4930123456")};
-    state::ProviderContainer container({kvWatchProvider.overrideWithValue(store)},
-                                       state::ContainerOptions{.scheduler = [](std::function<void()>) {}});
+    const SupportContact stored { s("+4930123456"), s("+4930123456") };
+    state::ProviderContainer container({ kvWatchProvider.overrideWithValue(store) },
+        state::ContainerOptions { .scheduler = [](std::function<void()>) {} });
     std::vector<SupportContact> seen;
-    state::Subscription subscription = container.listen(
-        supportContactProvider, [&](const SupportContact*, const SupportContact& next) { seen.push_back(next); },
-        {.fireImmediately = true});
+    state::Subscription subscription = container.listen(supportContactProvider,
+        [&](const SupportContact*, const SupportContact& next) { seen.push_back(next); }, { .fireImmediately = true });
     EXPECT_EQ(container.read(supportContactProvider), SupportContact::defaultContact());
 
     store->set(s(kSupportContactKey), stored.encode());
@@ -142,13 +141,13 @@ TEST(SupportContact, ProviderStopsWatchingOnDispose)
 {
     auto store = std::make_shared<FakeKvWatch>();
     {
-        state::ProviderContainer container({kvWatchProvider.overrideWithValue(store)},
-                                           state::ContainerOptions{.scheduler = [](std::function<void()>) {}});
+        state::ProviderContainer container({ kvWatchProvider.overrideWithValue(store) },
+            state::ContainerOptions { .scheduler = [](std::function<void()>) {} });
         EXPECT_EQ(container.read(supportContactProvider), SupportContact::defaultContact());
         EXPECT_EQ(store->watcherCount(), 1);
     }
     EXPECT_EQ(store->watcherCount(), 0);
-    state::ProviderContainer unset({}, state::ContainerOptions{.scheduler = [](std::function<void()>) {}});
+    state::ProviderContainer unset({}, state::ContainerOptions { .scheduler = [](std::function<void()>) {} });
     EXPECT_TRUE(unset.read(supportContactStreamProvider).hasError());
     EXPECT_EQ(unset.read(supportContactProvider), SupportContact::defaultContact());
 }

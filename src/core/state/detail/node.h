@@ -25,7 +25,10 @@ class NodeBase;
 /// One listener of a node; shared with its Subscription (weakly) so that either side may go first.
 class ListenerBase {
 public:
-    explicit ListenerBase(NodeBase& owner) : node(&owner) {}
+    explicit ListenerBase(NodeBase& owner)
+        : node(&owner)
+    {
+    }
     virtual ~ListenerBase() = default;
     ListenerBase(const ListenerBase&) = delete;
     ListenerBase& operator=(const ListenerBase&) = delete;
@@ -35,8 +38,7 @@ public:
     std::function<void(const ProviderError&)> onError;
 };
 
-template<class V>
-class ListenerEntry final : public ListenerBase {
+template <class V> class ListenerEntry final : public ListenerBase {
 public:
     using ListenerBase::ListenerBase;
     std::function<void(const V* previous, const V& next)> onChange;
@@ -101,8 +103,7 @@ private:
 };
 
 /// A node whose value (as read and listened to) has type V.
-template<class V>
-class TypedNode : public NodeBase {
+template <class V> class TypedNode : public NodeBase {
 public:
     using NodeBase::NodeBase;
 

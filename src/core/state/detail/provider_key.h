@@ -16,10 +16,12 @@ public:
     virtual std::size_t hash() const = 0;
 };
 
-template<class A>
-class ArgHolder final : public ArgBase {
+template <class A> class ArgHolder final : public ArgBase {
 public:
-    explicit ArgHolder(A argument) : value(std::move(argument)) {}
+    explicit ArgHolder(A argument)
+        : value(std::move(argument))
+    {
+    }
 
     bool equals(const ArgBase& sameType) const override
     {
@@ -28,9 +30,17 @@ public:
 
     std::size_t hash() const override
     {
-        if constexpr (requires(const A& a) { { std::hash<A>{}(a) } -> std::convertible_to<std::size_t>; }) {
-            return std::hash<A>{}(value);
-        } else if constexpr (requires(const A& a) { { qHash(a) } -> std::convertible_to<std::size_t>; }) {
+        if constexpr (requires(const A& a) {
+                          {
+                              std::hash<A> {}(a)
+                              } -> std::convertible_to<std::size_t>;
+                      }) {
+            return std::hash<A> {}(value);
+        } else if constexpr (requires(const A& a) {
+                                 {
+                                     qHash(a)
+                                     } -> std::convertible_to<std::size_t>;
+                             }) {
             return qHash(value);
         } else {
             return 0; // no hash: equal buckets, operator== still decides
@@ -58,13 +68,12 @@ struct ProviderKey {
 struct ProviderKeyHash {
     std::size_t operator()(const ProviderKey& key) const
     {
-        const std::size_t h = std::hash<const void*>{}(key.origin);
+        const std::size_t h = std::hash<const void*> {}(key.origin);
         return key.arg ? h ^ (key.arg->hash() + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2)) : h;
     }
 };
 
-template<class A>
-const A& argumentOf(const ProviderKey& key)
+template <class A> const A& argumentOf(const ProviderKey& key)
 {
     return static_cast<const ArgHolder<A>&>(*key.arg).value;
 }
