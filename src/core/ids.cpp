@@ -1,40 +1,11 @@
 #include "core/ids.h"
 
 #include "core/errors.h"
-
-#include <QDateTime>
+#include "core/time/clock.h"
 
 #include <sodium.h>
 
-#include <mutex>
-
 namespace tarlex {
-
-namespace {
-
-struct IdClockHolder {
-    std::mutex mutex;
-    UnixMillisClock clock;
-};
-
-IdClockHolder& idClock()
-{
-    static IdClockHolder holder;
-    return holder;
-}
-
-int64_t nowForIds()
-{
-    IdClockHolder& h = idClock();
-    UnixMillisClock clock;
-    {
-        std::lock_guard lock(h.mutex);
-        clock = h.clock;
-    }
-    return clock ? clock() : QDateTime::currentMSecsSinceEpoch();
-}
-
-} // namespace
 
 void secureRandomBytes(void* buffer, size_t size)
 {
@@ -42,13 +13,6 @@ void secureRandomBytes(void* buffer, size_t size)
     if (!ready)
         throw StateError(QStringLiteral("Zufallsquelle nicht verfügbar"));
     randombytes_buf(buffer, size);
-}
-
-void setIdClock(UnixMillisClock clock)
-{
-    IdClockHolder& h = idClock();
-    std::lock_guard lock(h.mutex);
-    h.clock = std::move(clock);
 }
 
 QString uuidV7Text(int64_t unixMillis, const std::array<uint8_t, 10>& r)
@@ -75,11 +39,11 @@ QString uuidV7Text(int64_t unixMillis, const std::array<uint8_t, 10>& r)
     return out;
 }
 
-QString newId()
+QString newId(const Clock& clock)
 {
     std::array<uint8_t, 10> random {};
     secureRandomBytes(random.data(), random.size());
-    return uuidV7Text(nowForIds(), random);
+    return uuidV7Text(clock.nowMillis(), random);
 }
 
 } // namespace tarlex

@@ -3,22 +3,17 @@
 #include <QString>
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
-#include <functional>
 
 namespace tarlex {
 
-// The clock that entity ids take their time from: Unix time in milliseconds.
-using UnixMillisClock = std::function<int64_t()>;
+class Clock;
 
 // A new entity id: the 36-character lower-case text of a fresh UUID version 7 (RFC 9562)
-// whose first 48 bits are the id clock's time, the rest secure random bits. Ids made in
-// the same millisecond are not ordered among themselves.
-QString newId();
-
-// Replaces the clock newId reads (the application hands in its corrected clock, tests a
-// fixed one); an empty function restores the device clock.
-void setIdClock(UnixMillisClock clock);
+// whose first 48 bits are the clock's time (the application's corrected clock), the rest
+// secure random bits. Ids made in the same millisecond are not ordered among themselves.
+QString newId(const Clock& clock);
 
 // The UUID version 7 text of a time and 10 random bytes (74 of their bits are used).
 QString uuidV7Text(int64_t unixMillis, const std::array<uint8_t, 10>& randomBytes);

@@ -3,6 +3,7 @@
 #include "core/ids.h"
 #include "core/js_string.h"
 #include "core/sale/merged_void.h"
+#include "support/fake_clock.h"
 
 #include <nlohmann/json.hpp>
 
@@ -145,22 +146,21 @@ TEST(Ids, UuidV7Layout)
 
 TEST(Ids, NewIdTakesTheInjectedClockAndRandomBits)
 {
-    setIdClock([] { return int64_t { 1741305600000 }; });
+    FakeClock clock(1741305600000);
     static const QRegularExpression form(QRegularExpression::anchoredPattern(
         QStringLiteral("01956de6-d800-7[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}")));
     std::set<QString> seen;
     for (int i = 0; i < 50; ++i) {
-        const QString id = newId();
+        const QString id = newId(clock);
         EXPECT_EQ(id.size(), 36);
         EXPECT_TRUE(form.match(id).hasMatch()) << id.toStdString();
         seen.insert(id);
     }
     EXPECT_EQ(seen.size(), 50u);
 
-    setIdClock([] { return int64_t { 1741305600001 }; });
-    EXPECT_TRUE(newId().startsWith(QStringLiteral("01956de6-d801-")));
-    setIdClock({});
-    EXPECT_FALSE(newId().startsWith(QStringLiteral("01956de6-d8")));
+    clock.advance(std::chrono::milliseconds(1));
+    EXPECT_TRUE(newId(clock).startsWith(QStringLiteral("01956de6-d801-")));
+    EXPECT_FALSE(newId(systemClock()).startsWith(QStringLiteral("01956de6-d8")));
 }
 
 TEST(Keys, MergedVoid)

@@ -3,6 +3,7 @@
 #include "data/db/app_database.h"
 #include "data/db/db_errors.h"
 #include "data/db/generated/schema_catalog.g.h"
+#include "support/fake_clock.h"
 
 #include <QDir>
 #include <QFile>
@@ -126,8 +127,9 @@ TEST_F(SchemaMigration, UnversionedFileIsCopiedBeforeItsTablesAreDropped)
         db->execute(QStringLiteral("CREATE TABLE stores (id TEXT, note TEXT)"));
         db->execute(QStringLiteral("INSERT INTO stores VALUES ('s1', 'old data')"));
     }
+    const FakeClock clock(QDateTime(QDate(2026, 12, 15), QTime(5, 30, 7), QTimeZone::utc()));
     AppDatabase::Options options;
-    options.now = [] { return QDateTime(QDate(2026, 12, 15), QTime(5, 30, 7), QTimeZone::utc()); };
+    options.clock = &clock;
     auto app = AppDatabase::open(path(), options);
     Database& db = app->db();
     EXPECT_EQ(db.userVersion(), 22);
@@ -155,8 +157,9 @@ TEST_F(SchemaMigration, UnversionedFileOpenedByUriIsCopiedToo)
         db->execute(QStringLiteral("CREATE TABLE stores (id TEXT)"));
         db->execute(QStringLiteral("INSERT INTO stores VALUES ('s1')"));
     }
+    const FakeClock clock(QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5), QTimeZone::utc()));
     AppDatabase::Options options;
-    options.now = [] { return QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5), QTimeZone::utc()); };
+    options.clock = &clock;
     {
         auto app = AppDatabase::open(QStringLiteral("file:old.sqlite"), options);
         EXPECT_EQ(app->db().userVersion(), 22);

@@ -24,7 +24,7 @@ std::unique_ptr<AppDatabase> AppDatabase::open(const QString& path, Options opti
 AppDatabase::AppDatabase(std::unique_ptr<Database> connection, Options options)
     : m_db(std::move(connection))
 {
-    migrateOnOpen(*m_db, options.now);
+    migrateOnOpen(*m_db, *options.clock);
 }
 
 const std::vector<SchemaEntity>& AppDatabase::allSchemaEntities()

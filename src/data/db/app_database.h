@@ -1,11 +1,11 @@
 #pragma once
 
+#include "core/time/clock.h"
 #include "data/db/database.h"
 #include "data/db/generated/schema_catalog.g.h"
 
 #include <QDateTime>
 
-#include <functional>
 #include <memory>
 
 namespace tarlex {
@@ -19,8 +19,10 @@ struct SchemaEntity {
 };
 
 struct AppDatabaseOptions {
-    // The time used to name the copy kept of an unversioned file before it is rebuilt.
-    std::function<QDateTime()> now = [] { return QDateTime::currentDateTimeUtc(); };
+    // The clock whose time names the copy kept of an unversioned file before it is rebuilt;
+    // read only while opening. Opening happens at the edge, so the device clock stands in
+    // unless the caller hands in its own.
+    const Clock* clock = &systemClock();
 };
 
 // The local database: its connection, one table object per table, creation, upgrade and

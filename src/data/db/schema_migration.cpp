@@ -1,5 +1,6 @@
 #include "data/db/schema_migration.h"
 
+#include "core/time/clock.h"
 #include "data/db/database.h"
 #include "data/db/db_errors.h"
 #include "data/db/generated/schema_catalog.g.h"
@@ -367,11 +368,11 @@ void keepCopyOf(Database& db, const QDateTime& now)
     }
 }
 
-void createSchema(Database& db, const std::function<QDateTime()>& now)
+void createSchema(Database& db, const Clock& clock)
 {
     const std::vector<QString> leftovers = leftoverTables(db);
     if (!leftovers.empty()) {
-        keepCopyOf(db, now());
+        keepCopyOf(db, clock.now());
         db.execute(QStringLiteral("PRAGMA foreign_keys = OFF"));
     }
     db.transaction([&] {
@@ -406,11 +407,11 @@ void upgradeSchema(Database& db, int from, int to)
     });
 }
 
-void migrateOnOpen(Database& db, const std::function<QDateTime()>& now)
+void migrateOnOpen(Database& db, const Clock& clock)
 {
     const int stored = db.userVersion();
     if (stored == 0)
-        createSchema(db, now);
+        createSchema(db, clock);
     else if (stored != kSchemaVersion)
         upgradeSchema(db, stored, kSchemaVersion);
     db.applyConnectionPragmas();

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QDateTime>
+
+#include <cstdint>
+
+namespace tarlex {
+
+// The wall clock that rules read the time from. Rules take it as a parameter or at
+// construction, never from the system: the application hands in its corrected clock,
+// tests a settable one.
+class Clock {
+public:
+    virtual ~Clock() = default;
+
+    // Unix time in milliseconds.
+    virtual int64_t nowMillis() const = 0;
+    // The same moment as a UTC date and time.
+    QDateTime now() const;
+};
+
+// The device's own clock, uncorrected.
+class SystemClock final : public Clock {
+public:
+    int64_t nowMillis() const override;
+};
+
+// One shared device clock, for the edges that open the application's parts before the
+// application's clock exists.
+const Clock& systemClock();
+
+} // namespace tarlex
