@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/state/provider_container.h"
-#include "core/state/subscription.h"
+#include "core/subscription.h"
 
 #include <QObject>
 
@@ -51,7 +51,7 @@ private:
 
     state::ProviderContainer& m_container;
     Refresh m_refresh;
-    std::vector<state::Subscription> m_subscriptions;
+    std::vector<Subscription> m_subscriptions;
     bool m_refreshQueued = false;
 };
 

@@ -153,7 +153,7 @@ TEST(StreamProvider, ReceivesSuccessiveValuesAndStopsItsSourceOnDispose)
     sink->addError("Abfrage fehlgeschlagen");
     sink->add(3);
     EXPECT_EQ(seen, (std::vector<std::string> { "data 1", "data 2", "error 2", "data 3" }));
-    subscription.close();
+    subscription.cancel();
     container.flushDisposals();
     EXPECT_TRUE(sourceStopped);
     EXPECT_FALSE(sink->isActive());

@@ -124,7 +124,7 @@ TEST(StateContainer, DiamondIsRecreatedOncePerChangeWithoutGlitches)
     const std::vector<std::pair<int, int>> changes = { { 1, 12 }, { 12, 23 }, { 23, 34 } };
     EXPECT_EQ(notified, changes);
 
-    subscription.close(); // unlistened: re-created lazily, still once per read
+    subscription.cancel(); // unlistened: re-created lazily, still once per read
     container.notifier(a).set(10);
     container.notifier(a).set(11);
     EXPECT_EQ(container.read(d), 12 + 110);
@@ -138,7 +138,7 @@ TEST(StateContainer, SubscriptionClosedDuringDeliveryGetsNoQueuedCall)
     ProviderContainer container;
     Subscription second;
     int secondCalls = 0;
-    Subscription first = container.listen(counter, [&](const int*, const int&) { second.close(); });
+    Subscription first = container.listen(counter, [&](const int*, const int&) { second.cancel(); });
     second = container.listen(counter, [&](const int*, const int&) { ++secondCalls; });
     container.notifier(counter).increment();
     EXPECT_EQ(secondCalls, 0);
@@ -193,7 +193,7 @@ TEST(StateContainer, ListenGivesPreviousAndNextInSubscriptionOrder)
         },
         { .fireImmediately = true });
     container.notifier(counter).increment();
-    first.close();
+    first.cancel();
     EXPECT_FALSE(first.isActive());
     container.notifier(counter).increment();
     const std::vector<std::string> expected
@@ -434,11 +434,11 @@ TEST(StateContainer, AutoDisposeWaitsForTheDisposalPassAndSparesWhatIsStillUsed)
     Subscription subscription = container.listen(top, [](const int*, const int&) {});
     container.flushDisposals();
     EXPECT_TRUE(disposed.empty()) << "a listened provider and what it watches live on";
-    subscription.close();
+    subscription.cancel();
     Subscription again = container.listen(top, [](const int*, const int&) {});
     container.flushDisposals();
     EXPECT_TRUE(disposed.empty()) << "listened again before the pass: kept";
-    again.close();
+    again.cancel();
     container.flushDisposals();
     EXPECT_EQ(disposed, (std::vector<std::string> { "top", "leaf" }));
 }
@@ -516,7 +516,7 @@ TEST(StateContainer, DisposeGoesDependentsFirstThenReverseCreationOrder)
         outlives = container.listen(base, [](const int*, const int&) {});
     } // the destructor disposes
     EXPECT_EQ(log, std::vector<std::string> { "base" });
-    outlives.close(); // harmless after the container is gone
+    outlives.cancel(); // harmless after the container is gone
 }
 
 TEST(StateContainer, RefListenAndContainerAccess)

@@ -18,7 +18,7 @@ protected:
     {
         m_db->execute(QStringLiteral("CREATE TABLE a (x INTEGER)"));
         m_db->execute(QStringLiteral("CREATE TABLE b (x INTEGER)"));
-        m_db->addChangeListener([this](const TableSet& tables) { m_notified.push_back(tables); });
+        m_listening = m_db->addChangeListener([this](const TableSet& tables) { m_notified.push_back(tables); });
     }
     void write(const char* table, int64_t value)
     {
@@ -33,6 +33,7 @@ protected:
 
     std::unique_ptr<Database> m_db;
     std::vector<TableSet> m_notified;
+    Subscription m_listening;
 };
 
 TEST_F(DatabaseLayer, NestedWritesJoinTheOuterTransactionAndNotifyOnceAfterCommit)
@@ -111,7 +112,7 @@ TEST_F(DatabaseLayer, WatchedQueryRerunsOnlyForItsTables)
 TEST_F(DatabaseLayer, ListenerThatWritesIsNotifiedInTheNextRound)
 {
     int rounds = 0;
-    m_db->addChangeListener([&](const TableSet& t) {
+    const Subscription listening = m_db->addChangeListener([&](const TableSet& t) {
         ++rounds;
         if (t.count(QStringLiteral("a")))
             write("b", 9);
@@ -119,6 +120,23 @@ TEST_F(DatabaseLayer, ListenerThatWritesIsNotifiedInTheNextRound)
     write("a", 1);
     EXPECT_EQ(rounds, 2);
     EXPECT_EQ(count("b"), 1);
+}
+
+TEST_F(DatabaseLayer, CancelledListenerHearsNothingAndOutlivingTheConnectionIsHarmless)
+{
+    m_listening.cancel();
+    write("a", 1);
+    EXPECT_TRUE(m_notified.empty());
+
+    std::vector<int64_t> results;
+    Subscription listening = m_db->addChangeListener([&](const TableSet&) { results.push_back(count("a")); });
+    auto watch = std::make_unique<WatchedQuery<int64_t>>(
+        *m_db, TableSet { QStringLiteral("a") }, [&] { return count("a"); }, [](const int64_t&) {});
+    write("a", 2);
+    EXPECT_EQ(results, std::vector<int64_t> { 2 });
+    m_db.reset();
+    listening.cancel();
+    watch.reset();
 }
 
 TEST_F(DatabaseLayer, TypedReadsFollowSqlite)

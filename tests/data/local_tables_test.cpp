@@ -141,7 +141,7 @@ TEST_F(LocalTables, TakingAReadableCartDeletesItInTheSameTransaction)
 {
     parkHeldCart(db(), QStringLiteral("h1"), QStringLiteral("Rawa"), std::nullopt, cart("Rawa"), at());
     TableSet written;
-    db().addChangeListener([&](const TableSet& tables) { written = tables; });
+    const Subscription listening = db().addChangeListener([&](const TableSet& tables) { written = tables; });
     JsonMap seen;
     const HeldCartTake take = takeHeldCart(db(), QStringLiteral("h1"), [&](const JsonMap& payload) { seen = payload; });
     EXPECT_EQ(take.status, HeldCartTakeStatus::taken);

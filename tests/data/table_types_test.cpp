@@ -285,7 +285,7 @@ TEST_F(TableTypes, DeclaredReferencesCascade)
         DatabaseError); // foreign key
 
     TableSet announced;
-    m_db.addChangeListener([&](const TableSet& t) { announced = t; });
+    const Subscription listening = m_db.addChangeListener([&](const TableSet& t) { announced = t; });
     remove(m_db, m_app->products(), QStringLiteral("id = ?"), { QStringLiteral("p") });
     EXPECT_EQ(announced,
         (TableSet {
@@ -349,7 +349,7 @@ TEST_F(TableTypes, WipeAllEmptiesEveryTableButKv)
             m_db, QString::fromLatin1(child), { { QStringLiteral("order_id"), QStringLiteral("x") } }, version);
     int notifications = 0;
     TableSet written;
-    m_db.addChangeListener([&](const TableSet& t) {
+    const Subscription listening = m_db.addChangeListener([&](const TableSet& t) {
         ++notifications;
         written = t;
     });

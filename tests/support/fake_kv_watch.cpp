@@ -2,13 +2,13 @@
 
 namespace tarlex {
 
-KvWatchSubscription FakeKvWatch::watch(const QString& key, Listener listener)
+Subscription FakeKvWatch::watch(const QString& key, Listener listener)
 {
     const int id = m_nextId++;
     auto watcher = std::make_shared<Watcher>(Watcher { key, std::move(listener) });
     m_watchers.emplace(id, watcher);
     watcher->listener(value(key));
-    return KvWatchSubscription([this, id] { m_watchers.erase(id); });
+    return Subscription([this, id] { m_watchers.erase(id); });
 }
 
 void FakeKvWatch::set(const QString& key, const QString& text)

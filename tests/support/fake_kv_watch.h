@@ -13,7 +13,7 @@ namespace tarlex {
 // text did not change, as a table-change notification would).
 class FakeKvWatch final : public KvWatch {
 public:
-    KvWatchSubscription watch(const QString& key, Listener listener) override;
+    Subscription watch(const QString& key, Listener listener) override;
 
     void set(const QString& key, const QString& text);
     void remove(const QString& key);

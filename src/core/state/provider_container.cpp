@@ -194,7 +194,7 @@ void ProviderContainer::runDisposers(NodeBase& node)
         }
     }
     for (auto it = subscriptions.rbegin(); it != subscriptions.rend(); ++it) {
-        it->close();
+        it->cancel();
     }
 }
 

@@ -2,7 +2,6 @@
 
 #include "core/state/detail/node.h"
 #include "core/state/provider_base.h"
-#include "core/state/subscription.h"
 
 #include <deque>
 #include <functional>
@@ -13,6 +12,9 @@
 #include <vector>
 
 namespace tarlex::state {
+
+/// listen() hands out the core's subscription.
+using tarlex::Subscription;
 
 /// Runs a task at the end of the current event-loop turn.
 using DisposalScheduler = std::function<void(std::function<void()> task)>;
@@ -82,7 +84,7 @@ public:
     }
 
     /// Calls `onChange(const Value* previous, const Value& next)` after each change of the
-    /// provider until the returned subscription is closed or destroyed. `previous` is null
+    /// provider until the returned subscription is cancelled or destroyed. `previous` is null
     /// when the provider held an error before, and for the immediate call.
     template <class P, class F>
     [[nodiscard]] Subscription listen(const P& provider, F&& onChange, ListenOptions options = {})
@@ -117,7 +119,6 @@ public:
 
 private:
     friend class Ref;
-    friend class Subscription;
     friend class detail::NodeBase;
 
     template <class P> typename P::Node& obtainTyped(const P& provider)

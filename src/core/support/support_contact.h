@@ -69,7 +69,7 @@ private:
     SupportContact m_current;
     bool m_seen = false;
     std::optional<QString> m_lastText;
-    KvWatchSubscription m_subscription;
+    Subscription m_subscription;
 };
 
 } // namespace tarlex

@@ -169,16 +169,15 @@ void Database::markWritten(const TableSet& tables)
         m_written.back().insert(tables.begin(), tables.end());
 }
 
-int Database::addChangeListener(ChangeListener listener)
+Subscription Database::addChangeListener(ChangeListener listener)
 {
-    const int id = m_nextListener++;
-    m_listeners.emplace(id, std::move(listener));
-    return id;
-}
-
-void Database::removeChangeListener(int id)
-{
-    m_listeners.erase(id);
+    const int id = m_listeners->nextId++;
+    m_listeners->byId.emplace(id, std::move(listener));
+    return Subscription([listeners = std::weak_ptr<ChangeListeners>(m_listeners), id] {
+        if (const std::shared_ptr<ChangeListeners> alive = listeners.lock()) {
+            alive->byId.erase(id);
+        }
+    });
 }
 
 void Database::notify(TableSet tables)
@@ -194,11 +193,11 @@ void Database::notify(TableSet tables)
             const TableSet round = std::move(m_pendingNotification);
             m_pendingNotification.clear();
             std::vector<int> ids;
-            for (const auto& [id, listener] : m_listeners)
+            for (const auto& [id, listener] : m_listeners->byId)
                 ids.push_back(id);
             for (int id : ids) {
-                const auto it = m_listeners.find(id); // a listener may remove another one
-                if (it != m_listeners.end())
+                const auto it = m_listeners->byId.find(id); // a listener may remove another one
+                if (it != m_listeners->byId.end())
                     it->second(round);
             }
         }

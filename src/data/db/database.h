@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/subscription.h"
 #include "data/db/result_row.h"
 #include "data/db/sql_value.h"
 #include "data/db/statement.h"
@@ -61,10 +62,10 @@ public:
     void markWritten(const QString& table);
     void markWritten(const TableSet& tables);
 
-    // Listeners get the set of tables written by each committed write or transaction.
+    // Listeners get the set of tables written by each committed write or transaction, until
+    // the subscription ends (harmless after the connection is gone).
     using ChangeListener = std::function<void(const TableSet&)>;
-    int addChangeListener(ChangeListener listener);
-    void removeChangeListener(int id);
+    [[nodiscard]] Subscription addChangeListener(ChangeListener listener);
 
     [[noreturn]] void throwError(int code) const;
 
@@ -89,8 +90,12 @@ private:
     };
     std::unordered_map<QString, CachedStatement, KeyHash> m_cache;
     std::vector<TableSet> m_written; // one set per open transaction level
-    std::map<int, ChangeListener> m_listeners;
-    int m_nextListener = 1;
+    // Shared so that a subscription can tell whether the connection is still there.
+    struct ChangeListeners {
+        std::map<int, ChangeListener> byId;
+        int nextId = 1;
+    };
+    std::shared_ptr<ChangeListeners> m_listeners = std::make_shared<ChangeListeners>();
     bool m_notifying = false;
     TableSet m_pendingNotification;
 };

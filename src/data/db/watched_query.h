@@ -7,16 +7,16 @@
 namespace tarlex {
 
 // A query that re-runs whenever a committed write touched one of the tables it reads, and
-// hands each result to its listener. It runs once when made; it stops when destroyed.
+// hands each result to its listener. It runs once when made; it stops when destroyed
+// (also after the connection is gone).
 template <class T> class WatchedQuery {
 public:
     WatchedQuery(Database& db, TableSet tables, std::function<T()> query, std::function<void(const T&)> listener)
-        : m_db(db)
-        , m_tables(std::move(tables))
+        : m_tables(std::move(tables))
         , m_query(std::move(query))
         , m_listener(std::move(listener))
     {
-        m_id = m_db.addChangeListener([this](const TableSet& written) {
+        m_subscription = db.addChangeListener([this](const TableSet& written) {
             for (const auto& t : written) {
                 if (m_tables.count(t)) {
                     refresh();
@@ -26,18 +26,16 @@ public:
         });
         refresh();
     }
-    ~WatchedQuery() { m_db.removeChangeListener(m_id); }
     WatchedQuery(const WatchedQuery&) = delete;
     WatchedQuery& operator=(const WatchedQuery&) = delete;
 
     void refresh() { m_listener(m_query()); }
 
 private:
-    Database& m_db;
     TableSet m_tables;
     std::function<T()> m_query;
     std::function<void(const T&)> m_listener;
-    int m_id = 0;
+    Subscription m_subscription; // last, so that it ends before the members its listener uses
 };
 
 } // namespace tarlex

@@ -43,7 +43,13 @@ void NodeBase::flushChanges()
 Subscription NodeBase::addListenerEntry(const std::shared_ptr<ListenerBase>& entry)
 {
     m_listeners.push_back(entry);
-    return Subscription(entry);
+    // Weakly held: the container may have disposed the listener, or be gone, by the time
+    // the subscription ends.
+    return Subscription([listener = std::weak_ptr<ListenerBase>(entry)] {
+        if (const std::shared_ptr<ListenerBase> alive = listener.lock(); alive && alive->active) {
+            alive->node->container().removeListener(*alive);
+        }
+    });
 }
 
 } // namespace tarlex::state::detail

@@ -3,7 +3,7 @@
 #include "core/state/detail/provider_key.h"
 #include "core/state/provider_error.h"
 #include "core/state/provider_options.h"
-#include "core/state/subscription.h"
+#include "core/subscription.h"
 
 #include <concepts>
 #include <cstdint>
@@ -22,7 +22,7 @@ namespace detail {
 
 class NodeBase;
 
-/// One listener of a node; shared with its Subscription (weakly) so that either side may go first.
+/// One listener of a node; its Subscription holds it weakly, so that either side may go first.
 class ListenerBase {
 public:
     explicit ListenerBase(NodeBase& owner)
