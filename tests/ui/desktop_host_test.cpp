@@ -12,6 +12,7 @@ namespace {
 
 using tarlex::host::contentSizeFor;
 using tarlex::host::setUpMainWindow;
+using tarlex::platform::Facility;
 using tarlex::platform::PlatformRegistry;
 
 struct SizingCase {
@@ -45,7 +46,7 @@ TEST(DesktopHost, WindowIsSizedAndCentredOnTheScreen)
     EXPECT_EQ(window.geometry().center(), screen.center());
 }
 
-TEST(DesktopHost, WithoutAScreenTheWindowKeepsItsSizeButGetsTheMinimumAndAllFacilities)
+TEST(DesktopHost, WithoutAScreenTheWindowKeepsItsSizeButGetsTheMinimum)
 {
     QWidget window;
     window.resize(700, 650);
@@ -55,7 +56,6 @@ TEST(DesktopHost, WithoutAScreenTheWindowKeepsItsSizeButGetsTheMinimumAndAllFaci
 
     EXPECT_EQ(window.size(), QSize(700, 650));
     EXPECT_EQ(window.minimumSize(), QSize(360, 560));
-    EXPECT_EQ(registry.registeredKeys().size(), 12U);
 }
 
 TEST(DesktopHost, TheUserCannotShrinkTheContentBelowTheMinimum)
@@ -68,39 +68,48 @@ TEST(DesktopHost, TheUserCannotShrinkTheContentBelowTheMinimum)
     EXPECT_EQ(window.size(), QSize(360, 560));
 }
 
-TEST(DesktopHost, FacilitiesAreRegisteredInTheFixedOrder)
+struct FakeScanner : tarlex::platform::FacilityInterface {
+    static constexpr Facility facility = Facility::scanner;
+    int scans = 0;
+};
+
+struct FakePrinting : tarlex::platform::FacilityInterface {
+    static constexpr Facility facility = Facility::printing;
+    FakeScanner* scannerSeen = nullptr;
+};
+
+TEST(DesktopHost, NoFacilityIsPublishedWhileNoneHasAnImplementation)
 {
     QWidget window;
     PlatformRegistry registry;
     setUpMainWindow(window, {}, registry);
-
-    const std::vector<QString> expected = {
-        QStringLiteral("connectivity"),
-        QStringLiteral("device_info"),
-        QStringLiteral("file_selector"),
-        QStringLiteral("camera_scanner"),
-        QStringLiteral("package_info"),
-        QStringLiteral("printing"),
-        QStringLiteral("screen_retriever"),
-        QStringLiteral("share"),
-        QStringLiteral("bluetooth_le"),
-        QStringLiteral("url_launcher"),
-        QStringLiteral("wakelock"),
-        QStringLiteral("window_manager"),
-    };
-    EXPECT_EQ(registry.registeredKeys(), expected);
+    EXPECT_TRUE(registry.published().empty());
+    EXPECT_EQ(registry.find<FakeScanner>(), nullptr);
 }
 
-TEST(DesktopHost, EachFacilityReceivesARegistrarUnderItsOwnKey)
+TEST(DesktopHost, FacilitiesPublishInListOrderAndAreFoundByTheirInterface)
 {
-    std::vector<QString> seen;
     const std::vector<tarlex::platform::PlatformPlugin> plugins = {
-        { QStringLiteral("a"), [&](tarlex::platform::PlatformRegistrar& r) { seen.push_back(r.key()); } },
-        { QStringLiteral("b"), [&](tarlex::platform::PlatformRegistrar& r) { seen.push_back(r.key()); } },
+        [](PlatformRegistry& r) { r.publish(std::make_unique<FakeScanner>()); },
+        [](PlatformRegistry& r) {
+            auto printing = std::make_unique<FakePrinting>();
+            printing->scannerSeen = r.find<FakeScanner>(); // registered earlier in the list
+            r.publish(std::move(printing));
+        },
     };
     PlatformRegistry registry;
     tarlex::platform::registerPlatformPlugins(registry, plugins);
-    EXPECT_EQ(seen, (std::vector<QString> { QStringLiteral("a"), QStringLiteral("b") }));
+
+    EXPECT_EQ(registry.published(), (std::vector<Facility> { Facility::scanner, Facility::printing }));
+    ASSERT_NE(registry.find<FakePrinting>(), nullptr);
+    EXPECT_EQ(registry.find<FakePrinting>()->scannerSeen, registry.find<FakeScanner>());
+    EXPECT_NE(registry.find<FakeScanner>(), nullptr);
+
+    auto replacement = std::make_unique<FakeScanner>();
+    replacement->scans = 3;
+    registry.publish(std::move(replacement));
+    EXPECT_EQ(registry.find<FakeScanner>()->scans, 3);
+    EXPECT_EQ(registry.published(), (std::vector<Facility> { Facility::scanner, Facility::printing }));
 }
 
 TEST(DesktopHost, MainWindowShowsAnEmptyRoot)
