@@ -137,8 +137,10 @@ TEST(DomainLabels, KnownKeys)
     EXPECT_EQ(payrollTypeLabel(en, QStringLiteral("penalty")), u"Deduction");
     EXPECT_EQ(payrollSalaryLabel(en, QStringLiteral("hourly")), u"Hourly");
     EXPECT_EQ(payrollJobLabel(en, QStringLiteral("cleaner")), u"Worker");
-    for (const char* code : { "ar", "ckb", "kmr", "en", "de" })
-        EXPECT_EQ(paymentMethodLabel(fx(code), QStringLiteral("fib")), u"FIB") << code;
+    for (const char* code : { "ar", "ckb", "kmr", "en", "de" }) {
+        SCOPED_TRACE(code);
+        EXPECT_EQ(paymentMethodLabel(fx(code), QStringLiteral("fib")), u"FIB");
+    }
     const auto label = paymentMethodLabeler(en);
     EXPECT_EQ(label(QStringLiteral("zaincash")), u"ZainCash");
 }

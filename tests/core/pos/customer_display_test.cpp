@@ -118,8 +118,11 @@ TEST(CustomerDisplay, LogoPaths)
         { kSupport + s("/logo.png"), s(""), false },
         { kSupport + s("/") + QString(1000, QLatin1Char('a')), kSupport, false },
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(safeLogoFile(c.path, c.dir).has_value(), c.kept) << (c.path ? c.path->toStdString() : "null");
+    for (const Case& c : cases) {
+        SCOPED_TRACE((c.path ? "\"" + c.path->toStdString() + "\"" : std::string("no path")) + " in \""
+            + c.dir.toStdString() + "\"");
+        EXPECT_EQ(safeLogoFile(c.path, c.dir).has_value(), c.kept);
+    }
 
     DisplayStateContent content;
     content.logoFile = s("/etc/passwd");

@@ -115,8 +115,10 @@ TEST(CustomLine, GroupAmountText)
         { "12.3456", "12.3456" },
         { "1234.5678.9", "1,234.5678.9" },
     };
-    for (const auto& [in, out] : cases)
-        EXPECT_EQ(groupAmountText(s(in)), s(out)) << in;
+    for (const auto& [in, out] : cases) {
+        SCOPED_TRACE(in);
+        EXPECT_EQ(groupAmountText(s(in)), s(out));
+    }
 }
 
 TEST(WeightBarcode, Parse)

@@ -84,8 +84,10 @@ TEST(BusinessProfiles, ModulesByTrade)
         { "PERFUME", {} },
         { "STATIONERY", {} },
     };
-    for (const auto& [key, modules] : cases)
-        EXPECT_EQ(profileFor(s(key)).modules, modules) << key;
+    for (const auto& [key, modules] : cases) {
+        SCOPED_TRACE(key);
+        EXPECT_EQ(profileFor(s(key)).modules, modules);
+    }
 
     const ProfileModules pharmacy = profileFor(s("PHARMACY")).modules;
     EXPECT_TRUE(pharmacy.has(s("lots")));
@@ -139,8 +141,10 @@ TEST(BusinessTypeChange, DescribeAndCheck)
         { "SUPERMARKET", "PHARMACY", { 0, 0, 12, 0 }, { false, 0, 0, 0, 0 } },
         { "SUPERMARKET", "RESTAURANT", { 2, 2, 2, 2 }, { false, 0, 0, 0, 0 } },
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(checkTypeChange(s(c.from), s(c.to), c.facts), c.expected) << c.from << " -> " << c.to;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.from << " -> " << c.to);
+        EXPECT_EQ(checkTypeChange(s(c.from), s(c.to), c.facts), c.expected);
+    }
     EXPECT_EQ(describeTypeChange(s("SUPERMARKET"), s("PHARMACY")).lots, ModuleChange::on);
     EXPECT_TRUE(describeTypeChange(s("XYZ"), s("SUPERMARKET")).same);
     EXPECT_EQ(checkTypeChange(s("RESTAURANT"), s("SUPERMARKET"), { 2, 3, 0, 1 }).toJson().dump(),

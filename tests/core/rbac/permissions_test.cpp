@@ -29,8 +29,10 @@ TEST(Permissions, RoleTable)
         { s("OWNER"), "no.such.permission", false },
         { s(""), "pos.checkout", false },
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(can(c.role, s(c.permission)), c.expected) << c.permission;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.permission);
+        EXPECT_EQ(can(c.role, s(c.permission)), c.expected);
+    }
     EXPECT_EQ(permissionsOf(s("OWNER")).size(), 18u);
     EXPECT_EQ(permissionsOf(s("MANAGER")).size(), 13u);
     EXPECT_EQ(permissionsOf(s("CASHIER")),

@@ -223,9 +223,11 @@ TEST(ReceiptModel, ToOrderCurrency)
         { 1005, "EUR", "IQD", 7'000'000, "USD", 1 }, // 10.05 / 7 = 1.44 -> 1
         { 100, "EUR", "USD", 1'100'000, "IQD", 91 }, // 100 / 1.1 = 90.9
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(toOrderCurrency(c.amount, s(c.currency), digitsOf, s(c.order), c.rate, s(c.secondary)), c.expected)
-            << c.amount << " " << c.currency;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.amount << " " << c.currency << " into " << c.order << " at "
+                                        << (c.rate ? std::to_string(*c.rate) : std::string("no rate")));
+        EXPECT_EQ(toOrderCurrency(c.amount, s(c.currency), digitsOf, s(c.order), c.rate, s(c.secondary)), c.expected);
+    }
 }
 
 TEST(ReceiptModel, LinesOrderPackAndUnit)

@@ -32,8 +32,10 @@ TEST(ReservationCalendar, DayKeys)
         { QStringLiteral("2024-02-00"), false },
         { std::nullopt, false },
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(rc::isDayKey(c.key), c.valid) << c.key.value_or("null").toStdString();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key.value_or("null").toStdString());
+        EXPECT_EQ(rc::isDayKey(c.key), c.valid);
+    }
 
     EXPECT_EQ(rc::addDays(QStringLiteral("2025-02-28"), 1), QStringLiteral("2025-03-01"));
     EXPECT_EQ(rc::addDays(QStringLiteral("2025-02-30"), 0), QStringLiteral("2025-03-02")); // rolls over
@@ -62,8 +64,10 @@ TEST(ReservationCalendar, AddMonthsCutsToTheMonth)
         { "2025-03-31", -13, "2024-02-29" },
         { "2025-05-20", 0, "2025-05-20" },
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(rc::addMonths(QString::fromUtf8(c.key), c.n), QString::fromUtf8(c.result)) << c.key;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(rc::addMonths(QString::fromUtf8(c.key), c.n), QString::fromUtf8(c.result));
+    }
     EXPECT_EQ(rc::stepPeriod(rc::CalendarView::month, QStringLiteral("2025-01-31"), 1), QStringLiteral("2025-02-28"));
     EXPECT_EQ(rc::stepPeriod(rc::CalendarView::week, QStringLiteral("2025-01-31"), -1), QStringLiteral("2025-01-24"));
     EXPECT_EQ(rc::stepPeriod(rc::CalendarView::day, QStringLiteral("2025-01-31"), 2), QStringLiteral("2025-02-02"));
@@ -210,8 +214,10 @@ TEST(Tables, SnapAndClamp)
         { std::numeric_limits<double>::infinity(), 0 },
         { 1e300, 9'000'000'000'000'000 },
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(tables::snapToGrid(c.value), c.snapped) << c.value;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        EXPECT_EQ(tables::snapToGrid(c.value), c.snapped);
+    }
 
     EXPECT_EQ(tables::clampToPlan({ 995, -20, 87, 612 }), (tables::PlanRect { 880, 0, 120, 500 }));
     EXPECT_EQ(tables::clampToPlan({ -1e300, 1e300, 135, 135 }), (tables::PlanRect { 0, 860, 140, 140 }));

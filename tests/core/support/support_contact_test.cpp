@@ -33,8 +33,10 @@ TEST(SupportContact, Parse)
     EXPECT_FALSE(SupportContact::tryParse(json { { "whatsappE164", "+9647501234567" } }));
     EXPECT_FALSE(SupportContact::tryParse(json::array()));
 
-    for (const char* text : { "", "null", "[]", "{not json", "\"+9647501234567\"" })
-        EXPECT_FALSE(SupportContact::decode(s(text))) << text;
+    for (const char* text : { "", "null", "[]", "{not json", "\"+9647501234567\"" }) {
+        SCOPED_TRACE(text);
+        EXPECT_FALSE(SupportContact::decode(s(text)));
+    }
     EXPECT_FALSE(SupportContact::decode(std::nullopt));
 
     const SupportContact contact { s("+4930123456"), s("+9647501234567") };
