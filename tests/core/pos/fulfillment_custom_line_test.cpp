@@ -33,8 +33,9 @@ TEST(Fulfillment, CleanErrors)
         { json { { "type", "delivery" }, { "address", false } }, "address: Text erwartet" },
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.value.dump());
         const FulfillmentResult result = cleanFulfillment(c.value);
-        EXPECT_EQ(result.error, s(c.error)) << c.value.dump();
+        EXPECT_EQ(result.error, s(c.error));
         EXPECT_FALSE(result.fulfillment);
         EXPECT_FALSE(parseFulfillment(c.value));
     }

@@ -87,8 +87,9 @@ TEST(ReservationCalendar, MonthGridAndVisibleRange)
         { "2021-02-01", 4, "2021-02-01", "2021-02-28" },
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
         const auto grid = rc::monthGrid(QString::fromUtf8(c.key));
-        ASSERT_EQ(grid.size(), c.rows) << c.key;
+        ASSERT_EQ(grid.size(), c.rows);
         for (const auto& row : grid)
             ASSERT_EQ(row.size(), 7u);
         EXPECT_EQ(grid.front().front(), QString::fromUtf8(c.first));
@@ -130,13 +131,18 @@ TEST(ReservationCalendar, FilterDefaultsAndCopy)
     EXPECT_EQ(cleared.q, QStringLiteral("x"));
 
     const char* statuses[] = { "booked", "seated", "noshow", "cancelled" };
-    const std::pair<rc::StatusFilter, QStringList> expected[] = {
-        { rc::StatusFilter::active, { "booked", "seated" } },
-        { rc::StatusFilter::all, { "booked", "seated", "noshow", "cancelled" } },
-        { rc::StatusFilter::noshow, { "noshow" } },
-        { rc::StatusFilter::cancelled, { "cancelled" } },
+    const struct {
+        const char* name;
+        rc::StatusFilter filter;
+        QStringList matched;
+    } expected[] = {
+        { "active", rc::StatusFilter::active, { "booked", "seated" } },
+        { "all", rc::StatusFilter::all, { "booked", "seated", "noshow", "cancelled" } },
+        { "noshow", rc::StatusFilter::noshow, { "noshow" } },
+        { "cancelled", rc::StatusFilter::cancelled, { "cancelled" } },
     };
-    for (const auto& [f, list] : expected) {
+    for (const auto& [name, f, list] : expected) {
+        SCOPED_TRACE(name);
         QStringList matched;
         for (const char* s : statuses)
             if (rc::statusMatches(f, QString::fromUtf8(s)))
@@ -164,9 +170,10 @@ TEST(ReservationCalendar, SearchMatchesNameNoteAndPhoneDigits)
         { QStringLiteral("omar"), false },
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE("\"" + c.q.toStdString() + "\"");
         rc::CalendarFilter f;
         f.q = c.q;
-        EXPECT_EQ(rc::entryMatches(e, f), c.match) << c.q.toStdString();
+        EXPECT_EQ(rc::entryMatches(e, f), c.match);
     }
     rc::CalendarFilter other;
     other.tableId = QStringLiteral("t2");
@@ -254,10 +261,11 @@ TEST(Tables, ViewTable)
         { "2025-03-07T10:00:00Z", "", std::nullopt },
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("opened ") + c.openedAt + ", now \"" + c.now + "\"");
         info.openBill = tables::OpenBill { QString::fromUtf8(c.openedAt), 5000 };
         const auto view = tables::viewTable(info, QString::fromUtf8(c.now));
         EXPECT_EQ(view.state, tables::TableState::occupied);
-        EXPECT_EQ(view.minutesOpen, c.minutes) << c.openedAt;
+        EXPECT_EQ(view.minutesOpen, c.minutes);
         EXPECT_EQ(view.name, QStringLiteral("T1"));
         EXPECT_EQ(view.openBill, info.openBill);
     }
