@@ -57,8 +57,10 @@ TEST(LocaleRules, ResolvesThePreferredLocales)
     EXPECT_EQ(resolveTarlexLocale(tags({ "ar-IQ", "en" }), app), AppLocale(QStringLiteral("ar")));
     EXPECT_EQ(resolveTarlexLocale(tags({ "KMR" }), app), AppLocale(QStringLiteral("kmr")));
     for (const auto& preferred :
-        { std::optional<QList<AppLocale>>(), std::optional(QList<AppLocale> {}), std::optional(tags({ "fr" })) })
+        { std::optional<QList<AppLocale>>(), std::optional(QList<AppLocale> {}), std::optional(tags({ "fr" })) }) {
+        SCOPED_TRACE(!preferred ? "no list" : preferred->isEmpty() ? "empty list" : "fr");
         EXPECT_EQ(tarlexLocaleListResolution(preferred, app), AppLocale(QStringLiteral("ar")));
+    }
     // Without Arabic among the supported locales: the first one; with none, plain Arabic.
     EXPECT_EQ(resolveTarlexLocale(tags({ "fr" }), tags({ "en", "de" })), AppLocale(QStringLiteral("en")));
     EXPECT_EQ(resolveTarlexLocale(tags({ "de" }), tags({ "en", "de" })), AppLocale(QStringLiteral("de")));

@@ -44,6 +44,7 @@ TEST(CustomerDisplay, BaseStates)
     for (auto [mode, phase] :
         { std::pair { DisplayMode::logo, DisplayPhase::paying }, std::pair { DisplayMode::off, DisplayPhase::selling },
             std::pair { DisplayMode::prices, DisplayPhase::idle } }) {
+        SCOPED_TRACE(testing::Message() << "mode " << static_cast<int>(mode) << ", phase " << static_cast<int>(phase));
         const DisplayState state = buildDisplayState(s("IQD"), s("en"), mode, phase, s("Shop"), content, kSupport);
         EXPECT_EQ(state.mode, mode);
         EXPECT_EQ(state.phase, DisplayPhase::idle);

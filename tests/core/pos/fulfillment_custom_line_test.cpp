@@ -48,6 +48,7 @@ TEST(Fulfillment, CleaningAndRoundTrip)
 {
     // A pickup keeps no address, whatever it holds.
     for (const json& address : { json(std::string(500, 'x')), json(42), json("Street 1") }) {
+        SCOPED_TRACE(address.dump());
         const auto pickup = parseFulfillment(json { { "type", "pickup" }, { "address", address } });
         ASSERT_TRUE(pickup);
         EXPECT_FALSE(pickup->address);
@@ -128,9 +129,11 @@ TEST(WeightBarcode, Parse)
     EXPECT_EQ(parseWeightBarcode(s("2000120000005")), (WeightBarcode { s("00012"), 0 }));
     EXPECT_EQ(parseWeightBarcode(s("2987650032140")), (WeightBarcode { s("98765"), 321 })); // check digit not read
     EXPECT_EQ(parseWeightBarcode(s("2999999999999")), (WeightBarcode { s("99999"), 99999 }));
-    for (const char* bad :
-        { "1987650032147", "298765003214", "29876500321a7", "29876500321470", "", "２987650032147", " 2987650032147" })
-        EXPECT_FALSE(parseWeightBarcode(s(bad))) << bad;
+    for (const char* bad : { "1987650032147", "298765003214", "29876500321a7", "29876500321470", "", "２987650032147",
+             " 2987650032147" }) {
+        SCOPED_TRACE(std::string("\"") + bad + "\"");
+        EXPECT_FALSE(parseWeightBarcode(s(bad)));
+    }
     EXPECT_EQ(toString(WeightBarcode { s("00012"), 7 }), s("WeightBarcode(00012, 7)"));
 }
 

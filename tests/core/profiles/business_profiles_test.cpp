@@ -53,6 +53,7 @@ TEST(BusinessProfiles, TableShapeAndLookup)
         std::set<QString> categoryKeys;
         for (const ProfileCategory& category : profile.categories) {
             EXPECT_TRUE(categoryKeys.insert(category.key).second);
+            SCOPED_TRACE(category.key.toStdString());
             EXPECT_TRUE(color.match(category.colorCode).hasMatch()) << category.colorCode.toStdString();
             std::vector<QString> keys;
             for (const auto& [k, v] : category.nameI18n) {
@@ -164,8 +165,9 @@ TEST(BusinessTypeChange, StartLayouts)
         { s("CAFE"), s("pictures") },
     };
     for (const BusinessProfile& profile : profileList()) {
+        SCOPED_TRACE(profile.key.toStdString());
         const QString want = expected.count(profile.key) ? expected[profile.key] : s("standard");
-        EXPECT_EQ(startLayoutOf(profile), want) << profile.key.toStdString();
+        EXPECT_EQ(startLayoutOf(profile), want);
     }
     BusinessProfile tablesLayout = profileFor(s("SUPERMARKET"));
     tablesLayout.posLayout = PosLayout::tables;
@@ -176,13 +178,15 @@ TEST(BusinessTypeChange, CategoriesToAdd)
 {
     const BusinessProfile& market = profileFor(s("SUPERMARKET"));
     const std::vector<LocalizedText> existing = { { { s("de"), s("  gROCERIES ") } }, { { s("en"), s("   ") } } };
+    const size_t defaults = market.categories.size();
+    // "  gROCERIES " names the first default category already; the blank name names none.
     const auto en = categoriesToAdd(market, s("en"), existing);
-    ASSERT_EQ(en.size(), 7u);
+    ASSERT_EQ(en.size(), defaults - 1);
     EXPECT_EQ(en.front(), (CategoryToAdd { s("Produce"), s("#059669") }));
     EXPECT_EQ(toString(en.front()), s("CategoryToAdd(Produce, #059669)"));
 
     const auto kmr = categoriesToAdd(market, s("kmr"), {});
-    ASSERT_EQ(kmr.size(), 8u);
+    ASSERT_EQ(kmr.size(), defaults);
     EXPECT_EQ(kmr[0].name, s("Groceries"));
     EXPECT_EQ(categoriesToAdd(market, s("de"), {})[0].name, s("Lebensmittel"));
     EXPECT_EQ(categoriesToAdd(market, s("ar"), {})[0].name, s("مواد غذائية"));
@@ -192,8 +196,8 @@ TEST(BusinessTypeChange, CategoriesToAdd)
     BusinessProfile twice = market;
     twice.categories.push_back(market.categories[0]);
     twice.categories.back().key = s("food2");
-    EXPECT_EQ(categoriesToAdd(twice, s("en"), {}).size(), 8u);
-    EXPECT_EQ(categoriesToAdd(market, s("en"), { { { s("x"), s("مشروبات") } } }).size(), 7u);
+    EXPECT_EQ(categoriesToAdd(twice, s("en"), {}).size(), defaults);
+    EXPECT_EQ(categoriesToAdd(market, s("en"), { { { s("x"), s("مشروبات") } } }).size(), defaults - 1);
 }
 
 std::vector<QString> navKeys(const std::vector<StoreNavItem>& items)
