@@ -143,7 +143,9 @@ TEST(BusinessTypeChange, DescribeAndCheck)
         { "SUPERMARKET", "RESTAURANT", { 2, 2, 2, 2 }, { false, 0, 0, 0, 0 } },
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.from << " -> " << c.to);
+        SCOPED_TRACE(testing::Message() << c.from << " -> " << c.to << ": " << c.facts.openTableBills << " open bills, "
+                                        << c.facts.upcomingReservations << " reservations, " << c.facts.lotsWithStock
+                                        << " lots, " << c.facts.pendingTableSync << " pending table syncs");
         EXPECT_EQ(checkTypeChange(s(c.from), s(c.to), c.facts), c.expected);
     }
     EXPECT_EQ(describeTypeChange(s("SUPERMARKET"), s("PHARMACY")).lots, ModuleChange::on);
