@@ -29,8 +29,8 @@ inline std::optional<QString> nameOf(const QString& name)
 }
 } // namespace labels_detail
 
-// The label of a built-in unit key, full or short; no value for a key that is not one of the
-// 39 built-in units.
+// The label of a built-in unit key, full or short; no value for a key that is not a built-in
+// unit.
 template <typename L> std::optional<QString> builtinUnitLabel(const L& l, const QString& key, bool shortForm)
 {
     const bool s = shortForm;

@@ -7,6 +7,7 @@
 #include <QByteArray>
 
 #include <ctime>
+#include <string>
 
 using namespace tarlex;
 
@@ -67,14 +68,18 @@ TEST(ToInstant, ReadsDateTimesAndIsoTexts)
         { "2025-03-07T10", utc(2025, 3, 7, 8) },
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
         const auto instant = toInstant(QString::fromLatin1(c.text));
-        ASSERT_TRUE(instant) << c.text;
-        EXPECT_EQ(instant->toMSecsSinceEpoch(), c.expected) << c.text;
+        ASSERT_TRUE(instant);
+        EXPECT_EQ(instant->toMSecsSinceEpoch(), c.expected);
     }
     for (const QVariant& none : { QVariant(QStringLiteral("  ")), QVariant(QStringLiteral("today")), QVariant(42),
              QVariant(qint64(1741305600000)), QVariant(), QVariant(QDateTime()),
-             QVariant(QStringLiteral("2025-03-07T10:00:00X")) })
-        EXPECT_FALSE(toInstant(none)) << none.toString().toStdString();
+             QVariant(QStringLiteral("2025-03-07T10:00:00X")) }) {
+        const char* type = none.metaType().name();
+        SCOPED_TRACE(std::string(type ? type : "no value") + " " + none.toString().toStdString());
+        EXPECT_FALSE(toInstant(none));
+    }
 
     const QDateTime dt = instantFromMs(utc(2025, 3, 7, 22, 30));
     EXPECT_EQ(toInstant(QVariant(dt)), dt);
@@ -95,9 +100,10 @@ TEST(ToInstant, DeviceZoneGapTimeMovesForward)
         { "2025-07-01T12:00", utc(2025, 7, 1, 10) },
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
         const auto instant = toInstant(QString::fromLatin1(c.text));
-        ASSERT_TRUE(instant) << c.text;
-        EXPECT_EQ(instant->toMSecsSinceEpoch(), c.expected) << c.text;
+        ASSERT_TRUE(instant);
+        EXPECT_EQ(instant->toMSecsSinceEpoch(), c.expected);
     }
 }
 
@@ -131,10 +137,11 @@ TEST(StoreCalendar, DayBoundaries)
         { "2025-12-31", "UTC", utc(2025, 12, 31), utc(2026, 1, 1) },
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " in " + c.zone);
         const QString key = QString::fromLatin1(c.key);
         const QString zone = QString::fromLatin1(c.zone);
-        EXPECT_EQ(startOfStoreDayMs(key, zone), c.start) << c.key << " " << c.zone;
-        EXPECT_EQ(endOfStoreDayMs(key, zone), c.end) << c.key << " " << c.zone;
+        EXPECT_EQ(startOfStoreDayMs(key, zone), c.start);
+        EXPECT_EQ(endOfStoreDayMs(key, zone), c.end);
     }
     EXPECT_EQ(startOfStoreDay(QStringLiteral("2025-03-07"), std::nullopt), instantFromMs(utc(2025, 3, 6, 21)));
     EXPECT_EQ(endOfStoreDay(QStringLiteral("2025-03-07"), std::nullopt), instantFromMs(utc(2025, 3, 7, 21)));
@@ -161,12 +168,13 @@ TEST(StoreCalendar, WallTimesToInstants)
         { "2025-11-02", "01:30", "America/New_York", utc(2025, 11, 2, 5, 30) }, // overlap: earlier
         { "2025-07-01", "12:00", "Europe/Berlin", utc(2025, 7, 1, 10) },
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " " + c.time + " in " + c.zone);
         EXPECT_EQ(
             storeLocalToInstant(QString::fromLatin1(c.key), QString::fromLatin1(c.time), QString::fromLatin1(c.zone))
                 .toMSecsSinceEpoch(),
-            c.expected)
-            << c.key << " " << c.time << " " << c.zone;
+            c.expected);
+    }
     EXPECT_EQ(
         storeLocalParts(utc(2025, 3, 30, 1, 30), QStringLiteral("Europe/Berlin")).second, QStringLiteral("03:30"));
 }

@@ -65,8 +65,10 @@ TEST(JsNumberText, WritesNumbersAsEcmaScript)
         { HUGE_VAL, "Infinity" },
         { -HUGE_VAL, "-Infinity" },
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(jsNumberText(c.x), QString::fromLatin1(c.text)) << c.text;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(jsNumberText(c.x), QString::fromLatin1(c.text));
+    }
 }
 
 TEST(UpperCaseLikeJs, SimpleMappingWithTheUnconditionalExpansions)
@@ -87,8 +89,10 @@ TEST(UpperCaseLikeJs, SimpleMappingWithTheUnconditionalExpansions)
         { u"i", u"I" }, // no Turkish dotted capital
         { u"ﾞ", u"ﾞ" },
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QString::fromUtf16(c.in).toStdString());
         EXPECT_EQ(upperCaseLikeJs(QString::fromUtf16(c.in)), QString::fromUtf16(c.out));
+    }
     // A lone surrogate is copied as it is.
     const QString lone(QChar(0xD83D));
     EXPECT_EQ(upperCaseLikeJs(lone), lone);
@@ -105,26 +109,29 @@ LocalizedText field(std::initializer_list<std::pair<const char16_t*, const char1
 TEST(PickI18n, FallbackChain)
 {
     struct Case {
+        const char* name;
         LocalizedText field;
         const char* locale;
         const char16_t* expected;
     };
     const Case cases[] = {
-        { field({ { u"en", u"Tea" }, { u"ar", u"  " } }), "ar", u"Tea" },
-        { field({ { u"de", u"Tee" } }), "en", u"Tee" },
-        { field({ { u"de", u"Tee" }, { u"kmr", u"Çay" } }), "en", u"Çay" },
-        { field({ { u"fr", u"Thé" } }), "ar", u"Thé" },
-        { field({ { u"fr", u"Thé" } }), "de", u"Thé" },
-        { field({ { u"ckb", u"چا" }, { u"ar", u"شاي" } }), "kmr", u"چا" },
-        { field({ { u"ckb", u"چا" }, { u"ar", u"شاي" } }), "ar", u"شاي" },
-        { field({ { u"en", u" Tea\uFEFF" }, { u"de", u"Tee" } }), "de", u"Tee" },
-        { field({ { u"en", u" Tea\uFEFF" } }), "xx", u"Tea" },
-        { field({ { u"de", u"  " } }), "en", u"" },
-        { field({ { u"fr", u" " }, { u"it", u"Tè " } }), "en", u"Tè" },
-        { {}, "ar", u"" },
+        { "blank wanted language falls to English", field({ { u"en", u"Tea" }, { u"ar", u"  " } }), "ar", u"Tea" },
+        { "German only as the last resort", field({ { u"de", u"Tee" } }), "en", u"Tee" },
+        { "any other language before German", field({ { u"de", u"Tee" }, { u"kmr", u"Çay" } }), "en", u"Çay" },
+        { "a language outside the chain, asked in Arabic", field({ { u"fr", u"Thé" } }), "ar", u"Thé" },
+        { "a language outside the chain, asked in German", field({ { u"fr", u"Thé" } }), "de", u"Thé" },
+        { "Northern Kurdish falls to Central Kurdish", field({ { u"ckb", u"چا" }, { u"ar", u"شاي" } }), "kmr", u"چا" },
+        { "wanted language present", field({ { u"ckb", u"چا" }, { u"ar", u"شاي" } }), "ar", u"شاي" },
+        { "wanted language wins over English", field({ { u"en", u" Tea\uFEFF" }, { u"de", u"Tee" } }), "de", u"Tee" },
+        { "unknown locale: English, trimmed", field({ { u"en", u" Tea\uFEFF" } }), "xx", u"Tea" },
+        { "only a blank German text", field({ { u"de", u"  " } }), "en", u"" },
+        { "first non-blank other text, trimmed", field({ { u"fr", u" " }, { u"it", u"Tè " } }), "en", u"Tè" },
+        { "empty field", {}, "ar", u"" },
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(pickI18n(c.field, QString::fromLatin1(c.locale)), QString::fromUtf16(c.expected)) << c.locale;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(pickI18n(c.field, QString::fromLatin1(c.locale)), QString::fromUtf16(c.expected));
+    }
     EXPECT_EQ(pickI18n(std::optional<LocalizedText>(), QStringLiteral("ar")), QString());
 }
 

@@ -33,15 +33,18 @@ TEST(ParseJsNumber, EcmaScriptNumberConversion)
         { u"0x10000000000000001", 18446744073709551616.0 }, // rounds to 2^64
         { u"0x20000000000000300", 36893488147419107328.0 }, // sticky bit rounds up
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(parseJsNumber(QString::fromUtf16(c.text)), c.expected) << QString::fromUtf16(c.text).toStdString();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QString::fromUtf16(c.text).toStdString());
+        EXPECT_EQ(parseJsNumber(QString::fromUtf16(c.text)), c.expected);
+    }
 
     EXPECT_TRUE(std::signbit(parseJsNumber(QStringLiteral("-0"))));
     for (const char16_t* nan : { u"0b102", u"-0x10", u"infinity", u"12abc", u"1,5", u"1 000", u"0x", u"e5",
              u"\u0085"
              "1",
              u"0x1p3", u"nan", u"\u0661" }) {
-        EXPECT_TRUE(std::isnan(parseJsNumber(QString::fromUtf16(nan)))) << QString::fromUtf16(nan).toStdString();
+        SCOPED_TRACE(QString::fromUtf16(nan).toStdString());
+        EXPECT_TRUE(std::isnan(parseJsNumber(QString::fromUtf16(nan))));
     }
 }
 
@@ -96,9 +99,9 @@ TEST(ReadMoneyInput, Table)
     };
     for (const Case& c : cases) {
         const QString text = QString::fromUtf16(c.text);
+        SCOPED_TRACE("\"" + text.toStdString() + "\" in " + c.code);
         EXPECT_EQ(readMoneyInput(text, QString::fromLatin1(c.code)), c.expected)
-            << text.toStdString() << " " << c.code << " -> "
-            << readMoneyInput(text, QString::fromLatin1(c.code)).toString().toStdString();
+            << "read as " << readMoneyInput(text, QString::fromLatin1(c.code)).toString().toStdString();
     }
 }
 
@@ -138,7 +141,8 @@ TEST(MoneyInputToMinor, Table)
     };
     for (const Case& c : cases) {
         const QString text = QString::fromUtf16(c.text);
-        EXPECT_EQ(moneyInputToMinor(text, QString::fromLatin1(c.code)), c.expected) << text.toStdString();
+        SCOPED_TRACE("\"" + text.toStdString() + "\" in " + c.code);
+        EXPECT_EQ(moneyInputToMinor(text, QString::fromLatin1(c.code)), c.expected);
     }
     EXPECT_THROW(moneyInputToMinor(QStringLiteral("5"), QStringLiteral("XYQ")), ArgumentError);
 }

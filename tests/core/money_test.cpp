@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iomanip>
 #include <limits>
 
 using namespace tarlex;
@@ -32,8 +33,10 @@ TEST(JsRound, FollowsMathRoundOnDoubles)
         { 4503599627370495.5, 4503599627370496 },
         { -9223372036854775808.0, std::numeric_limits<int64_t>::min() },
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(jsRound(c.x), c.expected) << c.x;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::setprecision(17) << c.x);
+        EXPECT_EQ(jsRound(c.x), c.expected);
+    }
 }
 
 TEST(JsRound, IntegersPassUnchanged)
@@ -46,9 +49,10 @@ TEST(JsRound, IntegersPassUnchanged)
 TEST(JsRound, NonFiniteRaisesNichtRundbar)
 {
     for (double x : { std::nan(""), HUGE_VAL, -HUGE_VAL }) {
+        SCOPED_TRACE(x);
         try {
             jsRound(x);
-            FAIL() << x;
+            FAIL();
         } catch (const ArgumentError& e) {
             EXPECT_EQ(e.name(), QStringLiteral("x"));
             EXPECT_EQ(e.message(), QStringLiteral("Nicht rundbar"));
@@ -142,8 +146,10 @@ TEST(MoneyFormat, MinorAndMajorUnits)
         { "JOD", 0.0015, 2 },
         { "USD", -2.675, -267 },
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(toMinor(QString::fromLatin1(c.code), c.value), c.minor) << c.code << " " << c.value;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.value << " " << c.code);
+        EXPECT_EQ(toMinor(QString::fromLatin1(c.code), c.value), c.minor);
+    }
 
     EXPECT_DOUBLE_EQ(toMajor(1999, QStringLiteral("USD")), 19.99);
     EXPECT_EQ(toMajor(5, QStringLiteral("IQD")), 5.0);

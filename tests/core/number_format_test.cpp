@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iomanip>
 #include <limits>
 
 using namespace tarlex;
@@ -75,9 +76,13 @@ TEST(FormatDecimal, DoublesRoundOnTheirShortestText)
         { HUGE_VAL, "en", {}, s(u"∞") },
         { HUGE_VAL, "ar", { .signDisplay = SignDisplay::always }, lrm + s(u"+∞") },
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(formatDecimal(c.value, QString::fromLatin1(c.locale), c.options), c.expected)
-            << c.value << " " << c.locale;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::setprecision(17) << c.value << " in " << c.locale << ", fraction "
+                                        << c.options.minFractionDigits << ".." << c.options.maxFractionDigits
+                                        << ", sign " << static_cast<int>(c.options.signDisplay)
+                                        << (c.options.grouping ? "" : ", no grouping"));
+        EXPECT_EQ(formatDecimal(c.value, QString::fromLatin1(c.locale), c.options), c.expected);
+    }
 }
 
 TEST(FormatDecimal, Integers)
@@ -120,11 +125,13 @@ TEST(FormatCurrency, PlacementBySymbolAndProfile)
         { 250, "USD", "en", 2, SignDisplay::exceptZero, QStringLiteral("+$2.50") },
         { 5, "JOD", "en", 3, a, QStringLiteral("JOD") + nbsp + QStringLiteral("0.005") },
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.amount << " " << c.code << " in " << c.locale << ", sign "
+                                        << static_cast<int>(c.sign));
         EXPECT_EQ(
             formatCurrencyMinor(c.amount, QString::fromLatin1(c.code), QString::fromLatin1(c.locale), c.digits, c.sign),
-            c.expected)
-            << c.amount << " " << c.code << " " << c.locale;
+            c.expected);
+    }
 }
 
 TEST(FormatCurrency, NarrowSymbols)

@@ -11,7 +11,8 @@ TEST(Phone, NormalizesIraqiLocalForms)
     for (const char16_t* input : { u"0770 555 8899", u"٠٧٧٠٥٥٥٨٨٩٩", u"۰۷۷۰۵۵۵۸۸۹۹", u"7705558899", u"009647705558899",
              u"9647705558899", u"+964 770 555 8899", u"\u00A0(0770) 555-8899\u3000" }) {
         const QString text = QString::fromUtf16(input);
-        EXPECT_EQ(normalizePhone(text), QStringLiteral("+9647705558899")) << text.toStdString();
+        SCOPED_TRACE(text.toStdString());
+        EXPECT_EQ(normalizePhone(text), QStringLiteral("+9647705558899"));
         EXPECT_EQ(whatsappNumber(text), QStringLiteral("9647705558899"));
         EXPECT_EQ(phoneDigitCount(text), 13);
     }
@@ -43,21 +44,22 @@ TEST(Phone, Table)
         { "   ", nullptr, nullptr, nullptr },
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("\"") + c.input + "\"");
         const QString input = QString::fromLatin1(c.input);
         const auto stored = normalizePhone(input);
         if (!c.stored) {
-            EXPECT_EQ(stored, std::nullopt) << c.input;
+            EXPECT_EQ(stored, std::nullopt);
             EXPECT_EQ(phoneDigitCount(input), 0);
             EXPECT_EQ(whatsappNumber(input), std::nullopt);
             continue;
         }
-        ASSERT_EQ(stored, QString::fromLatin1(c.stored)) << c.input;
-        EXPECT_EQ(formatPhone(*stored), QString::fromLatin1(c.shown)) << c.input;
+        ASSERT_EQ(stored, QString::fromLatin1(c.stored));
+        EXPECT_EQ(formatPhone(*stored), QString::fromLatin1(c.shown));
         const auto wa = whatsappNumber(input);
         if (c.whatsapp)
-            EXPECT_EQ(wa, QString::fromLatin1(c.whatsapp)) << c.input;
+            EXPECT_EQ(wa, QString::fromLatin1(c.whatsapp));
         else
-            EXPECT_EQ(wa, std::nullopt) << c.input;
+            EXPECT_EQ(wa, std::nullopt);
     }
     EXPECT_EQ(normalizePhone(std::nullopt), std::nullopt);
     EXPECT_EQ(whatsappNumber(std::nullopt), std::nullopt);

@@ -36,6 +36,7 @@ TEST(StoreZoneParse, FallbackAndAliases)
     for (const std::optional<QString>& s : { std::optional<QString>(), std::optional<QString>(QString()),
              std::optional<QString>(QStringLiteral("  ")), std::optional<QString>(QStringLiteral("Mars/Olympus")),
              std::optional<QString>(QStringLiteral("asia/baghdad")) }) {
+        SCOPED_TRACE(s ? "\"" + s->toStdString() + "\"" : std::string("no setting"));
         EXPECT_EQ(StoreZone::tryParse(s) == nullptr, true);
         const auto zone = StoreZone::resolve(s);
         EXPECT_EQ(zone->name(), QStringLiteral("Asia/Baghdad"));
@@ -75,14 +76,15 @@ TEST(StoreZoneParse, FallbackAndAliases)
         { "UTC+3x", nullptr, 0 },
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.setting);
         const auto zone = StoreZone::tryParse(QString::fromLatin1(c.setting));
         if (!c.name) {
-            EXPECT_EQ(zone, nullptr) << c.setting;
+            EXPECT_EQ(zone, nullptr);
             continue;
         }
-        ASSERT_NE(zone, nullptr) << c.setting;
-        EXPECT_EQ(zone->name(), QString::fromLatin1(c.name)) << c.setting;
-        EXPECT_EQ(zone->offsetMinutesAt(0), c.offset) << c.setting;
+        ASSERT_NE(zone, nullptr);
+        EXPECT_EQ(zone->name(), QString::fromLatin1(c.name));
+        EXPECT_EQ(zone->offsetMinutesAt(0), c.offset);
     }
 }
 
@@ -116,8 +118,10 @@ TEST(StoreZoneOffsets, SummerTimeRules)
         { "Australia/Sydney", utc(2031, 12, 31), 660 },
         { "Asia/Tehran", utc(2025, 7, 1), 210 },
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(offsetOf(c.zone, c.at), c.offset) << c.zone << " " << c.at;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.zone << " at " << c.at << " ms");
+        EXPECT_EQ(offsetOf(c.zone, c.at), c.offset);
+    }
 }
 
 TEST(StoreZoneOffsets, TransitionTables)

@@ -1,6 +1,6 @@
 // The labels against the real catalogue and the real unit rules: every label member the
-// labels read must exist in the generated catalogue, in every language, with the English
-// text its table gives.
+// labels read must exist in the generated catalogue, and each key must show its own message
+// in every language.
 #include "core/catalog/units.h"
 #include "l10n/app_locale.h"
 #include "l10n/gen/app_localizations.h"
@@ -12,6 +12,7 @@
 #include <QSet>
 
 #include <functional>
+#include <string>
 
 namespace tarlex {
 namespace {
@@ -22,10 +23,12 @@ TEST(LabelsWithTheCatalogue, EveryLabelResolvesInEveryLanguage)
         = { StoreUnitRef { QStringLiteral("u-1"), std::nullopt, QStringLiteral(" Sack "), false, true, std::nullopt } };
     for (const QString& code : { QStringLiteral("ar"), QStringLiteral("ckb"), QStringLiteral("kmr"),
              QStringLiteral("en"), QStringLiteral("de") }) {
+        SCOPED_TRACE(code.toStdString());
         const AppLocalizations l = lookupAppLocalizations(AppLocale(code));
         for (const QString& key : builtinUnitKeys()) {
-            EXPECT_FALSE(unitLabel(l, key).isEmpty()) << code.toStdString() << " " << key.toStdString();
-            EXPECT_FALSE(unitShortLabel(l, key).isEmpty()) << code.toStdString() << " " << key.toStdString();
+            SCOPED_TRACE(key.toStdString());
+            EXPECT_FALSE(unitLabel(l, key).isEmpty());
+            EXPECT_FALSE(unitShortLabel(l, key).isEmpty());
             EXPECT_EQ(unitText(l, key, units), unitLabel(l, key));
         }
         EXPECT_EQ(unitText(l, QStringLiteral("u-1"), units), QStringLiteral("Sack"));
@@ -41,30 +44,25 @@ TEST(LabelsWithTheCatalogue, EveryLabelResolvesInEveryLanguage)
         EXPECT_FALSE(payrollTypeLabel(l, QStringLiteral("ADVANCE")).isEmpty());
         EXPECT_FALSE(payrollSalaryLabel(l, QStringLiteral("MONTHLY")).isEmpty());
         for (int month = 1; month <= 12; ++month) {
+            SCOPED_TRACE(month);
             EXPECT_FALSE(monthName(l, month).isEmpty());
         }
     }
-    const AppLocalizations en = lookupAppLocalizations(AppLocale(QStringLiteral("en")));
-    EXPECT_EQ(unitLabel(en, QStringLiteral("box")), QStringLiteral("Carton"));
-    EXPECT_EQ(monthName(en, 1), QStringLiteral("January"));
 }
 
-struct KeyText {
+using Message = QString (AppLocalizations::*)() const;
+
+// A stored key and the catalogue message it shows.
+struct KeyMessage {
     const char16_t* key;
-    const char16_t* text;
+    Message message;
 };
 
 struct UnitRow {
     const char16_t* key;
-    const char16_t* full;
-    const char16_t* shortForm;
+    Message full;
+    Message shortForm;
 };
-
-const AppLocalizations& english()
-{
-    static const AppLocalizations en = lookupAppLocalizations(AppLocale(QStringLiteral("en")));
-    return en;
-}
 
 const QList<AppLocalizations>& allLanguages()
 {
@@ -77,318 +75,343 @@ const QList<AppLocalizations>& allLanguages()
     return all;
 }
 
-// A label with its English texts: each known key gives its text in English and a text of its
-// own (not empty, not the key) in every language.
-void expectLabel(const char* name, const std::function<QString(const AppLocalizations&, const QString&)>& label,
-    std::initializer_list<KeyText> rows)
+const AppLocalizations& english()
 {
-    for (const KeyText& row : rows) {
-        const QString key = QString::fromUtf16(row.key);
-        EXPECT_EQ(label(english(), key), QString::fromUtf16(row.text)) << name << " " << key.toStdString();
-        for (const AppLocalizations& l : allLanguages()) {
+    static const AppLocalizations en = lookupAppLocalizations(AppLocale(QStringLiteral("en")));
+    return en;
+}
+
+// Each known key of a label shows its own message in every language: not empty, not the key.
+void expectLabel(const char* name, const std::function<QString(const AppLocalizations&, const QString&)>& label,
+    std::initializer_list<KeyMessage> rows)
+{
+    for (const AppLocalizations& l : allLanguages()) {
+        for (const KeyMessage& row : rows) {
+            const QString key = QString::fromUtf16(row.key);
+            SCOPED_TRACE(std::string(name) + " " + key.toStdString() + " in " + l.localeName().toStdString());
             const QString text = label(l, key);
-            EXPECT_FALSE(text.isEmpty()) << name << " " << key.toStdString() << " " << l.localeName().toStdString();
-            EXPECT_NE(text, key) << name << " " << key.toStdString() << " " << l.localeName().toStdString();
+            EXPECT_EQ(text, (l.*row.message)());
+            EXPECT_FALSE(text.isEmpty());
+            EXPECT_NE(text, key);
         }
     }
 }
 
-TEST(LabelsWithTheCatalogue, UnitsInEnglish)
+TEST(LabelsWithTheCatalogue, BuiltinUnits)
 {
+    using L = AppLocalizations;
     const UnitRow rows[] = {
-
-        { u"piece", u"Piece", u"pcs" },
-        { u"kg", u"Kilogram", u"kg" },
-        { u"g", u"Gram", u"g" },
-        { u"liter", u"Litre", u"l" },
-        { u"ml", u"Millilitre", u"ml" },
-        { u"box", u"Carton", u"box" },
-        { u"pack", u"Pack", u"pack" },
-        { u"meter", u"Metre", u"m" },
-        { u"tablet", u"Tablet", u"tab" },
-        { u"capsule", u"Capsule", u"cap" },
-        { u"strip", u"Strip", u"strip" },
-        { u"smallbox", u"Box", u"box" },
-        { u"bottle", u"Bottle", u"bottle" },
-        { u"tube", u"Tube", u"tube" },
-        { u"ampoule", u"Ampoule", u"amp" },
-        { u"vial", u"Vial", u"vial" },
-        { u"sachet", u"Sachet", u"sachet" },
-        { u"suppository", u"Suppository", u"supp" },
-        { u"syringe", u"Syringe", u"syringe" },
-        { u"spray", u"Spray", u"spray" },
-        { u"pen", u"Pen", u"pen" },
-        { u"patch", u"Patch", u"patch" },
-        { u"dozen", u"Dozen", u"dz" },
-        { u"pair", u"Pair", u"pair" },
-        { u"set", u"Set", u"set" },
-        { u"bag", u"Bag", u"bag" },
-        { u"tray", u"Tray", u"tray" },
-        { u"bundle", u"Bundle", u"bundle" },
-        { u"roll", u"Roll", u"roll" },
-        { u"portion", u"Portion", u"portion" },
-        { u"plate", u"Plate", u"plate" },
-        { u"meal", u"Meal", u"meal" },
-        { u"skewer", u"Skewer", u"skewer" },
-        { u"cup", u"Cup", u"cup" },
-        { u"glass", u"Glass (tea)", u"glass" },
-        { u"pot", u"Pot", u"pot" },
-        { u"hookah", u"Hookah", u"hookah" },
-        { u"hour", u"Hour", u"h" },
-        { u"sheet", u"Sheet", u"sheet" },
+        { u"piece", &L::commonUnitPiece, &L::commonUnitPieceShort },
+        { u"kg", &L::commonUnitKg, &L::commonUnitKgShort },
+        { u"g", &L::commonUnitG, &L::commonUnitGShort },
+        { u"liter", &L::commonUnitLiter, &L::commonUnitLiterShort },
+        { u"ml", &L::commonUnitMl, &L::commonUnitMlShort },
+        { u"box", &L::commonUnitBox, &L::commonUnitBoxShort },
+        { u"pack", &L::commonUnitPack, &L::commonUnitPackShort },
+        { u"meter", &L::commonUnitMeter, &L::commonUnitMeterShort },
+        { u"tablet", &L::unitsTablet, &L::unitsTabletShort },
+        { u"capsule", &L::unitsCapsule, &L::unitsCapsuleShort },
+        { u"strip", &L::unitsStrip, &L::unitsStripShort },
+        { u"smallbox", &L::unitsSmallbox, &L::unitsSmallboxShort },
+        { u"bottle", &L::unitsBottle, &L::unitsBottleShort },
+        { u"tube", &L::unitsTube, &L::unitsTubeShort },
+        { u"ampoule", &L::unitsAmpoule, &L::unitsAmpouleShort },
+        { u"vial", &L::unitsVial, &L::unitsVialShort },
+        { u"sachet", &L::unitsSachet, &L::unitsSachetShort },
+        { u"suppository", &L::unitsSuppository, &L::unitsSuppositoryShort },
+        { u"syringe", &L::unitsSyringe, &L::unitsSyringeShort },
+        { u"spray", &L::unitsSpray, &L::unitsSprayShort },
+        { u"pen", &L::unitsPen, &L::unitsPenShort },
+        { u"patch", &L::unitsPatch, &L::unitsPatchShort },
+        { u"dozen", &L::unitsDozen, &L::unitsDozenShort },
+        { u"pair", &L::unitsPair, &L::unitsPairShort },
+        { u"set", &L::unitsSet, &L::unitsSetShort },
+        { u"bag", &L::unitsBag, &L::unitsBagShort },
+        { u"tray", &L::unitsTray, &L::unitsTrayShort },
+        { u"bundle", &L::unitsBundle, &L::unitsBundleShort },
+        { u"roll", &L::unitsRoll, &L::unitsRollShort },
+        { u"portion", &L::unitsPortion, &L::unitsPortionShort },
+        { u"plate", &L::unitsPlate, &L::unitsPlateShort },
+        { u"meal", &L::unitsMeal, &L::unitsMealShort },
+        { u"skewer", &L::unitsSkewer, &L::unitsSkewerShort },
+        { u"cup", &L::unitsCup, &L::unitsCupShort },
+        { u"glass", &L::unitsGlass, &L::unitsGlassShort },
+        { u"pot", &L::unitsPot, &L::unitsPotShort },
+        { u"hookah", &L::unitsHookah, &L::unitsHookahShort },
+        { u"hour", &L::unitsHour, &L::unitsHourShort },
+        { u"sheet", &L::unitsSheet, &L::unitsSheetShort },
     };
+    // Every built-in unit has a row, and every row is a built-in unit.
     ASSERT_EQ(std::size(rows), builtinUnitKeys().size());
-    for (const UnitRow& row : rows) {
-        const QString key = QString::fromUtf16(row.key);
-        EXPECT_TRUE(isBuiltinUnit(key)) << key.toStdString();
-        EXPECT_EQ(unitLabel(english(), key), QString::fromUtf16(row.full)) << key.toStdString();
-        EXPECT_EQ(unitShortLabel(english(), key), QString::fromUtf16(row.shortForm)) << key.toStdString();
-        EXPECT_EQ(unitText(english(), key, std::vector<StoreUnitRef> {}, true), QString::fromUtf16(row.shortForm));
-        if (key != u"piece") {
-            EXPECT_EQ(receiptUnitLabel(english(), key, std::nullopt), QString::fromUtf16(row.full))
-                << key.toStdString();
+    for (const AppLocalizations& l : allLanguages()) {
+        for (const UnitRow& row : rows) {
+            const QString key = QString::fromUtf16(row.key);
+            SCOPED_TRACE(key.toStdString() + " in " + l.localeName().toStdString());
+            EXPECT_TRUE(isBuiltinUnit(key));
+            EXPECT_EQ(unitLabel(l, key), (l.*row.full)());
+            EXPECT_EQ(unitShortLabel(l, key), (l.*row.shortForm)());
+            EXPECT_EQ(unitText(l, key, std::vector<StoreUnitRef> {}, true), (l.*row.shortForm)());
+            if (key != u"piece") {
+                EXPECT_EQ(receiptUnitLabel(l, key, std::nullopt), (l.*row.full)());
+            }
         }
     }
-    EXPECT_EQ(unitLabel(english(), QStringLiteral("Piece")), u"Piece");
-    EXPECT_EQ(unitShortLabel(english(), QStringLiteral("u-7")), u"pcs");
+    // Keys are compared exactly; anything else is the piece.
+    EXPECT_EQ(unitLabel(english(), QStringLiteral("Piece")), english().commonUnitPiece());
+    EXPECT_EQ(unitShortLabel(english(), QStringLiteral("u-7")), english().commonUnitPieceShort());
     EXPECT_EQ(receiptUnitLabel(english(), QStringLiteral("piece"), QStringLiteral("Stück")), std::nullopt);
     EXPECT_EQ(receiptUnitLabel(english(), QStringLiteral("u-7"), std::nullopt), std::nullopt);
     // Every built-in unit has a full name of its own in every language.
     for (const AppLocalizations& l : allLanguages()) {
+        SCOPED_TRACE(l.localeName().toStdString());
         QSet<QString> names;
         for (const QString& key : builtinUnitKeys())
             names.insert(unitLabel(l, key));
-        EXPECT_EQ(names.size(), qsizetype(builtinUnitKeys().size())) << l.localeName().toStdString();
+        EXPECT_EQ(names.size(), qsizetype(builtinUnitKeys().size()));
     }
 }
 
-TEST(LabelsWithTheCatalogue, PacksInEnglish)
+TEST(LabelsWithTheCatalogue, Packs)
 {
-    const AppLocalizations& en = english();
-    const KeyText packs[] = {
-        { u"carton", u"Carton" },
-        { u"box", u"Box" },
-        { u"packet", u"Packet" },
-        { u"dozen", u"Dozen" },
-        { u"bundle", u"Bundle" },
-        { u"bag", u"Bag" },
-        { u"strip", u"Strip" },
-        { u"custom", u"Carton" },
-        { u"Box", u"Carton" },
+    using L = AppLocalizations;
+    const KeyMessage packs[] = {
+        { u"carton", &L::packNameCarton }, { u"box", &L::packNameBox }, { u"packet", &L::packNamePacket },
+        { u"dozen", &L::packNameDozen }, { u"bundle", &L::packNameBundle }, { u"bag", &L::packNameBag },
+        { u"strip", &L::unitsPackNameStrip }, { u"custom", &L::packNameCarton }, // without a name of its own
+        { u"Box", &L::packNameCarton }, // keys are compared exactly
     };
-    for (const KeyText& p : packs)
-        EXPECT_EQ(packName(en, QString::fromUtf16(p.key), std::nullopt), QString::fromUtf16(p.text));
-    EXPECT_EQ(packName(en, QStringLiteral("custom"), QStringLiteral("  Crate ")), u"Crate");
-    EXPECT_EQ(packName(en, QStringLiteral("custom"), QStringLiteral("  ")), u"Carton");
-    EXPECT_EQ(packWithQtyLabel(en, 12, QStringLiteral("carton"), std::nullopt), u"Carton (12)");
     for (const AppLocalizations& l : allLanguages()) {
-        EXPECT_EQ(packWithQtyLabel(l, 12, QStringLiteral("custom"), QStringLiteral("Crate")), u"Crate (12)")
-            << l.localeName().toStdString();
-        for (const KeyText& p : packs)
-            EXPECT_FALSE(packName(l, QString::fromUtf16(p.key), std::nullopt).isEmpty());
+        SCOPED_TRACE(l.localeName().toStdString());
+        for (const KeyMessage& p : packs) {
+            SCOPED_TRACE(QString::fromUtf16(p.key).toStdString());
+            const QString name = packName(l, QString::fromUtf16(p.key), std::nullopt);
+            EXPECT_EQ(name, (l.*p.message)());
+            EXPECT_FALSE(name.isEmpty());
+        }
+        EXPECT_EQ(packName(l, QStringLiteral("custom"), QStringLiteral("  Crate ")), u"Crate");
+        EXPECT_EQ(packName(l, QStringLiteral("custom"), QStringLiteral("  ")), l.packNameCarton());
+        EXPECT_EQ(packWithQtyLabel(l, 12, QStringLiteral("carton"), std::nullopt),
+            l.packWithQty(l.packNameCarton(), QStringLiteral("12")));
+        EXPECT_EQ(packWithQtyLabel(l, 12, QStringLiteral("custom"), QStringLiteral("Crate")), u"Crate (12)");
     }
 }
 
-TEST(LabelsWithTheCatalogue, EnumerationsInEnglish)
+TEST(LabelsWithTheCatalogue, Enumerations)
 {
     using L = AppLocalizations;
     expectLabel("dosageFormLabel", [](const L& l, const QString& k) { return dosageFormLabel(l, k); },
         {
-
-            { u"tablet", u"Tablets" },
-            { u"capsule", u"Capsules" },
-            { u"syrup", u"Syrup" },
-            { u"drops", u"Drops" },
-            { u"cream", u"Cream or ointment" },
-            { u"injection", u"Injection" },
-            { u"suppository", u"Suppositories" },
-            { u"spray", u"Spray or inhaler" },
-            { u"sachet", u"Sachets" },
-            { u"other", u"Other" },
+            { u"tablet", &L::dosageFormTablet },
+            { u"capsule", &L::dosageFormCapsule },
+            { u"syrup", &L::dosageFormSyrup },
+            { u"drops", &L::dosageFormDrops },
+            { u"cream", &L::dosageFormCream },
+            { u"injection", &L::dosageFormInjection },
+            { u"suppository", &L::dosageFormSuppository },
+            { u"spray", &L::dosageFormSpray },
+            { u"sachet", &L::dosageFormSachet },
+            { u"other", &L::dosageFormOther },
         });
     expectLabel("stockMovementLabel", [](const L& l, const QString& k) { return stockMovementLabel(l, k); },
         {
-            { u"PURCHASE", u"Goods arrived" },
-            { u"SALE", u"Sale" },
-            { u"RETURN", u"Customer returned" },
-            { u"ADJUSTMENT", u"Correct a mistake" },
-            { u"COUNT", u"Counted" },
-            { u"TRANSFER", u"Transfer" },
-            { u"WASTE", u"Thrown away" },
-            { u"EXPIRED", u"Expired" },
+            { u"PURCHASE", &L::commonMovementPurchase },
+            { u"SALE", &L::commonMovementSale },
+            { u"RETURN", &L::commonMovementReturn },
+            { u"ADJUSTMENT", &L::commonMovementAdjustment },
+            { u"COUNT", &L::commonMovementCount },
+            { u"TRANSFER", &L::commonMovementTransfer },
+            { u"WASTE", &L::commonMovementWaste },
+            { u"EXPIRED", &L::commonMovementExpired },
         });
     expectLabel("paymentMethodLabel", [](const L& l, const QString& k) { return paymentMethodLabel(l, k); },
         {
-            { u"cash", u"Cash" },
-            { u"debt", u"On credit" },
-            { u"fib", u"FIB" },
-            { u"zaincash", u"ZainCash" },
-            { u"qi", u"Qi Card" },
-            { u"card", u"Card" },
-            { u"bank", u"Bank" },
-            { u"transfer", u"Transfer" },
+            { u"cash", &L::commonPaymentCash },
+            { u"debt", &L::commonPaymentDebt },
+            { u"fib", &L::commonPaymentFib },
+            { u"zaincash", &L::commonPaymentZaincash },
+            { u"qi", &L::commonPaymentQi },
+            { u"card", &L::commonPaymentCard },
+            { u"bank", &L::commonPaymentBank },
+            { u"transfer", &L::commonPaymentTransfer },
         });
     expectLabel("paymentStatusLabel", [](const L& l, const QString& k) { return paymentStatusLabel(l, k); },
         {
-            { u"open", u"Open" },
-            { u"paid", u"Paid" },
-            { u"partial", u"Partial" },
-            { u"debt", u"Open" },
-            { u"refunded", u"Refunded" },
-            { u"void", u"Voided" },
+            { u"open", &L::commonPaymentStatusOpen },
+            { u"paid", &L::commonPaymentStatusPaid },
+            { u"partial", &L::commonPaymentStatusPartial },
+            { u"debt", &L::commonPaymentStatusDebt },
+            { u"refunded", &L::commonPaymentStatusRefunded },
+            { u"void", &L::commonPaymentStatusVoid },
         });
     expectLabel("ledgerEntryLabel", [](const L& l, const QString& k) { return ledgerEntryLabel(l, k); },
         {
-            { u"OPENING", u"Opening balance" },
-            { u"CHARGE", u"Credit purchase" },
-            { u"PAYMENT", u"Payment" },
-            { u"ADJUSTMENT", u"Adjustment" },
-            { u"WRITE_OFF", u"Written off" },
-            { u"MANUAL_CHARGE", u"New debt" },
-            { u"CASH_OUT", u"Cash from drawer" },
+            { u"OPENING", &L::commonLedgerOpening },
+            { u"CHARGE", &L::commonLedgerCharge },
+            { u"PAYMENT", &L::commonLedgerPayment },
+            { u"ADJUSTMENT", &L::commonLedgerAdjustment },
+            { u"WRITE_OFF", &L::commonLedgerWriteOff },
+            { u"MANUAL_CHARGE", &L::commonLedgerManualCharge },
+            { u"CASH_OUT", &L::commonLedgerCashOut },
         });
     expectLabel("storeRoleLabel", [](const L& l, const QString& k) { return storeRoleLabel(l, k); },
         {
-            { u"OWNER", u"Owner" },
-            { u"MANAGER", u"Manager" },
-            { u"CASHIER", u"Cashier" },
+            { u"OWNER", &L::commonRoleOwner },
+            { u"MANAGER", &L::commonRoleManager },
+            { u"CASHIER", &L::commonRoleCashier },
         });
     expectLabel("expenseCategoryLabel", [](const L& l, const QString& k) { return expenseCategoryLabel(l, k); },
         {
-            { u"rent", u"Rent" },
-            { u"power", u"Electricity & generator" },
-            { u"water", u"Water" },
-            { u"internet", u"Internet & phone" },
-            { u"transport", u"Transport & delivery" },
-            { u"repair", u"Repairs" },
-            { u"hospitality", u"Hospitality & cleaning" },
-            { u"other", u"Other" },
+            { u"rent", &L::commonExpenseCategoryRent },
+            { u"power", &L::commonExpenseCategoryPower },
+            { u"water", &L::commonExpenseCategoryWater },
+            { u"internet", &L::commonExpenseCategoryInternet },
+            { u"transport", &L::commonExpenseCategoryTransport },
+            { u"repair", &L::commonExpenseCategoryRepair },
+            { u"hospitality", &L::commonExpenseCategoryHospitality },
+            { u"other", &L::commonExpenseCategoryOther },
         });
     expectLabel("expenseVoidReasonLabel", [](const L& l, const QString& k) { return expenseVoidReasonLabel(l, k); },
         {
-            { u"wrong_amount", u"Wrong amount" },
-            { u"duplicate", u"Recorded twice" },
-            { u"other", u"Other reason" },
+            { u"wrong_amount", &L::commonExpenseVoidWrongAmount },
+            { u"duplicate", &L::commonExpenseVoidDuplicate },
+            { u"other", &L::commonExpenseVoidOther },
         });
     expectLabel("payrollTypeLabel", [](const L& l, const QString& k) { return payrollTypeLabel(l, k); },
         {
-            { u"advance", u"Advance" },
-            { u"bonus", u"Bonus" },
-            { u"penalty", u"Deduction" },
+            { u"advance", &L::payrollTypeAdvance },
+            { u"bonus", &L::payrollTypeBonus },
+            { u"penalty", &L::payrollTypePenalty },
         });
     expectLabel("payrollSalaryLabel", [](const L& l, const QString& k) { return payrollSalaryLabel(l, k); },
         {
-            { u"monthly", u"Monthly" },
-            { u"daily", u"Daily" },
-            { u"hourly", u"Hourly" },
+            { u"monthly", &L::payrollSalaryMonthly },
+            { u"daily", &L::payrollSalaryDaily },
+            { u"hourly", &L::payrollSalaryHourly },
         });
     expectLabel("payrollJobLabel", [](const L& l, const QString& k) { return payrollJobLabel(l, k); },
         {
-            { u"cashier", u"Cashier" },
-            { u"manager", u"Manager" },
-            { u"stock_keeper", u"Stock keeper" },
-            { u"cleaner", u"Worker" },
+            { u"cashier", &L::payrollJobCashier },
+            { u"manager", &L::payrollJobManager },
+            { u"stock_keeper", &L::payrollJobStockKeeper },
+            { u"cleaner", &L::payrollJobCleaner },
         });
     expectLabel("businessTypeLabel", [](const L& l, const QString& k) { return businessTypeLabel(l, k); },
         {
-            { u"SUPERMARKET", u"Supermarket" },
-            { u"PHARMACY", u"Pharmacy" },
-            { u"RETAIL", u"Shop / Boutique" },
-            { u"RESTAURANT", u"Restaurant" },
-            { u"CAFE", u"Café" },
-            { u"BAKERY", u"Bakery" },
-            { u"ELECTRONICS", u"Electronics" },
-            { u"SERVICE", u"Services" },
-            { u"PRINTING", u"Print shop" },
-            { u"BUTCHER", u"Butcher" },
-            { u"HARDWARE", u"Hardware & tools" },
-            { u"FABRIC", u"Fabric shop" },
-            { u"PERFUME", u"Perfume & cosmetics" },
-            { u"STATIONERY", u"Stationery & books" },
-            { u"MOBILE", u"Mobiles & accessories" },
+            { u"SUPERMARKET", &L::commonBusinessSupermarket },
+            { u"PHARMACY", &L::commonBusinessPharmacy },
+            { u"RETAIL", &L::commonBusinessRetail },
+            { u"RESTAURANT", &L::commonBusinessRestaurant },
+            { u"CAFE", &L::commonBusinessCafe },
+            { u"BAKERY", &L::commonBusinessBakery },
+            { u"ELECTRONICS", &L::commonBusinessElectronics },
+            { u"SERVICE", &L::commonBusinessService },
+            { u"PRINTING", &L::commonBusinessPrinting },
+            { u"BUTCHER", &L::commonBusinessButcher },
+            { u"HARDWARE", &L::commonBusinessHardware },
+            { u"FABRIC", &L::commonBusinessFabric },
+            { u"PERFUME", &L::commonBusinessPerfume },
+            { u"STATIONERY", &L::commonBusinessStationery },
+            { u"MOBILE", &L::commonBusinessMobile },
         });
     expectLabel("businessTypeHint", [](const L& l, const QString& k) { return businessTypeHint(l, k); },
         {
-            { u"SUPERMARKET", u"Barcodes, quick grid, scale" },
-            { u"PHARMACY", u"Search first, batch and expiry" },
-            { u"RETAIL", u"Sizes and colours per item" },
-            { u"RESTAURANT", u"Tables, open bills, kitchen ticket" },
-            { u"CAFE", u"Quick grid, here or to go" },
-            { u"BAKERY", u"Daily goods and weight" },
-            { u"ELECTRONICS", u"Serial number and warranty" },
-            { u"SERVICE", u"Jobs and repairs instead of goods" },
-            { u"PRINTING", u"Printing by sheet, metre and design hour" },
-            { u"BUTCHER", u"Weighed by the kilo, scale" },
-            { u"HARDWARE", u"Search first, by piece, metre, kilo or box" },
-            { u"FABRIC", u"Sold by the metre or roll" },
-            { u"PERFUME", u"Fragrance by piece or ml" },
-            { u"STATIONERY", u"Stationery and books by piece or dozen" },
-            { u"MOBILE", u"Phones with serial number, plus accessories" },
+            { u"SUPERMARKET", &L::commonBusinessSupermarketHint },
+            { u"PHARMACY", &L::commonBusinessPharmacyHint },
+            { u"RETAIL", &L::commonBusinessRetailHint },
+            { u"RESTAURANT", &L::commonBusinessRestaurantHint },
+            { u"CAFE", &L::commonBusinessCafeHint },
+            { u"BAKERY", &L::commonBusinessBakeryHint },
+            { u"ELECTRONICS", &L::commonBusinessElectronicsHint },
+            { u"SERVICE", &L::commonBusinessServiceHint },
+            { u"PRINTING", &L::commonBusinessPrintingHint },
+            { u"BUTCHER", &L::commonBusinessButcherHint },
+            { u"HARDWARE", &L::commonBusinessHardwareHint },
+            { u"FABRIC", &L::commonBusinessFabricHint },
+            { u"PERFUME", &L::commonBusinessPerfumeHint },
+            { u"STATIONERY", &L::commonBusinessStationeryHint },
+            { u"MOBILE", &L::commonBusinessMobileHint },
         });
 
     EXPECT_EQ(dosageFormLabel(english(), std::nullopt), QString());
     EXPECT_EQ(businessTypeHint(english(), QStringLiteral("KIOSK")), QString());
     EXPECT_EQ(businessTypeLabel(english(), QStringLiteral("KIOSK")), u"KIOSK");
-    for (const AppLocalizations& l : allLanguages())
-        EXPECT_EQ(paymentMethodLabel(l, QStringLiteral("fib")), u"FIB") << l.localeName().toStdString();
-}
-
-TEST(LabelsWithTheCatalogue, LanguageNamesAndPayrollErrorsInEnglish)
-{
-    const AppLocalizations& en = english();
-    const KeyText languages[] = {
-        { u"ar", u"Arabic" },
-        { u"ckb", u"Kurdish (Sorani)" },
-        { u"ku", u"Kurdish (Sorani)" },
-        { u"KMR", u"Kurdish (Badini)" },
-        { u"en", u"English" },
-        { u"de", u"German" },
-    };
-    for (const KeyText& row : languages) {
-        const AppLocale locale(QString::fromUtf16(row.key));
-        EXPECT_EQ(languageName(en, locale), QString::fromUtf16(row.text));
-        for (const AppLocalizations& l : allLanguages())
-            EXPECT_FALSE(languageName(l, locale).isEmpty());
-    }
-    EXPECT_EQ(languageName(en, AppLocale::fromTag(u"fr-FR")), u"fr-FR");
-
-    const KeyText errors[] = {
-        { u"employeeMissing", u"This employee does not exist." },
-        { u"employeeNameRequired", u"Please enter a name." },
-        { u"amountPositive", u"Please enter an amount greater than zero." },
-        { u"amountInvalid", u"Invalid amount." },
-        { u"payoutExists", u"March 2024 has already been paid out." },
-        { u"jobTitleUnknown", u"Unknown role." },
-        { u"salaryTypeUnknown", u"Unknown wage type." },
-        { u"currencyUnknown", u"We do not know this currency." },
-        { u"advanceTypeUnknown", u"Unknown type." },
-        { u"monthInvalid", u"Invalid month." },
-        { u"somethingElse", u"Something went wrong. Please try again." },
-    };
-    const QString month = QStringLiteral("March 2024");
-    for (const KeyText& row : errors) {
-        EXPECT_EQ(payrollErrorText(en, QString::fromUtf16(row.key), month), QString::fromUtf16(row.text));
-        for (const AppLocalizations& l : allLanguages())
-            EXPECT_FALSE(payrollErrorText(l, QString::fromUtf16(row.key), month).isEmpty());
-    }
-    EXPECT_EQ(payrollErrorText(en, QStringLiteral("payoutExists"), QString()), u" has already been paid out.");
-    for (const AppLocalizations& l : allLanguages())
-        EXPECT_TRUE(payrollErrorText(l, QStringLiteral("payoutExists"), month).contains(month));
-}
-
-TEST(LabelsWithTheCatalogue, MonthsInEnglish)
-{
-    const char16_t* const names[] = { u"January", u"February", u"March", u"April", u"May", u"June", u"July", u"August",
-        u"September", u"October", u"November", u"December" };
-    for (int month = 1; month <= 12; ++month)
-        EXPECT_EQ(monthName(english(), month), QString::fromUtf16(names[month - 1]));
-    EXPECT_EQ(monthName(english(), 0), u"December");
-    EXPECT_EQ(monthTitle(english(), QStringLiteral("2024-03")), u"March 2024");
+    // The brand is never translated.
     for (const AppLocalizations& l : allLanguages()) {
+        SCOPED_TRACE(l.localeName().toStdString());
+        EXPECT_EQ(paymentMethodLabel(l, QStringLiteral("fib")), u"FIB");
+    }
+}
+
+TEST(LabelsWithTheCatalogue, LanguageNamesAndPayrollErrors)
+{
+    using L = AppLocalizations;
+    const KeyMessage languages[] = {
+        { u"ar", &L::commonLanguageAr },
+        { u"ckb", &L::commonLanguageCkb },
+        { u"ku", &L::commonLanguageCkb },
+        { u"KMR", &L::commonLanguageKmr },
+        { u"en", &L::commonLanguageEn },
+        { u"de", &L::commonLanguageDe },
+    };
+    for (const AppLocalizations& l : allLanguages()) {
+        for (const KeyMessage& row : languages) {
+            const AppLocale locale(QString::fromUtf16(row.key));
+            SCOPED_TRACE(locale.toString().toStdString() + " in " + l.localeName().toStdString());
+            EXPECT_EQ(languageName(l, locale), (l.*row.message)());
+            EXPECT_FALSE(languageName(l, locale).isEmpty());
+        }
+    }
+    EXPECT_EQ(languageName(english(), AppLocale::fromTag(u"fr-FR")), u"fr-FR");
+
+    const KeyMessage errors[] = {
+        { u"employeeMissing", &L::payrollErrEmployeeMissing },
+        { u"employeeNameRequired", &L::payrollErrNameRequired },
+        { u"amountPositive", &L::payrollErrAmountPositive },
+        { u"amountInvalid", &L::payrollErrAmountInvalid },
+        { u"jobTitleUnknown", &L::payrollErrJobTitleUnknown },
+        { u"salaryTypeUnknown", &L::payrollErrSalaryTypeUnknown },
+        { u"currencyUnknown", &L::payrollErrCurrencyUnknown },
+        { u"advanceTypeUnknown", &L::payrollErrAdvanceTypeUnknown },
+        { u"monthInvalid", &L::payrollErrMonthInvalid },
+        { u"somethingElse", &L::commonErrorGeneric },
+    };
+    const QString month = QStringLiteral("<month>");
+    for (const AppLocalizations& l : allLanguages()) {
+        SCOPED_TRACE(l.localeName().toStdString());
+        for (const KeyMessage& row : errors) {
+            SCOPED_TRACE(QString::fromUtf16(row.key).toStdString());
+            const QString text = payrollErrorText(l, QString::fromUtf16(row.key), month);
+            EXPECT_EQ(text, (l.*row.message)());
+            EXPECT_FALSE(text.isEmpty());
+        }
+        // The month of a payout that exists already is filled in once; without one nothing is left over.
+        const QString exists = payrollErrorText(l, QStringLiteral("payoutExists"), month);
+        EXPECT_EQ(exists, l.payrollErrPayoutExists(month));
+        EXPECT_EQ(exists.count(month), 1);
+        const QString withoutMonth = payrollErrorText(l, QStringLiteral("payoutExists"), QString());
+        EXPECT_EQ(withoutMonth, l.payrollErrPayoutExists(QString()));
+        EXPECT_EQ(withoutMonth, QString(exists).remove(month));
+        EXPECT_FALSE(withoutMonth.contains(u'{'));
+    }
+}
+
+TEST(LabelsWithTheCatalogue, Months)
+{
+    using L = AppLocalizations;
+    const Message names[] = { &L::expensesMonth01, &L::expensesMonth02, &L::expensesMonth03, &L::expensesMonth04,
+        &L::expensesMonth05, &L::expensesMonth06, &L::expensesMonth07, &L::expensesMonth08, &L::expensesMonth09,
+        &L::expensesMonth10, &L::expensesMonth11, &L::expensesMonth12 };
+    for (const AppLocalizations& l : allLanguages()) {
+        SCOPED_TRACE(l.localeName().toStdString());
         QSet<QString> distinct;
-        for (int month = 1; month <= 12; ++month)
+        for (int month = 1; month <= 12; ++month) {
+            SCOPED_TRACE(month);
+            EXPECT_EQ(monthName(l, month), (l.*names[month - 1])());
             distinct.insert(monthName(l, month));
-        EXPECT_EQ(distinct.size(), 12) << l.localeName().toStdString();
+        }
+        EXPECT_EQ(distinct.size(), 12);
+        EXPECT_EQ(monthName(l, 0), l.expensesMonth12());
+        EXPECT_EQ(monthTitle(l, QStringLiteral("2024-03")), l.expensesMonth03() + QStringLiteral(" 2024"));
         EXPECT_EQ(monthTitle(l, QStringLiteral("2024-12")), monthName(l, 12) + QStringLiteral(" 2024"));
     }
 }

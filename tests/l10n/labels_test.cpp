@@ -49,8 +49,9 @@ TEST(DomainLabels, Units)
     EXPECT_EQ(unitShortLabel(en, QStringLiteral("hour")), u"h");
     EXPECT_EQ(unitLabel(en, QStringLiteral("sheet")), u"Sheet");
     for (const char* other : { "Piece", "u-123", "" }) {
-        EXPECT_EQ(unitLabel(en, QString::fromLatin1(other)), u"Piece") << other;
-        EXPECT_EQ(unitShortLabel(en, QString::fromLatin1(other)), u"pcs") << other;
+        SCOPED_TRACE(std::string("\"") + other + "\"");
+        EXPECT_EQ(unitLabel(en, QString::fromLatin1(other)), u"Piece");
+        EXPECT_EQ(unitShortLabel(en, QString::fromLatin1(other)), u"pcs");
     }
     EXPECT_EQ(unitLabel(fx("de"), QStringLiteral("kg")), u"Kilogramm");
 }
@@ -137,8 +138,10 @@ TEST(DomainLabels, KnownKeys)
     EXPECT_EQ(payrollTypeLabel(en, QStringLiteral("penalty")), u"Deduction");
     EXPECT_EQ(payrollSalaryLabel(en, QStringLiteral("hourly")), u"Hourly");
     EXPECT_EQ(payrollJobLabel(en, QStringLiteral("cleaner")), u"Worker");
-    for (const char* code : { "ar", "ckb", "kmr", "en", "de" })
-        EXPECT_EQ(paymentMethodLabel(fx(code), QStringLiteral("fib")), u"FIB") << code;
+    for (const char* code : { "ar", "ckb", "kmr", "en", "de" }) {
+        SCOPED_TRACE(code);
+        EXPECT_EQ(paymentMethodLabel(fx(code), QStringLiteral("fib")), u"FIB");
+    }
     const auto label = paymentMethodLabeler(en);
     EXPECT_EQ(label(QStringLiteral("zaincash")), u"ZainCash");
 }
@@ -178,8 +181,10 @@ TEST(MonthNames, NamesAndTitles)
     EXPECT_EQ(monthTitle(en, QStringLiteral("2024-03")), u"March 2024");
     EXPECT_EQ(monthTitle(en, QStringLiteral("2024-12")), u"December 2024");
     for (const char* same :
-        { "2024-13", "2024-00", "2024-3", "24-03", "2024-03-15", " 2024-03", "2024-03\n", "٢٠٢٤-03", "abcd-03", "" })
-        EXPECT_EQ(monthTitle(en, QString::fromUtf8(same)), QString::fromUtf8(same)) << same;
+        { "2024-13", "2024-00", "2024-3", "24-03", "2024-03-15", " 2024-03", "2024-03\n", "٢٠٢٤-03", "abcd-03", "" }) {
+        SCOPED_TRACE(std::string("\"") + same + "\"");
+        EXPECT_EQ(monthTitle(en, QString::fromUtf8(same)), QString::fromUtf8(same));
+    }
     EXPECT_EQ(monthTitle(fx("ar"), QStringLiteral("2024-03")), u"آذار 2024");
     EXPECT_EQ(monthTitle(fx("de"), QStringLiteral("0999-05")), u"Mai 0999");
 }

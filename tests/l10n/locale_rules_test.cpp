@@ -57,8 +57,10 @@ TEST(LocaleRules, ResolvesThePreferredLocales)
     EXPECT_EQ(resolveTarlexLocale(tags({ "ar-IQ", "en" }), app), AppLocale(QStringLiteral("ar")));
     EXPECT_EQ(resolveTarlexLocale(tags({ "KMR" }), app), AppLocale(QStringLiteral("kmr")));
     for (const auto& preferred :
-        { std::optional<QList<AppLocale>>(), std::optional(QList<AppLocale> {}), std::optional(tags({ "fr" })) })
+        { std::optional<QList<AppLocale>>(), std::optional(QList<AppLocale> {}), std::optional(tags({ "fr" })) }) {
+        SCOPED_TRACE(!preferred ? "no list" : preferred->isEmpty() ? "empty list" : "fr");
         EXPECT_EQ(tarlexLocaleListResolution(preferred, app), AppLocale(QStringLiteral("ar")));
+    }
     // Without Arabic among the supported locales: the first one; with none, plain Arabic.
     EXPECT_EQ(resolveTarlexLocale(tags({ "fr" }), tags({ "en", "de" })), AppLocale(QStringLiteral("en")));
     EXPECT_EQ(resolveTarlexLocale(tags({ "de" }), tags({ "en", "de" })), AppLocale(QStringLiteral("de")));
@@ -83,10 +85,14 @@ TEST(LocaleRules, AppLanguageOf)
 
 TEST(LocaleRules, RightToLeft)
 {
-    for (const char* t : { "ar", "ckb", "kmr", "fa", "ur", "iw", "HE", "en-Arab", "ku-Arab", "ar-IQ" })
-        EXPECT_TRUE(isRtlLocale(tag(t))) << t;
-    for (const char* t : { "en", "de", "ar-Latn", "ku", "ckb-Latn", "fr-CA" })
-        EXPECT_FALSE(isRtlLocale(tag(t))) << t;
+    for (const char* t : { "ar", "ckb", "kmr", "fa", "ur", "iw", "HE", "en-Arab", "ku-Arab", "ar-IQ" }) {
+        SCOPED_TRACE(t);
+        EXPECT_TRUE(isRtlLocale(tag(t)));
+    }
+    for (const char* t : { "en", "de", "ar-Latn", "ku", "ckb-Latn", "fr-CA" }) {
+        SCOPED_TRACE(t);
+        EXPECT_FALSE(isRtlLocale(tag(t)));
+    }
 }
 
 TEST(LocaleRules, NativeNamesAndFormattingLocale)
@@ -107,18 +113,24 @@ TEST(LocaleRules, NativeNamesAndFormattingLocale)
     EXPECT_EQ(intlDefaultLocale(), u"en");
     EXPECT_EQ(configureTarlexIntl(tag("ckb")), u"ar");
     EXPECT_EQ(intlDefaultLocale(), u"ar");
-    for (const char* code : { "ar", "en", "de" })
-        EXPECT_FALSE(intlUsesNativeDigits(QString::fromLatin1(code))) << code;
+    for (const char* code : { "ar", "en", "de" }) {
+        SCOPED_TRACE(code);
+        EXPECT_FALSE(intlUsesNativeDigits(QString::fromLatin1(code)));
+    }
 }
 
 TEST(LocaleDelegates, CatalogueDelegate)
 {
     const AppLocalizationsDelegate& d = AppLocalizations::delegate();
     EXPECT_EQ(&d, &appLocalizationsDelegate());
-    for (const char* t : { "ar", "ckb", "de-DE", "en", "kmr" })
-        EXPECT_TRUE(d.isSupported(tag(t))) << t;
-    for (const char* t : { "ku", "fa", "", "EN" })
-        EXPECT_FALSE(d.isSupported(tag(t))) << t;
+    for (const char* t : { "ar", "ckb", "de-DE", "en", "kmr" }) {
+        SCOPED_TRACE(t);
+        EXPECT_TRUE(d.isSupported(tag(t)));
+    }
+    for (const char* t : { "ku", "fa", "", "EN" }) {
+        SCOPED_TRACE(t);
+        EXPECT_FALSE(d.isSupported(tag(t)));
+    }
     EXPECT_EQ(d.load(tag("de-DE")).localeName(), u"de");
     EXPECT_FALSE(d.shouldReload(AppLocalizationsDelegate()));
     EXPECT_FALSE(TarlexIntlDelegate().shouldReload(TarlexIntlDelegate()));
@@ -131,8 +143,10 @@ TEST(LocaleDelegates, ArabicFallbackServesOnlyTheKurdishLanguages)
     const auto& fallback = delegates.standardTextsFallback();
     EXPECT_TRUE(fallback.isSupported(tag("ckb")));
     EXPECT_TRUE(fallback.isSupported(tag("kmr-IQ")));
-    for (const char* t : { "ar", "en", "de", "ku", "CKB" })
-        EXPECT_FALSE(fallback.isSupported(tag(t))) << t;
+    for (const char* t : { "ar", "en", "de", "ku", "CKB" }) {
+        SCOPED_TRACE(t);
+        EXPECT_FALSE(fallback.isSupported(tag(t)));
+    }
     EXPECT_FALSE(fallback.shouldReload(fallback));
     EXPECT_EQ(fallback.toString(), u"ArabicFallbackDelegate<QtStandardTexts>");
 }

@@ -37,17 +37,22 @@ TEST(MessageCatalogue, ArabicPluralTakesAllSixForms)
         { 111, "many:111" },
         { -3, "few:-3" },
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(ar.fixtureItems(c.count), QString::fromUtf8(c.text)) << c.count;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.count);
+        EXPECT_EQ(ar.fixtureItems(c.count), QString::fromUtf8(c.text));
+    }
 }
 
 TEST(MessageCatalogue, OtherLanguagesTakeOneAndOther)
 {
     for (const char* code : { "ckb", "kmr", "de" }) {
+        SCOPED_TRACE(code);
         const auto l = fixture(code);
-        EXPECT_EQ(l.fixtureItems(1), u"one:1") << code;
-        for (int64_t n : { 0, 2, 5, 21, 101 })
-            EXPECT_EQ(l.fixtureItems(n), QStringLiteral("other:") + QString::number(n)) << code << n;
+        EXPECT_EQ(l.fixtureItems(1), u"one:1");
+        for (int64_t n : { 0, 2, 5, 21, 101 }) {
+            SCOPED_TRACE(n);
+            EXPECT_EQ(l.fixtureItems(n), QStringLiteral("other:") + QString::number(n));
+        }
     }
     // English has an explicit zero form in this message.
     const auto en = fixture("en");
@@ -122,8 +127,10 @@ TEST(MessageCatalogue, AliasesTakeTheOtherKeysText)
 
 TEST(MessageCatalogue, LookupByLanguageCode)
 {
-    for (const char* code : { "ar", "ckb", "de", "en", "kmr" })
+    for (const char* code : { "ar", "ckb", "de", "en", "kmr" }) {
+        SCOPED_TRACE(code);
         EXPECT_EQ(lookupAppLocalizations(AppLocale(QString::fromLatin1(code))).localeName(), QLatin1String(code));
+    }
     // Script and country are ignored.
     EXPECT_EQ(lookupAppLocalizations(AppLocale::fromTag(u"de_AT")).localeName(), u"de");
     EXPECT_EQ(lookupAppLocalizations(AppLocale::fromTag(u"ar-Arab-IQ")).localeName(), u"ar");
@@ -161,13 +168,13 @@ TEST(MessageCatalogue, EveryMessageFormatsCompletely)
         const AppLocalizations l10n = lookupAppLocalizations(locale);
         testing::forEachAppLocalizationsSample(l10n, [&](const char* key, const QString& text) {
             ++visited;
+            SCOPED_TRACE(locale.toString().toStdString() + " " + key + ": " + text.toStdString());
             // Text values carry their own braces ("{name}%1"): take them out before looking.
             QString rest = text;
             rest.remove(QRegularExpression(QStringLiteral("\\{[A-Za-z0-9_]+\\}%[0-9]+")));
-            EXPECT_FALSE(rest.contains(u'{'))
-                << locale.toString().toStdString() << " " << key << ": " << text.toStdString();
+            EXPECT_FALSE(rest.contains(u'{'));
             for (QChar c : text)
-                EXPECT_GE(c.unicode(), 0x05) << key;
+                EXPECT_GE(c.unicode(), 0x05);
         });
     }
     EXPECT_GT(visited, 0);

@@ -12,13 +12,13 @@
 
 namespace tarlex {
 
-// One of the 39 built-in units; measured units carry their own key as measure key.
+// One of the built-in units; measured units carry their own key as measure key.
 struct BuiltinUnit {
     QString key;
     std::optional<QString> measured;
 };
 
-// The 39 built-in unit keys, in their fixed order.
+// The built-in unit keys, in their fixed order.
 const std::vector<QString>& builtinUnitKeys();
 
 enum class UnitKind { builtin, custom, unknown };

@@ -191,11 +191,11 @@ ReceiptDoc buildReceipt(const BuildReceiptInput& input)
     ReceiptDoc doc;
     doc.locale = input.locale;
 
-    // 1. The part of the discount that came from a code.
+    // The part of the discount that came from a code.
     const int64_t code = order.codeDiscountMinor.value_or(0);
     const int64_t couponPart = code < 1 ? 0 : std::min(code, std::max<int64_t>(order.discountMinor, 0));
 
-    // 2. Amount left on the customer's debt.
+    // Amount left on the customer's debt.
     if (order.paymentStatusKey != QLatin1String("paid")) {
         int64_t due = 0;
         for (const ReceiptPaymentInput& payment : input.payments) {
@@ -209,7 +209,7 @@ ReceiptDoc buildReceipt(const BuildReceiptInput& input)
             doc.due = ReceiptDue { order.currencyCode, due };
     }
 
-    // 3. Change: the first payment that gave some.
+    // Change: the first payment that gave some.
     for (const ReceiptPaymentInput& payment : input.payments) {
         if (payment.changeMinor > 0) {
             doc.change
@@ -218,17 +218,17 @@ ReceiptDoc buildReceipt(const BuildReceiptInput& input)
         }
     }
 
-    // 5. Print order, stable by sortOrder.
+    // Print order, stable by sortOrder.
     std::vector<const ReceiptItemInput*> items;
     for (const ReceiptItemInput& item : input.items)
         items.push_back(&item);
     std::stable_sort(items.begin(), items.end(),
         [](const ReceiptItemInput* a, const ReceiptItemInput* b) { return a->sortOrder < b->sortOrder; });
 
-    // 6. Tax.
+    // Tax.
     doc.tax = taxBreakdown(order, items);
 
-    // 7. Second-currency total.
+    // Second-currency total.
     std::optional<ReceiptSecondaryTotal> secondary;
     if (order.secondaryCurrencyCode && !order.secondaryCurrencyCode->isEmpty() && order.secondaryTotalMinor) {
         const QString& second = *order.secondaryCurrencyCode;
@@ -241,7 +241,7 @@ ReceiptDoc buildReceipt(const BuildReceiptInput& input)
             secondary = ReceiptSecondaryTotal { second, *order.secondaryTotalMinor, order.rateMicros.value_or(0) };
     }
 
-    // 8. Widest quantity, price and line total, for the layout.
+    // Widest quantity, price and line total, for the layout.
     const int digits = input.minorDigitsOf ? input.minorDigitsOf(order.currencyCode) : 0;
     int64_t qtyCost = 0;
     int64_t priceCost = 0;
@@ -252,7 +252,7 @@ ReceiptDoc buildReceipt(const BuildReceiptInput& input)
         totalCost = std::max(totalCost, numberCost(formatMinorPlain(item->subtotalMinor, input.locale, digits)));
     }
 
-    // 9. Store block.
+    // Store block.
     const std::optional<QString> header = trimmedOrNull(localizedValue(store.headerI18n, input.locale));
     doc.store.name = header ? *header : store.name;
     doc.store.latinName = latinName(store);
@@ -261,7 +261,7 @@ ReceiptDoc buildReceipt(const BuildReceiptInput& input)
     if (doc.tax)
         doc.store.vatNumber = trimmedOrNull(order.vatNumber ? order.vatNumber : store.vatNumber);
 
-    // 4, 10. Meta block.
+    // Meta block.
     doc.meta.invoiceNumber = order.invoiceNumber;
     doc.meta.demo = input.demo;
     doc.meta.createdAtIso = order.createdAtIso;
@@ -273,7 +273,7 @@ ReceiptDoc buildReceipt(const BuildReceiptInput& input)
     doc.meta.voidedAtIso = order.voidedAtIso;
     doc.meta.voidReason = order.voidReason;
 
-    // 11. Lines.
+    // Lines.
     for (const ReceiptItemInput* item : items) {
         ReceiptLineItem line;
         line.nameI18n = item->nameI18n;
@@ -291,12 +291,12 @@ ReceiptDoc buildReceipt(const BuildReceiptInput& input)
         doc.lines.push_back(std::move(line));
     }
 
-    // 12. Layout.
+    // Layout.
     const bool narrow = store.paperMm == 58;
     doc.layout
         = (narrow || qtyCost + priceCost + totalCost > 180) ? ReceiptItemsLayout::stacked : ReceiptItemsLayout::columns;
 
-    // 13-16. Totals.
+    // Totals.
     doc.totals.currencyCode = order.currencyCode;
     doc.totals.subtotalMinor = order.subtotalMinor;
     doc.totals.discountMinor = checkedSub(order.discountMinor, couponPart);
@@ -310,15 +310,15 @@ ReceiptDoc buildReceipt(const BuildReceiptInput& input)
     if (couponPart >= 1)
         doc.totals.coupon = ReceiptCoupon { order.couponCode.value_or(QString()), couponPart };
 
-    // 17. Payments.
+    // Payments.
     for (const ReceiptPaymentInput& payment : input.payments)
         doc.payments.push_back(ReceiptPaymentLine { payment.methodKey, payment.currencyCode, payment.amountMinor });
 
     doc.customer = input.customer;
-    // 18. Fulfilment; a damaged stored value reads as a plain sale.
+    // Fulfilment; a damaged stored value reads as a plain sale.
     if (order.fulfillment)
         doc.fulfillment = parseFulfillment(*order.fulfillment);
-    // 19. Footer.
+    // Footer.
     doc.footerLines = footerLines(input);
     return doc;
 }

@@ -55,8 +55,9 @@ TEST(Payroll, MonthKeys)
         { "0999-3", "999-04", "999-02" },
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(payroll::nextMonthKey(QString::fromUtf8(c.key)), QString::fromUtf8(c.next)) << c.key;
-        EXPECT_EQ(payroll::previousMonthKey(QString::fromUtf8(c.key)), QString::fromUtf8(c.previous)) << c.key;
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(payroll::nextMonthKey(QString::fromUtf8(c.key)), QString::fromUtf8(c.next));
+        EXPECT_EQ(payroll::previousMonthKey(QString::fromUtf8(c.key)), QString::fromUtf8(c.previous));
     }
 }
 
@@ -81,8 +82,10 @@ TEST(Payroll, PayoutTarget)
 TEST(ExpenseMonth, StrictMonthRules)
 {
     EXPECT_TRUE(expense_month::isMonthKey(QStringLiteral("2025-03")));
-    for (const char* bad : { "2025-3", "2025-13", "2025-00", "2025-03\n", "25-03", "2025-03-01" })
-        EXPECT_FALSE(expense_month::isMonthKey(QString::fromUtf8(bad))) << bad;
+    for (const char* bad : { "2025-3", "2025-13", "2025-00", "2025-03\n", "25-03", "2025-03-01" }) {
+        SCOPED_TRACE(bad);
+        EXPECT_FALSE(expense_month::isMonthKey(QString::fromUtf8(bad)));
+    }
     EXPECT_EQ(expense_month::monthDays(QStringLiteral("2024-02")),
         std::make_pair(QStringLiteral("2024-02-01"), QStringLiteral("2024-02-29")));
     EXPECT_EQ(expense_month::monthDays(QStringLiteral("2025-02")).second, QStringLiteral("2025-02-28"));
@@ -175,8 +178,12 @@ TEST(ExpensePeriod, ResolvesWeeksMonthsAndRanges)
             marchWith + R"("invalid"})" },
         { QStringLiteral("custom"), QString(), std::nullopt, std::nullopt, march },
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(periodJson(c.period, c.from, c.to, c.month), c.json) << c.json.toStdString();
+    const auto text = [](const std::optional<QString>& v) { return v ? "\"" + v->toStdString() + "\"" : "none"; };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(
+            "period " + text(c.period) + ", from " + text(c.from) + ", to " + text(c.to) + ", month " + text(c.month));
+        EXPECT_EQ(periodJson(c.period, c.from, c.to, c.month), c.json);
+    }
 }
 
 } // namespace

@@ -71,8 +71,10 @@ TEST(Shift, VarianceSeverity)
         { 1001, -500000, VarianceSeverity::serious },
         { INT64_MIN, 0, VarianceSeverity::serious },
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(varianceSeverity(c.difference, c.expected), c.severity) << c.difference << " " << c.expected;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.difference << " " << c.expected);
+        EXPECT_EQ(varianceSeverity(c.difference, c.expected), c.severity);
+    }
 }
 
 TEST(Shift, DrawerCurrenciesAndBlankLines)

@@ -34,8 +34,9 @@ TEST(Pack, SizesAreWholeNumbersInRange)
         { -2, false, false },
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(validPackQty(c.value), c.pack) << c.value.dump();
-        EXPECT_EQ(validLinePackQty(c.value), c.line) << c.value.dump();
+        SCOPED_TRACE(c.value.dump());
+        EXPECT_EQ(validPackQty(c.value), c.pack);
+        EXPECT_EQ(validLinePackQty(c.value), c.line);
     }
     EXPECT_EQ(linePackQty(12.0), 12);
     EXPECT_EQ(linePackQty("12"), 1);
@@ -63,7 +64,8 @@ TEST(Pack, StoredLevelsAreCleaned)
     };
     const MidCase mids[] = { { 12, true }, { 6, true }, { 5, false }, { 24, false }, { 1, false }, { 48, false } };
     for (const MidCase& c : mids) {
-        EXPECT_EQ(storedLevels(nullptr, "carton", 24, c.mid, "box").mid.has_value(), c.kept) << c.mid.dump();
+        SCOPED_TRACE(c.mid.dump());
+        EXPECT_EQ(storedLevels(nullptr, "carton", 24, c.mid, "box").mid.has_value(), c.kept);
     }
     EXPECT_EQ(storedLevels(nullptr, "carton", 1, 6, "box"), Levels {});
 }

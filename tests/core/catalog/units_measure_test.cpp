@@ -42,7 +42,8 @@ TEST(SearchText, NormalizeFoldsArabicVariantsDigitsAndSpace)
         { QStringLiteral("\u2003Tea"), QStringLiteral("\u2003tea") },
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(normalizeSearch(c.in), c.out) << c.in.toStdString();
+        SCOPED_TRACE(c.in.toStdString());
+        EXPECT_EQ(normalizeSearch(c.in), c.out);
     }
     // A lone surrogate is kept, not replaced.
     const QString lone = QString(QChar(0xD83D));

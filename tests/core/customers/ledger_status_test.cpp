@@ -28,17 +28,20 @@ LedgerEntry at(int64_t msAgo, int64_t amount, const QString& currency = IQD, con
 TEST(Ledger, CheckCredit)
 {
     struct Case {
+        const char* name;
         int64_t balance, amount, limit;
         CreditCheck result;
     };
     const Case cases[] = {
-        { 5000, 2000, 0, { 7000, 0, false, 0 } },
-        { 5000, 2000, 6000, { 7000, 6000, true, -1000 } },
-        { 4000, 2000, 6000, { 6000, 6000, false, 0 } },
-        { 5000, 2000, -10, { 7000, 0, false, 0 } },
+        { "no limit", 5000, 2000, 0, { 7000, 0, false, 0 } },
+        { "over the limit", 5000, 2000, 6000, { 7000, 6000, true, -1000 } },
+        { "exactly at the limit", 4000, 2000, 6000, { 6000, 6000, false, 0 } },
+        { "negative limit counts as none", 5000, 2000, -10, { 7000, 0, false, 0 } },
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(checkCredit(c.balance, c.amount, c.limit), c.result) << c.limit;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(checkCredit(c.balance, c.amount, c.limit), c.result);
+    }
     EXPECT_THROW(checkCredit(INT64_MAX, 1, 0), RangeError);
 }
 
@@ -66,20 +69,26 @@ TEST(Ledger, BalancesAndRunningBalancePerCurrency)
 TEST(Ledger, AgingAppliesPaymentsToTheOldestCharges)
 {
     struct Case {
+        const char* name;
         std::vector<LedgerEntry> entries;
         AgingBuckets buckets;
     };
     const Case cases[] = {
-        { { at(40 * kDay, 100), at(10 * kDay, 50), at(1 * kDay, -120) }, { 30, 0, 0, 0 } },
-        { { at(30 * kDay, 10) }, { 10, 0, 0, 0 } }, { { at(30 * kDay + 1, 10) }, { 0, 10, 0, 0 } },
-        { { at(60 * kDay + 1, 10) }, { 0, 0, 10, 0 } }, { { at(90 * kDay, 10) }, { 0, 0, 10, 0 } },
-        { { at(90 * kDay + 1, 10) }, { 0, 0, 0, 10 } },
-        { { at(100 * kDay, 10), at(5 * kDay, -50) }, { 0, 0, 0, 0 } }, // overpaid
-        { { at(100 * kDay, 10), at(5 * kDay, 20, USD) }, { 0, 0, 0, 10 } },
-        { { at(-kDay, 10) }, { 10, 0, 0, 0 } }, // dated in the future
+        { "payment settles the oldest charge first", { at(40 * kDay, 100), at(10 * kDay, 50), at(1 * kDay, -120) },
+            { 30, 0, 0, 0 } },
+        { "30 days old is still current", { at(30 * kDay, 10) }, { 10, 0, 0, 0 } },
+        { "just over 30 days", { at(30 * kDay + 1, 10) }, { 0, 10, 0, 0 } },
+        { "just over 60 days", { at(60 * kDay + 1, 10) }, { 0, 0, 10, 0 } },
+        { "90 days old is in the 60-day bucket", { at(90 * kDay, 10) }, { 0, 0, 10, 0 } },
+        { "just over 90 days", { at(90 * kDay + 1, 10) }, { 0, 0, 0, 10 } },
+        { "overpaid", { at(100 * kDay, 10), at(5 * kDay, -50) }, { 0, 0, 0, 0 } },
+        { "other currency ignored", { at(100 * kDay, 10), at(5 * kDay, 20, USD) }, { 0, 0, 0, 10 } },
+        { "dated in the future", { at(-kDay, 10) }, { 10, 0, 0, 0 } },
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(agingBuckets(c.entries, IQD, kNow), c.buckets) << c.buckets.toString().toStdString();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(agingBuckets(c.entries, IQD, kNow), c.buckets);
+    }
     EXPECT_EQ((AgingBuckets { 30, 0, 0, 0 }).toString(),
         QStringLiteral("AgingBuckets(current: 30, days30: 0, days60: 0, days90: 0)"));
     EXPECT_THROW(agingBuckets({ { "x", "CHARGE", IQD, 10, "yesterday" } }, IQD, kNow), FormatException);

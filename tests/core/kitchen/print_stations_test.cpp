@@ -60,9 +60,10 @@ TEST(PrintStations, Validation)
             "Station 1: autoPrint true oder false" },
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.value.dump());
         const PrintStationsResult result = cleanPrintStations(c.value);
         if (c.error) {
-            EXPECT_EQ(result.error, s(c.error)) << c.value.dump();
+            EXPECT_EQ(result.error, s(c.error));
             EXPECT_TRUE(result.stations.empty());
             EXPECT_TRUE(parsePrintStations(c.value).empty());
         } else {
@@ -99,6 +100,7 @@ TEST(PrintStations, StationForLine)
     const std::vector<PrintStation> list = { { s("grill"), s("Grill"), true }, { s("bar"), s("Bar"), false } };
     using O = std::optional<QString>;
     struct Case {
+        const char* name;
         O category;
         bool custom;
         bool enabled;
@@ -106,18 +108,20 @@ TEST(PrintStations, StationForLine)
         O expected;
     };
     const Case cases[] = {
-        { s("bar"), true, true, std::nullopt, s("grill") },
-        { s("bar"), true, false, std::nullopt, std::nullopt },
-        { s("bar"), false, true, s("none"), std::nullopt },
-        { std::nullopt, false, true, s("bar"), s("bar") },
-        { s("bar"), false, true, s("deleted"), s("bar") },
-        { s("none"), false, true, s("deleted"), std::nullopt },
-        { std::nullopt, false, true, std::nullopt, s("grill") },
-        { s("deleted"), false, true, std::nullopt, s("grill") },
-        { s("bar"), false, true, std::nullopt, s("bar") },
+        { "custom line: the first station", s("bar"), true, true, std::nullopt, s("grill") },
+        { "custom line, kitchen printing off", s("bar"), true, false, std::nullopt, std::nullopt },
+        { "line says none", s("bar"), false, true, s("none"), std::nullopt },
+        { "line's own station", std::nullopt, false, true, s("bar"), s("bar") },
+        { "line's station deleted: the category's", s("bar"), false, true, s("deleted"), s("bar") },
+        { "line's station deleted, category says none", s("none"), false, true, s("deleted"), std::nullopt },
+        { "no station anywhere: the first", std::nullopt, false, true, std::nullopt, s("grill") },
+        { "category's station deleted: the first", s("deleted"), false, true, std::nullopt, s("grill") },
+        { "category's station", s("bar"), false, true, std::nullopt, s("bar") },
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         EXPECT_EQ(stationForLine(c.category, c.custom, c.enabled, c.line, list), c.expected);
+    }
     EXPECT_EQ(stationForLine(std::nullopt, true, true, std::nullopt, {}), std::nullopt);
 }
 

@@ -44,6 +44,7 @@ TEST(CustomerDisplay, BaseStates)
     for (auto [mode, phase] :
         { std::pair { DisplayMode::logo, DisplayPhase::paying }, std::pair { DisplayMode::off, DisplayPhase::selling },
             std::pair { DisplayMode::prices, DisplayPhase::idle } }) {
+        SCOPED_TRACE(testing::Message() << "mode " << static_cast<int>(mode) << ", phase " << static_cast<int>(phase));
         const DisplayState state = buildDisplayState(s("IQD"), s("en"), mode, phase, s("Shop"), content, kSupport);
         EXPECT_EQ(state.mode, mode);
         EXPECT_EQ(state.phase, DisplayPhase::idle);
@@ -118,8 +119,11 @@ TEST(CustomerDisplay, LogoPaths)
         { kSupport + s("/logo.png"), s(""), false },
         { kSupport + s("/") + QString(1000, QLatin1Char('a')), kSupport, false },
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(safeLogoFile(c.path, c.dir).has_value(), c.kept) << (c.path ? c.path->toStdString() : "null");
+    for (const Case& c : cases) {
+        SCOPED_TRACE((c.path ? "\"" + c.path->toStdString() + "\"" : std::string("no path")) + " in \""
+            + c.dir.toStdString() + "\"");
+        EXPECT_EQ(safeLogoFile(c.path, c.dir).has_value(), c.kept);
+    }
 
     DisplayStateContent content;
     content.logoFile = s("/etc/passwd");

@@ -33,8 +33,9 @@ TEST(Fulfillment, CleanErrors)
         { json { { "type", "delivery" }, { "address", false } }, "address: Text erwartet" },
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.value.dump());
         const FulfillmentResult result = cleanFulfillment(c.value);
-        EXPECT_EQ(result.error, s(c.error)) << c.value.dump();
+        EXPECT_EQ(result.error, s(c.error));
         EXPECT_FALSE(result.fulfillment);
         EXPECT_FALSE(parseFulfillment(c.value));
     }
@@ -47,6 +48,7 @@ TEST(Fulfillment, CleaningAndRoundTrip)
 {
     // A pickup keeps no address, whatever it holds.
     for (const json& address : { json(std::string(500, 'x')), json(42), json("Street 1") }) {
+        SCOPED_TRACE(address.dump());
         const auto pickup = parseFulfillment(json { { "type", "pickup" }, { "address", address } });
         ASSERT_TRUE(pickup);
         EXPECT_FALSE(pickup->address);
@@ -115,8 +117,10 @@ TEST(CustomLine, GroupAmountText)
         { "12.3456", "12.3456" },
         { "1234.5678.9", "1,234.5678.9" },
     };
-    for (const auto& [in, out] : cases)
-        EXPECT_EQ(groupAmountText(s(in)), s(out)) << in;
+    for (const auto& [in, out] : cases) {
+        SCOPED_TRACE(in);
+        EXPECT_EQ(groupAmountText(s(in)), s(out));
+    }
 }
 
 TEST(WeightBarcode, Parse)
@@ -125,9 +129,11 @@ TEST(WeightBarcode, Parse)
     EXPECT_EQ(parseWeightBarcode(s("2000120000005")), (WeightBarcode { s("00012"), 0 }));
     EXPECT_EQ(parseWeightBarcode(s("2987650032140")), (WeightBarcode { s("98765"), 321 })); // check digit not read
     EXPECT_EQ(parseWeightBarcode(s("2999999999999")), (WeightBarcode { s("99999"), 99999 }));
-    for (const char* bad :
-        { "1987650032147", "298765003214", "29876500321a7", "29876500321470", "", "２987650032147", " 2987650032147" })
-        EXPECT_FALSE(parseWeightBarcode(s(bad))) << bad;
+    for (const char* bad : { "1987650032147", "298765003214", "29876500321a7", "29876500321470", "", "２987650032147",
+             " 2987650032147" }) {
+        SCOPED_TRACE(std::string("\"") + bad + "\"");
+        EXPECT_FALSE(parseWeightBarcode(s(bad)));
+    }
     EXPECT_EQ(toString(WeightBarcode { s("00012"), 7 }), s("WeightBarcode(00012, 7)"));
 }
 

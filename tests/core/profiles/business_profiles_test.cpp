@@ -53,6 +53,7 @@ TEST(BusinessProfiles, TableShapeAndLookup)
         std::set<QString> categoryKeys;
         for (const ProfileCategory& category : profile.categories) {
             EXPECT_TRUE(categoryKeys.insert(category.key).second);
+            SCOPED_TRACE(category.key.toStdString());
             EXPECT_TRUE(color.match(category.colorCode).hasMatch()) << category.colorCode.toStdString();
             std::vector<QString> keys;
             for (const auto& [k, v] : category.nameI18n) {
@@ -84,8 +85,10 @@ TEST(BusinessProfiles, ModulesByTrade)
         { "PERFUME", {} },
         { "STATIONERY", {} },
     };
-    for (const auto& [key, modules] : cases)
-        EXPECT_EQ(profileFor(s(key)).modules, modules) << key;
+    for (const auto& [key, modules] : cases) {
+        SCOPED_TRACE(key);
+        EXPECT_EQ(profileFor(s(key)).modules, modules);
+    }
 
     const ProfileModules pharmacy = profileFor(s("PHARMACY")).modules;
     EXPECT_TRUE(pharmacy.has(s("lots")));
@@ -139,8 +142,12 @@ TEST(BusinessTypeChange, DescribeAndCheck)
         { "SUPERMARKET", "PHARMACY", { 0, 0, 12, 0 }, { false, 0, 0, 0, 0 } },
         { "SUPERMARKET", "RESTAURANT", { 2, 2, 2, 2 }, { false, 0, 0, 0, 0 } },
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(checkTypeChange(s(c.from), s(c.to), c.facts), c.expected) << c.from << " -> " << c.to;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.from << " -> " << c.to << ": " << c.facts.openTableBills << " open bills, "
+                                        << c.facts.upcomingReservations << " reservations, " << c.facts.lotsWithStock
+                                        << " lots, " << c.facts.pendingTableSync << " pending table syncs");
+        EXPECT_EQ(checkTypeChange(s(c.from), s(c.to), c.facts), c.expected);
+    }
     EXPECT_EQ(describeTypeChange(s("SUPERMARKET"), s("PHARMACY")).lots, ModuleChange::on);
     EXPECT_TRUE(describeTypeChange(s("XYZ"), s("SUPERMARKET")).same);
     EXPECT_EQ(checkTypeChange(s("RESTAURANT"), s("SUPERMARKET"), { 2, 3, 0, 1 }).toJson().dump(),
@@ -160,8 +167,9 @@ TEST(BusinessTypeChange, StartLayouts)
         { s("CAFE"), s("pictures") },
     };
     for (const BusinessProfile& profile : profileList()) {
+        SCOPED_TRACE(profile.key.toStdString());
         const QString want = expected.count(profile.key) ? expected[profile.key] : s("standard");
-        EXPECT_EQ(startLayoutOf(profile), want) << profile.key.toStdString();
+        EXPECT_EQ(startLayoutOf(profile), want);
     }
     BusinessProfile tablesLayout = profileFor(s("SUPERMARKET"));
     tablesLayout.posLayout = PosLayout::tables;
@@ -172,13 +180,15 @@ TEST(BusinessTypeChange, CategoriesToAdd)
 {
     const BusinessProfile& market = profileFor(s("SUPERMARKET"));
     const std::vector<LocalizedText> existing = { { { s("de"), s("  gROCERIES ") } }, { { s("en"), s("   ") } } };
+    const size_t defaults = market.categories.size();
+    // "  gROCERIES " names the first default category already; the blank name names none.
     const auto en = categoriesToAdd(market, s("en"), existing);
-    ASSERT_EQ(en.size(), 7u);
+    ASSERT_EQ(en.size(), defaults - 1);
     EXPECT_EQ(en.front(), (CategoryToAdd { s("Produce"), s("#059669") }));
     EXPECT_EQ(toString(en.front()), s("CategoryToAdd(Produce, #059669)"));
 
     const auto kmr = categoriesToAdd(market, s("kmr"), {});
-    ASSERT_EQ(kmr.size(), 8u);
+    ASSERT_EQ(kmr.size(), defaults);
     EXPECT_EQ(kmr[0].name, s("Groceries"));
     EXPECT_EQ(categoriesToAdd(market, s("de"), {})[0].name, s("Lebensmittel"));
     EXPECT_EQ(categoriesToAdd(market, s("ar"), {})[0].name, s("مواد غذائية"));
@@ -188,8 +198,8 @@ TEST(BusinessTypeChange, CategoriesToAdd)
     BusinessProfile twice = market;
     twice.categories.push_back(market.categories[0]);
     twice.categories.back().key = s("food2");
-    EXPECT_EQ(categoriesToAdd(twice, s("en"), {}).size(), 8u);
-    EXPECT_EQ(categoriesToAdd(market, s("en"), { { { s("x"), s("مشروبات") } } }).size(), 7u);
+    EXPECT_EQ(categoriesToAdd(twice, s("en"), {}).size(), defaults);
+    EXPECT_EQ(categoriesToAdd(market, s("en"), { { { s("x"), s("مشروبات") } } }).size(), defaults - 1);
 }
 
 std::vector<QString> navKeys(const std::vector<StoreNavItem>& items)

@@ -29,8 +29,10 @@ TEST(Permissions, RoleTable)
         { s("OWNER"), "no.such.permission", false },
         { s(""), "pos.checkout", false },
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(can(c.role, s(c.permission)), c.expected) << c.permission;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.permission);
+        EXPECT_EQ(can(c.role, s(c.permission)), c.expected);
+    }
     EXPECT_EQ(permissionsOf(s("OWNER")).size(), 18u);
     EXPECT_EQ(permissionsOf(s("MANAGER")).size(), 13u);
     EXPECT_EQ(permissionsOf(s("CASHIER")),
@@ -52,23 +54,26 @@ TEST(StoreFeatures, AccountsTabs)
     StoreFeatures payrollOnly { false, false, true, false, true, true };
 
     struct Case {
+        const char* name;
         const char* role;
         StoreFeatures features;
         Tabs tabs;
         std::optional<QString> navKey;
     };
     const Case cases[] = {
-        { "CASHIER", defaults, { s("customers") }, s("customers") },
-        { "CASHIER", cashierExpenses, { s("customers"), s("expenses") }, s("accounts") },
-        { "OWNER", payrollOnly, { s("payroll") }, s("staff") },
-        { "OWNER", effectiveFeatures(payrollOnly, false), {}, std::nullopt },
-        { "MANAGER", defaults, { s("customers"), s("expenses") }, s("accounts") },
-        { "OWNER", defaults, { s("customers"), s("expenses"), s("payroll") }, s("accounts") },
-        { "MANAGER", { false, true, true, false, true, true }, { s("expenses") }, s("expenses") },
+        { "cashier, defaults", "CASHIER", defaults, { s("customers") }, s("customers") },
+        { "cashier with expenses", "CASHIER", cashierExpenses, { s("customers"), s("expenses") }, s("accounts") },
+        { "owner, payroll only", "OWNER", payrollOnly, { s("payroll") }, s("staff") },
+        { "owner, payroll only but not available", "OWNER", effectiveFeatures(payrollOnly, false), {}, std::nullopt },
+        { "manager, defaults", "MANAGER", defaults, { s("customers"), s("expenses") }, s("accounts") },
+        { "owner, defaults", "OWNER", defaults, { s("customers"), s("expenses"), s("payroll") }, s("accounts") },
+        { "manager without customers", "MANAGER", { false, true, true, false, true, true }, { s("expenses") },
+            s("expenses") },
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(accountsTabs(s(c.role), c.features), c.tabs) << c.role;
-        EXPECT_EQ(accountsNavKey(s(c.role), c.features), c.navKey) << c.role;
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(accountsTabs(s(c.role), c.features), c.tabs);
+        EXPECT_EQ(accountsNavKey(s(c.role), c.features), c.navKey);
     }
 }
 
@@ -78,6 +83,7 @@ TEST(StoreFeatures, Rules)
     off.expensesEnabled = false;
     off.cashierExpensesAllowed = true;
     for (const char* role : { "OWNER", "MANAGER", "CASHIER" }) {
+        SCOPED_TRACE(role);
         EXPECT_FALSE(canRecordExpense(s(role), off));
         EXPECT_FALSE(canVoidExpense(s(role), off));
         EXPECT_FALSE(canManageExpenseCategories(s(role), off));

@@ -149,20 +149,22 @@ TEST(ReceiptModel, RealisticSaleFieldByField)
 TEST(ReceiptModel, CouponPart)
 {
     struct Case {
+        const char* name;
         int64_t discount;
         std::optional<int64_t> code;
         std::optional<int64_t> coupon;
         int64_t shownDiscount;
     };
     const Case cases[] = {
-        { 500, 500, 500, 0 },
-        { 300, 500, 300, 0 },
-        { -100, 500, std::nullopt, -100 },
-        { 800, 0, std::nullopt, 800 },
-        { 800, std::nullopt, std::nullopt, 800 },
-        { 800, 200, 200, 600 },
+        { "the whole discount is the code's", 500, 500, 500, 0 },
+        { "the code's part is capped at the discount", 300, 500, 300, 0 },
+        { "negative discount: no coupon", -100, 500, std::nullopt, -100 },
+        { "zero code part: no coupon", 800, 0, std::nullopt, 800 },
+        { "no code part", 800, std::nullopt, std::nullopt, 800 },
+        { "code part beside a manual discount", 800, 200, 200, 600 },
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         BuildReceiptInput in = baseInput();
         in.order.discountMinor = c.discount;
         in.order.codeDiscountMinor = c.code;
@@ -223,9 +225,11 @@ TEST(ReceiptModel, ToOrderCurrency)
         { 1005, "EUR", "IQD", 7'000'000, "USD", 1 }, // 10.05 / 7 = 1.44 -> 1
         { 100, "EUR", "USD", 1'100'000, "IQD", 91 }, // 100 / 1.1 = 90.9
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(toOrderCurrency(c.amount, s(c.currency), digitsOf, s(c.order), c.rate, s(c.secondary)), c.expected)
-            << c.amount << " " << c.currency;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.amount << " " << c.currency << " into " << c.order << " at "
+                                        << (c.rate ? std::to_string(*c.rate) : std::string("no rate")));
+        EXPECT_EQ(toOrderCurrency(c.amount, s(c.currency), digitsOf, s(c.order), c.rate, s(c.secondary)), c.expected);
+    }
 }
 
 TEST(ReceiptModel, LinesOrderPackAndUnit)
@@ -286,10 +290,11 @@ TEST(ReceiptModel, Layout)
         { 80, 12.5, 1234567, 1234567, ReceiptItemsLayout::stacked }, // 35 + 80 + 80 = 195
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.paper << " mm, " << c.qty << " × " << c.price << " = " << c.total);
         BuildReceiptInput in = baseInput();
         in.store.paperMm = c.paper;
         in.items = { item("X", c.qty, c.price, c.total) };
-        EXPECT_EQ(buildReceipt(in).layout, c.expected) << c.paper << " " << c.price;
+        EXPECT_EQ(buildReceipt(in).layout, c.expected);
     }
 }
 

@@ -32,8 +32,10 @@ TEST(ReservationCalendar, DayKeys)
         { QStringLiteral("2024-02-00"), false },
         { std::nullopt, false },
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(rc::isDayKey(c.key), c.valid) << c.key.value_or("null").toStdString();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key.value_or("null").toStdString());
+        EXPECT_EQ(rc::isDayKey(c.key), c.valid);
+    }
 
     EXPECT_EQ(rc::addDays(QStringLiteral("2025-02-28"), 1), QStringLiteral("2025-03-01"));
     EXPECT_EQ(rc::addDays(QStringLiteral("2025-02-30"), 0), QStringLiteral("2025-03-02")); // rolls over
@@ -62,8 +64,10 @@ TEST(ReservationCalendar, AddMonthsCutsToTheMonth)
         { "2025-03-31", -13, "2024-02-29" },
         { "2025-05-20", 0, "2025-05-20" },
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(rc::addMonths(QString::fromUtf8(c.key), c.n), QString::fromUtf8(c.result)) << c.key;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(rc::addMonths(QString::fromUtf8(c.key), c.n), QString::fromUtf8(c.result));
+    }
     EXPECT_EQ(rc::stepPeriod(rc::CalendarView::month, QStringLiteral("2025-01-31"), 1), QStringLiteral("2025-02-28"));
     EXPECT_EQ(rc::stepPeriod(rc::CalendarView::week, QStringLiteral("2025-01-31"), -1), QStringLiteral("2025-01-24"));
     EXPECT_EQ(rc::stepPeriod(rc::CalendarView::day, QStringLiteral("2025-01-31"), 2), QStringLiteral("2025-02-02"));
@@ -83,8 +87,9 @@ TEST(ReservationCalendar, MonthGridAndVisibleRange)
         { "2021-02-01", 4, "2021-02-01", "2021-02-28" },
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
         const auto grid = rc::monthGrid(QString::fromUtf8(c.key));
-        ASSERT_EQ(grid.size(), c.rows) << c.key;
+        ASSERT_EQ(grid.size(), c.rows);
         for (const auto& row : grid)
             ASSERT_EQ(row.size(), 7u);
         EXPECT_EQ(grid.front().front(), QString::fromUtf8(c.first));
@@ -126,13 +131,18 @@ TEST(ReservationCalendar, FilterDefaultsAndCopy)
     EXPECT_EQ(cleared.q, QStringLiteral("x"));
 
     const char* statuses[] = { "booked", "seated", "noshow", "cancelled" };
-    const std::pair<rc::StatusFilter, QStringList> expected[] = {
-        { rc::StatusFilter::active, { "booked", "seated" } },
-        { rc::StatusFilter::all, { "booked", "seated", "noshow", "cancelled" } },
-        { rc::StatusFilter::noshow, { "noshow" } },
-        { rc::StatusFilter::cancelled, { "cancelled" } },
+    const struct {
+        const char* name;
+        rc::StatusFilter filter;
+        QStringList matched;
+    } expected[] = {
+        { "active", rc::StatusFilter::active, { "booked", "seated" } },
+        { "all", rc::StatusFilter::all, { "booked", "seated", "noshow", "cancelled" } },
+        { "noshow", rc::StatusFilter::noshow, { "noshow" } },
+        { "cancelled", rc::StatusFilter::cancelled, { "cancelled" } },
     };
-    for (const auto& [f, list] : expected) {
+    for (const auto& [name, f, list] : expected) {
+        SCOPED_TRACE(name);
         QStringList matched;
         for (const char* s : statuses)
             if (rc::statusMatches(f, QString::fromUtf8(s)))
@@ -160,9 +170,10 @@ TEST(ReservationCalendar, SearchMatchesNameNoteAndPhoneDigits)
         { QStringLiteral("omar"), false },
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE("\"" + c.q.toStdString() + "\"");
         rc::CalendarFilter f;
         f.q = c.q;
-        EXPECT_EQ(rc::entryMatches(e, f), c.match) << c.q.toStdString();
+        EXPECT_EQ(rc::entryMatches(e, f), c.match);
     }
     rc::CalendarFilter other;
     other.tableId = QStringLiteral("t2");
@@ -210,8 +221,10 @@ TEST(Tables, SnapAndClamp)
         { std::numeric_limits<double>::infinity(), 0 },
         { 1e300, 9'000'000'000'000'000 },
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(tables::snapToGrid(c.value), c.snapped) << c.value;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        EXPECT_EQ(tables::snapToGrid(c.value), c.snapped);
+    }
 
     EXPECT_EQ(tables::clampToPlan({ 995, -20, 87, 612 }), (tables::PlanRect { 880, 0, 120, 500 }));
     EXPECT_EQ(tables::clampToPlan({ -1e300, 1e300, 135, 135 }), (tables::PlanRect { 0, 860, 140, 140 }));
@@ -248,10 +261,11 @@ TEST(Tables, ViewTable)
         { "2025-03-07T10:00:00Z", "", std::nullopt },
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("opened ") + c.openedAt + ", now \"" + c.now + "\"");
         info.openBill = tables::OpenBill { QString::fromUtf8(c.openedAt), 5000 };
         const auto view = tables::viewTable(info, QString::fromUtf8(c.now));
         EXPECT_EQ(view.state, tables::TableState::occupied);
-        EXPECT_EQ(view.minutesOpen, c.minutes) << c.openedAt;
+        EXPECT_EQ(view.minutesOpen, c.minutes);
         EXPECT_EQ(view.name, QStringLiteral("T1"));
         EXPECT_EQ(view.openBill, info.openBill);
     }

@@ -46,7 +46,11 @@ TEST(AllocateLargestRemainder, SplitsExactlyWithTiesToTheLowerIndex)
             { std::numeric_limits<int64_t>::max() - 1, 1 } },
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(allocateLargestRemainder(c.amount, c.weights), c.expected) << c.amount;
+        testing::Message weights;
+        for (int64_t w : c.weights)
+            weights << " " << w;
+        SCOPED_TRACE(testing::Message() << c.amount << " over" << weights);
+        EXPECT_EQ(allocateLargestRemainder(c.amount, c.weights), c.expected);
     }
 }
 

@@ -26,7 +26,8 @@ TEST(DiscountPolicy, FromJsonIsLenientAndNormalises)
         { R"(null)", std::nullopt },
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(DiscountPolicy::fromJson(json::parse(c.text)), c.expected) << c.text;
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(DiscountPolicy::fromJson(json::parse(c.text)), c.expected);
     }
 }
 
@@ -61,6 +62,7 @@ TEST(DiscountPolicy, CheckDiscount)
 {
     const DiscountPolicy cashier = effectiveDiscountPolicy(QStringLiteral("CASHIER"), std::nullopt);
     struct Case {
+        const char* name;
         int64_t discount;
         DiscountPolicy policy;
         int64_t amount;
@@ -68,19 +70,21 @@ TEST(DiscountPolicy, CheckDiscount)
         std::optional<DiscountDenial> denial;
     };
     const Case cases[] = {
-        { 1500, cashier, 15000, 0, std::nullopt },
-        { 1501, cashier, 15000, 0, DiscountDenial::tooHigh },
-        { 1, cashier, 15000, 2, DiscountDenial::tooOften },
-        { 0, DiscountPolicy { false, 0, 0 }, 15000, 5, std::nullopt },
-        { 1, DiscountPolicy { false, 10000, {} }, 15000, 0, DiscountDenial::notAllowed },
+        { "cashier at the maximum", 1500, cashier, 15000, 0, std::nullopt },
+        { "cashier above the maximum", 1501, cashier, 15000, 0, DiscountDenial::tooHigh },
+        { "cashier's daily count used up", 1, cashier, 15000, 2, DiscountDenial::tooOften },
+        { "no discount is never denied", 0, DiscountPolicy { false, 0, 0 }, 15000, 5, std::nullopt },
+        { "discounts not allowed", 1, DiscountPolicy { false, 10000, {} }, 15000, 0, DiscountDenial::notAllowed },
         // A manager without a policy of his own: the whole amount, any number of times.
-        { 15000, effectiveDiscountPolicy(QStringLiteral("MANAGER"), std::nullopt), 15000, 999, std::nullopt },
+        { "manager's default policy", 15000, effectiveDiscountPolicy(QStringLiteral("MANAGER"), std::nullopt), 15000,
+            999, std::nullopt },
         // 100 % never denies for size, even above the amount.
-        { 20000, DiscountPolicy { true, 10000, {} }, 15000, 0, std::nullopt },
+        { "100 % above the amount", 20000, DiscountPolicy { true, 10000, {} }, 15000, 0, std::nullopt },
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         const DiscountVerdict verdict = checkDiscount(c.discount, c.policy, c.amount, c.used);
-        EXPECT_EQ(verdict.denial, c.denial) << c.discount;
+        EXPECT_EQ(verdict.denial, c.denial);
     }
     const DiscountVerdict v = checkDiscount(1500, cashier, 15000, -4);
     EXPECT_EQ(v.percentBp, 1000);

@@ -35,6 +35,7 @@ TEST(Payment, CashRoundingInTheThreeModes)
 {
     using M = CashRoundingMode;
     struct Case {
+        const char* name;
         int64_t total;
         std::vector<Tender> tenders;
         M mode;
@@ -43,25 +44,26 @@ TEST(Payment, CashRoundingInTheThreeModes)
         int64_t rounding; // total + change − paid
     };
     const Case cases[] = {
-        { 1100, { cash(2000) }, M::up, 1250, 750, -150 },
-        { 1100, { cash(2000) }, M::down, 1000, 1000, 100 },
-        { 1100, { cash(2000) }, M::nearest, 1000, 1000, 100 },
+        { "up", 1100, { cash(2000) }, M::up, 1250, 750, -150 },
+        { "down", 1100, { cash(2000) }, M::down, 1000, 1000, 100 },
+        { "nearest", 1100, { cash(2000) }, M::nearest, 1000, 1000, 100 },
         // A half is paid up and changed down.
-        { 1125, { cash(2000) }, M::nearest, 1250, 750, -125 },
+        { "nearest, a half", 1125, { cash(2000) }, M::nearest, 1250, 750, -125 },
         // A cash part below one step is paid as one full step, in every mode.
-        { 100, { cash(250) }, M::up, 250, 0, -150 },
-        { 100, { cash(250) }, M::down, 250, 0, -150 },
-        { 100, { cash(250) }, M::nearest, 250, 0, -150 },
+        { "below one step, up", 100, { cash(250) }, M::up, 250, 0, -150 },
+        { "below one step, down", 100, { cash(250) }, M::down, 250, 0, -150 },
+        { "below one step, nearest", 100, { cash(250) }, M::nearest, 250, 0, -150 },
         // Card and cash: only the cash part is rounded.
-        { 1100, { card(600), cash(600) }, M::up, 1250, 0, -100 },
+        { "card and cash, up", 1100, { card(600), cash(600) }, M::up, 1250, 0, -100 },
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         const PaymentContext context = dinars(250, c.mode);
-        EXPECT_EQ(cashDue(c.total, {}, context), c.due) << c.total;
+        EXPECT_EQ(cashDue(c.total, {}, context), c.due);
         const PaymentPlan plan = computePayment(c.total, c.tenders, context);
-        EXPECT_TRUE(plan.complete) << c.total;
-        EXPECT_EQ(plan.changeMinor, c.change) << c.total;
-        EXPECT_EQ(plan.roundingMinor, c.rounding) << c.total;
+        EXPECT_TRUE(plan.complete);
+        EXPECT_EQ(plan.changeMinor, c.change);
+        EXPECT_EQ(plan.roundingMinor, c.rounding);
     }
 }
 

@@ -125,7 +125,8 @@ TEST(Promotion, OfferJson)
         { R"([1,2])", std::nullopt },
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(PromoOffer::fromJson(nlohmann::ordered_json::parse(c.json)), c.offer) << c.json;
+        SCOPED_TRACE(c.json);
+        EXPECT_EQ(PromoOffer::fromJson(nlohmann::ordered_json::parse(c.json)), c.offer);
     }
 }
 
@@ -178,10 +179,11 @@ TEST(Coupon, CodeForms)
         { "summer", false, false },
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
         const QString code = QString::fromLatin1(c.code);
-        EXPECT_EQ(isAutoCouponCode(code), c.automatic) << c.code;
-        EXPECT_EQ(isCustomCouponCode(code), c.custom) << c.code;
-        EXPECT_EQ(couponCodeValid(code), c.automatic || c.custom) << c.code;
+        EXPECT_EQ(isAutoCouponCode(code), c.automatic);
+        EXPECT_EQ(isCustomCouponCode(code), c.custom);
+        EXPECT_EQ(couponCodeValid(code), c.automatic || c.custom);
     }
     EXPECT_TRUE(couponLooksLikeCode(QStringLiteral("summer")));
 }

@@ -172,11 +172,12 @@ TEST(WholeSale, Settlements)
             { 2000, 2382, 0, 0, false }, 2382, "partial" },
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         const Settlement s = settle(c.total, c.tenders, c.context);
-        EXPECT_EQ(s.plan, c.plan) << c.name;
-        EXPECT_EQ(s.debtMinor, c.debt) << c.name;
-        EXPECT_EQ(s.paymentStatus, QString::fromLatin1(c.status)) << c.name;
-        EXPECT_EQ(s.bookable(), c.plan.complete || c.debt > 0) << c.name;
+        EXPECT_EQ(s.plan, c.plan);
+        EXPECT_EQ(s.debtMinor, c.debt);
+        EXPECT_EQ(s.paymentStatus, QString::fromLatin1(c.status));
+        EXPECT_EQ(s.bookable(), c.plan.complete || c.debt > 0);
     }
 
     // What the next cash tender must cover.

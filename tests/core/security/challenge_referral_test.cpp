@@ -36,8 +36,10 @@ TEST(ConfirmChallenge, MakeChallenge)
         { inf, -inf, { 2, 1 } },
         { 0.5, 0.5, { 6, 5 } },
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(cc::makeChallenge(c.u1, c.u2), c.challenge) << c.u1 << " " << c.u2;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.u1 << " " << c.u2);
+        EXPECT_EQ(cc::makeChallenge(c.u1, c.u2), c.challenge);
+    }
 }
 
 TEST(ConfirmChallenge, RandomChallengeStaysInRange)
@@ -65,8 +67,10 @@ TEST(ConfirmChallenge, Matches)
         { QStringLiteral("12.0"), false }, { QString(), false }, { QStringLiteral("13"), false },
         { QStringLiteral("\uFF11\uFF12"), false }, // full-width digits are not ASCII
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(cc::challengeMatches(c.typed, 5, 7), c.match) << c.typed.toStdString();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        EXPECT_EQ(cc::challengeMatches(c.typed, 5, 7), c.match);
+    }
 }
 
 TEST(ReferralCode, Normalize)
@@ -93,8 +97,10 @@ TEST(ReferralCode, Normalize)
         { QStringLiteral("KX7P4."), std::nullopt },
         { std::nullopt, std::nullopt },
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(normalizeReferralCode(c.text), c.code) << c.text.value_or("null").toStdString();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.value_or("null").toStdString());
+        EXPECT_EQ(normalizeReferralCode(c.text), c.code);
+    }
 }
 
 } // namespace

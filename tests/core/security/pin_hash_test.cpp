@@ -119,8 +119,9 @@ TEST(PinHash, UnreadableTexts)
         s(""),
     };
     for (const QString& text : bad) {
-        EXPECT_FALSE(PinHash::isWellFormed(text)) << text.toStdString();
-        EXPECT_FALSE(PinHash::verify(s("1"), text)) << text.toStdString();
+        SCOPED_TRACE("\"" + text.toStdString() + "\"");
+        EXPECT_FALSE(PinHash::isWellFormed(text));
+        EXPECT_FALSE(PinHash::verify(s("1"), text));
     }
     EXPECT_TRUE(PinHash::isWellFormed(good));
     EXPECT_TRUE(PinHash::isWellFormed(s("$argon2id$v=19$m=+64,t=1,p=1$") + saltHash));

@@ -39,8 +39,8 @@ TEST(Fefo, DaysUntilExpiry)
         { QStringLiteral("+999999-01-01"), std::nullopt }, // beyond what a date can hold
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(daysUntilExpiry(c.expiry, today), c.days)
-            << c.expiry.value_or(QStringLiteral("<none>")).toStdString();
+        SCOPED_TRACE(c.expiry ? "\"" + c.expiry->toStdString() + "\"" : std::string("no expiry"));
+        EXPECT_EQ(daysUntilExpiry(c.expiry, today), c.days);
     }
     EXPECT_FALSE(isExpired(QStringLiteral("2025-06-15"), today));
     EXPECT_TRUE(isExpired(QStringLiteral("2025-06-14"), today));
@@ -89,8 +89,10 @@ TEST(Fefo, LotsAfterMovement)
         { { QStringLiteral("COUNT"), -1, QStringLiteral("B") }, 9, { 1, 4, 3 } },
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(quantities(lotsAfterMovement(lots, c.movement, today, c.stockBefore)), c.expected)
-            << c.movement.typeKey.toStdString() << " " << c.movement.quantity;
+        SCOPED_TRACE(testing::Message() << c.movement.typeKey.toStdString() << " " << c.movement.quantity << " lot "
+                                        << c.movement.lotId.value_or(QStringLiteral("none")).toStdString() << ", stock "
+                                        << c.stockBefore);
+        EXPECT_EQ(quantities(lotsAfterMovement(lots, c.movement, today, c.stockBefore)), c.expected);
     }
 }
 
@@ -180,7 +182,8 @@ TEST(Fefo, ParseExpiryInput)
         { QStringLiteral("\uFEFF"), QStringLiteral("empty"), std::nullopt, false },
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(parseExpiryInput(c.text, today), (ExpiryParse { c.status, c.day, c.past })) << c.text.toStdString();
+        SCOPED_TRACE("\"" + c.text.toStdString() + "\"");
+        EXPECT_EQ(parseExpiryInput(c.text, today), (ExpiryParse { c.status, c.day, c.past }));
     }
 }
 

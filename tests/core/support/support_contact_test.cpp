@@ -25,16 +25,20 @@ TEST(SupportContact, Parse)
     EXPECT_EQ(SupportContact::tryParse(json { { "phoneE164", "+4930123456" }, { "whatsappE164", "+9647501234567" } }),
         (SupportContact { s("+4930123456"), s("+9647501234567") }));
     for (const char* bad : { "9647501234567", "+964 750 123 4567", "+964-750-1234567", "+0647501234567", "+123456",
-             "+1234567890123456", "+9647501234567\n", "+٩٦٤٧٥٠١٢٣٤٥٦٧" })
-        EXPECT_FALSE(SupportContact::tryParse(json { { "phoneE164", bad } })) << bad;
+             "+1234567890123456", "+9647501234567\n", "+٩٦٤٧٥٠١٢٣٤٥٦٧" }) {
+        SCOPED_TRACE(bad);
+        EXPECT_FALSE(SupportContact::tryParse(json { { "phoneE164", bad } }));
+    }
     EXPECT_TRUE(SupportContact::tryParse(json { { "phoneE164", "+1234567" } }));
     EXPECT_TRUE(SupportContact::tryParse(json { { "phoneE164", "+123456789012345" } }));
     EXPECT_FALSE(SupportContact::tryParse(json { { "phoneE164", "+9647501234567" }, { "whatsappE164", 5 } }));
     EXPECT_FALSE(SupportContact::tryParse(json { { "whatsappE164", "+9647501234567" } }));
     EXPECT_FALSE(SupportContact::tryParse(json::array()));
 
-    for (const char* text : { "", "null", "[]", "{not json", "\"+9647501234567\"" })
-        EXPECT_FALSE(SupportContact::decode(s(text))) << text;
+    for (const char* text : { "", "null", "[]", "{not json", "\"+9647501234567\"" }) {
+        SCOPED_TRACE(text);
+        EXPECT_FALSE(SupportContact::decode(s(text)));
+    }
     EXPECT_FALSE(SupportContact::decode(std::nullopt));
 
     const SupportContact contact { s("+4930123456"), s("+9647501234567") };
