@@ -2,6 +2,7 @@
 
 #include "core/js_string.h"
 #include "core/search_text.h"
+#include "core/typed_text.h"
 
 #include <QHash>
 #include <QHashFunctions>
@@ -104,12 +105,6 @@ const QHash<QString, BuiltinUnit>& byKey()
 bool isCustomRef(const StoreUnitRef& ref)
 {
     return !ref.builtinKey && ref.name;
-}
-
-bool isDirectionMark(char32_t cp)
-{
-    return cp == 0x061C || cp == 0x200E || cp == 0x200F || (cp >= 0x202A && cp <= 0x202E)
-        || (cp >= 0x2066 && cp <= 0x2069);
 }
 
 QString nameKey(const QString& name)

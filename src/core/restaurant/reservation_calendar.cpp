@@ -3,6 +3,7 @@
 #include "core/errors.h"
 #include "core/format/calendar_days.h"
 #include "core/js_string.h"
+#include "core/typed_text.h"
 
 #include <QRegularExpression>
 
@@ -39,19 +40,6 @@ int64_t dayNumber(const QString& key)
 QString keyOf(int64_t days)
 {
     return cd::dayKeyText(cd::ymdOf(days));
-}
-
-// Arabic-Indic and Persian digits as ASCII digits.
-QString latinDigits(QString text)
-{
-    for (QChar& c : text) {
-        const char16_t u = c.unicode();
-        if (u >= 0x0660 && u <= 0x0669)
-            c = QChar(u'0' + (u - 0x0660));
-        else if (u >= 0x06F0 && u <= 0x06F9)
-            c = QChar(u'0' + (u - 0x06F0));
-    }
-    return text;
 }
 
 QString asciiDigitsOnly(const QString& text)
