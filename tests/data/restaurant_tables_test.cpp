@@ -1,5 +1,6 @@
 #include "table_fixture.h"
 
+#include "core/restaurant/floor_plan.h"
 #include "data/db/db_errors.h"
 #include "data/db/table_rules/kitchen_payload.h"
 #include "data/db/table_rules/order_item_snapshot.h"
@@ -220,8 +221,8 @@ TEST(ReservationWindow, OnlyWindowsThatShareAnInstantOverlap)
             << c.startB << "+" << c.minutesB;
         EXPECT_EQ(reservationWindowsOverlap(later(c.startB), c.minutesB, seven, 90), c.overlaps);
     }
-    EXPECT_TRUE(isActiveReservationStatus(QStringLiteral("seated")));
-    EXPECT_FALSE(isActiveReservationStatus(QStringLiteral("noshow")));
+    EXPECT_TRUE(tables::isActiveReservationStatus(QStringLiteral("seated")));
+    EXPECT_FALSE(tables::isActiveReservationStatus(QStringLiteral("noshow")));
 }
 
 } // namespace

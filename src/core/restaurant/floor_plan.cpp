@@ -35,6 +35,11 @@ TableView viewTable(const TableInfo& info, const QString& nowIso)
     return view;
 }
 
+bool isActiveReservationStatus(const QString& status)
+{
+    return status == QLatin1String("booked") || status == QLatin1String("seated");
+}
+
 std::optional<Reservation> nextReservation(const std::vector<Reservation>& reservations, const QString& nowIso)
 {
     const auto now = readInstant(nowIso);
@@ -42,7 +47,7 @@ std::optional<Reservation> nextReservation(const std::vector<Reservation>& reser
         return std::nullopt;
     std::vector<std::pair<QDateTime, const Reservation*>> candidates;
     for (const Reservation& r : reservations) {
-        if (r.status != QLatin1String("booked") && r.status != QLatin1String("seated"))
+        if (!isActiveReservationStatus(r.status))
             continue;
         const auto start = readInstant(r.startsAt);
         if (!start)

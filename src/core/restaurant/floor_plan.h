@@ -54,6 +54,9 @@ struct Reservation {
 // (never below 0; none when a time cannot be read).
 TableView viewTable(const TableInfo& info, const QString& nowIso);
 
+// A reservation holds its table while it is "booked" or "seated".
+bool isActiveReservationStatus(const QString& status);
+
 // The booked or seated reservation with the earliest start that has not ended yet.
 std::optional<Reservation> nextReservation(const std::vector<Reservation>& reservations, const QString& nowIso);
 

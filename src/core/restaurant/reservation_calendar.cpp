@@ -3,6 +3,7 @@
 #include "core/errors.h"
 #include "core/format/calendar_days.h"
 #include "core/js_string.h"
+#include "core/restaurant/floor_plan.h"
 #include "core/typed_text.h"
 
 #include <QRegularExpression>
@@ -60,7 +61,7 @@ bool statusMatches(StatusFilter filter, const QString& status)
     case StatusFilter::all:
         return true;
     case StatusFilter::active:
-        return status == QLatin1String("booked") || status == QLatin1String("seated");
+        return tables::isActiveReservationStatus(status);
     case StatusFilter::booked:
         return status == QLatin1String("booked");
     case StatusFilter::seated:
