@@ -1,7 +1,6 @@
 #include "core/i18n_field.h"
 
 #include "core/js_string.h"
-#include "core/localized_text.h"
 
 #include <nlohmann/json.hpp>
 
@@ -28,6 +27,15 @@ std::vector<QString> chainFor(const QString& locale)
 }
 
 } // namespace
+
+const QString* localizedEntry(const LocalizedText& text, const QString& code)
+{
+    for (const auto& [key, value] : text) {
+        if (key == code)
+            return &value;
+    }
+    return nullptr;
+}
 
 QString pickI18n(const LocalizedText& field, const QString& locale)
 {

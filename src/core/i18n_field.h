@@ -13,6 +13,9 @@ namespace tarlex {
 // A localized text: locale code -> text, in the order its keys were stored.
 using LocalizedText = std::vector<std::pair<QString, QString>>;
 
+// The entry of a localized text for one locale code, or nullptr.
+const QString* localizedEntry(const LocalizedText& text, const QString& code);
+
 // The text to show for a locale: the first non-blank (jsTrim) text along the locale's
 // fallback chain, else the first non-blank entry other than "de" in stored order, else
 // the trimmed "de" text, else "". Never fails.
@@ -25,6 +28,7 @@ QString pickI18n(const nlohmann::ordered_json& field, const QString& locale);
 
 // The string entries of a JSON object, in order; anything else gives an empty field.
 LocalizedText localizedTextFromJson(const nlohmann::ordered_json& json);
+// The text as a JSON object in its stored order.
 nlohmann::ordered_json localizedTextToJson(const LocalizedText& field);
 
 } // namespace tarlex

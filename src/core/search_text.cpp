@@ -1,6 +1,7 @@
 #include "core/search_text.h"
 
 #include "core/js_string.h"
+#include "core/typed_text.h"
 
 #include <QStringList>
 
@@ -11,8 +12,7 @@ namespace {
 bool isDropped(char32_t cp)
 {
     return (cp >= 0x064B && cp <= 0x065F) || cp == 0x0670 || (cp >= 0x06D6 && cp <= 0x06ED) || cp == 0x0640
-        || cp == 0x061C || (cp >= 0x200C && cp <= 0x200F) || (cp >= 0x202A && cp <= 0x202E)
-        || (cp >= 0x2066 && cp <= 0x2069);
+        || cp == 0x200C || cp == 0x200D || isDirectionMark(cp);
 }
 
 bool isFoldedSpace(char32_t cp)
@@ -22,11 +22,8 @@ bool isFoldedSpace(char32_t cp)
 
 char32_t fold(char32_t cp)
 {
-    if (cp >= 0x0660 && cp <= 0x0669) {
-        return U'0' + (cp - 0x0660);
-    }
-    if (cp >= 0x06F0 && cp <= 0x06F9) {
-        return U'0' + (cp - 0x06F0);
+    if (const char32_t digit = latinDigit(cp); digit != cp) {
+        return digit;
     }
     switch (cp) {
     case 0x0622:

@@ -7,6 +7,7 @@
 // The operations are templates over the catalogue type so that test catalogues with the same
 // members can stand in for AppLocalizations; a caller instantiates only what it uses.
 
+#include "core/catalog/units.h"
 #include "l10n/app_locale.h"
 
 #include <QString>
@@ -33,85 +34,90 @@ inline std::optional<QString> nameOf(const QString& name)
 // unit.
 template <typename L> std::optional<QString> builtinUnitLabel(const L& l, const QString& key, bool shortForm)
 {
+    const std::optional<BuiltinUnitId> unit = builtinUnitId(key);
+    if (!unit)
+        return std::nullopt;
     const bool s = shortForm;
-    if (key == u"piece")
+    switch (*unit) {
+    case BuiltinUnitId::piece:
         return s ? l.commonUnitPieceShort() : l.commonUnitPiece();
-    if (key == u"kg")
+    case BuiltinUnitId::kg:
         return s ? l.commonUnitKgShort() : l.commonUnitKg();
-    if (key == u"g")
+    case BuiltinUnitId::g:
         return s ? l.commonUnitGShort() : l.commonUnitG();
-    if (key == u"liter")
+    case BuiltinUnitId::liter:
         return s ? l.commonUnitLiterShort() : l.commonUnitLiter();
-    if (key == u"ml")
+    case BuiltinUnitId::ml:
         return s ? l.commonUnitMlShort() : l.commonUnitMl();
-    if (key == u"box")
+    case BuiltinUnitId::box:
         return s ? l.commonUnitBoxShort() : l.commonUnitBox();
-    if (key == u"pack")
+    case BuiltinUnitId::pack:
         return s ? l.commonUnitPackShort() : l.commonUnitPack();
-    if (key == u"meter")
+    case BuiltinUnitId::meter:
         return s ? l.commonUnitMeterShort() : l.commonUnitMeter();
-    if (key == u"tablet")
+    case BuiltinUnitId::tablet:
         return s ? l.unitsTabletShort() : l.unitsTablet();
-    if (key == u"capsule")
+    case BuiltinUnitId::capsule:
         return s ? l.unitsCapsuleShort() : l.unitsCapsule();
-    if (key == u"strip")
+    case BuiltinUnitId::strip:
         return s ? l.unitsStripShort() : l.unitsStrip();
-    if (key == u"smallbox")
+    case BuiltinUnitId::smallbox:
         return s ? l.unitsSmallboxShort() : l.unitsSmallbox();
-    if (key == u"bottle")
+    case BuiltinUnitId::bottle:
         return s ? l.unitsBottleShort() : l.unitsBottle();
-    if (key == u"tube")
+    case BuiltinUnitId::tube:
         return s ? l.unitsTubeShort() : l.unitsTube();
-    if (key == u"ampoule")
+    case BuiltinUnitId::ampoule:
         return s ? l.unitsAmpouleShort() : l.unitsAmpoule();
-    if (key == u"vial")
+    case BuiltinUnitId::vial:
         return s ? l.unitsVialShort() : l.unitsVial();
-    if (key == u"sachet")
+    case BuiltinUnitId::sachet:
         return s ? l.unitsSachetShort() : l.unitsSachet();
-    if (key == u"suppository")
+    case BuiltinUnitId::suppository:
         return s ? l.unitsSuppositoryShort() : l.unitsSuppository();
-    if (key == u"syringe")
+    case BuiltinUnitId::syringe:
         return s ? l.unitsSyringeShort() : l.unitsSyringe();
-    if (key == u"spray")
+    case BuiltinUnitId::spray:
         return s ? l.unitsSprayShort() : l.unitsSpray();
-    if (key == u"pen")
+    case BuiltinUnitId::pen:
         return s ? l.unitsPenShort() : l.unitsPen();
-    if (key == u"patch")
+    case BuiltinUnitId::patch:
         return s ? l.unitsPatchShort() : l.unitsPatch();
-    if (key == u"dozen")
+    case BuiltinUnitId::dozen:
         return s ? l.unitsDozenShort() : l.unitsDozen();
-    if (key == u"pair")
+    case BuiltinUnitId::pair:
         return s ? l.unitsPairShort() : l.unitsPair();
-    if (key == u"set")
+    case BuiltinUnitId::set:
         return s ? l.unitsSetShort() : l.unitsSet();
-    if (key == u"bag")
+    case BuiltinUnitId::bag:
         return s ? l.unitsBagShort() : l.unitsBag();
-    if (key == u"tray")
+    case BuiltinUnitId::tray:
         return s ? l.unitsTrayShort() : l.unitsTray();
-    if (key == u"bundle")
+    case BuiltinUnitId::bundle:
         return s ? l.unitsBundleShort() : l.unitsBundle();
-    if (key == u"roll")
+    case BuiltinUnitId::roll:
         return s ? l.unitsRollShort() : l.unitsRoll();
-    if (key == u"portion")
+    case BuiltinUnitId::portion:
         return s ? l.unitsPortionShort() : l.unitsPortion();
-    if (key == u"plate")
+    case BuiltinUnitId::plate:
         return s ? l.unitsPlateShort() : l.unitsPlate();
-    if (key == u"meal")
+    case BuiltinUnitId::meal:
         return s ? l.unitsMealShort() : l.unitsMeal();
-    if (key == u"skewer")
+    case BuiltinUnitId::skewer:
         return s ? l.unitsSkewerShort() : l.unitsSkewer();
-    if (key == u"cup")
+    case BuiltinUnitId::cup:
         return s ? l.unitsCupShort() : l.unitsCup();
-    if (key == u"glass")
+    case BuiltinUnitId::glass:
         return s ? l.unitsGlassShort() : l.unitsGlass();
-    if (key == u"pot")
+    case BuiltinUnitId::pot:
         return s ? l.unitsPotShort() : l.unitsPot();
-    if (key == u"hookah")
+    case BuiltinUnitId::hookah:
         return s ? l.unitsHookahShort() : l.unitsHookah();
-    if (key == u"hour")
+    case BuiltinUnitId::hour:
         return s ? l.unitsHourShort() : l.unitsHour();
-    if (key == u"sheet")
+    case BuiltinUnitId::sheet:
         return s ? l.unitsSheetShort() : l.unitsSheet();
+    }
     return std::nullopt;
 }
 

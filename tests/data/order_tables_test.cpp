@@ -302,10 +302,6 @@ TEST_F(OrderTables, MapReadsPrefixedColumnsAndTreatsMissingOnesAsNull)
 // kept for the next draw; a damaged counter starts again from 0.
 TEST_F(OrderTables, InvoiceNumbersAreDrawnPastUsedOnes)
 {
-    EXPECT_EQ(formatInvoiceNumber(QStringLiteral("INV"), std::nullopt, 42), QStringLiteral("INV-000042"));
-    EXPECT_EQ(
-        formatInvoiceNumber(QStringLiteral("INV"), QStringLiteral("K2"), 1234567), QStringLiteral("INV-K2-1234567"));
-
     insertOrder(QStringLiteral("o1"), QStringLiteral("INV-000001"));
     insertOrder(QStringLiteral("o2"), QStringLiteral("INV-000002"));
     EXPECT_EQ(drawInvoiceNumber(db(), QStringLiteral("INV")), QStringLiteral("INV-000003"));

@@ -2,6 +2,7 @@
 
 #include "core/js_string.h"
 #include "core/search_text.h"
+#include "core/typed_text.h"
 
 #include <algorithm>
 
@@ -21,11 +22,6 @@ const std::string kLocation = "location";
 constexpr qsizetype kIngredientLimit = 120;
 constexpr qsizetype kStrengthLimit = 40;
 constexpr qsizetype kLocationLimit = 20;
-
-bool isInvisibleMark(char16_t c)
-{
-    return c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
-}
 
 // The first `limit` code points of a text (a surrogate pair counts as one).
 QString firstCodePoints(const QString& text, qsizetype limit)
@@ -47,7 +43,7 @@ std::optional<QString> cleanText(const json& value, qsizetype limit)
     if (!value.is_string())
         return std::nullopt;
     QString text = QString::fromStdString(value.get<std::string>());
-    text.removeIf([](QChar c) { return isInvisibleMark(c.unicode()); });
+    text.removeIf([](QChar c) { return isDirectionMark(c.unicode()); });
     text = jsTrim(text);
     if (text.isEmpty())
         return std::nullopt;

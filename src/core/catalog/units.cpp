@@ -2,6 +2,7 @@
 
 #include "core/js_string.h"
 #include "core/search_text.h"
+#include "core/typed_text.h"
 
 #include <QHash>
 #include <QHashFunctions>
@@ -16,19 +17,73 @@ namespace tarlex {
 
 namespace {
 
+struct UnitRow {
+    BuiltinUnitId id;
+    const char* key;
+    bool measured;
+};
+
+// The one table of the built-in units: key and whether quantities are measured in it.
+constexpr UnitRow kUnitRows[] = {
+    { BuiltinUnitId::piece, "piece", false },
+    { BuiltinUnitId::kg, "kg", true },
+    { BuiltinUnitId::g, "g", true },
+    { BuiltinUnitId::liter, "liter", true },
+    { BuiltinUnitId::ml, "ml", true },
+    { BuiltinUnitId::box, "box", false },
+    { BuiltinUnitId::pack, "pack", false },
+    { BuiltinUnitId::meter, "meter", true },
+    { BuiltinUnitId::tablet, "tablet", false },
+    { BuiltinUnitId::capsule, "capsule", false },
+    { BuiltinUnitId::strip, "strip", false },
+    { BuiltinUnitId::smallbox, "smallbox", false },
+    { BuiltinUnitId::bottle, "bottle", false },
+    { BuiltinUnitId::tube, "tube", false },
+    { BuiltinUnitId::ampoule, "ampoule", false },
+    { BuiltinUnitId::vial, "vial", false },
+    { BuiltinUnitId::sachet, "sachet", false },
+    { BuiltinUnitId::suppository, "suppository", false },
+    { BuiltinUnitId::syringe, "syringe", false },
+    { BuiltinUnitId::spray, "spray", false },
+    { BuiltinUnitId::pen, "pen", false },
+    { BuiltinUnitId::patch, "patch", false },
+    { BuiltinUnitId::dozen, "dozen", false },
+    { BuiltinUnitId::pair, "pair", false },
+    { BuiltinUnitId::set, "set", false },
+    { BuiltinUnitId::bag, "bag", false },
+    { BuiltinUnitId::tray, "tray", false },
+    { BuiltinUnitId::bundle, "bundle", false },
+    { BuiltinUnitId::roll, "roll", false },
+    { BuiltinUnitId::portion, "portion", false },
+    { BuiltinUnitId::plate, "plate", false },
+    { BuiltinUnitId::meal, "meal", false },
+    { BuiltinUnitId::skewer, "skewer", false },
+    { BuiltinUnitId::cup, "cup", false },
+    { BuiltinUnitId::glass, "glass", false },
+    { BuiltinUnitId::pot, "pot", false },
+    { BuiltinUnitId::hookah, "hookah", false },
+    { BuiltinUnitId::hour, "hour", false },
+    { BuiltinUnitId::sheet, "sheet", false },
+};
+
+// The table lists every unit once, in the order of BuiltinUnitId.
+constexpr bool rowsFollowTheIds()
+{
+    for (size_t i = 0; i < std::size(kUnitRows); ++i) {
+        if (static_cast<size_t>(kUnitRows[i].id) != i)
+            return false;
+    }
+    return static_cast<size_t>(BuiltinUnitId::sheet) + 1 == std::size(kUnitRows);
+}
+static_assert(rowsFollowTheIds());
+
 const std::vector<BuiltinUnit>& builtinUnits()
 {
     static const std::vector<BuiltinUnit> units = [] {
-        const char* keys[] = { "piece", "kg", "g", "liter", "ml", "box", "pack", "meter", "tablet", "capsule", "strip",
-            "smallbox", "bottle", "tube", "ampoule", "vial", "sachet", "suppository", "syringe", "spray", "pen",
-            "patch", "dozen", "pair", "set", "bag", "tray", "bundle", "roll", "portion", "plate", "meal", "skewer",
-            "cup", "glass", "pot", "hookah", "hour", "sheet" };
-        const QSet<QString> measured = { QStringLiteral("kg"), QStringLiteral("g"), QStringLiteral("liter"),
-            QStringLiteral("ml"), QStringLiteral("meter") };
         std::vector<BuiltinUnit> list;
-        for (const char* key : keys) {
-            const QString k = QString::fromLatin1(key);
-            list.push_back(BuiltinUnit { k, measured.contains(k) ? std::optional<QString>(k) : std::nullopt });
+        for (const UnitRow& row : kUnitRows) {
+            const QString key = QString::fromLatin1(row.key);
+            list.push_back(BuiltinUnit { row.id, key, row.measured ? std::optional<QString>(key) : std::nullopt });
         }
         return list;
     }();
@@ -50,12 +105,6 @@ const QHash<QString, BuiltinUnit>& byKey()
 bool isCustomRef(const StoreUnitRef& ref)
 {
     return !ref.builtinKey && ref.name;
-}
-
-bool isDirectionMark(char32_t cp)
-{
-    return cp == 0x061C || cp == 0x200E || cp == 0x200F || (cp >= 0x202A && cp <= 0x202E)
-        || (cp >= 0x2066 && cp <= 0x2069);
 }
 
 QString nameKey(const QString& name)
@@ -118,6 +167,14 @@ size_t qHash(const UnitDef& def, size_t seed) noexcept
 bool isBuiltinUnit(const QString& key)
 {
     return byKey().contains(key);
+}
+
+std::optional<BuiltinUnitId> builtinUnitId(const QString& key)
+{
+    if (const auto it = byKey().constFind(key); it != byKey().constEnd()) {
+        return it->id;
+    }
+    return std::nullopt;
 }
 
 UnitDef unitDef(const QString& key, const std::vector<StoreUnitRef>& refs)

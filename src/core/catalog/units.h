@@ -12,14 +12,62 @@
 
 namespace tarlex {
 
+// The built-in units, in their fixed order. Screens name them through this value, so a
+// unit added here is a unit every label table has to name.
+enum class BuiltinUnitId : uint8_t {
+    piece,
+    kg,
+    g,
+    liter,
+    ml,
+    box,
+    pack,
+    meter,
+    tablet,
+    capsule,
+    strip,
+    smallbox,
+    bottle,
+    tube,
+    ampoule,
+    vial,
+    sachet,
+    suppository,
+    syringe,
+    spray,
+    pen,
+    patch,
+    dozen,
+    pair,
+    set,
+    bag,
+    tray,
+    bundle,
+    roll,
+    portion,
+    plate,
+    meal,
+    skewer,
+    cup,
+    glass,
+    pot,
+    hookah,
+    hour,
+    sheet,
+};
+
 // One of the built-in units; measured units carry their own key as measure key.
 struct BuiltinUnit {
+    BuiltinUnitId id = BuiltinUnitId::piece;
     QString key;
     std::optional<QString> measured;
 };
 
 // The built-in unit keys, in their fixed order.
 const std::vector<QString>& builtinUnitKeys();
+
+// The built-in unit of a key, compared exactly; none for any other key.
+std::optional<BuiltinUnitId> builtinUnitId(const QString& key);
 
 enum class UnitKind { builtin, custom, unknown };
 

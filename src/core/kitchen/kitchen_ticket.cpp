@@ -5,11 +5,11 @@ namespace tarlex {
 nlohmann::ordered_json KitchenLine::toJson() const
 {
     nlohmann::ordered_json json = nlohmann::ordered_json::object();
-    json["nameI18n"] = localizedJson(nameI18n);
+    json["nameI18n"] = localizedTextToJson(nameI18n);
     json["quantity"] = quantity;
     nlohmann::ordered_json list = nlohmann::ordered_json::array();
     for (const KitchenModifier& modifier : modifiers)
-        list.push_back(nlohmann::ordered_json { { "nameI18n", localizedJson(modifier.nameI18n) } });
+        list.push_back(nlohmann::ordered_json { { "nameI18n", localizedTextToJson(modifier.nameI18n) } });
     json["modifiers"] = std::move(list);
     json["note"] = note ? nlohmann::ordered_json(note->toStdString()) : nlohmann::ordered_json(nullptr);
     return json;

@@ -4,6 +4,7 @@
 #include "core/money/checked_math.h"
 #include "core/money/currency.h"
 #include "core/money/js_math.h"
+#include "core/typed_text.h"
 
 #include <QRegularExpression>
 
@@ -18,14 +19,10 @@ namespace tarlex {
 QString normalizeDigits(const QString& text)
 {
     // All mapped characters lie in the basic plane, so surrogate halves are never touched.
-    QString out = text;
+    QString out = latinDigits(text);
     for (QChar& ch : out) {
         const char16_t c = ch.unicode();
-        if (c >= 0x0660 && c <= 0x0669)
-            ch = QChar(u'0' + (c - 0x0660));
-        else if (c >= 0x06F0 && c <= 0x06F9)
-            ch = QChar(u'0' + (c - 0x06F0));
-        else if (c == 0x066B)
+        if (c == 0x066B)
             ch = QLatin1Char('.');
         else if (c == 0x066C)
             ch = QLatin1Char(',');

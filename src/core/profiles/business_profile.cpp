@@ -47,7 +47,7 @@ nlohmann::ordered_json ProfileCategory::toJson() const
 {
     nlohmann::ordered_json json = nlohmann::ordered_json::object();
     json["key"] = key.toStdString();
-    json["nameI18n"] = localizedJson(nameI18n);
+    json["nameI18n"] = localizedTextToJson(nameI18n);
     json["colorCode"] = colorCode.toStdString();
     return json;
 }
@@ -56,8 +56,8 @@ nlohmann::ordered_json BusinessProfile::toJson() const
 {
     nlohmann::ordered_json json = nlohmann::ordered_json::object();
     json["key"] = key.toStdString();
-    json["labelI18n"] = localizedJson(labelI18n);
-    json["hintI18n"] = localizedJson(hintI18n);
+    json["labelI18n"] = localizedTextToJson(labelI18n);
+    json["hintI18n"] = localizedTextToJson(hintI18n);
     json["icon"] = icon.toStdString();
     json["defaultUnit"] = defaultUnit.toStdString();
     nlohmann::ordered_json unitList = nlohmann::ordered_json::array();

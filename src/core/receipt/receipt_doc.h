@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/catalog/pack.h"
-#include "core/localized_text.h"
+#include "core/i18n_field.h"
 #include "core/pos/fulfillment.h"
 #include "core/receipt/receipt_input.h"
 

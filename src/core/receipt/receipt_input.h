@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/localized_text.h"
+#include "core/i18n_field.h"
 
 #include <QString>
 

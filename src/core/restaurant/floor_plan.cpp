@@ -1,15 +1,12 @@
 #include "core/restaurant/floor_plan.h"
 
 #include "core/format/datetime.h"
-#include "core/js_string.h"
 #include "core/money/checked_math.h"
-#include "core/money/js_math.h"
 
 #include <QDateTime>
 #include <QVariant>
 
 #include <algorithm>
-#include <cmath>
 
 namespace tarlex::tables {
 
@@ -20,52 +17,7 @@ std::optional<QDateTime> readInstant(const QString& iso)
     return toInstant(QVariant(iso));
 }
 
-int64_t clampSize(int64_t v)
-{
-    return std::clamp(v, kMinTableSize, kMaxTableSize);
-}
-
-double clampPosition(int64_t v, int64_t size)
-{
-    return static_cast<double>(std::min(std::max<int64_t>(v, 0), kPlanSize - size));
-}
-
 } // namespace
-
-QString PlanRect::toString() const
-{
-    return QStringLiteral("PlanRect(x: %1, y: %2, w: %3, h: %4)")
-        .arg(jsNumberText(x), jsNumberText(y), QString::number(w), QString::number(h));
-}
-
-int64_t snapToGrid(double value)
-{
-    const double snapped = jsRoundDouble(value / kGrid) * kGrid;
-    if (!std::isfinite(snapped))
-        return 0;
-    // Far outside the plan any value is clamped later; keep the conversion defined.
-    constexpr double kLimit = 9.0e15;
-    return static_cast<int64_t>(std::clamp(snapped, -kLimit, kLimit));
-}
-
-PlanRect clampToPlan(const PlanRect& rect)
-{
-    PlanRect out;
-    out.w = clampSize(snapToGrid(static_cast<double>(rect.w)));
-    out.h = clampSize(snapToGrid(static_cast<double>(rect.h)));
-    out.x = clampPosition(snapToGrid(rect.x), out.w);
-    out.y = clampPosition(snapToGrid(rect.y), out.h);
-    return out;
-}
-
-PlanRect initialPlacement(int64_t index)
-{
-    // Floor division, so that the column stays in 0..3 for any index; the row's offset
-    // is computed as a number, so no index overflows.
-    const int64_t column = ((index % 4) + 4) % 4;
-    const int64_t row = (index - column) / 4;
-    return { static_cast<double>(column * 220 + 60), static_cast<double>(row) * 200 + 80, 140, 140 };
-}
 
 TableView viewTable(const TableInfo& info, const QString& nowIso)
 {
@@ -83,6 +35,11 @@ TableView viewTable(const TableInfo& info, const QString& nowIso)
     return view;
 }
 
+bool isActiveReservationStatus(const QString& status)
+{
+    return status == QLatin1String("booked") || status == QLatin1String("seated");
+}
+
 std::optional<Reservation> nextReservation(const std::vector<Reservation>& reservations, const QString& nowIso)
 {
     const auto now = readInstant(nowIso);
@@ -90,7 +47,7 @@ std::optional<Reservation> nextReservation(const std::vector<Reservation>& reser
         return std::nullopt;
     std::vector<std::pair<QDateTime, const Reservation*>> candidates;
     for (const Reservation& r : reservations) {
-        if (r.status != QLatin1String("booked") && r.status != QLatin1String("seated"))
+        if (!isActiveReservationStatus(r.status))
             continue;
         const auto start = readInstant(r.startsAt);
         if (!start)

@@ -3,6 +3,8 @@
 #include "core/errors.h"
 #include "core/format/calendar_days.h"
 #include "core/js_string.h"
+#include "core/restaurant/floor_plan.h"
+#include "core/typed_text.h"
 
 #include <QRegularExpression>
 
@@ -41,19 +43,6 @@ QString keyOf(int64_t days)
     return cd::dayKeyText(cd::ymdOf(days));
 }
 
-// Arabic-Indic and Persian digits as ASCII digits.
-QString latinDigits(QString text)
-{
-    for (QChar& c : text) {
-        const char16_t u = c.unicode();
-        if (u >= 0x0660 && u <= 0x0669)
-            c = QChar(u'0' + (u - 0x0660));
-        else if (u >= 0x06F0 && u <= 0x06F9)
-            c = QChar(u'0' + (u - 0x06F0));
-    }
-    return text;
-}
-
 QString asciiDigitsOnly(const QString& text)
 {
     QString out;
@@ -72,7 +61,7 @@ bool statusMatches(StatusFilter filter, const QString& status)
     case StatusFilter::all:
         return true;
     case StatusFilter::active:
-        return status == QLatin1String("booked") || status == QLatin1String("seated");
+        return tables::isActiveReservationStatus(status);
     case StatusFilter::booked:
         return status == QLatin1String("booked");
     case StatusFilter::seated:

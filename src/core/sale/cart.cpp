@@ -89,6 +89,120 @@ CouponShares couponShares(const std::vector<CartLine>& lines, const std::vector<
     return result;
 }
 
+struct LineAmounts {
+    std::vector<int64_t> perLine; // each line's gross less its own discount, never below 0
+    int64_t subtotal = 0; // the gross amounts
+    int64_t lineDiscounts = 0; // each capped by its line's gross amount
+};
+
+LineAmounts lineAmounts(const std::vector<CartLine>& lines)
+{
+    LineAmounts result { std::vector<int64_t>(lines.size()), 0, 0 };
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const int64_t gross = lineGross(lines[i]);
+        result.subtotal = checkedAdd(result.subtotal, gross);
+        result.lineDiscounts = checkedAdd(result.lineDiscounts, std::min(lines[i].discountMinor, gross));
+        result.perLine[i] = std::max<int64_t>(0, checkedSub(gross, lines[i].discountMinor));
+    }
+    return result;
+}
+
+// The cart discount (a percentage plus an amount, never more than what is left) is split
+// over the lines by their amounts, so that each line's tax sees its own share of it.
+int64_t applyCartDiscount(std::vector<int64_t>& amounts, int64_t afterLineDiscounts, const CartSettings& settings)
+{
+    int64_t percentPart = 0;
+    if (settings.cartDiscountBp != 0) {
+        const int64_t product = checkedMul(afterLineDiscounts, settings.cartDiscountBp);
+        percentPart = jsRound(static_cast<double>(product) / 10000.0);
+    }
+    const int64_t discount = std::min(afterLineDiscounts, checkedAdd(percentPart, settings.cartDiscountMinor));
+    const std::vector<int64_t> shares = allocateLargestRemainder(discount, amounts);
+    for (size_t i = 0; i < amounts.size(); ++i) {
+        amounts[i] = checkedSub(amounts[i], shares[i]);
+    }
+    return discount;
+}
+
+struct LineTaxes {
+    std::vector<LineTotals> lines;
+    int64_t taxMinor = 0;
+};
+
+// Tax is levied per line, on what is left after every discount, at the line's own rate
+// or the cart's default; a rate below 1 is no tax.
+LineTaxes lineTaxes(const std::vector<CartLine>& lines, const std::vector<int64_t>& amounts,
+    const std::vector<int64_t>& couponShares, const CartSettings& settings)
+{
+    LineTaxes result;
+    result.lines.reserve(lines.size());
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const int64_t amount = checkedSub(amounts[i], couponShares[i]);
+        int64_t rate = lines[i].taxBp.value_or(settings.taxBp);
+        if (rate < 1) {
+            rate = 0;
+        }
+        const int64_t tax = rate >= 1 ? taxOf(amount, rate, settings.taxInclusive) : 0;
+        result.lines.push_back(LineTotals { amount, tax, rate });
+        result.taxMinor = checkedAdd(result.taxMinor, tax);
+    }
+    return result;
+}
+
+struct ServiceFee {
+    int64_t rateBp = 0;
+    int64_t amountMinor = 0;
+    int64_t taxBp = 0;
+    int64_t taxMinor = 0;
+};
+
+// A fixed fee applies to any cart with a positive subtotal and wins over a percentage; a
+// percentage is taken of the amount after all discounts. The fee carries its own tax.
+ServiceFee serviceFee(int64_t subtotal, int64_t base, const CartSettings& settings)
+{
+    ServiceFee fee;
+    if (settings.serviceFeeFixedMinor >= 1) {
+        fee.amountMinor = subtotal < 1 ? 0 : settings.serviceFeeFixedMinor;
+    } else {
+        fee.rateBp = settings.serviceFeeBp < 1 ? 0 : settings.serviceFeeBp;
+        if (fee.rateBp >= 1 && base >= 1) {
+            fee.amountMinor = jsRound(static_cast<double>(base) * static_cast<double>(fee.rateBp) / 10000.0);
+        }
+    }
+    if (fee.amountMinor >= 1) {
+        fee.taxBp = settings.serviceTaxBp < 1 ? 0 : settings.serviceTaxBp;
+        if (fee.taxBp >= 1) {
+            fee.taxMinor = taxOf(fee.amountMinor, fee.taxBp, settings.taxInclusive);
+        }
+    }
+    return fee;
+}
+
+// One bucket per rate, ascending; the service fee joins the bucket of its own rate. A
+// bucket's base never holds the tax, also when prices include it.
+std::vector<TaxRateTotals> taxBuckets(const std::vector<LineTotals>& lines, const ServiceFee& fee, bool inclusive)
+{
+    std::map<int64_t, TaxRateTotals> buckets;
+    const auto addToBucket = [&](int64_t rate, int64_t amount, int64_t tax) {
+        TaxRateTotals& bucket = buckets[rate];
+        bucket.rateBp = rate;
+        bucket.baseMinor = checkedAdd(bucket.baseMinor, inclusive ? checkedSub(amount, tax) : amount);
+        bucket.taxMinor = checkedAdd(bucket.taxMinor, tax);
+    };
+    for (const LineTotals& line : lines) {
+        addToBucket(line.taxBp, line.netMinor, line.taxMinor);
+    }
+    if (fee.amountMinor > 0) {
+        addToBucket(fee.taxBp, fee.amountMinor, fee.taxMinor);
+    }
+    std::vector<TaxRateTotals> result;
+    result.reserve(buckets.size());
+    for (const auto& entry : buckets) {
+        result.push_back(entry.second);
+    }
+    return result;
+}
+
 } // namespace
 
 CartLine CartLine::copyWith(std::optional<int64_t> newUnitPriceMinor, std::optional<double> newQuantity,
@@ -207,108 +321,38 @@ std::vector<int64_t> allocateLargestRemainder(int64_t amount, const std::vector<
 
 CartTotals computeTotals(const std::vector<CartLine>& lines, const CartSettings& settings)
 {
-    CartTotals totals;
-    const size_t count = lines.size();
+    // Each discount is measured against what the earlier ones left, so the order below is
+    // part of the figures that receipts and synced orders carry.
+    LineAmounts amounts = lineAmounts(lines);
+    const int64_t afterLineDiscounts = checkedSub(amounts.subtotal, amounts.lineDiscounts);
+    const int64_t cartDiscount = applyCartDiscount(amounts.perLine, afterLineDiscounts, settings);
+    const int64_t afterCartDiscount = checkedSub(afterLineDiscounts, cartDiscount);
 
-    // 1-3: subtotal, line discounts (each capped by its line) and each line's own amount.
-    std::vector<int64_t> amounts(count);
-    int64_t subtotal = 0;
-    int64_t lineDiscounts = 0;
-    for (size_t i = 0; i < count; ++i) {
-        const int64_t gross = lineGross(lines[i]);
-        subtotal = checkedAdd(subtotal, gross);
-        lineDiscounts = checkedAdd(lineDiscounts, std::min(lines[i].discountMinor, gross));
-        amounts[i] = std::max<int64_t>(0, checkedSub(gross, lines[i].discountMinor));
-    }
-    int64_t afterDiscounts = checkedSub(subtotal, lineDiscounts);
-
-    // 4-6: cart discount, split over the lines by their amounts.
-    int64_t percentPart = 0;
-    if (settings.cartDiscountBp != 0) {
-        const int64_t product = checkedMul(afterDiscounts, settings.cartDiscountBp);
-        percentPart = jsRound(static_cast<double>(product) / 10000.0);
-    }
-    const int64_t cartDiscount = std::min(afterDiscounts, checkedAdd(percentPart, settings.cartDiscountMinor));
-    const std::vector<int64_t> cartShares = allocateLargestRemainder(cartDiscount, amounts);
-    for (size_t i = 0; i < count; ++i) {
-        amounts[i] = checkedSub(amounts[i], cartShares[i]);
-    }
-    afterDiscounts = checkedSub(afterDiscounts, cartDiscount);
-
-    // 7: coupon, measured against what is left after line and cart discounts.
-    const CouponShares coupon = couponShares(lines, amounts, afterDiscounts, settings.coupon);
+    const CouponShares coupon = couponShares(lines, amounts.perLine, afterCartDiscount, settings.coupon);
     const int64_t couponDiscount = std::accumulate(coupon.shares.begin(), coupon.shares.end(), int64_t { 0 });
-    const int64_t base = checkedSub(afterDiscounts, couponDiscount);
+    const int64_t base = checkedSub(afterCartDiscount, couponDiscount);
 
-    // 8: tax per line.
-    const bool inclusive = settings.taxInclusive;
-    std::map<int64_t, TaxRateTotals> buckets;
-    const auto addToBucket = [&](int64_t rate, int64_t amount, int64_t tax) {
-        TaxRateTotals& bucket = buckets[rate];
-        bucket.rateBp = rate;
-        bucket.baseMinor = checkedAdd(bucket.baseMinor, inclusive ? checkedSub(amount, tax) : amount);
-        bucket.taxMinor = checkedAdd(bucket.taxMinor, tax);
-    };
-    int64_t lineTaxes = 0;
-    totals.lines.reserve(count);
-    for (size_t i = 0; i < count; ++i) {
-        const int64_t amount = checkedSub(amounts[i], coupon.shares[i]);
-        int64_t rate = lines[i].taxBp.value_or(settings.taxBp);
-        if (rate < 1) {
-            rate = 0;
-        }
-        const int64_t tax = rate >= 1 ? taxOf(amount, rate, inclusive) : 0;
-        totals.lines.push_back(LineTotals { amount, tax, rate });
-        lineTaxes = checkedAdd(lineTaxes, tax);
-    }
+    const LineTaxes taxed = lineTaxes(lines, amounts.perLine, coupon.shares, settings);
+    const ServiceFee fee = serviceFee(amounts.subtotal, base, settings);
 
-    // 9-10: service fee on the amount after all discounts, and its tax.
-    int64_t feeBp = 0;
-    int64_t fee = 0;
-    if (settings.serviceFeeFixedMinor >= 1) {
-        fee = subtotal < 1 ? 0 : settings.serviceFeeFixedMinor;
-    } else {
-        feeBp = settings.serviceFeeBp < 1 ? 0 : settings.serviceFeeBp;
-        if (feeBp >= 1 && base >= 1) {
-            fee = jsRound(static_cast<double>(base) * static_cast<double>(feeBp) / 10000.0);
-        }
-    }
-    int64_t serviceTaxBp = 0;
-    int64_t serviceTax = 0;
-    if (fee >= 1) {
-        serviceTaxBp = settings.serviceTaxBp < 1 ? 0 : settings.serviceTaxBp;
-        if (serviceTaxBp >= 1) {
-            serviceTax = taxOf(fee, serviceTaxBp, inclusive);
-        }
-    }
-
-    // 11: buckets per rate, ascending, the service fee in its own rate's bucket.
-    for (const LineTotals& line : totals.lines) {
-        addToBucket(line.taxBp, line.netMinor, line.taxMinor);
-    }
-    if (fee > 0) {
-        addToBucket(serviceTaxBp, fee, serviceTax);
-    }
-    totals.taxes.reserve(buckets.size());
-    for (const auto& entry : buckets) {
-        totals.taxes.push_back(entry.second);
-    }
-
-    // 12: totals.
-    totals.subtotalMinor = subtotal;
-    totals.lineDiscountMinor = lineDiscounts;
+    CartTotals totals;
+    totals.lines = taxed.lines;
+    totals.taxes = taxBuckets(taxed.lines, fee, settings.taxInclusive);
+    totals.subtotalMinor = amounts.subtotal;
+    totals.lineDiscountMinor = amounts.lineDiscounts;
     totals.cartDiscountMinor = cartDiscount;
     totals.codeDiscountMinor = couponDiscount;
-    totals.couponBaseMinor = afterDiscounts;
+    totals.couponBaseMinor = afterCartDiscount;
     totals.couponBelowMinimum = coupon.belowMinimum;
-    totals.discountMinor = checkedAdd(checkedAdd(lineDiscounts, cartDiscount), couponDiscount);
-    totals.taxMinor = checkedAdd(serviceTax, lineTaxes);
-    totals.serviceFeeBp = feeBp;
-    totals.serviceFeeMinor = fee;
-    totals.serviceTaxBp = serviceTaxBp;
-    totals.serviceTaxMinor = serviceTax;
-    totals.totalMinor = checkedAdd(base, fee);
-    if (!inclusive) {
+    totals.discountMinor = checkedAdd(checkedAdd(amounts.lineDiscounts, cartDiscount), couponDiscount);
+    totals.taxMinor = checkedAdd(fee.taxMinor, taxed.taxMinor);
+    totals.serviceFeeBp = fee.rateBp;
+    totals.serviceFeeMinor = fee.amountMinor;
+    totals.serviceTaxBp = fee.taxBp;
+    totals.serviceTaxMinor = fee.taxMinor;
+    // With inclusive tax the prices already hold it; otherwise it comes on top.
+    totals.totalMinor = checkedAdd(base, fee.amountMinor);
+    if (!settings.taxInclusive) {
         totals.totalMinor = checkedAdd(totals.totalMinor, totals.taxMinor);
     }
     return totals;

@@ -1,6 +1,7 @@
 #include "core/sale/coupon.h"
 
 #include "core/js_string.h"
+#include "core/typed_text.h"
 
 #include <QStringView>
 
@@ -29,23 +30,10 @@ QString toString(CouponCheck check)
 
 QString couponCodeNormalize(const QString& text)
 {
-    const QString trimmed = jsTrim(text);
-    QString kept;
-    kept.reserve(trimmed.size());
-    // Digits, spaces and tabs lie in the basic plane, so this walks code units: pairs pass
-    // whole and a lone surrogate stays as it is.
-    for (const QChar unit : trimmed) {
-        const char16_t cp = unit.unicode();
-        if (cp >= 0x0660 && cp <= 0x0669) {
-            kept.append(QChar(static_cast<char16_t>(u'0' + (cp - 0x0660))));
-        } else if (cp >= 0x06F0 && cp <= 0x06F9) {
-            kept.append(QChar(static_cast<char16_t>(u'0' + (cp - 0x06F0))));
-        } else if (cp == u' ' || cp == u'\t') {
-            continue;
-        } else {
-            kept.append(unit);
-        }
-    }
+    QString kept = latinDigits(jsTrim(text));
+    // Spaces and tabs lie in the basic plane, so this walks code units: pairs pass whole
+    // and a lone surrogate stays as it is.
+    kept.removeIf([](QChar unit) { return unit == u' ' || unit == u'\t'; });
     return upperCaseLikeJs(kept);
 }
 

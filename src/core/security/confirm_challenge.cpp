@@ -1,6 +1,7 @@
 #include "core/security/confirm_challenge.h"
 
 #include "core/js_string.h"
+#include "core/typed_text.h"
 
 #include <sodium.h>
 
@@ -43,15 +44,7 @@ QString normalizeDigits(const QString& text)
 {
     QString kept = text;
     kept.removeIf([](QChar c) { return isBidiMark(c.unicode()); });
-    QString out = removeJsWhiteSpace(kept);
-    for (QChar& c : out) {
-        const char16_t u = c.unicode();
-        if (u >= 0x0660 && u <= 0x0669)
-            c = QChar(u'0' + (u - 0x0660));
-        else if (u >= 0x06F0 && u <= 0x06F9)
-            c = QChar(u'0' + (u - 0x06F0));
-    }
-    return out;
+    return latinDigits(removeJsWhiteSpace(kept));
 }
 
 Challenge makeChallenge(double u1, double u2)

@@ -3,6 +3,7 @@
 #include "core/format/civil_time.h"
 #include "core/js_string.h"
 #include "core/money/js_math.h"
+#include "core/typed_text.h"
 
 #include <QRegularExpression>
 #include <QStringList>
@@ -366,16 +367,7 @@ std::vector<ExpiryEntry> expiryReport(const std::vector<Lot>& lots, const QStrin
 
 ExpiryParse parseExpiryInput(const QString& text, const QString& today)
 {
-    QString latin = text;
-    for (QChar& c : latin) {
-        const char16_t u = c.unicode();
-        if (u >= 0x0660 && u <= 0x0669) {
-            c = QChar(u'0' + (u - 0x0660));
-        } else if (u >= 0x06F0 && u <= 0x06F9) {
-            c = QChar(u'0' + (u - 0x06F0));
-        }
-    }
-    latin = jsTrim(latin);
+    const QString latin = jsTrim(latinDigits(text));
     if (latin.isEmpty()) {
         return ExpiryParse { QStringLiteral("empty"), std::nullopt, false };
     }

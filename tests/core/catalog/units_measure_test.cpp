@@ -3,6 +3,8 @@
 #include "core/errors.h"
 #include "core/search_text.h"
 
+#include <QStringList>
+
 #include <nlohmann/json.hpp>
 
 #include <gtest/gtest.h>
@@ -61,6 +63,17 @@ TEST(Units, Definitions)
 {
     EXPECT_EQ(builtinUnitKeys().size(), 39U);
     EXPECT_EQ(builtinUnitKeys().back(), QStringLiteral("sheet"));
+    // The unit ids follow the keys' order; keys compare exactly; only five units are measured.
+    QStringList measured;
+    for (size_t i = 0; i < builtinUnitKeys().size(); ++i) {
+        const QString& key = builtinUnitKeys()[i];
+        EXPECT_EQ(builtinUnitId(key), static_cast<BuiltinUnitId>(i)) << key.toStdString();
+        if (unitDef(key, {}).measured)
+            measured << key;
+    }
+    EXPECT_EQ(measured, QStringList({ "kg", "g", "liter", "ml", "meter" }));
+    EXPECT_EQ(builtinUnitId(QStringLiteral("Piece")), std::nullopt);
+    EXPECT_EQ(builtinUnitId(QStringLiteral("u-7")), std::nullopt);
     EXPECT_EQ(unitDef(QStringLiteral("kg"), {}),
         (UnitDef { QStringLiteral("kg"), UnitKind::builtin, true, QStringLiteral("kg"), std::nullopt }));
     EXPECT_EQ(unitDef(QStringLiteral("box"), {}),

@@ -1,6 +1,7 @@
 #include "data/db/table_rules/invoice_number.h"
 
 #include "core/money/checked_math.h"
+#include "core/sale/invoice_number.h"
 #include "data/db/generated/local_tables.g.h"
 #include "data/db/table_writes.h"
 
@@ -34,17 +35,6 @@ int64_t storedSequence(const std::optional<QString>& text)
 }
 
 } // namespace
-
-QString formatInvoiceNumber(const QString& prefix, const std::optional<QString>& deviceCode, int64_t running)
-{
-    QString number = QString::number(running);
-    if (number.size() < 6)
-        number = QString(6 - number.size(), QLatin1Char('0')) + number;
-    QString out = prefix;
-    if (deviceCode && !deviceCode->isEmpty())
-        out += QLatin1Char('-') + *deviceCode;
-    return out + QLatin1Char('-') + number;
-}
 
 QString drawInvoiceNumber(Database& db, const QString& invoicePrefix)
 {

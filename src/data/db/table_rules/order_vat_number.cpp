@@ -1,5 +1,7 @@
 #include "data/db/table_rules/order_vat_number.h"
 
+#include "core/receipt/model.h"
+
 #include <algorithm>
 
 namespace tarlex {
@@ -9,9 +11,7 @@ std::optional<QString> frozenVatNumber(
 {
     const bool taxed
         = orderTaxMinor >= 1 || std::any_of(lineTaxBps.begin(), lineTaxBps.end(), [](int64_t bp) { return bp > 0; });
-    if (!taxed)
-        return std::nullopt;
-    return storeVatNumber ? storeVatNumber->trimmed() : QString();
+    return frozenVatNumber(taxed, storeVatNumber);
 }
 
 } // namespace tarlex

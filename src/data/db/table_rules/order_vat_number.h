@@ -2,8 +2,7 @@
 
 // The VAT number an order keeps: a sale, or a table bill at settlement, that carries tax
 // (at least 1 minor unit of tax, or a line with a tax rate above 0) freezes the store's
-// VAT number, trimmed, or the empty text when the store has none; an order without tax
-// keeps none.
+// VAT number as the receipt rules freeze it; an order without tax keeps none.
 
 #include <QString>
 

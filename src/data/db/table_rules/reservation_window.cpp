@@ -5,11 +5,6 @@
 
 namespace tarlex {
 
-bool isActiveReservationStatus(const QString& statusKey)
-{
-    return statusKey == QLatin1String("booked") || statusKey == QLatin1String("seated");
-}
-
 bool reservationWindowsOverlap(const QDateTime& startA, int64_t minutesA, const QDateTime& startB, int64_t minutesB)
 {
     if (minutesA <= 0 || minutesB <= 0)

@@ -1,15 +1,14 @@
 #pragma once
 
 // The time a reservation holds its table: [start, start + duration). Two active
-// reservations ("booked" or "seated") of one table may not overlap; windows that only
-// touch do not.
+// reservations (tables::isActiveReservationStatus) of one table may not overlap; windows
+// that only touch do not.
 
 #include <QDateTime>
-#include <QString>
+
+#include <cstdint>
 
 namespace tarlex {
-
-bool isActiveReservationStatus(const QString& statusKey);
 
 // Whether [startA, startA + minutesA) and [startB, startB + minutesB) share an instant.
 // A window of no or negative length holds nothing.
