@@ -135,8 +135,10 @@ def check_field_names(t):
 
 
 def header(group, tables):
-    out = [generated_by(group), '#pragma once', '', '#include "data/db/table_support.h"', '',
-           'namespace tarlex {', '']
+    out = [generated_by(group), '#pragma once', '',
+           '#include "data/db/column_values.h"', '#include "data/db/result_row.h"', '#include "data/db/table_info.h"',
+           '#include "data/db/value.h"', '', '#include <QDateTime>', '#include <QString>', '',
+           '#include <optional>', '', 'namespace tarlex {', '']
     for t in tables:
         check_field_names(t)
         for emit in HEADER_MEMBERS:
@@ -318,8 +320,9 @@ SOURCE_MEMBERS = (
 
 
 def source(group, tables):
-    out = [generated_by(group), '#include "data/db/generated/%s.g.h"' % group, '', 'namespace tarlex {', '',
-           'using namespace table_support;', '']
+    out = [generated_by(group), '#include "data/db/generated/%s.g.h"' % group, '',
+           '#include "data/db/column_json.h"', '#include "data/db/column_sql.h"', '#include "data/db/row_description.h"',
+           '#include "data/db/row_hash.h"', '', 'namespace tarlex {', '', 'using namespace table_support;', '']
     for t in tables:
         for emit in SOURCE_MEMBERS:
             out += emit(t)

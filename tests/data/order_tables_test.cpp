@@ -3,6 +3,7 @@
 #include "db_fixtures.h"
 
 #include "core/errors.h"
+#include "data/db/converters.h"
 #include "data/db/db_errors.h"
 #include "data/db/table_rules/invoice_number.h"
 #include "data/db/table_rules/order_item_snapshot.h"

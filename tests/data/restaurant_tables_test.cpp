@@ -1,5 +1,6 @@
 #include "table_fixture.h"
 
+#include "data/db/converters.h"
 #include "data/db/db_errors.h"
 #include "data/db/table_rules/floor_plan_geometry.h"
 #include "data/db/table_rules/kitchen_payload.h"

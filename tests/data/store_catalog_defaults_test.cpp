@@ -5,7 +5,7 @@
 
 #include "data/db/app_database.h"
 #include "data/db/generated/schema_catalog.g.h"
-#include "data/db/table_writes.h"
+#include "data/db/table_access.h"
 
 #include <QTemporaryDir>
 

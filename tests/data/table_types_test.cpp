@@ -1,8 +1,9 @@
 #include "db_fixtures.h"
 
 #include "data/db/app_database.h"
+#include "data/db/column_sql.h"
 #include "data/db/db_errors.h"
-#include "data/db/table_writes.h"
+#include "data/db/table_access.h"
 
 #include <gtest/gtest.h>
 
