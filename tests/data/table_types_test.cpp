@@ -179,7 +179,8 @@ TEST_F(TableTypes, RowsAndCompanionsWriteTheirColumnsAndJson)
 {
     const StoreRow s = insertBareStore();
     const SqlColumns columns = s.toColumns();
-    EXPECT_EQ(columns.size(), 43u - 4u); // phone, address, vat number and logo path are none
+    EXPECT_EQ(
+        columns.size(), m_app->stores().columns().size() - 4u); // phone, address, vat number and logo path are none
     for (const auto& c : columns)
         EXPECT_NE(c.name, QStringLiteral("phone"));
     const auto json = s.toJson();
@@ -337,17 +338,15 @@ TEST_F(TableTypes, ColumnReadsConvertLikeTheirSqlType)
 
 TEST_F(TableTypes, WipeAllEmptiesEveryTableButKv)
 {
-    const int version = 22;
     for (const TableInfo* table : m_app->allTables()) {
         if (table->tableName() == QLatin1String("order_voids") || table->tableName() == QLatin1String("order_items")
             || table->tableName() == QLatin1String("order_payments")
             || table->tableName() == QLatin1String("table_rounds"))
             continue;
-        insertMinimal(m_db, table->tableName(), {}, version);
+        insertMinimal(m_db, table->tableName(), {});
     }
     for (const char* child : { "order_voids", "order_items", "order_payments", "table_rounds" })
-        insertMinimal(
-            m_db, QString::fromLatin1(child), { { QStringLiteral("order_id"), QStringLiteral("x") } }, version);
+        insertMinimal(m_db, QString::fromLatin1(child), { { QStringLiteral("order_id"), QStringLiteral("x") } });
     int notifications = 0;
     TableSet written;
     m_db.addChangeListener([&](const TableSet& t) {
