@@ -360,7 +360,7 @@ TEST_F(TableTypes, WipeAllEmptiesEveryTableButKv)
         EXPECT_EQ(count, table->tableName() == QLatin1String("kv") ? 1 : 0) << table->tableName().toStdString();
     }
     EXPECT_EQ(notifications, 1);
-    EXPECT_EQ(written.size(), 39u);
+    EXPECT_EQ(written.size(), allTableSchemas().size() - 1); // every table but kv
     EXPECT_FALSE(written.count(QStringLiteral("kv")));
 }
 
