@@ -5,6 +5,16 @@ one of the kind functions below. The generator (generate_schema.py) turns them i
 the C++ row, companion and table types and the SQL texts.
 """
 
+
+def camel_case(name, upper_first=False):
+    """The one snake_case to camelCase rule of the schema: order_items gives orderItems, or
+    OrderItems with upper_first; used for fields, getters, type names and the helper names
+    of a column kind."""
+    parts = name.split('_')
+    head = parts[0][:1].upper() + parts[0][1:] if upper_first else parts[0]
+    return head + ''.join(p[:1].upper() + p[1:] for p in parts[1:])
+
+
 KINDS = {
     # kind: (SQL type, C++ type, converter)
     'text': ('TEXT', 'QString', 'none'),
@@ -35,8 +45,7 @@ class Column:
 
     @property
     def field(self):
-        parts = self.name.split('_')
-        return parts[0] + ''.join(p[:1].upper() + p[1:] for p in parts[1:])
+        return camel_case(self.name)
 
     @property
     def sql_type(self):
@@ -95,10 +104,6 @@ discount_policy = _kind('discount_policy')
 fulfillment = _kind('fulfillment')
 
 
-def _camel_title(name):
-    return ''.join(p[:1].upper() + p[1:] for p in name.split('_'))
-
-
 class Table:
     def __init__(self, name, row, columns, key=None, unique=(), since=1, info=None, getter=None, companion=None):
         self.name = name
@@ -107,10 +112,9 @@ class Table:
         self.key = list(key) if key is not None else ['id']
         self.unique = [list(u) for u in unique]
         self.since = since
-        self.info = info or _camel_title(name) + 'Table'
+        self.info = info or camel_case(name, upper_first=True) + 'Table'
         self.companion = companion or self.info[:-len('Table')] + 'Companion'
-        parts = name.split('_')
-        self.getter = getter or parts[0] + ''.join(p.title() for p in parts[1:])
+        self.getter = getter or camel_case(name)
         names = [c.name for c in self.columns]
         for k in self.key + [c for u in self.unique for c in u]:
             if k not in names:

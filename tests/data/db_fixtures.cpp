@@ -43,6 +43,11 @@ void insertMinimal(Database& db, const QString& table, const std::map<QString, S
         args);
 }
 
+void insertMinimal(Database& db, const QString& table, const std::map<QString, SqlValue>& values)
+{
+    insertMinimal(db, table, values, kSchemaVersion);
+}
+
 SchemaShape schemaShape(Database& db)
 {
     SchemaShape shape;

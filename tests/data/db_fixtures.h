@@ -18,8 +18,9 @@ namespace tarlex::testing {
 void writeSchemaFixture(const QString& path, int version);
 
 // Inserts a row into `table` giving `values` plus a placeholder for every other column
-// that `version` requires (NOT NULL, no default).
-void insertMinimal(Database& db, const QString& table, const std::map<QString, SqlValue>& values, int version = 22);
+// that `version` (by default the current one) requires (NOT NULL, no default).
+void insertMinimal(Database& db, const QString& table, const std::map<QString, SqlValue>& values, int version);
+void insertMinimal(Database& db, const QString& table, const std::map<QString, SqlValue>& values);
 
 // Tables with their columns (name, type, not null, default, key position) and indexes
 // with their columns, as sets, for comparing two files.

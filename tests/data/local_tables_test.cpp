@@ -191,7 +191,12 @@ TEST_F(LocalTables, UpgradedFileDeclaresTheSameReferences)
     auto upgraded = AppDatabase::open(old);
     const auto fresh = references(db());
     EXPECT_EQ(references(upgraded->db()), fresh);
-    EXPECT_EQ(fresh.size(), 8u);
+    size_t declared = 0;
+    for (const auto* t : allTableSchemas()) {
+        for (const auto& c : t->columns)
+            declared += c.references ? 1 : 0;
+    }
+    EXPECT_EQ(fresh.size(), declared);
     EXPECT_TRUE(fresh.count(QStringLiteral("table_rounds order_id orders id CASCADE")));
     EXPECT_TRUE(fresh.count(QStringLiteral("shift_cash_counts shift_id cashier_shifts id CASCADE")));
 }

@@ -3,6 +3,7 @@
 #include "db_fixtures.h"
 
 #include "core/errors.h"
+#include "data/db/converters.h"
 #include "data/db/db_errors.h"
 #include "data/db/table_rules/invoice_number.h"
 #include "data/db/table_rules/order_item_snapshot.h"
@@ -42,7 +43,7 @@ TEST_F(OrderTables, OrderWithOnlyTheRequiredFieldsTakesTheDefaults)
     EXPECT_EQ(o.createdAt, at());
 
     const nlohmann::ordered_json json = o.toJson();
-    ASSERT_EQ(json.size(), 41u);
+    ASSERT_EQ(json.size(), app().orders().columns().size());
     int nulls = 0;
     int zeros = 0;
     for (const ColumnInfo& c : app().orders().columns()) {

@@ -68,7 +68,7 @@ TEST_F(PeopleTables, CustomersStatusesAndLedgerTakeTheirDefaults)
     EXPECT_EQ(l.amountMinor, -200);
     EXPECT_FALSE(l.rateMicros);
     const auto keys = keysOf(l.toJson());
-    EXPECT_EQ(keys.size(), 14u);
+    EXPECT_EQ(keys.size(), app().customerLedgerEntries().columns().size());
     EXPECT_EQ(std::count(keys.begin(), keys.end(), "updatedAt"), 0);
     // A ledger entry without its currency is refused before SQL, naming the field.
     auto noCurrency = CustomerLedgerEntriesCompanion::insert(QStringLiteral("l2"), QStringLiteral("s1"),
@@ -188,13 +188,14 @@ TEST_F(PeopleTables, PayrollRowsTakeTheirDefaultsAndJsonForms)
     EXPECT_EQ(e.baseSalaryMinor, 0);
     EXPECT_TRUE(e.isActive);
     EXPECT_FALSE(e.userId || e.phone || e.hireDate || e.deletedAt);
-    EXPECT_EQ(e.toJson().size(), 15u);
+    EXPECT_EQ(e.toJson().size(), app().employees().columns().size());
     EXPECT_TRUE(e.toJson().at("isActive").is_boolean());
 
     insert(db(), app().employeeAdvances(),
         EmployeeAdvancesCompanion::insert(QStringLiteral("a1"), QStringLiteral("s1"), QStringLiteral("e1"),
             QStringLiteral("bonus"), QStringLiteral("IQD"), 100, at(), at()));
-    EXPECT_EQ(selectRows(db(), app().employeeAdvances()).at(0).toJson().size(), 12u);
+    EXPECT_EQ(
+        selectRows(db(), app().employeeAdvances()).at(0).toJson().size(), app().employeeAdvances().columns().size());
 
     for (const char* id : { "p1", "p2" }) // one employee and month twice: the repository refuses it, not the table
         insert(db(), app().salaryPayouts(),
@@ -204,7 +205,7 @@ TEST_F(PeopleTables, PayrollRowsTakeTheirDefaultsAndJsonForms)
     EXPECT_EQ(p.baseMinor + p.bonusesMinor + p.advancesMinor + p.penaltiesMinor + p.netMinor, 0);
     EXPECT_EQ(p.methodKey, QStringLiteral("cash"));
     const auto keys = keysOf(p.toJson());
-    EXPECT_EQ(keys.size(), 14u);
+    EXPECT_EQ(keys.size(), app().salaryPayouts().columns().size());
     EXPECT_EQ(keys.back(), "syncSeq");
     EXPECT_EQ(std::count(keys.begin(), keys.end(), "createdAt") + std::count(keys.begin(), keys.end(), "updatedAt"), 0);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM salary_payouts WHERE employee_id = 'e1'")), 2);
@@ -221,7 +222,7 @@ TEST_F(PeopleTables, ExpenseRowsTakeTheirDefaultsAndJsonForms)
     EXPECT_FALSE(x.categoryKey || x.categoryId || x.rateMicros || x.note || x.shiftId || x.userId || x.voidedAt
         || x.voidedByUserId || x.voidReasonKey || x.voidNote);
     const auto json = x.toJson();
-    EXPECT_EQ(json.size(), 19u);
+    EXPECT_EQ(json.size(), app().expenses().columns().size());
     EXPECT_EQ(json.at("fromDrawer"), false);
     EXPECT_TRUE(json.at("rateMicros").is_null());
     ExpenseRow withRate = x;

@@ -1,6 +1,7 @@
 #include "table_fixture.h"
 
 #include "core/restaurant/floor_plan.h"
+#include "data/db/converters.h"
 #include "data/db/db_errors.h"
 #include "data/db/table_rules/kitchen_payload.h"
 #include "data/db/table_rules/order_item_snapshot.h"
@@ -135,8 +136,9 @@ TEST(KitchenPayload, QuantitiesHaveExactlyThreeDecimals)
         { INT64_MIN, QStringLiteral("-9223372036854775.808") },
     };
     for (const auto& [milli, text] : cases) {
+        SCOPED_TRACE(text.toStdString());
         EXPECT_EQ(kitchenQuantityText(milli), text);
-        EXPECT_EQ(parseKitchenQuantity(text), milli) << text.toStdString();
+        EXPECT_EQ(parseKitchenQuantity(text), milli);
     }
     for (const char* bad : { "", "1", "1.5", "1.5000", ".500", "-.500", "1,500", "+1.500", "1.5a0", "--1.000",
              "9223372036854775.808", "-9223372036854775.809" })
@@ -217,8 +219,8 @@ TEST(ReservationWindow, OnlyWindowsThatShareAnInstantOverlap)
         { 0, INT64_MAX, true },
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(reservationWindowsOverlap(seven, 90, later(c.startB), c.minutesB), c.overlaps)
-            << c.startB << "+" << c.minutesB;
+        SCOPED_TRACE(QStringLiteral("%1+%2").arg(c.startB).arg(c.minutesB).toStdString());
+        EXPECT_EQ(reservationWindowsOverlap(seven, 90, later(c.startB), c.minutesB), c.overlaps);
         EXPECT_EQ(reservationWindowsOverlap(later(c.startB), c.minutesB, seven, 90), c.overlaps);
     }
     EXPECT_TRUE(tables::isActiveReservationStatus(QStringLiteral("seated")));

@@ -33,11 +33,11 @@ protected:
     QTemporaryDir m_dir;
 };
 
-TEST_F(SchemaMigration, FreshFileHasEveryTableAndIndexAtVersion22)
+TEST_F(SchemaMigration, FreshFileHasEveryTableAndIndexAtTheCurrentVersion)
 {
     auto app = AppDatabase::open(path());
     Database& db = app->db();
-    EXPECT_EQ(db.userVersion(), 22);
+    EXPECT_EQ(db.userVersion(), kSchemaVersion);
     EXPECT_EQ(integer(db, QStringLiteral("PRAGMA foreign_keys")), 1);
     EXPECT_EQ(text(db.select(QStringLiteral("PRAGMA journal_mode")).at(0).values()[0]), QStringLiteral("wal"));
     EXPECT_EQ(integer(db, QStringLiteral("PRAGMA busy_timeout")), 5000);
@@ -51,49 +51,140 @@ TEST_F(SchemaMigration, FreshFileHasEveryTableAndIndexAtVersion22)
     for (const auto& e : AppDatabase::allSchemaEntities())
         expected << e.name;
     EXPECT_EQ(created, expected);
-    EXPECT_EQ(expected.size(), 76);
-    EXPECT_EQ(app->allTables().size(), 40u);
+    EXPECT_EQ(static_cast<size_t>(expected.size()), allTableSchemas().size() + allIndexSchemas().size());
+    EXPECT_EQ(app->allTables().size(), allTableSchemas().size());
 
     // Index statements are stored exactly as written.
     for (const auto& ix : allIndexSchemas()) {
-        const auto rows = db.select(
-            QStringLiteral("SELECT sql FROM sqlite_master WHERE name = ?"), { QString::fromLatin1(ix.name) });
-        ASSERT_EQ(rows.size(), 1u) << ix.name;
+        SCOPED_TRACE(ix.name);
+        const auto rows
+            = db.select(QStringLiteral("SELECT sql, tbl_name FROM sqlite_master WHERE type = 'index' AND name = ?"),
+                { QString::fromLatin1(ix.name) });
+        ASSERT_EQ(rows.size(), 1u);
         EXPECT_EQ(text(rows[0].values()[0]), QString::fromLatin1(ix.createSql));
+        EXPECT_EQ(text(rows[0].values()[1]), QString::fromLatin1(ix.table));
     }
-    EXPECT_EQ(QString::fromLatin1(allIndexSchemas().front().createSql),
-        QStringLiteral("CREATE INDEX idx_exchange_rates_pair ON exchange_rates (store_id, base_code, quote_code, "
-                       "effective_from)"));
-    // Eight declared references.
+    // An index covers its columns in the declared order.
+    QStringList pairColumns;
+    for (const auto& row :
+        db.select(QStringLiteral("SELECT name FROM pragma_index_info('idx_exchange_rates_pair') ORDER BY seqno")))
+        pairColumns << text(row.values()[0]);
+    EXPECT_EQ(pairColumns,
+        QStringList({ QStringLiteral("store_id"), QStringLiteral("base_code"), QStringLiteral("quote_code"),
+            QStringLiteral("effective_from") }));
+    // Every declared reference is a foreign key of the file.
+    int64_t declaredReferences = 0;
+    for (const auto* t : allTableSchemas()) {
+        for (const auto& c : t->columns)
+            declaredReferences += c.references ? 1 : 0;
+    }
+    EXPECT_GT(declaredReferences, 0);
     EXPECT_EQ(integer(db,
                   QStringLiteral("SELECT COUNT(*) FROM sqlite_master m, pragma_foreign_key_list(m.name) "
                                  "WHERE m.type = 'table'")),
-        8);
+        declaredReferences);
 }
 
-TEST_F(SchemaMigration, CreateTableTextsFollowTheColumnDefinitions)
+// What the CREATE statements declare, seen through what the file accepts and refuses.
+TEST_F(SchemaMigration, CreatedTablesEnforceTheirColumnDefinitions)
 {
-    const QString stores = QString::fromLatin1(StoresTable::schema().createSql);
-    EXPECT_TRUE(stores.startsWith(QStringLiteral("CREATE TABLE IF NOT EXISTS \"stores\" (\"id\" TEXT NOT NULL, ")));
-    EXPECT_TRUE(stores.contains(QStringLiteral(", \"phone\" TEXT NULL, ")));
-    EXPECT_TRUE(stores.contains(
-        QStringLiteral(", \"tax_enabled\" INTEGER NOT NULL DEFAULT 0 CHECK (\"tax_enabled\" IN (0, 1)), ")));
-    EXPECT_TRUE(stores.contains(QStringLiteral(", \"invoice_prefix\" TEXT NOT NULL DEFAULT 'INV', ")));
-    EXPECT_TRUE(stores.endsWith(QStringLiteral(", PRIMARY KEY (\"id\"));")));
-    EXPECT_EQ(StoresTable().columns().size(), 43u);
+    auto app = AppDatabase::open(path());
+    Database& db = app->db();
 
-    const QString outbox = QString::fromLatin1(OutboxTable::schema().createSql);
-    EXPECT_TRUE(outbox.contains(QStringLiteral("\"id\" INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT")));
-    EXPECT_FALSE(outbox.contains(QStringLiteral("PRIMARY KEY (")));
-    EXPECT_TRUE(outbox.endsWith(QStringLiteral(", UNIQUE (\"kind\", \"entity_id\"));")));
+    // Every declared column is created.
+    const auto columnCount = [&db](const char* table) {
+        return static_cast<size_t>(
+            integer(db, QStringLiteral("SELECT COUNT(*) FROM pragma_table_info(?)"), { QString::fromLatin1(table) }));
+    };
+    // A table's statement may run again on a file that has the table (the upgrade steps
+    // create tables that a file may hold already).
+    for (const auto* t : allTableSchemas()) {
+        SCOPED_TRACE(t->name);
+        EXPECT_EQ(columnCount(t->name), t->columns.size());
+        EXPECT_NO_THROW(db.execute(QString::fromLatin1(t->createSql)));
+    }
 
-    EXPECT_EQ(QString::fromLatin1(PromotionItemsTable::schema().createSql),
-        QStringLiteral("CREATE TABLE IF NOT EXISTS \"promotion_items\" (\"promotion_id\" TEXT NOT NULL REFERENCES "
-                       "promotions (id) ON DELETE CASCADE, \"product_id\" TEXT NOT NULL, PRIMARY KEY "
-                       "(\"promotion_id\", \"product_id\"));"));
-    EXPECT_EQ(QString::fromLatin1(StoresTable().customAmountEnabled().addColumnSql),
-        QStringLiteral("ALTER TABLE \"stores\" ADD COLUMN \"custom_amount_enabled\" INTEGER NOT NULL DEFAULT 1 "
-                       "CHECK (\"custom_amount_enabled\" IN (0, 1));"));
+    // stores: a NOT NULL key, nullable texts, defaults that fill omitted columns and a
+    // boolean check.
+    EXPECT_THROW(insertMinimal(db, QStringLiteral("stores"), { { QStringLiteral("id"), SqlValue() } }), DatabaseError);
+    insertMinimal(db, QStringLiteral("stores"), { { QStringLiteral("id"), QStringLiteral("s1") } });
+    EXPECT_EQ(integer(db, QStringLiteral("SELECT tax_enabled FROM stores")), 0);
+    EXPECT_EQ(
+        text(db.select(QStringLiteral("SELECT invoice_prefix FROM stores")).at(0).values()[0]), QStringLiteral("INV"));
+    EXPECT_EQ(integer(db, QStringLiteral("SELECT custom_amount_enabled FROM stores")), 1);
+    EXPECT_NO_THROW(db.execute(QStringLiteral("UPDATE stores SET phone = NULL")));
+    // Column types give their affinity: a number written to a text column is stored as text,
+    // a numeric text in an integer column as an integer.
+    db.execute(QStringLiteral("UPDATE stores SET name = 5, tax_enabled = '1'"));
+    EXPECT_EQ(text(db.select(QStringLiteral("SELECT typeof(name) || ' ' || typeof(tax_enabled) FROM stores"))
+                       .at(0)
+                       .values()[0]),
+        QStringLiteral("text integer"));
+    for (const char* rejected : { "UPDATE stores SET tax_enabled = 2", "UPDATE stores SET tax_enabled = NULL",
+             "UPDATE stores SET name = NULL" }) {
+        SCOPED_TRACE(rejected);
+        EXPECT_THROW(db.execute(QString::fromLatin1(rejected)), DatabaseError);
+    }
+    // The primary key refuses a second store with the same id.
+    EXPECT_THROW(
+        insertMinimal(db, QStringLiteral("stores"), { { QStringLiteral("id"), QStringLiteral("s1") } }), DatabaseError);
+
+    // outbox: an auto-increment key instead of a declared one, and a unique (kind, entity).
+    const auto outboxEntry = [&db](const char* kind, const char* entity) {
+        insertMinimal(db, QStringLiteral("outbox"),
+            { { QStringLiteral("kind"), QString::fromLatin1(kind) },
+                { QStringLiteral("entity_id"), QString::fromLatin1(entity) } });
+        return db.lastInsertRowId();
+    };
+    const int64_t first = outboxEntry("sale", "o1");
+    const int64_t second = outboxEntry("sale", "o2");
+    EXPECT_EQ(second, first + 1);
+    db.execute(QStringLiteral("DELETE FROM outbox WHERE id = ?"), { second });
+    EXPECT_EQ(outboxEntry("sale", "o3"), second + 1); // never reused
+    EXPECT_THROW(outboxEntry("sale", "o1"), DatabaseError);
+    EXPECT_NO_THROW(outboxEntry("void", "o1"));
+
+    // promotion_items: a two-column key and a cascading reference to its promotion.
+    insertMinimal(db, QStringLiteral("promotions"),
+        { { QStringLiteral("id"), QStringLiteral("p1") }, { QStringLiteral("store_id"), QStringLiteral("s1") } });
+    const auto promotionItem = [&db](const char* promotion, const char* product) {
+        insertMinimal(db, QStringLiteral("promotion_items"),
+            { { QStringLiteral("promotion_id"), QString::fromLatin1(promotion) },
+                { QStringLiteral("product_id"), QString::fromLatin1(product) } });
+    };
+    promotionItem("p1", "a");
+    promotionItem("p1", "b");
+    EXPECT_THROW(promotionItem("p1", "a"), DatabaseError);
+    EXPECT_THROW(promotionItem("missing", "a"), DatabaseError);
+    for (const char* rejected :
+        { "UPDATE promotion_items SET product_id = NULL", "UPDATE promotion_items SET promotion_id = NULL" }) {
+        SCOPED_TRACE(rejected);
+        EXPECT_THROW(db.execute(QString::fromLatin1(rejected)), DatabaseError);
+    }
+    db.execute(QStringLiteral("DELETE FROM promotions WHERE id = 'p1'"));
+    EXPECT_EQ(integer(db, QStringLiteral("SELECT COUNT(*) FROM promotion_items")), 0);
+}
+
+// A column added by an upgrade step carries its full definition: its default fills the
+// rows already there, and its check and NOT NULL hold afterwards.
+TEST_F(SchemaMigration, AddedColumnsKeepTheirDefaultAndChecks)
+{
+    const int before = StoresTable().customAmountEnabled().since - 1;
+    ASSERT_GE(before, 1);
+    writeSchemaFixture(path(), before);
+    {
+        auto db = Database::open(path());
+        insertMinimal(*db, QStringLiteral("stores"), { { QStringLiteral("id"), QStringLiteral("s1") } }, before);
+    }
+    auto app = AppDatabase::open(path());
+    Database& db = app->db();
+    EXPECT_EQ(integer(db, QStringLiteral("SELECT custom_amount_enabled FROM stores")), 1);
+    for (const char* rejected :
+        { "UPDATE stores SET custom_amount_enabled = 2", "UPDATE stores SET custom_amount_enabled = NULL" }) {
+        SCOPED_TRACE(rejected);
+        EXPECT_THROW(db.execute(QString::fromLatin1(rejected)), DatabaseError);
+    }
+    EXPECT_NO_THROW(db.execute(QStringLiteral("UPDATE stores SET custom_amount_enabled = 0")));
 }
 
 TEST_F(SchemaMigration, NewerFileIsRefusedAndLeftByteForByte)
@@ -102,7 +193,7 @@ TEST_F(SchemaMigration, NewerFileIsRefusedAndLeftByteForByte)
         auto db = Database::open(path());
         db->execute(QStringLiteral("CREATE TABLE t (a TEXT)"));
         db->execute(QStringLiteral("INSERT INTO t VALUES ('keep')"));
-        db->setUserVersion(23);
+        db->setUserVersion(kSchemaVersion + 1);
     }
     QFile file(path());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -113,7 +204,8 @@ TEST_F(SchemaMigration, NewerFileIsRefusedAndLeftByteForByte)
         AppDatabase::open(path());
         FAIL() << "a newer file opened";
     } catch (const StateError& e) {
-        EXPECT_EQ(e.message(), QStringLiteral("Datenbank v23 ist neuer als die App (v22)."));
+        EXPECT_EQ(e.message(),
+            QStringLiteral("Datenbank v%1 ist neuer als die App (v%2).").arg(kSchemaVersion + 1).arg(kSchemaVersion));
     }
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), before);
@@ -132,10 +224,10 @@ TEST_F(SchemaMigration, UnversionedFileIsCopiedBeforeItsTablesAreDropped)
     options.clock = &clock;
     auto app = AppDatabase::open(path(), options);
     Database& db = app->db();
-    EXPECT_EQ(db.userVersion(), 22);
+    EXPECT_EQ(db.userVersion(), kSchemaVersion);
     EXPECT_EQ(integer(db, QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name = 'odd\"name'")), 0);
     EXPECT_EQ(integer(db, QStringLiteral("SELECT COUNT(*) FROM stores")), 0);
-    EXPECT_EQ(schemaShape(db).tables.size(), 40u);
+    EXPECT_EQ(schemaShape(db).tables.size(), allTableSchemas().size());
 
     const QString copyPath = path(QStringLiteral("tarlex.sqlite.unversioned-20261215-053007"));
     ASSERT_TRUE(QFile::exists(copyPath));
@@ -162,7 +254,7 @@ TEST_F(SchemaMigration, UnversionedFileOpenedByUriIsCopiedToo)
     options.clock = &clock;
     {
         auto app = AppDatabase::open(QStringLiteral("file:old.sqlite"), options);
-        EXPECT_EQ(app->db().userVersion(), 22);
+        EXPECT_EQ(app->db().userVersion(), kSchemaVersion);
     }
     QDir::setCurrent(previous);
     const QString copyPath = path(QStringLiteral("old.sqlite.unversioned-20260102-030405"));
@@ -185,15 +277,14 @@ TEST_F(SchemaMigration, EveryOlderVersionUpgradesToTheFreshSchema)
         auto app = AppDatabase::open(path(QStringLiteral("fresh.sqlite")));
         fresh = schemaShape(app->db());
     }
-    for (int version = 1; version <= 21; ++version) {
+    for (int version = 1; version < kSchemaVersion; ++version) {
+        SCOPED_TRACE(QStringLiteral("from v%1").arg(version).toStdString());
         const QString file = path(QStringLiteral("v%1.sqlite").arg(version));
         writeSchemaFixture(file, version);
         auto app = AppDatabase::open(file);
-        EXPECT_EQ(app->db().userVersion(), 22) << "from v" << version;
+        EXPECT_EQ(app->db().userVersion(), kSchemaVersion);
         const SchemaShape upgraded = schemaShape(app->db());
-        EXPECT_EQ(upgraded, fresh) << "from v" << version << "\n"
-                                   << describe(upgraded).toStdString() << "\n---\n"
-                                   << describe(fresh).toStdString();
+        EXPECT_EQ(upgraded, fresh) << describe(upgraded).toStdString() << "\n---\n" << describe(fresh).toStdString();
     }
 }
 

@@ -5,7 +5,7 @@
 
 #include "data/db/app_database.h"
 #include "data/db/generated/schema_catalog.g.h"
-#include "data/db/table_writes.h"
+#include "data/db/table_access.h"
 
 #include <QTemporaryDir>
 
@@ -140,7 +140,7 @@ TEST(StoreCatalogDefaults, FreshFileGivesEveryDefault)
     QTemporaryDir dir;
     auto app = AppDatabase::open(dir.filePath(QStringLiteral("fresh.sqlite")));
     for (const char* table : kTables)
-        insertRow(app->db(), table, 22);
+        insertRow(app->db(), table, kSchemaVersion);
     expectDefaults(app->db(), "fresh");
 }
 
@@ -157,10 +157,10 @@ TEST(StoreCatalogDefaults, RowsFromTheFirstVersionGetTheLaterColumnsDefaults)
         }
     }
     auto app = AppDatabase::open(file);
-    ASSERT_EQ(app->db().userVersion(), 22);
+    ASSERT_EQ(app->db().userVersion(), kSchemaVersion);
     for (const char* table : kTables) {
         if (tableSince(table) > 1)
-            insertRow(app->db(), table, 22);
+            insertRow(app->db(), table, kSchemaVersion);
     }
     expectDefaults(app->db(), "upgraded from v1");
     // The rows written before the upgrade read through their row types.

@@ -3,7 +3,7 @@
 // A fresh database file per test, with small helpers for reading stored values back.
 
 #include "data/db/app_database.h"
-#include "data/db/table_writes.h"
+#include "data/db/table_access.h"
 
 #include <QTemporaryDir>
 #include <QTimeZone>

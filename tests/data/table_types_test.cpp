@@ -1,8 +1,9 @@
 #include "db_fixtures.h"
 
 #include "data/db/app_database.h"
+#include "data/db/column_sql.h"
 #include "data/db/db_errors.h"
-#include "data/db/table_writes.h"
+#include "data/db/table_access.h"
 
 #include <gtest/gtest.h>
 
@@ -178,7 +179,8 @@ TEST_F(TableTypes, RowsAndCompanionsWriteTheirColumnsAndJson)
 {
     const StoreRow s = insertBareStore();
     const SqlColumns columns = s.toColumns();
-    EXPECT_EQ(columns.size(), 43u - 4u); // phone, address, vat number and logo path are none
+    EXPECT_EQ(
+        columns.size(), m_app->stores().columns().size() - 4u); // phone, address, vat number and logo path are none
     for (const auto& c : columns)
         EXPECT_NE(c.name, QStringLiteral("phone"));
     const auto json = s.toJson();
@@ -336,17 +338,15 @@ TEST_F(TableTypes, ColumnReadsConvertLikeTheirSqlType)
 
 TEST_F(TableTypes, WipeAllEmptiesEveryTableButKv)
 {
-    const int version = 22;
     for (const TableInfo* table : m_app->allTables()) {
         if (table->tableName() == QLatin1String("order_voids") || table->tableName() == QLatin1String("order_items")
             || table->tableName() == QLatin1String("order_payments")
             || table->tableName() == QLatin1String("table_rounds"))
             continue;
-        insertMinimal(m_db, table->tableName(), {}, version);
+        insertMinimal(m_db, table->tableName(), {});
     }
     for (const char* child : { "order_voids", "order_items", "order_payments", "table_rounds" })
-        insertMinimal(
-            m_db, QString::fromLatin1(child), { { QStringLiteral("order_id"), QStringLiteral("x") } }, version);
+        insertMinimal(m_db, QString::fromLatin1(child), { { QStringLiteral("order_id"), QStringLiteral("x") } });
     int notifications = 0;
     TableSet written;
     const Subscription listening = m_db.addChangeListener([&](const TableSet& t) {
@@ -360,7 +360,7 @@ TEST_F(TableTypes, WipeAllEmptiesEveryTableButKv)
         EXPECT_EQ(count, table->tableName() == QLatin1String("kv") ? 1 : 0) << table->tableName().toStdString();
     }
     EXPECT_EQ(notifications, 1);
-    EXPECT_EQ(written.size(), 39u);
+    EXPECT_EQ(written.size(), allTableSchemas().size() - 1); // every table but kv
     EXPECT_FALSE(written.count(QStringLiteral("kv")));
 }
 

@@ -2,7 +2,7 @@
 
 #include "data/db/converters.h"
 #include "data/db/schema_migration.h"
-#include "data/db/table_writes.h"
+#include "data/db/table_access.h"
 
 #include <QDir>
 #include <QStandardPaths>
@@ -47,7 +47,7 @@ void AppDatabase::wipeAll()
     m_db->transaction([this] {
         for (const TableInfo* table : allTables()) {
             if (table->tableName() != QLatin1String("kv"))
-                table_writes::deleteWhere(*m_db, *table, {}, {});
+                table_access::deleteWhere(*m_db, *table, {}, {});
         }
     });
 }

@@ -10,7 +10,7 @@
 
 namespace tarlex {
 
-// One entry of the schema in creation order: the 40 tables, then the 36 indexes.
+// One entry of the schema in creation order: every table, then every index.
 struct SchemaEntity {
     enum class Kind { table, index };
     Kind kind;

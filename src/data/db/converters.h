@@ -1,6 +1,6 @@
 #pragma once
 
-// The six column converters between stored values and program values. Reading is
+// The column converters between stored values and program values. Reading is
 // lenient: stored JSON that is empty, malformed or of the wrong shape gives an empty or
 // missing value, never an error. Writing always gives compact JSON.
 

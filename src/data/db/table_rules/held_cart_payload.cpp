@@ -2,7 +2,7 @@
 
 #include "core/errors.h"
 #include "data/db/converters.h"
-#include "data/db/table_writes.h"
+#include "data/db/table_access.h"
 
 namespace tarlex {
 
@@ -19,7 +19,7 @@ HeldCart readCart(const HeldCartsTable& table, const ResultRow& values)
 std::vector<HeldCart> readCarts(Database& db, const QString& tail, const std::vector<SqlValue>& args)
 {
     const HeldCartsTable table;
-    Statement s = db.prepare(table_writes::selectAllSql(table) + QLatin1Char(' ') + tail);
+    Statement s = db.prepare(table_access::selectAllSql(table) + QLatin1Char(' ') + tail);
     s.bindAll(args);
     std::vector<HeldCart> carts;
     while (s.step())

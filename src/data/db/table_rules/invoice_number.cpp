@@ -3,7 +3,7 @@
 #include "core/money/checked_math.h"
 #include "core/sale/invoice_number.h"
 #include "data/db/generated/local_tables.g.h"
-#include "data/db/table_writes.h"
+#include "data/db/table_access.h"
 
 #include <charconv>
 

@@ -10,7 +10,7 @@
 
 namespace tarlex {
 
-// All 21 keys in column order, optional fields as null.
+// All keys in column order, optional fields as null.
 JsonMap orderItemSnapshot(const OrderItemRow& item);
 
 // The line a snapshot holds. The empty snapshot (the column default "{}") holds nothing

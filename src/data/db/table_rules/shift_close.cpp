@@ -2,7 +2,7 @@
 
 #include "core/money/checked_math.h"
 #include "data/db/generated/shift_tables.g.h"
-#include "data/db/table_writes.h"
+#include "data/db/table_access.h"
 
 namespace tarlex {
 

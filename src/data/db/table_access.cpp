@@ -1,11 +1,11 @@
-#include "data/db/table_writes.h"
+#include "data/db/table_access.h"
 
 #include "data/db/db_errors.h"
 #include "data/db/generated/schema_catalog.g.h"
 
 #include <QStringList>
 
-namespace tarlex::table_writes {
+namespace tarlex::table_access {
 
 namespace {
 
@@ -137,4 +137,4 @@ QString selectAllSql(const TableInfo& table)
         + quoted(table.tableName());
 }
 
-} // namespace tarlex::table_writes
+} // namespace tarlex::table_access
