@@ -1,5 +1,7 @@
 #include "core/localized_text.h"
 
+#include <nlohmann/json.hpp>
+
 namespace tarlex {
 
 const QString* localizedEntry(const LocalizedText& text, const QString& code)
