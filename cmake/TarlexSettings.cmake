@@ -6,6 +6,8 @@ set(CMAKE_CXX_STANDARD_REQUIRED ON)
 set(CMAKE_CXX_EXTENSIONS OFF)
 set(CMAKE_EXPORT_COMPILE_COMMANDS ON)
 
+include(GoogleTest)
+
 add_library(tarlex_settings INTERFACE)
 target_compile_options(tarlex_settings INTERFACE
     -Wall -Wextra -Wpedantic -Wold-style-cast -Woverloaded-virtual -Wnon-virtual-dtor
@@ -17,12 +19,45 @@ target_compile_definitions(tarlex_settings INTERFACE
     QT_NO_NARROWING_CONVERSIONS_IN_CONNECT
     QT_NO_KEYWORDS)
 
-# tarlex_layer(<target> DIRS <folder>... [PUBLIC_LIBS ...] [PRIVATE_LIBS ...] [EXTRA_SOURCES ...])
+option(TARLEX_PCH "Precompile the common Qt Core, standard library and JSON headers per target" ON)
+option(TARLEX_UNITY "Compile the sources of the layers that allow it in unity batches" ON)
+
+# Headers nearly every source of a layer pulls in; precompiled once per target. Widgets
+# stay out: the layers that use them add <QWidget> themselves.
+set(TARLEX_PCH_HEADERS
+    <QByteArray> <QDateTime> <QHash> <QList> <QObject> <QRegularExpression> <QString> <QStringList> <QVariant>
+    <algorithm> <cstdint> <functional> <map> <memory> <optional> <set> <string> <utility> <vector>
+    <nlohmann/json.hpp>)
+
+# tarlex_use_pch(<target> [<header>...]): the common headers plus the given ones.
+# ccache only caches sources compiled against a precompiled header when g++ is told to
+# leave the "#pragma GCC pch_preprocess" marker in its preprocessed output, and when its
+# sloppiness allows pch_defines and time_macros (set by the launcher in CMakeLists.txt).
+function(tarlex_use_pch target)
+    if(NOT TARLEX_PCH)
+        return()
+    endif()
+    target_precompile_headers(${target} PRIVATE ${TARLEX_PCH_HEADERS} ${ARGN})
+    target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-fpch-preprocess>)
+endfunction()
+
+# tarlex_unity(<target> <batch size>): compiles the target's sources in unity batches.
+# Sources whose file-local helpers clash with a neighbour's are kept out with the source
+# property SKIP_UNITY_BUILD_INCLUSION.
+function(tarlex_unity target batch_size)
+    if(TARLEX_UNITY)
+        set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${batch_size})
+    endif()
+endfunction()
+
+# tarlex_layer(<target> DIRS <folder>... [PUBLIC_LIBS ...] [PRIVATE_LIBS ...] [EXTRA_SOURCES ...]
+#              [PCH <header>...] [UNITY_BATCH <n>])
 # Every .cpp below the folders becomes part of the layer's static library; headers are
 # included as "<layer>/<path>.h" from src/. A layer without code yet is an INTERFACE
-# target, so that the layers above can already link it.
+# target, so that the layers above can already link it. A library goes PUBLIC only when
+# the layer's headers include its headers; UNITY_BATCH turns on unity batches of that size.
 function(tarlex_layer target)
-    cmake_parse_arguments(ARG "" "" "DIRS;PUBLIC_LIBS;PRIVATE_LIBS;EXTRA_SOURCES" ${ARGN})
+    cmake_parse_arguments(ARG "" "UNITY_BATCH" "DIRS;PUBLIC_LIBS;PRIVATE_LIBS;EXTRA_SOURCES;PCH" ${ARGN})
     set(sources)
     foreach(dir IN LISTS ARG_DIRS)
         file(GLOB_RECURSE found CONFIGURE_DEPENDS "${dir}/*.cpp" "${dir}/*.h")
@@ -33,6 +68,10 @@ function(tarlex_layer target)
         add_library(${target} STATIC ${sources})
         target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}/src")
         target_link_libraries(${target} PUBLIC tarlex_settings ${ARG_PUBLIC_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
+        tarlex_use_pch(${target} ${ARG_PCH})
+        if(ARG_UNITY_BATCH)
+            tarlex_unity(${target} ${ARG_UNITY_BATCH})
+        endif()
     else()
         add_library(${target} INTERFACE)
         target_include_directories(${target} INTERFACE "${PROJECT_SOURCE_DIR}/src")
@@ -40,12 +79,13 @@ function(tarlex_layer target)
     endif()
 endfunction()
 
-# tarlex_test(<target> DIR <folder> LIBS ... [GUI])
+# tarlex_test(<target> DIR <folder> LIBS ... [GUI] [UNITY_BATCH <n>])
 # One GoogleTest executable per layer, with the shared main() (a QCoreApplication, or a
-# QApplication for GUI tests); ctest runs it as one test. A folder without tests yet adds
-# nothing.
+# QApplication for GUI tests). ctest lists each test case on its own: the cases are read
+# from the executable when ctest runs (not at build time, so a build never starts a
+# QApplication), with the offscreen platform. A folder without tests yet adds nothing.
 function(tarlex_test target)
-    cmake_parse_arguments(ARG "GUI" "DIR" "LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "GUI" "DIR;UNITY_BATCH" "LIBS" ${ARGN})
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${ARG_DIR}/*.cpp" "${ARG_DIR}/*.h")
     if(NOT sources)
         return()
@@ -53,11 +93,18 @@ function(tarlex_test target)
     add_executable(${target} ${sources} "${PROJECT_SOURCE_DIR}/tests/support/qt_test_main.cpp")
     target_link_libraries(${target} PRIVATE tarlex_settings tarlex_test_support ${ARG_LIBS}
         GTest::gtest GTest::gmock)
+    set(pch_extra <gtest/gtest.h>)
     if(ARG_GUI)
         target_compile_definitions(${target} PRIVATE TARLEX_TEST_GUI)
         target_link_libraries(${target} PRIVATE Qt6::Widgets)
+        list(APPEND pch_extra <QWidget>)
     endif()
-    add_test(NAME ${target} COMMAND ${target})
-    set_tests_properties(${target} PROPERTIES
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TARLEX_TEST_OUTPUT=${CMAKE_BINARY_DIR}/test-output")
+    tarlex_use_pch(${target} ${pch_extra})
+    if(ARG_UNITY_BATCH)
+        tarlex_unity(${target} ${ARG_UNITY_BATCH})
+    endif()
+    gtest_discover_tests(${target}
+        DISCOVERY_MODE PRE_TEST
+        DISCOVERY_TIMEOUT 60
+        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TARLEX_TEST_OUTPUT=${CMAKE_BINARY_DIR}/test-output")
 endfunction()

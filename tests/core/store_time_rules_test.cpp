@@ -6,6 +6,8 @@
 #include "core/errors.h"
 #include "core/restaurant/table_time.h"
 
+#include <nlohmann/json.hpp>
+
 #include <gtest/gtest.h>
 
 namespace tarlex {

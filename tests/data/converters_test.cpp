@@ -4,6 +4,8 @@
 
 #include <QTimeZone>
 
+#include <nlohmann/json.hpp>
+
 #include <gtest/gtest.h>
 
 using namespace tarlex;

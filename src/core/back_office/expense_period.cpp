@@ -7,6 +7,8 @@
 
 #include <QRegularExpression>
 
+#include <nlohmann/json.hpp>
+
 #include <cmath>
 
 namespace tarlex::expense_period {

@@ -5,6 +5,8 @@
 
 #include <QStringList>
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 
 namespace tarlex {

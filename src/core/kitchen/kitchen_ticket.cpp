@@ -1,5 +1,7 @@
 #include "core/kitchen/kitchen_ticket.h"
 
+#include <nlohmann/json.hpp>
+
 namespace tarlex {
 
 nlohmann::ordered_json KitchenLine::toJson() const

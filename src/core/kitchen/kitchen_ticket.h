@@ -2,7 +2,7 @@
 
 #include "core/i18n_field.h"
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <optional>
 #include <vector>

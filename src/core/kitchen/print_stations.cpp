@@ -4,6 +4,8 @@
 
 #include <QRegularExpression>
 
+#include <nlohmann/json.hpp>
+
 namespace tarlex {
 
 namespace {

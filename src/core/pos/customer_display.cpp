@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QRegularExpression>
 
+#include <nlohmann/json.hpp>
+
 namespace tarlex {
 
 namespace {

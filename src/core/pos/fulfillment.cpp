@@ -5,6 +5,8 @@
 #include <QHash>
 #include <QStringList>
 
+#include <nlohmann/json.hpp>
+
 namespace tarlex {
 
 namespace {

@@ -1,5 +1,7 @@
 #include "core/profiles/business_profile.h"
 
+#include <nlohmann/json.hpp>
+
 namespace tarlex {
 
 QString posLayoutName(PosLayout layout)

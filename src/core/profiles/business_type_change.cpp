@@ -3,6 +3,8 @@
 #include "core/js_string.h"
 #include "core/profiles/business_profiles.h"
 
+#include <nlohmann/json.hpp>
+
 #include <set>
 
 namespace tarlex {

@@ -5,7 +5,7 @@
 #include <QString>
 #include <QUrl>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <functional>
 #include <optional>

@@ -2,6 +2,8 @@
 
 #include "data/db/db_errors.h"
 
+#include <nlohmann/json.hpp>
+
 namespace tarlex {
 
 using nlohmann::ordered_json;

@@ -3,6 +3,8 @@
 #include "core/back_office/payroll.h"
 #include "core/errors.h"
 
+#include <nlohmann/json.hpp>
+
 #include <gtest/gtest.h>
 
 namespace tarlex {

@@ -1,6 +1,8 @@
 #include "core/kitchen/kitchen_ticket.h"
 #include "core/kitchen/print_stations.h"
 
+#include <nlohmann/json.hpp>
+
 #include <gtest/gtest.h>
 
 namespace tarlex {

@@ -1,5 +1,7 @@
 #include "core/pos/customer_display.h"
 
+#include <nlohmann/json.hpp>
+
 #include <gtest/gtest.h>
 
 namespace tarlex {

@@ -2,6 +2,8 @@
 #include "core/pos/fulfillment.h"
 #include "core/pos/weight_barcode.h"
 
+#include <nlohmann/json.hpp>
+
 #include <gtest/gtest.h>
 
 namespace tarlex {

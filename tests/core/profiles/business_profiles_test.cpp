@@ -6,6 +6,8 @@
 
 #include <QRegularExpression>
 
+#include <nlohmann/json.hpp>
+
 #include <set>
 
 namespace tarlex {

@@ -6,6 +6,8 @@
 
 #include <QUrlQuery>
 
+#include <nlohmann/json.hpp>
+
 namespace tarlex {
 namespace {
 

@@ -3,6 +3,8 @@
 #include "core/money/checked_math.h"
 #include "data/db/converters.h"
 
+#include <nlohmann/json.hpp>
+
 namespace tarlex {
 
 namespace {
