@@ -138,7 +138,8 @@ def header(group, tables):
     out = [generated_by(group), '#pragma once', '',
            '#include "data/db/column_values.h"', '#include "data/db/result_row.h"', '#include "data/db/table_info.h"',
            '#include "data/db/value.h"', '', '#include <QDateTime>', '#include <QString>', '',
-           '#include <optional>', '', 'namespace tarlex {', '']
+           # Rows hold JSON columns by value, so they need the complete JSON type.
+           '#include <nlohmann/json.hpp>', '', '#include <optional>', '', 'namespace tarlex {', '']
     for t in tables:
         check_field_names(t)
         for emit in HEADER_MEMBERS:
