@@ -135,4 +135,29 @@ QString buildProductSearch(const LocalizedText& names, const std::optional<QStri
     return normalizeSearch(pieces.join(u' '));
 }
 
+std::vector<QString> searchTokens(const QString& text)
+{
+    std::vector<QString> tokens;
+    for (const QString& piece : normalizeSearch(text).split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        tokens.push_back(piece);
+    return tokens;
+}
+
+QString buildCustomerSearch(const QString& name, const std::optional<QString>& phone)
+{
+    QStringList parts { name };
+    if (phone) {
+        QString digits;
+        for (const QChar c : normalizeSearch(*phone)) {
+            if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+                digits += c;
+        }
+        parts << *phone << digits;
+        if (digits.startsWith(QLatin1String("964")) && digits.size() > 3)
+            parts << QLatin1Char('0') + digits.mid(3);
+    }
+    // An empty part leaves a doubled blank, which the normalisation collapses.
+    return normalizeSearch(parts.join(QLatin1Char(' ')));
+}
+
 } // namespace tarlex

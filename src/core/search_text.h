@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 namespace tarlex {
 
@@ -18,5 +19,12 @@ QString normalizeSearch(const QString& text);
 // ingredient (when not blank), joined by single spaces and normalised.
 QString buildProductSearch(const LocalizedText& names, const std::optional<QString>& activeIngredient,
     const std::optional<QString>& barcode, const std::optional<QString>& sku = std::nullopt);
+
+// The words of a search query: its search form split at spaces, empty pieces dropped.
+std::vector<QString> searchTokens(const QString& text);
+
+// The search text of a customer: name, phone as written, the phone's digits and, for a
+// number beginning with 964, its national form with a leading 0.
+QString buildCustomerSearch(const QString& name, const std::optional<QString>& phone);
 
 } // namespace tarlex

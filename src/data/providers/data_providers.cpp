@@ -1,0 +1,41 @@
+#include "data/providers/data_providers.h"
+
+namespace tarlex {
+
+const state::Provider<QString> databasePathProvider(
+    [](state::Ref&) { return AppDatabase::defaultPath(); }, { .name = "databasePathProvider" });
+
+const state::Provider<std::shared_ptr<AppDatabase>> appDatabaseProvider(
+    [](state::Ref& ref) { return std::shared_ptr<AppDatabase>(AppDatabase::open(ref.watch(databasePathProvider))); },
+    { .name = "appDatabaseProvider" });
+
+const state::Provider<std::shared_ptr<AppClock>> appClockProvider(
+    [](state::Ref&) { return std::make_shared<AppClock>(); }, { .name = "appClockProvider" });
+
+const state::Provider<std::shared_ptr<SessionActor>> sessionActorProvider(
+    [](state::Ref&) { return std::make_shared<SessionActor>(); }, { .name = "sessionActorProvider" });
+
+const state::Provider<std::shared_ptr<OutboxDao>> outboxDaoProvider(
+    [](state::Ref& ref) {
+        std::shared_ptr<AppDatabase> db = ref.watch(appDatabaseProvider);
+        std::shared_ptr<SessionActor> actor = ref.watch(sessionActorProvider);
+        std::shared_ptr<AppClock> clock = ref.watch(appClockProvider);
+        // The DAO holds references; its deleter keeps what they point at alive with it.
+        OutboxDao* dao = new OutboxDao(*db, *actor, *clock);
+        return std::shared_ptr<OutboxDao>(dao, [db, actor, clock](OutboxDao* p) { delete p; });
+    },
+    { .name = "outboxDaoProvider" });
+
+const state::StreamProvider<int64_t> pendingOutboxCountProvider(
+    [](state::Ref& ref, state::StreamSink<int64_t> sink) {
+        std::shared_ptr<OutboxDao> outbox = ref.watch(outboxDaoProvider);
+        std::shared_ptr<WatchedQuery<int64_t>> watch
+            = outbox->watchPending([sink](const int64_t& count) { sink.add(count); });
+        ref.onDispose([watch, outbox]() mutable {
+            watch.reset();
+            outbox.reset();
+        });
+    },
+    { .name = "pendingOutboxCountProvider" });
+
+} // namespace tarlex

@@ -1,0 +1,31 @@
+#pragma once
+
+// The data layer's long-lived objects, made once on first use and kept until the state
+// container is disposed: the database, the clock, the session actor, the outbox and the
+// count of changes still to be pushed. Nothing invalidates them, so a user of one never
+// sees another database or clock. Repositories get their providers here as they land.
+
+#include "core/state/async_provider.h"
+#include "core/state/provider.h"
+#include "core/time/app_clock.h"
+#include "data/db/app_database.h"
+#include "data/sync/outbox_dao.h"
+#include "data/sync/session_actor.h"
+
+#include <memory>
+
+namespace tarlex {
+
+// The database file; "tarlex.sqlite" in the application's data directory (tests override it).
+extern const state::Provider<QString> databasePathProvider;
+// The one database; closed when the container is disposed (once the last user lets go).
+extern const state::Provider<std::shared_ptr<AppDatabase>> appDatabaseProvider;
+// The one corrected clock: the system clock and a stopwatch started at creation, no offset.
+extern const state::Provider<std::shared_ptr<AppClock>> appClockProvider;
+// Who the outbox marks changes for; set by unlock, cleared by a session reset.
+extern const state::Provider<std::shared_ptr<SessionActor>> sessionActorProvider;
+extern const state::Provider<std::shared_ptr<OutboxDao>> outboxDaoProvider;
+// The number of outbox rows waiting to be pushed (not rejected), after every outbox change.
+extern const state::StreamProvider<int64_t> pendingOutboxCountProvider;
+
+} // namespace tarlex

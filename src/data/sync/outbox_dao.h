@@ -1,0 +1,92 @@
+#pragma once
+
+#include "core/time/clock.h"
+#include "data/db/app_database.h"
+#include "data/db/watched_query.h"
+#include "data/sync/session_actor.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <memory>
+#include <optional>
+#include <set>
+#include <utility>
+#include <vector>
+
+namespace tarlex {
+
+// The rows claimed for one push, in queue order, all of one actor.
+struct OutboxBatch {
+    QString batchId;
+    std::vector<OutboxRow> rows;
+    std::optional<QString> actorUserId;
+
+    // Kind -> entity ids of the batch's rows of that kind (row order), kinds in order of
+    // first appearance.
+    std::vector<std::pair<QString, std::vector<QString>>> idsByKind() const;
+};
+
+using KindCounts = std::vector<std::pair<QString, int64_t>>;
+
+// The outbox: one row per entity that changed here and still has to reach the cloud
+// service, no payload (the packager reads the entity's current rows). Repositories mark
+// inside their own write transaction, so that an entity and its mark commit or roll back
+// together; every operation that reads before it writes runs in one transaction (joining
+// the caller's). Database errors are not caught.
+class OutboxDao {
+public:
+    // `actor` and `clock` must outlive the DAO; the clock stamps rows marked without a time.
+    OutboxDao(AppDatabase& database, const SessionActor& actor, const Clock& clock);
+
+    // Queues the entity, or refreshes its row: a rejected row waits again, a row in flight
+    // is flagged to be sent again. An entity keeps its first place in the queue.
+    void markDirty(const QString& kind, const QString& entityId, std::optional<QDateTime> at = std::nullopt);
+    // Queues every category, brand and product (soft-deleted ones too) that has no row yet.
+    void markCatalogDirty();
+
+    // The batch in flight, whole; else a new batch of at most `limit` waiting rows. None when
+    // nothing can be batched.
+    std::optional<OutboxBatch> pendingForBatch(int limit);
+    int64_t recordFailure(const QString& batchId, const QString& error);
+    int64_t batchAttempts(const QString& batchId);
+    // Puts the batch's rows back in the queue and drops its frozen body (after keeping its
+    // table-round records).
+    int64_t releaseBatch(const QString& batchId);
+    // Keeps the table-round records of the batch's frozen body (those in `roundIds`, or all)
+    // under their own keys; a record kept earlier is never overwritten.
+    void rememberRounds(const QString& batchId, const std::optional<std::set<QString>>& roundIds = std::nullopt);
+    // Rows refused for a missing reference become claimable again, at most 100 attempts.
+    int64_t retryMissingRefs();
+    int64_t updateRow(int64_t rowId, const OutboxCompanion& changes);
+
+    // Rejected rows (a rejection reason set) and pending rows (none), with watched forms that
+    // emit at once and after every committed change of the outbox.
+    std::vector<OutboxRow> rejected();
+    int64_t countRejected();
+    int64_t countPending();
+    KindCounts pendingByKind();
+    template <class T> using Watch = std::unique_ptr<WatchedQuery<T>>;
+    Watch<std::vector<OutboxRow>> watchRejected(std::function<void(const std::vector<OutboxRow>&)> listener);
+    Watch<int64_t> watchRejectedCount(std::function<void(const int64_t&)> listener);
+    Watch<int64_t> watchPending(std::function<void(const int64_t&)> listener);
+    Watch<KindCounts> watchPendingByKind(std::function<void(const KindCounts&)> listener);
+
+    int64_t retryRejected(int64_t rowId);
+    int64_t retryAllRejected();
+    // Drops the row from the queue, with the sync markers that stood for it. A ledger entry
+    // or stock movement stays: deleting it would leave debt or stock different from the
+    // sales it came from; it stays on this device only (a stock movement as never accepted,
+    // so that a pull does not take it for part of the server's stock).
+    void dismissRejected(int64_t rowId);
+
+private:
+    std::optional<QString> actorFor(const QString& kind, const QString& entityId) const;
+    std::optional<OutboxRow> rowOf(const QString& kind, const QString& entityId);
+
+    AppDatabase& m_app;
+    const SessionActor& m_actor;
+    const Clock& m_clock;
+};
+
+} // namespace tarlex

@@ -1,0 +1,69 @@
+#include "core/state/provider_container.h"
+#include "data/providers/data_providers.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace tarlex;
+using namespace tarlex::state;
+
+namespace {
+
+class DataProviders : public ::testing::Test {
+protected:
+    std::unique_ptr<ProviderContainer> makeContainer()
+    {
+        return std::make_unique<ProviderContainer>(
+            std::vector<Override> { databasePathProvider.overrideWithValue(dir.filePath(QStringLiteral("t.sqlite"))) },
+            ContainerOptions { .scheduler = [](std::function<void()>) {} });
+    }
+    QTemporaryDir dir;
+};
+
+TEST_F(DataProviders, OneDatabaseAndOneClockLiveAsLongAsTheContainer)
+{
+    auto container = makeContainer();
+    const std::shared_ptr<AppDatabase> db = container->read(appDatabaseProvider);
+    EXPECT_EQ(container->read(appDatabaseProvider), db);
+    const std::shared_ptr<AppClock> clock = container->read(appClockProvider);
+    EXPECT_EQ(container->read(appClockProvider), clock);
+    EXPECT_EQ(clock->offsetMs(), 0);
+    EXPECT_FALSE(clock->hasServerTime());
+    EXPECT_EQ(container->read(outboxDaoProvider), container->read(outboxDaoProvider));
+
+    std::weak_ptr<AppDatabase> watched = db;
+    // The DAO keeps the database open until the container lets go of it.
+    container->read(outboxDaoProvider)->markDirty(QStringLiteral("customers"), QStringLiteral("c1"));
+    container.reset();
+    EXPECT_FALSE(watched.expired()); // this test still holds it
+}
+
+TEST_F(DataProviders, DisposingTheContainerClosesTheDatabase)
+{
+    auto container = makeContainer();
+    std::weak_ptr<AppDatabase> db = container->read(appDatabaseProvider);
+    container->read(outboxDaoProvider);
+    EXPECT_FALSE(db.expired());
+    container->dispose();
+    EXPECT_TRUE(db.expired());
+}
+
+TEST_F(DataProviders, ThePendingCountFollowsTheOutbox)
+{
+    auto container = makeContainer();
+    std::vector<int64_t> seen;
+    Subscription sub = container->listen(
+        pendingOutboxCountProvider,
+        [&](const AsyncValue<int64_t>*, const AsyncValue<int64_t>& next) {
+            if (const int64_t* n = next.valueOrNull())
+                seen.push_back(*n);
+        },
+        ListenOptions { .fireImmediately = true });
+    std::shared_ptr<OutboxDao> outbox = container->read(outboxDaoProvider);
+    outbox->markDirty(QStringLiteral("customers"), QStringLiteral("c1"));
+    outbox->markDirty(QStringLiteral("orders"), QStringLiteral("o1"));
+    EXPECT_EQ(seen, (std::vector<int64_t> { 0, 1, 2 }));
+}
+
+} // namespace
