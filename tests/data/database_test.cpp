@@ -2,12 +2,14 @@
 
 #include "data/db/db_errors.h"
 #include "data/db/watched_query.h"
+#include "support/event_loop.h"
 
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 using namespace tarlex;
+using tarlex::test::drainEvents;
 
 namespace {
 
@@ -94,18 +96,23 @@ TEST_F(DatabaseLayer, WatchedQueryRerunsOnlyForItsTables)
             *m_db, { QStringLiteral("a") }, [&] { return count("a"); },
             [&](const int64_t& n) { results.push_back(n); });
         write("a", 1);
+        drainEvents();
         write("b", 1);
+        drainEvents();
         m_db->transaction([&] {
             write("a", 2);
             write("a", 3);
         });
+        drainEvents();
         EXPECT_THROW(m_db->transaction([&] {
             write("a", 4);
             throw std::runtime_error("x");
         }),
             std::runtime_error);
+        drainEvents();
     }
     write("a", 5); // the watch has ended
+    drainEvents();
     EXPECT_EQ(results, (std::vector<int64_t> { 0, 1, 3 }));
 }
 
@@ -135,6 +142,7 @@ TEST_F(DatabaseLayer, CancelledListenerHearsNothingAndOutlivingTheConnectionIsHa
     write("a", 2);
     EXPECT_EQ(results, std::vector<int64_t> { 2 });
     m_db.reset();
+    drainEvents(); // the watch's pending re-run is gone with the connection
     listening.cancel();
     watch.reset();
 }

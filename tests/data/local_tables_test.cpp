@@ -4,9 +4,11 @@
 #include "data/db/db_errors.h"
 #include "data/db/table_rules/held_cart_payload.h"
 #include "db_fixtures.h"
+#include "support/event_loop.h"
 
 using namespace tarlex;
 using namespace tarlex::testing;
+using tarlex::test::drainEvents;
 
 namespace {
 
@@ -160,13 +162,18 @@ TEST_F(LocalTables, WatchersHearOfParkedAndTakenCarts)
     auto list = watchHeldCarts(db(), [&](const std::vector<HeldCart>& carts) { sizes.push_back(carts.size()); });
     auto count = watchHeldCartCount(db(), [&](const int64_t& n) { counts.push_back(n); });
     parkHeldCart(db(), QStringLiteral("h1"), std::nullopt, std::nullopt, cart("Rawa"), at());
+    drainEvents();
     parkHeldCart(db(), QStringLiteral("h2"), std::nullopt, std::nullopt, cart("Dilan"), at(1));
+    drainEvents();
     takeHeldCart(db(), QStringLiteral("h1"));
+    drainEvents();
     insert(db(), app().kvEntries(), KvEntriesCompanion::insert(QStringLiteral("k"), QStringLiteral("v")));
+    drainEvents();
     EXPECT_EQ(sizes, (std::vector<size_t> { 0, 1, 2, 1 }));
     EXPECT_EQ(counts, (std::vector<int64_t> { 0, 1, 2, 1 }));
     list.reset();
     parkHeldCart(db(), QStringLiteral("h3"), std::nullopt, std::nullopt, cart("Aso"), at(2));
+    drainEvents();
     EXPECT_EQ(sizes.size(), 4u);
     EXPECT_EQ(counts.back(), 2);
 }

@@ -1,4 +1,5 @@
 #include "db_fixtures.h"
+#include "support/event_loop.h"
 
 #include "data/db/app_database.h"
 #include "data/db/column_sql.h"
@@ -9,6 +10,7 @@
 
 using namespace tarlex;
 using namespace tarlex::testing;
+using tarlex::test::drainEvents;
 
 namespace {
 
@@ -378,10 +380,14 @@ TEST_F(TableTypes, WatchedRowsFollowCommittedWrites)
         insert(m_db, m_app->terminals(), TerminalsCompanion::insert(QStringLiteral("t2"), QStringLiteral("B")));
         insert(m_db, m_app->terminals(), TerminalsCompanion::insert(QStringLiteral("t1"), QStringLiteral("A")));
     });
+    drainEvents();
     insertBareStore(); // another table: no re-run
+    drainEvents();
     update(m_db, m_app->terminals(), TerminalsCompanion { .name = QStringLiteral("Z") }, QStringLiteral("id = ?"),
         { QStringLiteral("nobody") }); // changes no row: no re-run
+    drainEvents();
     remove(m_db, m_app->terminals(), QStringLiteral("id = ?"), { QStringLiteral("t2") });
+    drainEvents();
     EXPECT_EQ(seen,
         (std::vector<std::vector<QString>> {
             {}, { QStringLiteral("t1"), QStringLiteral("t2") }, { QStringLiteral("t1") } }));

@@ -196,6 +196,9 @@ public:
         detail::sendToChannel(m_channel, AsyncValue<T>::error(detail::asyncError(m_channel, std::move(error))));
     }
     void addError(const std::string& message) const { addError(std::make_exception_ptr(std::runtime_error(message))); }
+    /// A new value is on its way: loading again, with the last value (or error) kept, so a
+    /// screen keeps showing it (isRefreshing()).
+    void markLoading() const { detail::sendToChannel(m_channel, AsyncValue<T>::loading()); }
     bool isActive() const { return !m_channel.expired(); }
 
 private:

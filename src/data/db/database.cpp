@@ -1,6 +1,7 @@
 #include "data/db/database.h"
 
 #include "data/db/db_errors.h"
+#include "data/db/watch_hub.h"
 
 #include <sqlite3.h>
 
@@ -8,9 +9,19 @@ namespace tarlex {
 
 std::unique_ptr<Database> Database::open(const QString& path)
 {
+    return openWith(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+}
+
+std::unique_ptr<Database> Database::openReadOnly(const QString& path)
+{
+    return openWith(path, SQLITE_OPEN_READONLY);
+}
+
+std::unique_ptr<Database> Database::openWith(const QString& path, int flags)
+{
     sqlite3* db = nullptr;
     const QByteArray file = path.toUtf8();
-    const int rc = sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    const int rc = sqlite3_open_v2(file.constData(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
         const QString message = QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
         sqlite3_close(db);
@@ -29,6 +40,7 @@ Database::Database(sqlite3* db, QString path)
 
 Database::~Database()
 {
+    m_watches.reset(); // its workers read this file and its listener is ours
     for (auto& [sql, cached] : m_cache)
         sqlite3_finalize(cached.stmt);
     sqlite3_close(m_db);
@@ -178,6 +190,13 @@ Subscription Database::addChangeListener(ChangeListener listener)
             alive->byId.erase(id);
         }
     });
+}
+
+WatchHub& Database::watches()
+{
+    if (!m_watches)
+        m_watches = std::make_unique<WatchHub>(*this);
+    return *m_watches;
 }
 
 void Database::notify(TableSet tables)

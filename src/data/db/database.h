@@ -21,6 +21,8 @@ struct sqlite3_stmt;
 
 namespace tarlex {
 
+class WatchHub;
+
 using TableSet = std::set<QString>;
 
 // One SQLite connection: prepared-statement cache, nested transactions and the
@@ -31,6 +33,8 @@ class Database {
 public:
     // Opens (creating when missing) the file; ":memory:" gives a private in-memory database.
     static std::unique_ptr<Database> open(const QString& path);
+    // Opens an existing file for reading only (the worker connections of heavy watched reads).
+    static std::unique_ptr<Database> openReadOnly(const QString& path);
     ~Database();
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
@@ -62,10 +66,16 @@ public:
     void markWritten(const QString& table);
     void markWritten(const TableSet& tables);
 
-    // Listeners get the set of tables written by each committed write or transaction, until
-    // the subscription ends (harmless after the connection is gone).
+    // Listeners get the set of tables written by each committed write or transaction, at
+    // once inside the commit, until the subscription ends (harmless after the connection is
+    // gone). Readers that re-run on changes use `watches()`, which waits for the end of the
+    // event-loop turn, so that the writer does not wait for them.
     using ChangeListener = std::function<void(const TableSet&)>;
     [[nodiscard]] Subscription addChangeListener(ChangeListener listener);
+
+    // The watched reads of this connection: coalesced change notices, reads on worker
+    // threads. Made on first use, on the connection's thread.
+    WatchHub& watches();
 
     [[noreturn]] void throwError(int code) const;
 
@@ -73,6 +83,7 @@ private:
     friend class Statement;
     friend class Transaction;
     Database(sqlite3* db, QString path);
+    static std::unique_ptr<Database> openWith(const QString& path, int flags);
     void begin();
     TableSet commit(); // the tables to announce, after the outermost commit
     void rollback();
@@ -98,6 +109,7 @@ private:
     std::shared_ptr<ChangeListeners> m_listeners = std::make_shared<ChangeListeners>();
     bool m_notifying = false;
     TableSet m_pendingNotification;
+    std::unique_ptr<WatchHub> m_watches;
 };
 
 // A LIKE pattern that matches `text` literally, for use with ESCAPE '\\'.

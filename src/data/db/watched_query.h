@@ -1,41 +1,144 @@
 #pragma once
 
-#include "data/db/database.h"
+#include "core/errors.h"
+#include "data/db/watch_hub.h"
 
 #include <functional>
+#include <mutex>
+#include <optional>
+#include <type_traits>
 
 namespace tarlex {
 
-// A query that re-runs whenever a committed write touched one of the tables it reads, and
-// hands each result to its listener. It runs once when made; it stops when destroyed
-// (also after the connection is gone).
+// What a watched read does beside handing results to its listener.
+struct WatchOptions {
+    ReadWeight weight = ReadWeight::light;
+    // Changes arrived and a re-run is due; the listener's last result is out of date until
+    // the next one (heavy reads only: a light read re-runs at once).
+    std::function<void()> onPending = {};
+    // A run failed; the listener keeps its last result. Without it the failure is logged.
+    std::function<void(std::exception_ptr)> onError = {};
+};
+
+// A query that re-runs after every event-loop turn whose committed writes touched one of
+// the tables it reads, and hands each result to its listener on the connection's thread.
+//
+// A light query runs once when made (its failure is thrown to the maker) and then at the end
+// of each turn that wrote its tables. A heavy one takes the connection it is to read from
+// (`T(Database&)`): it runs on a worker's connection, and its first result arrives through
+// the event loop, too. It stops when destroyed, also while a run is under way (that result
+// is dropped) and after the connection is gone.
 template <class T> class WatchedQuery {
 public:
-    WatchedQuery(Database& db, TableSet tables, std::function<T()> query, std::function<void(const T&)> listener)
-        : m_tables(std::move(tables))
-        , m_query(std::move(query))
-        , m_listener(std::move(listener))
+    using Listener = std::function<void(const T&)>;
+
+    // `query` is `T(Database&)`, or `T()` for a light query that reads `db` itself.
+    template <class Query>
+    WatchedQuery(Database& db, TableSet tables, Query query, Listener listener, WatchOptions options = {})
+        : m_entry(std::make_shared<Entry>(
+            std::move(tables), bindQuery(std::move(query), options), std::move(listener), std::move(options)))
     {
-        m_subscription = db.addChangeListener([this](const TableSet& written) {
-            for (const auto& t : written) {
-                if (m_tables.count(t)) {
-                    refresh();
-                    return;
-                }
-            }
-        });
-        refresh();
+        const bool light = m_entry->weight() == ReadWeight::light;
+        if (light)
+            m_entry->deliverNow(m_entry->query(db));
+        m_hub = &db.watches();
+        m_hubLifetime = m_hub->lifetime();
+        m_subscription = m_hub->watch(m_entry, !light);
     }
+    ~WatchedQuery() = default;
     WatchedQuery(const WatchedQuery&) = delete;
     WatchedQuery& operator=(const WatchedQuery&) = delete;
 
-    void refresh() { m_listener(m_query()); }
+    // Runs the query again (a heavy one as soon as its run under way is done).
+    void refresh()
+    {
+        if (!m_hubLifetime.expired())
+            m_hub->request(m_entry);
+    }
 
 private:
-    TableSet m_tables;
-    std::function<T()> m_query;
-    std::function<void(const T&)> m_listener;
-    Subscription m_subscription; // last, so that it ends before the members its listener uses
+    using Query = std::function<T(Database&)>;
+
+    template <class F> static Query bindQuery(F query, const WatchOptions& options)
+    {
+        if constexpr (std::is_invocable_r_v<T, F&, Database&>) {
+            return Query(std::move(query));
+        } else {
+            static_assert(std::is_invocable_r_v<T, F&>, "a watched query is T(Database&) or T()");
+            // It reads the owner's connection, which only the owner's thread may use.
+            if (options.weight == ReadWeight::heavy)
+                throw StateError(
+                    QStringLiteral("Eine schwere beobachtete Abfrage liest die Verbindung, die sie erhält"));
+            return [query = std::move(query)](Database&) mutable { return query(); };
+        }
+    }
+
+    class Entry final : public detail::WatchEntry {
+    public:
+        Entry(TableSet tables, Query run, Listener listener, WatchOptions options)
+            : WatchEntry(std::move(tables), options.weight)
+            , query(std::move(run))
+            , m_listener(std::move(listener))
+            , m_options(std::move(options))
+        {
+        }
+
+        void runOn(Database& db) noexcept override
+        {
+            std::optional<T> result;
+            std::exception_ptr error;
+            try {
+                result.emplace(query(db));
+            } catch (...) {
+                error = std::current_exception();
+            }
+            const std::lock_guard lock(m_mutex);
+            m_result = std::move(result);
+            m_error = std::move(error);
+        }
+        void failWith(std::exception_ptr error) noexcept override
+        {
+            const std::lock_guard lock(m_mutex);
+            m_result.reset();
+            m_error = std::move(error);
+        }
+        void deliver() override
+        {
+            std::optional<T> result;
+            std::exception_ptr error;
+            {
+                const std::lock_guard lock(m_mutex);
+                result = std::exchange(m_result, std::nullopt);
+                error = std::exchange(m_error, nullptr);
+            }
+            if (result)
+                m_listener(*result);
+            else if (error && m_options.onError)
+                m_options.onError(error);
+            else if (error)
+                std::rethrow_exception(error);
+        }
+        void pending() override
+        {
+            if (weight() == ReadWeight::heavy && m_options.onPending)
+                m_options.onPending();
+        }
+        void deliverNow(const T& result) { m_listener(result); }
+
+        Query query;
+
+    private:
+        Listener m_listener;
+        WatchOptions m_options;
+        std::mutex m_mutex; // the result is written on a worker and taken on the owner's thread
+        std::optional<T> m_result;
+        std::exception_ptr m_error;
+    };
+
+    std::shared_ptr<Entry> m_entry;
+    WatchHub* m_hub = nullptr;
+    std::weak_ptr<const int> m_hubLifetime;
+    Subscription m_subscription; // last, so that the watch ends before the rest goes
 };
 
 } // namespace tarlex

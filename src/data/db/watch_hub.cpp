@@ -1,0 +1,308 @@
+#include "data/db/watch_hub.h"
+
+#include <QLoggingCategory>
+#include <QObject>
+
+#include <sqlite3.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace tarlex {
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcWatch, "tarlex.data.watch")
+
+// Two, so that one long scan does not hold up every other heavy read.
+constexpr int kReadWorkers = 2;
+// How many virtual-machine steps a worker's read runs between checks for a stop (a few
+// microseconds of work).
+constexpr int kProgressSteps = 1000;
+
+bool intersects(const TableSet& a, const TableSet& b)
+{
+    for (const QString& table : a) {
+        if (b.count(table))
+            return true;
+    }
+    return false;
+}
+
+// A listener's or a read's failure must not leave through the event loop (Qt does not
+// carry exceptions through it); it is logged and the other listeners still hear.
+template <class F> void runGuarded(const char* what, F&& work)
+{
+    try {
+        work();
+    } catch (const std::exception& error) {
+        qCWarning(lcWatch, "%s: %s", what, error.what());
+    } catch (...) {
+        qCWarning(lcWatch, "%s: unknown error", what);
+    }
+}
+
+} // namespace
+
+// Worker threads for heavy reads, each with a read-only connection of its own, opened on
+// first use on that thread. A job runs in one read transaction, so that a read made of
+// several statements sees one committed state.
+class ReadWorkers {
+public:
+    using Done = std::function<void(std::shared_ptr<detail::WatchEntry>)>;
+
+    ReadWorkers(QString path, int count, Done done)
+        : m_path(std::move(path))
+        , m_done(std::move(done))
+        , m_handles(static_cast<size_t>(count), nullptr)
+    {
+        for (int i = 0; i < count; ++i)
+            m_threads.emplace_back([this, i] { loop(static_cast<size_t>(i)); });
+    }
+
+    // Interrupts the reads under way and waits for the threads; queued reads are dropped.
+    ~ReadWorkers()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_stopping = true;
+            m_queue.clear();
+            for (sqlite3* handle : m_handles) {
+                if (handle)
+                    sqlite3_interrupt(handle);
+            }
+        }
+        // An interrupt reaches only statements already running; a read that starts a
+        // statement a moment later is stopped by the progress check.
+        m_cancelled.store(true);
+        m_wake.notify_all();
+        for (std::thread& thread : m_threads)
+            thread.join();
+    }
+
+    void submit(std::shared_ptr<detail::WatchEntry> entry)
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_queue.push_back(std::move(entry));
+        }
+        m_wake.notify_one();
+    }
+
+private:
+    void loop(size_t index)
+    {
+        std::unique_ptr<Database> db;
+        for (;;) {
+            std::shared_ptr<detail::WatchEntry> job;
+            {
+                std::unique_lock lock(m_mutex);
+                m_wake.wait(lock, [this] { return m_stopping || !m_queue.empty(); });
+                if (m_stopping)
+                    break;
+                job = std::move(m_queue.front());
+                m_queue.pop_front();
+            }
+            if (!db) {
+                try {
+                    db = Database::openReadOnly(m_path);
+                    sqlite3_progress_handler(db->handle(), kProgressSteps, &ReadWorkers::stopRequested, this);
+                    const std::lock_guard lock(m_mutex);
+                    m_handles[index] = db->handle();
+                } catch (...) {
+                    job->failWith(std::current_exception());
+                }
+            }
+            if (db)
+                runInSnapshot(*db, *job);
+            // The owner's thread takes the job back, so the last reference to a read (and
+            // what its listener holds) is never dropped here.
+            m_done(std::move(job));
+        }
+        const std::lock_guard lock(m_mutex);
+        m_handles[index] = nullptr;
+        db.reset();
+    }
+
+    static int stopRequested(void* workers)
+    {
+        return static_cast<ReadWorkers*>(workers)->m_cancelled.load(std::memory_order_relaxed) ? 1 : 0;
+    }
+
+    static void runInSnapshot(Database& db, detail::WatchEntry& job)
+    {
+        try {
+            db.execute(QStringLiteral("BEGIN DEFERRED"));
+        } catch (...) {
+            job.failWith(std::current_exception());
+            return;
+        }
+        job.runOn(db);
+        // A read transaction ends without effect; a failed COMMIT leaves nothing to undo.
+        sqlite3_exec(db.handle(), "COMMIT", nullptr, nullptr, nullptr);
+    }
+
+    QString m_path;
+    Done m_done;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::deque<std::shared_ptr<detail::WatchEntry>> m_queue;
+    bool m_stopping = false;
+    std::atomic<bool> m_cancelled { false };
+    std::vector<sqlite3*> m_handles; // each worker's connection while it is open
+    std::vector<std::thread> m_threads;
+};
+
+namespace detail {
+
+WatchEntry::WatchEntry(TableSet tables, ReadWeight weight)
+    : m_tables(std::move(tables))
+    , m_weight(weight)
+{
+}
+
+WatchEntry::~WatchEntry() = default;
+
+} // namespace detail
+
+WatchHub::WatchHub(Database& db)
+    : m_db(db)
+    , m_context(std::make_unique<QObject>())
+{
+    m_commits = m_db.addChangeListener([this](const TableSet& tables) { committed(tables); });
+}
+
+WatchHub::~WatchHub()
+{
+    // The workers go first: after this no result can be posted, and results already posted
+    // are dropped with the context.
+    m_workers.reset();
+    m_commits.cancel();
+    m_context.reset();
+}
+
+Subscription WatchHub::listen(TableSet tables, std::function<void(const TableSet&)> listener)
+{
+    const int id = m_nextListener++;
+    m_listeners.emplace(id, Listener { std::move(tables), std::move(listener) });
+    return Subscription([this, alive = std::weak_ptr<int>(m_alive), id] {
+        if (alive.lock())
+            m_listeners.erase(id);
+    });
+}
+
+Subscription WatchHub::watch(std::shared_ptr<detail::WatchEntry> entry, bool runNow)
+{
+    const std::weak_ptr<detail::WatchEntry> weak = entry;
+    Subscription listening = listen(entry->tables(), [this, weak](const TableSet&) {
+        const std::shared_ptr<detail::WatchEntry> woken = weak.lock();
+        if (!woken || woken->m_closed)
+            return;
+        if (woken->m_running) {
+            if (!woken->m_dirty) {
+                woken->m_dirty = true;
+                woken->pending();
+            }
+            return;
+        }
+        woken->pending();
+        start(woken);
+    });
+    if (runNow)
+        start(entry);
+    auto cancel = std::make_shared<Subscription>(std::move(listening));
+    return Subscription([entry, cancel] {
+        entry->m_closed = true;
+        cancel->cancel();
+    });
+}
+
+void WatchHub::request(const std::shared_ptr<detail::WatchEntry>& entry)
+{
+    if (entry->m_closed)
+        return;
+    if (entry->m_running)
+        entry->m_dirty = true;
+    else
+        start(entry);
+}
+
+bool WatchHub::readsOffThread()
+{
+    if (m_offThread < 0) {
+        const QString& path = m_db.path();
+        bool shared = !path.isEmpty() && path != QLatin1String(":memory:") && !path.startsWith(QLatin1String("file:"));
+        if (shared) {
+            Statement mode = m_db.prepare(QStringLiteral("PRAGMA journal_mode"));
+            shared = mode.step() && mode.text(0).compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0;
+        }
+        m_offThread = shared ? 1 : 0;
+    }
+    return m_offThread == 1;
+}
+
+void WatchHub::committed(const TableSet& tables)
+{
+    m_turnTables.insert(tables.begin(), tables.end());
+    if (m_flushQueued)
+        return;
+    m_flushQueued = true;
+    QMetaObject::invokeMethod(
+        m_context.get(), [this] { flush(); }, Qt::QueuedConnection);
+}
+
+void WatchHub::flush()
+{
+    m_flushQueued = false;
+    const TableSet written = std::move(m_turnTables);
+    m_turnTables.clear();
+    std::vector<int> ids;
+    ids.reserve(m_listeners.size());
+    for (const auto& [id, listener] : m_listeners)
+        ids.push_back(id);
+    for (const int id : ids) {
+        const auto it = m_listeners.find(id); // an earlier listener may have ended this one
+        if (it == m_listeners.end() || !intersects(it->second.tables, written))
+            continue;
+        const std::function<void(const TableSet&)> call = it->second.call;
+        runGuarded("change listener", [&] { call(written); });
+    }
+}
+
+void WatchHub::start(const std::shared_ptr<detail::WatchEntry>& entry)
+{
+    entry->m_running = true;
+    if (entry->weight() == ReadWeight::heavy && readsOffThread()) {
+        if (!m_workers) {
+            m_workers = std::make_unique<ReadWorkers>(
+                m_db.path(), kReadWorkers, [this](std::shared_ptr<detail::WatchEntry> done) {
+                    // From a worker thread; the hub outlives its workers, so `this` holds.
+                    QMetaObject::invokeMethod(
+                        m_context.get(), [this, done = std::move(done)] { finished(done); }, Qt::QueuedConnection);
+                });
+        }
+        m_workers->submit(entry);
+        return;
+    }
+    entry->runOn(m_db);
+    finished(entry);
+}
+
+void WatchHub::finished(const std::shared_ptr<detail::WatchEntry>& entry)
+{
+    entry->m_running = false;
+    if (entry->m_closed)
+        return;
+    runGuarded("watched read", [&] { entry->deliver(); });
+    // The listener may have ended the watch.
+    if (!entry->m_closed && entry->m_dirty) {
+        entry->m_dirty = false;
+        start(entry);
+    }
+}
+
+} // namespace tarlex
