@@ -1,5 +1,6 @@
 #include "core/state/provider_container.h"
 #include "data/providers/data_providers.h"
+#include "support/event_loop.h"
 
 #include <QTemporaryDir>
 
@@ -7,6 +8,7 @@
 
 using namespace tarlex;
 using namespace tarlex::state;
+using tarlex::test::drainEvents;
 
 namespace {
 
@@ -62,7 +64,9 @@ TEST_F(DataProviders, ThePendingCountFollowsTheOutbox)
         ListenOptions { .fireImmediately = true });
     std::shared_ptr<OutboxDao> outbox = container->read(outboxDaoProvider);
     outbox->markDirty(QStringLiteral("customers"), QStringLiteral("c1"));
+    drainEvents();
     outbox->markDirty(QStringLiteral("orders"), QStringLiteral("o1"));
+    drainEvents();
     EXPECT_EQ(seen, (std::vector<int64_t> { 0, 1, 2 }));
 }
 

@@ -1,11 +1,13 @@
 #include "data/sync/kv_keys.h"
 #include "data/sync/outbox_dao.h"
 #include "db_fixtures.h"
+#include "support/event_loop.h"
 #include "support/fake_clock.h"
 #include "table_fixture.h"
 
 using namespace tarlex;
 using namespace tarlex::testing;
+using tarlex::test::drainEvents;
 
 namespace {
 
@@ -337,6 +339,7 @@ TEST_F(OutboxTest, PendingAndRejectedCountsAndTheirWatches)
     ASSERT_TRUE(outbox().pendingForBatch(1)); // in flight still counts as pending
     reject("orders", "o2", "invalid");
     reject("customers", "c1", "split");
+    drainEvents();
     EXPECT_EQ(pending, 2);
     EXPECT_EQ(outbox().countPending(), 2);
     EXPECT_EQ(rejectedCount, 2);
@@ -352,9 +355,11 @@ TEST_F(OutboxTest, PendingAndRejectedCountsAndTheirWatches)
     EXPECT_FALSE(retried.rejectedReason || retried.lastError);
     EXPECT_EQ(retried.attempts, 0);
     EXPECT_EQ(retried.actorUserId, QStringLiteral("x"));
+    drainEvents();
     EXPECT_EQ(pending, 3);
     EXPECT_EQ(outbox().retryAllRejected(), 1);
     EXPECT_EQ(outbox().retryAllRejected(), 0);
+    drainEvents();
     EXPECT_EQ(rejectedCount, 0);
 }
 
