@@ -148,7 +148,7 @@ double percentile(std::vector<double> values, double p)
 
 // Books `sales` sales, `pauseMs` apart, with the event loop running in between; a timer
 // that fires whenever the loop is free measures the gaps.
-Figures bookSales(Database& db, int sales, int pauseMs, int64_t products)
+Figures bookSales(Database& db, int firstSale, int sales, int pauseMs, int64_t products)
 {
     Figures figures;
     QElapsedTimer clock;
@@ -170,7 +170,7 @@ Figures bookSales(Database& db, int sales, int pauseMs, int64_t products)
             lastTick = clock.nsecsElapsed();
             QElapsedTimer sale;
             sale.start();
-            createSale(db, n, products);
+            createSale(db, firstSale + n, products);
             figures.saleMs.push_back(static_cast<double>(sale.nsecsElapsed()) / 1e6);
             QTimer::singleShot(pauseMs, &loop, &QEventLoop::quit);
         });
@@ -229,7 +229,7 @@ int main(int argc, char** argv)
                 }
             }));
         }
-        inCommit = bookSales(db, sales, pauseMs, products);
+        inCommit = bookSales(db, 0, sales, pauseMs, products);
         inCommit.deliveries = deliveries;
     }
     Figures watched;
@@ -245,7 +245,7 @@ int main(int argc, char** argv)
                 [&deliveries](const int64_t&) { ++deliveries; },
                 WatchOptions { .weight = light ? ReadWeight::light : ReadWeight::heavy }));
         }
-        watched = bookSales(db, sales, pauseMs, products);
+        watched = bookSales(db, sales, sales, pauseMs, products);
         watched.deliveries = deliveries;
     }
     print("in commit", inCommit);
