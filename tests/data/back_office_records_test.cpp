@@ -3,6 +3,7 @@
 #include "data/sync/outbox_dao.h"
 #include "data/sync/pull_steps.h"
 #include "support/fake_clock.h"
+#include "support/format_failure.h"
 #include "table_fixture.h"
 
 using namespace tarlex;
@@ -13,12 +14,7 @@ namespace {
 
 QString failureOf(const std::function<void()>& read)
 {
-    try {
-        read();
-    } catch (const FormatException& e) {
-        return e.message();
-    }
-    return QStringLiteral("<no failure>");
+    return tarlex::test::formatFailureOf(read);
 }
 
 class BackOfficeRecords : public TableTest {

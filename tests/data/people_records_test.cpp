@@ -5,6 +5,7 @@
 #include "data/sync/people_records.h"
 #include "data/sync/pull_steps.h"
 #include "support/fake_clock.h"
+#include "support/format_failure.h"
 #include "table_fixture.h"
 
 using namespace tarlex;
@@ -15,12 +16,7 @@ namespace {
 
 QString failureOf(const std::function<void()>& read)
 {
-    try {
-        read();
-    } catch (const FormatException& e) {
-        return e.message();
-    }
-    return QStringLiteral("<no failure>");
+    return tarlex::test::formatFailureOf(read);
 }
 
 std::vector<std::string> keysOf(const Json& record)

@@ -1,5 +1,6 @@
 #include "core/errors.h"
 #include "data/sync/codec.h"
+#include "support/format_failure.h"
 
 #include <QTimeZone>
 
@@ -17,12 +18,7 @@ Json text(const char* s)
 
 QString failureOf(const std::function<void()>& read)
 {
-    try {
-        read();
-    } catch (const FormatException& e) {
-        return e.message();
-    }
-    return QStringLiteral("<no failure>");
+    return tarlex::test::formatFailureOf(read);
 }
 
 QDateTime utc(int64_t ms)

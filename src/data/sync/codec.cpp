@@ -1,6 +1,7 @@
 #include "data/sync/codec.h"
 
 #include "core/errors.h"
+#include "core/format/civil_time.h"
 #include "core/js_string.h"
 #include "core/money/checked_math.h"
 
@@ -11,43 +12,10 @@ namespace tarlex::codec {
 
 namespace {
 
-constexpr int64_t kMsPerDay = 86400000;
-
-int64_t floorDiv(int64_t a, int64_t b)
-{
-    const int64_t q = a / b;
-    return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
-}
-
-// Days since 1970-01-01 of a proleptic Gregorian date, and back (H. Hinnant's algorithms).
-int64_t daysFromCivil(int64_t y, int64_t m, int64_t d)
-{
-    y -= m <= 2 ? 1 : 0;
-    const int64_t era = floorDiv(y, 400);
-    const int64_t yoe = y - era * 400;
-    const int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + doe - 719468;
-}
-
-struct Civil {
-    int64_t year;
-    int month;
-    int day;
-};
-
-Civil civilFromDays(int64_t z)
-{
-    z += 719468;
-    const int64_t era = floorDiv(z, 146097);
-    const int64_t doe = z - era * 146097;
-    const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const int64_t mp = (5 * doy + 2) / 153;
-    const int day = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-    const int month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-    return { yoe + era * 400 + (month <= 2 ? 1 : 0), month, day };
-}
+using civil::civilFromDays;
+using civil::daysFromCivil;
+using civil::floorDiv;
+using civil::kMsPerDay;
 
 bool isLeap(int64_t y)
 {
@@ -324,7 +292,7 @@ QString iso(const QDateTime& time)
     const int64_t epochMs = time.toMSecsSinceEpoch();
     const int64_t days = floorDiv(epochMs, kMsPerDay);
     const int64_t inDay = epochMs - days * kMsPerDay;
-    const Civil c = civilFromDays(days);
+    const civil::Date c = civilFromDays(days);
     QString year;
     if (c.year >= 0 && c.year <= 9999)
         year = padded(c.year, 4);
