@@ -19,6 +19,30 @@ target_compile_definitions(tarlex_settings INTERFACE
     QT_NO_NARROWING_CONVERSIONS_IN_CONNECT
     QT_NO_KEYWORDS)
 
+# Sanitizer builds go in a build folder of their own (see the README). UB stops the
+# program instead of printing and going on, so that a test that runs into it fails.
+option(TARLEX_SANITIZE "Build everything with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
+# libFuzzer targets under tests/fuzz (clang only); every library is built with the
+# fuzzer's coverage instrumentation and the same sanitizers.
+option(TARLEX_FUZZ "Build the libFuzzer targets of tests/fuzz (needs clang)" OFF)
+if(TARLEX_FUZZ AND NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "TARLEX_FUZZ needs clang (configure with -DCMAKE_CXX_COMPILER=clang++)")
+endif()
+set(TARLEX_SANITIZER_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+if(TARLEX_SANITIZE OR TARLEX_FUZZ)
+    target_compile_options(tarlex_settings INTERFACE ${TARLEX_SANITIZER_FLAGS}
+        $<$<BOOL:${TARLEX_FUZZ}>:-fsanitize=fuzzer-no-link>)
+    target_link_options(tarlex_settings INTERFACE -fsanitize=address,undefined)
+endif()
+# What a test run under the sanitizers needs: the stack of a UB report, and a failing
+# exit on the first report of either.
+set(TARLEX_SANITIZER_TEST_ENV)
+if(TARLEX_SANITIZE OR TARLEX_FUZZ)
+    set(TARLEX_SANITIZER_TEST_ENV
+        "ASAN_OPTIONS=detect_leaks=1:check_initialization_order=1"
+        "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+endif()
+
 option(TARLEX_PCH "Precompile the common Qt Core, standard library and JSON headers per target" ON)
 option(TARLEX_UNITY "Compile the sources of the layers that allow it in unity batches" ON)
 
@@ -103,8 +127,10 @@ function(tarlex_test target)
     if(ARG_UNITY_BATCH)
         tarlex_unity(${target} ${ARG_UNITY_BATCH})
     endif()
+    set(test_env "QT_QPA_PLATFORM=offscreen" "TARLEX_TEST_OUTPUT=${CMAKE_BINARY_DIR}/test-output"
+        ${TARLEX_SANITIZER_TEST_ENV})
     gtest_discover_tests(${target}
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60
-        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TARLEX_TEST_OUTPUT=${CMAKE_BINARY_DIR}/test-output")
+        PROPERTIES ENVIRONMENT "${test_env}")
 endfunction()
