@@ -4,7 +4,7 @@
 // sale it measures how long the booking blocks its thread and the longest stretch the
 // event loop of that thread is blocked, once with the watchers re-running inside the
 // commit (as a plain change listener does) and once with coalesced notices and heavy reads
-// on workers.
+// on workers; a run without watchers shows what the booking itself costs.
 //
 //     watched_reads_bench [products=1000000] [orders=200000] [sales=100] [pause-ms=250]
 #include "data/db/app_database.h"
@@ -248,6 +248,13 @@ int main(int argc, char** argv)
         watched = bookSales(db, sales, sales, pauseMs, products);
         watched.deliveries = deliveries;
     }
+    Figures alone;
+    {
+        // No watcher at all: what the booking itself costs on this machine.
+        auto file = AppDatabase::open(path);
+        alone = bookSales(file->db(), 2 * sales, sales, pauseMs, products);
+    }
+    print("no watchers", alone);
     print("in commit", inCommit);
     print("watched", watched);
     const double saleRatio = percentile(inCommit.saleMs, 0.5) / std::max(percentile(watched.saleMs, 0.5), 1e-3);
