@@ -94,6 +94,7 @@ def declare_row(t):
     out += ['',
             '    SqlColumns toColumns() const;',
             '    nlohmann::ordered_json toJson() const;',
+            '    // Every failure is a RowJsonError.',
             '    static %s fromJson(const nlohmann::ordered_json& json);' % row,
             '    // A copy with every present slot of `changes` replacing its field (present none clears a',
             '    // nullable field, absent keeps it).',
@@ -118,7 +119,8 @@ def declare_table(t):
            '    %s createAlias(const QString& alias) const { return %s(alias); }' % (info, info)]
     for i, c in enumerate(t.columns):
         out.append('    const ColumnInfo& %s() const { return column(%d); }' % (c.field, i))
-    out += ['    %s map(const ResultRow& values, const QString& tablePrefix = {}) const;' % row,
+    out += ['    // Every failure is a RowMappingError.',
+            '    %s map(const ResultRow& values, const QString& tablePrefix = {}) const;' % row,
             '    IntegrityReport validateIntegrity(const %s& companion, bool isInserting = false) const;' % comp,
             '    IntegrityReport validateIntegrity(const %s& row, bool isInserting = false) const;' % row,
             '};', '']
@@ -253,11 +255,12 @@ def define_row_to_json(t):
 
 
 def define_row_from_json(t):
-    out = ['%s %s::fromJson(const nlohmann::ordered_json& json)' % (t.row, t.row), '{', '    %s r;' % t.row]
+    out = ['%s %s::fromJson(const nlohmann::ordered_json& json)' % (t.row, t.row), '{',
+           '    return asRowJsonError([&] {', '        %s r;' % t.row]
     for c in t.columns:
-        out.append('    r.%s = read%s%s(json, %s);'
+        out.append('        r.%s = read%s%s(json, %s);'
                    % (c.field, 'Optional' if c.null else '', kind_name(c), cstr(c.field)))
-    out += ['    return r;', '}', '']
+    out += ['        return r;', '    });', '}', '']
     return out
 
 
@@ -293,11 +296,12 @@ def define_row_hash(t):
 
 def define_table_map(t):
     out = ['%s %s::map(const ResultRow& values, const QString& tablePrefix) const' % (t.row, t.info), '{',
-           '    const ColumnLookup at(values, tablePrefix);', '    %s r;' % t.row]
+           '    return asRowMappingError([&] {', '        const ColumnLookup at(values, tablePrefix);',
+           '        %s r;' % t.row]
     for i, c in enumerate(t.columns):
-        out.append('    r.%s = map%s%s(at(QStringLiteral(%s), %d), %s);' % (
+        out.append('        r.%s = map%s%s(at(QStringLiteral(%s), %d), %s);' % (
             c.field, 'Optional' if c.null else '', kind_name(c), cstr(c.name), i, cstr(c.name)))
-    out += ['    return r;', '}', '']
+    out += ['        return r;', '    });', '}', '']
     return out
 
 

@@ -7,6 +7,7 @@
 #include <QByteArray>
 
 #include <ctime>
+#include <functional>
 #include <string>
 
 using namespace tarlex;
@@ -177,6 +178,55 @@ TEST(StoreCalendar, WallTimesToInstants)
     }
     EXPECT_EQ(
         storeLocalParts(utc(2025, 3, 30, 1, 30), QStringLiteral("Europe/Berlin")).second, QStringLiteral("03:30"));
+}
+
+// Day keys and wall clocks of the first and last int64 instants, shifted past the int64 range
+// by the zone's offset, and day keys or times whose instant lies beyond it, which are refused
+// (a day key has no sign, so only a time reaches below the range).
+TEST(StoreCalendar, TheEndsOfTheInt64Range)
+{
+    using Parts = std::pair<QString, QString>;
+    const auto parts = [](int64_t t, const char* zone) { return storeLocalParts(t, QString::fromLatin1(zone)); };
+    EXPECT_EQ(parts(INT64_MAX, "UTC"), Parts(QStringLiteral("292278994-08-17"), QStringLiteral("07:12")));
+    EXPECT_EQ(parts(INT64_MAX, "Etc/GMT-14"), Parts(QStringLiteral("292278994-08-17"), QStringLiteral("21:12")));
+    EXPECT_EQ(parts(INT64_MAX - 1, "Asia/Tehran"), Parts(QStringLiteral("292278994-08-17"), QStringLiteral("10:42")));
+    EXPECT_EQ(parts(INT64_MIN, "UTC"), Parts(QStringLiteral("-292275055-05-16"), QStringLiteral("16:47")));
+    EXPECT_EQ(parts(INT64_MIN, "Etc/GMT+12"), Parts(QStringLiteral("-292275055-05-16"), QStringLiteral("04:47")));
+    EXPECT_EQ(
+        parts(INT64_MIN + 1, "America/New_York"), Parts(QStringLiteral("-292275055-05-16"), QStringLiteral("12:47")));
+    EXPECT_EQ(storeDayKey(INT64_MAX, QStringLiteral("Europe/Berlin")), QStringLiteral("292278994-08-17"));
+
+    const int64_t lastMidnight = civil::floorDiv(INT64_MAX, civil::kMsPerDay) * civil::kMsPerDay;
+    EXPECT_EQ(startOfStoreDayMs(QStringLiteral("292278994-08-17"), QStringLiteral("UTC")), lastMidnight);
+    EXPECT_EQ(storeLocalParts(lastMidnight, QStringLiteral("UTC")).second, QStringLiteral("00:00"));
+
+    struct Refused {
+        const char* name;
+        std::function<void()> call;
+    };
+    const auto start = [](const char* key, const char* zone) {
+        return [=] { startOfStoreDayMs(QString::fromLatin1(key), QString::fromLatin1(zone)); };
+    };
+    const auto local = [](const char* key, const char* time) {
+        return [=] { storeLocalToInstant(QString::fromLatin1(key), QString::fromLatin1(time), QStringLiteral("UTC")); };
+    };
+    const Refused refused[] = {
+        { "the day after the last instant", start("292278994-08-18", "UTC") },
+        { "the last day begins after the last instant west of UTC", start("292278994-08-17", "Etc/GMT+12") },
+        { "the end of the last day",
+            [] { endOfStoreDayMs(QStringLiteral("292278994-08-17"), QStringLiteral("UTC")); } },
+        { "an 18-digit year", start("999999999999999999-01-01", "Asia/Baghdad") },
+        { "an 18-digit month", start("2025-999999999999999999-01", "Asia/Baghdad") },
+        { "an 18-digit day", start("2025-01-999999999999999999", "Australia/Sydney") },
+        { "an 18-digit hour", local("2025-01-01", "999999999999999999:00") },
+        { "an 18-digit negative minute", local("0001-01-01", "00:-999999999999999999") },
+        { "an 18-digit negative hour", local("0001-01-01", "-999999999999999999") },
+    };
+    for (const Refused& c : refused) {
+        SCOPED_TRACE(c.name);
+        EXPECT_THROW(c.call(), RangeError);
+    }
+    EXPECT_EQ(startOfStoreDayMs(QStringLiteral("2025-25-01"), QStringLiteral("UTC")), utc(2027, 1, 1));
 }
 
 TEST(DateTexts, ByLanguage)

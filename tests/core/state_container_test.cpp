@@ -94,7 +94,7 @@ TEST(StateContainer, WatchingProviderIsRecreatedLazilyWhenTheWatchedOneChanges)
 
 TEST(StateContainer, DiamondIsRecreatedOncePerChangeWithoutGlitches)
 {
-    const auto a = NotifierProvider<IntNotifier>({ .name = "a" });
+    const auto a = NotifierProvider<IntNotifier>(ProviderOptions { .name = "a" });
     int bCreates = 0, cCreates = 0, dCreates = 0;
     const auto b = Provider<int>([&](Ref& ref) { return ++bCreates, ref.watch(a) + 1; }, { .name = "b" });
     const auto c = Provider<int>([&](Ref& ref) { return ++cCreates, ref.watch(a) * 10; }, { .name = "c" });
@@ -164,7 +164,7 @@ TEST(StateContainer, UnchangedIntermediateStopsThePropagation)
 TEST(StateContainer, NotifyAlwaysTellsListenersOfEqualStates)
 {
     const auto byValue = NotifierProvider<IntNotifier>();
-    const auto always = NotifierProvider<IntNotifier>({ .notify = Notify::Always });
+    const auto always = NotifierProvider<IntNotifier>(ProviderOptions { .notify = Notify::Always });
     ProviderContainer container;
     int byValueCalls = 0, alwaysCalls = 0;
     Subscription s1 = container.listen(byValue, [&](const int*, const int&) { ++byValueCalls; });
@@ -177,7 +177,7 @@ TEST(StateContainer, NotifyAlwaysTellsListenersOfEqualStates)
 
 TEST(StateContainer, ListenGivesPreviousAndNextInSubscriptionOrder)
 {
-    const auto counter = NotifierProvider<IntNotifier>({ .name = "counter" });
+    const auto counter = NotifierProvider<IntNotifier>(ProviderOptions { .name = "counter" });
     const auto label = Provider<QString>([&](Ref& ref) { return QString::number(ref.watch(counter)); });
     ProviderContainer container;
     std::vector<std::string> log;
@@ -302,7 +302,7 @@ TEST(StateContainer, ThrowingNotifierBuildIsAnErrorToo)
     public:
         int build(Ref&) override { throw std::runtime_error("kein Zustand"); }
     };
-    const auto failing = NotifierProvider<Failing>({ .name = "failing" });
+    const auto failing = NotifierProvider<Failing>(ProviderOptions { .name = "failing" });
     ProviderContainer container;
     EXPECT_THROW(container.read(failing), ProviderError);
     EXPECT_THROW(container.notifier(failing).state(), ProviderError);
@@ -329,7 +329,7 @@ TEST(StateContainer, CycleIsReportedAsAnError)
 
 TEST(StateContainer, CreateFunctionsMayNotChangeProviders)
 {
-    const auto counter = NotifierProvider<IntNotifier>({ .name = "counter" });
+    const auto counter = NotifierProvider<IntNotifier>(ProviderOptions { .name = "counter" });
     const auto meddling = Provider<int>([&](Ref& ref) {
         ref.notifier(counter).increment();
         return 1;

@@ -151,6 +151,30 @@ TEST(StoreZoneOffsets, TransitionTables)
     EXPECT_EQ(offsetOf("Asia/Hebron", utc(2040, 10, 22)), 180);
 }
 
+// Every int64 instant has an offset, also where a summer start or end of the instant's year
+// lies beyond the int64 range: the last instant falls on 17 August 292278994 at 07:12 UTC,
+// the first on 16 May -292275055 at 16:47 UTC, both northern summer and southern winter.
+TEST(StoreZoneOffsets, TheWholeInt64RangeHasOffsets)
+{
+    const int64_t ends[] = { INT64_MIN, INT64_MIN + 1, INT64_MAX, INT64_MAX - 1 };
+    for (const int64_t t : ends) {
+        SCOPED_TRACE(testing::Message() << t << " ms");
+        EXPECT_EQ(offsetOf("Europe/Berlin", t), 120);
+        EXPECT_EQ(offsetOf("Europe/London", t), 60);
+        EXPECT_EQ(offsetOf("America/New_York", t), -240);
+        EXPECT_EQ(offsetOf("Asia/Beirut", t), 180);
+        EXPECT_EQ(offsetOf("Africa/Cairo", t), t < 0 ? 120 : 180); // no summer time before 2023
+        EXPECT_EQ(offsetOf("Australia/Sydney", t), 600);
+        EXPECT_EQ(offsetOf("Africa/Casablanca", t), 60);
+        EXPECT_EQ(offsetOf("Asia/Gaza", t), 120);
+        for (const QString& name : storeZoneNames()) {
+            const int offset = StoreZone::resolve(name)->offsetMinutesAt(t);
+            EXPECT_GE(offset, -14 * 60) << name.toStdString();
+            EXPECT_LE(offset, 14 * 60) << name.toStdString();
+        }
+    }
+}
+
 TEST(StoreZoneNames, FixedOrder)
 {
     const auto names = storeZoneNames();

@@ -98,7 +98,7 @@ TEST_F(PeopleTables, BooleanColumnsRefuseOtherValuesInFreshAndUpgradedFiles)
     for (Database* file : { &db(), &upgraded->db() }) {
         int64_t n = 0;
         for (const auto& [table, column] : flags) {
-            const auto values = [&, column = column](int64_t flag) {
+            const auto values = [&n, table = table, column = column](int64_t flag) {
                 std::map<QString, SqlValue> v { { column, flag } };
                 v[table == QLatin1String("outbox") ? QStringLiteral("entity_id") : QStringLiteral("id")]
                     = QStringLiteral("row%1").arg(++n);

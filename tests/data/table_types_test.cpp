@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace tarlex;
 using namespace tarlex::testing;
 using tarlex::test::drainEvents;
@@ -204,6 +206,49 @@ TEST_F(TableTypes, RowsAndCompanionsWriteTheirColumnsAndJson)
     EXPECT_TRUE(c.toString().endsWith(QStringLiteral(", rowid: Value.absent())")));
     EXPECT_EQ((PromotionItemRow { QStringLiteral("A"), QStringLiteral("B") }.toString()),
         QStringLiteral("PromotionItemRow(promotionId: A, productId: B)"));
+}
+
+// A row reader fails with its own row error only, also for a time outside the range of
+// instants (whose converter raises a RangeError), so that a caller catching it sees them all.
+TEST_F(TableTypes, RowReadersFailWithTheirRowErrorOnly)
+{
+    const auto json = insertBareStore().toJson();
+    const nlohmann::ordered_json badTimes[] = { int64_t { 8'640'000'000'000'001 }, int64_t { -8'640'000'000'000'001 },
+        INT64_MAX, INT64_MIN, std::numeric_limits<uint64_t>::max(), "+275760-09-13T00:00:00.001Z", "gestern", 1.5 };
+    for (const auto& bad : badTimes) {
+        SCOPED_TRACE(bad.dump());
+        auto broken = json;
+        broken["updatedAt"] = bad;
+        try {
+            StoreRow::fromJson(broken);
+            ADD_FAILURE() << "read";
+        } catch (const RowJsonError& e) {
+            EXPECT_TRUE(e.message().contains(QStringLiteral("updatedAt")));
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << "not a RowJsonError: " << e.what();
+        }
+    }
+    auto atTheLimit = json;
+    atTheLimit["updatedAt"] = int64_t { 8'640'000'000'000'000 };
+    EXPECT_EQ(StoreRow::fromJson(atTheLimit).updatedAt.toMSecsSinceEpoch(), 8'640'000'000'000'000);
+
+    const auto mapped = [this](const SqlValue& updatedAt) {
+        m_db.execute(QStringLiteral("UPDATE stores SET updated_at = ?"), { updatedAt });
+        return selectRows(m_db, m_app->stores()).at(0);
+    };
+    for (const SqlValue& bad : { SqlValue(int64_t { 8'640'000'000'000'001 }), SqlValue(INT64_MIN), SqlValue(1e300),
+             SqlValue(QStringLiteral("gestern")) }) {
+        try {
+            mapped(bad);
+            ADD_FAILURE() << "mapped";
+        } catch (const RowMappingError& e) {
+            EXPECT_TRUE(e.message().contains(QStringLiteral("updated_at"))) << e.message().toStdString();
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << "not a RowMappingError: " << e.what();
+        }
+    }
+    EXPECT_EQ(
+        mapped(SqlValue(int64_t { -8'640'000'000'000'000 })).updatedAt.toMSecsSinceEpoch(), -8'640'000'000'000'000);
 }
 
 TEST_F(TableTypes, UpdatesWriteOnlyPresentSlots)

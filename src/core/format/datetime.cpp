@@ -5,6 +5,7 @@
 #include "core/format/locales.h"
 #include "core/format/timezone.h"
 #include "core/js_string.h"
+#include "core/money/checked_math.h"
 
 #include <QRegularExpression>
 #include <QStringList>
@@ -30,19 +31,33 @@ struct Wall {
     int minute;
 };
 
-Wall wallOfMs(int64_t wallMs)
+// Wall times are 128-bit: an instant near either end of int64 shifted by its zone's offset
+// can lie beyond it, and its day still has a date.
+Wall wallOfMs(Int128 wallMs)
 {
-    const int64_t days = floorDiv(wallMs, kMsPerDay);
-    const int64_t msOfDay = wallMs - days * kMsPerDay;
-    const Date d = civilFromDays(days);
-    return { d.year, d.month, d.day, static_cast<int>(msOfDay / kMsPerHour),
-        static_cast<int>((msOfDay % kMsPerHour) / kMsPerMinute) };
+    Int128 days = wallMs / civil::kMsPerDay;
+    if (wallMs % civil::kMsPerDay < 0)
+        --days;
+    const auto msOfDay = static_cast<int64_t>(wallMs - days * civil::kMsPerDay);
+    const Date d = civilFromDays(static_cast<int64_t>(days));
+    return { d.year, d.month, d.day, static_cast<int>(msOfDay / civil::kMsPerHour),
+        static_cast<int>((msOfDay % civil::kMsPerHour) / civil::kMsPerMinute) };
 }
 
 // The store's wall clock at an instant: the instant shifted by the zone's offset there.
 Wall wallAt(int64_t epochMs, const StoreZone& zone)
 {
-    return wallOfMs(epochMs + static_cast<int64_t>(zone.offsetMinutesAt(epochMs)) * kMsPerMinute);
+    return wallOfMs(Int128 { epochMs } + Int128 { zone.offsetMinutesAt(epochMs) } * civil::kMsPerMinute);
+}
+
+// The int64 instant nearest to a 128-bit one, for looking up a zone's offset.
+int64_t nearestInstant(Int128 ms)
+{
+    if (ms > INT64_MAX)
+        return INT64_MAX;
+    if (ms < INT64_MIN)
+        return INT64_MIN;
+    return static_cast<int64_t>(ms);
 }
 
 QString dayKeyOf(const Wall& w)
@@ -58,11 +73,12 @@ QString timeOf(const Wall& w)
 // The wall time W (as if UTC) brought to an instant: the offset is looked up at W, then
 // once more at W shifted by it. East of UTC a gap time moves forward and an overlap time
 // takes the later (standard) instant; west of UTC the reverse.
-int64_t wallToInstant(int64_t wallMs, const StoreZone& zone)
+// Raises a RangeError when the instant does not fit int64.
+int64_t wallToInstant(Int128 wallMs, const StoreZone& zone)
 {
-    const int64_t o1 = zone.offsetMinutesAt(wallMs);
-    const int64_t o2 = zone.offsetMinutesAt(wallMs - o1 * kMsPerMinute);
-    return wallMs - o2 * kMsPerMinute;
+    const Int128 o1 = zone.offsetMinutesAt(nearestInstant(wallMs));
+    const Int128 o2 = zone.offsetMinutesAt(nearestInstant(wallMs - o1 * civil::kMsPerMinute));
+    return narrowToInt64(wallMs - o2 * civil::kMsPerMinute);
 }
 
 // An integer as the store's keys write it: optional sign and ASCII digits.
@@ -74,7 +90,9 @@ std::optional<int64_t> parseInteger(const QString& text)
     return text.toLongLong();
 }
 
-int64_t dayStartWall(const QString& dayKey)
+// Wall milliseconds of a day key's midnight; every part is at most 18 digits, and the
+// date they name is normalised in 128 bits (a key beyond any instant stays representable).
+Int128 dayStartWall(const QString& dayKey)
 {
     const QStringList parts = dayKey.split(QLatin1Char('-'));
     if (parts.size() < 3)
@@ -87,7 +105,19 @@ int64_t dayStartWall(const QString& dayKey)
             throw FormatException(QStringLiteral("Ungültige Zahl im Tagesschlüssel: ") + parts.at(i), dayKey);
         fields[i] = *v;
     }
-    return daysFromCivil(fields[0], fields[1], fields[2]) * kMsPerDay;
+    // Months beyond a year's twelve move whole years first, so that the calendar arithmetic
+    // sees a year of at most 19 digits; the days are added after it, in 128 bits.
+    const int64_t m0 = fields[1] - 1;
+    const int64_t carriedYears = floorDiv(m0, 12);
+    const int64_t month = m0 - carriedYears * 12 + 1;
+    const Int128 year = Int128 { fields[0] } + carriedYears;
+    // Each 400 years are 146097 days; the calendar arithmetic runs on the year within its era.
+    Int128 era = year / 400;
+    if (year % 400 < 0)
+        --era;
+    const Int128 days
+        = era * 146097 + daysFromCivil(static_cast<int64_t>(year - era * 400), month, 1) + (fields[2] - 1);
+    return days * civil::kMsPerDay;
 }
 
 std::optional<QDateTime> dateOnly(const QString& text)
@@ -98,7 +128,7 @@ std::optional<QDateTime> dateOnly(const QString& text)
     if (!m.hasMatch())
         return std::nullopt;
     const int64_t days = daysFromCivil(m.capturedView(1).toInt(), m.capturedView(2).toInt(), m.capturedView(3).toInt());
-    return instantFromMs(days * kMsPerDay);
+    return instantFromMs(days * civil::kMsPerDay);
 }
 
 // ISO 8601 date and time, extended or basic, with an optional zone designator.
@@ -118,13 +148,13 @@ std::optional<QDateTime> isoDateTime(const QString& text)
         const QString fraction = m.captured(7).left(3).leftJustified(3, QLatin1Char('0'));
         millis = fraction.toInt();
     }
-    const int64_t wallMs = daysFromCivil(num(1), num(2), num(3)) * kMsPerDay + num(4) * kMsPerHour
-        + num(5) * kMsPerMinute + num(6) * 1000 + millis;
+    const int64_t wallMs = daysFromCivil(num(1), num(2), num(3)) * civil::kMsPerDay + num(4) * civil::kMsPerHour
+        + num(5) * civil::kMsPerMinute + num(6) * 1000 + millis;
 
     if (m.capturedView(8).isEmpty()) {
         // No zone designator: the wall time is read in the device's own zone.
-        const int64_t days = floorDiv(wallMs, kMsPerDay);
-        const int64_t msOfDay = wallMs - days * kMsPerDay;
+        const int64_t days = floorDiv(wallMs, civil::kMsPerDay);
+        const int64_t msOfDay = wallMs - days * civil::kMsPerDay;
         const Date d = civilFromDays(days);
         if (d.year < -9999 || d.year > 999999)
             return std::nullopt;
@@ -149,7 +179,7 @@ std::optional<QDateTime> isoDateTime(const QString& text)
         if (m.capturedView(9) == QLatin1String("-"))
             offsetMinutes = -offsetMinutes;
     }
-    return instantFromMs(wallMs - offsetMinutes * kMsPerMinute);
+    return instantFromMs(wallMs - offsetMinutes * civil::kMsPerMinute);
 }
 
 bool yearFirst(const QString& locale)
@@ -233,7 +263,7 @@ int64_t startOfStoreDayMs(const QString& dayKey, const ZoneSetting& timeZone)
 int64_t endOfStoreDayMs(const QString& dayKey, const ZoneSetting& timeZone)
 {
     const int64_t start = startOfStoreDayMs(dayKey, timeZone);
-    return startOfStoreDayMs(storeDayKey(start + 36 * kMsPerHour, timeZone), timeZone);
+    return startOfStoreDayMs(storeDayKey(checkedAdd(start, 36 * civil::kMsPerHour), timeZone), timeZone);
 }
 
 QDateTime startOfStoreDay(const QString& dayKey, const ZoneSetting& timeZone)
@@ -254,7 +284,8 @@ QDateTime storeLocalToInstant(const QString& dayKey, const QString& time, const 
             return 0;
         return parseInteger(parts.at(i)).value_or(0);
     };
-    const int64_t wall = dayStartWall(dayKey) + part(0) * kMsPerHour + part(1) * kMsPerMinute;
+    const Int128 wall
+        = dayStartWall(dayKey) + Int128 { part(0) } * civil::kMsPerHour + Int128 { part(1) } * civil::kMsPerMinute;
     return instantFromMs(wallToInstant(wall, *StoreZone::resolve(timeZone)));
 }
 

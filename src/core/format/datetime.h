@@ -32,7 +32,8 @@ std::pair<QString, QString> storeLocalParts(const QDateTime& instant, const Zone
 
 // The instant at which the store day begins, and the instant at which the next store day
 // begins (23, 24 or 25 hours later). A part of the key that is not an integer raises a
-// FormatException; fewer than three parts raise a RangeError.
+// FormatException; fewer than three parts, or a day whose instant does not fit int64
+// milliseconds, raise a RangeError.
 QDateTime startOfStoreDay(const QString& dayKey, const ZoneSetting& timeZone);
 QDateTime endOfStoreDay(const QString& dayKey, const ZoneSetting& timeZone);
 int64_t startOfStoreDayMs(const QString& dayKey, const ZoneSetting& timeZone);
@@ -41,6 +42,7 @@ int64_t endOfStoreDayMs(const QString& dayKey, const ZoneSetting& timeZone);
 // The instant of a wall-clock time ("h:m"; a missing or non-numeric part counts as 0) on a
 // store day. A time in a spring-forward gap or fall-back overlap resolves as the zone's
 // offset lookup at the wall time decides (see the implementation).
+// An instant that does not fit int64 milliseconds raises a RangeError.
 QDateTime storeLocalToInstant(const QString& dayKey, const QString& time, const ZoneSetting& timeZone);
 
 // Date texts; each gives "" for a value toInstant cannot read. Right-to-left languages

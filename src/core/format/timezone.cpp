@@ -32,8 +32,8 @@ int RuleZone::offsetMinutesAt(int64_t t) const
     const int64_t year = dateOfMs(t).year;
     if (m_fromYear && year < *m_fromYear)
         return m_standard;
-    const int64_t s = m_start(year);
-    const int64_t e = m_end(year);
+    const Int128 s = m_start(year);
+    const Int128 e = m_end(year);
     const bool summer = s < e ? (s <= t && t < e) : (t >= s || t < e);
     return summer ? m_summer : m_standard;
 }
@@ -47,7 +47,7 @@ TableZone::TableZone(QString name, int initialMinutes, std::vector<Transition> t
 
 int TableZone::offsetMinutesAt(int64_t t) const
 {
-    const int64_t m = floorDiv(t, kMsPerMinute);
+    const int64_t m = floorDiv(t, civil::kMsPerMinute);
     int offset = m_initial;
     for (const auto& [fromMinute, minutes] : m_transitions) {
         if (fromMinute > m)
@@ -59,10 +59,12 @@ int TableZone::offsetMinutesAt(int64_t t) const
 
 namespace {
 
-// Epoch ms of the wall time year-month-day hour:00 at an offset (hour 24 is the next day).
-int64_t at(int64_t year, int month, int day, int hour, int offsetMinutes)
+// Epoch ms of the wall time year-month-day hour:00 at an offset (hour 24 is the next day),
+// exact for every year of the int64 instants.
+Int128 at(int64_t year, int month, int day, int hour, int offsetMinutes)
 {
-    return daysFromCivil(year, month, day) * kMsPerDay + hour * kMsPerHour - offsetMinutes * kMsPerMinute;
+    return Int128 { daysFromCivil(year, month, day) } * civil::kMsPerDay + hour * civil::kMsPerHour
+        - offsetMinutes * civil::kMsPerMinute;
 }
 
 // Day of the month of the n-th Sunday.
@@ -107,8 +109,8 @@ std::vector<TableZone::Transition> transitionsOf(
 {
     std::vector<TableZone::Transition> out;
     for (const Period& p : periods) {
-        out.emplace_back(at(p.y1, p.m1, p.d1, startHour, 0) / kMsPerMinute, inside);
-        out.emplace_back(at(p.y2, p.m2, p.d2, endHour, 0) / kMsPerMinute, outside);
+        out.emplace_back(static_cast<int64_t>(at(p.y1, p.m1, p.d1, startHour, 0) / civil::kMsPerMinute), inside);
+        out.emplace_back(static_cast<int64_t>(at(p.y2, p.m2, p.d2, endHour, 0) / civil::kMsPerMinute), outside);
     }
     return out;
 }

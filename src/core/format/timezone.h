@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/money/checked_math.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -53,10 +55,12 @@ private:
 };
 
 // Standard and summer offset with yearly rules; summer time applies from summerStart(Y)
-// to summerEnd(Y) of the instant's UTC year Y, across the new year when start > end.
+// to summerEnd(Y) of the instant's UTC year Y, across the new year when start > end. The
+// rules give epoch milliseconds in 128 bits: in the first and last year of the int64 range
+// a summer start or end can lie outside it, and every int64 instant has its offset.
 class RuleZone final : public StoreZone {
 public:
-    using YearRule = std::function<int64_t(int64_t year)>;
+    using YearRule = std::function<Int128(int64_t year)>;
 
     RuleZone(QString name, int standardMinutes, int summerMinutes, std::optional<int> fromYear, YearRule summerStart,
         YearRule summerEnd);

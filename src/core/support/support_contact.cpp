@@ -1,6 +1,7 @@
 #include "core/support/support_contact.h"
 
 #include "core/format/phone.h"
+#include "core/json_text.h"
 
 #include <QRegularExpression>
 
@@ -70,10 +71,10 @@ std::optional<SupportContact> SupportContact::decode(const std::optional<QString
 {
     if (!text || text->isEmpty())
         return std::nullopt;
-    const json value = json::parse(text->toStdString(), nullptr, false);
-    if (value.is_discarded())
+    const auto value = readJsonText(*text);
+    if (!value)
         return std::nullopt;
-    return tryParse(value);
+    return tryParse(*value);
 }
 
 json SupportContact::toJson() const

@@ -69,11 +69,20 @@ std::optional<QDateTime> readOptionalTime(const ordered_json& json, const char* 
     const auto* v = member(json, key);
     if (!v)
         return std::nullopt;
-    if (v->is_number_integer())
-        return UtcMillisConverter::fromSql(v->get<int64_t>());
+    const auto inRange
+        = [](int64_t ms) { return ms >= -UtcMillisConverter::kLimitMs && ms <= UtcMillisConverter::kLimitMs; };
+    if (v->is_number_integer()) {
+        // An unsigned value past int64 reads as a negative one: it is out of range either way.
+        if (v->is_number_unsigned() && v->get<uint64_t>() > static_cast<uint64_t>(INT64_MAX))
+            badJson(key, "Zeit im Bereich");
+        const auto ms = v->get<int64_t>();
+        if (!inRange(ms))
+            badJson(key, "Zeit im Bereich");
+        return UtcMillisConverter::fromSql(ms);
+    }
     if (v->is_string()) {
         const QDateTime t = QDateTime::fromString(fromJsonString(v->get<std::string>()), Qt::ISODateWithMs);
-        if (t.isValid())
+        if (t.isValid() && inRange(t.toMSecsSinceEpoch()))
             return t.toUTC();
     }
     badJson(key, "Zeit");

@@ -107,7 +107,11 @@ bool mapBoolean(const SqlValue& value, const char* column)
 
 QDateTime mapTime(const SqlValue& value, const char* column)
 {
-    return UtcMillisConverter::fromSql(mapInteger(value, column));
+    const int64_t ms = mapInteger(value, column);
+    if (ms < -UtcMillisConverter::kLimitMs || ms > UtcMillisConverter::kLimitMs)
+        throw RowMappingError(QStringLiteral("Zeitwert außerhalb des Bereichs in %1: %2")
+                                  .arg(QLatin1String(column), QString::number(ms)));
+    return UtcMillisConverter::fromSql(ms);
 }
 
 JsonMap mapJsonMap(const SqlValue& value, const char* column)

@@ -1,5 +1,6 @@
 #include "data/db/converters.h"
 
+#include "core/json_text.h"
 #include "data/db/db_errors.h"
 
 #include <nlohmann/json.hpp>
@@ -14,10 +15,7 @@ std::optional<ordered_json> decode(const QString& text)
 {
     if (text.isEmpty())
         return std::nullopt;
-    ordered_json value = ordered_json::parse(text.toStdString(), nullptr, /*allow_exceptions=*/false);
-    if (value.is_discarded())
-        return std::nullopt;
-    return value;
+    return readJsonText(text);
 }
 
 QString encode(const ordered_json& value)

@@ -13,7 +13,8 @@
 namespace tarlex {
 
 namespace converters {
-// None for an empty text and for text that is not valid JSON.
+// None for an empty text, for text that is not valid JSON and for text nested deeper than
+// kMaxJsonDepth (core/json_text.h).
 std::optional<nlohmann::ordered_json> decode(const QString& text);
 // Compact JSON; invalid UTF-16 inside texts is replaced rather than failing the write.
 QString encode(const nlohmann::ordered_json& value);

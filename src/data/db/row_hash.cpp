@@ -17,8 +17,48 @@ void combine(std::size_t& seed, std::size_t h)
     seed ^= h + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2);
 }
 
+// The number every JSON number hashes as. The JSON equality compares an integer with a real
+// as doubles and an unsigned with a signed integer by the signed 64-bit pattern (-1 equals
+// 18446744073709551615), so it is not transitive, and the hash must agree with the chains it
+// forms: a negative integer hashes like its unsigned twin, reals hash as themselves, and the
+// two ranges where the chains run together (below -2^53, and from the double 2^63 up to
+// 2^64 - 2^53, where rounding to double links neighbouring buckets) each hash as one value.
+// The two ranges meet at 2^64 - 2^53, which is what they hash as.
+double numberKey(const ordered_json& v)
+{
+    constexpr double kTwo53 = 9007199254740992.0;
+    constexpr double kTwo63 = 9223372036854775808.0;
+    constexpr double kTwo64 = 18446744073709551616.0;
+    constexpr double kMerged = kTwo64 - kTwo53;
+    constexpr int64_t kExact = int64_t { 1 } << 53;
+    switch (v.type()) {
+    case ordered_json::value_t::number_integer: {
+        const int64_t i = v.get<int64_t>();
+        if (i <= -kExact)
+            return kMerged;
+        if (i < 0)
+            return static_cast<double>(static_cast<uint64_t>(i));
+        const auto d = static_cast<double>(i);
+        return d >= kTwo63 ? kMerged : d;
+    }
+    case ordered_json::value_t::number_unsigned: {
+        const uint64_t u = v.get<uint64_t>();
+        const auto d = static_cast<double>(u);
+        return d >= kTwo63 && d <= kMerged ? kMerged : d;
+    }
+    default: {
+        const double f = v.get<double>() + 0.0; // -0.0 equals 0.0
+        if ((f >= kTwo63 && f <= kMerged) || (f >= -kTwo63 && f <= -kTwo53))
+            return kMerged;
+        if (f < 0 && f > -kTwo53 && f == static_cast<double>(static_cast<int64_t>(f)))
+            return static_cast<double>(static_cast<uint64_t>(static_cast<int64_t>(f)));
+        return f;
+    }
+    }
+}
+
 // Agrees with the JSON equality, which compares numbers by value across their kinds (1 equals
-// 1.0): numbers hash as doubles, so two equal values never hash apart, whatever their text.
+// 1.0), so two equal values never hash apart, whatever their text.
 void hashJson(std::size_t& seed, const ordered_json& v)
 {
     combine(seed,
@@ -46,7 +86,7 @@ void hashJson(std::size_t& seed, const ordered_json& v)
     case ordered_json::value_t::number_integer:
     case ordered_json::value_t::number_unsigned:
     case ordered_json::value_t::number_float:
-        combine(seed, std::hash<double> {}(v.get<double>()));
+        combine(seed, std::hash<double> {}(numberKey(v)));
         break;
     default:
         break;

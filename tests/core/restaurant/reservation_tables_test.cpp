@@ -237,7 +237,7 @@ TEST(Tables, SnapAndClamp)
     EXPECT_EQ(tables::initialPlacement(-1), (tables::PlanRect { 720, -120, 140, 140 }));
     // Any index gives a place in one of the four columns, without overflow.
     EXPECT_EQ(tables::initialPlacement(INT64_MAX).x, 720);
-    EXPECT_DOUBLE_EQ(tables::initialPlacement(INT64_MAX).y, 200.0 * (INT64_MAX / 4) + 80);
+    EXPECT_DOUBLE_EQ(tables::initialPlacement(INT64_MAX).y, 200.0 * static_cast<double>(INT64_MAX / 4) + 80);
     EXPECT_EQ(tables::initialPlacement(INT64_MIN).x, 60);
 }
 
