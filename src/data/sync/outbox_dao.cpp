@@ -1,6 +1,7 @@
 #include "data/sync/outbox_dao.h"
 
 #include "core/ids.h"
+#include "core/json_text.h"
 #include "data/db/table_access.h"
 #include "data/sync/kv_keys.h"
 
@@ -221,9 +222,10 @@ void OutboxDao::rememberRounds(const QString& batchId, const std::optional<std::
     const std::optional<QString> body = kvValue(m_app, KvKeys::pushBody(batchId));
     if (!body || body->isEmpty())
         return;
-    const nlohmann::ordered_json json = nlohmann::ordered_json::parse(body->toStdString(), nullptr, false);
-    if (!json.is_object())
+    const std::optional<nlohmann::ordered_json> read = readJsonText(*body);
+    if (!read || !read->is_object())
         return;
+    const nlohmann::ordered_json& json = *read;
     const auto rounds = json.find("tableRounds");
     if (rounds == json.end() || !rounds->is_array())
         return;
