@@ -312,4 +312,13 @@ void SyncStore::endPull()
     m_pulling = false;
 }
 
+PullApplied SyncStore::applyPull(const Json& page)
+{
+    return m_app.db().transaction([&] {
+        if (!m_pulling)
+            promoteConfirmed();
+        return PullApplier(m_app, m_clock).apply(page);
+    });
+}
+
 } // namespace tarlex

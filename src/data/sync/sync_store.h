@@ -6,6 +6,7 @@
 #include "core/time/clock.h"
 #include "data/db/app_database.h"
 #include "data/sync/outbox_dao.h"
+#include "data/sync/pull_applier.h"
 
 #include <nlohmann/json.hpp>
 
@@ -32,6 +33,9 @@ public:
 
     void beginPull();
     void endPull();
+    // One pulled page in one transaction; outside a pull run the movements the server has
+    // confirmed are promoted first.
+    PullApplied applyPull(const nlohmann::ordered_json& page);
     bool pulling() const { return m_pulling; }
 
     // Kinds that need an acting member before they go out.
