@@ -3,6 +3,7 @@
 #include "core/time/clock.h"
 #include "data/db/app_database.h"
 #include "data/db/watched_query.h"
+#include "data/sync/push_results.h"
 #include "data/sync/session_actor.h"
 
 #include <QDateTime>
@@ -60,6 +61,14 @@ public:
     int64_t retryMissingRefs();
     int64_t updateRow(int64_t rowId, const OutboxCompanion& changes);
 
+    // Settles every row of an answered batch in one transaction: deleted when done, waiting
+    // again when changed in flight or left without an answer, rejected when refused; repairs
+    // the local data the answer asks for and drops the frozen body.
+    AckSummary ack(const QString& batchId, const PushResults& results);
+    // A batch the service refused as a whole: each row waits again (changed in flight) or is
+    // rejected as "invalid". Gives the number of rows the batch held.
+    int64_t rejectBatch(const QString& batchId);
+
     // Rejected rows (a rejection reason set) and pending rows (none), with watched forms that
     // emit at once and after every committed change of the outbox.
     std::vector<OutboxRow> rejected();
@@ -81,6 +90,16 @@ public:
     void dismissRejected(int64_t rowId);
 
 private:
+    void onAccepted(const OutboxRow& row, const RenamedInvoice* renamed, const PushKindResult& result);
+    void onSettlementAccepted(const QString& settlementId, const PushKindResult& result);
+    void onRoundMerged(const QString& roundId, const MergedRound& merged);
+    void onRejected(const OutboxRow& row, const RejectedEntity* refusal);
+    void roundNotBooked(const QString& roundId);
+    std::optional<QString> rejectedRoundOf(const QString& lineChangeId);
+    void lineChangeToRound(const QString& lineChangeId, const QString& roundId);
+    std::vector<QString> changesOfRound(const QString& roundId, const std::vector<OutboxRow>& rows);
+    void dropIfEmpty(const QString& roundId, const std::optional<QString>& except = std::nullopt);
+
     std::optional<QString> actorFor(const QString& kind, const QString& entityId) const;
     std::optional<OutboxRow> rowOf(const QString& kind, const QString& entityId);
 

@@ -1,0 +1,148 @@
+#include "data/sync/pull_applier.h"
+
+#include "data/db/table_access.h"
+#include "data/sync/back_office_records.h"
+#include "data/sync/codec.h"
+#include "data/sync/people_records.h"
+#include "data/sync/pull_steps.h"
+
+#include <functional>
+
+namespace tarlex {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+using Step = std::function<void(const Json& entry, const QString& storeId)>;
+
+struct KindStep {
+    const char* kind;
+    Step step; // empty: the kind's records cannot be applied on this device yet
+};
+
+std::optional<QString> pullKv(AppDatabase& app, const QString& key)
+{
+    const std::vector<KvRow> rows = selectRows(app.db(), app.kvEntries(), QStringLiteral("WHERE key = ?"), { key });
+    if (rows.empty())
+        return std::nullopt;
+    return rows.front().value;
+}
+
+void putKv(AppDatabase& app, const QString& key, const QString& value)
+{
+    insert(app.db(), app.kvEntries(), KvEntriesCompanion::insert(key, value), InsertMode::insertOrReplace);
+}
+
+QString entityIdOf(const Json& entry)
+{
+    const Json& id = codec::field(entry, "id");
+    return id.is_null() ? QString() : codec::textOf(id);
+}
+
+std::vector<KindStep> kindSteps(AppDatabase& app)
+{
+    return {
+        { "categories", {} },
+        { "brands", {} },
+        { "storeUnits", {} },
+        { "products", {} },
+        { "customers", [&app](const Json& e, const QString& s) { applyPulledCustomer(app, customerFromPull(e, s)); } },
+        { "customerStatuses",
+            [&app](const Json& e, const QString& s) { applyPulledCustomerStatus(app, customerStatusFromPull(e, s)); } },
+        { "customerLedgerEntries",
+            [&app](const Json& e, const QString& s) { applyPulledLedgerEntry(app, ledgerEntryFromPull(e, s)); } },
+        { "cashierShifts", [&app](const Json& e, const QString& s) { applyPulledShift(app, shiftFromPull(e, s)); } },
+        { "orders", {} },
+        { "reservations", {} },
+        { "employees", [&app](const Json& e, const QString& s) { applyPulledEmployee(app, employeeFromPull(e, s)); } },
+        { "employeeAdvances",
+            [&app](const Json& e, const QString& s) { applyPulledAdvance(app, employeeAdvanceFromPull(e, s)); } },
+        { "salaryPayouts",
+            [&app](const Json& e, const QString& s) { applyPulledSalaryPayout(app, salaryPayoutFromPull(e, s)); } },
+        { "expenseCategories",
+            [&app](
+                const Json& e, const QString& s) { applyPulledExpenseCategory(app, expenseCategoryFromPull(e, s)); } },
+        { "expenses", [&app](const Json& e, const QString& s) { applyPulledExpense(app, expenseFromPull(e, s)); } },
+        { "promotions", {} },
+        { "promotionCodes", {} },
+    };
+}
+
+} // namespace
+
+PullRecordError::PullRecordError(QString kind, QString entityId, QString reason)
+    : StateError(QStringLiteral("Abruf nicht anwendbar: ") + kind
+        + (entityId.isEmpty() ? QString() : QStringLiteral(" ") + entityId) + QStringLiteral(": ") + reason)
+    , m_kind(std::move(kind))
+    , m_entityId(std::move(entityId))
+    , m_reason(std::move(reason))
+{
+}
+
+PullApplier::PullApplier(AppDatabase& database, const Clock& clock)
+    : m_app(database)
+    , m_clock(clock)
+{
+}
+
+QString PullApplier::currentStoreId(AppDatabase& app)
+{
+    const std::vector<ResultRow> stores = app.db().select(QStringLiteral("SELECT id FROM stores LIMIT 1"));
+    if (!stores.empty())
+        return std::get<QString>(stores.front().values().at(0));
+    if (const std::optional<QString> stored = pullKv(app, QStringLiteral("storeId")))
+        return *stored;
+    throw StateError(QStringLiteral("Abruf ohne Laden: erst Stammdaten (since = 0) holen."));
+}
+
+PullApplied PullApplier::apply(const Json& page)
+{
+    return m_app.db().transaction([&] {
+        const Json& reference = codec::field(page, "reference");
+        if (reference.is_object()) {
+            // The reference records are not read on this device yet; skipping them would
+            // store a hash that tells the server they arrived.
+            throw PullRecordError(QStringLiteral("reference"), QString(),
+                QStringLiteral("Stammdaten können hier noch nicht übernommen werden"));
+        }
+        const QString storeId = currentStoreId(m_app);
+
+        const Json changes = codec::mapOf(codec::field(page, "changes"));
+        int64_t applied = 0;
+        for (const KindStep& kind : kindSteps(m_app)) {
+            const std::vector<Json> entries = codec::listOfMaps(codec::field(changes, kind.kind));
+            for (const Json& entry : entries) {
+                const QString kindName = QString::fromLatin1(kind.kind);
+                if (!kind.step) {
+                    throw PullRecordError(
+                        kindName, entityIdOf(entry), QStringLiteral("Art kann hier noch nicht übernommen werden"));
+                }
+                try {
+                    kind.step(entry, storeId);
+                } catch (const TarlexError& e) {
+                    throw PullRecordError(kindName, entityIdOf(entry), e.message());
+                } catch (const std::exception& e) {
+                    throw PullRecordError(kindName, entityIdOf(entry), QString::fromUtf8(e.what()));
+                }
+                ++applied;
+            }
+        }
+
+        PullApplied result;
+        result.nextSince = codec::strOr(codec::field(page, "nextSince"), QStringLiteral("0"));
+        result.refHash = codec::strOrNull(codec::field(page, "refHash"));
+        result.hasMore = codec::boolOf(codec::field(page, "hasMore"), false);
+        result.applied = applied;
+        putKv(m_app, QStringLiteral("lastPullSeq"), result.nextSince);
+        if (result.refHash)
+            putKv(m_app, QStringLiteral("refHash"), *result.refHash);
+        if (!result.hasMore) {
+            remove(m_app.db(), m_app.kvEntries(), QStringLiteral("key LIKE 'sync.staleBill.%'"));
+            remove(m_app.db(), m_app.kvEntries(), QStringLiteral("key = 'sync.packUnknown'"));
+            remove(m_app.db(), m_app.kvEntries(), QStringLiteral("key = 'sync.unitsUnknown'"));
+        }
+        return result;
+    });
+}
+
+} // namespace tarlex
