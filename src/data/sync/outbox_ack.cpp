@@ -1,5 +1,6 @@
 // The acknowledgement of a pushed batch and the repairs that the service's answer asks for.
 
+#include "core/json_text.h"
 #include "data/db/table_access.h"
 #include "data/sync/kv_keys.h"
 #include "data/sync/outbox_dao.h"
@@ -39,8 +40,8 @@ Json decodeMap(const std::optional<QString>& text)
 {
     if (!text || text->isEmpty())
         return Json::object();
-    Json value = Json::parse(text->toStdString(), nullptr, false);
-    return value.is_object() ? value : Json::object();
+    std::optional<Json> value = readJsonText(*text);
+    return value && value->is_object() ? std::move(*value) : Json::object();
 }
 
 bool listed(const std::vector<QString>& ids, const QString& id)

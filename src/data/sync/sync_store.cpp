@@ -1,6 +1,7 @@
 #include "data/sync/sync_store.h"
 
 #include "core/errors.h"
+#include "core/json_text.h"
 #include "data/db/table_access.h"
 #include "data/sync/back_office_records.h"
 #include "data/sync/kv_keys.h"
@@ -155,8 +156,8 @@ std::optional<Json> SyncStore::readFrozen(const QString& batchId)
     const std::optional<QString> text = storeKv(m_app, KvKeys::pushBody(batchId));
     if (!text)
         return std::nullopt;
-    Json body = Json::parse(text->toStdString(), nullptr, false);
-    if (!body.is_object())
+    std::optional<Json> body = readJsonText(*text);
+    if (!body || !body->is_object())
         return std::nullopt;
     return body;
 }
@@ -282,8 +283,8 @@ SyncStore::Records SyncStore::loadTables(const QString& kind, const std::vector<
             withItems.insert(*item.roundId);
         return inIdOrder(ids, rounds, byRowId, [&](const TableRoundRow& round) -> std::optional<Json> {
             if (const std::optional<QString> kept = storeKv(app, KvKeys::tableRoundBody(round.id))) {
-                Json record = Json::parse(kept->toStdString(), nullptr, false);
-                if (record.is_object())
+                std::optional<Json> record = readJsonText(*kept);
+                if (record && record->is_object())
                     return record; // sent once: resent as it went out
             }
             if (!withOrder.count(round.orderId) || !withItems.count(round.id))
