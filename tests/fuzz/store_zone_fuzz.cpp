@@ -22,8 +22,9 @@ TARLEX_FUZZ_TARGET(store_zone)
     if (!zone)
         fuzz::fail("store_zone", QStringLiteral("resolve gave no zone"));
     const int offset = zone->offsetMinutesAt(instant);
-    // The model's zones lie within UTC-14 and UTC+14.
-    if (offset < -14 * 60 || offset > 14 * 60)
+    // An offset setting takes up to 14 hours and 59 minutes either way (real zones stop at
+    // 14 hours, but the setting's form allows the minutes); the named zones lie within that.
+    if (offset < -(14 * 60 + 59) || offset > 14 * 60 + 59)
         fuzz::fail("store_zone", QStringLiteral("%1 at %2: offset %3").arg(zone->name()).arg(instant).arg(offset));
 
     (void)storeDayKey(instant, setting);
