@@ -397,16 +397,17 @@ TEST(LabelsWithTheCatalogue, LanguageNamesAndPayrollErrors)
 
 TEST(LabelsWithTheCatalogue, Months)
 {
-    using L = AppLocalizations;
-    const Message names[] = { &L::expensesMonth01, &L::expensesMonth02, &L::expensesMonth03, &L::expensesMonth04,
-        &L::expensesMonth05, &L::expensesMonth06, &L::expensesMonth07, &L::expensesMonth08, &L::expensesMonth09,
-        &L::expensesMonth10, &L::expensesMonth11, &L::expensesMonth12 };
     for (const AppLocalizations& l : allLanguages()) {
         SCOPED_TRACE(l.localeName().toStdString());
+        // The texts themselves rather than an array of member pointers: GCC's bounds
+        // sanitizer misreads a call through such an array as an index out of range.
+        const QString names[] = { l.expensesMonth01(), l.expensesMonth02(), l.expensesMonth03(), l.expensesMonth04(),
+            l.expensesMonth05(), l.expensesMonth06(), l.expensesMonth07(), l.expensesMonth08(), l.expensesMonth09(),
+            l.expensesMonth10(), l.expensesMonth11(), l.expensesMonth12() };
         QSet<QString> distinct;
         for (int month = 1; month <= 12; ++month) {
             SCOPED_TRACE(month);
-            EXPECT_EQ(monthName(l, month), (l.*names[month - 1])());
+            EXPECT_EQ(monthName(l, month), names[month - 1]);
             distinct.insert(monthName(l, month));
         }
         EXPECT_EQ(distinct.size(), 12);
