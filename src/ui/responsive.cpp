@@ -128,6 +128,11 @@ void ContentWidth::resizeEvent(QResizeEvent*)
     m_child->setGeometry(x, y, width, height);
 }
 
+QMargins directionalMargins(Qt::LayoutDirection direction, int start, int top, int end, int bottom)
+{
+    return direction == Qt::RightToLeft ? QMargins(end, top, start, bottom) : QMargins(start, top, end, bottom);
+}
+
 SystemBarStyle systemBarStyleFor(const TarlexPalette& palette, bool till)
 {
     const bool light = palette.isLight();

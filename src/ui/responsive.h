@@ -3,6 +3,7 @@
 #include "ui/tarlex_palette.h"
 
 #include <QColor>
+#include <QMargins>
 #include <QWidget>
 
 #include <functional>
@@ -66,6 +67,10 @@ private:
     Qt::Alignment m_alignment;
     QWidget* m_child;
 };
+
+// Margins given by the start and end sides: Qt layouts take left and right as they stand,
+// also in right-to-left layouts.
+QMargins directionalMargins(Qt::LayoutDirection direction, int start, int top, int end, int bottom);
 
 // How the operating system's status and navigation bars are coloured for a theme. The
 // desktop draws no such bars; the style is computed for the platforms that do.

@@ -375,8 +375,9 @@ TEST(PageBar, BackArrowPointsToTheStartSide)
         EXPECT_EQ(bar->backButton()->text(), arrow);
         EXPECT_EQ(bar->backButton()->toolTip(), QStringLiteral("Back"));
         EXPECT_GE(bar->backButton()->width(), 48);
-        // In right to left the button stands at the right.
-        EXPECT_EQ(bar->backButton()->x() > 300, rtl);
+        // In right to left the button stands at the right, the start inset on its right.
+        const QRect back = bar->backButton()->geometry();
+        EXPECT_EQ(rtl ? 600 - (back.right() + 1) : back.left(), 4);
     }
 }
 

@@ -4,6 +4,7 @@
 #include "ui/fonts.h"
 #include "ui/icons.h"
 #include "ui/motion.h"
+#include "ui/responsive.h"
 #include "ui/theme_scope.h"
 
 #include <QEvent>
@@ -203,7 +204,7 @@ NoticePill::NoticePill(QWidget& window, NoticeLayer& layer, const QString& messa
     auto* column = new QVBoxLayout(this);
     const bool endsInButton = m_actionCount == 1 || kind == NoticeKind::error;
     const int vertical = m_actionCount >= 2 ? 4 : 0;
-    column->setContentsMargins(16, vertical, endsInButton ? 4 : 16, vertical);
+    column->setContentsMargins(directionalMargins(direction, 16, vertical, endsInButton ? 4 : 16, vertical));
     column->setSpacing(0);
     auto* row = new QHBoxLayout();
     row->setSpacing(0);

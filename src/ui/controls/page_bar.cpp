@@ -5,6 +5,7 @@
 #include "ui/fonts.h"
 #include "ui/icons.h"
 #include "ui/motion.h"
+#include "ui/responsive.h"
 #include "ui/theme_scope.h"
 
 #include <QEvent>
@@ -183,6 +184,14 @@ void KPageBar::connectChrome()
     }
 }
 
+void KPageBar::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LayoutDirectionChange) {
+        setPadding(m_options.padding, m_options.inset);
+    }
+    QWidget::changeEvent(event);
+}
+
 void KPageBar::showEvent(QShowEvent* event)
 {
     // The bar may have been made before it was put below the shell.
@@ -204,7 +213,8 @@ void KPageBar::setPadding(double padding, double inset)
     const bool changed = padding != m_options.padding || inset != m_options.inset;
     m_options.padding = padding;
     m_options.inset = inset;
-    m_row->setContentsMargins(static_cast<int>(std::lround(startInset())), 0, 8, 0);
+    m_row->setContentsMargins(
+        directionalMargins(layoutDirection(), static_cast<int>(std::lround(startInset())), 0, 8, 0));
     if (changed) {
         rebuildTitle(false);
     }
