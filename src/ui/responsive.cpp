@@ -133,6 +133,11 @@ QMargins directionalMargins(Qt::LayoutDirection direction, int start, int top, i
     return direction == Qt::RightToLeft ? QMargins(end, top, start, bottom) : QMargins(start, top, end, bottom);
 }
 
+Qt::Alignment startAlignment(Qt::LayoutDirection direction)
+{
+    return (direction == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute;
+}
+
 SystemBarStyle systemBarStyleFor(const TarlexPalette& palette, bool till)
 {
     const bool light = palette.isLight();

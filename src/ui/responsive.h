@@ -72,6 +72,10 @@ private:
 // also in right-to-left layouts.
 QMargins directionalMargins(Qt::LayoutDirection direction, int start, int top, int end, int bottom);
 
+// The start side as an absolute alignment. A label aligns a Latin text by the text's own
+// direction unless told otherwise, also in a right-to-left layout.
+Qt::Alignment startAlignment(Qt::LayoutDirection direction);
+
 // How the operating system's status and navigation bars are coloured for a theme. The
 // desktop draws no such bars; the style is computed for the platforms that do.
 struct SystemBarStyle {

@@ -145,6 +145,7 @@ void AdaptiveSheet::build()
         title->setTextFormat(Qt::PlainText);
         title->setWordWrap(true);
         title->setFont(theme.text().titleLarge.font());
+        title->setAlignment(startAlignment(layoutDirection()) | Qt::AlignVCenter);
         title->setAccessibleDescription(QStringLiteral("heading"));
         row->addWidget(title, 1);
         if (!m_compact) {
