@@ -24,10 +24,11 @@ inline constexpr TarlexIcon circleCheck { 0xE226, "circle-check" };
 inline constexpr TarlexIcon info { 0xE0F9, "info" };
 inline constexpr TarlexIcon triangleAlert { 0xE193, "triangle-alert" };
 inline constexpr TarlexIcon inbox { 0xE0F7, "inbox" };
+inline constexpr TarlexIcon clock { 0xE087, "clock" };
 
 // Every icon above, for the check against the committed font.
 inline constexpr std::array all { arrowLeft, arrowRight, chevronLeft, chevronRight, circleAlert, ellipsis, refresh,
-    wifiOff, close, circleCheck, info, triangleAlert, inbox };
+    wifiOff, close, circleCheck, info, triangleAlert, inbox, clock };
 } // namespace icons
 
 } // namespace tarlex::ui

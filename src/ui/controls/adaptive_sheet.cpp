@@ -1,6 +1,6 @@
 #include "ui/controls/adaptive_sheet.h"
 
-#include "l10n/l10n.h"
+#include "ui/catalogue.h"
 #include "ui/controls/notices.h"
 #include "ui/fonts.h"
 #include "ui/icons.h"
@@ -29,16 +29,6 @@ namespace {
 constexpr int kSheetRadius = 12;
 constexpr int kBottomSheetMaxWidth = 640;
 constexpr int kDialogThemeTop = 24;
-
-QString catalogueClose(const QWidget& widget)
-{
-    for (const QObject* o = &widget; o != nullptr; o = o->parent()) {
-        if (const auto* scope = o->findChild<const LocalizationScope*>(QString(), Qt::FindDirectChildrenOnly)) {
-            return scope->catalogue().commonClose();
-        }
-    }
-    return QStringLiteral("Close");
-}
 
 // The panel: the popover surface with its corners, a drag handle on the bottom sheet and
 // an outline on the dark surfaces.
@@ -155,7 +145,7 @@ void AdaptiveSheet::build()
             close->setFont(iconFont(20));
             close->setAutoRaise(true);
             close->setMinimumSize(48, 48);
-            close->setToolTip(catalogueClose(*this));
+            close->setToolTip(catalogueOf(this).commonClose());
             close->setAccessibleName(close->toolTip());
             QPalette palette = close->palette();
             palette.setColor(QPalette::ButtonText, theme.palette().mutedForeground);

@@ -1,6 +1,6 @@
 #include "ui/controls/adaptive_shell.h"
 
-#include "l10n/l10n.h"
+#include "ui/catalogue.h"
 #include "ui/controls/adaptive_sheet.h"
 #include "ui/controls/notices.h"
 #include "ui/focus_ring.h"
@@ -28,16 +28,6 @@ constexpr int kRailMinWidth = 88;
 constexpr int kBottomBarHeight = 72;
 constexpr int kTopBarHeight = 56;
 constexpr int kMaxBarItems = 5;
-
-QString uiText(const QWidget& widget, QString (AppLocalizations::*message)() const, const char* fallback)
-{
-    for (const QObject* o = &widget; o != nullptr; o = o->parent()) {
-        if (const auto* scope = o->findChild<const LocalizationScope*>(QString(), Qt::FindDirectChildrenOnly)) {
-            return (scope->catalogue().*message)();
-        }
-    }
-    return QString::fromUtf8(fallback);
-}
 
 QLabel* styledLabel(const QString& text, const TarlexTextStyle& style, QWidget* parent)
 {
@@ -378,7 +368,7 @@ QWidget* AdaptiveShell::makeSidebar()
     QLabel* title = styledLabel(m_options.title, theme.text().titleSmall, head);
     title->setObjectName(QStringLiteral("sidebar-title"));
     names->addWidget(title);
-    names->addWidget(styledLabel(uiText(*this, &AppLocalizations::commonAppNameShort, "Tarlex"),
+    names->addWidget(styledLabel(catalogueOf(this).commonAppNameShort(),
         theme.text().labelSmall.withColor(theme.palette().mutedForeground), head));
     names->addStretch(1);
     headRow->addLayout(names, 1);
@@ -474,8 +464,8 @@ QWidget* AdaptiveShell::makeBottomBar()
         ++slot;
     }
     if (items.overflow) {
-        auto* more = new NavButton(icons::ellipsis.codePoint, uiText(*this, &AppLocalizations::uiNavMore, "More"),
-            slot == items.selectedSlot, bar);
+        auto* more
+            = new NavButton(icons::ellipsis.codePoint, catalogueOf(this).uiNavMore(), slot == items.selectedSlot, bar);
         more->setObjectName(QStringLiteral("bar-item-more"));
         connect(more, &QAbstractButton::clicked, this, [this] {
             showShellMoreSheet(
@@ -493,7 +483,7 @@ AdaptiveSheet* showShellMoreSheet(const QWidget* context, const std::vector<Shel
         return nullptr;
     }
     AdaptiveSheetOptions options;
-    options.title = uiText(*context, &AppLocalizations::uiNavMore, "More");
+    options.title = catalogueOf(context).uiNavMore();
     options.builder = [destinations, selectedIndex, startIndex](QWidget& parent, AdaptiveSheet& sheet) {
         auto* list = new QWidget(&parent);
         list->setObjectName(QStringLiteral("more-list"));

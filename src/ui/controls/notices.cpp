@@ -1,6 +1,6 @@
 #include "ui/controls/notices.h"
 
-#include "l10n/l10n.h"
+#include "ui/catalogue.h"
 #include "ui/fonts.h"
 #include "ui/icons.h"
 #include "ui/motion.h"
@@ -175,16 +175,6 @@ QToolButton* makeActionButton(QWidget& parent, const NoticeAction& action, Notic
     return button;
 }
 
-QString closeLabel(const QWidget& window)
-{
-    for (const QObject* o = &window; o != nullptr; o = o->parent()) {
-        if (const auto* scope = o->findChild<const LocalizationScope*>(QString(), Qt::FindDirectChildrenOnly)) {
-            return scope->catalogue().commonClose();
-        }
-    }
-    return QStringLiteral("Close");
-}
-
 NoticePill::NoticePill(QWidget& window, NoticeLayer& layer, const QString& message, NoticeKind kind,
     const std::vector<NoticeAction>& actions, const TarlexTheme& theme, Qt::LayoutDirection direction)
     : QWidget(&window)
@@ -238,7 +228,7 @@ NoticePill::NoticePill(QWidget& window, NoticeLayer& layer, const QString& messa
         close->setFont(iconFont(16));
         close->setAutoRaise(true);
         close->setFixedSize(36, 36);
-        close->setAccessibleName(closeLabel(window));
+        close->setAccessibleName(catalogueOf(&window).commonClose());
         close->setStyleSheet(
             QStringLiteral("QToolButton { color: %1; border: none; }").arg(palette.mutedForeground.name()));
         QObject::connect(close, &QToolButton::clicked, &layer, [&layer] { layer.hide(); });

@@ -1,6 +1,6 @@
 #include "ui/controls/page_bar.h"
 
-#include "l10n/l10n.h"
+#include "ui/catalogue.h"
 #include "ui/controls/shell_chrome.h"
 #include "ui/fonts.h"
 #include "ui/icons.h"
@@ -25,16 +25,6 @@ namespace {
 
 constexpr int kBarMinHeight = 56;
 constexpr int kTitleFadeMs = 140;
-
-QString catalogueBack(const QWidget& widget)
-{
-    for (const QObject* o = &widget; o != nullptr; o = o->parent()) {
-        if (const auto* scope = o->findChild<const LocalizationScope*>(QString(), Qt::FindDirectChildrenOnly)) {
-            return scope->catalogue().commonBack();
-        }
-    }
-    return QStringLiteral("Back");
-}
 
 QLabel* oneLineLabel(const QString& text, const TarlexTextStyle& style, QWidget* parent)
 {
@@ -117,7 +107,7 @@ void KBackButton::updateArrow()
 {
     const TarlexIcon arrow = layoutDirection() == Qt::RightToLeft ? icons::arrowRight : icons::arrowLeft;
     setText(iconText(arrow.codePoint));
-    setToolTip(catalogueBack(*this));
+    setToolTip(catalogueOf(this).commonBack());
     setAccessibleName(toolTip());
 }
 

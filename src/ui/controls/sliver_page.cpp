@@ -1,5 +1,6 @@
 #include "ui/controls/sliver_page.h"
 
+#include "ui/controls/command_button.h"
 #include "ui/controls/notices.h"
 #include "ui/controls/page_bar.h"
 #include "ui/controls/shell_chrome.h"
@@ -86,23 +87,8 @@ private:
 
 QPushButton* primaryButton(QWidget& parent, const KPageAction& action, const char* name)
 {
-    const TarlexTheme& theme = themeOf(&parent);
-    auto* button = new QPushButton(action.label, &parent);
+    QPushButton* button = makeCommandButton(parent, action.label, action.icon, action.onPressed, action.busy);
     button->setObjectName(QString::fromLatin1(name));
-    if (action.icon) {
-        button->setText(iconText(*action.icon) + QStringLiteral("  ") + action.label);
-    }
-    button->setMinimumSize(64, 48);
-    button->setFont(theme.text().labelLarge.font());
-    button->setEnabled(!action.busy && static_cast<bool>(action.onPressed));
-    button->setStyleSheet(
-        QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 6px;"
-                       " padding: 0 20px; } QPushButton:disabled { background: %3; color: %4; }")
-            .arg(theme.palette().primary.name(), theme.palette().primaryForeground.name(), theme.palette().muted.name(),
-                withAlpha(theme.palette().mutedForeground, 0.75).name(QColor::HexArgb)));
-    if (action.onPressed) {
-        QObject::connect(button, &QPushButton::clicked, button, action.onPressed);
-    }
     return button;
 }
 
