@@ -92,4 +92,9 @@ TarlexTextStyle tarlexMonoStyle(const TarlexTextStyle& style)
     return mono;
 }
 
+QString ltrIsolated(const QString& text)
+{
+    return QChar(0x2066) + text + QChar(0x2069);
+}
+
 } // namespace tarlex::ui

@@ -67,4 +67,8 @@ TarlexTextStyle tarlexNumericStyle(const TarlexTextStyle& style);
 // Arabic one), tabular figures, line height 1.4 and no letter spacing.
 TarlexTextStyle tarlexMonoStyle(const TarlexTextStyle& style);
 
+// `text` as a left-to-right run that keeps its order inside right-to-left text (numbers,
+// codes, phone numbers), between the isolate marks U+2066 and U+2069, which Qt's layout honours.
+QString ltrIsolated(const QString& text);
+
 } // namespace tarlex::ui

@@ -10,6 +10,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRawFont>
+#include <QTextLayout>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -196,6 +197,35 @@ TEST(Typography, NumericAndMonoStyles)
     EXPECT_EQ(mono.weight, 600);
     EXPECT_DOUBLE_EQ(mono.height, 1.4);
     EXPECT_TRUE(mono.tabularFigures);
+}
+
+// Numbers laid into right-to-left text keep their order only inside marks that open a
+// left-to-right run; Qt 6.4's layout honours the isolates U+2066 to U+2069.
+TEST(Typography, IsolatesKeepNumbersInOrderInsideRightToLeftText)
+{
+    const TarlexTheme arabic = TarlexTheme::forLocale(TarlexSurface::light, AppLocale::fromTag(u"ar"));
+    const auto xOf = [&](const QString& text, QChar digit) {
+        QTextLayout layout(text, arabic.text().bodyLarge.font());
+        QTextOption option;
+        option.setTextDirection(Qt::RightToLeft);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        line.setLineWidth(1000);
+        layout.endLayout();
+        // Inside a group, away from the run boundaries where a cursor has two places.
+        return line.cursorToX(static_cast<int>(text.indexOf(digit)));
+    };
+    const QString bare = QStringLiteral("الهاتف 0770 123 هنا");
+    const QString isolated = QStringLiteral("الهاتف \u20660770 123\u2069 هنا");
+    const QString embedded = QStringLiteral("الهاتف \u202A0770 123\u202C هنا");
+    // Without marks the two groups swap places; inside the marks the first stays on the left.
+    EXPECT_GT(xOf(bare, u'7'), xOf(bare, u'2'));
+    EXPECT_LT(xOf(isolated, u'7'), xOf(isolated, u'2'));
+    EXPECT_LT(xOf(embedded, u'7'), xOf(embedded, u'2'));
+    EXPECT_EQ(ltrIsolated(QStringLiteral("0770 123")), QStringLiteral("\u20660770 123\u2069"));
+    EXPECT_LT(xOf(QStringLiteral("الهاتف ") + ltrIsolated(QStringLiteral("0770 123")) + QStringLiteral(" هنا"), u'7'),
+        xOf(QStringLiteral("الهاتف ") + ltrIsolated(QStringLiteral("0770 123")) + QStringLiteral(" هنا"), u'2'));
 }
 
 TEST(Fonts, CommittedFamiliesAreRegisteredUnderTheMappedNames)
