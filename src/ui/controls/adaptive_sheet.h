@@ -1,0 +1,84 @@
+#pragma once
+
+#include <QPointer>
+#include <QString>
+#include <QVariant>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+class QScrollArea;
+
+namespace tarlex::ui {
+
+class AdaptiveSheet;
+
+struct AdaptiveSheetOptions {
+    // Builds the content as a child of the given parent; the sheet is passed so that the
+    // content can close it with a value.
+    std::function<QWidget*(QWidget& parent, AdaptiveSheet& sheet)> builder {};
+    // The buttons under the content.
+    std::vector<std::function<QWidget*(QWidget& parent, AdaptiveSheet& sheet)>> actions {};
+    // Whether a tap outside (and Escape) closes it.
+    bool isDismissible = true;
+    // The most width of the dialog form.
+    double maxWidth = 560;
+    QString title {};
+};
+
+// A modal form, picker or confirmation drawn inside the window: a bottom sheet on compact
+// windows, a centred dialog on wider ones, chosen once when it opens. It lies over a scrim
+// above the pages and below the notices, and reports how it was closed through the callback
+// given to showAdaptiveSheet: with the value it was closed with, or none when dismissed.
+class AdaptiveSheet final : public QWidget {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(AdaptiveSheet)
+
+public:
+    using Done = std::function<void(std::optional<QVariant>)>;
+
+    AdaptiveSheet(QWidget& window, AdaptiveSheetOptions options, Done done);
+
+    bool compact() const { return m_compact; }
+    QWidget* panel() const { return m_panel; }
+    QWidget* content() const { return m_contentWidget; }
+    // Where the panel stands in the window.
+    QRect panelGeometry() const;
+
+    // Closes the sheet once (later calls do nothing) and hands `value` to the caller.
+    void close(std::optional<QVariant> value = std::nullopt);
+
+    // The dialog form's top inset and bottom inset: room for a one-line notice above it,
+    // at most 12 below it.
+    double dialogTopInset() const;
+    static constexpr double kDialogBottomInset = 12;
+    static constexpr double kDialogSideInset = 16;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void build();
+    void place();
+
+    QPointer<QWidget> m_window;
+    AdaptiveSheetOptions m_options;
+    Done m_done;
+    bool m_compact;
+    bool m_closed = false;
+    QWidget* m_panel = nullptr;
+    QScrollArea* m_scroll = nullptr;
+    QWidget* m_contentWidget = nullptr;
+    QPointer<QWidget> m_previousFocus;
+};
+
+// Opens a sheet over the window of `context`; `done` is called when it closes. Returns the
+// sheet, which deletes itself once closed; none when the context has no window.
+AdaptiveSheet* showAdaptiveSheet(const QWidget* context, AdaptiveSheetOptions options, AdaptiveSheet::Done done = {});
+
+} // namespace tarlex::ui

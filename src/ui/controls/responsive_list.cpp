@@ -1,0 +1,389 @@
+#include "ui/controls/responsive_list.h"
+
+#include "ui/catalogue.h"
+#include "ui/controls/sliver_page.h"
+#include "ui/fonts.h"
+#include "ui/icons.h"
+#include "ui/theme_scope.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QStyle>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace tarlex::ui {
+
+namespace {
+
+// A rounded card surface; with a tap callback the whole of it reacts to clicks.
+class CardFrame final : public QWidget {
+public:
+    CardFrame(QWidget* parent, std::function<void()> onTap)
+        : QWidget(parent)
+        , m_onTap(std::move(onTap))
+    {
+        if (m_onTap) {
+            setCursor(Qt::PointingHandCursor);
+        }
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(paletteOf(this).card);
+        painter.drawRoundedRect(QRectF(rect()), 12, 12);
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        if (m_onTap && rect().contains(event->position().toPoint())) {
+            m_onTap();
+        }
+        QWidget::mouseReleaseEvent(event);
+    }
+
+private:
+    std::function<void()> m_onTap;
+};
+
+// A table row: clickable when it has a callback, a divider under it unless it is last.
+class TableRow final : public QWidget {
+public:
+    TableRow(QWidget* parent, bool divider, std::function<void()> onTap)
+        : QWidget(parent)
+        , m_divider(divider)
+        , m_onTap(std::move(onTap))
+    {
+        if (m_onTap) {
+            setCursor(Qt::PointingHandCursor);
+        }
+    }
+    bool tappable() const { return static_cast<bool>(m_onTap); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        if (m_divider) {
+            QPainter painter(this);
+            painter.fillRect(QRect(0, height() - 1, width(), 1), paletteOf(this).border);
+        }
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        if (m_onTap && rect().contains(event->position().toPoint())) {
+            m_onTap();
+        }
+        QWidget::mouseReleaseEvent(event);
+    }
+
+private:
+    bool m_divider;
+    std::function<void()> m_onTap;
+};
+
+void styleCell(QWidget* cell, const TarlexTextStyle& style, Qt::Alignment alignment)
+{
+    cell->setFont(style.font());
+    if (auto* label = qobject_cast<QLabel*>(cell)) {
+        label->setAlignment(alignment);
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, style.color);
+        label->setPalette(palette);
+    }
+}
+
+QPushButton* pagerButton(QWidget& parent, const QString& label, char32_t chevron, bool iconFirst)
+{
+    const TarlexTheme& theme = themeOf(&parent);
+    auto* button = new QPushButton(&parent);
+    const QString icon = iconText(chevron);
+    button->setText(iconFirst ? icon + QStringLiteral(" ") + label : label + QStringLiteral(" ") + icon);
+    button->setMinimumSize(44, 44);
+    button->setFont(theme.text().labelLarge.font());
+    button->setStyleSheet(QStringLiteral("QPushButton { background: transparent; color: %1; border: 1px solid %2;"
+                                         " border-radius: 6px; padding: 0 12px; } QPushButton:disabled { color: %3; }")
+                              .arg(theme.palette().foreground.name(), theme.palette().input.name(),
+                                  withAlpha(theme.palette().mutedForeground, 0.75).name(QColor::HexArgb)));
+    return button;
+}
+
+} // namespace
+
+int clampPage(int page, int pageCount)
+{
+    if (page < 1) {
+        return 1;
+    }
+    return page > pageCount ? pageCount : page;
+}
+
+int pageCountOf(int total, int pageSize)
+{
+    if (total < 1 || pageSize < 1) {
+        return 1;
+    }
+    return (total + pageSize - 1) / pageSize;
+}
+
+Pager::Pager(int page, int pageCount, std::function<void(int)> onPage, QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("pager"));
+    if (pageCount <= 1) {
+        setFixedHeight(0);
+        return;
+    }
+    const TarlexTheme& theme = themeOf(parent);
+    const AppLocalizations texts = catalogueOf(parent);
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(16);
+    m_previous = pagerButton(
+        *this, texts.uiPagerPrevious(), rtl ? icons::chevronRight.codePoint : icons::chevronLeft.codePoint, true);
+    m_previous->setObjectName(QStringLiteral("pager-previous"));
+    m_previous->setEnabled(page >= 2);
+    m_next = pagerButton(
+        *this, texts.uiPagerNext(), rtl ? icons::chevronLeft.codePoint : icons::chevronRight.codePoint, false);
+    m_next->setObjectName(QStringLiteral("pager-next"));
+    m_next->setEnabled(page < pageCount);
+    connect(m_previous, &QPushButton::clicked, this, [onPage, page] {
+        if (onPage) {
+            onPage(page - 1);
+        }
+    });
+    connect(m_next, &QPushButton::clicked, this, [onPage, page] {
+        if (onPage) {
+            onPage(page + 1);
+        }
+    });
+    m_position = new QLabel(texts.uiPagerPageOf(page, pageCount), this);
+    m_position->setObjectName(QStringLiteral("pager-position"));
+    m_position->setTextFormat(Qt::PlainText);
+    m_position->setAlignment(Qt::AlignCenter);
+    m_position->setWordWrap(true);
+    m_position->setFont(theme.text().bodySmall.withWeight(500).font());
+    QPalette palette = m_position->palette();
+    palette.setColor(QPalette::WindowText, theme.palette().mutedForeground);
+    m_position->setPalette(palette);
+    m_position->setAccessibleDescription(QStringLiteral("live"));
+    row->addStretch(1);
+    row->addWidget(m_previous);
+    row->addWidget(m_position);
+    row->addWidget(m_next);
+    row->addStretch(1);
+}
+
+CardPlan cardPlan(const std::vector<ListColumnSpec>& columns)
+{
+    CardPlan plan;
+    for (int i = 1; i < static_cast<int>(columns.size()); ++i) {
+        if (columns[static_cast<size_t>(i)].numeric) {
+            plan.headlineValue = i;
+            break;
+        }
+    }
+    for (int i = 1; i < static_cast<int>(columns.size()); ++i) {
+        if (i != plan.headlineValue) {
+            plan.detailRows.push_back(i);
+        }
+    }
+    return plan;
+}
+
+ResponsiveListView::ResponsiveListView(ErasedList list, QWidget* empty, QWidget* parent)
+    : QWidget(parent)
+    , m_list(std::move(list))
+    , m_empty(empty)
+{
+    setObjectName(QStringLiteral("responsive-list"));
+    if (m_empty != nullptr) {
+        m_empty->setParent(this);
+        m_empty->hide();
+    }
+}
+
+int ResponsiveListView::heightForWidth(int width) const
+{
+    if (m_list.rowCount == 0) {
+        return m_empty != nullptr ? m_empty->sizeHint().height() : 0;
+    }
+    if (m_content == nullptr || m_content->layout() == nullptr) {
+        return 0;
+    }
+    return m_content->layout()->totalHeightForWidth(width) > 0 ? m_content->layout()->totalHeightForWidth(width)
+                                                               : m_content->sizeHint().height();
+}
+
+QSize ResponsiveListView::sizeHint() const
+{
+    const int width = this->width() > 0 ? this->width() : 800;
+    return { width, heightForWidth(width) };
+}
+
+void ResponsiveListView::resizeEvent(QResizeEvent* event)
+{
+    const bool cards = formFactorOf(event->size().width()) == FormFactor::compact;
+    if (!m_built || cards != m_cards) {
+        rebuild(cards);
+        updateGeometry();
+    }
+    if (m_content != nullptr) {
+        m_content->setGeometry(rect());
+    }
+    if (m_empty != nullptr && m_list.rowCount == 0) {
+        m_empty->setGeometry(rect());
+        m_empty->show();
+    }
+}
+
+void ResponsiveListView::rebuild(bool cards)
+{
+    m_built = true;
+    m_cards = cards;
+    delete m_content;
+    m_content = nullptr;
+    if (m_list.rowCount == 0) {
+        return;
+    }
+    m_content = cards ? makeCards() : makeTable();
+    m_content->show();
+}
+
+QWidget* ResponsiveListView::makeTable()
+{
+    const TarlexTheme& theme = themeOf(this);
+    auto* frame = new CardFrame(this, {});
+    frame->setObjectName(QStringLiteral("list-table"));
+    auto* column = new QVBoxLayout(frame);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    const Qt::LayoutDirection direction = layoutDirection();
+    const auto cellAlignment = [direction](bool numeric) {
+        return (numeric ? QStyle::visualAlignment(direction, Qt::AlignTrailing) : startAlignment(direction))
+            | Qt::AlignVCenter;
+    };
+    auto* header = new TableRow(frame, true, {});
+    header->setObjectName(QStringLiteral("list-header"));
+    header->setMinimumHeight(44);
+    auto* headerRow = new QHBoxLayout(header);
+    headerRow->setContentsMargins(16, 8, 16, 8);
+    headerRow->setSpacing(0);
+    const TarlexTextStyle headingStyle = theme.text().labelMedium.withColor(theme.palette().mutedForeground);
+    for (const ListColumnSpec& spec : m_list.columns) {
+        auto* label = new QLabel(spec.label, header);
+        label->setTextFormat(Qt::PlainText);
+        styleCell(label, headingStyle, cellAlignment(spec.numeric));
+        label->setContentsMargins(directionalMargins(direction, 0, 0, 12, 0));
+        headerRow->addWidget(label, spec.flex);
+    }
+    column->addWidget(header);
+    for (int row = 0; row < m_list.rowCount; ++row) {
+        std::function<void()> tap;
+        if (m_list.onTap) {
+            tap = [this, row] { m_list.onTap(row); };
+        }
+        auto* line = new TableRow(frame, row + 1 < m_list.rowCount, std::move(tap));
+        line->setObjectName(QStringLiteral("list-row-%1").arg(row));
+        line->setMinimumHeight(48);
+        auto* cells = new QHBoxLayout(line);
+        cells->setContentsMargins(16, 8, 16, 8);
+        cells->setSpacing(0);
+        for (int c = 0; c < static_cast<int>(m_list.columns.size()); ++c) {
+            const ListColumnSpec& spec = m_list.columns[static_cast<size_t>(c)];
+            QWidget* cell = m_list.cell(*line, row, c);
+            if (cell == nullptr) {
+                cell = new QWidget(line);
+            }
+            styleCell(cell, theme.text().bodyMedium, cellAlignment(spec.numeric));
+            cell->setContentsMargins(directionalMargins(direction, 0, 0, 12, 0));
+            cells->addWidget(cell, spec.flex);
+        }
+        column->addWidget(line);
+    }
+    return frame;
+}
+
+QWidget* ResponsiveListView::makeCards()
+{
+    const TarlexTheme& theme = themeOf(this);
+    const Qt::LayoutDirection direction = layoutDirection();
+    auto* stack = new QWidget(this);
+    stack->setObjectName(QStringLiteral("list-cards"));
+    auto* column = new QVBoxLayout(stack);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    const CardPlan plan = cardPlan(m_list.columns);
+    for (int row = 0; row < m_list.rowCount; ++row) {
+        std::function<void()> tap;
+        if (m_list.onTap) {
+            tap = [this, row] { m_list.onTap(row); };
+        }
+        auto* card = new CardFrame(stack, std::move(tap));
+        card->setObjectName(QStringLiteral("list-card-%1").arg(row));
+        auto* body = new QVBoxLayout(card);
+        body->setContentsMargins(16, 16, 16, 16);
+        body->setSpacing(4);
+        auto* headline = new QHBoxLayout();
+        headline->setSpacing(12);
+        QWidget* title = m_list.cell(*card, row, 0);
+        styleCell(title, theme.text().bodyLarge.withWeight(600), startAlignment(direction) | Qt::AlignTop);
+        title->setObjectName(QStringLiteral("card-headline"));
+        headline->addWidget(title, 1, Qt::AlignTop);
+        if (plan.headlineValue >= 0) {
+            QWidget* value = m_list.cell(*card, row, plan.headlineValue);
+            styleCell(value, theme.text().bodyLarge.withWeight(600),
+                QStyle::visualAlignment(direction, Qt::AlignTrailing) | Qt::AlignTop);
+            value->setObjectName(QStringLiteral("card-headline-value"));
+            headline->addWidget(value, 0, Qt::AlignTop);
+        }
+        body->addLayout(headline);
+        for (const int c : plan.detailRows) {
+            auto* line = new QHBoxLayout();
+            line->setSpacing(8);
+            auto* label = new QLabel(m_list.columns[static_cast<size_t>(c)].label, card);
+            label->setObjectName(QStringLiteral("card-label"));
+            label->setTextFormat(Qt::PlainText);
+            styleCell(label, theme.text().bodySmall.withColor(theme.palette().mutedForeground),
+                startAlignment(direction) | Qt::AlignVCenter);
+            QWidget* value = m_list.cell(*card, row, c);
+            styleCell(value, theme.text().bodySmall,
+                QStyle::visualAlignment(direction, Qt::AlignTrailing) | Qt::AlignVCenter);
+            line->addWidget(label);
+            line->addWidget(value, 1);
+            body->addLayout(line);
+        }
+        column->addWidget(card);
+    }
+    return stack;
+}
+
+std::vector<QWidget*> responsiveSliverList(QWidget& parent, ErasedList list, ResponsiveSliverListOptions options)
+{
+    if (list.rowCount == 0) {
+        if (options.empty != nullptr) {
+            return { new KSliverFill(options.empty, &parent) };
+        }
+        return {};
+    }
+    auto* segment = new QWidget(&parent);
+    segment->setObjectName(QStringLiteral("list-segment"));
+    segment->setProperty("tarlexLazy", list.rowCount >= options.lazyFrom);
+    auto* column = new QVBoxLayout(segment);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(new ResponsiveListView(std::move(list), nullptr, segment));
+    column->addSpacing(16);
+    column->addWidget(new Pager(options.page, options.pageCount, options.onPage, segment));
+    return { segment };
+}
+
+} // namespace tarlex::ui

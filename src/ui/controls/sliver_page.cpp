@@ -1,0 +1,475 @@
+#include "ui/controls/sliver_page.h"
+
+#include "ui/controls/command_button.h"
+#include "ui/controls/notices.h"
+#include "ui/controls/page_bar.h"
+#include "ui/controls/shell_chrome.h"
+#include "ui/fonts.h"
+#include "ui/theme_scope.h"
+
+#include <QAbstractScrollArea>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QScrollBar>
+#include <QStyle>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace tarlex::ui {
+
+namespace {
+
+int px(double value)
+{
+    return static_cast<int>(std::lround(value));
+}
+
+// Holds one part of the page with the side padding and the extra margins around it.
+QWidget* padded(QWidget& parent, QWidget* child, const QMargins& margins, const char* name = nullptr)
+{
+    auto* box = new QWidget(&parent);
+    if (name != nullptr) {
+        box->setObjectName(QString::fromLatin1(name));
+    }
+    auto* layout = new QVBoxLayout(box);
+    layout->setContentsMargins(margins);
+    layout->setSpacing(0);
+    child->setParent(box);
+    layout->addWidget(child);
+    return box;
+}
+
+QWidget* gap(QWidget& parent, double height)
+{
+    auto* spacer = new QWidget(&parent);
+    spacer->setFixedHeight(px(height));
+    return spacer;
+}
+
+// The pinned row's frame: the page background with a bottom border while content lies
+// under it.
+class PinnedFrame final : public QWidget {
+public:
+    explicit PinnedFrame(QWidget* parent)
+        : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("kpage-pinned"));
+        setAutoFillBackground(false);
+    }
+    void setBorder(bool border)
+    {
+        if (m_border != border) {
+            m_border = border;
+            update();
+        }
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        const TarlexPalette& palette = paletteOf(this);
+        QPainter painter(this);
+        painter.fillRect(rect(), palette.background);
+        if (m_border) {
+            painter.fillRect(QRect(0, height() - 1, width(), 1), palette.border);
+        }
+    }
+
+private:
+    bool m_border = false;
+};
+
+QPushButton* primaryButton(QWidget& parent, const KPageAction& action, const char* name)
+{
+    QPushButton* button = makeCommandButton(parent, action.label, action.icon, action.onPressed, action.busy);
+    button->setObjectName(QString::fromLatin1(name));
+    return button;
+}
+
+class PageScroll final : public QAbstractScrollArea {
+public:
+    explicit PageScroll(QWidget* parent, std::function<void(int)> scrolled)
+        : QAbstractScrollArea(parent)
+        , m_scrolled(std::move(scrolled))
+    {
+        setFrameShape(QFrame::NoFrame);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        // The content column keeps the page's full width: the wheel and the keys still
+        // scroll through the hidden bar.
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        viewport()->setAutoFillBackground(false);
+    }
+
+protected:
+    void scrollContentsBy(int, int) override { m_scrolled(verticalScrollBar()->value()); }
+
+private:
+    std::function<void(int)> m_scrolled;
+};
+
+} // namespace
+
+KSliverFill::KSliverFill(QWidget* child, QWidget* parent)
+    : QWidget(parent)
+    , m_child(child)
+{
+    setObjectName(QStringLiteral("kpage-fill"));
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+    if (m_child != nullptr) {
+        m_child->setParent(this);
+    }
+}
+
+void KSliverFill::setBottomSpace(double space)
+{
+    m_bottomSpace = space;
+    if (isVisible()) {
+        resizeEvent(nullptr);
+    }
+}
+
+void KSliverFill::resizeEvent(QResizeEvent*)
+{
+    if (m_child == nullptr) {
+        return;
+    }
+    const QRect area = rect().adjusted(0, 0, 0, -px(m_bottomSpace));
+    QSize size = m_child->sizeHint().boundedTo(area.size());
+    if (m_child->hasHeightForWidth()) {
+        size.setHeight(std::min(m_child->heightForWidth(size.width()), area.height()));
+    }
+    m_child->setGeometry(QStyle::alignedRect(layoutDirection(), Qt::AlignCenter, size, area));
+}
+
+KSliverPage::KSliverPage(Options options, QWidget* parent)
+    : QWidget(parent)
+    , m_options(std::move(options))
+    , m_scroll(new PageScroll(this, [this](int value) { setScrollOffset(value); }))
+    , m_claim(new ShellChromeClaim(*this))
+{
+    setObjectName(QStringLiteral("kpage"));
+    setAutoFillBackground(true);
+    m_scroll->viewport()->installEventFilter(this);
+}
+
+KSliverPage::~KSliverPage() = default;
+
+std::optional<KPageLayout> KSliverPage::layoutOf(const QWidget* context)
+{
+    for (const QWidget* w = context; w != nullptr; w = w->parentWidget()) {
+        if (const auto* page = qobject_cast<const KSliverPage*>(w)) {
+            return page->layout();
+        }
+    }
+    return std::nullopt;
+}
+
+const BoolNotifier* KSliverPage::filtersHiddenOf(const QWidget* context)
+{
+    for (const QWidget* w = context; w != nullptr; w = w->parentWidget()) {
+        if (const auto* page = qobject_cast<const KSliverPage*>(w)) {
+            return &page->filtersHidden();
+        }
+    }
+    return nullptr;
+}
+
+bool KSliverPage::floatingAction() const
+{
+    return m_layout.compact() && m_options.primaryAction.has_value();
+}
+
+QWidget* KSliverPage::headerControls(QWidget& parent)
+{
+    std::vector<QWidget*> items;
+    if (m_options.trailing) {
+        if (QWidget* trailing = m_options.trailing(parent)) {
+            items.push_back(trailing);
+        }
+    }
+    if (m_options.primaryAction && !floatingAction()) {
+        items.push_back(primaryButton(parent, *m_options.primaryAction, "kpage-primary"));
+    }
+    if (items.empty()) {
+        return nullptr;
+    }
+    if (items.size() == 1) {
+        return items.front();
+    }
+    auto* row = new QWidget(&parent);
+    row->setObjectName(QStringLiteral("kpage-header-controls"));
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(8);
+    layout->addStretch(1);
+    for (QWidget* item : items) {
+        item->setParent(row);
+        layout->addWidget(item);
+    }
+    return row;
+}
+
+void KSliverPage::rebuild()
+{
+    m_built = true;
+    delete m_content;
+    delete m_bar;
+    delete m_pinnedRow;
+    delete m_fab;
+    delete m_bottomBar;
+    m_fab = nullptr;
+    m_bottomBar = nullptr;
+    m_pinnedRow = nullptr;
+    m_pinnedPlaceholder = nullptr;
+    m_filtersRow = nullptr;
+    m_fill = nullptr;
+    QWidget* viewport = m_scroll->viewport();
+    const double gutter = pageGutter(m_layout.formFactor());
+    const double p = m_layout.padding;
+    const bool compact = m_layout.compact();
+
+    m_bottomSpace = gutter + (floatingAction() ? 88 : 0);
+
+    KPageBar::Options bar;
+    bar.title = m_options.title;
+    bar.padding = p;
+    bar.inset = gutter;
+    bar.titleShown = &m_titleShown;
+    bar.scrolled = m_options.pinned ? nullptr : &m_scrolled;
+    bar.onBack = m_options.onBack;
+    bar.actions = m_options.barActions;
+    m_bar = new KPageBar(std::move(bar), viewport);
+    new NoticeAnchor(*m_bar, false);
+
+    m_content = new QWidget(viewport);
+    m_content->setObjectName(QStringLiteral("kpage-content"));
+    m_column = new QVBoxLayout(m_content);
+    m_column->setContentsMargins(0, 0, 0, 0);
+    m_column->setSpacing(0);
+    m_column->setSizeConstraint(QLayout::SetNoConstraint);
+
+    m_barSpacer = gap(*m_content, m_bar->sizeHint().height());
+    m_column->addWidget(m_barSpacer);
+
+    QWidget* controls = headerControls(*m_content);
+    QWidget* header = m_options.header ? m_options.header(*m_content, controls) : nullptr;
+    if (header == nullptr) {
+        auto* pageHeader = new PageHeader(
+            { .title = m_options.title, .subtitle = m_options.subtitle, .trailing = controls, .compact = compact },
+            m_content);
+        pageHeader->titleLabel()->setObjectName(QStringLiteral("kpage-title"));
+        header = pageHeader;
+    }
+    m_header = header;
+    m_hero = padded(*m_content, header, QMargins(px(p), compact ? 8 : 16, px(p), compact ? 12 : 20), "kpage-hero");
+    m_column->addWidget(m_hero);
+
+    if (m_options.tabs) {
+        if (QWidget* tabs = m_options.tabs(*m_content)) {
+            m_column->addWidget(padded(*m_content, tabs, QMargins(px(p), 0, px(p), 8)));
+        }
+    }
+    if (m_options.pinned) {
+        if (QWidget* pinned = m_options.pinned(*viewport)) {
+            auto* frame = new PinnedFrame(viewport);
+            auto* layout = new QVBoxLayout(frame);
+            const QMargins& extra = m_options.pinnedPadding;
+            layout->setContentsMargins(px(p) + extra.left(), extra.top(), px(p) + extra.right(), extra.bottom());
+            pinned->setParent(frame);
+            layout->addWidget(pinned);
+            m_pinnedRow = frame;
+            m_pinnedPlaceholder = gap(*m_content, frame->sizeHint().height());
+            m_column->addWidget(m_pinnedPlaceholder);
+        }
+    }
+    if (m_options.filters) {
+        if (QWidget* filters = m_options.filters(*m_content)) {
+            m_filtersRow = padded(*m_content, filters, QMargins(px(p), 4, px(p), 8), "kpage-filters");
+            m_column->addWidget(m_filtersRow);
+        }
+    }
+    if (m_pinnedRow != nullptr || m_filtersRow != nullptr) {
+        m_column->addWidget(gap(*m_content, 8));
+    }
+    std::vector<QWidget*> segments;
+    if (m_options.slivers) {
+        segments = m_options.slivers(*m_content, m_layout);
+    }
+    for (QWidget* segment : segments) {
+        if (segment == nullptr) {
+            continue;
+        }
+        if (auto* fill = qobject_cast<KSliverFill*>(segment); fill != nullptr && segment == segments.back()) {
+            m_fill = fill;
+        }
+        QWidget* box = padded(*m_content, segment, QMargins(px(p), 0, px(p), 0));
+        m_column->addWidget(box, segment == m_fill ? 1 : 0);
+    }
+    m_bottomGap = nullptr;
+    if (m_fill != nullptr) {
+        m_fill->setBottomSpace(m_bottomSpace);
+    } else {
+        m_bottomGap = gap(*m_content, m_bottomSpace);
+        m_bottomGap->setObjectName(QStringLiteral("kpage-bottom-gap"));
+        m_column->addWidget(m_bottomGap);
+        m_column->addStretch(1);
+    }
+    if (floatingAction()) {
+        m_fab = primaryButton(*this, *m_options.primaryAction, "kpage-fab");
+    }
+    if (m_options.bottomBar) {
+        m_bottomBar = m_options.bottomBar(*this);
+    }
+    m_content->show();
+    m_bar->show();
+    if (m_pinnedRow != nullptr) {
+        m_pinnedRow->show();
+    }
+    if (m_fab != nullptr) {
+        m_fab->show();
+    }
+}
+
+void KSliverPage::resizeEvent(QResizeEvent* event)
+{
+    const int bottomBarHeight = m_bottomBar != nullptr ? m_bottomBar->sizeHint().height() : 0;
+    const KPageLayout next = pageLayoutFor(event->size().width(), m_options.maxWidth);
+    const bool rebuildNeeded = !m_built || next.formFactor() != m_layout.formFactor()
+        || next.contentFormFactor() != m_layout.contentFormFactor() || next.padding != m_layout.padding;
+    m_layout = next;
+    if (rebuildNeeded) {
+        const double offset = m_offset;
+        rebuild();
+        m_offset = offset;
+    }
+    const int barHeight = m_bottomBar != nullptr ? m_bottomBar->sizeHint().height() : bottomBarHeight;
+    m_scroll->setGeometry(0, 0, width(), height() - barHeight);
+    if (m_bottomBar != nullptr) {
+        m_bottomBar->setGeometry(0, height() - barHeight, width(), barHeight);
+        m_bottomBar->show();
+    }
+    place();
+}
+
+bool KSliverPage::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_scroll->viewport() && event->type() == QEvent::Resize) {
+        place();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+double KSliverPage::maxScrollOffset() const
+{
+    if (m_content == nullptr) {
+        return 0;
+    }
+    return std::max(0, m_content->height() - m_scroll->viewport()->height());
+}
+
+void KSliverPage::setScrollOffset(double offset)
+{
+    const double clamped = std::clamp(offset, 0.0, maxScrollOffset());
+    const double delta = clamped - m_offset;
+    m_offset = clamped;
+    if (m_layout.compact()) {
+        // The floating bar leaves with the content and comes back as soon as the user scrolls up.
+        const double barHeight = m_bar != nullptr ? m_bar->height() : 0;
+        m_barHidden = std::clamp(m_barHidden + delta, 0.0, std::min(barHeight, m_offset));
+    } else {
+        m_barHidden = 0;
+    }
+    if (m_scroll->verticalScrollBar()->value() != px(m_offset)) {
+        const QSignalBlocker blocker(m_scroll->verticalScrollBar());
+        m_scroll->verticalScrollBar()->setValue(px(m_offset));
+    }
+    place();
+}
+
+double KSliverPage::pinOffset() const
+{
+    if (m_pinnedPlaceholder == nullptr || m_bar == nullptr) {
+        return 0;
+    }
+    return m_pinnedPlaceholder->y() - m_bar->height();
+}
+
+void KSliverPage::jumpToPinned()
+{
+    if (m_pinnedPlaceholder == nullptr) {
+        return;
+    }
+    const double target = pinOffset();
+    if (m_offset > target) {
+        setScrollOffset(std::max(0.0, target));
+    }
+}
+
+void KSliverPage::place()
+{
+    if (m_content == nullptr) {
+        return;
+    }
+    QWidget* viewport = m_scroll->viewport();
+    const int width = viewport->width();
+    const int natural = m_column->totalHeightForWidth(width) > 0 ? m_column->totalHeightForWidth(width)
+                                                                 : m_column->totalSizeHint().height();
+    const int height = m_fill != nullptr ? std::max(natural, viewport->height()) : natural;
+    const int range = std::max(0, height - viewport->height());
+    m_scroll->verticalScrollBar()->setRange(0, range);
+    m_scroll->verticalScrollBar()->setPageStep(viewport->height());
+    m_offset = std::clamp(m_offset, 0.0, static_cast<double>(range));
+    m_content->setGeometry(0, -px(m_offset), width, height);
+    m_column->setGeometry(m_content->rect());
+
+    const int barHeight = m_bar->sizeHint().height();
+    m_bar->setGeometry(0, -px(m_barHidden), width, barHeight);
+    m_bar->raise();
+    const int barBottom = barHeight - px(m_barHidden);
+    if (m_pinnedRow != nullptr) {
+        const int naturalTop = m_pinnedPlaceholder->y() - px(m_offset);
+        const int top = std::max(naturalTop, barBottom);
+        m_pinnedRow->setGeometry(0, top, width, m_pinnedPlaceholder->height());
+        m_pinnedRow->raise();
+        m_bar->raise();
+        m_pinnedBorder = naturalTop < top;
+        static_cast<PinnedFrame*>(m_pinnedRow)->setBorder(m_pinnedBorder);
+    }
+    if (m_fab != nullptr) {
+        const QSize size = m_fab->sizeHint().expandedTo(QSize(64, 48));
+        const QRect area = rect().adjusted(16, 16, -16, -16);
+        m_fab->setGeometry(QStyle::alignedRect(layoutDirection(), Qt::AlignBottom | Qt::AlignTrailing, size, area));
+        m_fab->raise();
+    }
+    track();
+}
+
+void KSliverPage::track()
+{
+    const double o = m_offset;
+    m_scrolled.setValue(o > 0.5);
+    std::optional<double> titleEnd;
+    if (m_hero != nullptr) {
+        if (const QWidget* title = m_hero->findChild<QWidget*>(QStringLiteral("kpage-title"))) {
+            titleEnd = title->mapTo(m_hero, QPoint(0, title->height())).y();
+        } else {
+            titleEnd = m_hero->height();
+        }
+        // Measured from where the header block starts scrolling under the bar.
+        *titleEnd += m_hero->y() - m_barSpacer->height();
+    }
+    m_titleShown.setValue(titleEnd.has_value() && o > 0 && o >= *titleEnd);
+    std::optional<double> filtersGone;
+    if (m_filtersRow != nullptr) {
+        filtersGone = m_filtersRow->y() + m_filtersRow->height();
+    }
+    m_filtersHidden.setValue(filtersGone.has_value() && o > 0 && o >= *filtersGone - 0.5);
+}
+
+} // namespace tarlex::ui

@@ -1,0 +1,151 @@
+#pragma once
+
+#include "ui/controls/bool_notifier.h"
+#include "ui/controls/page_layout.h"
+
+#include <QMargins>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+class QAbstractScrollArea;
+class QPushButton;
+class QVBoxLayout;
+
+namespace tarlex::ui {
+
+class KPageBar;
+class ShellChromeClaim;
+
+// A page's main command.
+struct KPageAction {
+    QString label {};
+    std::optional<char32_t> icon {};
+    std::function<void()> onPressed {};
+    // While true the action cannot be pressed.
+    bool busy = false;
+};
+
+// The last segment of a page for its empty, loading and error states: it fills the rest of
+// the page and centres its child above the page's bottom space.
+class KSliverFill final : public QWidget {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(KSliverFill)
+
+public:
+    explicit KSliverFill(QWidget* child, QWidget* parent = nullptr);
+    QWidget* child() const { return m_child; }
+    void setBottomSpace(double space);
+    double bottomSpace() const { return m_bottomSpace; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    QWidget* m_child;
+    double m_bottomSpace = 0;
+};
+
+// The frame of every back-office screen inside the shell: one scroll view of the page bar,
+// the big header, optional tabs, a pinned row that sticks under the bar, a filters row and
+// the page's content segments, in a centred column whose side padding follows the width.
+// While it is shown it claims the shell's chrome, so the window never shows two bars.
+class KSliverPage final : public QWidget {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(KSliverPage)
+
+public:
+    using Part = std::function<QWidget*(QWidget& parent)>;
+
+    struct Options {
+        QString title;
+        QString subtitle;
+        // Replaces the default header when it gives a widget; the widget names its title
+        // "kpage-title", whose bottom edge is the end of the title for the page bar.
+        std::function<QWidget*(QWidget& parent, QWidget* trailingControls)> header;
+        Part trailing;
+        std::optional<KPageAction> primaryAction;
+        std::vector<Part> barActions;
+        std::function<void()> onBack;
+        Part tabs;
+        Part pinned;
+        QMargins pinnedPadding { 0, 8, 0, 8 };
+        Part filters;
+        // The content segments for the layout; built again when the page's or its
+        // content's form factor changes. A KSliverFill as the last one fills the page.
+        std::function<std::vector<QWidget*>(QWidget& parent, const KPageLayout& layout)> slivers;
+        double maxWidth = 1280;
+        Part bottomBar;
+    };
+
+    explicit KSliverPage(Options options, QWidget* parent = nullptr);
+    ~KSliverPage() override;
+
+    // The layout of the page enclosing `context`, or none outside a page.
+    static std::optional<KPageLayout> layoutOf(const QWidget* context);
+    // Whether the filters row of the enclosing page has scrolled out of sight.
+    static const BoolNotifier* filtersHiddenOf(const QWidget* context);
+
+    const KPageLayout& layout() const { return m_layout; }
+    double bottomSpace() const { return m_bottomSpace; }
+    bool floatingAction() const;
+
+    const BoolNotifier& titleShown() const { return m_titleShown; }
+    const BoolNotifier& scrolled() const { return m_scrolled; }
+    const BoolNotifier& filtersHidden() const { return m_filtersHidden; }
+
+    double scrollOffset() const { return m_offset; }
+    double maxScrollOffset() const;
+    void setScrollOffset(double offset);
+    // Scrolls back so that the pinned row sits right under the bar, when scrolled further.
+    void jumpToPinned();
+
+    KPageBar* bar() const { return m_bar; }
+    QWidget* pinnedRow() const { return m_pinnedRow; }
+    bool pinnedBorderShown() const { return m_pinnedBorder; }
+    QWidget* header() const { return m_header; }
+    QPushButton* floatingButton() const { return m_fab; }
+    // The offset at which the pinned row reaches the bar.
+    double pinOffset() const;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void rebuild();
+    void place();
+    void track();
+    QWidget* headerControls(QWidget& parent);
+
+    Options m_options;
+    KPageLayout m_layout;
+    double m_bottomSpace = 0;
+    double m_offset = 0;
+    double m_barHidden = 0;
+    bool m_built = false;
+    bool m_pinnedBorder = false;
+    BoolNotifier m_titleShown;
+    BoolNotifier m_scrolled;
+    BoolNotifier m_filtersHidden;
+    QAbstractScrollArea* m_scroll;
+    QWidget* m_content = nullptr;
+    QVBoxLayout* m_column = nullptr;
+    KPageBar* m_bar = nullptr;
+    QWidget* m_barSpacer = nullptr;
+    QWidget* m_hero = nullptr;
+    QWidget* m_header = nullptr;
+    QWidget* m_pinnedRow = nullptr;
+    QWidget* m_pinnedPlaceholder = nullptr;
+    QWidget* m_filtersRow = nullptr;
+    QWidget* m_bottomGap = nullptr;
+    KSliverFill* m_fill = nullptr;
+    QPushButton* m_fab = nullptr;
+    QWidget* m_bottomBar = nullptr;
+    ShellChromeClaim* m_claim;
+};
+
+} // namespace tarlex::ui

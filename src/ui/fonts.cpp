@@ -1,0 +1,90 @@
+#include "ui/fonts.h"
+
+#include <QFontDatabase>
+
+#include <array>
+
+namespace tarlex::ui {
+
+namespace {
+
+constexpr std::array kFontFiles {
+    ":/fonts/ibm_plex_sans/IBMPlexSans_400Regular.ttf",
+    ":/fonts/ibm_plex_sans/IBMPlexSans_500Medium.ttf",
+    ":/fonts/ibm_plex_sans/IBMPlexSans_600SemiBold.ttf",
+    ":/fonts/ibm_plex_sans/IBMPlexSans_700Bold.ttf",
+    ":/fonts/ibm_plex_sans_arabic/IBMPlexSansArabic_400Regular.ttf",
+    ":/fonts/ibm_plex_sans_arabic/IBMPlexSansArabic_600SemiBold.ttf",
+    ":/fonts/ibm_plex_mono/IBMPlexMono_400Regular.ttf",
+    ":/fonts/ibm_plex_mono/IBMPlexMono_500Medium.ttf",
+    ":/fonts/ibm_plex_mono/IBMPlexMono_600SemiBold.ttf",
+    ":/fonts/noto_kufi_arabic/NotoKufiArabic-Regular.ttf",
+    ":/fonts/noto_kufi_arabic/NotoKufiArabic-Bold.ttf",
+    ":/fonts/lucide/lucide.ttf",
+};
+
+const QString kLastArabicResort = QStringLiteral("IBM Plex Sans Arabic");
+
+bool loadAll()
+{
+    bool all = true;
+    for (const char* file : kFontFiles) {
+        all = QFontDatabase::addApplicationFont(QString::fromLatin1(file)) >= 0 && all;
+    }
+    return all;
+}
+
+} // namespace
+
+bool registerTarlexFonts()
+{
+    static const bool loaded = loadAll();
+    return loaded;
+}
+
+QString qtFamilyName(const QString& designFamily)
+{
+    if (designFamily == kFamilySans) {
+        return QStringLiteral("IBM Plex Sans");
+    }
+    if (designFamily == kFamilyArabic) {
+        return QStringLiteral("Noto Kufi Arabic");
+    }
+    if (designFamily == kFamilyMono) {
+        return QStringLiteral("IBM Plex Mono");
+    }
+    if (designFamily == kFamilyIcons) {
+        return QStringLiteral("lucide");
+    }
+    return designFamily;
+}
+
+QStringList qtFamilyNames(const QStringList& designFamilies)
+{
+    QStringList names;
+    names.reserve(designFamilies.size() + 1);
+    for (const QString& family : designFamilies) {
+        names.append(qtFamilyName(family));
+    }
+    if (!names.contains(kLastArabicResort)) {
+        names.append(kLastArabicResort);
+    }
+    return names;
+}
+
+QFont iconFont(int pixelSize)
+{
+    registerTarlexFonts();
+    QFont font;
+    font.setFamilies({ qtFamilyName(kFamilyIcons) });
+    font.setPixelSize(pixelSize);
+    font.setStyleStrategy(QFont::NoFontMerging);
+    return font;
+}
+
+QString iconText(char32_t codePoint)
+{
+    return QString::fromUcs4(&codePoint, 1);
+}
+
+} // namespace tarlex::ui

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QFont>
+#include <QString>
+#include <QStringList>
+
+namespace tarlex::ui {
+
+// The families the screens name, as the design names them.
+inline const QString kFamilySans = QStringLiteral("IBMPlexSans");
+inline const QString kFamilyArabic = QStringLiteral("NotoKufiArabic");
+inline const QString kFamilyMono = QStringLiteral("IBMPlexMono");
+inline const QString kFamilyIcons = QStringLiteral("Lucide");
+
+// Registers the fonts compiled into the program with the font database, once per process;
+// later calls do nothing. Returns whether every font file loaded.
+bool registerTarlexFonts();
+
+// The one place that turns the design's family names into the names Qt knows the
+// committed fonts by ("IBMPlexSans" is "IBM Plex Sans"). Unknown names pass unchanged.
+// IBM Plex Sans Arabic is added at the end as the last resort for Arabic-script letters,
+// so that a glyph missing from the leading families never shows as a box.
+QString qtFamilyName(const QString& designFamily);
+QStringList qtFamilyNames(const QStringList& designFamilies);
+
+// The icon font at `pixelSize`, and the text that draws one icon glyph.
+QFont iconFont(int pixelSize);
+QString iconText(char32_t codePoint);
+
+} // namespace tarlex::ui

@@ -1,0 +1,148 @@
+#include "ui/focus_ring.h"
+#include "ui/tarlex_theme.h"
+#include "ui/theme_scope.h"
+
+#include "screen_grab.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <QPushButton>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace tarlex::ui;
+
+QImage paintRing(const RingedBorder& ring, Qt::LayoutDirection direction = Qt::LeftToRight)
+{
+    QImage image(80, 60, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    ring.paintRing(painter, QRectF(20, 20, 40, 20), direction);
+    return image;
+}
+
+int inkAt(const QImage& image, int x, int y)
+{
+    return qAlpha(image.pixel(x, y));
+}
+
+TEST(FocusRing, RingLiesOutsideTheOutlineByTheGap)
+{
+    const QImage image = paintRing({ RingBase::rounded(6), QColor(255, 0, 0), 3, 2 });
+    // The ring's stroke runs from 2 to 5 outside the top edge at y = 20.
+    EXPECT_GT(inkAt(image, 40, 16), 200);
+    EXPECT_EQ(inkAt(image, 40, 19), 0); // the gap
+    EXPECT_EQ(inkAt(image, 40, 30), 0); // the control's own content
+    EXPECT_EQ(inkAt(image, 40, 13), 0); // beyond the ring
+    EXPECT_GT(inkAt(image, 16, 30), 200); // the start side too
+}
+
+TEST(FocusRing, TransparentOrZeroWidthRingPaintsNothing)
+{
+    for (const RingedBorder& ring : { RingedBorder { RingBase::rounded(6), QColor(0, 0, 0, 0), 3, 2 },
+             RingedBorder { RingBase::rounded(6), QColor(255, 0, 0), 0, 2 } }) {
+        const QImage image = paintRing(ring);
+        QImage empty(image.size(), image.format());
+        empty.fill(Qt::transparent);
+        EXPECT_EQ(image, empty);
+    }
+}
+
+TEST(FocusRing, CircleAndStadiumRingsFollowTheirShape)
+{
+    // A circle about the centre of the 40 x 20 box: radius 10 + 3.5; a corner of the grown box stays clear.
+    const QImage circle = paintRing({ RingBase::circle(), QColor(255, 0, 0), 3, 2 });
+    EXPECT_GT(inkAt(circle, 40, 17), 200);
+    EXPECT_EQ(inkAt(circle, 17, 17), 0);
+    EXPECT_EQ(inkAt(circle, 30, 30), 0);
+    const QImage stadium = paintRing({ RingBase::stadium(), QColor(255, 0, 0), 3, 2 });
+    EXPECT_GT(inkAt(stadium, 40, 16), 200);
+    EXPECT_EQ(inkAt(stadium, 17, 17), 0); // round ends, no corner
+}
+
+TEST(FocusRing, PerCornerRadiiMirrorInRightToLeft)
+{
+    RingBase base = RingBase::rounded(0);
+    base.topStart = 10;
+    const RingedBorder ring { base, QColor(255, 0, 0), 3, 2 };
+    // The square corner is on the end side: at the top right left to right, the top left right to left.
+    EXPECT_GT(inkAt(paintRing(ring, Qt::LeftToRight), 62, 17), 100);
+    EXPECT_EQ(inkAt(paintRing(ring, Qt::LeftToRight), 17, 17), 0);
+    EXPECT_GT(inkAt(paintRing(ring, Qt::RightToLeft), 17, 17), 100);
+    EXPECT_EQ(inkAt(paintRing(ring, Qt::RightToLeft), 62, 17), 0);
+}
+
+TEST(FocusRing, ScalingAndFading)
+{
+    const RingedBorder ring { RingBase::rounded(6), QColor(30, 64, 175), 3, 2 };
+    const RingedBorder half = ring.scaled(0.5);
+    EXPECT_DOUBLE_EQ(half.width, 1.5);
+    EXPECT_DOUBLE_EQ(half.gap, 1);
+    EXPECT_DOUBLE_EQ(half.base.topStart, 3);
+    EXPECT_NEAR(RingedBorder::fadeIn(RingBase::rounded(6), ring, 0.25).color.alphaF(), 0.25, 0.01);
+    EXPECT_NEAR(RingedBorder::fadeOut(ring, RingBase::rounded(6), 0.25).color.alphaF(), 0.75, 0.01);
+    EXPECT_EQ(RingedBorder::fadeOut(ring, RingBase::rounded(4), 0.5).width, 3);
+}
+
+TEST(FocusRing, ShapeHasARingOnlyWhenFocusedInKeyboardMode)
+{
+    const QColor ring = TarlexPalette::light().ring;
+    EXPECT_FALSE(ringedShape(ring, false, true).has_value());
+    EXPECT_FALSE(ringedShape(ring, true, false).has_value());
+    const std::optional<RingedBorder> shape = ringedShape(ring, true, true);
+    ASSERT_TRUE(shape.has_value());
+    EXPECT_EQ(*shape, (RingedBorder { RingBase::rounded(6), ring, 3, 2 }));
+}
+
+TEST(FocusRing, FieldRingsOfTheTheme)
+{
+    const TarlexPalette& p = TarlexPalette::light();
+    const RingedOutlineInputBorder focused = RingedOutlineInputBorder::fieldRing(p.ring, 6, 0.35);
+    EXPECT_EQ(focused.side, p.ring);
+    EXPECT_DOUBLE_EQ(focused.sideWidth, 1.5);
+    EXPECT_NEAR(focused.ringColor.alphaF(), 0.35, 0.01);
+    EXPECT_DOUBLE_EQ(focused.ringWidth, 3);
+    EXPECT_FALSE(focused == RingedOutlineInputBorder::fieldRing(p.destructive, 6, 0.25));
+}
+
+TEST(FocusRingOverlay, TabShowsTheRingAClickRemovesItWhileFocusStays)
+{
+    QWidget window;
+    applyTheme(window, TarlexTheme::light());
+    auto* layout = new QVBoxLayout(&window);
+    auto* first = new QPushButton(QStringLiteral("First"), &window);
+    auto* second = new QPushButton(QStringLiteral("Second"), &window);
+    for (QPushButton* button : { first, second }) {
+        button->setFocusPolicy(Qt::StrongFocus);
+        setFocusRingShape(*button, RingBase::rounded(6));
+        layout->addWidget(button);
+    }
+    auto* ring = new FocusRingOverlay(window);
+    window.resize(240, 160);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QApplication::setActiveWindow(&window);
+    first->setFocus(Qt::OtherFocusReason);
+    const QSize sizeBefore = second->size();
+
+    QTest::keyClick(&window, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), second);
+    EXPECT_TRUE(FocusHighlight::keyboardMode());
+    EXPECT_EQ(ring->target(), second);
+    EXPECT_TRUE(ring->isVisible());
+    EXPECT_EQ(ring->geometry(), second->geometry().adjusted(-5, -5, 5, 5));
+    EXPECT_EQ(second->size(), sizeBefore);
+    tarlex::testing::saveScreenGrab(window, QStringLiteral("focus-ring-keyboard"));
+
+    QTest::mouseClick(second, Qt::LeftButton);
+    EXPECT_EQ(QApplication::focusWidget(), second);
+    EXPECT_FALSE(FocusHighlight::keyboardMode());
+    EXPECT_FALSE(ring->isVisible());
+}
+
+} // namespace

@@ -1,0 +1,193 @@
+#include "l10n/app_locale.h"
+#include "ui/controls/responsive_list.h"
+#include "ui/controls/sliver_page.h"
+#include "ui/fonts.h"
+#include "ui/icons.h"
+#include "ui/theme_scope.h"
+
+#include "screen_grab.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+using namespace tarlex::ui;
+
+struct Product {
+    QString name;
+    QString price;
+    QString stock;
+    QString sold;
+};
+
+QWidget* text(QWidget& parent, const QString& value)
+{
+    auto* label = new QLabel(value, &parent);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+std::vector<ListColumn<Product>> productColumns()
+{
+    return {
+        { QStringLiteral("Name"), [](QWidget& p, const Product& item) { return text(p, item.name); }, 5, false },
+        { QStringLiteral("Price"), [](QWidget& p, const Product& item) { return text(p, item.price); }, 2, true },
+        { QStringLiteral("Stock"), [](QWidget& p, const Product& item) { return text(p, item.stock); }, 2, true },
+        { QStringLiteral("Sold"), [](QWidget& p, const Product& item) { return text(p, item.sold); }, 2, true },
+    };
+}
+
+std::vector<Product> products(int count)
+{
+    std::vector<Product> list;
+    for (int i = 0; i < count; ++i) {
+        list.push_back({ QStringLiteral("Rice %1 kg").arg(i + 1), QStringLiteral("%1,250").arg(i + 2),
+            QString::number(40 - i), QString::number(i * 3) });
+    }
+    return list;
+}
+
+std::unique_ptr<QWidget> themedRoot(const TarlexTheme& theme = TarlexTheme::light())
+{
+    auto root = std::make_unique<QWidget>();
+    applyTheme(*root, theme);
+    return root;
+}
+
+TEST(Pager, Arithmetic)
+{
+    EXPECT_EQ(clampPage(0, 5), 1);
+    EXPECT_EQ(clampPage(7, 5), 5);
+    EXPECT_EQ(clampPage(3, 5), 3);
+    EXPECT_EQ(pageCountOf(0, 50), 1);
+    EXPECT_EQ(pageCountOf(50, 50), 1);
+    EXPECT_EQ(pageCountOf(51, 50), 2);
+}
+
+TEST(Pager, ButtonsByPageAndDirection)
+{
+    auto root = themedRoot();
+    Pager single(1, 1, {}, root.get());
+    EXPECT_EQ(single.previousButton(), nullptr);
+    EXPECT_EQ(single.height(), 0);
+
+    int asked = 0;
+    Pager first(
+        1, 3, [&](int page) { asked = page; }, root.get());
+    EXPECT_FALSE(first.previousButton()->isEnabled());
+    EXPECT_TRUE(first.nextButton()->isEnabled());
+    EXPECT_EQ(first.positionLabel()->text(), QStringLiteral("Page 1 of 3"));
+    first.nextButton()->click();
+    EXPECT_EQ(asked, 2);
+    Pager last(
+        3, 3, [&](int page) { asked = page; }, root.get());
+    EXPECT_FALSE(last.nextButton()->isEnabled());
+    last.previousButton()->click();
+    EXPECT_EQ(asked, 2);
+    EXPECT_TRUE(last.nextButton()->text().startsWith(QStringLiteral("Next")));
+
+    for (const bool rtl : { false, true }) {
+        SCOPED_TRACE(rtl);
+        auto themed
+            = themedRoot(TarlexTheme::forLocale(TarlexSurface::light, tarlex::AppLocale::fromTag(rtl ? u"ar" : u"en")));
+        Pager pager(2, 3, {}, themed.get());
+        const QString start = iconText(rtl ? icons::chevronRight.codePoint : icons::chevronLeft.codePoint);
+        const QString end = iconText(rtl ? icons::chevronLeft.codePoint : icons::chevronRight.codePoint);
+        EXPECT_TRUE(pager.previousButton()->text().startsWith(start));
+        EXPECT_TRUE(pager.nextButton()->text().endsWith(end));
+    }
+}
+
+TEST(ResponsiveList, CardPlanTakesTheFirstNumericColumnIntoTheHeadline)
+{
+    const CardPlan withNumbers = cardPlan({ { QStringLiteral("A"), 5, false }, { QStringLiteral("B"), 2, true },
+        { QStringLiteral("C"), 2, true }, { QStringLiteral("D"), 2, true } });
+    EXPECT_EQ(withNumbers.headlineValue, 1);
+    EXPECT_EQ(withNumbers.detailRows, (std::vector<int> { 2, 3 }));
+    const CardPlan plain = cardPlan(
+        { { QStringLiteral("A"), 5, false }, { QStringLiteral("B"), 2, false }, { QStringLiteral("C"), 2, false } });
+    EXPECT_EQ(plain.headlineValue, -1);
+    EXPECT_EQ(plain.detailRows, (std::vector<int> { 1, 2 }));
+}
+
+TEST(ResponsiveList, CardsBelow600AndATableFrom600)
+{
+    for (const int width : { 599, 600 }) {
+        SCOPED_TRACE(width);
+        auto root = themedRoot();
+        ResponsiveListView* list = makeResponsiveList(products(3), productColumns(), nullptr, {}, root.get());
+        list->setGeometry(0, 0, width, 600);
+        root->resize(width, 600);
+        root->show();
+        EXPECT_EQ(list->showsCards(), width < 600);
+        if (list->showsCards()) {
+            const QWidget* card = list->findChild<QWidget*>(QStringLiteral("list-card-0"));
+            ASSERT_NE(card, nullptr);
+            EXPECT_EQ(card->findChild<QLabel*>(QStringLiteral("card-headline"))->text(), QStringLiteral("Rice 1 kg"));
+            EXPECT_EQ(card->findChild<QLabel*>(QStringLiteral("card-headline-value"))->text(), QStringLiteral("2,250"));
+            QStringList labels;
+            for (const QLabel* label : card->findChildren<QLabel*>(QStringLiteral("card-label"))) {
+                labels << label->text();
+            }
+            EXPECT_EQ(labels, (QStringList { QStringLiteral("Stock"), QStringLiteral("Sold") }));
+        } else {
+            const QWidget* header = list->findChild<QWidget*>(QStringLiteral("list-header"));
+            ASSERT_NE(header, nullptr);
+            EXPECT_GE(header->height(), 44);
+            const QWidget* row = list->findChild<QWidget*>(QStringLiteral("list-row-0"));
+            EXPECT_GE(row->height(), 48);
+        }
+        tarlex::testing::saveScreenGrab(*root, QStringLiteral("list-%1").arg(width));
+    }
+}
+
+TEST(ResponsiveList, TapsReachTheCallbackOnlyWhenThereIsOne)
+{
+    auto root = themedRoot();
+    std::optional<QString> tapped;
+    ResponsiveListView* list = makeResponsiveList<Product>(
+        products(2), productColumns(), nullptr, [&](const Product& item) { tapped = item.name; }, root.get());
+    list->setGeometry(0, 0, 800, 400);
+    root->resize(800, 400);
+    root->show();
+    QWidget* row = list->findChild<QWidget*>(QStringLiteral("list-row-1"));
+    ASSERT_NE(row, nullptr);
+    QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(tapped, QStringLiteral("Rice 2 kg"));
+
+    ResponsiveListView* plain = makeResponsiveList(products(2), productColumns(), nullptr, {}, root.get());
+    plain->setGeometry(0, 0, 800, 400);
+    plain->show();
+    QWidget* quiet = plain->findChild<QWidget*>(QStringLiteral("list-row-1"));
+    EXPECT_EQ(quiet->cursor().shape(), Qt::ArrowCursor);
+}
+
+TEST(ResponsiveSliverList, EmptyFillsThePageAndAListEndsWithThePager)
+{
+    auto root = themedRoot();
+    const auto columns = productColumns();
+    auto none = std::make_shared<const std::vector<Product>>();
+    const std::vector<QWidget*> empty = responsiveSliverList(*root, eraseList<Product>(none, columns, {}),
+        { .empty = new QLabel(QStringLiteral("No products")), .pageCount = 1 });
+    ASSERT_EQ(empty.size(), 1u);
+    EXPECT_NE(qobject_cast<KSliverFill*>(empty.front()), nullptr);
+    EXPECT_TRUE(responsiveSliverList(*root, eraseList<Product>(none, columns, {}), {}).empty());
+
+    for (const int count : { 79, 80 }) {
+        SCOPED_TRACE(count);
+        auto items = std::make_shared<const std::vector<Product>>(products(count));
+        const std::vector<QWidget*> segments = responsiveSliverList(
+            *root, eraseList<Product>(items, columns, {}), { .page = 1, .pageCount = 2, .lazyFrom = 80 });
+        ASSERT_EQ(segments.size(), 1u);
+        EXPECT_EQ(segments.front()->property("tarlexLazy").toBool(), count >= 80);
+        EXPECT_NE(segments.front()->findChild<Pager*>(), nullptr);
+    }
+}
+
+} // namespace
