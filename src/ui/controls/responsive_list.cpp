@@ -182,7 +182,7 @@ Pager::Pager(int page, int pageCount, std::function<void(int)> onPage, QWidget* 
     row->addStretch(1);
 }
 
-CardPlan cardPlan(const std::vector<ListColumnSpec>& columns)
+CardPlan cardPlan(const std::vector<ListColumnInfo>& columns)
 {
     CardPlan plan;
     for (int i = 1; i < static_cast<int>(columns.size()); ++i) {
@@ -278,12 +278,12 @@ QWidget* ResponsiveListView::makeTable()
     headerRow->setContentsMargins(16, 8, 16, 8);
     headerRow->setSpacing(0);
     const TarlexTextStyle headingStyle = theme.text().labelMedium.withColor(theme.palette().mutedForeground);
-    for (const ListColumnSpec& spec : m_list.columns) {
-        auto* label = new QLabel(spec.label, header);
+    for (const ListColumnInfo& info : m_list.columns) {
+        auto* label = new QLabel(info.label, header);
         label->setTextFormat(Qt::PlainText);
-        styleCell(label, headingStyle, cellAlignment(spec.numeric));
+        styleCell(label, headingStyle, cellAlignment(info.numeric));
         label->setContentsMargins(directionalMargins(direction, 0, 0, 12, 0));
-        headerRow->addWidget(label, spec.flex);
+        headerRow->addWidget(label, info.flex);
     }
     column->addWidget(header);
     for (int row = 0; row < m_list.rowCount; ++row) {
@@ -298,14 +298,14 @@ QWidget* ResponsiveListView::makeTable()
         cells->setContentsMargins(16, 8, 16, 8);
         cells->setSpacing(0);
         for (int c = 0; c < static_cast<int>(m_list.columns.size()); ++c) {
-            const ListColumnSpec& spec = m_list.columns[static_cast<size_t>(c)];
+            const ListColumnInfo& info = m_list.columns[static_cast<size_t>(c)];
             QWidget* cell = m_list.cell(*line, row, c);
             if (cell == nullptr) {
                 cell = new QWidget(line);
             }
-            styleCell(cell, theme.text().bodyMedium, cellAlignment(spec.numeric));
+            styleCell(cell, theme.text().bodyMedium, cellAlignment(info.numeric));
             cell->setContentsMargins(directionalMargins(direction, 0, 0, 12, 0));
-            cells->addWidget(cell, spec.flex);
+            cells->addWidget(cell, info.flex);
         }
         column->addWidget(line);
     }

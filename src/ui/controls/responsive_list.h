@@ -38,7 +38,7 @@ private:
 // A column of a list: its heading (the label in front of the value on a card), its share of
 // the row's width, and whether it holds a number (end-aligned in the table; the first such
 // column after the first is the value at the end of a card's headline).
-struct ListColumnSpec {
+struct ListColumnInfo {
     QString label {};
     int flex = 1;
     bool numeric = false;
@@ -46,7 +46,7 @@ struct ListColumnSpec {
 
 // The list without its item type: the cell builder gets the row and the column.
 struct ErasedList {
-    std::vector<ListColumnSpec> columns;
+    std::vector<ListColumnInfo> columns;
     int rowCount = 0;
     std::function<QWidget*(QWidget& parent, int row, int column)> cell;
     std::function<void(int row)> onTap;
@@ -85,7 +85,7 @@ struct CardPlan {
     int headlineValue = -1;
     std::vector<int> detailRows;
 };
-CardPlan cardPlan(const std::vector<ListColumnSpec>& columns);
+CardPlan cardPlan(const std::vector<ListColumnInfo>& columns);
 
 // The typed front of the list: columns know how to show an item.
 template <class T> struct ListColumn {
