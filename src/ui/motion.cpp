@@ -1,6 +1,7 @@
 #include "ui/motion.h"
 
 #include <QVariant>
+#include <QVariantAnimation>
 #include <QWidget>
 
 namespace tarlex::ui {
@@ -25,6 +26,51 @@ bool reduceMotion(const QWidget* context)
 std::chrono::milliseconds motion(const QWidget* context, std::chrono::milliseconds duration)
 {
     return reduceMotion(context) ? std::chrono::milliseconds::zero() : duration;
+}
+
+} // namespace tarlex::ui
+
+namespace tarlex::ui {
+
+MotionValue::MotionValue(QWidget& owner, std::chrono::milliseconds duration, QEasingCurve curve, double initial)
+    : QObject(&owner)
+    , m_owner(&owner)
+    , m_duration(duration)
+    , m_curve(curve)
+    , m_value(initial)
+    , m_target(initial)
+{
+}
+
+void MotionValue::setTarget(double target)
+{
+    if (target == m_target) {
+        return;
+    }
+    m_target = target;
+    if (m_animation != nullptr) {
+        m_animation->stop();
+        delete m_animation;
+    }
+    const std::chrono::milliseconds duration = motion(m_owner, m_duration);
+    if (duration.count() == 0) {
+        m_value = target;
+        m_owner->update();
+        Q_EMIT changed(m_value);
+        return;
+    }
+    auto* animation = new QVariantAnimation(this);
+    animation->setStartValue(m_value);
+    animation->setEndValue(target);
+    animation->setDuration(static_cast<int>(duration.count()));
+    animation->setEasingCurve(m_curve);
+    connect(animation, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+        m_value = value.toDouble();
+        m_owner->update();
+        Q_EMIT changed(m_value);
+    });
+    m_animation = animation;
+    animation->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 } // namespace tarlex::ui

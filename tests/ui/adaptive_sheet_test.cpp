@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
 
@@ -107,6 +108,45 @@ TEST(AdaptiveSheet, TitleRowCloseButtonAndContentPadding)
     EXPECT_FALSE(result.has_value());
 }
 
+TEST(AdaptiveSheet, DialogActionsWrapOnlyWhenTheyDoNotFit)
+{
+    struct Case {
+        const char* name;
+        QString longText;
+        bool wraps;
+    };
+    const std::vector<Case> cases {
+        { "short buttons share one row", QStringLiteral("keep"), false },
+        { "a long button starts a second run", QStringLiteral("Keep the current opening balance and continue"), true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto window = makeWindow({ 700, 700 });
+        AdaptiveSheetOptions options = withContent(80);
+        options.maxWidth = 380;
+        options.actions = { button(c.longText), button(QStringLiteral("Cancel the whole thing now")) };
+        AdaptiveSheet* sheet = showAdaptiveSheet(window.get(), options);
+        auto* first = sheet->findChild<QPushButton*>(c.longText);
+        auto* second = sheet->findChild<QPushButton*>(QStringLiteral("Cancel the whole thing now"));
+        ASSERT_NE(first, nullptr);
+        ASSERT_NE(second, nullptr);
+        const int panelWidth = sheet->panel()->width();
+        EXPECT_EQ(second->geometry().right() + 1, panelWidth - 24);
+        if (c.wraps) {
+            EXPECT_EQ(second->y() - first->geometry().bottom() - 1, 8);
+            EXPECT_EQ(first->geometry().right() + 1, panelWidth - 24);
+        } else {
+            EXPECT_EQ(first->y(), second->y());
+            EXPECT_EQ(second->x() - first->geometry().right() - 1, 8);
+        }
+        // The panel grows with the second run and keeps 24 under the last one.
+        EXPECT_EQ(sheet->panel()->height() - (second->geometry().bottom() + 1), 24);
+        tarlex::testing::saveScreenGrab(*window, QStringLiteral("sheet-actions-wrap-%1").arg(c.wraps));
+        sheet->close();
+        endOfTurn();
+    }
+}
+
 TEST(AdaptiveSheet, ActionsStackOnTheBottomSheetAndLineUpAtTheEndOfTheDialog)
 {
     for (const int width : { 500, 900 }) {
@@ -186,6 +226,121 @@ TEST(AdaptiveSheet, TappingOutsideClosesOnlyWhenDismissible)
         EXPECT_EQ(closed, dismissible);
         EXPECT_EQ(sheet.isNull(), dismissible);
     }
+}
+
+// A mouse event at `global` on the screen, wherever the target has moved to by then.
+void sendMouse(QWidget* target, QEvent::Type type, QPoint global, quint64 time)
+{
+    const QPoint pos = target->mapFromGlobal(global);
+    QMouseEvent event(type, QPointF(pos), QPointF(global), Qt::LeftButton,
+        type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+    event.setTimestamp(time);
+    QApplication::sendEvent(target, &event);
+}
+
+TEST(AdaptiveSheet, DraggingTheBottomSheetDownClosesItOnlyFarOrFastEnough)
+{
+    struct Case {
+        const char* name;
+        bool dismissible;
+        int distance;
+        quint64 milliseconds;
+        bool closes;
+    };
+    const std::vector<Case> cases {
+        { "a short slow pull settles back", true, 40, 400, false },
+        { "a pull past half the height closes", true, 180, 800, true },
+        { "a quick flick closes", true, 60, 40, true },
+        { "a sheet that cannot be dismissed stays put", false, 200, 400, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto window = makeWindow({ 500, 700 });
+        AdaptiveSheetOptions options = withContent(200);
+        options.isDismissible = c.dismissible;
+        bool closed = false;
+        QPointer<AdaptiveSheet> sheet
+            = showAdaptiveSheet(window.get(), options, [&](std::optional<QVariant> value) { closed = !value; });
+        ASSERT_TRUE(sheet->compact());
+        QWidget* panel = sheet->panel();
+        const int restingTop = panel->y();
+        ASSERT_LT(c.distance, panel->height() + 1);
+        const QPoint handle = panel->mapToGlobal(QPoint(panel->width() / 2, 14));
+        sendMouse(panel, QEvent::MouseButtonPress, handle, 1000);
+        sendMouse(panel, QEvent::MouseMove, handle + QPoint(0, c.distance / 2), 1000 + c.milliseconds / 2);
+        sendMouse(panel, QEvent::MouseMove, handle + QPoint(0, c.distance), 1000 + c.milliseconds);
+        if (!sheet.isNull() && !closed) {
+            EXPECT_EQ(panel->y(), restingTop + (c.dismissible ? c.distance : 0)) << "the panel follows the pull";
+        }
+        sendMouse(panel, QEvent::MouseButtonRelease, handle + QPoint(0, c.distance), 1000 + c.milliseconds + 10);
+        endOfTurn();
+        EXPECT_EQ(closed, c.closes);
+        EXPECT_EQ(sheet.isNull(), c.closes);
+        if (!sheet.isNull()) {
+            EXPECT_EQ(sheet->panel()->y(), restingTop);
+            sheet->close();
+            endOfTurn();
+        }
+    }
+}
+
+TEST(AdaptiveSheet, TabGoesRoundTheSheetAndNeverToThePageBelow)
+{
+    for (const int width : { 500, 900 }) {
+        SCOPED_TRACE(width);
+        auto window = makeWindow({ width, 700 });
+        auto* pageButton = new QPushButton(QStringLiteral("Page"), window.get());
+        pageButton->setFocusPolicy(Qt::StrongFocus);
+        pageButton->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        QApplication::setActiveWindow(window.get());
+        pageButton->setFocus(Qt::OtherFocusReason);
+        AdaptiveSheetOptions options = withContent(80);
+        options.actions = { button(QStringLiteral("save")), button(QStringLiteral("cancel")) };
+        AdaptiveSheet* sheet = showAdaptiveSheet(window.get(), options);
+        auto* save = sheet->findChild<QPushButton*>(QStringLiteral("save"));
+        auto* cancel = sheet->findChild<QPushButton*>(QStringLiteral("cancel"));
+        for (QPushButton* b : { save, cancel }) {
+            b->setFocusPolicy(Qt::StrongFocus);
+        }
+        std::vector<QWidget*> visited;
+        for (int i = 0; i < 6; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            visited.push_back(QApplication::focusWidget());
+            EXPECT_TRUE(sheet->isAncestorOf(visited.back()));
+        }
+        EXPECT_NE(std::find(visited.begin(), visited.end(), save), visited.end());
+        EXPECT_NE(std::find(visited.begin(), visited.end(), cancel), visited.end());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_TRUE(sheet->isAncestorOf(QApplication::focusWidget()));
+        sheet->close();
+        endOfTurn();
+        EXPECT_EQ(QApplication::focusWidget(), pageButton) << "closing hands the focus back";
+    }
+}
+
+TEST(AdaptiveSheet, BottomSheetLiftsItsActionsAboveTheOnScreenKeyboard)
+{
+    auto window = makeWindow({ 500, 800 });
+    AdaptiveSheetOptions options = withContent(120);
+    options.actions = { button(QStringLiteral("save")) };
+    AdaptiveSheet* sheet = showAdaptiveSheet(window.get(), options);
+    auto* save = sheet->findChild<QPushButton*>(QStringLiteral("save"));
+    ASSERT_NE(save, nullptr);
+    const auto saveBottomInWindow = [&] { return save->mapTo(window.get(), QPoint(0, save->height())).y(); };
+    EXPECT_EQ(saveBottomInWindow(), 800 - 24);
+
+    setOnScreenKeyboardHeight(*window, 300);
+    endOfTurn();
+    EXPECT_EQ(saveBottomInWindow(), 800 - 300 - 24);
+    EXPECT_EQ(sheet->panel()->geometry().bottom() + 1, 800) << "the panel still reaches the bottom edge";
+    tarlex::testing::saveScreenGrab(*window, QStringLiteral("sheet-bottom-keyboard"));
+
+    setOnScreenKeyboardHeight(*window, 0);
+    endOfTurn();
+    EXPECT_EQ(saveBottomInWindow(), 800 - 24);
+    sheet->close();
+    endOfTurn();
 }
 
 TEST(AdaptiveSheet, ANoticeOverAnOpenSheetStandsAboveIt)

@@ -1,4 +1,7 @@
 #include "l10n/app_locale.h"
+#include "ui/controls/keyboard_list.h"
+#include "ui/controls/lazy_list.h"
+#include "ui/controls/page_bar.h"
 #include "ui/controls/responsive_list.h"
 #include "ui/controls/sliver_page.h"
 #include "ui/fonts.h"
@@ -6,8 +9,11 @@
 #include "ui/theme_scope.h"
 
 #include "screen_grab.h"
+#include "support/event_loop.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 
@@ -188,6 +194,118 @@ TEST(ResponsiveSliverList, EmptyFillsThePageAndAListEndsWithThePager)
         EXPECT_EQ(segments.front()->property("tarlexLazy").toBool(), count >= 80);
         EXPECT_NE(segments.front()->findChild<Pager*>(), nullptr);
     }
+}
+
+// A product list page whose list of `count` items is built lazily, inside a keyboard scope.
+struct LazyPage {
+    LazyPage(int count, QSize size, std::function<void(const Product&)> onTap = {})
+        : window(std::make_unique<QWidget>())
+        , items(std::make_shared<const std::vector<Product>>(products(count)))
+    {
+        applyTheme(*window, TarlexTheme::light());
+        KSliverPage::Options options;
+        options.title = QStringLiteral("Products");
+        options.pinned = [this](QWidget& parent) {
+            field = new QLineEdit(&parent);
+            return field;
+        };
+        options.slivers = [this, onTap](QWidget& parent, const KPageLayout&) {
+            std::function<QVariant(const Product&)> identity = [](const Product& item) { return item.name; };
+            return responsiveSliverList(parent, eraseList<Product>(items, productColumns(), onTap, identity),
+                { .page = 1, .pageCount = 3, .lazyFrom = 80 });
+        };
+        page = new KSliverPage(std::move(options));
+        scope = new KeyboardListScope(page, window.get());
+        scope->setGeometry(QRect(QPoint(0, 0), size));
+        window->resize(size);
+        window->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        QApplication::setActiveWindow(window.get());
+        field->setFocus(Qt::OtherFocusReason);
+        tarlex::test::drainEvents();
+        tarlex::test::drainEvents();
+    }
+    LazyResponsiveList* list() const { return page->findChild<LazyResponsiveList*>(); }
+
+    std::unique_ptr<QWidget> window;
+    std::shared_ptr<const std::vector<Product>> items;
+    KSliverPage* page = nullptr;
+    KeyboardListScope* scope = nullptr;
+    QLineEdit* field = nullptr;
+};
+
+TEST(ResponsiveSliverList, LongListsBuildOnlyTheRowsInView)
+{
+    LazyPage screen(500, { 1000, 700 });
+    LazyResponsiveList* list = screen.list();
+    ASSERT_NE(list, nullptr);
+    EXPECT_FALSE(list->showsCards());
+    std::vector<int> built = list->builtRows();
+    ASSERT_FALSE(built.empty());
+    EXPECT_EQ(built.front(), 0);
+    EXPECT_LT(built.size(), 40u) << "a 700 high window shows about a dozen rows";
+    // The list is as tall as all its rows, so the page scrolls through all of them.
+    EXPECT_GE(list->height(), 500 * 48);
+    EXPECT_GE(screen.page->maxScrollOffset(), 500 * 48 - 700);
+    tarlex::testing::saveScreenGrab(*screen.window, QStringLiteral("lazy-list-table"));
+
+    screen.page->setScrollOffset(300 * 48);
+    tarlex::test::drainEvents();
+    built = list->builtRows();
+    ASSERT_FALSE(built.empty());
+    EXPECT_GT(built.front(), 250);
+    EXPECT_LT(built.back(), 350);
+    QWidget* row = list->builtRow(300);
+    ASSERT_NE(row, nullptr);
+    const QWidget* viewport = screen.page->bar()->parentWidget();
+    const int top = row->mapTo(viewport, QPoint(0, 0)).y();
+    EXPECT_GE(top, 0);
+    EXPECT_LT(top, viewport->height());
+    EXPECT_NE(row->findChild<QLabel*>(), nullptr);
+}
+
+TEST(ResponsiveSliverList, LongListsAreCardsBelow600AndATableFrom600)
+{
+    for (const int width : { 599, 600 }) {
+        SCOPED_TRACE(width);
+        auto root = themedRoot();
+        auto items = std::make_shared<const std::vector<Product>>(products(100));
+        const std::vector<QWidget*> segments
+            = responsiveSliverList(*root, eraseList<Product>(items, productColumns(), {}), { .lazyFrom = 80 });
+        ASSERT_EQ(segments.size(), 1u);
+        auto* list = segments.front()->findChild<LazyResponsiveList*>();
+        ASSERT_NE(list, nullptr);
+        root->resize(width, 800);
+        segments.front()->setGeometry(0, 0, width, 800);
+        root->show();
+        tarlex::test::drainEvents();
+        EXPECT_EQ(list->showsCards(), width < 600);
+        QWidget* first = list->builtRow(0);
+        ASSERT_NE(first, nullptr);
+        EXPECT_EQ(first->objectName(), width < 600 ? QStringLiteral("list-card-0") : QStringLiteral("list-row-0"));
+    }
+}
+
+TEST(ResponsiveSliverList, LongListRowsWorkFromTheKeyboard)
+{
+    std::vector<QString> opened;
+    LazyPage screen(300, { 1000, 700 }, [&](const Product& item) { opened.push_back(item.name); });
+    LazyResponsiveList* list = screen.list();
+    ASSERT_NE(list, nullptr);
+    QTest::keyClick(screen.field, Qt::Key_Down);
+    EXPECT_EQ(screen.scope->highlight(), 0);
+    QTest::keyClick(screen.field, Qt::Key_Return);
+    EXPECT_EQ(opened, std::vector<QString> { QStringLiteral("Rice 1 kg") });
+
+    // End reaches the last row built so far, which comes into view and builds the next ones.
+    const int lastBuilt = list->builtRows().back();
+    QTest::keyClick(screen.field, Qt::Key_End);
+    EXPECT_EQ(screen.scope->highlight(), lastBuilt);
+    tarlex::test::drainEvents();
+    EXPECT_GT(list->builtRows().back(), lastBuilt);
+    QTest::keyClick(screen.field, Qt::Key_Return);
+    EXPECT_EQ(opened.back(), (*screen.items)[static_cast<size_t>(lastBuilt)].name);
+    tarlex::testing::saveScreenGrab(*screen.window, QStringLiteral("lazy-list-keyboard"));
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "ui/theme_scope.h"
 
 #include "screen_grab.h"
+#include "support/event_loop.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -133,6 +134,109 @@ TEST(SliverPage, PrimaryActionFloatsOnCompactPagesAndSitsInTheHeaderOtherwise)
     // The controls end at the content column's end.
     EXPECT_EQ(controls->mapTo(medium.page, QPoint(controls->width(), 0)).x(), 800 - 24);
     tarlex::testing::saveScreenGrab(*medium.window, QStringLiteral("page-header-actions"));
+}
+
+TEST(SliverPage, HeaderControlsWrapIntoRunsAtTheEnd)
+{
+    KSliverPage::Options options = longPage();
+    options.primaryAction = KPageAction { .label = QStringLiteral("Add a product to the catalogue") };
+    options.trailing = [](QWidget& parent) {
+        return new QPushButton(QStringLiteral("Import products from a spreadsheet file"), &parent);
+    };
+    // 640 wide: the header gives its controls at most half of the 592 of content.
+    Harness harness(std::move(options), QSize(640, 700));
+    const QWidget* controls = harness.page->findChild<QWidget*>(QStringLiteral("kpage-header-controls"));
+    ASSERT_NE(controls, nullptr);
+    const auto buttons = controls->findChildren<QPushButton*>();
+    ASSERT_EQ(buttons.size(), 2);
+    const QRect first = buttons[0]->geometry();
+    const QRect second = buttons[1]->geometry();
+    ASSERT_GT(first.width() + 8 + second.width(), controls->width()) << "the case needs two runs";
+    EXPECT_EQ(second.top() - first.bottom() - 1, 8);
+    EXPECT_EQ(first.right(), controls->width() - 1);
+    EXPECT_EQ(second.right(), controls->width() - 1);
+    EXPECT_GE(controls->height(), first.height() + 8 + second.height());
+    tarlex::testing::saveScreenGrab(*harness.window, QStringLiteral("page-header-wrapped-actions"));
+}
+
+TEST(SliverPage, FloatingBarSlidesFullyInOrOutWhenTheScrollingTurns)
+{
+    struct Case {
+        const char* name;
+        bool reduce;
+    };
+    for (const Case c : { Case { "reduced motion", true }, Case { "animated", false } }) {
+        SCOPED_TRACE(c.name);
+        Harness compact(longPage(), QSize(500, 700));
+        setReduceMotion(*compact.window, c.reduce);
+        const double barHeight = compact.page->bar()->height();
+        compact.page->setScrollOffset(10);
+        compact.page->setScrollOffset(20);
+        tarlex::test::processEventsUntil([&] { return compact.page->barHiddenBy() == 20; }, 1000);
+        EXPECT_DOUBLE_EQ(compact.page->barHiddenBy(), 20) << "near the top it leaves with the content";
+        compact.page->setScrollOffset(600);
+        tarlex::test::processEventsUntil([&] { return compact.page->barHiddenBy() == barHeight; }, 1000);
+        EXPECT_DOUBLE_EQ(compact.page->barHiddenBy(), barHeight);
+        EXPECT_EQ(compact.page->bar()->geometry().bottom(), -1);
+
+        compact.page->setScrollOffset(598);
+        if (!c.reduce) {
+            EXPECT_GT(compact.page->barHiddenBy(), 0) << "it slides in rather than jumping";
+        }
+        EXPECT_TRUE(tarlex::test::processEventsUntil([&] { return compact.page->barHiddenBy() == 0; }, 1000))
+            << "two pixels up bring the whole bar back";
+        EXPECT_EQ(compact.page->bar()->y(), 0);
+
+        compact.page->setScrollOffset(601);
+        EXPECT_TRUE(tarlex::test::processEventsUntil([&] { return compact.page->barHiddenBy() == barHeight; }, 1000))
+            << "three pixels down send it all the way out";
+    }
+    Harness medium(longPage(), QSize(800, 700));
+    medium.page->setScrollOffset(600);
+    medium.page->setScrollOffset(500);
+    EXPECT_DOUBLE_EQ(medium.page->barHiddenBy(), 0);
+    EXPECT_EQ(medium.page->bar()->y(), 0);
+}
+
+TEST(SliverPage, ScrollPositionIsKeptUnderItsStorageKey)
+{
+    auto window = std::make_unique<QWidget>();
+    applyTheme(*window, TarlexTheme::light());
+    setReduceMotion(*window, true);
+    window->resize(1000, 700);
+    window->show();
+    const auto open = [&](const QString& key) {
+        KSliverPage::Options options = longPage();
+        options.storageKey = key;
+        auto page = std::make_unique<KSliverPage>(std::move(options), window.get());
+        page->setGeometry(0, 0, 1000, 700);
+        page->show();
+        endOfTurn();
+        return page;
+    };
+    {
+        auto products = open(QStringLiteral("products"));
+        EXPECT_DOUBLE_EQ(products->scrollOffset(), 0);
+        products->setScrollOffset(640);
+    }
+    {
+        SCOPED_TRACE("the same key opens where it was left");
+        auto again = open(QStringLiteral("products"));
+        EXPECT_DOUBLE_EQ(again->scrollOffset(), 640);
+        again->setScrollOffset(300);
+        again->setStorageKey(QStringLiteral("customers"));
+        EXPECT_DOUBLE_EQ(again->scrollOffset(), 0) << "a key with nothing stored starts at the top";
+        again->setScrollOffset(120);
+        again->setStorageKey(QStringLiteral("products"));
+        EXPECT_DOUBLE_EQ(again->scrollOffset(), 300);
+    }
+    {
+        SCOPED_TRACE("without a key nothing is kept");
+        auto plain = open(QString());
+        EXPECT_DOUBLE_EQ(plain->scrollOffset(), 0);
+        auto customers = open(QStringLiteral("customers"));
+        EXPECT_DOUBLE_EQ(customers->scrollOffset(), 120);
+    }
 }
 
 TEST(SliverPage, BarBorderAppearsOnceScrolledUnlessARowIsPinned)

@@ -1,9 +1,12 @@
 #include "l10n/app_locale.h"
 #include "ui/controls/state_views.h"
+#include "ui/fonts.h"
 #include "ui/icons.h"
+#include "ui/motion.h"
 #include "ui/theme_scope.h"
 
 #include "screen_grab.h"
+#include "support/event_loop.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -132,6 +135,32 @@ TEST(OfflineBanner, PendingChangesFollowTheOfflineText)
     EXPECT_EQ(banner->messageLabel()->text(), offlineBannerText(nullptr, 2));
     EXPECT_GE(banner->minimumHeight(), 44);
     EXPECT_EQ(banner->actionButton(), nullptr);
+}
+
+TEST(AppBanner, ToneChangeMovesTheColourOver200Milliseconds)
+{
+    for (const bool reduce : { true, false }) {
+        SCOPED_TRACE(reduce ? "reduced motion" : "animated");
+        QWidget root;
+        applyTheme(root, TarlexTheme::light());
+        setReduceMotion(root, reduce);
+        auto* banner = new AppBanner({ .tone = StatusTone::warn, .message = QStringLiteral("Offline") }, &root);
+        const TarlexPalette& palette = paletteOf(&root);
+        const QColor warn = statusColors(palette, StatusTone::warn).background;
+        const QColor ok = statusColors(palette, StatusTone::ok).background;
+        ASSERT_NE(warn, ok);
+        EXPECT_EQ(banner->background(), warn);
+        banner->setTone(StatusTone::ok);
+        EXPECT_EQ(banner->tone(), StatusTone::ok);
+        const auto* icon = banner->findChild<QLabel*>(QStringLiteral("banner-icon"));
+        EXPECT_EQ(icon->text(), iconText(statusToneIcon(StatusTone::ok))) << "the icon follows at once";
+        if (reduce) {
+            EXPECT_EQ(banner->background(), ok);
+            continue;
+        }
+        EXPECT_EQ(banner->background().rgba(), warn.rgba()) << "the band starts from the old colour";
+        EXPECT_TRUE(tarlex::test::processEventsUntil([&] { return banner->background().rgba() == ok.rgba(); }, 2000));
+    }
 }
 
 TEST(StateViews, RenderInEveryThemeAndDirection)

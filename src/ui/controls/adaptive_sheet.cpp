@@ -2,13 +2,17 @@
 
 #include "ui/catalogue.h"
 #include "ui/controls/notices.h"
+#include "ui/controls/wrap_layout.h"
 #include "ui/fonts.h"
 #include "ui/icons.h"
+#include "ui/motion.h"
 #include "ui/responsive.h"
 #include "ui/theme_scope.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QHBoxLayout>
+#include <QInputMethod>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -18,6 +22,7 @@
 #include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 #include <algorithm>
 #include <cmath>
@@ -29,11 +34,19 @@ namespace {
 constexpr int kSheetRadius = 12;
 constexpr int kBottomSheetMaxWidth = 640;
 constexpr int kDialogThemeTop = 24;
+// How fast a downward flick closes the bottom sheet, in pixels a second.
+constexpr double kFlingVelocity = 700;
+const char* const kKeyboardHeightProperty = "tarlexKeyboardHeight";
 
 // The panel: the popover surface with its corners, a drag handle on the bottom sheet and
 // an outline on the dark surfaces.
 class SheetPanel final : public QWidget {
 public:
+    // Called while the bottom sheet is dragged (how far down), and when it is let go (how
+    // far down and how fast, in pixels a second).
+    std::function<void(double)> onDrag;
+    std::function<void(double, double)> onRelease;
+
     SheetPanel(QWidget* parent, bool compact)
         : QWidget(parent)
         , m_compact(compact)
@@ -42,6 +55,46 @@ public:
     }
 
 protected:
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        event->accept();
+        if (m_compact && event->button() == Qt::LeftButton) {
+            m_pressY = event->globalPosition().y();
+            m_lastY = m_pressY;
+            m_lastTime = event->timestamp();
+            m_velocity = 0;
+            m_dragging = true;
+        }
+    }
+    void mouseMoveEvent(QMouseEvent* event) override
+    {
+        event->accept();
+        if (!m_dragging) {
+            return;
+        }
+        const double y = event->globalPosition().y();
+        const qint64 elapsed = static_cast<qint64>(event->timestamp()) - static_cast<qint64>(m_lastTime);
+        if (elapsed > 0) {
+            m_velocity = (y - m_lastY) * 1000.0 / static_cast<double>(elapsed);
+        }
+        m_lastY = y;
+        m_lastTime = event->timestamp();
+        if (onDrag) {
+            onDrag(std::max(0.0, y - m_pressY));
+        }
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        event->accept();
+        if (!m_dragging) {
+            return;
+        }
+        m_dragging = false;
+        if (onRelease) {
+            onRelease(std::max(0.0, event->globalPosition().y() - m_pressY), m_velocity);
+        }
+    }
+
     void paintEvent(QPaintEvent*) override
     {
         const TarlexTheme& theme = themeOf(this);
@@ -66,6 +119,11 @@ protected:
 
 private:
     bool m_compact;
+    bool m_dragging = false;
+    double m_pressY = 0;
+    double m_lastY = 0;
+    quint64 m_lastTime = 0;
+    double m_velocity = 0;
 };
 
 // A scroll area as tall as its content, up to the height it is allowed.
@@ -121,7 +179,27 @@ double AdaptiveSheet::dialogTopInset() const
 void AdaptiveSheet::build()
 {
     const TarlexTheme& theme = themeOf(this);
-    m_panel = new SheetPanel(this, m_compact);
+    auto* panel = new SheetPanel(this, m_compact);
+    m_panel = panel;
+    if (m_compact) {
+        panel->onDrag = [this](double distance) {
+            if (m_options.isDismissible) {
+                m_dragOffset = distance;
+                place();
+            }
+        };
+        panel->onRelease = [this](double distance, double velocity) {
+            if (!m_options.isDismissible) {
+                return;
+            }
+            // A long pull or a quick flick down closes it; anything less lets it settle back.
+            if (distance > m_panel->height() / 2.0 || velocity > kFlingVelocity) {
+                close();
+                return;
+            }
+            settleBack();
+        };
+    }
     auto* column = new QVBoxLayout(m_panel);
     column->setContentsMargins(0, m_compact ? 28 : 0, 0, 0);
     column->setSpacing(0);
@@ -171,14 +249,12 @@ void AdaptiveSheet::build()
     holder->setAutoFillBackground(false);
     column->addWidget(m_scroll, 1);
     if (hasActions) {
-        QBoxLayout* actions
-            = m_compact ? static_cast<QBoxLayout*>(new QVBoxLayout()) : static_cast<QBoxLayout*>(new QHBoxLayout());
+        // Stacked at full width on the bottom sheet; a row at the end of the dialog that wraps
+        // into a further run only when the buttons do not fit side by side.
+        QLayout* actions = m_compact ? static_cast<QLayout*>(new QVBoxLayout()) : new WrapLayout(nullptr, 8, 8);
         actions->setObjectName(QStringLiteral("sheet-actions"));
         actions->setContentsMargins(24, 0, 24, 24);
         actions->setSpacing(8);
-        if (!m_compact) {
-            actions->addStretch(1);
-        }
         for (const auto& make : m_options.actions) {
             if (QWidget* action = make ? make(*m_panel, *this) : nullptr) {
                 actions->addWidget(action);
@@ -200,17 +276,28 @@ void AdaptiveSheet::place()
     auto* scroll = static_cast<ShrinkScroll*>(m_scroll);
     QLayout* column = m_panel->layout();
     if (m_compact) {
+        // Fields and actions stay above the on-screen keyboard.
+        const int keyboard = static_cast<int>(std::lround(onScreenKeyboardHeight(m_window)));
+        QMargins margins = column->contentsMargins();
+        if (margins.bottom() != keyboard) {
+            margins.setBottom(keyboard);
+            column->setContentsMargins(margins);
+        }
         const int width = std::min(windowWidth, kBottomSheetMaxWidth);
         const int chrome = column->totalSizeHint().height() - m_scroll->sizeHint().height();
         const int wanted = chrome + scroll->contentHeight(width);
         const int height = std::min(wanted, windowHeight * 9 / 10);
-        m_panel->setGeometry((windowWidth - width) / 2, windowHeight - height, width, height);
+        const int drag = static_cast<int>(std::lround(m_dragOffset));
+        m_panel->setGeometry((windowWidth - width) / 2, windowHeight - height + drag, width, height);
         return;
     }
     const double top = dialogTopInset();
     const double bottom = kDialogBottomInset;
     const int width = static_cast<int>(std::min(m_options.maxWidth, windowWidth - 2 * kDialogSideInset));
-    const int chrome = column->totalSizeHint().height() - m_scroll->sizeHint().height();
+    // Actions that wrap into a second run make the dialog taller at this width.
+    const int chrome
+        = (column->hasHeightForWidth() ? column->totalHeightForWidth(width) : column->totalSizeHint().height())
+        - m_scroll->sizeHint().height();
     const int available = std::max(0, static_cast<int>(windowHeight - top - bottom));
     const int height = std::min(available, chrome + scroll->contentHeight(width));
     // Centred on the whole window, but never above the top inset or into the bottom one.
@@ -271,12 +358,80 @@ void AdaptiveSheet::keyPressEvent(QKeyEvent* event)
     QWidget::keyPressEvent(event);
 }
 
+void AdaptiveSheet::settleBack()
+{
+    using namespace std::chrono_literals;
+    const auto duration = motion(this, 200ms);
+    if (duration == 0ms || m_dragOffset <= 0) {
+        m_dragOffset = 0;
+        place();
+        return;
+    }
+    auto* animation = new QVariantAnimation(this);
+    animation->setStartValue(m_dragOffset);
+    animation->setEndValue(0.0);
+    animation->setDuration(static_cast<int>(duration.count()));
+    animation->setEasingCurve(QEasingCurve::OutCubic);
+    connect(animation, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+        m_dragOffset = value.toDouble();
+        place();
+    });
+    animation->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+bool AdaptiveSheet::focusNextPrevChild(bool next)
+{
+    // Tab and Shift+Tab go round the sheet's own controls and never reach the page under it.
+    std::vector<QWidget*> chain;
+    for (QWidget* w = nextInFocusChain(); w != nullptr && w != this; w = w->nextInFocusChain()) {
+        if (isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) != 0 && w->isVisibleTo(this) && w->isEnabled()) {
+            chain.push_back(w);
+        }
+    }
+    if (chain.empty()) {
+        setFocus(Qt::TabFocusReason);
+        return true;
+    }
+    const auto current = std::find(chain.begin(), chain.end(), QApplication::focusWidget());
+    QWidget* target = nullptr;
+    if (current == chain.end()) {
+        target = next ? chain.front() : chain.back();
+    } else if (next) {
+        target = current + 1 == chain.end() ? chain.front() : *(current + 1);
+    } else {
+        target = current == chain.begin() ? chain.back() : *(current - 1);
+    }
+    target->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
+}
+
 bool AdaptiveSheet::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_window && event->type() == QEvent::Resize) {
+    if (watched == m_window
+        && (event->type() == QEvent::Resize
+            || (event->type() == QEvent::DynamicPropertyChange
+                && static_cast<QDynamicPropertyChangeEvent*>(event)->propertyName() == kKeyboardHeightProperty))) {
         place();
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void setOnScreenKeyboardHeight(QWidget& window, double height)
+{
+    window.window()->setProperty(kKeyboardHeightProperty, std::max(0.0, height));
+}
+
+double onScreenKeyboardHeight(const QWidget* context)
+{
+    if (context == nullptr) {
+        return 0;
+    }
+    const QVariant set = context->window()->property(kKeyboardHeightProperty);
+    if (set.isValid()) {
+        return set.toDouble();
+    }
+    const QInputMethod* input = QGuiApplication::inputMethod();
+    return input != nullptr && input->isVisible() ? input->keyboardRectangle().height() : 0.0;
 }
 
 AdaptiveSheet* showAdaptiveSheet(const QWidget* context, AdaptiveSheetOptions options, AdaptiveSheet::Done done)

@@ -61,10 +61,12 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void build();
     void place();
+    void settleBack();
 
     QPointer<QWidget> m_window;
     AdaptiveSheetOptions m_options;
@@ -75,7 +77,14 @@ private:
     QScrollArea* m_scroll = nullptr;
     QWidget* m_contentWidget = nullptr;
     QPointer<QWidget> m_previousFocus;
+    // How far the bottom sheet is pulled down by a drag.
+    double m_dragOffset = 0;
 };
+
+// The height the on-screen keyboard covers at the bottom of the window: what the platform's
+// input method reports unless the host (or a test) has set it for the window.
+void setOnScreenKeyboardHeight(QWidget& window, double height);
+double onScreenKeyboardHeight(const QWidget* context);
 
 // Opens a sheet over the window of `context`; `done` is called when it closes. Returns the
 // sheet, which deletes itself once closed; none when the context has no window.

@@ -150,7 +150,9 @@ KPageBar::KPageBar(Options options, QWidget* parent)
     setMinimumHeight(kBarMinHeight);
     setPadding(m_options.padding, m_options.inset);
     connect(m_options.titleShown, &BoolNotifier::changed, this, [this](bool) { rebuildTitle(true); });
-    connect(m_options.scrolled, &BoolNotifier::changed, this, [this](bool) { update(); });
+    m_borderFade = new MotionValue(
+        *this, std::chrono::milliseconds(200), QEasingCurve::Linear, m_options.scrolled->value() ? 1 : 0);
+    connect(m_options.scrolled, &BoolNotifier::changed, this, [this](bool on) { m_borderFade->setTarget(on ? 1 : 0); });
     connectChrome();
     rebuildActions();
     rebuildTitle(false);
@@ -322,8 +324,9 @@ void KPageBar::paintEvent(QPaintEvent*)
     const TarlexPalette& palette = paletteOf(this);
     QPainter painter(this);
     painter.fillRect(rect(), palette.background);
-    if (borderShown()) {
-        painter.fillRect(QRect(0, height() - 1, width(), 1), palette.border);
+    if (m_borderFade->value() > 0) {
+        painter.fillRect(QRect(0, height() - 1, width(), 1),
+            withAlpha(palette.border, palette.border.alphaF() * m_borderFade->value()));
     }
 }
 
@@ -419,9 +422,13 @@ int PageHeader::place(int width, bool apply)
     };
     QWidget* trailing = m_options.trailing;
     const int limit = trailingLimit(width);
-    const QSize trailingSize = trailing != nullptr
-        ? QSize(std::min(trailing->sizeHint().width(), limit), trailing->sizeHint().height())
-        : QSize();
+    QSize trailingSize;
+    if (trailing != nullptr) {
+        // Controls that wrap (the page's header controls) grow taller in the width they get.
+        const int trailingWidth = std::min(trailing->sizeHint().width(), limit);
+        trailingSize = QSize(trailingWidth,
+            trailing->hasHeightForWidth() ? trailing->heightForWidth(trailingWidth) : trailing->sizeHint().height());
+    }
     const int gapUnderTitle = compact ? 2 : 4;
     if (trailing == nullptr || !compact) {
         const int columnWidth = trailing == nullptr ? width : std::max(0, width - 16 - trailingSize.width());

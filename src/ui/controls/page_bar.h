@@ -15,6 +15,7 @@ class QHBoxLayout;
 namespace tarlex::ui {
 
 class ShellChrome;
+class MotionValue;
 
 // An icon button with the back arrow pointing to the start side.
 class KBackButton final : public QToolButton {
@@ -88,6 +89,8 @@ private:
     QString m_titleState;
     std::vector<QWidget*> m_actionWidgets;
     QPointer<ShellChrome> m_chrome;
+    // How much of the bottom border shows; it fades in and out as the page scrolls.
+    MotionValue* m_borderFade = nullptr;
 };
 
 // The large title block at the top of a page: title, subtitle and the page's trailing

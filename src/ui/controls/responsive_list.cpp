@@ -1,6 +1,8 @@
 #include "ui/controls/responsive_list.h"
 
 #include "ui/catalogue.h"
+#include "ui/controls/lazy_list.h"
+#include "ui/controls/list_rows.h"
 #include "ui/controls/sliver_page.h"
 #include "ui/fonts.h"
 #include "ui/icons.h"
@@ -20,85 +22,6 @@
 namespace tarlex::ui {
 
 namespace {
-
-// A rounded card surface; with a tap callback the whole of it reacts to clicks.
-class CardFrame final : public QWidget {
-public:
-    CardFrame(QWidget* parent, std::function<void()> onTap)
-        : QWidget(parent)
-        , m_onTap(std::move(onTap))
-    {
-        if (m_onTap) {
-            setCursor(Qt::PointingHandCursor);
-        }
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(paletteOf(this).card);
-        painter.drawRoundedRect(QRectF(rect()), 12, 12);
-    }
-    void mouseReleaseEvent(QMouseEvent* event) override
-    {
-        if (m_onTap && rect().contains(event->position().toPoint())) {
-            m_onTap();
-        }
-        QWidget::mouseReleaseEvent(event);
-    }
-
-private:
-    std::function<void()> m_onTap;
-};
-
-// A table row: clickable when it has a callback, a divider under it unless it is last.
-class TableRow final : public QWidget {
-public:
-    TableRow(QWidget* parent, bool divider, std::function<void()> onTap)
-        : QWidget(parent)
-        , m_divider(divider)
-        , m_onTap(std::move(onTap))
-    {
-        if (m_onTap) {
-            setCursor(Qt::PointingHandCursor);
-        }
-    }
-    bool tappable() const { return static_cast<bool>(m_onTap); }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        if (m_divider) {
-            QPainter painter(this);
-            painter.fillRect(QRect(0, height() - 1, width(), 1), paletteOf(this).border);
-        }
-    }
-    void mouseReleaseEvent(QMouseEvent* event) override
-    {
-        if (m_onTap && rect().contains(event->position().toPoint())) {
-            m_onTap();
-        }
-        QWidget::mouseReleaseEvent(event);
-    }
-
-private:
-    bool m_divider;
-    std::function<void()> m_onTap;
-};
-
-void styleCell(QWidget* cell, const TarlexTextStyle& style, Qt::Alignment alignment)
-{
-    cell->setFont(style.font());
-    if (auto* label = qobject_cast<QLabel*>(cell)) {
-        label->setAlignment(alignment);
-        QPalette palette = label->palette();
-        palette.setColor(QPalette::WindowText, style.color);
-        label->setPalette(palette);
-    }
-}
 
 QPushButton* pagerButton(QWidget& parent, const QString& label, char32_t chevron, bool iconFirst)
 {
@@ -260,108 +183,27 @@ void ResponsiveListView::rebuild(bool cards)
 
 QWidget* ResponsiveListView::makeTable()
 {
-    const TarlexTheme& theme = themeOf(this);
-    auto* frame = new CardFrame(this, {});
+    auto* frame = new list_rows::CardFrame(this, {});
     frame->setObjectName(QStringLiteral("list-table"));
     auto* column = new QVBoxLayout(frame);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    const Qt::LayoutDirection direction = layoutDirection();
-    const auto cellAlignment = [direction](bool numeric) {
-        return (numeric ? QStyle::visualAlignment(direction, Qt::AlignTrailing) : startAlignment(direction))
-            | Qt::AlignVCenter;
-    };
-    auto* header = new TableRow(frame, true, {});
-    header->setObjectName(QStringLiteral("list-header"));
-    header->setMinimumHeight(44);
-    auto* headerRow = new QHBoxLayout(header);
-    headerRow->setContentsMargins(16, 8, 16, 8);
-    headerRow->setSpacing(0);
-    const TarlexTextStyle headingStyle = theme.text().labelMedium.withColor(theme.palette().mutedForeground);
-    for (const ListColumnInfo& info : m_list.columns) {
-        auto* label = new QLabel(info.label, header);
-        label->setTextFormat(Qt::PlainText);
-        styleCell(label, headingStyle, cellAlignment(info.numeric));
-        label->setContentsMargins(directionalMargins(direction, 0, 0, 12, 0));
-        headerRow->addWidget(label, info.flex);
-    }
-    column->addWidget(header);
+    column->addWidget(list_rows::tableHeader(*frame, m_list));
     for (int row = 0; row < m_list.rowCount; ++row) {
-        std::function<void()> tap;
-        if (m_list.onTap) {
-            tap = [this, row] { m_list.onTap(row); };
-        }
-        auto* line = new TableRow(frame, row + 1 < m_list.rowCount, std::move(tap));
-        line->setObjectName(QStringLiteral("list-row-%1").arg(row));
-        line->setMinimumHeight(48);
-        auto* cells = new QHBoxLayout(line);
-        cells->setContentsMargins(16, 8, 16, 8);
-        cells->setSpacing(0);
-        for (int c = 0; c < static_cast<int>(m_list.columns.size()); ++c) {
-            const ListColumnInfo& info = m_list.columns[static_cast<size_t>(c)];
-            QWidget* cell = m_list.cell(*line, row, c);
-            if (cell == nullptr) {
-                cell = new QWidget(line);
-            }
-            styleCell(cell, theme.text().bodyMedium, cellAlignment(info.numeric));
-            cell->setContentsMargins(directionalMargins(direction, 0, 0, 12, 0));
-            cells->addWidget(cell, info.flex);
-        }
-        column->addWidget(line);
+        column->addWidget(list_rows::tableRow(*frame, m_list, row));
     }
     return frame;
 }
 
 QWidget* ResponsiveListView::makeCards()
 {
-    const TarlexTheme& theme = themeOf(this);
-    const Qt::LayoutDirection direction = layoutDirection();
     auto* stack = new QWidget(this);
     stack->setObjectName(QStringLiteral("list-cards"));
     auto* column = new QVBoxLayout(stack);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
-    const CardPlan plan = cardPlan(m_list.columns);
     for (int row = 0; row < m_list.rowCount; ++row) {
-        std::function<void()> tap;
-        if (m_list.onTap) {
-            tap = [this, row] { m_list.onTap(row); };
-        }
-        auto* card = new CardFrame(stack, std::move(tap));
-        card->setObjectName(QStringLiteral("list-card-%1").arg(row));
-        auto* body = new QVBoxLayout(card);
-        body->setContentsMargins(16, 16, 16, 16);
-        body->setSpacing(4);
-        auto* headline = new QHBoxLayout();
-        headline->setSpacing(12);
-        QWidget* title = m_list.cell(*card, row, 0);
-        styleCell(title, theme.text().bodyLarge.withWeight(600), startAlignment(direction) | Qt::AlignTop);
-        title->setObjectName(QStringLiteral("card-headline"));
-        headline->addWidget(title, 1, Qt::AlignTop);
-        if (plan.headlineValue >= 0) {
-            QWidget* value = m_list.cell(*card, row, plan.headlineValue);
-            styleCell(value, theme.text().bodyLarge.withWeight(600),
-                QStyle::visualAlignment(direction, Qt::AlignTrailing) | Qt::AlignTop);
-            value->setObjectName(QStringLiteral("card-headline-value"));
-            headline->addWidget(value, 0, Qt::AlignTop);
-        }
-        body->addLayout(headline);
-        for (const int c : plan.detailRows) {
-            auto* line = new QHBoxLayout();
-            line->setSpacing(8);
-            auto* label = new QLabel(m_list.columns[static_cast<size_t>(c)].label, card);
-            label->setObjectName(QStringLiteral("card-label"));
-            label->setTextFormat(Qt::PlainText);
-            styleCell(label, theme.text().bodySmall.withColor(theme.palette().mutedForeground),
-                startAlignment(direction) | Qt::AlignVCenter);
-            QWidget* value = m_list.cell(*card, row, c);
-            styleCell(value, theme.text().bodySmall,
-                QStyle::visualAlignment(direction, Qt::AlignTrailing) | Qt::AlignVCenter);
-            line->addWidget(label);
-            line->addWidget(value, 1);
-            body->addLayout(line);
-        }
-        column->addWidget(card);
+        column->addWidget(list_rows::card(*stack, m_list, row));
     }
     return stack;
 }
@@ -380,7 +222,11 @@ std::vector<QWidget*> responsiveSliverList(QWidget& parent, ErasedList list, Res
     auto* column = new QVBoxLayout(segment);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    column->addWidget(new ResponsiveListView(std::move(list), nullptr, segment));
+    if (list.rowCount >= options.lazyFrom) {
+        column->addWidget(new LazyResponsiveList(std::move(list), segment));
+    } else {
+        column->addWidget(new ResponsiveListView(std::move(list), nullptr, segment));
+    }
     column->addSpacing(16);
     column->addWidget(new Pager(options.page, options.pageCount, options.onPage, segment));
     return { segment };

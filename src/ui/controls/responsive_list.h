@@ -2,6 +2,7 @@
 
 #include "ui/responsive.h"
 
+#include <QVariant>
 #include <QWidget>
 
 #include <functional>
@@ -50,6 +51,9 @@ struct ErasedList {
     int rowCount = 0;
     std::function<QWidget*(QWidget& parent, int row, int column)> cell;
     std::function<void(int row)> onTap;
+    // What a row shows (such as its record's id), for the keyboard highlight of a lazily
+    // built list; none gives every row the same identity.
+    std::function<QVariant(int row)> identity;
 };
 
 // A table on medium and wider areas, a stack of cards on compact ones, by the width it is
@@ -97,7 +101,7 @@ template <class T> struct ListColumn {
 
 template <class T>
 ErasedList eraseList(std::shared_ptr<const std::vector<T>> items, const std::vector<ListColumn<T>>& columns,
-    std::function<void(const T&)> onTap)
+    std::function<void(const T&)> onTap, std::function<QVariant(const T&)> identity = {})
 {
     ErasedList list;
     for (const ListColumn<T>& column : columns) {
@@ -109,6 +113,9 @@ ErasedList eraseList(std::shared_ptr<const std::vector<T>> items, const std::vec
     };
     if (onTap) {
         list.onTap = [items, onTap](int row) { onTap((*items)[static_cast<size_t>(row)]); };
+    }
+    if (identity) {
+        list.identity = [items, identity](int row) { return identity((*items)[static_cast<size_t>(row)]); };
     }
     return list;
 }
@@ -122,7 +129,9 @@ ResponsiveListView* makeResponsiveList(std::vector<T> items, const std::vector<L
 }
 
 // The page-scaffold form: the empty state as a fill segment when there is nothing, else
-// the list followed by a gap of 16 and the pager. Returns the segments for the page.
+// the list followed by a gap of 16 and the pager. From `lazyFrom` items on, the rows are
+// built only while they are in view, and rows that can be opened are keyboard list items.
+// Returns the segments for the page.
 struct ResponsiveSliverListOptions {
     QWidget* empty = nullptr;
     int page = 1;

@@ -4,19 +4,24 @@
 #include "ui/controls/notices.h"
 #include "ui/controls/page_bar.h"
 #include "ui/controls/shell_chrome.h"
+#include "ui/controls/wrap_layout.h"
 #include "ui/fonts.h"
+#include "ui/motion.h"
 #include "ui/theme_scope.h"
 
 #include <QAbstractScrollArea>
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <QStyle>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 #include <algorithm>
 #include <cmath>
@@ -58,17 +63,12 @@ class PinnedFrame final : public QWidget {
 public:
     explicit PinnedFrame(QWidget* parent)
         : QWidget(parent)
+        , m_border(new MotionValue(*this, std::chrono::milliseconds(200)))
     {
         setObjectName(QStringLiteral("kpage-pinned"));
         setAutoFillBackground(false);
     }
-    void setBorder(bool border)
-    {
-        if (m_border != border) {
-            m_border = border;
-            update();
-        }
-    }
+    void setBorder(bool border) { m_border->setTarget(border ? 1 : 0); }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -76,13 +76,15 @@ protected:
         const TarlexPalette& palette = paletteOf(this);
         QPainter painter(this);
         painter.fillRect(rect(), palette.background);
-        if (m_border) {
-            painter.fillRect(QRect(0, height() - 1, width(), 1), palette.border);
+        if (m_border->value() > 0) {
+            painter.fillRect(QRect(0, height() - 1, width(), 1),
+                withAlpha(palette.border, palette.border.alphaF() * m_border->value()));
         }
     }
 
 private:
-    bool m_border = false;
+    // The border changes colour over 200 ms as content starts or stops passing under it.
+    MotionValue* m_border;
 };
 
 QPushButton* primaryButton(QWidget& parent, const KPageAction& action, const char* name)
@@ -112,6 +114,27 @@ protected:
 private:
     std::function<void(int)> m_scrolled;
 };
+
+// Scroll positions of pages by their storage key, kept by the window so that a page built
+// again under the same key (coming back to a screen) opens where it was left.
+class PageStorage final : public QObject {
+public:
+    explicit PageStorage(QObject* parent)
+        : QObject(parent)
+    {
+        setObjectName(QStringLiteral("tarlex-page-storage"));
+    }
+    QHash<QString, double> offsets;
+};
+
+QHash<QString, double>& storedOffsets(QWidget* window)
+{
+    auto* storage = window->findChild<PageStorage*>(QStringLiteral("tarlex-page-storage"), Qt::FindDirectChildrenOnly);
+    if (storage == nullptr) {
+        storage = new PageStorage(window);
+    }
+    return storage->offsets;
+}
 
 } // namespace
 
@@ -155,6 +178,8 @@ KSliverPage::KSliverPage(Options options, QWidget* parent)
 {
     setObjectName(QStringLiteral("kpage"));
     setAutoFillBackground(true);
+    m_storageKey = m_options.storageKey;
+    m_restorePending = !m_storageKey.isEmpty();
     m_scroll->viewport()->installEventFilter(this);
 }
 
@@ -204,10 +229,7 @@ QWidget* KSliverPage::headerControls(QWidget& parent)
     }
     auto* row = new QWidget(&parent);
     row->setObjectName(QStringLiteral("kpage-header-controls"));
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(8);
-    layout->addStretch(1);
+    auto* layout = new WrapLayout(row, 8, 8);
     for (QWidget* item : items) {
         item->setParent(row);
         layout->addWidget(item);
@@ -249,6 +271,7 @@ void KSliverPage::rebuild()
 
     m_content = new QWidget(viewport);
     m_content->setObjectName(QStringLiteral("kpage-content"));
+    m_content->installEventFilter(this);
     m_column = new QVBoxLayout(m_content);
     m_column->setContentsMargins(0, 0, 0, 0);
     m_column->setSpacing(0);
@@ -355,12 +378,20 @@ void KSliverPage::resizeEvent(QResizeEvent* event)
         m_bottomBar->show();
     }
     place();
+    restoreOffset();
 }
 
 bool KSliverPage::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_scroll->viewport() && event->type() == QEvent::Resize) {
         place();
+    } else if (watched == m_content && event->type() == QEvent::LayoutRequest && !m_placePending) {
+        // Content whose height changed after the page was placed (rows built lazily).
+        m_placePending = true;
+        QTimer::singleShot(0, this, [this] {
+            m_placePending = false;
+            place();
+        });
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -379,17 +410,96 @@ void KSliverPage::setScrollOffset(double offset)
     const double delta = clamped - m_offset;
     m_offset = clamped;
     if (m_layout.compact()) {
-        // The floating bar leaves with the content and comes back as soon as the user scrolls up.
+        // The floating bar leaves with the content and, once the scrolling turns, slides all
+        // the way in (up) or out (down) rather than stopping half shown.
         const double barHeight = m_bar != nullptr ? m_bar->height() : 0;
-        m_barHidden = std::clamp(m_barHidden + delta, 0.0, std::min(barHeight, m_offset));
+        const double limit = std::min(barHeight, m_offset);
+        if (delta < 0 && m_barDirection >= 0) {
+            m_barDirection = -1;
+            snapBar(0);
+        } else if (delta > 0 && m_barDirection <= 0) {
+            m_barDirection = 1;
+            // Near the top the bar can only go as far as the content has moved.
+            snapBar(barHeight);
+        } else if (m_barAnimation == nullptr) {
+            m_barHidden += delta;
+        }
+        m_barHidden = std::clamp(m_barHidden, 0.0, limit);
     } else {
         m_barHidden = 0;
+    }
+    if (!m_storageKey.isEmpty()) {
+        storedOffsets(window())[m_storageKey] = m_offset;
     }
     if (m_scroll->verticalScrollBar()->value() != px(m_offset)) {
         const QSignalBlocker blocker(m_scroll->verticalScrollBar());
         m_scroll->verticalScrollBar()->setValue(px(m_offset));
     }
     place();
+}
+
+void KSliverPage::snapBar(double target)
+{
+    using namespace std::chrono_literals;
+    if (m_barAnimation != nullptr) {
+        m_barAnimation->stop();
+        delete m_barAnimation;
+        m_barAnimation = nullptr;
+    }
+    const auto duration = motion(this, 220ms);
+    if (duration == 0ms || target == m_barHidden) {
+        m_barHidden = target;
+        return;
+    }
+    m_barAnimation = new QVariantAnimation(this);
+    m_barAnimation->setStartValue(m_barHidden);
+    m_barAnimation->setEndValue(target);
+    m_barAnimation->setDuration(static_cast<int>(duration.count()));
+    m_barAnimation->setEasingCurve(QEasingCurve::InOutCubic);
+    connect(m_barAnimation, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+        const double barHeight = m_bar != nullptr ? m_bar->height() : 0;
+        m_barHidden = std::clamp(value.toDouble(), 0.0, std::min(barHeight, m_offset));
+        place();
+    });
+    connect(m_barAnimation, &QVariantAnimation::finished, this, [this] {
+        m_barAnimation->deleteLater();
+        m_barAnimation = nullptr;
+    });
+    m_barAnimation->start();
+}
+
+double KSliverPage::barHiddenBy() const
+{
+    return m_barHidden;
+}
+
+void KSliverPage::setStorageKey(const QString& key)
+{
+    if (key == m_storageKey) {
+        return;
+    }
+    m_storageKey = key;
+    m_restorePending = !key.isEmpty();
+    if (m_built) {
+        restoreOffset();
+    }
+}
+
+void KSliverPage::restoreOffset()
+{
+    if (!m_restorePending) {
+        return;
+    }
+    m_restorePending = false;
+    QHash<QString, double>& stored = storedOffsets(window());
+    const auto found = stored.constFind(m_storageKey);
+    const double offset = found != stored.constEnd() ? *found : 0.0;
+    m_barDirection = 0;
+    setScrollOffset(offset);
+    // The stored offset may be more than this build can scroll yet: keep it for the key.
+    if (found != stored.constEnd()) {
+        stored[m_storageKey] = offset;
+    }
 }
 
 double KSliverPage::pinOffset() const
@@ -409,6 +519,56 @@ void KSliverPage::jumpToPinned()
     if (m_offset > target) {
         setScrollOffset(std::max(0.0, target));
     }
+}
+
+void KSliverPage::revealWidget(const QWidget& widget, bool animate)
+{
+    using namespace std::chrono_literals;
+    QWidget* viewport = m_scroll->viewport();
+    if (m_content == nullptr || !m_content->isAncestorOf(&widget)) {
+        return;
+    }
+    // Where the row would sit in the viewport at the offset the page is heading for.
+    const double current = m_revealAnimation != nullptr ? m_revealAnimation->endValue().toDouble() : m_offset;
+    const double top = widget.mapTo(m_content, QPoint(0, 0)).y() - current;
+    const double bottom = top + widget.height();
+    double viewTop = m_bar != nullptr ? m_bar->height() : 0;
+    if (m_pinnedRow != nullptr) {
+        viewTop += m_pinnedRow->height();
+    }
+    const double viewBottom = viewport->height();
+    double target = current;
+    if (bottom > viewBottom && bottom - top <= viewBottom - viewTop) {
+        target = current + (bottom - viewBottom);
+    } else if (top < viewTop || bottom - top > viewBottom - viewTop) {
+        target = current - (viewTop - top);
+    }
+    target = std::clamp(target, 0.0, maxScrollOffset());
+    if (m_revealAnimation != nullptr) {
+        m_revealAnimation->stop();
+        delete m_revealAnimation;
+        m_revealAnimation = nullptr;
+    }
+    if (target == m_offset) {
+        return;
+    }
+    const auto duration = animate ? motion(this, 140ms) : 0ms;
+    if (duration == 0ms) {
+        setScrollOffset(target);
+        return;
+    }
+    m_revealAnimation = new QVariantAnimation(this);
+    m_revealAnimation->setStartValue(m_offset);
+    m_revealAnimation->setEndValue(target);
+    m_revealAnimation->setDuration(static_cast<int>(duration.count()));
+    m_revealAnimation->setEasingCurve(QEasingCurve::OutQuad);
+    connect(m_revealAnimation, &QVariantAnimation::valueChanged, this,
+        [this](const QVariant& value) { setScrollOffset(value.toDouble()); });
+    connect(m_revealAnimation, &QVariantAnimation::finished, this, [this] {
+        m_revealAnimation->deleteLater();
+        m_revealAnimation = nullptr;
+    });
+    m_revealAnimation->start();
 }
 
 void KSliverPage::place()
@@ -448,6 +608,7 @@ void KSliverPage::place()
         m_fab->raise();
     }
     track();
+    Q_EMIT viewChanged();
 }
 
 void KSliverPage::track()

@@ -13,6 +13,7 @@
 
 class QAbstractScrollArea;
 class QPushButton;
+class QVariantAnimation;
 class QVBoxLayout;
 
 namespace tarlex::ui {
@@ -78,6 +79,9 @@ public:
         // content's form factor changes. A KSliverFill as the last one fills the page.
         std::function<std::vector<QWidget*>(QWidget& parent, const KPageLayout& layout)> slivers;
         double maxWidth = 1280;
+        // The scroll position is kept under this key for the window, so that a page built
+        // again under it opens where it was left; none keeps nothing.
+        QString storageKey;
         Part bottomBar;
     };
 
@@ -102,6 +106,14 @@ public:
     void setScrollOffset(double offset);
     // Scrolls back so that the pinned row sits right under the bar, when scrolled further.
     void jumpToPinned();
+    // Scrolls just enough to show the whole of `widget` (inside the page's content) below the
+    // bar and the pinned row; `animate` eases the scroll in unless motion is reduced.
+    void revealWidget(const QWidget& widget, bool animate);
+    // Moves the page to another stored scroll position (or the top when none is stored).
+    void setStorageKey(const QString& key);
+    const QString& storageKey() const { return m_storageKey; }
+    // How far the floating bar of a compact page has slid out above the view.
+    double barHiddenBy() const;
 
     KPageBar* bar() const { return m_bar; }
     QWidget* pinnedRow() const { return m_pinnedRow; }
@@ -110,6 +122,11 @@ public:
     QPushButton* floatingButton() const { return m_fab; }
     // The offset at which the pinned row reaches the bar.
     double pinOffset() const;
+
+Q_SIGNALS:
+    // The scroll offset or the content's height changed: lazily built parts look again at
+    // what is in view.
+    void viewChanged();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -120,6 +137,8 @@ private:
     void place();
     void track();
     QWidget* headerControls(QWidget& parent);
+    void snapBar(double target);
+    void restoreOffset();
 
     Options m_options;
     KPageLayout m_layout;
@@ -127,6 +146,7 @@ private:
     double m_offset = 0;
     double m_barHidden = 0;
     bool m_built = false;
+    bool m_placePending = false;
     bool m_pinnedBorder = false;
     BoolNotifier m_titleShown;
     BoolNotifier m_scrolled;
@@ -146,6 +166,12 @@ private:
     QPushButton* m_fab = nullptr;
     QWidget* m_bottomBar = nullptr;
     ShellChromeClaim* m_claim;
+    QVariantAnimation* m_revealAnimation = nullptr;
+    QVariantAnimation* m_barAnimation = nullptr;
+    // The way the page last scrolled: 1 down, -1 up, 0 not yet.
+    int m_barDirection = 0;
+    QString m_storageKey;
+    bool m_restorePending = false;
 };
 
 } // namespace tarlex::ui

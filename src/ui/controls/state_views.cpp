@@ -4,6 +4,7 @@
 #include "ui/controls/command_button.h"
 #include "ui/fonts.h"
 #include "ui/icons.h"
+#include "ui/motion.h"
 #include "ui/responsive.h"
 #include "ui/theme_scope.h"
 
@@ -303,6 +304,7 @@ AppBanner::AppBanner(Options options, QWidget* parent)
     QPalette iconPalette = icon->palette();
     iconPalette.setColor(QPalette::WindowText, colors.foreground);
     icon->setPalette(iconPalette);
+    m_icon = icon;
     row->addWidget(icon);
     row->addSpacing(8);
     m_message = textLabel(m_options.message, theme.text().bodySmall.withWeight(500), this,
@@ -327,10 +329,52 @@ AppBanner::AppBanner(Options options, QWidget* parent)
     setAccessibleName(m_options.message);
 }
 
+void AppBanner::setTone(StatusTone tone)
+{
+    if (tone == m_options.tone) {
+        return;
+    }
+    m_fromBackground = background();
+    m_options.tone = tone;
+    colourParts();
+    delete m_toneFade;
+    m_toneFade = new MotionValue(*this, std::chrono::milliseconds(200), QEasingCurve::Linear, 0);
+    m_toneFade->setTarget(1);
+    update();
+}
+
+void AppBanner::colourParts()
+{
+    const StatusColors colors = statusColors(paletteOf(this), m_options.tone);
+    if (!m_options.icon.has_value()) {
+        m_icon->setText(iconText(statusToneIcon(m_options.tone)));
+    }
+    QPalette iconPalette = m_icon->palette();
+    iconPalette.setColor(QPalette::WindowText, colors.foreground);
+    m_icon->setPalette(iconPalette);
+    if (m_action != nullptr) {
+        QPalette actionPalette = m_action->palette();
+        actionPalette.setColor(QPalette::ButtonText, colors.foreground);
+        m_action->setPalette(actionPalette);
+    }
+}
+
+QColor AppBanner::background() const
+{
+    const QColor to = statusColors(paletteOf(this), m_options.tone).background;
+    if (m_toneFade == nullptr || m_toneFade->value() >= 1) {
+        return to;
+    }
+    const double t = m_toneFade->value();
+    const auto mix = [t](double a, double b) { return static_cast<float>(a + (b - a) * t); };
+    return QColor::fromRgbF(mix(m_fromBackground.redF(), to.redF()), mix(m_fromBackground.greenF(), to.greenF()),
+        mix(m_fromBackground.blueF(), to.blueF()), mix(m_fromBackground.alphaF(), to.alphaF()));
+}
+
 void AppBanner::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), statusColors(paletteOf(this), m_options.tone).background);
+    painter.fillRect(rect(), background());
 }
 
 QString offlineBannerText(const QWidget* context, int pending)

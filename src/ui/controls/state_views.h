@@ -15,6 +15,8 @@ class QTimer;
 
 namespace tarlex::ui {
 
+class MotionValue;
+
 enum class StatusTone { ok, warn, danger, pending, info };
 
 char32_t statusToneIcon(StatusTone tone);
@@ -135,13 +137,24 @@ public:
     QLabel* messageLabel() const { return m_message; }
     QWidget* actionButton() const { return m_action; }
 
+    StatusTone tone() const { return m_options.tone; }
+    // Changes the tone; the band's colour moves to the new one over 200 ms.
+    void setTone(StatusTone tone);
+    // The band's colour as painted now.
+    QColor background() const;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void colourParts();
+
     Options m_options;
+    QLabel* m_icon = nullptr;
     QLabel* m_message;
     QWidget* m_action = nullptr;
+    QColor m_fromBackground;
+    MotionValue* m_toneFade = nullptr;
 };
 
 // The band the shell shows while the device is offline, with the count of changes waiting.

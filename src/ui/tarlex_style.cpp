@@ -1,0 +1,329 @@
+#include "ui/tarlex_style.h"
+
+#include "ui/theme_scope.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QStyleFactory>
+#include <QStyleOption>
+
+#include <algorithm>
+#include <cmath>
+
+namespace tarlex::ui {
+
+namespace {
+
+ButtonKind buttonKindOf(const QWidget* widget)
+{
+    const auto* button = qobject_cast<const QPushButton*>(widget);
+    if (button == nullptr) {
+        return ButtonKind::outlined;
+    }
+    const QString kind = button->property("tarlexButton").toString();
+    if (kind == QLatin1String("filled")) {
+        return ButtonKind::filled;
+    }
+    if (kind == QLatin1String("text") || (kind.isEmpty() && button->isFlat())) {
+        return ButtonKind::text;
+    }
+    if (kind == QLatin1String("icon")) {
+        return ButtonKind::icon;
+    }
+    return ButtonKind::outlined;
+}
+
+ButtonState buttonStateOf(const QStyleOption& option)
+{
+    return { .disabled = (option.state & QStyle::State_Enabled) == 0,
+        .pressed = (option.state & (QStyle::State_Sunken | QStyle::State_On)) != 0,
+        .hovered = (option.state & QStyle::State_MouseOver) != 0,
+        .focused = (option.state & QStyle::State_HasFocus) != 0 };
+}
+
+ButtonColors buttonColorsFor(const QWidget* widget, const QStyleOption& option)
+{
+    const TarlexComponentThemes parts = themeOf(widget).components();
+    return parts.buttonColors(parts.button(buttonKindOf(widget)), buttonStateOf(option));
+}
+
+void fillStyledRounded(QPainter& painter, const QRectF& rect, double radius, const QColor& fill,
+    const std::optional<QColor>& side = std::nullopt, double sideWidth = 1)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(side.has_value() ? QPen(*side, sideWidth) : QPen(Qt::NoPen));
+    painter.setBrush(fill.alpha() > 0 ? QBrush(fill) : QBrush(Qt::NoBrush));
+    const double inset = side.has_value() ? sideWidth / 2 : 0;
+    painter.drawRoundedRect(rect.adjusted(inset, inset, -inset, -inset), radius, radius);
+    painter.restore();
+}
+
+} // namespace
+
+TarlexStyle::TarlexStyle()
+    : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion")))
+{
+}
+
+void TarlexStyle::drawPrimitive(
+    PrimitiveElement element, const QStyleOption* option, QPainter* painter, const QWidget* widget) const
+{
+    const TarlexTheme& theme = themeOf(widget);
+    const TarlexPalette& p = theme.palette();
+    const QRectF box = QRectF(option->rect);
+    switch (element) {
+    case PE_PanelButtonCommand: {
+        const ButtonColors colors = buttonColorsFor(widget, *option);
+        fillStyledRounded(*painter, box, 6, colors.fill, colors.borderSide);
+        if (colors.overlay.alpha() > 0) {
+            fillStyledRounded(*painter, box, 6, colors.overlay);
+        }
+        return;
+    }
+    case PE_FrameFocusRect:
+        // The focus ring overlay draws keyboard focus, only in keyboard mode.
+        return;
+    case PE_PanelLineEdit:
+    case PE_FrameLineEdit: {
+        const bool enabled = (option->state & State_Enabled) != 0;
+        const bool focused = (option->state & State_HasFocus) != 0;
+        const bool error = widget != nullptr && widget->property("tarlexError").toBool();
+        const FieldOutline outline = theme.components().fieldOutline(enabled, focused, error);
+        if (element == PE_PanelLineEdit) {
+            fillStyledRounded(*painter, box, outline.radius, theme.components().fieldFill());
+        }
+        fillStyledRounded(*painter, box, outline.radius, Qt::transparent, outline.side, outline.width);
+        return;
+    }
+    case PE_IndicatorCheckBox: {
+        const bool checked = (option->state & (State_On | State_NoChange)) != 0;
+        const QRectF mark = box.adjusted(1, 1, -1, -1);
+        if (checked) {
+            fillStyledRounded(*painter, mark, 4, p.primary);
+            painter->save();
+            painter->setRenderHint(QPainter::Antialiasing);
+            painter->setPen(QPen(p.primaryForeground, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            if ((option->state & State_NoChange) != 0) {
+                painter->drawLine(
+                    QPointF(mark.left() + 4, mark.center().y()), QPointF(mark.right() - 4, mark.center().y()));
+            } else {
+                QPainterPath tick;
+                tick.moveTo(mark.left() + mark.width() * 0.22, mark.top() + mark.height() * 0.52);
+                tick.lineTo(mark.left() + mark.width() * 0.42, mark.top() + mark.height() * 0.72);
+                tick.lineTo(mark.left() + mark.width() * 0.78, mark.top() + mark.height() * 0.30);
+                painter->drawPath(tick);
+            }
+            painter->restore();
+        } else {
+            fillStyledRounded(*painter, mark, 4, Qt::transparent, p.mutedForeground, 1.5);
+        }
+        return;
+    }
+    case PE_IndicatorRadioButton: {
+        const bool on = (option->state & State_On) != 0;
+        const QColor colour = on ? p.primary : p.mutedForeground;
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        const QRectF ring = box.adjusted(1.5, 1.5, -1.5, -1.5);
+        painter->setPen(QPen(colour, 1.5));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawEllipse(ring);
+        if (on) {
+            painter->setPen(Qt::NoPen);
+            painter->setBrush(colour);
+            const double r = ring.width() * 0.25;
+            painter->drawEllipse(ring.center(), r, r);
+        }
+        painter->restore();
+        return;
+    }
+    case PE_PanelTipLabel:
+        fillStyledRounded(*painter, box, 6, theme.scheme().inverseSurface);
+        return;
+    case PE_PanelMenu:
+    case PE_FrameMenu:
+        fillStyledRounded(*painter, box, 12, p.popover, p.border);
+        return;
+    default:
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+    }
+}
+
+void TarlexStyle::drawControl(
+    ControlElement element, const QStyleOption* option, QPainter* painter, const QWidget* widget) const
+{
+    const TarlexTheme& theme = themeOf(widget);
+    const TarlexPalette& p = theme.palette();
+    switch (element) {
+    case CE_PushButtonBevel:
+        drawPrimitive(PE_PanelButtonCommand, option, painter, widget);
+        return;
+    case CE_PushButtonLabel:
+        if (const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option)) {
+            QStyleOptionButton copy(*button);
+            const ButtonColors colors = buttonColorsFor(widget, *option);
+            // Disabled text keeps its own colour instead of Qt's disabled role.
+            copy.palette.setColor(QPalette::Active, QPalette::ButtonText, colors.content);
+            copy.palette.setColor(QPalette::Inactive, QPalette::ButtonText, colors.content);
+            copy.palette.setColor(QPalette::Disabled, QPalette::ButtonText, colors.content);
+            copy.state &= ~State_HasFocus;
+            QProxyStyle::drawControl(element, &copy, painter, widget);
+            return;
+        }
+        break;
+    case CE_ProgressBarGroove: {
+        fillStyledRounded(*painter, QRectF(option->rect), 2, p.muted);
+        return;
+    }
+    case CE_ProgressBarContents:
+        if (const auto* bar = qstyleoption_cast<const QStyleOptionProgressBar*>(option)) {
+            const qint64 range = static_cast<qint64>(bar->maximum) - bar->minimum;
+            const double share = range > 0
+                ? std::clamp(static_cast<double>(bar->progress - bar->minimum) / static_cast<double>(range), 0.0, 1.0)
+                : 0.0;
+            QRectF filled = QRectF(option->rect);
+            filled.setWidth(filled.width() * share);
+            filled = QStyle::visualRect(bar->direction, option->rect, filled.toAlignedRect());
+            if (share > 0) {
+                fillStyledRounded(*painter, filled, 2, p.primary);
+            }
+            return;
+        }
+        break;
+    case CE_ScrollBarSlider: {
+        const QRectF thumb = QRectF(option->rect).adjusted(0.5, 0.5, -0.5, -0.5);
+        fillStyledRounded(*painter, thumb, 3, withAlpha(p.mutedForeground, 0.45));
+        return;
+    }
+    case CE_ScrollBarAddLine:
+    case CE_ScrollBarSubLine:
+    case CE_ScrollBarAddPage:
+    case CE_ScrollBarSubPage:
+        return;
+    default:
+        break;
+    }
+    QProxyStyle::drawControl(element, option, painter, widget);
+}
+
+void TarlexStyle::drawComplexControl(
+    ComplexControl control, const QStyleOptionComplex* option, QPainter* painter, const QWidget* widget) const
+{
+    if (control == CC_ScrollBar) {
+        if (const auto* bar = qstyleoption_cast<const QStyleOptionSlider*>(option)) {
+            QStyleOptionSlider slider(*bar);
+            slider.rect = subControlRect(CC_ScrollBar, bar, SC_ScrollBarSlider, widget);
+            drawControl(CE_ScrollBarSlider, &slider, painter, widget);
+            return;
+        }
+    }
+    QProxyStyle::drawComplexControl(control, option, painter, widget);
+}
+
+QRect TarlexStyle::subControlRect(
+    ComplexControl control, const QStyleOptionComplex* option, SubControl subControl, const QWidget* widget) const
+{
+    if (control == CC_ScrollBar) {
+        if (const auto* bar = qstyleoption_cast<const QStyleOptionSlider*>(option)) {
+            // No arrow buttons: the groove is the whole bar and the thumb moves along it.
+            const QRect whole = bar->rect;
+            const bool horizontal = bar->orientation == Qt::Horizontal;
+            const int length = horizontal ? whole.width() : whole.height();
+            const qint64 range = static_cast<qint64>(bar->maximum) - bar->minimum;
+            const int thumb = range > 0 ? std::max(24,
+                                  static_cast<int>(static_cast<qint64>(length) * bar->pageStep
+                                      / std::max<qint64>(1, range + bar->pageStep)))
+                                        : length;
+            const int clampedThumb = std::min(thumb, length);
+            const int position = sliderPositionFromValue(
+                bar->minimum, bar->maximum, bar->sliderPosition, length - clampedThumb, bar->upsideDown);
+            const QRect slider = horizontal ? QRect(whole.left() + position, whole.top(), clampedThumb, whole.height())
+                                            : QRect(whole.left(), whole.top() + position, whole.width(), clampedThumb);
+            switch (subControl) {
+            case SC_ScrollBarGroove:
+                return whole;
+            case SC_ScrollBarSlider:
+                return visualRect(bar->direction, whole, slider);
+            case SC_ScrollBarAddLine:
+            case SC_ScrollBarSubLine:
+                return {};
+            case SC_ScrollBarSubPage:
+                return visualRect(bar->direction, whole,
+                    horizontal ? QRect(whole.left(), whole.top(), position, whole.height())
+                               : QRect(whole.left(), whole.top(), whole.width(), position));
+            case SC_ScrollBarAddPage:
+                return visualRect(bar->direction, whole,
+                    horizontal
+                        ? QRect(slider.right() + 1, whole.top(), whole.right() - slider.right(), whole.height())
+                        : QRect(whole.left(), slider.bottom() + 1, whole.width(), whole.bottom() - slider.bottom()));
+            default:
+                break;
+            }
+        }
+    }
+    return QProxyStyle::subControlRect(control, option, subControl, widget);
+}
+
+int TarlexStyle::pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const
+{
+    switch (metric) {
+    case PM_ScrollBarExtent:
+        return 6;
+    case PM_ScrollBarSliderMin:
+        return 24;
+    case PM_IndicatorWidth:
+    case PM_IndicatorHeight:
+    case PM_ExclusiveIndicatorWidth:
+    case PM_ExclusiveIndicatorHeight:
+        return 18;
+    case PM_ButtonIconSize:
+        return 20;
+    case PM_DefaultFrameWidth:
+        if (qobject_cast<const QPushButton*>(widget) != nullptr) {
+            return 0;
+        }
+        break;
+    default:
+        break;
+    }
+    return QProxyStyle::pixelMetric(metric, option, widget);
+}
+
+int TarlexStyle::styleHint(
+    StyleHint hint, const QStyleOption* option, const QWidget* widget, QStyleHintReturn* returnData) const
+{
+    switch (hint) {
+    case SH_Widget_Animate:
+    case SH_Widget_Animation_Duration:
+        // Controls change state at once.
+        return 0;
+    case SH_ToolTip_WakeUpDelay:
+        return 500;
+    case SH_ScrollBar_Transient:
+        return 0;
+    default:
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+}
+
+QSize TarlexStyle::sizeFromContents(
+    ContentsType type, const QStyleOption* option, const QSize& size, const QWidget* widget) const
+{
+    if (type == CT_PushButton) {
+        const TarlexComponentThemes parts = themeOf(widget).components();
+        const ButtonStyle style = parts.button(buttonKindOf(widget));
+        const QSize content(size.width() + 2 * style.horizontalPadding, size.height());
+        return content.expandedTo(style.minimumSize);
+    }
+    return QProxyStyle::sizeFromContents(type, option, size, widget);
+}
+
+void installTarlexStyle(QApplication& application)
+{
+    application.setStyle(new TarlexStyle);
+}
+
+} // namespace tarlex::ui

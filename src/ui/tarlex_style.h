@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QProxyStyle>
+
+class QApplication;
+
+namespace tarlex::ui {
+
+// The look of the standard Qt controls in the theme of the part of the window they sit in:
+// buttons, fields, check boxes, radio buttons, scroll bars, progress bars, tool tips and
+// menus, over Fusion for everything the theme leaves alone. A QPushButton draws as the
+// outlined button unless its "tarlexButton" property names another kind ("filled", "text",
+// "icon") or it is flat (a text button); a field with "tarlexError" set draws its error
+// outline.
+class TarlexStyle final : public QProxyStyle {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(TarlexStyle)
+
+public:
+    TarlexStyle();
+
+    void drawPrimitive(
+        PrimitiveElement element, const QStyleOption* option, QPainter* painter, const QWidget* widget) const override;
+    void drawControl(
+        ControlElement element, const QStyleOption* option, QPainter* painter, const QWidget* widget) const override;
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
+        const QWidget* widget) const override;
+    QRect subControlRect(ComplexControl control, const QStyleOptionComplex* option, SubControl subControl,
+        const QWidget* widget) const override;
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override;
+    int styleHint(
+        StyleHint hint, const QStyleOption* option, const QWidget* widget, QStyleHintReturn* returnData) const override;
+    QSize sizeFromContents(
+        ContentsType type, const QStyleOption* option, const QSize& size, const QWidget* widget) const override;
+};
+
+// Makes TarlexStyle the application's style (the application owns it).
+void installTarlexStyle(QApplication& application);
+
+} // namespace tarlex::ui
