@@ -3,6 +3,7 @@
 #include "data/db/table_access.h"
 #include "data/sync/back_office_records.h"
 #include "data/sync/codec.h"
+#include "data/sync/floor_plan_records.h"
 #include "data/sync/people_records.h"
 #include "data/sync/pull_steps.h"
 
@@ -53,7 +54,8 @@ std::vector<KindStep> kindSteps(AppDatabase& app)
             [&app](const Json& e, const QString& s) { applyPulledLedgerEntry(app, ledgerEntryFromPull(e, s)); } },
         { "cashierShifts", [&app](const Json& e, const QString& s) { applyPulledShift(app, shiftFromPull(e, s)); } },
         { "orders", {} },
-        { "reservations", {} },
+        { "reservations",
+            [&app](const Json& e, const QString&) { applyPulledReservation(app, reservationFromPull(e)); } },
         { "employees", [&app](const Json& e, const QString& s) { applyPulledEmployee(app, employeeFromPull(e, s)); } },
         { "employeeAdvances",
             [&app](const Json& e, const QString& s) { applyPulledAdvance(app, employeeAdvanceFromPull(e, s)); } },

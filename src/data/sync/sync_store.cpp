@@ -4,6 +4,7 @@
 #include "core/json_text.h"
 #include "data/db/table_access.h"
 #include "data/sync/back_office_records.h"
+#include "data/sync/floor_plan_records.h"
 #include "data/sync/kv_keys.h"
 #include "data/sync/outbox_kinds.h"
 #include "data/sync/people_records.h"
@@ -186,6 +187,18 @@ SyncStore::Records SyncStore::load(const QString& kind, const std::vector<QStrin
             ids, rows, [](const StoreCurrencyRow& r) { return r.currencyCode; },
             [&](const StoreCurrencyRow& r) { return std::optional<Json>(storeCurrencyToPush(r, now)); });
     }
+    if (kind == QLatin1String("floorPlan")) {
+        // Areas first, then tables, then fixtures: an element's area goes out before it.
+        Records records = inIdOrder(ids, rowsIn(app, app.serviceAreas(), "id", ids), byRowId,
+            [](const ServiceAreaRow& r) { return std::optional<Json>(floorAreaToPush(r)); });
+        for (auto& record : inIdOrder(ids, rowsIn(app, app.restaurantTables(), "id", ids), byRowId,
+                 [](const RestaurantTableRow& r) { return std::optional<Json>(floorTableToPush(r)); }))
+            records.push_back(std::move(record));
+        for (auto& record : inIdOrder(ids, rowsIn(app, app.areaFixtures(), "id", ids), byRowId,
+                 [](const AreaFixtureRow& r) { return std::optional<Json>(floorFixtureToPush(r)); }))
+            records.push_back(std::move(record));
+        return records;
+    }
     if (kind == QLatin1String("customerStatuses")) {
         return inIdOrder(ids, rowsIn(app, app.customerStatuses(), "id", ids), byRowId,
             [](const CustomerStatusRow& r) { return std::optional<Json>(customerStatusToPush(r)); });
@@ -229,6 +242,10 @@ SyncStore::Records SyncStore::load(const QString& kind, const std::vector<QStrin
     if (kind == QLatin1String("customerLedgerEntries")) {
         return inIdOrder(ids, rowsIn(app, app.customerLedgerEntries(), "id", ids), byRowId,
             [](const LedgerEntryRow& r) { return std::optional<Json>(ledgerEntryToPush(r)); });
+    }
+    if (kind == QLatin1String("reservations")) {
+        return inIdOrder(ids, rowsIn(app, app.reservations(), "id", ids), byRowId,
+            [](const ReservationRow& r) { return std::optional<Json>(reservationToPush(r)); });
     }
     if (kind == QLatin1String("employees")) {
         return inIdOrder(ids, rowsIn(app, app.employees(), "id", ids), byRowId,
