@@ -9,6 +9,7 @@
 #include "data/sync/outbox_kinds.h"
 #include "data/sync/people_records.h"
 #include "data/sync/push_records.h"
+#include "data/sync/store_fields.h"
 
 #include <QSet>
 
@@ -173,6 +174,11 @@ void SyncStore::freeze(const QString& batchId, const Json& body)
 SyncStore::Records SyncStore::load(const QString& kind, const std::vector<QString>& ids)
 {
     AppDatabase& app = m_app;
+    if (kind == QLatin1String("store")) {
+        return inIdOrder(ids, rowsIn(app, app.stores(), "id", ids), byRowId, [&](const StoreRow& r) {
+            return std::optional<Json>(storeToPush(r, decodeStoreFields(storeKv(app, KvKeys::storeFields(r.id)))));
+        });
+    }
     if (kind == QLatin1String("storeCurrencies")) {
         const std::vector<StoreRow> stores = selectRows(app.db(), app.stores(), QStringLiteral("LIMIT 1"));
         if (stores.empty())
