@@ -6,6 +6,7 @@
 #include "data/sync/floor_plan_records.h"
 #include "data/sync/people_records.h"
 #include "data/sync/pull_steps.h"
+#include "data/sync/reference_records.h"
 
 #include <functional>
 
@@ -97,17 +98,28 @@ QString PullApplier::currentStoreId(AppDatabase& app)
     throw StateError(QStringLiteral("Abruf ohne Laden: erst Stammdaten (since = 0) holen."));
 }
 
+QString PullApplier::applyReference(const Json& block)
+{
+    const Json& store = codec::field(block, "store");
+    const Json& id = codec::field(store, "id");
+    const QString storeId = id.is_null() ? QString() : codec::textOf(id);
+    try {
+        const QDateTime now = m_clock.now();
+        const PulledReference reference = referenceFromPull(block, now);
+        applyPulledReference(m_app, reference, now);
+        return reference.storeId();
+    } catch (const TarlexError& e) {
+        throw PullRecordError(QStringLiteral("reference"), storeId, e.message());
+    } catch (const std::exception& e) {
+        throw PullRecordError(QStringLiteral("reference"), storeId, QString::fromUtf8(e.what()));
+    }
+}
+
 PullApplied PullApplier::apply(const Json& page)
 {
     return m_app.db().transaction([&] {
         const Json& reference = codec::field(page, "reference");
-        if (reference.is_object()) {
-            // The reference records are not read on this device yet; skipping them would
-            // store a hash that tells the server they arrived.
-            throw PullRecordError(QStringLiteral("reference"), QString(),
-                QStringLiteral("Stammdaten können hier noch nicht übernommen werden"));
-        }
-        const QString storeId = currentStoreId(m_app);
+        const QString storeId = reference.is_object() ? applyReference(reference) : currentStoreId(m_app);
 
         const Json changes = codec::mapOf(codec::field(page, "changes"));
         int64_t applied = 0;

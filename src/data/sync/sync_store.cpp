@@ -9,6 +9,7 @@
 #include "data/sync/outbox_kinds.h"
 #include "data/sync/people_records.h"
 #include "data/sync/push_records.h"
+#include "data/sync/reference_records.h"
 #include "data/sync/store_fields.h"
 
 #include <QSet>
@@ -192,6 +193,26 @@ SyncStore::Records SyncStore::load(const QString& kind, const std::vector<QStrin
         return inIdOrder(
             ids, rows, [](const StoreCurrencyRow& r) { return r.currencyCode; },
             [&](const StoreCurrencyRow& r) { return std::optional<Json>(storeCurrencyToPush(r, now)); });
+    }
+    if (kind == QLatin1String("members")) {
+        std::vector<QString> keys;
+        for (const QString& id : ids) {
+            keys.push_back(KvKeys::memberNew(id));
+            keys.push_back(KvKeys::memberPolicy(id));
+        }
+        std::set<QString> marked;
+        for (const KvRow& row : rowsIn(app, app.kvEntries(), "key", keys))
+            marked.insert(row.key);
+        return inIdOrder(
+            ids, rowsIn(app, app.members(), "user_id", ids), [](const MemberRow& r) { return r.userId; },
+            [&](const MemberRow& r) -> std::optional<Json> {
+                const bool isNew = marked.count(KvKeys::memberNew(r.userId)) > 0;
+                // A member made here goes out with its PIN, so one with neither a PIN nor
+                // the choice to work without one waits.
+                if (isNew && !r.pinHash && !r.withoutPin)
+                    return std::nullopt;
+                return memberToPush(r, isNew, marked.count(KvKeys::memberPolicy(r.userId)) > 0);
+            });
     }
     if (kind == QLatin1String("floorPlan")) {
         // Areas first, then tables, then fixtures: an element's area goes out before it.
