@@ -41,6 +41,26 @@ TEST_F(DataProviders, OneDatabaseAndOneClockLiveAsLongAsTheContainer)
     EXPECT_FALSE(watched.expired()); // this test still holds it
 }
 
+TEST_F(DataProviders, OneSyncStoreOverTheSharedDatabaseAndClock)
+{
+    auto container = makeContainer();
+    const std::shared_ptr<SyncStore> store = container->read(syncStoreProvider);
+    EXPECT_EQ(container->read(syncStoreProvider), store);
+    EXPECT_FALSE(store->pulling());
+    // It packages what the shared outbox marked, under the shared clock's time.
+    container->read(sessionActorProvider)->set(QStringLiteral("m1"));
+    container->read(outboxDaoProvider)->markDirty(QStringLiteral("customers"), QStringLiteral("gone"));
+    const std::optional<PushPackage> package = store->nextPush(std::nullopt, 10);
+    ASSERT_TRUE(package);
+    EXPECT_EQ(package->entityCount, 0);
+
+    std::weak_ptr<AppDatabase> db = container->read(appDatabaseProvider);
+    std::weak_ptr<SyncStore> weakStore = store;
+    container->dispose();
+    EXPECT_FALSE(db.expired()); // the store in this test's hand keeps its database open
+    EXPECT_FALSE(weakStore.expired());
+}
+
 TEST_F(DataProviders, DisposingTheContainerClosesTheDatabase)
 {
     auto container = makeContainer();

@@ -4,6 +4,7 @@
 #include "data/sync/outbox_dao.h"
 #include "data/sync/push_results.h"
 #include "data/sync/sync_store.h"
+#include "db_fixtures.h"
 #include "support/fake_clock.h"
 #include "table_fixture.h"
 
@@ -40,9 +41,10 @@ protected:
     QString snapshot()
     {
         QString text;
-        for (const char* table :
-            { "customers", "customer_ledger_entries", "cashier_shifts", "shift_cash_counts", "employees",
-                "employee_advances", "salary_payouts", "expense_categories", "expenses", "outbox", "kv" }) {
+        for (const char* table : { "customers", "customer_ledger_entries", "cashier_shifts", "shift_cash_counts",
+                 "employees", "employee_advances", "salary_payouts", "expense_categories", "expenses", "outbox", "kv",
+                 "stores", "currencies", "store_currencies", "exchange_rates", "members", "terminals", "service_areas",
+                 "restaurant_tables", "area_fixtures", "reservations" }) {
             for (const ResultRow& row :
                 db().select(QStringLiteral("SELECT * FROM ") + QLatin1String(table) + QStringLiteral(" ORDER BY 1"))) {
                 text += QLatin1String(table) + QLatin1Char(':');
@@ -113,6 +115,67 @@ TEST_F(SyncRoundTrip, MarkedPackagedAcknowledgedAndPulledTwiceWithoutChange)
     EXPECT_EQ(count(QStringLiteral("SELECT amount_minor FROM customer_ledger_entries WHERE id = 'l1'")), 2500);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM shift_cash_counts WHERE shift_id = 'sh1'")), 1);
     EXPECT_EQ(count(QStringLiteral("SELECT amount_minor FROM expenses WHERE id = 'ex1'")), 9000);
+
+    const QString once = snapshot();
+    EXPECT_EQ(syncStore->applyPull(page), first);
+    EXPECT_EQ(snapshot(), once);
+}
+
+TEST_F(SyncRoundTrip, AFloorPlanEditGoesOutAndTheReferenceComesBackTwiceWithoutChange)
+{
+    db().transaction([&] {
+        insert(db(), app().serviceAreas(),
+            ServiceAreasCompanion::insert(QStringLiteral("a1"), QStringLiteral("s1"), at(1000)));
+        RestaurantTablesCompanion table = RestaurantTablesCompanion::insert(
+            QStringLiteral("t1"), QStringLiteral("a1"), QStringLiteral("T1"), at(2000));
+        table.x = int64_t(250);
+        insert(db(), app().restaurantTables(), table);
+        outbox->markDirty(QStringLiteral("floorPlan"), QStringLiteral("t1"), at(2000));
+        outbox->markDirty(QStringLiteral("floorPlan"), QStringLiteral("a1"), at(2000));
+    });
+    const std::optional<PushPackage> package = syncStore->nextPush(std::nullopt, 200);
+    ASSERT_TRUE(package);
+    EXPECT_EQ(package->body.at("actorUserId"), "m1");
+    const Json& plan = package->body.at("floorPlan");
+    ASSERT_EQ(plan.size(), 2u);
+    EXPECT_EQ(std::make_pair(plan[0]["kind"], plan[1]["kind"]), std::make_pair(Json("area"), Json("table")));
+    EXPECT_EQ(plan[1]["x"], 250);
+    EXPECT_EQ(outbox->ack(package->batchId,
+                  PushKindResult::parseAll(Json::parse(R"({"floorPlan": {"accepted": ["a1", "t1"]}})"))),
+        (AckSummary { 2, 0, 0 }));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM outbox")), 0);
+
+    // Another device moved the table and added one; the server sends the whole picture back.
+    const Json page = Json::parse(R"({
+        "nextSince": "77", "hasMore": false, "refHash": "ref-2",
+        "reference": {
+            "organization": {"id": "o1", "name": "Org"},
+            "store": {"id": "s1", "name": "Shop", "primaryCurrencyCode": "IQD", "logoPath": "../../x.png",
+                      "updatedAt": "2024-03-01T11:00:00.000Z"},
+            "currencies": [{"code": "USD", "symbol": "$", "minorUnits": 2}],
+            "storeCurrencies": [{"currencyCode": "USD", "displayOrder": 2}],
+            "exchangeRates": [{"id": "r1", "baseCode": "USD", "quoteCode": "IQD", "rateMicros": "1462500",
+                               "effectiveFrom": "2024-03-01T00:00:00.000Z"}],
+            "members": [{"userId": "m1", "name": "Owner", "roleKey": "OWNER", "pinHash": "h"}],
+            "terminals": [{"id": "till-1", "name": "Till"}],
+            "floorPlan": [{"id": "a1", "updatedAt": "2024-03-01T11:00:00.000Z", "tables": [
+                {"id": "t1", "name": "T1", "x": 400, "updatedAt": "2024-03-01T11:00:00.000Z"},
+                {"id": "t2", "name": "T2", "updatedAt": "2024-03-01T11:00:00.000Z"}]}],
+            "storeDevicesNeedingUpdate": []
+        },
+        "changes": {
+            "reservations": [{"id": "res1", "tableId": "t2", "guestName": "Hasan",
+                "startsAt": "2024-03-01T19:00:00.000Z", "createdAt": "2024-03-01T10:00:00.000Z"}]
+        }})");
+    const PullApplied first = syncStore->applyPull(page);
+    EXPECT_EQ(first, (PullApplied { QStringLiteral("77"), false, 1, QStringLiteral("ref-2") }));
+    EXPECT_EQ(count(QStringLiteral("SELECT x FROM restaurant_tables WHERE id = 't1'")), 400);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM restaurant_tables WHERE deleted_at IS NULL")), 2);
+    EXPECT_EQ(count(QStringLiteral("SELECT rate_micros FROM exchange_rates")), 1462500);
+    EXPECT_EQ(count(QStringLiteral("SELECT logo_path IS NULL FROM stores")), 1);
+    EXPECT_EQ(std::get<QString>(stored(QStringLiteral("SELECT guest_name || '@' || table_id FROM reservations"))),
+        QStringLiteral("Hasan@t2"));
+    EXPECT_EQ(kvValue(db(), QStringLiteral("storeId")), QStringLiteral("s1"));
 
     const QString once = snapshot();
     EXPECT_EQ(syncStore->applyPull(page), first);

@@ -26,6 +26,17 @@ const state::Provider<std::shared_ptr<OutboxDao>> outboxDaoProvider(
     },
     { .name = "outboxDaoProvider" });
 
+const state::Provider<std::shared_ptr<SyncStore>> syncStoreProvider(
+    [](state::Ref& ref) {
+        std::shared_ptr<AppDatabase> db = ref.watch(appDatabaseProvider);
+        std::shared_ptr<OutboxDao> outbox = ref.watch(outboxDaoProvider);
+        std::shared_ptr<AppClock> clock = ref.watch(appClockProvider);
+        // The store holds references; its deleter keeps what they point at alive with it.
+        SyncStore* store = new SyncStore(*db, *outbox, *clock);
+        return std::shared_ptr<SyncStore>(store, [db, outbox, clock](SyncStore* p) { delete p; });
+    },
+    { .name = "syncStoreProvider" });
+
 const state::StreamProvider<int64_t> pendingOutboxCountProvider(
     [](state::Ref& ref, state::StreamSink<int64_t> sink) {
         std::shared_ptr<OutboxDao> outbox = ref.watch(outboxDaoProvider);

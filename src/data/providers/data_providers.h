@@ -11,6 +11,7 @@
 #include "data/db/app_database.h"
 #include "data/sync/outbox_dao.h"
 #include "data/sync/session_actor.h"
+#include "data/sync/sync_store.h"
 
 #include <memory>
 
@@ -25,6 +26,8 @@ extern const state::Provider<std::shared_ptr<AppClock>> appClockProvider;
 // Who the outbox marks changes for; set by unlock, cleared by a session reset.
 extern const state::Provider<std::shared_ptr<SessionActor>> sessionActorProvider;
 extern const state::Provider<std::shared_ptr<OutboxDao>> outboxDaoProvider;
+// The push packager and pull applier over the one database, outbox and clock.
+extern const state::Provider<std::shared_ptr<SyncStore>> syncStoreProvider;
 // The number of outbox rows waiting to be pushed (not rejected), after every outbox change.
 extern const state::StreamProvider<int64_t> pendingOutboxCountProvider;
 

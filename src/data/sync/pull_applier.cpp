@@ -3,8 +3,10 @@
 #include "data/db/table_access.h"
 #include "data/sync/back_office_records.h"
 #include "data/sync/codec.h"
+#include "data/sync/floor_plan_records.h"
 #include "data/sync/people_records.h"
 #include "data/sync/pull_steps.h"
+#include "data/sync/reference_records.h"
 
 #include <functional>
 
@@ -53,7 +55,8 @@ std::vector<KindStep> kindSteps(AppDatabase& app)
             [&app](const Json& e, const QString& s) { applyPulledLedgerEntry(app, ledgerEntryFromPull(e, s)); } },
         { "cashierShifts", [&app](const Json& e, const QString& s) { applyPulledShift(app, shiftFromPull(e, s)); } },
         { "orders", {} },
-        { "reservations", {} },
+        { "reservations",
+            [&app](const Json& e, const QString&) { applyPulledReservation(app, reservationFromPull(e)); } },
         { "employees", [&app](const Json& e, const QString& s) { applyPulledEmployee(app, employeeFromPull(e, s)); } },
         { "employeeAdvances",
             [&app](const Json& e, const QString& s) { applyPulledAdvance(app, employeeAdvanceFromPull(e, s)); } },
@@ -95,17 +98,28 @@ QString PullApplier::currentStoreId(AppDatabase& app)
     throw StateError(QStringLiteral("Abruf ohne Laden: erst Stammdaten (since = 0) holen."));
 }
 
+QString PullApplier::applyReference(const Json& block)
+{
+    const Json& store = codec::field(block, "store");
+    const Json& id = codec::field(store, "id");
+    const QString storeId = id.is_null() ? QString() : codec::textOf(id);
+    try {
+        const QDateTime now = m_clock.now();
+        const PulledReference reference = referenceFromPull(block, now);
+        applyPulledReference(m_app, reference, now);
+        return reference.storeId();
+    } catch (const TarlexError& e) {
+        throw PullRecordError(QStringLiteral("reference"), storeId, e.message());
+    } catch (const std::exception& e) {
+        throw PullRecordError(QStringLiteral("reference"), storeId, QString::fromUtf8(e.what()));
+    }
+}
+
 PullApplied PullApplier::apply(const Json& page)
 {
     return m_app.db().transaction([&] {
         const Json& reference = codec::field(page, "reference");
-        if (reference.is_object()) {
-            // The reference records are not read on this device yet; skipping them would
-            // store a hash that tells the server they arrived.
-            throw PullRecordError(QStringLiteral("reference"), QString(),
-                QStringLiteral("Stammdaten können hier noch nicht übernommen werden"));
-        }
-        const QString storeId = currentStoreId(m_app);
+        const QString storeId = reference.is_object() ? applyReference(reference) : currentStoreId(m_app);
 
         const Json changes = codec::mapOf(codec::field(page, "changes"));
         int64_t applied = 0;

@@ -51,6 +51,9 @@ public:
     static QString currentStoreId(AppDatabase& app);
 
 private:
+    // Writes the page's reference part and gives the store it is for.
+    QString applyReference(const nlohmann::ordered_json& block);
+
     AppDatabase& m_app;
     const Clock& m_clock;
 };

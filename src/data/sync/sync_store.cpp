@@ -4,10 +4,13 @@
 #include "core/json_text.h"
 #include "data/db/table_access.h"
 #include "data/sync/back_office_records.h"
+#include "data/sync/floor_plan_records.h"
 #include "data/sync/kv_keys.h"
 #include "data/sync/outbox_kinds.h"
 #include "data/sync/people_records.h"
 #include "data/sync/push_records.h"
+#include "data/sync/reference_records.h"
+#include "data/sync/store_fields.h"
 
 #include <QSet>
 
@@ -172,6 +175,11 @@ void SyncStore::freeze(const QString& batchId, const Json& body)
 SyncStore::Records SyncStore::load(const QString& kind, const std::vector<QString>& ids)
 {
     AppDatabase& app = m_app;
+    if (kind == QLatin1String("store")) {
+        return inIdOrder(ids, rowsIn(app, app.stores(), "id", ids), byRowId, [&](const StoreRow& r) {
+            return std::optional<Json>(storeToPush(r, decodeStoreFields(storeKv(app, KvKeys::storeFields(r.id)))));
+        });
+    }
     if (kind == QLatin1String("storeCurrencies")) {
         const std::vector<StoreRow> stores = selectRows(app.db(), app.stores(), QStringLiteral("LIMIT 1"));
         if (stores.empty())
@@ -185,6 +193,38 @@ SyncStore::Records SyncStore::load(const QString& kind, const std::vector<QStrin
         return inIdOrder(
             ids, rows, [](const StoreCurrencyRow& r) { return r.currencyCode; },
             [&](const StoreCurrencyRow& r) { return std::optional<Json>(storeCurrencyToPush(r, now)); });
+    }
+    if (kind == QLatin1String("members")) {
+        std::vector<QString> keys;
+        for (const QString& id : ids) {
+            keys.push_back(KvKeys::memberNew(id));
+            keys.push_back(KvKeys::memberPolicy(id));
+        }
+        std::set<QString> marked;
+        for (const KvRow& row : rowsIn(app, app.kvEntries(), "key", keys))
+            marked.insert(row.key);
+        return inIdOrder(
+            ids, rowsIn(app, app.members(), "user_id", ids), [](const MemberRow& r) { return r.userId; },
+            [&](const MemberRow& r) -> std::optional<Json> {
+                const bool isNew = marked.count(KvKeys::memberNew(r.userId)) > 0;
+                // A member made here goes out with its PIN, so one with neither a PIN nor
+                // the choice to work without one waits.
+                if (isNew && !r.pinHash && !r.withoutPin)
+                    return std::nullopt;
+                return memberToPush(r, isNew, marked.count(KvKeys::memberPolicy(r.userId)) > 0);
+            });
+    }
+    if (kind == QLatin1String("floorPlan")) {
+        // Areas first, then tables, then fixtures: an element's area goes out before it.
+        Records records = inIdOrder(ids, rowsIn(app, app.serviceAreas(), "id", ids), byRowId,
+            [](const ServiceAreaRow& r) { return std::optional<Json>(floorAreaToPush(r)); });
+        for (auto& record : inIdOrder(ids, rowsIn(app, app.restaurantTables(), "id", ids), byRowId,
+                 [](const RestaurantTableRow& r) { return std::optional<Json>(floorTableToPush(r)); }))
+            records.push_back(std::move(record));
+        for (auto& record : inIdOrder(ids, rowsIn(app, app.areaFixtures(), "id", ids), byRowId,
+                 [](const AreaFixtureRow& r) { return std::optional<Json>(floorFixtureToPush(r)); }))
+            records.push_back(std::move(record));
+        return records;
     }
     if (kind == QLatin1String("customerStatuses")) {
         return inIdOrder(ids, rowsIn(app, app.customerStatuses(), "id", ids), byRowId,
@@ -229,6 +269,10 @@ SyncStore::Records SyncStore::load(const QString& kind, const std::vector<QStrin
     if (kind == QLatin1String("customerLedgerEntries")) {
         return inIdOrder(ids, rowsIn(app, app.customerLedgerEntries(), "id", ids), byRowId,
             [](const LedgerEntryRow& r) { return std::optional<Json>(ledgerEntryToPush(r)); });
+    }
+    if (kind == QLatin1String("reservations")) {
+        return inIdOrder(ids, rowsIn(app, app.reservations(), "id", ids), byRowId,
+            [](const ReservationRow& r) { return std::optional<Json>(reservationToPush(r)); });
     }
     if (kind == QLatin1String("employees")) {
         return inIdOrder(ids, rowsIn(app, app.employees(), "id", ids), byRowId,
