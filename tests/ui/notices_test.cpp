@@ -4,6 +4,7 @@
 #include "ui/theme_scope.h"
 
 #include "screen_grab.h"
+#include "support/event_loop.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -68,11 +69,17 @@ TEST(Notices, ASecondNoticeReplacesTheFirstInPlaceAndRestartsTheTimer)
 {
     Window window(TarlexTheme::light(), false);
     showNotice(window.widget.get(), QStringLiteral("Saved"), NoticeKind::success);
-    QTest::qWait(260);
+    // Wait for the slide-in to come to rest; on a loaded machine it can take longer than
+    // its nominal time.
+    ASSERT_TRUE(tarlex::test::processEventsUntil(
+        [&] {
+            const QWidget* pill = notice_detail::shownPill(*window.widget);
+            return pill != nullptr && pill->y() == 8;
+        },
+        5000));
     QWidget* first = notice_detail::shownPill(*window.widget);
     ASSERT_NE(first, nullptr);
     const int restingTop = first->y();
-    EXPECT_EQ(restingTop, 8);
 
     showNotice(window.widget.get(), QStringLiteral("Printer offline"), NoticeKind::error);
     QWidget* second = notice_detail::shownPill(*window.widget);
