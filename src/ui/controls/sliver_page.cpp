@@ -1,6 +1,6 @@
 #include "ui/controls/sliver_page.h"
 
-#include "ui/controls/command_button.h"
+#include "ui/controls/app_button.h"
 #include "ui/controls/notices.h"
 #include "ui/controls/page_bar.h"
 #include "ui/controls/shell_chrome.h"
@@ -89,7 +89,8 @@ private:
 
 QPushButton* primaryButton(QWidget& parent, const KPageAction& action, const char* name)
 {
-    QPushButton* button = makeCommandButton(parent, action.label, action.icon, action.onPressed, action.busy);
+    QPushButton* button = new AppButton(
+        { .label = action.label, .onPressed = action.onPressed, .icon = action.icon, .busy = action.busy }, &parent);
     button->setObjectName(QString::fromLatin1(name));
     return button;
 }

@@ -1,7 +1,7 @@
 #include "ui/controls/state_views.h"
 
 #include "ui/catalogue.h"
-#include "ui/controls/command_button.h"
+#include "ui/controls/app_button.h"
 #include "ui/fonts.h"
 #include "ui/icons.h"
 #include "ui/motion.h"
@@ -208,7 +208,8 @@ ErrorView::ErrorView(QString message, QString detail, std::function<void()> onRe
     }
     if (onRetry) {
         column->addSpacing(24);
-        m_retry = makeCommandButton(*this, texts.commonRetry(), icons::refresh.codePoint, std::move(onRetry));
+        m_retry = new AppButton(
+            { .label = texts.commonRetry(), .onPressed = std::move(onRetry), .icon = icons::refresh.codePoint }, this);
         m_retry->setObjectName(QStringLiteral("error-retry"));
         column->addWidget(m_retry, 0, Qt::AlignHCenter);
     }
@@ -237,7 +238,8 @@ EmptyState::EmptyState(Options options, QWidget* parent)
     }
     if (!m_options.actionLabel.isEmpty() && m_options.onAction) {
         column->addSpacing(compact ? 16 : 24);
-        m_action = makeCommandButton(*this, m_options.actionLabel, m_options.actionIcon, m_options.onAction);
+        m_action = new AppButton(
+            { .label = m_options.actionLabel, .onPressed = m_options.onAction, .icon = m_options.actionIcon }, this);
         m_action->setObjectName(QStringLiteral("empty-action"));
         column->addWidget(m_action, 0, Qt::AlignHCenter);
     }

@@ -1,0 +1,60 @@
+#include "features/styleguide/sections/sections.h"
+#include "features/styleguide/sg_widgets.h"
+
+#include "ui/catalogue.h"
+#include "ui/controls/app_button.h"
+#include "ui/controls/text_field.h"
+#include "ui/kit_icons.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+namespace tarlex::styleguide {
+
+using namespace tarlex::ui;
+
+QWidget* buildFormsSection(QWidget& parent)
+{
+    const AppLocalizations t = catalogueOf(&parent);
+    auto* section = new QWidget(&parent);
+    section->setMaximumWidth(560);
+    auto* column = new QVBoxLayout(section);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(sgBlock(*section, QStringLiteral("KTextField · label above · helper below"),
+        new KTextField(
+            { .label = t.commonName(), .initialValue = t.uiSgProductRice(), .helperText = t.uiSgNameHelper() },
+            section)));
+    column->addWidget(sgBlock(*section, QStringLiteral("error below"),
+        new KTextField(
+            { .label = t.commonPrice(), .hint = QStringLiteral("7,000"), .errorText = t.payrollErrAmountInvalid() },
+            section)));
+    column->addWidget(sgBlock(*section, QStringLiteral("ltr · optional"),
+        new KTextField({ .label = t.accountPhone(),
+                           .initialValue = QStringLiteral("0770 123 4567"),
+                           .autofillHints = { QStringLiteral("telephoneNumber") },
+                           .optional = true,
+                           .ltr = true,
+                           .prefixIcon = icons::phone.codePoint },
+            section)));
+    column->addWidget(sgBlock(*section, QStringLiteral("disabled"),
+        new KTextField({ .label = t.commonBarcode(),
+                           .initialValue = QStringLiteral("6291041500213"),
+                           .enabled = false,
+                           .ltr = true },
+            section)));
+    column->addWidget(sgBlock(*section, QStringLiteral("SearchField · normal"), new SearchField({}, section)));
+    column->addWidget(sgBlock(*section, QStringLiteral("SearchField · pos 56 px"),
+        new SearchField({ .hint = t.uiSgSearchHint(), .size = SearchFieldSize::pos }, section)));
+    auto* end = new QWidget(section);
+    auto* row = new QHBoxLayout(end);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
+    row->addStretch(1);
+    row->addWidget(
+        new AppButton({ .label = t.commonCancel(), .onPressed = [] {}, .variant = AppButtonVariant::secondary }, end));
+    row->addWidget(new AppButton({ .label = t.commonSave(), .onPressed = [] {} }, end));
+    column->addWidget(sgBlock(*section, QStringLiteral("form end · one primary action"), end));
+    return section;
+}
+
+} // namespace tarlex::styleguide

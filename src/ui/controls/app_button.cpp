@@ -1,0 +1,257 @@
+#include "ui/controls/app_button.h"
+
+#include "ui/focus_ring.h"
+#include "ui/fonts.h"
+#include "ui/theme_scope.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QStyleOptionButton>
+#include <QTextLayout>
+#include <QTimer>
+
+namespace tarlex::ui {
+
+namespace {
+
+constexpr int kIconSize = 20;
+constexpr int kLeadingGap = 8;
+
+ButtonKind kindOf(AppButtonVariant variant)
+{
+    switch (variant) {
+    case AppButtonVariant::secondary:
+        return ButtonKind::outlined;
+    case AppButtonVariant::tertiary:
+        return ButtonKind::text;
+    case AppButtonVariant::primary:
+    case AppButtonVariant::danger:
+        break;
+    }
+    return ButtonKind::filled;
+}
+
+double dangerAmount(const TarlexPalette& p)
+{
+    return p.isLight() ? 0.1 : 0.2;
+}
+
+// The label on at most two lines, the second cut with an ellipsis when it runs over.
+QStringList twoLines(const QString& text, const QFont& font, int width)
+{
+    QStringList lines;
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    int consumed = 0;
+    for (int i = 0; i < 2; ++i) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid()) {
+            break;
+        }
+        line.setLineWidth(width);
+        if (i == 1) {
+            lines << QFontMetrics(font).elidedText(text.mid(consumed), Qt::ElideRight, width);
+            consumed = int(text.size());
+            break;
+        }
+        lines << text.mid(line.textStart(), line.textLength()).trimmed();
+        consumed = line.textStart() + line.textLength();
+    }
+    layout.endLayout();
+    return lines;
+}
+
+} // namespace
+
+int appButtonHeight(AppButtonSize size)
+{
+    return size == AppButtonSize::pos ? 56 : 48;
+}
+
+int appButtonPadding(AppButtonSize size)
+{
+    return size == AppButtonSize::pos ? 24 : 20;
+}
+
+ButtonColors appButtonColors(const TarlexTheme& theme, AppButtonVariant variant, bool busy, const ButtonState& state)
+{
+    const TarlexPalette& p = theme.palette();
+    const ButtonStyle style = theme.components().button(kindOf(variant));
+    const QColor dangerFill = p.tint(p.destructive, dangerAmount(p));
+    if (busy) {
+        switch (variant) {
+        case AppButtonVariant::primary:
+            return { .fill = p.primary, .content = p.primaryForeground, .overlay = Qt::transparent };
+        case AppButtonVariant::secondary:
+            return { .fill = Qt::transparent,
+                .content = p.foreground,
+                .overlay = Qt::transparent,
+                .borderSide = style.borderSide };
+        case AppButtonVariant::tertiary:
+            return {
+                .fill = Qt::transparent, .content = p.isLight() ? p.primary : p.foreground, .overlay = Qt::transparent
+            };
+        case AppButtonVariant::danger:
+            return { .fill = dangerFill, .content = p.dangerForeground, .overlay = Qt::transparent };
+        }
+    }
+    if (variant == AppButtonVariant::danger) {
+        if (state.disabled) {
+            return { .fill = p.muted, .content = withAlpha(p.mutedForeground, 0.75), .overlay = Qt::transparent };
+        }
+        QColor overlay = Qt::transparent;
+        if (state.pressed) {
+            overlay = withAlpha(p.destructive, 0.16);
+        } else if (state.hovered || state.focused) {
+            overlay = withAlpha(p.destructive, 0.08);
+        }
+        return { .fill = dangerFill, .content = p.dangerForeground, .overlay = overlay };
+    }
+    return theme.components().buttonColors(style, state);
+}
+
+AppButton::AppButton(AppButtonOptions options, QWidget* parent)
+    : QPushButton(options.label, parent)
+    , m_options(std::move(options))
+{
+    setFocusPolicy(Qt::StrongFocus);
+    setFocusRingShape(*this, RingBase::rounded(6));
+    setAttribute(Qt::WA_Hover);
+    setFont(themeOf(parent).text().labelLarge.font());
+    setSizePolicy(m_options.expand ? QSizePolicy::Expanding : QSizePolicy::Maximum, QSizePolicy::Fixed);
+    connect(this, &QPushButton::clicked, this, [this] {
+        if (!m_options.busy && m_options.onPressed) {
+            m_options.onPressed();
+        }
+    });
+    refresh();
+}
+
+void AppButton::setBusy(bool busy)
+{
+    m_options.busy = busy;
+    refresh();
+}
+
+void AppButton::setOnPressed(std::function<void()> onPressed)
+{
+    m_options.onPressed = std::move(onPressed);
+    refresh();
+}
+
+void AppButton::setLabel(const QString& label)
+{
+    m_options.label = label;
+    setText(label);
+    updateGeometry();
+    update();
+}
+
+void AppButton::refresh()
+{
+    setEnabled(!m_options.busy && static_cast<bool>(m_options.onPressed));
+    if (m_options.busy && !m_spin) {
+        m_spin = new QTimer(this);
+        m_spin->setInterval(40);
+        connect(m_spin, &QTimer::timeout, this, [this] {
+            m_spinAngle = (m_spinAngle + 24) % 360;
+            update();
+        });
+    }
+    if (m_spin) {
+        m_options.busy ? m_spin->start() : m_spin->stop();
+    }
+    update();
+}
+
+ButtonColors AppButton::currentColors() const
+{
+    const ButtonState state { .disabled = !isEnabled(),
+        .pressed = isDown(),
+        .hovered = underMouse(),
+        .focused = hasFocus() && FocusHighlight::keyboardMode() };
+    return appButtonColors(themeOf(this), m_options.variant, m_options.busy, state);
+}
+
+int AppButton::leadingWidth() const
+{
+    return (m_options.busy || m_options.icon) ? kIconSize + kLeadingGap : 0;
+}
+
+QSize AppButton::sizeHint() const
+{
+    const int h = appButtonHeight(m_options.size);
+    const int pad = appButtonPadding(m_options.size);
+    const int text = QFontMetrics(font()).horizontalAdvance(m_options.label);
+    return { std::max(h, pad * 2 + leadingWidth() + text + 1), h };
+}
+
+QSize AppButton::minimumSizeHint() const
+{
+    const int h = appButtonHeight(m_options.size);
+    return { h, h };
+}
+
+void AppButton::showEvent(QShowEvent* event)
+{
+    QPushButton::showEvent(event);
+    if (m_options.autofocus && !m_autofocusDone) {
+        m_autofocusDone = true;
+        QTimer::singleShot(0, this, [this] { setFocus(Qt::OtherFocusReason); });
+    }
+}
+
+void AppButton::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const ButtonColors colors = currentColors();
+    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    QPainterPath shape;
+    shape.addRoundedRect(box, 6, 6);
+    painter.fillPath(shape, colors.fill);
+    if (colors.overlay.alpha() > 0) {
+        painter.fillPath(shape, colors.overlay);
+    }
+    if (colors.borderSide) {
+        painter.setPen(QPen(*colors.borderSide, 1));
+        painter.drawPath(shape);
+    }
+    const int pad = appButtonPadding(m_options.size);
+    const int room = std::max(0, width() - 2 * pad);
+    const int lead = std::min(leadingWidth(), room);
+    const QStringList lines = twoLines(m_options.label, font(), std::max(1, room - lead));
+    const QFontMetrics metrics(font());
+    int textWidth = 0;
+    for (const QString& line : lines) {
+        textWidth = std::max(textWidth, metrics.horizontalAdvance(line));
+    }
+    const int contentWidth = std::min(room, lead + textWidth);
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    const int startX = (width() - contentWidth) / 2;
+    const QRect leadRect = rtl
+        ? QRect(startX + contentWidth - kIconSize, (height() - kIconSize) / 2, kIconSize, kIconSize)
+        : QRect(startX, (height() - kIconSize) / 2, kIconSize, kIconSize);
+    painter.setPen(colors.content);
+    if (m_options.busy) {
+        painter.setPen(QPen(colors.content, 2, Qt::SolidLine, Qt::RoundCap));
+        painter.drawArc(QRectF(leadRect).adjusted(1, 1, -1, -1), -m_spinAngle * 16, 270 * 16);
+    } else if (m_options.icon) {
+        painter.setFont(iconFont(kIconSize));
+        painter.drawText(leadRect, Qt::AlignCenter, iconText(*m_options.icon));
+    }
+    painter.setPen(colors.content);
+    painter.setFont(font());
+    const int lineHeight = metrics.height();
+    const int textX = rtl ? startX : startX + lead;
+    int y = (height() - lineHeight * int(lines.size())) / 2;
+    for (const QString& line : lines) {
+        painter.drawText(QRect(textX, y, contentWidth - lead, lineHeight), Qt::AlignCenter, line);
+        y += lineHeight;
+    }
+}
+
+} // namespace tarlex::ui

@@ -1,0 +1,223 @@
+#include "ui/controls/money_text.h"
+
+#include "core/format/number.h"
+#include "core/money/currency.h"
+#include "core/money/format.h"
+#include "l10n/app_locale.h"
+#include "l10n/l10n.h"
+#include "ui/theme_scope.h"
+
+#include <QPainter>
+#include <QRegularExpression>
+#include <QTextOption>
+
+#include <cmath>
+
+namespace tarlex::ui {
+
+namespace {
+
+constexpr double kGap = 8;
+
+QFont fontOf(const TarlexTextStyle& style)
+{
+    return style.font();
+}
+
+} // namespace
+
+MoneySizeSpec moneySizeSpec(MoneySize size)
+{
+    switch (size) {
+    case MoneySize::small:
+        return { 14, 400, 12 };
+    case MoneySize::body:
+        return { 16, 400, 14 };
+    case MoneySize::large:
+        return { 18, 500, 14 };
+    case MoneySize::title:
+        return { 24, 600, 16 };
+    case MoneySize::total:
+        return { 40, 700, 20 };
+    }
+    return { 16, 400, 14 };
+}
+
+QString moneyLocaleTag(const QObject* context)
+{
+    for (const QObject* o = context; o != nullptr; o = o->parent()) {
+        if (const auto* scope = o->findChild<const LocalizationScope*>(QString(), Qt::FindDirectChildrenOnly)) {
+            return AppLocale::fromTag(scope->catalogue().localeName()).toLanguageTag();
+        }
+    }
+    return QStringLiteral("ar");
+}
+
+QString defaultMoneyFormat(const QObject* context, int64_t minor, const QString& currency, bool showSign)
+{
+    const QString tag = moneyLocaleTag(context);
+    const SignDisplay sign = showSign ? SignDisplay::exceptZero : SignDisplay::auto_;
+    if (tryGetCurrency(currency)) {
+        return formatMoney(minor, currency, tag, sign);
+    }
+    return formatDecimal(minor, tag, DecimalFormat { .signDisplay = sign }) + u' ' + currency;
+}
+
+Qt::LayoutDirection moneyTextDirection(const QString& text)
+{
+    static const QRegularExpression arabic(QStringLiteral(
+        "[\\x{0620}-\\x{064A}\\x{066E}-\\x{06D3}\\x{06D5}\\x{06FA}-\\x{06FF}\\x{0750}-\\x{077F}\\x{08A0}-\\x{08FF}"
+        "\\x{FB50}-\\x{FDFF}\\x{FE70}-\\x{FEFC}]"));
+    return arabic.match(text).hasMatch() ? Qt::RightToLeft : Qt::LeftToRight;
+}
+
+MoneyText::MoneyText(MoneyTextOptions options, QWidget* parent)
+    : QWidget(parent)
+    , m_options(std::move(options))
+{
+    m_first = defaultMoneyFormat(parent, m_options.minor, m_options.currency, m_options.showSign);
+    if (m_options.approxMinor && m_options.approxCurrency) {
+        m_second = QStringLiteral("≈ ") + defaultMoneyFormat(parent, *m_options.approxMinor, *m_options.approxCurrency);
+    }
+    setAccessibleName(m_second.isEmpty() ? m_first : m_first + u' ' + m_second);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+}
+
+TarlexTextStyle MoneyText::firstStyle() const
+{
+    const TarlexTheme& theme = themeOf(this);
+    const TarlexPalette& p = theme.palette();
+    const MoneySizeSpec spec = moneySizeSpec(m_options.size);
+    QColor color;
+    switch (m_options.tone) {
+    case MoneyTone::normal:
+        color = (parentWidget() ? parentWidget()->palette() : palette()).color(QPalette::WindowText);
+        break;
+    case MoneyTone::positive:
+        color = p.successForeground;
+        break;
+    case MoneyTone::negative:
+        color = p.dangerForeground;
+        break;
+    case MoneyTone::muted:
+        color = p.mutedForeground;
+        break;
+    }
+    TarlexTextStyle style = theme.data().numeric;
+    style.size = m_options.style.size.value_or(spec.amountSize);
+    style.weight = m_options.style.weight.value_or(spec.amountWeight);
+    style.height = 1.25;
+    style.color = m_options.style.color.value_or(color);
+    return style;
+}
+
+TarlexTextStyle MoneyText::secondStyle() const
+{
+    const TarlexTheme& theme = themeOf(this);
+    TarlexTextStyle style = theme.data().numeric;
+    style.size = moneySizeSpec(m_options.size).secondSize;
+    style.height = 1.3;
+    style.color = theme.palette().mutedForeground;
+    return style;
+}
+
+QSizeF MoneyText::natural(const QString& text, const TarlexTextStyle& style) const
+{
+    const QFontMetricsF metrics(fontOf(style));
+    return { std::ceil(metrics.horizontalAdvance(text)) + 1, std::ceil(style.lineHeight()) };
+}
+
+MoneyText::Arrangement MoneyText::arrange(double width) const
+{
+    const QSizeF first = natural(m_first, firstStyle());
+    const double firstScale = width > 0 && first.width() > width ? width / first.width() : 1;
+    Arrangement result { .first = { QRectF(0, 0, std::min(width, first.width()), first.height()), firstScale },
+        .second = std::nullopt,
+        .height = first.height() };
+    if (m_second.isEmpty()) {
+        return result;
+    }
+    const QSizeF second = natural(m_second, secondStyle());
+    const bool besides = !m_options.stacked && first.width() + kGap + second.width() <= width;
+    if (besides) {
+        const double height = std::max(first.height(), second.height());
+        result.first.box.moveTop(height - first.height());
+        result.second
+            = Piece { QRectF(first.width() + kGap, height - second.height(), second.width(), second.height()), 1 };
+        result.height = height;
+    } else {
+        const double scale = width > 0 && second.width() > width ? width / second.width() : 1;
+        result.second = Piece { QRectF(0, first.height(), std::min(width, second.width()), second.height()), scale };
+        result.height = first.height() + second.height();
+    }
+    return result;
+}
+
+double MoneyText::firstScale() const
+{
+    return arrange(width()).first.scale;
+}
+
+bool MoneyText::secondOnOwnLine() const
+{
+    const Arrangement a = arrange(width());
+    return a.second && a.second->box.top() >= a.first.box.bottom() - 0.5;
+}
+
+QSize MoneyText::sizeHint() const
+{
+    const QSizeF first = natural(m_first, firstStyle());
+    auto whole = [](double w, double h) { return QSize(int(std::ceil(w)), int(std::ceil(h))); };
+    if (m_second.isEmpty()) {
+        return whole(first.width(), first.height());
+    }
+    const QSizeF second = natural(m_second, secondStyle());
+    if (m_options.stacked) {
+        return whole(std::max(first.width(), second.width()), first.height() + second.height());
+    }
+    return whole(first.width() + kGap + second.width(), std::max(first.height(), second.height()));
+}
+
+QSize MoneyText::minimumSizeHint() const
+{
+    return { 1, int(std::ceil(arrange(1).height)) };
+}
+
+int MoneyText::heightForWidth(int width) const
+{
+    return int(std::ceil(arrange(width).height));
+}
+
+void MoneyText::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    const Arrangement a = arrange(width());
+    // Start side of the surrounding layout: right on a right-to-left screen.
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    auto draw = [&](const QString& text, const TarlexTextStyle& style, const Piece& piece) {
+        QRectF box = piece.box;
+        if (rtl) {
+            box.moveLeft(width() - box.right());
+        }
+        painter.save();
+        painter.translate(box.topLeft());
+        painter.scale(piece.scale, piece.scale);
+        // Scaled down, the text keeps the bottom of its box.
+        const double unscaledHeight = box.height();
+        painter.translate(0, (box.height() - box.height() * piece.scale) / piece.scale);
+        painter.setFont(fontOf(style));
+        painter.setPen(style.color);
+        QTextOption option(Qt::AlignLeft | Qt::AlignVCenter | Qt::AlignAbsolute);
+        option.setTextDirection(moneyTextDirection(text));
+        option.setWrapMode(QTextOption::NoWrap);
+        painter.drawText(QRectF(0, 0, box.width() / piece.scale, unscaledHeight), text, option);
+        painter.restore();
+    };
+    draw(m_first, firstStyle(), a.first);
+    if (a.second) {
+        draw(m_second, secondStyle(), *a.second);
+    }
+}
+
+} // namespace tarlex::ui

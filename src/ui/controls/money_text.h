@@ -1,0 +1,102 @@
+#pragma once
+
+#include "ui/typography.h"
+
+#include <QWidget>
+
+#include <cstdint>
+#include <optional>
+
+namespace tarlex::ui {
+
+// The fixed scale of amounts: font size and weight of the amount, and the size of a
+// converted second amount.
+enum class MoneySize { small, body, large, title, total };
+struct MoneySizeSpec {
+    double amountSize;
+    int amountWeight;
+    double secondSize;
+};
+MoneySizeSpec moneySizeSpec(MoneySize size);
+
+// What an amount means, which decides its colour.
+enum class MoneyTone { normal, positive, negative, muted };
+
+// The language tag of the nearest localization scope above `context`, "ar" without one.
+QString moneyLocaleTag(const QObject* context);
+
+// An amount as plain text in the context's language: the currency's own format when the
+// code is known, else the whole minor-unit count (grouped, never divided) and the code.
+QString defaultMoneyFormat(const QObject* context, int64_t minor, const QString& currency, bool showSign = false);
+
+// Right to left when the text holds an Arabic letter; digits, signs and Latin letters are
+// not Arabic letters.
+Qt::LayoutDirection moneyTextDirection(const QString& text);
+
+// A caller's adjustments of the amount's style; what is set wins.
+struct MoneyStyleAdjust {
+    std::optional<double> size {};
+    std::optional<int> weight {};
+    std::optional<QColor> color {};
+};
+
+struct MoneyTextOptions {
+    int64_t minor = 0;
+    QString currency {};
+    std::optional<int64_t> approxMinor {};
+    std::optional<QString> approxCurrency {};
+    bool showSign = false;
+    MoneySize size = MoneySize::body;
+    MoneyTone tone = MoneyTone::normal;
+    bool stacked = false;
+    MoneyStyleAdjust style {};
+};
+
+// The one control that shows an amount. Each text is drawn in its own direction on one
+// line and scaled down evenly when it is wider than the room it gets, so an amount is
+// never wrapped or cut. A second, converted amount stands beside it (moving to the next
+// line when both do not fit) or under it when stacked.
+class MoneyText final : public QWidget {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(MoneyText)
+
+public:
+    explicit MoneyText(MoneyTextOptions options, QWidget* parent = nullptr);
+
+    const QString& firstText() const { return m_first; }
+    // Empty when there is no second amount.
+    const QString& secondText() const { return m_second; }
+    TarlexTextStyle firstStyle() const;
+    TarlexTextStyle secondStyle() const;
+    // The scale the first text is drawn at for the present width (1 when it fits).
+    double firstScale() const;
+    // Whether the second text stands on a line of its own now.
+    bool secondOnOwnLine() const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    struct Piece {
+        QRectF box;
+        double scale;
+    };
+    struct Arrangement {
+        Piece first;
+        std::optional<Piece> second;
+        double height;
+    };
+    Arrangement arrange(double width) const;
+    QSizeF natural(const QString& text, const TarlexTextStyle& style) const;
+
+    MoneyTextOptions m_options;
+    QString m_first;
+    QString m_second;
+};
+
+} // namespace tarlex::ui

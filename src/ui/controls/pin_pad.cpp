@@ -1,0 +1,240 @@
+#include "ui/controls/pin_pad.h"
+
+#include "ui/catalogue.h"
+#include "ui/controls/num_pad.h"
+#include "ui/motion.h"
+#include "ui/theme_scope.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPointer>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <exception>
+#include <memory>
+
+namespace tarlex::ui {
+
+namespace {
+
+// The row of dots, always left to right.
+class PinDots final : public QWidget {
+public:
+    explicit PinDots(const PinPad& pad, QWidget* parent)
+        : QWidget(parent)
+        , m_pad(pad)
+    {
+        setObjectName(QStringLiteral("pin-dots"));
+        setLayoutDirection(Qt::LeftToRight);
+        setFixedHeight(20);
+    }
+
+    QSize sizeHint() const override { return { m_pad.dotCount() * 32, 20 }; }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        const TarlexPalette& p = paletteOf(this);
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const int count = m_pad.dotCount();
+        const int filled = int(m_pad.entry().size());
+        double x = (width() - count * 32) / 2.0 + 8;
+        for (int i = 0; i < count; ++i) {
+            const QRectF dot(x + 1, 3, 14, 14);
+            if (i < filled) {
+                painter.setPen(QPen(p.foreground, 2));
+                painter.setBrush(p.foreground);
+            } else {
+                painter.setPen(QPen(p.mutedForeground, 2));
+                painter.setBrush(Qt::NoBrush);
+            }
+            painter.drawEllipse(dot);
+            x += 32;
+        }
+    }
+
+private:
+    const PinPad& m_pad;
+};
+
+} // namespace
+
+int pinDotCount(int entered, int minLength, int maxLength)
+{
+    return std::clamp(entered + 1, minLength, maxLength);
+}
+
+PinPad::PinPad(PinPadOptions options, QWidget* parent)
+    : QWidget(parent)
+    , m_options(std::move(options))
+{
+    setObjectName(QStringLiteral("PinPad"));
+    setFocusPolicy(Qt::StrongFocus);
+    setMaximumWidth(360);
+    const TarlexTheme& theme = themeOf(parent);
+    const TarlexPalette& p = theme.palette();
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+    auto* title = new QLabel(m_options.title, this);
+    title->setObjectName(QStringLiteral("pin-title"));
+    title->setTextFormat(Qt::PlainText);
+    title->setAlignment(Qt::AlignCenter);
+    title->setWordWrap(true);
+    title->setFont(theme.text().titleMedium.font());
+    column->addWidget(title);
+    m_dots = new PinDots(*this, this);
+    column->addWidget(m_dots);
+    m_error = new QLabel(this);
+    m_error->setObjectName(QStringLiteral("pin-error"));
+    m_error->setTextFormat(Qt::PlainText);
+    m_error->setAlignment(Qt::AlignCenter);
+    m_error->setWordWrap(true);
+    m_error->setFixedHeight(44);
+    m_error->setFont(theme.text().bodySmall.withWeight(500).font());
+    QPalette palette = m_error->palette();
+    palette.setColor(QPalette::WindowText, p.dangerForeground);
+    m_error->setPalette(palette);
+    column->addWidget(m_error);
+    m_pad = new NumPad({ .onKey = [this](const QString& d) { input(d); },
+                           .onBackspace = [this] { backspace(); },
+                           .onClear = [this] { clear(); },
+                           .onExtra = [this] { submit(); },
+                           .extraKey = NumPadExtraKey::submit,
+                           .keyHeight = 56 },
+        this);
+    column->addWidget(m_pad);
+    setError(m_options.error);
+    refresh();
+}
+
+void PinPad::setError(const QString& error)
+{
+    m_options.error = error;
+    const QFontMetrics metrics(m_error->font());
+    m_error->setText(metrics.elidedText(error, Qt::ElideRight, std::max(1, m_error->width()) * 2));
+    m_error->setAccessibleName(error);
+}
+
+void PinPad::input(const QString& digits)
+{
+    if (m_busy || m_entry.size() >= m_options.maxLength) {
+        return;
+    }
+    set(m_entry + digits);
+    if (m_entry.size() == m_options.maxLength) {
+        submit();
+    }
+}
+
+void PinPad::backspace()
+{
+    if (m_busy || m_entry.isEmpty()) {
+        return;
+    }
+    set(m_entry.left(m_entry.size() - 1));
+}
+
+void PinPad::clear()
+{
+    if (m_busy) {
+        return;
+    }
+    set(QString());
+}
+
+void PinPad::set(const QString& value)
+{
+    m_entry = value;
+    refresh();
+    if (m_options.onChanged) {
+        m_options.onChanged(value);
+    }
+}
+
+void PinPad::submit()
+{
+    if (!maySubmit()) {
+        return;
+    }
+    m_busy = true;
+    refresh();
+    QPointer<PinPad> self(this);
+    auto answered = std::make_shared<bool>(false);
+    auto answer = [self, answered](bool accepted) {
+        if (*answered) {
+            return;
+        }
+        *answered = true;
+        if (!self) {
+            return;
+        }
+        self->m_busy = false;
+        if (!accepted) {
+            // Emptied directly: the owner's error text stays until the user types again.
+            self->m_entry.clear();
+        }
+        self->refresh();
+    };
+    try {
+        if (!m_options.onSubmit) {
+            answer(false);
+            return;
+        }
+        m_options.onSubmit(m_entry, answer);
+    } catch (const std::exception& error) {
+        qWarning("PinPad: %s", error.what());
+        answer(false);
+    } catch (...) {
+        qWarning("PinPad: unknown error");
+        answer(false);
+    }
+}
+
+void PinPad::refresh()
+{
+    m_pad->setEnabledPad(!m_busy);
+    m_pad->setExtraEnabled(maySubmit());
+    const int count = int(m_entry.size());
+    m_dots->setAccessibleName(catalogueOf(this).uiPinProgress(count));
+    m_dots->updateGeometry();
+    m_dots->update();
+}
+
+void PinPad::keyPressEvent(QKeyEvent* event)
+{
+    const QString text = event->text();
+    if (text.size() == 1 && text[0] >= u'0' && text[0] <= u'9') {
+        input(text);
+        return;
+    }
+    switch (event->key()) {
+    case Qt::Key_Backspace:
+        backspace();
+        return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        submit();
+        return;
+    case Qt::Key_Escape:
+        clear();
+        return;
+    default:
+        QWidget::keyPressEvent(event);
+    }
+}
+
+void PinPad::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (m_options.autofocus && !m_autofocusDone) {
+        m_autofocusDone = true;
+        QTimer::singleShot(0, this, [this] { setFocus(Qt::OtherFocusReason); });
+    }
+}
+
+} // namespace tarlex::ui

@@ -1,0 +1,371 @@
+#include "ui/controls/text_field.h"
+
+#include "ui/catalogue.h"
+#include "ui/controls/text_field_chain.h"
+#include "ui/fonts.h"
+#include "ui/kit_icons.h"
+#include "ui/theme_scope.h"
+
+#include <QAction>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace tarlex::ui {
+
+namespace {
+
+QLabel* smallLabel(const TarlexTextStyle& style, QWidget* parent)
+{
+    auto* label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setFont(style.font());
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, style.color);
+    label->setPalette(palette);
+    return label;
+}
+
+QString frameSheet(const TarlexTheme& theme, const char* type, bool enabled, bool error, int vertical, int horizontal)
+{
+    const TarlexComponentThemes c = theme.components();
+    const FieldOutline idle = c.fieldOutline(enabled, false, error);
+    const FieldOutline focused = c.fieldOutline(enabled, true, error);
+    const TarlexPalette& p = theme.palette();
+    return QStringLiteral("%1 { background: %2; color: %3; border: %4px solid %5; border-radius: %6px;"
+                          " padding: %7px %8px; selection-background-color: %9; }"
+                          " %1:focus { border: 2px solid %10; }")
+        .arg(QString::fromLatin1(type), c.fieldFill().name(QColor::HexArgb),
+            (enabled ? p.foreground : p.mutedForeground).name(), QString::number(idle.width),
+            idle.side.name(QColor::HexArgb), QString::number(idle.radius), QString::number(vertical),
+            QString::number(horizontal), theme.selectionColor().name(QColor::HexArgb),
+            focused.side.name(QColor::HexArgb));
+}
+
+// An icon of the icon font at 20 logical pixels, for the input's leading action.
+QIcon glyphIcon(char32_t glyph, const QColor& color)
+{
+    QPixmap pixmap(40, 40);
+    pixmap.setDevicePixelRatio(2);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setPen(color);
+    painter.setFont(iconFont(20));
+    painter.drawText(QRect(0, 0, 20, 20), Qt::AlignCenter, iconText(glyph));
+    return QIcon(pixmap);
+}
+
+} // namespace
+
+KTextField::KTextField(KTextFieldOptions options, QWidget* parent)
+    : QWidget(parent)
+    , m_options(std::move(options))
+{
+    const TarlexTheme& theme = themeOf(parent);
+    const TarlexPalette& p = theme.palette();
+    const AppLocalizations texts = catalogueOf(parent);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    QString label = m_options.label;
+    if (m_options.optional) {
+        label += u' ' + texts.commonOptional();
+    }
+    m_label = smallLabel(
+        theme.text().labelMedium.withWeight(600).withColor(m_options.enabled ? p.foreground : p.mutedForeground), this);
+    m_label->setText(label);
+    m_label->setObjectName(QStringLiteral("field-label"));
+    column->addWidget(m_label);
+    column->addSpacing(8);
+
+    const TarlexTextStyle textStyle = m_options.ltr ? theme.data().numeric : theme.text().bodyLarge;
+    QWidget* input = nullptr;
+    if (effectiveMaxLines() == 1) {
+        m_line = new QLineEdit(this);
+        m_line->setText(m_options.initialValue);
+        m_line->setPlaceholderText(m_options.hint);
+        m_line->setEchoMode(m_options.obscureText ? QLineEdit::Password : QLineEdit::Normal);
+        if (m_options.maxLength) {
+            m_line->setMaxLength(*m_options.maxLength);
+        }
+        if (m_options.inputFilter) {
+            m_line->setValidator(m_options.inputFilter);
+        }
+        if (m_options.inputMask) {
+            m_line->setInputMask(*m_options.inputMask);
+        }
+        if (m_options.prefixIcon) {
+            auto* icon = new QAction(glyphIcon(*m_options.prefixIcon, p.mutedForeground), QString(), this);
+            m_line->addAction(icon, QLineEdit::LeadingPosition);
+        }
+        connect(m_line, &QLineEdit::textEdited, this, &KTextField::edited);
+        connect(m_line, &QLineEdit::returnPressed, this, &KTextField::submit);
+        m_line->setMinimumHeight(48);
+        input = m_line;
+    } else {
+        m_plain = new QPlainTextEdit(this);
+        m_plain->setPlainText(m_options.initialValue);
+        m_plain->setPlaceholderText(m_options.hint);
+        m_plain->setTabChangesFocus(true);
+        const int lines = std::max(1, m_options.maxLines);
+        m_plain->setFixedHeight(int(textStyle.lineHeight() * lines) + 26);
+        connect(m_plain, &QPlainTextEdit::textChanged, this, &KTextField::edited);
+        input = m_plain;
+    }
+    input->setObjectName(QStringLiteral("field-input"));
+    input->setFont(textStyle.font());
+    input->setEnabled(m_options.enabled);
+    input->setProperty("autofillHints", m_options.autofillHints);
+    if (m_options.ltr) {
+        input->setLayoutDirection(Qt::LeftToRight);
+        if (m_line) {
+            const bool rtl = parent && parent->layoutDirection() == Qt::RightToLeft;
+            m_line->setAlignment((rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute | Qt::AlignVCenter);
+        }
+    }
+    input->installEventFilter(this);
+    if (m_options.suffix) {
+        auto* row = new QHBoxLayout;
+        row->setSpacing(8);
+        row->addWidget(input, 1);
+        m_options.suffix->setParent(this);
+        row->addWidget(m_options.suffix);
+        column->addLayout(row);
+    } else {
+        column->addWidget(input);
+    }
+    m_helper = smallLabel(theme.text().bodySmall.withColor(p.mutedForeground), this);
+    m_helper->setText(m_options.helperText);
+    m_helper->setVisible(!m_options.helperText.isEmpty());
+    column->addWidget(m_helper);
+    m_error = smallLabel(theme.text().bodySmall.withColor(p.dangerForeground), this);
+    m_error->setObjectName(QStringLiteral("field-error"));
+    column->addWidget(m_error);
+    setFocusProxy(input);
+    setAccessibleName(label);
+    refreshFrame();
+    if (m_options.autofocus) {
+        QTimer::singleShot(0, input, [input] { input->setFocus(Qt::OtherFocusReason); });
+    }
+}
+
+QString KTextField::text() const
+{
+    return m_line ? m_line->text() : m_plain->toPlainText();
+}
+
+void KTextField::setText(const QString& text)
+{
+    if (m_line) {
+        m_line->setText(text);
+    } else {
+        m_plain->setPlainText(text);
+    }
+}
+
+QWidget* KTextField::input() const
+{
+    return m_line ? static_cast<QWidget*>(m_line) : m_plain;
+}
+
+TextInputAction KTextField::action() const
+{
+    if (m_options.textInputAction) {
+        return *m_options.textInputAction;
+    }
+    if (m_options.chain && !m_options.onSubmitted && effectiveMaxLines() == 1) {
+        return m_hasNext ? TextInputAction::next : TextInputAction::done;
+    }
+    return TextInputAction::platformDefault;
+}
+
+QString KTextField::errorShown() const
+{
+    return m_options.errorText.isEmpty() ? m_validationError : m_options.errorText;
+}
+
+void KTextField::setErrorText(const QString& error)
+{
+    m_options.errorText = error;
+    refreshFrame();
+}
+
+bool KTextField::validate()
+{
+    m_validationError.clear();
+    if (m_options.validator) {
+        m_validationError = m_options.validator(text()).value_or(QString());
+    }
+    refreshFrame();
+    return m_validationError.isEmpty();
+}
+
+void KTextField::refreshFrame()
+{
+    const QString error = errorShown();
+    m_error->setText(error);
+    m_error->setVisible(!error.isEmpty());
+    const TarlexTheme& theme = themeOf(this);
+    input()->setStyleSheet(frameSheet(
+        theme, m_line ? "QLineEdit" : "QPlainTextEdit", m_options.enabled, !error.isEmpty(), m_line ? 10 : 8, 12));
+}
+
+void KTextField::edited()
+{
+    // A shown error goes away as soon as the input is fixed; a field without one does not
+    // validate while the user types.
+    if (!m_validationError.isEmpty()) {
+        validate();
+    }
+    if (m_options.onChanged) {
+        m_options.onChanged(text());
+    }
+}
+
+void KTextField::submit()
+{
+    const TextInputAction current = action();
+    if (current == TextInputAction::next && m_options.chain) {
+        focusNextTextField(input());
+        return;
+    }
+    // Done on the last field of a chain releases the focus, which closes an on-screen keyboard.
+    if (current == TextInputAction::done) {
+        input()->clearFocus();
+    }
+    if (m_options.onSubmitted) {
+        m_options.onSubmitted(text());
+    }
+}
+
+bool KTextField::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == input()) {
+        if (event->type() == QEvent::FocusIn) {
+            m_hasNext = nextTextField(input()) != nullptr;
+        } else if (event->type() == QEvent::FocusOut && m_options.validator) {
+            validate();
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+int searchFieldHeight(SearchFieldSize size)
+{
+    return size == SearchFieldSize::pos ? 56 : 48;
+}
+
+SearchField::SearchField(SearchFieldOptions options, QWidget* parent)
+    : QWidget(parent)
+    , m_options(std::move(options))
+{
+    const TarlexTheme& theme = themeOf(parent);
+    const TarlexPalette& p = theme.palette();
+    const AppLocalizations texts = catalogueOf(parent);
+    const bool pos = m_options.size == SearchFieldSize::pos;
+    const int height = searchFieldHeight(m_options.size);
+    const int fontSize = pos ? 18 : 16;
+    TarlexTextStyle style = theme.text().bodyLarge.withSize(fontSize);
+    style.height = 24.0 / fontSize;
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    m_line = new QLineEdit(m_options.initialText, this);
+    m_line->setObjectName(QStringLiteral("search-input"));
+    m_line->setPlaceholderText(m_options.hint.isEmpty() ? texts.commonSearch() : m_options.hint);
+    m_line->setFont(style.font());
+    m_line->setFixedHeight(height);
+    m_line->setStyleSheet(frameSheet(theme, "QLineEdit", true, false, (height - 24) / 2 - 2, 12)
+        + QStringLiteral(" QLineEdit { padding-left: 40px; padding-right: 40px; }"));
+    row->addWidget(m_line);
+    auto* icon = new QLabel(iconText(icons::search.codePoint), m_line);
+    icon->setFont(iconFont(20));
+    icon->setStyleSheet(QStringLiteral("color: %1; background: transparent").arg(p.mutedForeground.name()));
+    icon->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto* clear = new QToolButton(m_line);
+    clear->setObjectName(QStringLiteral("search-clear"));
+    clear->setText(iconText(icons::close.codePoint));
+    clear->setFont(iconFont(20));
+    clear->setToolTip(texts.uiSearchClear());
+    clear->setAccessibleName(texts.uiSearchClear());
+    clear->setCursor(Qt::PointingHandCursor);
+    clear->setFocusPolicy(Qt::NoFocus);
+    clear->setAutoRaise(true);
+    clear->setStyleSheet(QStringLiteral("QToolButton { color: %1; border: none; background: transparent }")
+                             .arg(p.mutedForeground.name()));
+    m_clear = clear;
+    connect(clear, &QToolButton::clicked, this, &SearchField::clear);
+    m_empty = m_line->text().isEmpty();
+    clear->setVisible(!m_empty);
+    // The icons sit inside the frame at its start and end.
+    auto place = [this, icon, clear] {
+        const bool rtl = layoutDirection() == Qt::RightToLeft;
+        const int h = m_line->height();
+        const QRect start(12, (h - 24) / 2, 24, 24);
+        const QRect end(m_line->width() - 40, (h - 32) / 2, 32, 32);
+        icon->setGeometry(rtl ? QRect(m_line->width() - start.right() - 1, start.y(), 24, 24) : start);
+        clear->setGeometry(rtl ? QRect(8, end.y(), 32, 32) : end);
+    };
+    connect(m_line, &QLineEdit::textChanged, this, [this, clear, place](const QString& text) {
+        // Flip only when emptiness changes, so typing does not relayout on every key.
+        if (text.isEmpty() != m_empty) {
+            m_empty = text.isEmpty();
+            clear->setVisible(!m_empty);
+            place();
+        }
+    });
+    connect(m_line, &QLineEdit::textEdited, this, [this](const QString& text) {
+        if (m_options.onChanged) {
+            m_options.onChanged(text);
+        }
+    });
+    connect(m_line, &QLineEdit::returnPressed, this, [this] {
+        if (m_options.onSubmitted) {
+            m_options.onSubmitted(m_line->text());
+        }
+    });
+    m_line->installEventFilter(this);
+    QTimer::singleShot(0, this, place);
+    m_placer = place;
+    setFocusProxy(m_line);
+    if (m_options.autofocus) {
+        QTimer::singleShot(0, m_line, [line = m_line] { line->setFocus(Qt::OtherFocusReason); });
+    }
+}
+
+void SearchField::clear()
+{
+    const bool hadFocus = m_line->hasFocus();
+    m_line->clear();
+    if (m_options.onChanged) {
+        m_options.onChanged(QString());
+    }
+    if (m_options.onCleared) {
+        m_options.onCleared();
+    }
+    if (m_options.refocus || hadFocus) {
+        m_line->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+bool SearchField::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_line) {
+        if (event->type() == QEvent::Resize && m_placer) {
+            m_placer();
+        }
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape
+            && !m_line->text().isEmpty()) {
+            clear();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace tarlex::ui

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class QAbstractButton;
+class QGridLayout;
+class QStackedWidget;
+
+namespace tarlex::ui {
+
+class AppButton;
+
+struct KCalendarOptions {
+    std::optional<QString> selected {};
+    // A day key of the first of the month shown first.
+    QString month {};
+    QString today {};
+    int minYear = 2000;
+    int maxYear = 2100;
+    std::function<void(const QString&)> onPicked {};
+    // When given, a clear button is shown.
+    std::function<void()> onClear {};
+};
+
+// The month calendar a date field picks from: weeks from Monday, a grid of months and one of
+// years, days only inside a window of years, and the whole of it usable from the keyboard.
+// Dates are calendar days: no time zone can move one.
+class KCalendar final : public QWidget {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(KCalendar)
+
+public:
+    enum class View { days, months, years };
+
+    explicit KCalendar(KCalendarOptions options, QWidget* parent = nullptr);
+
+    int year() const { return m_y; }
+    int month() const { return m_m; }
+    View view() const { return m_view; }
+    const QString& cursor() const { return m_cursor; }
+    // The day keys of the grid shown, row by row (five or six weeks).
+    QStringList visibleDays() const;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void rebuild();
+    void buildDays();
+    void buildGrid(View view);
+    void setView(View view);
+    void shiftMonth(int delta);
+    void moveCursor(int days);
+    QString clampToMonth(const QString& key) const;
+    bool inBounds(int year) const { return year >= m_options.minYear && year <= m_options.maxYear; }
+
+    KCalendarOptions m_options;
+    int m_y = 2000;
+    int m_m = 1;
+    View m_view = View::days;
+    QString m_cursor;
+    QAbstractButton* m_prev = nullptr;
+    QAbstractButton* m_next = nullptr;
+    QAbstractButton* m_pickMonth = nullptr;
+    QAbstractButton* m_pickYear = nullptr;
+    QWidget* m_body = nullptr;
+    QWidget* m_content = nullptr;
+};
+
+// Opens the calendar in a sheet; `done` gets the picked day key, the empty text for the clear
+// button, or none when the sheet was dismissed. The years run from last year to 15 ahead.
+void showDateCalendar(QWidget* context, bool clearable, const QString& month, const std::optional<QString>& selected,
+    const QString& today, std::function<void(std::optional<QString>)> done);
+
+} // namespace tarlex::ui

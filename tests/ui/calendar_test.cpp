@@ -1,0 +1,159 @@
+#include "ui/forms/calendar.h"
+#include "ui/theme_scope.h"
+
+#include <QAbstractButton>
+#include <QTest>
+
+#include <QApplication>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace tarlex::ui;
+
+// A calendar with today in 2026 and the sheet's year window, 2025 to 2041.
+struct Calendar {
+    explicit Calendar(const QString& month, std::optional<QString> selected = std::nullopt, bool rtl = false)
+    {
+        applyTheme(root, TarlexTheme::build(TarlexSurface::light, rtl));
+        calendar = new KCalendar({ .selected = std::move(selected),
+                                     .month = month,
+                                     .today = QStringLiteral("2026-05-20"),
+                                     .minYear = 2025,
+                                     .maxYear = 2041,
+                                     .onPicked = [this](const QString& key) { picked << key; } },
+            &root);
+        root.resize(420, 520);
+        calendar->resize(420, 520);
+        root.show();
+    }
+    void key(Qt::Key k)
+    {
+        QTest::keyClick(calendar, k);
+        QApplication::processEvents();
+    }
+    QAbstractButton* button(const QString& name) const { return calendar->findChild<QAbstractButton*>(name); }
+
+    QWidget root;
+    KCalendar* calendar = nullptr;
+    QStringList picked;
+};
+
+TEST(KCalendar, GridStartsOnMondayAndShowsFiveOrSixWeeks)
+{
+    struct Case {
+        const char* name;
+        QString month;
+        QString first;
+        int days;
+    } cases[] = {
+        { "1st on a Monday", QStringLiteral("2026-06-01"), QStringLiteral("2026-06-01"), 35 },
+        { "1st on a Sunday", QStringLiteral("2026-03-01"), QStringLiteral("2026-02-23"), 42 },
+        { "February of a common year from Monday", QStringLiteral("2027-02-01"), QStringLiteral("2027-02-01"), 35 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Calendar cal(c.month);
+        const QStringList days = cal.calendar->visibleDays();
+        EXPECT_EQ(days.first(), c.first);
+        EXPECT_EQ(days.size(), c.days);
+    }
+    Calendar feb(QStringLiteral("2027-02-01"));
+    EXPECT_EQ(feb.calendar->visibleDays().last(), QStringLiteral("2027-03-07")) << "the fifth row lies in March";
+}
+
+TEST(KCalendar, KeyboardCursorAndBounds)
+{
+    struct Case {
+        const char* name;
+        QString month;
+        QString selected;
+        bool rtl;
+        std::vector<Qt::Key> keys;
+        QString cursor;
+        int shownMonth;
+    } cases[] = {
+        { "left on the 1st turns the page", QStringLiteral("2026-03-01"), QStringLiteral("2026-03-01"), false,
+            { Qt::Key_Left }, QStringLiteral("2026-02-28"), 2 },
+        { "left goes forward right to left", QStringLiteral("2026-03-01"), QStringLiteral("2026-03-01"), true,
+            { Qt::Key_Left }, QStringLiteral("2026-03-02"), 3 },
+        { "left on the first day of the window", QStringLiteral("2025-01-01"), QStringLiteral("2025-01-01"), false,
+            { Qt::Key_Left }, QStringLiteral("2025-01-01"), 1 },
+        { "page up in January 2025", QStringLiteral("2025-01-01"), QStringLiteral("2025-01-15"), false,
+            { Qt::Key_PageUp }, QStringLiteral("2025-01-15"), 1 },
+        { "page down in December 2041", QStringLiteral("2041-12-01"), QStringLiteral("2041-12-15"), false,
+            { Qt::Key_PageDown }, QStringLiteral("2041-12-15"), 12 },
+        { "down a week", QStringLiteral("2026-03-01"), QStringLiteral("2026-03-28"), false, { Qt::Key_Down },
+            QStringLiteral("2026-04-04"), 4 },
+        { "page down clamps the cursor", QStringLiteral("2026-01-01"), QStringLiteral("2026-01-31"), false,
+            { Qt::Key_PageDown }, QStringLiteral("2026-02-28"), 2 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Calendar cal(c.month, c.selected, c.rtl);
+        for (const Qt::Key k : c.keys) {
+            cal.key(k);
+        }
+        EXPECT_EQ(cal.calendar->cursor(), c.cursor);
+        EXPECT_EQ(cal.calendar->month(), c.shownMonth);
+        cal.key(Qt::Key_Return);
+        ASSERT_EQ(cal.picked.size(), 1);
+        EXPECT_EQ(cal.picked.front(), c.cursor);
+    }
+    Calendar first(QStringLiteral("2025-01-01"));
+    EXPECT_FALSE(first.button(QStringLiteral("date-prev"))->isEnabled());
+    EXPECT_TRUE(first.button(QStringLiteral("date-next"))->isEnabled());
+    Calendar last(QStringLiteral("2041-12-01"));
+    EXPECT_FALSE(last.button(QStringLiteral("date-next"))->isEnabled());
+}
+
+TEST(KCalendar, MonthAndYearViews)
+{
+    Calendar cal(QStringLiteral("2026-01-01"), QStringLiteral("2026-01-31"));
+    QTest::mouseClick(cal.button(QStringLiteral("date-pick-year")), Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(cal.calendar->view(), KCalendar::View::years);
+    EXPECT_FALSE(cal.button(QStringLiteral("date-prev"))->isEnabled());
+    int years = 0;
+    for (int y = 2020; y < 2050; ++y) {
+        years += cal.button(QStringLiteral("date-year-%1").arg(y)) != nullptr;
+    }
+    EXPECT_EQ(years, 17) << "2025 to 2041";
+    EXPECT_EQ(cal.calendar->findChildren<QWidget*>(QStringLiteral("date-grid-filler")).size(), 3);
+    cal.key(Qt::Key_Left);
+    EXPECT_EQ(cal.calendar->cursor(), QStringLiteral("2026-01-31")) << "keys pass on outside the days view";
+
+    QTest::mouseClick(cal.button(QStringLiteral("date-pick-month")), Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(cal.calendar->view(), KCalendar::View::months);
+    QTest::mouseClick(cal.button(QStringLiteral("date-month-3")), Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(cal.calendar->view(), KCalendar::View::days);
+    EXPECT_EQ(cal.calendar->cursor(), QStringLiteral("2026-03-31"));
+    QTest::mouseClick(cal.button(QStringLiteral("date-pick-month")), Qt::LeftButton);
+    QApplication::processEvents();
+    QTest::mouseClick(cal.button(QStringLiteral("date-month-2")), Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(cal.calendar->cursor(), QStringLiteral("2026-02-28"));
+}
+
+TEST(KCalendar, OutsideTheWindowNothingCanBeTappedButEnterPicks)
+{
+    Calendar cal(QStringLiteral("2050-06-01"));
+    EXPECT_EQ(cal.calendar->cursor(), QStringLiteral("2050-06-20")) << "today's day number in the shown month";
+    QAbstractButton* day = cal.button(QStringLiteral("date-day-2050-06-10"));
+    ASSERT_NE(day, nullptr);
+    EXPECT_FALSE(day->isEnabled());
+    cal.key(Qt::Key_Right);
+    EXPECT_EQ(cal.calendar->cursor(), QStringLiteral("2050-06-20"));
+    cal.key(Qt::Key_Space);
+    EXPECT_EQ(cal.picked, QStringList { QStringLiteral("2050-06-20") });
+
+    Calendar feb(QStringLiteral("2026-02-01"));
+    EXPECT_EQ(feb.calendar->cursor(), QStringLiteral("2026-02-20"));
+    QTest::mouseClick(feb.button(QStringLiteral("date-day-2026-02-03")), Qt::LeftButton);
+    EXPECT_EQ(feb.picked, QStringList { QStringLiteral("2026-02-03") });
+}
+
+} // namespace

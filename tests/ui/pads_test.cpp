@@ -1,0 +1,257 @@
+#include "l10n/app_locale.h"
+#include "ui/controls/num_pad.h"
+#include "ui/controls/pin_pad.h"
+#include "ui/theme_scope.h"
+
+#include <QLineEdit>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <QApplication>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <stdexcept>
+
+namespace {
+
+using namespace tarlex::ui;
+
+// A PIN pad in a window whose answers the test decides.
+struct PinForm {
+    explicit PinForm(bool rtl = false)
+    {
+        applyTheme(window, TarlexTheme::build(TarlexSurface::light, rtl));
+        auto* column = new QVBoxLayout(&window);
+        pad = new PinPad({ .onSubmit =
+                                 [this](const QString& pin, std::function<void(bool)> answer) {
+                                     submitted << pin;
+                                     if (throws) {
+                                         throw std::runtime_error("hash failed");
+                                     }
+                                     if (deferred) {
+                                         pending = std::move(answer);
+                                     } else {
+                                         answer(pin == QStringLiteral("1234"));
+                                     }
+                                 },
+                             .onChanged = [this](const QString& entry) { changes << entry; },
+                             .title = QStringLiteral("Enter your PIN") },
+            &window);
+        column->addWidget(pad);
+        window.resize(360, 520);
+        window.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+        window.activateWindow();
+        pad->setFocus();
+    }
+
+    void keys(const std::vector<Qt::Key>& keys)
+    {
+        for (const Qt::Key k : keys) {
+            QTest::keyClick(pad, k);
+        }
+    }
+    void tap(const QString& name)
+    {
+        QApplication::processEvents();
+        PadKey* key = pad->numPad()->key(name);
+        ASSERT_NE(key, nullptr) << name.toStdString();
+        QTest::mouseClick(key, Qt::LeftButton);
+    }
+
+    QWidget window;
+    PinPad* pad = nullptr;
+    QStringList submitted;
+    QStringList changes;
+    bool deferred = false;
+    bool throws = false;
+    std::function<void(bool)> pending;
+};
+
+TEST(PinPad, KeyboardEntryAndSubmitRules)
+{
+    using K = std::vector<Qt::Key>;
+    struct Case {
+        const char* name;
+        K keys;
+        QStringList submitted;
+        QString entry;
+    } cases[] = {
+        { "six digits submit without enter", { Qt::Key_5, Qt::Key_5, Qt::Key_5, Qt::Key_5, Qt::Key_5, Qt::Key_5 },
+            { QStringLiteral("555555") }, QString() },
+        { "enter with three digits does nothing", { Qt::Key_1, Qt::Key_2, Qt::Key_3, Qt::Key_Return }, {},
+            QStringLiteral("123") },
+        { "enter with four digits submits and is accepted",
+            { Qt::Key_1, Qt::Key_2, Qt::Key_3, Qt::Key_4, Qt::Key_Enter }, { QStringLiteral("1234") },
+            QStringLiteral("1234") },
+        { "escape clears", { Qt::Key_1, Qt::Key_2, Qt::Key_Escape }, {}, QString() },
+        { "backspace removes the last", { Qt::Key_1, Qt::Key_2, Qt::Key_Backspace }, {}, QStringLiteral("1") },
+        { "letters are not digits", { Qt::Key_A, Qt::Key_1 }, {}, QStringLiteral("1") },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PinForm form;
+        form.keys(c.keys);
+        EXPECT_EQ(form.submitted, c.submitted);
+        EXPECT_EQ(form.pad->entry(), c.entry);
+    }
+}
+
+TEST(PinPad, RejectionBusyErrorsAndOnChanged)
+{
+    {
+        SCOPED_TRACE("a rejected PIN empties without onChanged");
+        PinForm form;
+        form.keys({ Qt::Key_9, Qt::Key_9, Qt::Key_9, Qt::Key_9, Qt::Key_Return });
+        EXPECT_TRUE(form.pad->entry().isEmpty());
+        EXPECT_EQ(form.changes.back(), QStringLiteral("9999")) << "the emptying is not reported";
+        EXPECT_FALSE(form.pad->busy());
+    }
+    {
+        SCOPED_TRACE("busy ignores a seventh digit and keys");
+        PinForm form;
+        form.deferred = true;
+        form.keys({ Qt::Key_1, Qt::Key_1, Qt::Key_1, Qt::Key_1, Qt::Key_1, Qt::Key_1 });
+        EXPECT_TRUE(form.pad->busy());
+        form.keys({ Qt::Key_7, Qt::Key_Backspace, Qt::Key_Escape });
+        EXPECT_EQ(form.pad->entry(), QStringLiteral("111111"));
+        QApplication::processEvents();
+        EXPECT_FALSE(form.pad->numPad()->key(QStringLiteral("numpad-1"))->isEnabled());
+        form.pending(true);
+        EXPECT_FALSE(form.pad->busy());
+        EXPECT_EQ(form.pad->entry(), QStringLiteral("111111")) << "an accepted entry stays";
+    }
+    {
+        SCOPED_TRACE("an exception counts as a rejection");
+        PinForm form;
+        form.throws = true;
+        form.keys({ Qt::Key_1, Qt::Key_2, Qt::Key_3, Qt::Key_4, Qt::Key_Return });
+        EXPECT_FALSE(form.pad->busy());
+        EXPECT_TRUE(form.pad->entry().isEmpty());
+    }
+    {
+        SCOPED_TRACE("backspace on empty says nothing");
+        PinForm form;
+        form.keys({ Qt::Key_Backspace });
+        EXPECT_TRUE(form.changes.isEmpty());
+    }
+    {
+        SCOPED_TRACE("a held digit key repeats");
+        PinForm form;
+        QTest::keyPress(form.pad, Qt::Key_3);
+        QKeyEvent repeat(QEvent::KeyPress, Qt::Key_3, Qt::NoModifier, QStringLiteral("3"), true);
+        QApplication::sendEvent(form.pad, &repeat);
+        EXPECT_EQ(form.pad->entry(), QStringLiteral("33"));
+    }
+}
+
+TEST(PinPad, TapsAndDots)
+{
+    PinForm form;
+    std::vector<int> dots { form.pad->dotCount() };
+    for (int i = 0; i < 6; ++i) {
+        if (i == 5) {
+            form.deferred = true;
+        }
+        form.tap(QStringLiteral("numpad-%1").arg(i + 1));
+        dots.push_back(form.pad->dotCount());
+    }
+    EXPECT_EQ(dots, (std::vector<int> { 4, 4, 4, 4, 5, 6, 6 }));
+    EXPECT_EQ(form.submitted, QStringList { QStringLiteral("123456") });
+    form.pending(false);
+    QApplication::processEvents();
+    EXPECT_FALSE(form.pad->numPad()->key(QStringLiteral("numpad-extra"))->isEnabled()) << "submit needs four digits";
+    for (const char* d : { "4", "3", "2", "1" }) {
+        form.tap(QStringLiteral("numpad-") + QLatin1String(d));
+    }
+    QApplication::processEvents();
+    EXPECT_TRUE(form.pad->numPad()->key(QStringLiteral("numpad-extra"))->isEnabled());
+    form.tap(QStringLiteral("numpad-backspace"));
+    EXPECT_EQ(form.pad->entry(), QStringLiteral("432"));
+    EXPECT_TRUE(form.pad->hasFocus()) << "pad keys never take the focus";
+}
+
+TEST(NumPad, LayoutExtraKeysAndDisabled)
+{
+    QWidget rtl;
+    applyTheme(rtl, TarlexTheme::build(TarlexSurface::dark, true));
+    rtl.resize(340, 900);
+    rtl.show();
+    QStringList keys;
+    int backs = 0;
+    int clears = 0;
+    struct Case {
+        const char* name;
+        NumPadExtraKey extra;
+        bool withExtra;
+        bool extraEnabled;
+        QString extraSends;
+    } cases[] = {
+        { "double zero", NumPadExtraKey::doubleZero, false, true, QStringLiteral("00") },
+        { "decimal", NumPadExtraKey::decimal, false, true, QStringLiteral(".") },
+        { "submit without onExtra", NumPadExtraKey::submit, false, false, QString() },
+        { "submit with onExtra", NumPadExtraKey::submit, true, true, QString() },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int extras = 0;
+        NumPad pad({ .onKey = [&](const QString& k) { keys << k; },
+                       .onBackspace = [&] { ++backs; },
+                       .onExtra = c.withExtra ? std::function<void()>([&] { ++extras; }) : std::function<void()>(),
+                       .extraKey = c.extra },
+            &rtl);
+        PadKey* extra = pad.key(QStringLiteral("numpad-extra"));
+        ASSERT_NE(extra, nullptr);
+        EXPECT_EQ(extra->isEnabled(), c.extraEnabled);
+        keys.clear();
+        extra->click();
+        EXPECT_EQ(keys.join(QString()), c.extraSends);
+        EXPECT_EQ(extras, c.withExtra ? 1 : 0);
+    }
+    NumPad none({ .onKey = [&](const QString& k) { keys << k; }, .onBackspace = [&] { ++backs; } }, &rtl);
+    none.resize(300, 260);
+    none.show();
+    QApplication::processEvents();
+    const auto rows = none.rows();
+    ASSERT_EQ(rows.size(), 4);
+    EXPECT_EQ(rows[0][0]->objectName(), QStringLiteral("numpad-1")) << "1 2 3 from the left in Arabic too";
+    EXPECT_LT(rows[0][0]->x(), rows[0][2]->x());
+    EXPECT_EQ(rows[3][2]->objectName(), QStringLiteral("numpad-backspace"));
+    EXPECT_LE(std::abs(rows[3][0]->width() - rows[3][1]->width()), 1) << "the empty cell keeps its share";
+    EXPECT_EQ(none.key(QStringLiteral("numpad-extra")), nullptr);
+    none.key(QStringLiteral("numpad-backspace"))->click();
+    EXPECT_EQ(backs, 1);
+    // Held backspace without onClear does nothing beyond the press.
+    QTest::mousePress(none.key(QStringLiteral("numpad-backspace")), Qt::LeftButton);
+    QTest::qWait(600);
+    QTest::mouseRelease(none.key(QStringLiteral("numpad-backspace")), Qt::LeftButton);
+    EXPECT_EQ(clears, 0);
+
+    NumPad held({ .onBackspace = [&] { ++backs; }, .onClear = [&] { ++clears; } }, &rtl);
+    held.resize(300, 260);
+    held.show();
+    QApplication::processEvents();
+    backs = 0;
+    QTest::mousePress(held.key(QStringLiteral("numpad-backspace")), Qt::LeftButton);
+    QTest::qWait(600);
+    QTest::mouseRelease(held.key(QStringLiteral("numpad-backspace")), Qt::LeftButton);
+    EXPECT_EQ(clears, 1);
+    EXPECT_EQ(backs, 0) << "a long press clears instead of deleting one digit";
+
+    NumPad off({ .onKey = [&](const QString& k) { keys << k; },
+                   .onBackspace = [&] { ++backs; },
+                   .extraKey = NumPadExtraKey::doubleZero,
+                   .enabled = false },
+        &rtl);
+    keys.clear();
+    for (PadKey* key : off.findChildren<PadKey*>()) {
+        EXPECT_FALSE(key->isEnabled()) << key->objectName().toStdString();
+        EXPECT_EQ(key->contentColor(), paletteOf(&rtl).mutedForeground);
+        key->click();
+    }
+    EXPECT_TRUE(keys.isEmpty());
+}
+
+} // namespace

@@ -1,0 +1,173 @@
+#include "ui/controls/text_field.h"
+#include "ui/controls/text_field_chain.h"
+#include "ui/forms/field_validation.h"
+#include "ui/theme_scope.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <QApplication>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace tarlex::ui;
+
+struct Form {
+    explicit Form(bool rtl = false)
+    {
+        applyTheme(window, TarlexTheme::build(TarlexSurface::light, rtl));
+        window.resize(600, 500);
+    }
+    void show()
+    {
+        window.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+        window.activateWindow();
+        QApplication::processEvents();
+    }
+    QWidget window;
+};
+
+TEST(KTextField, ChainShowsNextThenDoneAndMovesInReadingOrder)
+{
+    for (const bool rtl : { false, true }) {
+        SCOPED_TRACE(rtl ? "right to left" : "left to right");
+        Form form(rtl);
+        // Two fields side by side in the first row, one under them.
+        auto* grid = new QGridLayout(&form.window);
+        auto* a = new KTextField({ .label = QStringLiteral("First") }, &form.window);
+        auto* b = new KTextField({ .label = QStringLiteral("Second") }, &form.window);
+        auto* c = new KTextField({ .label = QStringLiteral("Third") }, &form.window);
+        grid->addWidget(a, 0, 0);
+        grid->addWidget(b, 0, 1);
+        grid->addWidget(c, 1, 0, 1, 2);
+        form.show();
+        a->lineEdit()->setFocus();
+        QApplication::processEvents();
+        EXPECT_EQ(a->action(), TextInputAction::next);
+        QTest::keyClick(a->lineEdit(), Qt::Key_Return);
+        EXPECT_TRUE(b->lineEdit()->hasFocus()) << "the field beside it in the reading direction";
+        EXPECT_EQ(b->action(), TextInputAction::next);
+        QTest::keyClick(b->lineEdit(), Qt::Key_Return);
+        EXPECT_TRUE(c->lineEdit()->hasFocus());
+        EXPECT_EQ(c->action(), TextInputAction::done);
+        QTest::keyClick(c->lineEdit(), Qt::Key_Return);
+        EXPECT_FALSE(c->lineEdit()->hasFocus()) << "done on the last releases the focus";
+        EXPECT_EQ(textFieldsAround(a->lineEdit()).size(), 3);
+        EXPECT_EQ(nextTextField(c->lineEdit()), nullptr);
+    }
+}
+
+TEST(KTextField, DefaultActionWhenTheFieldDoesNotChain)
+{
+    Form form;
+    auto* column = new QVBoxLayout(&form.window);
+    struct Case {
+        const char* name;
+        KTextFieldOptions options;
+    } cases[] = {
+        { "with onSubmitted", { .label = QStringLiteral("a"), .onSubmitted = [](const QString&) {} } },
+        { "several lines", { .label = QStringLiteral("b"), .maxLines = 3 } },
+        { "chain off", { .label = QStringLiteral("c"), .chain = false } },
+    };
+    std::vector<KTextField*> fields;
+    for (Case& c : cases) {
+        fields.push_back(new KTextField(std::move(c.options), &form.window));
+        column->addWidget(fields.back());
+    }
+    form.show();
+    for (size_t i = 0; i < fields.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        fields[i]->input()->setFocus();
+        QApplication::processEvents();
+        EXPECT_EQ(fields[i]->action(), TextInputAction::platformDefault);
+    }
+    KTextField obscured({ .label = QStringLiteral("PIN"), .obscureText = true, .maxLines = 4 }, &form.window);
+    EXPECT_EQ(obscured.effectiveMaxLines(), 1);
+    ASSERT_NE(obscured.lineEdit(), nullptr);
+    EXPECT_EQ(obscured.lineEdit()->echoMode(), QLineEdit::Password);
+}
+
+TEST(KTextField, ValidatesOnLeavingAndWhileAnErrorShows)
+{
+    Form form;
+    auto* column = new QVBoxLayout(&form.window);
+    int validations = 0;
+    auto* price = new KTextField({ .label = QStringLiteral("Price"),
+                                     .validator = [&](const QString& text) -> std::optional<QString> {
+                                         ++validations;
+                                         if (text.toInt() > 0) {
+                                             return std::nullopt;
+                                         }
+                                         return QStringLiteral("Invalid amount.");
+                                     } },
+        &form.window);
+    auto* other = new QLineEdit(&form.window);
+    column->addWidget(price);
+    column->addWidget(other);
+    form.show();
+    price->lineEdit()->setFocus();
+    QTest::keyClicks(price->lineEdit(), QStringLiteral("ab"));
+    EXPECT_EQ(validations, 0) << "no validation while typing without an error";
+    other->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(price->errorShown(), QStringLiteral("Invalid amount."));
+    price->lineEdit()->setFocus();
+    QTest::keyClick(price->lineEdit(), Qt::Key_End);
+    QTest::keyClicks(price->lineEdit(), QStringLiteral("x"));
+    EXPECT_FALSE(price->errorShown().isEmpty());
+    price->lineEdit()->clear();
+    QTest::keyClicks(price->lineEdit(), QStringLiteral("7"));
+    EXPECT_TRUE(price->errorShown().isEmpty()) << "the error goes as soon as the input is valid";
+    EXPECT_TRUE(validateForm(form.window));
+}
+
+TEST(KTextField, LeftToRightValueInArabicLayoutAndOptionalLabel)
+{
+    Form form(true);
+    KTextField phone({ .label = QStringLiteral("Phone"), .optional = true, .ltr = true }, &form.window);
+    EXPECT_EQ(phone.lineEdit()->layoutDirection(), Qt::LeftToRight);
+    EXPECT_TRUE(phone.lineEdit()->alignment() & Qt::AlignRight);
+    EXPECT_EQ(phone.labelWidget()->text(), QStringLiteral("Phone (optional)"));
+    KTextField name({ .label = QStringLiteral("Name"), .enabled = false }, &form.window);
+    EXPECT_FALSE(name.lineEdit()->isEnabled());
+}
+
+TEST(SearchField, EscapeClearsOnlyWhenNotEmpty)
+{
+    Form form;
+    auto* column = new QVBoxLayout(&form.window);
+    QStringList changes;
+    int cleared = 0;
+    auto* search = new SearchField(
+        { .onChanged = [&](const QString& t) { changes << t; }, .onCleared = [&] { ++cleared; } }, &form.window);
+    column->addWidget(search);
+    form.show();
+    search->lineEdit()->setFocus();
+    EXPECT_FALSE(search->clearShown());
+    EXPECT_EQ(search->lineEdit()->placeholderText(), QStringLiteral("Search"));
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(search->lineEdit(), &escape);
+    EXPECT_FALSE(escape.isAccepted() && cleared > 0);
+    EXPECT_EQ(cleared, 0) << "an empty field passes Escape on";
+    QTest::keyClicks(search->lineEdit(), QStringLiteral("tea"));
+    EXPECT_TRUE(search->clearShown());
+    QTest::keyClick(search->lineEdit(), Qt::Key_Escape);
+    EXPECT_TRUE(search->lineEdit()->text().isEmpty());
+    EXPECT_EQ(changes.back(), QString());
+    EXPECT_EQ(cleared, 1);
+    EXPECT_TRUE(search->lineEdit()->hasFocus());
+    EXPECT_FALSE(search->clearShown());
+
+    SearchField filled({ .initialText = QStringLiteral("rice"), .size = SearchFieldSize::pos }, &form.window);
+    EXPECT_TRUE(filled.clearShown()) << "a field over text shows the clear button at once";
+    EXPECT_EQ(filled.lineEdit()->height(), 56);
+}
+
+} // namespace
