@@ -191,11 +191,52 @@ TEST_F(SyncPush, AKeptRoundRecordIsResentAsItWentOut)
 
 TEST_F(SyncPush, AKindWithoutARecordBuilderLosesNoRow)
 {
-    insert(db(), app().products(), ProductsCompanion::insert(QStringLiteral("p1"), QStringLiteral("s1"), at(), at()));
-    mark("products", "p1");
+    insert(db(), app().reservations(),
+        ReservationsCompanion::insert(
+            QStringLiteral("r1"), QStringLiteral("t1"), QStringLiteral("Guest"), at(), at(), at()));
+    mark("reservations", "r1");
     EXPECT_THROW(store->nextPush(std::nullopt, 200), StateError);
     ASSERT_EQ(rows().size(), 1u);
     EXPECT_FALSE(rows().at(0).batchId); // the claim rolled back too
+}
+
+TEST_F(SyncPush, AProductLeavesOutWhatTheUpgradeMarkersSayItsColumnsCannotKnow)
+{
+    struct Case {
+        const char* name;
+        const char* marker;
+        std::optional<int64_t> packQty;
+        std::optional<int64_t> midQty;
+        const char* unit;
+        bool pack, withUnit, mid;
+    };
+    const Case cases[] = {
+        { "no marker", nullptr, std::nullopt, std::nullopt, "kg", true, true, true },
+        { "pack unknown, no pack", "sync.packUnknown", std::nullopt, std::nullopt, "kg", false, true, false },
+        { "pack unknown, own pack", "sync.packUnknown", 6, std::nullopt, "kg", true, true, true },
+        { "units unknown, legacy unit", "sync.unitsUnknown", 6, std::nullopt, "kg", true, false, false },
+        { "units unknown, store unit", "sync.unitsUnknown", 6, std::nullopt, "unit-1", true, true, false },
+        { "units unknown, own mid level", "sync.unitsUnknown", 6, 2, "kg", true, true, true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* table : { "products", "outbox", "kv" })
+            db().execute(QStringLiteral("DELETE FROM ") + QLatin1String(table));
+        ProductsCompanion product = ProductsCompanion::insert(QStringLiteral("p1"), QStringLiteral("s1"), at(), at());
+        product.packQty = c.packQty;
+        product.midQty = c.midQty;
+        product.unitKey = QString::fromLatin1(c.unit);
+        insert(db(), app().products(), product);
+        if (c.marker)
+            setKv(QString::fromLatin1(c.marker), QStringLiteral("1"));
+        mark("products", "p1");
+        const std::optional<PushPackage> package = store->nextPush(std::nullopt, 200);
+        ASSERT_TRUE(package);
+        const Json& record = package->body["products"].at(0);
+        EXPECT_EQ(record.contains("packQty"), c.pack);
+        EXPECT_EQ(record.contains("unit"), c.withUnit);
+        EXPECT_EQ(record.contains("midQty"), c.mid);
+    }
 }
 
 TEST_F(SyncPush, APullRunPromotesConfirmedMovements)

@@ -2,8 +2,10 @@
 
 #include "data/db/table_access.h"
 #include "data/sync/back_office_records.h"
+#include "data/sync/catalog_pull.h"
 #include "data/sync/codec.h"
 #include "data/sync/people_records.h"
+#include "data/sync/promotion_records.h"
 #include "data/sync/pull_steps.h"
 
 #include <functional>
@@ -42,10 +44,11 @@ QString entityIdOf(const Json& entry)
 std::vector<KindStep> kindSteps(AppDatabase& app)
 {
     return {
-        { "categories", {} },
-        { "brands", {} },
-        { "storeUnits", {} },
-        { "products", {} },
+        { "categories", [&app](const Json& e, const QString& s) { applyPulledCategory(app, categoryFromPull(e, s)); } },
+        { "brands", [&app](const Json& e, const QString& s) { applyPulledBrand(app, brandFromPull(e, s)); } },
+        { "storeUnits",
+            [&app](const Json& e, const QString& s) { applyPulledStoreUnit(app, storeUnitFromPull(e, s)); } },
+        { "products", [&app](const Json& e, const QString& s) { applyPulledProduct(app, productFromPull(e, s)); } },
         { "customers", [&app](const Json& e, const QString& s) { applyPulledCustomer(app, customerFromPull(e, s)); } },
         { "customerStatuses",
             [&app](const Json& e, const QString& s) { applyPulledCustomerStatus(app, customerStatusFromPull(e, s)); } },
@@ -63,8 +66,12 @@ std::vector<KindStep> kindSteps(AppDatabase& app)
             [&app](
                 const Json& e, const QString& s) { applyPulledExpenseCategory(app, expenseCategoryFromPull(e, s)); } },
         { "expenses", [&app](const Json& e, const QString& s) { applyPulledExpense(app, expenseFromPull(e, s)); } },
-        { "promotions", {} },
-        { "promotionCodes", {} },
+        { "promotions",
+            [&app](const Json& e, const QString& s) {
+                applyPulledPromotion(app, promotionFromPull(e, s), promotionProductIdsFromPull(e));
+            } },
+        { "promotionCodes",
+            [&app](const Json& e, const QString& s) { applyPulledPromotionCode(app, promotionCodeFromPull(e, s)); } },
     };
 }
 

@@ -1,12 +1,16 @@
 #include "data/sync/sync_store.h"
 
+#include "core/catalog/units.h"
 #include "core/errors.h"
 #include "core/json_text.h"
+#include "data/db/promotion_store.h"
 #include "data/db/table_access.h"
 #include "data/sync/back_office_records.h"
+#include "data/sync/catalog_records.h"
 #include "data/sync/kv_keys.h"
 #include "data/sync/outbox_kinds.h"
 #include "data/sync/people_records.h"
+#include "data/sync/promotion_records.h"
 #include "data/sync/push_records.h"
 
 #include <QSet>
@@ -186,6 +190,29 @@ SyncStore::Records SyncStore::load(const QString& kind, const std::vector<QStrin
             ids, rows, [](const StoreCurrencyRow& r) { return r.currencyCode; },
             [&](const StoreCurrencyRow& r) { return std::optional<Json>(storeCurrencyToPush(r, now)); });
     }
+    if (kind == QLatin1String("categories")) {
+        return inIdOrder(ids, rowsIn(app, app.categories(), "id", ids), byRowId,
+            [](const CategoryRow& r) { return std::optional<Json>(categoryToPush(r)); });
+    }
+    if (kind == QLatin1String("brands")) {
+        return inIdOrder(ids, rowsIn(app, app.brands(), "id", ids), byRowId,
+            [](const BrandRow& r) { return std::optional<Json>(brandToPush(r)); });
+    }
+    if (kind == QLatin1String("storeUnits")) {
+        return inIdOrder(ids, rowsIn(app, app.storeUnits(), "id", ids), byRowId,
+            [](const StoreUnitRow& r) { return std::optional<Json>(storeUnitToPush(r)); });
+    }
+    if (kind == QLatin1String("products"))
+        return loadProducts(ids);
+    if (kind == QLatin1String("promotions")) {
+        return inIdOrder(ids, rowsIn(app, app.promotions(), "id", ids), byRowId, [&](const PromotionRow& r) {
+            return std::optional<Json>(promotionToPush(r, promotionProductIds(app, r.id)));
+        });
+    }
+    if (kind == QLatin1String("promotionCodes")) {
+        return inIdOrder(ids, rowsIn(app, app.promotionCodes(), "id", ids), byRowId,
+            [](const PromotionCodeRow& r) { return std::optional<Json>(promotionCodeToPush(r)); });
+    }
     if (kind == QLatin1String("customerStatuses")) {
         return inIdOrder(ids, rowsIn(app, app.customerStatuses(), "id", ids), byRowId,
             [](const CustomerStatusRow& r) { return std::optional<Json>(customerStatusToPush(r)); });
@@ -230,6 +257,14 @@ SyncStore::Records SyncStore::load(const QString& kind, const std::vector<QStrin
         return inIdOrder(ids, rowsIn(app, app.customerLedgerEntries(), "id", ids), byRowId,
             [](const LedgerEntryRow& r) { return std::optional<Json>(ledgerEntryToPush(r)); });
     }
+    if (kind == QLatin1String("stockLots")) {
+        return inIdOrder(ids, rowsIn(app, app.stockLots(), "id", ids), byRowId,
+            [](const StockLotRow& r) { return std::optional<Json>(stockLotToPush(r)); });
+    }
+    if (kind == QLatin1String("stockMovements")) {
+        return inIdOrder(ids, rowsIn(app, app.stockMovements(), "id", ids), byRowId,
+            [](const StockMovementRow& r) { return std::optional<Json>(stockMovementToPush(r)); });
+    }
     if (kind == QLatin1String("employees")) {
         return inIdOrder(ids, rowsIn(app, app.employees(), "id", ids), byRowId,
             [](const EmployeeRow& r) { return std::optional<Json>(employeeToPush(r)); });
@@ -261,6 +296,28 @@ SyncStore::Records SyncStore::load(const QString& kind, const std::vector<QStrin
     // A kind whose records cannot be built here yet must not lose its rows: the whole
     // packaging rolls back and the rows wait.
     throw StateError(QStringLiteral("Kein Push-Satz für die Art ") + kind);
+}
+
+SyncStore::Records SyncStore::loadProducts(const std::vector<QString>& ids)
+{
+    AppDatabase& app = m_app;
+    std::map<QString, std::vector<ProductPriceRow>> prices;
+    for (ProductPriceRow& price : rowsIn(app, app.productPrices(), "product_id", ids))
+        prices[price.productId].push_back(std::move(price));
+    std::map<QString, std::vector<ProductBarcodeRow>> barcodes;
+    for (ProductBarcodeRow& barcode : rowsIn(app, app.productBarcodes(), "product_id", ids))
+        barcodes[barcode.productId].push_back(std::move(barcode));
+    // After an upgrade these say the local pack, middle-level and unit columns of older rows
+    // know nothing of the server's values, which a push must then leave alone.
+    const bool packUnknown = storeKv(app, QStringLiteral("sync.packUnknown")).has_value();
+    const bool unitsUnknown = storeKv(app, QStringLiteral("sync.unitsUnknown")).has_value();
+    return inIdOrder(ids, rowsIn(app, app.products(), "id", ids), byRowId, [&](const ProductRow& r) {
+        ProductPushGroups groups;
+        groups.withPack = !(packUnknown && !r.packQty);
+        groups.withUnit = !(unitsUnknown && !r.midQty && legacyUnitKey(r.unitKey) == r.unitKey);
+        groups.withMid = !(unitsUnknown && !r.midQty);
+        return std::optional<Json>(productToPush(r, prices[r.id], barcodes[r.id], groups));
+    });
 }
 
 SyncStore::Records SyncStore::loadTables(const QString& kind, const std::vector<QString>& ids)
