@@ -189,6 +189,39 @@ TEST_F(SyncPush, AKeptRoundRecordIsResentAsItWentOut)
     EXPECT_EQ(package->entityCount, 1);
 }
 
+TEST_F(SyncPush, TableEventsArePackagedFromTheirRowsAndMarkers)
+{
+    insertMinimal(db(), QStringLiteral("orders"),
+        { { QStringLiteral("id"), QStringLiteral("o1") }, { QStringLiteral("table_id"), QStringLiteral("t1") } });
+    insert(db(), app().tableRounds(), TableRoundsCompanion::insert(QStringLiteral("r1"), QStringLiteral("o1"), at()));
+    insert(db(), app().orderItems(), [] {
+        OrderItemsCompanion c = OrderItemsCompanion::insert(QStringLiteral("i1"), QStringLiteral("o1"), 1000, 500, 500);
+        c.roundId = std::optional<QString>(QStringLiteral("r1"));
+        return c;
+    }());
+    insert(db(), app().tableLineChanges(),
+        TableLineChangesCompanion::insert(QStringLiteral("lc1"), QStringLiteral("t1"), QStringLiteral("o1"),
+            QStringLiteral("i1"), 1000, 0, QStringLiteral("m1"), at()));
+    setKv(KvKeys::tableSettlement(QStringLiteral("st1")), QStringLiteral(R"({"orderId":"o1","roundIds":["r1",2]})"));
+    setKv(KvKeys::tableSettlement(QStringLiteral("st-no-rounds")), QStringLiteral(R"({"orderId":"o1"})"));
+    setKv(KvKeys::tableSettlement(QStringLiteral("st-gone")), QStringLiteral(R"({"orderId":"o9","roundIds":[]})"));
+    for (const char* id : { "st1", "st-no-rounds", "st-gone", "st-unmarked" })
+        mark("tableSettlements", id);
+    mark("tableRounds", "r1");
+    mark("tableLineChanges", "lc1");
+
+    const std::optional<PushPackage> package = store->nextPush(std::nullopt, 200);
+    ASSERT_TRUE(package);
+    EXPECT_EQ(keysOf(package->body),
+        (std::vector<std::string> { "batchId", "actorUserId", "tableRounds", "tableLineChanges", "tableSettlements" }));
+    EXPECT_EQ(package->body["tableRounds"][0]["tableId"], "t1");
+    EXPECT_EQ(package->body["tableRounds"][0]["items"][0]["id"], "i1");
+    EXPECT_EQ(package->body["tableLineChanges"][0]["quantity"], "0.000");
+    ASSERT_EQ(package->body["tableSettlements"].size(), 1u);
+    EXPECT_EQ(package->body["tableSettlements"][0]["roundIds"].dump(), R"(["r1","2"])");
+    EXPECT_EQ(package->entityCount, 3);
+}
+
 TEST_F(SyncPush, AKindWithoutARecordBuilderLosesNoRow)
 {
     insert(db(), app().reservations(),

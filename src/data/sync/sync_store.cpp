@@ -7,11 +7,14 @@
 #include "data/db/table_access.h"
 #include "data/sync/back_office_records.h"
 #include "data/sync/catalog_records.h"
+#include "data/sync/codec.h"
 #include "data/sync/kv_keys.h"
+#include "data/sync/order_records.h"
 #include "data/sync/outbox_kinds.h"
 #include "data/sync/people_records.h"
 #include "data/sync/promotion_records.h"
 #include "data/sync/push_records.h"
+#include "data/sync/table_records.h"
 
 #include <QSet>
 
@@ -242,8 +245,22 @@ SyncStore::Records SyncStore::load(const QString& kind, const std::vector<QStrin
         return inIdOrder(ids, rowsIn(app, app.cashierShifts(), "id", ids), byRowId,
             [&](const ShiftRow& r) { return std::optional<Json>(shiftToPush(r, counts[r.id])); });
     }
+    if (kind == QLatin1String("orders")) {
+        std::map<QString, std::vector<OrderItemRow>> items;
+        for (OrderItemRow& item : rowsIn(app, app.orderItems(), "order_id", ids))
+            items[item.orderId].push_back(std::move(item));
+        std::map<QString, std::vector<OrderPaymentRow>> payments;
+        for (OrderPaymentRow& payment : paymentsInBookingOrder(app, ids))
+            payments[payment.orderId].push_back(std::move(payment));
+        return inIdOrder(ids, rowsIn(app, app.orders(), "id", ids), byRowId,
+            [&](const OrderRow& r) { return std::optional<Json>(orderToPush(r, items[r.id], payments[r.id])); });
+    }
     if (kind == QLatin1String("tableRounds") || kind == QLatin1String("tableSettlements"))
         return loadTables(kind, ids);
+    if (kind == QLatin1String("tableLineChanges")) {
+        return inIdOrder(ids, rowsIn(app, app.tableLineChanges(), "id", ids), byRowId,
+            [](const TableLineChangeRow& r) { return std::optional<Json>(tableLineChangeToPush(r)); });
+    }
     if (kind == QLatin1String("kitchenDone")) {
         return inIdOrder(ids, rowsIn(app, app.tableRounds(), "id", ids, QStringLiteral(" AND printed_at IS NOT NULL")),
             byRowId, [](const TableRoundRow& r) { return std::optional<Json>(kitchenDoneToPush(r)); });
@@ -327,27 +344,61 @@ SyncStore::Records SyncStore::loadTables(const QString& kind, const std::vector<
         const std::vector<TableRoundRow> rounds = rowsIn(app, app.tableRounds(), "id", ids);
         if (rounds.empty())
             return {};
-        std::set<QString> withOrder;
+        std::map<QString, OrderRow> orders;
         {
             std::vector<QString> orderIds;
             for (const TableRoundRow& round : rounds)
                 orderIds.push_back(round.orderId);
-            for (const OrderRow& order : rowsIn(app, app.orders(), "id", orderIds))
-                withOrder.insert(order.id);
+            for (OrderRow& order : rowsIn(app, app.orders(), "id", orderIds))
+                orders.emplace(order.id, std::move(order));
         }
-        std::set<QString> withItems;
-        for (const OrderItemRow& item : rowsIn(app, app.orderItems(), "round_id", ids))
-            withItems.insert(*item.roundId);
+        std::map<QString, std::vector<OrderItemRow>> items;
+        for (OrderItemRow& item : rowsIn(app, app.orderItems(), "round_id", ids))
+            items[*item.roundId].push_back(std::move(item));
         return inIdOrder(ids, rounds, byRowId, [&](const TableRoundRow& round) -> std::optional<Json> {
             if (const std::optional<QString> kept = storeKv(app, KvKeys::tableRoundBody(round.id))) {
                 std::optional<Json> record = readJsonText(*kept);
                 if (record && record->is_object())
                     return record; // sent once: resent as it went out
             }
-            if (!withOrder.count(round.orderId) || !withItems.count(round.id))
+            const auto order = orders.find(round.orderId);
+            const auto lines = items.find(round.id);
+            if (order == orders.end() || lines == items.end())
                 return std::nullopt;
-            throw StateError(QStringLiteral("Kein Push-Satz für die Art tableRounds"));
+            return tableRoundToPush(round, order->second, lines->second);
         });
+    }
+    if (kind == QLatin1String("tableSettlements")) {
+        const QString prefix = KvKeys::tableSettlement(QString());
+        std::vector<QString> keys;
+        for (const QString& id : ids)
+            keys.push_back(KvKeys::tableSettlement(id));
+        Records records;
+        std::map<QString, Json> markers;
+        for (const KvRow& row : rowsIn(app, app.kvEntries(), "key", keys)) {
+            std::optional<Json> value = readJsonText(row.value);
+            if (value && value->is_object())
+                markers.emplace(row.key.mid(prefix.size()), std::move(*value));
+        }
+        for (const QString& id : ids) {
+            const auto marker = markers.find(id);
+            if (marker == markers.end())
+                continue;
+            const Json& orderId = codec::field(marker->second, "orderId");
+            const Json& roundIds = codec::field(marker->second, "roundIds");
+            if (!orderId.is_string() || !roundIds.is_array())
+                continue;
+            const std::vector<OrderRow> order
+                = rowsIn(app, app.orders(), "id", { QString::fromStdString(orderId.get<std::string>()) });
+            if (order.empty())
+                continue;
+            std::vector<QString> rounds;
+            for (const Json& round : roundIds)
+                rounds.push_back(codec::textOf(round));
+            records.emplace_back(id,
+                tableSettlementToPush(id, order.front(), paymentsInBookingOrder(app, { order.front().id }), rounds));
+        }
+        return records;
     }
     throw StateError(QStringLiteral("Kein Push-Satz für die Art ") + kind);
 }
