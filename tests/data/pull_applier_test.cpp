@@ -183,14 +183,14 @@ TEST_F(PullFrame, AFailingRecordLeavesNothingOfThePageAndSaysWhichItWas)
     }
 }
 
-TEST_F(PullFrame, KindsThatCannotBeAppliedYetHoldTheCursor)
+TEST_F(PullFrame, RecordsThatCannotBeReadHoldTheCursor)
 {
     addStore();
-    EXPECT_THROW(apply(page({ { "products", Json::array({ Json { { "id", "p1" } } }) } })), PullRecordError);
+    EXPECT_THROW(apply(page({ { "reservations", Json::array({ Json { { "id", "r1" } } }) } })), PullRecordError);
     EXPECT_THROW(apply(page({}, { { "reference", Json::object() } })), PullRecordError);
     EXPECT_EQ(kv(QStringLiteral("lastPullSeq")), QStringLiteral("<absent>"));
-    // An empty list of such a kind, or a reference that is no object, is nothing to apply.
-    EXPECT_EQ(apply(page({ { "products", Json::array() } }, { { "reference", "x" } })).applied, 0);
+    // An empty list, or a reference that is no object, is nothing to apply.
+    EXPECT_EQ(apply(page({ { "reservations", Json::array() } }, { { "reference", "x" } })).applied, 0);
 }
 
 TEST_F(PullFrame, OutsideAPullRunConfirmedMovementsArePromotedFirst)

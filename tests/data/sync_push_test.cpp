@@ -189,13 +189,85 @@ TEST_F(SyncPush, AKeptRoundRecordIsResentAsItWentOut)
     EXPECT_EQ(package->entityCount, 1);
 }
 
+TEST_F(SyncPush, TableEventsArePackagedFromTheirRowsAndMarkers)
+{
+    insertMinimal(db(), QStringLiteral("orders"),
+        { { QStringLiteral("id"), QStringLiteral("o1") }, { QStringLiteral("table_id"), QStringLiteral("t1") } });
+    insert(db(), app().tableRounds(), TableRoundsCompanion::insert(QStringLiteral("r1"), QStringLiteral("o1"), at()));
+    insert(db(), app().orderItems(), [] {
+        OrderItemsCompanion c = OrderItemsCompanion::insert(QStringLiteral("i1"), QStringLiteral("o1"), 1000, 500, 500);
+        c.roundId = std::optional<QString>(QStringLiteral("r1"));
+        return c;
+    }());
+    insert(db(), app().tableLineChanges(),
+        TableLineChangesCompanion::insert(QStringLiteral("lc1"), QStringLiteral("t1"), QStringLiteral("o1"),
+            QStringLiteral("i1"), 1000, 0, QStringLiteral("m1"), at()));
+    setKv(KvKeys::tableSettlement(QStringLiteral("st1")), QStringLiteral(R"({"orderId":"o1","roundIds":["r1",2]})"));
+    setKv(KvKeys::tableSettlement(QStringLiteral("st-no-rounds")), QStringLiteral(R"({"orderId":"o1"})"));
+    setKv(KvKeys::tableSettlement(QStringLiteral("st-gone")), QStringLiteral(R"({"orderId":"o9","roundIds":[]})"));
+    for (const char* id : { "st1", "st-no-rounds", "st-gone", "st-unmarked" })
+        mark("tableSettlements", id);
+    mark("tableRounds", "r1");
+    mark("tableLineChanges", "lc1");
+
+    const std::optional<PushPackage> package = store->nextPush(std::nullopt, 200);
+    ASSERT_TRUE(package);
+    EXPECT_EQ(keysOf(package->body),
+        (std::vector<std::string> { "batchId", "actorUserId", "tableRounds", "tableLineChanges", "tableSettlements" }));
+    EXPECT_EQ(package->body["tableRounds"][0]["tableId"], "t1");
+    EXPECT_EQ(package->body["tableRounds"][0]["items"][0]["id"], "i1");
+    EXPECT_EQ(package->body["tableLineChanges"][0]["quantity"], "0.000");
+    ASSERT_EQ(package->body["tableSettlements"].size(), 1u);
+    EXPECT_EQ(package->body["tableSettlements"][0]["roundIds"].dump(), R"(["r1","2"])");
+    EXPECT_EQ(package->entityCount, 3);
+}
+
 TEST_F(SyncPush, AKindWithoutARecordBuilderLosesNoRow)
 {
-    insert(db(), app().products(), ProductsCompanion::insert(QStringLiteral("p1"), QStringLiteral("s1"), at(), at()));
-    mark("products", "p1");
+    // A kind this build does not know (left in the outbox by a newer version, say).
+    mark("giftCards", "g1");
     EXPECT_THROW(store->nextPush(std::nullopt, 200), StateError);
     ASSERT_EQ(rows().size(), 1u);
     EXPECT_FALSE(rows().at(0).batchId); // the claim rolled back too
+}
+
+TEST_F(SyncPush, AProductLeavesOutWhatTheUpgradeMarkersSayItsColumnsCannotKnow)
+{
+    struct Case {
+        const char* name;
+        const char* marker;
+        std::optional<int64_t> packQty;
+        std::optional<int64_t> midQty;
+        const char* unit;
+        bool pack, withUnit, mid;
+    };
+    const Case cases[] = {
+        { "no marker", nullptr, std::nullopt, std::nullopt, "kg", true, true, true },
+        { "pack unknown, no pack", "sync.packUnknown", std::nullopt, std::nullopt, "kg", false, true, false },
+        { "pack unknown, own pack", "sync.packUnknown", 6, std::nullopt, "kg", true, true, true },
+        { "units unknown, legacy unit", "sync.unitsUnknown", 6, std::nullopt, "kg", true, false, false },
+        { "units unknown, store unit", "sync.unitsUnknown", 6, std::nullopt, "unit-1", true, true, false },
+        { "units unknown, own mid level", "sync.unitsUnknown", 6, 2, "kg", true, true, true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* table : { "products", "outbox", "kv" })
+            db().execute(QStringLiteral("DELETE FROM ") + QLatin1String(table));
+        ProductsCompanion product = ProductsCompanion::insert(QStringLiteral("p1"), QStringLiteral("s1"), at(), at());
+        product.packQty = c.packQty;
+        product.midQty = c.midQty;
+        product.unitKey = QString::fromLatin1(c.unit);
+        insert(db(), app().products(), product);
+        if (c.marker)
+            setKv(QString::fromLatin1(c.marker), QStringLiteral("1"));
+        mark("products", "p1");
+        const std::optional<PushPackage> package = store->nextPush(std::nullopt, 200);
+        ASSERT_TRUE(package);
+        const Json& record = package->body["products"].at(0);
+        EXPECT_EQ(record.contains("packQty"), c.pack);
+        EXPECT_EQ(record.contains("unit"), c.withUnit);
+        EXPECT_EQ(record.contains("midQty"), c.mid);
+    }
 }
 
 TEST_F(SyncPush, APullRunPromotesConfirmedMovements)

@@ -1,6 +1,7 @@
 // One change's road: marked with its write, packaged, acknowledged, and a pulled page landing
 // in the tables, idempotently.
 
+#include "core/search_text.h"
 #include "data/sync/outbox_dao.h"
 #include "data/sync/push_results.h"
 #include "data/sync/sync_store.h"
@@ -40,11 +41,15 @@ protected:
     // Every row of the synced tables, as text, to compare two states.
     QString snapshot()
     {
+        return snapshot({ "customers", "customer_ledger_entries", "cashier_shifts", "shift_cash_counts", "employees",
+            "employee_advances", "salary_payouts", "expense_categories", "expenses", "outbox", "kv", "stores",
+            "currencies", "store_currencies", "exchange_rates", "members", "terminals", "service_areas",
+            "restaurant_tables", "area_fixtures", "reservations" });
+    }
+    QString snapshot(std::initializer_list<const char*> tables)
+    {
         QString text;
-        for (const char* table : { "customers", "customer_ledger_entries", "cashier_shifts", "shift_cash_counts",
-                 "employees", "employee_advances", "salary_payouts", "expense_categories", "expenses", "outbox", "kv",
-                 "stores", "currencies", "store_currencies", "exchange_rates", "members", "terminals", "service_areas",
-                 "restaurant_tables", "area_fixtures", "reservations" }) {
+        for (const char* table : tables) {
             for (const ResultRow& row :
                 db().select(QStringLiteral("SELECT * FROM ") + QLatin1String(table) + QStringLiteral(" ORDER BY 1"))) {
                 text += QLatin1String(table) + QLatin1Char(':');
@@ -180,6 +185,83 @@ TEST_F(SyncRoundTrip, AFloorPlanEditGoesOutAndTheReferenceComesBackTwiceWithoutC
     const QString once = snapshot();
     EXPECT_EQ(syncStore->applyPull(page), first);
     EXPECT_EQ(snapshot(), once);
+}
+
+TEST_F(SyncRoundTrip, ACatalogAndAnOrderRecordComeBackAsTheRowsTheyLeftFrom)
+{
+    const I18nMap names { { QStringLiteral("en"), QStringLiteral("Tea") } };
+    ProductsCompanion product = ProductsCompanion::insert(QStringLiteral("p1"), QStringLiteral("s1"), at(), at(1000));
+    product.nameI18n = names;
+    product.nameSearch = buildProductSearch(names, std::nullopt, std::nullopt);
+    product.unitKey = QStringLiteral("kg");
+    product.imagePath = std::optional<QString>(QStringLiteral("tea.png"));
+    product.packQty = std::optional<int64_t>(12);
+    product.packNameKey = std::optional<QString>(QStringLiteral("carton"));
+    product.defaultSaleUnit = QStringLiteral("pack");
+    ProductPricesCompanion price
+        = ProductPricesCompanion::insert(QStringLiteral("p1"), QStringLiteral("IQD"), at(1000));
+    price.sellMinor = 1500;
+    price.packSellMinor = std::optional<int64_t>(17000);
+    OrdersCompanion order = OrdersCompanion::insert(QStringLiteral("o1"), QStringLiteral("s1"),
+        QStringLiteral("INV-000001"), QStringLiteral("m1"), QStringLiteral("IQD"), at(), at(2000));
+    order.totalMinor = 3000;
+    order.subtotalMinor = 3000;
+    order.settledAt = std::optional<QDateTime>(at());
+    OrderItemsCompanion line
+        = OrderItemsCompanion::insert(QStringLiteral("i1"), QStringLiteral("o1"), 2000, 1500, 3000);
+    line.productId = std::optional<QString>(QStringLiteral("p1"));
+    line.productNameI18n = names;
+    OrderPaymentsCompanion paid = OrderPaymentsCompanion::insert(
+        QStringLiteral("pay1"), QStringLiteral("o1"), QStringLiteral("cash"), QStringLiteral("IQD"), 3000);
+    db().transaction([&] {
+        insert(db(), app().products(), product);
+        insert(db(), app().productPrices(), price);
+        outbox->markDirty(QStringLiteral("products"), QStringLiteral("p1"), at(1000));
+        insert(db(), app().orders(), order);
+        insert(db(), app().orderItems(), line);
+        insert(db(), app().orderPayments(), paid);
+        outbox->markDirty(QStringLiteral("orders"), QStringLiteral("o1"), at(2000));
+    });
+    const std::tuple<ProductRow, ProductPriceRow, OrderRow, OrderItemRow, OrderPaymentRow> before {
+        selectRows(db(), app().products()).at(0), selectRows(db(), app().productPrices()).at(0),
+        selectRows(db(), app().orders()).at(0), selectRows(db(), app().orderItems()).at(0),
+        selectRows(db(), app().orderPayments()).at(0)
+    };
+
+    const std::optional<PushPackage> package = syncStore->nextPush(std::nullopt, 200);
+    ASSERT_TRUE(package);
+    std::vector<std::string> kinds;
+    for (auto it = package->body.begin(); it != package->body.end(); ++it)
+        kinds.push_back(it.key());
+    EXPECT_EQ(kinds, (std::vector<std::string> { "batchId", "actorUserId", "products", "orders" }));
+    const Json answer = Json::parse(R"({"products": {"accepted": ["p1"]}, "orders": {"accepted": ["o1"]}})");
+    EXPECT_EQ(outbox->ack(package->batchId, PushKindResult::parseAll(answer)).accepted, 2);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM outbox")), 0);
+
+    // What went out comes back from the server as it was, with its sequence numbers.
+    Json pulledProduct = package->body["products"].at(0);
+    pulledProduct["syncSeq"] = 51;
+    Json pulledOrder = package->body["orders"].at(0);
+    pulledOrder["syncSeq"] = 52;
+    const Json page = { { "nextSince", "52" },
+        { "changes", { { "products", Json::array({ pulledProduct }) }, { "orders", Json::array({ pulledOrder }) } } } };
+    EXPECT_EQ(syncStore->applyPull(page).applied, 2);
+
+    auto [product0, price0, order0, line0, paid0] = before;
+    product0.syncSeq = 51;
+    order0.syncSeq = 52;
+    EXPECT_EQ(selectRows(db(), app().products()).at(0), product0);
+    EXPECT_EQ(selectRows(db(), app().productPrices()).at(0), price0);
+    EXPECT_EQ(selectRows(db(), app().orders()).at(0), order0);
+    EXPECT_EQ(selectRows(db(), app().orderItems()).at(0), line0);
+    EXPECT_EQ(selectRows(db(), app().orderPayments()).at(0), paid0);
+
+    const QString once = snapshot({ "products", "product_prices", "product_barcodes", "orders", "order_items",
+        "order_payments", "table_rounds", "outbox", "kv" });
+    syncStore->applyPull(page);
+    EXPECT_EQ(snapshot({ "products", "product_prices", "product_barcodes", "orders", "order_items", "order_payments",
+                  "table_rounds", "outbox", "kv" }),
+        once);
 }
 
 } // namespace

@@ -2,9 +2,12 @@
 
 #include "data/db/table_access.h"
 #include "data/sync/back_office_records.h"
+#include "data/sync/catalog_pull.h"
 #include "data/sync/codec.h"
 #include "data/sync/floor_plan_records.h"
+#include "data/sync/order_pull.h"
 #include "data/sync/people_records.h"
+#include "data/sync/promotion_records.h"
 #include "data/sync/pull_steps.h"
 #include "data/sync/reference_records.h"
 
@@ -16,10 +19,13 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 using Step = std::function<void(const Json& entry, const QString& storeId)>;
+// A kind whose entries are read and applied together; gives the entries handed on.
+using GroupStep = std::function<int64_t(const std::vector<Json>& entries, const QString& storeId)>;
 
 struct KindStep {
     const char* kind;
-    Step step; // empty: the kind's records cannot be applied on this device yet
+    Step step; // empty (and no group): the kind's records cannot be applied on this device yet
+    GroupStep group = {};
 };
 
 std::optional<QString> pullKv(AppDatabase& app, const QString& key)
@@ -41,20 +47,23 @@ QString entityIdOf(const Json& entry)
     return id.is_null() ? QString() : codec::textOf(id);
 }
 
-std::vector<KindStep> kindSteps(AppDatabase& app)
+std::vector<KindStep> kindSteps(AppDatabase& app, const Clock& clock)
 {
     return {
-        { "categories", {} },
-        { "brands", {} },
-        { "storeUnits", {} },
-        { "products", {} },
+        { "categories", [&app](const Json& e, const QString& s) { applyPulledCategory(app, categoryFromPull(e, s)); } },
+        { "brands", [&app](const Json& e, const QString& s) { applyPulledBrand(app, brandFromPull(e, s)); } },
+        { "storeUnits",
+            [&app](const Json& e, const QString& s) { applyPulledStoreUnit(app, storeUnitFromPull(e, s)); } },
+        { "products", [&app](const Json& e, const QString& s) { applyPulledProduct(app, productFromPull(e, s)); } },
         { "customers", [&app](const Json& e, const QString& s) { applyPulledCustomer(app, customerFromPull(e, s)); } },
         { "customerStatuses",
             [&app](const Json& e, const QString& s) { applyPulledCustomerStatus(app, customerStatusFromPull(e, s)); } },
         { "customerLedgerEntries",
             [&app](const Json& e, const QString& s) { applyPulledLedgerEntry(app, ledgerEntryFromPull(e, s)); } },
         { "cashierShifts", [&app](const Json& e, const QString& s) { applyPulledShift(app, shiftFromPull(e, s)); } },
-        { "orders", {} },
+        { "orders", {},
+            [&app, &clock](
+                const std::vector<Json>& e, const QString& s) { return applyPulledOrders(app, clock, e, s); } },
         { "reservations",
             [&app](const Json& e, const QString&) { applyPulledReservation(app, reservationFromPull(e)); } },
         { "employees", [&app](const Json& e, const QString& s) { applyPulledEmployee(app, employeeFromPull(e, s)); } },
@@ -66,8 +75,12 @@ std::vector<KindStep> kindSteps(AppDatabase& app)
             [&app](
                 const Json& e, const QString& s) { applyPulledExpenseCategory(app, expenseCategoryFromPull(e, s)); } },
         { "expenses", [&app](const Json& e, const QString& s) { applyPulledExpense(app, expenseFromPull(e, s)); } },
-        { "promotions", {} },
-        { "promotionCodes", {} },
+        { "promotions",
+            [&app](const Json& e, const QString& s) {
+                applyPulledPromotion(app, promotionFromPull(e, s), promotionProductIdsFromPull(e));
+            } },
+        { "promotionCodes",
+            [&app](const Json& e, const QString& s) { applyPulledPromotionCode(app, promotionCodeFromPull(e, s)); } },
     };
 }
 
@@ -123,8 +136,12 @@ PullApplied PullApplier::apply(const Json& page)
 
         const Json changes = codec::mapOf(codec::field(page, "changes"));
         int64_t applied = 0;
-        for (const KindStep& kind : kindSteps(m_app)) {
+        for (const KindStep& kind : kindSteps(m_app, m_clock)) {
             const std::vector<Json> entries = codec::listOfMaps(codec::field(changes, kind.kind));
+            if (kind.group) {
+                applied += kind.group(entries, storeId); // names a failing record itself
+                continue;
+            }
             for (const Json& entry : entries) {
                 const QString kindName = QString::fromLatin1(kind.kind);
                 if (!kind.step) {

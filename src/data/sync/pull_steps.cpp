@@ -1,5 +1,7 @@
 #include "data/sync/pull_steps.h"
 
+#include <QTimeZone>
+
 namespace tarlex {
 
 std::optional<OutboxRow> outboxEntry(AppDatabase& app, const QString& kind, const QString& entityId)

@@ -1,16 +1,23 @@
 #include "data/sync/sync_store.h"
 
+#include "core/catalog/units.h"
 #include "core/errors.h"
 #include "core/json_text.h"
+#include "data/db/promotion_store.h"
 #include "data/db/table_access.h"
 #include "data/sync/back_office_records.h"
+#include "data/sync/catalog_records.h"
+#include "data/sync/codec.h"
 #include "data/sync/floor_plan_records.h"
 #include "data/sync/kv_keys.h"
+#include "data/sync/order_records.h"
 #include "data/sync/outbox_kinds.h"
 #include "data/sync/people_records.h"
+#include "data/sync/promotion_records.h"
 #include "data/sync/push_records.h"
 #include "data/sync/reference_records.h"
 #include "data/sync/store_fields.h"
+#include "data/sync/table_records.h"
 
 #include <QSet>
 
@@ -225,6 +232,28 @@ SyncStore::Records SyncStore::load(const QString& kind, const std::vector<QStrin
                  [](const AreaFixtureRow& r) { return std::optional<Json>(floorFixtureToPush(r)); }))
             records.push_back(std::move(record));
         return records;
+    if (kind == QLatin1String("categories")) {
+        return inIdOrder(ids, rowsIn(app, app.categories(), "id", ids), byRowId,
+            [](const CategoryRow& r) { return std::optional<Json>(categoryToPush(r)); });
+    }
+    if (kind == QLatin1String("brands")) {
+        return inIdOrder(ids, rowsIn(app, app.brands(), "id", ids), byRowId,
+            [](const BrandRow& r) { return std::optional<Json>(brandToPush(r)); });
+    }
+    if (kind == QLatin1String("storeUnits")) {
+        return inIdOrder(ids, rowsIn(app, app.storeUnits(), "id", ids), byRowId,
+            [](const StoreUnitRow& r) { return std::optional<Json>(storeUnitToPush(r)); });
+    }
+    if (kind == QLatin1String("products"))
+        return loadProducts(ids);
+    if (kind == QLatin1String("promotions")) {
+        return inIdOrder(ids, rowsIn(app, app.promotions(), "id", ids), byRowId, [&](const PromotionRow& r) {
+            return std::optional<Json>(promotionToPush(r, promotionProductIds(app, r.id)));
+        });
+    }
+    if (kind == QLatin1String("promotionCodes")) {
+        return inIdOrder(ids, rowsIn(app, app.promotionCodes(), "id", ids), byRowId,
+            [](const PromotionCodeRow& r) { return std::optional<Json>(promotionCodeToPush(r)); });
     }
     if (kind == QLatin1String("customerStatuses")) {
         return inIdOrder(ids, rowsIn(app, app.customerStatuses(), "id", ids), byRowId,
@@ -255,8 +284,22 @@ SyncStore::Records SyncStore::load(const QString& kind, const std::vector<QStrin
         return inIdOrder(ids, rowsIn(app, app.cashierShifts(), "id", ids), byRowId,
             [&](const ShiftRow& r) { return std::optional<Json>(shiftToPush(r, counts[r.id])); });
     }
+    if (kind == QLatin1String("orders")) {
+        std::map<QString, std::vector<OrderItemRow>> items;
+        for (OrderItemRow& item : rowsIn(app, app.orderItems(), "order_id", ids))
+            items[item.orderId].push_back(std::move(item));
+        std::map<QString, std::vector<OrderPaymentRow>> payments;
+        for (OrderPaymentRow& payment : paymentsInBookingOrder(app, ids))
+            payments[payment.orderId].push_back(std::move(payment));
+        return inIdOrder(ids, rowsIn(app, app.orders(), "id", ids), byRowId,
+            [&](const OrderRow& r) { return std::optional<Json>(orderToPush(r, items[r.id], payments[r.id])); });
+    }
     if (kind == QLatin1String("tableRounds") || kind == QLatin1String("tableSettlements"))
         return loadTables(kind, ids);
+    if (kind == QLatin1String("tableLineChanges")) {
+        return inIdOrder(ids, rowsIn(app, app.tableLineChanges(), "id", ids), byRowId,
+            [](const TableLineChangeRow& r) { return std::optional<Json>(tableLineChangeToPush(r)); });
+    }
     if (kind == QLatin1String("kitchenDone")) {
         return inIdOrder(ids, rowsIn(app, app.tableRounds(), "id", ids, QStringLiteral(" AND printed_at IS NOT NULL")),
             byRowId, [](const TableRoundRow& r) { return std::optional<Json>(kitchenDoneToPush(r)); });
@@ -273,6 +316,13 @@ SyncStore::Records SyncStore::load(const QString& kind, const std::vector<QStrin
     if (kind == QLatin1String("reservations")) {
         return inIdOrder(ids, rowsIn(app, app.reservations(), "id", ids), byRowId,
             [](const ReservationRow& r) { return std::optional<Json>(reservationToPush(r)); });
+    if (kind == QLatin1String("stockLots")) {
+        return inIdOrder(ids, rowsIn(app, app.stockLots(), "id", ids), byRowId,
+            [](const StockLotRow& r) { return std::optional<Json>(stockLotToPush(r)); });
+    }
+    if (kind == QLatin1String("stockMovements")) {
+        return inIdOrder(ids, rowsIn(app, app.stockMovements(), "id", ids), byRowId,
+            [](const StockMovementRow& r) { return std::optional<Json>(stockMovementToPush(r)); });
     }
     if (kind == QLatin1String("employees")) {
         return inIdOrder(ids, rowsIn(app, app.employees(), "id", ids), byRowId,
@@ -307,6 +357,28 @@ SyncStore::Records SyncStore::load(const QString& kind, const std::vector<QStrin
     throw StateError(QStringLiteral("Kein Push-Satz für die Art ") + kind);
 }
 
+SyncStore::Records SyncStore::loadProducts(const std::vector<QString>& ids)
+{
+    AppDatabase& app = m_app;
+    std::map<QString, std::vector<ProductPriceRow>> prices;
+    for (ProductPriceRow& price : rowsIn(app, app.productPrices(), "product_id", ids))
+        prices[price.productId].push_back(std::move(price));
+    std::map<QString, std::vector<ProductBarcodeRow>> barcodes;
+    for (ProductBarcodeRow& barcode : rowsIn(app, app.productBarcodes(), "product_id", ids))
+        barcodes[barcode.productId].push_back(std::move(barcode));
+    // After an upgrade these say the local pack, middle-level and unit columns of older rows
+    // know nothing of the server's values, which a push must then leave alone.
+    const bool packUnknown = storeKv(app, QStringLiteral("sync.packUnknown")).has_value();
+    const bool unitsUnknown = storeKv(app, QStringLiteral("sync.unitsUnknown")).has_value();
+    return inIdOrder(ids, rowsIn(app, app.products(), "id", ids), byRowId, [&](const ProductRow& r) {
+        ProductPushGroups groups;
+        groups.withPack = !(packUnknown && !r.packQty);
+        groups.withUnit = !(unitsUnknown && !r.midQty && legacyUnitKey(r.unitKey) == r.unitKey);
+        groups.withMid = !(unitsUnknown && !r.midQty);
+        return std::optional<Json>(productToPush(r, prices[r.id], barcodes[r.id], groups));
+    });
+}
+
 SyncStore::Records SyncStore::loadTables(const QString& kind, const std::vector<QString>& ids)
 {
     AppDatabase& app = m_app;
@@ -314,27 +386,61 @@ SyncStore::Records SyncStore::loadTables(const QString& kind, const std::vector<
         const std::vector<TableRoundRow> rounds = rowsIn(app, app.tableRounds(), "id", ids);
         if (rounds.empty())
             return {};
-        std::set<QString> withOrder;
+        std::map<QString, OrderRow> orders;
         {
             std::vector<QString> orderIds;
             for (const TableRoundRow& round : rounds)
                 orderIds.push_back(round.orderId);
-            for (const OrderRow& order : rowsIn(app, app.orders(), "id", orderIds))
-                withOrder.insert(order.id);
+            for (OrderRow& order : rowsIn(app, app.orders(), "id", orderIds))
+                orders.emplace(order.id, std::move(order));
         }
-        std::set<QString> withItems;
-        for (const OrderItemRow& item : rowsIn(app, app.orderItems(), "round_id", ids))
-            withItems.insert(*item.roundId);
+        std::map<QString, std::vector<OrderItemRow>> items;
+        for (OrderItemRow& item : rowsIn(app, app.orderItems(), "round_id", ids))
+            items[*item.roundId].push_back(std::move(item));
         return inIdOrder(ids, rounds, byRowId, [&](const TableRoundRow& round) -> std::optional<Json> {
             if (const std::optional<QString> kept = storeKv(app, KvKeys::tableRoundBody(round.id))) {
                 std::optional<Json> record = readJsonText(*kept);
                 if (record && record->is_object())
                     return record; // sent once: resent as it went out
             }
-            if (!withOrder.count(round.orderId) || !withItems.count(round.id))
+            const auto order = orders.find(round.orderId);
+            const auto lines = items.find(round.id);
+            if (order == orders.end() || lines == items.end())
                 return std::nullopt;
-            throw StateError(QStringLiteral("Kein Push-Satz für die Art tableRounds"));
+            return tableRoundToPush(round, order->second, lines->second);
         });
+    }
+    if (kind == QLatin1String("tableSettlements")) {
+        const QString prefix = KvKeys::tableSettlement(QString());
+        std::vector<QString> keys;
+        for (const QString& id : ids)
+            keys.push_back(KvKeys::tableSettlement(id));
+        Records records;
+        std::map<QString, Json> markers;
+        for (const KvRow& row : rowsIn(app, app.kvEntries(), "key", keys)) {
+            std::optional<Json> value = readJsonText(row.value);
+            if (value && value->is_object())
+                markers.emplace(row.key.mid(prefix.size()), std::move(*value));
+        }
+        for (const QString& id : ids) {
+            const auto marker = markers.find(id);
+            if (marker == markers.end())
+                continue;
+            const Json& orderId = codec::field(marker->second, "orderId");
+            const Json& roundIds = codec::field(marker->second, "roundIds");
+            if (!orderId.is_string() || !roundIds.is_array())
+                continue;
+            const std::vector<OrderRow> order
+                = rowsIn(app, app.orders(), "id", { QString::fromStdString(orderId.get<std::string>()) });
+            if (order.empty())
+                continue;
+            std::vector<QString> rounds;
+            for (const Json& round : roundIds)
+                rounds.push_back(codec::textOf(round));
+            records.emplace_back(id,
+                tableSettlementToPush(id, order.front(), paymentsInBookingOrder(app, { order.front().id }), rounds));
+        }
+        return records;
     }
     throw StateError(QStringLiteral("Kein Push-Satz für die Art ") + kind);
 }

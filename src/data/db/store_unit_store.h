@@ -1,0 +1,34 @@
+#pragma once
+
+// Read-only queries over a store's units and the unit keys its products use. A store id of
+// none reads every store. The watched forms deliver at once and again after every committed
+// change of the tables they read.
+
+#include "core/catalog/units.h"
+#include "data/db/app_database.h"
+#include "data/db/watched_query.h"
+
+#include <QHash>
+#include <QSet>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace tarlex {
+
+// By creation time, then id.
+std::vector<StoreUnitRow> storeUnitRows(AppDatabase& app, const std::optional<QString>& storeId);
+std::unique_ptr<WatchedQuery<std::vector<StoreUnitRow>>> watchStoreUnitRows(
+    AppDatabase& app, std::function<void(const std::vector<StoreUnitRow>&)> listener);
+std::vector<StoreUnitRef> storeUnitRefs(AppDatabase& app, const std::optional<QString>& storeId);
+
+// A deleted product no longer uses its unit; an inactive one still does.
+QSet<QString> usedUnitKeys(AppDatabase& app, const std::optional<QString>& storeId);
+std::unique_ptr<WatchedQuery<QSet<QString>>> watchUsedUnitKeys(
+    AppDatabase& app, std::function<void(const QSet<QString>&)> listener);
+// Unit key -> number of products that are not deleted, over every store.
+std::unique_ptr<WatchedQuery<QHash<QString, int64_t>>> watchUnitUsageCounts(
+    AppDatabase& app, std::function<void(const QHash<QString, int64_t>&)> listener);
+
+} // namespace tarlex

@@ -1,0 +1,275 @@
+#include "data/sync/order_records.h"
+
+#include "core/catalog/pack.h"
+#include "core/i18n_field.h"
+#include "core/pos/fulfillment.h"
+#include "data/db/converters.h"
+#include "data/db/table_access.h"
+#include "data/sync/codec.h"
+
+#include <algorithm>
+
+namespace tarlex {
+
+using namespace codec;
+
+namespace {
+
+Json intOrNullJson(const std::optional<int64_t>& value)
+{
+    return value ? Json(*value) : Json();
+}
+
+bool hasKey(const Json& record, const char* key)
+{
+    return record.is_object() && record.contains(key);
+}
+
+OrderItemsCompanion lineFromPull(const Json& line, const QString& orderId)
+{
+    const QString id = reqStr(line, "id");
+    OrderItemsCompanion c;
+    c.id = id;
+    c.orderId = orderId;
+    c.productId = strOrNull(field(line, "productId"));
+    c.variantId = strOrNull(field(line, "variantId"));
+    c.lotId = strOrNull(field(line, "lotId"));
+    c.productNameI18n = i18nFromJson(field(line, "productNameI18n"));
+    c.quantityMilli = milliFromJson(field(line, "quantity"));
+    c.unitPriceMinor = intOf(field(line, "unitPriceMinor"), 0);
+    c.discountMinor = intOf(field(line, "discountMinor"), 0);
+    c.discountBp = intOf(field(line, "discountBp"), 0);
+    c.taxMinor = intOf(field(line, "taxMinor"), 0);
+    c.taxBp = intOf(field(line, "taxBp"), 0);
+    c.subtotalMinor = intOf(field(line, "subtotalMinor"), 0);
+    c.costMinorSnapshot = intOrNull(field(line, "costMinorSnapshot"));
+    c.sortOrder = intOf(field(line, "sortOrder"), 0);
+    const std::optional<int64_t> packQty = intOrNull(field(line, "packQty"));
+    c.packQty = packQty && validLinePackQty(Json(*packQty)) ? *packQty : int64_t(1);
+    c.packNameKey = strOrNull(field(line, "packNameKey"));
+    c.packLabel = strOrNull(field(line, "packLabel"));
+    c.promotionId = strOrNull(field(line, "promotionId"));
+    c.promoDiscountMinor = intOf(field(line, "promoDiscountMinor"), 0);
+    c.roundId = strOrNull(field(line, "roundId"));
+    return c;
+}
+
+OrderPaymentsCompanion paymentFromPull(const Json& payment, const QString& orderId)
+{
+    const QString id = reqStr(payment, "id");
+    const QString method = reqStr(payment, "methodKey");
+    const QString currency = reqStr(payment, "currencyCode");
+    OrderPaymentsCompanion c
+        = OrderPaymentsCompanion::insert(id, orderId, method, currency, intOf(field(payment, "amountMinor"), 0));
+    c.tenderedMinor = intOrNull(field(payment, "tenderedMinor"));
+    c.changeMinor = intOf(field(payment, "changeMinor"), 0);
+    c.changeCurrencyCode = strOrNull(field(payment, "changeCurrencyCode"));
+    c.rateMicros = bigFromJson(field(payment, "rateMicros"));
+    c.reference = strOrNull(field(payment, "reference"));
+    return c;
+}
+
+} // namespace
+
+Json packItemToPush(const OrderItemRow& item)
+{
+    Json r = Json::object();
+    if (item.packQty <= 1)
+        return r;
+    r["packQty"] = item.packQty;
+    r["packNameKey"] = jsonOf(item.packNameKey.value_or(QStringLiteral("carton")));
+    r["packLabel"] = item.packNameKey == QStringLiteral("custom") ? jsonOf(item.packLabel) : Json();
+    return r;
+}
+
+Json orderLineToPush(const OrderItemRow& item, bool withSortOrder)
+{
+    Json r = Json::object();
+    r["id"] = jsonOf(item.id);
+    r["productId"] = jsonOf(item.productId);
+    r["variantId"] = jsonOf(item.variantId);
+    r["lotId"] = jsonOf(item.lotId);
+    r["productNameI18n"] = localizedTextToJson(item.productNameI18n);
+    r["quantity"] = jsonOf(milliToJson(item.quantityMilli));
+    r["unitPriceMinor"] = item.unitPriceMinor;
+    r["discountMinor"] = item.discountMinor;
+    r["discountBp"] = item.discountBp;
+    r["taxMinor"] = item.taxMinor;
+    r["taxBp"] = item.taxBp;
+    r["subtotalMinor"] = item.subtotalMinor;
+    if (item.costMinorSnapshot)
+        r["costMinorSnapshot"] = *item.costMinorSnapshot;
+    if (withSortOrder)
+        r["sortOrder"] = item.sortOrder;
+    const Json pack = packItemToPush(item);
+    for (const auto& [key, value] : pack.items())
+        r[key] = value;
+    if (item.promotionId || item.promoDiscountMinor >= 1) {
+        r["promotionId"] = jsonOf(item.promotionId);
+        r["promoDiscountMinor"] = item.promoDiscountMinor;
+    }
+    return r;
+}
+
+Json paymentToPush(const OrderPaymentRow& payment)
+{
+    Json r = Json::object();
+    r["id"] = jsonOf(payment.id);
+    r["methodKey"] = jsonOf(payment.methodKey);
+    r["currencyCode"] = jsonOf(payment.currencyCode);
+    r["amountMinor"] = payment.amountMinor;
+    r["tenderedMinor"] = intOrNullJson(payment.tenderedMinor);
+    r["changeMinor"] = payment.changeMinor;
+    r["changeCurrencyCode"] = jsonOf(payment.changeCurrencyCode);
+    r["rateMicros"] = bigToJson(payment.rateMicros);
+    r["reference"] = jsonOf(payment.reference);
+    return r;
+}
+
+Json orderToPush(
+    const OrderRow& order, const std::vector<OrderItemRow>& items, const std::vector<OrderPaymentRow>& payments)
+{
+    std::vector<const OrderItemRow*> sorted;
+    for (const OrderItemRow& item : items)
+        sorted.push_back(&item);
+    std::stable_sort(sorted.begin(), sorted.end(),
+        [](const OrderItemRow* a, const OrderItemRow* b) { return a->sortOrder < b->sortOrder; });
+
+    Json r = Json::object();
+    r["id"] = jsonOf(order.id);
+    r["invoiceNumber"] = jsonOf(order.invoiceNumber);
+    r["shiftId"] = jsonOf(order.shiftId);
+    r["terminalId"] = jsonOf(order.terminalId);
+    r["customerId"] = jsonOf(order.customerId);
+    r["tableId"] = jsonOf(order.tableId);
+    r["cashierId"] = jsonOf(order.cashierId);
+    r["currencyCode"] = jsonOf(order.currencyCode);
+    r["subtotalMinor"] = order.subtotalMinor;
+    r["discountMinor"] = order.discountMinor;
+    r["discountBp"] = order.discountBp;
+    r["taxMinor"] = order.taxMinor;
+    r["taxBp"] = order.taxBp;
+    r["totalMinor"] = order.totalMinor;
+    r["roundingMinor"] = order.roundingMinor;
+    r["serviceFeeBp"] = order.serviceFeeBp;
+    r["serviceFeeMinor"] = order.serviceFeeMinor;
+    r["serviceTaxBp"] = order.serviceTaxBp;
+    r["serviceTaxMinor"] = order.serviceTaxMinor;
+    r["promotionCodeId"] = jsonOf(order.promotionCodeId);
+    r["couponCode"] = jsonOf(order.couponCode);
+    r["codeDiscountMinor"] = order.codeDiscountMinor;
+    r["fulfillment"] = order.fulfillment ? order.fulfillment->toJson() : Json();
+    r["secondaryCurrencyCode"] = jsonOf(order.secondaryCurrencyCode);
+    r["secondaryTotalMinor"] = intOrNullJson(order.secondaryTotalMinor);
+    r["rateMicros"] = bigToJson(order.rateMicros);
+    r["paymentStatusKey"] = jsonOf(order.paymentStatusKey);
+    r["channelKey"] = jsonOf(order.channelKey);
+    r["receiptNotes"] = jsonOf(order.receiptNotes);
+    r["voidedAt"] = isoOrNull(order.voidedAt);
+    r["voidedByUserId"] = jsonOf(order.voidedByUserId);
+    r["voidReason"] = jsonOf(order.voidReason);
+    r["stepUpByUserId"] = jsonOf(order.stepUpByUserId);
+    r["discountApprovedByUserId"] = jsonOf(order.discountApprovedByUserId);
+    r["vatNumber"] = jsonOf(order.vatNumber);
+    r["originDeviceId"] = jsonOf(order.originDeviceId);
+    r["createdAt"] = jsonOf(iso(order.createdAt));
+    r["updatedAt"] = jsonOf(iso(order.updatedAt));
+    Json lines = Json::array();
+    for (const OrderItemRow* item : sorted)
+        lines.push_back(orderLineToPush(*item, true));
+    r["items"] = std::move(lines);
+    Json paid = Json::array();
+    for (const OrderPaymentRow& payment : payments)
+        paid.push_back(paymentToPush(payment));
+    r["payments"] = std::move(paid);
+    return r;
+}
+
+std::vector<OrderPaymentRow> paymentsInBookingOrder(AppDatabase& app, const std::vector<QString>& orderIds)
+{
+    Json list = Json::array();
+    for (const QString& id : orderIds)
+        list.push_back(id.toStdString());
+    return selectRows(app.db(), app.orderPayments(),
+        QStringLiteral("WHERE order_id IN (SELECT value FROM json_each(?)) ORDER BY rowid"),
+        { QString::fromStdString(list.dump()) });
+}
+
+PulledOrder orderFromPull(const Json& record, const QString& storeId)
+{
+    const QString id = reqStr(record, "id");
+    const QString invoiceNumber = reqStr(record, "invoiceNumber");
+    const std::optional<QString> shiftId = strOrNull(field(record, "shiftId"));
+    const std::optional<QString> terminalId = strOrNull(field(record, "terminalId"));
+    const std::optional<QString> customerId = strOrNull(field(record, "customerId"));
+    const std::optional<QString> tableId = strOrNull(field(record, "tableId"));
+    const QString cashierId = reqStr(record, "cashierId");
+    const QString currencyCode = reqStr(record, "currencyCode");
+
+    OrdersCompanion c;
+    c.id = id;
+    c.storeId = storeId;
+    c.invoiceNumber = invoiceNumber;
+    c.shiftId = shiftId;
+    c.terminalId = terminalId;
+    c.customerId = customerId;
+    c.tableId = tableId;
+    c.cashierId = cashierId;
+    c.currencyCode = currencyCode;
+    c.subtotalMinor = intOf(field(record, "subtotalMinor"), 0);
+    c.discountMinor = intOf(field(record, "discountMinor"), 0);
+    c.discountBp = intOf(field(record, "discountBp"), 0);
+    c.taxMinor = intOf(field(record, "taxMinor"), 0);
+    c.taxBp = intOf(field(record, "taxBp"), 0);
+    c.totalMinor = intOf(field(record, "totalMinor"), 0);
+    c.roundingMinor = intOf(field(record, "roundingMinor"), 0);
+    c.serviceFeeBp = intOf(field(record, "serviceFeeBp"), 0);
+    c.serviceFeeMinor = intOf(field(record, "serviceFeeMinor"), 0);
+    c.serviceTaxBp = intOf(field(record, "serviceTaxBp"), 0);
+    c.serviceTaxMinor = intOf(field(record, "serviceTaxMinor"), 0);
+    // The code discount travels as one group: without its amount the record says nothing
+    // of the code either.
+    if (hasKey(record, "codeDiscountMinor")) {
+        c.promotionCodeId = strOrNull(field(record, "promotionCodeId"));
+        c.couponCode = strOrNull(field(record, "couponCode"));
+        c.codeDiscountMinor = intOf(field(record, "codeDiscountMinor"), 0);
+    }
+    if (hasKey(record, "fulfillment"))
+        c.fulfillment = parseFulfillment(record.at("fulfillment"));
+    c.secondaryCurrencyCode = strOrNull(field(record, "secondaryCurrencyCode"));
+    c.secondaryTotalMinor = intOrNull(field(record, "secondaryTotalMinor"));
+    c.rateMicros = bigFromJson(field(record, "rateMicros"));
+    const QString status = strOr(field(record, "paymentStatusKey"), QStringLiteral("paid"));
+    c.paymentStatusKey = status;
+    // Set in full: the column's own default names the desktop till, not the channel the
+    // server leaves out.
+    c.channelKey = strOr(field(record, "channelKey"), QStringLiteral("pos-web"));
+    c.receiptNotes = strOrNull(field(record, "receiptNotes"));
+    c.voidedAt = dateOrNullFromJson(field(record, "voidedAt"));
+    c.voidedByUserId = strOrNull(field(record, "voidedByUserId"));
+    c.voidReason = strOrNull(field(record, "voidReason"));
+    c.stepUpByUserId = strOrNull(field(record, "stepUpByUserId"));
+    if (hasKey(record, "discountApprovedByUserId"))
+        c.discountApprovedByUserId = strOrNull(record.at("discountApprovedByUserId"));
+    if (hasKey(record, "vatNumber"))
+        c.vatNumber = strOrNull(record.at("vatNumber"));
+    c.originDeviceId = strOrNull(field(record, "originDeviceId"));
+    const QDateTime createdAt = dateFromJson(field(record, "createdAt"));
+    c.createdAt = createdAt;
+    c.updatedAt = dateOrNullFromJson(field(record, "updatedAt")).value_or(createdAt);
+    c.syncSeq = seqFromJson(field(record, "syncSeq"));
+    if (hasKey(record, "settledAt"))
+        c.settledAt = dateOrNullFromJson(record.at("settledAt"));
+    else
+        c.settledAt = status == QLatin1String("open") ? std::nullopt : std::optional<QDateTime>(createdAt);
+
+    PulledOrder pulled { std::move(c), {}, {}, {} };
+    for (const Json& line : listOfMaps(field(record, "items")))
+        pulled.items.push_back(lineFromPull(line, id));
+    for (const Json& payment : listOfMaps(field(record, "payments")))
+        pulled.payments.push_back(paymentFromPull(payment, id));
+    pulled.tickets = listOfMaps(field(record, "tickets"));
+    return pulled;
+}
+
+} // namespace tarlex
