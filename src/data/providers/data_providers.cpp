@@ -26,6 +26,15 @@ const state::Provider<std::shared_ptr<OutboxDao>> outboxDaoProvider(
     },
     { .name = "outboxDaoProvider" });
 
+const state::Provider<std::shared_ptr<KvRepository>> kvRepositoryProvider(
+    [](state::Ref& ref) {
+        std::shared_ptr<AppDatabase> db = ref.watch(appDatabaseProvider);
+        std::shared_ptr<AppClock> clock = ref.watch(appClockProvider);
+        KvRepository* kv = new KvRepository(*db, clock.get());
+        return std::shared_ptr<KvRepository>(kv, [db, clock](KvRepository* p) { delete p; });
+    },
+    { .name = "kvRepositoryProvider" });
+
 const state::StreamProvider<int64_t> pendingOutboxCountProvider(
     [](state::Ref& ref, state::StreamSink<int64_t> sink) {
         std::shared_ptr<OutboxDao> outbox = ref.watch(outboxDaoProvider);
