@@ -58,6 +58,9 @@ template <class Repository> std::shared_ptr<Repository> makeRepository(state::Re
 const state::Provider<std::shared_ptr<OrderRepository>> orderRepositoryProvider(
     [](state::Ref& ref) { return makeRepository<OrderRepository>(ref); }, { .name = "orderRepositoryProvider" });
 
+const state::Provider<std::shared_ptr<ShiftRepository>> shiftRepositoryProvider(
+    [](state::Ref& ref) { return makeRepository<ShiftRepository>(ref); }, { .name = "shiftRepositoryProvider" });
+
 const state::StreamProvider<int64_t> pendingOutboxCountProvider(
     [](state::Ref& ref, state::StreamSink<int64_t> sink) {
         std::shared_ptr<OutboxDao> outbox = ref.watch(outboxDaoProvider);

@@ -11,6 +11,7 @@
 #include "data/db/app_database.h"
 #include "data/repositories/kv_repository.h"
 #include "data/repositories/order_repository.h"
+#include "data/repositories/shift_repository.h"
 #include "data/sync/outbox_dao.h"
 #include "data/sync/session_actor.h"
 
@@ -32,6 +33,7 @@ extern const state::Provider<std::shared_ptr<OutboxDao>> outboxDaoProvider;
 extern const state::Provider<std::shared_ptr<KvRepository>> kvRepositoryProvider;
 // The repositories, each over the one database, clock and session member.
 extern const state::Provider<std::shared_ptr<OrderRepository>> orderRepositoryProvider;
+extern const state::Provider<std::shared_ptr<ShiftRepository>> shiftRepositoryProvider;
 // The number of outbox rows waiting to be pushed (not rejected), after every outbox change.
 extern const state::StreamProvider<int64_t> pendingOutboxCountProvider;
 
