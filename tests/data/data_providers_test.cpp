@@ -90,4 +90,22 @@ TEST_F(DataProviders, ThePendingCountFollowsTheOutbox)
     EXPECT_EQ(seen, (std::vector<int64_t> { 0, 1, 2 }));
 }
 
+TEST_F(DataProviders, RepositoriesShareTheOneDatabaseClockAndSession)
+{
+    auto container = makeContainer();
+    const std::shared_ptr<OrderRepository> orders = container->read(orderRepositoryProvider);
+    const std::shared_ptr<ShiftRepository> shifts = container->read(shiftRepositoryProvider);
+    EXPECT_EQ(container->read(orderRepositoryProvider), orders);
+    EXPECT_EQ(&orders->context().app(), container->read(appDatabaseProvider).get());
+    EXPECT_EQ(&shifts->context().app(), container->read(appDatabaseProvider).get());
+    EXPECT_EQ(&orders->context().clock(), container->read(appClockProvider).get());
+    EXPECT_EQ(&shifts->context().clock(), container->read(appClockProvider).get());
+    EXPECT_EQ(&shifts->context().session(), container->read(sessionActorProvider).get());
+    // The database comes with the repositories' own indexes.
+    const auto rows = container->read(appDatabaseProvider)
+                          ->db()
+                          .select(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name LIKE 'perf%'"));
+    EXPECT_EQ(std::get<int64_t>(rows.at(0).values().at(0)), 2);
+}
+
 } // namespace

@@ -9,6 +9,9 @@
 #include "core/state/provider.h"
 #include "core/time/app_clock.h"
 #include "data/db/app_database.h"
+#include "data/repositories/kv_repository.h"
+#include "data/repositories/order_repository.h"
+#include "data/repositories/shift_repository.h"
 #include "data/sync/outbox_dao.h"
 #include "data/sync/session_actor.h"
 #include "data/sync/sync_store.h"
@@ -28,6 +31,12 @@ extern const state::Provider<std::shared_ptr<SessionActor>> sessionActorProvider
 extern const state::Provider<std::shared_ptr<OutboxDao>> outboxDaoProvider;
 // The push packager and pull applier over the one database, outbox and clock.
 extern const state::Provider<std::shared_ptr<SyncStore>> syncStoreProvider;
+// The device's settings over the one database and the one clock; making it sets the clock's
+// hook that deletes the stored server offset when the clock drops it.
+extern const state::Provider<std::shared_ptr<KvRepository>> kvRepositoryProvider;
+// The repositories, each over the one database, clock and session member.
+extern const state::Provider<std::shared_ptr<OrderRepository>> orderRepositoryProvider;
+extern const state::Provider<std::shared_ptr<ShiftRepository>> shiftRepositoryProvider;
 // The number of outbox rows waiting to be pushed (not rejected), after every outbox change.
 extern const state::StreamProvider<int64_t> pendingOutboxCountProvider;
 

@@ -1,0 +1,280 @@
+#include "data/repositories/kv_repository.h"
+
+#include "core/errors.h"
+#include "core/format/datetime.h"
+#include "core/json_text.h"
+#include "data/db/generated/local_tables.g.h"
+#include "data/db/table_access.h"
+
+#include <QCoreApplication>
+#include <QObject>
+#include <QTimeZone>
+#include <QTimer>
+
+#include <charconv>
+
+namespace tarlex {
+
+namespace {
+
+const QString kKvTable = QStringLiteral("kv");
+
+std::optional<int64_t> decimalInteger(QStringView text)
+{
+    if (text.isEmpty())
+        return std::nullopt;
+    const QByteArray bytes = text.toLatin1();
+    // from_chars takes a leading "-" but no "+" and no spaces, exactly the form we write.
+    int64_t value = 0;
+    const auto [end, ec] = std::from_chars(bytes.constData(), bytes.constData() + bytes.size(), value);
+    if (ec != std::errc() || end != bytes.constData() + bytes.size())
+        return std::nullopt;
+    // toLatin1 turns characters outside Latin-1 into "?", which from_chars refuses; a digit
+    // outside ASCII never reaches this point as a digit.
+    return value;
+}
+
+} // namespace
+
+std::optional<int64_t> KvInt::decode(const QString& text) const
+{
+    return decimalInteger(text);
+}
+
+QString KvInt::encode(const int64_t& value) const
+{
+    return QString::number(value);
+}
+
+std::optional<nlohmann::ordered_json> KvJson::decode(const QString& text) const
+{
+    std::optional<nlohmann::ordered_json> value = readJsonText(text);
+    if (!value || !value->is_object())
+        return std::nullopt;
+    return value;
+}
+
+QString KvJson::encode(const nlohmann::ordered_json& value) const
+{
+    if (!value.is_object())
+        throw ArgumentError(QStringLiteral("value"), {}, QStringLiteral("Kein JSON-Objekt"));
+    return QString::fromStdString(value.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
+}
+
+std::optional<QDateTime> KvDateTime::decode(const QString& text) const
+{
+    const std::optional<QDateTime> instant = toInstant(QVariant(text));
+    if (!instant || !instant->isValid())
+        return std::nullopt;
+    return instant->toUTC();
+}
+
+QString KvDateTime::encode(const QDateTime& value) const
+{
+    return value.toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")) + QLatin1Char('Z');
+}
+
+KvServerOffset::KvServerOffset(KvRepository& repository, QString key, AppClock& clock)
+    : KvInt(repository, std::move(key))
+    , m_clock(clock)
+{
+}
+
+std::optional<StoredServerOffset> KvServerOffset::parse(const QString& text)
+{
+    const qsizetype at = text.indexOf(QLatin1Char('@'));
+    const std::optional<int64_t> offset = decimalInteger(at < 0 ? QStringView(text) : QStringView(text).left(at));
+    if (!offset)
+        return std::nullopt;
+    StoredServerOffset stored { .measuredAt = std::nullopt, .offsetMs = *offset };
+    if (at >= 0) {
+        if (const std::optional<int64_t> measured = decimalInteger(QStringView(text).mid(at + 1)))
+            stored.measuredAt = QDateTime::fromMSecsSinceEpoch(*measured, QTimeZone::utc());
+    }
+    return stored;
+}
+
+std::optional<int64_t> KvServerOffset::decode(const QString& text) const
+{
+    const std::optional<StoredServerOffset> stored = parse(text);
+    if (!stored)
+        return std::nullopt;
+    return stored->offsetMs;
+}
+
+QString KvServerOffset::encode(const int64_t& value) const
+{
+    return QString::number(value) + QLatin1Char('@') + QString::number(KvRepository::wallMillis(m_clock));
+}
+
+void KvServerOffset::set(const std::optional<int64_t>& offsetMs)
+{
+    KvInt::set(offsetMs);
+    if (offsetMs)
+        m_clock.adoptServerOffset(*offsetMs);
+}
+
+std::optional<StoredServerOffset> KvServerOffset::getStored() const
+{
+    const std::optional<QString> text = repository().read(key());
+    if (!text)
+        return std::nullopt;
+    return parse(*text);
+}
+
+KvRepository::KvRepository(AppDatabase& database, AppClock* clock)
+    : m_app(database)
+    , m_ownClock(clock ? nullptr : std::make_unique<AppClock>())
+    , m_clock(clock ? clock : m_ownClock.get())
+    , m_hookContext(std::make_unique<QObject>())
+{
+    m_clock->setOnOffsetDropped([this] { forgetStoredOffset(); });
+}
+
+KvRepository::~KvRepository()
+{
+    m_clock->setOnOffsetDropped({});
+}
+
+void KvRepository::forgetStoredOffset()
+{
+    // The clock drops its offset while someone reads the time, possibly in the middle of
+    // another write's transaction; the delete runs after that, on its own, so that a rollback
+    // there cannot bring the stale offset back at the next start. A failure only leaves the
+    // old entry, which the next start takes only while its measurement time still qualifies.
+    const auto remove = [this] {
+        try {
+            write(QStringLiteral("serverOffsetMs"), std::nullopt);
+        } catch (const std::exception&) {
+        }
+    };
+    if (QCoreApplication::instance())
+        QTimer::singleShot(0, m_hookContext.get(), remove);
+    else
+        remove();
+}
+
+std::optional<QString> KvRepository::read(const QString& key)
+{
+    const auto rows = selectRows(m_app.db(), KvEntriesTable(), QStringLiteral("WHERE \"key\" = ?"), { key });
+    if (rows.empty())
+        return std::nullopt;
+    return rows.front().value;
+}
+
+void KvRepository::write(const QString& key, const std::optional<QString>& value)
+{
+    if (!value) {
+        remove(m_app.db(), KvEntriesTable(), QStringLiteral("\"key\" = ?"), { key });
+        return;
+    }
+    insert(m_app.db(), KvEntriesTable(), KvEntriesCompanion::insert(key, *value), InsertMode::insertOrUpdate);
+}
+
+KvWatch<QString> KvRepository::watch(const QString& key, std::function<void(const std::optional<QString>&)> listener)
+{
+    return std::make_unique<WatchedQuery<std::optional<QString>>>(
+        m_app.db(), TableSet { kKvTable }, [this, key] { return read(key); }, std::move(listener));
+}
+
+QString KvRepository::pullCursor()
+{
+    return lastPullSeq().get().value_or(QStringLiteral("0"));
+}
+
+int64_t KvRepository::wallMillis(const AppClock& clock)
+{
+    // Read the corrected time first: that read may drop the offset, and the offset read after
+    // it is the one that time was corrected by.
+    const int64_t corrected = clock.nowMillis();
+    return corrected - clock.offsetMs();
+}
+
+void KvRepository::loadClockOffset()
+{
+    const std::optional<StoredServerOffset> stored = serverOffsetMs().getStored();
+    const bool usable = stored && stored->measuredAt
+        && AppClock::storedOffsetUsable(wallMillis(*m_clock), stored->measuredAt->toMSecsSinceEpoch());
+    m_clock->adoptStoredOffset(usable ? std::optional<int64_t>(stored->offsetMs) : std::nullopt);
+}
+
+template <class F> F& KvRepository::field(std::unique_ptr<F>& slot, const char* key)
+{
+    if (!slot)
+        slot = std::make_unique<F>(*this, QString::fromLatin1(key));
+    return *slot;
+}
+
+KvString& KvRepository::deviceId()
+{
+    return field(m_deviceId, "deviceId");
+}
+KvString& KvRepository::deviceSecret()
+{
+    return field(m_deviceSecret, "deviceSecret");
+}
+KvString& KvRepository::deviceCode()
+{
+    return field(m_deviceCode, "deviceCode");
+}
+KvString& KvRepository::terminalId()
+{
+    return field(m_terminalId, "terminalId");
+}
+KvString& KvRepository::storeId()
+{
+    return field(m_storeId, "storeId");
+}
+KvString& KvRepository::appMode()
+{
+    return field(m_appMode, "appMode");
+}
+KvString& KvRepository::deviceProfile()
+{
+    return field(m_deviceProfile, "deviceProfile");
+}
+KvString& KvRepository::locale()
+{
+    return field(m_locale, "locale");
+}
+KvString& KvRepository::themeMode()
+{
+    return field(m_themeMode, "themeMode");
+}
+KvInt& KvRepository::autoLockMinutes()
+{
+    return field(m_autoLockMinutes, "autoLockMinutes");
+}
+KvJson& KvRepository::printerSettings()
+{
+    return field(m_printerSettings, "printerSettings");
+}
+KvJson& KvRepository::labelSettings()
+{
+    return field(m_labelSettings, "labelSettings");
+}
+KvDateTime& KvRepository::lastSyncAt()
+{
+    return field(m_lastSyncAt, "lastSyncAt");
+}
+KvString& KvRepository::lastSyncError()
+{
+    return field(m_lastSyncError, "lastSyncError");
+}
+KvString& KvRepository::lastPullSeq()
+{
+    return field(m_lastPullSeq, "lastPullSeq");
+}
+KvString& KvRepository::refHash()
+{
+    return field(m_refHash, "refHash");
+}
+
+KvServerOffset& KvRepository::serverOffsetMs()
+{
+    if (!m_serverOffsetMs)
+        m_serverOffsetMs = std::make_unique<KvServerOffset>(*this, QStringLiteral("serverOffsetMs"), *m_clock);
+    return *m_serverOffsetMs;
+}
+
+} // namespace tarlex

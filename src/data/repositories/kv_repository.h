@@ -1,0 +1,210 @@
+#pragma once
+
+// The device's typed settings: settings, identity, sync cursors and small state kept as text
+// entries of the local table `kv`, one row per key. Entries here are device-local and never
+// marked in the outbox. A typed field binds one key to a codec and caches nothing: every read
+// goes to the table.
+
+#include "core/time/app_clock.h"
+#include "data/db/app_database.h"
+#include "data/db/watched_query.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <utility>
+
+class QObject;
+
+namespace tarlex {
+
+class KvRepository;
+
+// A watch of one key: the value now, then again after every committed change of `kv` (of any
+// key, so the same value may arrive several times in a row).
+template <class T> using KvWatch = std::unique_ptr<WatchedQuery<std::optional<T>>>;
+
+// One key of the store with its codec. Null stays null both ways; a row exists exactly while
+// the key has a value.
+template <class T> class KvField {
+public:
+    KvField(KvRepository& repository, QString key)
+        : m_repository(repository)
+        , m_key(std::move(key))
+    {
+    }
+    virtual ~KvField() = default;
+    KvField(const KvField&) = delete;
+    KvField& operator=(const KvField&) = delete;
+
+    const QString& key() const { return m_key; }
+    KvRepository& repository() const { return m_repository; }
+
+    std::optional<T> get() const;
+    void set(const std::optional<T>& value);
+    KvWatch<T> watch(std::function<void(const std::optional<T>&)> listener) const;
+
+    // Text to value; none for a text the codec cannot read (decoding stored text never fails).
+    virtual std::optional<T> decode(const QString& text) const = 0;
+    virtual QString encode(const T& value) const = 0;
+
+private:
+    KvRepository& m_repository;
+    QString m_key;
+};
+
+class KvString : public KvField<QString> {
+public:
+    using KvField::KvField;
+    std::optional<QString> decode(const QString& text) const override { return text; }
+    QString encode(const QString& value) const override { return value; }
+};
+
+// Decimal digits, "-" for a negative number; any other text reads as none.
+class KvInt : public KvField<int64_t> {
+public:
+    using KvField::KvField;
+    std::optional<int64_t> decode(const QString& text) const override;
+    QString encode(const int64_t& value) const override;
+};
+
+// A JSON object; a text that is no JSON, or JSON that is no object, reads as none.
+class KvJson : public KvField<nlohmann::ordered_json> {
+public:
+    using KvField::KvField;
+    std::optional<nlohmann::ordered_json> decode(const QString& text) const override;
+    // Throws ArgumentError for a value that is no object (it could never be read back).
+    QString encode(const nlohmann::ordered_json& value) const override;
+};
+
+// An instant as ISO 8601 UTC with milliseconds and "Z"; a text without a zone reads as device
+// time, an unreadable one as none.
+class KvDateTime : public KvField<QDateTime> {
+public:
+    using KvField::KvField;
+    std::optional<QDateTime> decode(const QString& text) const override;
+    QString encode(const QDateTime& value) const override;
+};
+
+// When the stored server offset was measured (device wall clock, UTC), and the offset.
+struct StoredServerOffset {
+    std::optional<QDateTime> measuredAt;
+    int64_t offsetMs = 0;
+    bool operator==(const StoredServerOffset&) const = default;
+};
+
+// The server clock offset with its measurement time: "<offset ms>@<device wall ms>".
+class KvServerOffset final : public KvInt {
+public:
+    KvServerOffset(KvRepository& repository, QString key, AppClock& clock);
+
+    std::optional<int64_t> decode(const QString& text) const override;
+    // The offset and the device's wall-clock time (not the corrected time) now.
+    QString encode(const int64_t& value) const override;
+
+    // Stores the offset, then hands it to the clock. None deletes the entry and leaves the
+    // clock alone.
+    void set(const std::optional<int64_t>& offsetMs);
+    std::optional<StoredServerOffset> getStored() const;
+
+    static std::optional<StoredServerOffset> parse(const QString& text);
+
+private:
+    AppClock& m_clock;
+};
+
+class KvRepository final {
+public:
+    // Without a clock the repository uses one of its own (offset 0, system time). The
+    // clock's hook for a dropped offset is set to delete the stored offset; the clock must
+    // outlive the repository (the hook is removed when the repository goes).
+    explicit KvRepository(AppDatabase& database, AppClock* clock = nullptr);
+    ~KvRepository();
+    KvRepository(const KvRepository&) = delete;
+    KvRepository& operator=(const KvRepository&) = delete;
+
+    std::optional<QString> read(const QString& key);
+    // None deletes the row; a text inserts it or replaces its value. One statement each.
+    void write(const QString& key, const std::optional<QString>& value);
+    KvWatch<QString> watch(const QString& key, std::function<void(const std::optional<QString>&)> listener);
+
+    // The sequence pulled up to, "0" before the first pull.
+    QString pullCursor();
+    // At start-up, before anything reads the corrected time: a stored offset measured at most
+    // a day ago (or up to two minutes ahead) is adopted; anything else clears the clock's
+    // offset.
+    void loadClockOffset();
+
+    AppDatabase& database() { return m_app; }
+    AppClock& clock() { return *m_clock; }
+
+    KvString& deviceId();
+    // The device's credential for the cloud API: never logged, never exported.
+    KvString& deviceSecret();
+    KvString& deviceCode();
+    KvString& terminalId();
+    KvString& storeId();
+    KvString& appMode();
+    KvString& deviceProfile();
+    KvString& locale();
+    KvString& themeMode();
+    KvInt& autoLockMinutes();
+    KvJson& printerSettings();
+    KvJson& labelSettings();
+    KvDateTime& lastSyncAt();
+    KvString& lastSyncError();
+    KvString& lastPullSeq();
+    KvString& refHash();
+    KvServerOffset& serverOffsetMs();
+
+    // The device wall-clock time behind the corrected clock, in UTC epoch milliseconds.
+    static int64_t wallMillis(const AppClock& clock);
+
+private:
+    template <class F> F& field(std::unique_ptr<F>& slot, const char* key);
+    void forgetStoredOffset();
+
+    AppDatabase& m_app;
+    std::unique_ptr<AppClock> m_ownClock;
+    AppClock* m_clock;
+    // The context of the deferred delete after a dropped offset: it goes with the repository.
+    std::unique_ptr<QObject> m_hookContext;
+
+    std::unique_ptr<KvString> m_deviceId, m_deviceSecret, m_deviceCode, m_terminalId, m_storeId, m_appMode,
+        m_deviceProfile, m_locale, m_themeMode, m_lastSyncError, m_lastPullSeq, m_refHash;
+    std::unique_ptr<KvInt> m_autoLockMinutes;
+    std::unique_ptr<KvJson> m_printerSettings, m_labelSettings;
+    std::unique_ptr<KvDateTime> m_lastSyncAt;
+    std::unique_ptr<KvServerOffset> m_serverOffsetMs;
+};
+
+template <class T> std::optional<T> KvField<T>::get() const
+{
+    const std::optional<QString> text = m_repository.read(m_key);
+    if (!text)
+        return std::nullopt;
+    return decode(*text);
+}
+
+template <class T> void KvField<T>::set(const std::optional<T>& value)
+{
+    m_repository.write(m_key, value ? std::optional<QString>(encode(*value)) : std::nullopt);
+}
+
+template <class T> KvWatch<T> KvField<T>::watch(std::function<void(const std::optional<T>&)> listener) const
+{
+    return std::make_unique<WatchedQuery<std::optional<T>>>(
+        m_repository.database().db(), TableSet { QStringLiteral("kv") },
+        [this]() -> std::optional<T> {
+            const std::optional<QString> text = m_repository.read(m_key);
+            return text ? decode(*text) : std::nullopt;
+        },
+        std::move(listener));
+}
+
+} // namespace tarlex
