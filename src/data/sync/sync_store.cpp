@@ -232,6 +232,7 @@ SyncStore::Records SyncStore::load(const QString& kind, const std::vector<QStrin
                  [](const AreaFixtureRow& r) { return std::optional<Json>(floorFixtureToPush(r)); }))
             records.push_back(std::move(record));
         return records;
+    }
     if (kind == QLatin1String("categories")) {
         return inIdOrder(ids, rowsIn(app, app.categories(), "id", ids), byRowId,
             [](const CategoryRow& r) { return std::optional<Json>(categoryToPush(r)); });
@@ -316,6 +317,7 @@ SyncStore::Records SyncStore::load(const QString& kind, const std::vector<QStrin
     if (kind == QLatin1String("reservations")) {
         return inIdOrder(ids, rowsIn(app, app.reservations(), "id", ids), byRowId,
             [](const ReservationRow& r) { return std::optional<Json>(reservationToPush(r)); });
+    }
     if (kind == QLatin1String("stockLots")) {
         return inIdOrder(ids, rowsIn(app, app.stockLots(), "id", ids), byRowId,
             [](const StockLotRow& r) { return std::optional<Json>(stockLotToPush(r)); });
