@@ -66,7 +66,8 @@ SchemaShape schemaShape(Database& db)
         }
     }
     for (const auto& row : db.select(QStringLiteral(
-             "SELECT name, tbl_name FROM sqlite_master WHERE type = 'index' AND name NOT LIKE 'sqlite_%'"))) {
+             "SELECT name, tbl_name FROM sqlite_master WHERE type = 'index' AND name NOT LIKE 'sqlite_%' "
+             "AND name NOT LIKE 'perf\\_%' ESCAPE '\\'"))) {
         const QString name = std::get<QString>(row.values()[0]);
         std::vector<QString> columns;
         for (const auto& c :

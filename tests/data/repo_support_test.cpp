@@ -1,5 +1,8 @@
 #include "data/repositories/repo_support.h"
 
+#include "data/repositories/repo_indexes.h"
+#include "db_fixtures.h"
+
 #include "repo_fixture.h"
 #include "support/event_loop.h"
 
@@ -156,6 +159,22 @@ TEST_F(RepoSupportTest, AContextMarksForTheSessionsMemberWithOneClockReading)
     RepoContext alone(app());
     EXPECT_EQ(alone.session().userId(), std::nullopt);
     EXPECT_EQ(alone.clock().offsetMs(), 0);
+}
+
+TEST_F(RepoSupportTest, OurOwnIndexesComeOnTopOfTheSchemaAndStayOutOfItsShape)
+{
+    const tarlex::testing::SchemaShape before = tarlex::testing::schemaShape(db());
+    ensureRepositoryIndexes(app());
+    ensureRepositoryIndexes(app()); // again: nothing to do
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name LIKE 'perf%'")),
+        int64_t(repositoryIndexSql().size()));
+    EXPECT_EQ(tarlex::testing::schemaShape(db()), before);
+    const auto plan = db().select(QStringLiteral("EXPLAIN QUERY PLAN SELECT COUNT(*) FROM orders WHERE cashier_id = ? "
+                                                 "AND COALESCE(settled_at, created_at) >= ? "
+                                                 "AND COALESCE(settled_at, created_at) < ?"),
+        { QStringLiteral("c"), int64_t(0), int64_t(1) });
+    ASSERT_FALSE(plan.empty());
+    EXPECT_TRUE(std::get<QString>(plan.back().values().back()).contains(QStringLiteral("perf_orders_cashier_sold")));
 }
 
 } // namespace

@@ -1,12 +1,18 @@
 #include "data/providers/data_providers.h"
 
+#include "data/repositories/repo_indexes.h"
+
 namespace tarlex {
 
 const state::Provider<QString> databasePathProvider(
     [](state::Ref&) { return AppDatabase::defaultPath(); }, { .name = "databasePathProvider" });
 
 const state::Provider<std::shared_ptr<AppDatabase>> appDatabaseProvider(
-    [](state::Ref& ref) { return std::shared_ptr<AppDatabase>(AppDatabase::open(ref.watch(databasePathProvider))); },
+    [](state::Ref& ref) {
+        std::shared_ptr<AppDatabase> db(AppDatabase::open(ref.watch(databasePathProvider)));
+        ensureRepositoryIndexes(*db);
+        return db;
+    },
     { .name = "appDatabaseProvider" });
 
 const state::Provider<std::shared_ptr<AppClock>> appClockProvider(
@@ -34,6 +40,23 @@ const state::Provider<std::shared_ptr<KvRepository>> kvRepositoryProvider(
         return std::shared_ptr<KvRepository>(kv, [db, clock](KvRepository* p) { delete p; });
     },
     { .name = "kvRepositoryProvider" });
+
+namespace {
+
+// A repository over the shared database, clock and session; its deleter keeps them alive.
+template <class Repository> std::shared_ptr<Repository> makeRepository(state::Ref& ref)
+{
+    std::shared_ptr<AppDatabase> db = ref.watch(appDatabaseProvider);
+    std::shared_ptr<AppClock> clock = ref.watch(appClockProvider);
+    std::shared_ptr<SessionActor> actor = ref.watch(sessionActorProvider);
+    Repository* repository = new Repository(*db, clock.get(), actor.get());
+    return std::shared_ptr<Repository>(repository, [db, clock, actor](Repository* p) { delete p; });
+}
+
+} // namespace
+
+const state::Provider<std::shared_ptr<OrderRepository>> orderRepositoryProvider(
+    [](state::Ref& ref) { return makeRepository<OrderRepository>(ref); }, { .name = "orderRepositoryProvider" });
 
 const state::StreamProvider<int64_t> pendingOutboxCountProvider(
     [](state::Ref& ref, state::StreamSink<int64_t> sink) {

@@ -10,6 +10,7 @@
 #include "core/time/app_clock.h"
 #include "data/db/app_database.h"
 #include "data/repositories/kv_repository.h"
+#include "data/repositories/order_repository.h"
 #include "data/sync/outbox_dao.h"
 #include "data/sync/session_actor.h"
 
@@ -29,6 +30,8 @@ extern const state::Provider<std::shared_ptr<OutboxDao>> outboxDaoProvider;
 // The device's settings over the one database and the one clock; making it sets the clock's
 // hook that deletes the stored server offset when the clock drops it.
 extern const state::Provider<std::shared_ptr<KvRepository>> kvRepositoryProvider;
+// The repositories, each over the one database, clock and session member.
+extern const state::Provider<std::shared_ptr<OrderRepository>> orderRepositoryProvider;
 // The number of outbox rows waiting to be pushed (not rejected), after every outbox change.
 extern const state::StreamProvider<int64_t> pendingOutboxCountProvider;
 

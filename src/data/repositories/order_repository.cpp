@@ -1,0 +1,452 @@
+#include "data/repositories/order_repository.h"
+
+#include "core/catalog/pack.h"
+#include "core/ids.h"
+#include "core/money/checked_math.h"
+#include "core/sale/invoice_number.h"
+#include "data/db/table_access.h"
+#include "data/db/table_rules/order_vat_number.h"
+#include "data/repositories/sale_checks.h"
+
+#include <QStringList>
+
+#include <algorithm>
+#include <charconv>
+#include <iterator>
+#include <set>
+
+namespace tarlex {
+
+namespace {
+
+const QString kInvoiceSeq = QStringLiteral("invoiceSeq");
+const QString kDeviceCode = QStringLiteral("deviceCode");
+const QString kTerminalId = QStringLiteral("terminalId");
+
+std::optional<QString> kvText(AppDatabase& app, const QString& key)
+{
+    const auto rows = selectRows(app.db(), app.kvEntries(), QStringLiteral("WHERE \"key\" = ?"), { key });
+    if (rows.empty())
+        return std::nullopt;
+    return rows.front().value;
+}
+
+void writeKv(AppDatabase& app, const QString& key, const QString& value)
+{
+    insert(app.db(), app.kvEntries(), KvEntriesCompanion::insert(key, value), InsertMode::insertOrUpdate);
+}
+
+int64_t storedSequence(const std::optional<QString>& text)
+{
+    if (!text)
+        return 0;
+    const QByteArray digits = text->toLatin1();
+    int64_t value = 0;
+    const auto [end, ec] = std::from_chars(digits.constData(), digits.constData() + digits.size(), value);
+    if (digits.isEmpty() || ec != std::errc() || end != digits.constData() + digits.size() || value < 0)
+        return 0;
+    return value;
+}
+
+void notNegative(const char* name, int64_t value)
+{
+    if (value < 0)
+        throw ArgumentError(
+            QString::fromLatin1(name), QString::number(value), QStringLiteral("darf nicht negativ sein"));
+}
+
+void notNegative(const char* name, const std::optional<int64_t>& value)
+{
+    if (value)
+        notNegative(name, *value);
+}
+
+// Everything that needs no database. A draft that would book nonsense is refused whole
+// rather than written: an "open" order with no table would be in no list of the till.
+void checkDraft(const SaleDraft& draft)
+{
+    if (draft.lines.empty())
+        throw ArgumentError(QString(), QString(), QStringLiteral("Warenkorb ist leer"));
+    if (draft.debtMinor > 0 && !draft.customerId)
+        throw ArgumentError(QString(), QString(), QStringLiteral("Verkauf auf Rechnung braucht einen Kunden"));
+    notNegative("subtotalMinor", draft.subtotalMinor);
+    notNegative("totalMinor", draft.totalMinor);
+    notNegative("discountMinor", draft.discountMinor);
+    notNegative("taxMinor", draft.taxMinor);
+    notNegative("debtMinor", draft.debtMinor);
+    notNegative("codeDiscountMinor", draft.codeDiscountMinor);
+    notNegative("serviceFeeMinor", draft.serviceFeeMinor);
+    notNegative("serviceTaxMinor", draft.serviceTaxMinor);
+    notNegative("secondaryTotalMinor", draft.secondaryTotalMinor);
+    for (const SaleLineDraft& line : draft.lines) {
+        notNegative("quantityMilli", line.quantityMilli);
+        notNegative("unitPriceMinor", line.unitPriceMinor);
+        notNegative("lines.subtotalMinor", line.subtotalMinor);
+        notNegative("lines.discountMinor", line.discountMinor);
+        notNegative("lines.taxMinor", line.taxMinor);
+        notNegative("promoDiscountMinor", line.promoDiscountMinor);
+        notNegative("costMinor", line.costMinor);
+    }
+    for (const SalePaymentDraft& payment : draft.payments) {
+        notNegative("amountMinor", payment.amountMinor);
+        notNegative("tenderedMinor", payment.tenderedMinor);
+        notNegative("changeMinor", payment.changeMinor);
+    }
+    if (draft.debtMinor > draft.totalMinor)
+        throw ArgumentError(QStringLiteral("debtMinor"), QString::number(draft.debtMinor),
+            QStringLiteral("Schuld über dem Gesamtbetrag"));
+    if (draft.paymentStatusKey == QStringLiteral("paid") && draft.debtMinor > 0)
+        throw ArgumentError(
+            QStringLiteral("paymentStatusKey"), draft.paymentStatusKey, QStringLiteral("Bezahlt mit offener Schuld"));
+    if (draft.paymentStatusKey == QStringLiteral("open"))
+        throw ArgumentError(
+            QStringLiteral("paymentStatusKey"), draft.paymentStatusKey, QStringLiteral("Ein Verkauf ist nie offen"));
+}
+
+} // namespace
+
+UnknownProductsException::UnknownProductsException(std::vector<QString> productIds)
+    : TarlexError(QStringLiteral("UnknownProductsException([")
+        + QStringList(productIds.begin(), productIds.end()).join(QStringLiteral(", ")) + QStringLiteral("])"))
+    , m_productIds(std::move(productIds))
+{
+}
+
+OrderRepository::OrderRepository(AppDatabase& database, AppClock* clock, const SessionActor* session)
+    : m_context(database, clock, session)
+{
+}
+
+SaleResult OrderRepository::createSale(const SaleDraft& draft)
+{
+    return book(draft, Actor::member(draft.cashierId));
+}
+
+SaleResult OrderRepository::createSale(const SaleDraft& draft, const Actor& actor)
+{
+    return book(draft, actor);
+}
+
+SaleResult OrderRepository::book(const SaleDraft& draft, const Actor& actor)
+{
+    checkDraft(draft);
+    AppDatabase& app = m_context.app();
+    return app.db().transaction([&]() -> SaleResult {
+        const std::vector<OrderRow> existing
+            = selectRows(app.db(), app.orders(), QStringLiteral("WHERE \"id\" = ? LIMIT 1"), { draft.id });
+        if (!existing.empty())
+            return SaleResult {
+                .orderId = draft.id, .invoiceNumber = existing.front().invoiceNumber, .replayed = true
+            };
+
+        const StoreRow store = requireStore(app);
+        requireKnownProducts(draft, store.id);
+        const QDateTime now = m_context.now();
+        if (!actor.isSystem())
+            checkSaleApprovals(app, store, draft, now.toMSecsSinceEpoch());
+        const QString invoice = nextInvoiceNumber(store.invoicePrefix, kvText(app, kDeviceCode).value_or(QString()));
+
+        std::vector<int64_t> lineTaxBps;
+        for (const SaleLineDraft& line : draft.lines)
+            lineTaxBps.push_back(line.taxBp);
+
+        OrdersCompanion order
+            = OrdersCompanion::insert(draft.id, store.id, invoice, draft.cashierId, draft.currencyCode, now, now);
+        order.shiftId = draft.shiftId;
+        order.terminalId = draft.terminalId;
+        order.customerId = draft.customerId;
+        order.tableId = std::optional<QString>();
+        order.subtotalMinor = draft.subtotalMinor;
+        order.discountMinor = draft.discountMinor;
+        order.discountBp = draft.discountBp;
+        order.taxMinor = draft.taxMinor;
+        order.taxBp = draft.taxBp;
+        order.totalMinor = draft.totalMinor;
+        order.roundingMinor = draft.roundingMinor;
+        order.secondaryCurrencyCode = draft.secondaryCurrencyCode;
+        order.secondaryTotalMinor = draft.secondaryTotalMinor;
+        order.rateMicros = draft.rateMicros;
+        order.paymentStatusKey = draft.paymentStatusKey;
+        order.channelKey = draft.channelKey;
+        order.originDeviceId = draft.deviceId;
+        order.discountApprovedByUserId = draft.discountApprovedByUserId;
+        order.vatNumber = frozenVatNumber(draft.taxMinor, lineTaxBps, store.vatNumber);
+        order.settledAt = std::optional<QDateTime>(now);
+        order.serviceFeeBp = draft.serviceFeeBp;
+        order.serviceFeeMinor = draft.serviceFeeMinor;
+        order.serviceTaxBp = draft.serviceTaxBp;
+        order.serviceTaxMinor = draft.serviceTaxMinor;
+        order.fulfillment = draft.fulfillment;
+        order.promotionCodeId = draft.promotionCodeId;
+        order.couponCode = draft.promotionCodeId ? draft.couponCode : std::nullopt;
+        order.codeDiscountMinor = draft.promotionCodeId ? draft.codeDiscountMinor : 0;
+        insert(app.db(), app.orders(), order);
+
+        int64_t sortOrder = 0;
+        for (const SaleLineDraft& line : draft.lines) {
+            OrderItemsCompanion item = OrderItemsCompanion::insert(
+                line.id, draft.id, line.quantityMilli, line.unitPriceMinor, line.subtotalMinor);
+            item.productId = line.productId;
+            item.variantId = std::optional<QString>();
+            item.lotId = std::optional<QString>();
+            item.productNameI18n = line.productNameI18n;
+            item.discountMinor = line.discountMinor;
+            item.discountBp = 0;
+            item.taxMinor = line.taxMinor;
+            item.taxBp = line.taxBp;
+            item.costMinorSnapshot = line.costMinor;
+            item.sortOrder = sortOrder++;
+            item.packQty = line.packQty;
+            const bool pack = line.packQty >= 2;
+            item.packNameKey = pack ? line.packNameKey : std::nullopt;
+            item.packLabel = pack ? line.packLabel : std::nullopt;
+            item.promotionId = line.promotionId;
+            item.promoDiscountMinor = line.promoDiscountMinor;
+            insert(app.db(), app.orderItems(), item);
+        }
+
+        for (const SalePaymentDraft& payment : draft.payments) {
+            OrderPaymentsCompanion row = OrderPaymentsCompanion::insert(
+                newId(m_context.clock()), draft.id, payment.methodKey, payment.currencyCode, payment.amountMinor);
+            row.tenderedMinor = payment.tenderedMinor;
+            row.changeMinor = payment.changeMinor;
+            row.changeCurrencyCode = payment.changeCurrencyCode;
+            row.rateMicros = payment.rateMicros;
+            row.reference = std::optional<QString>();
+            insert(app.db(), app.orderPayments(), row);
+        }
+
+        for (const SaleLineDraft& line : draft.lines) {
+            if (!line.productId || line.quantityMilli == 0)
+                continue;
+            movement(Movement { .deltaMilli = checkedNeg(stockMilliOf(line.quantityMilli, line.packQty)),
+                         .lotId = std::nullopt,
+                         .productId = *line.productId,
+                         .refId = draft.id,
+                         .refType = QStringLiteral("order"),
+                         .storeId = store.id,
+                         .typeKey = QStringLiteral("SALE"),
+                         .userId = draft.cashierId },
+                now);
+        }
+
+        if (draft.debtMinor > 0) {
+            const bool knownCurrency = !selectRows(
+                app.db(), app.currencies(), QStringLiteral("WHERE \"code\" = ? LIMIT 1"), { draft.currencyCode })
+                                            .empty();
+            if (!knownCurrency)
+                throw StateError(QStringLiteral("Unbekannte Währung ") + draft.currencyCode);
+            const bool liveCustomer = !selectRows(app.db(), app.customers(),
+                QStringLiteral("WHERE \"id\" = ? AND \"deleted_at\" IS NULL LIMIT 1"), { *draft.customerId })
+                                           .empty();
+            if (!liveCustomer)
+                throw StateError(QStringLiteral("Unbekannter Kunde ") + *draft.customerId);
+            ledger(LedgerEntry { .amountMinor = draft.debtMinor,
+                       .currencyCode = draft.currencyCode,
+                       .customerId = *draft.customerId,
+                       .rateMicros = draft.rateMicros,
+                       .refId = draft.id,
+                       .refType = QStringLiteral("order"),
+                       .storeId = store.id,
+                       .typeKey = QStringLiteral("CHARGE"),
+                       .userId = draft.cashierId,
+                       .note = std::nullopt },
+                now);
+        }
+
+        m_context.mark(QStringLiteral("orders"), draft.id, now);
+        return SaleResult { .orderId = draft.id, .invoiceNumber = invoice, .replayed = false };
+    });
+}
+
+QString OrderRepository::nextInvoiceNumber(const QString& invoicePrefix, const QString& deviceCode)
+{
+    AppDatabase& app = m_context.app();
+    return app.db().transaction([&] {
+        int64_t sequence = storedSequence(kvText(app, kInvoiceSeq));
+        const std::optional<QString> code = deviceCode.isEmpty() ? std::nullopt : std::optional<QString>(deviceCode);
+        QString candidate;
+        do {
+            sequence = checkedAdd(sequence, 1);
+            candidate = formatInvoiceNumber(invoicePrefix, code, sequence);
+        } while (invoiceTaken(candidate));
+        writeKv(app, kInvoiceSeq, QString::number(sequence));
+        return candidate;
+    });
+}
+
+bool OrderRepository::invoiceTaken(const QString& invoiceNumber)
+{
+    return !m_context.db()
+                .select(
+                    QStringLiteral("SELECT 1 FROM \"orders\" WHERE \"invoice_number\" = ? LIMIT 1"), { invoiceNumber })
+                .empty();
+}
+
+void OrderRepository::requireKnownProducts(const SaleDraft& draft, const QString& storeId)
+{
+    std::set<QString> wanted;
+    for (const SaleLineDraft& line : draft.lines) {
+        if (line.productId)
+            wanted.insert(*line.productId);
+    }
+    if (wanted.empty())
+        return;
+    const std::vector<SqlValue> ids(wanted.begin(), wanted.end());
+    std::set<QString> found;
+    // By id alone: with the store in the condition SQLite may walk the store's whole catalogue
+    // through a store index instead of looking the few ids up.
+    for (const std::vector<SqlValue>& slice : chunked(ids)) {
+        for (const ResultRow& row :
+            m_context.db().select(QStringLiteral("SELECT \"id\", \"store_id\" FROM \"products\" WHERE \"id\" IN ")
+                    + sqlPlaceholders(slice.size()),
+                slice)) {
+            if (row.values().at(1) == SqlValue(storeId))
+                found.insert(std::get<QString>(row.values().front()));
+        }
+    }
+    std::vector<QString> missing;
+    std::set_difference(wanted.begin(), wanted.end(), found.begin(), found.end(), std::back_inserter(missing));
+    if (!missing.empty())
+        throw UnknownProductsException(std::move(missing));
+}
+
+void OrderRepository::movement(const Movement& m, const QDateTime& at)
+{
+    AppDatabase& app = m_context.app();
+    const QString id = newId(m_context.clock());
+    StockMovementsCompanion row
+        = StockMovementsCompanion::insert(id, m.storeId, m.productId, m.typeKey, m.deltaMilli, at);
+    row.lotId = m.lotId;
+    row.refType = std::optional<QString>(m.refType);
+    row.refId = std::optional<QString>(m.refId);
+    row.userId = m.userId;
+    insert(app.db(), app.stockMovements(), row);
+    m_context.mark(QStringLiteral("stockMovements"), id, at);
+}
+
+void OrderRepository::ledger(const LedgerEntry& e, const QDateTime& at)
+{
+    AppDatabase& app = m_context.app();
+    const QString id = newId(m_context.clock());
+    CustomerLedgerEntriesCompanion row = CustomerLedgerEntriesCompanion::insert(
+        id, e.storeId, e.customerId, e.typeKey, e.currencyCode, e.amountMinor, at);
+    row.rateMicros = e.rateMicros;
+    row.methodKey = std::optional<QString>();
+    row.refType = std::optional<QString>(e.refType);
+    row.refId = std::optional<QString>(e.refId);
+    row.userId = e.userId;
+    row.note = e.note;
+    insert(app.db(), app.customerLedgerEntries(), row);
+    m_context.mark(QStringLiteral("customerLedgerEntries"), id, at);
+}
+
+QString OrderRepository::voidTerminalKey(const QString& orderId)
+{
+    return QStringLiteral("orders.voidTerminal.") + orderId;
+}
+
+bool OrderRepository::voidOrder(const QString& orderId, const std::optional<QString>& approvedByUserId,
+    const QString& reason, const QString& actingUserId)
+{
+    AppDatabase& app = m_context.app();
+    return app.db().transaction([&] {
+        if (checkAccess(app, Actor::member(actingUserId), QStringLiteral("order.void")) != Access::allowed)
+            throw OrderException(kForbidden);
+        const std::vector<OrderRow> orders
+            = selectRows(app.db(), app.orders(), QStringLiteral("WHERE \"id\" = ? LIMIT 1"), { orderId });
+        if (orders.empty())
+            throw StateError(QStringLiteral("Unbekannte Bestellung ") + orderId);
+        const OrderRow& order = orders.front();
+        if (order.voidedAt)
+            return false;
+        if (order.paymentStatusKey == QStringLiteral("open"))
+            throw StateError(QStringLiteral("Offene Tischrechnung ") + orderId + QStringLiteral(" — erst kassieren"));
+
+        const QDateTime now = m_context.now();
+        OrderVoidsCompanion voidRow = OrderVoidsCompanion::insert(orderId, now, actingUserId, reason);
+        voidRow.stepUpByUserId = approvedByUserId;
+        insert(app.db(), app.orderVoids(), voidRow);
+
+        OrdersCompanion changes;
+        changes.voidedAt = std::optional<QDateTime>(now);
+        changes.voidedByUserId = std::optional<QString>(actingUserId);
+        changes.voidReason = std::optional<QString>(reason);
+        changes.stepUpByUserId = approvedByUserId;
+        changes.updatedAt = now;
+        update(app.db(), app.orders(), changes, QStringLiteral("\"id\" = ?"), { orderId });
+        m_context.mark(QStringLiteral("voids"), orderId, now);
+        writeKv(app, voidTerminalKey(orderId), kvText(app, kTerminalId).value_or(QString()));
+
+        for (const OrderItemRow& item : selectRows(app.db(), app.orderItems(),
+                 QStringLiteral("WHERE \"order_id\" = ? ORDER BY \"sort_order\" ASC, rowid ASC"), { orderId })) {
+            if (!item.productId || item.quantityMilli == 0)
+                continue;
+            movement(Movement { .deltaMilli = stockMilliOf(item.quantityMilli, item.packQty),
+                         .lotId = item.lotId,
+                         .productId = *item.productId,
+                         .refId = orderId,
+                         .refType = QStringLiteral("void"),
+                         .storeId = order.storeId,
+                         .typeKey = QStringLiteral("RETURN"),
+                         .userId = actingUserId },
+                now);
+        }
+
+        struct Sum {
+            QString currency;
+            int64_t amount = 0;
+            QString customerId;
+            std::optional<int64_t> rateMicros;
+        };
+        std::vector<Sum> sums; // in the order the currencies were first met
+        for (const LedgerEntryRow& entry : selectRows(app.db(), app.customerLedgerEntries(),
+                 QStringLiteral(
+                     "WHERE \"ref_type\" = 'order' AND \"ref_id\" = ? ORDER BY \"created_at\" ASC, rowid ASC"),
+                 { orderId })) {
+            auto it = std::find_if(
+                sums.begin(), sums.end(), [&](const Sum& s) { return s.currency == entry.currencyCode; });
+            if (it == sums.end())
+                it = sums.insert(sums.end(),
+                    Sum { .currency = entry.currencyCode, .amount = 0, .customerId = {}, .rateMicros = {} });
+            it->amount = checkedAdd(it->amount, entry.amountMinor);
+            it->customerId = entry.customerId;
+            it->rateMicros = entry.rateMicros;
+        }
+        for (const Sum& sum : sums) {
+            if (sum.amount == 0)
+                continue;
+            ledger(LedgerEntry { .amountMinor = checkedNeg(sum.amount),
+                       .currencyCode = sum.currency,
+                       .customerId = sum.customerId,
+                       .rateMicros = sum.rateMicros,
+                       .refId = orderId,
+                       .refType = QStringLiteral("void"),
+                       .storeId = order.storeId,
+                       .typeKey = QStringLiteral("ADJUSTMENT"),
+                       .userId = actingUserId,
+                       .note = reason },
+                now);
+        }
+        return true;
+    });
+}
+
+std::optional<OrderDetail> OrderRepository::orderDetail(const QString& orderId)
+{
+    std::vector<OrderDetail> details
+        = loadOrderDetails(m_context.app(), QStringLiteral("WHERE \"id\" = ? LIMIT 1"), { orderId });
+    if (details.empty())
+        return std::nullopt;
+    return std::move(details.front());
+}
+
+OrderRepository::DetailWatch OrderRepository::watchOrderDetail(
+    const QString& orderId, std::function<void(const std::optional<OrderDetail>&)> listener)
+{
+    return std::make_unique<WatchedQuery<std::optional<OrderDetail>>>(
+        m_context.db(), TableSet { QStringLiteral("orders") }, [this, orderId] { return orderDetail(orderId); },
+        std::move(listener));
+}
+
+} // namespace tarlex

@@ -1,0 +1,87 @@
+#pragma once
+
+// The sales of the till: booking a confirmed payment as an order with its lines, payments,
+// stock movements and debt; invoice numbers; voids that give stock and debt back; and the
+// reads of single orders.
+
+#include "data/repositories/order_loader.h"
+#include "data/repositories/order_models.h"
+#include "data/repositories/repo_support.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace tarlex {
+
+class OrderRepository final {
+public:
+    // Without a clock or session the repository uses its own (offset 0; nobody signed in).
+    explicit OrderRepository(AppDatabase& database, AppClock* clock = nullptr, const SessionActor* session = nullptr);
+
+    // Books the sale in one transaction. A draft whose id is booked already returns the stored
+    // order's number with `replayed` and writes nothing. The draft is checked first (lines,
+    // amounts, debt and status); inside the transaction the cashier's discount and the
+    // customer's credit limit are checked against the members who made and approved them.
+    SaleResult createSale(const SaleDraft& draft);
+    // The same for the system's own callers (demo seeding, import), which book sales no member
+    // made and so skip the member checks.
+    SaleResult createSale(const SaleDraft& draft, const Actor& actor);
+
+    // Advances "invoiceSeq" to the next number no order has taken; joins the caller's
+    // transaction, so a rollback takes the number back.
+    QString nextInvoiceNumber(const QString& invoicePrefix, const QString& deviceCode);
+
+    // True when voided now, false when it was voided already. The acting member needs
+    // "order.void". Stock comes back, debt is reversed; payments and the number stay.
+    bool voidOrder(const QString& orderId, const std::optional<QString>& approvedByUserId, const QString& reason,
+        const QString& actingUserId);
+
+    std::optional<OrderDetail> orderDetail(const QString& orderId);
+    using DetailWatch = std::unique_ptr<WatchedQuery<std::optional<OrderDetail>>>;
+    // Read anew after every change of `orders` (not of lines or payments alone).
+    DetailWatch watchOrderDetail(
+        const QString& orderId, std::function<void(const std::optional<OrderDetail>&)> listener);
+
+    // One stock movement and its outbox mark.
+    struct Movement {
+        int64_t deltaMilli = 0;
+        std::optional<QString> lotId;
+        QString productId;
+        QString refId;
+        QString refType;
+        QString storeId;
+        QString typeKey;
+        std::optional<QString> userId;
+    };
+    void movement(const Movement& movement, const QDateTime& at);
+    // One ledger entry (positive raises the customer's debt) and its outbox mark.
+    struct LedgerEntry {
+        int64_t amountMinor = 0;
+        QString currencyCode;
+        QString customerId;
+        std::optional<int64_t> rateMicros;
+        QString refId;
+        QString refType;
+        QString storeId;
+        QString typeKey;
+        std::optional<QString> userId;
+        std::optional<QString> note;
+    };
+    void ledger(const LedgerEntry& entry, const QDateTime& at);
+
+    // The device-local record of where a void was made: the terminal id of this device, empty
+    // when it has none. The drawer that paid a refund is the one of that terminal.
+    static QString voidTerminalKey(const QString& orderId);
+
+    RepoContext& context() { return m_context; }
+
+private:
+    SaleResult book(const SaleDraft& draft, const Actor& actor);
+    void requireKnownProducts(const SaleDraft& draft, const QString& storeId);
+    bool invoiceTaken(const QString& invoiceNumber);
+
+    RepoContext m_context;
+};
+
+} // namespace tarlex

@@ -1,0 +1,26 @@
+#include "data/repositories/repo_indexes.h"
+
+namespace tarlex {
+
+const std::vector<QString>& repositoryIndexSql()
+{
+    static const std::vector<QString> all = {
+        // A member's discounted sales of the store day, found by their sale time.
+        QStringLiteral("CREATE INDEX IF NOT EXISTS \"perf_orders_cashier_sold\" ON \"orders\" (\"cashier_id\", "
+                       "COALESCE(\"settled_at\", \"created_at\"))"),
+        // The voids made while a shift ran.
+        QStringLiteral("CREATE INDEX IF NOT EXISTS \"perf_order_voids_voided\" ON \"order_voids\" (\"voided_at\")"),
+    };
+    return all;
+}
+
+void ensureRepositoryIndexes(AppDatabase& database)
+{
+    Database& db = database.db();
+    db.transaction([&] {
+        for (const QString& sql : repositoryIndexSql())
+            db.execute(sql);
+    });
+}
+
+} // namespace tarlex

@@ -1,0 +1,103 @@
+#include "data/repositories/sale_checks.h"
+
+#include "core/format/datetime.h"
+#include "data/db/table_access.h"
+#include "data/repositories/order_models.h"
+#include "data/repositories/repo_support.h"
+
+namespace tarlex {
+
+namespace {
+
+constexpr int64_t kCreationLookbackMs = 31LL * 24 * 60 * 60 * 1000;
+
+int64_t singleInteger(Database& db, const QString& sql, const std::vector<SqlValue>& args)
+{
+    const std::vector<ResultRow> rows = db.select(sql, args);
+    if (rows.empty() || rows.front().values().empty())
+        return 0;
+    const SqlValue& value = rows.front().values().front();
+    return std::holds_alternative<int64_t>(value) ? std::get<int64_t>(value) : 0;
+}
+
+bool isActiveOwner(AppDatabase& database, const std::optional<QString>& userId)
+{
+    if (!userId || userId->isEmpty())
+        return false;
+    const std::optional<MemberRow> member = activeMember(database, *userId);
+    return member && member->roleKey == QStringLiteral("OWNER");
+}
+
+void checkManualDiscount(AppDatabase& database, const StoreRow& store, const SaleDraft& draft, int64_t nowMs)
+{
+    const int64_t codeDiscount = draft.promotionCodeId ? draft.codeDiscountMinor : 0;
+    const int64_t manual = draft.discountMinor - codeDiscount;
+    if (manual < 1)
+        return;
+    const DiscountPolicy policy = memberDiscountPolicy(database, draft.cashierId);
+    const int64_t usedToday = policy.maxPerDay ? discountedSalesOfStoreDay(database, store, nowMs, draft.cashierId) : 0;
+    if (tarlex::checkDiscount(manual, policy, draft.subtotalMinor, usedToday).ok())
+        return;
+    // Beyond the cashier's own rule only an owner approves, as the approval sheet offers.
+    if (!isActiveOwner(database, draft.discountApprovedByUserId))
+        throw OrderException(QStringLiteral("discountNotApproved"));
+}
+
+void checkCreditLimit(AppDatabase& database, const StoreRow& store, const SaleDraft& draft)
+{
+    if (draft.debtMinor < 1 || !draft.customerId)
+        return;
+    const std::vector<CustomerRow> customers = selectRows(database.db(), database.customers(),
+        QStringLiteral("WHERE \"id\" = ? AND \"deleted_at\" IS NULL LIMIT 1"), { *draft.customerId });
+    if (customers.empty())
+        throw StateError(QStringLiteral("Unbekannter Kunde ") + *draft.customerId);
+    const CustomerRow& customer = customers.front();
+    // A limit of 0 is no limit; a limit or a sale in another currency than the store's is not
+    // compared.
+    if (customer.creditLimitMinor < 1)
+        return;
+    const QString base = store.primaryCurrencyCode;
+    if ((customer.creditLimitCurrency && *customer.creditLimitCurrency != base) || draft.currencyCode != base)
+        return;
+    const int64_t balance = singleInteger(database.db(),
+        QStringLiteral("SELECT COALESCE(SUM(\"amount_minor\"), 0) FROM \"customer_ledger_entries\" "
+                       "WHERE \"customer_id\" = ? AND \"currency_code\" = ?"),
+        { customer.id, base });
+    if (balance + draft.debtMinor <= customer.creditLimitMinor)
+        return;
+    const std::optional<MemberRow> cashier = activeMember(database, draft.cashierId);
+    if (!cashier || (cashier->roleKey != QStringLiteral("OWNER") && cashier->roleKey != QStringLiteral("MANAGER")))
+        throw OrderException(QStringLiteral("creditLimitExceeded"));
+}
+
+} // namespace
+
+DiscountPolicy memberDiscountPolicy(AppDatabase& database, const QString& userId)
+{
+    const std::optional<MemberRow> member = activeMember(database, userId);
+    if (!member)
+        return DiscountPolicy { .allowed = false, .maxPercentBp = 0, .maxPerDay = 0 };
+    return effectiveDiscountPolicy(member->roleKey, member->discountPolicy);
+}
+
+int64_t discountedSalesOfStoreDay(AppDatabase& database, const StoreRow& store, int64_t nowMs, const QString& userId)
+{
+    const QString day = storeDayKey(nowMs, store.timezone);
+    const int64_t start = startOfStoreDayMs(day, store.timezone);
+    const int64_t end = endOfStoreDayMs(day, store.timezone);
+    return singleInteger(database.db(),
+        QStringLiteral(
+            "SELECT COUNT(*) FROM \"orders\" WHERE \"cashier_id\" = ? AND \"created_at\" >= ? "
+            "AND \"created_at\" < ? AND \"discount_minor\" > \"code_discount_minor\" "
+            "AND \"voided_at\" IS NULL AND \"payment_status_key\" <> 'open' "
+            "AND COALESCE(\"settled_at\", \"created_at\") >= ? AND COALESCE(\"settled_at\", \"created_at\") < ?"),
+        { userId, start - kCreationLookbackMs, end, start, end });
+}
+
+void checkSaleApprovals(AppDatabase& database, const StoreRow& store, const SaleDraft& draft, int64_t nowMs)
+{
+    checkManualDiscount(database, store, draft, nowMs);
+    checkCreditLimit(database, store, draft);
+}
+
+} // namespace tarlex

@@ -1,0 +1,32 @@
+#pragma once
+
+// What a sale needs from the members who make and approve it: the discount a member may give
+// and how often it was given today, the owner's approval of a discount beyond that, and who
+// may put a customer over their credit limit. Run inside the sale's transaction, so that a
+// screen that skipped or raced its own gate cannot book what the rules refuse.
+
+#include "core/sale/discount_policy.h"
+#include "data/db/app_database.h"
+#include "data/db/generated/store_tables.g.h"
+
+#include <QString>
+
+namespace tarlex {
+
+struct SaleDraft;
+
+// The member's effective policy; a member without row (or deactivated) may give nothing.
+DiscountPolicy memberDiscountPolicy(AppDatabase& database, const QString& userId);
+
+// The member's sales of the store day of `nowMs` with a discount beyond the coupon's, neither
+// voided nor still open, counted at their sale time (settled, else created); the creation
+// time is bounded to the 31 days before the day as well.
+int64_t discountedSalesOfStoreDay(AppDatabase& database, const StoreRow& store, int64_t nowMs, const QString& userId);
+
+// Throws OrderException "discountNotApproved" when the manual discount of the draft (its
+// discount beyond the coupon's) goes beyond the cashier's policy and no active owner approved
+// it, and "creditLimitExceeded" when the debt takes the customer over a positive limit in the
+// store's currency and the cashier is no active owner or manager.
+void checkSaleApprovals(AppDatabase& database, const StoreRow& store, const SaleDraft& draft, int64_t nowMs);
+
+} // namespace tarlex
