@@ -19,10 +19,6 @@ DiscountRepository::DiscountRepository(AppDatabase& database, AppClock* clock)
     , m_ownClock(clock ? nullptr : std::make_unique<AppClock>())
     , m_clock(clock ? clock : m_ownClock.get())
 {
-    // The day's count looks up one cashier's orders by creation time; the versioned schema
-    // has no such index. Ours, made again whenever it is missing (after an upgrade too).
-    m_app.db().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS \"perf_orders_cashier_created\""
-                                      " ON \"orders\" (\"cashier_id\", \"created_at\")"));
 }
 
 DiscountPolicy DiscountRepository::policyFor(const QString& memberId)
@@ -45,8 +41,8 @@ int64_t DiscountRepository::discountUsedToday(const QString& memberId)
     const QString day = storeDayKey(m_clock->nowMillis(), zone);
     const int64_t start = startOfStoreDayMs(day, zone);
     const int64_t end = endOfStoreDayMs(day, zone);
-    // The sale time is the one of the reports; the creation bound comes first so that the
-    // cashier-and-creation index narrows the rows before the rest is looked at.
+    // The sale time is the one of the reports, so that the cashier-and-sale-time index of
+    // the repositories narrows the rows.
     static const QString sql = QStringLiteral(
         "SELECT COUNT(*) FROM \"orders\" WHERE \"cashier_id\" = ? AND \"created_at\" >= ? AND \"created_at\" < ?"
         " AND \"discount_minor\" > \"code_discount_minor\" AND \"voided_at\" IS NULL"

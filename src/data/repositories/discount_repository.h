@@ -13,8 +13,7 @@ namespace tarlex {
 
 class DiscountRepository {
 public:
-    // Without a clock the repository keeps a corrected clock of its own (no offset). Makes
-    // the index "perf_orders_cashier_created" when it is missing.
+    // Without a clock the repository keeps a corrected clock of its own (no offset).
     explicit DiscountRepository(AppDatabase& database, AppClock* clock = nullptr);
     DiscountRepository(const DiscountRepository&) = delete;
     DiscountRepository& operator=(const DiscountRepository&) = delete;

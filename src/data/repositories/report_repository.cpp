@@ -1,7 +1,9 @@
 #include "data/repositories/report_repository.h"
 #include "data/repositories/repo_support.h"
 
+#include "data/db/converters.h"
 #include "data/db/table_access.h"
+#include "data/repositories/order_loader.h"
 
 #include <QSet>
 
@@ -36,20 +38,29 @@ int64_t couponUsedCount(Database& db, const PromotionCodeRow& code)
 ReportRepository::ReportRepository(AppDatabase& database)
     : m_app(database)
 {
-    // Sales of a range are found by their sale time, and coupon uses by the code an order
-    // carries; the versioned schema indexes neither. Ours, made again whenever missing. The
-    // sale-time index is on soldAt's expression (unqualified, as an index must be), which
-    // SQLite then recognises in the range queries.
-    Database& db = m_app.db();
-    db.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS \"perf_orders_sold_at\""
-                              " ON \"orders\" (COALESCE(\"settled_at\", \"created_at\"))"));
-    db.execute(QStringLiteral(
-        "CREATE INDEX IF NOT EXISTS \"perf_orders_promotion_code\" ON \"orders\" (\"promotion_code_id\")"));
 }
 
 QString ReportRepository::soldAt(const QString& table)
 {
     return QStringLiteral("COALESCE(\"%1\".\"settled_at\", \"%1\".\"created_at\")").arg(table);
+}
+
+std::vector<OrderDetail> ReportRepository::salesInRange(const QDateTime& from, const QDateTime& to)
+{
+    static const QString tail
+        = QStringLiteral("WHERE %1 >= ? AND %1 < ? AND \"payment_status_key\" <> 'open' AND \"voided_at\" IS NULL"
+                         " ORDER BY %1 ASC")
+              .arg(soldAt(QStringLiteral("orders")));
+    return loadOrderDetails(m_app, tail, { msOf(from), msOf(to) });
+}
+
+std::unique_ptr<WatchedQuery<std::vector<OrderDetail>>> ReportRepository::watchSalesInRange(
+    const QDateTime& from, const QDateTime& to, std::function<void(const std::vector<OrderDetail>&)> listener)
+{
+    return std::make_unique<WatchedQuery<std::vector<OrderDetail>>>(
+        m_app.db(),
+        TableSet { m_app.orders().tableName(), m_app.orderItems().tableName(), m_app.orderPayments().tableName() },
+        [this, from, to] { return salesInRange(from, to); }, std::move(listener));
 }
 
 QHash<QString, CouponUsageCode> ReportRepository::couponCodesFor(const std::vector<QString>& codeIds)

@@ -127,19 +127,4 @@ TEST_F(Discounts, VerdictsFollowThePolicyAndTheDailyCount)
     EXPECT_EQ(repo->policyFor(kCashier), (DiscountPolicy { .allowed = true, .maxPercentBp = 1000, .maxPerDay = 2 }));
 }
 
-TEST_F(Discounts, TheDailyCountSearchesOurIndex)
-{
-    EXPECT_EQ(count(QStringLiteral(
-                  "SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name = 'perf_orders_cashier_created'")),
-        1);
-    const QString plan = std::get<QString>(
-        db().select(QStringLiteral("EXPLAIN QUERY PLAN SELECT COUNT(*) FROM orders WHERE cashier_id = ? AND created_at "
-                                   ">= ? AND created_at < ?"),
-                { kCashier, int64_t { 1 }, int64_t { 2 } })
-            .at(0)
-            .values()
-            .back());
-    EXPECT_TRUE(plan.contains(QStringLiteral("perf_orders_cashier_created"))) << plan.toStdString();
-}
-
 } // namespace

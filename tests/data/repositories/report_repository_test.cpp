@@ -1,6 +1,8 @@
 #include "people_fixture.h"
 
+#include "data/repositories/repo_indexes.h"
 #include "data/repositories/report_repository.h"
+#include "support/event_loop.h"
 
 using namespace tarlex;
 using namespace tarlex::testing;
@@ -90,10 +92,10 @@ TEST_F(Reports, CouponUsageCountsStoredUsesOrTheOrdersCarryingTheCode)
     EXPECT_TRUE(repo->couponCodesFor({}).empty());
 }
 
-// Our own indexes: made with the repository, made again when missing, and the sale-time one
-// is what a range over soldAt actually searches.
+// The sale-time index is what a range over soldAt actually searches.
 TEST_F(Reports, RangesOverTheSaleTimeUseOurIndex)
 {
+    ensureRepositoryIndexes(app());
     const auto plan = [&](const QString& sql) {
         QString text;
         for (const ResultRow& row :
@@ -104,11 +106,74 @@ TEST_F(Reports, RangesOverTheSaleTimeUseOurIndex)
     const QString range = QStringLiteral("SELECT \"id\" FROM \"orders\" WHERE %1 >= ? AND %1 < ?")
                               .arg(ReportRepository::soldAt(QStringLiteral("orders")));
     EXPECT_TRUE(plan(range).contains(QStringLiteral("perf_orders_sold_at"))) << plan(range).toStdString();
-    db().execute(QStringLiteral("DROP INDEX perf_orders_promotion_code"));
-    ReportRepository again(app());
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name IN "
-                                   "('perf_orders_sold_at', 'perf_orders_promotion_code')")),
-        2);
+}
+
+// A small day of sales with known totals: what a report of the range must add up to.
+TEST_F(Reports, TheRangeHoldsTheSoldOrdersBySaleTime)
+{
+    const QDateTime from = at();
+    const QDateTime to = at(3600000);
+    struct Sale {
+        const char* id;
+        int64_t total;
+        int64_t createdMs; // after `from`
+        std::optional<int64_t> settledMs = std::nullopt;
+        const char* status = "paid";
+        bool voided = false;
+    };
+    const std::vector<Sale> sales {
+        { "at-start", 1000, 0 },
+        { "credit", 2500, 600000, std::nullopt, "partial" },
+        { "table-settled", 4000, -86400000, 1200000 }, // opened yesterday, paid in the range
+        { "settled-after", 700, 1800000, 3600000 }, // paid exactly at the end: the next range
+        { "at-end", 800, 3600000 },
+        { "before", 900, -1 },
+        { "open-bill", 5000, 900000, std::nullopt, "open" },
+        { "voided", 6000, 300000, std::nullopt, "paid", true },
+    };
+    for (const Sale& sale : sales) {
+        const QString id = QString::fromLatin1(sale.id);
+        auto row = OrdersCompanion::insert(id, kStore, id, kCashier, QStringLiteral("IQD"), at(sale.createdMs), at());
+        row.totalMinor = sale.total;
+        row.paymentStatusKey = QString::fromLatin1(sale.status);
+        if (sale.settledMs)
+            row.settledAt = std::optional<QDateTime>(at(*sale.settledMs));
+        if (sale.voided)
+            row.voidedAt = std::optional<QDateTime>(at());
+        insert(db(), app().orders(), row);
+        insert(db(), app().orderItems(),
+            OrderItemsCompanion::insert(id + QStringLiteral("-l"), id, 1000, sale.total, sale.total));
+        insert(db(), app().orderPayments(),
+            OrderPaymentsCompanion::insert(
+                id + QStringLiteral("-p"), id, QStringLiteral("cash"), QStringLiteral("IQD"), sale.total));
+    }
+
+    std::vector<std::pair<std::vector<QString>, int64_t>> seen;
+    auto watch = repo->watchSalesInRange(from, to, [&](const std::vector<OrderDetail>& details) {
+        std::vector<QString> ids;
+        int64_t total = 0;
+        for (const OrderDetail& d : details) {
+            ids.push_back(d.order.id);
+            total += d.order.totalMinor;
+            EXPECT_EQ(d.items.size(), 1u) << d.order.id.toStdString();
+            EXPECT_EQ(d.payments.size(), 1u) << d.order.id.toStdString();
+        }
+        seen.emplace_back(ids, total);
+    });
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen.back().first,
+        (std::vector<QString> {
+            QStringLiteral("at-start"), QStringLiteral("credit"), QStringLiteral("table-settled") }));
+    EXPECT_EQ(seen.back().second, 7500);
+
+    // The open bill is paid inside the range: it counts from then on, at its settlement.
+    db().execute(QStringLiteral("UPDATE orders SET payment_status_key = 'paid', settled_at = ? WHERE id = 'open-bill'"),
+        { AppDatabase::msOf(at(1500000)) });
+    db().markWritten(QStringLiteral("orders"));
+    test::drainEvents();
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen.back().first.back(), QStringLiteral("open-bill"));
+    EXPECT_EQ(seen.back().second, 12500);
 }
 
 } // namespace
