@@ -64,6 +64,15 @@ template <class Repository> std::shared_ptr<Repository> makeRepository(state::Re
     return std::shared_ptr<Repository>(repository, [db, clock, actor](Repository* p) { delete p; });
 }
 
+// The same for a repository that needs no session member.
+template <class Repository> std::shared_ptr<Repository> timedRepository(state::Ref& ref)
+{
+    std::shared_ptr<AppDatabase> db = ref.watch(appDatabaseProvider);
+    std::shared_ptr<AppClock> clock = ref.watch(appClockProvider);
+    Repository* repository = new Repository(*db, clock.get());
+    return std::shared_ptr<Repository>(repository, [db, clock](Repository* p) { delete p; });
+}
+
 } // namespace
 
 const state::Provider<std::shared_ptr<OrderRepository>> orderRepositoryProvider(
@@ -71,6 +80,27 @@ const state::Provider<std::shared_ptr<OrderRepository>> orderRepositoryProvider(
 
 const state::Provider<std::shared_ptr<ShiftRepository>> shiftRepositoryProvider(
     [](state::Ref& ref) { return makeRepository<ShiftRepository>(ref); }, { .name = "shiftRepositoryProvider" });
+
+const state::Provider<std::shared_ptr<CustomerRepository>> customerRepositoryProvider(
+    [](state::Ref& ref) { return makeRepository<CustomerRepository>(ref); }, { .name = "customerRepositoryProvider" });
+
+const state::Provider<std::shared_ptr<CustomerStatusRepository>> customerStatusRepositoryProvider(
+    [](state::Ref& ref) { return makeRepository<CustomerStatusRepository>(ref); },
+    { .name = "customerStatusRepositoryProvider" });
+
+const state::Provider<std::shared_ptr<HeldCartRepository>> heldCartRepositoryProvider(
+    [](state::Ref& ref) { return timedRepository<HeldCartRepository>(ref); }, { .name = "heldCartRepositoryProvider" });
+
+const state::Provider<std::shared_ptr<DiscountRepository>> discountRepositoryProvider(
+    [](state::Ref& ref) { return timedRepository<DiscountRepository>(ref); }, { .name = "discountRepositoryProvider" });
+
+const state::Provider<std::shared_ptr<ReportRepository>> reportRepositoryProvider(
+    [](state::Ref& ref) {
+        std::shared_ptr<AppDatabase> db = ref.watch(appDatabaseProvider);
+        ReportRepository* repository = new ReportRepository(*db);
+        return std::shared_ptr<ReportRepository>(repository, [db](ReportRepository* p) { delete p; });
+    },
+    { .name = "reportRepositoryProvider" });
 
 const state::StreamProvider<int64_t> pendingOutboxCountProvider(
     [](state::Ref& ref, state::StreamSink<int64_t> sink) {

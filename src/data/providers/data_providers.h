@@ -9,8 +9,13 @@
 #include "core/state/provider.h"
 #include "core/time/app_clock.h"
 #include "data/db/app_database.h"
+#include "data/repositories/customer_repository.h"
+#include "data/repositories/customer_status_repository.h"
+#include "data/repositories/discount_repository.h"
+#include "data/repositories/held_cart_repository.h"
 #include "data/repositories/kv_repository.h"
 #include "data/repositories/order_repository.h"
+#include "data/repositories/report_repository.h"
 #include "data/repositories/shift_repository.h"
 #include "data/sync/outbox_dao.h"
 #include "data/sync/session_actor.h"
@@ -34,9 +39,15 @@ extern const state::Provider<std::shared_ptr<SyncStore>> syncStoreProvider;
 // The device's settings over the one database and the one clock; making it sets the clock's
 // hook that deletes the stored server offset when the clock drops it.
 extern const state::Provider<std::shared_ptr<KvRepository>> kvRepositoryProvider;
-// The repositories, each over the one database, clock and session member.
+// The repositories, each over the one database, clock and session member (held carts,
+// discount checks and reports need no member; reports no clock).
 extern const state::Provider<std::shared_ptr<OrderRepository>> orderRepositoryProvider;
 extern const state::Provider<std::shared_ptr<ShiftRepository>> shiftRepositoryProvider;
+extern const state::Provider<std::shared_ptr<CustomerRepository>> customerRepositoryProvider;
+extern const state::Provider<std::shared_ptr<CustomerStatusRepository>> customerStatusRepositoryProvider;
+extern const state::Provider<std::shared_ptr<HeldCartRepository>> heldCartRepositoryProvider;
+extern const state::Provider<std::shared_ptr<DiscountRepository>> discountRepositoryProvider;
+extern const state::Provider<std::shared_ptr<ReportRepository>> reportRepositoryProvider;
 // The number of outbox rows waiting to be pushed (not rejected), after every outbox change.
 extern const state::StreamProvider<int64_t> pendingOutboxCountProvider;
 

@@ -10,6 +10,12 @@ const std::vector<QString>& repositoryIndexSql()
                        "COALESCE(\"settled_at\", \"created_at\"))"),
         // The voids made while a shift ran.
         QStringLiteral("CREATE INDEX IF NOT EXISTS \"perf_order_voids_voided\" ON \"order_voids\" (\"voided_at\")"),
+        // The sales of a report range, by sale time (soldAt's expression, unqualified).
+        QStringLiteral(
+            "CREATE INDEX IF NOT EXISTS \"perf_orders_sold_at\" ON \"orders\" (COALESCE(\"settled_at\", \"created_at\"))"),
+        // The orders that carry a coupon code, for its use count.
+        QStringLiteral(
+            "CREATE INDEX IF NOT EXISTS \"perf_orders_promotion_code\" ON \"orders\" (\"promotion_code_id\")"),
     };
     return all;
 }

@@ -1,0 +1,44 @@
+#include "data/repositories/held_cart_repository.h"
+
+#include "core/ids.h"
+
+namespace tarlex {
+
+HeldCartRepository::HeldCartRepository(AppDatabase& database, AppClock* clock)
+    : m_app(database)
+    , m_ownClock(clock ? nullptr : std::make_unique<AppClock>())
+    , m_clock(clock ? clock : m_ownClock.get())
+{
+}
+
+QString HeldCartRepository::hold(
+    const std::optional<QString>& label, const JsonMap& payload, const std::optional<QString>& userId)
+{
+    const QDateTime now = m_clock->now();
+    const QString id = newId(*m_clock);
+    parkHeldCart(m_app.db(), id, label, userId, payload, now);
+    return id;
+}
+
+HeldCartTake HeldCartRepository::take(const QString& id, const std::function<void(const JsonMap&)>& accept)
+{
+    return takeHeldCart(m_app.db(), id, accept);
+}
+
+int64_t HeldCartRepository::discard(const QString& id)
+{
+    return discardHeldCart(m_app.db(), id) ? 1 : 0;
+}
+
+HeldCartRepository::Watch<std::vector<HeldCart>> HeldCartRepository::watchHeld(
+    std::function<void(const std::vector<HeldCart>&)> listener)
+{
+    return watchHeldCarts(m_app.db(), std::move(listener));
+}
+
+HeldCartRepository::Watch<int64_t> HeldCartRepository::watchCount(std::function<void(const int64_t&)> listener)
+{
+    return watchHeldCartCount(m_app.db(), std::move(listener));
+}
+
+} // namespace tarlex

@@ -1,0 +1,44 @@
+#pragma once
+
+// Carts the cashier parks at the till to serve someone else first. They belong to this
+// device: nothing here is queued for pushing.
+
+#include "core/time/app_clock.h"
+#include "data/db/app_database.h"
+#include "data/db/table_rules/held_cart_payload.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace tarlex {
+
+class HeldCartRepository {
+public:
+    // Without a clock the repository keeps a corrected clock of its own (no offset).
+    explicit HeldCartRepository(AppDatabase& database, AppClock* clock = nullptr);
+    HeldCartRepository(const HeldCartRepository&) = delete;
+    HeldCartRepository& operator=(const HeldCartRepository&) = delete;
+
+    // Parks the cart under a new id; `payload` is the cart's JSON object.
+    QString hold(const std::optional<QString>& label, const JsonMap& payload, const std::optional<QString>& userId);
+    // Reads the cart and deletes it in the same transaction, but only once its payload has
+    // been read: a stored payload that is no JSON object, or one that `accept` (the till
+    // reading it into its cart) throws on, stays parked and comes back as damaged. An id
+    // taken before, or never parked, is missing and deletes nothing.
+    HeldCartTake take(const QString& id, const std::function<void(const JsonMap&)>& accept = {});
+    // Deletes the cart whether its payload is readable or not; the number of rows deleted.
+    int64_t discard(const QString& id);
+
+    template <class T> using Watch = std::unique_ptr<WatchedQuery<T>>;
+    // Every parked cart, the last changed first.
+    Watch<std::vector<HeldCart>> watchHeld(std::function<void(const std::vector<HeldCart>&)> listener);
+    Watch<int64_t> watchCount(std::function<void(const int64_t&)> listener);
+
+private:
+    AppDatabase& m_app;
+    std::unique_ptr<AppClock> m_ownClock;
+    AppClock* m_clock;
+};
+
+} // namespace tarlex
