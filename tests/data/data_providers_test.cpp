@@ -1,5 +1,6 @@
 #include "core/state/provider_container.h"
 #include "data/providers/data_providers.h"
+#include "data/repositories/repo_indexes.h"
 #include "support/event_loop.h"
 
 #include <QTemporaryDir>
@@ -105,7 +106,7 @@ TEST_F(DataProviders, RepositoriesShareTheOneDatabaseClockAndSession)
     const auto rows = container->read(appDatabaseProvider)
                           ->db()
                           .select(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name LIKE 'perf%'"));
-    EXPECT_EQ(std::get<int64_t>(rows.at(0).values().at(0)), 2);
+    EXPECT_EQ(std::get<int64_t>(rows.at(0).values().at(0)), static_cast<int64_t>(repositoryIndexSql().size()));
 }
 
 } // namespace

@@ -99,7 +99,7 @@ TEST_F(ReferenceRecords, TheStoreReaderFillsEveryColumn)
             "percent/off" },
         { "fee on as text", { { "serviceFeeOn", "1" } }, fee, "percent/on" },
         { "logo file name", { { "logoPath", "logo-s1.png" } }, logo, "logo-s1.png" },
-        { "logo in a folder", { { "logoPath", "logos/s1.png" } }, logo, "<dropped>" },
+        { "logo in a folder", { { "logoPath", "logos/s1.png" } }, logo, "logos/s1.png" },
         { "logo climbing out", { { "logoPath", "..\\..\\boot.ini" } }, logo, "<dropped>" },
         { "logo dots only", { { "logoPath", ".." } }, logo, "<dropped>" },
         { "logo absolute", { { "logoPath", "/etc/passwd" } }, logo, "<dropped>" },

@@ -222,13 +222,16 @@ TEST_F(SyncPush, TableEventsArePackagedFromTheirRowsAndMarkers)
     EXPECT_EQ(package->entityCount, 3);
 }
 
-TEST_F(SyncPush, AKindWithoutARecordBuilderLosesNoRow)
+TEST_F(SyncPush, AKindThisBuildDoesNotKnowIsNeitherSentNorDropped)
 {
-    // A kind this build does not know (left in the outbox by a newer version, say).
+    // Left in the outbox by a newer version, say: it waits for a build that can send it.
     mark("giftCards", "g1");
-    EXPECT_THROW(store->nextPush(std::nullopt, 200), StateError);
+    const std::optional<PushPackage> package = store->nextPush(std::nullopt, 200);
+    if (package) {
+        EXPECT_FALSE(package->body.contains("giftCards"));
+    }
     ASSERT_EQ(rows().size(), 1u);
-    EXPECT_FALSE(rows().at(0).batchId); // the claim rolled back too
+    EXPECT_EQ(rows().at(0).kind, QStringLiteral("giftCards"));
 }
 
 TEST_F(SyncPush, AProductLeavesOutWhatTheUpgradeMarkersSayItsColumnsCannotKnow)

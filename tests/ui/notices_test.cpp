@@ -74,7 +74,7 @@ TEST(Notices, ASecondNoticeReplacesTheFirstInPlaceAndRestartsTheTimer)
     ASSERT_TRUE(tarlex::test::processEventsUntil(
         [&] {
             const QWidget* pill = notice_detail::shownPill(*window.widget);
-            return pill != nullptr && pill->y() == 8;
+            return pill != nullptr && pill->y() == 8 && pill->graphicsEffect() == nullptr;
         },
         5000));
     QWidget* first = notice_detail::shownPill(*window.widget);

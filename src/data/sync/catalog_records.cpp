@@ -1,5 +1,6 @@
 #include "data/sync/catalog_records.h"
 
+
 #include "core/catalog/pack.h"
 #include "core/catalog/pharmacy.h"
 #include "core/catalog/units.h"
@@ -7,6 +8,7 @@
 #include "core/search_text.h"
 #include "data/db/converters.h"
 #include "data/sync/codec.h"
+#include "data/sync/media_path.h"
 
 #include <QDir>
 
@@ -29,17 +31,6 @@ bool hasKey(const Json& record, const char* key)
 }
 
 } // namespace
-
-std::optional<QString> pulledImageFileName(const std::optional<QString>& value)
-{
-    if (!value)
-        return std::nullopt;
-    const QString& name = *value;
-    if (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) || name.contains(QStringLiteral(".."))
-        || QDir::isAbsolutePath(name))
-        return std::nullopt;
-    return name;
-}
 
 Json productToPush(const ProductRow& product, const std::vector<ProductPriceRow>& prices,
     const std::vector<ProductBarcodeRow>& barcodes, ProductPushGroups groups)
@@ -149,7 +140,7 @@ PulledProduct productFromPull(const Json& record, const QString& storeId)
     c.minStockMilli = milliFromJson(field(record, "minStockWarning"), 5000);
     c.isDiscountAllowed = boolOf(field(record, "isDiscountAllowed"), true);
     c.taxBp = intOrNull(field(record, "taxBp"));
-    c.imagePath = pulledImageFileName(strOrNull(field(record, "imagePath")));
+    c.imagePath = pulledMediaPath(strOrNull(field(record, "imagePath")));
     if (hasKey(record, "printStationId"))
         c.printStationId = strOrNull(record.at("printStationId"));
     if (hasKey(record, "packQty")) {

@@ -36,10 +36,6 @@ nlohmann::ordered_json productToPush(const ProductRow& product, const std::vecto
     const std::vector<ProductBarcodeRow>& barcodes, ProductPushGroups groups = {});
 PulledProduct productFromPull(const nlohmann::ordered_json& record, const QString& storeId);
 
-// A picture reference from outside kept only when it is a plain file name inside our own
-// image folder; anything with a path separator, "..", or an absolute path gives none.
-std::optional<QString> pulledImageFileName(const std::optional<QString>& value);
-
 nlohmann::ordered_json storeUnitToPush(const StoreUnitRow& row);
 StoreUnitsCompanion storeUnitFromPull(const nlohmann::ordered_json& record, const QString& storeId);
 

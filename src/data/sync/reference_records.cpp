@@ -1,9 +1,11 @@
 #include "data/sync/reference_records.h"
 
+
 #include "data/db/converters.h"
 #include "data/db/table_access.h"
 #include "data/sync/codec.h"
 #include "data/sync/kv_keys.h"
+#include "data/sync/media_path.h"
 #include "data/sync/store_fields.h"
 
 namespace tarlex {
@@ -16,20 +18,6 @@ using codec::field;
 using codec::intOf;
 using codec::strOr;
 using codec::strOrNull;
-
-// A logo the server names is looked up inside our own image folder by its file name, so
-// only a bare name may reach the store row: one that climbs out of the folder or names
-// another place is dropped.
-std::optional<QString> logoFileName(const std::optional<QString>& value)
-{
-    if (!value)
-        return std::nullopt;
-    const QString& name = *value;
-    if (name.isEmpty() || name == QLatin1String(".") || name.contains(QLatin1Char('/'))
-        || name.contains(QLatin1Char('\\')) || name.contains(QLatin1Char(':')) || name.contains(QLatin1String("..")))
-        return std::nullopt;
-    return name;
-}
 
 MembersCompanion memberFromPull(const Json& record, const QString& storeId, const QDateTime& now)
 {
@@ -157,7 +145,7 @@ StoresCompanion storeFromPull(const Json& store, const Json& organization)
     s.receiptFooterI18n = i18nFromJson(field(store, "receiptFooterI18n"));
     s.receiptWidthMm = intOf(field(store, "receiptWidthMm"), 80);
     s.invoicePrefix = strOr(field(store, "invoicePrefix"), QStringLiteral("INV"));
-    s.logoPath = logoFileName(strOrNull(field(store, "logoPath")));
+    s.logoPath = pulledMediaPath(strOrNull(field(store, "logoPath")));
     s.settings = codec::mapOf(field(store, "settings"));
     s.creditSalesEnabled = boolOf(field(store, "creditSalesEnabled"), true);
     s.reservationsEnabled = boolOf(field(store, "reservationsEnabled"), false);
