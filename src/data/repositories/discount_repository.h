@@ -18,7 +18,7 @@ public:
     DiscountRepository(const DiscountRepository&) = delete;
     DiscountRepository& operator=(const DiscountRepository&) = delete;
 
-    // The member's effective policy; a member id without a members row may give nothing.
+    // The member's effective policy; an unknown or deactivated member may give nothing.
     DiscountPolicy policyFor(const QString& memberId);
     // The member's sales of the current store day with a discount beyond the coupon's,
     // neither voided nor still an open table bill.

@@ -82,9 +82,14 @@ DiscountPolicy memberDiscountPolicy(AppDatabase& database, const QString& userId
 
 int64_t discountedSalesOfStoreDay(AppDatabase& database, const StoreRow& store, int64_t nowMs, const QString& userId)
 {
-    const QString day = storeDayKey(nowMs, store.timezone);
-    const int64_t start = startOfStoreDayMs(day, store.timezone);
-    const int64_t end = endOfStoreDayMs(day, store.timezone);
+    return discountedSalesOfStoreDay(database, ZoneSetting(store.timezone), nowMs, userId);
+}
+
+int64_t discountedSalesOfStoreDay(AppDatabase& database, const ZoneSetting& zone, int64_t nowMs, const QString& userId)
+{
+    const QString day = storeDayKey(nowMs, zone);
+    const int64_t start = startOfStoreDayMs(day, zone);
+    const int64_t end = endOfStoreDayMs(day, zone);
     return singleInteger(database.db(),
         QStringLiteral(
             "SELECT COUNT(*) FROM \"orders\" WHERE \"cashier_id\" = ? AND \"created_at\" >= ? "

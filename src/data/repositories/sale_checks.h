@@ -5,6 +5,7 @@
 // may put a customer over their credit limit. Run inside the sale's transaction, so that a
 // screen that skipped or raced its own gate cannot book what the rules refuse.
 
+#include "core/format/datetime.h"
 #include "core/sale/discount_policy.h"
 #include "data/db/app_database.h"
 #include "data/db/generated/store_tables.g.h"
@@ -22,6 +23,8 @@ DiscountPolicy memberDiscountPolicy(AppDatabase& database, const QString& userId
 // voided nor still open, counted at their sale time (settled, else created); the creation
 // time is bounded to the 31 days before the day as well.
 int64_t discountedSalesOfStoreDay(AppDatabase& database, const StoreRow& store, int64_t nowMs, const QString& userId);
+// The same in a given zone (for a device whose store row is not there yet).
+int64_t discountedSalesOfStoreDay(AppDatabase& database, const ZoneSetting& zone, int64_t nowMs, const QString& userId);
 
 // Throws OrderException "discountNotApproved" when the manual discount of the draft (its
 // discount beyond the coupon's) goes beyond the cashier's policy and no active owner approved
