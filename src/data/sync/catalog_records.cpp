@@ -18,20 +18,6 @@ namespace tarlex {
 
 using namespace codec;
 
-namespace {
-
-Json intOrNullJson(const std::optional<int64_t>& value)
-{
-    return value ? Json(*value) : Json();
-}
-
-bool hasKey(const Json& record, const char* key)
-{
-    return record.is_object() && record.contains(key);
-}
-
-} // namespace
-
 Json productToPush(const ProductRow& product, const std::vector<ProductPriceRow>& prices,
     const std::vector<ProductBarcodeRow>& barcodes, ProductPushGroups groups)
 {

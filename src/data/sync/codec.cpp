@@ -281,6 +281,16 @@ Json jsonOf(const std::optional<QString>& text)
     return text ? jsonOf(*text) : Json();
 }
 
+Json intOrNullJson(const std::optional<int64_t>& value)
+{
+    return value ? Json(*value) : Json();
+}
+
+bool hasKey(const Json& record, const char* key)
+{
+    return record.is_object() && record.contains(key);
+}
+
 QDateTime ms(const QDateTime& time)
 {
     // QDateTime holds whole milliseconds already; only the zone changes.

@@ -50,6 +50,10 @@ Json bigToJson(const std::optional<int64_t>& value);
 // Plain integers: a real rounds half away from zero; a text that is no integer is none.
 std::optional<int64_t> intOrNull(const Json& value);
 int64_t intOf(const Json& value, int64_t fallback = 0);
+// A present integer as a JSON number, none as null.
+Json intOrNullJson(const std::optional<int64_t>& value);
+// The record is an object that carries the key (a null value counts as carried).
+bool hasKey(const Json& record, const char* key);
 
 // Thousandths: an integer counts whole units, a real is rounded half away from zero, a text
 // is a plain decimal ("-.25", "+3.", "2.4675" rounds on the fourth digit only). Null gives

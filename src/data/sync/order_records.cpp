@@ -15,16 +15,6 @@ using namespace codec;
 
 namespace {
 
-Json intOrNullJson(const std::optional<int64_t>& value)
-{
-    return value ? Json(*value) : Json();
-}
-
-bool hasKey(const Json& record, const char* key)
-{
-    return record.is_object() && record.contains(key);
-}
-
 OrderItemsCompanion lineFromPull(const Json& line, const QString& orderId)
 {
     const QString id = reqStr(line, "id");

@@ -13,11 +13,6 @@ using namespace codec;
 
 namespace {
 
-Json intOrNullJson(const std::optional<int64_t>& value)
-{
-    return value ? Json(*value) : Json();
-}
-
 bool isTrue(const Json& value)
 {
     return value.is_boolean() && value.get<bool>();

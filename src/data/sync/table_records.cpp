@@ -9,15 +9,6 @@ namespace tarlex {
 
 using namespace codec;
 
-namespace {
-
-Json intOrNullJson(const std::optional<int64_t>& value)
-{
-    return value ? Json(*value) : Json();
-}
-
-} // namespace
-
 Json tableRoundToPush(const TableRoundRow& round, const OrderRow& order, const std::vector<OrderItemRow>& items)
 {
     std::vector<const OrderItemRow*> sorted;
