@@ -3,6 +3,7 @@
 #include "data/sync/floor_plan_records.h"
 #include "data/sync/outbox_dao.h"
 #include "data/sync/sync_store.h"
+#include "json_keys.h"
 #include "support/fake_clock.h"
 #include "table_fixture.h"
 
@@ -11,14 +12,6 @@ using namespace tarlex::testing;
 using Json = nlohmann::ordered_json;
 
 namespace {
-
-std::vector<std::string> keysOf(const Json& object)
-{
-    std::vector<std::string> keys;
-    for (auto it = object.begin(); it != object.end(); ++it)
-        keys.push_back(it.key());
-    return keys;
-}
 
 class FloorPlanRecords : public TableTest {
 protected:

@@ -3,6 +3,7 @@
 #include "data/sync/pull_applier.h"
 #include "data/sync/reference_records.h"
 #include "db_fixtures.h"
+#include "json_keys.h"
 #include "support/fake_clock.h"
 #include "table_fixture.h"
 
@@ -11,14 +12,6 @@ using namespace tarlex::testing;
 using Json = nlohmann::ordered_json;
 
 namespace {
-
-std::vector<std::string> keysOf(const Json& object)
-{
-    std::vector<std::string> keys;
-    for (auto it = object.begin(); it != object.end(); ++it)
-        keys.push_back(it.key());
-    return keys;
-}
 
 class ReferenceRecords : public TableTest {
 protected:
