@@ -8,7 +8,11 @@ QString testOutputDir()
 {
     QString dir = qEnvironmentVariable("TARLEX_TEST_OUTPUT");
     if (dir.isEmpty()) {
+#ifdef TARLEX_DEFAULT_TEST_OUTPUT
+        dir = QStringLiteral(TARLEX_DEFAULT_TEST_OUTPUT);
+#else
         dir = QDir::temp().filePath(QStringLiteral("tarlex-test-output"));
+#endif
     }
     QDir().mkpath(dir);
     return dir;
