@@ -61,6 +61,31 @@ OrderPaymentsCompanion paymentFromPull(const Json& payment, const QString& order
 
 } // namespace
 
+std::vector<const OrderItemRow*> itemsInSortOrder(const std::vector<OrderItemRow>& items)
+{
+    std::vector<const OrderItemRow*> sorted;
+    for (const OrderItemRow& item : items)
+        sorted.push_back(&item);
+    std::stable_sort(sorted.begin(), sorted.end(),
+        [](const OrderItemRow* a, const OrderItemRow* b) { return a->sortOrder < b->sortOrder; });
+    return sorted;
+}
+
+void putOrderAmounts(Json& r, const OrderRow& order)
+{
+    r["subtotalMinor"] = order.subtotalMinor;
+    r["discountMinor"] = order.discountMinor;
+    r["discountBp"] = order.discountBp;
+    r["taxMinor"] = order.taxMinor;
+    r["taxBp"] = order.taxBp;
+    r["totalMinor"] = order.totalMinor;
+    r["roundingMinor"] = order.roundingMinor;
+    r["serviceFeeBp"] = order.serviceFeeBp;
+    r["serviceFeeMinor"] = order.serviceFeeMinor;
+    r["serviceTaxBp"] = order.serviceTaxBp;
+    r["serviceTaxMinor"] = order.serviceTaxMinor;
+}
+
 Json packItemToPush(const OrderItemRow& item)
 {
     Json r = Json::object();
@@ -119,12 +144,7 @@ Json paymentToPush(const OrderPaymentRow& payment)
 Json orderToPush(
     const OrderRow& order, const std::vector<OrderItemRow>& items, const std::vector<OrderPaymentRow>& payments)
 {
-    std::vector<const OrderItemRow*> sorted;
-    for (const OrderItemRow& item : items)
-        sorted.push_back(&item);
-    std::stable_sort(sorted.begin(), sorted.end(),
-        [](const OrderItemRow* a, const OrderItemRow* b) { return a->sortOrder < b->sortOrder; });
-
+    const std::vector<const OrderItemRow*> sorted = itemsInSortOrder(items);
     Json r = Json::object();
     r["id"] = jsonOf(order.id);
     r["invoiceNumber"] = jsonOf(order.invoiceNumber);
@@ -134,17 +154,7 @@ Json orderToPush(
     r["tableId"] = jsonOf(order.tableId);
     r["cashierId"] = jsonOf(order.cashierId);
     r["currencyCode"] = jsonOf(order.currencyCode);
-    r["subtotalMinor"] = order.subtotalMinor;
-    r["discountMinor"] = order.discountMinor;
-    r["discountBp"] = order.discountBp;
-    r["taxMinor"] = order.taxMinor;
-    r["taxBp"] = order.taxBp;
-    r["totalMinor"] = order.totalMinor;
-    r["roundingMinor"] = order.roundingMinor;
-    r["serviceFeeBp"] = order.serviceFeeBp;
-    r["serviceFeeMinor"] = order.serviceFeeMinor;
-    r["serviceTaxBp"] = order.serviceTaxBp;
-    r["serviceTaxMinor"] = order.serviceTaxMinor;
+    putOrderAmounts(r, order);
     r["promotionCodeId"] = jsonOf(order.promotionCodeId);
     r["couponCode"] = jsonOf(order.couponCode);
     r["codeDiscountMinor"] = order.codeDiscountMinor;

@@ -31,6 +31,11 @@ nlohmann::ordered_json packItemToPush(const OrderItemRow& item);
 // One line object; a round's lines leave out the sort order.
 nlohmann::ordered_json orderLineToPush(const OrderItemRow& item, bool withSortOrder);
 nlohmann::ordered_json paymentToPush(const OrderPaymentRow& payment);
+// The lines by their sort order, ties in the order given.
+std::vector<const OrderItemRow*> itemsInSortOrder(const std::vector<OrderItemRow>& items);
+// The order's amounts (subtotal to service tax) in their wire order, shared by the order
+// and the table settlement records.
+void putOrderAmounts(nlohmann::ordered_json& record, const OrderRow& order);
 // The payments of the orders in the order they were booked (inserted).
 std::vector<OrderPaymentRow> paymentsInBookingOrder(AppDatabase& app, const std::vector<QString>& orderIds);
 

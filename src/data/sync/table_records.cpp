@@ -11,11 +11,7 @@ using namespace codec;
 
 Json tableRoundToPush(const TableRoundRow& round, const OrderRow& order, const std::vector<OrderItemRow>& items)
 {
-    std::vector<const OrderItemRow*> sorted;
-    for (const OrderItemRow& item : items)
-        sorted.push_back(&item);
-    std::stable_sort(sorted.begin(), sorted.end(),
-        [](const OrderItemRow* a, const OrderItemRow* b) { return a->sortOrder < b->sortOrder; });
+    const std::vector<const OrderItemRow*> sorted = itemsInSortOrder(items);
     Json r = Json::object();
     r["id"] = jsonOf(round.id);
     r["tableId"] = jsonOf(round.tableId ? round.tableId : order.tableId);
@@ -67,17 +63,7 @@ Json tableSettlementToPush(const QString& settlementId, const OrderRow& order,
     r["shiftId"] = jsonOf(order.shiftId);
     r["settledAt"] = jsonOf(iso(order.settledAt.value_or(order.updatedAt)));
     r["customerId"] = jsonOf(order.customerId);
-    r["subtotalMinor"] = order.subtotalMinor;
-    r["discountMinor"] = order.discountMinor;
-    r["discountBp"] = order.discountBp;
-    r["taxMinor"] = order.taxMinor;
-    r["taxBp"] = order.taxBp;
-    r["totalMinor"] = order.totalMinor;
-    r["roundingMinor"] = order.roundingMinor;
-    r["serviceFeeBp"] = order.serviceFeeBp;
-    r["serviceFeeMinor"] = order.serviceFeeMinor;
-    r["serviceTaxBp"] = order.serviceTaxBp;
-    r["serviceTaxMinor"] = order.serviceTaxMinor;
+    putOrderAmounts(r, order);
     r["secondaryCurrencyCode"] = jsonOf(order.secondaryCurrencyCode);
     r["secondaryTotalMinor"] = intOrNullJson(order.secondaryTotalMinor);
     r["rateMicros"] = bigToJson(order.rateMicros);
