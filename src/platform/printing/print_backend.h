@@ -1,0 +1,77 @@
+#pragma once
+
+// The one adapter between the print engine and the platform's system printing: listing
+// system printers, printing a PDF to one, and the raw send to network printers.
+
+#include "platform/printing/command_runner.h"
+#include "platform/printing/network_printer.h"
+#include "platform/printing/pdf_output.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QObject;
+class QWidget;
+
+namespace tarlex::printing {
+
+struct SystemPrinter {
+    QString url; // the system's identifier of the printer (a queue name here), or an IPP URL
+    QString name; // what is shown
+
+    friend bool operator==(const SystemPrinter&, const SystemPrinter&) = default;
+};
+
+using PrintersDone = std::function<void(std::vector<SystemPrinter> printers)>;
+using PickDone = std::function<void(std::optional<SystemPrinter> printer)>;
+// Whether the job went out (printed, accepted, shared); the error when the platform failed.
+using PdfDone = std::function<void(bool delivered, std::exception_ptr error)>;
+
+class PrintBackend {
+public:
+    virtual ~PrintBackend() = default;
+    // The available printers; empty when the system cannot list them.
+    virtual void listPrinters(PrintersDone done, QObject* context) = 0;
+    // None when the system cannot list printers, the screen is gone or nothing was chosen.
+    virtual void pickPrinter(QWidget* screen, PickDone done) = 0;
+    // The print dialog with the document; true when it printed.
+    virtual void layoutPdf(
+        const QByteArray& pdf, const PdfPageFormat& format, const QString& title, PdfDone done, QObject* context)
+        = 0;
+    // Straight to the printer, no dialog; true when the system accepted the job.
+    virtual void directPrintPdf(const QByteArray& pdf, const PdfPageFormat& format, const QString& title,
+        const SystemPrinter& printer, PdfDone done, QObject* context)
+        = 0;
+    // False only when the share sheet was dismissed.
+    virtual void sharePdf(const QByteArray& pdf, const QString& fileName, PdfDone done, QObject* context) = 0;
+};
+
+// Linux system printing through the spooler's tools: lpstat lists the queues, lp prints a PDF
+// to one. This build has no print dialog or share sheet: both report that nothing went out.
+class PlatformPrintBackend final : public PrintBackend {
+public:
+    explicit PlatformPrintBackend(std::shared_ptr<CommandRunner> runner = std::make_shared<ProcessCommandRunner>(),
+        RawSender send = defaultRawSender());
+
+    void listPrinters(PrintersDone done, QObject* context) override;
+    void pickPrinter(QWidget* screen, PickDone done) override;
+    void layoutPdf(const QByteArray& pdf, const PdfPageFormat& format, const QString& title, PdfDone done,
+        QObject* context) override;
+    void directPrintPdf(const QByteArray& pdf, const PdfPageFormat& format, const QString& title,
+        const SystemPrinter& printer, PdfDone done, QObject* context) override;
+    void sharePdf(const QByteArray& pdf, const QString& fileName, PdfDone done, QObject* context) override;
+
+    // The raw send of the network printers (sendRawToPrinter).
+    const RawSender& sendRaw() const { return m_send; }
+
+private:
+    std::shared_ptr<CommandRunner> m_runner;
+    RawSender m_send;
+};
+
+} // namespace tarlex::printing

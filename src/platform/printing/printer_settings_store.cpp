@@ -1,0 +1,34 @@
+#include "platform/printing/printer_settings_store.h"
+
+#include "data/providers/data_providers.h"
+#include "data/repositories/kv_repository.h"
+
+#include <memory>
+
+namespace tarlex::printing {
+
+const state::StreamProvider<PrinterSettings> printerSettingsProvider(
+    [](state::Ref& ref, state::StreamSink<PrinterSettings> sink) {
+        std::shared_ptr<KvRepository> kv = ref.watch(kvRepositoryProvider);
+        std::shared_ptr<WatchedQuery<std::optional<nlohmann::ordered_json>>> watch = kv->printerSettings().watch(
+            [sink](const std::optional<nlohmann::ordered_json>& json) { sink.add(PrinterSettings::fromJson(json)); });
+        ref.onDispose([watch, kv]() mutable {
+            watch.reset();
+            kv.reset();
+        });
+    },
+    { .name = "printerSettingsProvider" });
+
+void savePrinterSettings(KvRepository& kv, const PrinterSettings& settings)
+{
+    kv.printerSettings().set(settings.toJson());
+}
+
+PrinterSettings updatePrinterSettings(KvRepository& kv, const std::function<PrinterSettings(PrinterSettings)>& change)
+{
+    PrinterSettings next = change(PrinterSettings::fromJson(kv.printerSettings().get()));
+    savePrinterSettings(kv, next);
+    return next;
+}
+
+} // namespace tarlex::printing
