@@ -431,7 +431,8 @@ TEST(CupsRealSpooler, ARawQueueDeliversTheJobAndListsAsANetworkPrinter)
     const QByteArray pdf = QByteArrayLiteral("%PDF-1.4\n% scratch document\n%%EOF\n");
     std::optional<bool> delivered;
     std::exception_ptr pdfError;
-    backend.directPrintPdf(pdf, { 226.8, 400 }, QStringLiteral("Receipt"), printers->front(),
+    backend.directPrintPdf(
+        pdf, { 226.8, 400 }, QStringLiteral("Receipt"), printers->front(),
         [&](bool ok, std::exception_ptr error) {
             delivered = ok;
             pdfError = error;
