@@ -102,6 +102,18 @@ const state::Provider<std::shared_ptr<ReportRepository>> reportRepositoryProvide
     },
     { .name = "reportRepositoryProvider" });
 
+const state::Provider<std::shared_ptr<TableBillRepository>> tableBillRepositoryProvider(
+    [](state::Ref& ref) { return makeRepository<TableBillRepository>(ref); },
+    { .name = "tableBillRepositoryProvider" });
+
+const state::Provider<std::shared_ptr<FloorPlanRepository>> floorPlanRepositoryProvider(
+    [](state::Ref& ref) { return makeRepository<FloorPlanRepository>(ref); },
+    { .name = "floorPlanRepositoryProvider" });
+
+const state::Provider<std::shared_ptr<ReservationRepository>> reservationRepositoryProvider(
+    [](state::Ref& ref) { return makeRepository<ReservationRepository>(ref); },
+    { .name = "reservationRepositoryProvider" });
+
 const state::StreamProvider<int64_t> pendingOutboxCountProvider(
     [](state::Ref& ref, state::StreamSink<int64_t> sink) {
         std::shared_ptr<OutboxDao> outbox = ref.watch(outboxDaoProvider);

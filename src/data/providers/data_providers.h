@@ -12,11 +12,14 @@
 #include "data/repositories/customer_repository.h"
 #include "data/repositories/customer_status_repository.h"
 #include "data/repositories/discount_repository.h"
+#include "data/repositories/floor_plan_repository.h"
 #include "data/repositories/held_cart_repository.h"
 #include "data/repositories/kv_repository.h"
 #include "data/repositories/order_repository.h"
 #include "data/repositories/report_repository.h"
+#include "data/repositories/reservation_repository.h"
 #include "data/repositories/shift_repository.h"
+#include "data/repositories/table_bill_repository.h"
 #include "data/sync/outbox_dao.h"
 #include "data/sync/session_actor.h"
 #include "data/sync/sync_store.h"
@@ -48,6 +51,10 @@ extern const state::Provider<std::shared_ptr<CustomerStatusRepository>> customer
 extern const state::Provider<std::shared_ptr<HeldCartRepository>> heldCartRepositoryProvider;
 extern const state::Provider<std::shared_ptr<DiscountRepository>> discountRepositoryProvider;
 extern const state::Provider<std::shared_ptr<ReportRepository>> reportRepositoryProvider;
+// Table bills, the floor plan and reservations, each over the one database, clock and member.
+extern const state::Provider<std::shared_ptr<TableBillRepository>> tableBillRepositoryProvider;
+extern const state::Provider<std::shared_ptr<FloorPlanRepository>> floorPlanRepositoryProvider;
+extern const state::Provider<std::shared_ptr<ReservationRepository>> reservationRepositoryProvider;
 // The number of outbox rows waiting to be pushed (not rejected), after every outbox change.
 extern const state::StreamProvider<int64_t> pendingOutboxCountProvider;
 

@@ -16,6 +16,13 @@ const std::vector<QString>& repositoryIndexSql()
         // The orders that carry a coupon code, for its use count.
         QStringLiteral(
             "CREATE INDEX IF NOT EXISTS \"perf_orders_promotion_code\" ON \"orders\" (\"promotion_code_id\")"),
+        // The open bills of the tables, read again after every change of an order.
+        QStringLiteral("CREATE INDEX IF NOT EXISTS \"perf_orders_open_table\" ON \"orders\" "
+                       "(\"payment_status_key\", \"table_id\")"),
+        // The lines of a table round, asked for whenever a line of the round is reduced.
+        QStringLiteral("CREATE INDEX IF NOT EXISTS \"perf_order_items_round\" ON \"order_items\" (\"round_id\")"),
+        // The reservations of a calendar range over all tables.
+        QStringLiteral("CREATE INDEX IF NOT EXISTS \"perf_reservations_starts\" ON \"reservations\" (\"starts_at\")"),
     };
     return all;
 }

@@ -1,0 +1,72 @@
+#pragma once
+
+// Restaurant table bills. A bill has no row of its own: it is the set of a table's orders
+// whose payment status is "open", each round a `table_rounds` row that its lines name. The
+// repository reads the bills, books rounds and line reductions with their stock, stamps
+// rounds done in the kitchen and turns a bill into one paid order.
+
+#include "data/repositories/repo_support.h"
+#include "data/repositories/table_models.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+
+namespace tarlex {
+
+class TableBillRepository final {
+public:
+    // The writes act for the session's member, who must hold "pos.checkout"; nobody signed
+    // in, or a member unknown or deactivated, is refused with "forbidden".
+    explicit TableBillRepository(
+        AppDatabase& database, AppClock* clock = nullptr, const SessionActor* session = nullptr);
+
+    // Every table with an open order; no transaction.
+    OpenTables openTables();
+    template <class T> using Watch = std::unique_ptr<WatchedQuery<T>>;
+    // Again after every change of orders, their lines, rounds, members or stores.
+    Watch<OpenTables> watchOpenTables(std::function<void(const OpenTables&)> listener);
+    // None when the table has no open order.
+    std::optional<TableBill> bill(const QString& tableId);
+    Watch<std::optional<TableBill>> watchBill(
+        const QString& tableId, std::function<void(const std::optional<TableBill>&)> listener);
+
+    // Books a round, opening an order on a free table; a round id stored already writes
+    // nothing. Stock leaves with the round.
+    RoundResult addRound(const TableRoundDraft& draft);
+    // Reduces a line to `newQuantityMilli` (0 removes it) and puts its stock back; none when
+    // the change id is stored already.
+    std::optional<LineChangeResult> changeLine(const QString& changeId, const QString& lineId, int64_t newQuantityMilli,
+        const QString& tableId, const QString& userId);
+    // Stamps the round's kitchen ticket as printed; the number of rounds stamped (0 or 1).
+    int64_t markKitchenDone(const QString& tableId, const QString& roundId);
+
+    // Merges the table's open orders into the earliest and pays it; a settlement id stored
+    // already answers the earlier result and writes nothing.
+    SettleResult settle(const TableSettlementDraft& draft);
+    // Whether this device may take payment for the bill.
+    bool canSettleHere(const TableBill& bill);
+
+private:
+    void requireRight() const;
+    std::vector<OrderRow> openOrders(const QString& tableId);
+    std::optional<QString> kv(const QString& key);
+    std::map<QString, QString> memberNames(const std::set<QString>& userIds);
+    std::set<QString> foreignPriced(const std::set<QString>& productIds, const QString& currencyCode);
+
+    void requireKnownProducts(const std::vector<SaleLineDraft>& lines, const QString& storeId);
+    int64_t nextSortOrder(const QString& orderId);
+    void movement(int64_t deltaMilli, const QDateTime& at, const QString& productId, const QString& roundId,
+        const QString& storeId, const QString& userId);
+    bool roundUnsent(const std::optional<QString>& roundId);
+
+    bool serverless();
+    bool anyStale(const std::vector<QString>& orderIds);
+
+    RepoContext m_ctx;
+    AppDatabase& m_app;
+};
+
+} // namespace tarlex
