@@ -51,6 +51,7 @@ std::optional<ProductPriceRow> ProductListItem::priceIn(const QString& currencyC
 
 CatalogRepository::CatalogRepository(AppDatabase& database, AppClock* clock, const SessionActor* session)
     : m_context(database, clock, session)
+    , m_lots(database)
 {
 }
 
@@ -169,6 +170,23 @@ ProductDetail CatalogRepository::detail(const ProductRow& row)
     out.stockMilli = stockMilliOf(row.id);
     out.product = row;
     return out;
+}
+
+void CatalogRepository::requireWrite(const std::optional<Actor>& actingFor) const
+{
+    if (checkAccess(m_context.app(), actingFor.value_or(m_context.sessionActor()), QStringLiteral("product.write"))
+        != Access::allowed)
+        throw CatalogException(kForbidden);
+}
+
+void CatalogRepository::softDelete(
+    const QString& kind, const QString& id, const std::function<int64_t(const QDateTime&)>& action)
+{
+    m_context.db().transaction([&] {
+        const QDateTime now = m_context.now();
+        if (action(now) != 0)
+            m_context.mark(kind, id, now);
+    });
 }
 
 } // namespace tarlex

@@ -78,6 +78,22 @@ protected:
         row.createdAt = at(atMs);
         insert(db(), app().stockMovements(), row);
     }
+    // A lot as a pull would store it: its folded remainder, expiry day and cost.
+    void addLot(const QString& id, const QString& productId, std::optional<QString> expiry, int64_t remainingMilli = 0,
+        std::optional<int64_t> cost = std::nullopt, bool deleted = false)
+    {
+        StockLotsCompanion row;
+        row.id = id;
+        row.productId = productId;
+        row.expiryDate = std::move(expiry);
+        row.qtyRemainingMilli = remainingMilli;
+        row.costMinor = cost;
+        row.currencyCode = cost ? std::optional<QString>(QStringLiteral("IQD")) : std::nullopt;
+        row.receivedAt = at();
+        if (deleted)
+            row.deletedAt = std::optional<QDateTime>(at());
+        insert(db(), app().stockLots(), row);
+    }
     // The outbox marks of a kind, entity ids in queue order.
     std::vector<QString> marked(const QString& kind)
     {
