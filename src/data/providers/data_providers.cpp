@@ -113,6 +113,8 @@ const state::Provider<std::shared_ptr<FloorPlanRepository>> floorPlanRepositoryP
 const state::Provider<std::shared_ptr<ReservationRepository>> reservationRepositoryProvider(
     [](state::Ref& ref) { return makeRepository<ReservationRepository>(ref); },
     { .name = "reservationRepositoryProvider" });
+const state::Provider<std::shared_ptr<CatalogRepository>> catalogRepositoryProvider(
+    [](state::Ref& ref) { return makeRepository<CatalogRepository>(ref); }, { .name = "catalogRepositoryProvider" });
 
 const state::StreamProvider<int64_t> pendingOutboxCountProvider(
     [](state::Ref& ref, state::StreamSink<int64_t> sink) {

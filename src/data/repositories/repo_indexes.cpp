@@ -23,6 +23,9 @@ const std::vector<QString>& repositoryIndexSql()
         QStringLiteral("CREATE INDEX IF NOT EXISTS \"perf_order_items_round\" ON \"order_items\" (\"round_id\")"),
         // The reservations of a calendar range over all tables.
         QStringLiteral("CREATE INDEX IF NOT EXISTS \"perf_reservations_starts\" ON \"reservations\" (\"starts_at\")"),
+        // The scan lookup by a product's own barcode, which asks without the store's id; the
+        // id decides between products that share a code.
+        QStringLiteral("CREATE INDEX IF NOT EXISTS \"perf_products_barcode\" ON \"products\" (\"barcode\", \"id\")"),
     };
     return all;
 }

@@ -1,0 +1,204 @@
+#include "data/repositories/catalog_repository.h"
+
+#include "core/ids.h"
+#include "data/db/table_access.h"
+
+#include <QSet>
+
+namespace tarlex {
+
+namespace {
+
+const QString kCategoriesKind = QStringLiteral("categories");
+const QString kBrandsKind = QStringLiteral("brands");
+const QString kProductsKind = QStringLiteral("products");
+
+// The distinct ids in the order they first appear.
+std::vector<QString> distinctIds(const std::vector<QString>& ids)
+{
+    std::vector<QString> out;
+    QSet<QString> seen;
+    for (const QString& id : ids) {
+        if (!seen.contains(id)) {
+            seen.insert(id);
+            out.push_back(id);
+        }
+    }
+    return out;
+}
+
+// The row of that id when its station differs from the one assigned: for a station, when it
+// has none or another; for none (`clearing`), when it has one.
+QString stationDiffers(bool clearing)
+{
+    return clearing ? QStringLiteral("\"id\" = ? AND \"print_station_id\" IS NOT NULL")
+                    : QStringLiteral("\"id\" = ? AND (\"print_station_id\" IS NULL OR \"print_station_id\" <> ?)");
+}
+
+} // namespace
+
+CatalogRepository::Watch<std::vector<CategoryRow>> CatalogRepository::watchCategories(
+    std::function<void(const std::vector<CategoryRow>&)> listener)
+{
+    AppDatabase& app = m_context.app();
+    return watchRows(app.db(), app.categories(),
+        QStringLiteral("WHERE \"deleted_at\" IS NULL ORDER BY \"sort_order\" ASC, \"created_at\" ASC"), {},
+        std::move(listener));
+}
+
+CatalogRepository::Watch<std::vector<BrandRow>> CatalogRepository::watchBrands(
+    std::function<void(const std::vector<BrandRow>&)> listener)
+{
+    AppDatabase& app = m_context.app();
+    return watchRows(app.db(), app.brands(), QStringLiteral("WHERE \"deleted_at\" IS NULL ORDER BY \"created_at\" ASC"),
+        {}, std::move(listener));
+}
+
+QString CatalogRepository::saveCategory(const CategoryDraft& draft, const std::optional<Actor>& actingFor)
+{
+    requireWrite(actingFor);
+    AppDatabase& app = m_context.app();
+    return app.db().transaction([&] {
+        const StoreRow store = requireStore(app);
+        const QDateTime now = m_context.now();
+        const QString id = draft.id.value_or(newId(m_context.clock()));
+        const bool exists
+            = !app.db().select(QStringLiteral("SELECT 1 FROM \"categories\" WHERE \"id\" = ? LIMIT 1"), { id }).empty();
+        CategoriesCompanion row;
+        row.nameI18n = draft.nameI18n;
+        row.colorCode = draft.colorCode;
+        row.parentId = draft.parentId;
+        row.sortOrder = draft.sortOrder;
+        if (draft.printStationId)
+            row.printStationId = *draft.printStationId;
+        row.updatedAt = now;
+        if (exists) {
+            update(app.db(), app.categories(), row, QStringLiteral("\"id\" = ?"), { id });
+        } else {
+            row.id = id;
+            row.storeId = store.id;
+            row.createdAt = now;
+            insert(app.db(), app.categories(), row);
+        }
+        m_context.mark(kCategoriesKind, id, now);
+        return id;
+    });
+}
+
+QString CatalogRepository::saveBrand(const BrandDraft& draft, const std::optional<Actor>& actingFor)
+{
+    requireWrite(actingFor);
+    AppDatabase& app = m_context.app();
+    return app.db().transaction([&] {
+        const StoreRow store = requireStore(app);
+        const QDateTime now = m_context.now();
+        const QString id = draft.id.value_or(newId(m_context.clock()));
+        const bool exists
+            = !app.db().select(QStringLiteral("SELECT 1 FROM \"brands\" WHERE \"id\" = ? LIMIT 1"), { id }).empty();
+        BrandsCompanion row;
+        row.nameI18n = draft.nameI18n;
+        row.updatedAt = now;
+        if (exists) {
+            update(app.db(), app.brands(), row, QStringLiteral("\"id\" = ?"), { id });
+        } else {
+            row.id = id;
+            row.storeId = store.id;
+            row.createdAt = now;
+            insert(app.db(), app.brands(), row);
+        }
+        m_context.mark(kBrandsKind, id, now);
+        return id;
+    });
+}
+
+void CatalogRepository::reorderCategories(
+    const std::vector<QString>& categoryIds, const std::optional<Actor>& actingFor)
+{
+    requireWrite(actingFor);
+    AppDatabase& app = m_context.app();
+    app.db().transaction([&] {
+        const StoreRow store = requireStore(app);
+        const QDateTime now = m_context.now();
+        QSet<QString> live;
+        for (const ResultRow& row : app.db().select(
+                 QStringLiteral("SELECT \"id\" FROM \"categories\" WHERE \"store_id\" = ? AND \"deleted_at\" IS NULL"),
+                 { store.id }))
+            live.insert(std::get<QString>(row.values().front()));
+        QSet<QString> done;
+        for (std::size_t i = 0; i < categoryIds.size(); ++i) {
+            const QString& id = categoryIds[i];
+            if (!live.contains(id) || done.contains(id))
+                continue;
+            done.insert(id);
+            CategoriesCompanion row;
+            row.sortOrder = static_cast<int64_t>(i + 1) * 10;
+            row.updatedAt = now;
+            update(app.db(), app.categories(), row, QStringLiteral("\"id\" = ?"), { id });
+            m_context.mark(kCategoriesKind, id, now);
+        }
+    });
+}
+
+void CatalogRepository::softDeleteCategory(const QString& categoryId, const std::optional<Actor>& actingFor)
+{
+    requireWrite(actingFor);
+    AppDatabase& app = m_context.app();
+    softDelete(kCategoriesKind, categoryId, [&](const QDateTime& now) {
+        CategoriesCompanion row;
+        row.deletedAt = std::optional<QDateTime>(now);
+        row.updatedAt = now;
+        return update(app.db(), app.categories(), row, QStringLiteral("\"id\" = ?"), { categoryId });
+    });
+}
+
+void CatalogRepository::softDeleteBrand(const QString& brandId, const std::optional<Actor>& actingFor)
+{
+    requireWrite(actingFor);
+    AppDatabase& app = m_context.app();
+    softDelete(kBrandsKind, brandId, [&](const QDateTime& now) {
+        BrandsCompanion row;
+        row.deletedAt = std::optional<QDateTime>(now);
+        row.updatedAt = now;
+        return update(app.db(), app.brands(), row, QStringLiteral("\"id\" = ?"), { brandId });
+    });
+}
+
+int64_t CatalogRepository::assignPrintStation(const std::optional<QString>& stationId,
+    const std::vector<QString>& categoryIds, const std::vector<QString>& productIds,
+    const std::optional<Actor>& actingFor)
+{
+    requireWrite(actingFor);
+    AppDatabase& app = m_context.app();
+    return app.db().transaction([&] {
+        const QDateTime now = m_context.now();
+        const QString where = stationDiffers(!stationId);
+        const auto argsFor = [&](const QString& id) {
+            std::vector<SqlValue> args { id };
+            if (stationId)
+                args.emplace_back(*stationId);
+            return args;
+        };
+        int64_t changed = 0;
+        for (const QString& id : distinctIds(categoryIds)) {
+            CategoriesCompanion row;
+            row.printStationId = stationId;
+            row.updatedAt = now;
+            if (update(app.db(), app.categories(), row, where, argsFor(id)) > 0) {
+                m_context.mark(kCategoriesKind, id, now);
+                ++changed;
+            }
+        }
+        for (const QString& id : distinctIds(productIds)) {
+            ProductsCompanion row;
+            row.printStationId = stationId;
+            row.updatedAt = now;
+            if (update(app.db(), app.products(), row, where, argsFor(id)) > 0) {
+                m_context.mark(kProductsKind, id, now);
+                ++changed;
+            }
+        }
+        return changed;
+    });
+}
+
+} // namespace tarlex

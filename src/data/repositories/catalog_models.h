@@ -1,0 +1,169 @@
+#pragma once
+
+// The records of the catalog repository: products as lists and details show them, the answer
+// to a scanned code, and the inputs and refusals of the catalog writes.
+
+#include "core/catalog/pack.h"
+#include "core/errors.h"
+#include "data/db/generated/catalog_tables.g.h"
+#include "data/repositories/repo_support.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace tarlex {
+
+// One product as lists show it: the row as stored, its price rows (ascending by currency
+// code, empty when it has none) and its current stock (stored figure plus the journal).
+struct ProductListItem {
+    ProductRow product;
+    std::vector<ProductPriceRow> prices;
+    int64_t stockMilli = 0;
+
+    // The first price row in that currency, or none.
+    std::optional<ProductPriceRow> priceIn(const QString& currencyCode) const;
+    friend bool operator==(const ProductListItem&, const ProductListItem&) = default;
+};
+
+// A product with its extra barcodes (pack barcodes and aliases), ascending by barcode.
+struct ProductDetail : ProductListItem {
+    std::vector<ProductBarcodeRow> barcodes;
+    friend bool operator==(const ProductDetail&, const ProductDetail&) = default;
+};
+
+// Which kind of code a scan matched, in the order they are tried.
+enum class ProductMatch { barcode, packBarcode, sku };
+
+// "ProductMatch." followed by the value's name.
+QString productMatchName(ProductMatch match);
+
+// The answer to a scanned code: the product that owns it, how many thousandths of its base
+// unit one scan stands for, and what matched.
+struct ProductLookup {
+    ProductDetail product;
+    int64_t qtyMilli = 1000;
+    ProductMatch match = ProductMatch::barcode;
+    friend bool operator==(const ProductLookup&, const ProductLookup&) = default;
+};
+
+// ---- Inputs and refusals of the catalog writes ------------------------------------------
+
+// A refusal with one code: "forbidden" (the acting member lacks "product.write", or nobody
+// is acting).
+class CatalogException : public RepositoryException {
+public:
+    explicit CatalogException(QString code)
+        : RepositoryException(QStringLiteral("CatalogException"), std::move(code))
+    {
+    }
+};
+
+// A live product other than the one written already owns the barcode.
+class DuplicateBarcodeException : public TarlexError {
+public:
+    DuplicateBarcodeException(QString barcode, ProductRow existing);
+    const QString& barcode() const noexcept { return m_barcode; }
+    const ProductRow& existing() const noexcept { return m_existing; }
+
+private:
+    QString m_barcode;
+    ProductRow m_existing;
+};
+
+// A change of base unit with stock that no whole factor converts.
+class UnitChangeBlockedException : public TarlexError {
+public:
+    explicit UnitChangeBlockedException(QString productId);
+    const QString& productId() const noexcept { return m_productId; }
+
+private:
+    QString m_productId;
+};
+
+// A field the caller may leave out: absent keeps what is stored; present writes its value,
+// and a present none clears it.
+template <class T> using Keep = std::optional<std::optional<T>>;
+
+// The input of a product save. Plain fields are written as given.
+struct ProductDraft {
+    std::optional<QString> id {}; // none creates a product with a new id
+    I18nMap nameI18n {};
+    std::optional<QString> categoryId {};
+    std::optional<QString> brandId {};
+    std::optional<QString> barcode {}; // trimmed; blank becomes none
+    std::optional<QString> sku {}; // trimmed; blank becomes none
+    QString unitKey = QStringLiteral("piece");
+    int64_t minStockMilli = 5000;
+    bool isDiscountAllowed = true;
+    std::optional<int64_t> taxBp {}; // none: the store's rate
+    JsonMap attributes = JsonMap::object();
+    std::optional<QString> imagePath {};
+    bool isActive = true;
+    Keep<QString> printStationId {};
+    Keep<Pack> pack {};
+    Keep<Pack> mid {};
+    Keep<QString> defaultSaleUnit {}; // "base", "mid" or "pack"
+};
+
+// One price row of a save, per base unit of the product.
+struct PriceDraft {
+    QString currencyCode {};
+    int64_t sellMinor = 0;
+    std::optional<int64_t> costMinor {}; // none keeps the stored cost (a form that hides costs)
+    Keep<int64_t> packSellMinor {}; // a present value below 1 is stored as none
+    Keep<int64_t> midSellMinor {};
+};
+
+// One extra barcode: how many thousandths of the base unit one scan of it stands for.
+struct BarcodeDraft {
+    QString barcode {};
+    int64_t packSizeMilli = 1000;
+};
+
+// What a save writes beside the product row.
+struct ProductSave {
+    // The prices of the currencies the form showed: each replaces the stored row of its
+    // currency. Rows of other currencies stay, unless `dropOtherCurrencies` asks for a
+    // complete price list (the catalog import). None leaves the price rows alone.
+    std::optional<std::vector<PriceDraft>> prices {};
+    bool dropOtherCurrencies = false;
+    // The complete list of extra barcodes; none leaves them alone.
+    std::optional<std::vector<BarcodeDraft>> barcodes {};
+    // The first stock of a new product, booked as goods received; ignored on an edit.
+    int64_t initialStockMilli = 0;
+    std::optional<QString> userId {};
+    std::optional<QString> initialExpiryDate {}; // day text YYYY-MM-DD
+    std::optional<QString> initialLotNumber {};
+    // Whose right the save needs; the session's member when none.
+    std::optional<Actor> actingFor {};
+};
+
+// What a change of base unit would do.
+enum class UnitChangeKind { same, free, convert, blocked };
+// "UnitChangeKind." followed by the value's name.
+QString unitChangeKindName(UnitChangeKind kind);
+
+struct UnitChange {
+    UnitChangeKind kind = UnitChangeKind::same;
+    int64_t factor = 1; // only for `convert`: new base units per old one
+    friend bool operator==(const UnitChange&, const UnitChange&) = default;
+};
+
+struct CategoryDraft {
+    std::optional<QString> id {}; // none creates a category with a new id
+    I18nMap nameI18n {};
+    QString colorCode = QStringLiteral("#3B82F6");
+    std::optional<QString> parentId {}; // none: top level
+    int64_t sortOrder = 100;
+    Keep<QString> printStationId {};
+};
+
+struct BrandDraft {
+    std::optional<QString> id {};
+    I18nMap nameI18n {};
+};
+
+} // namespace tarlex

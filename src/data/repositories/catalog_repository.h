@@ -1,0 +1,189 @@
+#pragma once
+
+// The catalog: products with their prices and extra barcodes, categories, brands, stock
+// movements and lots. A product's stock is never edited in place: it is the figure stored
+// when its state last came from the cloud service plus every movement recorded since.
+//
+// The class's operations live in several sources: the reads here (catalog_repository.cpp),
+// the watched list queries (catalog_queries.cpp) and the writes (catalog_writes.cpp and its
+// neighbours).
+
+#include "data/repositories/catalog_models.h"
+#include "data/repositories/lot_repository.h"
+#include "data/repositories/repo_support.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace tarlex {
+
+class CatalogRepository final {
+public:
+    // Without a clock or session the repository uses its own (offset 0; nobody signed in).
+    explicit CatalogRepository(AppDatabase& database, AppClock* clock = nullptr, const SessionActor* session = nullptr);
+
+    // A watched read of this repository: it hands its listener the result now and after every
+    // change of the tables it reads, until it is destroyed.
+    template <class T> using Watch = std::unique_ptr<WatchedQuery<T>>;
+
+    // ---- Lookups ---------------------------------------------------------------------------
+
+    // The scan lookup: the trimmed code as a live product's own barcode, then as an extra
+    // barcode of a live product, then as a live product's SKU; the first hit wins. When two
+    // live products share a code the oldest id wins. Inactive products are found. Callers
+    // turn Eastern digits into Latin ones and try weight labels and coupons themselves.
+    std::optional<ProductLookup> productByBarcode(const QString& code);
+    // Soft-deleted products included.
+    std::optional<ProductDetail> productById(const QString& productId);
+    // The live product whose own barcode is the trimmed code, other than `exceptId`.
+    std::optional<ProductRow> productWithBarcode(
+        const QString& code, const std::optional<QString>& exceptId = std::nullopt);
+    // Whether any product, live or soft-deleted, carries the code as its own barcode, or any
+    // product lists it as an extra barcode. SKUs do not count.
+    bool barcodeInUse(const QString& code);
+    // The stock of one product in milli; 0 for an unknown id.
+    int64_t stockMilliOf(const QString& productId);
+
+    // The stock of the `products` row of the surrounding query, as an SQL integer
+    // expression: the stored figure plus the sum of the product's movements. `productsTable`
+    // is the name or alias the surrounding query gives `products`.
+    static QString stockMilliExpr(const QString& productsTable = QStringLiteral("products"));
+
+    // The three statements of the scan lookup: the WHERE tails over `products` for the own
+    // barcode and the SKU, and the whole join of the extra-barcode try (for plan checks).
+    static const std::vector<QString>& scanLookupSql();
+
+    // ---- Categories and brands (catalog_groups.cpp) ----------------------------------------
+    // Writes need "product.write" of `actingFor` (by default the session's member); nobody
+    // signed in, or a member unknown or deactivated, is refused with "forbidden".
+
+    // Live categories by sort order, then creation; every store's.
+    Watch<std::vector<CategoryRow>> watchCategories(std::function<void(const std::vector<CategoryRow>&)> listener);
+    // Live brands in creation order.
+    Watch<std::vector<BrandRow>> watchBrands(std::function<void(const std::vector<BrandRow>&)> listener);
+    // Inserts, or updates the row of that id (a soft-deleted one stays deleted); gives the id.
+    QString saveCategory(const CategoryDraft& draft, const std::optional<Actor>& actingFor = std::nullopt);
+    QString saveBrand(const BrandDraft& draft, const std::optional<Actor>& actingFor = std::nullopt);
+    // The store's live categories get (position + 1) × 10 in the list's order; unknown ids
+    // and repeats are skipped and leave their gap.
+    void reorderCategories(
+        const std::vector<QString>& categoryIds, const std::optional<Actor>& actingFor = std::nullopt);
+    // Stamps the row deleted (again, when it was); its products keep pointing at it.
+    void softDeleteCategory(const QString& categoryId, const std::optional<Actor>& actingFor = std::nullopt);
+    void softDeleteBrand(const QString& brandId, const std::optional<Actor>& actingFor = std::nullopt);
+    // Sets the kitchen station (none clears it) of the categories and products whose station
+    // differs; gives how many rows changed. Soft-deleted rows included.
+    int64_t assignPrintStation(const std::optional<QString>& stationId, const std::vector<QString>& categoryIds,
+        const std::vector<QString>& productIds, const std::optional<Actor>& actingFor = std::nullopt);
+
+    // ---- Product writes (catalog_writes.cpp) -----------------------------------------------
+    // Every catalog write needs "product.write" of `actingFor` (by default the session's
+    // member); nobody signed in, or a member unknown or deactivated, is refused with
+    // CatalogException "forbidden" before anything is read or written. The system's own
+    // callers (import, demo data, store setup) pass Actor::system().
+
+    // Creates or updates the product with its prices, extra barcodes and, for a new one, its
+    // first stock; gives its id. Another live owner of the barcode raises
+    // DuplicateBarcodeException and nothing is written.
+    QString saveProduct(const ProductDraft& draft, const ProductSave& save = {});
+    // Sets the own barcode of each live product (in list order; with `onlyIfEmpty` only
+    // where it has none). A code another live product owns rolls the whole call back.
+    void setBarcodes(const std::vector<std::pair<QString, QString>>& barcodes, bool onlyIfEmpty = false,
+        const std::optional<Actor>& actingFor = std::nullopt);
+    // Frees the product's own and extra barcodes and stamps it deleted; prices, lots and
+    // movements stay. A deleted or unknown product changes nothing.
+    void softDeleteProduct(const QString& productId, const std::optional<Actor>& actingFor = std::nullopt);
+    // Live products only.
+    void setProductActive(const QString& productId, bool active, const std::optional<Actor>& actingFor = std::nullopt);
+
+    // ---- Stock movements and lots (catalog_stock.cpp) --------------------------------------
+    // Quantities are thousandths of the product's base unit, days "YYYY-MM-DD"; `userId` is
+    // recorded as the author.
+
+    // One movement of the caller's type (not 0); gives its id.
+    QString adjustStock(int64_t deltaMilli, const std::optional<QString>& note, const QString& productId,
+        const QString& typeKey, const std::optional<QString>& userId,
+        const std::optional<Actor>& actingFor = std::nullopt);
+    // Books the difference to the present stock as a "COUNT"; none when nothing was written
+    // (no difference, and the product tracked already or `startTrackingOnMatch` off).
+    std::optional<QString> countStock(int64_t countedMilli, const QString& productId,
+        const std::optional<QString>& userId, const std::optional<QString>& note = std::nullopt,
+        bool startTrackingOnMatch = true, const std::optional<Actor>& actingFor = std::nullopt);
+    // Goods received (above 0) into the lot of that expiry and number that still holds stock,
+    // or a new one; gives the movement's id.
+    QString receiveStock(int64_t deltaMilli, const QString& expiryDate, const std::optional<QString>& lotNumber,
+        const std::optional<QString>& note, const QString& productId, const std::optional<QString>& userId,
+        const std::optional<Actor>& actingFor = std::nullopt);
+    // Writes off up to what the lot holds now as "EXPIRED".
+    QString writeOffLot(const QString& lotId, int64_t qtyMilli, const std::optional<QString>& userId,
+        const std::optional<Actor>& actingFor = std::nullopt);
+    // Moves what the lot holds into undated stock and stamps it deleted.
+    void deleteLot(const QString& lotId, const std::optional<QString>& userId,
+        const std::optional<Actor>& actingFor = std::nullopt);
+    // Corrects a lot's expiry (none clears it) and number.
+    void updateLot(const QString& lotId, const std::optional<QString>& expiryDate,
+        const std::optional<QString>& lotNumber, const std::optional<Actor>& actingFor = std::nullopt);
+    // Moves undated stock into the lot of that expiry and number; gives the lot's id.
+    QString assignLot(const QString& expiryDate, const std::optional<QString>& lotNumber, const QString& productId,
+        int64_t qtyMilli, const std::optional<QString>& userId, const std::optional<Actor>& actingFor = std::nullopt);
+    // The product's movements on this device, newest first, again after every change.
+    Watch<std::vector<StockMovementRow>> watchLocalMovements(
+        const QString& productId, std::function<void(const std::vector<StockMovementRow>&)> listener);
+
+    // ---- Base-unit change (catalog_unit_change.cpp) ----------------------------------------
+
+    // What changing the product's base unit to `newUnitKey` with `levels` would do.
+    UnitChange unitChangeFor(const QString& productId, const QString& newUnitKey, const Levels& levels);
+    // Saves an existing product with a new base unit and converts its stock, lots and costs
+    // by the whole factor its levels give, all in one transaction; no factor raises
+    // UnitChangeBlockedException and nothing is written. The save's first stock is ignored.
+    QString changeUnitWithConversion(const ProductDraft& draft, const ProductSave& save = {});
+
+    // ---- Catalog queries (catalog_queries.cpp) ---------------------------------------------
+
+    // ---- End of catalog queries ------------------------------------------------------------
+
+    RepoContext& context() { return m_context; }
+
+private:
+    // The row with its prices (by currency code), extra barcodes (by barcode) and stock; the
+    // reads are not wrapped in a transaction.
+    ProductDetail detail(const ProductRow& row);
+
+    // ---- Write helpers ----------------------------------------------------------------------
+    // Refuses with "forbidden" unless `actingFor` (the session's member when none) may write.
+    void requireWrite(const std::optional<Actor>& actingFor) const;
+    // Runs `action` with the time in one transaction and marks (kind, id) when it changed a row.
+    void softDelete(const QString& kind, const QString& id, const std::function<int64_t(const QDateTime&)>& action);
+    // One stock movement as the writes record it.
+    struct MovementDraft {
+        int64_t deltaMilli = 0;
+        QString productId {};
+        QString typeKey {};
+        std::optional<QString> userId {};
+        std::optional<QString> lotId {};
+        std::optional<int64_t> unitCostMinor {};
+        std::optional<QString> currencyCode {};
+        std::optional<QString> note {};
+        std::optional<QString> refId {};
+        std::optional<QString> refType {};
+    };
+    // The save inside the caller's transaction, without the access check.
+    QString writeProduct(const ProductDraft& draft, const ProductSave& save, const QDateTime& now);
+    void replacePrices(
+        const QString& productId, const std::vector<PriceDraft>& drafts, bool dropOthers, const QDateTime& at);
+    // One movement and its mark inside the caller's transaction; a type that tracks stock
+    // switches tracking on for the product.
+    QString insertMovement(const MovementDraft& movement, const QDateTime& at);
+    // The lot with stock of that expiry and number, or a new one costed from the prices.
+    QString lotForReceipt(const QString& productId, const QString& expiryDate, const std::optional<QString>& lotNumber,
+        const QDateTime& at);
+
+    RepoContext m_context;
+    // The lots as the writes see them, over the same database.
+    LotRepository m_lots;
+};
+
+} // namespace tarlex

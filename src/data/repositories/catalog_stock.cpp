@@ -1,0 +1,288 @@
+#include "data/repositories/catalog_repository.h"
+
+#include "core/ids.h"
+#include "core/money/checked_math.h"
+#include "data/db/table_access.h"
+
+#include <cmath>
+
+namespace tarlex {
+
+namespace {
+
+const QString kMovementKind = QStringLiteral("stockMovements");
+const QString kLotKind = QStringLiteral("stockLots");
+
+// What a lot holds now, in milli: its replayed quantity rounded half away from zero; 0 when
+// the lot is not among the product's live lots.
+int64_t lotRemainderMilli(const std::optional<ProductLots>& lots, const QString& lotId)
+{
+    if (!lots)
+        return 0;
+    for (const Lot& lot : lots->lots) {
+        if (lot.id == lotId)
+            return static_cast<int64_t>(std::round(lot.quantity * 1000.0));
+    }
+    return 0;
+}
+
+StockLotRow requireLot(AppDatabase& app, const QString& lotId)
+{
+    std::vector<StockLotRow> rows
+        = selectRows(app.db(), app.stockLots(), QStringLiteral("WHERE \"id\" = ? LIMIT 1"), { lotId });
+    if (rows.empty())
+        throw StateError(QStringLiteral("Unbekannte Charge ") + lotId);
+    return std::move(rows.front());
+}
+
+} // namespace
+
+QString CatalogRepository::insertMovement(const MovementDraft& movement, const QDateTime& at)
+{
+    AppDatabase& app = m_context.app();
+    const StoreRow store = requireStore(app);
+    const QString id = newId(m_context.clock());
+    StockMovementsCompanion row;
+    row.id = id;
+    row.storeId = store.id;
+    row.productId = movement.productId;
+    row.lotId = movement.lotId;
+    row.typeKey = movement.typeKey;
+    row.qtyDeltaMilli = movement.deltaMilli;
+    row.unitCostMinor = movement.unitCostMinor;
+    row.currencyCode = movement.currencyCode;
+    row.refType = movement.refType;
+    row.refId = movement.refId;
+    row.note = blankToNull(movement.note);
+    row.userId = movement.userId;
+    row.createdAt = at;
+    insert(app.db(), app.stockMovements(), row);
+    m_context.mark(kMovementKind, id, at);
+    if (tracksStock(movement.typeKey)) {
+        // Tracking starts quietly: the product's update time and sync state stay as they are.
+        ProductsCompanion tracked;
+        tracked.stockTracked = true;
+        update(app.db(), app.products(), tracked, QStringLiteral("\"id\" = ? AND \"stock_tracked\" = 0"),
+            { movement.productId });
+    }
+    return id;
+}
+
+QString CatalogRepository::lotForReceipt(
+    const QString& productId, const QString& expiryDate, const std::optional<QString>& lotNumber, const QDateTime& at)
+{
+    AppDatabase& app = m_context.app();
+    const std::optional<QString> number = blankToNull(lotNumber);
+    if (const std::optional<ProductLots> lots = m_lots.lotsOf(productId)) {
+        for (const Lot& lot : lots->withStock()) {
+            if (lot.expiryDate == std::optional<QString>(expiryDate) && lot.lotNumber == number)
+                return lot.id;
+        }
+    }
+    const StoreRow store = requireStore(app);
+    const std::vector<ProductPriceRow> prices
+        = selectRows(app.db(), app.productPrices(), QStringLiteral("WHERE \"product_id\" = ?"), { productId });
+    const ProductPriceRow* costed = nullptr;
+    for (const ProductPriceRow& price : prices) {
+        if (price.currencyCode == store.primaryCurrencyCode && price.costMinor.value_or(0) > 0) {
+            costed = &price;
+            break;
+        }
+    }
+    for (const ProductPriceRow& price : prices) {
+        if (!costed && price.costMinor.value_or(0) > 0)
+            costed = &price;
+    }
+    const QString id = newId(m_context.clock());
+    StockLotsCompanion row;
+    row.id = id;
+    row.productId = productId;
+    row.lotNumber = number;
+    row.expiryDate = std::optional<QString>(expiryDate);
+    row.costMinor = costed ? costed->costMinor : std::nullopt;
+    row.currencyCode = costed ? std::optional(costed->currencyCode) : std::nullopt;
+    row.receivedAt = at;
+    row.updatedAt = std::optional<QDateTime>(at);
+    insert(app.db(), app.stockLots(), row);
+    m_context.mark(kLotKind, id, at);
+    return id;
+}
+
+QString CatalogRepository::adjustStock(int64_t deltaMilli, const std::optional<QString>& note, const QString& productId,
+    const QString& typeKey, const std::optional<QString>& userId, const std::optional<Actor>& actingFor)
+{
+    if (deltaMilli == 0)
+        throw ArgumentError(
+            QStringLiteral("deltaMilli"), QString::number(deltaMilli), QStringLiteral("darf nicht 0 sein"));
+    requireWrite(actingFor);
+    return m_context.db().transaction([&] {
+        const QDateTime now = m_context.now();
+        return insertMovement(
+            { .deltaMilli = deltaMilli, .productId = productId, .typeKey = typeKey, .userId = userId, .note = note },
+            now);
+    });
+}
+
+std::optional<QString> CatalogRepository::countStock(int64_t countedMilli, const QString& productId,
+    const std::optional<QString>& userId, const std::optional<QString>& note, bool startTrackingOnMatch,
+    const std::optional<Actor>& actingFor)
+{
+    requireWrite(actingFor);
+    AppDatabase& app = m_context.app();
+    return app.db().transaction([&]() -> std::optional<QString> {
+        const int64_t difference = checkedSub(countedMilli, stockMilliOf(productId));
+        if (difference == 0) {
+            if (!startTrackingOnMatch)
+                return std::nullopt;
+            const std::vector<ProductRow> rows
+                = selectRows(app.db(), app.products(), QStringLiteral("WHERE \"id\" = ? LIMIT 1"), { productId });
+            if (rows.empty())
+                throw StateError(QStringLiteral("Unbekannter Artikel ") + productId);
+            if (rows.front().stockTracked)
+                return std::nullopt;
+        }
+        const QDateTime now = m_context.now();
+        return insertMovement({ .deltaMilli = difference,
+                                  .productId = productId,
+                                  .typeKey = QStringLiteral("COUNT"),
+                                  .userId = userId,
+                                  .note = note },
+            now);
+    });
+}
+
+QString CatalogRepository::receiveStock(int64_t deltaMilli, const QString& expiryDate,
+    const std::optional<QString>& lotNumber, const std::optional<QString>& note, const QString& productId,
+    const std::optional<QString>& userId, const std::optional<Actor>& actingFor)
+{
+    if (deltaMilli <= 0)
+        throw ArgumentError(QStringLiteral("deltaMilli"), QString::number(deltaMilli), QStringLiteral("muss > 0 sein"));
+    requireWrite(actingFor);
+    return m_context.db().transaction([&] {
+        const QDateTime now = m_context.now();
+        const QString lotId = lotForReceipt(productId, expiryDate, lotNumber, now);
+        return insertMovement({ .deltaMilli = deltaMilli,
+                                  .productId = productId,
+                                  .typeKey = QStringLiteral("PURCHASE"),
+                                  .userId = userId,
+                                  .lotId = lotId,
+                                  .note = note },
+            now);
+    });
+}
+
+QString CatalogRepository::writeOffLot(
+    const QString& lotId, int64_t qtyMilli, const std::optional<QString>& userId, const std::optional<Actor>& actingFor)
+{
+    requireWrite(actingFor);
+    AppDatabase& app = m_context.app();
+    return app.db().transaction([&] {
+        const StockLotRow lot = requireLot(app, lotId);
+        const int64_t remainder = lotRemainderMilli(m_lots.lotsOf(lot.productId), lot.id);
+        if (qtyMilli < 1 || qtyMilli > remainder)
+            throw ArgumentError(QStringLiteral("qtyMilli"), QString::number(qtyMilli),
+                QStringLiteral("höchstens ") + QString::number(remainder));
+        const QDateTime now = m_context.now();
+        return insertMovement({ .deltaMilli = -qtyMilli,
+                                  .productId = lot.productId,
+                                  .typeKey = QStringLiteral("EXPIRED"),
+                                  .userId = userId,
+                                  .lotId = lot.id,
+                                  .unitCostMinor = lot.costMinor,
+                                  .currencyCode = lot.currencyCode },
+            now);
+    });
+}
+
+void CatalogRepository::deleteLot(
+    const QString& lotId, const std::optional<QString>& userId, const std::optional<Actor>& actingFor)
+{
+    requireWrite(actingFor);
+    AppDatabase& app = m_context.app();
+    app.db().transaction([&] {
+        const std::vector<StockLotRow> rows
+            = selectRows(app.db(), app.stockLots(), QStringLiteral("WHERE \"id\" = ? LIMIT 1"), { lotId });
+        if (rows.empty() || rows.front().deletedAt)
+            return;
+        const StockLotRow& lot = rows.front();
+        const QDateTime now = m_context.now();
+        const int64_t remainder = lotRemainderMilli(m_lots.lotsOf(lot.productId), lot.id);
+        if (remainder > 0) {
+            const MovementDraft out { .deltaMilli = -remainder,
+                .productId = lot.productId,
+                .typeKey = QStringLiteral("TRANSFER"),
+                .userId = userId,
+                .lotId = lot.id,
+                .note = QStringLiteral("lotRemoved"),
+                .refId = lot.id,
+                .refType = QStringLiteral("lotRemove") };
+            insertMovement(out, now);
+            MovementDraft back = out;
+            back.deltaMilli = remainder;
+            back.lotId = std::nullopt;
+            insertMovement(back, now);
+        }
+        StockLotsCompanion deleted;
+        deleted.deletedAt = std::optional<QDateTime>(now);
+        deleted.updatedAt = std::optional<QDateTime>(now);
+        update(app.db(), app.stockLots(), deleted, QStringLiteral("\"id\" = ?"), { lot.id });
+        m_context.mark(kLotKind, lot.id, now);
+    });
+}
+
+void CatalogRepository::updateLot(const QString& lotId, const std::optional<QString>& expiryDate,
+    const std::optional<QString>& lotNumber, const std::optional<Actor>& actingFor)
+{
+    requireWrite(actingFor);
+    AppDatabase& app = m_context.app();
+    app.db().transaction([&] {
+        const QDateTime now = m_context.now();
+        StockLotsCompanion row;
+        row.expiryDate = expiryDate;
+        row.lotNumber = blankToNull(lotNumber);
+        row.updatedAt = std::optional<QDateTime>(now);
+        update(app.db(), app.stockLots(), row, QStringLiteral("\"id\" = ?"), { lotId });
+        m_context.mark(kLotKind, lotId, now);
+    });
+}
+
+QString CatalogRepository::assignLot(const QString& expiryDate, const std::optional<QString>& lotNumber,
+    const QString& productId, int64_t qtyMilli, const std::optional<QString>& userId,
+    const std::optional<Actor>& actingFor)
+{
+    requireWrite(actingFor);
+    return m_context.db().transaction([&] {
+        const std::optional<ProductLots> lots = m_lots.lotsOf(productId);
+        const int64_t available
+            = lots ? static_cast<int64_t>(std::round(lots->undated() * 1000.0)) : stockMilliOf(productId);
+        if (qtyMilli <= 0 || qtyMilli > available)
+            throw ArgumentError(QStringLiteral("qtyMilli"), QString::number(qtyMilli),
+                QStringLiteral("höchstens ") + QString::number(available));
+        const QDateTime now = m_context.now();
+        const QString lotId = lotForReceipt(productId, expiryDate, lotNumber, now);
+        const MovementDraft out { .deltaMilli = -qtyMilli,
+            .productId = productId,
+            .typeKey = QStringLiteral("TRANSFER"),
+            .userId = userId,
+            .note = QStringLiteral("lotAssigned"),
+            .refId = lotId,
+            .refType = QStringLiteral("lotAssign") };
+        insertMovement(out, now);
+        MovementDraft in = out;
+        in.deltaMilli = qtyMilli;
+        in.lotId = lotId;
+        insertMovement(in, now);
+        return lotId;
+    });
+}
+
+CatalogRepository::Watch<std::vector<StockMovementRow>> CatalogRepository::watchLocalMovements(
+    const QString& productId, std::function<void(const std::vector<StockMovementRow>&)> listener)
+{
+    AppDatabase& app = m_context.app();
+    return watchRows(app.db(), app.stockMovements(),
+        QStringLiteral("WHERE \"product_id\" = ? ORDER BY \"created_at\" DESC, \"id\" DESC"), { productId },
+        std::move(listener));
+}
+
+} // namespace tarlex

@@ -1,0 +1,178 @@
+#include "data/repositories/lot_repository.h"
+
+#include "core/format/datetime.h"
+#include "core/money/checked_math.h"
+#include "data/db/table_access.h"
+#include "data/repositories/repo_support.h"
+
+#include <QSet>
+
+#include <algorithm>
+#include <iterator>
+
+namespace tarlex {
+
+namespace {
+
+Lot lotOfRow(const StockLotRow& row)
+{
+    Lot lot;
+    lot.id = row.id;
+    lot.lotNumber = row.lotNumber;
+    lot.expiryDate = row.expiryDate;
+    lot.quantity = static_cast<double>(row.qtyRemainingMilli) / 1000.0;
+    lot.costMinor = row.costMinor.value_or(0);
+    lot.receivedAt = row.receivedAt.toUTC().toString(Qt::ISODateWithMs);
+    return lot;
+}
+
+// The rows of `table` whose `column` is one of `ids`, a query per slice of 500.
+template <class Table>
+std::vector<typename Table::Row> rowsWithIds(
+    Database& db, const Table& table, const QString& condition, const std::vector<QString>& ids, const QString& order)
+{
+    std::vector<typename Table::Row> rows;
+    for (const std::vector<QString>& slice : chunked(ids)) {
+        const std::vector<SqlValue> args(slice.begin(), slice.end());
+        std::vector<typename Table::Row> part
+            = selectRows(db, table, condition + sqlPlaceholders(slice.size()) + order, args);
+        std::move(part.begin(), part.end(), std::back_inserter(rows));
+    }
+    return rows;
+}
+
+} // namespace
+
+bool ProductLots::hasDated() const
+{
+    return std::any_of(lots.begin(), lots.end(), [](const Lot& lot) { return lot.quantity > 0; });
+}
+
+std::vector<Lot> ProductLots::withStock() const
+{
+    std::vector<Lot> out;
+    std::copy_if(lots.begin(), lots.end(), std::back_inserter(out), [](const Lot& lot) { return lot.quantity > 0; });
+    return out;
+}
+
+double ProductLots::undated() const
+{
+    return undatedQuantity(lots, static_cast<double>(stockMilli) / 1000.0);
+}
+
+double ProductLots::expired(const QString& day) const
+{
+    return expiredQuantity(lots, day);
+}
+
+double ProductLots::sellable(const QString& day) const
+{
+    return sellableStock(lots, day, static_cast<double>(stockMilli) / 1000.0);
+}
+
+std::optional<int64_t> ProductLots::daysToEarliestValid(const QString& day) const
+{
+    std::optional<int64_t> best;
+    for (const Lot& lot : lots) {
+        if (!(lot.quantity > 0) || !lot.expiryDate || lot.expiryDate->isEmpty())
+            continue;
+        const std::optional<int64_t> days = daysUntilExpiry(lot.expiryDate, day);
+        if (days && *days >= 0 && (!best || *days < *best))
+            best = days;
+    }
+    return best;
+}
+
+LotRepository::LotRepository(AppDatabase& database)
+    : m_app(database)
+{
+}
+
+std::optional<QString> LotRepository::timezone()
+{
+    const std::vector<StoreRow> stores = selectRows(m_app.db(), m_app.stores(), QStringLiteral("LIMIT 1"));
+    if (stores.empty() || stores.front().timezone.isEmpty())
+        return std::nullopt;
+    return stores.front().timezone;
+}
+
+LotsByProduct LotRepository::lotsByProduct(const std::optional<std::vector<QString>>& productIds)
+{
+    Database& db = m_app.db();
+    static const QString liveLots = QStringLiteral("WHERE \"deleted_at\" IS NULL");
+    std::vector<StockLotRow> lotRows = productIds
+        ? rowsWithIds(db, m_app.stockLots(), liveLots + QStringLiteral(" AND \"product_id\" IN "), *productIds, {})
+        : selectRows(db, m_app.stockLots(), liveLots);
+    LotsByProduct out;
+    if (lotRows.empty())
+        return out;
+
+    std::vector<QString> products;
+    QSet<QString> seen;
+    for (const StockLotRow& row : lotRows) {
+        if (!seen.contains(row.productId)) {
+            seen.insert(row.productId);
+            products.push_back(row.productId);
+        }
+    }
+    const ZoneSetting zone = timezone();
+
+    std::map<QString, int64_t> storedStock;
+    for (const std::vector<QString>& slice : chunked(products)) {
+        const std::vector<SqlValue> args(slice.begin(), slice.end());
+        for (const ResultRow& row : db.select(QStringLiteral("SELECT \"id\", \"stock_qty_milli\" FROM \"products\""
+                                                             " WHERE \"id\" IN ")
+                     + sqlPlaceholders(slice.size()),
+                 args))
+            storedStock[std::get<QString>(row.values().at(0))] = std::get<int64_t>(row.values().at(1));
+    }
+    std::map<QString, std::vector<StockMovementRow>> movements;
+    for (StockMovementRow& row : rowsWithIds(db, m_app.stockMovements(), QStringLiteral("WHERE \"product_id\" IN "),
+             products, QStringLiteral(" ORDER BY \"created_at\" ASC, \"id\" ASC")))
+        movements[row.productId].push_back(std::move(row));
+
+    std::map<QString, std::vector<StockLotRow>> lotsOfProduct;
+    for (StockLotRow& row : lotRows)
+        lotsOfProduct[row.productId].push_back(std::move(row));
+    for (auto& [productId, rows] : lotsOfProduct) {
+        std::sort(rows.begin(), rows.end(),
+            [](const StockLotRow& a, const StockLotRow& b) { return QString::compare(a.id, b.id) < 0; });
+        ProductLots entry;
+        entry.productId = productId;
+        for (const StockLotRow& row : rows) {
+            entry.lots.push_back(lotOfRow(row));
+            entry.lotRows.emplace(row.id, row);
+        }
+        const auto stored = storedStock.find(productId);
+        int64_t running = stored == storedStock.end() ? 0 : stored->second;
+        for (const StockMovementRow& movement : movements[productId]) {
+            const LotMovement step { movement.typeKey, static_cast<double>(movement.qtyDeltaMilli) / 1000.0,
+                movement.lotId };
+            entry.lots = lotsAfterMovement(
+                entry.lots, step, storeDayKey(movement.createdAt, zone), static_cast<double>(running) / 1000.0);
+            running = checkedAdd(running, movement.qtyDeltaMilli);
+        }
+        entry.stockMilli = running;
+        out.emplace(productId, std::move(entry));
+    }
+    return out;
+}
+
+std::optional<ProductLots> LotRepository::lotsOf(const QString& productId)
+{
+    LotsByProduct all = lotsByProduct(std::vector<QString> { productId });
+    const auto found = all.find(productId);
+    if (found == all.end())
+        return std::nullopt;
+    return std::move(found->second);
+}
+
+LotRepository::Watch LotRepository::watchLotsByProduct(std::function<void(const LotsByProduct&)> listener)
+{
+    return std::make_unique<WatchedQuery<LotsByProduct>>(
+        m_app.db(),
+        TableSet { m_app.stockLots().tableName(), m_app.stockMovements().tableName(), m_app.products().tableName() },
+        [this] { return lotsByProduct(); }, std::move(listener));
+}
+
+} // namespace tarlex

@@ -1,0 +1,65 @@
+#pragma once
+
+// What every stock lot holds now. A lot row stores its remainder as last folded by the sync;
+// every movement of its product since then is replayed over the product's lots by the
+// first-expiry rules, so the lots are computed, never read as they stand.
+
+#include "core/stock/fefo.h"
+#include "data/db/app_database.h"
+#include "data/db/generated/stock_tables.g.h"
+#include "data/db/watched_query.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace tarlex {
+
+// One product's live lots with their present quantities. Quantities of the accessors are base
+// units; days are the store's day keys (YYYY-MM-DD).
+struct ProductLots {
+    QString productId;
+    int64_t stockMilli = 0; // stored stock plus every movement
+    std::vector<Lot> lots; // by lot id, the order of creation
+    std::map<QString, StockLotRow> lotRows; // the stored rows, by lot id
+
+    // Whether any lot holds stock.
+    bool hasDated() const;
+    // The lots that hold stock, in lot order.
+    std::vector<Lot> withStock() const;
+    // The stock no lot covers.
+    double undated() const;
+    // What the lots expired before `day` hold.
+    double expired(const QString& day) const;
+    // The stock less what has expired on `day`.
+    double sellable(const QString& day) const;
+    // Days from `day` to the earliest expiry among the lots with stock that have not expired.
+    std::optional<int64_t> daysToEarliestValid(const QString& day) const;
+
+    friend bool operator==(const ProductLots&, const ProductLots&) = default;
+};
+
+using LotsByProduct = std::map<QString, ProductLots>;
+
+class LotRepository final {
+public:
+    explicit LotRepository(AppDatabase& database);
+
+    // The products that have live lots (of `productIds`, or all), each with its lots replayed.
+    LotsByProduct lotsByProduct(const std::optional<std::vector<QString>>& productIds = std::nullopt);
+    // None when the product has no live lot.
+    std::optional<ProductLots> lotsOf(const QString& productId);
+
+    using Watch = std::unique_ptr<WatchedQuery<LotsByProduct>>;
+    // Every product's lots, now and after each change of lots, movements or products.
+    Watch watchLotsByProduct(std::function<void(const LotsByProduct&)> listener);
+
+private:
+    std::optional<QString> timezone();
+
+    AppDatabase& m_app;
+};
+
+} // namespace tarlex
