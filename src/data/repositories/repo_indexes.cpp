@@ -16,6 +16,16 @@ const std::vector<QString>& repositoryIndexSql()
         // The orders that carry a coupon code, for its use count.
         QStringLiteral(
             "CREATE INDEX IF NOT EXISTS \"perf_orders_promotion_code\" ON \"orders\" (\"promotion_code_id\")"),
+        // Whether a promotion was used by an order line.
+        QStringLiteral(
+            "CREATE INDEX IF NOT EXISTS \"perf_order_items_promotion\" ON \"order_items\" (\"promotion_id\")"),
+        // A coupon code may not equal a product barcode in any letter case.
+        QStringLiteral(
+            "CREATE INDEX IF NOT EXISTS \"perf_products_barcode_upper\" ON \"products\" (UPPER(\"barcode\"))"),
+        QStringLiteral("CREATE INDEX IF NOT EXISTS \"perf_product_barcodes_upper\" ON \"product_barcodes\" "
+                       "(UPPER(\"barcode\"))"),
+        // The expenses of a period, by their day.
+        QStringLiteral("CREATE INDEX IF NOT EXISTS \"perf_expenses_spent_on\" ON \"expenses\" (\"spent_on\")"),
     };
     return all;
 }
