@@ -88,6 +88,22 @@ const state::Provider<std::shared_ptr<CustomerStatusRepository>> customerStatusR
     [](state::Ref& ref) { return makeRepository<CustomerStatusRepository>(ref); },
     { .name = "customerStatusRepositoryProvider" });
 
+const state::Provider<std::shared_ptr<StoreRepository>> storeRepositoryProvider(
+    [](state::Ref& ref) { return makeRepository<StoreRepository>(ref); }, { .name = "storeRepositoryProvider" });
+
+const state::Provider<std::shared_ptr<PayrollRepository>> payrollRepositoryProvider(
+    [](state::Ref& ref) { return makeRepository<PayrollRepository>(ref); }, { .name = "payrollRepositoryProvider" });
+
+const state::Provider<std::shared_ptr<ExpenseRepository>> expenseRepositoryProvider(
+    [](state::Ref& ref) { return makeRepository<ExpenseRepository>(ref); }, { .name = "expenseRepositoryProvider" });
+
+const state::Provider<std::shared_ptr<PromotionRepository>> promotionRepositoryProvider(
+    [](state::Ref& ref) { return makeRepository<PromotionRepository>(ref); },
+    { .name = "promotionRepositoryProvider" });
+
+const state::Provider<std::shared_ptr<CouponRepository>> couponRepositoryProvider(
+    [](state::Ref& ref) { return makeRepository<CouponRepository>(ref); }, { .name = "couponRepositoryProvider" });
+
 const state::Provider<std::shared_ptr<HeldCartRepository>> heldCartRepositoryProvider(
     [](state::Ref& ref) { return timedRepository<HeldCartRepository>(ref); }, { .name = "heldCartRepositoryProvider" });
 

@@ -21,6 +21,12 @@
 #include "data/repositories/reservation_repository.h"
 #include "data/repositories/shift_repository.h"
 #include "data/repositories/table_bill_repository.h"
+// Store, members, currencies, payroll, expenses, promotions and coupons.
+#include "data/repositories/coupon_repository.h"
+#include "data/repositories/expense_repository.h"
+#include "data/repositories/payroll_repository.h"
+#include "data/repositories/promotion_repository.h"
+#include "data/repositories/store_repository.h"
 #include "data/sync/outbox_dao.h"
 #include "data/sync/session_actor.h"
 #include "data/sync/sync_store.h"
@@ -58,6 +64,13 @@ extern const state::Provider<std::shared_ptr<FloorPlanRepository>> floorPlanRepo
 extern const state::Provider<std::shared_ptr<ReservationRepository>> reservationRepositoryProvider;
 // The catalog over the one database, clock and session member.
 extern const state::Provider<std::shared_ptr<CatalogRepository>> catalogRepositoryProvider;
+// The store with its members and currencies, payroll, expenses, promotions and coupon codes,
+// each over the one database, clock and session member.
+extern const state::Provider<std::shared_ptr<StoreRepository>> storeRepositoryProvider;
+extern const state::Provider<std::shared_ptr<PayrollRepository>> payrollRepositoryProvider;
+extern const state::Provider<std::shared_ptr<ExpenseRepository>> expenseRepositoryProvider;
+extern const state::Provider<std::shared_ptr<PromotionRepository>> promotionRepositoryProvider;
+extern const state::Provider<std::shared_ptr<CouponRepository>> couponRepositoryProvider;
 // The number of outbox rows waiting to be pushed (not rejected), after every outbox change.
 extern const state::StreamProvider<int64_t> pendingOutboxCountProvider;
 

@@ -26,6 +26,16 @@ const std::vector<QString>& repositoryIndexSql()
         // The scan lookup by a product's own barcode, which asks without the store's id; the
         // id decides between products that share a code.
         QStringLiteral("CREATE INDEX IF NOT EXISTS \"perf_products_barcode\" ON \"products\" (\"barcode\", \"id\")"),
+        // Whether a promotion was used by an order line.
+        QStringLiteral(
+            "CREATE INDEX IF NOT EXISTS \"perf_order_items_promotion\" ON \"order_items\" (\"promotion_id\")"),
+        // A coupon code may not equal a product barcode in any letter case.
+        QStringLiteral(
+            "CREATE INDEX IF NOT EXISTS \"perf_products_barcode_upper\" ON \"products\" (UPPER(\"barcode\"))"),
+        QStringLiteral("CREATE INDEX IF NOT EXISTS \"perf_product_barcodes_upper\" ON \"product_barcodes\" "
+                       "(UPPER(\"barcode\"))"),
+        // The expenses of a period, by their day.
+        QStringLiteral("CREATE INDEX IF NOT EXISTS \"perf_expenses_spent_on\" ON \"expenses\" (\"spent_on\")"),
     };
     return all;
 }

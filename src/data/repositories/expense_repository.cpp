@@ -1,0 +1,225 @@
+#include "data/repositories/expense_repository.h"
+
+#include "core/format/datetime.h"
+#include "core/ids.h"
+#include "core/rbac/store_features.h"
+#include "data/db/table_access.h"
+
+#include <QDate>
+#include <QRegularExpression>
+
+namespace tarlex {
+
+namespace {
+
+const QString kExpenseKind = QStringLiteral("expenses");
+const QString kCategoryKind = QStringLiteral("expenseCategories");
+constexpr qsizetype kMaxCategoryName = 60;
+
+bool isBuiltinCategory(const QString& key)
+{
+    static const QStringList keys { QStringLiteral("rent"), QStringLiteral("power"), QStringLiteral("water"),
+        QStringLiteral("internet"), QStringLiteral("transport"), QStringLiteral("repair"),
+        QStringLiteral("hospitality"), QStringLiteral("other") };
+    return keys.contains(key);
+}
+
+bool isVoidReason(const QString& key)
+{
+    return key == QLatin1String("wrong_amount") || key == QLatin1String("duplicate") || key == QLatin1String("other");
+}
+
+// "YYYY-MM-DD" naming a day of the calendar: a 30th of February or a 13th month is no day,
+// and would otherwise sort among real days and land in a period it does not belong to.
+bool isCalendarDay(const QString& text)
+{
+    static const QRegularExpression form(QRegularExpression::anchoredPattern(QStringLiteral("\\d{4}-\\d{2}-\\d{2}")));
+    if (!form.match(text).hasMatch())
+        return false;
+    const QDate day = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
+    return day.isValid() && day.toString(QStringLiteral("yyyy-MM-dd")) == text;
+}
+
+} // namespace
+
+ExpenseRepository::ExpenseRepository(AppDatabase& database, AppClock* clock, const SessionActor* session)
+    : m_ctx(database, clock, session)
+    , m_app(database)
+{
+}
+
+void ExpenseRepository::require(const QString& permission) const
+{
+    if (checkAccess(m_app, m_ctx.sessionActor(), permission) != Access::allowed)
+        throw ExpenseException(kForbidden);
+}
+
+void ExpenseRepository::requireRecording() const
+{
+    const std::optional<QString>& userId = m_ctx.session().userId();
+    const std::optional<MemberRow> member = userId ? activeMember(m_app, *userId) : std::nullopt;
+    if (!member)
+        throw ExpenseException(kForbidden);
+    const StoreRow store = requireStore(m_app);
+    if (!canRecordExpense(member->roleKey, storeFeaturesOf(store)))
+        throw ExpenseException(kForbidden);
+}
+
+QString ExpenseRepository::createExpense(const ExpenseDraft& draft)
+{
+    if (draft.categoryKey.has_value() == draft.categoryId.has_value())
+        throw ExpenseException(QStringLiteral("expenseCategoryMissing"));
+    if (draft.categoryKey && !isBuiltinCategory(*draft.categoryKey))
+        throw ExpenseException(QStringLiteral("expenseCategoryMissing"));
+    if (draft.amountMinor < 1)
+        throw ExpenseException(QStringLiteral("amountPositive"));
+    if (draft.fromDrawer && !draft.shiftId)
+        throw ExpenseException(QStringLiteral("cashOutNeedsShift"));
+    Database& db = m_app.db();
+    return db.transaction([&] {
+        requireRecording();
+        const StoreRow store = requireStore(m_app);
+        const QDateTime now = m_ctx.now();
+        const QString today = storeDayKey(now, store.timezone);
+        if (!isCalendarDay(draft.spentOn) || draft.spentOn > today)
+            throw ExpenseException(QStringLiteral("expenseDateInvalid"));
+        if (draft.categoryId
+            && selectRows(db, m_app.expenseCategories(),
+                QStringLiteral("WHERE \"id\" = ? AND \"archived_at\" IS NULL LIMIT 1"), { *draft.categoryId })
+                   .empty())
+            throw ExpenseException(QStringLiteral("expenseCategoryMissing"));
+        const QString id = newId(m_ctx.clock());
+        ExpensesCompanion row
+            = ExpensesCompanion::insert(id, store.id, draft.currencyCode, draft.amountMinor, draft.spentOn, now, now);
+        row.categoryKey = draft.categoryKey;
+        row.categoryId = draft.categoryId;
+        row.rateMicros = draft.rateMicros;
+        row.note = blankToNull(draft.note);
+        row.fromDrawer = draft.fromDrawer;
+        row.shiftId = draft.fromDrawer ? draft.shiftId : std::nullopt;
+        row.userId = m_ctx.session().userId();
+        insert(db, m_app.expenses(), row, InsertMode::insertOrIgnore);
+        m_ctx.mark(kExpenseKind, id, now);
+        return id;
+    });
+}
+
+void ExpenseRepository::voidExpense(const QString& expenseId, const QString& reasonKey)
+{
+    if (!isVoidReason(reasonKey))
+        throw ExpenseException(QStringLiteral("voidReasonUnknown"));
+    require(QStringLiteral("expense.void"));
+    m_app.db().transaction([&] {
+        const std::optional<ExpenseRow> expense = byId(expenseId);
+        if (!expense)
+            throw ExpenseException(QStringLiteral("expenseMissing"));
+        if (expense->voidedAt)
+            throw ExpenseException(QStringLiteral("expenseAlreadyVoided"));
+        const QDateTime now = m_ctx.now();
+        ExpensesCompanion change;
+        change.voidedAt = std::optional<QDateTime>(now);
+        change.voidedByUserId = m_ctx.session().userId();
+        change.voidReasonKey = std::optional<QString>(reasonKey);
+        change.voidNote = std::optional<QString>();
+        change.updatedAt = now;
+        update(m_app.db(), m_app.expenses(), change, QStringLiteral("\"id\" = ?"), { expenseId });
+        m_ctx.mark(QStringLiteral("expenseVoids"), expenseId, now);
+    });
+}
+
+std::optional<ExpenseRow> ExpenseRepository::byId(const QString& expenseId)
+{
+    std::vector<ExpenseRow> rows
+        = selectRows(m_app.db(), m_app.expenses(), QStringLiteral("WHERE \"id\" = ? LIMIT 1"), { expenseId });
+    if (rows.empty())
+        return std::nullopt;
+    return std::move(rows.front());
+}
+
+std::vector<ExpenseRow> ExpenseRepository::between(const QString& firstDay, const QString& lastDay)
+{
+    return selectRows(m_app.db(), m_app.expenses(),
+        QStringLiteral("WHERE \"spent_on\" >= ? AND \"spent_on\" <= ?"
+                       " ORDER BY \"spent_on\" DESC, \"created_at\" DESC, \"id\" DESC"),
+        { firstDay, lastDay });
+}
+
+ExpenseRepository::Watch<std::vector<ExpenseRow>> ExpenseRepository::watchBetween(
+    const QString& firstDay, const QString& lastDay, std::function<void(const std::vector<ExpenseRow>&)> listener)
+{
+    return std::make_unique<WatchedQuery<std::vector<ExpenseRow>>>(
+        m_app.db(), TableSet { m_app.expenses().tableName() },
+        [this, firstDay, lastDay] { return between(firstDay, lastDay); }, std::move(listener));
+}
+
+std::vector<ExpenseCategoryRow> ExpenseRepository::categories(bool includeArchived)
+{
+    return selectRows(m_app.db(), m_app.expenseCategories(),
+        includeArchived ? QStringLiteral("ORDER BY \"name\", \"id\"")
+                        : QStringLiteral("WHERE \"archived_at\" IS NULL ORDER BY \"name\", \"id\""));
+}
+
+ExpenseRepository::Watch<std::vector<ExpenseCategoryRow>> ExpenseRepository::watchCategories(
+    std::function<void(const std::vector<ExpenseCategoryRow>&)> listener, bool includeArchived)
+{
+    return std::make_unique<WatchedQuery<std::vector<ExpenseCategoryRow>>>(
+        m_app.db(), TableSet { m_app.expenseCategories().tableName() },
+        [this, includeArchived] { return categories(includeArchived); }, std::move(listener));
+}
+
+QString ExpenseRepository::saveCategory(const QString& name, const std::optional<QString>& id)
+{
+    const QString trimmed = name.trimmed();
+    if (trimmed.isEmpty() || trimmed.size() > kMaxCategoryName)
+        throw ExpenseException(QStringLiteral("expenseCategoryNameRequired"));
+    Database& db = m_app.db();
+    return db.transaction([&] {
+        const bool exists = id
+            && !selectRows(db, m_app.expenseCategories(), QStringLiteral("WHERE \"id\" = ? LIMIT 1"), { *id }).empty();
+        // Renaming is managing categories; adding one is part of recording an expense.
+        if (exists)
+            require(QStringLiteral("expense.categories"));
+        else
+            requireRecording();
+        const StoreRow store = requireStore(m_app);
+        const QDateTime now = m_ctx.now();
+        const QString categoryId = id.value_or(newId(m_ctx.clock()));
+        if (exists) {
+            ExpenseCategoriesCompanion change;
+            change.name = trimmed;
+            change.updatedAt = now;
+            update(db, m_app.expenseCategories(), change, QStringLiteral("\"id\" = ?"), { categoryId });
+        } else {
+            insert(db, m_app.expenseCategories(),
+                ExpenseCategoriesCompanion::insert(categoryId, store.id, trimmed, now, now));
+        }
+        m_ctx.mark(kCategoryKind, categoryId, now);
+        return categoryId;
+    });
+}
+
+void ExpenseRepository::archiveCategory(const QString& categoryId)
+{
+    require(QStringLiteral("expense.categories"));
+    m_app.db().transaction([&] {
+        const QDateTime now = m_ctx.now();
+        ExpenseCategoriesCompanion change;
+        change.archivedAt = std::optional<QDateTime>(now);
+        change.updatedAt = now;
+        if (update(m_app.db(), m_app.expenseCategories(), change, QStringLiteral("\"id\" = ?"), { categoryId }) == 0)
+            throw ExpenseException(QStringLiteral("expenseCategoryMissing"));
+        m_ctx.mark(kCategoryKind, categoryId, now);
+    });
+}
+
+std::vector<NetProfitExpense> netProfitExpenses(const std::vector<ExpenseRow>& rows)
+{
+    std::vector<NetProfitExpense> out;
+    out.reserve(rows.size());
+    for (const ExpenseRow& row : rows)
+        out.push_back(NetProfitExpense { row.categoryKey, row.categoryId, row.currencyCode, row.amountMinor,
+            row.rateMicros, row.voidedAt.has_value() });
+    return out;
+}
+
+} // namespace tarlex

@@ -1,0 +1,75 @@
+#pragma once
+
+// The store's expenses (recorded once, voided at most once, never edited) and its own
+// expense categories beside the eight built-in ones.
+
+#include "core/back_office/net_profit.h"
+#include "data/repositories/repo_support.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace tarlex {
+
+// A refusal with one code: "expenseCategoryMissing", "amountPositive", "cashOutNeedsShift",
+// "expenseDateInvalid", "voidReasonUnknown", "forbidden", "expenseMissing",
+// "expenseAlreadyVoided", "expenseCategoryNameRequired".
+class ExpenseException : public RepositoryException {
+public:
+    explicit ExpenseException(QString code)
+        : RepositoryException(QStringLiteral("ExpenseException"), std::move(code))
+    {
+    }
+};
+
+struct ExpenseDraft {
+    std::optional<QString> categoryKey; // a built-in category
+    std::optional<QString> categoryId; // a store category
+    QString currencyCode;
+    int64_t amountMinor = 0;
+    QString spentOn; // the store-local day, "YYYY-MM-DD"
+    QString note; // blank means none
+    bool fromDrawer = false;
+    std::optional<QString> shiftId; // needed when paid from the drawer
+    std::optional<int64_t> rateMicros; // to the primary currency, for a foreign currency
+};
+
+class ExpenseRepository {
+public:
+    // Recording needs the right to record expenses (cashiers only where the store allows it),
+    // voiding "expense.void", changing categories "expense.categories", all of the session's
+    // active member; nobody signed in is refused.
+    explicit ExpenseRepository(AppDatabase& database, AppClock* clock = nullptr, const SessionActor* session = nullptr);
+
+    QString createExpense(const ExpenseDraft& draft);
+    void voidExpense(const QString& expenseId, const QString& reasonKey);
+    std::optional<ExpenseRow> byId(const QString& expenseId);
+
+    template <class T> using Watch = std::unique_ptr<WatchedQuery<T>>;
+    // Both days included, voided expenses too; newest day first, then newest recorded.
+    std::vector<ExpenseRow> between(const QString& firstDay, const QString& lastDay);
+    Watch<std::vector<ExpenseRow>> watchBetween(
+        const QString& firstDay, const QString& lastDay, std::function<void(const std::vector<ExpenseRow>&)> listener);
+
+    // By name, then id.
+    std::vector<ExpenseCategoryRow> categories(bool includeArchived = false);
+    Watch<std::vector<ExpenseCategoryRow>> watchCategories(
+        std::function<void(const std::vector<ExpenseCategoryRow>&)> listener, bool includeArchived = false);
+    // Adds a category (as the expense form does on the fly) or renames one; gives its id.
+    QString saveCategory(const QString& name, const std::optional<QString>& id = std::nullopt);
+    void archiveCategory(const QString& categoryId);
+
+private:
+    void require(const QString& permission) const;
+    void requireRecording() const;
+
+    RepoContext m_ctx;
+    AppDatabase& m_app;
+};
+
+// The net-profit inputs of expense rows, in order.
+std::vector<NetProfitExpense> netProfitExpenses(const std::vector<ExpenseRow>& rows);
+
+} // namespace tarlex
