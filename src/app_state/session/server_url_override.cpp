@@ -66,4 +66,6 @@ void ServerUrlOverride::save(const std::optional<QUrl>& url)
     setState(accepted);
 }
 
+const state::NotifierProvider<ServerUrlOverride> serverUrlOverrideProvider({ .name = "serverUrlOverrideProvider" });
+
 } // namespace tarlex::app
