@@ -1,3 +1,4 @@
+#include "app_state/preferences/full_screen.h"
 #include "app_state/router/router.h"
 #include "app_state/router/router_view.h"
 #include "app_state/router/screen_registry.h"
@@ -178,6 +179,25 @@ TEST_F(AppRootTest, TheGuardsBaselineIsTheRowVerifiedAtUnlock)
     test::drainEvents();
     unlockMember(app->container(), verified);
     ASSERT_TRUE(test::processEventsUntil([&] { return !session().user; }, 3000));
+}
+
+class CountingScreenAwake final : public ScreenAwake {
+public:
+    void keepAwake(bool on) override { calls.push_back(on); }
+    std::vector<bool> calls;
+};
+
+TEST_F(AppRootTest, TheDisplayStaysAwakeOnlyWhileTheTillIsOpen)
+{
+    seedStore();
+    auto awake = std::make_shared<CountingScreenAwake>();
+    start({ screenAwakeProvider.overrideWithValue(std::shared_ptr<ScreenAwake>(awake)) });
+    unlockMember(app->container(), member(QStringLiteral("owner")));
+    test::drainEvents();
+    app->router().go(QStringLiteral("/pos"));
+    app->router().go(QStringLiteral("/home"));
+    app->router().go(QStringLiteral("/orders"));
+    EXPECT_EQ(awake->calls, (std::vector<bool> { true, false })) << "home to orders calls nothing";
 }
 
 TEST_F(AppRootTest, ServicesFollowTheSessionsSetUp)
