@@ -2,6 +2,7 @@
 
 #include "platform/platform_registry.h"
 
+#include <QDebug>
 #include <QGuiApplication>
 #include <QMainWindow>
 #include <QRect>
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 
 namespace tarlex::host {
 
@@ -44,6 +46,16 @@ void setUpMainWindow(QWidget& window, const ScreenGeometrySource& screen, platfo
         window.move(frame.topLeft());
     }
     platform::registerPlatformPlugins(registry);
+}
+
+void configureDesktopWindow(QWidget& window)
+{
+    try {
+        window.setWindowTitle(QStringLiteral("Tarlex"));
+        window.setMinimumSize(kMinimumWindowSize.expandedTo(window.minimumSize()));
+    } catch (const std::exception& error) {
+        qDebug().noquote() << QStringLiteral("Fenster nicht eingerichtet: ") + QString::fromUtf8(error.what());
+    }
 }
 
 std::unique_ptr<QWidget> createMainWindow()

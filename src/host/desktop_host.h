@@ -33,6 +33,12 @@ ScreenGeometrySource primaryScreenGeometry();
 // minimum content size, centred on the screen, then the platform facilities registered.
 void setUpMainWindow(QWidget& window, const ScreenGeometrySource& screen, platform::PlatformRegistry& registry);
 
+// The window's title ("Tarlex") and its minimum size of 360 x 600, which raises the height
+// of the host's minimum content size. Never fails: an error of the window calls is written
+// to the debug log and the window stays as the host made it.
+inline constexpr QSize kMinimumWindowSize { 360, 600 };
+void configureDesktopWindow(QWidget& window);
+
 // Creates the main window with an empty root for the application to fill.
 std::unique_ptr<QWidget> createMainWindow();
 

@@ -1,20 +1,35 @@
+#include "host/app_root.h"
+#include "host/customer_display_process.h"
 #include "host/desktop_host.h"
-
 #include "platform/platform_registry.h"
+#include "ui/fonts.h"
+#include "ui/tarlex_style.h"
 
 #include <QApplication>
+#include <QMainWindow>
 #include <QWidget>
 
 int main(int argc, char** argv)
 {
+    // The customer display is this executable started again by the till; none of the till's
+    // start-up runs in that process. Its own window comes with the display itself.
+    if (tarlex::host::isCustomerDisplayProcess())
+        return 0;
+
     QApplication app(argc, argv);
     // Closing the last window (the main window, or the customer display's in its own
     // process) ends the process.
     QApplication::setQuitOnLastWindowClosed(true);
+    tarlex::ui::registerTarlexFonts();
+    tarlex::ui::installTarlexStyle(app);
 
     tarlex::platform::PlatformRegistry registry;
     const std::unique_ptr<QWidget> window = tarlex::host::createMainWindow();
     tarlex::host::setUpMainWindow(*window, tarlex::host::primaryScreenGeometry(), registry);
+    tarlex::host::configureDesktopWindow(*window);
+
+    QWidget* root = static_cast<QMainWindow*>(window.get())->centralWidget();
+    tarlex::host::TarlexApp tarlexApp(*root);
     window->show();
     return QApplication::exec();
 }

@@ -1,0 +1,134 @@
+#include "app_state/lock/pin_check.h"
+
+#include "app_state/lock/pin_attempts.h"
+#include "app_state/session/app_session.h"
+#include "app_state/session/member_directory.h"
+#include "core/security/pin_hash.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+
+#include <algorithm>
+#include <thread>
+
+namespace tarlex::app {
+
+namespace {
+
+// ASCII, Arabic-Indic and Extended Arabic-Indic digits all count as the ASCII digit.
+QString asciiDigits(const QString& pin)
+{
+    QString out;
+    out.reserve(pin.size());
+    for (const QChar c : pin) {
+        const char16_t u = c.unicode();
+        if (u >= 0x0660 && u <= 0x0669)
+            out.append(QChar(u'0' + (u - 0x0660)));
+        else if (u >= 0x06F0 && u <= 0x06F9)
+            out.append(QChar(u'0' + (u - 0x06F0)));
+        else
+            out.append(c);
+    }
+    return out;
+}
+
+} // namespace
+
+void verifyPinInBackground(const QString& pin, const QString& hash, std::function<void(bool)> done)
+{
+    QCoreApplication* application = QCoreApplication::instance();
+    if (!application) {
+        if (done)
+            done(PinHash::verify(pin, hash));
+        return;
+    }
+    QPointer<QCoreApplication> target(application);
+    std::thread([pin, hash, done = std::move(done), target] {
+        const bool ok = PinHash::verify(pin, hash);
+        if (target)
+            QMetaObject::invokeMethod(
+                target.data(),
+                [done, ok] {
+                    if (done)
+                        done(ok);
+                },
+                Qt::QueuedConnection);
+    }).detach();
+}
+
+const state::Provider<PinVerifier> pinVerifierProvider(
+    [](state::Ref&) -> PinVerifier { return &verifyPinInBackground; }, { .name = "pinVerifierProvider" });
+
+bool memberHasPin(const MemberRow& member)
+{
+    return member.pinHash && PinHash::isWellFormed(*member.pinHash);
+}
+
+bool memberWithoutPin(const MemberRow& member)
+{
+    return member.withoutPin && !memberHasPin(member);
+}
+
+const std::vector<QString>& demoPins()
+{
+    static const std::vector<QString> pins { QStringLiteral("6058"), QStringLiteral("3872"), QStringLiteral("2947") };
+    return pins;
+}
+
+bool isDemoPin(const QString& pin)
+{
+    const std::vector<QString>& pins = demoPins();
+    return std::find(pins.begin(), pins.end(), asciiDigits(pin)) != pins.end();
+}
+
+void checkMemberPin(state::ProviderContainer& container, const MemberRow& member, const QString& pin,
+    const QObject* receiver, std::function<void(PinCheckOutcome)> done)
+{
+    PinAttempts& attempts = container.notifier(pinAttemptsProvider);
+    QPointer<const QObject> answerTo(receiver);
+    const bool hasReceiver = receiver != nullptr;
+    auto answer = [answerTo, hasReceiver, done](PinCheckOutcome outcome) {
+        if (done && (!hasReceiver || answerTo))
+            done(outcome);
+    };
+    if (attempts.state().paused()) {
+        answer(PinCheckOutcome::paused);
+        return;
+    }
+    const QString entered = asciiDigits(pin);
+    const bool demo = container.read(sessionProvider).isDemo();
+    if (!memberHasPin(member) || (!demo && isDemoPin(entered))) {
+        attempts.failed(member.userId);
+        answer(PinCheckOutcome::wrong);
+        return;
+    }
+    // The outcome is recorded by the PIN attempts' own context, which lives as long as the
+    // container: the screen that asked may be gone by the time the hash is done.
+    QPointer<QObject> record(&attempts.context());
+    PinAttempts* recorder = &attempts;
+    const QString userId = member.userId;
+    const PinVerifier verifier = container.read(pinVerifierProvider);
+    verifier(entered, *member.pinHash, [record, recorder, userId, answer](bool ok) {
+        if (!record)
+            return;
+        if (ok)
+            recorder->succeeded(userId);
+        else
+            recorder->failed(userId);
+        answer(ok ? PinCheckOutcome::correct : PinCheckOutcome::wrong);
+    });
+}
+
+const state::StreamProvider<std::vector<MemberRow>> lockMembersProvider(
+    [](state::Ref& ref, state::StreamSink<std::vector<MemberRow>> sink) {
+        std::shared_ptr<MemberDirectory> directory = ref.watch(memberDirectoryProvider);
+        std::shared_ptr<MemberWatch> watch
+            = directory->watchMembers(true, [sink](const std::vector<MemberRow>& rows) { sink.add(rows); });
+        ref.onDispose([watch, directory]() mutable {
+            watch.reset();
+            directory.reset();
+        });
+    },
+    { .name = "lockMembersProvider" });
+
+} // namespace tarlex::app

@@ -1,0 +1,85 @@
+#pragma once
+
+// The one router of the application: a stack of pages over the location table. Going to a
+// location replaces the stack (a child location keeps its parent underneath, so back returns
+// to it); pushing adds a page on top whose result comes back to the pusher when it is popped.
+// Every navigation passes the redirect first, and refresh() asks it again for the present
+// location. Leaving guards may keep the user on a page.
+
+#include "app_state/router/location.h"
+#include "app_state/router/route_table.h"
+
+#include <QObject>
+#include <QVariant>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace tarlex::app {
+
+struct RouterPage {
+    Location location;
+    // None: the location matches no entry (the not-found screen).
+    std::optional<RouteMatch> match;
+    // A value handed over with the navigation (e.g. the product ids of the label screen).
+    QVariant extra;
+    // Unique per page for the life of the router: a view keeps a page's screen by it.
+    uint64_t key = 0;
+    // Called once with the page's result when it is popped (an invalid QVariant when it is
+    // removed without a result, e.g. by a go()).
+    std::function<void(const QVariant&)> onResult;
+};
+
+class Router final : public QObject {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(Router)
+
+public:
+    using Redirect = std::function<std::optional<Location>(const Location&)>;
+    // Answers whether the page at `pattern` may be left now.
+    using LeaveGuard = std::function<bool()>;
+
+    // Without a redirect every location stays. The start location is shown at once.
+    explicit Router(Redirect redirect = {}, const Location& start = Location(), QObject* parent = nullptr);
+    ~Router() override;
+
+    const Location& currentLocation() const;
+    const RouterPage& currentPage() const;
+    const std::vector<RouterPage>& stack() const { return m_stack; }
+
+    // Replaces the stack with the location (and its parent pages); refused when a leaving
+    // guard of the present page says no. Returns whether the navigation happened.
+    bool go(const Location& location, const QVariant& extra = {});
+    bool go(const QString& location) { return go(Location::parse(location)); }
+    // Puts the location on top; `onResult` gets the value given to pop().
+    bool push(const Location& location, std::function<void(const QVariant&)> onResult = {}, const QVariant& extra = {});
+    bool canPop() const { return m_stack.size() > 1; }
+    // Removes the top page, handing `result` to its pusher; nothing when only one page is left.
+    bool pop(const QVariant& result = {});
+    // Runs the redirect again for the present location.
+    void refresh();
+
+    void setRedirect(Redirect redirect);
+    void addLeaveGuard(const QString& pattern, LeaveGuard guard);
+
+Q_SIGNALS:
+    // The stack changed (after every navigation, redirect or pop).
+    void changed();
+    void locationChanged(const tarlex::app::Location& location);
+
+private:
+    Location resolve(const Location& asked) const;
+    bool mayLeaveTop() const;
+    RouterPage makePage(const Location& location, const QVariant& extra);
+    void replaceStack(std::vector<RouterPage> pages);
+    void announce(const Location& before);
+
+    Redirect m_redirect;
+    std::vector<RouterPage> m_stack;
+    std::vector<std::pair<QString, LeaveGuard>> m_guards;
+    uint64_t m_nextKey = 1;
+};
+
+} // namespace tarlex::app

@@ -1,0 +1,110 @@
+#include "app_state/router/router_view.h"
+
+#include <QStackedLayout>
+
+#include <set>
+
+namespace tarlex::app {
+
+namespace {
+
+QStackedLayout& stackOf(QWidget& area)
+{
+    if (auto* stacked = qobject_cast<QStackedLayout*>(area.layout()))
+        return *stacked;
+    auto* stacked = new QStackedLayout(&area);
+    stacked->setContentsMargins(0, 0, 0, 0);
+    return *stacked;
+}
+
+} // namespace
+
+RouterView::RouterView(
+    Router& router, const ScreenRegistry& screens, state::ProviderContainer& container, QWidget* parent)
+    : QWidget(parent)
+    , m_router(router)
+    , m_screens(screens)
+    , m_container(container)
+{
+    setObjectName(QStringLiteral("router-view"));
+    m_layout = new QStackedLayout(this);
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    connect(&m_router, &Router::changed, this, &RouterView::sync);
+    sync();
+}
+
+RouterView::~RouterView() = default;
+
+QWidget* RouterView::currentScreen() const
+{
+    return m_current;
+}
+
+QWidget* RouterView::screenFor(const RouterPage& page, QWidget& parent)
+{
+    const auto found = m_built.find(page.key);
+    if (found != m_built.end() && found->second)
+        return found->second;
+    const ScreenRequest request { page, m_router, m_container };
+    QWidget* screen = m_screens.builderFor(page)(request, parent);
+    if (!screen) {
+        // A builder that gives nothing still shows a page, never an empty window.
+        const RouterPage unknown { page.location, std::nullopt, {}, page.key, {} };
+        screen = m_screens.builderFor(unknown)({ unknown, m_router, m_container }, parent);
+    }
+    m_built[page.key] = screen;
+    return screen;
+}
+
+void RouterView::sync()
+{
+    const RouterPage& top = m_router.currentPage();
+    const bool inShell = top.match && top.match->inShell();
+    QWidget* screen = nullptr;
+    if (inShell) {
+        if (!m_shell) {
+            m_shell = m_screens.shellFrame()(m_router, m_container, *this);
+            m_layout->addWidget(m_shell);
+        }
+        QWidget& area = m_shell->contentArea();
+        QStackedLayout& stack = stackOf(area);
+        screen = screenFor(top, area);
+        if (stack.indexOf(screen) < 0)
+            stack.addWidget(screen);
+        stack.setCurrentWidget(screen);
+        m_shell->setLocation(top.location);
+        m_layout->setCurrentWidget(m_shell);
+    } else {
+        screen = screenFor(top, *this);
+        if (m_layout->indexOf(screen) < 0)
+            m_layout->addWidget(screen);
+        m_layout->setCurrentWidget(screen);
+    }
+    m_current = screen;
+
+    // Screens of pages that left the stack go; the shell frame goes when no shell page is left.
+    std::set<uint64_t> live;
+    bool anyShell = false;
+    for (const RouterPage& page : m_router.stack()) {
+        live.insert(page.key);
+        anyShell = anyShell || (page.match && page.match->inShell());
+    }
+    for (auto it = m_built.begin(); it != m_built.end();) {
+        if (live.contains(it->first)) {
+            ++it;
+            continue;
+        }
+        if (it->second) {
+            it->second->hide();
+            it->second->deleteLater();
+        }
+        it = m_built.erase(it);
+    }
+    if (!anyShell && m_shell) {
+        m_shell->hide();
+        m_shell->deleteLater();
+        m_shell = nullptr;
+    }
+}
+
+} // namespace tarlex::app

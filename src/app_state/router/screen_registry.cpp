@@ -1,0 +1,67 @@
+#include "app_state/router/screen_registry.h"
+
+#include "app_state/screens/not_found_screen.h"
+
+#include <QVBoxLayout>
+
+namespace tarlex::app {
+
+namespace {
+
+// The frame used until the app shell registers its own: the page fills it.
+class PlainShellFrame final : public ShellFrame {
+public:
+    explicit PlainShellFrame(QWidget& parent)
+        : ShellFrame(&parent)
+    {
+        setObjectName(QStringLiteral("shell-frame"));
+    }
+    QWidget& contentArea() override { return *this; }
+    void setLocation(const Location&) override { }
+};
+
+} // namespace
+
+ScreenRegistry::ScreenRegistry()
+    : m_notFound([](const ScreenRequest& request, QWidget& parent) -> QWidget* {
+        return new NotFoundScreen(request.router, &parent);
+    })
+    , m_shellFrame([](Router&, state::ProviderContainer&, QWidget& parent) -> ShellFrame* {
+        return new PlainShellFrame(parent);
+    })
+{
+}
+
+void ScreenRegistry::add(const QString& screen, ScreenBuilder builder)
+{
+    m_builders[screen] = std::move(builder);
+}
+
+bool ScreenRegistry::has(const QString& screen) const
+{
+    return m_builders.contains(screen);
+}
+
+const ScreenBuilder& ScreenRegistry::builderFor(const RouterPage& page) const
+{
+    if (page.match) {
+        const auto found = m_builders.find(page.match->entry->screen);
+        if (found != m_builders.end() && found->second)
+            return found->second;
+    }
+    return m_notFound;
+}
+
+void ScreenRegistry::setNotFound(ScreenBuilder builder)
+{
+    if (builder)
+        m_notFound = std::move(builder);
+}
+
+void ScreenRegistry::setShellFrame(ShellFrameBuilder builder)
+{
+    if (builder)
+        m_shellFrame = std::move(builder);
+}
+
+} // namespace tarlex::app

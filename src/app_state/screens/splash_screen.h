@@ -1,0 +1,52 @@
+#pragma once
+
+// Shown at "/" and "/start" while the bootstrap restores the session; the redirect leaves it
+// once the session is ready. A failed bootstrap turns it into the start-failed view with a
+// retry that runs the bootstrap again.
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class QLabel;
+class QStackedLayout;
+
+namespace tarlex::app {
+
+class AppTimer;
+class TimerFactory;
+
+// What the splash screen watches: the bootstrap's state and how to run it again.
+struct BootstrapStatus {
+    bool running = true;
+    // The error text of a failed bootstrap; empty while running or done.
+    QString error;
+    bool failed() const { return !running && !error.isEmpty(); }
+    bool operator==(const BootstrapStatus&) const = default;
+};
+
+class SplashScreen final : public QWidget {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(SplashScreen)
+
+public:
+    SplashScreen(TimerFactory& timers, QWidget* parent = nullptr);
+    ~SplashScreen() override;
+
+    void setStatus(const BootstrapStatus& status);
+    void setOnRetry(std::function<void()> retry) { m_retry = std::move(retry); }
+    bool spinnerShown() const;
+
+    static constexpr int kSpinnerDelayMs = 600;
+
+private:
+    QStackedLayout* m_pages = nullptr;
+    QWidget* m_spinner = nullptr;
+    QLabel* m_error = nullptr;
+    std::unique_ptr<AppTimer> m_spinnerTimer;
+    std::function<void()> m_retry;
+};
+
+} // namespace tarlex::app

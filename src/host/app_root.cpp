@@ -1,0 +1,189 @@
+#include "host/app_root.h"
+
+#include "app_state/auto_lock/auto_lock.h"
+#include "app_state/lock/lock_overlays.h"
+#include "app_state/preferences/full_screen.h"
+#include "app_state/preferences/preferences.h"
+#include "app_state/router/redirect.h"
+#include "app_state/router/router.h"
+#include "app_state/router/router_view.h"
+#include "app_state/router/screen_registry.h"
+#include "app_state/screens/splash_screen.h"
+#include "app_state/session/app_session.h"
+#include "app_state/session/onboarding_flags.h"
+#include "app_state/session/store_context.h"
+#include "app_state/timer/app_timer.h"
+#include "features/styleguide/styleguide_screen.h"
+#include "host/bootstrap.h"
+#include "l10n/app_locale.h"
+#include "l10n/l10n.h"
+#include "ui/tarlex_theme.h"
+#include "ui/theme_scope.h"
+#include "ui/theme_transition.h"
+
+#include <QGuiApplication>
+#include <QPalette>
+#include <QPointer>
+#include <QVBoxLayout>
+#include <QWidget>
+
+namespace tarlex::host {
+
+namespace {
+
+// The system's colour scheme as the application palette shows it (Qt 6.4 has no scheme hint).
+bool systemPrefersDark()
+{
+    const QColor window = QGuiApplication::palette().color(QPalette::Window);
+    return window.lightness() < 128;
+}
+
+template <class T> T valueOr(const state::AsyncValue<T>& value, T fallback)
+{
+    return value.hasValue() ? value.value() : fallback;
+}
+
+app::BootstrapStatus statusOf(const state::AsyncValue<bool>& value)
+{
+    if (value.hasError() && !value.isLoading())
+        return { false, QString::fromUtf8(value.error()->what()) };
+    return { value.isLoading() || !value.hasValue(), {} };
+}
+
+} // namespace
+
+void registerFrameScreens(app::ScreenRegistry& screens)
+{
+    screens.add(QString::fromLatin1(app::Screens::splash), [](const app::ScreenRequest& request, QWidget& parent) {
+        state::ProviderContainer& container = request.container;
+        auto* splash = new app::SplashScreen(*container.read(app::timerFactoryProvider), &parent);
+        QPointer<app::SplashScreen> alive(splash);
+        splash->setStatus(statusOf(container.read(bootstrapProvider)));
+        splash->setOnRetry([&container] { container.invalidate(bootstrapProvider); });
+        auto subscription = std::make_shared<state::Subscription>(container.listen(
+            bootstrapProvider, [alive](const state::AsyncValue<bool>*, const state::AsyncValue<bool>& next) {
+                if (alive)
+                    alive->setStatus(statusOf(next));
+            }));
+        QObject::connect(splash, &QObject::destroyed, splash, [subscription]() mutable { subscription.reset(); });
+        return splash;
+    });
+    screens.add(QString::fromLatin1(app::Screens::styleguide),
+        [](const app::ScreenRequest&, QWidget& parent) { return new styleguide::StyleguideScreen(&parent); });
+}
+
+TarlexApp::TarlexApp(QWidget& root, std::vector<state::Override> overrides)
+    : QObject(&root)
+    , m_root(root)
+    , m_container(std::make_unique<state::ProviderContainer>(std::move(overrides)))
+    , m_screens(std::make_unique<app::ScreenRegistry>())
+{
+    state::ProviderContainer& container = *m_container;
+    new LocalizationScope(lookupAppLocalizations(AppLocale(QStringLiteral("ar"))), &m_root);
+    applyPreferences();
+
+    m_subscriptions.push_back(container.listen(bootstrapProvider, [](const auto*, const auto&) {}));
+    container.read(appServicesProvider);
+    m_subscriptions.push_back(container.listen(sessionGuardProvider, [](const bool*, const bool&) {}));
+
+    registerFrameScreens(*m_screens);
+    m_router = std::make_unique<app::Router>([&container](const app::Location& location) {
+        // The redirect reads every input at the moment it is asked.
+        app::RedirectInput input;
+        input.session = container.read(app::sessionProvider);
+        input.location = location;
+        input.demoContactPending = container.read(app::demoContactPendingProvider);
+        input.features = container.read(app::storeFeaturesProvider);
+        input.startGuidePending = valueOr(container.read(app::startGuidePendingProvider), false);
+        input.profile = container.read(app::storeProfileProvider);
+        return app::tarlexRedirect(input);
+    });
+
+    auto* layout = m_root.layout() ? m_root.layout() : new QVBoxLayout(&m_root);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_view = new app::RouterView(*m_router, *m_screens, container, &m_root);
+    layout->addWidget(m_view);
+
+    // The router asks its redirect again on every change of what the redirect reads.
+    m_subscriptions.push_back(
+        container.listen(app::sessionProvider, [this](const app::AppSession* previous, const app::AppSession& next) {
+            onSessionChanged(previous && previous->user && !next.user);
+        }));
+    m_subscriptions.push_back(
+        container.listen(app::storeProfileProvider, [this](const auto*, const auto&) { m_router->refresh(); }));
+    m_subscriptions.push_back(
+        container.listen(app::storeFeaturesProvider, [this](const auto*, const auto&) { m_router->refresh(); }));
+    m_subscriptions.push_back(
+        container.listen(app::startGuidePendingProvider, [this](const auto*, const auto&) { m_router->refresh(); }));
+    m_subscriptions.push_back(
+        container.listen(app::demoContactPendingProvider, [this](const auto*, const auto&) { m_router->refresh(); }));
+    m_subscriptions.push_back(
+        container.listen(app::localePreferenceProvider, [this](const auto*, const auto&) { applyPreferences(); }));
+    m_subscriptions.push_back(
+        container.listen(app::themeModePreferenceProvider, [this](const auto*, const auto&) { applyPreferences(); }));
+
+    // The display stays awake while the till is open.
+    connect(m_router.get(), &app::Router::locationChanged, this, [this](const app::Location& location) {
+        const bool open = app::isTillPath(location.path());
+        if (open == m_tillOpen)
+            return;
+        m_tillOpen = open;
+        m_container->read(app::screenAwakeProvider)->keepAwake(open);
+    });
+
+    m_autoLock = std::make_unique<app::AutoLock>(container, *container.read(app::timerFactoryProvider));
+}
+
+TarlexApp::~TarlexApp()
+{
+    m_autoLock.reset();
+    if (m_tillOpen)
+        m_container->read(app::screenAwakeProvider)->keepAwake(false);
+    m_subscriptions.clear();
+    delete m_view;
+    m_view = nullptr;
+    m_router.reset();
+    m_container->dispose();
+}
+
+void TarlexApp::onSessionChanged(bool lockedNow)
+{
+    // Nothing opened by the member who left may stay open: sheets, dialogs and menus close
+    // before the lock screen shows.
+    if (lockedNow)
+        app::closeOverlaysForLock(*m_root.window());
+    m_router->refresh();
+}
+
+void TarlexApp::applyPreferences()
+{
+    state::ProviderContainer& container = *m_container;
+    QString locale = QStringLiteral("ar");
+    app::ThemeMode mode = app::ThemeMode::system;
+    try {
+        locale = valueOr(container.read(app::localePreferenceProvider), locale);
+        mode = valueOr(container.read(app::themeModePreferenceProvider), mode);
+    } catch (...) {
+        // The store cannot be read yet: Arabic, following the system; the bootstrap reports it.
+    }
+    const bool dark = mode == app::ThemeMode::dark || (mode == app::ThemeMode::system && systemPrefersDark());
+    const int scheme = dark ? 1 : 0;
+    if (locale == m_appliedLocale && scheme == m_appliedScheme)
+        return;
+    const bool first = m_appliedScheme < 0;
+    const AppLocale appLocale(locale);
+    const ui::TarlexTheme theme
+        = ui::TarlexTheme::forLocale(dark ? ui::TarlexSurface::dark : ui::TarlexSurface::light, appLocale);
+    if (locale != m_appliedLocale) {
+        if (auto* scope = m_root.findChild<LocalizationScope*>(QString(), Qt::FindDirectChildrenOnly))
+            scope->setCatalogue(lookupAppLocalizations(appLocale));
+    }
+    m_appliedLocale = locale;
+    m_appliedScheme = scheme;
+    if (first)
+        ui::applyTheme(m_root, theme);
+    else
+        ui::applyThemeAnimated(m_root, theme);
+}
+
+} // namespace tarlex::host

@@ -1,0 +1,57 @@
+#pragma once
+
+// The root of the screen tree inside the main window: the state container with the
+// providers it keeps alive (bootstrap, app services, session guard), the router with its
+// redirect and its view, the auto-lock, and the language and theme of the saved preferences.
+
+#include "core/state/provider_container.h"
+
+#include <QObject>
+
+#include <memory>
+#include <vector>
+
+class QWidget;
+
+namespace tarlex::app {
+class AutoLock;
+class Router;
+class RouterView;
+class ScreenRegistry;
+} // namespace tarlex::app
+
+namespace tarlex::host {
+
+class TarlexApp final : public QObject {
+    Q_DISABLE_COPY_MOVE(TarlexApp)
+
+public:
+    // Fills `root` (the main window's content). Tests pass overrides (database path, timers).
+    explicit TarlexApp(QWidget& root, std::vector<state::Override> overrides = {});
+    ~TarlexApp() override;
+
+    state::ProviderContainer& container() { return *m_container; }
+    app::Router& router() { return *m_router; }
+    app::RouterView& view() { return *m_view; }
+    app::ScreenRegistry& screens() { return *m_screens; }
+
+private:
+    void applyPreferences();
+    void onSessionChanged(bool lockedNow);
+
+    QWidget& m_root;
+    std::unique_ptr<state::ProviderContainer> m_container;
+    std::unique_ptr<app::ScreenRegistry> m_screens;
+    std::unique_ptr<app::Router> m_router;
+    app::RouterView* m_view = nullptr;
+    std::unique_ptr<app::AutoLock> m_autoLock;
+    std::vector<state::Subscription> m_subscriptions;
+    bool m_tillOpen = false;
+    QString m_appliedLocale;
+    int m_appliedScheme = -1;
+};
+
+// Registers the screens of the frame and the style guide with the registry.
+void registerFrameScreens(app::ScreenRegistry& screens);
+
+} // namespace tarlex::host

@@ -1,0 +1,183 @@
+#include "host/bootstrap.h"
+
+#include "app_state/session/app_session.h"
+#include "app_state/session/member_directory.h"
+#include "app_state/session/server_url_override.h"
+#include "app_state/session/unlock.h"
+#include "data/providers/data_providers.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QObject>
+
+#include <exception>
+
+namespace tarlex::host {
+
+namespace {
+
+QString describe(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return QStringLiteral("unbekannter Fehler");
+    }
+}
+
+// A service operation whose failure must not reach the user: it goes to the log.
+void guarded(const std::function<void()>& operation)
+{
+    if (!operation)
+        return;
+    try {
+        operation();
+    } catch (...) {
+        qWarning().noquote() << QStringLiteral("Dienst fehlgeschlagen: ") + describe(std::current_exception());
+    }
+}
+
+// Runs `work` on the event loop after the current turn, unless the provider has been
+// re-created or disposed meanwhile: providers may not change others while they are made.
+void later(state::Ref& ref, std::function<void()> work)
+{
+    auto context = std::make_shared<QObject>();
+    ref.onDispose([context]() mutable { context.reset(); });
+    QObject* target = context.get();
+    QMetaObject::invokeMethod(target, std::move(work), Qt::QueuedConnection);
+}
+
+void runBootstrap(state::ProviderContainer& container, const state::Completer<bool>& done)
+{
+    std::shared_ptr<KvRepository> kv;
+    try {
+        kv = container.read(kvRepositoryProvider);
+    } catch (...) {
+        // A store that could not be opened is opened again by the next run (the retry),
+        // instead of handing back the cached failure.
+        container.invalidate(kvRepositoryProvider);
+        container.invalidate(appDatabaseProvider);
+        done.fail(std::current_exception());
+        return;
+    }
+    try {
+        kv->loadClockOffset();
+        container.notifier(app::serverUrlOverrideProvider).load();
+        const std::optional<QString> appMode = kv->appMode().get();
+        const std::optional<QString> storeId = kv->storeId().get();
+        container.notifier(app::sessionProvider).configure(appMode, storeId);
+        done.complete(true);
+    } catch (...) {
+        done.fail(std::current_exception());
+    }
+}
+
+// One list of member rows for the signed-in member `signedIn`.
+struct GuardState {
+    std::optional<app::MemberBaseline> baseline;
+};
+
+void checkMembers(state::ProviderContainer& container, const app::SessionUser& signedIn, GuardState& guard,
+    const std::vector<MemberRow>& rows)
+{
+    const std::optional<app::SessionUser> now = container.read(app::sessionProvider).user;
+    if (!now || now->userId != signedIn.userId)
+        return;
+    const MemberRow* row = nullptr;
+    for (const MemberRow& candidate : rows) {
+        if (candidate.userId == signedIn.userId)
+            row = &candidate;
+    }
+    app::SessionController& session = container.notifier(app::sessionProvider);
+    if (!row) {
+        if (guard.baseline)
+            session.lock();
+        return;
+    }
+    if (!guard.baseline)
+        guard.baseline = app::baselineOf(*row);
+    if (row->isActive && row->pinHash == guard.baseline->pinHash && row->withoutPin == guard.baseline->withoutPin) {
+        const QString name = row->name.trimmed().isEmpty() ? signedIn.name : row->name;
+        if (row->roleKey == signedIn.role && name == signedIn.name)
+            return;
+        session.unlock({ row->userId, name, row->roleKey });
+        return;
+    }
+    session.lock();
+}
+
+} // namespace
+
+const state::FutureProvider<bool> bootstrapProvider(
+    [](state::Ref& ref, state::Completer<bool> done) {
+        state::ProviderContainer* container = &ref.container();
+        later(ref, [container, done] { runBootstrap(*container, done); });
+    },
+    { .name = "bootstrapProvider" });
+
+const state::Provider<AppServiceHooks> appServiceHooksProvider(
+    [](state::Ref&) { return AppServiceHooks {}; }, { .name = "appServiceHooksProvider" });
+
+const state::Provider<bool> appServicesProvider(
+    [](state::Ref& ref) {
+        const AppServiceHooks hooks = ref.read(appServiceHooksProvider);
+        ref.listen(app::sessionProvider,
+            [hooks](const app::AppSession* previous, const app::AppSession& next) {
+                const bool wasConfigured = previous && previous->isConfigured();
+                const std::optional<QString> previousMode = previous ? previous->appMode : std::nullopt;
+                if (next.isConfigured()) {
+                    if (wasConfigured && previousMode == next.appMode)
+                        return;
+                    guarded(next.appMode == QStringLiteral("cloud") ? hooks.startSync : hooks.stopSync);
+                    guarded(hooks.checkForUpdate);
+                } else if (wasConfigured) {
+                    guarded(hooks.stopSync);
+                }
+            },
+            { .fireImmediately = true });
+        return true;
+    },
+    { .name = "appServicesProvider" });
+
+const state::Provider<bool> sessionGuardProvider(
+    [](state::Ref& ref) {
+        const std::optional<app::SessionUser> user = ref.watch(app::currentUserProvider);
+        if (!user)
+            return false;
+        state::ProviderContainer* container = &ref.container();
+        auto guard = std::make_shared<GuardState>();
+        // The row verified at unlock is the baseline; without one (a sign-in by set-up) the
+        // first row seen after the sign-in is.
+        if (const std::optional<app::MemberBaseline> verified = ref.read(app::unlockBaselineProvider);
+            verified && verified->userId == user->userId)
+            guard->baseline = verified;
+        auto context = std::make_shared<QObject>();
+        QObject* target = context.get();
+        std::shared_ptr<app::MemberDirectory> directory = ref.read(app::memberDirectoryProvider);
+        const app::SessionUser signedIn = *user;
+        std::shared_ptr<app::MemberWatch> watch;
+        try {
+            watch = directory->watchMembers(
+                false, [container, signedIn, guard, target](const std::vector<MemberRow>& rows) {
+                    // Lists are handled after the current turn: the session may not change while
+                    // providers are being made.
+                    QMetaObject::invokeMethod(
+                        target,
+                        [container, signedIn, guard, rows] { checkMembers(*container, signedIn, *guard, rows); },
+                        Qt::QueuedConnection);
+                });
+        } catch (...) {
+            // A member list that cannot be read leaves the session as it is.
+        }
+        ref.onDispose([watch, directory, context]() mutable {
+            watch.reset();
+            context.reset();
+            directory.reset();
+        });
+        return true;
+    },
+    { .name = "sessionGuardProvider" });
+
+} // namespace tarlex::host

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "app_state/session/app_session.h"
+#include "app_state/timer/app_timer.h"
+#include "core/state/provider_container.h"
+#include "data/db/table_access.h"
+#include "data/providers/data_providers.h"
+#include "fake_timers.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace tarlex::test {
+
+// A container over a database of its own, with hand-driven timers.
+class AppStateFixture : public ::testing::Test {
+protected:
+    AppStateFixture()
+        : timers(std::make_shared<FakeTimerFactory>())
+    {
+        container = std::make_unique<state::ProviderContainer>(
+            std::vector<state::Override> {
+                databasePathProvider.overrideWithValue(dir.filePath(QStringLiteral("t.sqlite"))),
+                app::timerFactoryProvider.overrideWithValue(timers),
+            },
+            state::ContainerOptions { .scheduler = [](std::function<void()>) {} });
+    }
+
+    AppDatabase& database() { return *container->read(appDatabaseProvider); }
+    KvRepository& kv() { return *container->read(kvRepositoryProvider); }
+    app::SessionController& session() { return container->notifier(app::sessionProvider); }
+
+    void addStore(const QString& businessType = QStringLiteral("SUPERMARKET"))
+    {
+        StoresCompanion store = StoresCompanion::insert(QStringLiteral("s1"), QStringLiteral("o1"),
+            QStringLiteral("Laden"), QStringLiteral("IQD"), QDateTime::currentDateTimeUtc());
+        store.businessTypeKey = businessType;
+        insert(database().db(), database().stores(), store);
+    }
+    void addMember(const QString& userId, const QString& name, const QString& role,
+        const std::optional<QString>& pinHash = std::nullopt, bool withoutPin = false)
+    {
+        MembersCompanion member
+            = MembersCompanion::insert(userId, QStringLiteral("s1"), name, role, QDateTime::currentDateTimeUtc());
+        member.pinHash = pinHash;
+        member.withoutPin = withoutPin;
+        insert(database().db(), database().members(), member);
+    }
+
+    QTemporaryDir dir;
+    std::shared_ptr<FakeTimerFactory> timers;
+    std::unique_ptr<state::ProviderContainer> container;
+};
+
+} // namespace tarlex::test
