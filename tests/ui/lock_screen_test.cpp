@@ -81,7 +81,7 @@ struct LockWindow {
                          return m.withoutPin ? SignIn::tap : SignIn::none;
                      },
             .checkPin =
-                [this](const QString& pin, const QString& hash, std::function<void(bool)> answer) {
+                [this](const MemberRow&, const QString& pin, const QString& hash, std::function<void(bool)> answer) {
                     checks.push_back({ pin == hash, std::move(answer) });
                 },
             .whenAttemptsLoaded = [](std::function<void()> then) { then(); },

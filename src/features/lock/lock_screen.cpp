@@ -191,7 +191,7 @@ void LockScreen::verify(const MemberRow& member, const QString& pin, std::functi
             answer(false);
             return;
         }
-        actions.checkPin(pin, *hash, [self, member, answer, actions](bool right) {
+        actions.checkPin(member, pin, *hash, [self, member, answer, actions](bool right) {
             if (!right) {
                 // A wrong PIN counts even when its screen has gone meanwhile, so that leaving
                 // the screen never resets the pause ladder.

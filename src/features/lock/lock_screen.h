@@ -40,7 +40,9 @@ struct LockActions {
     std::function<SignIn(const MemberRow&)> signIn {};
     // Checks a PIN against the member's hash on the background worker and answers whether it
     // was right; the attempts are counted by the caller of `answer` (see verify below).
-    std::function<void(const QString& pin, const QString& hash, std::function<void(bool)> answer)> checkPin {};
+    std::function<void(
+        const MemberRow& member, const QString& pin, const QString& hash, std::function<void(bool)> answer)>
+        checkPin {};
     // Waits until the stored attempt state has been read.
     std::function<void(std::function<void()>)> whenAttemptsLoaded {};
     // A wrong or a right PIN of the member, counted by the session side.
