@@ -42,6 +42,11 @@ MotionValue::MotionValue(QWidget& owner, std::chrono::milliseconds duration, QEa
 {
 }
 
+QVariantAnimation* MotionValue::animation() const
+{
+    return m_animation.data();
+}
+
 void MotionValue::setTarget(double target)
 {
     if (target == m_target) {

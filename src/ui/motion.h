@@ -33,6 +33,8 @@ public:
     double value() const { return m_value; }
     double target() const { return m_target; }
     void setTarget(double target);
+    // The running animation, or none once it has come to rest; tests step it with setCurrentTime.
+    QVariantAnimation* animation() const;
 
 Q_SIGNALS:
     void changed(double value);

@@ -1,8 +1,10 @@
 #include "ui/forms/calendar.h"
+#include "ui/motion.h"
 #include "ui/theme_scope.h"
 
 #include <QAbstractButton>
 #include <QTest>
+#include <QVariantAnimation>
 
 #include <QApplication>
 
@@ -154,6 +156,42 @@ TEST(KCalendar, OutsideTheWindowNothingCanBeTappedButEnterPicks)
     EXPECT_EQ(feb.calendar->cursor(), QStringLiteral("2026-02-20"));
     QTest::mouseClick(feb.button(QStringLiteral("date-day-2026-02-03")), Qt::LeftButton);
     EXPECT_EQ(feb.picked, QStringList { QStringLiteral("2026-02-03") });
+}
+
+} // namespace
+
+namespace {
+
+// The hover fill of a day fades over 200 ms; a day that cannot be tapped gets none.
+TEST(KCalendar, HoverFillEasesIn200Ms)
+{
+    Calendar cal(QStringLiteral("2026-05-01"));
+    const auto hover = [&](const QString& key) {
+        QAbstractButton* cell = cal.button(QStringLiteral("date-day-") + key);
+        EXPECT_NE(cell, nullptr) << key.toStdString();
+        QEnterEvent enter(QPointF(4, 4), QPointF(4, 4), QPointF(4, 4));
+        QApplication::sendEvent(cell, &enter);
+        return cell->findChild<MotionValue*>();
+    };
+    MotionValue* fill = hover(QStringLiteral("2026-05-12"));
+    ASSERT_NE(fill, nullptr);
+    ASSERT_NE(fill->animation(), nullptr);
+    EXPECT_EQ(fill->animation()->duration(), 200);
+    fill->animation()->setCurrentTime(100);
+    EXPECT_NEAR(fill->value(), 0.5, 0.01);
+    fill->animation()->setCurrentTime(200);
+    EXPECT_EQ(fill->value(), 1);
+
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(cal.button(QStringLiteral("date-day-2026-05-12")), &leave);
+    ASSERT_NE(fill->animation(), nullptr);
+    fill->animation()->setCurrentTime(50);
+    EXPECT_NEAR(fill->value(), 0.75, 0.01);
+
+    setReduceMotion(cal.root, true);
+    MotionValue* other = hover(QStringLiteral("2026-05-13"));
+    EXPECT_EQ(other->value(), 1);
+    EXPECT_EQ(other->animation(), nullptr);
 }
 
 } // namespace

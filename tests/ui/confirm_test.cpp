@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <QVariantAnimation>
 
 #include <QApplication>
 
@@ -51,6 +52,36 @@ TEST(ConfirmChallenge, ReportsOnlyChangesOfTheOutcome)
     EXPECT_EQ(reports, (std::vector<bool> { true, false }));
     challenge->setEnabledInput(false);
     EXPECT_EQ(input->text(), QStringLiteral("1")) << "disabling keeps the answer";
+}
+
+// The check mark fades in over 220 ms while growing from 0.75; wrong again, it eases back out.
+TEST(ConfirmChallenge, CheckMarkEasesInAndOut)
+{
+    QWidget root;
+    auto* challenge = new ConfirmChallenge({ .source = sevenPlusFour() }, &root);
+    root.resize(360, 160);
+    root.show();
+    MotionValue* shown = challenge->checkMotion();
+    EXPECT_EQ(shown->value(), 0);
+    const QImage hidden = challenge->checkMark()->grab().toImage();
+    QTest::keyClicks(challenge->input(), QStringLiteral("11"));
+    ASSERT_NE(shown->animation(), nullptr);
+    EXPECT_EQ(shown->animation()->duration(), 220);
+    shown->animation()->setCurrentTime(110);
+    EXPECT_NEAR(shown->value(), 0.5, 0.01);
+    shown->animation()->setCurrentTime(220);
+    EXPECT_EQ(shown->value(), 1);
+    EXPECT_NE(challenge->checkMark()->grab().toImage(), hidden) << "the full mark is painted";
+
+    QTest::keyClick(challenge->input(), Qt::Key_Backspace);
+    ASSERT_NE(shown->animation(), nullptr);
+    shown->animation()->setCurrentTime(55);
+    EXPECT_NEAR(shown->value(), 0.75, 0.01);
+
+    setReduceMotion(root, true);
+    QTest::keyClicks(challenge->input(), QStringLiteral("1"));
+    EXPECT_EQ(shown->value(), 1);
+    EXPECT_EQ(shown->animation(), nullptr);
 }
 
 TEST(ConfirmChallenge, InputFilterAndScripts)

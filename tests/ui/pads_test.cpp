@@ -1,11 +1,13 @@
 #include "l10n/app_locale.h"
 #include "ui/controls/num_pad.h"
 #include "ui/controls/pin_pad.h"
+#include "ui/motion.h"
 #include "ui/theme_scope.h"
 
 #include <QLineEdit>
 #include <QTest>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 #include <QApplication>
 
@@ -171,6 +173,34 @@ TEST(PinPad, TapsAndDots)
     form.tap(QStringLiteral("numpad-backspace"));
     EXPECT_EQ(form.pad->entry(), QStringLiteral("432"));
     EXPECT_TRUE(form.pad->hasFocus()) << "pad keys never take the focus";
+}
+
+// The dots ease between empty and filled over 140 ms; time is stepped, not waited for.
+TEST(PinPad, DotFillEasesAndReducedMotionJumps)
+{
+    PinForm form;
+    form.keys({ Qt::Key_1 });
+    MotionValue* first = form.pad->dotMotion(0);
+    ASSERT_NE(first->animation(), nullptr);
+    EXPECT_EQ(first->animation()->duration(), 140);
+    first->animation()->setCurrentTime(70);
+    EXPECT_NEAR(form.pad->dotFill(0), 0.5, 0.01);
+    EXPECT_EQ(form.pad->dotFill(1), 0);
+    first->animation()->setCurrentTime(140);
+    EXPECT_EQ(form.pad->dotFill(0), 1);
+
+    // Deleting the digit eases the dot back from where it stands.
+    form.keys({ Qt::Key_Backspace });
+    ASSERT_NE(first->animation(), nullptr);
+    first->animation()->setCurrentTime(35);
+    EXPECT_NEAR(form.pad->dotFill(0), 0.75, 0.01);
+
+    setReduceMotion(form.window, true);
+    form.keys({ Qt::Key_2, Qt::Key_3 });
+    EXPECT_EQ(form.pad->dotFill(0), 1);
+    EXPECT_EQ(form.pad->dotFill(1), 1);
+    EXPECT_EQ(form.pad->dotFill(2), 0);
+    EXPECT_EQ(form.pad->dotMotion(1)->animation(), nullptr);
 }
 
 TEST(NumPad, LayoutExtraKeysAndDisabled)

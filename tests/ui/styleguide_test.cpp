@@ -3,15 +3,18 @@
 #include "l10n/app_locale.h"
 #include "l10n/l10n.h"
 #include "ui/controls/choice_pill.h"
+#include "ui/controls/keyboard_list.h"
 #include "ui/controls/num_pad.h"
 #include "ui/controls/pin_pad.h"
 #include "ui/controls/state_views.h"
+#include "ui/controls/text_field.h"
 #include "ui/motion.h"
 #include "ui/theme_scope.h"
 
 #include "screen_grab.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QTest>
 #include <QToolButton>
 
@@ -119,6 +122,30 @@ TEST(StyleguideScreen, TillSectionSamples)
     EXPECT_TRUE(pin->entry().isEmpty()) << "the sample never accepts a PIN";
     ASSERT_NE(app.screen->findChild<NumPad*>(), nullptr);
     EXPECT_NE(app.screen->findChild<NumPad*>()->key(QStringLiteral("numpad-extra")), nullptr);
+}
+
+// The forms section's keyboard list: the arrows move the highlight while the search field
+// keeps the focus, Escape hands the keys back.
+TEST(StyleguideScreen, KeyboardListSampleFollowsTheArrows)
+{
+    App app("en");
+    app.screen->showSection(StyleguideSection::forms);
+    app.settle();
+    auto* search = app.find<SearchField>(QStringLiteral("sg-keyboard-list-search"));
+    ASSERT_NE(search, nullptr);
+    KeyboardListScope* scope = KeyboardListScope::maybeOf(search);
+    ASSERT_NE(scope, nullptr);
+    QApplication::setActiveWindow(&app.root);
+    search->lineEdit()->setFocus();
+    QApplication::processEvents();
+    QTest::keyClick(search->lineEdit(), Qt::Key_Down);
+    EXPECT_EQ(scope->highlight(), 0);
+    QTest::keyClick(search->lineEdit(), Qt::Key_Down);
+    QTest::keyClick(search->lineEdit(), Qt::Key_Down);
+    EXPECT_EQ(scope->highlight(), 2);
+    EXPECT_TRUE(search->lineEdit()->hasFocus());
+    QTest::keyClick(search->lineEdit(), Qt::Key_Escape);
+    EXPECT_EQ(scope->highlight(), std::nullopt);
 }
 
 TEST(StyleguideScreen, SampleListShowsLowStockAsAWarning)

@@ -9,6 +9,7 @@
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <QApplication>
 
@@ -168,6 +169,105 @@ TEST(SearchField, EscapeClearsOnlyWhenNotEmpty)
     SearchField filled({ .initialText = QStringLiteral("rice"), .size = SearchFieldSize::pos }, &form.window);
     EXPECT_TRUE(filled.clearShown()) << "a field over text shows the clear button at once";
     EXPECT_EQ(filled.lineEdit()->height(), 56);
+}
+
+} // namespace
+
+namespace {
+
+// The suffix sits inside the input's frame at the end of its text, which keeps clear of it,
+// on the right for left-to-right values and on the left for text in a right-to-left layout.
+TEST(KTextField, SuffixInsideTheFrameAtTheEnd)
+{
+    struct Case {
+        const char* name;
+        bool rtl;
+        bool ltr;
+        bool onRight;
+    } cases[] = {
+        { "left to right", false, false, true },
+        { "right to left", true, false, false },
+        { "left-to-right value in right to left", true, true, true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Form form(c.rtl);
+        auto* column = new QVBoxLayout(&form.window);
+        auto* unit = new QLabel(QStringLiteral("kg"));
+        auto* field = new KTextField({ .label = QStringLiteral("Weight"), .ltr = c.ltr, .suffix = unit }, &form.window);
+        column->addWidget(field);
+        form.show();
+        QLineEdit* line = field->lineEdit();
+        ASSERT_EQ(unit->parentWidget(), line) << "drawn inside the frame";
+        EXPECT_TRUE(line->rect().contains(unit->geometry()));
+        const QMargins margins = line->textMargins();
+        if (c.onRight) {
+            EXPECT_GT(unit->geometry().left(), line->width() / 2);
+            EXPECT_GE(margins.right(), unit->width());
+            EXPECT_EQ(margins.left(), 0);
+        } else {
+            EXPECT_LT(unit->geometry().right(), line->width() / 2);
+            EXPECT_GE(margins.left(), unit->width());
+            EXPECT_EQ(margins.right(), 0);
+        }
+    }
+}
+
+TEST(KTextField, KeyboardTypeShapesTheInputHints)
+{
+    struct Case {
+        const char* name;
+        KeyboardType type;
+        bool obscure;
+        Qt::InputMethodHints expected;
+    } cases[] = {
+        { "phone", KeyboardType::phone, false, Qt::ImhDialableCharactersOnly },
+        { "number", KeyboardType::number, false, Qt::ImhDigitsOnly },
+        { "e-mail", KeyboardType::emailAddress, false, Qt::ImhEmailCharactersOnly },
+        { "obscured text hides and keeps no history", KeyboardType::text, true,
+            Qt::ImhHiddenText | Qt::ImhSensitiveData | Qt::ImhNoPredictiveText },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Form form;
+        KTextField field(
+            { .label = QStringLiteral("Field"), .keyboardType = c.type, .obscureText = c.obscure }, &form.window);
+        EXPECT_TRUE(field.input()->inputMethodHints().testFlags(c.expected));
+    }
+}
+
+// A press outside the focused search field calls its tap-outside action once; a press inside
+// it, or any press while the field does not have the focus, does not.
+TEST(SearchField, TapOutsideWhileFocused)
+{
+    Form form;
+    auto* column = new QVBoxLayout(&form.window);
+    int outside = 0;
+    auto* search = new SearchField({ .onTapOutside = [&](const QPointerEvent&) { ++outside; } }, &form.window);
+    auto* other = new QLineEdit(&form.window);
+    auto* plain = new QWidget(&form.window);
+    plain->setMinimumHeight(80);
+    column->addWidget(search);
+    column->addWidget(other);
+    column->addWidget(plain);
+    form.show();
+    QWindow* window = form.window.windowHandle();
+    ASSERT_NE(window, nullptr);
+    const auto press = [&](QWidget* target) {
+        QTest::mouseClick(window, Qt::LeftButton, {}, target->mapTo(&form.window, target->rect().center()));
+        QApplication::processEvents();
+    };
+    search->lineEdit()->setFocus();
+    press(search->lineEdit());
+    EXPECT_EQ(outside, 0) << "inside the field";
+    press(plain);
+    EXPECT_EQ(outside, 1) << "outside, on a widget that takes no focus";
+    EXPECT_TRUE(search->lineEdit()->hasFocus());
+    press(other);
+    EXPECT_EQ(outside, 2) << "outside, moving the focus away";
+    EXPECT_TRUE(other->hasFocus());
+    press(plain);
+    EXPECT_EQ(outside, 2) << "the field no longer has the focus";
 }
 
 } // namespace

@@ -6,7 +6,6 @@
 #include "ui/motion.h"
 #include "ui/theme_scope.h"
 
-#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,9 +13,50 @@
 #include <QPainterPath>
 #include <QRegularExpression>
 #include <QVBoxLayout>
-#include <QVariantAnimation>
 
 namespace tarlex::ui {
+
+namespace {
+
+// The check mark: invisible and at three quarters of its size while the answer is wrong; it
+// fades in and grows to full size together as the answer turns right.
+class ChallengeCheck final : public QWidget {
+public:
+    ChallengeCheck(QColor color, QWidget* parent)
+        : QWidget(parent)
+        , m_color(std::move(color))
+    {
+        setFixedSize(24, 24);
+        m_shown = new MotionValue(*this, std::chrono::milliseconds(220));
+    }
+
+    MotionValue* shown() const { return m_shown; }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        const double shown = m_shown->value();
+        if (shown <= 0) {
+            return;
+        }
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setOpacity(shown);
+        const double scale = 0.75 + 0.25 * shown;
+        painter.translate(width() / 2.0, height() / 2.0);
+        painter.scale(scale, scale);
+        painter.translate(-width() / 2.0, -height() / 2.0);
+        painter.setPen(m_color);
+        painter.setFont(iconFont(24));
+        painter.drawText(rect(), Qt::AlignCenter, iconText(icons::check.codePoint));
+    }
+
+private:
+    QColor m_color;
+    MotionValue* m_shown = nullptr;
+};
+
+} // namespace
 
 QString challengeDigits(const QString& text)
 {
@@ -77,15 +117,10 @@ ConfirmChallenge::ConfirmChallenge(ConfirmChallengeOptions options, QWidget* par
                                    p.input.name(QColor::HexArgb), p.ring.name(QColor::HexArgb)));
     row->addWidget(m_input);
     row->addSpacing(12);
-    m_check = new QLabel(iconText(icons::check.codePoint), rowHolder);
-    m_check->setObjectName(QStringLiteral("confirm-challenge-ok"));
-    m_check->setFont(iconFont(24));
-    m_check->setFixedSize(24, 24);
-    m_check->setAlignment(Qt::AlignCenter);
-    m_check->setStyleSheet(QStringLiteral("color: %1").arg(p.successForeground.name()));
-    m_fade = new QGraphicsOpacityEffect(m_check);
-    m_fade->setOpacity(0);
-    m_check->setGraphicsEffect(m_fade);
+    auto* check = new ChallengeCheck(p.successForeground, rowHolder);
+    check->setObjectName(QStringLiteral("confirm-challenge-ok"));
+    m_check = check;
+    m_shown = check->shown();
     row->addWidget(m_check);
     row->addStretch(1);
     column->addWidget(rowHolder);
@@ -117,21 +152,7 @@ void ConfirmChallenge::edited()
     }
     m_matched = right;
     m_check->setAccessibleName(right ? catalogueOf(this).confirmChallengeCorrect() : QString());
-    const auto duration = motion(this, std::chrono::milliseconds(220));
-    if (!m_animation) {
-        m_animation = new QVariantAnimation(this);
-        connect(m_animation, &QVariantAnimation::valueChanged, this,
-            [this](const QVariant& v) { m_fade->setOpacity(v.toDouble()); });
-    }
-    m_animation->stop();
-    if (duration.count() == 0) {
-        m_fade->setOpacity(right ? 1 : 0);
-    } else {
-        m_animation->setDuration(int(duration.count()));
-        m_animation->setStartValue(m_fade->opacity());
-        m_animation->setEndValue(right ? 1.0 : 0.0);
-        m_animation->start();
-    }
+    m_shown->setTarget(right ? 1 : 0);
     if (m_options.onChanged) {
         m_options.onChanged(right);
     }

@@ -8,10 +8,10 @@
 
 class QLabel;
 class QLineEdit;
-class QGraphicsOpacityEffect;
-class QVariantAnimation;
 
 namespace tarlex::ui {
+
+class MotionValue;
 
 struct ConfirmChallengeOptions {
     // Told each time the answer turns right or stops being right.
@@ -39,6 +39,9 @@ public:
     void setEnabledInput(bool enabled);
     // Whether the check mark is (or is turning) visible.
     bool checkShown() const { return m_matched; }
+    // How far the check mark has appeared: its opacity, while it grows from 0.75 to full size.
+    MotionValue* checkMotion() const { return m_shown; }
+    QWidget* checkMark() const { return m_check; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -49,9 +52,8 @@ private:
     ConfirmChallengeOptions m_options;
     confirm_challenge::Challenge m_task;
     QLineEdit* m_input = nullptr;
-    QLabel* m_check = nullptr;
-    QGraphicsOpacityEffect* m_fade = nullptr;
-    QVariantAnimation* m_animation = nullptr;
+    QWidget* m_check = nullptr;
+    MotionValue* m_shown = nullptr;
     bool m_matched = false;
 };
 

@@ -20,6 +20,13 @@ namespace tarlex::ui {
 
 namespace {
 
+QColor blendDot(const QColor& from, const QColor& to, double t)
+{
+    const auto mix = [t](double a, double b) { return a + (b - a) * t; };
+    return QColor::fromRgbF(float(mix(from.redF(), to.redF())), float(mix(from.greenF(), to.greenF())),
+        float(mix(from.blueF(), to.blueF())), float(mix(from.alphaF(), to.alphaF())));
+}
+
 // The row of dots, always left to right.
 class PinDots final : public QWidget {
 public:
@@ -41,17 +48,14 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         const int count = m_pad.dotCount();
-        const int filled = int(m_pad.entry().size());
         double x = (width() - count * 32) / 2.0 + 8;
         for (int i = 0; i < count; ++i) {
             const QRectF dot(x + 1, 3, 14, 14);
-            if (i < filled) {
-                painter.setPen(QPen(p.foreground, 2));
-                painter.setBrush(p.foreground);
-            } else {
-                painter.setPen(QPen(p.mutedForeground, 2));
-                painter.setBrush(Qt::NoBrush);
-            }
+            // Between empty and filled the ring blends towards the foreground as the fill fades in.
+            const double fill = m_pad.dotFill(i);
+            painter.setPen(QPen(blendDot(p.mutedForeground, p.foreground, fill), 2));
+            painter.setBrush(
+                fill > 0 ? QBrush(withAlpha(p.foreground, p.foreground.alphaF() * fill)) : QBrush(Qt::NoBrush));
             painter.drawEllipse(dot);
             x += 32;
         }
@@ -87,6 +91,10 @@ PinPad::PinPad(PinPadOptions options, QWidget* parent)
     title->setWordWrap(true);
     title->setFont(theme.text().titleMedium.font());
     column->addWidget(title);
+    for (MotionValue*& fill : m_dotFills) {
+        fill = new MotionValue(*this, std::chrono::milliseconds(140));
+        connect(fill, &MotionValue::changed, this, [this] { m_dots->update(); });
+    }
     m_dots = new PinDots(*this, this);
     column->addWidget(m_dots);
     m_error = new QLabel(this);
@@ -110,6 +118,16 @@ PinPad::PinPad(PinPadOptions options, QWidget* parent)
     column->addWidget(m_pad);
     setError(m_options.error);
     refresh();
+}
+
+double PinPad::dotFill(int index) const
+{
+    return index >= 0 && index < int(m_dotFills.size()) ? m_dotFills[size_t(index)]->value() : 0;
+}
+
+MotionValue* PinPad::dotMotion(int index) const
+{
+    return index >= 0 && index < int(m_dotFills.size()) ? m_dotFills[size_t(index)] : nullptr;
 }
 
 void PinPad::setError(const QString& error)
@@ -200,6 +218,9 @@ void PinPad::refresh()
     m_pad->setEnabledPad(!m_busy);
     m_pad->setExtraEnabled(maySubmit());
     const int count = int(m_entry.size());
+    for (size_t i = 0; i < m_dotFills.size(); ++i) {
+        m_dotFills[i]->setTarget(int(i) < count ? 1 : 0);
+    }
     m_dots->setAccessibleName(catalogueOf(this).uiPinProgress(count));
     m_dots->updateGeometry();
     m_dots->update();

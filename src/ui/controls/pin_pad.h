@@ -2,12 +2,14 @@
 
 #include <QWidget>
 
+#include <array>
 #include <functional>
 
 class QLabel;
 
 namespace tarlex::ui {
 
+class MotionValue;
 class NumPad;
 
 // The dots of a PIN: one more than the digits entered, at least `minLength` and at most
@@ -42,6 +44,9 @@ public:
     int dotCount() const { return pinDotCount(int(m_entry.size()), m_options.minLength, m_options.maxLength); }
     void setError(const QString& error);
     NumPad* numPad() const { return m_pad; }
+    // How far dot `index` has turned from empty (0) to filled (1); its change eases over 140 ms.
+    double dotFill(int index) const;
+    MotionValue* dotMotion(int index) const;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -63,6 +68,7 @@ private:
     QWidget* m_dots = nullptr;
     QLabel* m_error = nullptr;
     NumPad* m_pad = nullptr;
+    std::array<MotionValue*, 6> m_dotFills {};
 };
 
 } // namespace tarlex::ui

@@ -7,6 +7,7 @@
 #include "ui/theme_scope.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -15,6 +16,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace tarlex::ui {
 
@@ -62,6 +64,33 @@ QIcon glyphIcon(char32_t glyph, const QColor& color)
 }
 
 } // namespace
+
+Qt::InputMethodHints keyboardHints(KeyboardType type)
+{
+    switch (type) {
+    case KeyboardType::text:
+        return Qt::ImhNone;
+    case KeyboardType::multiline:
+        return Qt::ImhMultiLine;
+    case KeyboardType::number:
+        return Qt::ImhDigitsOnly;
+    case KeyboardType::decimal:
+        return Qt::ImhFormattedNumbersOnly;
+    case KeyboardType::phone:
+        return Qt::ImhDialableCharactersOnly;
+    case KeyboardType::datetime:
+        return Qt::ImhDate | Qt::ImhTime | Qt::ImhPreferNumbers;
+    case KeyboardType::emailAddress:
+        return Qt::ImhEmailCharactersOnly | Qt::ImhNoAutoUppercase;
+    case KeyboardType::url:
+        return Qt::ImhUrlCharactersOnly | Qt::ImhNoAutoUppercase;
+    case KeyboardType::visiblePassword:
+        return Qt::ImhNoPredictiveText | Qt::ImhNoAutoUppercase | Qt::ImhPreferLatin;
+    case KeyboardType::name:
+        return Qt::ImhNoPredictiveText;
+    }
+    return Qt::ImhNone;
+}
 
 KTextField::KTextField(KTextFieldOptions options, QWidget* parent)
     : QWidget(parent)
@@ -122,6 +151,11 @@ KTextField::KTextField(KTextFieldOptions options, QWidget* parent)
     input->setFont(textStyle.font());
     input->setEnabled(m_options.enabled);
     input->setProperty("autofillHints", m_options.autofillHints);
+    Qt::InputMethodHints hints = keyboardHints(m_options.keyboardType);
+    if (m_options.obscureText) {
+        hints |= Qt::ImhHiddenText | Qt::ImhSensitiveData | Qt::ImhNoPredictiveText;
+    }
+    input->setInputMethodHints(hints);
     if (m_options.ltr) {
         input->setLayoutDirection(Qt::LeftToRight);
         if (m_line) {
@@ -130,15 +164,11 @@ KTextField::KTextField(KTextFieldOptions options, QWidget* parent)
         }
     }
     input->installEventFilter(this);
+    column->addWidget(input);
     if (m_options.suffix) {
-        auto* row = new QHBoxLayout;
-        row->setSpacing(8);
-        row->addWidget(input, 1);
-        m_options.suffix->setParent(this);
-        row->addWidget(m_options.suffix);
-        column->addLayout(row);
-    } else {
-        column->addWidget(input);
+        // Inside the frame, at the input's end; the text keeps clear of it.
+        m_options.suffix->setParent(input);
+        m_options.suffix->show();
     }
     m_helper = smallLabel(theme.text().bodySmall.withColor(p.mutedForeground), this);
     m_helper->setText(m_options.helperText);
@@ -150,6 +180,7 @@ KTextField::KTextField(KTextFieldOptions options, QWidget* parent)
     setFocusProxy(input);
     setAccessibleName(label);
     refreshFrame();
+    placeSuffix();
     if (m_options.autofocus) {
         QTimer::singleShot(0, input, [input] { input->setFocus(Qt::OtherFocusReason); });
     }
@@ -212,8 +243,35 @@ void KTextField::refreshFrame()
     m_error->setText(error);
     m_error->setVisible(!error.isEmpty());
     const TarlexTheme& theme = themeOf(this);
-    input()->setStyleSheet(frameSheet(
-        theme, m_line ? "QLineEdit" : "QPlainTextEdit", m_options.enabled, !error.isEmpty(), m_line ? 10 : 8, 12));
+    QString sheet = frameSheet(
+        theme, m_line ? "QLineEdit" : "QPlainTextEdit", m_options.enabled, !error.isEmpty(), m_line ? 10 : 8, 12);
+    if (m_plain && m_options.suffix) {
+        const bool rtl = m_plain->layoutDirection() == Qt::RightToLeft;
+        sheet += QStringLiteral(" QPlainTextEdit { padding-%1: %2px; }")
+                     .arg(rtl ? QStringLiteral("left") : QStringLiteral("right"))
+                     .arg(m_options.suffix->sizeHint().width() + 16);
+    }
+    input()->setStyleSheet(sheet);
+}
+
+void KTextField::placeSuffix()
+{
+    QWidget* suffix = m_options.suffix;
+    if (!suffix) {
+        return;
+    }
+    QWidget* box = input();
+    const QSize size = suffix->sizeHint().boundedTo(QSize(box->width() / 2, box->height()));
+    // The end follows the input's own direction: a left-to-right value ends on the right.
+    const bool rtl = box->layoutDirection() == Qt::RightToLeft;
+    const int x = rtl ? 8 : box->width() - 8 - size.width();
+    const int y = m_line ? (box->height() - size.height()) / 2 : 8;
+    suffix->setGeometry(x, y, size.width(), size.height());
+    suffix->raise();
+    const int room = size.width() + 8;
+    if (m_line) {
+        m_line->setTextMargins(rtl ? room : 0, 0, rtl ? 0 : room, 0);
+    }
 }
 
 void KTextField::edited()
@@ -247,6 +305,9 @@ void KTextField::submit()
 bool KTextField::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == input()) {
+        if (event->type() == QEvent::Resize || event->type() == QEvent::LayoutDirectionChange) {
+            placeSuffix();
+        }
         if (event->type() == QEvent::FocusIn) {
             m_hasNext = nextTextField(input()) != nullptr;
         } else if (event->type() == QEvent::FocusOut && m_options.validator) {
@@ -330,6 +391,9 @@ SearchField::SearchField(SearchFieldOptions options, QWidget* parent)
         }
     });
     m_line->installEventFilter(this);
+    if (m_options.onTapOutside) {
+        qApp->installEventFilter(this);
+    }
     QTimer::singleShot(0, this, place);
     m_placer = place;
     setFocusProxy(m_line);
@@ -353,8 +417,25 @@ void SearchField::clear()
     }
 }
 
+void SearchField::pressed(const QPointerEvent& event)
+{
+    if (!m_line->hasFocus() || event.points().isEmpty()) {
+        return;
+    }
+    const QPoint global = event.points().first().globalPosition().toPoint();
+    if (!m_line->rect().contains(m_line->mapFromGlobal(global))) {
+        m_options.onTapOutside(event);
+    }
+}
+
 bool SearchField::eventFilter(QObject* watched, QEvent* event)
 {
+    // Presses are seen as the window receives them, once each and before the press moves the
+    // focus, so "while it has the focus" means the focus the user saw when pressing.
+    if (m_options.onTapOutside && watched == static_cast<QObject*>(window()->windowHandle())
+        && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::TouchBegin)) {
+        pressed(*static_cast<const QPointerEvent*>(event));
+    }
     if (watched == m_line) {
         if (event->type() == QEvent::Resize && m_placer) {
             m_placer();

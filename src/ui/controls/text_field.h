@@ -10,11 +10,17 @@
 
 class QLabel;
 class QPlainTextEdit;
+class QPointerEvent;
 
 namespace tarlex::ui {
 
 // What the input's action key (Enter) does, as the field shows it.
 enum class TextInputAction { platformDefault, next, done, search };
+
+// The kind of on-screen keyboard an input asks for; on a desktop it only shapes the input
+// method's hints.
+enum class KeyboardType { text, multiline, number, decimal, phone, datetime, emailAddress, url, visiblePassword, name };
+Qt::InputMethodHints keyboardHints(KeyboardType type);
 
 struct KTextFieldOptions {
     QString label {};
@@ -26,6 +32,7 @@ struct KTextFieldOptions {
     std::function<void(const QString&)> onChanged {};
     std::function<void(const QString&)> onSubmitted {};
     std::optional<TextInputAction> textInputAction {};
+    KeyboardType keyboardType = KeyboardType::text;
     std::optional<QString> inputMask {};
     // An input filter applied to every edit.
     const QValidator* inputFilter = nullptr;
@@ -41,7 +48,7 @@ struct KTextFieldOptions {
     // Takes part in the chain of fields that Enter walks through.
     bool chain = true;
     std::optional<char32_t> prefixIcon {};
-    // Drawn at the end of the input; the field takes it over.
+    // Drawn inside the input's frame at its end; the field takes it over.
     QWidget* suffix = nullptr;
 };
 
@@ -62,6 +69,7 @@ public:
     QLineEdit* lineEdit() const { return m_line; }
     QPlainTextEdit* textEdit() const { return m_plain; }
     QLabel* labelWidget() const { return m_label; }
+    QWidget* suffix() const { return m_options.suffix; }
     int effectiveMaxLines() const { return m_options.obscureText ? 1 : m_options.maxLines; }
     TextInputAction action() const;
     // The error shown now, empty without one.
@@ -77,6 +85,7 @@ private:
     void edited();
     void submit();
     void refreshFrame();
+    void placeSuffix();
 
     KTextFieldOptions m_options;
     QLabel* m_label = nullptr;
@@ -93,6 +102,9 @@ int searchFieldHeight(SearchFieldSize size);
 
 struct SearchFieldOptions {
     QString initialText {};
+    // A pointer or touch press anywhere outside the field while it has the focus (the till
+    // closes the on-screen keyboard with it).
+    std::function<void(const QPointerEvent&)> onTapOutside {};
     QString hint {};
     std::function<void(const QString&)> onChanged {};
     std::function<void(const QString&)> onSubmitted {};
@@ -121,6 +133,7 @@ protected:
 
 private:
     void clear();
+    void pressed(const QPointerEvent& event);
 
     SearchFieldOptions m_options;
     QLineEdit* m_line = nullptr;

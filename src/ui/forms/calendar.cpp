@@ -8,6 +8,7 @@
 #include "ui/fonts.h"
 #include "ui/forms/date_segments.h"
 #include "ui/kit_icons.h"
+#include "ui/motion.h"
 #include "ui/theme_scope.h"
 
 #include <QAbstractButton>
@@ -88,11 +89,25 @@ public:
         setFixedHeight(look.height);
         setMinimumWidth(24);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        m_hover = new MotionValue(*this, std::chrono::milliseconds(200));
     }
 
     const Look& look() const { return m_look; }
+    MotionValue* hoverFill() const { return m_hover; }
 
 protected:
+    // The hover fill fades in and out rather than flashing as the pointer crosses the grid.
+    void enterEvent(QEnterEvent* event) override
+    {
+        QAbstractButton::enterEvent(event);
+        m_hover->setTarget(isEnabled() ? 1 : 0);
+    }
+    void leaveEvent(QEvent* event) override
+    {
+        QAbstractButton::leaveEvent(event);
+        m_hover->setTarget(0);
+    }
+
     void paintEvent(QPaintEvent*) override
     {
         const TarlexTheme& theme = themeOf(this);
@@ -104,8 +119,8 @@ protected:
         shape.addRoundedRect(box, 12, 12);
         if (m_look.selected) {
             painter.fillPath(shape, p.primary);
-        } else if (underMouse() && isEnabled()) {
-            painter.fillPath(shape, withAlpha(p.foreground, 0.06));
+        } else if (m_hover->value() > 0 && isEnabled()) {
+            painter.fillPath(shape, withAlpha(p.foreground, 0.06 * m_hover->value()));
         }
         if (m_look.cursor && m_calendar && m_calendar->hasFocus() && FocusHighlight::keyboardMode()) {
             painter.setPen(QPen(p.ring, 2));
@@ -131,6 +146,7 @@ protected:
 private:
     Look m_look;
     QPointer<const QWidget> m_calendar;
+    MotionValue* m_hover = nullptr;
 };
 
 QToolButton* iconButton(char32_t icon, const QString& tip, const char* name, QWidget* parent)

@@ -1,17 +1,50 @@
 #include "features/styleguide/sections/sections.h"
 #include "features/styleguide/sg_widgets.h"
 
+#include "features/styleguide/sections/sample_products.h"
 #include "ui/catalogue.h"
 #include "ui/controls/app_button.h"
+#include "ui/controls/keyboard_list.h"
 #include "ui/controls/text_field.h"
 #include "ui/kit_icons.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QVBoxLayout>
 
 namespace tarlex::styleguide {
 
 using namespace tarlex::ui;
+
+namespace {
+
+// A search field over a few rows inside a keyboard list: Arrow Down moves a highlight over the
+// rows while the field keeps its caret. Opening a row does nothing here.
+QWidget* keyboardListSample(QWidget& parent)
+{
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(4);
+    auto* search = new SearchField({ .hint = catalogueOf(&parent).uiSgSearchHint() }, content);
+    search->setObjectName(QStringLiteral("sg-keyboard-list-search"));
+    column->addWidget(search);
+    const std::vector<SampleProduct> products = sampleProducts(parent);
+    const int rows = std::min<int>(4, int(products.size()));
+    for (int i = 0; i < rows; ++i) {
+        auto* label = new QLabel(products[size_t(i)].name);
+        label->setTextFormat(Qt::PlainText);
+        label->setContentsMargins(12, 10, 12, 10);
+        auto* item = new KeyboardListItem(
+            i, i, [] {}, label, content);
+        item->setObjectName(QStringLiteral("sg-keyboard-row-%1").arg(i));
+        column->addWidget(item);
+    }
+    auto* scope = new KeyboardListScope(content, &parent);
+    return scope;
+}
+
+} // namespace
 
 QWidget* buildFormsSection(QWidget& parent)
 {
@@ -31,6 +64,7 @@ QWidget* buildFormsSection(QWidget& parent)
     column->addWidget(sgBlock(*section, QStringLiteral("ltr · optional"),
         new KTextField({ .label = t.accountPhone(),
                            .initialValue = QStringLiteral("0770 123 4567"),
+                           .keyboardType = KeyboardType::phone,
                            .autofillHints = { QStringLiteral("telephoneNumber") },
                            .optional = true,
                            .ltr = true,
@@ -45,6 +79,8 @@ QWidget* buildFormsSection(QWidget& parent)
     column->addWidget(sgBlock(*section, QStringLiteral("SearchField · normal"), new SearchField({}, section)));
     column->addWidget(sgBlock(*section, QStringLiteral("SearchField · pos 56 px"),
         new SearchField({ .hint = t.uiSgSearchHint(), .size = SearchFieldSize::pos }, section)));
+    column->addWidget(
+        sgBlock(*section, QStringLiteral("KeyboardListScope · ↓ ↑ Enter · Esc"), keyboardListSample(*section)));
     auto* end = new QWidget(section);
     auto* row = new QHBoxLayout(end);
     row->setContentsMargins(0, 0, 0, 0);

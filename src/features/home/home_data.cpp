@@ -1,0 +1,57 @@
+#include "features/home/home_data.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
+
+namespace tarlex::home {
+
+DebtTotals debtTotalsOf(const std::vector<CustomerWithBalance>& owing)
+{
+    DebtTotals totals;
+    for (const CustomerWithBalance& customer : owing) {
+        for (const auto& [currency, amount] : customer.balances) {
+            if (amount > 0) {
+                totals.byCurrency[currency] += amount;
+            }
+        }
+    }
+    totals.debtors = int(owing.size());
+    return totals;
+}
+
+std::vector<QString> debtCurrencyOrder(const DebtTotals& totals, const QString& primary)
+{
+    std::vector<QString> order;
+    if (totals.byCurrency.contains(primary)) {
+        order.push_back(primary);
+    }
+    // The map keeps its codes in ascending order already.
+    for (const auto& [currency, amount] : totals.byCurrency) {
+        if (currency != primary) {
+            order.push_back(currency);
+        }
+    }
+    return order;
+}
+
+TodayFigures todayFiguresOf(const std::vector<OrderDetail>& sold, const QString& currencyCode)
+{
+    TodayFigures figures;
+    for (const OrderDetail& detail : sold) {
+        ++figures.receipts;
+        if (detail.order.currencyCode == currencyCode) {
+            figures.revenueMinor += detail.order.totalMinor;
+        }
+    }
+    return figures;
+}
+
+QString greetingWord(const QString& name)
+{
+    static const QRegularExpression space(QStringLiteral("\\s+"), QRegularExpression::UseUnicodePropertiesOption);
+    const QStringList words = name.trimmed().split(space, Qt::SkipEmptyParts);
+    return words.isEmpty() ? QString() : words.first();
+}
+
+} // namespace tarlex::home

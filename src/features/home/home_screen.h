@@ -1,0 +1,98 @@
+#pragma once
+
+#include "data/db/generated/store_tables.g.h"
+#include "ui/controls/state_views.h"
+
+#include <QAbstractButton>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+namespace tarlex::state {
+class ProviderContainer;
+}
+
+namespace tarlex::ui {
+class ProviderSubscriber;
+}
+
+namespace tarlex::home {
+
+// The signed-in member and the store as the session has them.
+struct HomeSession {
+    QString userId {};
+    QString memberName {};
+    QString roleKey {};
+    std::optional<StoreRow> store {};
+    QString appMode {};
+    bool operator==(const HomeSession&) const = default;
+};
+
+// A card of the dashboard: a tinted disc with the icon, the title, an optional element and
+// message under it, and a chevron; a tap runs its action.
+class HomeStatusCard final : public QAbstractButton {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(HomeStatusCard)
+
+public:
+    struct Options {
+        char32_t icon = 0;
+        ui::StatusTone tone = ui::StatusTone::info;
+        QString title {};
+        QWidget* extra = nullptr;
+        QString message {};
+        std::function<void()> onTap {};
+    };
+    explicit HomeStatusCard(Options options, QWidget* parent = nullptr);
+    ui::StatusTone tone() const { return m_tone; }
+    QString message() const { return m_message; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    ui::StatusTone m_tone {};
+    QString m_message {};
+};
+
+// The page at "/home": a greeting, today's figures and the cards of what needs doing, each
+// leading to the screen where it is handled. It writes nothing.
+class HomeScreen final : public QWidget {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(HomeScreen)
+
+public:
+    struct Options {
+        HomeSession session {};
+        // Replaces the location, or pushes a page onto it.
+        std::function<void(const QString& location)> go {};
+        std::function<void(const QString& location)> push {};
+        // Whether the member may open a location (the route access rules).
+        std::function<bool(const QString& path)> canOpen {};
+    };
+
+    HomeScreen(state::ProviderContainer& container, Options options, QWidget* parent = nullptr);
+
+    void setSession(HomeSession session);
+    // The greeting shown as the page title, and the subtitle under it.
+    QString greeting() const;
+    QString subtitle() const;
+    // Today's range of sale time in the store's zone.
+    std::pair<int64_t, int64_t> todayRange() const;
+
+private:
+    void rebuild();
+    QWidget* figures(QWidget& parent);
+    QWidget* shiftCard(QWidget& parent);
+    QWidget* debtsCard(QWidget& parent);
+    QWidget* syncNote(QWidget& parent);
+    bool shiftsVisible() const;
+
+    state::ProviderContainer& m_container;
+    Options m_options;
+    ui::ProviderSubscriber* m_subscriber {};
+    QWidget* m_page = nullptr;
+};
+
+} // namespace tarlex::home

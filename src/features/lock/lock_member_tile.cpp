@@ -1,0 +1,135 @@
+#include "features/lock/lock_member_tile.h"
+
+#include "features/lock/pin_panel.h"
+#include "ui/catalogue.h"
+#include "ui/controls/avatar.h"
+#include "ui/fonts.h"
+#include "ui/motion.h"
+#include "ui/theme_scope.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace tarlex::lock {
+
+namespace {
+
+QLabel* tileLabel(const QString& text, const ui::TarlexTextStyle& style, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(style.font());
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, style.color);
+    label->setPalette(palette);
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    return label;
+}
+
+} // namespace
+
+int lockGridColumns(int width)
+{
+    return std::clamp((width + 12) / 252, 1, 3);
+}
+
+LockMemberTile::LockMemberTile(const MemberRow& member, SignIn signIn, bool selected, QWidget* parent)
+    : QAbstractButton(parent)
+    , m_member(member)
+    , m_selected(selected)
+{
+    setObjectName(QStringLiteral("lock-member-") + member.userId);
+    setAccessibleName(member.name);
+    setCheckable(true);
+    setChecked(selected);
+    setEnabled(signIn != SignIn::none);
+    setMinimumHeight(76);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    m_fill = new ui::MotionValue(*this, std::chrono::milliseconds(200), QEasingCurve::Linear, selected ? 1 : 0);
+
+    const ui::TarlexTheme& theme = ui::themeOf(parent);
+    const ui::TarlexPalette& p = theme.palette();
+    const AppLocalizations texts = ui::catalogueOf(parent);
+    const bool enabled = signIn != SignIn::none;
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(14, 12, 14, 12);
+    row->setSpacing(12);
+    auto* avatar
+        = new ui::KAvatar(member.name, 48, false, enabled ? std::nullopt : std::optional<QColor>(p.muted), this);
+    avatar->setAttribute(Qt::WA_TransparentForMouseEvents);
+    row->addWidget(avatar);
+    auto* column = new QVBoxLayout;
+    column->setSpacing(4);
+    QLabel* name
+        = tileLabel(member.name, theme.text().titleSmall.withColor(enabled ? p.foreground : p.mutedForeground), this);
+    name->setObjectName(QStringLiteral("lock-member-name"));
+    name->setMinimumWidth(0);
+    name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    column->addWidget(name);
+    if (signIn == SignIn::none) {
+        QLabel* noPin = tileLabel(texts.lockNoPin(), theme.text().bodySmall.withColor(p.mutedForeground), this);
+        noPin->setWordWrap(true);
+        column->addWidget(noPin);
+    } else {
+        auto* line = new QHBoxLayout;
+        line->setSpacing(8);
+        QWidget* badge = makeRoleBadge(member.roleKey, this);
+        badge->setAttribute(Qt::WA_TransparentForMouseEvents);
+        line->addWidget(badge);
+        if (signIn == SignIn::tap) {
+            line->addWidget(
+                tileLabel(texts.lockTapToEnter(), theme.text().bodySmall.withColor(p.mutedForeground), this));
+        }
+        line->addStretch(1);
+        column->addLayout(line);
+    }
+    row->addLayout(column, 1);
+    if (signIn == SignIn::tap) {
+        const bool rtl = parent && parent->layoutDirection() == Qt::RightToLeft;
+        QLabel* chevron = tileLabel(
+            ui::iconText(rtl ? 0xE06E : 0xE06F), theme.text().bodyMedium.withColor(p.mutedForeground), this);
+        chevron->setFont(ui::iconFont(20));
+        row->addWidget(chevron);
+    }
+}
+
+void LockMemberTile::setSelected(bool selected)
+{
+    m_selected = selected;
+    setChecked(selected);
+    m_fill->setTarget(selected ? 1 : 0);
+    update();
+}
+
+QSize LockMemberTile::sizeHint() const
+{
+    return { 240, std::max(76, layout() ? layout()->sizeHint().height() : 76) };
+}
+
+void LockMemberTile::paintEvent(QPaintEvent*)
+{
+    const ui::TarlexPalette& p = ui::paletteOf(this);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const double selected = m_fill->value();
+    const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -1);
+    QPainterPath shape;
+    shape.addRoundedRect(box, 12, 12);
+    const QColor tinted = p.tint(p.primary, 0.1);
+    QColor fill = p.card;
+    fill = QColor::fromRgbF(float(fill.redF() + (tinted.redF() - fill.redF()) * selected),
+        float(fill.greenF() + (tinted.greenF() - fill.greenF()) * selected),
+        float(fill.blueF() + (tinted.blueF() - fill.blueF()) * selected));
+    painter.fillPath(shape, fill);
+    if (m_selected) {
+        painter.setPen(QPen(p.primary, 2));
+        painter.drawPath(shape);
+    }
+}
+
+} // namespace tarlex::lock

@@ -1,0 +1,115 @@
+#include "features/lock/lock_route.h"
+
+#include "app_state/lock/pin_attempts.h"
+#include "app_state/lock/pin_check.h"
+#include "app_state/preferences/preferences.h"
+#include "app_state/router/route_table.h"
+#include "app_state/router/screen_registry.h"
+#include "app_state/session/app_session.h"
+#include "app_state/session/store_context.h"
+#include "app_state/session/unlock.h"
+#include "core/state/provider_container.h"
+#include "features/lock/lock_screen.h"
+#include "features/shell/display_sheets.h"
+#include "ui/catalogue.h"
+#include "ui/provider_subscriber.h"
+
+#include <QPointer>
+#include <QVBoxLayout>
+
+namespace tarlex::lock {
+
+namespace {
+
+LockActions lockActions(state::ProviderContainer& container, QWidget& screen)
+{
+    QPointer<QWidget> host(&screen);
+    return { .signIn =
+                 [](const MemberRow& member) {
+                     if (app::memberHasPin(member)) {
+                         return SignIn::pin;
+                     }
+                     return app::memberWithoutPin(member) ? SignIn::tap : SignIn::none;
+                 },
+        // The check records its own outcome in the attempts, also when the screen has gone.
+        .checkPin =
+            [&container](
+                const MemberRow& member, const QString& pin, const QString&, std::function<void(bool)> answer) {
+                app::checkMemberPin(container, member, pin, &container.notifier(app::pinAttemptsProvider).context(),
+                    [answer](app::PinCheckOutcome outcome) { answer(outcome == app::PinCheckOutcome::correct); });
+            },
+        .whenAttemptsLoaded
+        = [&container](std::function<void()> then) { container.notifier(app::pinAttemptsProvider).whenLoaded(then); },
+        .failed = {},
+        .succeeded = {},
+        .clearHint = [&container] { container.notifier(app::pinAttemptsProvider).clearHint(); },
+        .enter = [&container](const MemberRow& member) { app::unlockMember(container, member); },
+        .retryMembers = [&container] { container.invalidate(app::lockMembersProvider); },
+        .syncNow = {},
+        .forgot = {},
+        .chooseLanguage =
+            [&container, host] {
+                if (!host) {
+                    return;
+                }
+                shell::showLanguageSheet(host, ui::catalogueOf(host).localeName(),
+                    [&container](const QString& tag) { container.read(app::preferencesProvider)->setLocale(tag); });
+            } };
+}
+
+} // namespace
+
+LockRoute::LockRoute(state::ProviderContainer& container, QWidget* parent)
+    : QWidget(parent)
+    , m_container(container)
+{
+    setObjectName(QStringLiteral("lock-route"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_subscriber = new ui::ProviderSubscriber(
+        container, [this] { refresh(); }, this);
+    m_subscriber->watch(app::lockMembersProvider);
+    m_subscriber->watch(app::pinAttemptsProvider);
+    m_subscriber->watch(app::sessionProvider);
+    m_subscriber->watch(app::lastUserProvider);
+    m_subscriber->watch(app::currentStoreProvider);
+    refresh();
+}
+
+void LockRoute::refresh()
+{
+    LockView view;
+    const auto members = m_container.read(app::lockMembersProvider);
+    if (members.hasValue()) {
+        view.members = LockView::Members::data;
+        view.list = members.value();
+    } else if (members.hasError()) {
+        view.members = LockView::Members::error;
+    }
+    const app::PinAttemptState attempts = m_container.read(app::pinAttemptsProvider);
+    view.pauseLeft = attempts.pauseLeft;
+    view.hint = attempts.hint;
+    view.lastUser = m_container.read(app::lastUserProvider);
+    const auto store = m_container.read(app::currentStoreProvider);
+    if (store.hasValue() && store.value()) {
+        view.storeName = store.value()->name;
+        view.timeZone = store.value()->timezone;
+    }
+    view.appMode = m_container.read(app::sessionProvider).appMode.value_or(QString());
+    if (!m_screen) {
+        m_screen = new LockScreen(m_container, lockActions(m_container, *this), view, this);
+        layout()->addWidget(m_screen);
+        return;
+    }
+    m_screen->setView(std::move(view));
+}
+
+void registerLockScreen(app::ScreenRegistry& registry)
+{
+    registry.add(
+        QString::fromLatin1(app::Screens::lock), [](const app::ScreenRequest& request, QWidget& parent) -> QWidget* {
+            return new LockRoute(request.container, &parent);
+        });
+}
+
+} // namespace tarlex::lock

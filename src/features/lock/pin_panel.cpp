@@ -1,0 +1,252 @@
+#include "features/lock/pin_panel.h"
+
+#include "l10n/labels.h"
+#include "ui/catalogue.h"
+#include "ui/controls/avatar.h"
+#include "ui/controls/ltr_text.h"
+#include "ui/controls/pin_pad.h"
+#include "ui/controls/state_views.h"
+#include "ui/controls/wrap_layout.h"
+#include "ui/fonts.h"
+#include "ui/theme_scope.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace tarlex::lock {
+
+namespace {
+
+QLabel* plainLabel(const QString& text, const ui::TarlexTextStyle& style, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(style.font());
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, style.color);
+    label->setPalette(palette);
+    return label;
+}
+
+// A filled circle with an icon in its middle.
+class IconDisc final : public QWidget {
+public:
+    IconDisc(int size, int iconSize, char32_t icon, QColor fill, QColor color, QWidget* parent)
+        : QWidget(parent)
+        , m_iconSize(iconSize)
+        , m_icon(icon)
+        , m_fill(std::move(fill))
+        , m_color(std::move(color))
+    {
+        setFixedSize(size, size);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(m_fill);
+        painter.drawEllipse(rect());
+        painter.setPen(m_color);
+        painter.setFont(ui::iconFont(m_iconSize));
+        painter.drawText(rect(), Qt::AlignCenter, ui::iconText(m_icon));
+    }
+
+private:
+    int m_iconSize;
+    char32_t m_icon;
+    QColor m_fill;
+    QColor m_color;
+};
+
+QString twoDigits(int value)
+{
+    return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
+}
+
+// Takes a built part out of sight at once, nameless so lookups skip it, and deletes it when
+// control returns to the loop: the click that replaced it may still be running inside it.
+void retirePanelPart(QWidget* widget)
+{
+    widget->hide();
+    widget->setObjectName(QString());
+    for (QObject* child : widget->findChildren<QObject*>()) {
+        child->setObjectName(QString());
+    }
+    widget->deleteLater();
+}
+
+} // namespace
+
+QString pauseText(const AppLocalizations& texts, int secondsLeft)
+{
+    if (secondsLeft <= 59) {
+        return texts.lockPaused(secondsLeft);
+    }
+    const int hours = secondsLeft / 3600;
+    const int minutes = (secondsLeft % 3600) / 60;
+    const int seconds = secondsLeft % 60;
+    const QString time = hours > 0
+        ? QStringLiteral("%1:%2:%3").arg(QString::number(hours), twoDigits(minutes), twoDigits(seconds))
+        : QStringLiteral("%1:%2").arg(QString::number(minutes), twoDigits(seconds));
+    return texts.lockPausedFor(QChar(0x2066) + time + QChar(0x2069));
+}
+
+QWidget* makeRoleBadge(const QString& roleKey, QWidget* parent)
+{
+    const char32_t icon = roleKey == u"OWNER" ? 0xE1D6 : roleKey == u"MANAGER" ? 0xE1FF : 0xE19F;
+    auto* badge
+        = new ui::StatusBadge(ui::StatusTone::pending, storeRoleLabel(ui::catalogueOf(parent), roleKey), icon, parent);
+    badge->setObjectName(QStringLiteral("role-badge"));
+    return badge;
+}
+
+PinPanel::PinPanel(Options options, int pauseLeft, bool hint, QWidget* parent)
+    : QWidget(parent)
+    , m_options(std::move(options))
+{
+    setObjectName(QStringLiteral("pin-panel"));
+    const ui::TarlexTheme& theme = ui::themeOf(parent);
+    m_column = new QVBoxLayout(this);
+    m_column->setContentsMargins(0, 0, 0, 0);
+    m_column->setSpacing(12);
+    m_column->addWidget(new ui::KAvatar(m_options.member.name, 64, false, std::nullopt, this), 0, Qt::AlignHCenter);
+    QLabel* name
+        = plainLabel(m_options.member.name, theme.text().titleLarge.withColor(theme.palette().foreground), this);
+    name->setObjectName(QStringLiteral("pin-panel-name"));
+    name->setAlignment(Qt::AlignCenter);
+    name->setWordWrap(true);
+    name->setMaximumHeight(int(theme.text().titleLarge.lineHeight() * 2) + 2);
+    m_column->addWidget(name);
+    m_column->addWidget(makeRoleBadge(m_options.member.roleKey, this), 0, Qt::AlignHCenter);
+    setAttempts(pauseLeft, hint);
+}
+
+void PinPanel::setAttempts(int pauseLeft, bool hint)
+{
+    const AppLocalizations texts = ui::catalogueOf(this);
+    if (pauseLeft >= 1) {
+        if (m_pad) {
+            retirePanelPart(m_pad);
+            m_pad = nullptr;
+        }
+        if (!m_pause) {
+            const ui::TarlexTheme& theme = ui::themeOf(this);
+            const ui::TarlexPalette& p = theme.palette();
+            m_pause = new QWidget(this);
+            m_pause->setObjectName(QStringLiteral("pin-pause"));
+            m_pause->setFixedSize(360, 330);
+            auto* column = new QVBoxLayout(m_pause);
+            column->setAlignment(Qt::AlignCenter);
+            column->setSpacing(16);
+            const QColor fill = p.tint(p.warning, theme.isDark() ? 0.18 : 0.12);
+            column->addWidget(new IconDisc(64, 32, 0xE1E0, fill, p.warningForeground, m_pause), 0, Qt::AlignHCenter);
+            m_pauseText = plainLabel(QString(), theme.text().titleSmall.withColor(p.foreground), m_pause);
+            m_pauseText->setObjectName(QStringLiteral("pin-pause-text"));
+            m_pauseText->setAlignment(Qt::AlignCenter);
+            m_pauseText->setWordWrap(true);
+            column->addWidget(m_pauseText);
+            m_column->addWidget(m_pause, 0, Qt::AlignHCenter);
+        }
+        m_pauseText->setText(pauseText(texts, pauseLeft));
+        m_pauseText->setAccessibleName(m_pauseText->text());
+        return;
+    }
+    if (m_pause) {
+        retirePanelPart(m_pause);
+        m_pause = nullptr;
+        m_pauseText = nullptr;
+    }
+    const QString error = hint ? texts.uiPinWrong() : QString();
+    if (m_pad) {
+        m_pad->setError(error);
+        return;
+    }
+    m_pad = new ui::PinPad({ .onSubmit = m_options.verify,
+                               .onChanged =
+                                   [this](const QString&) {
+                                       if (m_options.clearHint) {
+                                           m_options.clearHint();
+                                       }
+                                   },
+                               .title = texts.uiPinTitle(),
+                               .error = error,
+                               .minLength = 4,
+                               .maxLength = 6,
+                               .autofocus = true },
+        this);
+    m_pad->setObjectName(QStringLiteral("pin-") + m_options.member.userId);
+    m_column->addWidget(m_pad, 0, Qt::AlignHCenter);
+    if (isVisible()) {
+        m_pad->show();
+        m_pad->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+const std::vector<DemoPin>& demoPins()
+{
+    static const std::vector<DemoPin> pins {
+        { QStringLiteral("OWNER"), QStringLiteral("6058") },
+        { QStringLiteral("CASHIER"), QStringLiteral("3872") },
+        { QStringLiteral("MANAGER"), QStringLiteral("2947") },
+    };
+    return pins;
+}
+
+QWidget* makeDemoPinsCard(QWidget* parent)
+{
+    const ui::TarlexTheme& theme = ui::themeOf(parent);
+    const ui::TarlexPalette& p = theme.palette();
+    const AppLocalizations texts = ui::catalogueOf(parent);
+    auto* card = new QWidget(parent);
+    card->setObjectName(QStringLiteral("lock-demo-pins"));
+    card->setAutoFillBackground(true);
+    QPalette palette = card->palette();
+    palette.setColor(QPalette::Window, p.tint(p.info, theme.isDark() ? 0.16 : 0.08));
+    card->setPalette(palette);
+    auto* column = new QVBoxLayout(card);
+    column->setContentsMargins(16, 16, 16, 16);
+    column->setSpacing(12);
+    auto* head = new QHBoxLayout;
+    head->setSpacing(8);
+    QLabel* icon = plainLabel(ui::iconText(0xE0F9), theme.text().bodyMedium.withColor(p.infoForeground), card);
+    icon->setFont(ui::iconFont(20));
+    head->addWidget(icon);
+    head->addWidget(plainLabel(texts.lockDemoTitle(), theme.text().titleSmall.withColor(p.foreground), card), 1);
+    column->addLayout(head);
+
+    std::vector<DemoPin> sorted = demoPins();
+    const auto rank = [](const QString& role) {
+        return role == u"OWNER" ? 0 : role == u"MANAGER" ? 1 : role == u"CASHIER" ? 2 : 3;
+    };
+    std::stable_sort(sorted.begin(), sorted.end(),
+        [&](const DemoPin& a, const DemoPin& b) { return rank(a.roleKey) < rank(b.roleKey); });
+    auto* chips = new QWidget(card);
+    auto* wrap = new ui::WrapLayout(chips, 8, 8, Qt::AlignLeading);
+    for (const DemoPin& pin : sorted) {
+        auto* chip = new QWidget(chips);
+        chip->setObjectName(QStringLiteral("lock-demo-pin-") + pin.roleKey);
+        chip->setAutoFillBackground(true);
+        QPalette chipPalette = chip->palette();
+        chipPalette.setColor(QPalette::Window, p.card);
+        chip->setPalette(chipPalette);
+        auto* row = new QHBoxLayout(chip);
+        row->setContentsMargins(10, 6, 10, 6);
+        row->setSpacing(8);
+        row->addWidget(
+            plainLabel(storeRoleLabel(texts, pin.roleKey), theme.text().bodySmall.withColor(p.mutedForeground), chip));
+        row->addWidget(new ui::LtrText(
+            pin.pin, { .style = theme.text().bodyLarge.withWeight(600).withColor(p.foreground), .mono = true }, chip));
+        wrap->addWidget(chip);
+    }
+    column->addWidget(chips);
+    return card;
+}
+
+} // namespace tarlex::lock

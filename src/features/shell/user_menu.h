@@ -1,0 +1,42 @@
+#pragma once
+
+#include "features/shell/display_sheets.h"
+
+#include <QToolButton>
+
+#include <functional>
+
+class QMenu;
+
+namespace tarlex::shell {
+
+// The last control of the shell's header: the member's avatar (with the name on expanded
+// windows), opening a menu with the member, the language and theme choices, switching the
+// member and locking.
+class ShellUserMenu final : public QToolButton {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(ShellUserMenu)
+
+public:
+    struct Options {
+        QString memberName {};
+        QString roleKey {};
+        QString languageTag {};
+        ThemeModeChoice themeMode = ThemeModeChoice::system;
+        std::function<void()> chooseLanguage {};
+        std::function<void()> chooseTheme {};
+        // Forgets the last member, then locks, so the lock screen opens on the list.
+        std::function<void()> switchUser {};
+        std::function<void()> lock {};
+    };
+
+    explicit ShellUserMenu(Options options, QWidget* parent = nullptr);
+
+    // The menu as it opens, for the header's tap and for tests.
+    QMenu* buildMenu();
+
+private:
+    Options m_options;
+};
+
+} // namespace tarlex::shell

@@ -1,0 +1,83 @@
+#include "features/home/home_data.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace tarlex;
+using namespace tarlex::home;
+
+CustomerWithBalance owing(const char* id, Balances balances)
+{
+    CustomerWithBalance customer;
+    customer.customer.id = QString::fromLatin1(id);
+    customer.balances = std::move(balances);
+    return customer;
+}
+
+TEST(HomeData, DebtTotalsAddOnlyWhatIsOwed)
+{
+    const DebtTotals totals = debtTotalsOf({
+        owing("a", { { QStringLiteral("IQD"), 5000 }, { QStringLiteral("USD"), -300 } }),
+        owing("b", { { QStringLiteral("IQD"), 2500 }, { QStringLiteral("EUR"), 40 } }),
+        owing("c", { { QStringLiteral("USD"), 700 } }),
+    });
+    EXPECT_EQ(totals.debtors, 3);
+    EXPECT_EQ(totals.byCurrency,
+        (std::map<QString, int64_t> {
+            { QStringLiteral("EUR"), 40 }, { QStringLiteral("IQD"), 7500 }, { QStringLiteral("USD"), 700 } }))
+        << "a credit in one currency does not lower another customer's debt";
+}
+
+TEST(HomeData, PrimaryCurrencyFirstThenByCode)
+{
+    struct Case {
+        const char* name;
+        std::map<QString, int64_t> totals;
+        std::vector<QString> order;
+    } cases[] = {
+        { "primary with others",
+            { { QStringLiteral("USD"), 1 }, { QStringLiteral("IQD"), 1 }, { QStringLiteral("EUR"), 1 } },
+            { QStringLiteral("IQD"), QStringLiteral("EUR"), QStringLiteral("USD") } },
+        { "only another currency", { { QStringLiteral("USD"), 1 } }, { QStringLiteral("USD") } },
+        { "nothing owed", {}, {} },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(debtCurrencyOrder({ c.totals, 1 }, QStringLiteral("IQD")), c.order);
+    }
+}
+
+TEST(HomeData, GreetingTakesTheFirstWord)
+{
+    struct Case {
+        const char* name;
+        QString member;
+        QString word;
+    } cases[] = {
+        { "leading spaces and two words", QStringLiteral("  Sara   Ahmed "), QStringLiteral("Sara") },
+        { "tab between the words", QStringLiteral("Ali\tHassan"), QStringLiteral("Ali") },
+        { "Arabic", QStringLiteral("أحمد علي"), QStringLiteral("أحمد") },
+        { "blank", QStringLiteral("   "), QString() },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(greetingWord(c.member), c.word);
+    }
+}
+
+TEST(HomeData, TodayFiguresCountEveryReceiptAndTheStoreCurrency)
+{
+    OrderDetail a;
+    a.order.currencyCode = QStringLiteral("IQD");
+    a.order.totalMinor = 15000;
+    OrderDetail b = a;
+    b.order.totalMinor = 2500;
+    OrderDetail c;
+    c.order.currencyCode = QStringLiteral("USD");
+    c.order.totalMinor = 10;
+    EXPECT_EQ(todayFiguresOf({ a, b, c }, QStringLiteral("IQD")), (TodayFigures { 17500, 3 }));
+    EXPECT_EQ(todayFiguresOf({}, QStringLiteral("IQD")), (TodayFigures { 0, 0 }));
+}
+
+} // namespace

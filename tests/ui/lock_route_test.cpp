@@ -1,0 +1,63 @@
+#include "app_state/session/app_session.h"
+#include "data/db/table_access.h"
+#include "data/providers/data_providers.h"
+#include "features/lock/lock_route.h"
+#include "l10n/app_locale.h"
+#include "l10n/l10n.h"
+#include "ui/motion.h"
+#include "ui/theme_scope.h"
+
+#include "support/event_loop.h"
+
+#include <QAbstractButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace tarlex;
+
+// The lock screen over the real session side: a member allowed without PIN signs in with
+// one tap, and the session then holds that member.
+TEST(LockRoute, ATapSignsTheMemberIntoTheSession)
+{
+    QTemporaryDir dir;
+    state::ProviderContainer container(std::vector<state::Override> {
+        databasePathProvider.overrideWithValue(dir.filePath(QStringLiteral("t.sqlite"))) });
+    AppDatabase& app = *container.read(appDatabaseProvider);
+    const QDateTime now = container.read(appClockProvider)->now();
+    insert(app.db(), app.stores(),
+        StoresCompanion::insert(
+            QStringLiteral("s1"), QStringLiteral("o1"), QStringLiteral("Corner Shop"), QStringLiteral("IQD"), now));
+    MembersCompanion lina = MembersCompanion::insert(
+        QStringLiteral("m1"), QStringLiteral("s1"), QStringLiteral("Lina"), QStringLiteral("CASHIER"), now);
+    lina.withoutPin = true;
+    lina.isActive = true;
+    insert(app.db(), app.members(), lina);
+
+    QWidget window;
+    new LocalizationScope(lookupAppLocalizations(AppLocale::fromTag(QStringLiteral("en"))), &window);
+    applyTheme(window, ui::TarlexTheme::light());
+    ui::setReduceMotion(window, true);
+    auto* route = new lock::LockRoute(container, &window);
+    auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(route);
+    window.resize(1200, 800);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QAbstractButton* tile = nullptr;
+    ASSERT_TRUE(tarlex::test::processEventsUntil([&] {
+        tile = route->findChild<QAbstractButton*>(QStringLiteral("lock-member-m1"));
+        return tile != nullptr;
+    }));
+    QTest::mouseClick(tile, Qt::LeftButton);
+    tarlex::test::drainEvents();
+    const std::optional<app::SessionUser> user = container.read(app::currentUserProvider);
+    ASSERT_TRUE(user.has_value());
+    EXPECT_EQ(user->userId, QStringLiteral("m1"));
+}
+
+} // namespace
