@@ -104,6 +104,9 @@ const state::Provider<std::shared_ptr<ReportRepository>> reportRepositoryProvide
     },
     { .name = "reportRepositoryProvider" });
 
+const state::Provider<std::shared_ptr<CatalogRepository>> catalogRepositoryProvider(
+    [](state::Ref& ref) { return makeRepository<CatalogRepository>(ref); }, { .name = "catalogRepositoryProvider" });
+
 const state::StreamProvider<int64_t> pendingOutboxCountProvider(
     [](state::Ref& ref, state::StreamSink<int64_t> sink) {
         std::shared_ptr<OutboxDao> outbox = ref.watch(outboxDaoProvider);

@@ -9,6 +9,7 @@
 #include "core/state/provider.h"
 #include "core/time/app_clock.h"
 #include "data/db/app_database.h"
+#include "data/repositories/catalog_repository.h"
 #include "data/repositories/customer_repository.h"
 #include "data/repositories/customer_status_repository.h"
 #include "data/repositories/discount_repository.h"
@@ -48,6 +49,8 @@ extern const state::Provider<std::shared_ptr<CustomerStatusRepository>> customer
 extern const state::Provider<std::shared_ptr<HeldCartRepository>> heldCartRepositoryProvider;
 extern const state::Provider<std::shared_ptr<DiscountRepository>> discountRepositoryProvider;
 extern const state::Provider<std::shared_ptr<ReportRepository>> reportRepositoryProvider;
+// The catalog over the one database, clock and session member.
+extern const state::Provider<std::shared_ptr<CatalogRepository>> catalogRepositoryProvider;
 // The number of outbox rows waiting to be pushed (not rejected), after every outbox change.
 extern const state::StreamProvider<int64_t> pendingOutboxCountProvider;
 

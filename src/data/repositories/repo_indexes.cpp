@@ -16,6 +16,9 @@ const std::vector<QString>& repositoryIndexSql()
         // The orders that carry a coupon code, for its use count.
         QStringLiteral(
             "CREATE INDEX IF NOT EXISTS \"perf_orders_promotion_code\" ON \"orders\" (\"promotion_code_id\")"),
+        // The scan lookup by a product's own barcode, which asks without the store's id; the
+        // id decides between products that share a code.
+        QStringLiteral("CREATE INDEX IF NOT EXISTS \"perf_products_barcode\" ON \"products\" (\"barcode\", \"id\")"),
     };
     return all;
 }
