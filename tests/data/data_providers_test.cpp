@@ -1,5 +1,6 @@
 #include "core/state/provider_container.h"
 #include "data/providers/data_providers.h"
+#include "data/repositories/product_search_index.h"
 #include "data/repositories/repo_indexes.h"
 #include "support/event_loop.h"
 
@@ -107,6 +108,8 @@ TEST_F(DataProviders, RepositoriesShareTheOneDatabaseClockAndSession)
                           ->db()
                           .select(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name LIKE 'perf%'"));
     EXPECT_EQ(std::get<int64_t>(rows.at(0).values().at(0)), static_cast<int64_t>(repositoryIndexSql().size()));
+    // ... and with the products' search index.
+    EXPECT_TRUE(productSearchIndexPresent(container->read(appDatabaseProvider)->db()));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "data/providers/data_providers.h"
 
+#include "data/repositories/product_search_index.h"
 #include "data/repositories/repo_indexes.h"
 
 namespace tarlex {
@@ -11,6 +12,7 @@ const state::Provider<std::shared_ptr<AppDatabase>> appDatabaseProvider(
     [](state::Ref& ref) {
         std::shared_ptr<AppDatabase> db(AppDatabase::open(ref.watch(databasePathProvider)));
         ensureRepositoryIndexes(*db);
+        ensureProductSearchIndex(*db);
         return db;
     },
     { .name = "appDatabaseProvider" });

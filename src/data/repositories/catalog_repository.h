@@ -9,6 +9,7 @@
 // neighbours).
 
 #include "data/repositories/catalog_models.h"
+#include "data/repositories/catalog_query_models.h"
 #include "data/repositories/lot_repository.h"
 #include "data/repositories/repo_support.h"
 
@@ -142,6 +143,30 @@ public:
     QString changeUnitWithConversion(const ProductDraft& draft, const ProductSave& save = {});
 
     // ---- Catalog queries (catalog_queries.cpp) ---------------------------------------------
+
+    // One read of a product list, each row with its prices and its stock. Search words of
+    // three or more characters find their candidates through the products' search index; the
+    // words' LIKE conditions decide which rows are listed, so the answer is the same without it.
+    std::vector<ProductListItem> products(const ProductListQuery& query);
+    // That list now and again after every change of the products or their stock movements
+    // and, with a search, of the extra barcodes.
+    Watch<std::vector<ProductListItem>> watchProducts(
+        ProductListQuery query, std::function<void(const std::vector<ProductListItem>&)> listener);
+    // One product, soft-deleted or not, with its detail; none when there is no such row.
+    Watch<std::optional<ProductDetail>> watchProduct(
+        const QString& productId, std::function<void(const std::optional<ProductDetail>&)> listener);
+    // The live active products of the ids, in their order (an id given twice comes twice).
+    Watch<std::vector<ProductListItem>> watchProductsByIds(
+        std::vector<QString> productIds, std::function<void(const std::vector<ProductListItem>&)> listener);
+    Watch<LowStockSummary> watchLowStockSummary(std::function<void(const LowStockSummary&)> listener);
+    // Live products with a print station of their own, inactive ones included, by search
+    // text; at most 500.
+    Watch<std::vector<ProductRow>> watchPrintStationProducts(
+        std::function<void(const std::vector<ProductRow>&)> listener);
+    // The products of the store's orders sold since `start` (neither open nor voided), in no
+    // particular order.
+    Watch<std::vector<SoldStat>> watchSoldStats(
+        const QDateTime& start, const QString& storeId, std::function<void(const std::vector<SoldStat>&)> listener);
 
     // ---- End of catalog queries ------------------------------------------------------------
 

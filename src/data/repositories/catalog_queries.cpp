@@ -1,0 +1,285 @@
+// The watched list queries of the catalog: product lists and search, one product, the quick
+// items by id, the low-stock summary, the products with their own print station and the
+// sold statistics.
+//
+// A product list reads in two steps: the page's rows by their sort key alone, then the full
+// rows and their stock for that page only, so the correlated stock sum never runs for rows
+// that are not shown. A search with a word of three or more characters takes its candidates
+// from the trigram index (and the barcode tries), then sorts those alone; walking the
+// search-text index in list order instead costs far more even for common words, whose
+// matches lie spread over the whole order. The same conditions decide in either case.
+
+#include "data/repositories/catalog_repository.h"
+
+#include "core/js_string.h"
+#include "core/search_text.h"
+#include "data/db/table_access.h"
+#include "data/repositories/product_search_index.h"
+
+#include <QStringList>
+
+#include <map>
+#include <unordered_map>
+
+namespace tarlex {
+
+namespace {
+
+QString queryProductColumns(const ProductsTable& products, const QString& alias)
+{
+    QStringList names;
+    for (const ColumnInfo& column : products.columns())
+        names.append(QLatin1Char('"') + alias + QStringLiteral("\".\"") + column.sqlName() + QLatin1Char('"'));
+    return names.join(QStringLiteral(", "));
+}
+
+int64_t integerOr(const SqlValue* value, int64_t fallback)
+{
+    const auto* number = value ? std::get_if<int64_t>(value) : nullptr;
+    return number ? *number : fallback;
+}
+
+// The price rows of the products, grouped by product in currency order; products without
+// prices have no entry. One query per slice of 500 ids.
+std::unordered_map<QString, std::vector<ProductPriceRow>> catalogPricesFor(
+    AppDatabase& app, const std::vector<QString>& productIds)
+{
+    std::unordered_map<QString, std::vector<ProductPriceRow>> out;
+    for (const std::vector<QString>& slice : chunked(productIds)) {
+        const std::vector<SqlValue> args(slice.begin(), slice.end());
+        for (ProductPriceRow& row : selectRows(app.db(), app.productPrices(),
+                 QStringLiteral("WHERE \"product_id\" IN ") + sqlPlaceholders(slice.size())
+                     + QStringLiteral(" ORDER BY \"currency_code\" ASC"),
+                 args))
+            out[row.productId].push_back(std::move(row));
+    }
+    return out;
+}
+
+// Rows of `products` with the extra column "stock_milli", as list items with their prices;
+// `missingStock` stands in where the stock is NULL.
+std::vector<ProductListItem> catalogListItems(AppDatabase& app, const QString& sql, const std::vector<SqlValue>& args,
+    const std::function<int64_t(const ProductRow&)>& missingStock)
+{
+    std::vector<ProductListItem> items;
+    Statement s = app.db().prepare(sql);
+    s.bindAll(args);
+    while (s.step()) {
+        const ResultRow row = ResultRow::fromStatement(s);
+        ProductListItem item;
+        item.product = app.products().map(row);
+        const SqlValue* stock = row.find(u"stock_milli");
+        item.stockMilli = integerOr(stock, missingStock(item.product));
+        items.push_back(std::move(item));
+    }
+    std::vector<QString> ids;
+    ids.reserve(items.size());
+    for (const ProductListItem& item : items)
+        ids.push_back(item.product.id);
+    std::unordered_map<QString, std::vector<ProductPriceRow>> prices = catalogPricesFor(app, ids);
+    for (ProductListItem& item : items) {
+        if (auto found = prices.find(item.product.id); found != prices.end())
+            item.prices = found->second;
+    }
+    return items;
+}
+
+int64_t storedStock(const ProductRow& row)
+{
+    return row.stockQtyMilli;
+}
+
+QString selectWithStock(const ProductsTable& products)
+{
+    return QStringLiteral("SELECT ") + queryProductColumns(products, QStringLiteral("p")) + QStringLiteral(", ")
+        + CatalogRepository::stockMilliExpr(QStringLiteral("p")) + QStringLiteral(" AS \"stock_milli\"");
+}
+
+const QString kStockTables[] = { QStringLiteral("products"), QStringLiteral("stock_movements") };
+
+} // namespace
+
+std::vector<ProductListItem> CatalogRepository::products(const ProductListQuery& query)
+{
+    AppDatabase& app = m_context.app();
+    Database& db = app.db();
+
+    QStringList where { QStringLiteral("\"p\".\"deleted_at\" IS NULL") };
+    std::vector<SqlValue> args;
+    if (!query.includeInactive)
+        where << QStringLiteral("\"p\".\"is_active\" = 1");
+    if (query.categoryId) {
+        where << QStringLiteral("\"p\".\"category_id\" = ?");
+        args.emplace_back(*query.categoryId);
+    }
+    const std::optional<SqlCondition> words = tokensMatch(QStringLiteral("\"p\".\"name_search\""), query.query);
+    QString trimmed;
+    if (words) {
+        // The words anywhere in the search text, or the whole query as the own or an extra
+        // barcode.
+        trimmed = jsTrim(*query.query);
+        where << QStringLiteral("((") + words->sql
+                + QStringLiteral(") OR \"p\".\"barcode\" = ? OR \"p\".\"id\" IN (SELECT \"product_id\" FROM "
+                                 "\"product_barcodes\" WHERE \"barcode\" = ?))");
+        args.insert(args.end(), words->args.begin(), words->args.end());
+        args.emplace_back(trimmed);
+        args.emplace_back(trimmed);
+    }
+    if (query.after) {
+        // Rows after the key in list order, written so that the search-text index seeks to it.
+        where << QStringLiteral("\"p\".\"name_search\" >= ? AND (\"p\".\"name_search\" > ? OR \"p\".\"id\" > ?)");
+        args.emplace_back(query.after->nameSearch);
+        args.emplace_back(query.after->nameSearch);
+        args.emplace_back(query.after->id);
+    }
+
+    QString candidates;
+    std::vector<SqlValue> candidateArgs;
+    if (words && productSearchIndexPresent(db)) {
+        const std::optional<QString> match = productSearchMatch(searchTokens(*query.query));
+        if (match) {
+            // The rows holding the longer words, and those the query names by barcode: a
+            // superset of the listed rows, which the conditions above then decide.
+            candidates = QStringLiteral(
+                "\"p\".rowid IN (SELECT rowid FROM \"product_search\" WHERE \"product_search\" MATCH ? "
+                "UNION ALL SELECT rowid FROM \"products\" WHERE \"barcode\" = ? "
+                "UNION ALL SELECT \"x\".rowid FROM \"product_barcodes\" AS \"b\" JOIN \"products\" AS \"x\" ON "
+                "\"x\".\"id\" = \"b\".\"product_id\" WHERE \"b\".\"barcode\" = ?) AND ");
+            candidateArgs = { *match, trimmed, trimmed };
+        }
+    }
+
+    QString page = QStringLiteral("SELECT \"p\".rowid AS \"page_rowid\", \"p\".\"name_search\" AS \"page_name\", "
+                                  "\"p\".\"id\" AS \"page_id\" FROM \"products\" AS \"p\" WHERE ")
+        + candidates + where.join(QStringLiteral(" AND "))
+        + QStringLiteral(" ORDER BY \"p\".\"name_search\" ASC, \"p\".\"id\" ASC");
+    candidateArgs.insert(candidateArgs.end(), args.begin(), args.end());
+    if (query.limit) {
+        page += QStringLiteral(" LIMIT ? OFFSET ?");
+        candidateArgs.emplace_back(*query.limit);
+        candidateArgs.emplace_back(query.offset.value_or(0));
+    }
+    const QString sql = selectWithStock(app.products()) + QStringLiteral(" FROM (") + page
+        + QStringLiteral(") AS \"page\" JOIN \"products\" AS \"p\" ON \"p\".rowid = \"page\".\"page_rowid\" "
+                         "ORDER BY \"page\".\"page_name\" ASC, \"page\".\"page_id\" ASC");
+    return catalogListItems(app, sql, candidateArgs, storedStock);
+}
+
+CatalogRepository::Watch<std::vector<ProductListItem>> CatalogRepository::watchProducts(
+    ProductListQuery query, std::function<void(const std::vector<ProductListItem>&)> listener)
+{
+    TableSet tables(std::begin(kStockTables), std::end(kStockTables));
+    if (query.query && !searchTokens(*query.query).empty())
+        tables.insert(m_context.app().productBarcodes().tableName());
+    return std::make_unique<WatchedQuery<std::vector<ProductListItem>>>(
+        m_context.db(), std::move(tables), [this, query = std::move(query)] { return products(query); },
+        std::move(listener));
+}
+
+CatalogRepository::Watch<std::optional<ProductDetail>> CatalogRepository::watchProduct(
+    const QString& productId, std::function<void(const std::optional<ProductDetail>&)> listener)
+{
+    return std::make_unique<WatchedQuery<std::optional<ProductDetail>>>(
+        m_context.db(), TableSet(std::begin(kStockTables), std::end(kStockTables)),
+        [this, productId]() -> std::optional<ProductDetail> {
+            AppDatabase& app = m_context.app();
+            std::vector<ProductRow> rows
+                = selectRows(app.db(), app.products(), QStringLiteral("WHERE \"id\" = ? LIMIT 1"), { productId });
+            if (rows.empty())
+                return std::nullopt;
+            return detail(rows.front());
+        },
+        std::move(listener));
+}
+
+CatalogRepository::Watch<std::vector<ProductListItem>> CatalogRepository::watchProductsByIds(
+    std::vector<QString> productIds, std::function<void(const std::vector<ProductListItem>&)> listener)
+{
+    return std::make_unique<WatchedQuery<std::vector<ProductListItem>>>(
+        m_context.db(), TableSet(std::begin(kStockTables), std::end(kStockTables)),
+        [this, ids = std::move(productIds)] {
+            std::vector<ProductListItem> out;
+            if (ids.empty())
+                return out;
+            AppDatabase& app = m_context.app();
+            const std::vector<SqlValue> args(ids.begin(), ids.end());
+            const std::vector<ProductListItem> found = catalogListItems(app,
+                selectWithStock(app.products()) + QStringLiteral(" FROM \"products\" AS \"p\" WHERE \"p\".\"id\" IN ")
+                    + sqlPlaceholders(ids.size())
+                    + QStringLiteral(" AND \"p\".\"deleted_at\" IS NULL AND \"p\".\"is_active\" = 1"),
+                args, storedStock);
+            std::unordered_map<QString, const ProductListItem*> byId;
+            for (const ProductListItem& item : found)
+                byId.emplace(item.product.id, &item);
+            for (const QString& id : ids) {
+                if (auto hit = byId.find(id); hit != byId.end())
+                    out.push_back(*hit->second);
+            }
+            return out;
+        },
+        std::move(listener));
+}
+
+CatalogRepository::Watch<LowStockSummary> CatalogRepository::watchLowStockSummary(
+    std::function<void(const LowStockSummary&)> listener)
+{
+    return std::make_unique<WatchedQuery<LowStockSummary>>(
+        m_context.db(), TableSet(std::begin(kStockTables), std::end(kStockTables)),
+        [this] {
+            AppDatabase& app = m_context.app();
+            // Exactly at the minimum is not low; untracked and inactive products never are.
+            const QString filter = QStringLiteral(" FROM \"products\" AS \"p\" WHERE \"p\".\"deleted_at\" IS NULL AND "
+                                                  "\"p\".\"is_active\" = 1 AND \"p\".\"stock_tracked\" = 1 AND ")
+                + stockMilliExpr(QStringLiteral("p")) + QStringLiteral(" < \"p\".\"min_stock_milli\"");
+            LowStockSummary summary;
+            Statement count = app.db().prepare(QStringLiteral("SELECT COUNT(*)") + filter);
+            summary.total = count.step() ? count.integer(0) : 0;
+            summary.items = catalogListItems(app,
+                selectWithStock(app.products()) + filter
+                    + QStringLiteral(" ORDER BY \"stock_milli\" ASC, \"p\".\"id\" ASC LIMIT 5"),
+                {}, [](const ProductRow&) { return int64_t(0); });
+            return summary;
+        },
+        std::move(listener));
+}
+
+CatalogRepository::Watch<std::vector<ProductRow>> CatalogRepository::watchPrintStationProducts(
+    std::function<void(const std::vector<ProductRow>&)> listener)
+{
+    AppDatabase& app = m_context.app();
+    return watchRows(app.db(), app.products(),
+        QStringLiteral("WHERE \"deleted_at\" IS NULL AND \"print_station_id\" IS NOT NULL "
+                       "ORDER BY \"name_search\" ASC, \"id\" ASC LIMIT 500"),
+        {}, std::move(listener));
+}
+
+CatalogRepository::Watch<std::vector<SoldStat>> CatalogRepository::watchSoldStats(
+    const QDateTime& start, const QString& storeId, std::function<void(const std::vector<SoldStat>&)> listener)
+{
+    AppDatabase& app = m_context.app();
+    const TableSet tables { app.orderItems().tableName(), app.orders().tableName(), app.products().tableName() };
+    return std::make_unique<WatchedQuery<std::vector<SoldStat>>>(
+        app.db(), tables,
+        [&app, startMs = AppDatabase::msOf(start), storeId] {
+            Statement s = app.db().prepare(QStringLiteral(
+                "SELECT \"i\".\"product_id\", COUNT(DISTINCT \"i\".\"order_id\"), "
+                "MAX(COALESCE(\"o\".\"settled_at\", \"o\".\"created_at\")) FROM \"order_items\" AS \"i\" "
+                "JOIN \"orders\" AS \"o\" ON \"o\".\"id\" = \"i\".\"order_id\" "
+                "JOIN \"products\" AS \"p\" ON \"p\".\"id\" = \"i\".\"product_id\" "
+                "WHERE \"o\".\"store_id\" = ? AND \"o\".\"voided_at\" IS NULL "
+                "AND \"o\".\"payment_status_key\" IS NOT 'open' "
+                "AND COALESCE(\"o\".\"settled_at\", \"o\".\"created_at\") >= ? "
+                "AND \"p\".\"deleted_at\" IS NULL AND \"p\".\"is_active\" = 1 GROUP BY \"i\".\"product_id\""));
+            s.bind(1, storeId).bind(2, startMs);
+            std::vector<SoldStat> stats;
+            while (s.step()) {
+                if (s.isNull(0))
+                    continue;
+                stats.push_back({ s.text(0), s.isNull(1) ? 0 : s.integer(1), s.isNull(2) ? 0 : s.integer(2) });
+            }
+            return stats;
+        },
+        std::move(listener));
+}
+
+} // namespace tarlex
