@@ -134,6 +134,20 @@ const state::Provider<std::shared_ptr<ReservationRepository>> reservationReposit
 const state::Provider<std::shared_ptr<CatalogRepository>> catalogRepositoryProvider(
     [](state::Ref& ref) { return makeRepository<CatalogRepository>(ref); }, { .name = "catalogRepositoryProvider" });
 
+const state::Provider<std::shared_ptr<BusinessTypeRepository>> businessTypeRepositoryProvider(
+    [](state::Ref& ref) {
+        std::shared_ptr<AppDatabase> db = ref.watch(appDatabaseProvider);
+        std::shared_ptr<AppClock> clock = ref.watch(appClockProvider);
+        std::shared_ptr<SessionActor> actor = ref.watch(sessionActorProvider);
+        std::shared_ptr<StoreRepository> stores = ref.watch(storeRepositoryProvider);
+        std::shared_ptr<CatalogRepository> catalog = ref.watch(catalogRepositoryProvider);
+        // The repository holds references; its deleter keeps what they point at alive with it.
+        auto* repository = new BusinessTypeRepository(*db, *stores, *catalog, clock.get(), actor.get());
+        return std::shared_ptr<BusinessTypeRepository>(
+            repository, [db, clock, actor, stores, catalog](BusinessTypeRepository* p) { delete p; });
+    },
+    { .name = "businessTypeRepositoryProvider" });
+
 const state::StreamProvider<int64_t> pendingOutboxCountProvider(
     [](state::Ref& ref, state::StreamSink<int64_t> sink) {
         std::shared_ptr<OutboxDao> outbox = ref.watch(outboxDaoProvider);

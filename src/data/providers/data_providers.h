@@ -27,6 +27,8 @@
 #include "data/repositories/payroll_repository.h"
 #include "data/repositories/promotion_repository.h"
 #include "data/repositories/store_repository.h"
+// The store's business type.
+#include "data/repositories/business_type_repository.h"
 #include "data/sync/outbox_dao.h"
 #include "data/sync/session_actor.h"
 #include "data/sync/sync_store.h"
@@ -71,6 +73,9 @@ extern const state::Provider<std::shared_ptr<PayrollRepository>> payrollReposito
 extern const state::Provider<std::shared_ptr<ExpenseRepository>> expenseRepositoryProvider;
 extern const state::Provider<std::shared_ptr<PromotionRepository>> promotionRepositoryProvider;
 extern const state::Provider<std::shared_ptr<CouponRepository>> couponRepositoryProvider;
+// The business-type change over the one database, clock and session member, the store
+// repository and the catalog repository.
+extern const state::Provider<std::shared_ptr<BusinessTypeRepository>> businessTypeRepositoryProvider;
 // The number of outbox rows waiting to be pushed (not rejected), after every outbox change.
 extern const state::StreamProvider<int64_t> pendingOutboxCountProvider;
 
