@@ -124,6 +124,21 @@ TEST(StatusBadge, ExplicitIconWinsOverTheTones)
     EXPECT_GE(badge.sizeHint().height(), 24);
 }
 
+TEST(StatusBadge, LabelFitsItsOwnSizeHintWithoutAnEllipsis)
+{
+    // The badge is laid out at its hint; the painter must then find room for the whole label
+    // (shaped Arabic labels used to come out a fraction too wide and were cut to "...").
+    const QString labels[] = { QStringLiteral("المالك"), QStringLiteral("مدير"), QStringLiteral("کاشێر"),
+        QStringLiteral("Xwedî"), QStringLiteral("Owner"), QStringLiteral("Kassiererin") };
+    for (const QString& label : labels) {
+        SCOPED_TRACE(label.toStdString());
+        StatusBadge badge(StatusTone::pending, label);
+        const QSize hint = badge.sizeHint();
+        const QFontMetrics metrics(themeOf(&badge).text().labelMedium.withWeight(600).font());
+        EXPECT_EQ(metrics.elidedText(label, Qt::ElideRight, hint.width() - 34), label);
+    }
+}
+
 TEST(OfflineBanner, PendingChangesFollowTheOfflineText)
 {
     const QString offline = QStringLiteral("You are offline — everything keeps working, it will sync automatically.");

@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace tarlex::ui {
 
@@ -264,8 +265,11 @@ StatusBadge::StatusBadge(StatusTone tone, QString label, std::optional<char32_t>
 QSize StatusBadge::sizeHint() const
 {
     const TarlexTextStyle style = themeOf(this).text().labelMedium.withWeight(600);
-    const QFontMetrics metrics(style.font());
-    return { 8 + 14 + 4 + metrics.horizontalAdvance(m_label) + 8, std::max(24, metrics.height() + 4) };
+    // The fractional advance, rounded up: the whole-pixel advance of a shaped (Arabic) label can
+    // be a fraction short of what the painter needs, and the label would be cut to an ellipsis.
+    const QFontMetricsF metrics(style.font());
+    const int label = static_cast<int>(std::ceil(metrics.horizontalAdvance(m_label))) + 1;
+    return { 8 + 14 + 4 + label + 8, std::max(24, static_cast<int>(std::ceil(metrics.height())) + 4) };
 }
 
 void StatusBadge::paintEvent(QPaintEvent*)
