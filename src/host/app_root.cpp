@@ -13,6 +13,9 @@
 #include "app_state/session/onboarding_flags.h"
 #include "app_state/session/store_context.h"
 #include "app_state/timer/app_timer.h"
+#include "features/home/home_route.h"
+#include "features/lock/lock_route.h"
+#include "features/shell/shell_frame.h"
 #include "features/styleguide/styleguide_screen.h"
 #include "host/bootstrap.h"
 #include "l10n/app_locale.h"
@@ -70,6 +73,9 @@ void registerFrameScreens(app::ScreenRegistry& screens)
     });
     screens.add(QString::fromLatin1(app::Screens::styleguide),
         [](const app::ScreenRequest&, QWidget& parent) { return new styleguide::StyleguideScreen(&parent); });
+    lock::registerLockScreen(screens);
+    home::registerHomeScreen(screens);
+    shell::registerShellFrame(screens);
 }
 
 TarlexApp::TarlexApp(QWidget& root, std::vector<state::Override> overrides)

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QWidget>
+
+namespace tarlex::state {
+class ProviderContainer;
+}
+
+namespace tarlex::app {
+class Router;
+class ScreenRegistry;
+} // namespace tarlex::app
+
+namespace tarlex::ui {
+class ProviderSubscriber;
+}
+
+namespace tarlex::home {
+
+class HomeScreen;
+struct HomeSession;
+
+// The dashboard over the session side: the signed-in member, the store and the app mode,
+// followed as they change; its links go through the router and are offered only where the
+// route access rules let the member in.
+class HomeRoute final : public QWidget {
+public:
+    HomeRoute(state::ProviderContainer& container, app::Router& router, QWidget* parent = nullptr);
+
+    HomeScreen* screen() const { return m_screen; }
+
+private:
+    void makeScreen();
+    void refresh();
+
+    state::ProviderContainer& m_container;
+    app::Router& m_router;
+    QString m_locale;
+    ui::ProviderSubscriber* m_subscriber = nullptr;
+    HomeScreen* m_screen = nullptr;
+};
+
+// The session as the dashboard shows it, read from the session and the store context.
+HomeSession homeSessionOf(state::ProviderContainer& container);
+
+// Registers the dashboard for the route "/home".
+void registerHomeScreen(app::ScreenRegistry& registry);
+
+} // namespace tarlex::home

@@ -1,0 +1,203 @@
+#include "features/shell/shell_frame.h"
+
+#include "app_state/preferences/preferences.h"
+#include "app_state/router/redirect.h"
+#include "app_state/router/router.h"
+#include "app_state/session/app_session.h"
+#include "app_state/session/store_context.h"
+#include "core/rbac/store_features.h"
+#include "core/state/provider_container.h"
+#include "data/providers/data_providers.h"
+#include "features/home/home_providers.h"
+#include "features/shell/app_shell.h"
+#include "features/shell/display_sheets.h"
+#include "features/shell/user_menu.h"
+#include "ui/catalogue.h"
+#include "ui/provider_subscriber.h"
+
+#include <QVBoxLayout>
+
+namespace tarlex::shell {
+
+namespace {
+
+ThemeModeChoice themeChoiceOf(app::ThemeMode mode)
+{
+    switch (mode) {
+    case app::ThemeMode::light:
+        return ThemeModeChoice::light;
+    case app::ThemeMode::dark:
+        return ThemeModeChoice::dark;
+    case app::ThemeMode::system:
+        break;
+    }
+    return ThemeModeChoice::system;
+}
+
+app::ThemeMode themeModeOf(ThemeModeChoice choice)
+{
+    switch (choice) {
+    case ThemeModeChoice::light:
+        return app::ThemeMode::light;
+    case ThemeModeChoice::dark:
+        return app::ThemeMode::dark;
+    case ThemeModeChoice::system:
+        break;
+    }
+    return app::ThemeMode::system;
+}
+
+} // namespace
+
+AppShellFrame::AppShellFrame(app::Router& router, state::ProviderContainer& container, QWidget* parent)
+    : app::ShellFrame(parent)
+    , m_router(router)
+    , m_container(container)
+{
+    setObjectName(QStringLiteral("app-shell-frame"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_content = new QWidget(this);
+    m_content->setObjectName(QStringLiteral("shell-content"));
+    m_path = router.currentLocation().path();
+    m_subscriber = new ui::ProviderSubscriber(
+        container, [this] { refresh(); }, this);
+    m_subscriber->watch(app::sessionProvider);
+    m_subscriber->watch(app::currentStoreProvider);
+    m_subscriber->watch(app::storeProfileProvider);
+    m_subscriber->watch(app::storeFeaturesProvider);
+    m_subscriber->watch(app::localePreferenceProvider);
+    m_subscriber->watch(app::themeModePreferenceProvider);
+    refresh();
+}
+
+void AppShellFrame::setLocation(const app::Location& location)
+{
+    m_path = location.path();
+    if (m_shell) {
+        m_shell->setPath(m_path);
+    }
+}
+
+void AppShellFrame::followOwnShift(const QString& userId)
+{
+    if (m_shiftSubscriber && userId == m_shiftUser) {
+        return;
+    }
+    delete m_shiftSubscriber;
+    m_shiftSubscriber = nullptr;
+    m_shiftUser = userId;
+    if (userId.isEmpty()) {
+        return;
+    }
+    m_shiftSubscriber = new ui::ProviderSubscriber(
+        m_container, [this] { refresh(); }, this);
+    m_shiftSubscriber->watch(home::homeOwnShiftProvider(userId));
+}
+
+AppShellFrame::Inputs AppShellFrame::inputsNow() const
+{
+    Inputs inputs;
+    const auto user = m_container.read(app::currentUserProvider);
+    const auto store = m_container.read(app::currentStoreProvider);
+    const StoreRow* row = store.hasValue() && store.value() ? &*store.value() : nullptr;
+    if (row) {
+        inputs.storeName = row->name;
+    }
+    const auto theme = m_container.read(app::themeModePreferenceProvider);
+    inputs.themeMode = int(theme.hasValue() ? theme.value() : app::ThemeMode::system);
+    inputs.languageTag = ui::catalogueOf(this).localeName();
+    if (!user) {
+        return inputs;
+    }
+    inputs.memberName = user->name;
+    inputs.roleKey = user->role;
+    const RoleKey role(user->role);
+    const StoreFeatures features = m_container.read(app::storeFeaturesProvider);
+    // Payroll is handled only on the owner's own device.
+    const bool payroll = m_container.read(app::canProvider(QStringLiteral("payroll.manage")))
+        && m_container.read(kvRepositoryProvider)->deviceProfile().get() == QStringLiteral("owner");
+    bool shifts = row && row->shiftsEnabled;
+    if (!shifts) {
+        const auto own = m_container.read(home::homeOwnShiftProvider(user->userId));
+        shifts = own.hasValue() && own.value().has_value();
+    }
+    ShellInputs shell { .role = role,
+        .profile = *m_container.read(app::storeProfileProvider),
+        // No stock lot with an expiry date is read here yet: the expiry entry follows the
+        // profile's lots module alone.
+        .datedStock = false,
+        .features = features,
+        .payrollAvailable = payroll,
+        .shiftsVisible = shifts };
+    inputs.entries = shellEntriesFor(shell,
+        [](const QString& path, const RoleKey& member, const BusinessProfile& profile, const StoreFeatures& switches) {
+            return app::canOpenLocation(path, profile, member, switches);
+        });
+    inputs.accountsKey = accountsNavKey(role, effectiveFeatures(features, payroll));
+    return inputs;
+}
+
+void AppShellFrame::refresh()
+{
+    const auto user = m_container.read(app::currentUserProvider);
+    followOwnShift(user ? user->userId : QString());
+    Inputs inputs = inputsNow();
+    if (m_shell && m_built == inputs) {
+        return;
+    }
+    m_built = inputs;
+    // The pages stay: the content area leaves the old shell before it goes.
+    m_content->setParent(this);
+    m_content->hide();
+    delete m_shell;
+
+    // The sheets' answers may come after this frame has gone: they hold the container only.
+    state::ProviderContainer& container = m_container;
+    std::vector<ui::ChromeAction> actions;
+    if (user) {
+        const ShellUserMenu::Options menu { .memberName = inputs.memberName,
+            .roleKey = inputs.roleKey,
+            .languageTag = inputs.languageTag,
+            .themeMode = themeChoiceOf(app::ThemeMode(inputs.themeMode)),
+            .chooseLanguage =
+                [this, &container] {
+                    showLanguageSheet(this, ui::catalogueOf(this).localeName(),
+                        [&container](const QString& tag) { container.read(app::preferencesProvider)->setLocale(tag); });
+                },
+            .chooseTheme =
+                [this, &container, mode = inputs.themeMode] {
+                    showThemeSheet(this, themeChoiceOf(app::ThemeMode(mode)), [&container](ThemeModeChoice choice) {
+                        container.read(app::preferencesProvider)->setThemeMode(themeModeOf(choice));
+                    });
+                },
+            .switchUser =
+                [&container] {
+                    container.notifier(app::lastUserProvider).set(std::nullopt);
+                    container.notifier(app::sessionProvider).lock();
+                },
+            .lock = [&container] { container.notifier(app::sessionProvider).lock(); } };
+        actions.push_back([menu](QWidget& parent) -> QWidget* { return new ShellUserMenu(menu, &parent); });
+    }
+    m_shell = new AppShell({ .entries = std::move(inputs.entries),
+                               .accountsKey = inputs.accountsKey,
+                               .path = m_path,
+                               .storeName = inputs.storeName,
+                               .body = m_content,
+                               .go = [this](const QString& path) { m_router.go(path); },
+                               .lockNow = [this] { m_container.notifier(app::sessionProvider).lock(); },
+                               .actions = std::move(actions),
+                               .banners = nullptr },
+        this);
+    layout()->addWidget(m_shell);
+    m_content->show();
+}
+
+void registerShellFrame(app::ScreenRegistry& registry)
+{
+    registry.setShellFrame([](app::Router& router, state::ProviderContainer& container, QWidget& parent) {
+        return new AppShellFrame(router, container, &parent);
+    });
+}
+
+} // namespace tarlex::shell

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "app_state/router/screen_registry.h"
+#include "features/shell/app_shell.h"
+#include "features/shell/shell_entries.h"
+
+#include <QPointer>
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+namespace tarlex::ui {
+class ProviderSubscriber;
+}
+
+namespace tarlex::shell {
+
+// The shell frame of the router: an AppShell over the signed-in member, the store's profile,
+// switches and name, rebuilt when any of them changes; the routed pages live in a content
+// area that survives the rebuilds.
+class AppShellFrame final : public app::ShellFrame {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(AppShellFrame)
+
+public:
+    AppShellFrame(app::Router& router, state::ProviderContainer& container, QWidget* parent = nullptr);
+
+    QWidget& contentArea() override { return *m_content; }
+    void setLocation(const app::Location& location) override;
+    AppShell* shell() const { return m_shell; }
+
+private:
+    // What the shell was last built from; a refresh that changes none of it keeps the shell.
+    struct Inputs {
+        std::vector<ShellEntry> entries {};
+        std::optional<QString> accountsKey {};
+        std::optional<QString> storeName {};
+        QString memberName {};
+        QString roleKey {};
+        QString languageTag {};
+        int themeMode = 0;
+        bool operator==(const Inputs&) const = default;
+    };
+    Inputs inputsNow() const;
+    void refresh();
+    void followOwnShift(const QString& userId);
+
+    app::Router& m_router;
+    state::ProviderContainer& m_container;
+    // No layout of its own: the router view stacks the pages in it.
+    QWidget* m_content = nullptr;
+    QPointer<AppShell> m_shell;
+    ui::ProviderSubscriber* m_subscriber = nullptr;
+    ui::ProviderSubscriber* m_shiftSubscriber = nullptr;
+    QString m_shiftUser;
+    QString m_path;
+    std::optional<Inputs> m_built;
+};
+
+// Registers the app shell as the router's shell frame.
+void registerShellFrame(app::ScreenRegistry& registry);
+
+} // namespace tarlex::shell
