@@ -16,6 +16,7 @@
 #include "ui/fonts.h"
 #include "ui/provider_subscriber.h"
 #include "ui/responsive.h"
+#include "ui/styled_label.h"
 #include "ui/theme_scope.h"
 
 #include <QHBoxLayout>
@@ -30,12 +31,8 @@ namespace {
 
 QLabel* homeLabel(const QString& text, const ui::TarlexTextStyle& style, QWidget* parent)
 {
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(style.font());
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, style.color);
-    label->setPalette(palette);
+    // The cards take the clicks themselves.
+    QLabel* label = ui::plainTextLabel(text, style, parent);
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
     return label;
 }

@@ -5,6 +5,7 @@
 #include "ui/controls/avatar.h"
 #include "ui/fonts.h"
 #include "ui/motion.h"
+#include "ui/styled_label.h"
 #include "ui/theme_scope.h"
 
 #include <QHBoxLayout>
@@ -21,12 +22,8 @@ namespace {
 
 QLabel* tileLabel(const QString& text, const ui::TarlexTextStyle& style, QWidget* parent)
 {
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(style.font());
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, style.color);
-    label->setPalette(palette);
+    // The tile takes the clicks itself.
+    QLabel* label = ui::plainTextLabel(text, style, parent);
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
     return label;
 }

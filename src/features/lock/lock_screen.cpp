@@ -6,6 +6,7 @@
 #include "ui/catalogue.h"
 #include "ui/controls/state_views.h"
 #include "ui/fonts.h"
+#include "ui/styled_label.h"
 #include "ui/theme_scope.h"
 
 #include <QGridLayout>
@@ -20,17 +21,6 @@
 namespace tarlex::lock {
 
 namespace {
-
-QLabel* textLabel(const QString& text, const ui::TarlexTextStyle& style, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(style.font());
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, style.color);
-    label->setPalette(palette);
-    return label;
-}
 
 // A text button at least 48 high with an icon before its label.
 QPushButton* textButton(char32_t icon, const QString& label, QWidget* parent)
@@ -310,13 +300,13 @@ QWidget* LockScreen::header(QWidget& parent, bool withLanguage)
     auto* names = new QVBoxLayout;
     names->setSpacing(0);
     const QString store = m_view.storeName.value_or(QString()).trimmed();
-    QLabel* title = textLabel(store.isEmpty() ? texts.commonAppNameShort() : store,
+    QLabel* title = ui::plainTextLabel(store.isEmpty() ? texts.commonAppNameShort() : store,
         theme.text().titleMedium.withWeight(600).withColor(p.foreground), box);
     title->setObjectName(QStringLiteral("lock-store-name"));
     names->addWidget(title);
     if (!store.isEmpty()) {
         names->addWidget(
-            textLabel(texts.commonAppNameShort(), theme.text().labelSmall.withColor(p.mutedForeground), box));
+            ui::plainTextLabel(texts.commonAppNameShort(), theme.text().labelSmall.withColor(p.mutedForeground), box));
     }
     row->addLayout(names, 1);
     if (withLanguage) {
@@ -351,13 +341,13 @@ QWidget* LockScreen::pickHint(QWidget& parent)
     box->setObjectName(QStringLiteral("lock-pick-hint"));
     auto* column = new QVBoxLayout(box);
     column->setSpacing(16);
-    QLabel* disc = textLabel(ui::iconText(0xE531), theme.text().bodyMedium.withColor(p.mutedForeground), box);
+    QLabel* disc = ui::plainTextLabel(ui::iconText(0xE531), theme.text().bodyMedium.withColor(p.mutedForeground), box);
     disc->setFont(ui::iconFont(32));
     disc->setFixedSize(72, 72);
     disc->setAlignment(Qt::AlignCenter);
     disc->setStyleSheet(QStringLiteral("background: %1; border-radius: 36px;").arg(p.muted.name()));
     column->addWidget(disc, 0, Qt::AlignHCenter);
-    QLabel* text = textLabel(
+    QLabel* text = ui::plainTextLabel(
         ui::catalogueOf(&parent).lockPickFirst(), theme.text().bodyMedium.withColor(p.mutedForeground), box);
     text->setWordWrap(true);
     text->setAlignment(Qt::AlignCenter);
@@ -430,8 +420,8 @@ QWidget* LockScreen::buildWide(QWidget& parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(16);
     column->addWidget(new LockClock(m_container, m_view.timeZone, true, inner), 0, Qt::AlignLeading);
-    column->addWidget(
-        textLabel(texts.lockChooseName(), theme.text().titleLarge.withColor(theme.palette().foreground), inner));
+    column->addWidget(ui::plainTextLabel(
+        texts.lockChooseName(), theme.text().titleLarge.withColor(theme.palette().foreground), inner));
     const int gridWidth = std::max(0, std::min(960, width() - sidePanelWidth() - 64));
     column->addWidget(memberGrid(*inner, gridWidth, true));
     column->addWidget(forgotButton(*inner), 0, Qt::AlignLeading);
@@ -479,8 +469,8 @@ QWidget* LockScreen::buildNarrow(QWidget& parent)
         padded->setContentsMargins(16, 0, 16, 0);
         padded->setSpacing(12);
         padded->addWidget(new LockClock(m_container, m_view.timeZone, false, content), 0, Qt::AlignLeading);
-        padded->addWidget(
-            textLabel(texts.lockChooseName(), theme.text().titleLarge.withColor(theme.palette().foreground), content));
+        padded->addWidget(ui::plainTextLabel(
+            texts.lockChooseName(), theme.text().titleLarge.withColor(theme.palette().foreground), content));
         padded->addWidget(memberGrid(*content, width() - 32, false));
         padded->addWidget(forgotButton(*content), 0, Qt::AlignHCenter);
         if (m_view.appMode == u"demo") {

@@ -8,6 +8,7 @@
 #include "ui/controls/state_views.h"
 #include "ui/controls/wrap_layout.h"
 #include "ui/fonts.h"
+#include "ui/styled_label.h"
 #include "ui/theme_scope.h"
 
 #include <QHBoxLayout>
@@ -20,17 +21,6 @@
 namespace tarlex::lock {
 
 namespace {
-
-QLabel* plainLabel(const QString& text, const ui::TarlexTextStyle& style, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(style.font());
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, style.color);
-    label->setPalette(palette);
-    return label;
-}
 
 // A filled circle with an icon in its middle.
 class IconDisc final : public QWidget {
@@ -117,8 +107,8 @@ PinPanel::PinPanel(Options options, int pauseLeft, bool hint, QWidget* parent)
     m_column->setContentsMargins(0, 0, 0, 0);
     m_column->setSpacing(12);
     m_column->addWidget(new ui::KAvatar(m_options.member.name, 64, false, std::nullopt, this), 0, Qt::AlignHCenter);
-    QLabel* name
-        = plainLabel(m_options.member.name, theme.text().titleLarge.withColor(theme.palette().foreground), this);
+    QLabel* name = ui::plainTextLabel(
+        m_options.member.name, theme.text().titleLarge.withColor(theme.palette().foreground), this);
     name->setObjectName(QStringLiteral("pin-panel-name"));
     name->setAlignment(Qt::AlignCenter);
     name->setWordWrap(true);
@@ -147,7 +137,7 @@ void PinPanel::setAttempts(int pauseLeft, bool hint)
             column->setSpacing(16);
             const QColor fill = p.tint(p.warning, theme.isDark() ? 0.18 : 0.12);
             column->addWidget(new IconDisc(64, 32, 0xE1E0, fill, p.warningForeground, m_pause), 0, Qt::AlignHCenter);
-            m_pauseText = plainLabel(QString(), theme.text().titleSmall.withColor(p.foreground), m_pause);
+            m_pauseText = ui::plainTextLabel(QString(), theme.text().titleSmall.withColor(p.foreground), m_pause);
             m_pauseText->setObjectName(QStringLiteral("pin-pause-text"));
             m_pauseText->setAlignment(Qt::AlignCenter);
             m_pauseText->setWordWrap(true);
@@ -215,10 +205,11 @@ QWidget* makeDemoPinsCard(QWidget* parent)
     column->setSpacing(12);
     auto* head = new QHBoxLayout;
     head->setSpacing(8);
-    QLabel* icon = plainLabel(ui::iconText(0xE0F9), theme.text().bodyMedium.withColor(p.infoForeground), card);
+    QLabel* icon = ui::plainTextLabel(ui::iconText(0xE0F9), theme.text().bodyMedium.withColor(p.infoForeground), card);
     icon->setFont(ui::iconFont(20));
     head->addWidget(icon);
-    head->addWidget(plainLabel(texts.lockDemoTitle(), theme.text().titleSmall.withColor(p.foreground), card), 1);
+    head->addWidget(
+        ui::plainTextLabel(texts.lockDemoTitle(), theme.text().titleSmall.withColor(p.foreground), card), 1);
     column->addLayout(head);
 
     std::vector<DemoPin> sorted = demoPins();
@@ -239,8 +230,8 @@ QWidget* makeDemoPinsCard(QWidget* parent)
         auto* row = new QHBoxLayout(chip);
         row->setContentsMargins(10, 6, 10, 6);
         row->setSpacing(8);
-        row->addWidget(
-            plainLabel(storeRoleLabel(texts, pin.roleKey), theme.text().bodySmall.withColor(p.mutedForeground), chip));
+        row->addWidget(ui::plainTextLabel(
+            storeRoleLabel(texts, pin.roleKey), theme.text().bodySmall.withColor(p.mutedForeground), chip));
         row->addWidget(new ui::LtrText(
             pin.pin, { .style = theme.text().bodyLarge.withWeight(600).withColor(p.foreground), .mono = true }, chip));
         wrap->addWidget(chip);
