@@ -117,4 +117,21 @@ struct OrderDetail {
     bool operator==(const OrderDetail&) const = default;
 };
 
+// The amounts of a confirmed sale or a table settlement as its order row stores them; both
+// drafts carry them under the same names.
+template <class Draft> void putDraftAmounts(OrdersCompanion& order, const Draft& draft)
+{
+    order.subtotalMinor = draft.subtotalMinor;
+    order.discountMinor = draft.discountMinor;
+    order.discountBp = draft.discountBp;
+    order.taxMinor = draft.taxMinor;
+    order.taxBp = draft.taxBp;
+    order.totalMinor = draft.totalMinor;
+    order.roundingMinor = draft.roundingMinor;
+    order.secondaryCurrencyCode = draft.secondaryCurrencyCode;
+    order.secondaryTotalMinor = draft.secondaryTotalMinor;
+    order.rateMicros = draft.rateMicros;
+    order.paymentStatusKey = draft.paymentStatusKey;
+}
+
 } // namespace tarlex

@@ -156,17 +156,7 @@ SaleResult OrderRepository::book(const SaleDraft& draft, const Actor& actor)
         order.terminalId = draft.terminalId;
         order.customerId = draft.customerId;
         order.tableId = std::optional<QString>();
-        order.subtotalMinor = draft.subtotalMinor;
-        order.discountMinor = draft.discountMinor;
-        order.discountBp = draft.discountBp;
-        order.taxMinor = draft.taxMinor;
-        order.taxBp = draft.taxBp;
-        order.totalMinor = draft.totalMinor;
-        order.roundingMinor = draft.roundingMinor;
-        order.secondaryCurrencyCode = draft.secondaryCurrencyCode;
-        order.secondaryTotalMinor = draft.secondaryTotalMinor;
-        order.rateMicros = draft.rateMicros;
-        order.paymentStatusKey = draft.paymentStatusKey;
+        putDraftAmounts(order, draft);
         order.channelKey = draft.channelKey;
         order.originDeviceId = draft.deviceId;
         order.discountApprovedByUserId = draft.discountApprovedByUserId;

@@ -147,17 +147,7 @@ SettleResult TableBillRepository::settle(const TableSettlementDraft& draft)
         if (draft.terminalId)
             order.terminalId = draft.terminalId;
         order.customerId = draft.customerId;
-        order.subtotalMinor = draft.subtotalMinor;
-        order.discountMinor = draft.discountMinor;
-        order.discountBp = draft.discountBp;
-        order.taxMinor = draft.taxMinor;
-        order.taxBp = draft.taxBp;
-        order.totalMinor = draft.totalMinor;
-        order.roundingMinor = draft.roundingMinor;
-        order.secondaryCurrencyCode = draft.secondaryCurrencyCode;
-        order.secondaryTotalMinor = draft.secondaryTotalMinor;
-        order.rateMicros = draft.rateMicros;
-        order.paymentStatusKey = draft.paymentStatusKey;
+        putDraftAmounts(order, draft);
         order.discountApprovedByUserId = draft.discountApprovedByUserId;
         order.serviceFeeBp = draft.serviceFeeBp;
         order.serviceFeeMinor = draft.serviceFeeMinor;

@@ -11,28 +11,28 @@ constexpr double kColumnMm = 120;
 PageSpec rollSpec(PaperSize paper, int rollMm, PrintInsets insets, double basePt)
 {
     const ReceiptWidthSpec width = *ReceiptWidthSpec::forRoll(rollMm);
-    PageSpec spec;
-    spec.paper = paper;
-    spec.paperWidthMm = width.paperMm;
-    spec.printWidthMm = width.printableMm;
+    PageSpec page;
+    page.paper = paper;
+    page.paperWidthMm = width.paperMm;
+    page.printWidthMm = width.printableMm;
     // The dots across the printable width decide the resolution: 203.2 for both rolls.
-    spec.dpi = width.dots / (width.printableMm / 25.4);
-    spec.insets = insets;
-    spec.basePt = basePt;
-    return spec;
+    page.dpi = width.dots / (width.printableMm / 25.4);
+    page.insets = insets;
+    page.basePt = basePt;
+    return page;
 }
 
 PageSpec sheetSpec(PaperSize paper, double widthMm, double heightMm, PrintInsets insets, double basePt)
 {
-    PageSpec spec;
-    spec.paper = paper;
-    spec.paperWidthMm = widthMm;
-    spec.heightMm = heightMm;
-    spec.printWidthMm = widthMm;
-    spec.dpi = 200;
-    spec.insets = insets;
-    spec.basePt = basePt;
-    return spec;
+    PageSpec page;
+    page.paper = paper;
+    page.paperWidthMm = widthMm;
+    page.heightMm = heightMm;
+    page.printWidthMm = widthMm;
+    page.dpi = 200;
+    page.insets = insets;
+    page.basePt = basePt;
+    return page;
 }
 
 } // namespace
