@@ -1,0 +1,315 @@
+#include "services/print_service/print_data_loader.h"
+
+#include "core/i18n_field.h"
+#include "core/json_text.h"
+#include "core/kitchen/kitchen_ticket.h"
+#include "core/money/currency.h"
+#include "data/db/app_database.h"
+#include "data/repositories/customer_repository.h"
+#include "data/repositories/order_repository.h"
+#include "data/repositories/repo_support.h"
+#include "data/repositories/store_repository.h"
+#include "data/repositories/table_bill_repository.h"
+
+#include <nlohmann/json.hpp>
+
+#include <set>
+
+namespace tarlex {
+
+namespace {
+
+QString isoUtc(const QDateTime& at)
+{
+    return at.toUTC().toString(Qt::ISODateWithMs);
+}
+
+std::optional<QString> textOf(const SqlValue& value)
+{
+    if (const auto* text = std::get_if<QString>(&value))
+        return *text;
+    return std::nullopt;
+}
+
+// Distinct, non-empty ids in first-seen order.
+std::vector<SqlValue> distinctIds(const std::vector<std::optional<QString>>& productIds)
+{
+    std::vector<SqlValue> ids;
+    std::set<QString> seen;
+    for (const std::optional<QString>& id : productIds) {
+        if (id && !id->isEmpty() && seen.insert(*id).second)
+            ids.emplace_back(*id);
+    }
+    return ids;
+}
+
+const QString kDefaultTimeZone = QStringLiteral("Asia/Baghdad");
+
+} // namespace
+
+bool isCashMethod(const QString& methodKey)
+{
+    return methodKey == QLatin1String("cash") || methodKey.startsWith(QLatin1String("cash_"));
+}
+
+ReceiptDoc ReceiptSource::build(bool copy) const
+{
+    BuildReceiptInput copyOf = input;
+    copyOf.copy = copy;
+    return buildReceipt(copyOf);
+}
+
+std::map<QString, ReceiptUnit> receiptUnits(
+    AppDatabase& database, const std::vector<std::optional<QString>>& productIds)
+{
+    Database& db = database.db();
+    std::vector<std::pair<QString, QString>> productUnits;
+    std::vector<SqlValue> unitIds;
+    std::set<QString> seenUnits;
+    for (const std::vector<SqlValue>& slice : chunked(distinctIds(productIds))) {
+        const auto rows = db.select(
+            QStringLiteral("SELECT id, unit_key FROM products WHERE id IN ") + sqlPlaceholders(slice.size()), slice);
+        for (const ResultRow& row : rows) {
+            const QString id = textOf(row.values().at(0)).value_or(QString());
+            const QString key = textOf(row.values().at(1)).value_or(QStringLiteral("piece"));
+            productUnits.emplace_back(id, key);
+            if (key != QLatin1String("piece") && seenUnits.insert(key).second)
+                unitIds.emplace_back(key);
+        }
+    }
+    std::map<QString, QString> unitNames;
+    for (const std::vector<SqlValue>& slice : chunked(unitIds)) {
+        const auto rows = db.select(QStringLiteral("SELECT id, name FROM store_units WHERE name IS NOT NULL AND id IN ")
+                + sqlPlaceholders(slice.size()),
+            slice);
+        for (const ResultRow& row : rows) {
+            if (const auto name = textOf(row.values().at(1)))
+                unitNames[textOf(row.values().at(0)).value_or(QString())] = *name;
+        }
+    }
+    std::map<QString, ReceiptUnit> units;
+    for (const auto& [productId, key] : productUnits) {
+        const auto name = unitNames.find(key);
+        units[productId] = ReceiptUnit { key, name == unitNames.end() ? std::nullopt : std::optional(name->second) };
+    }
+    return units;
+}
+
+std::map<QString, QString> foreignPriceCurrencies(
+    AppDatabase& database, const std::vector<std::optional<QString>>& productIds, const QString& orderCurrency)
+{
+    std::map<QString, QString> currencies;
+    for (std::vector<SqlValue> slice : chunked(distinctIds(productIds))) {
+        const QString sql = QStringLiteral("SELECT product_id, currency_code FROM product_prices "
+                                           "WHERE currency_code <> ? AND sell_minor > 0 AND product_id IN ")
+            + sqlPlaceholders(slice.size()) + QStringLiteral(" ORDER BY currency_code ASC");
+        slice.insert(slice.begin(), SqlValue(orderCurrency));
+        for (const ResultRow& row : database.db().select(sql, slice)) {
+            const QString productId = textOf(row.values().at(0)).value_or(QString());
+            currencies.try_emplace(productId, textOf(row.values().at(1)).value_or(QString()));
+        }
+    }
+    return currencies;
+}
+
+PrintDataLoader::PrintDataLoader(std::shared_ptr<AppDatabase> database, std::shared_ptr<StoreRepository> stores,
+    std::shared_ptr<OrderRepository> orders, std::shared_ptr<CustomerRepository> customers,
+    std::shared_ptr<TableBillRepository> tableBills)
+    : m_database(std::move(database))
+    , m_stores(std::move(stores))
+    , m_orders(std::move(orders))
+    , m_customers(std::move(customers))
+    , m_tableBills(std::move(tableBills))
+{
+}
+
+std::optional<StoreRow> PrintDataLoader::currentStore() const
+{
+    return m_stores->currentStore();
+}
+
+std::map<QString, int> PrintDataLoader::registerCurrencies() const
+{
+    std::map<QString, int> digits;
+    for (const CurrencyRow& row : m_stores->currencies()) {
+        const int minorUnits = static_cast<int>(row.minorUnits);
+        digits[row.code] = minorUnits;
+        if (!tryGetCurrency(row.code))
+            registerCurrency(Currency { row.code, minorUnits, row.roundingStepMinor, row.symbol });
+    }
+    return digits;
+}
+
+bool PrintDataLoader::demo() const
+{
+    const auto rows = m_database->db().select(
+        QStringLiteral("SELECT value FROM kv WHERE key = ?"), { SqlValue(QStringLiteral("appMode")) });
+    return !rows.empty() && textOf(rows.front().values().at(0)) == QStringLiteral("demo");
+}
+
+std::optional<ReceiptSource> PrintDataLoader::receipt(
+    const QString& orderId, const QString& languageCode, int widthMm) const
+{
+    const std::optional<OrderDetail> detail = m_orders->orderDetail(orderId);
+    const std::optional<StoreRow> store = currentStore();
+    if (!detail || !store)
+        return std::nullopt;
+    const std::map<QString, int> digits = registerCurrencies();
+    const OrderRow& order = detail->order;
+
+    BuildReceiptInput input;
+    input.locale = languageCode;
+    input.demo = demo();
+    if (const std::optional<MemberRow> cashier = m_stores->member(order.cashierId))
+        input.cashier = ReceiptCashierInput { cashier->name };
+    if (order.terminalId) {
+        for (const TerminalRow& terminal : m_stores->terminals()) {
+            if (terminal.id == *order.terminalId)
+                input.terminalName = terminal.name;
+        }
+    }
+    if (order.customerId) {
+        if (const std::optional<CustomerRow> customer = m_customers->customerById(*order.customerId))
+            input.customer = ReceiptCustomer { customer->name };
+    }
+
+    ReceiptStoreInput& s = input.store;
+    s.name = store->name;
+    s.phone = store->phone;
+    s.address = store->address;
+    s.vatNumber = store->vatNumber;
+    s.timezone = store->timezone;
+    s.paperMm = widthMm;
+    s.headerI18n = store->receiptHeaderI18n;
+    s.footerI18n = store->receiptFooterI18n;
+
+    ReceiptOrderInput& o = input.order;
+    o.invoiceNumber = order.invoiceNumber;
+    o.createdAtIso = isoUtc(order.createdAt);
+    o.currencyCode = order.currencyCode;
+    o.subtotalMinor = order.subtotalMinor;
+    o.discountMinor = order.discountMinor;
+    o.taxMinor = order.taxMinor;
+    o.taxBp = order.taxBp;
+    o.totalMinor = order.totalMinor;
+    o.roundingMinor = order.roundingMinor;
+    o.secondaryCurrencyCode = order.secondaryCurrencyCode;
+    o.secondaryTotalMinor = order.secondaryTotalMinor;
+    o.rateMicros = order.rateMicros;
+    if (order.voidedAt)
+        o.voidedAtIso = isoUtc(*order.voidedAt);
+    o.voidReason = order.voidReason;
+    o.receiptNotes = order.receiptNotes;
+    o.paymentStatusKey = order.paymentStatusKey;
+    o.vatNumber = order.vatNumber;
+    o.serviceFeeBp = order.serviceFeeBp;
+    o.serviceFeeMinor = order.serviceFeeMinor;
+    o.serviceTaxBp = order.serviceTaxBp;
+    o.serviceTaxMinor = order.serviceTaxMinor;
+    if (order.fulfillment)
+        o.fulfillment = order.fulfillment->toJson();
+    o.couponCode = order.couponCode;
+    o.codeDiscountMinor = order.codeDiscountMinor;
+
+    std::vector<std::optional<QString>> productIds;
+    for (const OrderItemRow& item : detail->items)
+        productIds.push_back(item.productId);
+    const std::map<QString, QString> foreign = foreignPriceCurrencies(*m_database, productIds, order.currencyCode);
+    const std::map<QString, ReceiptUnit> units = receiptUnits(*m_database, productIds);
+
+    for (const OrderItemRow& item : detail->items) {
+        ReceiptItemInput line;
+        line.nameI18n = item.productNameI18n;
+        line.quantity = static_cast<double>(item.quantityMilli) / 1000.0;
+        line.unitPriceMinor = item.unitPriceMinor;
+        line.subtotalMinor = item.subtotalMinor;
+        line.discountMinor = item.discountMinor;
+        line.sortOrder = item.sortOrder;
+        line.taxBp = item.taxBp;
+        line.taxMinor = item.taxMinor;
+        line.packQty = item.packQty;
+        line.packNameKey = item.packNameKey;
+        line.packLabel = item.packLabel;
+        line.promoDiscountMinor = item.promoDiscountMinor;
+        if (item.productId) {
+            if (const auto f = foreign.find(*item.productId); f != foreign.end())
+                line.priceCurrency = f->second;
+            if (const auto u = units.find(*item.productId); u != units.end()) {
+                line.unitKey = u->second.key;
+                line.unitName = u->second.name;
+            }
+        }
+        input.items.push_back(line);
+    }
+
+    ReceiptSource source;
+    for (const OrderPaymentRow& payment : detail->payments) {
+        ReceiptPaymentInput p;
+        p.methodKey = payment.methodKey;
+        p.currencyCode = payment.currencyCode;
+        p.amountMinor = payment.amountMinor;
+        p.tenderedMinor = payment.tenderedMinor.value_or(0);
+        p.changeMinor = payment.changeMinor;
+        p.changeCurrencyCode = payment.changeCurrencyCode;
+        p.rateMicros = payment.rateMicros;
+        input.payments.push_back(p);
+        source.paidCash = source.paidCash || isCashMethod(payment.methodKey);
+    }
+
+    input.minorDigitsOf = [digits](const QString& code) {
+        if (const auto d = digits.find(code); d != digits.end())
+            return d->second;
+        if (const std::optional<Currency> known = tryGetCurrency(code))
+            return known->minorUnits;
+        return 2;
+    };
+    source.input = std::move(input);
+    return source;
+}
+
+std::optional<printing::KitchenTicketData> PrintDataLoader::kitchenTicket(
+    const QString& tableId, const QString& roundId) const
+{
+    if (!m_tableBills)
+        return std::nullopt;
+    const std::optional<TableBill> bill = m_tableBills->bill(tableId);
+    if (!bill)
+        return std::nullopt;
+    const BillRound* round = nullptr;
+    std::vector<TicketSourceLine> sourceLines;
+    for (const BillRound& candidate : bill->rounds) {
+        if (candidate.id != roundId)
+            continue;
+        round = round ? round : &candidate;
+        for (const OrderItemRow& item : candidate.items)
+            sourceLines.push_back(
+                TicketSourceLine { item.productNameI18n, static_cast<double>(item.quantityMilli) / 1000.0, {} });
+    }
+    if (!round || sourceLines.empty())
+        return std::nullopt;
+
+    printing::KitchenTicketData data;
+    Database& db = m_database->db();
+    const auto tables
+        = db.select(QStringLiteral("SELECT area_id, name FROM restaurant_tables WHERE id = ?"), { SqlValue(tableId) });
+    if (!tables.empty()) {
+        data.tableName = textOf(tables.front().values().at(1)).value_or(QString());
+        const auto areas = db.select(QStringLiteral("SELECT name_i18n FROM service_areas WHERE id = ?"),
+            { SqlValue(textOf(tables.front().values().at(0)).value_or(QString())) });
+        if (!areas.empty()) {
+            const std::optional<QString> names = textOf(areas.front().values().at(0));
+            if (const auto json = names ? readJsonText(*names) : std::nullopt)
+                data.areaName = localizedTextFromJson(*json);
+        }
+    }
+    const std::optional<StoreRow> store = currentStore();
+    data.invoiceNumber = bill->summary.invoiceNumber;
+    data.sentAt = round->at;
+    data.timeZone = store && !store->timezone.isEmpty() ? store->timezone : kDefaultTimeZone;
+    data.staffName = round->createdByName ? round->createdByName : bill->summary.cashierName;
+    data.roundNo = round->number;
+    data.lines = tarlex::kitchenTicket(sourceLines);
+    return data;
+}
+
+} // namespace tarlex

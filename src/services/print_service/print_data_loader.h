@@ -1,0 +1,89 @@
+#pragma once
+
+// Documents are built from plain data records, never from database rows: the loader reads
+// what one document needs through the repositories and turns it into those records.
+
+#include "core/receipt/model.h"
+#include "core/receipt/receipt_input.h"
+#include "data/db/generated/store_tables.g.h"
+#include "platform/printing/ticket_blocks.h"
+
+#include <QString>
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace tarlex {
+
+class AppDatabase;
+class CustomerRepository;
+class OrderRepository;
+class StoreRepository;
+class TableBillRepository;
+
+// What a receipt is built from; every copy of one receipt shows the same data.
+struct ReceiptSource {
+    BuildReceiptInput input; // copy flag false
+    bool paidCash = false; // a payment's method key is "cash" or begins with "cash_"
+
+    ReceiptDoc build(bool copy) const;
+};
+
+// A payment method that took cash from the customer.
+bool isCashMethod(const QString& methodKey);
+
+// One ticket for one kitchen station, as the till's kitchen actions hand it over.
+struct StationPrintJob {
+    QString stationId;
+    printing::StationTicketData data;
+};
+
+struct ReceiptUnit {
+    QString key;
+    std::optional<QString> name; // the store unit's own name; none for a built-in unit
+
+    friend bool operator==(const ReceiptUnit&, const ReceiptUnit&) = default;
+};
+
+// The two receipt look-ups over product ids from the order's lines (empty ids are skipped,
+// duplicates count once). Every id is a bound parameter: ids of synced orders come from
+// other devices.
+std::map<QString, ReceiptUnit> receiptUnits(
+    AppDatabase& database, const std::vector<std::optional<QString>>& productIds);
+// A product priced above 0 in a currency other than the order's: the first such currency
+// by code.
+std::map<QString, QString> foreignPriceCurrencies(
+    AppDatabase& database, const std::vector<std::optional<QString>>& productIds, const QString& orderCurrency);
+
+class PrintDataLoader {
+public:
+    // The table bill repository may be absent; kitchen tickets are then never found.
+    PrintDataLoader(std::shared_ptr<AppDatabase> database, std::shared_ptr<StoreRepository> stores,
+        std::shared_ptr<OrderRepository> orders, std::shared_ptr<CustomerRepository> customers,
+        std::shared_ptr<TableBillRepository> tableBills);
+
+    std::optional<StoreRow> currentStore() const;
+    // None when the order or the store is missing.
+    std::optional<ReceiptSource> receipt(const QString& orderId, const QString& languageCode, int widthMm) const;
+    // None without a table bill repository, without an open bill, or for a round without items.
+    std::optional<printing::KitchenTicketData> kitchenTicket(const QString& tableId, const QString& roundId) const;
+    // Registers each store currency the currency table does not know yet, and answers the
+    // minor digits of every store currency.
+    std::map<QString, int> registerCurrencies() const;
+    // The device runs the demo ("appMode" is "demo").
+    bool demo() const;
+
+    TableBillRepository* tableBills() const { return m_tableBills.get(); }
+
+private:
+    std::shared_ptr<AppDatabase> m_database;
+    std::shared_ptr<StoreRepository> m_stores;
+    std::shared_ptr<OrderRepository> m_orders;
+    std::shared_ptr<CustomerRepository> m_customers;
+    std::shared_ptr<TableBillRepository> m_tableBills;
+};
+
+} // namespace tarlex
