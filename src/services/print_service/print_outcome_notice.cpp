@@ -1,0 +1,114 @@
+#include "services/print_service/print_outcome_notice.h"
+
+#include "core/money/currency.h"
+#include "data/providers/data_providers.h"
+#include "ui/catalogue.h"
+#include "ui/controls/notices.h"
+
+#include <QWidget>
+
+namespace tarlex {
+
+using printing::PrinterFailureKind;
+
+QString printFailureText(const AppLocalizations& l, std::optional<PrinterFailureKind> kind)
+{
+    if (!kind)
+        return l.printingOutcomeFailed();
+    switch (*kind) {
+    case PrinterFailureKind::unsupported:
+        return l.printingFailUnsupported();
+    case PrinterFailureKind::permissionDenied:
+        return l.printingFailPermission();
+    case PrinterFailureKind::adapterOff:
+        return l.printingFailBluetoothOff();
+    case PrinterFailureKind::locationOff:
+        return l.printingFailLocationOff();
+    case PrinterFailureKind::notFound:
+        return l.printingFailNotFound();
+    case PrinterFailureKind::busy:
+        return l.printingFailBusy();
+    case PrinterFailureKind::timeout:
+        return l.printingFailTimeout();
+    case PrinterFailureKind::rejected:
+        return l.printingFailRejected();
+    case PrinterFailureKind::unknown:
+        break;
+    }
+    return l.printingOutcomeFailed();
+}
+
+QString printOutcomeMessage(const AppLocalizations& l, const PrintResult& result)
+{
+    switch (result.outcome) {
+    case PrintOutcome::printed:
+        return l.printingOutcomePrinted();
+    case PrintOutcome::shared:
+        return l.printingOutcomeShared();
+    case PrintOutcome::cancelled:
+        return l.printingOutcomeCancelled();
+    case PrintOutcome::noPrinter:
+        return l.printingOutcomeNoPrinter();
+    case PrintOutcome::failed:
+        break;
+    }
+    return printFailureText(l, result.failure);
+}
+
+void showPrintOutcome(const QWidget* context, const PrintResult& result, const PrintOutcomeNoticeOptions& options)
+{
+    const std::optional<ui::Notices> notices = ui::Notices::maybeOf(context);
+    if (!notices)
+        return;
+    const AppLocalizations l = ui::catalogueOf(context);
+    ui::NoticeKind kind = ui::NoticeKind::error;
+    switch (result.outcome) {
+    case PrintOutcome::printed:
+    case PrintOutcome::shared:
+        kind = ui::NoticeKind::success;
+        break;
+    case PrintOutcome::cancelled:
+        kind = ui::NoticeKind::info;
+        break;
+    case PrintOutcome::noPrinter:
+        kind = ui::NoticeKind::warning;
+        break;
+    case PrintOutcome::failed:
+        break;
+    }
+    std::vector<ui::NoticeAction> actions;
+    const bool problem = result.outcome == PrintOutcome::failed || result.outcome == PrintOutcome::noPrinter;
+    if (problem && options.onRetry)
+        actions.push_back({ l.partnerCardRetry(), options.onRetry });
+    if (problem && options.chooseOtherPrinter)
+        actions.push_back({ l.printingChooseOther(), options.chooseOtherPrinter });
+    notices->show(printOutcomeMessage(l, result), kind, std::move(actions));
+}
+
+const state::Provider<std::optional<PrinterStoreInfo>> printerStoreProvider(
+    [](state::Ref& ref) -> std::optional<PrinterStoreInfo> {
+        std::shared_ptr<StoreRepository> stores = ref.watch(storeRepositoryProvider);
+        std::optional<StoreRow> store = stores->currentStore();
+        if (!store)
+            return std::nullopt;
+        for (const CurrencyRow& row : stores->currencies()) {
+            if (!tryGetCurrency(row.code))
+                registerCurrency(
+                    Currency { row.code, static_cast<int>(row.minorUnits), row.roundingStepMinor, row.symbol });
+        }
+        PrinterStoreInfo info { *store, std::nullopt, std::nullopt };
+        for (const StoreCurrencyInfo& currency : stores->storeCurrencies()) {
+            const QString& code = currency.storeCurrency.currencyCode;
+            if (code == store->primaryCurrencyCode)
+                continue;
+            if (const std::optional<ExchangeRateRow> rate = stores->currentRate(code, store->primaryCurrencyCode)) {
+                info.secondCurrency = code;
+                info.rateMicros = rate->rateMicros;
+            }
+            break;
+        }
+        return info;
+    },
+    { .name = "printerStoreProvider", .autoDispose = true });
+
+} // namespace tarlex

@@ -1,0 +1,50 @@
+#pragma once
+
+// How every screen that prints tells the user how the print went, and the store data the
+// printer screens preview and test-print with.
+
+#include "core/state/provider.h"
+#include "data/db/generated/store_tables.g.h"
+#include "l10n/gen/app_localizations.h"
+#include "services/print_service/print_outcome.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+class QWidget;
+
+namespace tarlex {
+
+// The text of a job's result; a failure names its own kind.
+QString printOutcomeMessage(const AppLocalizations& l, const PrintResult& result);
+// The failure text of a kind; none or unknown gives the general failure text.
+QString printFailureText(const AppLocalizations& l, std::optional<printing::PrinterFailureKind> kind);
+
+struct PrintOutcomeNoticeOptions {
+    std::function<void()> onRetry; // offered for a failure or a missing printer
+    // Offered with the retry when the screen can open the printer settings and the member
+    // holds "device.manage"; the caller decides both.
+    std::function<void()> chooseOtherPrinter;
+};
+
+// Shows the result as a notice in the window of `context`: success for printed and shared,
+// information for cancelled, a warning for no printer, an error for a failure. Nothing is
+// shown outside a window.
+void showPrintOutcome(const QWidget* context, const PrintResult& result, const PrintOutcomeNoticeOptions& options = {});
+
+struct PrinterStoreInfo {
+    StoreRow store;
+    std::optional<QString> secondCurrency; // the first other store currency with a current rate
+    std::optional<int64_t> rateMicros; // one unit of it in the primary currency, × 10^6
+
+    friend bool operator==(const PrinterStoreInfo&, const PrinterStoreInfo&) = default;
+};
+
+// The current store for previews and test prints, none without a store. Store currencies
+// the currency table does not know are registered, so that their amounts print.
+extern const state::Provider<std::optional<PrinterStoreInfo>> printerStoreProvider;
+
+} // namespace tarlex
