@@ -1,0 +1,92 @@
+#pragma once
+
+// The one seam every screen and service prints through, split by role so that each caller
+// depends only on what it uses. Callers name what to print and get back what became of
+// exactly that job: its outcome and, for a failure, its reason. Nothing is shared between
+// jobs, so two jobs that interleave at their waits never see each other's failure.
+
+#include "platform/printing/printer_settings.h"
+#include "services/print_service/print_data_loader.h"
+#include "services/print_service/print_outcome.h"
+
+#include <QString>
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <vector>
+
+namespace tarlex {
+
+// Every report arrives on the event loop after the call has returned, never inside it.
+using PrintResultDone = std::function<void(PrintResult result)>;
+
+class PrintService {
+public:
+    virtual ~PrintService() = default;
+    // The order's receipt on the receipt printer: with `reprint` one copy marked as a copy,
+    // else the printer's number of copies (the first not marked).
+    virtual void printReceipt(const QString& orderId, bool reprint, PrintResultDone done) = 0;
+    virtual void printTestPage(PrintResultDone done) = 0;
+};
+
+// What after-sale printing did: the receipt job when one ran, and the drawer-only job when
+// the drawer was opened on its own. Both none: nothing was printed or opened.
+struct AfterSaleResult {
+    std::optional<PrintResult> receipt;
+    std::optional<PrintResult> drawer;
+
+    friend bool operator==(const AfterSaleResult&, const AfterSaleResult&) = default;
+};
+using AfterSaleDone = std::function<void(AfterSaleResult result)>;
+
+class SaleReceiptPrinter {
+public:
+    virtual ~SaleReceiptPrinter() = default;
+    // The automatic receipt and the cash drawer pulse as the receipt printer is set up, for
+    // the order of a sale just booked.
+    virtual void afterSale(const QString& orderId, AfterSaleDone done) = 0;
+};
+
+class KitchenTicketPrinter {
+public:
+    virtual ~KitchenTicketPrinter() = default;
+    // One round of a table bill on the kitchen printer (the receipt printer when none). Only a
+    // ticket that reached a printer marks the round as printed in the kitchen.
+    virtual void printKitchenTicket(const QString& tableId, const QString& roundId, PrintResultDone done) = 0;
+    // A printer holds the kitchen role; false when the settings cannot be read.
+    virtual bool hasKitchenPrinter() = 0;
+};
+
+// Station id -> what became of its tickets; none for a station whose printing is off.
+using StationResults = std::map<QString, std::optional<PrintResult>>;
+using StationResultsDone = std::function<void(StationResults results)>;
+
+class StationTicketPrinter {
+public:
+    virtual ~StationTicketPrinter() = default;
+    // One ticket per job, in order, each on its station's printer; one failing station does not
+    // stop the others. With `directOnly` nothing that needs the dialog or the share sheet is
+    // opened. Several jobs for one station answer the first that did not reach its printer, else
+    // the last.
+    virtual void printStationTickets(const std::vector<StationPrintJob>& jobs, bool directOnly,
+        const std::optional<QString>& defaultStationId, StationResultsDone done)
+        = 0;
+};
+
+// Whether to print the receipt now and whether to send the drawer pulse.
+struct AfterSalePlan {
+    bool print = false;
+    bool kickDrawer = false;
+
+    friend bool operator==(const AfterSalePlan&, const AfterSalePlan&) = default;
+    // "AfterSalePlan(print: true, kickDrawer: false)"
+    QString toString() const;
+};
+size_t qHash(const AfterSalePlan& plan, size_t seed = 0) noexcept;
+
+// Print when the printer prints automatically; pulse only for a sale that took cash on a
+// raster receipt printer whose drawer is switched on.
+AfterSalePlan planAfterSale(const printing::SavedPrinter& printer, bool tookCash);
+
+} // namespace tarlex

@@ -1,0 +1,29 @@
+#pragma once
+
+// The one print service of the state container's root, and the role seams that callers
+// read it through: every provider answers the same instance, so all are rebuilt together.
+
+#include "core/state/provider.h"
+#include "services/print_service/tarlex_print_service.h"
+
+#include <QString>
+
+#include <memory>
+
+namespace tarlex {
+
+// The folder the store logo and product images live in; a logo is read only from inside it.
+extern const state::Provider<QString> printImageFolderProvider;
+
+extern const state::Provider<std::shared_ptr<TarlexPrintService>> tarlexPrintServiceProvider;
+extern const state::Provider<std::shared_ptr<PrintService>> printServiceProvider;
+extern const state::Provider<std::shared_ptr<SaleReceiptPrinter>> saleReceiptPrinterProvider;
+extern const state::Provider<std::shared_ptr<KitchenTicketPrinter>> kitchenTicketPrinterProvider;
+extern const state::Provider<std::shared_ptr<StationTicketPrinter>> stationTicketPrinterProvider;
+
+// Reads a logo file named by the store row: a name relative to `folder`, or a path that lies
+// inside it. Anything that leads out of the folder (absolute elsewhere, "..", a link pointing
+// out), a missing file and an image that cannot be decoded within a bounded size give none.
+LoadLogo imageFolderLogo(const QString& folder);
+
+} // namespace tarlex

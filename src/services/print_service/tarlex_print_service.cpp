@@ -1,0 +1,598 @@
+#include "services/print_service/tarlex_print_service.h"
+
+#include "core/receipt/receipt_doc.h"
+#include "data/repositories/table_bill_repository.h"
+#include "platform/printing/escpos.h"
+#include "platform/printing/ipp_print.h"
+#include "platform/printing/pdf_output.h"
+#include "platform/printing/print_labels.h"
+#include "platform/printing/print_layout.h"
+#include "platform/printing/printer_failure.h"
+#include "platform/printing/receipt_blocks.h"
+#include "platform/printing/test_page.h"
+#include "platform/printing/ticket_blocks.h"
+
+#include <QDebug>
+#include <QObject>
+#include <QTimer>
+
+#include <utility>
+
+namespace tarlex {
+
+using namespace printing;
+
+namespace {
+
+const QString kDefaultTimeZone = QStringLiteral("Asia/Baghdad");
+const QString kKitchenFile = QStringLiteral("tarlex-kitchen.pdf");
+const QString kTestFile = QStringLiteral("tarlex-test.pdf");
+
+void logLine(const QString& prefix, const std::exception_ptr& error)
+{
+    qDebug().noquote() << prefix + errorText(error);
+}
+
+PrintResult failedOf(const std::exception_ptr& error)
+{
+    return PrintResult::failedWith(printerFailureOf(error));
+}
+
+bool isProblem(const PrintResult& result)
+{
+    return result.outcome != PrintOutcome::printed && result.outcome != PrintOutcome::shared;
+}
+
+// Releases a layout's pixel buffers when the scope ends, also when rendering throws.
+struct DisposeLayout {
+    PrintLayout& layout;
+    ~DisposeLayout() { layout.dispose(); }
+};
+
+// Each page is turned into its 1-bit picture and let go before the next is rendered, so a
+// long receipt in several copies holds one page image at a time.
+QByteArray renderEscPos(
+    const std::vector<PrintBlocks>& documents, const PageSpec& page, bool cut, int feed, bool kickDrawer, bool rtl)
+{
+    std::vector<MonoBitmap> bitmaps;
+    for (const PrintBlocks& blocks : documents) {
+        PrintLayout layout = PrintLayout::of(blocks, page, rtl);
+        DisposeLayout release { layout };
+        for (size_t i = 0; i < layout.pages().size(); ++i) {
+            QImage image = layout.renderPage(static_cast<int>(i));
+            bitmaps.push_back(pageBitmap(image));
+        }
+    }
+    return escPosJob(bitmaps, cut, feed, kickDrawer);
+}
+
+struct RenderedPdf {
+    QByteArray bytes;
+    int firstHeightPx = 0;
+};
+
+RenderedPdf renderPdf(const std::vector<PrintBlocks>& documents, const PageSpec& page, bool rtl, const QString& title)
+{
+    QList<QImage> images;
+    for (const PrintBlocks& blocks : documents) {
+        PrintLayout layout = PrintLayout::of(blocks, page, rtl);
+        DisposeLayout release { layout };
+        for (QImage& image : layout.renderAll())
+            images.push_back(std::move(image));
+    }
+    RenderedPdf pdf;
+    pdf.firstHeightPx = images.isEmpty() ? 0 : images.front().height();
+    pdf.bytes = imagesToPdf(images, page, title);
+    return pdf;
+}
+
+QString languageOf(const SavedPrinter& printer, const std::optional<StoreRow>& store)
+{
+    if (printer.locale && !printer.locale->isEmpty())
+        return *printer.locale;
+    if (store && !store->displayLocale.isEmpty())
+        return store->displayLocale;
+    return QStringLiteral("ar");
+}
+
+PaperSize paperOf(const SavedPrinter& printer, const std::optional<StoreRow>& store)
+{
+    return printer.effectivePaper(store ? static_cast<int>(store->receiptWidthMm) : 80);
+}
+
+} // namespace
+
+QString safeFileName(const QString& text)
+{
+    QString out = text;
+    for (QChar& c : out) {
+        const char16_t u = c.unicode();
+        const bool keep = (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '.'
+            || u == '_' || u == '-';
+        if (!keep)
+            c = QLatin1Char('_');
+    }
+    return out;
+}
+
+SavedPrinter TarlexPrintService::dialogPrinter()
+{
+    return SavedPrinter::builtInDefault();
+}
+
+TarlexPrintService::TarlexPrintService(Parts parts)
+    : m_parts(std::move(parts))
+    , m_context(std::make_unique<QObject>())
+{
+}
+
+TarlexPrintService::~TarlexPrintService() = default;
+
+QDateTime TarlexPrintService::now() const
+{
+    return m_parts.now ? m_parts.now() : QDateTime::currentDateTimeUtc();
+}
+
+PrinterSettings TarlexPrintService::settingsSafe() const
+{
+    try {
+        return m_parts.loadSettings();
+    } catch (...) {
+        logLine(QStringLiteral("Drucken: "), std::current_exception());
+        return {};
+    }
+}
+
+void TarlexPrintService::finishLater(const PrintResultDone& done, PrintResult result)
+{
+    QTimer::singleShot(0, m_context.get(), [done, result] {
+        if (done)
+            done(result);
+    });
+}
+
+void TarlexPrintService::guard(const PrintResultDone& done, const std::function<void(PrintResultDone)>& job)
+{
+    try {
+        job(done);
+    } catch (...) {
+        logLine(QStringLiteral("Drucken fehlgeschlagen: "), std::current_exception());
+        finishLater(done, failedOf(std::current_exception()));
+    }
+}
+
+std::optional<PrintLogo> TarlexPrintService::logoFor(
+    const SavedPrinter& printer, const std::optional<StoreRow>& store, PaperSize paper) const
+{
+    const QString path = store && store->logoPath ? store->logoPath->trimmed() : QString();
+    if (!printer.printLogo || path.isEmpty() || !m_parts.loadLogo)
+        return std::nullopt;
+    try {
+        std::optional<QImage> image = m_parts.loadLogo(path);
+        if (!image)
+            return std::nullopt;
+        const bool raster = printer.kind == PrinterKind::escPos;
+        if (raster)
+            paper = paper == PaperSize::roll58 ? PaperSize::roll58 : PaperSize::roll80;
+        return preparePrintLogo(*image, PageSpec::forPaper(paper), raster);
+    } catch (...) {
+        logLine(QStringLiteral("Logo: "), std::current_exception());
+        return std::nullopt;
+    }
+}
+
+// --- receipts ---
+
+void TarlexPrintService::printReceipt(const QString& orderId, bool reprint, PrintResultDone done)
+{
+    const SavedPrinter printer = settingsSafe().receiptPrinter().value_or(dialogPrinter());
+    guard(done, [&](PrintResultDone finish) { receiptJob(printer, orderId, false, reprint, std::move(finish)); });
+}
+
+void TarlexPrintService::receiptJob(
+    const SavedPrinter& printer, const QString& orderId, bool drawerAllowed, bool reprint, PrintResultDone done)
+{
+    const std::optional<StoreRow> store = m_parts.loader->currentStore();
+    if (!store)
+        return finishLater(done, PrintResult::failedWith(PrinterFailureKind::unknown));
+    const PaperSize paper = paperOf(printer, store);
+    const PrintLabels labels(languageOf(printer, store));
+    const int widthMm = paper == PaperSize::roll58 ? 58 : 80;
+    const std::optional<ReceiptSource> source = m_parts.loader->receipt(orderId, labels.locale(), widthMm);
+    if (!source)
+        return finishLater(done, PrintResult::failedWith(PrinterFailureKind::unknown));
+
+    const int copies = reprint ? 1 : std::clamp(printer.copies, 1, 3);
+    const std::optional<PrintLogo> logo = logoFor(printer, store, paper);
+    const double bottomMm = printer.kind == PrinterKind::escPos ? 0 : 8;
+    Delivery delivery;
+    for (int i = 0; i < copies; ++i)
+        delivery.documents.push_back(receiptBlocks(source->build(reprint || i >= 1), labels, logo, bottomMm));
+    delivery.printer = printer;
+    delivery.paper = paper;
+    delivery.rtl = labels.rtl();
+    delivery.fileName = safeFileName(source->input.order.invoiceNumber) + QStringLiteral(".pdf");
+    delivery.title = source->input.order.invoiceNumber;
+    delivery.narrow = true;
+    delivery.kickDrawer = drawerAllowed && source->paidCash;
+    deliver(std::move(delivery), std::move(done));
+}
+
+// --- after a sale ---
+
+QString AfterSalePlan::toString() const
+{
+    auto flag = [](bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); };
+    return QStringLiteral("AfterSalePlan(print: ") + flag(print) + QStringLiteral(", kickDrawer: ") + flag(kickDrawer)
+        + QLatin1Char(')');
+}
+
+size_t qHash(const AfterSalePlan& plan, size_t seed) noexcept
+{
+    return ::qHash((plan.print ? 2u : 0u) | (plan.kickDrawer ? 1u : 0u), seed);
+}
+
+AfterSalePlan planAfterSale(const SavedPrinter& printer, bool tookCash)
+{
+    return AfterSalePlan { printer.autoPrint, tookCash && printer.canOpenDrawer() && printer.openDrawer };
+}
+
+void TarlexPrintService::afterSale(const QString& orderId, AfterSaleDone done)
+{
+    auto answer = [this, done](AfterSaleResult result) {
+        QTimer::singleShot(0, m_context.get(), [done, result] {
+            if (done)
+                done(result);
+        });
+    };
+    // No dialog fallback here: without a saved printer a sale prints nothing.
+    const std::optional<SavedPrinter> printer = settingsSafe().receiptPrinter();
+    if (!printer || (!printer->autoPrint && !(printer->canOpenDrawer() && printer->openDrawer)))
+        return answer({});
+
+    std::optional<StoreRow> store;
+    std::optional<ReceiptSource> source;
+    try {
+        store = m_parts.loader->currentStore();
+        // Only to learn whether the sale took cash; a sale that cannot be read took none.
+        source = m_parts.loader->receipt(orderId, languageOf(*printer, store), 80);
+    } catch (...) {
+        logLine(QStringLiteral("Drucken: "), std::current_exception());
+    }
+    const AfterSalePlan plan = planAfterSale(*printer, source && source->paidCash);
+    if (plan.print) {
+        guard(
+            [done](PrintResult result) {
+                if (done)
+                    done(AfterSaleResult { result, std::nullopt });
+            },
+            [&](PrintResultDone finish) { receiptJob(*printer, orderId, plan.kickDrawer, false, std::move(finish)); });
+        return;
+    }
+    if (plan.kickDrawer) {
+        kick(*printer, [done](PrintResult result) {
+            if (done)
+                done(AfterSaleResult { std::nullopt, result });
+        });
+        return;
+    }
+    answer({});
+}
+
+void TarlexPrintService::kick(const SavedPrinter& printer, PrintResultDone done)
+{
+    TransportPtr transport;
+    try {
+        transport = m_parts.registry->resolve(printer.id, printer.label, printer.connection);
+    } catch (...) {
+        logLine(QStringLiteral("Kassenlade: "), std::current_exception());
+        return finishLater(done, failedOf(std::current_exception()));
+    }
+    if (!transport)
+        return finishLater(done, PrintResult::failedWith(PrinterFailureKind::notFound));
+    transport->write(
+        escPosDrawerOnlyJob(),
+        [done](std::exception_ptr error) {
+            if (error)
+                logLine(QStringLiteral("Kassenlade: "), error);
+            if (done)
+                done(error ? failedOf(error) : PrintResult::of(PrintOutcome::printed));
+        },
+        m_context.get());
+}
+
+// --- kitchen and stations ---
+
+bool TarlexPrintService::hasKitchenPrinter()
+{
+    return settingsSafe().kitchenPrinter().has_value();
+}
+
+void TarlexPrintService::printKitchenTicket(const QString& tableId, const QString& roundId, PrintResultDone done)
+{
+    guard(done, [&](PrintResultDone finish) {
+        const PrinterSettings settings = m_parts.loadSettings();
+        const SavedPrinter printer = settings.kitchenPrinter() ? *settings.kitchenPrinter()
+                                                               : settings.receiptPrinter().value_or(dialogPrinter());
+        const std::optional<StoreRow> store = m_parts.loader->currentStore();
+        if (!store)
+            return finishLater(finish, PrintResult::failedWith(PrinterFailureKind::unknown));
+        const PrintLabels labels(languageOf(printer, store));
+        const std::optional<KitchenTicketData> data = m_parts.loader->kitchenTicket(tableId, roundId);
+        if (!data)
+            return finishLater(finish, PrintResult::failedWith(PrinterFailureKind::unknown));
+
+        Delivery delivery;
+        delivery.printer = printer;
+        delivery.paper = paperOf(printer, store);
+        delivery.rtl = labels.rtl();
+        delivery.documents = { kitchenTicketBlocks(*data, labels) };
+        delivery.fileName = kKitchenFile;
+        delivery.title = labels.l10n().tablesKitchenTicket();
+        delivery.narrow = true;
+        TableBillRepository* bills = m_parts.loader->tableBills();
+        deliver(std::move(delivery), [finish, bills, tableId, roundId](PrintResult result) {
+            // A ticket only handed to the share sheet or a preview has not reached the kitchen:
+            // the round stays pending so that it is printed again.
+            if (result.outcome == PrintOutcome::printed && bills) {
+                try {
+                    bills->markKitchenDone(tableId, roundId);
+                } catch (...) {
+                    logLine(QStringLiteral("Küche abhaken: "), std::current_exception());
+                }
+            }
+            if (finish)
+                finish(result);
+        });
+    });
+}
+
+void TarlexPrintService::printStationTickets(const std::vector<StationPrintJob>& jobs, bool directOnly,
+    const std::optional<QString>& defaultStationId, StationResultsDone done)
+{
+    stationJob(
+        jobs, 0, directOnly, defaultStationId, settingsSafe(), std::make_shared<StationResults>(), std::move(done));
+}
+
+void TarlexPrintService::stationJob(const std::vector<StationPrintJob>& jobs, size_t index, bool directOnly,
+    std::optional<QString> defaultStationId, const PrinterSettings& settings, std::shared_ptr<StationResults> results,
+    StationResultsDone done)
+{
+    if (index >= jobs.size()) {
+        QTimer::singleShot(0, m_context.get(), [done, results] {
+            if (done)
+                done(*results);
+        });
+        return;
+    }
+    const StationPrintJob& job = jobs[index];
+    // A later ticket for the same station never hides that an earlier one did not arrive.
+    auto record = [results, id = job.stationId](std::optional<PrintResult> result) {
+        const auto found = results->find(id);
+        if (found == results->end())
+            results->emplace(id, result);
+        else if (!found->second || !isProblem(*found->second))
+            found->second = result;
+    };
+    auto next = [this, jobs, index, directOnly, defaultStationId, settings, results, done] {
+        stationJob(jobs, index + 1, directOnly, defaultStationId, settings, results, done);
+    };
+
+    const StationTarget target = settings.stationTarget(job.stationId, job.stationId == defaultStationId);
+    if (target.off) {
+        record(std::nullopt);
+        return next();
+    }
+    if (directOnly) {
+        const bool direct = target.printer
+            && (target.printer->kind == PrinterKind::escPos || target.printer->kind == PrinterKind::systemPrinter
+                || target.printer->kind == PrinterKind::ipp);
+        if (!direct) {
+            record(PrintResult::of(PrintOutcome::noPrinter));
+            return next();
+        }
+    }
+    const SavedPrinter printer = target.printer.value_or(dialogPrinter());
+    const StationTicketData data = job.data;
+    guard(
+        [record, next](PrintResult result) {
+            record(result);
+            next();
+        },
+        [&](PrintResultDone finish) {
+            std::optional<StoreRow> store;
+            try {
+                store = m_parts.loader->currentStore();
+            } catch (...) {
+                logLine(QStringLiteral("Drucken: "), std::current_exception());
+            }
+            if (!store)
+                return finishLater(finish, PrintResult::failedWith(PrinterFailureKind::unknown));
+            const PrintLabels labels(languageOf(printer, store));
+            Delivery delivery;
+            delivery.printer = printer;
+            delivery.paper = paperOf(printer, store);
+            delivery.rtl = labels.rtl();
+            delivery.documents = { stationTicketBlocks(data, labels) };
+            delivery.fileName = kKitchenFile;
+            delivery.title = data.stationName;
+            delivery.narrow = true;
+            deliver(std::move(delivery), std::move(finish));
+        });
+}
+
+// --- test page ---
+
+void TarlexPrintService::printTestPage(PrintResultDone done)
+{
+    const SavedPrinter printer = settingsSafe().receiptPrinter().value_or(dialogPrinter());
+    guard(done, [&](PrintResultDone finish) { testPageJob(printer, nullptr, std::move(finish)); });
+}
+
+void TarlexPrintService::printTestPageOn(const SavedPrinter& printer, TransportPtr via, PrintResultDone done)
+{
+    guard(done, [&](PrintResultDone finish) { testPageJob(printer, std::move(via), std::move(finish)); });
+}
+
+void TarlexPrintService::testPageJob(const SavedPrinter& printer, TransportPtr via, PrintResultDone done)
+{
+    const std::optional<StoreRow> store = m_parts.loader->currentStore();
+    const PaperSize paper = paperOf(printer, store);
+    const PrintLabels labels(languageOf(printer, store));
+    m_parts.loader->registerCurrencies();
+    const TestPageData data
+        = testPageData(printer, labels, store ? store->primaryCurrencyCode : QStringLiteral("IQD"), now(), paper,
+            store ? store->name : QString(), store && !store->timezone.isEmpty() ? store->timezone : kDefaultTimeZone);
+    Delivery delivery;
+    delivery.printer = printer;
+    delivery.paper = paper;
+    delivery.rtl = labels.rtl();
+    delivery.documents = { testPageBlocks(data, labels, logoFor(printer, store, paper)) };
+    delivery.fileName = kTestFile;
+    delivery.title = labels.l10n().printingTestTitle();
+    delivery.narrow = true;
+    delivery.via = std::move(via);
+    deliver(std::move(delivery), std::move(done));
+}
+
+// --- delivery ---
+
+void TarlexPrintService::deliver(Delivery d, PrintResultDone done)
+{
+    auto reportError = [done](std::exception_ptr error) {
+        logLine(QStringLiteral("Drucken fehlgeschlagen: "), error);
+        if (done)
+            done(failedOf(error));
+    };
+
+    if (d.printer.kind == PrinterKind::escPos) {
+        // Raster printers print on rolls only.
+        if (d.printer.type == PrinterType::a4)
+            return finishLater(done, PrintResult::failedWith(PrinterFailureKind::unsupported));
+        TransportPtr transport
+            = d.via ? d.via : m_parts.registry->resolve(d.printer.id, d.printer.label, d.printer.connection);
+        if (!transport)
+            return finishLater(done, PrintResult::failedWith(PrinterFailureKind::notFound));
+        const PageSpec page = PageSpec::forPaper(d.paper == PaperSize::roll58 ? PaperSize::roll58 : PaperSize::roll80);
+        const QByteArray bytes
+            = renderEscPos(d.documents, page, d.printer.cutAfterPrint, d.printer.feedLines, d.kickDrawer, d.rtl);
+        transport->write(
+            bytes,
+            [done, reportError](std::exception_ptr error) {
+                if (error)
+                    return reportError(error);
+                if (done)
+                    done(PrintResult::of(PrintOutcome::printed));
+            },
+            m_context.get());
+        return;
+    }
+
+    PageSpec page = PageSpec::forPaper(d.paper);
+    if (d.narrow)
+        page = page.withColumnMm();
+    RenderedPdf pdf = renderPdf(d.documents, page, d.rtl, d.title);
+    const PdfPageFormat format = pageFormatFor(page, pdf.firstHeightPx);
+
+    switch (d.printer.kind) {
+    case PrinterKind::dialog:
+        m_parts.backend->layoutPdf(
+            pdf.bytes, format, d.title,
+            [done, reportError](bool printed, std::exception_ptr error) {
+                if (error)
+                    return reportError(error);
+                if (done)
+                    done(PrintResult::of(printed ? PrintOutcome::printed : PrintOutcome::cancelled));
+            },
+            m_context.get());
+        return;
+    case PrinterKind::systemPrinter: {
+        const QString prefix = QStringLiteral("pdf:printer:");
+        const QString name = d.printer.id.startsWith(prefix) ? d.printer.id.mid(prefix.size()) : QString();
+        if (name.isEmpty())
+            return finishLater(done, PrintResult::of(PrintOutcome::noPrinter));
+        const SystemPrinter target { name, d.printer.label.isEmpty() ? name : d.printer.label };
+        m_parts.backend->directPrintPdf(
+            pdf.bytes, format, d.title, target,
+            [done, reportError](bool accepted, std::exception_ptr error) {
+                if (error)
+                    return reportError(error);
+                if (done)
+                    done(accepted ? PrintResult::of(PrintOutcome::printed)
+                                  : PrintResult::failedWith(PrinterFailureKind::notFound));
+            },
+            m_context.get());
+        return;
+    }
+    case PrinterKind::share:
+        m_parts.backend->sharePdf(
+            pdf.bytes, d.fileName,
+            [done, reportError](bool shared, std::exception_ptr error) {
+                if (error)
+                    return reportError(error);
+                if (done)
+                    done(PrintResult::of(shared ? PrintOutcome::shared : PrintOutcome::cancelled));
+            },
+            m_context.get());
+        return;
+    case PrinterKind::ipp: {
+        const std::optional<std::pair<QString, int>> address = PdfPrinterChoice::parseIppId(d.printer.id);
+        if (!address)
+            return finishLater(done, PrintResult::of(PrintOutcome::noPrinter));
+        deliverIpp(address->first, address->second, std::move(pdf.bytes), format,
+            d.paper == PaperSize::a5 ? kMediaA5 : kMediaA4, d.title, std::move(done));
+        return;
+    }
+    case PrinterKind::escPos:
+        break;
+    }
+}
+
+void TarlexPrintService::deliverIpp(const QString& host, int port, QByteArray pdf, PdfPageFormat format, QString media,
+    QString title, PrintResultDone done)
+{
+    auto toDialog = [this, pdf, format, title, done] {
+        m_parts.backend->layoutPdf(
+            pdf, format, title,
+            [done](bool printed, std::exception_ptr error) {
+                PrintResult result = error ? failedOf(error)
+                                           : PrintResult::of(printed ? PrintOutcome::printed : PrintOutcome::cancelled);
+                if (error)
+                    logLine(QStringLiteral("Drucken fehlgeschlagen: "), error);
+                result.usedDialogFallback = true;
+                if (done)
+                    done(result);
+            },
+            m_context.get());
+    };
+    sendPdfViaIpp(
+        host, port, pdf, media, title,
+        [this, host, port, pdf, format, title, done, toDialog](std::exception_ptr error) {
+            if (!error) {
+                if (done)
+                    done(PrintResult::of(PrintOutcome::printed));
+                return;
+            }
+            logLine(
+                QStringLiteral("IPP ") + host + QLatin1Char(':') + QString::number(port) + QStringLiteral(": "), error);
+            if (m_parts.registry->platform() != PrinterPlatform::ios)
+                return toDialog();
+            const SystemPrinter airPrint { PdfPrinterChoice::ippUrl(host, port), host };
+            m_parts.backend->directPrintPdf(
+                pdf, format, title, airPrint,
+                [host, done, toDialog](bool printed, std::exception_ptr airError) {
+                    if (airError)
+                        logLine(QStringLiteral("AirPrint ") + host + QStringLiteral(": "), airError);
+                    if (printed && !airError) {
+                        if (done)
+                            done(PrintResult::of(PrintOutcome::printed));
+                        return;
+                    }
+                    toDialog();
+                },
+                m_context.get());
+        },
+        m_context.get());
+}
+
+} // namespace tarlex

@@ -1,0 +1,101 @@
+#pragma once
+
+// The one implementation of the print seam. For each request it picks the saved printer the
+// settings assign to the job, loads the data, builds the document as print blocks, lays them
+// out for the printer's paper and delivers them in the form the printer's kind takes: an
+// ESC/POS raster job written to its transport, or a PDF for the print dialog, the share
+// sheet, a named system printer or an IPP printer. Settings, store, data and logo are read
+// anew for every job; nothing is cached and nothing of one job is kept for the next.
+
+#include "platform/printing/print_backend.h"
+#include "platform/printing/print_blocks.h"
+#include "platform/printing/printer_registry.h"
+#include "services/print_service/print_service.h"
+
+#include <QDateTime>
+#include <QImage>
+
+#include <functional>
+#include <memory>
+
+class QObject;
+
+namespace tarlex {
+
+using LoadPrinterSettings = std::function<printing::PrinterSettings()>;
+// The decoded store logo of a file name, or none.
+using LoadLogo = std::function<std::optional<QImage>(const QString& fileName)>;
+
+class TarlexPrintService final : public PrintService,
+                                 public SaleReceiptPrinter,
+                                 public KitchenTicketPrinter,
+                                 public StationTicketPrinter {
+public:
+    struct Parts {
+        LoadPrinterSettings loadSettings;
+        std::shared_ptr<PrintDataLoader> loader;
+        LoadLogo loadLogo;
+        std::shared_ptr<printing::PrintBackend> backend;
+        std::shared_ptr<printing::PrinterRegistry> registry;
+        std::function<QDateTime()> now; // the device clock when empty
+    };
+    explicit TarlexPrintService(Parts parts);
+    // Jobs still under way are dropped without a report.
+    ~TarlexPrintService() override;
+    TarlexPrintService(const TarlexPrintService&) = delete;
+    TarlexPrintService& operator=(const TarlexPrintService&) = delete;
+
+    void printReceipt(const QString& orderId, bool reprint, PrintResultDone done) override;
+    void printTestPage(PrintResultDone done) override;
+    void afterSale(const QString& orderId, AfterSaleDone done) override;
+    void printKitchenTicket(const QString& tableId, const QString& roundId, PrintResultDone done) override;
+    bool hasKitchenPrinter() override;
+    void printStationTickets(const std::vector<StationPrintJob>& jobs, bool directOnly,
+        const std::optional<QString>& defaultStationId, StationResultsDone done) override;
+
+    // The test page on a printer that need not be saved yet; a given transport is used as it is
+    // instead of one resolved from the printer's id (the add printer flow tests a candidate).
+    void printTestPageOn(const printing::SavedPrinter& printer, printing::TransportPtr via, PrintResultDone done);
+
+    // The print dialog as a saved printer: where jobs go when no printer is saved.
+    static printing::SavedPrinter dialogPrinter();
+
+private:
+    struct Delivery {
+        printing::SavedPrinter printer;
+        printing::PaperSize paper = printing::PaperSize::roll80;
+        bool rtl = false;
+        std::vector<printing::PrintBlocks> documents;
+        QString fileName;
+        QString title;
+        bool kickDrawer = false;
+        bool narrow = false;
+        printing::TransportPtr via;
+    };
+
+    printing::PrinterSettings settingsSafe() const;
+    // Runs a job; an error it raises becomes a failed result of the error's kind.
+    void guard(const PrintResultDone& done, const std::function<void(PrintResultDone)>& job);
+    void finishLater(const PrintResultDone& done, PrintResult result);
+    void receiptJob(const printing::SavedPrinter& printer, const QString& orderId, bool drawerAllowed, bool reprint,
+        PrintResultDone done);
+    void testPageJob(const printing::SavedPrinter& printer, printing::TransportPtr via, PrintResultDone done);
+    void stationJob(const std::vector<StationPrintJob>& jobs, size_t index, bool directOnly,
+        std::optional<QString> defaultStationId, const printing::PrinterSettings& settings,
+        std::shared_ptr<StationResults> results, StationResultsDone done);
+    void kick(const printing::SavedPrinter& printer, PrintResultDone done);
+    void deliver(Delivery delivery, PrintResultDone done);
+    void deliverIpp(const QString& host, int port, QByteArray pdf, printing::PdfPageFormat format, QString media,
+        QString title, PrintResultDone done);
+    std::optional<printing::PrintLogo> logoFor(
+        const printing::SavedPrinter& printer, const std::optional<StoreRow>& store, printing::PaperSize paper) const;
+    QDateTime now() const;
+
+    Parts m_parts;
+    std::unique_ptr<QObject> m_context;
+};
+
+// Every character other than an ASCII letter, digit, ".", "_" or "-" becomes "_".
+QString safeFileName(const QString& text);
+
+} // namespace tarlex
