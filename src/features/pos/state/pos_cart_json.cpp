@@ -101,15 +101,35 @@ std::optional<int64_t> intIfAny(const json& object, const char* key)
     return value ? int64Of(*value) : std::nullopt;
 }
 
+// The writer appends keys in their fixed order; each key is new, so the ordered object's
+// search for an existing key is skipped (it made writing a long cart quadratic per object).
+class JsonObjectWriter {
+public:
+    explicit JsonObjectWriter(std::size_t keys)
+        : m_object(json::object())
+    {
+        entries().reserve(keys);
+    }
+    template <class V> void put(const char* key, V&& value)
+    {
+        entries().emplace_back(key, json(std::forward<V>(value)));
+    }
+    json take() { return std::move(m_object); }
+
+private:
+    json::object_t::Container& entries() { return m_object.get_ref<json::object_t&>(); }
+    json m_object;
+};
+
 json packJson(const PosPack& pack)
 {
-    json object = json::object();
-    object["qty"] = pack.qty;
-    object["nameKey"] = cartUtf8(pack.nameKey);
-    object["label"] = cartOptText(pack.label);
-    object["priceMinor"] = pack.priceMinor;
-    object["costMinor"] = cartOptInt(pack.costMinor);
-    return object;
+    JsonObjectWriter object(7);
+    object.put("qty", pack.qty);
+    object.put("nameKey", cartUtf8(pack.nameKey));
+    object.put("label", cartOptText(pack.label));
+    object.put("priceMinor", pack.priceMinor);
+    object.put("costMinor", cartOptInt(pack.costMinor));
+    return object.take();
 }
 
 std::optional<PosPack> packFromJson(const json& value)
@@ -162,13 +182,13 @@ std::vector<PromoOffer> offersFromJson(const json& object, const char* key)
 
 json customerJson(const PosCustomerRef& customer)
 {
-    json object = json::object();
-    object["id"] = cartUtf8(customer.id);
-    object["name"] = cartUtf8(customer.name);
-    object["phone"] = cartOptText(customer.phone);
-    object["creditLimitMinor"] = customer.creditLimitMinor;
-    object["creditLimitCurrency"] = cartOptText(customer.creditLimitCurrency);
-    return object;
+    JsonObjectWriter object(5);
+    object.put("id", cartUtf8(customer.id));
+    object.put("name", cartUtf8(customer.name));
+    object.put("phone", cartOptText(customer.phone));
+    object.put("creditLimitMinor", customer.creditLimitMinor);
+    object.put("creditLimitCurrency", cartOptText(customer.creditLimitCurrency));
+    return object.take();
 }
 
 std::optional<PosCustomerRef> customerFromJson(const json* value)
@@ -185,22 +205,22 @@ std::optional<PosCustomerRef> customerFromJson(const json* value)
 
 json couponJson(const PosCoupon& coupon)
 {
-    json object = json::object();
-    object["codeId"] = cartUtf8(coupon.codeId);
-    object["code"] = cartUtf8(coupon.code);
-    object["promotionId"] = cartUtf8(coupon.promotionId);
-    object["targetKey"] = cartUtf8(coupon.targetKey);
+    JsonObjectWriter object(8);
+    object.put("codeId", cartUtf8(coupon.codeId));
+    object.put("code", cartUtf8(coupon.code));
+    object.put("promotionId", cartUtf8(coupon.promotionId));
+    object.put("targetKey", cartUtf8(coupon.targetKey));
     if (coupon.percentBp)
-        object["percentBp"] = *coupon.percentBp;
+        object.put("percentBp", *coupon.percentBp);
     if (coupon.amountMinor)
-        object["amountMinor"] = *coupon.amountMinor;
+        object.put("amountMinor", *coupon.amountMinor);
     if (coupon.minTotalMinor)
-        object["minTotalMinor"] = *coupon.minTotalMinor;
+        object.put("minTotalMinor", *coupon.minTotalMinor);
     json ids = json::array();
     for (const QString& id : coupon.productIds)
         ids.push_back(cartUtf8(id));
-    object["productIds"] = std::move(ids);
-    return object;
+    object.put("productIds", std::move(ids));
+    return object.take();
 }
 
 std::optional<PosCoupon> couponFromJson(const json* value)
@@ -234,55 +254,55 @@ std::optional<PosCoupon> couponFromJson(const json* value)
 
 json PosCartLine::toJson() const
 {
-    json object = json::object();
-    object["id"] = cartUtf8(id);
-    object["productId"] = cartOptText(productId);
-    object["nameI18n"] = localizedTextToJson(nameI18n);
-    object["unitKey"] = cartUtf8(unitKey);
-    object["unitPriceMinor"] = unitPriceMinor;
-    object["quantityMilli"] = quantityMilli;
-    object["discountMinor"] = discountMinor;
+    JsonObjectWriter object(29);
+    object.put("id", cartUtf8(id));
+    object.put("productId", cartOptText(productId));
+    object.put("nameI18n", localizedTextToJson(nameI18n));
+    object.put("unitKey", cartUtf8(unitKey));
+    object.put("unitPriceMinor", unitPriceMinor);
+    object.put("quantityMilli", quantityMilli);
+    object.put("discountMinor", discountMinor);
     if (discountBp > 0)
-        object["discountBp"] = discountBp;
-    object["isDiscountAllowed"] = isDiscountAllowed;
-    object["costMinor"] = cartOptInt(costMinor);
-    object["stockMilli"] = stockMilli;
-    object["priceFromLabel"] = priceFromLabel;
-    object["foreignPriced"] = foreignPriced;
-    object["taxBp"] = cartOptInt(taxBp);
-    object["stockTracked"] = stockTracked;
+        object.put("discountBp", discountBp);
+    object.put("isDiscountAllowed", isDiscountAllowed);
+    object.put("costMinor", cartOptInt(costMinor));
+    object.put("stockMilli", stockMilli);
+    object.put("priceFromLabel", priceFromLabel);
+    object.put("foreignPriced", foreignPriced);
+    object.put("taxBp", cartOptInt(taxBp));
+    object.put("stockTracked", stockTracked);
     if (categoryId)
-        object["categoryId"] = cartUtf8(*categoryId);
+        object.put("categoryId", cartUtf8(*categoryId));
     if (printStationId)
-        object["printStationId"] = cartUtf8(*printStationId);
+        object.put("printStationId", cartUtf8(*printStationId));
     if (packQty > 1) {
-        object["packQty"] = packQty;
-        object["packNameKey"] = cartOptText(packNameKey);
-        object["packLabel"] = cartOptText(packLabel);
+        object.put("packQty", packQty);
+        object.put("packNameKey", cartOptText(packNameKey));
+        object.put("packLabel", cartOptText(packLabel));
     }
     if (pack) {
         json packObject = packJson(*pack);
         packObject["piecePriceMinor"] = cartOptInt(piecePriceMinor);
         packObject["pieceCostMinor"] = cartOptInt(pieceCostMinor);
-        object["pack"] = std::move(packObject);
+        object.put("pack", std::move(packObject));
     }
     if (mid)
-        object["mid"] = packJson(*mid);
+        object.put("mid", packJson(*mid));
     if (unitDecimal)
-        object["unitDecimal"] = true;
+        object.put("unitDecimal", true);
     if (unitName)
-        object["unitName"] = cartUtf8(*unitName);
+        object.put("unitName", cartUtf8(*unitName));
     if (pharmacy && pharmacyFilled(*pharmacy))
-        object["pharmacy"] = pharmacy->toJson();
+        object.put("pharmacy", pharmacy->toJson());
     if (promotionId && promoUnitMinor > 0) {
-        object["promotionId"] = cartUtf8(*promotionId);
-        object["promoUnitMinor"] = promoUnitMinor;
+        object.put("promotionId", cartUtf8(*promotionId));
+        object.put("promoUnitMinor", promoUnitMinor);
     }
     if (!pieceOffers.empty())
-        object["pieceOffers"] = offersJson(pieceOffers);
+        object.put("pieceOffers", offersJson(pieceOffers));
     if (!packOffers.empty())
-        object["packOffers"] = offersJson(packOffers);
-    return object;
+        object.put("packOffers", offersJson(packOffers));
+    return object.take();
 }
 
 std::optional<PosCartLine> PosCartLine::fromJson(const json& value)
@@ -350,32 +370,32 @@ std::optional<PosCartLine> PosCartLine::fromJson(const json& value)
 
 json PosCart::toJson() const
 {
-    json object = json::object();
-    object["v"] = 1;
+    JsonObjectWriter object(11);
+    object.put("v", 1);
     json lineArray = json::array();
     for (const PosCartLine& line : lines)
         lineArray.push_back(line.toJson());
-    object["lines"] = std::move(lineArray);
-    object["customer"] = customer ? customerJson(*customer) : json(nullptr);
-    object["cartDiscountMinor"] = cartDiscountMinor;
-    object["cartDiscountBp"] = cartDiscountBp;
+    object.put("lines", std::move(lineArray));
+    object.put("customer", customer ? customerJson(*customer) : json(nullptr));
+    object.put("cartDiscountMinor", cartDiscountMinor);
+    object.put("cartDiscountBp", cartDiscountBp);
     if (discountApprovedBy) {
-        object["discountApprovedBy"] = cartUtf8(*discountApprovedBy);
-        object["discountApprovedBp"] = discountApprovedBp;
+        object.put("discountApprovedBy", cartUtf8(*discountApprovedBy));
+        object.put("discountApprovedBp", discountApprovedBp);
     }
     if (tableId)
-        object["tableId"] = cartUtf8(*tableId);
+        object.put("tableId", cartUtf8(*tableId));
     if (!kitchenSentMilli.empty()) {
         json sent = json::object();
         for (const auto& [lineId, milli] : kitchenSentMilli)
             sent[cartUtf8(lineId)] = milli;
-        object["kitchenSent"] = std::move(sent);
+        object.put("kitchenSent", std::move(sent));
     }
     if (fulfillment)
-        object["fulfillment"] = fulfillment->toJson();
+        object.put("fulfillment", fulfillment->toJson());
     if (coupon)
-        object["coupon"] = couponJson(*coupon);
-    return object;
+        object.put("coupon", couponJson(*coupon));
+    return object.take();
 }
 
 PosCart PosCart::fromJson(const json& value)
