@@ -15,6 +15,7 @@
 #include "app_state/timer/app_timer.h"
 #include "features/home/home_route.h"
 #include "features/lock/lock_route.h"
+#include "features/onboarding/onboarding_routes.h"
 #include "features/shell/shell_frame.h"
 #include "features/styleguide/styleguide_screen.h"
 #include "host/bootstrap.h"
@@ -75,6 +76,7 @@ void registerFrameScreens(app::ScreenRegistry& screens)
         [](const app::ScreenRequest&, QWidget& parent) { return new styleguide::StyleguideScreen(&parent); });
     lock::registerLockScreen(screens);
     home::registerHomeScreen(screens);
+    onboarding::registerOnboardingScreens(screens);
     shell::registerShellFrame(screens);
 }
 

@@ -1,0 +1,12 @@
+#pragma once
+
+namespace tarlex::app {
+class ScreenRegistry;
+}
+
+namespace tarlex::onboarding {
+
+// Registers the welcome screen, the local store set-up and the start guide.
+void registerOnboardingScreens(app::ScreenRegistry& registry);
+
+} // namespace tarlex::onboarding

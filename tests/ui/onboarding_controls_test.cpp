@@ -1,0 +1,181 @@
+#include "core/profiles/business_profiles.h"
+#include "features/onboarding/frame/big_choice.h"
+#include "features/onboarding/frame/business_type_grid.h"
+#include "features/onboarding/frame/external_actions.h"
+#include "features/onboarding/frame/onboarding_icons.h"
+#include "features/onboarding/frame/onboarding_scaffold.h"
+#include "features/onboarding/frame/pin_setup_view.h"
+#include "support/event_loop.h"
+#include "ui/controls/pin_pad.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace {
+
+using namespace tarlex;
+using namespace tarlex::onboarding;
+
+TEST(BigChoice, ABusyChoiceIgnoresTaps)
+{
+    int taps = 0;
+    BigChoice choice({ .title = QStringLiteral("Create"), .onTap = [&] { ++taps; } });
+    choice.resize(400, 88);
+    QTest::mouseClick(&choice, Qt::LeftButton);
+    EXPECT_EQ(taps, 1);
+    choice.setBusy(true);
+    QTest::mouseClick(&choice, Qt::LeftButton);
+    EXPECT_EQ(taps, 1);
+}
+
+TEST(BusinessTypeGrid, LaysOutTheProfilesTwoToARowAndPicksThroughTheCaller)
+{
+    QStringList picked;
+    QWidget host;
+    host.resize(560, 900);
+    auto* grid = new BusinessTypeGrid({ .selected = QStringLiteral("SUPERMARKET"),
+                                          .onPick = [&](const QString& key) { picked << key; },
+                                          .current = QStringLiteral("PHARMACY") },
+        &host);
+    grid->resize(560, 900);
+    host.show();
+    test::drainEvents();
+    ASSERT_EQ(grid->tiles().size(), profileList().size());
+    const int rows = int((profileList().size() + 1) / 2);
+    EXPECT_EQ(rows, 8) << "fifteen profiles: the last row holds one tile";
+    const BusinessTypeTile* last = grid->tiles().back();
+    EXPECT_LT(last->width(), 400) << "the lone last tile keeps half the width";
+
+    auto* current = host.findChild<BusinessTypeTile*>(QStringLiteral("type-tile-PHARMACY"));
+    ASSERT_NE(current, nullptr);
+    EXPECT_FALSE(current->isEnabled());
+    EXPECT_NE(current->findChild<QLabel*>(QStringLiteral("type-current-badge")), nullptr);
+    QTest::mouseClick(current, Qt::LeftButton);
+    EXPECT_TRUE(picked.isEmpty()) << "the current type cannot be picked";
+
+    auto* cafe = host.findChild<BusinessTypeTile*>(QStringLiteral("type-tile-CAFE"));
+    ASSERT_NE(cafe, nullptr);
+    QTest::mouseClick(cafe, Qt::LeftButton);
+    EXPECT_EQ(picked, QStringList { QStringLiteral("CAFE") });
+    EXPECT_TRUE(host.findChild<BusinessTypeTile*>(QStringLiteral("type-tile-SUPERMARKET"))->selected())
+        << "the grid keeps no selection of its own";
+}
+
+TEST(BusinessTypeIcon, AnUnlistedTypeGetsTheSupermarketsCart)
+{
+    EXPECT_EQ(businessTypeIcon(QStringLiteral("NOPE")), icons::shoppingCart.codePoint);
+    EXPECT_EQ(businessTypeIcon(QStringLiteral("SUPERMARKET")), icons::shoppingCart.codePoint);
+    EXPECT_EQ(businessTypeIcon(QStringLiteral("PHARMACY")), icons::pill.codePoint);
+}
+
+TEST(ExternalActions, AFailingOpenerAnswersFalse)
+{
+    const ExternalActions refusing([](const QUrl&) -> bool { throw std::runtime_error("no handler"); });
+    EXPECT_FALSE(refusing.openUrl(QUrl(QStringLiteral("https://example.invalid"))));
+    const ExternalActions taking([](const QUrl&) { return true; });
+    EXPECT_TRUE(taking.openUrl(QUrl(QStringLiteral("tel:+9647700000000"))));
+    EXPECT_FALSE(taking.openUrl(QUrl())) << "an empty link is never handed on";
+}
+
+class PinSetupViewTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        view = std::make_unique<PinSetupView>(PinSetupOptions { .onPin =
+                                                                    [this](const QString& pin, auto answer) {
+                                                                        confirmed << pin;
+                                                                        answer(true);
+                                                                    },
+            .name = QStringLiteral("Sara") });
+        view->show();
+    }
+    void type(const QString& pin, bool enter = true)
+    {
+        ASSERT_TRUE(test::processEventsUntil([&] { return view->pad()->isVisible() && !view->pad()->busy(); }));
+        QTest::keyClicks(view->pad(), pin);
+        if (enter)
+            QTest::keyClick(view->pad(), Qt::Key_Return);
+        test::drainEvents();
+    }
+    std::unique_ptr<PinSetupView> view;
+    QStringList confirmed;
+};
+
+TEST_F(PinSetupViewTest, TheSamePinTwiceIsHandedOnOnce)
+{
+    type(QStringLiteral("2468"));
+    EXPECT_TRUE(view->repeating());
+    EXPECT_EQ(view->pad()->objectName(), QStringLiteral("pin-setup-repeat")) << "a fresh pad for the repetition";
+    EXPECT_TRUE(view->pad()->entry().isEmpty());
+    type(QStringLiteral("2468"));
+    EXPECT_EQ(confirmed, QStringList { QStringLiteral("2468") });
+}
+
+TEST_F(PinSetupViewTest, ADifferentRepetitionStartsOverWithTheMismatch)
+{
+    type(QStringLiteral("2468"));
+    type(QStringLiteral("1357"));
+    EXPECT_FALSE(view->repeating());
+    EXPECT_FALSE(view->error().isEmpty());
+    EXPECT_EQ(view->pad()->objectName(), QStringLiteral("pin-setup-first"));
+    EXPECT_TRUE(confirmed.isEmpty());
+}
+
+TEST_F(PinSetupViewTest, ThreeDigitsAreNeverSubmittedAndSixAreAtOnce)
+{
+    type(QStringLiteral("123"));
+    EXPECT_FALSE(view->repeating());
+    EXPECT_EQ(view->pad()->entry(), QStringLiteral("123")) << "three digits wait for more";
+    QTest::keyClick(view->pad(), Qt::Key_Backspace);
+    QTest::keyClick(view->pad(), Qt::Key_Backspace);
+    QTest::keyClick(view->pad(), Qt::Key_Backspace);
+    type(QStringLiteral("123456"), false);
+    EXPECT_TRUE(view->repeating()) << "six digits submit without Enter";
+}
+
+TEST_F(PinSetupViewTest, TheDemoShopsPinsAreRefused)
+{
+    for (const char* pin : { "6058", "3872", "2947" }) {
+        SCOPED_TRACE(pin);
+        type(QString::fromLatin1(pin));
+        EXPECT_FALSE(view->repeating());
+        EXPECT_FALSE(view->error().isEmpty());
+    }
+}
+
+TEST(OnboardingScaffold, ACompactWidthShowsNoCardAndTheBackArrowFollowsTheDirection)
+{
+    struct Case {
+        const char* name;
+        int width;
+        Qt::LayoutDirection direction;
+        bool card;
+    };
+    for (const Case& c : { Case { "compact", 480, Qt::LeftToRight, false },
+             Case { "medium", 800, Qt::LeftToRight, true }, Case { "right to left", 800, Qt::RightToLeft, true } }) {
+        SCOPED_TRACE(c.name);
+        QWidget host;
+        host.setLayoutDirection(c.direction);
+        host.resize(c.width, 700);
+        auto* scaffold = new OnboardingScaffold(
+            { .title = QStringLiteral("Title"), .onBack = [] {}, .stepLabel = QStringLiteral("1/3") },
+            new QLabel(QStringLiteral("x")), &host);
+        scaffold->resize(c.width, 700);
+        host.show();
+        test::drainEvents();
+        EXPECT_EQ(scaffold->cardShown(), c.card);
+        auto* back = scaffold->findChild<QAbstractButton*>(QStringLiteral("onboarding-back"));
+        auto* step = scaffold->findChild<QLabel*>(QStringLiteral("onboarding-step-label"));
+        ASSERT_NE(back, nullptr);
+        ASSERT_NE(step, nullptr);
+        const bool backAtLeft = back->mapTo(scaffold, QPoint(0, 0)).x() < step->mapTo(scaffold, QPoint(0, 0)).x();
+        EXPECT_EQ(backAtLeft, c.direction == Qt::LeftToRight) << "the step label sits at the end of the bar";
+    }
+}
+
+} // namespace
