@@ -112,8 +112,11 @@ ui::AdaptiveSheet* StaffWindow::sheet()
 
 ui::PinPad* StaffWindow::pad(QWidget* root)
 {
-    drainEvents();
-    for (ui::PinPad* pad : (root ? root : &m_window)->findChildren<ui::PinPad*>())
+    // The open sheet's pad before any other (the lock screen has one of its own).
+    QWidget* within = root ? root : sheet();
+    if (!within)
+        within = &m_window;
+    for (ui::PinPad* pad : within->findChildren<ui::PinPad*>())
         if (pad->isVisible())
             return pad;
     return nullptr;

@@ -35,7 +35,7 @@ public:
     void signIn(const QString& id);
     // The sheet open in the window, none when it has closed.
     ui::AdaptiveSheet* sheet();
-    // The visible PIN pad inside `root` (the window by default).
+    // The visible PIN pad inside `root` (by default the open sheet, else the window).
     ui::PinPad* pad(QWidget* root = nullptr);
     // Types the digits and, when they are fewer than six, Enter.
     void typePin(const QString& digits);

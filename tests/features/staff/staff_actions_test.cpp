@@ -382,10 +382,12 @@ TEST_F(StaffActionsTest, SetActiveFollowsTheManageRule)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         setMode(c.mode);
-        MembersCompanion reset;
-        reset.isActive = true;
-        reset.pinOnly = c.targetPinOnly;
-        update(db().db(), db().members(), reset, QStringLiteral("user_id = ?"), { c.target });
+        MembersCompanion everyoneActive;
+        everyoneActive.isActive = true;
+        update(db().db(), db().members(), everyoneActive);
+        MembersCompanion pinOnly;
+        pinOnly.pinOnly = c.targetPinOnly;
+        update(db().db(), db().members(), pinOnly, QStringLiteral("user_id = ?"), { c.target });
         lock();
         signIn(c.actor);
         const int64_t pendingBefore = pending();
