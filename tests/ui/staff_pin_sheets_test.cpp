@@ -25,9 +25,10 @@ namespace {
 using namespace tarlex;
 using tarlex::test::StaffWindow;
 
+// The whole error under the pad (the label itself may elide a long one).
 QString padError(ui::PinPad* pad)
 {
-    return pad ? pad->findChild<QLabel*>(QStringLiteral("pin-error"))->text() : QStringLiteral("<no pad>");
+    return pad ? pad->findChild<QLabel*>(QStringLiteral("pin-error"))->accessibleName() : QStringLiteral("<no pad>");
 }
 
 AppLocalizations english()
