@@ -9,6 +9,7 @@
 #include "app_state/session/store_context.h"
 #include "app_state/session/unlock.h"
 #include "core/state/provider_container.h"
+#include "features/lock/forgot_pin_sheet.h"
 #include "features/lock/lock_screen.h"
 #include "features/shell/display_sheets.h"
 #include "ui/catalogue.h"
@@ -46,7 +47,17 @@ LockActions lockActions(state::ProviderContainer& container, QWidget& screen)
         .enter = [&container](const MemberRow& member) { app::unlockMember(container, member); },
         .retryMembers = [&container] { container.invalidate(app::lockMembersProvider); },
         .syncNow = {},
-        .forgot = {},
+        .forgot =
+            [&container, host](std::function<void(const MemberRow&)> signIn) {
+                if (!host) {
+                    return;
+                }
+                showForgotPinSheet(host, container, [signIn](std::optional<MemberRow> member) {
+                    if (member && signIn) {
+                        signIn(*member);
+                    }
+                });
+            },
         .chooseLanguage =
             [&container, host] {
                 if (!host) {

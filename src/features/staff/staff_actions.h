@@ -1,0 +1,145 @@
+#pragma once
+
+// The one service through which the staff screens change members: add a member, set a PIN,
+// switch a member to sign-in without PIN, deactivate or reactivate, store a discount rule.
+//
+// Every call is judged again here against the member signed in at that moment (read fresh
+// from the members table, so a role changed since the unlock counts), not only by the
+// screens that offer the control: a refused call writes nothing and answers `refused`, and
+// the screen shows a notice. "OWNER" is never given to anyone. PINs are hashed (Argon2id) on
+// a worker thread and only the hash is stored; the PIN itself is neither kept nor logged.
+
+#include "core/sale/discount_policy.h"
+#include "core/state/async_provider.h"
+#include "core/state/provider.h"
+#include "data/db/generated/store_tables.g.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace tarlex {
+class AppClock;
+class AppDatabase;
+class KvRepository;
+class OutboxDao;
+class SessionActor;
+class StoreRepository;
+} // namespace tarlex
+
+namespace tarlex::staff {
+
+// Hashes a PIN into its stored text form; `done` runs on the UI thread with the hash, or
+// with none when hashing failed.
+using PinHasher = std::function<void(const QString& pin, std::function<void(std::optional<QString> hash)> done)>;
+// Runs the PIN hash on a worker thread of its own.
+void hashPinInBackground(const QString& pin, std::function<void(std::optional<QString> hash)> done);
+extern const state::Provider<PinHasher> staffPinHasherProvider;
+
+// Asks the sync to run soon; a sync that is not running ignores it. Until the sync service
+// lands the default does nothing.
+using SyncNudge = std::function<void()>;
+extern const state::Provider<SyncNudge> staffSyncNudgeProvider;
+
+// Why a call was refused; nothing was written.
+enum class StaffRefusal {
+    none,
+    // Nobody (or no active member) is signed in.
+    notSignedIn,
+    // The staff rules do not let the signed-in member do this to that member.
+    notAllowed,
+    // The role cannot be given: "OWNER" never, other roles only below the actor's own.
+    roleNotAssignable,
+    // A PIN of the built-in demo members outside demo mode: it could never unlock there.
+    demoPin,
+};
+
+struct StaffResult {
+    enum class Kind { done, refused, failed };
+    Kind kind = Kind::done;
+    StaffRefusal refusal = StaffRefusal::none;
+    // addMember: the new member's id.
+    QString userId {};
+    // failed: the error's text (never a PIN).
+    QString error {};
+
+    bool ok() const { return kind == Kind::done; }
+    bool operator==(const StaffResult&) const = default;
+};
+// Runs on the UI thread, at once for the calls that do not hash.
+using StaffDone = std::function<void(const StaffResult&)>;
+
+struct NewMemberRequest {
+    // None: the default rule (not allowed, 10 %, 3 a day).
+    std::optional<DiscountPolicy> discountPolicy {};
+    QString locale {};
+    QString name {};
+    // The owner set the rule: it travels with the new member in cloud mode.
+    bool ownerSetsDiscount = false;
+    // 4 to 6 digits; none only together with withoutPin.
+    std::optional<QString> pin {};
+    QString roleKey {};
+    bool withoutPin = false;
+};
+
+// The default rule of a member added without one.
+DiscountPolicy defaultNewMemberPolicy();
+
+// What StaffActions works with; all shared so that an instance outlives a screen that goes.
+struct StaffCollaborators {
+    std::shared_ptr<StoreRepository> store;
+    std::shared_ptr<KvRepository> kv;
+    std::shared_ptr<AppDatabase> database;
+    std::shared_ptr<OutboxDao> outbox;
+    std::shared_ptr<AppClock> clock;
+    std::shared_ptr<SessionActor> sessionActor;
+    PinHasher hasher;
+    SyncNudge nudge;
+    // The signed-in member's id, read at each call; none while locked.
+    std::function<std::optional<QString>()> signedInUser;
+    // Whether the device runs the demo, read at each call.
+    std::function<bool()> demoMode;
+};
+
+class StaffActions {
+public:
+    explicit StaffActions(StaffCollaborators collaborators);
+
+    // Adds a member of a role the signed-in member may give; a rule from anyone but an owner
+    // is refused. ArgumentError text for neither PIN nor without PIN, StateError text
+    // "Kein Laden eingerichtet." without a store.
+    void addMember(const NewMemberRequest& request, StaffDone done);
+    // Sets the PIN of a member the signed-in member may set it for (their own included).
+    void setPin(const QString& userId, const QString& pin, StaffDone done);
+    // Lets the member sign in by tapping the name; same right as setPin.
+    void setWithoutPin(const QString& userId, StaffDone done);
+    // Deactivates or reactivates a member the signed-in member may manage.
+    void setActive(const MemberRow& member, bool active, StaffDone done);
+    // Owners only, for active members.
+    void setDiscountPolicy(const MemberRow& member, const DiscountPolicy& policy, StaffDone done);
+
+    // The forgot-PIN sheet: nobody is signed in, and the member has just proved who they are
+    // with the password of their cloud account. Only their own PIN is written, on their
+    // behalf; an unknown or deactivated member is refused.
+    void setPinAfterPasswordCheck(const QString& userId, const QString& pin, StaffDone done);
+    void setWithoutPinAfterPasswordCheck(const QString& userId, StaffDone done);
+
+    // Cloud mode, read at every call.
+    bool cloudMode() const;
+
+private:
+    StaffCollaborators m_with;
+};
+
+// One StaffActions over the store repository, the PIN hasher, the sync nudge and the
+// key-value repository; a change of any of them makes a new one.
+extern const state::Provider<std::shared_ptr<StaffActions>> staffActionsProvider;
+
+// Every member, active and deactivated, in the repository's order, after each change of the
+// members table; dropped when nothing watches it.
+extern const state::StreamProvider<std::vector<MemberRow>> staffMembersProvider;
+
+} // namespace tarlex::staff
