@@ -16,6 +16,7 @@
 #include "features/home/home_route.h"
 #include "features/lock/lock_route.h"
 #include "features/shell/shell_frame.h"
+#include "features/staff/staff_screen.h"
 #include "features/styleguide/styleguide_screen.h"
 #include "host/bootstrap.h"
 #include "l10n/app_locale.h"
@@ -75,6 +76,7 @@ void registerFrameScreens(app::ScreenRegistry& screens)
         [](const app::ScreenRequest&, QWidget& parent) { return new styleguide::StyleguideScreen(&parent); });
     lock::registerLockScreen(screens);
     home::registerHomeScreen(screens);
+    staff::registerStaffScreen(screens);
     shell::registerShellFrame(screens);
 }
 
