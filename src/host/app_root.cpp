@@ -17,6 +17,7 @@
 #include "features/lock/lock_route.h"
 #include "features/onboarding/onboarding_routes.h"
 #include "features/shell/shell_frame.h"
+#include "features/staff/staff_screen.h"
 #include "features/styleguide/styleguide_screen.h"
 #include "host/bootstrap.h"
 #include "l10n/app_locale.h"
@@ -77,6 +78,7 @@ void registerFrameScreens(app::ScreenRegistry& screens)
     lock::registerLockScreen(screens);
     home::registerHomeScreen(screens);
     onboarding::registerOnboardingScreens(screens);
+    staff::registerStaffScreen(screens);
     shell::registerShellFrame(screens);
 }
 
