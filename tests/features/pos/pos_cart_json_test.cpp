@@ -260,9 +260,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, PosCartJsonFail,
         FailCase { "AllowedFlagAsText", lineCart(R"(,"productId":"p","isDiscountAllowed":"yes")") },
         FailCase { "TaxAsText", lineCart(R"(,"productId":"p","taxBp":"5")") },
         FailCase { "PackQtyAsText", lineCart(R"(,"productId":"p","packQty":"6")") },
-        FailCase { "PackCountWrittenAsReal", lineCart(R"(,"productId":"p","pack":{"qty":6.0,"priceMinor":1}})") },
-        FailCase {
-            "PackCostAsText", lineCart(R"(,"productId":"p","pack":{"qty":6,"priceMinor":1,"costMinor":"1"}})") }),
+        FailCase { "PackCountWrittenAsReal", lineCart(R"(,"productId":"p","pack":{"qty":6.0,"priceMinor":1})") },
+        FailCase { "PackCostAsText", lineCart(R"(,"productId":"p","pack":{"qty":6,"priceMinor":1,"costMinor":"1"})") }),
     [](const ::testing::TestParamInfo<FailCase>& info) { return std::string(info.param.name); });
 
 TEST(PosCartLine, DerivedValues)
