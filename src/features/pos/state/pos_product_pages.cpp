@@ -1,0 +1,141 @@
+#include "features/pos/state/pos_product_pages.h"
+
+#include "core/state/provider_container.h"
+#include "data/providers/data_providers.h"
+#include "features/pos/state/pos_cart_controller.h"
+#include "features/pos/state/pos_providers.h"
+#include "features/pos/state/pos_setup_providers.h"
+#include "features/pos/state/pos_watch.h"
+
+#include <QHashFunctions>
+
+namespace tarlex::pos {
+
+namespace {
+
+using PagesValue = state::AsyncValue<PosProductPages>;
+
+template <class T> const T& loadedOr(const state::AsyncValue<T>& value, const T& fallback)
+{
+    return value.hasValue() ? value.value() : fallback;
+}
+
+} // namespace
+
+size_t qHash(const PosPageKey& key, size_t seed) noexcept
+{
+    return qHashMulti(seed, key.categoryId.value_or(QString()), key.categoryId.has_value(), key.page, key.text);
+}
+
+const state::Provider<PosFilterKey> posFilterKeyProvider(
+    [](state::Ref& ref) {
+        const PosFilter filter = ref.watch(posFilterProvider);
+        return PosFilterKey { filter.text.trimmed(), filter.categoryId };
+    },
+    { .name = "posFilterKeyProvider", .autoDispose = true });
+
+int64_t PosPagesController::build(state::Ref& ref)
+{
+    ref.watch(posFilterKeyProvider);
+    return 1;
+}
+
+int64_t PosPagesController::more()
+{
+    setState(state() + 1);
+    return state();
+}
+
+const state::NotifierProvider<PosPagesController> posPagesProvider({ .name = "posPagesProvider", .autoDispose = true });
+
+const state::StreamProviderFamily<std::vector<ProductListItem>, PosPageKey> posRawPageProvider(
+    [](state::Ref& ref, const PosPageKey& key, state::StreamSink<std::vector<ProductListItem>> sink) {
+        ProductListQuery query;
+        if (!key.text.isEmpty())
+            query.query = key.text;
+        query.categoryId = key.categoryId;
+        query.limit = kPosProductPageSize;
+        query.offset = key.page * kPosProductPageSize;
+        followWatch(
+            ref, ref.watch(catalogRepositoryProvider), sink, [query](CatalogRepository& catalog, auto listener) {
+                return catalog.watchProducts(query, std::move(listener));
+            });
+    },
+    { .name = "posRawPageProvider", .autoDispose = true });
+
+const state::Provider<PagesValue> posProductPagesProvider(
+    [](state::Ref& ref) -> PagesValue {
+        const PosFilterKey filter = ref.watch(posFilterKeyProvider);
+        const auto setup = ref.watch(posSetupProvider);
+        const int64_t pageCount = ref.watch(posPagesProvider);
+        std::vector<state::AsyncValue<std::vector<ProductListItem>>> raw;
+        for (int64_t page = 0; page < pageCount; ++page)
+            raw.push_back(ref.watch(posRawPageProvider(PosPageKey { filter.categoryId, page, filter.text })));
+
+        if (setup.hasError())
+            return PagesValue::error(*setup.error());
+        for (const auto& page : raw) {
+            if (page.hasError() && !page.hasValue())
+                return PagesValue::error(*page.error());
+        }
+        if (!setup.hasValue() || raw.empty() || !raw.front().hasValue())
+            return PagesValue::loading();
+        if (!setup.value())
+            return PagesValue::data(PosProductPages({}, false, false));
+
+        // Offers and units are watched too, so a product shows its offer once the rules
+        // have loaded rather than only after the next change of the list.
+        static const QHash<QString, std::vector<PromotionRule>> noRules;
+        static const std::vector<StoreUnitRow> noUnits;
+        static const std::vector<PromotionRule> none;
+        const QHash<QString, std::vector<PromotionRule>> rules = loadedOr(ref.watch(promotionRulesProvider), noRules);
+        const std::vector<StoreUnitRef> units = storeUnitRefsOf(loadedOr(ref.watch(storeUnitsProvider), noUnits));
+
+        const PosSetup& s = *setup.value();
+        const std::optional<RateContext> rate = s.rateContext();
+        std::vector<std::vector<PosProduct>> pages;
+        bool loadingMore = false;
+        int64_t lastRows = 0;
+        for (const auto& page : raw) {
+            if (!page.hasValue()) {
+                loadingMore = true;
+                break;
+            }
+            std::vector<PosProduct> products;
+            products.reserve(page.value().size());
+            for (const ProductListItem& item : page.value()) {
+                const auto found = rules.constFind(item.product.id);
+                std::optional<PosProduct> product
+                    = posProductFrom(item, s.currency, rate, found == rules.constEnd() ? none : *found, units);
+                if (product)
+                    products.push_back(std::move(*product));
+            }
+            lastRows = static_cast<int64_t>(page.value().size());
+            pages.push_back(std::move(products));
+        }
+        const bool hasMore = loadingMore || hasMorePages(lastRows);
+        return PagesValue::data(PosProductPages(std::move(pages), hasMore, loadingMore));
+    },
+    { .name = "posProductPagesProvider", .autoDispose = true });
+
+const state::Provider<state::AsyncValue<std::vector<PosProduct>>> posProductsProvider(
+    [](state::Ref& ref) {
+        using Value = state::AsyncValue<std::vector<PosProduct>>;
+        const PagesValue pages = ref.watch(posProductPagesProvider);
+        if (pages.hasError())
+            return Value::error(*pages.error());
+        if (!pages.hasValue())
+            return Value::loading();
+        return Value::data(pages.value().items);
+    },
+    { .name = "posProductsProvider", .autoDispose = true });
+
+void posLoadMore(state::ProviderContainer& container)
+{
+    const PagesValue pages = container.read(posProductPagesProvider);
+    if (!pages.hasValue() || !pages.value().hasMore || pages.value().loadingMore)
+        return;
+    container.notifier(posPagesProvider).more();
+}
+
+} // namespace tarlex::pos

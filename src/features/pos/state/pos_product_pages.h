@@ -1,0 +1,70 @@
+#pragma once
+
+// The till's paged product list for the current search and category: pages of 120 catalog
+// products, loaded as the list is scrolled and turned into till products with the setup's
+// currency and rate, the promotion rules and the store's units.
+
+#include "core/state/async_provider.h"
+#include "core/state/notifier_provider.h"
+#include "core/state/provider.h"
+#include "data/repositories/catalog_models.h"
+#include "features/pos/state/pos_product.h"
+
+#include <QString>
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace tarlex::state {
+class ProviderContainer;
+}
+
+namespace tarlex::pos {
+
+// What the product list is filtered by: the search text without surrounding white space,
+// and the category.
+struct PosFilterKey {
+    QString text;
+    std::optional<QString> categoryId;
+    friend bool operator==(const PosFilterKey&, const PosFilterKey&) = default;
+};
+
+// One page of catalog products: the category (none: all), the page index from 0 and the
+// trimmed search text.
+struct PosPageKey {
+    std::optional<QString> categoryId;
+    int64_t page = 0;
+    QString text;
+    friend bool operator==(const PosPageKey&, const PosPageKey&) = default;
+};
+size_t qHash(const PosPageKey& key, size_t seed = 0) noexcept;
+
+// The filter's trimmed text and category; a change of surrounding spaces alone is none.
+extern const state::Provider<PosFilterKey> posFilterKeyProvider;
+
+// How many pages of products the till has asked for; back to 1 whenever the trimmed search
+// text or the category changes.
+class PosPagesController final : public state::Notifier<int64_t> {
+public:
+    int64_t build(state::Ref& ref) override;
+    // One page more; the new count. Call it through posLoadMore.
+    int64_t more();
+};
+extern const state::NotifierProvider<PosPagesController> posPagesProvider;
+
+// One page of at most 120 catalog products: active, not deleted, matching the text by
+// search name or exact barcode, by search name and id.
+extern const state::StreamProviderFamily<std::vector<ProductListItem>, PosPageKey> posRawPageProvider;
+// The loaded pages as till products. An error of the setup, or of a page that has no value,
+// is the list's error; loading while the setup or the first page has no value.
+extern const state::Provider<state::AsyncValue<PosProductPages>> posProductPagesProvider;
+// The products of all loaded pages, each once.
+extern const state::Provider<state::AsyncValue<std::vector<PosProduct>>> posProductsProvider;
+
+// Asks for one more page when the list has more and is not loading one already; repeated
+// calls while a page loads ask for nothing.
+void posLoadMore(state::ProviderContainer& container);
+
+} // namespace tarlex::pos

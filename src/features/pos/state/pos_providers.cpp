@@ -1,0 +1,207 @@
+#include "features/pos/state/pos_providers.h"
+
+#include "app_state/session/app_session.h"
+#include "core/time/monotonic_clock.h"
+#include "data/db/store_unit_store.h"
+#include "data/providers/data_providers.h"
+#include "features/pos/state/pos_setup_providers.h"
+#include "features/pos/state/pos_watch.h"
+
+#include <QHashFunctions>
+
+#include <algorithm>
+
+namespace tarlex::pos {
+
+namespace {
+
+const QString kHasImageSql
+    = QStringLiteral("SELECT 1 FROM products WHERE image_path IS NOT NULL AND image_path <> '' AND deleted_at IS NULL"
+                     " AND is_active = 1 LIMIT 1");
+
+template <class T> const T& valueOr(const state::AsyncValue<T>& value, const T& fallback)
+{
+    return value.hasValue() ? value.value() : fallback;
+}
+
+bool isHexDigit(QChar c)
+{
+    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+}
+
+} // namespace
+
+const state::StreamProvider<QHash<QString, std::vector<PromotionRule>>> promotionRulesProvider(
+    [](state::Ref& ref, state::StreamSink<QHash<QString, std::vector<PromotionRule>>> sink) {
+        followWatch(
+            ref, ref.watch(promotionRepositoryProvider), sink, [](PromotionRepository& promotions, auto listener) {
+                return promotions.watchRulesByProduct(std::move(listener));
+            });
+    },
+    { .name = "promotionRulesProvider", .autoDispose = true });
+
+std::optional<QSet<QString>> livePromotionIdsOf(
+    const state::AsyncValue<QHash<QString, std::vector<PromotionRule>>>& rules)
+{
+    if (!rules.hasValue())
+        return std::nullopt;
+    QSet<QString> ids;
+    for (const std::vector<PromotionRule>& list : rules.value()) {
+        for (const PromotionRule& rule : list)
+            ids.insert(rule.id);
+    }
+    return ids;
+}
+
+const state::StreamProvider<std::vector<StoreUnitRow>> storeUnitsProvider(
+    [](state::Ref& ref, state::StreamSink<std::vector<StoreUnitRow>> sink) {
+        followWatch(ref, ref.watch(appDatabaseProvider), sink,
+            [](AppDatabase& app, auto listener) { return watchStoreUnitRows(app, std::move(listener)); });
+    },
+    { .name = "storeUnitsProvider", .autoDispose = true });
+
+std::vector<StoreUnitRef> storeUnitRefsOf(const std::vector<StoreUnitRow>& rows)
+{
+    std::vector<StoreUnitRef> refs;
+    refs.reserve(rows.size());
+    for (const StoreUnitRow& row : rows) {
+        refs.push_back(StoreUnitRef {
+            row.id, row.builtinKey, row.name, row.allowsDecimal, row.isActive, row.createdAt.toMSecsSinceEpoch() });
+    }
+    return refs;
+}
+
+const state::StreamProvider<std::vector<CategoryRow>> posCategoriesProvider(
+    [](state::Ref& ref, state::StreamSink<std::vector<CategoryRow>> sink) {
+        followWatch(ref, ref.watch(catalogRepositoryProvider), sink,
+            [](CatalogRepository& catalog, auto listener) { return catalog.watchCategories(std::move(listener)); });
+    },
+    { .name = "posCategoriesProvider", .autoDispose = true });
+
+std::optional<QColor> categoryColorOf(const QString& code)
+{
+    QString rest = code;
+    const qsizetype hash = rest.indexOf(u'#');
+    if (hash >= 0)
+        rest.remove(hash, 1);
+    if (rest.size() != 6 || !std::all_of(rest.begin(), rest.end(), isHexDigit))
+        return std::nullopt;
+    const uint v = rest.toUInt(nullptr, 16);
+    return QColor::fromRgb(
+        static_cast<int>((v / 65536) % 256), static_cast<int>((v / 256) % 256), static_cast<int>(v % 256));
+}
+
+const state::Provider<QHash<QString, QColor>> posCategoryColorsProvider(
+    [](state::Ref& ref) {
+        static const std::vector<CategoryRow> none;
+        QHash<QString, QColor> colors;
+        const auto categories = ref.watch(posCategoriesProvider);
+        for (const CategoryRow& category : valueOr(categories, none)) {
+            if (const std::optional<QColor> color = categoryColorOf(category.colorCode))
+                colors.insert(category.id, *color);
+        }
+        return colors;
+    },
+    { .name = "posCategoryColorsProvider", .autoDispose = true });
+
+const state::StreamProvider<bool> posStoreHasImagesProvider(
+    [](state::Ref& ref, state::StreamSink<bool> sink) {
+        std::shared_ptr<AppDatabase> db = ref.watch(appDatabaseProvider);
+        // Reads at most one row; the provider passes the flag on only when it changes.
+        auto watch = std::make_shared<WatchedQuery<bool>>(
+            db->db(), TableSet { QStringLiteral("products") },
+            [database = db.get()] { return !database->db().select(kHasImageSql).empty(); },
+            [sink](const bool& any) { sink.add(any); });
+        ref.onDispose([watch, db]() mutable {
+            watch.reset();
+            db.reset();
+        });
+    },
+    { .name = "posStoreHasImagesProvider", .autoDispose = true });
+
+const state::StreamProvider<std::vector<QString>> pricedCurrenciesProvider(
+    [](state::Ref& ref, state::StreamSink<std::vector<QString>> sink) {
+        const auto store = ref.watch(posStoreProvider);
+        if (store.hasError()) {
+            sink.addError(std::make_exception_ptr(*store.error()));
+            return;
+        }
+        if (!store.hasValue())
+            return;
+        if (!store.value()) {
+            sink.add({});
+            return;
+        }
+        const QString primary = store.value()->primaryCurrencyCode;
+        followWatch(ref, ref.watch(storeRepositoryProvider), sink, [primary](StoreRepository& stores, auto listener) {
+            return stores.watchPricedCurrencies(primary, std::move(listener));
+        });
+    },
+    { .name = "pricedCurrenciesProvider", .autoDispose = true });
+
+const state::Provider<state::AsyncValue<bool>> posStoreHasForeignPricesProvider(
+    [](state::Ref& ref) {
+        using Value = state::AsyncValue<bool>;
+        const auto priced = ref.watch(pricedCurrenciesProvider);
+        if (priced.hasError())
+            return Value::error(*priced.error());
+        if (!priced.hasValue())
+            return Value::loading();
+        return Value::data(!priced.value().empty());
+    },
+    { .name = "posStoreHasForeignPricesProvider", .autoDispose = true });
+
+const state::Provider<std::optional<QString>> posTerminalIdProvider(
+    [](state::Ref& ref) -> std::optional<QString> {
+        const auto setup = ref.watch(posSetupProvider);
+        if (!setup.hasValue() || !setup.value())
+            return std::nullopt;
+        return setup.value()->terminalId;
+    },
+    { .name = "posTerminalIdProvider", .autoDispose = true });
+
+const state::StreamProvider<std::optional<ShiftRow>> posOpenShiftProvider(
+    [](state::Ref& ref, state::StreamSink<std::optional<ShiftRow>> sink) {
+        const std::optional<QString> terminalId = ref.watch(posTerminalIdProvider);
+        const std::optional<app::SessionUser> user = ref.watch(app::currentUserProvider);
+        if (!terminalId && !user) {
+            sink.add(std::nullopt);
+            return;
+        }
+        // With a terminal its shift counts; a device without one follows the member's.
+        const std::optional<QString> userId = terminalId ? std::nullopt : std::optional<QString>(user->userId);
+        followWatch(ref, ref.watch(shiftRepositoryProvider), sink,
+            [terminalId, userId](ShiftRepository& shifts, auto listener) {
+                return shifts.watchCurrentOpenShift(terminalId, userId, std::move(listener));
+            });
+    },
+    { .name = "posOpenShiftProvider", .autoDispose = true });
+
+const state::StreamProvider<PosHeldCartList> posHeldCartsProvider(
+    [](state::Ref& ref, state::StreamSink<PosHeldCartList> sink) {
+        std::shared_ptr<HeldCartRepository> held = ref.watch(heldCartRepositoryProvider);
+        auto watch = std::shared_ptr(held->watchHeld([sink](const std::vector<HeldCart>& carts) {
+            sink.add(std::make_shared<const std::vector<HeldCart>>(carts));
+        }));
+        ref.onDispose([watch, held]() mutable {
+            watch.reset();
+            held.reset();
+        });
+    },
+    { .name = "posHeldCartsProvider", .autoDispose = true });
+
+const state::StreamProvider<int64_t> posHeldCountProvider(
+    [](state::Ref& ref, state::StreamSink<int64_t> sink) {
+        followWatch(ref, ref.watch(heldCartRepositoryProvider), sink,
+            [](HeldCartRepository& held, auto listener) { return held.watchCount(std::move(listener)); });
+    },
+    { .name = "posHeldCountProvider", .autoDispose = true });
+
+const state::Provider<PosKeyClock> posKeyClockProvider(
+    [](state::Ref&) -> PosKeyClock {
+        auto stopwatch = std::make_shared<const Stopwatch>();
+        return [stopwatch] { return std::chrono::microseconds(stopwatch->elapsedMicros()); };
+    },
+    { .name = "posKeyClockProvider" });
+
+} // namespace tarlex::pos

@@ -1,0 +1,181 @@
+#include "features/pos/state/pos_cart_controller.h"
+#include "features/pos/state/pos_product_pages.h"
+#include "till_fixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace tarlex;
+using namespace tarlex::pos;
+
+namespace {
+
+class PosProductPagesTest : public test::TillFixture {
+protected:
+    void SetUp() override
+    {
+        addStore();
+        linkCurrency(QStringLiteral("IQD"), true, 0);
+    }
+    // Keeps a provider alive as a screen watching it would.
+    template <class P> void keep(const P& provider)
+    {
+        m_kept.push_back(container->listen(provider, [](const auto*, const auto&) {}));
+    }
+    PosProductPages pages()
+    {
+        const auto value = container->read(posProductPagesProvider);
+        EXPECT_TRUE(value.hasValue()) << (value.hasError() ? value.error()->what() : "loading");
+        return value.hasValue() ? value.value() : PosProductPages();
+    }
+    int64_t pageCount() { return container->read(posPagesProvider); }
+    PosFilterController& filter() { return container->notifier(posFilterProvider); }
+    // `count` products of a category, named so that they sort in number order.
+    void addProducts(const QString& prefix, int count, const std::optional<QString>& category)
+    {
+        for (int i = 0; i < count; ++i) {
+            const QString id = prefix + QStringLiteral("%1").arg(i, 3, 10, QLatin1Char('0'));
+            addProduct({ .id = id, .name = id, .categoryId = category });
+        }
+    }
+
+    std::vector<state::Subscription> m_kept;
+};
+
+// A full page may have more behind it; the second page of exactly 120 products is empty and
+// ends the paging, and a further request asks for nothing.
+TEST_F(PosProductPagesTest, PagesOfACategory)
+{
+    addProducts(QStringLiteral("a"), 120, QStringLiteral("c1"));
+    addProducts(QStringLiteral("b"), 2, QStringLiteral("c2"));
+    keep(posProductPagesProvider);
+    filter().setCategory(QStringLiteral("c1"));
+    test::drainEvents();
+
+    PosProductPages first = pages();
+    ASSERT_EQ(first.pages.size(), 1u);
+    EXPECT_EQ(first.items.size(), 120u);
+    EXPECT_TRUE(first.hasMore);
+    EXPECT_FALSE(first.loadingMore);
+    EXPECT_EQ(first.items.front().id, QStringLiteral("a000"));
+    EXPECT_EQ(first.items.back().id, QStringLiteral("a119"));
+
+    posLoadMore(*container);
+    EXPECT_EQ(pageCount(), 2);
+    PosProductPages second = pages();
+    EXPECT_EQ(second.pages.size(), 2u);
+    EXPECT_TRUE(second.pages.back().empty());
+    EXPECT_EQ(second.items.size(), 120u);
+    EXPECT_FALSE(second.hasMore);
+
+    posLoadMore(*container);
+    EXPECT_EQ(pageCount(), 2);
+    ASSERT_TRUE(container->read(posProductsProvider).hasValue());
+    EXPECT_EQ(container->read(posProductsProvider).value().size(), 120u);
+}
+
+// The page count starts over when the trimmed text or the category changes, not when only
+// surrounding spaces do.
+TEST_F(PosProductPagesTest, PagingStartsOverWithANewFilter)
+{
+    addProducts(QStringLiteral("tea"), 130, std::nullopt);
+    keep(posProductPagesProvider);
+    filter().setText(QStringLiteral("tea"));
+    test::drainEvents();
+    ASSERT_TRUE(pages().hasMore);
+    posLoadMore(*container);
+    ASSERT_EQ(pageCount(), 2);
+    EXPECT_EQ(pages().items.size(), 130u);
+
+    filter().setText(QStringLiteral("  tea "));
+    test::drainEvents();
+    EXPECT_EQ(pageCount(), 2);
+    filter().setText(QStringLiteral("tea1"));
+    test::drainEvents();
+    EXPECT_EQ(pageCount(), 1);
+    EXPECT_EQ(pages().items.size(), 30u);
+    posLoadMore(*container);
+    EXPECT_EQ(pageCount(), 1);
+
+    filter().setText(QStringLiteral("tea"));
+    posLoadMore(*container);
+    ASSERT_EQ(pageCount(), 2);
+    filter().setCategory(QStringLiteral("none-yet"));
+    test::drainEvents();
+    EXPECT_EQ(pageCount(), 1);
+    EXPECT_TRUE(pages().items.empty());
+    EXPECT_FALSE(pages().hasMore);
+}
+
+// Products the till cannot price are left out; inactive and deleted ones are not listed.
+TEST_F(PosProductPagesTest, OnlySellableProductsAreListed)
+{
+    addProduct({ .id = QStringLiteral("p1"), .name = QStringLiteral("Bread") });
+    addProduct({ .id = QStringLiteral("p2"), .name = QStringLiteral("Cheese"), .priceIqd = std::nullopt });
+    addPrice(QStringLiteral("p2"), QStringLiteral("USD"), 250);
+    addProduct({ .id = QStringLiteral("p3"), .name = QStringLiteral("Dates"), .active = false });
+    addProduct({ .id = QStringLiteral("p4"), .name = QStringLiteral("Eggs"), .deleted = true });
+    keep(posProductsProvider);
+    test::drainEvents();
+    ASSERT_TRUE(container->read(posProductsProvider).hasValue());
+    std::vector<QString> ids;
+    const auto listed = container->read(posProductsProvider);
+    for (const PosProduct& product : listed.value())
+        ids.push_back(product.id);
+    EXPECT_EQ(ids, std::vector<QString> { QStringLiteral("p1") });
+
+    // With a dollar rate the dollar-priced product sells, converted.
+    linkCurrency(QStringLiteral("USD"), false, 10);
+    addRate(QStringLiteral("r1"), QStringLiteral("USD"), QStringLiteral("IQD"), 1'300'000'000);
+    test::drainEvents();
+    const auto products = container->read(posProductsProvider).value();
+    ASSERT_EQ(products.size(), 2u);
+    EXPECT_EQ(products[1].id, QStringLiteral("p2"));
+    EXPECT_EQ(products[1].priceMinor, 3250);
+}
+
+// A page that is still loading keeps the list open, and asking for more meanwhile asks for
+// nothing; a page's error without a value is the list's error.
+TEST_F(PosProductPagesTest, LoadingAndFailingPages)
+{
+    auto full = std::make_shared<std::vector<ProductListItem>>();
+    for (int i = 0; i < 120; ++i) {
+        ProductListItem item;
+        item.product.id = QStringLiteral("x%1").arg(i);
+        item.prices.push_back(
+            ProductPriceRow { .productId = item.product.id, .currencyCode = QStringLiteral("IQD"), .sellMinor = 500 });
+        full->push_back(item);
+    }
+    auto failSecond = std::make_shared<bool>(false);
+    container = std::make_unique<state::ProviderContainer>(
+        std::vector<state::Override> {
+            databasePathProvider.overrideWithValue(dir.filePath(QStringLiteral("till.sqlite"))),
+            appClockProvider.overrideWithValue(clock),
+            posRawPageProvider.overrideWith([full, failSecond](state::Ref&, const PosPageKey& key,
+                                                state::StreamSink<std::vector<ProductListItem>> sink) {
+                if (key.page == 0)
+                    sink.add(*full);
+                else if (*failSecond)
+                    sink.addError("page broken");
+            }),
+        },
+        state::ContainerOptions { .scheduler = [](std::function<void()>) {} });
+    keep(posProductPagesProvider);
+
+    EXPECT_TRUE(pages().hasMore);
+    posLoadMore(*container);
+    ASSERT_EQ(pageCount(), 2);
+    const PosProductPages loading = pages();
+    EXPECT_TRUE(loading.loadingMore);
+    EXPECT_TRUE(loading.hasMore);
+    EXPECT_EQ(loading.items.size(), 120u);
+    posLoadMore(*container);
+    EXPECT_EQ(pageCount(), 2);
+
+    *failSecond = true;
+    container->invalidate(posRawPageProvider);
+    const auto failed = container->read(posProductPagesProvider);
+    ASSERT_TRUE(failed.hasError());
+    EXPECT_STREQ(failed.error()->what(), "page broken");
+}
+
+} // namespace
