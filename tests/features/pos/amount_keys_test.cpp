@@ -4,7 +4,7 @@
 
 #include <limits>
 
-namespace tarlex {
+namespace tarlex::pos {
 namespace {
 
 TEST(AmountKeys, AnAmountIsWrittenAsTheCashierWouldTypeIt)
@@ -72,4 +72,4 @@ TEST(AmountKeys, AKeyIsAppendedOrRefused)
 }
 
 } // namespace
-} // namespace tarlex
+} // namespace tarlex::pos

@@ -3,7 +3,7 @@
 #include "core/money/checked_math.h"
 #include "core/money/currency.h"
 
-namespace tarlex {
+namespace tarlex::pos {
 
 namespace {
 
@@ -68,4 +68,4 @@ std::optional<QString> appendAmountKey(const QString& text, const QString& key, 
     return t;
 }
 
-} // namespace tarlex
+} // namespace tarlex::pos

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <optional>
 
-namespace tarlex {
+namespace tarlex::pos {
 
 // The amount as entry text: whole units for a currency without minor digits ("75250"),
 // otherwise the major amount without trailing zeros ("12.5", "12", "0.05"). A code that is
@@ -21,4 +21,4 @@ QString minorToInput(int64_t amountMinor, const QString& currencyCode);
 // before the point. Leading zeros are dropped as digits follow them ("007" reads "7").
 std::optional<QString> appendAmountKey(const QString& text, const QString& key, const QString& currencyCode);
 
-} // namespace tarlex
+} // namespace tarlex::pos

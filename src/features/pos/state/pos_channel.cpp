@@ -1,6 +1,6 @@
 #include "features/pos/state/pos_channel.h"
 
-namespace tarlex {
+namespace tarlex::pos {
 
 QString posChannelKey(PosChannel channel)
 {
@@ -13,4 +13,4 @@ QString posChannelKey(PosChannel channel)
     return QStringLiteral("pos-desktop");
 }
 
-} // namespace tarlex
+} // namespace tarlex::pos

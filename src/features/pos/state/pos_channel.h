@@ -2,7 +2,7 @@
 
 #include <QString>
 
-namespace tarlex {
+namespace tarlex::pos {
 
 // Where a sale was rung up; its key is stored on the order.
 enum class PosChannel { desktop, mobile };
@@ -10,4 +10,4 @@ enum class PosChannel { desktop, mobile };
 // "pos-desktop", "pos-mobile"
 QString posChannelKey(PosChannel channel);
 
-} // namespace tarlex
+} // namespace tarlex::pos
