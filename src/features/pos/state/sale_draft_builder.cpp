@@ -12,7 +12,6 @@ namespace tarlex::pos {
 
 namespace {
 
-const QString kDraftCash = QStringLiteral("cash");
 const QString kDraftDebt = QStringLiteral("debt");
 
 } // namespace
