@@ -160,4 +160,24 @@ const state::StreamProvider<int64_t> pendingOutboxCountProvider(
     },
     { .name = "pendingOutboxCountProvider" });
 
+const state::Provider<std::shared_ptr<LotRepository>> lotRepositoryProvider(
+    [](state::Ref& ref) {
+        std::shared_ptr<AppDatabase> db = ref.watch(appDatabaseProvider);
+        LotRepository* repository = new LotRepository(*db);
+        return std::shared_ptr<LotRepository>(repository, [db](LotRepository* p) { delete p; });
+    },
+    { .name = "lotRepositoryProvider" });
+
+const state::StreamProvider<LotsByProduct> productLotsProvider(
+    [](state::Ref& ref, state::StreamSink<LotsByProduct> sink) {
+        std::shared_ptr<LotRepository> lots = ref.watch(lotRepositoryProvider);
+        std::shared_ptr<WatchedQuery<LotsByProduct>> watch
+            = lots->watchLotsByProduct([sink](const LotsByProduct& byProduct) { sink.add(byProduct); });
+        ref.onDispose([watch, lots]() mutable {
+            watch.reset();
+            lots.reset();
+        });
+    },
+    { .name = "productLotsProvider" });
+
 } // namespace tarlex

@@ -16,6 +16,7 @@
 #include "data/repositories/floor_plan_repository.h"
 #include "data/repositories/held_cart_repository.h"
 #include "data/repositories/kv_repository.h"
+#include "data/repositories/lot_repository.h"
 #include "data/repositories/order_repository.h"
 #include "data/repositories/report_repository.h"
 #include "data/repositories/reservation_repository.h"
@@ -78,5 +79,10 @@ extern const state::Provider<std::shared_ptr<CouponRepository>> couponRepository
 extern const state::Provider<std::shared_ptr<BusinessTypeRepository>> businessTypeRepositoryProvider;
 // The number of outbox rows waiting to be pushed (not rejected), after every outbox change.
 extern const state::StreamProvider<int64_t> pendingOutboxCountProvider;
+
+// Stock lots: the repository over the one database, and every product that has lots with
+// its lots replayed, again after each change of lots, movements or products.
+extern const state::Provider<std::shared_ptr<LotRepository>> lotRepositoryProvider;
+extern const state::StreamProvider<LotsByProduct> productLotsProvider;
 
 } // namespace tarlex
