@@ -1,6 +1,7 @@
 #include "features/pos/state/sale_draft_builder.h"
 
 #include "core/errors.h"
+#include "features/pos/state/payment_request.h"
 #include "features/pos/state/payment_session.h"
 #include "pos_test_carts.h"
 #include "support/fake_clock.h"
@@ -246,6 +247,30 @@ TEST_F(SaleDraftTest, CouponAndApprovalAreStoredOnlyWithTheDiscountTheyStandFor)
         EXPECT_EQ(draft.codeDiscountMinor, c.codeDiscount);
         EXPECT_EQ(draft.discountApprovedByUserId, c.approver);
     }
+}
+
+TEST_F(SaleDraftTest, ARequestHandsTheSheetWhatTheDraftNeeds)
+{
+    PaymentRequest request;
+    request.setup.currency = kIqd;
+    request.setup.terminalId = QStringLiteral("term1");
+    request.setup.deviceId = QStringLiteral("dev1");
+    request.cart = cartOf({ productLine("l1", "p1", 1130, 1000) });
+    request.user = app::SessionUser {
+        .userId = QStringLiteral("c1"), .name = QStringLiteral("Ali"), .role = QStringLiteral("CASHIER")
+    };
+    request.channel = PosChannel::mobile;
+    EXPECT_EQ(request.method, kCash);
+    EXPECT_FALSE(request.exact);
+    EXPECT_FALSE(request.table);
+
+    const PaymentSession session = dinars(request.cart->totals().totalMinor, 0);
+    const SaleDraft draft = buildSaleDraft(*request.cart, request.user.userId, session, request.shiftId,
+        request.setup.tax(), request.setup.terminalId, request.channel, request.setup.deviceId);
+    EXPECT_EQ(draft.cashierId, QStringLiteral("c1"));
+    EXPECT_EQ(draft.terminalId, QStringLiteral("term1"));
+    EXPECT_EQ(draft.deviceId, QStringLiteral("dev1"));
+    EXPECT_EQ(draft.channelKey, QStringLiteral("pos-mobile"));
 }
 
 TEST_F(SaleDraftTest, ASessionForAnotherTotalIsRefused)

@@ -2,6 +2,7 @@
 
 #include "data/repositories/table_bill_fixture.h"
 #include "features/pos/state/payment_session.h"
+#include "features/pos/state/pos_setup.h"
 #include "features/pos/state/sale_draft_builder.h"
 #include "pos_test_carts.h"
 
@@ -86,6 +87,35 @@ TEST_F(TableBillDraftsTest, ARoundIsSentAtLinePricesAndTheBillIsPaidWithTheCartD
     // Confirmed twice: the bill is paid once.
     EXPECT_TRUE(repo->settle(draft).replayed);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM order_payments")), 1);
+}
+
+TEST_F(TableBillDraftsTest, TheSetupGivesTheRoundItsTaxAndIdsAndTheBillItsFee)
+{
+    db().execute(QStringLiteral("UPDATE stores SET tax_enabled = 1, default_tax_bp = 1500, service_fee_enabled = 1, "
+                                "service_fee_bp = 1000"));
+    PosSetup setup;
+    setup.store = selectRows(db(), app().stores(), QString()).front();
+    setup.profile = &profileFor(QStringLiteral("RESTAURANT"));
+    setup.currency = QStringLiteral("IQD");
+    setup.terminalId = QStringLiteral("term1");
+    setup.deviceId = QStringLiteral("dev1");
+    ASSERT_EQ(setup.tax(), tillTax);
+
+    const auto cart = test::atTable(cartOf({ productLine("l1", "p1", 1000, 2000) }), "t1");
+    const TableRoundDraft round = buildRoundDraft(*cart, QStringLiteral("m1"), PosChannel::mobile, QStringLiteral("r1"),
+        setup, QStringLiteral("s1"), QStringLiteral("t1"));
+    EXPECT_EQ(round.terminalId, QStringLiteral("term1"));
+    EXPECT_EQ(round.originDeviceId, QStringLiteral("dev1"));
+    EXPECT_EQ(round.shiftId, QStringLiteral("s1"));
+    EXPECT_EQ(round.channelKey, QStringLiteral("pos-mobile"));
+    ASSERT_EQ(round.lines.size(), 1u);
+    EXPECT_EQ(round.lines[0].taxMinor, 300);
+
+    const PosTax billTax = billTaxOf(setup);
+    EXPECT_TRUE(billTax.enabled);
+    EXPECT_EQ(billTax.rateBp, 0);
+    EXPECT_EQ(billTax.serviceFeeBp, 1000);
+    EXPECT_EQ(billTax.serviceTaxBp, 1500);
 }
 
 } // namespace

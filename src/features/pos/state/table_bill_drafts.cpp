@@ -1,6 +1,7 @@
 #include "features/pos/state/table_bill_drafts.h"
 
 #include "features/pos/state/payment_session.h"
+#include "features/pos/state/pos_setup.h"
 #include "features/pos/state/sale_draft_builder.h"
 
 namespace tarlex::pos {
@@ -112,6 +113,18 @@ PosCartPtr tableBillCart(const std::optional<TableBill>& bill, const PosCart& ca
     out.discountApprovedBp = cart.discountApprovedBp;
     out.tableId = cart.tableId;
     return makeCart(std::move(out));
+}
+
+TableRoundDraft buildRoundDraft(const PosCart& cart, const QString& cashierId, PosChannel channel,
+    const QString& roundId, const PosSetup& setup, const std::optional<QString>& shiftId, const QString& tableId)
+{
+    return buildRoundDraft(
+        cart, cashierId, channel, roundId, setup.tax(), setup.terminalId, setup.deviceId, shiftId, tableId);
+}
+
+PosTax billTaxOf(const PosSetup& setup)
+{
+    return billTaxOf(setup.tax(), setup.store.taxInclusive);
 }
 
 PosTax billTaxOf(const PosTax& tillTax, bool taxInclusive)

@@ -18,6 +18,7 @@
 namespace tarlex::pos {
 
 class PaymentSession;
+struct PosSetup;
 
 // The table part of a payment request.
 struct TablePayment {
@@ -45,9 +46,15 @@ TableRoundDraft buildRoundDraft(const PosCart& cart, const QString& cashierId, P
 PosCartPtr tableBillCart(
     const std::optional<TableBill>& bill, const PosCart& cart, const PosTax& tax, bool withNew = false);
 
+// The same with the setup's tax and ids, as the till sends.
+TableRoundDraft buildRoundDraft(const PosCart& cart, const QString& cashierId, PosChannel channel,
+    const QString& roundId, const PosSetup& setup, const std::optional<QString>& shiftId, const QString& tableId);
+
 // Tax on and no default rate (every bill line has its own), with the store's inclusive
 // switch and the service fee of the till's tax.
 PosTax billTaxOf(const PosTax& tillTax, bool taxInclusive);
+// The bill tax of the setup: its tax's service fee and the store row's inclusive switch.
+PosTax billTaxOf(const PosSetup& setup);
 
 // The settlement of the bill cart with the session; its id is the session's, so a repeated
 // confirmation pays the bill once.
