@@ -13,10 +13,16 @@
 #include "features/lock/pin_panel.h"
 #include "features/shell/app_shell.h"
 #include "features/shell/shell_frame.h"
+#include "features/shell/update_notice.h"
+#include "features/shell/update_reminder.h"
 #include "features/shell/user_menu.h"
 #include "host/app_root.h"
 #include "screen_grab.h"
+#include "services/account/account_state.h"
+#include "services/sync/sync_status.h"
+#include "services/update/update_state.h"
 #include "support/event_loop.h"
+#include "ui/catalogue.h"
 #include "ui/controls/pin_pad.h"
 #include "ui/motion.h"
 
@@ -191,6 +197,61 @@ TEST_F(AppFrameTest, TheShellLocksFromTheShortcutAndTheUserMenu)
     EXPECT_FALSE(container().read(app::lastUserProvider).has_value()) << "the lock screen opens on the list";
     EXPECT_TRUE(location().startsWith(QStringLiteral("/lock")));
     delete menu;
+}
+
+// Banners above the page and the update and sync controls in the header, in both directions.
+TEST_F(AppFrameTest, TheShellShowsBannersAndHeaderControls)
+{
+    unlockWithKeys(QStringLiteral("owner"), QStringLiteral("1234"));
+    ASSERT_EQ(location(), QStringLiteral("/home"));
+    container().notifier(accountAvailableProvider).set(true);
+    container()
+        .notifier(accountProvider)
+        .set(AccountState { AccountInfo { QStringLiteral("sara@example.com"), false } });
+    container()
+        .notifier(updateStateProvider)
+        .set(UpdateState { .phase = UpdatePhase::available, .version = QStringLiteral("2.4.0") });
+    container()
+        .notifier(syncStatusProvider)
+        .set(SyncStatus { .enabled = true,
+            .online = false,
+            .lastSyncAt = QDateTime::currentDateTimeUtc().addSecs(-3600),
+            .lastError = QStringLiteral("network") });
+    const auto shown = [&](const char* name) {
+        auto* widget = frame()->findChild<QWidget*>(QString::fromLatin1(name));
+        return widget && widget->isVisible();
+    };
+    ASSERT_TRUE(test::processEventsUntil([&] {
+        return shown("offline-banner") && shown("banner-verify-email") && shown("update-header-button")
+            && shown("sync-chip") && shown("user-menu-update-dot");
+    }));
+    auto* menuButton = frame()->findChild<shell::ShellUserMenu*>();
+    ASSERT_NE(menuButton, nullptr);
+    // The menu belongs to its button, which goes with the shell when the shell is rebuilt.
+    QPointer<QMenu> menu(menuButton->buildMenu());
+    ASSERT_NE(menu->findChild<QAction*>(QStringLiteral("menu-account")), nullptr);
+    auto* update = menu->findChild<QAction*>(QStringLiteral("menu-update"));
+    ASSERT_NE(update, nullptr);
+    EXPECT_TRUE(update->text().contains(QStringLiteral("2.4.0")));
+    update->trigger();
+    delete menu;
+    test::drainEvents();
+    EXPECT_EQ(location(), QStringLiteral("/settings/about"));
+    app->router().go(QStringLiteral("/home"));
+    test::drainEvents();
+    EXPECT_EQ(container().read(shell::startReminderDecidedProvider), false) << "a normal update is never reminded";
+
+    for (const char* tag : { "en", "ar" }) {
+        SCOPED_TRACE(tag);
+        container().read(app::preferencesProvider)->setLocale(QString::fromLatin1(tag));
+        ASSERT_TRUE(test::processEventsUntil([&] {
+            return ui::catalogueOf(frame()).localeName() == QString::fromLatin1(tag) && shown("offline-banner");
+        }));
+        test::drainEvents();
+        EXPECT_FALSE(
+            tarlex::testing::saveScreenGrab(window, QStringLiteral("shell_banners_%1").arg(QString::fromLatin1(tag)))
+                .isEmpty());
+    }
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "core/format/datetime.h"
 #include "data/db/table_access.h"
 #include "data/providers/data_providers.h"
 #include "data/repositories/repo_support.h"
@@ -5,6 +6,7 @@
 #include "l10n/app_locale.h"
 #include "l10n/l10n.h"
 #include "ui/controls/app_button.h"
+#include "ui/controls/ltr_text.h"
 #include "ui/controls/money_text.h"
 #include "ui/motion.h"
 #include "ui/theme_scope.h"
@@ -13,6 +15,7 @@
 #include "screen_grab.h"
 #include "support/event_loop.h"
 
+#include <QAbstractButton>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
@@ -81,6 +84,46 @@ struct SeededStore {
         insert(app.db(), app.orders(), order);
     }
 
+    // Seven tracked products below their minimum (stock from 0 to 3 pieces and half a
+    // kilogram), one exactly at it, and lots that expired or expire within the week.
+    void seedStock()
+    {
+        AppDatabase& app = *container.read(appDatabaseProvider);
+        const auto product = [&](const char* id, const char* name, int64_t stockMilli, int64_t minMilli,
+                                 const char* unit = "piece") {
+            ProductsCompanion row = ProductsCompanion::insert(QString::fromLatin1(id), QStringLiteral("s1"), now, now);
+            row.nameI18n = I18nMap { { QStringLiteral("en"), QString::fromLatin1(name) } };
+            row.stockQtyMilli = stockMilli;
+            row.minStockMilli = minMilli;
+            row.stockTracked = true;
+            row.unitKey = QString::fromLatin1(unit);
+            insert(app.db(), app.products(), row);
+        };
+        product("p1", "Sugar", 500, 2000, "kg");
+        product("p2", "Tea", 0, 5000);
+        product("p3", "Rice", 3000, 5000);
+        product("p4", "Salt", 1000, 5000);
+        product("p5", "Oil", 2000, 5000);
+        product("p6", "Flour", 4000, 5000);
+        product("p7", "Beans", 4500, 5000);
+        product("p8", "Lentils", 5000, 5000);
+        const QString today = storeDayKey(now, QStringLiteral("UTC"));
+        const auto day
+            = [&](int offset) { return QDate::fromString(today, Qt::ISODate).addDays(offset).toString(Qt::ISODate); };
+        const auto lot = [&](const char* id, const char* productId, const QString& expiry, int64_t milli) {
+            StockLotsCompanion row
+                = StockLotsCompanion::insert(QString::fromLatin1(id), QString::fromLatin1(productId), now);
+            row.expiryDate = std::optional<QString>(expiry);
+            row.qtyRemainingMilli = milli;
+            insert(app.db(), app.stockLots(), row);
+        };
+        lot("l1", "p3", day(-2), 1000);
+        lot("l2", "p4", day(-1), 1000);
+        lot("l3", "p5", day(3), 2000);
+        lot("l4", "p6", day(6), 1000);
+        lot("l5", "p8", day(20), 1000);
+    }
+
     HomeSession session(const char* role = "OWNER") const
     {
         StoreRow store;
@@ -98,7 +141,7 @@ struct SeededStore {
 };
 
 struct HomeWindow {
-    HomeWindow(SeededStore& seeded, const char* tag = "en", const char* role = "OWNER")
+    HomeWindow(SeededStore& seeded, const char* tag = "en", const char* role = "OWNER", bool mayOpen = true)
     {
         const AppLocale locale = AppLocale::fromTag(QString::fromLatin1(tag));
         new LocalizationScope(lookupAppLocalizations(locale), &window);
@@ -109,7 +152,7 @@ struct HomeWindow {
             { .session = seeded.session(role),
                 .go = [this](const QString& to) { went << to; },
                 .push = [this](const QString& to) { pushed << to; },
-                .canOpen = [](const QString&) { return true; } },
+                .canOpen = [mayOpen](const QString&) { return mayOpen; } },
             &window);
         auto* layout = new QVBoxLayout(&window);
         layout->setContentsMargins(0, 0, 0, 0);
@@ -186,12 +229,85 @@ TEST(HomeScreen, WhatARoleSeesAndTheCardLayout)
     }
 }
 
+// The expiry, reorder and week cards read the seeded stock and sales.
+TEST(HomeScreen, StockAndWeekCards)
+{
+    SeededStore seeded;
+    seeded.seedStock();
+    HomeWindow home(seeded);
+    tarlex::test::processEventsUntil([&] { return home.find<QWidget>("home-reorder-p2") != nullptr; });
+
+    auto* expiry = home.find<HomeStatusCard>("home-expiry-card");
+    ASSERT_NE(expiry, nullptr);
+    EXPECT_EQ(expiry->tone(), ui::StatusTone::danger);
+    EXPECT_EQ(expiry->message(), QStringLiteral("2 expired · 2 in 7 days"));
+    QTest::mouseClick(expiry, Qt::LeftButton);
+    EXPECT_EQ(home.went.value(0), QStringLiteral("/expiry"));
+
+    // The five lowest, lowest first; at the minimum is not low.
+    QStringList rows;
+    for (auto* row : home.find<QWidget>("home-reorder-card")->findChildren<QAbstractButton*>()) {
+        if (row->objectName().startsWith(QStringLiteral("home-reorder-p"))) {
+            rows << row->objectName().mid(13);
+        }
+    }
+    EXPECT_EQ(rows,
+        (QStringList { QStringLiteral("p2"), QStringLiteral("p1"), QStringLiteral("p4"), QStringLiteral("p5"),
+            QStringLiteral("p3") }));
+    ASSERT_NE(home.find<QLabel>("home-reorder-more"), nullptr);
+    EXPECT_EQ(home.find<QLabel>("home-reorder-more")->text(), QStringLiteral("and 2 more products"));
+    auto* sugar = home.find<QWidget>("home-reorder-p1");
+    EXPECT_EQ(sugar->findChild<ui::LtrText*>(QStringLiteral("home-reorder-stock"))->text(),
+        ui::ltrIsolated(QStringLiteral("0.500 kg")));
+    QTest::mouseClick(static_cast<QAbstractButton*>(sugar), Qt::LeftButton);
+    EXPECT_EQ(home.pushed.value(0), QStringLiteral("/products/p1"));
+
+    // Yesterday's and today's sales make the week's chart.
+    EXPECT_NE(home.find<QWidget>("home-week-chart"), nullptr);
+    EXPECT_TRUE(home.find<ui::MoneyText>("home-week-total")->firstText().contains(QStringLiteral("116,500")));
+
+    // Once the expired lots are used up, only the soon-expiring stock is left on the card.
+    AppDatabase& app = *seeded.container.read(appDatabaseProvider);
+    StockLotsCompanion emptied;
+    emptied.qtyRemainingMilli = 0;
+    update(app.db(), app.stockLots(), emptied, QStringLiteral("\"id\" IN (?, ?)"),
+        { SqlValue(QStringLiteral("l1")), SqlValue(QStringLiteral("l2")) });
+    EXPECT_TRUE(tarlex::test::processEventsUntil([&] {
+        auto* card = home.find<HomeStatusCard>("home-expiry-card");
+        return card && card->tone() == ui::StatusTone::warn;
+    }));
+}
+
+TEST(HomeScreen, ReorderRowsWithoutAccessAndAWellStockedStore)
+{
+    SeededStore seeded;
+    {
+        SCOPED_TRACE("nothing to reorder");
+        HomeWindow home(seeded);
+        tarlex::test::processEventsUntil([&] { return home.find<QWidget>("home-stock-ok") != nullptr; });
+        EXPECT_NE(home.find<QWidget>("home-stock-ok"), nullptr);
+        EXPECT_EQ(home.find<QWidget>("home-expiry-card"), nullptr) << "no lot expires";
+    }
+    seeded.seedStock();
+    {
+        SCOPED_TRACE("a member who may not open product pages");
+        HomeWindow home(seeded, "en", "OWNER", false);
+        tarlex::test::processEventsUntil([&] { return home.find<QWidget>("home-reorder-p2") != nullptr; });
+        auto* row = home.find<QAbstractButton>("home-reorder-p2");
+        ASSERT_NE(row, nullptr);
+        QTest::mouseClick(row, Qt::LeftButton);
+        EXPECT_TRUE(home.pushed.isEmpty());
+    }
+}
+
 TEST(HomeScreen, GrabsInArabicAndEnglish)
 {
     SeededStore seeded;
+    seeded.seedStock();
     for (const char* tag : { "ar", "en" }) {
         SCOPED_TRACE(tag);
         HomeWindow home(seeded, tag);
+        tarlex::test::processEventsUntil([&] { return home.find<QWidget>("home-reorder-p2") != nullptr; });
         EXPECT_FALSE(
             tarlex::testing::saveScreenGrab(home.window, QStringLiteral("home_%1").arg(QString::fromLatin1(tag)))
                 .isEmpty());

@@ -1,8 +1,7 @@
 #include "app_state/session/member_directory.h"
 
-#include "data/db/app_database.h"
-#include "data/db/table_access.h"
 #include "data/providers/data_providers.h"
+#include "data/repositories/store_repository.h"
 
 #include <algorithm>
 
@@ -19,9 +18,9 @@ int roleRank(const QString& role)
     return 1;
 }
 
-class TableMemberWatch final : public MemberWatch {
+class RepositoryMemberWatch final : public MemberWatch {
 public:
-    explicit TableMemberWatch(std::unique_ptr<WatchedQuery<std::vector<MemberRow>>> query)
+    explicit RepositoryMemberWatch(std::unique_ptr<WatchedQuery<std::vector<MemberRow>>> query)
         : m_query(std::move(query))
     {
     }
@@ -30,35 +29,31 @@ private:
     std::unique_ptr<WatchedQuery<std::vector<MemberRow>>> m_query;
 };
 
-class DatabaseMemberDirectory final : public MemberDirectory {
+class RepositoryMemberDirectory final : public MemberDirectory {
 public:
-    explicit DatabaseMemberDirectory(std::shared_ptr<AppDatabase> database)
-        : m_database(std::move(database))
+    explicit RepositoryMemberDirectory(std::shared_ptr<StoreRepository> store)
+        : m_store(std::move(store))
     {
     }
 
-    std::vector<MemberRow> members(bool activeOnly) override { return read(*m_database, activeOnly); }
+    std::vector<MemberRow> members(bool activeOnly) override { return ranked(m_store->members(activeOnly)); }
 
     std::unique_ptr<MemberWatch> watchMembers(bool activeOnly, Listener listener) override
     {
-        AppDatabase* database = m_database.get();
-        auto query = std::make_unique<WatchedQuery<std::vector<MemberRow>>>(
-            database->db(), TableSet { QStringLiteral("members") },
-            [database, activeOnly] { return read(*database, activeOnly); }, std::move(listener));
-        return std::make_unique<TableMemberWatch>(std::move(query));
+        return std::make_unique<RepositoryMemberWatch>(m_store->watchMembers(
+            [listener = std::move(listener)](const std::vector<MemberRow>& rows) { listener(ranked(rows)); },
+            activeOnly));
     }
 
 private:
-    static std::vector<MemberRow> read(AppDatabase& database, bool activeOnly)
+    // Names within a role compare by their UTF-16 code units, as every list of the frame does.
+    static std::vector<MemberRow> ranked(std::vector<MemberRow> rows)
     {
-        std::vector<MemberRow> rows = activeOnly
-            ? selectRows(database.db(), database.members(), QStringLiteral("WHERE \"is_active\" = 1"))
-            : selectRows(database.db(), database.members());
         sortMembersByRank(rows);
         return rows;
     }
 
-    std::shared_ptr<AppDatabase> m_database;
+    std::shared_ptr<StoreRepository> m_store;
 };
 
 } // namespace
@@ -74,13 +69,13 @@ void sortMembersByRank(std::vector<MemberRow>& members)
     });
 }
 
-std::shared_ptr<MemberDirectory> databaseMemberDirectory(std::shared_ptr<AppDatabase> database)
+std::shared_ptr<MemberDirectory> storeMemberDirectory(std::shared_ptr<StoreRepository> store)
 {
-    return std::make_shared<DatabaseMemberDirectory>(std::move(database));
+    return std::make_shared<RepositoryMemberDirectory>(std::move(store));
 }
 
 const state::Provider<std::shared_ptr<MemberDirectory>> memberDirectoryProvider(
-    [](state::Ref& ref) { return databaseMemberDirectory(ref.watch(appDatabaseProvider)); },
+    [](state::Ref& ref) { return storeMemberDirectory(ref.watch(storeRepositoryProvider)); },
     { .name = "memberDirectoryProvider" });
 
 } // namespace tarlex::app

@@ -1,8 +1,8 @@
 #pragma once
 
 // The members of the store as the frame reads them: the lock screen's list, the session
-// guard's watch of the signed-in member's row. A narrow read-only seam over the members table
-// until the store repository offers the same reads; tests replace it.
+// guard's watch of the signed-in member's row. A narrow read-only seam over the store
+// repository; tests replace it.
 
 #include "core/state/provider.h"
 #include "data/db/generated/store_tables.g.h"
@@ -12,7 +12,7 @@
 #include <vector>
 
 namespace tarlex {
-class AppDatabase;
+class StoreRepository;
 }
 
 namespace tarlex::app {
@@ -35,8 +35,8 @@ public:
     virtual std::unique_ptr<MemberWatch> watchMembers(bool activeOnly, Listener listener) = 0;
 };
 
-// Reads the members table of the database.
-std::shared_ptr<MemberDirectory> databaseMemberDirectory(std::shared_ptr<AppDatabase> database);
+// Reads the members through the store repository.
+std::shared_ptr<MemberDirectory> storeMemberDirectory(std::shared_ptr<StoreRepository> store);
 
 extern const state::Provider<std::shared_ptr<MemberDirectory>> memberDirectoryProvider;
 

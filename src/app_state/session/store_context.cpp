@@ -1,9 +1,8 @@
 #include "app_state/session/store_context.h"
 
 #include "core/profiles/business_profiles.h"
-#include "data/db/table_access.h"
 #include "data/providers/data_providers.h"
-#include "data/repositories/repo_support.h"
+#include "data/repositories/store_repository.h"
 
 namespace tarlex::app {
 
@@ -20,19 +19,12 @@ const StoreRow* loadedStore(const state::AsyncValue<std::optional<StoreRow>>& va
 
 const state::StreamProvider<std::optional<StoreRow>> currentStoreProvider(
     [](state::Ref& ref, state::StreamSink<std::optional<StoreRow>> sink) {
-        std::shared_ptr<AppDatabase> db = ref.watch(appDatabaseProvider);
-        auto watch = std::make_shared<WatchedQuery<std::optional<StoreRow>>>(
-            db->db(), TableSet { QStringLiteral("stores") },
-            [database = db.get()]() -> std::optional<StoreRow> {
-                std::vector<StoreRow> rows = selectRows(database->db(), database->stores(), QStringLiteral("LIMIT 1"));
-                if (rows.empty())
-                    return std::nullopt;
-                return std::move(rows.front());
-            },
-            [sink](const std::optional<StoreRow>& row) { sink.add(row); });
-        ref.onDispose([watch, db]() mutable {
+        std::shared_ptr<StoreRepository> store = ref.watch(storeRepositoryProvider);
+        std::shared_ptr<WatchedQuery<std::optional<StoreRow>>> watch
+            = store->watchStore([sink](const std::optional<StoreRow>& row) { sink.add(row); });
+        ref.onDispose([watch, store]() mutable {
             watch.reset();
-            db.reset();
+            store.reset();
         });
     },
     { .name = "currentStoreProvider" });

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/back_office/reports.h"
 #include "data/repositories/customer_repository.h"
 #include "data/repositories/order_models.h"
 
@@ -7,6 +8,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <vector>
 
 namespace tarlex::home {
@@ -34,6 +36,20 @@ struct TodayFigures {
     bool operator==(const TodayFigures&) const = default;
 };
 TodayFigures todayFiguresOf(const std::vector<OrderDetail>& sold, const QString& currencyCode);
+
+// The day's average receipt and gross profit in the store's currency. The profit is none
+// while no sold line carries its cost (costs unknown, or hidden from this member), since it
+// would only repeat the revenue.
+struct TodayEarnings {
+    int64_t averageMinor = 0;
+    std::optional<int64_t> grossProfitMinor {};
+    int64_t marginBp = 0;
+    bool operator==(const TodayEarnings&) const = default;
+};
+TodayEarnings todayEarningsOf(const std::vector<OrderDetail>& sold, const QString& currencyCode);
+
+// A sold order as the report rules read it.
+SoldOrder soldOrderOf(const OrderDetail& detail);
 
 // The first word of the trimmed name (words split at runs of white space); empty without one.
 QString greetingWord(const QString& name);

@@ -1,6 +1,9 @@
 #include "features/home/home_providers.h"
 
+#include "app_state/session/store_context.h"
+#include "core/format/datetime.h"
 #include "data/providers/data_providers.h"
+#include "data/repositories/catalog_repository.h"
 #include "data/repositories/customer_repository.h"
 #include "data/repositories/report_repository.h"
 #include "data/repositories/shift_repository.h"
@@ -43,5 +46,82 @@ const state::StreamProviderFamily<std::optional<ShiftRow>, QString> homeOwnShift
         });
     },
     { .name = "homeOwnShiftProvider", .autoDispose = true });
+
+} // namespace tarlex::home
+
+namespace tarlex::home {
+
+const state::StreamProvider<LotsByProduct> homeLotsProvider(
+    [](state::Ref& ref, state::StreamSink<LotsByProduct> sink) {
+        std::shared_ptr<AppDatabase> database = ref.watch(appDatabaseProvider);
+        auto lots = std::make_shared<LotRepository>(*database);
+        std::shared_ptr<WatchedQuery<LotsByProduct>> watch
+            = lots->watchLotsByProduct([sink](const LotsByProduct& all) { sink.add(all); });
+        ref.onDispose([watch, lots, database]() mutable {
+            watch.reset();
+            lots.reset();
+            database.reset();
+        });
+    },
+    { .name = "homeLotsProvider", .autoDispose = true });
+
+const state::Provider<bool> hasDatedStockProvider(
+    [](state::Ref& ref) {
+        const state::AsyncValue<LotsByProduct> lots = ref.watch(homeLotsProvider);
+        if (!lots.hasValue()) {
+            return false;
+        }
+        for (const auto& [id, product] : lots.value()) {
+            for (const Lot& lot : product.withStock()) {
+                if (lot.expiryDate && !lot.expiryDate->isEmpty()) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    },
+    { .name = "hasDatedStockProvider", .autoDispose = true });
+
+ExpiryCounts expiryCountsOf(const LotsByProduct& lots, const QString& day)
+{
+    ExpiryCounts counts;
+    for (const auto& [id, product] : lots) {
+        if (product.expired(day) > 0) {
+            ++counts.expired;
+            continue;
+        }
+        const std::optional<int64_t> days = product.daysToEarliestValid(day);
+        if (days && *days <= 7) {
+            ++counts.week;
+        }
+    }
+    return counts;
+}
+
+const state::Provider<ExpiryCounts> expiryCountsProvider(
+    [](state::Ref& ref) {
+        const state::AsyncValue<LotsByProduct> lots = ref.watch(homeLotsProvider);
+        if (!lots.hasValue()) {
+            return ExpiryCounts {};
+        }
+        const auto store = ref.watch(app::currentStoreProvider);
+        const ZoneSetting zone
+            = store.hasValue() && store.value() ? ZoneSetting(store.value()->timezone) : ZoneSetting();
+        const QString day = storeDayKey(ref.read(appClockProvider)->nowMillis(), zone);
+        return expiryCountsOf(lots.value(), day);
+    },
+    { .name = "expiryCountsProvider", .autoDispose = true });
+
+const state::StreamProvider<LowStockSummary> homeLowStockProvider(
+    [](state::Ref& ref, state::StreamSink<LowStockSummary> sink) {
+        std::shared_ptr<CatalogRepository> catalog = ref.watch(catalogRepositoryProvider);
+        std::shared_ptr<WatchedQuery<LowStockSummary>> watch
+            = catalog->watchLowStockSummary([sink](const LowStockSummary& summary) { sink.add(summary); });
+        ref.onDispose([watch, catalog]() mutable {
+            watch.reset();
+            catalog.reset();
+        });
+    },
+    { .name = "homeLowStockProvider", .autoDispose = true });
 
 } // namespace tarlex::home

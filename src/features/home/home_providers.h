@@ -2,7 +2,10 @@
 
 #include "core/state/async_provider.h"
 #include "core/state/family.h"
+#include "core/state/provider.h"
 #include "data/db/generated/shift_tables.g.h"
+#include "data/repositories/catalog_query_models.h"
+#include "data/repositories/lot_repository.h"
 #include "features/home/home_data.h"
 
 #include <optional>
@@ -34,3 +37,26 @@ template <> struct std::hash<tarlex::home::SalesRange> {
         return std::hash<int64_t>()(range.fromMs) ^ (std::hash<int64_t>()(range.toMs) << 1);
     }
 };
+
+namespace tarlex::home {
+
+// Every product's live lots, followed as lots, movements and products change.
+extern const state::StreamProvider<LotsByProduct> homeLotsProvider;
+
+// Whether any product holds stock with an expiry date; false while the lots load.
+extern const state::Provider<bool> hasDatedStockProvider;
+
+// Products with expired stock, and those whose earliest stock expires within the next 7
+// days, on the store's day; both 0 while the lots load.
+struct ExpiryCounts {
+    int expired = 0;
+    int week = 0;
+    bool operator==(const ExpiryCounts&) const = default;
+};
+ExpiryCounts expiryCountsOf(const LotsByProduct& lots, const QString& day);
+extern const state::Provider<ExpiryCounts> expiryCountsProvider;
+
+// The products to reorder: the first few by lowest stock, and how many there are in all.
+extern const state::StreamProvider<LowStockSummary> homeLowStockProvider;
+
+} // namespace tarlex::home

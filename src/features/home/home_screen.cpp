@@ -1,10 +1,13 @@
 #include "features/home/home_screen.h"
 
+#include "app_state/router/routes.h"
 #include "core/format/datetime.h"
 #include "core/rbac/permissions.h"
 #include "core/time/app_clock.h"
 #include "data/providers/data_providers.h"
+#include "features/home/home_cards.h"
 #include "features/home/home_providers.h"
+#include "services/sync/sync_status.h"
 #include "ui/catalogue.h"
 #include "ui/controls/app_button.h"
 #include "ui/controls/ltr_text.h"
@@ -18,7 +21,10 @@
 #include "ui/responsive.h"
 #include "ui/styled_label.h"
 #include "ui/theme_scope.h"
+#include "ui/typography.h"
 
+#include <QDate>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -71,7 +77,8 @@ private:
 // A figure of today: its label over the value, tappable when it leads somewhere.
 class FigureTile final : public QAbstractButton {
 public:
-    FigureTile(const QString& label, QWidget* value, const QString& hint, QWidget* parent)
+    FigureTile(const QString& label, QWidget* value, const QString& hint, QWidget* parent,
+        const QString& hintKey = QStringLiteral("home-no-sale"))
         : QAbstractButton(parent)
     {
         setAccessibleName(label);
@@ -86,7 +93,7 @@ public:
         column->addWidget(value);
         if (!hint.isEmpty()) {
             QLabel* note = homeLabel(hint, theme.text().bodySmall.withColor(theme.palette().mutedForeground), this);
-            note->setObjectName(QStringLiteral("home-no-sale"));
+            note->setObjectName(hintKey);
             column->addWidget(note);
         }
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
@@ -184,13 +191,7 @@ HomeScreen::HomeScreen(state::ProviderContainer& container, Options options, QWi
     setObjectName(QStringLiteral("home-screen"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    m_subscriber->watch(homeDebtsProvider);
-    m_subscriber->watch(pendingOutboxCountProvider);
-    const auto [from, to] = todayRange();
-    m_subscriber->watch(homeSalesProvider(SalesRange { from, to }));
-    if (!m_options.session.userId.isEmpty()) {
-        m_subscriber->watch(homeOwnShiftProvider(m_options.session.userId));
-    }
+    watchSources();
     rebuild();
 }
 
@@ -201,14 +202,33 @@ void HomeScreen::setSession(HomeSession session)
     }
     m_options.session = std::move(session);
     m_subscriber->clear();
+    watchSources();
+    rebuild();
+}
+
+void HomeScreen::watchSources()
+{
     m_subscriber->watch(homeDebtsProvider);
     m_subscriber->watch(pendingOutboxCountProvider);
+    m_subscriber->watch(syncStatusProvider);
+    m_subscriber->watch(expiryCountsProvider);
+    m_subscriber->watch(homeLowStockProvider);
     const auto [from, to] = todayRange();
     m_subscriber->watch(homeSalesProvider(SalesRange { from, to }));
+    const auto [weekFrom, weekTo] = weekRange();
+    m_subscriber->watch(homeSalesProvider(SalesRange { weekFrom, weekTo }));
     if (!m_options.session.userId.isEmpty()) {
         m_subscriber->watch(homeOwnShiftProvider(m_options.session.userId));
     }
-    rebuild();
+}
+
+std::pair<int64_t, int64_t> HomeScreen::weekRange() const
+{
+    const ZoneSetting zone = m_options.session.store ? ZoneSetting(m_options.session.store->timezone) : std::nullopt;
+    const int64_t now = m_container.read(appClockProvider)->nowMillis();
+    const QString today = storeDayKey(now, zone);
+    const QString first = QDate::fromString(today, Qt::ISODate).addDays(-6).toString(Qt::ISODate);
+    return { startOfStoreDayMs(first, zone), endOfStoreDayMs(today, zone) };
 }
 
 std::pair<int64_t, int64_t> HomeScreen::todayRange() const
@@ -273,7 +293,7 @@ QWidget* HomeScreen::figures(QWidget& parent)
     const TodayFigures today = todayFiguresOf(sales.value(), currency);
     auto* row = new QWidget(&parent);
     row->setObjectName(QStringLiteral("home-figures"));
-    auto* layout = new QHBoxLayout(row);
+    auto* layout = new QGridLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(12);
     auto* revenue = new FigureTile(texts.homeRevenueToday(),
@@ -281,14 +301,35 @@ QWidget* HomeScreen::figures(QWidget& parent)
         today.receipts == 0 ? texts.homeNoSaleYet() : QString(), row);
     revenue->setObjectName(QStringLiteral("home-revenue"));
     connect(revenue, &QAbstractButton::clicked, this, [this] { m_options.go(QStringLiteral("/reports")); });
-    layout->addWidget(revenue);
+    layout->addWidget(revenue, 0, 0);
     auto* count = new ui::LtrText(
         QString::number(today.receipts), { .style = ui::themeOf(&parent).text().headlineSmall.withWeight(700) });
     count->setObjectName(QStringLiteral("home-receipts-count"));
     auto* receipts = new FigureTile(texts.homeReceiptsToday(), count, QString(), row);
     receipts->setObjectName(QStringLiteral("home-receipts"));
     connect(receipts, &QAbstractButton::clicked, this, [this] { m_options.go(QStringLiteral("/orders")); });
-    layout->addWidget(receipts);
+    layout->addWidget(receipts, 0, 1);
+
+    // The average receipt, and the gross profit with its margin once sold lines carry costs.
+    const TodayEarnings earnings = todayEarningsOf(sales.value(), currency);
+    auto* average = new FigureTile(texts.reportsAvgTicket(),
+        new ui::MoneyText({ .minor = earnings.averageMinor, .currency = currency, .size = ui::MoneySize::large }),
+        QString(), row);
+    average->setObjectName(QStringLiteral("home-average"));
+    average->setCursor(Qt::ArrowCursor);
+    const int columns = ui::windowFormFactor(&parent) == ui::FormFactor::compact ? 2 : 4;
+    layout->addWidget(average, 2 / columns, 2 % columns);
+    if (earnings.grossProfitMinor) {
+        auto* profit = new FigureTile(texts.homeProfitToday(),
+            new ui::MoneyText(
+                { .minor = *earnings.grossProfitMinor, .currency = currency, .size = ui::MoneySize::large }),
+            texts.reportsMargin() + QStringLiteral(" ")
+                + ui::ltrIsolated(QString::number(double(earnings.marginBp) / 100.0, 'f', 1) + QLatin1Char('%')),
+            row, QStringLiteral("home-profit-margin"));
+        profit->setObjectName(QStringLiteral("home-profit"));
+        profit->setCursor(Qt::ArrowCursor);
+        layout->addWidget(profit, 3 / columns, 3 % columns);
+    }
     return row;
 }
 
@@ -317,7 +358,7 @@ QWidget* HomeScreen::shiftCard(QWidget& parent)
                 .tone = ui::StatusTone::ok,
                 .title = texts.homeShiftRunning(),
                 .message = name.trimmed().isEmpty() ? texts.homeShiftSinceTime(time) : texts.homeShiftSince(name, time),
-                .onTap = [this, id] { m_options.push(QStringLiteral("/shifts/") + id); } },
+                .onTap = [this, id] { m_options.push(app::Routes::shift(id).toString()); } },
             &parent);
     }
     card->setObjectName(QStringLiteral("home-shift-card"));
@@ -366,20 +407,63 @@ QWidget* HomeScreen::debtsCard(QWidget& parent)
 
 QWidget* HomeScreen::syncNote(QWidget& parent)
 {
-    if (m_options.session.appMode != u"cloud") {
+    const std::optional<SyncStatus> status = m_container.read(syncStatusProvider);
+    if (!status || !status->enabled) {
         return nullptr;
     }
-    const state::AsyncValue<int64_t> pending = m_container.read(pendingOutboxCountProvider);
-    if (!pending.hasValue() || pending.value() <= 0) {
+    const AppLocalizations texts = ui::catalogueOf(&parent);
+    ui::StatusTone tone = ui::StatusTone::info;
+    char32_t icon = 0xE091;
+    QString text;
+    if (syncNeedsAttention(*status)) {
+        tone = ui::StatusTone::warn;
+        icon = 0xE633;
+        text = status->rejected > 0 ? texts.syncAttentionCount(status->rejected) : texts.syncAttentionGeneric();
+    } else if (status->pending > 0) {
+        text = texts.commonSyncPending(status->pending);
+    } else {
         return nullptr;
     }
-    auto* note = new HomeStatusCard({ .icon = 0xE091,
-                                        .tone = ui::StatusTone::info,
-                                        .title = ui::catalogueOf(&parent).commonSyncPending(pending.value()),
+    auto* note = new HomeStatusCard({ .icon = icon,
+                                        .tone = tone,
+                                        .title = text,
                                         .onTap = [this] { m_options.push(QStringLiteral("/settings/sync")); } },
         &parent);
     note->setObjectName(QStringLiteral("home-sync-note"));
+    note->setMinimumHeight(44);
     return note;
+}
+
+QWidget* HomeScreen::reorderCard(QWidget& parent)
+{
+    const state::AsyncValue<LowStockSummary> low = m_container.read(homeLowStockProvider);
+    ReorderCardOptions options;
+    if (low.hasValue()) {
+        options.summary = low.value();
+    }
+    options.languageTag = ui::catalogueOf(&parent).localeName();
+    options.openProducts = [this] { m_options.go(QStringLiteral("/products")); };
+    // Rows lead to the product only for a member who may open product pages.
+    if (m_options.canOpen && m_options.canOpen(app::Routes::product(QStringLiteral("x")).path())) {
+        options.openProduct = [this](const QString& id) { m_options.push(app::Routes::product(id).toString()); };
+    }
+    return makeReorderCard(std::move(options), parent);
+}
+
+QWidget* HomeScreen::weekChart(QWidget& parent)
+{
+    const auto [from, to] = weekRange();
+    const state::AsyncValue<std::vector<OrderDetail>> sales
+        = m_container.read(homeSalesProvider(SalesRange { from, to }));
+    if (!sales.hasValue() || sales.value().empty()) {
+        return nullptr;
+    }
+    const ZoneSetting zone = m_options.session.store ? ZoneSetting(m_options.session.store->timezone) : std::nullopt;
+    const QString currency
+        = m_options.session.store ? m_options.session.store->primaryCurrencyCode : QStringLiteral("IQD");
+    const QString today = storeDayKey(m_container.read(appClockProvider)->nowMillis(), zone);
+    return makeDayRevenueCard(
+        dayRevenueOf(sales.value(), today, zone, currency), currency, ui::catalogueOf(&parent).localeName(), parent);
 }
 
 void HomeScreen::rebuild()
@@ -428,6 +512,12 @@ void HomeScreen::rebuild()
         column->addSpacing(8);
         column->addWidget(figures(*content));
         column->addSpacing(16);
+        if (QWidget* expiry = makeExpiryCard(
+                m_container.read(expiryCountsProvider), [this] { m_options.go(QStringLiteral("/expiry")); },
+                *content)) {
+            column->addWidget(expiry);
+            column->addSpacing(12);
+        }
         const bool shifts = shiftsVisible();
         const bool halves = layout.contentWidth() >= 760 && shifts;
         auto* cards = new QWidget(content);
@@ -436,10 +526,15 @@ void HomeScreen::rebuild()
             auto* row = new QHBoxLayout(cards);
             row->setContentsMargins(0, 0, 0, 0);
             row->setSpacing(16);
-            // The reorder card of the right half waits for the catalogue's stock
-            // summary; until then the shift and the debts share the row.
-            row->addWidget(shiftCard(*cards), 1);
-            row->addWidget(debtsCard(*cards), 1);
+            auto* left = new QVBoxLayout;
+            left->setSpacing(0);
+            left->addWidget(shiftCard(*cards));
+            left->addSpacing(16);
+            QWidget* debts = debtsCard(*cards);
+            debts->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+            left->addWidget(debts, 1);
+            row->addLayout(left, 1);
+            row->addWidget(reorderCard(*cards), 1);
         } else {
             auto* stack = new QVBoxLayout(cards);
             stack->setContentsMargins(0, 0, 0, 0);
@@ -449,8 +544,14 @@ void HomeScreen::rebuild()
                 stack->addSpacing(12);
             }
             stack->addWidget(debtsCard(*cards));
+            stack->addSpacing(16);
+            stack->addWidget(reorderCard(*cards));
         }
         column->addWidget(cards);
+        if (QWidget* chart = weekChart(*content)) {
+            column->addSpacing(16);
+            column->addWidget(chart);
+        }
         if (QWidget* note = syncNote(*content)) {
             column->addSpacing(16);
             column->addWidget(note);

@@ -78,8 +78,9 @@ public:
     // The greeting shown as the page title, and the subtitle under it.
     QString greeting() const;
     QString subtitle() const;
-    // Today's range of sale time in the store's zone.
+    // Today's range of sale time in the store's zone, and that of the last seven days.
     std::pair<int64_t, int64_t> todayRange() const;
+    std::pair<int64_t, int64_t> weekRange() const;
 
 private:
     void rebuild();
@@ -87,6 +88,9 @@ private:
     QWidget* shiftCard(QWidget& parent);
     QWidget* debtsCard(QWidget& parent);
     QWidget* syncNote(QWidget& parent);
+    QWidget* reorderCard(QWidget& parent);
+    QWidget* weekChart(QWidget& parent);
+    void watchSources();
     bool shiftsVisible() const;
 
     state::ProviderContainer& m_container;

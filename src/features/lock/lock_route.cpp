@@ -12,6 +12,7 @@
 #include "features/lock/forgot_pin_sheet.h"
 #include "features/lock/lock_screen.h"
 #include "features/shell/display_sheets.h"
+#include "services/sync/sync_status.h"
 #include "ui/catalogue.h"
 #include "ui/provider_subscriber.h"
 
@@ -46,7 +47,13 @@ LockActions lockActions(state::ProviderContainer& container, QWidget& screen)
         .clearHint = [&container] { container.notifier(app::pinAttemptsProvider).clearHint(); },
         .enter = [&container](const MemberRow& member) { app::unlockMember(container, member); },
         .retryMembers = [&container] { container.invalidate(app::lockMembersProvider); },
-        .syncNow = {},
+        // Asked when tapped: the sync service may have started since the screen was built.
+        .syncNow =
+            [&container] {
+                if (const std::shared_ptr<SyncService> sync = container.read(syncServiceProvider)) {
+                    sync->syncNow();
+                }
+            },
         .forgot =
             [&container, host](std::function<void(const MemberRow&)> signIn) {
                 if (!host) {

@@ -52,7 +52,8 @@ AppShell::AppShell(Options options, QWidget* parent)
                                         },
                                     .body = m_options.body,
                                     .title = title,
-                                    .brand = [title](QWidget& host) { return makeStoreMark(title, 32, &host); },
+                                    .brand = [title, logo = m_options.storeLogo](
+                                                 QWidget& host) { return makeStoreMark(title, 32, logo, &host); },
                                     .actions = m_options.actions,
                                     .banners = m_options.banners },
             this);

@@ -3,6 +3,7 @@
 #include "features/shell/shell_entries.h"
 #include "ui/controls/shell_chrome.h"
 
+#include <QImage>
 #include <QPointer>
 #include <QWidget>
 
@@ -34,6 +35,7 @@ public:
         // The path of the routed page, without its query.
         QString path {};
         std::optional<QString> storeName {};
+        std::optional<QImage> storeLogo {};
         QWidget* body = nullptr;
         // Replaces the location (a go, not a push).
         std::function<void(const QString& path)> go {};

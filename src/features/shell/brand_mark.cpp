@@ -1,6 +1,7 @@
 #include "features/shell/brand_mark.h"
 
 #include "ui/controls/avatar.h"
+#include "ui/theme_scope.h"
 
 #include <QLinearGradient>
 #include <QPainter>
@@ -55,8 +56,50 @@ void BrandMark::paintEvent(QPaintEvent*)
     painter.fillPath(total, QColor(0xFF1E40AFU));
 }
 
-QWidget* makeStoreMark(const QString& name, int size, QWidget* parent)
+namespace {
+
+// The saved logo, contained in a white 32 × 32 tile with a thin border.
+class StoreLogoTile final : public QWidget {
+public:
+    StoreLogoTile(QImage logo, const QString& name, QWidget* parent)
+        : QWidget(parent)
+        , m_logo(std::move(logo))
+    {
+        setObjectName(QStringLiteral("store-logo"));
+        setFixedSize(32, 32);
+        setAccessibleName(name);
+        setAccessibleDescription(name);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        QPainterPath tile;
+        tile.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
+        painter.fillPath(tile, Qt::white);
+        painter.setClipPath(tile);
+        const QRectF inner = QRectF(rect()).adjusted(3, 3, -3, -3);
+        QSizeF fitted = QSizeF(m_logo.size()).scaled(inner.size(), Qt::KeepAspectRatio);
+        painter.drawImage(QRectF(inner.center() - QPointF(fitted.width() / 2, fitted.height() / 2), fitted), m_logo);
+        painter.setClipping(false);
+        painter.setPen(QPen(ui::paletteOf(this).border, 1));
+        painter.drawPath(tile);
+    }
+
+private:
+    QImage m_logo;
+};
+
+} // namespace
+
+QWidget* makeStoreMark(const QString& name, int size, const std::optional<QImage>& logo, QWidget* parent)
 {
+    if (logo && !logo->isNull()) {
+        return new StoreLogoTile(*logo, name, parent);
+    }
     auto* mark = new ui::KAvatar(name, size, true, std::nullopt, parent);
     mark->setObjectName(QStringLiteral("store-mark"));
     return mark;

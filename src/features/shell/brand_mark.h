@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QImage>
 #include <QString>
 #include <QWidget>
+
+#include <optional>
 
 namespace tarlex::shell {
 
@@ -18,8 +21,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 };
 
-// The store's initials on a rounded square at the head of the shell's navigation.
-// The saved logo is left to the store settings, which own it; without one the initials show.
-QWidget* makeStoreMark(const QString& name, int size, QWidget* parent);
+// The store's mark at the head of the shell's navigation: the saved logo on a small white
+// tile, or without one the store's initials on a rounded square.
+QWidget* makeStoreMark(const QString& name, int size, const std::optional<QImage>& logo, QWidget* parent);
 
 } // namespace tarlex::shell

@@ -11,7 +11,13 @@
 #include "features/home/home_providers.h"
 #include "features/shell/app_shell.h"
 #include "features/shell/display_sheets.h"
+#include "features/shell/shell_banners.h"
+#include "features/shell/shell_sources.h"
+#include "features/shell/store_logo.h"
+#include "features/shell/update_notice.h"
 #include "features/shell/user_menu.h"
+#include "services/account/account_state.h"
+#include "services/update/update_state.h"
 #include "ui/catalogue.h"
 #include "ui/provider_subscriber.h"
 
@@ -68,6 +74,11 @@ AppShellFrame::AppShellFrame(app::Router& router, state::ProviderContainer& cont
     m_subscriber->watch(app::storeFeaturesProvider);
     m_subscriber->watch(app::localePreferenceProvider);
     m_subscriber->watch(app::themeModePreferenceProvider);
+    m_subscriber->watch(payrollAvailableProvider);
+    m_subscriber->watch(home::hasDatedStockProvider);
+    m_subscriber->watch(accountAvailableProvider);
+    m_subscriber->watch(updateStateProvider);
+    m_subscriber->watch(storeLogoImageProvider);
     refresh();
 }
 
@@ -104,9 +115,15 @@ AppShellFrame::Inputs AppShellFrame::inputsNow() const
     if (row) {
         inputs.storeName = row->name;
     }
+    inputs.storeLogo = m_container.read(storeLogoImageProvider);
     const auto theme = m_container.read(app::themeModePreferenceProvider);
     inputs.themeMode = int(theme.hasValue() ? theme.value() : app::ThemeMode::system);
     inputs.languageTag = ui::catalogueOf(this).localeName();
+    inputs.accountAvailable = m_container.read(accountAvailableProvider);
+    if (const std::optional<UpdateState> update = m_container.read(updateStateProvider);
+        update && (update->phase == UpdatePhase::available || update->phase == UpdatePhase::required)) {
+        inputs.updateVersion = update->version.value_or(QString());
+    }
     if (!user) {
         return inputs;
     }
@@ -115,8 +132,7 @@ AppShellFrame::Inputs AppShellFrame::inputsNow() const
     const RoleKey role(user->role);
     const StoreFeatures features = m_container.read(app::storeFeaturesProvider);
     // Payroll is handled only on the owner's own device.
-    const bool payroll = m_container.read(app::canProvider(QStringLiteral("payroll.manage")))
-        && m_container.read(kvRepositoryProvider)->deviceProfile().get() == QStringLiteral("owner");
+    const bool payroll = m_container.read(payrollAvailableProvider);
     bool shifts = row && row->shiftsEnabled;
     if (!shifts) {
         const auto own = m_container.read(home::homeOwnShiftProvider(user->userId));
@@ -124,9 +140,7 @@ AppShellFrame::Inputs AppShellFrame::inputsNow() const
     }
     ShellInputs shell { .role = role,
         .profile = *m_container.read(app::storeProfileProvider),
-        // No stock lot with an expiry date is read here yet: the expiry entry follows the
-        // profile's lots module alone.
-        .datedStock = false,
+        .datedStock = m_container.read(home::hasDatedStockProvider),
         .features = features,
         .payrollAvailable = payroll,
         .shiftsVisible = shifts };
@@ -160,6 +174,10 @@ void AppShellFrame::refresh()
             .roleKey = inputs.roleKey,
             .languageTag = inputs.languageTag,
             .themeMode = themeChoiceOf(app::ThemeMode(inputs.themeMode)),
+            .accountAvailable = inputs.accountAvailable,
+            .openAccount = [this] { m_router.go(QStringLiteral("/settings/account")); },
+            .updateVersion = inputs.updateVersion,
+            .openUpdate = [this] { m_router.go(QStringLiteral("/settings/about")); },
             .chooseLanguage =
                 [this, &container] {
                     showLanguageSheet(this, ui::catalogueOf(this).localeName(),
@@ -177,17 +195,25 @@ void AppShellFrame::refresh()
                     container.notifier(app::sessionProvider).lock();
                 },
             .lock = [&container] { container.notifier(app::sessionProvider).lock(); } };
+        actions.push_back(
+            [&container](QWidget& parent) -> QWidget* { return new UpdateHeaderButton(container, &parent); });
+        actions.push_back([this, &container](QWidget& parent) -> QWidget* {
+            return new ShellSyncChip(
+                container, [this] { m_router.go(QStringLiteral("/settings/sync")); }, &parent);
+        });
         actions.push_back([menu](QWidget& parent) -> QWidget* { return new ShellUserMenu(menu, &parent); });
     }
     m_shell = new AppShell({ .entries = std::move(inputs.entries),
                                .accountsKey = inputs.accountsKey,
                                .path = m_path,
                                .storeName = inputs.storeName,
+                               .storeLogo = inputs.storeLogo,
                                .body = m_content,
                                .go = [this](const QString& path) { m_router.go(path); },
                                .lockNow = [this] { m_container.notifier(app::sessionProvider).lock(); },
                                .actions = std::move(actions),
-                               .banners = nullptr },
+                               .banners = new ShellBanners(
+                                   container, [this](const QString& path) { m_router.go(path); }, this) },
         this);
     layout()->addWidget(m_shell);
     m_content->show();

@@ -36,10 +36,13 @@ private:
         std::vector<ShellEntry> entries {};
         std::optional<QString> accountsKey {};
         std::optional<QString> storeName {};
+        std::optional<QImage> storeLogo {};
         QString memberName {};
         QString roleKey {};
         QString languageTag {};
         int themeMode = 0;
+        bool accountAvailable = false;
+        std::optional<QString> updateVersion {};
         bool operator==(const Inputs&) const = default;
     };
     Inputs inputsNow() const;

@@ -32,6 +32,28 @@ QIcon menuGlyph(char32_t glyph, const QColor& color)
     return QIcon(pixmap);
 }
 
+// The dot on the avatar while an update is available.
+class UpdateDot final : public QWidget {
+public:
+    explicit UpdateDot(QWidget* parent)
+        : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("user-menu-update-dot"));
+        setFixedSize(10, 10);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(ui::paletteOf(this).info);
+        painter.drawEllipse(rect());
+    }
+};
+
 char32_t themeIcon(ThemeModeChoice mode)
 {
     return mode == ThemeModeChoice::dark ? 0xE11E : mode == ThemeModeChoice::light ? 0xE178 : 0xE11D;
@@ -56,6 +78,7 @@ ShellUserMenu::ShellUserMenu(Options options, QWidget* parent)
     auto* avatar = new ui::KAvatar(m_options.memberName, 32, false, std::nullopt, this);
     avatar->setAttribute(Qt::WA_TransparentForMouseEvents);
     row->addWidget(avatar);
+
     if (ui::windowFormFactor(parent) == ui::FormFactor::expanded) {
         auto* name = new QLabel(this);
         name->setTextFormat(Qt::PlainText);
@@ -69,6 +92,14 @@ ShellUserMenu::ShellUserMenu(Options options, QWidget* parent)
         row->addWidget(chevron);
     }
     setFixedSize(row->sizeHint().expandedTo(QSize(44, 44)));
+    if (m_options.updateVersion) {
+        row->activate();
+        auto* dot = new UpdateDot(this);
+        const QRect at = avatar->geometry();
+        const bool rtl = (parent ? parent->layoutDirection() : layoutDirection()) == Qt::RightToLeft;
+        dot->move(rtl ? at.left() : at.right() + 1 - dot->width(), at.top());
+        dot->raise();
+    }
     connect(this, &QToolButton::clicked, this, [this] {
         QMenu* menu = buildMenu();
         menu->setAttribute(Qt::WA_DeleteOnClose);
@@ -85,6 +116,22 @@ QMenu* ShellUserMenu::buildMenu()
     menu->setObjectName(QStringLiteral("shell-user-menu-popup"));
     menu->setMinimumWidth(260);
     menu->setMaximumWidth(320);
+
+    const auto addRow = [&](const char* key, char32_t icon, const QString& label, const QString& detail,
+                            const std::function<void()>& run, const QColor& iconColor) {
+        QAction* action = menu->addAction(
+            menuGlyph(icon, iconColor), detail.isEmpty() ? label : label + QStringLiteral("\t") + detail);
+        action->setObjectName(QString::fromLatin1(key));
+        connect(action, &QAction::triggered, this, [run] {
+            if (run) {
+                run();
+            }
+        });
+        return action;
+    };
+    const auto add
+        = [&](const char* key, char32_t icon, const QString& label, const QString& detail,
+              const std::function<void()>& run) { addRow(key, icon, label, detail, run, p.mutedForeground); };
 
     auto* head = new QWidget(menu);
     auto* row = new QHBoxLayout(head);
@@ -109,19 +156,17 @@ QMenu* ShellUserMenu::buildMenu()
     header->setDefaultWidget(head);
     header->setEnabled(false);
     menu->addAction(header);
+    if (m_options.accountAvailable) {
+        add("menu-account", 0xE468, texts.accountTitle(), QString(), m_options.openAccount);
+    }
+    if (m_options.updateVersion) {
+        QAction* update = addRow("menu-update", 0xE07B, texts.shellUpdateAvailable(*m_options.updateVersion), QString(),
+            m_options.openUpdate, p.infoForeground);
+        QFont bold = theme.text().bodyMedium.withWeight(600).font();
+        update->setFont(bold);
+    }
     menu->addSeparator();
 
-    const auto add = [&](const char* key, char32_t icon, const QString& label, const QString& detail,
-                         const std::function<void()>& run) {
-        QAction* action = menu->addAction(
-            menuGlyph(icon, p.mutedForeground), detail.isEmpty() ? label : label + QStringLiteral("\t") + detail);
-        action->setObjectName(QString::fromLatin1(key));
-        connect(action, &QAction::triggered, this, [run] {
-            if (run) {
-                run();
-            }
-        });
-    };
     add("menu-language", 0xE0FE, texts.commonLanguage(), localeNativeName(AppLocale::fromTag(m_options.languageTag)),
         m_options.chooseLanguage);
     add("menu-theme", themeIcon(m_options.themeMode), texts.shellTheme(), themeModeLabel(texts, m_options.themeMode),

@@ -5,14 +5,16 @@
 #include <QToolButton>
 
 #include <functional>
+#include <optional>
 
 class QMenu;
 
 namespace tarlex::shell {
 
 // The last control of the shell's header: the member's avatar (with the name on expanded
-// windows), opening a menu with the member, the language and theme choices, switching the
-// member and locking.
+// windows, and a dot while an update is available), opening a menu with the member, the way
+// to the account and to the update, the language and theme choices, switching the member and
+// locking.
 class ShellUserMenu final : public QToolButton {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(ShellUserMenu)
@@ -23,6 +25,12 @@ public:
         QString roleKey {};
         QString languageTag {};
         ThemeModeChoice themeMode = ThemeModeChoice::system;
+        // The way to the cloud account, offered only when the member can manage it.
+        bool accountAvailable = false;
+        std::function<void()> openAccount {};
+        // The offered version while an update is available (empty when the offer names none).
+        std::optional<QString> updateVersion {};
+        std::function<void()> openUpdate {};
         std::function<void()> chooseLanguage {};
         std::function<void()> chooseTheme {};
         // Forgets the last member, then locks, so the lock screen opens on the list.

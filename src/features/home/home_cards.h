@@ -1,0 +1,58 @@
+#pragma once
+
+// The cards of the dashboard that follow the stock and the week's sales: expiring stock,
+// products to reorder and the revenue of the last seven days.
+
+#include "data/repositories/catalog_query_models.h"
+#include "data/repositories/order_models.h"
+#include "features/home/home_providers.h"
+
+#include <QAbstractButton>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace tarlex {
+class AppLocalizations;
+}
+
+namespace tarlex::home {
+
+// The message of the expiry card: the non-zero counts joined by " · "; empty when both are 0.
+QString expiryMessage(const AppLocalizations& texts, const ExpiryCounts& counts);
+
+// The expiry card, or none when nothing is expired or expiring within a week.
+QWidget* makeExpiryCard(const ExpiryCounts& counts, std::function<void()> open, QWidget& parent);
+
+struct ReorderCardOptions {
+    // None while the summary loads (or when it failed).
+    std::optional<LowStockSummary> summary {};
+    QString languageTag {};
+    std::function<void()> openProducts {};
+    // Opens a product's page; none when the member may not open product pages.
+    std::function<void(const QString& productId)> openProduct {};
+};
+QWidget* makeReorderCard(ReorderCardOptions options, QWidget& parent);
+
+// The stock of a reorder row: the quantity in the product's unit and the unit's short name.
+QString reorderStockText(
+    const AppLocalizations& texts, const ProductRow& product, int64_t stockMilli, const QString& languageTag);
+
+// One day of the week's revenue.
+struct DayRevenue {
+    QString day {}; // YYYY-MM-DD in the store's zone
+    int64_t revenueMinor = 0;
+    int receipts = 0;
+    bool operator==(const DayRevenue&) const = default;
+};
+// The seven days ending with `today`, oldest first, from the sold orders in `currencyCode`.
+std::vector<DayRevenue> dayRevenueOf(const std::vector<OrderDetail>& sold, const QString& today,
+    const std::optional<QString>& timeZone, const QString& currencyCode);
+
+// The bar chart of the week's revenue, under its title.
+QWidget* makeDayRevenueCard(
+    const std::vector<DayRevenue>& days, const QString& currencyCode, const QString& languageTag, QWidget& parent);
+
+} // namespace tarlex::home

@@ -1,0 +1,31 @@
+#include "features/shell/shell_sources.h"
+
+#include "app_state/session/app_session.h"
+#include "data/providers/data_providers.h"
+#include "data/repositories/kv_repository.h"
+
+namespace tarlex::shell {
+
+const state::StreamProvider<std::optional<QString>> deviceProfileProvider(
+    [](state::Ref& ref, state::StreamSink<std::optional<QString>> sink) {
+        std::shared_ptr<KvRepository> kv = ref.watch(kvRepositoryProvider);
+        std::shared_ptr<WatchedQuery<std::optional<QString>>> watch
+            = kv->deviceProfile().watch([sink](const std::optional<QString>& profile) { sink.add(profile); });
+        ref.onDispose([watch, kv]() mutable {
+            watch.reset();
+            kv.reset();
+        });
+    },
+    { .name = "deviceProfileProvider", .autoDispose = true });
+
+const state::Provider<bool> payrollAvailableProvider(
+    [](state::Ref& ref) {
+        if (!ref.watch(app::canProvider(QStringLiteral("payroll.manage")))) {
+            return false;
+        }
+        const state::AsyncValue<std::optional<QString>> profile = ref.watch(deviceProfileProvider);
+        return profile.hasValue() && profile.value() == QStringLiteral("owner");
+    },
+    { .name = "payrollAvailableProvider", .autoDispose = true });
+
+} // namespace tarlex::shell

@@ -1,0 +1,28 @@
+#pragma once
+
+// The store's saved logo. The store row names it by a bare file name inside the application's
+// own image folder; a name that could point anywhere else is never opened.
+
+#include "core/state/provider.h"
+
+#include <QImage>
+#include <QString>
+
+#include <optional>
+
+namespace tarlex::shell {
+
+// The folder of the application's own images: "images" beside the database file.
+QString imageFolderFor(const QString& databasePath);
+
+// The logo's file inside `imageFolder`, or none for a missing name or one that is not a bare
+// file name (a separator, a drive or scheme colon, "." or "..", a control character).
+std::optional<QString> storeLogoFile(const std::optional<QString>& logoPath, const QString& imageFolder);
+
+// The logo decoded at a width of 96 pixels; none without a logo or when it cannot be read.
+std::optional<QImage> loadStoreLogo(const QString& file);
+
+// The current store's logo image, again when the store row changes.
+extern const state::Provider<std::optional<QImage>> storeLogoImageProvider;
+
+} // namespace tarlex::shell

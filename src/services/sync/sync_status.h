@@ -1,0 +1,54 @@
+#pragma once
+
+// Where this device stands with the cloud service, as the sync service reports it. Until the
+// service runs (or on a device that never syncs) nothing is known: the status is none.
+
+#include "core/state/notifier_provider.h"
+#include "core/state/provider.h"
+#include "ui/controls/sync_status_chip.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+namespace tarlex {
+
+struct SyncStatus {
+    bool enabled = false;
+    bool online = false;
+    bool syncing = false;
+    // Outbox rows waiting to be pushed, and records the service refused.
+    int64_t pending = 0;
+    int64_t rejected = 0;
+    std::optional<QDateTime> lastSyncAt {};
+    // The code of the last failure: "network" or "timeout" when the server was not reached.
+    std::optional<QString> lastError {};
+    bool deviceRevoked = false;
+    bool operator==(const SyncStatus&) const = default;
+};
+
+// Whether the member has to act: a revoked device, refused records, or (while online) a
+// failure other than an unreachable server or a rate limit. Never while sync is off.
+bool syncNeedsAttention(const SyncStatus& status);
+
+// The one-glance state of the chip; `pending` replaces the status's own count when given.
+ui::SyncIndicator syncIndicatorOf(const SyncStatus& status, std::optional<int64_t> pending = std::nullopt);
+
+// Set by the sync service as its state changes; none while nothing is known.
+extern const state::StateProvider<std::optional<SyncStatus>> syncStatusProvider;
+
+// What screens ask of the sync service without waiting for it.
+class SyncService {
+public:
+    virtual ~SyncService() = default;
+    // Starts a cycle at once.
+    virtual void syncNow() = 0;
+};
+
+// The running sync service; none until one is set, and the actions that need it are not offered.
+extern const state::StateProvider<std::shared_ptr<SyncService>> syncServiceProvider;
+
+} // namespace tarlex
