@@ -3,6 +3,7 @@
 #include "app_state/router/router_view.h"
 #include "app_state/router/screen_registry.h"
 #include "app_state/screens/not_found_screen.h"
+#include "features/onboarding/welcome/welcome_screen.h"
 #include "app_state/session/app_session.h"
 #include "app_state/session/unlock.h"
 #include "core/security/pin_hash.h"
@@ -87,6 +88,11 @@ TEST_F(AppRootTest, AFreshMachineStartsIntoTheWelcomeRoute)
     start();
     EXPECT_FALSE(session().isConfigured());
     EXPECT_EQ(location(), QStringLiteral("/welcome"));
+    EXPECT_TRUE(qobject_cast<onboarding::WelcomeScreen*>(app->view().currentScreen()));
+
+    app->router().go(QStringLiteral("/setup/cloud"));
+    test::drainEvents();
+    EXPECT_EQ(location(), QStringLiteral("/setup/cloud"));
     EXPECT_TRUE(qobject_cast<NotFoundScreen*>(app->view().currentScreen()))
         << "a route whose screen is not built yet shows the not-found screen";
 }

@@ -56,6 +56,41 @@ void verifyPinInBackground(const QString& pin, const QString& hash, std::functio
     }).detach();
 }
 
+void hashPinInBackground(const QString& pin, std::function<void(std::optional<QString> hash)> done)
+{
+    // A deep copy, so that overwriting it cannot touch the caller's string.
+    QString secret(pin.constData(), pin.size());
+    auto run = [](QString& text) {
+        std::optional<QString> hash;
+        try {
+            hash = PinHash::hash(text);
+        } catch (const std::exception&) {
+            // A failing random source or Argon2: the caller shows its failure.
+        }
+        text.fill(QLatin1Char('0'));
+        return hash;
+    };
+    QCoreApplication* application = QCoreApplication::instance();
+    if (!application) {
+        std::optional<QString> hash = run(secret);
+        if (done)
+            done(hash);
+        return;
+    }
+    QPointer<QCoreApplication> target(application);
+    std::thread([secret = std::move(secret), run, done = std::move(done), target]() mutable {
+        std::optional<QString> hash = run(secret);
+        if (target)
+            QMetaObject::invokeMethod(
+                target.data(),
+                [done, hash] {
+                    if (done)
+                        done(hash);
+                },
+                Qt::QueuedConnection);
+    }).detach();
+}
+
 const state::Provider<PinVerifier> pinVerifierProvider(
     [](state::Ref&) -> PinVerifier { return &verifyPinInBackground; }, { .name = "pinVerifierProvider" });
 

@@ -12,6 +12,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace tarlex::state {
@@ -24,6 +25,11 @@ namespace tarlex::app {
 using PinVerifier = std::function<void(const QString& pin, const QString& hash, std::function<void(bool)> done)>;
 void verifyPinInBackground(const QString& pin, const QString& hash, std::function<void(bool)> done);
 extern const state::Provider<PinVerifier> pinVerifierProvider;
+
+// Hashes a new PIN with Argon2id on a worker thread; `done` runs on the UI thread with the
+// hash, or none when hashing failed. The worker overwrites its copy of the PIN once hashed.
+using PinHasher = std::function<void(const QString& pin, std::function<void(std::optional<QString> hash)> done)>;
+void hashPinInBackground(const QString& pin, std::function<void(std::optional<QString> hash)> done);
 
 // A PIN hash that is well formed.
 bool memberHasPin(const MemberRow& member);

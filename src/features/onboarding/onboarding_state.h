@@ -4,6 +4,7 @@
 // which cloud form opens first, the PIN hasher and the limit of the first cloud pull. They
 // live as long as the root, so a screen can set them before it navigates to the next.
 
+#include "app_state/lock/pin_check.h"
 #include "core/state/notifier_provider.h"
 #include "core/state/provider.h"
 
@@ -25,7 +26,7 @@ extern const state::StateProvider<CloudEntry> cloudEntryProvider;
 
 // Hashes a PIN off the interface thread and hands the hash back on it: none when hashing
 // failed. The PIN is not kept beyond the call.
-using PinHasher = std::function<void(const QString& pin, std::function<void(std::optional<QString> hash)> done)>;
+using PinHasher = app::PinHasher;
 extern const state::Provider<PinHasher> pinHasherProvider;
 
 // The time allowed for the first pull after a cloud sign-in.

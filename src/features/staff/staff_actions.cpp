@@ -13,13 +13,11 @@
 #include "data/sync/member_writes.h"
 #include "data/sync/outbox_dao.h"
 #include "data/sync/session_actor.h"
+#include "services/sync/sync_status.h"
 
-#include <QCoreApplication>
 #include <QLoggingCategory>
-#include <QPointer>
 
 #include <algorithm>
-#include <thread>
 
 namespace tarlex::staff {
 
@@ -268,40 +266,19 @@ DiscountPolicy defaultNewMemberPolicy()
     return { .allowed = false, .maxPercentBp = 1000, .maxPerDay = 3 };
 }
 
-void hashPinInBackground(const QString& pin, std::function<void(std::optional<QString> hash)> done)
-{
-    auto run = [pin] {
-        try {
-            return std::optional<QString>(PinHash::hash(pin));
-        } catch (const std::exception&) {
-            return std::optional<QString>();
-        }
-    };
-    QCoreApplication* application = QCoreApplication::instance();
-    if (!application) {
-        if (done)
-            done(run());
-        return;
-    }
-    QPointer<QCoreApplication> target(application);
-    std::thread([run, done = std::move(done), target] {
-        std::optional<QString> hash = run();
-        if (target)
-            QMetaObject::invokeMethod(
-                target.data(),
-                [done, hash] {
-                    if (done)
-                        done(hash);
-                },
-                Qt::QueuedConnection);
-    }).detach();
-}
-
 const state::Provider<PinHasher> staffPinHasherProvider(
-    [](state::Ref&) -> PinHasher { return &hashPinInBackground; }, { .name = "staffPinHasherProvider" });
+    [](state::Ref&) -> PinHasher { return &app::hashPinInBackground; }, { .name = "staffPinHasherProvider" });
 
+// Asked when the nudge runs: the sync service may start after the actions were made.
 const state::Provider<SyncNudge> staffSyncNudgeProvider(
-    [](state::Ref&) -> SyncNudge { return [] {}; }, { .name = "staffSyncNudgeProvider" });
+    [](state::Ref& ref) -> SyncNudge {
+        state::ProviderContainer* container = &ref.container();
+        return [container] {
+            if (const std::shared_ptr<SyncService> sync = container->read(syncServiceProvider))
+                sync->syncNow();
+        };
+    },
+    { .name = "staffSyncNudgeProvider" });
 
 StaffActions::StaffActions(StaffCollaborators collaborators)
     : m_with(std::move(collaborators))

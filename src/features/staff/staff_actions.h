@@ -9,6 +9,7 @@
 // the screen shows a notice. "OWNER" is never given to anyone. PINs are hashed (Argon2id) on
 // a worker thread and only the hash is stored; the PIN itself is neither kept nor logged.
 
+#include "app_state/lock/pin_check.h"
 #include "core/sale/discount_policy.h"
 #include "core/state/async_provider.h"
 #include "core/state/provider.h"
@@ -34,13 +35,11 @@ namespace tarlex::staff {
 
 // Hashes a PIN into its stored text form; `done` runs on the UI thread with the hash, or
 // with none when hashing failed.
-using PinHasher = std::function<void(const QString& pin, std::function<void(std::optional<QString> hash)> done)>;
-// Runs the PIN hash on a worker thread of its own.
-void hashPinInBackground(const QString& pin, std::function<void(std::optional<QString> hash)> done);
+using PinHasher = app::PinHasher;
+// Hashes on a worker thread (`app::hashPinInBackground`); tests put a quick one in.
 extern const state::Provider<PinHasher> staffPinHasherProvider;
 
-// Asks the sync to run soon; a sync that is not running ignores it. Until the sync service
-// lands the default does nothing.
+// Asks the sync to run soon; without a running sync service it does nothing.
 using SyncNudge = std::function<void()>;
 extern const state::Provider<SyncNudge> staffSyncNudgeProvider;
 

@@ -1,19 +1,24 @@
 // What the cart controller asks of the till's other state: the expired-stock check, the
-// loaded promotions and the add feedback. Until those are wired these answer as a till
-// without lots, without loaded promotions and without a sound would.
+// loaded promotions and the add feedback (no sound yet: the till answers silently).
 
 #include "features/pos/state/pos_cart_controller.h"
+#include "features/pos/state/pos_expiry.h"
+#include "features/pos/state/pos_providers.h"
 
 namespace tarlex::pos {
 
 const state::Provider<PosIncreaseCheck> posIncreaseCheckProvider(
-    [](state::Ref&) -> PosIncreaseCheck {
-        return [](const PosCart&, const PosCart&) { return std::optional<QString>(); };
+    [](state::Ref& ref) -> PosIncreaseCheck {
+        state::ProviderContainer* container = &ref.container();
+        return [container](const PosCart& before, const PosCart& after) {
+            return expiryGuardBlocks(*container, before, after);
+        };
     },
     { .name = "posIncreaseCheckProvider" });
 
 const state::Provider<std::optional<QSet<QString>>> posLivePromotionIdsProvider(
-    [](state::Ref&) { return std::optional<QSet<QString>>(); }, { .name = "posLivePromotionIdsProvider" });
+    [](state::Ref& ref) { return livePromotionIdsOf(ref.watch(promotionRulesProvider)); },
+    { .name = "posLivePromotionIdsProvider" });
 
 const state::Provider<PosAddFeedback> posAddFeedbackProvider(
     [](state::Ref&) -> PosAddFeedback { return [] {}; }, { .name = "posAddFeedbackProvider" });
