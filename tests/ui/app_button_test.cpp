@@ -123,4 +123,30 @@ TEST(AppButton, AutofocusTakesTheFocusWhenShown)
     EXPECT_EQ(cancelled, 1);
 }
 
+// The label never breaks onto a second line: at the width the button asks for it is shown
+// whole, and a layout that squeezes the button gets it cut with an ellipsis on one line.
+TEST(AppButton, LabelStaysOnOneLine)
+{
+    struct Case {
+        const char* name;
+        QString label;
+        bool rtl;
+    };
+    for (const Case& c : { Case { "latin", QStringLiteral("Add a person"), false },
+             Case { "arabic", QString::fromUtf8("إضافة شخص"), true } }) {
+        SCOPED_TRACE(c.name);
+        QWidget root;
+        applyTheme(root, TarlexTheme::build(TarlexSurface::light, c.rtl));
+        root.setLayoutDirection(c.rtl ? Qt::RightToLeft : Qt::LeftToRight);
+        auto* button = new AppButton({ .label = c.label, .onPressed = [] {}, .icon = 0xE3D4 }, &root);
+        button->resize(button->sizeHint());
+        EXPECT_EQ(button->shownLabel(), c.label);
+        button->resize(button->sizeHint().width() / 2 + 20, button->height());
+        const QString cut = button->shownLabel();
+        EXPECT_TRUE(cut.endsWith(QChar(0x2026))) << cut.toStdString();
+        EXPECT_LE(button->fontMetrics().horizontalAdvance(cut),
+            button->width() - 2 * appButtonPadding(AppButtonSize::normal));
+    }
+}
+
 } // namespace

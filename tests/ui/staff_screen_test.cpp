@@ -651,6 +651,53 @@ TEST(StaffDiscount, OwnerEditsARuleFromTheRow)
     }));
 }
 
+// A row's rule line takes one line wherever the row has the room and wraps only where it
+// has not; the page's add button is as wide as its label and shows it whole on one line.
+TEST(StaffScreen, RuleLinesAndTheAddButtonKeepTheirTextWhole)
+{
+    struct Case {
+        const char* name;
+        const char* tag;
+        QSize size;
+        bool wide;
+    };
+    for (const Case& c :
+        { Case { "english, wide", "en", QSize(1100, 860), true }, Case { "arabic, wide", "ar", QSize(1100, 860), true },
+            Case { "arabic, narrow", "ar", QSize(420, 900), false } }) {
+        SCOPED_TRACE(c.name);
+        StaffStore store;
+        store.signIn("m-owner");
+        StaffWindow shown(store, c.tag, c.size);
+        for (const char* id : { "m-owner", "m-manager", "m-cashier", "m-tap" }) {
+            SCOPED_TRACE(id);
+            ASSERT_NE(shown.tile(id), nullptr);
+            DiscountPolicyLine* line = shown.tile(id)->discountLine();
+            ASSERT_NE(line, nullptr);
+            auto* text = line->findChild<QLabel*>(QStringLiteral("discount-line-text"));
+            ASSERT_NE(text, nullptr);
+            const QFontMetrics metrics = text->fontMetrics();
+            const bool room = text->width() >= metrics.horizontalAdvance(text->text());
+            if (c.wide) {
+                EXPECT_TRUE(room) << text->width() << " for " << metrics.horizontalAdvance(text->text());
+            }
+            if (room) {
+                EXPECT_LT(text->height(), 2 * metrics.lineSpacing());
+            } else {
+                // Wrapped in the whole width the row leaves, every line of it shown.
+                EXPECT_GE(text->height(), std::min(text->heightForWidth(text->width()), text->maximumHeight()));
+                EXPECT_LT(line->width(), line->sizeHint().width());
+            }
+        }
+        auto* add = shown.find<ui::AppButton>(c.wide ? "kpage-primary" : "kpage-fab");
+        ASSERT_NE(add, nullptr);
+        EXPECT_GE(add->width(), add->sizeHint().width());
+        EXPECT_EQ(add->shownLabel(), add->options().label);
+        EXPECT_GE(add->sizeHint().width(),
+            add->fontMetrics().horizontalAdvance(add->options().label)
+                + 2 * ui::appButtonPadding(ui::AppButtonSize::normal));
+    }
+}
+
 TEST(StaffScreen, GrabsInArabicAndEnglish)
 {
     for (const auto& [tag, size] : { std::pair { "en", QSize(1100, 860) }, std::pair { "ar", QSize(1100, 860) },

@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPalette>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
@@ -34,6 +35,34 @@ constexpr char32_t kDiscountNoteIcon = 0xE0F9; // info
 constexpr char32_t kDiscountEditIcon = 0xE1F9; // pencil
 
 const DiscountPolicy kDiscountFallbackRule { true, 1000, 3 };
+
+// A word-wrapped label asks for a quarter of eighty characters, so a row that has the room
+// still breaks a short rule in two. This one asks for its text on one line and wraps only
+// in the width the row really gives it.
+class RuleLineLabel final : public QLabel {
+public:
+    RuleLineLabel(const QString& text, const ui::TarlexTextStyle& style, QWidget* parent)
+        : QLabel(text, parent)
+    {
+        setTextFormat(Qt::PlainText);
+        setFont(style.font());
+        QPalette colours = palette();
+        colours.setColor(QPalette::WindowText, style.color);
+        setPalette(colours);
+        setWordWrap(true);
+    }
+
+    QSize sizeHint() const override
+    {
+        const QMargins margins = contentsMargins();
+        const QFontMetrics metrics = fontMetrics();
+        // The wrap counts the room a glyph reaches past its advance, and the advance is
+        // rounded: both are added so that the text the row has room for stays on one line.
+        const int oneLine = metrics.horizontalAdvance(text()) + std::max(0, -metrics.minRightBearing()) + 1
+            + 2 * margin() + margins.left() + margins.right();
+        return { oneLine, heightForWidth(oneLine) };
+    }
+};
 
 } // namespace
 
@@ -290,9 +319,8 @@ DiscountPolicyLine::DiscountPolicyLine(const MemberRow& member, std::function<vo
     icon->setAttribute(Qt::WA_TransparentForMouseEvents);
     row->addWidget(icon);
     row->addSpacing(4);
-    m_label = ui::plainTextLabel(m_text, theme.text().bodySmall.withColor(muted), this);
+    m_label = new RuleLineLabel(m_text, theme.text().bodySmall.withColor(muted), this);
     m_label->setObjectName(QStringLiteral("discount-line-text"));
-    m_label->setWordWrap(true);
     m_label->setMaximumHeight(m_label->fontMetrics().lineSpacing() * 2);
     m_label->setAttribute(Qt::WA_TransparentForMouseEvents);
     row->addWidget(m_label, m_tappable ? 0 : 1);

@@ -10,6 +10,8 @@
 #include <QTextLayout>
 #include <QTimer>
 
+#include <cmath>
+
 namespace tarlex::ui {
 
 namespace {
@@ -36,32 +38,21 @@ double dangerAmount(const TarlexPalette& p)
     return p.isLight() ? 0.1 : 0.2;
 }
 
-// The label on at most two lines, the second cut with an ellipsis when it runs over.
-QStringList twoLines(const QString& text, const QFont& font, int width)
+// The width the label takes on one line, as the painter lays it out: rounded up, and with
+// the room a glyph may reach past its advance, which the line breaker counts too.
+int labelWidth(const QString& text, const QFont& font)
 {
-    QStringList lines;
     QTextLayout layout(text, font);
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
     layout.beginLayout();
-    int consumed = 0;
-    for (int i = 0; i < 2; ++i) {
-        QTextLine line = layout.createLine();
-        if (!line.isValid()) {
-            break;
-        }
-        line.setLineWidth(width);
-        if (i == 1) {
-            lines << QFontMetrics(font).elidedText(text.mid(consumed), Qt::ElideRight, width);
-            consumed = int(text.size());
-            break;
-        }
-        lines << text.mid(line.textStart(), line.textLength()).trimmed();
-        consumed = line.textStart() + line.textLength();
+    QTextLine line = layout.createLine();
+    if (line.isValid()) {
+        line.setLineWidth(1e6);
     }
     layout.endLayout();
-    return lines;
+    if (!line.isValid()) {
+        return 0;
+    }
+    return int(std::ceil(line.naturalTextWidth())) + std::max(0, -QFontMetrics(font).minRightBearing());
 }
 
 } // namespace
@@ -185,8 +176,17 @@ QSize AppButton::sizeHint() const
 {
     const int h = appButtonHeight(m_options.size);
     const int pad = appButtonPadding(m_options.size);
-    const int text = QFontMetrics(font()).horizontalAdvance(m_options.label);
-    return { std::max(h, pad * 2 + leadingWidth() + text + 1), h };
+    return { std::max(h, pad * 2 + leadingWidth() + labelWidth(m_options.label, font()) + 1), h };
+}
+
+QString AppButton::shownLabel() const
+{
+    const int room = std::max(0, width() - 2 * appButtonPadding(m_options.size));
+    const int textRoom = std::max(0, room - std::min(leadingWidth(), room));
+    if (labelWidth(m_options.label, font()) <= textRoom) {
+        return m_options.label;
+    }
+    return QFontMetrics(font()).elidedText(m_options.label, Qt::ElideRight, textRoom);
 }
 
 QSize AppButton::minimumSizeHint() const
@@ -223,13 +223,8 @@ void AppButton::paintEvent(QPaintEvent*)
     const int pad = appButtonPadding(m_options.size);
     const int room = std::max(0, width() - 2 * pad);
     const int lead = std::min(leadingWidth(), room);
-    const QStringList lines = twoLines(m_options.label, font(), std::max(1, room - lead));
-    const QFontMetrics metrics(font());
-    int textWidth = 0;
-    for (const QString& line : lines) {
-        textWidth = std::max(textWidth, metrics.horizontalAdvance(line));
-    }
-    const int contentWidth = std::min(room, lead + textWidth);
+    const QString label = shownLabel();
+    const int contentWidth = std::min(room, lead + labelWidth(label, font()));
     const bool rtl = layoutDirection() == Qt::RightToLeft;
     const int startX = (width() - contentWidth) / 2;
     const QRect leadRect = rtl
@@ -245,13 +240,8 @@ void AppButton::paintEvent(QPaintEvent*)
     }
     painter.setPen(colors.content);
     painter.setFont(font());
-    const int lineHeight = metrics.height();
     const int textX = rtl ? startX : startX + lead;
-    int y = (height() - lineHeight * int(lines.size())) / 2;
-    for (const QString& line : lines) {
-        painter.drawText(QRect(textX, y, contentWidth - lead, lineHeight), Qt::AlignCenter, line);
-        y += lineHeight;
-    }
+    painter.drawText(QRect(textX, 0, contentWidth - lead, height()), Qt::AlignCenter | Qt::TextSingleLine, label);
 }
 
 } // namespace tarlex::ui

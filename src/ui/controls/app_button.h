@@ -39,7 +39,9 @@ struct AppButtonOptions {
 ButtonColors appButtonColors(const TarlexTheme& theme, AppButtonVariant variant, bool busy, const ButtonState& state);
 
 // The one command button of the program. It is disabled while busy or without an action;
-// while busy a spinner takes the place of its icon.
+// while busy a spinner takes the place of its icon. Its label stays on one line: the button
+// asks for the width the label needs and cuts it with an ellipsis only when a layout
+// squeezes it narrower.
 class AppButton final : public QPushButton {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(AppButton)
@@ -56,6 +58,8 @@ public:
     // The colours it draws with now.
     ButtonColors currentColors() const;
     bool spinnerShown() const { return m_options.busy; }
+    // The label as it is drawn in the width the button has now.
+    QString shownLabel() const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
