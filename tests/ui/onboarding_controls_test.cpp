@@ -247,6 +247,11 @@ TEST(OnboardingScaffold, ACompactWidthShowsNoCardAndTheBackArrowFollowsTheDirect
         ASSERT_NE(step, nullptr);
         const bool backAtLeft = back->mapTo(scaffold, QPoint(0, 0)).x() < step->mapTo(scaffold, QPoint(0, 0)).x();
         EXPECT_EQ(backAtLeft, c.direction == Qt::LeftToRight) << "the step label sits at the end of the bar";
+        auto* name = scaffold->findChild<QLabel*>(QStringLiteral("onboarding-app-name"));
+        ASSERT_NE(name, nullptr);
+        const auto centre = [scaffold](QWidget* w) { return w->mapTo(scaffold, w->rect().center()).x(); };
+        EXPECT_LT(std::abs(centre(name) - centre(back)), std::abs(centre(name) - centre(step)))
+            << "the app name stays beside the mark at the start of the bar";
     }
 }
 
