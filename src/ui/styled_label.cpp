@@ -13,6 +13,9 @@ QLabel* plainTextLabel(const QString& text, const TarlexTextStyle& style, QWidge
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, style.color);
     label->setPalette(palette);
+    // A label inherits its parent's roles: inside a button it would draw with ButtonText and
+    // ignore the colour above.
+    label->setForegroundRole(QPalette::WindowText);
     return label;
 }
 

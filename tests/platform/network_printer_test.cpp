@@ -4,6 +4,7 @@
 #include "platform/printing/printer_failure.h"
 #include "platform/printing/raw_send.h"
 #include "support/event_loop.h"
+#include "support/loopback_server.h"
 
 #include <gtest/gtest.h>
 
@@ -231,6 +232,10 @@ public:
             });
         });
     }
+    ~LoopbackPrinter() { test::cutPeerConnections(server); }
+    LoopbackPrinter(const LoopbackPrinter&) = delete;
+    LoopbackPrinter& operator=(const LoopbackPrinter&) = delete;
+
     QTcpServer server;
     QByteArray received;
     int closed = 0;

@@ -1,6 +1,7 @@
 #include "platform/printing/escpos.h"
 #include "platform/printing/raw_send.h"
 #include "support/event_loop.h"
+#include "support/loopback_server.h"
 
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -32,6 +33,10 @@ public:
             });
         });
     }
+
+    ~FakeNetworkPrinter() { test::cutPeerConnections(server); }
+    FakeNetworkPrinter(const FakeNetworkPrinter&) = delete;
+    FakeNetworkPrinter& operator=(const FakeNetworkPrinter&) = delete;
 
     quint16 port() const { return server.serverPort(); }
 

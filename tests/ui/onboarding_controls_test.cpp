@@ -7,13 +7,17 @@
 #include "features/onboarding/frame/pin_setup_view.h"
 #include "support/event_loop.h"
 #include "ui/controls/pin_pad.h"
+#include "ui/theme_scope.h"
 
 #include <QAbstractButton>
+#include <QImage>
 #include <QLabel>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <functional>
 #include <stdexcept>
 
 namespace {
@@ -64,6 +68,74 @@ TEST(BusinessTypeGrid, LaysOutTheProfilesTwoToARowAndPicksThroughTheCaller)
     EXPECT_EQ(picked, QStringList { QStringLiteral("CAFE") });
     EXPECT_TRUE(host.findChild<BusinessTypeTile*>(QStringLiteral("type-tile-SUPERMARKET"))->selected())
         << "the grid keeps no selection of its own";
+}
+
+int colourDistance(QColor a, QColor b)
+{
+    return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+}
+
+// The drawn pixel under `label` that stands out most from `fill`: a fully covered glyph pixel.
+QColor inkUnder(const QImage& image, const QLabel& label, QColor fill)
+{
+    QColor ink = fill;
+    const QRect area = label.geometry().intersected(image.rect());
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            if (colourDistance(pixel, fill) > colourDistance(ink, fill))
+                ink = pixel;
+        }
+    }
+    return ink;
+}
+
+TEST(FilledChoices, TitleAndHintAreDrawnInTheOnPrimaryColour)
+{
+    struct Case {
+        const char* name;
+        bool dark;
+        // Builds the filled control under `host` and returns it.
+        std::function<QWidget*(QWidget& host)> make;
+    };
+    const auto bigChoice = [](QWidget& host) -> QWidget* {
+        auto* choice = new BigChoice({ .primary = true,
+                                         .title = QStringLiteral("Create account"),
+                                         .subtitle = QStringLiteral("Keep the shop in the cloud") },
+            &host);
+        choice->resize(400, 96);
+        return choice;
+    };
+    const auto selectedTile = [](QWidget& host) -> QWidget* {
+        auto* grid = new BusinessTypeGrid({ .selected = QStringLiteral("PHARMACY") }, &host);
+        grid->resize(560, 900);
+        return host.findChild<BusinessTypeTile*>(QStringLiteral("type-tile-PHARMACY"));
+    };
+    for (const Case& c : { Case { "primary choice, light", false, bigChoice },
+             Case { "primary choice, dark", true, bigChoice }, Case { "selected tile, light", false, selectedTile },
+             Case { "selected tile, dark", true, selectedTile } }) {
+        SCOPED_TRACE(c.name);
+        const ui::TarlexTheme theme
+            = ui::TarlexTheme::build(c.dark ? ui::TarlexSurface::dark : ui::TarlexSurface::light, false);
+        QWidget host;
+        host.resize(600, 900);
+        ui::applyTheme(host, theme);
+        QWidget* filled = c.make(host);
+        ASSERT_NE(filled, nullptr);
+        host.show();
+        test::drainEvents();
+        const QImage image = filled->grab().toImage();
+        const ui::TarlexPalette& p = theme.palette();
+        const QList<QLabel*> labels = filled->findChildren<QLabel*>();
+        ASSERT_EQ(labels.size(), 2) << "a title and its hint";
+        for (const QLabel* label : labels) {
+            SCOPED_TRACE(label->text().toStdString());
+            EXPECT_EQ(label->palette().color(label->foregroundRole()).rgb(), p.primaryForeground.rgb());
+            const QColor ink = inkUnder(image, *label, p.primary);
+            EXPECT_LT(colourDistance(ink, p.primaryForeground), colourDistance(ink, p.foreground))
+                << "the text is drawn in " << ink.name().toStdString() << " on " << p.primary.name().toStdString();
+        }
+    }
 }
 
 TEST(BusinessTypeIcon, AnUnlistedTypeGetsTheSupermarketsCart)
@@ -175,6 +247,11 @@ TEST(OnboardingScaffold, ACompactWidthShowsNoCardAndTheBackArrowFollowsTheDirect
         ASSERT_NE(step, nullptr);
         const bool backAtLeft = back->mapTo(scaffold, QPoint(0, 0)).x() < step->mapTo(scaffold, QPoint(0, 0)).x();
         EXPECT_EQ(backAtLeft, c.direction == Qt::LeftToRight) << "the step label sits at the end of the bar";
+        auto* name = scaffold->findChild<QLabel*>(QStringLiteral("onboarding-app-name"));
+        ASSERT_NE(name, nullptr);
+        const auto centre = [scaffold](QWidget* w) { return w->mapTo(scaffold, w->rect().center()).x(); };
+        EXPECT_LT(std::abs(centre(name) - centre(back)), std::abs(centre(name) - centre(step)))
+            << "the app name stays beside the mark at the start of the bar";
     }
 }
 

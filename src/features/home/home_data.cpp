@@ -61,6 +61,7 @@ SoldOrder soldOrderOf(const OrderDetail& detail)
     sold.taxMinor = detail.order.taxMinor;
     sold.subtotalMinor = detail.order.subtotalMinor;
     sold.discountMinor = detail.order.discountMinor;
+    sold.codeDiscountMinor = detail.order.codeDiscountMinor;
     for (const OrderItemRow& item : detail.items) {
         sold.lines.push_back({ .productId = item.productId,
             .nameI18n = item.productNameI18n,
@@ -94,6 +95,7 @@ TodayEarnings todayEarningsOf(const std::vector<OrderDetail>& sold, const QStrin
     }
     const ProfitSummary summary = profitSummary(orders);
     earnings.averageMinor = jsRound(double(summary.revenueMinor) / double(summary.orderCount));
+    earnings.discountMinor = discountTotals(orders).discountMinor;
     if (costed) {
         earnings.grossProfitMinor = summary.grossProfitMinor;
         earnings.marginBp = summary.marginBp;

@@ -44,6 +44,8 @@ struct TodayEarnings {
     int64_t averageMinor = 0;
     std::optional<int64_t> grossProfitMinor {};
     int64_t marginBp = 0;
+    // Line offers and receipt discounts given today; the tile shows only when some were.
+    int64_t discountMinor = 0;
     bool operator==(const TodayEarnings&) const = default;
 };
 TodayEarnings todayEarningsOf(const std::vector<OrderDetail>& sold, const QString& currencyCode);

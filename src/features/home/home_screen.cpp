@@ -330,6 +330,15 @@ QWidget* HomeScreen::figures(QWidget& parent)
         profit->setCursor(Qt::ArrowCursor);
         layout->addWidget(profit, 3 / columns, 3 % columns);
     }
+    if (earnings.discountMinor > 0) {
+        auto* discounts = new FigureTile(texts.promotionsReportDiscounts(),
+            new ui::MoneyText({ .minor = earnings.discountMinor, .currency = currency, .size = ui::MoneySize::large }),
+            QString(), row);
+        discounts->setObjectName(QStringLiteral("home-discounts"));
+        discounts->setCursor(Qt::ArrowCursor);
+        const int at = earnings.grossProfitMinor ? 4 : 3;
+        layout->addWidget(discounts, at / columns, at % columns);
+    }
     return row;
 }
 

@@ -110,6 +110,10 @@ TEST(HomeToday, AverageReceiptAndGrossProfit)
     uncosted.items = { line("bread", 2000, 5000, std::nullopt) };
     OrderDetail dollars = soldAt("2027-05-10T09:30:00Z", 40, "USD");
     dollars.items = { line("tea", 1000, 40, 1) };
+    OrderDetail discounted = soldAt("2027-05-10T10:00:00Z", 9000);
+    discounted.order.discountMinor = 1000;
+    discounted.items = { line("cake", 1000, 10000, std::nullopt) };
+    discounted.items.front().promoDiscountMinor = 500;
     struct Case {
         const char* name;
         std::vector<OrderDetail> sold;
@@ -119,6 +123,7 @@ TEST(HomeToday, AverageReceiptAndGrossProfit)
         { "no sale", {}, {} },
         { "a costed and an uncosted receipt", { costed, uncosted, dollars }, { 7500, 9000, 6000 } },
         { "no line carries a cost: no profit to tell", { uncosted }, { 5000, std::nullopt, 0 } },
+        { "line offers and the receipt discount are given away", { discounted }, { 9000, std::nullopt, 0, 1500 } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -12,6 +12,7 @@
 #include "platform/printing/printer_registry.h"
 #include "services/print_service/tarlex_print_service.h"
 #include "support/event_loop.h"
+#include "support/loopback_server.h"
 
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -40,6 +41,10 @@ public:
             });
         });
     }
+    ~LoopbackPrinter() { test::cutPeerConnections(server); }
+    LoopbackPrinter(const LoopbackPrinter&) = delete;
+    LoopbackPrinter& operator=(const LoopbackPrinter&) = delete;
+
     QString id() const { return printing::NetworkPrinterTransport::idFor(QStringLiteral("127.0.0.1"), port()); }
     quint16 port() const { return server.serverPort(); }
 

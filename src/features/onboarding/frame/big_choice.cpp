@@ -20,12 +20,6 @@ constexpr int kInsetX = 20;
 constexpr int kInsetY = 16;
 constexpr int kEnd = 20;
 
-QColor choiceAlpha(QColor color, double alpha)
-{
-    color.setAlphaF(float(alpha));
-    return color;
-}
-
 } // namespace
 
 BigChoice::BigChoice(BigChoiceOptions options, QWidget* parent)
@@ -39,7 +33,7 @@ BigChoice::BigChoice(BigChoiceOptions options, QWidget* parent)
     const ui::TarlexTheme& theme = ui::themeOf(this);
     const ui::TarlexPalette& p = theme.palette();
     const QColor titleColor = m_options.primary ? p.primaryForeground : p.foreground;
-    const QColor subColor = m_options.primary ? choiceAlpha(p.primaryForeground, 0.85) : p.mutedForeground;
+    const QColor subColor = m_options.primary ? ui::withAlpha(p.primaryForeground, 0.85) : p.mutedForeground;
     m_title = ui::plainTextLabel(m_options.title, theme.text().titleMedium.withWeight(600).withColor(titleColor), this);
     m_title->setWordWrap(true);
     m_subtitle = ui::plainTextLabel(m_options.subtitle, theme.text().bodySmall.withColor(subColor), this);
@@ -107,14 +101,14 @@ void BigChoice::paintEvent(QPaintEvent*)
     painter.fillPath(shape, m_options.primary ? p.primary : p.card);
     if (isDown() || underMouse())
         painter.fillPath(
-            shape, choiceAlpha(m_options.primary ? p.primaryForeground : p.foreground, isDown() ? 0.10 : 0.04));
+            shape, ui::withAlpha(m_options.primary ? p.primaryForeground : p.foreground, isDown() ? 0.10 : 0.04));
     if (!m_options.primary) {
         painter.setPen(QPen(p.border, 1));
         painter.drawPath(shape);
     }
     const QColor iconColor = m_options.primary ? p.primaryForeground : p.primary;
     const QColor circleColor
-        = m_options.primary ? choiceAlpha(p.primaryForeground, 0.16) : p.tint(p.primary, theme.isDark() ? 0.2 : 0.1);
+        = m_options.primary ? ui::withAlpha(p.primaryForeground, 0.16) : p.tint(p.primary, theme.isDark() ? 0.2 : 0.1);
     const int circleX = rtl ? width() - kInsetX - kCircle : kInsetX;
     const QRectF circle(circleX, (height() - kCircle) / 2.0, kCircle, kCircle);
     painter.setPen(Qt::NoPen);

@@ -25,12 +25,6 @@ constexpr int kInset = 12;
 constexpr int kIcon = 20;
 constexpr int kMark = 20;
 
-QColor tileAlpha(QColor color, double alpha)
-{
-    color.setAlphaF(float(alpha));
-    return color;
-}
-
 } // namespace
 
 char32_t businessTypeIcon(const QString& key)
@@ -76,7 +70,7 @@ BusinessTypeTile::BusinessTypeTile(const QString& key, bool selected, bool curre
     const QString name = businessTypeLabel(l, key);
     setAccessibleName(name);
     const QColor nameColor = m_selected ? p.primaryForeground : p.foreground;
-    const QColor hintColor = m_selected ? tileAlpha(p.primaryForeground, 0.85) : p.mutedForeground;
+    const QColor hintColor = m_selected ? ui::withAlpha(p.primaryForeground, 0.85) : p.mutedForeground;
     m_name = ui::plainTextLabel(
         name, theme.text().bodyMedium.withWeight(m_selected ? 700 : 600).withColor(nameColor), this);
     m_name->setWordWrap(true);

@@ -87,8 +87,11 @@ OnboardingScaffold::OnboardingScaffold(OnboardingScaffoldOptions options, QWidge
     barRow->addWidget(new shell::BrandMark(28, {}, bar));
     barRow->addSpacing(8);
     QLabel* name = ui::plainTextLabel(l.commonAppNameShort(), theme.text().titleSmall, bar);
-    name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    barRow->addWidget(name, 1);
+    name->setObjectName(QStringLiteral("onboarding-app-name"));
+    // The name keeps to the mark and the space goes after it: a stretched label would put
+    // the Latin name at the far end of a right-to-left bar, against the step label.
+    barRow->addWidget(name);
+    barRow->addStretch(1);
     if (!m_options.stepLabel.isEmpty()) {
         QLabel* step
             = ui::plainTextLabel(m_options.stepLabel, theme.text().bodyMedium.withColor(p.mutedForeground), bar);

@@ -67,7 +67,7 @@ CartLine PosCartLine::toCartLine(const PosTax* tax) const
     return line;
 }
 
-Levels PosCartLine::levels() const
+Levels levelsOf(const std::optional<PosPack>& pack, const std::optional<PosPack>& mid)
 {
     Levels result;
     if (!pack)
@@ -76,6 +76,11 @@ Levels PosCartLine::levels() const
     if (mid)
         result.mid = mid->toPack();
     return result;
+}
+
+Levels PosCartLine::levels() const
+{
+    return levelsOf(pack, mid);
 }
 
 std::optional<QString> PosCartLine::level() const

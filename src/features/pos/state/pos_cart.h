@@ -39,6 +39,9 @@ struct PosPack {
     friend bool operator==(const PosPack&, const PosPack&) = default;
 };
 
+// The catalog levels of a priced outer and middle pack; the middle one only inside an outer one.
+Levels levelsOf(const std::optional<PosPack>& pack, const std::optional<PosPack>& mid);
+
 // The customer on the sale.
 struct PosCustomerRef {
     QString id {};

@@ -72,13 +72,7 @@ RawValue rawInt(const std::optional<int64_t>& number)
 
 Levels PosProduct::levels() const
 {
-    Levels result;
-    if (!pack)
-        return result;
-    result.pack = pack->toPack();
-    if (mid)
-        result.mid = mid->toPack();
-    return result;
+    return levelsOf(pack, mid);
 }
 
 QString PosProduct::tapLevel() const
