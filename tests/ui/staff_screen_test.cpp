@@ -681,12 +681,12 @@ TEST(StaffScreen, RuleLinesAndTheAddButtonKeepTheirTextWhole)
                 EXPECT_TRUE(room) << text->width() << " for " << metrics.horizontalAdvance(text->text());
             }
             if (room) {
-                EXPECT_LT(text->height(), 2 * metrics.lineSpacing());
+                EXPECT_LT(text->heightForWidth(text->width()), 2 * metrics.lineSpacing()) << "laid out on one line";
             } else {
-                // Wrapped in the whole width the row leaves, every line of it shown.
-                EXPECT_GE(text->height(), std::min(text->heightForWidth(text->width()), text->maximumHeight()));
                 EXPECT_LT(line->width(), line->sizeHint().width());
             }
+            // Wrapped or not, every line it needs in the width it has is shown.
+            EXPECT_GE(text->height(), std::min(text->heightForWidth(text->width()), text->maximumHeight()));
         }
         auto* add = shown.find<ui::AppButton>(c.wide ? "kpage-primary" : "kpage-fab");
         ASSERT_NE(add, nullptr);

@@ -21,6 +21,7 @@
 #include <QPalette>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QResizeEvent>
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
@@ -350,6 +351,23 @@ QSize DiscountPolicyLine::sizeHint() const
         hint.setHeight(std::max(hint.height(), 44));
     }
     return hint;
+}
+
+void DiscountPolicyLine::resizeEvent(QResizeEvent* event)
+{
+    QAbstractButton::resizeEvent(event);
+    // The pages above a member row size it by its one-line hint; where the row is too
+    // narrow for the rule the label wraps, and the row asks for the height of the lines
+    // it now has, so that a second pass shows them all.
+    const int base = m_tappable ? 44 : 0;
+    const int wrapped = std::min(m_label->heightForWidth(m_label->width()), m_label->maximumHeight());
+    const int needed = std::max(base, wrapped);
+    if (needed != minimumHeight()) {
+        setMinimumHeight(needed);
+        // The new height may arrive inside this resize, before the row's own layout has
+        // placed the label for the old one: lay it out again on the next turn.
+        layout()->invalidate();
+    }
 }
 
 void DiscountPolicyLine::paintEvent(QPaintEvent*)
