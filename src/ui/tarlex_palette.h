@@ -69,4 +69,8 @@ QColor withAlpha(const QColor& color, double alpha);
 // `over` laid onto the opaque `base` by source-over blending; the result is opaque.
 QColor blendOver(const QColor& over, const QColor& base);
 
+// The colour `t` of the way from `from` to `to` (0 to 1), alpha included: the steps of a
+// colour that eases from one state to the next.
+QColor mixColors(const QColor& from, const QColor& to, double t);
+
 } // namespace tarlex::ui

@@ -7,12 +7,14 @@
 #include "features/onboarding/frame/pin_setup_view.h"
 #include "support/event_loop.h"
 #include "ui/controls/pin_pad.h"
+#include "ui/motion.h"
 #include "ui/theme_scope.h"
 
 #include <QAbstractButton>
 #include <QImage>
 #include <QLabel>
 #include <QTest>
+#include <QVariantAnimation>
 
 #include <gtest/gtest.h>
 
@@ -68,6 +70,55 @@ TEST(BusinessTypeGrid, LaysOutTheProfilesTwoToARowAndPicksThroughTheCaller)
     EXPECT_EQ(picked, QStringList { QStringLiteral("CAFE") });
     EXPECT_TRUE(host.findChild<BusinessTypeTile*>(QStringLiteral("type-tile-SUPERMARKET"))->selected())
         << "the grid keeps no selection of its own";
+}
+
+// A pick keeps the tiles and eases the fill and border of the old and the new choice
+// over 180 ms; with reduced motion they change at once.
+TEST(BusinessTypeGrid, APickEasesTheTilesInsteadOfMakingThemAgain)
+{
+    for (const bool reduced : { false, true }) {
+        SCOPED_TRACE(reduced ? "reduced motion" : "motion");
+        QWidget host;
+        host.resize(560, 900);
+        ui::setReduceMotion(host, reduced);
+        BusinessTypeGrid* grid = nullptr;
+        grid = new BusinessTypeGrid(
+            { .selected = QStringLiteral("SUPERMARKET"), .onPick = [&](const QString& key) { grid->setSelected(key); } },
+            &host);
+        grid->resize(560, 900);
+        host.show();
+        test::drainEvents();
+        const std::vector<BusinessTypeTile*> before = grid->tiles();
+        auto* old = host.findChild<BusinessTypeTile*>(QStringLiteral("type-tile-SUPERMARKET"));
+        auto* cafe = host.findChild<BusinessTypeTile*>(QStringLiteral("type-tile-CAFE"));
+        ASSERT_TRUE(old && cafe);
+        QTest::mouseClick(cafe, Qt::LeftButton);
+        test::drainEvents();
+        EXPECT_EQ(grid->tiles(), before) << "the same tiles, so that they can ease";
+        EXPECT_TRUE(cafe->selected());
+        EXPECT_TRUE(cafe->isChecked());
+        EXPECT_FALSE(old->selected());
+        if (reduced) {
+            EXPECT_EQ(cafe->selection().animation(), nullptr);
+            EXPECT_EQ(cafe->selection().value(), 1.0);
+            EXPECT_EQ(old->selection().value(), 0.0);
+            continue;
+        }
+        for (BusinessTypeTile* tile : { cafe, old }) {
+            QVariantAnimation* ease = tile->selection().animation();
+            ASSERT_NE(ease, nullptr);
+            EXPECT_EQ(ease->duration(), 180);
+            ease->setCurrentTime(90);
+            const double halfway = tile->selection().value();
+            EXPECT_GT(halfway, 0.0);
+            EXPECT_LT(halfway, 1.0);
+            // Easing out: past the middle of the way at half the time.
+            EXPECT_GT(tile == cafe ? halfway : 1.0 - halfway, 0.5);
+            ease->setCurrentTime(180);
+        }
+        EXPECT_EQ(cafe->selection().value(), 1.0);
+        EXPECT_EQ(old->selection().value(), 0.0);
+    }
 }
 
 int colourDistance(QColor a, QColor b)

@@ -20,13 +20,6 @@ constexpr char32_t kCheckIcon = icons::check.codePoint;
 constexpr char32_t kPlusIcon = icons::plus.codePoint;
 constexpr int kMinHeight = 44;
 
-QColor mix(const QColor& a, const QColor& b, double t)
-{
-    return QColor::fromRgbF(float(a.redF() + (b.redF() - a.redF()) * t),
-        float(a.greenF() + (b.greenF() - a.greenF()) * t), float(a.blueF() + (b.blueF() - a.blueF()) * t),
-        float(a.alphaF() + (b.alphaF() - a.alphaF()) * t));
-}
-
 QPainterPath stadium(const QRectF& r)
 {
     QPainterPath path;
@@ -125,14 +118,14 @@ void KChoicePill::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setOpacity(opacity());
     const double t = m_progress;
-    const QColor content = mix(p.foreground, p.primaryForeground, t);
+    const QColor content = mixColors(p.foreground, p.primaryForeground, t);
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     const QPainterPath shape = stadium(box);
-    painter.fillPath(shape, mix(p.card, p.primary, t));
+    painter.fillPath(shape, mixColors(p.card, p.primary, t));
     if (isDown()) {
         painter.fillPath(shape, withAlpha(content, 0.12));
     }
-    painter.setPen(QPen(mix(p.border, p.primary, t), 1));
+    painter.setPen(QPen(mixColors(p.border, p.primary, t), 1));
     painter.drawPath(shape);
 
     const bool rtl = layoutDirection() == Qt::RightToLeft;

@@ -20,13 +20,6 @@ namespace tarlex::ui {
 
 namespace {
 
-QColor blendDot(const QColor& from, const QColor& to, double t)
-{
-    const auto mix = [t](double a, double b) { return a + (b - a) * t; };
-    return QColor::fromRgbF(float(mix(from.redF(), to.redF())), float(mix(from.greenF(), to.greenF())),
-        float(mix(from.blueF(), to.blueF())), float(mix(from.alphaF(), to.alphaF())));
-}
-
 // The row of dots, always left to right.
 class PinDots final : public QWidget {
 public:
@@ -53,7 +46,7 @@ protected:
             const QRectF dot(x + 1, 3, 14, 14);
             // Between empty and filled the ring blends towards the foreground as the fill fades in.
             const double fill = m_pad.dotFill(i);
-            painter.setPen(QPen(blendDot(p.mutedForeground, p.foreground, fill), 2));
+            painter.setPen(QPen(mixColors(p.mutedForeground, p.foreground, fill), 2));
             painter.setBrush(
                 fill > 0 ? QBrush(withAlpha(p.foreground, p.foreground.alphaF() * fill)) : QBrush(Qt::NoBrush));
             painter.drawEllipse(dot);

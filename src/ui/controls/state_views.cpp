@@ -371,10 +371,7 @@ QColor AppBanner::background() const
     if (m_toneFade == nullptr || m_toneFade->value() >= 1) {
         return to;
     }
-    const double t = m_toneFade->value();
-    const auto mix = [t](double a, double b) { return static_cast<float>(a + (b - a) * t); };
-    return QColor::fromRgbF(mix(m_fromBackground.redF(), to.redF()), mix(m_fromBackground.greenF(), to.greenF()),
-        mix(m_fromBackground.blueF(), to.blueF()), mix(m_fromBackground.alphaF(), to.alphaF()));
+    return mixColors(m_fromBackground, to, m_toneFade->value());
 }
 
 void AppBanner::paintEvent(QPaintEvent*)

@@ -6,6 +6,7 @@
 #include "ui/catalogue.h"
 #include "ui/controls/choice_pill.h"
 #include "ui/fonts.h"
+#include "ui/motion.h"
 #include "ui/styled_label.h"
 #include "ui/theme_scope.h"
 
@@ -13,7 +14,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
-#include <QTimer>
 
 #include <algorithm>
 
@@ -69,12 +69,11 @@ BusinessTypeTile::BusinessTypeTile(const QString& key, bool selected, bool curre
     const AppLocalizations l = ui::catalogueOf(parent);
     const QString name = businessTypeLabel(l, key);
     setAccessibleName(name);
-    const QColor nameColor = m_selected ? p.primaryForeground : p.foreground;
-    const QColor hintColor = m_selected ? ui::withAlpha(p.primaryForeground, 0.85) : p.mutedForeground;
-    m_name = ui::plainTextLabel(
-        name, theme.text().bodyMedium.withWeight(m_selected ? 700 : 600).withColor(nameColor), this);
+    m_selection = new ui::MotionValue(
+        *this, std::chrono::milliseconds(180), QEasingCurve::OutCubic, m_selected ? 1.0 : 0.0);
+    m_name = ui::plainTextLabel(name, theme.text().bodyMedium, this);
     m_name->setWordWrap(true);
-    m_hint = ui::plainTextLabel(businessTypeHint(l, key), theme.text().bodySmall.withColor(hintColor), this);
+    m_hint = ui::plainTextLabel(businessTypeHint(l, key), theme.text().bodySmall, this);
     m_hint->setWordWrap(true);
     m_hint->setObjectName(QStringLiteral("type-hint"));
     for (QLabel* label : { m_name, m_hint })
@@ -88,7 +87,40 @@ BusinessTypeTile::BusinessTypeTile(const QString& key, bool selected, bool curre
         m_mark->setAttribute(Qt::WA_TransparentForMouseEvents);
         m_mark->setFixedSize(kMark, kMark);
     }
+    styleTexts();
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+}
+
+void BusinessTypeTile::setSelected(bool selected)
+{
+    selected = selected && !m_current;
+    if (selected == m_selected)
+        return;
+    m_selected = selected;
+    setChecked(selected);
+    if (m_mark)
+        m_mark->setSelected(selected);
+    styleTexts();
+    m_selection->setTarget(selected ? 1.0 : 0.0);
+    update();
+}
+
+// The texts switch at once; the fill and border behind them ease over.
+void BusinessTypeTile::styleTexts()
+{
+    const ui::TarlexTheme& theme = ui::themeOf(this);
+    const ui::TarlexPalette& p = theme.palette();
+    const auto restyle = [](QLabel& label, const ui::TarlexTextStyle& style) {
+        label.setFont(style.font());
+        QPalette colours = label.palette();
+        colours.setColor(QPalette::WindowText, style.color);
+        label.setPalette(colours);
+    };
+    restyle(*m_name,
+        theme.text().bodyMedium.withWeight(m_selected ? 700 : 600).withColor(
+            m_selected ? p.primaryForeground : p.foreground));
+    restyle(*m_hint,
+        theme.text().bodySmall.withColor(m_selected ? ui::withAlpha(p.primaryForeground, 0.85) : p.mutedForeground));
 }
 
 int BusinessTypeTile::textWidth(int width) const
@@ -147,17 +179,10 @@ void BusinessTypeTile::paintEvent(QPaintEvent*)
     QPainterPath shape;
     const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -1);
     shape.addRoundedRect(box, 12, 12);
-    QColor fill = p.card;
-    if (m_selected)
-        fill = p.primary;
-    else if (m_current)
-        fill = p.muted;
-    painter.fillPath(shape, fill);
-    if (m_selected) {
-        painter.setPen(QPen(p.primary, 2));
-        painter.drawPath(shape);
-    } else if (!m_current) {
-        painter.setPen(QPen(p.border, 1));
+    const double t = m_selection->value();
+    painter.fillPath(shape, m_current ? p.muted : ui::mixColors(p.card, p.primary, t));
+    if (!m_current) {
+        painter.setPen(QPen(ui::mixColors(p.border, p.primary, t), 1 + t));
         painter.drawPath(shape);
     }
     QColor icon = theme.isDark() ? p.foreground : p.primary;
@@ -193,8 +218,8 @@ void BusinessTypeGrid::setSelected(const QString& key)
     if (key == m_options.selected)
         return;
     m_options.selected = key;
-    // A pick arrives from a tile's own click: the tiles are made again after it returns.
-    QTimer::singleShot(0, this, [this] { build(); });
+    for (BusinessTypeTile* tile : m_tiles)
+        tile->setSelected(tile->key() == key);
 }
 
 void BusinessTypeGrid::build()

@@ -10,6 +10,7 @@ class QLabel;
 
 namespace tarlex::ui {
 class ChoiceMark;
+class MotionValue;
 }
 
 namespace tarlex::onboarding {
@@ -29,6 +30,10 @@ public:
     const QString& key() const { return m_key; }
     bool selected() const { return m_selected; }
     bool current() const { return m_current; }
+    // The current type never becomes selected.
+    void setSelected(bool selected);
+    // How far the fill and border have moved towards the selected look (0 to 1).
+    const ui::MotionValue& selection() const { return *m_selection; }
 
     QSize sizeHint() const override;
     bool hasHeightForWidth() const override { return true; }
@@ -41,6 +46,7 @@ protected:
 private:
     void place();
     int textWidth(int width) const;
+    void styleTexts();
 
     QString m_key;
     bool m_selected;
@@ -49,6 +55,7 @@ private:
     QLabel* m_hint = nullptr;
     QLabel* m_badge = nullptr;
     ui::ChoiceMark* m_mark = nullptr;
+    ui::MotionValue* m_selection = nullptr;
 };
 
 struct BusinessTypeGridOptions {
@@ -59,7 +66,7 @@ struct BusinessTypeGridOptions {
 };
 
 // The business types two to a row, in the profiles' order. The grid keeps no selection of
-// its own: the caller builds it again with the new `selected`.
+// its own: the caller passes the new `selected` back, and the tiles ease to it.
 class BusinessTypeGrid final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(BusinessTypeGrid)
