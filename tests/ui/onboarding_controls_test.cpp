@@ -5,12 +5,16 @@
 #include "features/onboarding/frame/onboarding_icons.h"
 #include "features/onboarding/frame/onboarding_scaffold.h"
 #include "features/onboarding/frame/pin_setup_view.h"
+#include "features/onboarding/guide/guide_motion.h"
 #include "support/event_loop.h"
 #include "ui/controls/pin_pad.h"
 #include "ui/motion.h"
 #include "ui/theme_scope.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
+#include <QFrame>
+#include <QGraphicsEffect>
 #include <QImage>
 #include <QLabel>
 #include <QTest>
@@ -118,6 +122,82 @@ TEST(BusinessTypeGrid, APickEasesTheTilesInsteadOfMakingThemAgain)
         }
         EXPECT_EQ(cafe->selection().value(), 1.0);
         EXPECT_EQ(old->selection().value(), 0.0);
+    }
+}
+
+// The start guide's motions, each stepped through its animation: the dots move the wide
+// dot to the new step over 220 ms, a new card fades in from the reading end by 6 % of its
+// width over 180 ms, and the nested row opens and closes over 180 ms; reduced motion makes
+// each jump to its end.
+TEST(StartGuideMotion, DotsCardsAndNestedRowsEaseToTheNewStep)
+{
+    for (const bool reduced : { false, true }) {
+        SCOPED_TRACE(reduced ? "reduced motion" : "motion");
+        QWidget host;
+        host.resize(600, 400);
+        ui::setReduceMotion(host, reduced);
+        const ui::TarlexPalette& p = ui::paletteOf(&host);
+
+        GuideDots dots(0, 1, 6, &host);
+        const auto settle = [reduced](const ui::MotionValue& motion, int duration, int at) {
+            if (reduced) {
+                EXPECT_EQ(motion.animation(), nullptr);
+                return;
+            }
+            ASSERT_NE(motion.animation(), nullptr);
+            EXPECT_EQ(motion.animation()->duration(), duration);
+            motion.animation()->setCurrentTime(at);
+        };
+        if (!reduced) {
+            EXPECT_EQ(dots.dotWidth(0), 24.0);
+            EXPECT_EQ(dots.dotWidth(1), 8.0);
+            settle(dots.motion(), 220, 110);
+            EXPECT_GT(dots.dotWidth(1), 8.0);
+            EXPECT_LT(dots.dotWidth(1), 24.0);
+        }
+        settle(dots.motion(), 220, 220);
+        EXPECT_EQ(dots.dotWidth(0), 8.0);
+        EXPECT_EQ(dots.dotWidth(1), 24.0);
+        EXPECT_EQ(dots.dotColor(0), ui::withAlpha(p.primary, 0.55)) << "an earlier step: dimmed accent";
+        EXPECT_EQ(dots.dotColor(1), p.primary);
+        EXPECT_EQ(dots.dotColor(2), ui::withAlpha(p.mutedForeground, 0.25)) << "a later step: faint";
+
+        for (const bool rtl : { false, true }) {
+            SCOPED_TRACE(rtl ? "right to left" : "left to right");
+            host.setLayoutDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
+            auto* card = new QFrame;
+            card->setMinimumSize(500, 200);
+            GuideSlideIn slide(card, &host);
+            slide.setLayoutDirection(host.layoutDirection());
+            slide.resize(500, 200);
+            if (!reduced) {
+                EXPECT_EQ(slide.offset(), rtl ? -30 : 30) << "from the reading end";
+                ASSERT_NE(card->graphicsEffect(), nullptr);
+                settle(slide.motion(), 180, 90);
+                EXPECT_NE(slide.offset(), 0);
+                EXPECT_LT(std::abs(slide.offset()), 15) << "easing out: most of the way at half the time";
+            }
+            settle(slide.motion(), 180, 180);
+            EXPECT_EQ(slide.offset(), 0);
+            EXPECT_EQ(card->geometry(), QRect(0, 0, 500, 200));
+            EXPECT_EQ(card->graphicsEffect(), nullptr) << "at rest the card draws without the fade";
+        }
+
+        for (const bool open : { true, false }) {
+            SCOPED_TRACE(open ? "opening" : "closing");
+            auto* row = new QCheckBox(QStringLiteral("Cashiers may record expenses"));
+            row->setMinimumHeight(40);
+            GuideGrow grow(row, !open, open, &host);
+            if (!reduced) {
+                EXPECT_EQ(grow.heightForWidth(400), open ? 0 : 40);
+                settle(grow.motion(), 180, 90);
+                EXPECT_GT(grow.heightForWidth(400), 0);
+                EXPECT_LT(grow.heightForWidth(400), 40);
+            }
+            settle(grow.motion(), 180, 180);
+            EXPECT_EQ(grow.heightForWidth(400), open ? 40 : 0);
+            EXPECT_EQ(grow.isVisibleTo(&host), open);
+        }
     }
 }
 

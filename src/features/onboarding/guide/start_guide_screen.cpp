@@ -7,6 +7,7 @@
 #include "data/providers/data_providers.h"
 #include "data/repositories/onboarding_repository.h"
 #include "features/onboarding/frame/onboarding_icons.h"
+#include "features/onboarding/guide/guide_motion.h"
 #include "ui/catalogue.h"
 #include "ui/controls/app_button.h"
 #include "ui/controls/notices.h"
@@ -58,43 +59,6 @@ CardText cardText(const AppLocalizations& l, GuideStep step)
     }
     return { icons::partyPopper.codePoint, l.startGuideDoneTitle(), l.startGuideDoneText() };
 }
-
-// The step dots: the current one wide in the accent colour, earlier ones dimmed accent,
-// later ones faint.
-class GuideDots final : public QWidget {
-public:
-    GuideDots(int index, int count, QWidget* parent)
-        : QWidget(parent)
-        , m_index(index)
-        , m_count(count)
-    {
-        setFixedSize((count - 1) * (8 + 6) + 24 + 6, 8);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        const ui::TarlexPalette& p = ui::paletteOf(this);
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        const bool rtl = layoutDirection() == Qt::RightToLeft;
-        int x = 0;
-        for (int i = 0; i < m_count; ++i) {
-            const int w = i == m_index ? 24 : 8;
-            QColor color = i <= m_index ? p.primary : p.mutedForeground;
-            color.setAlphaF(i == m_index ? 1.0f : (i < m_index ? 0.55f : 0.25f));
-            painter.setBrush(color);
-            const int left = rtl ? width() - x - w : x;
-            painter.drawRoundedRect(QRectF(left, 0, w, 8), 4, 4);
-            x += w + 6;
-        }
-    }
-
-private:
-    int m_index;
-    int m_count;
-};
 
 // A switch row that toggles wherever it is tapped, not only on its box and label.
 class GuideSwitchRow final : public QCheckBox {
@@ -185,7 +149,8 @@ void StartGuideScreen::rebuild()
 
     auto* header = new QHBoxLayout();
     header->setSpacing(12);
-    header->addWidget(new GuideDots(m_index, int(m_steps.size()), column), 0, Qt::AlignVCenter);
+    const int from = m_shownIndex < 0 ? m_index : m_shownIndex;
+    header->addWidget(new GuideDots(from, m_index, int(m_steps.size()), column), 0, Qt::AlignVCenter);
     // Read left to right in every language; screen readers get the sentence.
     QLabel* progress = ui::plainTextLabel(QChar(0x2066) + QString::number(m_index + 1) + QLatin1Char('/')
             + QString::number(m_steps.size()) + QChar(0x2069),
@@ -211,7 +176,11 @@ void StartGuideScreen::rebuild()
     QWidget* card = step == GuideStep::done ? doneCard() : stepCard(step);
     card->setParent(column);
     card->setObjectName(QStringLiteral("start-guide-step-") + guideStepName(step));
-    content->addWidget(card);
+    // A new step's card comes in; a rebuild of the same step (a switch turned) stays put.
+    if (from != m_index)
+        content->addWidget(new GuideSlideIn(card, column));
+    else
+        content->addWidget(card);
     if (step != GuideStep::done) {
         auto* next
             = new ui::AppButton({ .label = l.startGuideNext(),
@@ -233,6 +202,7 @@ void StartGuideScreen::rebuild()
     content->addStretch(1);
     scroll->setWidget(canvas);
     m_page = scroll;
+    m_shownIndex = m_index;
     layout()->addWidget(m_page);
 }
 
@@ -289,13 +259,23 @@ QWidget* StartGuideScreen::stepCard(GuideStep step)
             hint(l.startGuideCustomersCreditLocked(), QStringLiteral("start-guide-credit-locked"));
         break;
     }
-    case GuideStep::expenses:
-        row(GuideField::expensesEnabled, l.startGuideExpensesSwitch(), values[GuideField::expensesEnabled], true,
-            false);
-        if (values[GuideField::expensesEnabled])
-            row(GuideField::cashierExpensesAllowed, l.startGuideExpensesCashier(),
-                values[GuideField::cashierExpensesAllowed], true, true);
+    case GuideStep::expenses: {
+        const bool open = values[GuideField::expensesEnabled];
+        row(GuideField::expensesEnabled, l.startGuideExpensesSwitch(), open, true, false);
+        // The cashier row opens and closes with expenses; built for the first time it is
+        // simply there or not.
+        const bool wasOpen = m_cashierRowOpen.value_or(open);
+        m_cashierRowOpen = open;
+        if (open || wasOpen) {
+            QCheckBox* cashier = row(GuideField::cashierExpensesAllowed, l.startGuideExpensesCashier(),
+                values[GuideField::cashierExpensesAllowed], open, true);
+            column->removeWidget(cashier);
+            auto* grow = new GuideGrow(cashier, wasOpen, open, card);
+            grow->setObjectName(QStringLiteral("start-guide-cashier-row"));
+            column->addWidget(grow);
+        }
         break;
+    }
     case GuideStep::payroll:
         row(GuideField::payrollEnabled, l.startGuidePayrollSwitch(), values[GuideField::payrollEnabled], true, false);
         break;

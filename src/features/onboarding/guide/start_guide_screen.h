@@ -55,6 +55,9 @@ private:
     std::optional<GuideValues> m_edited;
     std::vector<GuideStep> m_steps;
     int m_index = 0;
+    // The step and the expenses card's cashier row as last shown, for the motions.
+    int m_shownIndex = -1;
+    std::optional<bool> m_cashierRowOpen;
     bool m_saving = false;
     bool m_leaving = false;
 };
