@@ -6,6 +6,7 @@
 #include "core/state/provider_container.h"
 #include "data/providers/data_providers.h"
 #include "data/repositories/onboarding_repository.h"
+#include "services/sync/sync_status.h"
 #include "features/onboarding/frame/onboarding_icons.h"
 #include "features/onboarding/guide/guide_motion.h"
 #include "ui/catalogue.h"
@@ -365,7 +366,13 @@ void StartGuideScreen::advance(const GuideValues& values)
     if (!changes.empty()) {
         try {
             const bool cloud = m_container.read(app::sessionProvider).appMode == QStringLiteral("cloud");
-            m_container.read(storeRepositoryProvider)->updateStoreSettings(guideCompanion(changes), cloud);
+            const QStringList changed
+                = m_container.read(storeRepositoryProvider)->updateStoreSettings(guideCompanion(changes), cloud);
+            // A cloud shop's other devices should see the new features without waiting for the next cycle.
+            if (cloud && !changed.isEmpty()) {
+                if (const std::shared_ptr<SyncService> sync = m_container.read(syncServiceProvider))
+                    sync->syncNow();
+            }
         } catch (const std::exception& error) {
             qCWarning(guideLog) << "Startleitfaden nicht gespeichert:" << error.what();
             m_saving = false;
