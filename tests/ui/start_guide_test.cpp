@@ -4,8 +4,11 @@
 #include "data/providers/data_providers.h"
 #include "data/repositories/repo_support.h"
 #include "features/onboarding/guide/start_guide_screen.h"
+#include "features/onboarding/onboarding_state.h"
 #include "services/sync/sync_status.h"
 #include "support/event_loop.h"
+#include "ui/controls/app_button.h"
+#include "ui/controls/confirm_dialog.h"
 #include "ui/motion.h"
 
 #include <QAbstractButton>
@@ -16,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -51,7 +55,7 @@ struct GuideShop {
         test::drainEvents();
 
         ui::setReduceMotion(window, true);
-        screen = new onboarding::StartGuideScreen(container, [](const QString&) {}, &window);
+        screen = new onboarding::StartGuideScreen(container, [this](const QString& to) { went.push_back(to); }, &window);
         auto* layout = new QVBoxLayout(&window);
         layout->addWidget(screen);
         window.resize(800, 700);
@@ -87,6 +91,7 @@ struct GuideShop {
     std::shared_ptr<CountingSync> sync = std::make_shared<CountingSync>();
     QWidget window;
     onboarding::StartGuideScreen* screen = nullptr;
+    QStringList went;
 };
 
 // A cloud shop's saved guide choices are pushed at once; nothing changed or a shop of its
@@ -108,6 +113,43 @@ TEST(StartGuide, ACloudShopsSavedChoicesAskForASyncCycle)
         shop.walk(c.change);
         EXPECT_EQ(shop.container.read(storeRepositoryProvider)->currentStore()->shiftsEnabled, c.change);
         EXPECT_EQ(shop.sync->cycles, c.cycles);
+    }
+}
+
+// A demo's last card offers the demo's own shortcuts; "create an account" removes the sample
+// shop first and opens the sign-up only once it is gone.
+TEST(StartGuide, ADemoCreatesItsRealAccountOnlyAfterTheSampleShopIsGone)
+{
+    struct Case {
+        const char* name;
+        bool confirm;
+        std::optional<bool> removed; // none: the reset was never asked
+        bool signUp;
+    };
+    for (const Case& c : { Case { "confirmed and removed", true, true, true },
+             Case { "confirmed, the removal failed", true, false, false },
+             Case { "cancelled", false, std::nullopt, false } }) {
+        SCOPED_TRACE(c.name);
+        GuideShop shop("demo");
+        int resets = 0;
+        shop.container.notifier(onboarding::demoResetProvider)
+            .set([&](QWidget*, std::function<void(bool)> done) {
+                ++resets;
+                done(c.removed.value_or(false));
+            });
+        shop.walk(false);
+        EXPECT_NE(shop.window.findChild<QWidget*>(QStringLiteral("start-guide-tile-pos")), nullptr);
+        EXPECT_EQ(shop.window.findChild<QWidget*>(QStringLiteral("start-guide-tile-product")), nullptr)
+            << "a shop's own shortcuts are not a demo's";
+        shop.click(QStringLiteral("start-guide-tile-account"));
+        auto* dialog = shop.window.findChild<ui::ConfirmDialog*>();
+        ASSERT_NE(dialog, nullptr);
+        QTest::mouseClick(c.confirm ? dialog->confirmButton() : dialog->cancelButton(), Qt::LeftButton);
+        test::drainEvents();
+        EXPECT_EQ(resets, c.removed ? 1 : 0);
+        EXPECT_EQ(shop.went, c.signUp ? QStringList { QStringLiteral("/setup/cloud") } : QStringList {});
+        EXPECT_EQ(shop.container.read(onboarding::cloudEntryProvider),
+            c.signUp ? onboarding::CloudEntry::signUp : onboarding::CloudEntry::signIn);
     }
 }
 

@@ -13,6 +13,9 @@ const state::StateProvider<std::optional<WelcomeNotice>> welcomeNoticeProvider(
 const state::StateProvider<CloudEntry> cloudEntryProvider(
     [](state::Ref&) { return CloudEntry::signIn; }, { .name = "cloudEntryProvider" });
 
+const state::StateProvider<DemoReset> demoResetProvider(
+    [](state::Ref&) { return DemoReset(); }, { .name = "demoResetProvider" });
+
 const state::Provider<PinHasher> pinHasherProvider(
     [](state::Ref&) -> PinHasher { return &app::hashPinInBackground; }, { .name = "pinHasherProvider" });
 

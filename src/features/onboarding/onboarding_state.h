@@ -10,6 +10,8 @@
 
 #include <QString>
 
+class QWidget;
+
 #include <chrono>
 #include <functional>
 #include <optional>
@@ -23,6 +25,11 @@ enum class CloudEntry { signIn, signUp };
 extern const state::StateProvider<WelcomeStep> welcomeStepProvider;
 extern const state::StateProvider<std::optional<WelcomeNotice>> welcomeNoticeProvider;
 extern const state::StateProvider<CloudEntry> cloudEntryProvider;
+
+// Removes the sample shop of a demo from the device and answers whether it is gone. Set
+// by demo mode; without it the demo's "create an account" does nothing.
+using DemoReset = std::function<void(QWidget* context, std::function<void(bool removed)> done)>;
+extern const state::StateProvider<DemoReset> demoResetProvider;
 
 // Hashes a PIN off the interface thread and hands the hash back on it: none when hashing
 // failed. The PIN is not kept beyond the call.

@@ -6,11 +6,13 @@
 #include "core/state/provider_container.h"
 #include "data/providers/data_providers.h"
 #include "data/repositories/onboarding_repository.h"
-#include "services/sync/sync_status.h"
 #include "features/onboarding/frame/onboarding_icons.h"
 #include "features/onboarding/guide/guide_motion.h"
+#include "features/onboarding/onboarding_state.h"
+#include "services/sync/sync_status.h"
 #include "ui/catalogue.h"
 #include "ui/controls/app_button.h"
+#include "ui/controls/confirm_dialog.h"
 #include "ui/controls/notices.h"
 #include "ui/controls/state_views.h"
 #include "ui/fonts.h"
@@ -24,6 +26,7 @@
 #include <QLabel>
 #include <QLoggingCategory>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -323,8 +326,19 @@ QWidget* StartGuideScreen::doneCard()
         connect(button, &QPushButton::clicked, this, [this, target] { m_go(target); });
         column->addWidget(button);
     };
-    // The demo's own shortcuts come with the demo; a shop of its own gets these.
-    if (!session.isDemo()) {
+    if (session.isDemo()) {
+        if (mayOpen(QStringLiteral("/pos")))
+            tile(QStringLiteral("pos"), icons::shoppingCart.codePoint, l.startGuideDemoTryPos(), QStringLiteral("/pos"));
+        if (mayOpen(QStringLiteral("/customers")))
+            tile(QStringLiteral("customers"), icons::users.codePoint, l.startGuideDemoCustomers(),
+                QStringLiteral("/customers"));
+        auto* account = new QPushButton(
+            ui::iconText(icons::userPlus.codePoint) + QStringLiteral("  ") + l.startGuideDemoAccount(), card);
+        account->setObjectName(QStringLiteral("start-guide-tile-account"));
+        account->setMinimumHeight(48);
+        connect(account, &QPushButton::clicked, this, [this] { createAccountFromDemo(); });
+        column->addWidget(account);
+    } else {
         if (mayOpen(QStringLiteral("/products/new")))
             tile(QStringLiteral("product"), icons::packagePlus.codePoint, l.startGuideDoneFirstProduct(),
                 QStringLiteral("/products/new"));
@@ -341,6 +355,33 @@ QWidget* StartGuideScreen::doneCard()
     finish->setObjectName(QStringLiteral("start-guide-finish"));
     column->addWidget(finish);
     return card;
+}
+
+// The sample shop goes first; only once it is gone does the sign-up open, so a real account
+// never starts on top of demo data.
+void StartGuideScreen::createAccountFromDemo()
+{
+    const AppLocalizations l = ui::catalogueOf(this);
+    QPointer<StartGuideScreen> self(this);
+    ui::showConfirmDialog(this,
+        { .title = l.startGuideDemoAccountTitle(),
+            .confirmLabel = l.startGuideDemoAccountConfirm(),
+            .message = l.startGuideDemoAccountText() },
+        [self](bool confirmed) {
+            if (!confirmed || !self)
+                return;
+            const DemoReset reset = self->m_container.read(demoResetProvider);
+            if (!reset) {
+                qCWarning(guideLog) << "Keine Demo zum Entfernen vorhanden";
+                return;
+            }
+            reset(self, [self](bool removed) {
+                if (!removed || !self)
+                    return;
+                self->m_container.notifier(cloudEntryProvider).set(CloudEntry::signUp);
+                self->m_go(QStringLiteral("/setup/cloud"));
+            });
+        });
 }
 
 void StartGuideScreen::set(GuideField field, bool value)

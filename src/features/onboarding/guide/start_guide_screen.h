@@ -41,6 +41,7 @@ private:
     QWidget* stepCard(GuideStep step);
     QWidget* doneCard();
     void set(GuideField field, bool value);
+    void createAccountFromDemo();
     void advance(const GuideValues& values);
     void skipStep();
     void skipAll();
