@@ -1,4 +1,5 @@
 #include "features/pos/state/scan_resolver.h"
+#include "features/pos/state/scan_route.h"
 
 #include "data/repositories/catalog_repository.h"
 #include "data/repositories/coupon_repository.h"
@@ -180,6 +181,21 @@ TEST_F(ScanResolverTest, AddCarriesTheTillProduct)
     EXPECT_EQ(add->product.mid->qty, 6);
     EXPECT_EQ(add->product.priceMinor, 500);
     EXPECT_FALSE(add->unitPriceMinor);
+}
+
+TEST(ScanRoute, AScannedCodeStaysInsideItsQueryValue)
+{
+    EXPECT_EQ(productEditorLocationForCode(std::nullopt).toString(), QStringLiteral("/products/new"));
+    EXPECT_EQ(productEditorLocationForCode(QStringLiteral("6291041500213")).toString(),
+        QStringLiteral("/products/new?barcode=6291041500213&from=pos"));
+    // A wedge scanner types whatever the label holds: query syntax must not leak out.
+    const QString hostile = QStringLiteral("A&from=home#x?y=%2F/\u0663 +");
+    const app::Location location = productEditorLocationForCode(hostile);
+    const app::Location reread = app::Location::parse(location.toString());
+    EXPECT_EQ(reread.path(), QStringLiteral("/products/new"));
+    EXPECT_EQ(reread.queryValue(QStringLiteral("barcode")), hostile);
+    EXPECT_EQ(reread.queryValue(QStringLiteral("from")), QStringLiteral("pos"));
+    EXPECT_EQ(reread.query().size(), 2U);
 }
 
 } // namespace

@@ -75,7 +75,7 @@ TEST(KeyBurst, TellsScannerBurstsFromTyping)
         { "thirteen digits within the gap", QStringLiteral("x"), keysOf(ean, 12), 15,
             KeyScan { QStringLiteral("x"), ean } },
         { "a person types ab, then a scanner eight digits", QString(),
-            keysOf(QStringLiteral("ab"), 250) + keysOf(QStringLiteral("12345678"), 10, 600), 10,
+            keysOf(QStringLiteral("ab"), 250) + keysOf(QStringLiteral("12345678"), 10, 300), 10,
             KeyScan { QStringLiteral("ab"), QStringLiteral("12345678") } },
         { "valid EAN-13 with a slow first key", QString(), keysOf(ean.left(1), 0) + keysOf(ean.mid(1), 10, 100), 10,
             KeyScan { QString(), ean } },
