@@ -1,4 +1,6 @@
 #include "l10n/app_locale.h"
+#include "l10n/l10n.h"
+#include "ui/catalogue.h"
 #include "ui/controls/adaptive_sheet.h"
 #include "ui/controls/notices.h"
 #include "ui/motion.h"
@@ -382,6 +384,34 @@ TEST(AdaptiveSheet, ANoticeOverAnOpenSheetStandsAboveIt)
             endOfTurn();
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+// The content is built already inside the window: it reads the window's language, direction
+// and theme while it is made, not the defaults of a widget that has no window yet.
+TEST(AdaptiveSheet, ContentIsBuiltWithTheWindowsLanguageAndTheme)
+{
+    auto window = makeWindow(QSize(900, 700), TarlexTheme::build(TarlexSurface::dark, true));
+    new tarlex::LocalizationScope(
+        tarlex::lookupAppLocalizations(tarlex::AppLocale(QStringLiteral("ar"))), window.get());
+    window->setLayoutDirection(Qt::RightToLeft);
+    QString language;
+    Qt::LayoutDirection direction = Qt::LeftToRight;
+    bool dark = false;
+    AdaptiveSheetOptions options;
+    options.builder = [&](QWidget& parent, AdaptiveSheet&) {
+        language = catalogueOf(&parent).localeName();
+        direction = parent.layoutDirection();
+        dark = themeOf(&parent).isDark();
+        return block(parent, 100);
+    };
+    ASSERT_NE(showAdaptiveSheet(window.get(), std::move(options)), nullptr);
+    EXPECT_EQ(language, QStringLiteral("ar"));
+    EXPECT_EQ(direction, Qt::RightToLeft);
+    EXPECT_TRUE(dark);
 }
 
 } // namespace

@@ -235,7 +235,9 @@ void AdaptiveSheet::build()
     }
     m_scroll = new ShrinkScroll(m_panel);
     m_scroll->setObjectName(QStringLiteral("sheet-scroll"));
-    auto* holder = new QWidget();
+    // In the window from the start, so that the content reads the window's language, direction
+    // and theme while it is built; the scroll area takes it over below.
+    auto* holder = new QWidget(m_scroll);
     holder->setObjectName(QStringLiteral("sheet-content-holder"));
     auto* holderLayout = new QVBoxLayout(holder);
     const bool hasActions = !m_options.actions.empty();
