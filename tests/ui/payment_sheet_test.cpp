@@ -11,7 +11,7 @@
 #include "features/pos/payment/payment_controls.h"
 #include "features/pos/payment/payment_sheet.h"
 #include "features/pos/payment/payment_sheet_services.h"
-#include "features/pos/payment/pos_container_scope.h"
+#include "features/pos/dialogs/pos_scoped.h"
 #include "features/pos/payment/sale_success_view.h"
 #include "features/pos/state/after_sale_error.h"
 #include "features/pos/state/pos_cart_controller.h"

@@ -183,33 +183,6 @@ void PayBox::paintEvent(QPaintEvent*)
     painter.fillPath(shape, m_background);
 }
 
-PosNotice::PosNotice(ui::StatusTone tone, const QString& text, QWidget* parent)
-    : QWidget(parent)
-    , m_tone(tone)
-    , m_text(text)
-{
-    const ui::StatusColors colors = ui::statusColors(ui::paletteOf(parent), tone);
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(12, 10, 12, 10);
-    row->setSpacing(8);
-    row->addWidget(payIcon(ui::statusToneIcon(tone), 16, colors.foreground, this), 0, Qt::AlignTop);
-    QLabel* label = payText(text, ui::themeOf(parent).text().bodySmall.withColor(colors.foreground), this);
-    label->setWordWrap(true);
-    row->addWidget(label, 1);
-    setAccessibleName(text);
-    // A live region: a screen reader reads a new notice at once.
-    setAccessibleDescription(text);
-}
-
-void PosNotice::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath shape;
-    shape.addRoundedRect(QRectF(rect()), 8, 8);
-    painter.fillPath(shape, ui::statusColors(ui::paletteOf(this), m_tone).background);
-}
-
 namespace {
 
 // Icon and one-line label in a card; centred when it fills its room.

@@ -4,6 +4,7 @@
 // and reports taps back; none keeps state between builds or changes data by itself.
 
 #include "core/customers/ledger.h"
+#include "features/pos/dialogs/pos_notice.h"
 #include "features/pos/state/payment_session.h"
 #include "features/pos/state/pos_cart.h"
 #include "ui/controls/state_views.h"
@@ -75,24 +76,6 @@ protected:
 
 private:
     QColor m_background;
-};
-
-// An inline notice in a tone; its text is the widget's accessible name.
-class PosNotice final : public QWidget {
-    Q_OBJECT
-    Q_DISABLE_COPY_MOVE(PosNotice)
-
-public:
-    PosNotice(ui::StatusTone tone, const QString& text, QWidget* parent = nullptr);
-    ui::StatusTone tone() const { return m_tone; }
-    QString text() const { return m_text; }
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    ui::StatusTone m_tone;
-    QString m_text;
 };
 
 // Cash and electronic, side by side.

@@ -9,7 +9,7 @@
 #include "data/providers/data_providers.h"
 #include "features/pos/payment/payment_controls.h"
 #include "features/pos/payment/payment_sheet_services.h"
-#include "features/pos/payment/pos_container_scope.h"
+#include "features/pos/dialogs/pos_scoped.h"
 #include "features/pos/state/after_sale_error.h"
 #include "features/pos/state/kitchen_pending.h"
 #include "features/pos/state/pos_cart_controller.h"
