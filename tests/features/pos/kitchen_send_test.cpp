@@ -3,6 +3,8 @@
 #include "features/pos/state/kitchen_pending.h"
 #include "features/pos/state/kitchen_send.h"
 #include "features/pos/state/kitchen_setup.h"
+#include "l10n/app_locale.h"
+#include "l10n/gen/app_localizations.h"
 #include "pos_test_carts.h"
 #include "till_fixture.h"
 
@@ -381,6 +383,7 @@ TEST(KitchenStorno, OutcomesThatNeedANotice)
         { "no answer for the station", {}, true },
         { "the station is switched off on this device", { { kGrill, std::nullopt } }, true },
     };
+    const AppLocalizations en = lookupAppLocalizations(AppLocale::fromTag(QStringLiteral("en")));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto printer = std::make_shared<FakeStationPrinter>();
@@ -389,6 +392,8 @@ TEST(KitchenStorno, OutcomesThatNeedANotice)
         printer->reply(c.results);
         ASSERT_EQ(storno.calls, 1);
         EXPECT_EQ(storno.result->failed(), c.failed);
+        EXPECT_EQ(kitchenStornoNotice(en, restaurant(), *storno.result),
+            c.failed ? std::optional(QStringLiteral("Cancellation not printed at: Grill")) : std::nullopt);
     }
 }
 
@@ -418,6 +423,9 @@ TEST(KitchenStorno, NothingIsDueWithoutAnAutomaticStation)
         ASSERT_EQ(storno.calls, 1);
         EXPECT_EQ(storno.result->stationId, std::nullopt);
         EXPECT_FALSE(storno.result->failed());
+        EXPECT_EQ(kitchenStornoNotice(
+                      lookupAppLocalizations(AppLocale::fromTag(QStringLiteral("en"))), c.setup, *storno.result),
+            std::nullopt);
     }
 }
 

@@ -49,7 +49,8 @@ protected:
     void bindCart(const char* tableId)
     {
         container->notifier(posCartProvider)
-            .replace(pos::test::atTable(pos::test::cartOf({ pos::test::productLine("l1", "p1", 1000, 1000) }), tableId));
+            .replace(
+                pos::test::atTable(pos::test::cartOf({ pos::test::productLine("l1", "p1", 1000, 1000) }), tableId));
         tarlex::test::drainEvents();
     }
     PosTables tables()

@@ -1,5 +1,7 @@
 #include "features/pos/state/kitchen_send.h"
 
+#include "l10n/gen/app_localizations.h"
+
 #include <utility>
 
 namespace tarlex::pos {
@@ -137,6 +139,15 @@ void printKitchenStorno(const KitchenStornoLine& line, const CategoryStations& c
                 result.outcome = found->second;
             done(result);
         });
+}
+
+std::optional<QString> kitchenStornoNotice(
+    const AppLocalizations& texts, const KitchenSetup& setup, const KitchenStornoResult& result)
+{
+    if (!result.failed())
+        return std::nullopt;
+    const PrintStation* station = setup.station(*result.stationId);
+    return texts.kitchenStornoFailed(station ? station->name : *result.stationId);
 }
 
 int64_t kitchenUnsentCount(

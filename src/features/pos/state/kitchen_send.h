@@ -20,6 +20,10 @@
 #include <set>
 #include <vector>
 
+namespace tarlex {
+class AppLocalizations;
+}
+
 namespace tarlex::pos {
 
 // What a send prints on its tickets, and how.
@@ -93,6 +97,11 @@ using KitchenStornoDone = std::function<void(KitchenStornoResult result)>;
 void printKitchenStorno(const KitchenStornoLine& line, const CategoryStations& categoryStations,
     const KitchenSendContext& context, const QDateTime& time, std::shared_ptr<StationTicketPrinter> stationPrinter,
     const KitchenSetup& setup, KitchenStornoDone done);
+
+// The warning for a cancellation ticket that reached no printer ("Cancellation not printed
+// at: " and the station's name), none when it printed or none was due.
+std::optional<QString> kitchenStornoNotice(
+    const AppLocalizations& texts, const KitchenSetup& setup, const KitchenStornoResult& result);
 
 // Lines with a quantity the kitchen has not received; at a table only over the stations that
 // do not print by themselves (the others print when the round is stored).
