@@ -27,6 +27,9 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
+#include <string>
+#include <vector>
 
 class QMouseEvent;
 class QTimer;
@@ -49,7 +52,7 @@ struct KitchenSendOptions {
     std::optional<QString> tableName;
     std::optional<Fulfillment> fulfillment;
     std::optional<QString> invoiceNumber;
-    std::optional<QSet<QString>> onlyStations; // none: every station
+    std::optional<std::set<QString>> onlyStations; // none: every station
     std::optional<QString> pendingId; // the pending job being printed again
     bool quietIfEmpty = false;
     bool quietSuccess = false;
@@ -217,6 +220,7 @@ private:
     std::vector<Done> m_whenRestored;
     std::optional<QString> m_unknownCode;
     std::optional<QString> m_pendingRoundId;
+    std::string m_pendingRoundLines; // the lines the pending round id was made for
     QSet<QString> m_rxHinted;
     QSet<QString> m_printingPending;
     std::shared_ptr<CartAutosave> m_autosave;

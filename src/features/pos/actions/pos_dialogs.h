@@ -224,6 +224,8 @@ struct PosNeighbours {
     // for current table bills now. Unset where no sync service runs.
     std::function<void()> nudgeSync;
     std::function<void()> refreshTables;
+    // The sound of an unknown code; unset where the till plays none.
+    std::function<void()> unknownFeedback;
     // Shows the payment on the customer display; unset without a customer display.
     std::function<DisplayPayment(const PosCartPtr& cart, const PosTax& tax)> openDisplayPayment;
     // The router: go to a location, push one and get its result (a new product's id or
