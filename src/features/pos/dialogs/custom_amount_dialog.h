@@ -7,6 +7,7 @@
 #include "core/i18n_field.h"
 #include "features/pos/actions/pos_dialogs.h"
 #include "features/pos/dialogs/key_burst_guard.h"
+#include "features/pos/state/pos_cart_ops.h"
 
 #include <QPointer>
 #include <QString>
@@ -25,8 +26,6 @@ namespace tarlex::pos {
 
 class NumberEntry;
 class PosNotice;
-
-inline constexpr int64_t kMaxCustomAmountMinor = 999'999'999;
 
 // The default names of a custom line: every language's own text for a custom amount, in the
 // order ar, ckb, de, en, kmr, whatever the present language.

@@ -29,7 +29,7 @@ namespace {
 constexpr char32_t kDineInIcon = 0xE2F6; // utensils
 constexpr char32_t kPickupIcon = 0xE15B; // shopping-bag
 constexpr char32_t kDeliveryIcon = 0xE194; // truck
-constexpr int kChipHeight = 48;
+constexpr int kFulfillmentChipHeight = 48;
 constexpr int kNameLimit = 60;
 constexpr int kPhoneLimit = 40;
 constexpr int kAddressLimit = 200;
@@ -147,12 +147,12 @@ void FulfillmentChip::refresh()
 QSize FulfillmentChip::sizeHint() const
 {
     const QFontMetrics metrics(ui::themeOf(this).text().labelLarge.font());
-    return { 14 + 18 + 8 + metrics.horizontalAdvance(text()) + 8 + 16 + 12, kChipHeight };
+    return { 14 + 18 + 8 + metrics.horizontalAdvance(text()) + 8 + 16 + 12, kFulfillmentChipHeight };
 }
 
 QSize FulfillmentChip::minimumSizeHint() const
 {
-    return { 14 + 18 + 8 + 40 + 8 + 16 + 12, kChipHeight };
+    return { 14 + 18 + 8 + 40 + 8 + 16 + 12, kFulfillmentChipHeight };
 }
 
 void FulfillmentChip::paintEvent(QPaintEvent*)
