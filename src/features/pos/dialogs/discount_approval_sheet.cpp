@@ -7,6 +7,7 @@
 #include "data/repositories/discount_repository.h"
 #include "data/repositories/store_repository.h"
 #include "features/pos/dialogs/sheet_row.h"
+#include "features/staff/discount_policy_sheet.h"
 #include "features/staff/staff_widgets.h"
 #include "ui/catalogue.h"
 #include "ui/controls/adaptive_sheet.h"
@@ -35,21 +36,6 @@ constexpr char32_t kApprovalTapIcon = 0xE1A0; // user-check
 const QString kApprovalLtrOpen = QStringLiteral("\u2066");
 const QString kApprovalLtrClose = QStringLiteral("\u2069");
 
-QString percentNumberOf(int64_t basisPoints)
-{
-    const bool negative = basisPoints < 0;
-    const int64_t magnitude = negative ? -basisPoints : basisPoints;
-    QString text = QString::number(magnitude / 100);
-    if (const int64_t rest = magnitude % 100; rest != 0) {
-        QString fraction = QStringLiteral("%1").arg(rest, 2, 10, QLatin1Char('0'));
-        while (fraction.endsWith(QLatin1Char('0'))) {
-            fraction.chop(1);
-        }
-        text += QLatin1Char('.') + fraction;
-    }
-    return negative ? QLatin1Char('-') + text : text;
-}
-
 QWidget* approvalButtonRow(QWidget* parent, ui::AppButton* secondary, ui::AppButton* primary)
 {
     auto* row = new QWidget(parent);
@@ -69,7 +55,7 @@ QWidget* approvalButtonRow(QWidget* parent, ui::AppButton* secondary, ui::AppBut
 
 QString discountPercentLabel(int64_t basisPoints)
 {
-    return kApprovalLtrOpen + percentNumberOf(basisPoints) + QStringLiteral(" %") + kApprovalLtrClose;
+    return kApprovalLtrOpen + staff::percentTextOfBp(basisPoints) + QStringLiteral(" %") + kApprovalLtrClose;
 }
 
 QString discountDenialText(const AppLocalizations& texts, const DiscountVerdict& verdict)
