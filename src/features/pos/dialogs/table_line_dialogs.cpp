@@ -107,7 +107,7 @@ private:
     bool m_fill;
 };
 
-struct ChoiceButtonSpec {
+struct ChoiceButton {
     QString label;
     ui::AppButtonVariant variant;
     std::optional<char32_t> icon;
@@ -116,7 +116,7 @@ struct ChoiceButtonSpec {
 };
 
 void showTableQuestion(QWidget* context, const QString& dialogKey, const QString& title, const QString& body,
-    std::vector<ChoiceButtonSpec> buttons, std::function<void(std::optional<int>)> done)
+    std::vector<ChoiceButton> buttons, std::function<void(std::optional<int>)> done)
 {
     ui::AdaptiveSheetOptions options;
     options.title = title;
@@ -135,18 +135,18 @@ void showTableQuestion(QWidget* context, const QString& dialogKey, const QString
         text->setWordWrap(true);
         column->addWidget(text);
         std::vector<ui::AppButton*> made;
-        for (const ChoiceButtonSpec& spec : buttons) {
-            const int answer = spec.answer;
-            auto* button = new ui::AppButton({ .label = spec.label,
+        for (const ChoiceButton& choice : buttons) {
+            const int answer = choice.answer;
+            auto* button = new ui::AppButton({ .label = choice.label,
                 .onPressed =
                     [shown, answer] {
                         if (shown) {
                             shown->close(QVariant(answer));
                         }
                     },
-                .variant = spec.variant,
-                .icon = spec.icon });
-            button->setObjectName(spec.key);
+                .variant = choice.variant,
+                .icon = choice.icon });
+            button->setObjectName(choice.key);
             made.push_back(button);
         }
         column->addWidget(new ChoiceButtonBar(std::move(made), sheet.compact(), content));
@@ -173,7 +173,7 @@ void showTableQuestion(QWidget* context, const QString& dialogKey, const QString
 void showCarryLinesDialog(QWidget* context, int64_t lineCount, QString tableLabel, PosDone<CarryChoice> done)
 {
     const AppLocalizations texts = ui::catalogueOf(context);
-    std::vector<ChoiceButtonSpec> buttons {
+    std::vector<ChoiceButton> buttons {
         { texts.commonBack(), ui::AppButtonVariant::secondary, std::nullopt, QStringLiteral("pos-carry-back"),
             static_cast<int>(CarryChoice::back) },
         { texts.posTablesCarryPark(), ui::AppButtonVariant::secondary, kCarryParkIcon, QStringLiteral("pos-carry-park"),
@@ -193,7 +193,7 @@ void showUnsentLinesDialog(
     QWidget* context, bool maySend, int64_t lineCount, QString tableLabel, PosDone<UnsentChoice> done)
 {
     const AppLocalizations texts = ui::catalogueOf(context);
-    std::vector<ChoiceButtonSpec> buttons {
+    std::vector<ChoiceButton> buttons {
         { texts.commonBack(), ui::AppButtonVariant::secondary, std::nullopt, QStringLiteral("pos-unsent-back"),
             static_cast<int>(UnsentChoice::back) },
         { texts.posTablesUnsentRemove(), ui::AppButtonVariant::danger, std::nullopt,
