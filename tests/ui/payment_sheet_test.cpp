@@ -29,6 +29,7 @@
 #include "features/pos/pos_test_carts.h"
 #include "screen_grab.h"
 #include "support/event_loop.h"
+#include "support/fake_timers.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -46,66 +47,6 @@ using namespace std::chrono_literals;
 const QString kIqd = QStringLiteral("IQD");
 const QString kUsd = QStringLiteral("USD");
 constexpr int64_t kDinarsPerDollar = 1'310'000'000;
-
-// Timers that fire only when a test moves time on; a repeating one fires again each interval.
-class PayFakeTimers final : public app::TimerFactory {
-public:
-    struct Slot {
-        bool active = false;
-        bool repeating = false;
-        int64_t interval = 0;
-        int64_t due = 0;
-        std::function<void()> fire;
-    };
-    std::unique_ptr<app::AppTimer> createTimer() override
-    {
-        auto slot = std::make_shared<Slot>();
-        m_slots.push_back(slot);
-        return std::make_unique<Timer>(slot, m_now);
-    }
-    void advance(std::chrono::milliseconds step)
-    {
-        m_now += step.count();
-        const std::vector<std::weak_ptr<Slot>> slots = m_slots;
-        for (const std::weak_ptr<Slot>& weak : slots) {
-            const std::shared_ptr<Slot> slot = weak.lock();
-            if (slot && slot->active && slot->due <= m_now) {
-                slot->active = slot->repeating;
-                slot->due += slot->interval;
-                const std::function<void()> fire = slot->fire;
-                fire();
-            }
-        }
-    }
-
-private:
-    class Timer final : public app::AppTimer {
-    public:
-        Timer(std::shared_ptr<Slot> slot, const int64_t& now)
-            : m_slot(std::move(slot))
-            , m_now(now)
-        {
-        }
-        ~Timer() override { m_slot->active = false; }
-        void start(std::chrono::milliseconds interval, bool repeating, std::function<void()> fire) override
-        {
-            m_slot->active = true;
-            m_slot->repeating = repeating;
-            m_slot->interval = interval.count();
-            m_slot->due = m_now + interval.count();
-            m_slot->fire = std::move(fire);
-        }
-        void stop() override { m_slot->active = false; }
-        bool isActive() const override { return m_slot->active; }
-
-    private:
-        std::shared_ptr<Slot> m_slot;
-        const int64_t& m_now;
-    };
-
-    int64_t m_now = 0;
-    std::vector<std::weak_ptr<Slot>> m_slots;
-};
 
 // The receipt printer of the sale: answers each after-sale job on the next turn, or holds it
 // until the test lets it finish.
@@ -146,7 +87,7 @@ class PaymentSheetTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        timers = std::make_shared<PayFakeTimers>();
+        timers = std::make_shared<tarlex::test::FakeTimerFactory>();
         container = std::make_unique<state::ProviderContainer>(std::vector<state::Override> {
             databasePathProvider.overrideWithValue(dir.filePath(QStringLiteral("pay.sqlite"))),
             app::timerFactoryProvider.overrideWithValue(timers),
@@ -355,7 +296,7 @@ protected:
     }
 
     QTemporaryDir dir;
-    std::shared_ptr<PayFakeTimers> timers;
+    std::shared_ptr<tarlex::test::FakeTimerFactory> timers;
     std::function<void(PaymentBooking&)> tamper;
     std::chrono::microseconds keyNow { 1'000'000'000 };
     std::shared_ptr<FakeSaleReceiptPrinter> receiptPrinter = std::make_shared<FakeSaleReceiptPrinter>();

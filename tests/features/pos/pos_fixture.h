@@ -8,6 +8,7 @@
 #include "data/providers/data_providers.h"
 #include "features/pos/state/pos_cart_controller.h"
 #include "support/fake_clock.h"
+#include "support/fake_timers.h"
 #include "support/fake_monotonic_clock.h"
 
 #include <QTemporaryDir>
@@ -20,62 +21,6 @@
 #include <vector>
 
 namespace tarlex::test {
-
-// Timers that fire only when a test moves time on.
-class PosFakeTimers final : public app::TimerFactory {
-public:
-    struct Slot {
-        bool active = false;
-        int64_t due = 0;
-        std::function<void()> fire;
-    };
-
-    std::unique_ptr<app::AppTimer> createTimer() override
-    {
-        auto slot = std::make_shared<Slot>();
-        m_slots.push_back(slot);
-        return std::make_unique<Timer>(slot, m_now);
-    }
-
-    void advance(std::chrono::milliseconds step)
-    {
-        m_now += step.count();
-        for (const std::weak_ptr<Slot>& weak : m_slots) {
-            const std::shared_ptr<Slot> slot = weak.lock();
-            if (slot && slot->active && slot->due <= m_now) {
-                slot->active = false;
-                const std::function<void()> fire = slot->fire;
-                fire();
-            }
-        }
-    }
-
-private:
-    class Timer final : public app::AppTimer {
-    public:
-        Timer(std::shared_ptr<Slot> slot, const int64_t& now)
-            : m_slot(std::move(slot))
-            , m_now(now)
-        {
-        }
-        ~Timer() override { m_slot->active = false; }
-        void start(std::chrono::milliseconds interval, bool, std::function<void()> fire) override
-        {
-            m_slot->active = true;
-            m_slot->due = m_now + interval.count();
-            m_slot->fire = std::move(fire);
-        }
-        void stop() override { m_slot->active = false; }
-        bool isActive() const override { return m_slot->active; }
-
-    private:
-        std::shared_ptr<Slot> m_slot;
-        const int64_t& m_now;
-    };
-
-    int64_t m_now = 0;
-    std::vector<std::weak_ptr<Slot>> m_slots;
-};
 
 // A state container over a database file of its own, with a settable clock, hand-driven
 // timers and counted add feedback. restart() drops the container and opens a new one on
@@ -95,7 +40,7 @@ protected:
     void open(std::vector<state::Override> extra = {})
     {
         container.reset();
-        timers = std::make_shared<PosFakeTimers>();
+        timers = std::make_shared<FakeTimerFactory>();
         std::vector<state::Override> overrides {
             databasePathProvider.overrideWithValue(dir.filePath(QStringLiteral("t.sqlite"))),
             app::timerFactoryProvider.overrideWithValue(timers),
@@ -133,7 +78,7 @@ protected:
     FakeClock wall;
     FakeMonotonicClock stopwatch;
     std::shared_ptr<AppClock> clock;
-    std::shared_ptr<PosFakeTimers> timers;
+    std::shared_ptr<FakeTimerFactory> timers;
     std::unique_ptr<state::ProviderContainer> container;
     int feedbacks = 0;
 };

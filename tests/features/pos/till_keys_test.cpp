@@ -154,7 +154,7 @@ TEST(KeyBurst, TheGapIsReadAtEveryKey)
 }
 
 struct Settle : ::testing::Test {
-    test::PosFakeTimers timers;
+    test::FakeTimerFactory timers;
     Field field;
     ShortcutSettle settle { [this] { return field.burst.generation(); }, [] { return kGap; }, timers.createTimer() };
     int steps = 0;
@@ -311,7 +311,7 @@ TEST(TillKeys, QuantitySteps)
 }
 
 struct HumanGate : ::testing::Test {
-    test::PosFakeTimers timers;
+    test::FakeTimerFactory timers;
     HumanQueryGate gate { QString(), timers.createTimer() };
     std::vector<bool> heard;
     HumanGate()

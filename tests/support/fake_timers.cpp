@@ -1,4 +1,4 @@
-#include "fake_timers.h"
+#include "support/fake_timers.h"
 
 #include <limits>
 
