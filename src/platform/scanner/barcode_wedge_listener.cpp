@@ -1,0 +1,312 @@
+#include "platform/scanner/barcode_wedge_listener.h"
+
+#include "core/pos/scanner_char.h"
+#include "core/time/monotonic_clock.h"
+
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+#include <QTimer>
+#include <QWidget>
+
+#include <utility>
+
+namespace tarlex::scanner {
+
+namespace {
+
+BarcodeWedgeListener::Time wedgeMonotonicNow()
+{
+    static const Stopwatch watch;
+    return BarcodeWedgeListener::Time(watch.elapsedMicros());
+}
+
+bool isModifierKey(int key)
+{
+    switch (key) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Meta:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R:
+    case Qt::Key_Hyper_L:
+    case Qt::Key_Hyper_R:
+    case Qt::Key_CapsLock:
+    case Qt::Key_NumLock:
+    case Qt::Key_Mode_switch:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Meta, or exactly one of Control and Alt: a shortcut. Control with Alt is AltGr and types.
+bool shortcutChordHeld(Qt::KeyboardModifiers modifiers)
+{
+    const bool control = modifiers.testFlag(Qt::ControlModifier);
+    const bool alt = modifiers.testFlag(Qt::AltModifier);
+    return modifiers.testFlag(Qt::MetaModifier) || control != alt;
+}
+
+bool isEditableText(const QWidget* widget)
+{
+    if (const auto* line = qobject_cast<const QLineEdit*>(widget))
+        return !line->isReadOnly();
+    if (const auto* text = qobject_cast<const QTextEdit*>(widget))
+        return !text->isReadOnly();
+    if (const auto* plain = qobject_cast<const QPlainTextEdit*>(widget))
+        return !plain->isReadOnly();
+    if (const auto* spin = qobject_cast<const QAbstractSpinBox*>(widget))
+        return !spin->isReadOnly();
+    if (const auto* combo = qobject_cast<const QComboBox*>(widget))
+        return combo->isEditable();
+    return false;
+}
+
+// The widget a key event of `widget`'s window goes to first: its focused widget, or the
+// window itself. Key events that nobody accepts travel on to the parents, and each step
+// passes the application's filters again; only the first step counts.
+QWidget* firstKeyReceiver(QWidget* widget)
+{
+    QWidget* window = widget->window();
+    QWidget* focused = window->focusWidget();
+    return focused ? focused : window;
+}
+
+} // namespace
+
+BarcodeWedgeListener::BarcodeWedgeListener(
+    QWidget* content, std::function<ScannerSettings()> settingsInForce, Options options, std::function<Time()> clock)
+    : QObject(content)
+    , m_content(content)
+    , m_settingsInForce(std::move(settingsInForce))
+    , m_options(std::move(options))
+    , m_clock(clock ? std::move(clock) : std::function<Time()>(&wedgeMonotonicNow))
+    , m_endPause(new QTimer(this))
+{
+    m_endPause->setSingleShot(true);
+    connect(m_endPause, &QTimer::timeout, this, [this] { endPauseElapsed(); });
+    if (QCoreApplication* app = QCoreApplication::instance())
+        app->installEventFilter(this);
+}
+
+BarcodeWedgeListener::BarcodeWedgeListener(QWidget* content, state::ProviderContainer& container, Options options)
+    : BarcodeWedgeListener(
+        content, [&container] { return activeScannerSettings(container); }, std::move(options))
+{
+}
+
+BarcodeWedgeListener::~BarcodeWedgeListener()
+{
+    if (QCoreApplication* app = QCoreApplication::instance())
+        app->removeEventFilter(this);
+}
+
+void BarcodeWedgeListener::setEnabled(bool enabled)
+{
+    m_options.enabled = enabled;
+    if (!enabled) {
+        resetBuffer();
+        m_awaitedRelease.reset();
+    }
+}
+
+void BarcodeWedgeListener::setOnScan(std::function<void(const QString&)> onScan)
+{
+    m_options.onScan = std::move(onScan);
+}
+
+void BarcodeWedgeListener::setSettings(std::optional<ScannerSettings> settings)
+{
+    if (settings == m_options.settings)
+        return;
+    m_options.settings = std::move(settings);
+    resetBuffer();
+    m_buffer.reset();
+}
+
+int BarcodeWedgeListener::buffered() const
+{
+    return m_buffer ? m_buffer->buffered() : 0;
+}
+
+ScannerSettings BarcodeWedgeListener::effectiveSettings() const
+{
+    if (m_options.settings)
+        return *m_options.settings;
+    return m_settingsInForce ? m_settingsInForce() : ScannerSettings {};
+}
+
+WedgeBuffer& BarcodeWedgeListener::buffer(const ScannerSettings& settings)
+{
+    if (!m_buffer || m_bufferSettings != settings) {
+        m_endPause->stop();
+        m_buffer = std::make_unique<WedgeBuffer>(settings.maxGap());
+        m_bufferSettings = settings;
+    }
+    return *m_buffer;
+}
+
+void BarcodeWedgeListener::resetBuffer()
+{
+    m_endPause->stop();
+    if (m_buffer)
+        m_buffer->reset();
+}
+
+bool BarcodeWedgeListener::activeNow() const
+{
+    return m_options.enabled && m_content && m_content->isVisible();
+}
+
+bool BarcodeWedgeListener::activeFor(QWidget* receiver) const
+{
+    if (!activeNow())
+        return false;
+    // Keys with no focused widget go to the window; a dialog or a popup is a window of its own.
+    return receiver == m_content || m_content->isAncestorOf(receiver) || receiver == m_content->window();
+}
+
+bool BarcodeWedgeListener::textFieldFocused(QWidget* receiver) const
+{
+    for (const QWidget* widget = receiver; widget; widget = widget->parentWidget()) {
+        if (isEditableText(widget))
+            return true;
+        if (widget->isWindow())
+            break;
+    }
+    return false;
+}
+
+bool BarcodeWedgeListener::isTerminator(const QKeyEvent& event, const ScannerSettings& settings) const
+{
+    if (event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter)
+        return true;
+    return event.key() == Qt::Key_Tab && settings.suffix == ScanSuffix::tab
+        && !event.modifiers().testFlag(Qt::ShiftModifier);
+}
+
+BarcodeWedgeListener::Time BarcodeWedgeListener::timeOf(const QKeyEvent& event) const
+{
+    // The platform stamps key events in milliseconds; a missing stamp reads the clock.
+    const quint64 stamp = event.timestamp();
+    if (stamp == 0)
+        return m_clock();
+    return std::chrono::duration_cast<Time>(std::chrono::milliseconds(static_cast<int64_t>(stamp)));
+}
+
+bool BarcodeWedgeListener::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride)
+        return false;
+    if (!watched->isWidgetType())
+        return false;
+    auto* receiver = static_cast<QWidget*>(watched);
+    if (receiver != firstKeyReceiver(receiver))
+        return false;
+    auto& key = static_cast<QKeyEvent&>(*event);
+    switch (type) {
+    case QEvent::KeyPress:
+        return keyPress(receiver, key);
+    case QEvent::ShortcutOverride:
+        return shortcutOverride(receiver, key);
+    default:
+        return keyRelease(key);
+    }
+}
+
+bool BarcodeWedgeListener::keyRelease(QKeyEvent& event)
+{
+    if (!m_awaitedRelease || event.isAutoRepeat())
+        return false;
+    if (m_awaitedRelease->first != event.key() || m_awaitedRelease->second != event.nativeScanCode())
+        return false;
+    m_awaitedRelease.reset();
+    return true;
+}
+
+bool BarcodeWedgeListener::shortcutOverride(QWidget* receiver, QKeyEvent& event)
+{
+    // A shortcut on the end key would take it before the key press arrives; the end key of a
+    // scan in progress claims the key for itself.
+    if (!activeFor(receiver) || event.isAutoRepeat() || !m_buffer)
+        return false;
+    if (textFieldFocused(receiver) && !m_options.captureInTextFields)
+        return false;
+    const ScannerSettings settings = effectiveSettings();
+    if (!isTerminator(event, settings) || m_bufferSettings != settings)
+        return false;
+    if (!m_buffer->peekEnter(timeOf(event)))
+        return false;
+    event.accept();
+    return true;
+}
+
+bool BarcodeWedgeListener::keyPress(QWidget* receiver, QKeyEvent& event)
+{
+    // A new press of the awaited end key means its release went elsewhere (the focus moved on).
+    if (m_awaitedRelease && !event.isAutoRepeat() && m_awaitedRelease->first == event.key())
+        m_awaitedRelease.reset();
+    if (!activeFor(receiver) || (textFieldFocused(receiver) && !m_options.captureInTextFields)
+        || event.isAutoRepeat()) {
+        resetBuffer();
+        return false;
+    }
+    const ScannerSettings settings = effectiveSettings();
+    WedgeBuffer& keys = buffer(settings);
+    const Time time = timeOf(event);
+    if (isTerminator(event, settings)) {
+        m_endPause->stop();
+        const std::optional<QString> code = keys.enter(time);
+        if (!code)
+            return false;
+        m_awaitedRelease = std::pair<int, quint32>(event.key(), event.nativeScanCode());
+        deliver(*code, settings);
+        return true;
+    }
+    if (isModifierKey(event.key()))
+        return false;
+    if (shortcutChordHeld(event.modifiers())) {
+        resetBuffer();
+        return false;
+    }
+    const std::optional<QChar> character = scannerCharFor(
+        event.text(), event.key(), event.modifiers().testFlag(Qt::ShiftModifier), event.nativeScanCode());
+    if (!character) {
+        resetBuffer();
+        return false;
+    }
+    keys.addChar(QString(*character), time);
+    if (settings.suffix == ScanSuffix::none)
+        m_endPause->start(settings.endPause());
+    return false;
+}
+
+void BarcodeWedgeListener::endPauseElapsed()
+{
+    if (!m_buffer)
+        return;
+    if (!activeNow()) {
+        m_buffer->reset();
+        return;
+    }
+    if (const std::optional<QString> code = m_buffer->flush())
+        deliver(*code, m_bufferSettings.value_or(effectiveSettings()));
+}
+
+void BarcodeWedgeListener::deliver(const QString& code, const ScannerSettings& settings)
+{
+    if (m_options.scanSound && settings.feedback)
+        m_options.scanSound();
+    if (m_options.onScan)
+        m_options.onScan(code);
+}
+
+} // namespace tarlex::scanner
