@@ -209,7 +209,8 @@ TEST_F(StepUpGuardTest, AttemptsAnsweredLaterDoNotInterleave)
     for (const bool reversed : { false, true }) {
         SCOPED_TRACE(reversed ? "answered in reverse" : "answered in order");
         kv().write(QString::fromLatin1(kStepUpThrottleKey), std::nullopt);
-        device().succeeded(std::nullopt);
+        // The device also keeps the owner's own count; a right PIN of the owner clears both.
+        device().succeeded(QStringLiteral("owner"));
         std::vector<std::function<void(std::optional<bool>)>> pending;
         std::vector<StepUpOutcome> outcomes;
         for (int i = 0; i < 3; ++i)
