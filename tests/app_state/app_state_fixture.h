@@ -11,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 namespace tarlex::test {
 
@@ -19,14 +21,21 @@ namespace tarlex::test {
 class AppStateFixture : public ::testing::Test {
 protected:
     AppStateFixture()
+        : AppStateFixture([](FakeTimerFactory&) { return std::vector<state::Override> {}; })
+    {
+    }
+    // With overrides of its own, which may follow the hand-driven timers.
+    explicit AppStateFixture(const std::function<std::vector<state::Override>(FakeTimerFactory&)>& extra)
         : timers(std::make_shared<FakeTimerFactory>())
     {
+        std::vector<state::Override> overrides {
+            databasePathProvider.overrideWithValue(dir.filePath(QStringLiteral("t.sqlite"))),
+            app::timerFactoryProvider.overrideWithValue(timers),
+        };
+        for (state::Override& o : extra(*timers))
+            overrides.push_back(std::move(o));
         container = std::make_unique<state::ProviderContainer>(
-            std::vector<state::Override> {
-                databasePathProvider.overrideWithValue(dir.filePath(QStringLiteral("t.sqlite"))),
-                app::timerFactoryProvider.overrideWithValue(timers),
-            },
-            state::ContainerOptions { .scheduler = [](std::function<void()>) {} });
+            std::move(overrides), state::ContainerOptions { .scheduler = [](std::function<void()>) {} });
     }
 
     AppDatabase& database() { return *container->read(appDatabaseProvider); }

@@ -7,7 +7,7 @@
 #include "ui/controls/app_button.h"
 #include "ui/controls/text_field.h"
 
-#include "pos_keypad_dialog_support.h"
+#include "pos_dialog_support.h"
 #include "support/event_loop.h"
 
 #include <QApplication>
@@ -20,14 +20,14 @@ namespace {
 
 using namespace tarlex;
 using namespace tarlex::pos;
-using tarlex::test::PosDialogWindow;
+using tarlex::test::TillDialogWindow;
 
 struct Opened {
-    PosDialogWindow& w;
+    TillDialogWindow& w;
     int calls = 0;
     std::optional<CustomAmount> result;
 
-    Opened(PosDialogWindow& window, const QString& currency)
+    Opened(TillDialogWindow& window, const QString& currency)
         : w(window)
     {
         showCustomAmountDialog(&w.window(), currency, w.keyClock(), [this](std::optional<CustomAmount> answer) {
@@ -64,7 +64,7 @@ struct Opened {
 
 TEST(CustomAmountDialog, DinarTakesWholeAmountsUpToNineDigits)
 {
-    PosDialogWindow w;
+    TillDialogWindow w;
     Opened dialog(w, QStringLiteral("IQD"));
     ASSERT_NE(dialog.body(), nullptr);
     EXPECT_EQ(w.entry()->pad()->key(QStringLiteral("numpad-extra"))->look().text, QStringLiteral("00"));
@@ -88,7 +88,7 @@ TEST(CustomAmountDialog, DinarTakesWholeAmountsUpToNineDigits)
 
 TEST(CustomAmountDialog, TwoDecimalCurrencies)
 {
-    PosDialogWindow w;
+    TillDialogWindow w;
     Opened dialog(w, QStringLiteral("USD"));
     EXPECT_EQ(w.entry()->pad()->key(QStringLiteral("numpad-extra"))->look().text, QStringLiteral("."));
     w.press({ "." });
@@ -106,7 +106,7 @@ TEST(CustomAmountDialog, TwoDecimalCurrencies)
 
 TEST(CustomAmountDialog, AnUnknownCurrencyCountsWholeUnits)
 {
-    PosDialogWindow w;
+    TillDialogWindow w;
     Opened dialog(w, QStringLiteral("XYZ"));
     EXPECT_EQ(w.entry()->pad()->key(QStringLiteral("numpad-extra"))->look().text, QStringLiteral("00"));
     w.press({ "7", "5" });
@@ -119,7 +119,7 @@ TEST(CustomAmountDialog, AnUnknownCurrencyCountsWholeUnits)
 
 TEST(CustomAmountDialog, AScanIntoTheAmountIsUndone)
 {
-    PosDialogWindow w;
+    TillDialogWindow w;
     Opened dialog(w, QStringLiteral("IQD"));
     dialog.typeSlowly(QStringLiteral("5000"));
     EXPECT_EQ(w.entry()->text(), QStringLiteral("5000"));
@@ -129,7 +129,7 @@ TEST(CustomAmountDialog, AScanIntoTheAmountIsUndone)
     // The scanner's Enter added nothing.
     EXPECT_EQ(dialog.calls, 0);
     EXPECT_NE(w.sheet(), nullptr);
-    w.grab(QStringLiteral("pos_custom_amount_scan_ignored_en"));
+    w.grab(QStringLiteral("pos_custom_amount_scan_ignored"));
     dialog.typeSlowly(QStringLiteral("0"));
     EXPECT_FALSE(dialog.noticeShown());
     EXPECT_EQ(w.entry()->text(), QStringLiteral("50000"));
@@ -137,7 +137,7 @@ TEST(CustomAmountDialog, AScanIntoTheAmountIsUndone)
 
 TEST(CustomAmountDialog, TheNameFieldKeepsItsKeysAndAScanInItIsUndone)
 {
-    PosDialogWindow w;
+    TillDialogWindow w;
     Opened dialog(w, QStringLiteral("IQD"));
     w.press({ "2", "5", "0" });
     QLineEdit* name = dialog.body()->nameField()->lineEdit();
@@ -170,7 +170,7 @@ TEST(CustomAmountDialog, TheNameFieldKeepsItsKeysAndAScanInItIsUndone)
 
 TEST(CustomAmountDialog, EnterInTheNameWithoutAnAmountDoesNothing)
 {
-    PosDialogWindow w;
+    TillDialogWindow w;
     Opened dialog(w, QStringLiteral("IQD"));
     dialog.body()->nameField()->lineEdit()->setFocus();
     tarlex::test::drainEvents();
@@ -199,10 +199,10 @@ TEST(CustomAmountDialog, Grabs)
 {
     for (const char* language : { "en", "ar" }) {
         SCOPED_TRACE(language);
-        PosDialogWindow w(QString::fromLatin1(language));
+        TillDialogWindow w(QString::fromLatin1(language));
         Opened dialog(w, QStringLiteral("IQD"));
         w.press({ "2", "5", "00", "00" });
-        w.grab(QStringLiteral("pos_custom_amount_") + QString::fromLatin1(language));
+        w.grab(QStringLiteral("pos_custom_amount"));
     }
 }
 

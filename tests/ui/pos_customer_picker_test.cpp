@@ -10,7 +10,7 @@
 #include "ui/controls/state_views.h"
 #include "ui/controls/text_field.h"
 
-#include "pos_keypad_dialog_support.h"
+#include "pos_dialog_support.h"
 #include "support/event_loop.h"
 
 #include <QLabel>
@@ -24,7 +24,7 @@ namespace {
 
 using namespace tarlex;
 using namespace tarlex::pos;
-using tarlex::test::PosDialogWindow;
+using tarlex::test::TillDialogWindow;
 
 AppLocalizations english()
 {
@@ -32,7 +32,7 @@ AppLocalizations english()
 }
 
 struct PickerWindow {
-    PosDialogWindow w;
+    TillDialogWindow w;
     int calls = 0;
     std::optional<PosCustomerRef> chosen;
 
@@ -110,7 +110,7 @@ TEST(CustomerPicker, ListsEveryoneAndShowsDebtInTheTillCurrencyOnly)
     ASSERT_NE(phone, nullptr);
     EXPECT_TRUE(phone->text().contains(QStringLiteral("+964 770 123 4567"))) << phone->text().toStdString();
     EXPECT_EQ(p.row(basim)->findChild<QLabel*>(QStringLiteral("customer-row-phone")), nullptr);
-    p.w.grab(QStringLiteral("pos_customer_picker_en"));
+    p.w.grab(QStringLiteral("pos_customer_picker"));
 
     QTest::mouseClick(p.row(amal), Qt::LeftButton);
     tarlex::test::drainEvents();
@@ -155,7 +155,7 @@ TEST(CustomerPicker, ANoHitSearchOffersTheCreateFormWithTheTrimmedText)
     tarlex::test::drainEvents();
     EXPECT_TRUE(p.body()->creating());
     EXPECT_EQ(p.body()->nameField()->text(), QStringLiteral("Zina Karim"));
-    p.w.grab(QStringLiteral("pos_customer_picker_create_en"));
+    p.w.grab(QStringLiteral("pos_customer_picker_create"));
 
     // Back keeps the search as it was.
     QTest::mouseClick(p.w.sheet()->findChild<ui::AppButton*>(QStringLiteral("pos-customer-back")), Qt::LeftButton);
@@ -254,10 +254,10 @@ TEST(CustomerPicker, ArabicGrab)
     ASSERT_EQ(p.body()->rows().size(), 2u);
     EXPECT_TRUE(p.body()->rows().front()->owesText().startsWith(arabic.posCustomerOwes(QString()).trimmed()))
         << p.body()->rows().front()->owesText().toStdString();
-    p.w.grab(QStringLiteral("pos_customer_picker_ar"));
+    p.w.grab(QStringLiteral("pos_customer_picker"));
     p.body()->openCreate();
     tarlex::test::drainEvents();
-    p.w.grab(QStringLiteral("pos_customer_picker_create_ar"));
+    p.w.grab(QStringLiteral("pos_customer_picker_create"));
 }
 
 } // namespace

@@ -2,12 +2,16 @@
 
 #include "app_state/lock/pin_check.h"
 #include "app_state/session/app_session.h"
+#include "app_state/session/unlock.h"
 #include "core/security/pin_hash.h"
 #include "data/db/table_access.h"
 #include "data/providers/data_providers.h"
+#include "features/pos/dialogs/entry_views.h"
+#include "features/pos/dialogs/number_entry.h"
 #include "l10n/app_locale.h"
 #include "l10n/l10n.h"
 #include "ui/controls/adaptive_sheet.h"
+#include "ui/controls/num_pad.h"
 #include "ui/controls/pin_pad.h"
 #include "ui/motion.h"
 #include "ui/theme_scope.h"
@@ -17,6 +21,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -98,6 +103,22 @@ void TillDialogWindow::deactivate(const QString& id)
     update(app.db(), app.members(), patch, QStringLiteral("user_id = ?"), { id });
 }
 
+MemberRow TillDialogWindow::member(const QString& id)
+{
+    return *m_container->read(storeRepositoryProvider)->member(id);
+}
+
+void TillDialogWindow::signIn(const QString& id)
+{
+    app::unlockMember(*m_container, member(id));
+}
+
+QWidget* TillDialogWindow::searchRoot()
+{
+    ui::AdaptiveSheet* open = sheet();
+    return open ? static_cast<QWidget*>(open) : &m_window;
+}
+
 ui::AdaptiveSheet* TillDialogWindow::sheet()
 {
     drainEvents();
@@ -141,10 +162,79 @@ void TillDialogWindow::dismiss()
     drainEvents();
 }
 
+pos::NumberEntry* TillDialogWindow::entry()
+{
+    ui::AdaptiveSheet* open = sheet();
+    return open ? open->findChild<pos::NumberEntry*>() : nullptr;
+}
+
+void TillDialogWindow::press(std::initializer_list<const char*> keys)
+{
+    pos::NumberEntry* target = entry();
+    ASSERT_NE(target, nullptr);
+    for (const char* name : keys) {
+        const QString key = QString::fromLatin1(name);
+        QString object = QStringLiteral("numpad-") + key;
+        if (key == QLatin1String("back"))
+            object = QStringLiteral("numpad-backspace");
+        else if (key == QLatin1String("00") || key == QLatin1String("."))
+            object = QStringLiteral("numpad-extra");
+        ui::PadKey* pad = target->pad()->key(object);
+        ASSERT_NE(pad, nullptr) << name;
+        QTest::mouseClick(pad, Qt::LeftButton);
+    }
+    drainEvents();
+}
+
+void TillDialogWindow::type(const QString& text)
+{
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    for (const QChar c : text) {
+        if (c.unicode() < 128) {
+            QTest::keyClick(focus, c.toLatin1());
+        } else {
+            // A character without a key of its own on the test keyboard, sent as typed.
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(focus, &press);
+        }
+        focus = QApplication::focusWidget();
+    }
+    drainEvents();
+}
+
+void TillDialogWindow::key(Qt::Key key)
+{
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    QTest::keyClick(focus, key);
+    drainEvents();
+}
+
+QString TillDialogWindow::figure()
+{
+    ui::AdaptiveSheet* open = sheet();
+    if (!open)
+        return QStringLiteral("<no sheet>");
+    const auto figures = open->findChildren<pos::FitFigure*>();
+    return figures.isEmpty() ? QStringLiteral("<no figure>") : figures.front()->text();
+}
+
+void TillDialogWindow::useDarkTheme()
+{
+    applyTheme(m_window, ui::TarlexTheme::forLocale(ui::TarlexSurface::dark, AppLocale::fromTag(m_language)));
+    drainEvents();
+}
+
 void TillDialogWindow::grab(const QString& name)
 {
     drainEvents();
     EXPECT_FALSE(testing::saveScreenGrab(m_window, name + QLatin1Char('-') + m_language).isEmpty());
+}
+
+std::function<std::chrono::microseconds()> TillDialogWindow::keyClock()
+{
+    return [this] { return m_now; };
 }
 
 } // namespace tarlex::test

@@ -3,6 +3,7 @@
 #include "data/db/table_access.h"
 #include "data/providers/data_providers.h"
 #include "data/repositories/discount_repository.h"
+#include "features/orders/state/step_up_guard.h"
 #include "features/pos/dialogs/discount_approval_sheet.h"
 #include "features/staff/staff_widgets.h"
 #include "l10n/app_locale.h"
@@ -12,6 +13,7 @@
 
 #include "pos_dialog_support.h"
 #include "support/event_loop.h"
+#include "support/fake_timers.h"
 
 #include <QLabel>
 #include <QTest>
@@ -21,6 +23,7 @@
 namespace {
 
 using namespace tarlex;
+using namespace std::chrono_literals;
 using pos::DiscountApprovalSheet;
 using tarlex::test::TillDialogWindow;
 
@@ -183,6 +186,129 @@ TEST(DiscountApproval, FiveWrongPinsPauseThePad)
     ASSERT_TRUE(w.click(QStringLiteral("pos-discount-approve")));
     EXPECT_EQ(w.pad(), nullptr);
     ASSERT_NE(w.find(QStringLiteral("pos-discount-paused")), nullptr);
+}
+
+// A moment in 2026 by the device clock, which moves with the hand-driven timers.
+constexpr int64_t kEpoch = 1'780'000'000'000;
+
+// The till's window whose timers and step-up clock the test moves on by hand.
+struct TimedWindow {
+    TimedWindow()
+        : timers(std::make_shared<test::FakeTimerFactory>())
+        , w(QStringLiteral("en"), QSize(1000, 800),
+              { app::timerFactoryProvider.overrideWithValue(std::shared_ptr<app::TimerFactory>(timers)),
+                  orders::stepUpClockProvider.overrideWithValue(
+                      orders::StepUpClock([t = timers.get()] { return kEpoch + t->nowMs(); })) })
+    {
+    }
+    void advance(std::chrono::milliseconds step)
+    {
+        timers->advance(step);
+        test::drainEvents();
+    }
+    QString note()
+    {
+        auto* paused = w.find<staff::InfoNote>(QStringLiteral("pos-discount-paused"));
+        return paused ? paused->text() : QStringLiteral("<no pause>");
+    }
+    void storeThrottle(const QString& json)
+    {
+        w.container().read(kvRepositoryProvider)->write(QString::fromLatin1(orders::kStepUpThrottleKey), json);
+    }
+
+    std::shared_ptr<test::FakeTimerFactory> timers;
+    TillDialogWindow w;
+};
+
+TEST(DiscountApproval, ThePauseCountsDownAndThePadComesBack)
+{
+    TimedWindow t;
+    const AppLocalizations texts = english();
+    Approval out;
+    open(t.w, cashierAt15(t.w), out);
+    ASSERT_TRUE(t.w.click(QStringLiteral("pos-discount-approve")));
+    for (int i = 0; i < 4; ++i) {
+        t.w.typePin(QStringLiteral("1111"));
+        ASSERT_NE(t.w.pad(), nullptr) << i;
+    }
+    t.w.typePin(QStringLiteral("1111"));
+    EXPECT_EQ(t.w.pad(), nullptr);
+    EXPECT_EQ(t.note(), texts.ordersVoidPaused(30));
+    t.advance(1s);
+    EXPECT_EQ(t.note(), texts.ordersVoidPaused(29));
+    t.advance(28s);
+    EXPECT_EQ(t.note(), texts.ordersVoidPaused(1));
+    t.advance(1s);
+    ASSERT_NE(t.w.pad(), nullptr);
+    EXPECT_EQ(padError(t.w.pad()), texts.uiPinWrong());
+    EXPECT_EQ(t.timers->activeCount(), 0);
+    // Both throttles start afresh after the pause: the owner's one wrong PIN does not pause.
+    t.w.typePin(QStringLiteral("1111"));
+    ASSERT_NE(t.w.pad(), nullptr);
+    t.w.typePin(QStringLiteral("2580"));
+    EXPECT_EQ(out.calls, 1);
+    ASSERT_TRUE(out.approver.has_value());
+    EXPECT_EQ(t.w.container().read(kvRepositoryProvider)->read(QString::fromLatin1(orders::kStepUpThrottleKey)),
+        std::nullopt);
+}
+
+TEST(DiscountApproval, PausesFromEarlierShowAtOnce)
+{
+    const AppLocalizations texts = english();
+    const auto clock = [](const char* text) { return kOpen + QString::fromLatin1(text) + kClose; };
+    struct Case {
+        const char* name;
+        std::function<void(TimedWindow&)> arrange;
+        // Typed before the note is read; empty: nothing is typed.
+        QString pin;
+        QString note;
+    };
+    for (const Case& c : {
+             Case { "the owner's second pause begins",
+                 [](TimedWindow& t) { t.storeThrottle(QStringLiteral("{\"owner\":{\"f\":4,\"l\":1,\"u\":5}}")); },
+                 QStringLiteral("1111"), texts.ordersVoidPausedFor(clock("2:00")) },
+             Case { "the owner is still paused from an earlier approval",
+                 [](TimedWindow& t) {
+                     t.storeThrottle(QStringLiteral("{\"owner\":{\"f\":0,\"l\":2,\"u\":%1}}").arg(kEpoch + 90'000));
+                 },
+                 QString(), texts.ordersVoidPausedFor(clock("1:30")) },
+             Case { "the lock screen paused the device",
+                 [](TimedWindow& t) {
+                     for (int i = 0; i < 5; ++i)
+                         t.w.container().notifier(app::pinAttemptsProvider).failed(std::nullopt);
+                 },
+                 QString(), texts.ordersVoidPaused(30) },
+         }) {
+        SCOPED_TRACE(c.name);
+        TimedWindow t;
+        c.arrange(t);
+        Approval out;
+        open(t.w, cashierAt15(t.w), out);
+        ASSERT_TRUE(t.w.click(QStringLiteral("pos-discount-approve")));
+        if (!c.pin.isEmpty())
+            t.w.typePin(c.pin);
+        EXPECT_EQ(t.w.pad(), nullptr);
+        EXPECT_EQ(t.note(), c.note);
+        EXPECT_EQ(out.calls, 0);
+    }
+}
+
+TEST(DiscountApproval, AnotherOwnersPauseIsNotThisOnes)
+{
+    TimedWindow t;
+    t.w.addMember(QStringLiteral("owner2"), QStringLiteral("Sara"), QStringLiteral("OWNER"), QStringLiteral("3690"));
+    t.storeThrottle(QStringLiteral("{\"owner\":{\"f\":0,\"l\":1,\"u\":%1}}").arg(kEpoch + 60'000));
+    Approval out;
+    open(t.w, cashierAt15(t.w), out);
+    ASSERT_TRUE(t.w.click(QStringLiteral("pos-discount-approve")));
+    ASSERT_TRUE(t.w.click(QStringLiteral("pos-approver-owner")));
+    EXPECT_EQ(t.w.pad(), nullptr);
+    ASSERT_TRUE(t.w.click(QStringLiteral("pos-discount-approval-back")));
+    ASSERT_TRUE(t.w.click(QStringLiteral("pos-approver-owner2")));
+    ASSERT_NE(t.w.pad(), nullptr);
+    t.w.typePin(QStringLiteral("3690"));
+    ASSERT_TRUE(out.approver.has_value());
+    EXPECT_EQ(out.approver->approverId, QStringLiteral("owner2"));
 }
 
 TEST(DiscountApproval, TwoOwnersAreListedAndOneTapsWithoutPin)

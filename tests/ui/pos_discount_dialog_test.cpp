@@ -87,6 +87,12 @@ void typeText(QWidget* target, const QString& text)
     }
 }
 
+// Where the keyboard goes in the manual entry: its keypad entry.
+QWidget* keys(DiscountBody* body)
+{
+    return body->focusProxy();
+}
+
 void pressPad(TillDialogWindow& w, const QString& keys)
 {
     auto* pad = w.find<ui::NumPad>(QStringLiteral("pos-discount-pad"));
@@ -190,11 +196,11 @@ TEST(DiscountDialog, PercentKeysFromThePadAndTheKeyboard)
     pressPad(w, QStringLiteral("12.559"));
     EXPECT_EQ(body->text(), QStringLiteral("12.55"));
     // Backspace drops one character at a time.
-    QTest::keyClick(body, Qt::Key_Backspace);
-    QTest::keyClick(body, Qt::Key_Backspace);
-    QTest::keyClick(body, Qt::Key_Backspace);
-    QTest::keyClick(body, Qt::Key_Backspace);
-    QTest::keyClick(body, Qt::Key_Backspace);
+    QTest::keyClick(keys(body), Qt::Key_Backspace);
+    QTest::keyClick(keys(body), Qt::Key_Backspace);
+    QTest::keyClick(keys(body), Qt::Key_Backspace);
+    QTest::keyClick(keys(body), Qt::Key_Backspace);
+    QTest::keyClick(keys(body), Qt::Key_Backspace);
     EXPECT_EQ(body->text(), QString());
     pressPad(w, QStringLiteral("101"));
     EXPECT_EQ(body->text(), QStringLiteral("10"));
@@ -203,11 +209,11 @@ TEST(DiscountDialog, PercentKeysFromThePadAndTheKeyboard)
 
     // Arabic-Indic digits and the Arabic decimal separator from the keyboard.
     for (int i = 0; i < 3; ++i)
-        QTest::keyClick(body, Qt::Key_Backspace);
-    typeText(body, QStringLiteral("\u0661\u0662\u066B\u0665"));
+        QTest::keyClick(keys(body), Qt::Key_Backspace);
+    typeText(keys(body), QStringLiteral("\u0661\u0662\u066B\u0665"));
     EXPECT_EQ(body->text(), QStringLiteral("12.5"));
     // Enter applies a valid value.
-    QTest::keyClick(body, Qt::Key_Return);
+    QTest::keyClick(keys(body), Qt::Key_Return);
     tarlex::test::drainEvents();
     ASSERT_TRUE(result.has_value());
     EXPECT_EQ(*result, (DiscountValue { 1250, 0 }));
@@ -229,10 +235,10 @@ TEST(DiscountDialog, AmountsUpToTheBase)
     auto* pad = w.find<ui::NumPad>(QStringLiteral("pos-discount-pad"));
     ASSERT_NE(pad, nullptr);
     EXPECT_EQ(pad->key(QStringLiteral("numpad-extra"))->look().text, QStringLiteral("00"));
-    QTest::keyClicks(body, QStringLiteral("8"));
-    QTest::keyClicks(body, QStringLiteral("."));
+    QTest::keyClicks(keys(body), QStringLiteral("8"));
+    QTest::keyClicks(keys(body), QStringLiteral("."));
     EXPECT_EQ(body->text(), QStringLiteral("8"));
-    QTest::keyClicks(body, QStringLiteral("000"));
+    QTest::keyClicks(keys(body), QStringLiteral("000"));
     EXPECT_EQ(body->text(), QStringLiteral("8000"));
     EXPECT_TRUE(applyEnabled(w));
     auto* total = w.find<ui::MoneyText>(QStringLiteral("pos-discount-new-total"));
@@ -242,18 +248,18 @@ TEST(DiscountDialog, AmountsUpToTheBase)
     // One minor unit above the base: the limit instead of the total, and no apply.
     body->setPercentMode(true);
     body->setPercentMode(false);
-    QTest::keyClicks(body, QStringLiteral("8001"));
+    QTest::keyClicks(keys(body), QStringLiteral("8001"));
     EXPECT_FALSE(applyEnabled(w));
     auto* tooHigh = w.find<QLabel>(QStringLiteral("pos-discount-too-high"));
     ASSERT_NE(tooHigh, nullptr);
     EXPECT_EQ(tooHigh->text(), texts.posDiscountTooHigh(ui::defaultMoneyFormat(body, 8000, QStringLiteral("IQD"))));
     EXPECT_EQ(w.find<ui::MoneyText>(QStringLiteral("pos-discount-new-total")), nullptr);
     w.grab(QStringLiteral("pos-line-discount-too-high"));
-    QTest::keyClick(body, Qt::Key_Return);
+    QTest::keyClick(keys(body), Qt::Key_Return);
     tarlex::test::drainEvents();
     EXPECT_FALSE(result.has_value());
 
-    QTest::keyClick(body, Qt::Key_Backspace);
+    QTest::keyClick(keys(body), Qt::Key_Backspace);
     ASSERT_TRUE(w.click(QStringLiteral("pos-discount-apply")));
     ASSERT_TRUE(result.has_value());
     EXPECT_EQ(*result, (DiscountValue { 0, 800 }));
@@ -318,8 +324,8 @@ TEST(DiscountSheet, TheRuleLineAndTheTabs)
         ASSERT_TRUE(w.click(QStringLiteral("pos-discount-tab-manual")));
         body = w.find<DiscountBody>(QStringLiteral("pos-discount-body"));
         ASSERT_NE(body, nullptr);
-        QTest::keyClicks(body, QStringLiteral("3"));
-        QTest::keyClick(body, Qt::Key_Enter);
+        QTest::keyClicks(keys(body), QStringLiteral("3"));
+        QTest::keyClick(keys(body), Qt::Key_Enter);
         tarlex::test::drainEvents();
         ASSERT_TRUE(result.has_value());
         EXPECT_EQ(*result, (DiscountSheetResult { .code = std::nullopt, .value = DiscountValue { 0, 3 } }));

@@ -13,11 +13,16 @@
 #include "pos_dialog_support.h"
 #include "support/event_loop.h"
 
+#include <QImage>
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 #include <QTimeZone>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -55,6 +60,23 @@ void park(TillDialogWindow& w, const QString& id, const std::optional<QString>& 
 {
     parkHeldCart(w.container().read(appDatabaseProvider)->db(), id, label, QStringLiteral("cashier"), cart.toJson(),
         heldAt(minutes));
+}
+
+// The columns, from the label's left edge, between which the label paints its text.
+std::pair<int, int> inkColumns(QLabel* label)
+{
+    QImage image(label->size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    label->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    int first = image.width();
+    int last = -1;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(image.pixel(x, y)) > 0) {
+                first = std::min(first, x);
+                last = std::max(last, x);
+            }
+    return { first, last };
 }
 
 TEST(HeldCartsSheet, NoParkedSalesShowsTheEmptyStateAndClosesWithoutAChoice)
@@ -115,6 +137,22 @@ TEST(HeldCartsSheet, RowsShowTheirLabelNamesAndTotals)
         ASSERT_NE(tableTotal, nullptr);
         EXPECT_EQ(tableTotal->firstText(), ui::defaultMoneyFormat(tableTotal, 4000, QStringLiteral("IQD")));
         EXPECT_LT(labelled->y(), unlabelled->y());
+        // A Latin label and the subtitle start where the row's language starts, not where
+        // their script does.
+        const bool rtl = QString::fromLatin1(language) == QStringLiteral("ar");
+        for (const char* part : { "sheet-row-title", "sheet-row-subtitle" }) {
+            SCOPED_TRACE(part);
+            auto* text = labelled->findChild<QLabel*>(QString::fromLatin1(part));
+            ASSERT_NE(text, nullptr);
+            const auto [first, last] = inkColumns(text);
+            ASSERT_GE(last, first);
+            if (rtl) {
+                EXPECT_GT(first, text->width() / 2);
+                EXPECT_GT(last, text->width() - 8);
+            } else {
+                EXPECT_LT(first, 8);
+            }
+        }
         w.grab(QStringLiteral("pos-held-carts"));
 
         ASSERT_TRUE(w.click(QStringLiteral("held-row-h-five")));

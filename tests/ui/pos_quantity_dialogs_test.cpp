@@ -7,7 +7,7 @@
 #include "ui/controls/app_button.h"
 #include "ui/controls/money_text.h"
 
-#include "pos_keypad_dialog_support.h"
+#include "pos_dialog_support.h"
 #include "support/event_loop.h"
 
 #include <QLabel>
@@ -19,7 +19,7 @@ namespace {
 
 using namespace tarlex;
 using namespace tarlex::pos;
-using tarlex::test::PosDialogWindow;
+using tarlex::test::TillDialogWindow;
 
 // Counts the keys that reach a widget.
 class KeyCounter final : public QObject {
@@ -59,7 +59,7 @@ PosProduct product(const QString& name, const QString& unit, int64_t price)
     return made;
 }
 
-QString runningTotal(PosDialogWindow& w)
+QString runningTotal(TillDialogWindow& w)
 {
     auto* total = w.sheet()->findChild<ui::MoneyText*>(QStringLiteral("pos-running-total"));
     return total ? total->firstText() : QStringLiteral("<none>");
@@ -67,7 +67,7 @@ QString runningTotal(PosDialogWindow& w)
 
 TEST(QuantityDialog, TheFirstKeyReplacesThePresentCount)
 {
-    PosDialogWindow w;
+    TillDialogWindow w;
     Answer answer;
     showQuantityDialog(&w.window(), QStringLiteral("IQD"), 3, QStringLiteral("Tea"), 1000, std::nullopt, std::nullopt,
         answer.callback());
@@ -90,7 +90,7 @@ TEST(QuantityDialog, TheFirstKeyReplacesThePresentCount)
 
 TEST(QuantityDialog, BackspaceOnTheUntouchedCountClearsItAndZeroIsValid)
 {
-    PosDialogWindow w;
+    TillDialogWindow w;
     Answer answer;
     showQuantityDialog(
         &w.window(), std::nullopt, 3, QStringLiteral("Tea"), 1000, std::nullopt, std::nullopt, answer.callback());
@@ -108,7 +108,7 @@ TEST(QuantityDialog, BackspaceOnTheUntouchedCountClearsItAndZeroIsValid)
 
 TEST(QuantityDialog, AMaximumHoldsSubmitAndEnterBack)
 {
-    PosDialogWindow w;
+    TillDialogWindow w;
     Answer answer;
     showQuantityDialog(
         &w.window(), QStringLiteral("IQD"), 2, QStringLiteral("Tea"), 1000, QStringLiteral("pc"), 4, answer.callback());
@@ -130,7 +130,7 @@ TEST(QuantityDialog, AMaximumHoldsSubmitAndEnterBack)
 
 TEST(QuantityDialog, DismissingAnswersNone)
 {
-    PosDialogWindow w;
+    TillDialogWindow w;
     Answer answer;
     showQuantityDialog(
         &w.window(), std::nullopt, 1, QStringLiteral("Tea"), 1000, std::nullopt, std::nullopt, answer.callback());
@@ -143,7 +143,7 @@ TEST(QuantityDialog, DismissingAnswersNone)
 
 TEST(DecimalQuantityDialog, KeypadRules)
 {
-    PosDialogWindow w;
+    TillDialogWindow w;
     Answer answer;
     showDecimalQuantityDialog(&w.window(), QStringLiteral("IQD"), QStringLiteral("Cheese"), 8000, QStringLiteral("kg"),
         std::nullopt, answer.callback());
@@ -165,7 +165,7 @@ TEST(DecimalQuantityDialog, KeypadRules)
 
 TEST(DecimalQuantityDialog, KeyboardTakesLocalDigitsAndTheArabicSeparator)
 {
-    PosDialogWindow w(QStringLiteral("ar"));
+    TillDialogWindow w(QStringLiteral("ar"));
     Answer answer;
     showDecimalQuantityDialog(
         &w.window(), std::nullopt, QStringLiteral("Cheese"), 8000, QStringLiteral("kg"), 1500, answer.callback());
@@ -178,7 +178,7 @@ TEST(DecimalQuantityDialog, KeyboardTakesLocalDigitsAndTheArabicSeparator)
 
 TEST(WeighDialog, AKilogramProductIsTypedInGrams)
 {
-    PosDialogWindow w;
+    TillDialogWindow w;
     Answer answer;
     const PosProduct cheese = product(QStringLiteral("Cheese"), QStringLiteral("kg"), 12000);
     showWeighDialog(&w.window(), QStringLiteral("IQD"), std::nullopt, cheese, answer.callback());
@@ -194,14 +194,14 @@ TEST(WeighDialog, AKilogramProductIsTypedInGrams)
     tarlex::test::drainEvents();
     EXPECT_EQ(w.figure(), QStringLiteral("750"));
     EXPECT_EQ(runningTotal(w), ui::defaultMoneyFormat(&w.window(), 9000, QStringLiteral("IQD")));
-    w.grab(QStringLiteral("pos_weigh_dialog_en"));
+    w.grab(QStringLiteral("pos_weigh_dialog"));
     w.key(Qt::Key_Return);
     EXPECT_EQ(answer.value, 750);
 }
 
 TEST(WeighDialog, MetresTakeDecimalsAndAPresentQuantityStartsTheEntry)
 {
-    PosDialogWindow w;
+    TillDialogWindow w;
     Answer answer;
     const PosProduct rope = product(QStringLiteral("Rope"), QStringLiteral("meter"), 1000);
     showWeighDialog(&w.window(), QStringLiteral("IQD"), 1250, rope, answer.callback());
@@ -236,7 +236,7 @@ TEST(QuantityDialogs, Grabs)
 {
     for (const char* language : { "en", "ar" }) {
         SCOPED_TRACE(language);
-        PosDialogWindow w(QString::fromLatin1(language));
+        TillDialogWindow w(QString::fromLatin1(language));
         showQuantityDialog(
             &w.window(), QStringLiteral("IQD"), 3, QStringLiteral("Tea"), 1250, QStringLiteral("pc"), std::nullopt, {});
         w.press({ "1", "2" });
@@ -247,16 +247,16 @@ TEST(QuantityDialogs, Grabs)
             shown << label->text();
         EXPECT_TRUE(shown.contains(texts.posQtyTitle())) << shown.join(QStringLiteral(" | ")).toStdString();
         EXPECT_EQ(w.entry()->submitButton()->text(), texts.posApply());
-        w.grab(QStringLiteral("pos_quantity_dialog_") + QString::fromLatin1(language));
+        w.grab(QStringLiteral("pos_quantity_dialog"));
         w.sheet()->close();
         showDecimalQuantityDialog(
             &w.window(), QStringLiteral("IQD"), QStringLiteral("Cheese"), 8000, QStringLiteral("kg"), 1500, {});
-        w.grab(QStringLiteral("pos_decimal_quantity_dialog_") + QString::fromLatin1(language));
+        w.grab(QStringLiteral("pos_decimal_quantity_dialog"));
         w.sheet()->close();
         PosProduct cheese = product(QStringLiteral("Cheese"), QStringLiteral("kg"), 12000);
         cheese.nameI18n.insert(cheese.nameI18n.begin(), { QStringLiteral("ar"), QStringLiteral("جبن") });
         showWeighDialog(&w.window(), QStringLiteral("IQD"), 750, cheese, {});
-        w.grab(QStringLiteral("pos_weigh_dialog_edit_") + QString::fromLatin1(language));
+        w.grab(QStringLiteral("pos_weigh_dialog_edit"));
     }
 }
 

@@ -8,7 +8,7 @@
 #include "ui/controls/adaptive_sheet.h"
 #include "ui/controls/app_button.h"
 
-#include "pos_keypad_dialog_support.h"
+#include "pos_dialog_support.h"
 #include "support/event_loop.h"
 
 #include <QTest>
@@ -19,7 +19,7 @@ namespace {
 
 using namespace tarlex;
 using namespace tarlex::pos;
-using tarlex::test::PosDialogWindow;
+using tarlex::test::TillDialogWindow;
 
 AppLocalizations english()
 {
@@ -27,7 +27,7 @@ AppLocalizations english()
 }
 
 struct RateWindow {
-    PosDialogWindow w;
+    TillDialogWindow w;
     std::vector<bool> answers;
 
     explicit RateWindow(const QString& language = QStringLiteral("en"))
@@ -79,7 +79,7 @@ TEST(RateDialog, APresentRateIsReplacedByTheFirstKeyAndShowsWhoSetIt)
     EXPECT_EQ(r.w.figure(), QStringLiteral("1480 IQD"));
     EXPECT_TRUE(r.w.entry()->fresh());
     EXPECT_TRUE(r.body()->setByText().startsWith(QStringLiteral("Set by Nour · ")));
-    r.w.grab(QStringLiteral("pos_rate_dialog_en"));
+    r.w.grab(QStringLiteral("pos_rate_dialog"));
     r.w.press({ "1" });
     EXPECT_EQ(r.w.figure(), QStringLiteral("1 IQD"));
     r.w.press({ "4", "9", "0" });
@@ -150,7 +150,7 @@ TEST(RateDialog, ArabicGrab)
     RateWindow r(QStringLiteral("ar"));
     r.w.signIn(QStringLiteral("owner"));
     r.open(r.seed(1480000000, QStringLiteral("owner")));
-    r.w.grab(QStringLiteral("pos_rate_dialog_ar"));
+    r.w.grab(QStringLiteral("pos_rate_dialog"));
 }
 
 } // namespace

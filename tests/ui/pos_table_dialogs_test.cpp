@@ -11,6 +11,7 @@
 #include "l10n/gen/app_localizations.h"
 #include "ui/controls/adaptive_sheet.h"
 #include "ui/controls/state_views.h"
+#include "ui/theme_scope.h"
 
 #include "pos_dialog_support.h"
 #include "support/event_loop.h"
@@ -219,6 +220,25 @@ TEST(TablesSheet, OpenBillsFirstThenTheFreeTablesOfEachArea)
         EXPECT_EQ(calls, 1);
         ASSERT_TRUE(result.has_value());
         EXPECT_EQ(*result, (TablePick { QStringLiteral("t2") }));
+    }
+}
+
+TEST(TablesSheet, TheStateColoursInTheDarkTheme)
+{
+    std::vector<PlanArea> plan { areaOf(QStringLiteral("hall"), QStringLiteral("Hall"),
+        { tableRow(QStringLiteral("t1"), QStringLiteral("hall"), QStringLiteral("1")),
+            tableRow(QStringLiteral("t2"), QStringLiteral("hall"), QStringLiteral("2")) }) };
+    OpenTables open { { QStringLiteral("t1"), billOpened(12, 4500, QStringLiteral("Lina")) } };
+    for (const char* language : { "en", "ar" }) {
+        SCOPED_TRACE(language);
+        TillDialogWindow w(QString::fromLatin1(language), QSize(1000, 800), planOverrides(plan, open));
+        w.useDarkTheme();
+        std::optional<TablePick> result;
+        int calls = 0;
+        openTables(w, QStringLiteral("t1"), result, calls);
+        ASSERT_NE(w.find(QStringLiteral("pos-table-pick-t2")), nullptr);
+        EXPECT_FALSE(ui::paletteOf(w.sheet()).isLight());
+        w.grab(QStringLiteral("pos-tables-sheet-dark"));
     }
 }
 

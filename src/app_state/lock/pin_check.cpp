@@ -116,6 +116,19 @@ bool isDemoPin(const QString& pin)
     return std::find(pins.begin(), pins.end(), asciiDigits(pin)) != pins.end();
 }
 
+void verifyMemberPin(
+    state::ProviderContainer& container, const MemberRow& member, const QString& pin, std::function<void(bool)> done)
+{
+    const QString entered = asciiDigits(pin);
+    const bool demo = container.read(sessionProvider).isDemo();
+    if (!memberHasPin(member) || (!demo && isDemoPin(entered))) {
+        if (done)
+            done(false);
+        return;
+    }
+    container.read(pinVerifierProvider)(entered, *member.pinHash, std::move(done));
+}
+
 void checkMemberPin(state::ProviderContainer& container, const MemberRow& member, const QString& pin,
     const QObject* receiver, std::function<void(PinCheckOutcome)> done)
 {
@@ -130,20 +143,12 @@ void checkMemberPin(state::ProviderContainer& container, const MemberRow& member
         answer(PinCheckOutcome::paused);
         return;
     }
-    const QString entered = asciiDigits(pin);
-    const bool demo = container.read(sessionProvider).isDemo();
-    if (!memberHasPin(member) || (!demo && isDemoPin(entered))) {
-        attempts.failed(member.userId);
-        answer(PinCheckOutcome::wrong);
-        return;
-    }
     // The outcome is recorded by the PIN attempts' own context, which lives as long as the
     // container: the screen that asked may be gone by the time the hash is done.
     QPointer<QObject> record(&attempts.context());
     PinAttempts* recorder = &attempts;
     const QString userId = member.userId;
-    const PinVerifier verifier = container.read(pinVerifierProvider);
-    verifier(entered, *member.pinHash, [record, recorder, userId, answer](bool ok) {
+    verifyMemberPin(container, member, pin, [record, recorder, userId, answer](bool ok) {
         if (!record)
             return;
         if (ok)

@@ -47,6 +47,12 @@ enum class PinCheckOutcome {
     paused,
 };
 
+// Checks the PIN against the member's stored hash on a worker thread and records nothing:
+// digits of any script count as ASCII, and outside demo mode a demo PIN is wrong without
+// being checked. `done` runs on the UI thread.
+void verifyMemberPin(
+    state::ProviderContainer& container, const MemberRow& member, const QString& pin, std::function<void(bool)> done);
+
 // Checks the member's PIN and records the outcome (a wrong PIN for that member, or a success
 // that clears their count). Outside demo mode a demo PIN is wrong without being checked.
 // `done` runs only while `receiver` lives.

@@ -1,7 +1,7 @@
 #include "features/pos/dialogs/discount_approval_sheet.h"
 
-#include "app_state/lock/pin_attempts.h"
 #include "app_state/lock/pin_check.h"
+#include "app_state/timer/app_timer.h"
 #include "core/state/provider_container.h"
 #include "data/providers/data_providers.h"
 #include "data/repositories/discount_repository.h"
@@ -16,7 +16,6 @@
 #include "ui/controls/pin_pad.h"
 #include "ui/fonts.h"
 #include "ui/icons.h"
-#include "ui/provider_subscriber.h"
 #include "ui/styled_label.h"
 #include "ui/theme_scope.h"
 
@@ -149,11 +148,13 @@ bool policyCoversApproval(const DiscountPolicy& policy, int64_t percentBp)
     return rule.allowed && rule.maxPercentBp >= percentBp;
 }
 
-DiscountApprovalSheet::DiscountApprovalSheet(state::ProviderContainer& container, QString denialText,
-    std::vector<MemberRow> approvers, std::function<void(const MemberRow&)> grant, std::function<void()> cancel,
-    QWidget* parent)
+DiscountApprovalSheet::DiscountApprovalSheet(state::ProviderContainer& container,
+    std::shared_ptr<orders::StepUpGuard> guard, QString denialText, std::vector<MemberRow> approvers,
+    std::function<void(const MemberRow&)> grant, std::function<void()> cancel, QWidget* parent)
     : QWidget(parent)
     , m_container(container)
+    , m_guard(std::move(guard))
+    , m_now(container.read(orders::stepUpClockProvider))
     , m_denial(std::move(denialText))
     , m_approvers(std::move(approvers))
     , m_grant(std::move(grant))
@@ -163,14 +164,13 @@ DiscountApprovalSheet::DiscountApprovalSheet(state::ProviderContainer& container
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    // The PIN attempts count down their pause themselves; the sheet follows each second.
-    m_subscriber = new ui::ProviderSubscriber(
-        container, [this] { refreshPause(); }, this);
-    m_subscriber->watch(app::pinAttemptsProvider);
     rebuild();
 }
 
-DiscountApprovalSheet::~DiscountApprovalSheet() = default;
+DiscountApprovalSheet::~DiscountApprovalSheet()
+{
+    stopTicker();
+}
 
 ui::PinPad* DiscountApprovalSheet::pinPad() const
 {
@@ -179,7 +179,7 @@ ui::PinPad* DiscountApprovalSheet::pinPad() const
 
 bool DiscountApprovalSheet::paused() const
 {
-    return m_container.read(app::pinAttemptsProvider).paused();
+    return m_pausedUntil && m_now() < *m_pausedUntil;
 }
 
 void DiscountApprovalSheet::rebuild()
@@ -307,8 +307,7 @@ QWidget* DiscountApprovalSheet::pinStep()
     header->addWidget(title, 1);
     column->addLayout(header);
     if (approverNeedsPin(approver)) {
-        m_shownPaused = paused();
-        if (m_shownPaused) {
+        if (paused()) {
             auto* note = new staff::InfoNote(ui::StatusTone::info, kApprovalPauseIcon, pauseText(), body);
             note->setObjectName(QStringLiteral("pos-discount-paused"));
             column->addWidget(note);
@@ -375,6 +374,18 @@ void DiscountApprovalSheet::toPin(const MemberRow& approver)
     m_chosen = approver;
     m_wrong = false;
     m_step = Step::pin;
+    // A pause shown for another owner is not this one's; the guard says whether one runs for
+    // this owner (or for the whole device) before the pad is offered.
+    stopTicker();
+    m_pausedUntil.reset();
+    std::chrono::milliseconds left { 0 };
+    if (approverNeedsPin(approver) && m_guard) {
+        left = m_guard->pauseFor(approver.userId);
+    }
+    if (left > std::chrono::milliseconds(0)) {
+        pauseFor(left);
+        return;
+    }
     rebuild();
 }
 
@@ -387,54 +398,102 @@ void DiscountApprovalSheet::back()
     }
     m_chosen.reset();
     m_wrong = false;
+    stopTicker();
+    m_pausedUntil.reset();
     rebuild();
 }
 
 void DiscountApprovalSheet::checkPin(const QString& pin, std::function<void(bool)> answer)
 {
-    if (!m_chosen || !m_chosen->pinHash || m_chosen->pinHash->isEmpty() || paused()) {
+    if (!m_chosen || !m_chosen->pinHash || m_chosen->pinHash->isEmpty() || paused() || !m_guard) {
         answer(false);
         return;
     }
     const MemberRow approver = *m_chosen;
-    // The check records the outcome in the PIN attempts even when this sheet is gone before
-    // the hash is done; the answer comes only while the sheet lives.
-    app::checkMemberPin(m_container, approver, pin, this, [this, approver, answer](app::PinCheckOutcome outcome) {
-        if (!m_chosen || m_chosen->userId != approver.userId) {
-            answer(false);
-            return;
-        }
-        if (outcome == app::PinCheckOutcome::correct) {
-            answer(true);
-            if (m_grant) {
-                m_grant(approver);
+    state::ProviderContainer* container = &m_container;
+    // The guard counts the outcome even when this sheet is gone before the hash is done; the
+    // answer comes only while the sheet lives and still shows the same owner.
+    orders::StepUpCheck check = [container, approver, pin](std::function<void(std::optional<bool>)> right) {
+        app::verifyMemberPin(*container, approver, pin, [right](bool ok) { right(ok); });
+    };
+    QPointer<DiscountApprovalSheet> self(this);
+    auto current = [self, approver] { return self && self->m_chosen && self->m_chosen->userId == approver.userId; };
+    m_guard->attempt(
+        approver.userId, std::move(check),
+        [self, current, approver, answer](const orders::StepUpOutcome& outcome) {
+            if (!current()) {
+                answer(false);
+                return;
             }
-            return;
-        }
-        m_wrong = true;
-        answer(false);
-        if (m_pad) {
-            m_pad->setError(ui::catalogueOf(this).uiPinWrong());
-        }
-        refreshPause();
-    });
+            if (std::holds_alternative<orders::StepUpOk>(outcome)) {
+                answer(true);
+                if (self->m_grant) {
+                    self->m_grant(approver);
+                }
+                return;
+            }
+            self->m_wrong = true;
+            answer(false);
+            if (const auto* paused = std::get_if<orders::StepUpPaused>(&outcome)) {
+                self->pauseFor(paused->left);
+            } else if (self->m_pad) {
+                self->m_pad->setError(ui::catalogueOf(self.data()).uiPinWrong());
+            }
+        },
+        [self, current, answer](std::exception_ptr error) {
+            try {
+                std::rethrow_exception(error);
+            } catch (const std::exception& e) {
+                qWarning("Discount approval: the PIN attempt failed: %s", e.what());
+            } catch (...) {
+                qWarning("Discount approval: the PIN attempt failed");
+            }
+            answer(false);
+            if (current() && self->m_pad) {
+                self->m_pad->setError(ui::catalogueOf(self.data()).commonErrorGeneric());
+            }
+        });
 }
 
-void DiscountApprovalSheet::refreshPause()
+void DiscountApprovalSheet::pauseFor(std::chrono::milliseconds left)
 {
-    if (m_step != Step::pin || !m_chosen || !approverNeedsPin(*m_chosen)) {
+    if (left <= std::chrono::milliseconds(0)) {
         return;
     }
-    // During a pause there is no pad to lose, so the step is drawn again with the new count.
-    if (paused() || m_shownPaused) {
+    m_pausedUntil = m_now() + left.count();
+    stopTicker();
+    m_ticker = m_container.read(app::timerFactoryProvider)->createTimer();
+    m_ticker->start(std::chrono::seconds(1), true, [this] { tick(); });
+    rebuild();
+}
+
+void DiscountApprovalSheet::tick()
+{
+    if (!paused()) {
+        // The pause is over: the pad comes back, the wrong-PIN text with it until a digit.
+        stopTicker();
+        m_pausedUntil.reset();
+    }
+    if (m_step == Step::pin) {
         rebuild();
+    }
+}
+
+void DiscountApprovalSheet::stopTicker()
+{
+    if (m_ticker) {
+        m_ticker->stop();
+        m_ticker.reset();
     }
 }
 
 QString DiscountApprovalSheet::pauseText() const
 {
     const AppLocalizations texts = ui::catalogueOf(this);
-    const int64_t seconds = m_container.read(app::pinAttemptsProvider).pauseLeft;
+    // Whole seconds rounded up, so that a pause of 30 s that has just begun reads 30 and the
+    // last second before the pad returns reads 1.
+    const int64_t leftMs = m_pausedUntil ? std::max<int64_t>(0, *m_pausedUntil - m_now()) : 0;
+    const int64_t seconds = (leftMs + 999) / 1000;
     if (seconds > 59) {
         return texts.ordersVoidPausedFor(kApprovalLtrOpen + approvalPauseClock(seconds) + kApprovalLtrClose);
     }
@@ -472,11 +531,18 @@ void showDiscountApprovalSheet(
     const AppLocalizations texts = ui::catalogueOf(context);
     const QString denial = discountDenialText(texts, verdict);
     const int64_t percentBp = verdict.percentBp;
+    std::shared_ptr<orders::StepUpGuard> guard;
+    try {
+        guard = container.read(orders::stepUpGuardProvider);
+    } catch (const std::exception& error) {
+        // Without the guard no PIN is tried; owners who approve with a tap still can.
+        qWarning("Discount approval: no step-up guard: %s", error.what());
+    }
     ui::AdaptiveSheetOptions options;
     options.title = texts.posDiscountApprovalTitle();
     options.maxWidth = 440;
-    options.builder
-        = [&container, denial, approvers, percentBp, context](QWidget& parent, ui::AdaptiveSheet& sheet) -> QWidget* {
+    options.builder = [&container, guard, denial, approvers, percentBp, context](
+                          QWidget& parent, ui::AdaptiveSheet& sheet) -> QWidget* {
         adoptContextLanguage(parent, context);
         QPointer<ui::AdaptiveSheet> open(&sheet);
         auto grant = [&container, open, percentBp](const MemberRow& approver) {
@@ -499,7 +565,8 @@ void showDiscountApprovalSheet(
                 open->close(QVariant());
             }
         };
-        return new DiscountApprovalSheet(container, denial, approvers, std::move(grant), std::move(cancel), &parent);
+        return new DiscountApprovalSheet(
+            container, guard, denial, approvers, std::move(grant), std::move(cancel), &parent);
     };
     ui::AdaptiveSheet* sheet
         = ui::showAdaptiveSheet(context, std::move(options), [answer, approvers](std::optional<QVariant> value) {

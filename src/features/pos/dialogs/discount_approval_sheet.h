@@ -1,20 +1,24 @@
 #pragma once
 
 // The sheet through which an owner approves a discount beyond the cashier's own rule, and the
-// texts that describe a member's rule and a refusal. Wrong PINs count in the device's PIN
-// attempts like wrong PINs at the lock screen, so a pause started anywhere on the device
-// (or here) blocks the PIN pad until it is over.
+// texts that describe a member's rule and a refusal. PIN attempts go through the step-up
+// guard: wrong PINs count in the device's PIN attempts like wrong PINs at the lock screen and
+// in the owner's own approval count, so a pause started anywhere on the device, or earned by
+// this owner in earlier approvals, replaces the PIN pad with a countdown until it is over.
 
 #include "core/sale/discount_policy.h"
 #include "data/db/generated/store_tables.g.h"
+#include "features/orders/state/step_up_guard.h"
 #include "features/pos/actions/pos_dialogs.h"
 
 #include <QPointer>
 #include <QString>
 #include <QWidget>
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -27,9 +31,12 @@ namespace tarlex::state {
 class ProviderContainer;
 }
 
+namespace tarlex::app {
+class AppTimer;
+}
+
 namespace tarlex::ui {
 class PinPad;
-class ProviderSubscriber;
 } // namespace tarlex::ui
 
 namespace tarlex::pos {
@@ -61,7 +68,8 @@ bool policyCoversApproval(const DiscountPolicy& policy, int64_t percentBp);
 
 // The body of the approval sheet: reason, then the approver (with two or more), then the
 // PIN (or the one-tap approval). `grant` is handed the approver once their PIN was right or
-// they tapped; `cancel` closes the sheet without one.
+// they tapped; `cancel` closes the sheet without one. `guard` decides whether a PIN may be
+// tried and counts the outcome.
 class DiscountApprovalSheet final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(DiscountApprovalSheet)
@@ -69,13 +77,15 @@ class DiscountApprovalSheet final : public QWidget {
 public:
     enum class Step { reason, approver, pin };
 
-    DiscountApprovalSheet(state::ProviderContainer& container, QString denialText, std::vector<MemberRow> approvers,
-        std::function<void(const MemberRow&)> grant, std::function<void()> cancel, QWidget* parent = nullptr);
+    DiscountApprovalSheet(state::ProviderContainer& container, std::shared_ptr<orders::StepUpGuard> guard,
+        QString denialText, std::vector<MemberRow> approvers, std::function<void(const MemberRow&)> grant,
+        std::function<void()> cancel, QWidget* parent = nullptr);
     ~DiscountApprovalSheet() override;
 
     Step step() const { return m_step; }
     const std::optional<MemberRow>& chosen() const { return m_chosen; }
     bool wrongPin() const { return m_wrong; }
+    // A pause is being shown for the chosen approver.
     bool paused() const;
     // The pad of the PIN step; none in the other steps and during a pause.
     ui::PinPad* pinPad() const;
@@ -89,10 +99,14 @@ private:
     void toPin(const MemberRow& approver);
     void back();
     void checkPin(const QString& pin, std::function<void(bool)> answer);
-    void refreshPause();
+    void pauseFor(std::chrono::milliseconds left);
+    void tick();
+    void stopTicker();
     QString pauseText() const;
 
     state::ProviderContainer& m_container;
+    std::shared_ptr<orders::StepUpGuard> m_guard;
+    orders::StepUpClock m_now;
     QString m_denial;
     std::vector<MemberRow> m_approvers;
     std::function<void(const MemberRow&)> m_grant;
@@ -100,10 +114,11 @@ private:
     Step m_step = Step::reason;
     std::optional<MemberRow> m_chosen;
     bool m_wrong = false;
-    bool m_shownPaused = false;
+    // End of the pause being shown, epoch milliseconds by the guard's clock.
+    std::optional<int64_t> m_pausedUntil;
+    std::unique_ptr<app::AppTimer> m_ticker;
     QWidget* m_body = nullptr;
     QPointer<ui::PinPad> m_pad;
-    ui::ProviderSubscriber* m_subscriber = nullptr;
 };
 
 // Shows the approval sheet for a refused discount. `done` gets the approving owner, or none

@@ -3,6 +3,7 @@
 #include "core/money/currency.h"
 #include "core/money/input.h"
 #include "core/sale/discount_policy.h"
+#include "features/pos/dialogs/number_entry.h"
 #include "features/pos/dialogs/sheet_row.h"
 #include "features/pos/state/amount_keys.h"
 #include "features/staff/staff_widgets.h"
@@ -11,7 +12,6 @@
 #include "ui/controls/app_button.h"
 #include "ui/controls/ltr_text.h"
 #include "ui/controls/money_text.h"
-#include "ui/controls/num_pad.h"
 #include "ui/controls/text_field.h"
 #include "ui/fonts.h"
 #include "ui/icons.h"
@@ -22,8 +22,6 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QToolButton>
@@ -49,61 +47,11 @@ int discountCurrencyDigits(const QString& currency)
     return found ? found->minorUnits : 0;
 }
 
-// A key as the entry reads it: Arabic-Indic and Eastern Arabic-Indic digits become ASCII
-// digits, the comma and the Arabic decimal and list separators a point.
-QString discountWesternKey(const QString& key)
-{
-    if (key.size() != 1) {
-        return key;
-    }
-    const char16_t c = key.front().unicode();
-    if (c >= 0x0660 && c <= 0x0669) {
-        return QString(QChar(u'0' + (c - 0x0660)));
-    }
-    if (c >= 0x06F0 && c <= 0x06F9) {
-        return QString(QChar(u'0' + (c - 0x06F0)));
-    }
-    if (c == u',' || c == 0x066B || c == 0x060C) {
-        return QStringLiteral(".");
-    }
-    return key;
-}
-
 QString withoutLeadingZeros(QString text)
 {
     static const QRegularExpression leading(QStringLiteral("^0+(?=\\d)"));
     return text.remove(leading);
 }
-
-// A box with rounded corners whose border shows whether the next key replaces the value.
-class DiscountDisplayBox final : public QWidget {
-public:
-    explicit DiscountDisplayBox(QWidget* parent)
-        : QWidget(parent)
-    {
-    }
-    void setFresh(bool fresh)
-    {
-        m_fresh = fresh;
-        update();
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        const ui::TarlexPalette& p = ui::paletteOf(this);
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath shape;
-        shape.addRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 12, 12);
-        painter.fillPath(shape, p.tint(p.foreground, 0.03));
-        painter.setPen(QPen(m_fresh ? p.primary : p.border, m_fresh ? 2 : 1));
-        painter.drawPath(shape);
-    }
-
-private:
-    bool m_fresh = false;
-};
 
 } // namespace
 
@@ -158,7 +106,6 @@ DiscountBody::DiscountBody(DiscountEntryInput input, std::function<void(const Di
     , m_apply(std::move(apply))
 {
     setObjectName(QStringLiteral("pos-discount-body"));
-    setFocusPolicy(Qt::StrongFocus);
     // A pure amount opens in the amount mode, everything else in the percentage mode.
     m_percent = !(m_input.current && m_input.current->bp <= 0 && m_input.current->minor > 0);
     const AppLocalizations texts = ui::catalogueOf(parent ? static_cast<QObject*>(parent) : this);
@@ -203,68 +150,17 @@ DiscountBody::DiscountBody(DiscountEntryInput input, std::function<void(const Di
     segments->addWidget(m_amountSegment, 1);
     column->addWidget(modes);
 
-    auto* display = new DiscountDisplayBox(this);
-    m_display = display;
-    m_display->setObjectName(QStringLiteral("pos-discount-display"));
-    auto* lines = new QVBoxLayout(m_display);
-    lines->setContentsMargins(16, 12, 16, 12);
-    lines->setSpacing(6);
-    // The unit and the figure stay left to right in every language.
-    auto* first = new QHBoxLayout();
-    first->setSpacing(8);
-    const ui::TarlexTextStyle figure = theme.text().displaySmall.withSize(36).withWeight(700);
-    m_unit = new ui::LtrText(QString(), { .style = figure.withColor(p.mutedForeground) }, m_display);
-    m_unit->setObjectName(QStringLiteral("pos-discount-unit"));
-    m_figure = new ui::LtrText(QString(), { .style = figure }, m_display);
-    m_figure->setObjectName(QStringLiteral("pos-discount-value"));
-    auto* figures = new QWidget(m_display);
-    figures->setLayoutDirection(Qt::LeftToRight);
-    auto* figuresRow = new QHBoxLayout(figures);
-    figuresRow->setContentsMargins(0, 0, 0, 0);
-    figuresRow->setSpacing(8);
-    figuresRow->addWidget(m_unit);
-    figuresRow->addWidget(m_figure);
-    figuresRow->addStretch(1);
-    first->addWidget(figures, 1);
-    lines->addLayout(first);
-    m_tooHigh = ui::plainTextLabel(QString(), theme.text().bodyMedium.withColor(p.warningForeground), m_display);
-    m_tooHigh->setObjectName(QStringLiteral("pos-discount-too-high"));
-    m_tooHigh->setWordWrap(true);
-    lines->addWidget(m_tooHigh);
-    m_totalRow = new QWidget(m_display);
-    auto* totalRow = new QHBoxLayout(m_totalRow);
-    totalRow->setContentsMargins(0, 0, 0, 0);
-    totalRow->setSpacing(8);
-    totalRow->addWidget(
-        ui::plainTextLabel(texts.posNewTotal(), theme.text().bodyMedium.withColor(p.mutedForeground), m_totalRow));
-    totalRow->addStretch(1);
-    m_totalHolder = new QWidget(m_totalRow);
-    auto* holder = new QHBoxLayout(m_totalHolder);
-    holder->setContentsMargins(0, 0, 0, 0);
-    totalRow->addWidget(m_totalHolder);
-    lines->addWidget(m_totalRow);
-    column->addWidget(m_display);
-
-    m_padHolder = new QWidget(this);
-    auto* padColumn = new QVBoxLayout(m_padHolder);
-    padColumn->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(m_padHolder);
-
-    m_confirm = new ui::AppButton({ .label = texts.posApply(),
-                                      .onPressed = [this] { submit(); },
-                                      .size = ui::AppButtonSize::pos,
-                                      .expand = true },
-        this);
-    m_confirm->setObjectName(QStringLiteral("pos-discount-apply"));
-    m_confirm->setFocusPolicy(Qt::NoFocus);
-    column->addWidget(m_confirm);
+    m_entryHolder = new QWidget(this);
+    auto* entryColumn = new QVBoxLayout(m_entryHolder);
+    entryColumn->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(m_entryHolder);
     restart();
 }
 
-DiscountValue DiscountBody::value() const
+DiscountValue DiscountBody::valueOf(const QString& text) const
 {
     if (m_percent) {
-        const double number = parseJsNumber(normalizeDigits(m_text));
+        const double number = parseJsNumber(normalizeDigits(text));
         if (!std::isfinite(number)) {
             return { 0, 0 };
         }
@@ -272,16 +168,36 @@ DiscountValue DiscountBody::value() const
         const double scaled = std::clamp(number * 100.0, 0.0, 10000.0);
         return { std::clamp<int64_t>(static_cast<int64_t>(std::llround(scaled)), 0, 10000), 0 };
     }
-    return { 0, moneyInputToMinor(m_text, m_input.currency) };
+    return { 0, moneyInputToMinor(text, m_input.currency) };
 }
 
-bool DiscountBody::valid() const
+bool DiscountBody::validText(const QString& text) const
 {
-    const DiscountValue v = value();
+    const DiscountValue v = valueOf(text);
     if (m_percent) {
         return v.bp >= 1 && v.bp <= 10000;
     }
     return v.minor >= 1 && v.minor <= m_input.baseMinor;
+}
+
+const QString& DiscountBody::text() const
+{
+    return m_entry->text();
+}
+
+bool DiscountBody::fresh() const
+{
+    return m_entry->fresh();
+}
+
+DiscountValue DiscountBody::value() const
+{
+    return valueOf(text());
+}
+
+bool DiscountBody::valid() const
+{
+    return validText(text());
 }
 
 void DiscountBody::setPercentMode(bool percent)
@@ -295,132 +211,137 @@ void DiscountBody::setPercentMode(bool percent)
 
 void DiscountBody::pressKey(const QString& key)
 {
-    const QString base = m_fresh ? QString() : m_text;
-    const std::optional<QString> next
-        = m_percent ? appendPercentKey(base, key) : appendAmountKey(base, key, m_input.currency);
-    if (!next) {
-        return;
-    }
-    setText(*next);
+    m_entry->key(key);
 }
 
 void DiscountBody::backspace()
 {
-    if (m_fresh) {
-        setText(QString());
-        return;
-    }
-    if (!m_text.isEmpty()) {
-        setText(m_text.left(m_text.size() - 1));
-    }
+    m_entry->back();
 }
 
 void DiscountBody::submit()
 {
-    if (valid() && m_apply) {
-        m_apply(value());
-    }
-}
-
-void DiscountBody::keyPressEvent(QKeyEvent* event)
-{
-    switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        // Consumed even when the value cannot be applied, so that nothing behind the sheet
-        // reacts to it.
-        submit();
-        event->accept();
-        return;
-    case Qt::Key_Backspace:
-        backspace();
-        event->accept();
-        return;
-    default:
-        break;
-    }
-    const QString key = discountWesternKey(event->text());
-    static const QRegularExpression accepted(QStringLiteral("^[0-9.]$"));
-    if (accepted.match(key).hasMatch()) {
-        pressKey(key);
-        event->accept();
-        return;
-    }
-    QWidget::keyPressEvent(event);
-}
-
-void DiscountBody::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    setFocus();
+    m_entry->submit();
 }
 
 void DiscountBody::restart()
 {
     // A fresh entry for the mode: the current value only when it is of the mode's kind.
-    m_text.clear();
+    QString initial;
     if (m_input.current) {
         const DiscountValue& current = *m_input.current;
         if (m_percent && current.bp > 0) {
-            m_text = discountBpToText(current.bp);
+            initial = discountBpToText(current.bp);
         } else if (!m_percent && current.bp <= 0 && current.minor > 0) {
-            m_text = minorToInput(current.minor, m_input.currency);
+            initial = minorToInput(current.minor, m_input.currency);
         }
     }
-    m_fresh = !m_text.isEmpty();
     m_percentSegment->setChecked(m_percent);
     m_amountSegment->setChecked(!m_percent);
-    buildPad();
-    refresh();
-}
-
-void DiscountBody::setText(const QString& text)
-{
-    m_text = text;
-    m_fresh = false;
-    refresh();
-}
-
-void DiscountBody::buildPad()
-{
-    if (m_pad) {
-        staff::retireWidget(m_pad);
+    if (m_entry) {
+        setFocusProxy(nullptr);
+        staff::retireWidget(m_entry);
     }
+    m_unit = nullptr;
+    m_figure = nullptr;
+    m_tooHigh = nullptr;
+    m_totalRow = nullptr;
+    m_totalHolder = nullptr;
     const bool decimal = m_percent || discountCurrencyDigits(m_input.currency) > 0;
-    m_pad = new ui::NumPad({ .onKey = [this](const QString& key) { pressKey(key); },
-                               .onBackspace = [this] { backspace(); },
-                               .onClear = [this] { setText(QString()); },
-                               .extraKey = decimal ? ui::NumPadExtraKey::decimal : ui::NumPadExtraKey::doubleZero,
-                               .keyHeight = 56 },
-        m_padHolder);
-    m_pad->setObjectName(QStringLiteral("pos-discount-pad"));
-    m_padHolder->layout()->addWidget(m_pad);
+    const QString currency = m_input.currency;
+    const bool percent = m_percent;
+    NumberEntryOptions options;
+    options.initial = initial;
+    options.display = [this](QWidget& box) { return display(box); };
+    options.submitLabel = ui::catalogueOf(this).posApply();
+    options.onSubmit = [this](const QString& text) {
+        if (m_apply) {
+            m_apply(valueOf(text));
+        }
+    };
+    options.append = [percent, currency](const QString& text, const QString& key) {
+        return percent ? appendPercentKey(text, key) : appendAmountKey(text, key, currency);
+    };
+    options.extraKey = decimal ? ui::NumPadExtraKey::decimal : ui::NumPadExtraKey::doubleZero;
+    options.isValid = [this](const QString& text) { return validText(text); };
+    m_entry = new NumberEntry(std::move(options), m_entryHolder);
+    m_entry->pad()->setObjectName(QStringLiteral("pos-discount-pad"));
+    m_entry->submitButton()->setObjectName(QStringLiteral("pos-discount-apply"));
+    m_entryHolder->layout()->addWidget(m_entry);
+    setFocusProxy(m_entry);
+    if (isVisible()) {
+        m_entry->setFocus(Qt::OtherFocusReason);
+    }
 }
 
-void DiscountBody::refresh()
+NumberEntryPart DiscountBody::display(QWidget& box)
 {
+    const AppLocalizations texts = ui::catalogueOf(this);
+    const ui::TarlexTheme& theme = ui::themeOf(this);
+    const ui::TarlexPalette& p = theme.palette();
+    auto* area = new QWidget(&box);
+    auto* lines = new QVBoxLayout(area);
+    lines->setContentsMargins(0, 0, 0, 0);
+    lines->setSpacing(6);
+    // The unit and the figure stay left to right in every language.
+    const ui::TarlexTextStyle figure = theme.text().displaySmall.withSize(36).withWeight(700);
+    auto* figures = new QWidget(area);
+    figures->setLayoutDirection(Qt::LeftToRight);
+    auto* figuresRow = new QHBoxLayout(figures);
+    figuresRow->setContentsMargins(0, 0, 0, 0);
+    figuresRow->setSpacing(8);
+    m_unit = new ui::LtrText(QString(), { .style = figure.withColor(p.mutedForeground) }, figures);
+    m_unit->setObjectName(QStringLiteral("pos-discount-unit"));
+    m_figure = new ui::LtrText(QString(), { .style = figure }, figures);
+    m_figure->setObjectName(QStringLiteral("pos-discount-value"));
+    figuresRow->addWidget(m_unit);
+    figuresRow->addWidget(m_figure);
+    figuresRow->addStretch(1);
+    lines->addWidget(figures);
+    m_tooHigh = ui::plainTextLabel(QString(), theme.text().bodyMedium.withColor(p.warningForeground), area);
+    m_tooHigh->setObjectName(QStringLiteral("pos-discount-too-high"));
+    m_tooHigh->setWordWrap(true);
+    lines->addWidget(m_tooHigh);
+    m_totalRow = new QWidget(area);
+    auto* totalRow = new QHBoxLayout(m_totalRow);
+    totalRow->setContentsMargins(0, 0, 0, 0);
+    totalRow->setSpacing(8);
+    totalRow->addWidget(
+        ui::plainTextLabel(texts.posNewTotal(), theme.text().bodyMedium.withColor(p.mutedForeground), m_totalRow));
+    totalRow->addStretch(1);
+    m_totalHolder = new QWidget(m_totalRow);
+    auto* holder = new QHBoxLayout(m_totalHolder);
+    holder->setContentsMargins(0, 0, 0, 0);
+    totalRow->addWidget(m_totalHolder);
+    lines->addWidget(m_totalRow);
+    return { area, [this](const QString& text) { refresh(text); } };
+}
+
+void DiscountBody::refresh(const QString& text)
+{
+    if (!m_figure) {
+        return;
+    }
     m_unit->setText(m_percent ? QStringLiteral("%") : m_input.currency);
-    m_figure->setText(m_text.isEmpty() ? QStringLiteral("0") : m_text);
-    static_cast<DiscountDisplayBox*>(m_display)->setFresh(m_fresh);
-    const DiscountValue v = value();
+    m_figure->setText(text.isEmpty() ? QStringLiteral("0") : text);
+    const DiscountValue v = valueOf(text);
     const bool above = !m_percent && v.minor > m_input.baseMinor;
     m_tooHigh->setVisible(above);
     m_totalRow->setVisible(!above);
     if (above) {
         m_tooHigh->setText(ui::catalogueOf(this).posDiscountTooHigh(
             ui::defaultMoneyFormat(this, m_input.baseMinor, m_input.currency)));
-    } else {
-        for (QWidget* old : m_totalHolder->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
-            staff::retireWidget(old);
-        }
-        const int64_t total
-            = m_input.preview ? m_input.preview(v) : m_input.baseMinor - discountMinorOn(v, m_input.baseMinor);
-        auto* money = new ui::MoneyText(
-            { .minor = total, .currency = m_input.currency, .size = ui::MoneySize::large }, m_totalHolder);
-        money->setObjectName(QStringLiteral("pos-discount-new-total"));
-        m_totalHolder->layout()->addWidget(money);
+        return;
     }
-    m_confirm->setOnPressed(valid() ? std::function<void()>([this] { submit(); }) : std::function<void()>());
+    for (QWidget* old : m_totalHolder->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        staff::retireWidget(old);
+    }
+    const int64_t total
+        = m_input.preview ? m_input.preview(v) : m_input.baseMinor - discountMinorOn(v, m_input.baseMinor);
+    auto* money = new ui::MoneyText(
+        { .minor = total, .currency = m_input.currency, .size = ui::MoneySize::large }, m_totalHolder);
+    money->setObjectName(QStringLiteral("pos-discount-new-total"));
+    m_totalHolder->layout()->addWidget(money);
 }
 
 CouponBody::CouponBody(std::optional<QString> appliedCode, std::function<void()> remove,

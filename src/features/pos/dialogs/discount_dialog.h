@@ -5,6 +5,7 @@
 // member's rule (and has it approved where needed) before it changes the cart.
 
 #include "features/pos/actions/pos_dialogs.h"
+#include "features/pos/dialogs/number_entry.h"
 
 #include <QString>
 #include <QWidget>
@@ -18,7 +19,6 @@ class QLabel;
 namespace tarlex::ui {
 class AppButton;
 class KTextField;
-class NumPad;
 } // namespace tarlex::ui
 
 namespace tarlex::staff {
@@ -50,8 +50,9 @@ struct DiscountEntryInput {
     DiscountPreview preview {};
 };
 
-// The manual entry: the rule line, the percent/amount switch, the entered value with the new
-// total, the keypad and the apply key. `apply` gets the parsed value once it is valid.
+// The manual entry: the rule line, the percent/amount switch, and the till's keypad entry
+// showing the entered value with the new total, with the apply key. `apply` gets the parsed
+// value once it is valid. The entry is the body's focus proxy and takes the typed keys.
 class DiscountBody final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(DiscountBody)
@@ -60,8 +61,8 @@ public:
     DiscountBody(DiscountEntryInput input, std::function<void(const DiscountValue&)> apply, QWidget* parent = nullptr);
 
     bool percentMode() const { return m_percent; }
-    const QString& text() const { return m_text; }
-    bool fresh() const { return m_fresh; }
+    const QString& text() const;
+    bool fresh() const;
     DiscountValue value() const;
     bool valid() const;
     void setPercentMode(bool percent);
@@ -70,32 +71,26 @@ public:
     void backspace();
     void submit();
 
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-
 private:
+    // Rebuilds the keypad entry for the mode, so that each mode starts afresh.
     void restart();
-    void setText(const QString& text);
-    void refresh();
-    void buildPad();
+    NumberEntryPart display(QWidget& box);
+    void refresh(const QString& text);
+    DiscountValue valueOf(const QString& text) const;
+    bool validText(const QString& text) const;
 
     DiscountEntryInput m_input;
     std::function<void(const DiscountValue&)> m_apply;
     bool m_percent = true;
-    QString m_text;
-    bool m_fresh = false;
     staff::SegmentButton* m_percentSegment = nullptr;
     staff::SegmentButton* m_amountSegment = nullptr;
-    QWidget* m_display = nullptr;
+    QWidget* m_entryHolder = nullptr;
+    NumberEntry* m_entry = nullptr;
     QLabel* m_unit = nullptr;
     QLabel* m_figure = nullptr;
     QLabel* m_tooHigh = nullptr;
     QWidget* m_totalRow = nullptr;
     QWidget* m_totalHolder = nullptr;
-    QWidget* m_padHolder = nullptr;
-    ui::NumPad* m_pad = nullptr;
-    ui::AppButton* m_confirm = nullptr;
 };
 
 // The code entry of the sale dialog: the applied coupon with its remove button, the code

@@ -82,6 +82,7 @@ SheetRow::SheetRow(SheetRowOptions options, QWidget* parent)
         row->addWidget(m_check, 0, Qt::AlignVCenter);
     }
     colour();
+    align();
 }
 
 QSize SheetRow::sizeHint() const
@@ -136,6 +137,22 @@ void SheetRow::changeEvent(QEvent* event)
     QAbstractButton::changeEvent(event);
     if (event->type() == QEvent::EnabledChange || event->type() == QEvent::PaletteChange) {
         colour();
+    }
+    if (event->type() == QEvent::LayoutDirectionChange) {
+        align();
+    }
+}
+
+void SheetRow::align()
+{
+    // A plain-text label aligns by the script of its text, so a Latin name would sit at the
+    // left of a right-to-left row; the row's own direction decides instead.
+    const Qt::Alignment start = (layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft)
+        | Qt::AlignAbsolute | Qt::AlignVCenter;
+    for (QLabel* label : { m_title, m_subtitle }) {
+        if (label) {
+            label->setAlignment(start);
+        }
     }
 }
 

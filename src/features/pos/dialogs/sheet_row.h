@@ -49,6 +49,7 @@ protected:
 
 private:
     void elide();
+    void align();
     void colour();
 
     SheetRowOptions m_options;
