@@ -201,8 +201,9 @@ TEST(QuickStrip, ChipsFollowTheLanguageAndStayNarrow)
         EXPECT_EQ(tea->name(), QString::fromUtf8(QByteArray(language) == "ar" ? "شاي" : "Tea"));
         EXPECT_LE(pack->sizeHint().width(), 220);
         EXPECT_GE(tea->sizeHint().height(), 44);
-        if (QByteArray(language) == "en")
+        if (QByteArray(language) == "en") {
             EXPECT_TRUE(pack->priceText().contains(QStringLiteral("12,500")));
+        }
         pack->click();
         ASSERT_EQ(tapped.size(), 1u);
         EXPECT_EQ(tapped[0], QStringLiteral("p2"));
