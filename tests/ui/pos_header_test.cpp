@@ -153,7 +153,8 @@ TEST(PosHeader, ArrangesItsPartsBySizeClass)
             EXPECT_LE(member->maximumWidth(), 160);
             EXPECT_TRUE(member->text().endsWith(QChar(0x2026)));
         }
-        auto* shift = header->findChild<ShiftIndicator*>(QStringLiteral("pos-shift-chip"));
+        auto* shift
+            = dynamic_cast<ShiftIndicator*>(header->findChild<QAbstractButton*>(QStringLiteral("pos-shift-chip")));
         ASSERT_NE(shift, nullptr);
         EXPECT_EQ(shift->compact(), c.compactShift);
         auto* sync = header->findChild<ui::SyncStatusChip*>(QStringLiteral("pos-sync"));

@@ -282,8 +282,10 @@ TEST(ProductTile, GrabsOfTilesAndRows)
         if (rows) {
             delete row;
             auto* column = new QVBoxLayout(&till.window);
-            for (QWidget* w : till.window.findChildren<ProductCellWidget*>())
-                column->addWidget(w);
+            for (QWidget* w : till.window.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+                if (dynamic_cast<ProductCellWidget*>(w))
+                    column->addWidget(w);
+            }
         }
         till.window.show();
         tarlex::test::drainEvents();

@@ -39,8 +39,9 @@ struct ShiftIndicatorOptions {
 
 // The shift chip: how long the open shift has run (advancing every minute), or the call to
 // start one; icon-only with a coloured dot on a compact till.
+// Without Q_OBJECT: moc cannot read the C++20 headers this file includes, and nothing here
+// needs signals of its own or qobject_cast.
 class ShiftIndicator final : public QAbstractButton {
-    Q_OBJECT
     Q_DISABLE_COPY_MOVE(ShiftIndicator)
 
 public:
@@ -91,7 +92,6 @@ struct PosHeaderOptions {
 };
 
 class PosHeader final : public QWidget {
-    Q_OBJECT
     Q_DISABLE_COPY_MOVE(PosHeader)
 
 public:

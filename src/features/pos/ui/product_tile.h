@@ -135,8 +135,9 @@ struct ProductTileOptions {
     std::function<int64_t()> now {};
 };
 
+// Without Q_OBJECT: moc cannot read the C++20 headers this file includes, and nothing here
+// needs signals of its own or qobject_cast.
 class ProductCellWidget : public QWidget {
-    Q_OBJECT
     Q_DISABLE_COPY_MOVE(ProductCellWidget)
 
 public:
@@ -157,7 +158,6 @@ private:
 };
 
 class ProductTile final : public ProductCellWidget {
-    Q_OBJECT
     Q_DISABLE_COPY_MOVE(ProductTile)
 
 public:
@@ -165,7 +165,6 @@ public:
 };
 
 class ProductListRow final : public ProductCellWidget {
-    Q_OBJECT
     Q_DISABLE_COPY_MOVE(ProductListRow)
 
 public:
