@@ -128,6 +128,12 @@ void BM_ChangeQuantityIn200AndPaint(benchmark::State& state)
 }
 BENCHMARK(BM_ChangeQuantityIn200AndPaint)->Unit(benchmark::kMillisecond);
 
+void BM_ChangeQuantityIn200AndPaintArabic(benchmark::State& state)
+{
+    changeAndPaint(state, "ar", false);
+}
+BENCHMARK(BM_ChangeQuantityIn200AndPaintArabic)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char** argv)

@@ -667,6 +667,50 @@ TEST_F(PaymentSheetTest, ACodeScannedOnTheSuccessViewGoesToTheTillAfterTheSheetC
     EXPECT_EQ(sheet(), nullptr);
 }
 
+TEST_F(PaymentSheetTest, OnACompactScreenTheConfirmButtonIsDockedAndFollowsTheSheet)
+{
+    window.resize(420, 820);
+    drainAll();
+    open(threeItems());
+    // One confirm button, in the sheet's fixed action area rather than in the scrolling body.
+    const auto confirmButtons = [this] {
+        std::vector<ui::AppButton*> shown;
+        for (ui::AppButton* button : window.findChildren<ui::AppButton*>(QStringLiteral("pos-confirm")))
+            if (button->isVisible())
+                shown.push_back(button);
+        return shown;
+    };
+    const auto docked = [this](QWidget* button) {
+        QWidget* dock = find(QStringLiteral("pos-dock"));
+        return dock && dock->isAncestorOf(button) && !sheet()->isAncestorOf(button);
+    };
+    ASSERT_NE(find(QStringLiteral("pos-dock")), nullptr);
+    ASSERT_EQ(confirmButtons().size(), 1u);
+    EXPECT_TRUE(docked(confirmButtons()[0]));
+    EXPECT_TRUE(confirmButtons()[0]->isEnabled()) << "the prefilled cash covers the total";
+
+    // 1,000 of 3,750 is not enough: the docked button follows the sheet and cannot confirm.
+    type(QStringLiteral("1000"));
+    ASSERT_EQ(confirmButtons().size(), 1u);
+    EXPECT_FALSE(confirmButtons()[0]->isEnabled());
+    QTest::mouseClick(confirmButtons()[0], Qt::LeftButton);
+    drainAll();
+    EXPECT_FALSE(sheet()->result().has_value());
+    EXPECT_TRUE(paid.empty());
+    grab(QStringLiteral("payment_compact_docked_short_en"));
+
+    type(QStringLiteral("0"));
+    ASSERT_EQ(confirmButtons().size(), 1u);
+    EXPECT_TRUE(docked(confirmButtons()[0]));
+    EXPECT_TRUE(confirmButtons()[0]->isEnabled());
+    QTest::mouseClick(confirmButtons()[0], Qt::LeftButton);
+    drainAll();
+    ASSERT_TRUE(sheet()->result().has_value());
+    EXPECT_EQ(paid, std::vector<QString> { sheet()->result()->orderId });
+    EXPECT_EQ(order(sheet()->result()->orderId).payments.at(0).tenderedMinor, 10000);
+    EXPECT_TRUE(confirmButtons().empty()) << "the success view has no confirm button";
+}
+
 TEST_F(PaymentSheetTest, InArabicTheSheetReadsRightToLeft)
 {
     showIn(QStringLiteral("ar"));

@@ -73,9 +73,9 @@ inline PosSetup dinarSetup()
 
 // Without a size the window keeps Qt's default one.
 struct TillWindow {
-    TillWindow(const QString& language, bool dark, QSize size = {})
-        : container(std::vector<state::Override> { databasePathProvider.overrideWithValue(
-                        dir.filePath(QStringLiteral("till.sqlite"))) },
+    // `overrides` come on top of the database of its own (a kitchen setup, for example).
+    TillWindow(const QString& language, bool dark, QSize size = {}, std::vector<state::Override> overrides = {})
+        : container(withDatabase(dir, std::move(overrides)),
             state::ContainerOptions { .scheduler = [](std::function<void()>) {} })
     {
         const AppLocale locale = AppLocale::fromTag(language);
@@ -87,6 +87,12 @@ struct TillWindow {
     }
 
     void setCart(const PosCartPtr& cart) { container.notifier(posCartProvider).replace(cart); }
+
+    static std::vector<state::Override> withDatabase(const QTemporaryDir& dir, std::vector<state::Override> overrides)
+    {
+        overrides.push_back(databasePathProvider.overrideWithValue(dir.filePath(QStringLiteral("till.sqlite"))));
+        return overrides;
+    }
 
     QTemporaryDir dir;
     state::ProviderContainer container;

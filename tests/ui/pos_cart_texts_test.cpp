@@ -6,17 +6,20 @@
 #include "features/pos/ui/cart_totals.h"
 #include "features/pos/ui/pos_icons.h"
 #include "features/pos/ui/pos_marks.h"
+#include "features/pos/ui/pos_paint.h"
 #include "features/pos/ui/rate_chip.h"
 #include "features/pos/ui/scan_not_found_card.h"
 #include "features/pos/ui/table_chip.h"
 #include "l10n/app_locale.h"
 
 #include "pos_cart_support.h"
+#include "screen_grab.h"
 
 #include <QAbstractButton>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QRawFont>
 #include <QTest>
 #include <QTimeZone>
@@ -132,6 +135,63 @@ TEST(CartLineTile, LineTextsFollowTheUnitPackAndOffer)
     empty.stockMilli = 0;
     EXPECT_EQ(cartLineModel(enContext(), empty, false, false).warnings,
         std::vector<QString> { en().posSellingWithoutStock() });
+}
+
+TEST(CartLineTile, TheSecondRowNeverCutsTheLineDiscount)
+{
+    tarlex::pos::testing::TillWindow window(QStringLiteral("en"), false);
+    QWidget context(&window.root);
+    const CartLineStyle style(&context, false);
+    struct Case {
+        const char* name;
+        double width;
+        int64_t priceMinor;
+        int64_t quantityMilli;
+        int64_t discountMinor;
+    };
+    const Case cases[] = {
+        { "narrowest middle width, small discount", 380, 9000, 2000, 500 },
+        { "narrowest middle width, long amounts", 380, 1'250'000, 12000, 1'250'000 },
+        { "widest middle width", 479, 1'250'000, 12000, 1'250'000 },
+        { "two rows", 379, 1'250'000, 12000, 1'250'000 },
+        { "two rows on a phone", 300, 1'250'000, 2000, 99'000 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PosCartLine line = pieceLine("d", "Basmati rice, long grain, family pack", c.priceMinor, c.quantityMilli);
+        line.discountMinor = c.discountMinor;
+        line.promoUnitMinor = 250;
+        const CartLineModel model = cartLineModel(enContext(), line, false, false);
+        ASSERT_TRUE(model.discount);
+        const CartLineGeometry g = cartLineGeometry(model, style, c.width);
+        ASSERT_FALSE(g.second.isNull());
+        ASSERT_FALSE(g.secondDiscount.isNull());
+        const double needed = 4 + 12 + 2 + textWidth(style.numberFont(12), *model.discount);
+        EXPECT_GE(g.secondDiscount.width() + 0.01, std::min(needed, g.second.width())) << "the amount keeps its room";
+        EXPECT_GE(g.secondDiscount.left() + 0.01, g.second.left());
+        EXPECT_LE(g.secondDiscount.right(), g.second.right() + 0.01) << "inside the text column";
+        EXPECT_LE(g.second.right(), g.pill.left()) << "the column ends before the quantity control";
+        EXPECT_LE(g.secondDiscount.bottom(), g.height);
+        if (g.secondDiscount.top() > g.second.top()) {
+            EXPECT_GT(needed, g.second.width()) << "only an amount wider than the column takes a line of its own";
+        }
+    }
+
+    // The narrowest middle width painted in both directions.
+    for (const char* language : { "en", "ar" }) {
+        tarlex::pos::testing::TillWindow painted(QString::fromLatin1(language), false);
+        PosCartLine line = pieceLine("d", "Basmati rice, long grain, family pack", 1'250'000, 12000);
+        line.discountMinor = 1'250'000;
+        line.promoUnitMinor = 250;
+        auto* tile = new CartLineTile({ .line = line, .currency = QStringLiteral("IQD") }, &painted.root);
+        tile->resize(380, tile->heightForWidth(380));
+        painted.root.resize(tile->size());
+        painted.root.show();
+        EXPECT_EQ(tile->geometry().arrangement, CartLineArrangement::compact);
+        EXPECT_FALSE(tarlex::testing::saveScreenGrab(
+            painted.root, QStringLiteral("pos_cart_line_discount_380_%1").arg(QString::fromLatin1(language)))
+                         .isEmpty());
+    }
 }
 
 TEST(CartLineTile, TapsReachTheirActionsAndTheRowMirrorsInArabic)
@@ -309,9 +369,14 @@ TEST(CartTotals, RowsOnlyWhenSomethingNeedsExplaining)
     setup.store.taxEnabled = false;
     CartTotals plain;
     plain.subtotalMinor = plain.totalMinor = 1000;
+    const auto shown = [](const QWidget& view, const char* key) {
+        const auto* row = view.findChild<QWidget*>(QString::fromLatin1(key));
+        return row && !row->isHidden();
+    };
     CartTotalsView bare({ .setup = setup, .totals = plain }, &window.root);
     EXPECT_FALSE(bare.showsSubtotal());
-    EXPECT_EQ(bare.findChild<QWidget*>(QStringLiteral("pos-tax-line")), nullptr);
+    EXPECT_FALSE(shown(bare, "pos-tax-line"));
+    EXPECT_EQ(bare.sizeHint().height(), 4) << "only the small gap";
 
     CartTotals coupon = plain;
     coupon.discountMinor = 2500;
@@ -329,12 +394,31 @@ TEST(CartTotals, RowsOnlyWhenSomethingNeedsExplaining)
     for (const char* key :
         { "pos-subtotal-line", "pos-discount-line", "pos-coupon-line", "pos-coupon-below-min", "pos-service-line" }) {
         SCOPED_TRACE(key);
-        EXPECT_NE(rows.findChild<QWidget*>(QString::fromLatin1(key)), nullptr);
+        EXPECT_TRUE(shown(rows, key));
     }
+    EXPECT_TRUE(
+        rows.findChild<QLabel*>(QStringLiteral("pos-coupon-below-min"))->text().contains(QStringLiteral("50,000")))
+        << "the coupon's minimum bill";
     auto* remove = rows.findChild<QAbstractButton*>(QStringLiteral("pos-coupon-remove"));
     ASSERT_NE(remove, nullptr);
     remove->click();
     EXPECT_EQ(removed, 1);
+
+    // The same rows take the next totals: without the coupon its rows go, the rest stay.
+    auto* subtotal = rows.findChild<QWidget*>(QStringLiteral("pos-subtotal-line"));
+    CartTotals discounted = plain;
+    discounted.discountMinor = 300;
+    rows.setOptions({ .setup = setup, .totals = discounted });
+    EXPECT_EQ(rows.findChild<QWidget*>(QStringLiteral("pos-subtotal-line")), subtotal);
+    EXPECT_TRUE(shown(rows, "pos-subtotal-line"));
+    EXPECT_TRUE(shown(rows, "pos-discount-line"));
+    for (const char* key : { "pos-coupon-line", "pos-coupon-below-min", "pos-service-line", "pos-tax-line" }) {
+        SCOPED_TRACE(key);
+        EXPECT_FALSE(shown(rows, key));
+    }
+    rows.setOptions({ .setup = setup, .totals = plain });
+    EXPECT_FALSE(rows.showsSubtotal());
+    EXPECT_FALSE(shown(rows, "pos-subtotal-line"));
 }
 
 TEST(CartPayButton, SizesAndDisabledEmptyCart)

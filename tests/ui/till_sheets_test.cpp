@@ -3,6 +3,7 @@
 #include "features/pos/state/kitchen_pending.h"
 #include "features/pos/ui/fulfillment_chooser.h"
 #include "features/pos/ui/kitchen_pending_button.h"
+#include "features/pos/ui/pos_marks.h"
 #include "features/pos/ui/substitutes_sheet.h"
 #include "l10n/app_locale.h"
 #include "l10n/l10n.h"
@@ -259,6 +260,9 @@ TEST(SubstitutesSheet, ListsOnlyAvailableSubstitutesAndAnswersTheTappedOne)
     PosProduct boxed = drug("boxed", "Paracetamol Box", 100, 12000);
     boxed.pack = PosPack { 10, QStringLiteral("box"), std::nullopt, 900, std::nullopt };
     boxed.saleUnit = QStringLiteral("pack");
+    boxed.pharmacy->strength = QStringLiteral("500 mg");
+    boxed.pharmacy->prescription = true;
+    boxed.pharmacy->location = QStringLiteral("B3");
     const std::vector<PosSubstitute> substitutes {
         { drug("cheap", "Paracetamol Cheap", 1500), true },
         { boxed, true },
@@ -277,7 +281,23 @@ TEST(SubstitutesSheet, ListsOnlyAvailableSubstitutesAndAnswersTheTappedOne)
     EXPECT_EQ(till.find<QLabel>("pos-substitutes-hint")->text(),
         QStringLiteral("Paracetamol Asked — Same active ingredient, in stock now"));
     const auto* boxRow = till.find<QWidget>("pos-substitute-boxed");
-    EXPECT_EQ(boxRow->findChild<QLabel*>(QStringLiteral("substitute-stock"))->text(), QStringLiteral("In stock: 12"));
+    const AppLocalizations en = lookupAppLocalizations(AppLocale::fromTag(QStringLiteral("en")));
+    // The stock told in packs and units, the medicine's summary and its badges, as on the till.
+    const std::optional<QString> packs = posStockText(en, boxed, boxed.stockMilli, QStringLiteral("en"));
+    ASSERT_TRUE(packs);
+    EXPECT_TRUE(packs->contains(QStringLiteral(" + "))) << packs->toStdString();
+    EXPECT_EQ(boxRow->findChild<QLabel*>(QStringLiteral("substitute-stock"))->text(), en.posPharmacyInStock(*packs));
+    const auto* line = boxRow->findChild<PharmacyLine*>(QStringLiteral("substitute-pharmacy"));
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->text(), *pharmacyLineText(boxed.pharmacy, en));
+    const auto* badges = boxRow->findChild<PharmacyBadges*>(QStringLiteral("substitute-badges"));
+    ASSERT_NE(badges, nullptr);
+    EXPECT_EQ(badges->items().size(), 2u) << "prescription and shelf";
+    const auto* cheapRow = till.find<QWidget>("pos-substitute-cheap");
+    EXPECT_EQ(cheapRow->findChild<QWidget*>(QStringLiteral("substitute-stock")), nullptr)
+        << "a product without stock tracking tells no stock";
+    EXPECT_EQ(cheapRow->findChild<QWidget*>(QStringLiteral("substitute-badges")), nullptr);
+    EXPECT_NE(cheapRow->findChild<QWidget*>(QStringLiteral("substitute-pharmacy")), nullptr);
     EXPECT_EQ(substitutePriceMinor(boxed), 900) << "a product sold by the pack shows the pack price";
 
     till.click("pos-substitute-cheap");

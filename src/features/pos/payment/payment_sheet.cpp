@@ -116,6 +116,9 @@ PaymentSheet::PaymentSheet(state::ProviderContainer& container, PaymentRequest r
         m_wide = parent->width() >= kPayWideFrom;
     }
     rebuild();
+    // On a compact screen the only confirm button is the docked one: it must be there from
+    // the start, not only after the first change of the sheet.
+    syncDock();
 }
 
 PaymentSheet::~PaymentSheet() = default;

@@ -1,5 +1,6 @@
 #include "features/pos/ui/cart_chips.h"
 
+#include "features/pos/keys/key_hint.h"
 #include "features/pos/ui/pos_icons.h"
 #include "features/pos/ui/pos_paint.h"
 #include "ui/catalogue.h"
@@ -26,11 +27,6 @@ QFont chipFont(const QWidget* w, bool active)
     return posFont(w, 14, active ? 600 : 400);
 }
 
-double hintWidth(const QWidget* w, const QString& hint)
-{
-    return textWidth(ui::tarlexOf(w).mono.withSize(12).font(), hint) + 12;
-}
-
 } // namespace
 
 QString cartDiscountPercent(int64_t bp)
@@ -49,21 +45,52 @@ QuietChip::QuietChip(Options options, QWidget* parent)
     , m_options(std::move(options))
 {
     setCursor(Qt::PointingHandCursor);
-    setAccessibleName(m_options.label);
     setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     connect(this, &QAbstractButton::clicked, this, [this] {
         if (m_options.onTap)
             m_options.onTap();
     });
-    if (m_options.onClear) {
+    applyOptions();
+}
+
+void QuietChip::setOptions(Options options)
+{
+    m_options = std::move(options);
+    applyOptions();
+}
+
+void QuietChip::applyOptions()
+{
+    setAccessibleName(m_options.label);
+    if (m_options.onClear && !m_clear) {
         m_clear = new QToolButton(this);
         m_clear->setAutoRaise(true);
         m_clear->setFont(ui::iconFont(14));
         m_clear->setText(ui::iconText(pos_icons::close.codePoint));
+        connect(m_clear, &QToolButton::clicked, this, [this] {
+            if (m_options.onClear)
+                m_options.onClear();
+        });
+        m_clear->show();
+    } else if (!m_options.onClear && m_clear) {
+        delete m_clear;
+        m_clear = nullptr;
+    }
+    if (m_clear) {
         m_clear->setToolTip(m_options.clearLabel);
         m_clear->setAccessibleName(m_options.clearLabel);
-        connect(m_clear, &QToolButton::clicked, this, [this] { m_options.onClear(); });
     }
+    if (showsKeyHint() && (!m_hint || m_hint->text() != *m_options.keyHint)) {
+        delete m_hint;
+        m_hint = new KeyHint(*m_options.keyHint, false, this);
+        m_hint->show();
+    } else if (!showsKeyHint() && m_hint) {
+        delete m_hint;
+        m_hint = nullptr;
+    }
+    placeChildren();
+    updateGeometry();
+    update();
 }
 
 QColor QuietChip::fillColor() const
@@ -78,8 +105,8 @@ double QuietChip::contentWidth() const
     double width = 15 + 6 + textWidth(font, m_options.label);
     for (const QString& extra : m_options.extras)
         width += 4 + textWidth(font, extra);
-    if (showsKeyHint())
-        width += 8 + hintWidth(this, *m_options.keyHint);
+    if (m_hint)
+        width += 8 + m_hint->sizeHint().width();
     return width + 12 + (m_options.onClear ? 44 : 12);
 }
 
@@ -96,9 +123,19 @@ QSize QuietChip::minimumSizeHint() const
 void QuietChip::resizeEvent(QResizeEvent* event)
 {
     QAbstractButton::resizeEvent(event);
-    if (m_clear) {
-        const bool rtl = layoutDirection() == Qt::RightToLeft;
+    placeChildren();
+}
+
+void QuietChip::placeChildren()
+{
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    if (m_clear)
         m_clear->setGeometry(rtl ? 0 : width() - 44, 0, 44, height());
+    if (m_hint) {
+        // The hint closes the chip's content at its end edge, 12 in from the rounded end.
+        const QSize size = m_hint->sizeHint();
+        const int x = rtl ? 12 : width() - 12 - size.width();
+        m_hint->setGeometry(x, (height() - size.height()) / 2, size.width(), size.height());
     }
 }
 
@@ -125,9 +162,9 @@ void QuietChip::paintEvent(QPaintEvent*)
     drawIcon(painter, take(15), m_options.icon, 15, ink);
     x += 6;
     const QFont font = chipFont(this, m_options.active);
-    // The label and its extras shrink together to the room that is left.
+    // The label and its extras shrink together to the room that is left before the hint.
     QString text = m_options.label;
-    const double hint = showsKeyHint() ? 8 + hintWidth(this, *m_options.keyHint) : 0;
+    const double hint = m_hint ? 8 + m_hint->sizeHint().width() : 0;
     const double room = std::max(0.0, inner.width() - x - hint);
     double natural = textWidth(font, text);
     for (const QString& extra : m_options.extras)
@@ -148,66 +185,19 @@ void QuietChip::paintEvent(QPaintEvent*)
             put(extra, Qt::LeftToRight);
         }
     }
-    if (showsKeyHint()) {
-        x = inner.width() - hint + 8;
-        const QRectF cap = take(hint - 8).adjusted(0, 5, 0, -5);
-        painter.setPen(QPen(ui::withAlpha(ink, 0.5), 1));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(cap, 5, 5);
-        drawLine(painter, cap, *m_options.keyHint, ui::tarlexOf(this).mono.withSize(12).font(), ink, Qt::LeftToRight,
-            Qt::AlignCenter);
-    }
 }
 
 CartCustomerDiscount::CartCustomerDiscount(const PosCart& cart, CartChipActions actions, bool keyHints,
     const QString& currency, bool showCoupon, QWidget* parent)
     : QWidget(parent)
+    , m_actions(std::move(actions))
 {
     setObjectName(QStringLiteral("pos-customer-discount"));
-    const AppLocalizations l = ui::catalogueOf(parent);
-    const bool hasCustomer = cart.customer.has_value();
-    const QString name
-        = hasCustomer && !cart.customer->name.trimmed().isEmpty() ? cart.customer->name : l.posCustomerWalkIn();
-    m_customer = new QuietChip(
-        {
-            .icon = hasCustomer ? pos_icons::customer : pos_icons::walkIn,
-            .label = name,
-            .onTap = actions.chooseCustomer,
-            .active = hasCustomer,
-            .onClear = hasCustomer ? actions.clearCustomer : std::function<void()>(),
-            .clearLabel = l.posRemoveCustomer(),
-            .keyHint = keyHints ? std::optional<QString>(QStringLiteral("F4")) : std::nullopt,
-        },
-        this);
+    m_customer = new QuietChip(customerOptions(cart, keyHints), this);
     m_customer->setObjectName(QStringLiteral("pos-customer"));
-
-    const bool hasDiscount = cart.cartDiscountMinor >= 1 || cart.cartDiscountBp >= 1;
-    const std::optional<PosCoupon> coupon = showCoupon ? cart.coupon : std::nullopt;
-    const bool active = hasDiscount || coupon.has_value();
-    std::vector<QString> extras;
-    if (hasDiscount) {
-        extras.push_back(cart.cartDiscountBp < 1 ? ui::defaultMoneyFormat(parent, cart.cartDiscountMinor, currency)
-                                                 : cartDiscountPercent(cart.cartDiscountBp) + QStringLiteral(" %"));
-    }
-    if (coupon) {
-        extras.push_back(QStringLiteral("·"));
-        extras.push_back(coupon->code);
-    }
-    m_discount = new QuietChip(
-        {
-            .icon = hasDiscount && cart.discountApprovedBy ? pos_icons::approved : pos_icons::discount,
-            .label = l.posDiscount(),
-            .extras = extras,
-            .onTap = actions.cartDiscount,
-            .active = active,
-            .onClear = active ? actions.clearDiscount : std::function<void()>(),
-            .clearLabel = l.posDiscountRemove(),
-            .keyHint = keyHints ? std::optional<QString>(QStringLiteral("F7")) : std::nullopt,
-        },
-        this);
+    m_discount = new QuietChip(discountOptions(cart, keyHints, currency, showCoupon), this);
     m_discount->setObjectName(QStringLiteral("pos-discount"));
-    if (coupon)
-        m_discount->setProperty("couponCode", coupon->code);
+    m_discount->setProperty("couponCode", showCoupon && cart.coupon ? QVariant(cart.coupon->code) : QVariant());
 
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(12, 4, 12, 0);
@@ -216,13 +206,75 @@ CartCustomerDiscount::CartCustomerDiscount(const PosCart& cart, CartChipActions 
     layout->addWidget(m_discount, 1);
 }
 
+void CartCustomerDiscount::setCart(const PosCart& cart, bool keyHints, const QString& currency, bool showCoupon)
+{
+    m_customer->setOptions(customerOptions(cart, keyHints));
+    m_discount->setOptions(discountOptions(cart, keyHints, currency, showCoupon));
+    m_discount->setProperty("couponCode", showCoupon && cart.coupon ? QVariant(cart.coupon->code) : QVariant());
+}
+
+QuietChip::Options CartCustomerDiscount::customerOptions(const PosCart& cart, bool keyHints) const
+{
+    const AppLocalizations l = ui::catalogueOf(this);
+    const bool hasCustomer = cart.customer.has_value();
+    const QString name
+        = hasCustomer && !cart.customer->name.trimmed().isEmpty() ? cart.customer->name : l.posCustomerWalkIn();
+    return {
+        .icon = hasCustomer ? pos_icons::customer : pos_icons::walkIn,
+        .label = name,
+        .onTap = m_actions.chooseCustomer,
+        .active = hasCustomer,
+        .onClear = hasCustomer ? m_actions.clearCustomer : std::function<void()>(),
+        .clearLabel = l.posRemoveCustomer(),
+        .keyHint = keyHints ? std::optional<QString>(QStringLiteral("F4")) : std::nullopt,
+    };
+}
+
+QuietChip::Options CartCustomerDiscount::discountOptions(
+    const PosCart& cart, bool keyHints, const QString& currency, bool showCoupon) const
+{
+    const AppLocalizations l = ui::catalogueOf(this);
+    const bool hasDiscount = cart.cartDiscountMinor >= 1 || cart.cartDiscountBp >= 1;
+    const std::optional<PosCoupon> coupon = showCoupon ? cart.coupon : std::nullopt;
+    const bool active = hasDiscount || coupon.has_value();
+    std::vector<QString> extras;
+    if (hasDiscount) {
+        extras.push_back(cart.cartDiscountBp < 1 ? ui::defaultMoneyFormat(this, cart.cartDiscountMinor, currency)
+                                                 : cartDiscountPercent(cart.cartDiscountBp) + QStringLiteral(" %"));
+    }
+    if (coupon) {
+        extras.push_back(QStringLiteral("·"));
+        extras.push_back(coupon->code);
+    }
+    return {
+        .icon = hasDiscount && cart.discountApprovedBy ? pos_icons::approved : pos_icons::discount,
+        .label = l.posDiscount(),
+        .extras = extras,
+        .onTap = m_actions.cartDiscount,
+        .active = active,
+        .onClear = active ? m_actions.clearDiscount : std::function<void()>(),
+        .clearLabel = l.posDiscountRemove(),
+        .keyHint = keyHints ? std::optional<QString>(QStringLiteral("F7")) : std::nullopt,
+    };
+}
+
 CartCountBadge::CartCountBadge(int64_t count, QWidget* parent)
     : QWidget(parent)
-    , m_text(QString::number(static_cast<qlonglong>(count)))
 {
     setObjectName(QStringLiteral("pos-cart-count"));
-    setAccessibleName(m_text);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setCount(count);
+}
+
+void CartCountBadge::setCount(int64_t count)
+{
+    const QString text = QString::number(static_cast<qlonglong>(count));
+    if (text == m_text)
+        return;
+    m_text = text;
+    setAccessibleName(m_text);
+    updateGeometry();
+    update();
 }
 
 QSize CartCountBadge::sizeHint() const

@@ -16,6 +16,8 @@ class QToolButton;
 
 namespace tarlex::pos {
 
+class KeyHint;
+
 // A basis-point value as percent: whole when a multiple of 100, else two decimals with one
 // trailing zero dropped (1250 → "12.5", 1205 → "12.05").
 QString cartDiscountPercent(int64_t bp);
@@ -38,8 +40,11 @@ public:
     };
     explicit QuietChip(Options options, QWidget* parent = nullptr);
 
+    // Shows other values on the same chip; the clear button and the hint come and go with them.
+    void setOptions(Options options);
     const Options& options() const { return m_options; }
     QToolButton* clearButton() const { return m_clear; }
+    KeyHint* keyHint() const { return m_hint; }
     bool showsKeyHint() const { return m_options.keyHint && !m_options.onClear; }
     QColor fillColor() const;
     QSize sizeHint() const override;
@@ -51,8 +56,11 @@ protected:
 
 private:
     double contentWidth() const;
+    void applyOptions();
+    void placeChildren();
     Options m_options;
     QToolButton* m_clear = nullptr;
+    KeyHint* m_hint = nullptr;
 };
 
 struct CartChipActions {
@@ -71,10 +79,17 @@ public:
     CartCustomerDiscount(const PosCart& cart, CartChipActions actions, bool keyHints, const QString& currency,
         bool showCoupon, QWidget* parent = nullptr);
 
+    // Shows another cart on the same chips.
+    void setCart(const PosCart& cart, bool keyHints, const QString& currency, bool showCoupon);
     QuietChip* customerChip() const { return m_customer; }
     QuietChip* discountChip() const { return m_discount; }
 
 private:
+    QuietChip::Options customerOptions(const PosCart& cart, bool keyHints) const;
+    QuietChip::Options discountOptions(
+        const PosCart& cart, bool keyHints, const QString& currency, bool showCoupon) const;
+
+    CartChipActions m_actions;
     QuietChip* m_customer;
     QuietChip* m_discount;
 };
@@ -85,6 +100,7 @@ class CartCountBadge final : public QWidget {
 
 public:
     explicit CartCountBadge(int64_t count, QWidget* parent = nullptr);
+    void setCount(int64_t count);
     QString text() const { return m_text; }
     QSize sizeHint() const override;
 

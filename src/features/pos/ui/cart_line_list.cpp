@@ -1,5 +1,6 @@
 #include "features/pos/ui/cart_line_list.h"
 
+#include "features/pos/ui/cart_line_accessible.h"
 #include "ui/catalogue.h"
 #include "ui/controls/money_text.h"
 #include "ui/motion.h"
@@ -76,6 +77,46 @@ CartLineList::CartLineList(QWidget* parent)
     m_ticker.setInterval(16);
     connect(&m_ticker, &QTimer::timeout, this, [this] { tick(); });
     connect(verticalScrollBar(), &QScrollBar::valueChanged, viewport(), qOverload<>(&QWidget::update));
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { placeLeading(); });
+    installCartLineAccessibility();
+}
+
+void CartLineList::setLeading(QWidget* widget)
+{
+    if (widget == m_leading)
+        return;
+    if (m_leading) {
+        m_leading->removeEventFilter(this);
+        delete m_leading;
+    }
+    m_leading = widget;
+    if (m_leading) {
+        m_leading->setParent(viewport());
+        m_leading->installEventFilter(this);
+        m_leading->show();
+    }
+    relayout();
+}
+
+bool CartLineList::eventFilter(QObject* watched, QEvent* event)
+{
+    // The leading widget grew or shrank (the bill block opened or closed): the rows move.
+    if (watched == m_leading && event->type() == QEvent::LayoutRequest)
+        QTimer::singleShot(0, this, [this] { relayout(); });
+    return QAbstractScrollArea::eventFilter(watched, event);
+}
+
+double CartLineList::rowsTop() const
+{
+    return m_leading ? m_leadingHeight : kPad;
+}
+
+void CartLineList::placeLeading()
+{
+    if (m_leading) {
+        m_leading->setGeometry(
+            0, -verticalScrollBar()->value(), viewport()->width(), static_cast<int>(std::ceil(m_leadingHeight)));
+    }
 }
 
 CartLineList::~CartLineList() = default;
@@ -211,17 +252,48 @@ double CartLineList::rowHeight(int index)
 
 void CartLineList::relayout()
 {
+    m_leadingHeight = 0;
+    if (m_leading) {
+        const int width = viewport()->width();
+        QLayout* layout = m_leading->layout();
+        m_leadingHeight = layout && layout->hasHeightForWidth() ? layout->totalHeightForWidth(width)
+                                                                : m_leading->sizeHint().height();
+    }
     m_offsets.assign(m_rows.size() + 1, 0);
-    double y = kPad;
+    double y = rowsTop();
     for (size_t i = 0; i < m_rows.size(); ++i) {
         m_offsets[i] = y;
         y += rowHeight(static_cast<int>(i));
         if (i + 1 < m_rows.size())
             y += 1; // the divider
     }
-    m_offsets[m_rows.size()] = y + kPad;
+    m_offsets[m_rows.size()] = y + (m_rows.empty() && m_leading ? 0 : kPad);
     updateScrollRange();
+    placeLeading();
     viewport()->update();
+}
+
+std::vector<int> CartLineList::rowsInView() const
+{
+    std::vector<int> out;
+    const double scroll = verticalScrollBar()->value();
+    const double height = viewport()->height();
+    for (int i = rowAt(scroll); i >= 0 && i < static_cast<int>(m_rows.size()); ++i) {
+        const double top = m_offsets[static_cast<size_t>(i)] - scroll;
+        if (top > height)
+            break;
+        if (m_offsets[static_cast<size_t>(i) + 1] - scroll <= 0 || m_rows[static_cast<size_t>(i)].ghost)
+            continue;
+        out.push_back(i);
+    }
+    return out;
+}
+
+const CartLineModel* CartLineList::modelAt(int index)
+{
+    if (index < 0 || index >= static_cast<int>(m_rows.size()))
+        return nullptr;
+    return &cached(m_rows[static_cast<size_t>(index)]).model;
 }
 
 double CartLineList::contentHeight() const
@@ -451,7 +523,7 @@ void CartLineList::mousePressEvent(QMouseEvent* event)
     if (event->button() != Qt::LeftButton)
         return;
     const double y = event->position().y() + verticalScrollBar()->value();
-    m_pressRow = y <= contentHeight() ? rowAt(y) : -1;
+    m_pressRow = y >= rowsTop() && y <= contentHeight() ? rowAt(y) : -1;
     if (m_pressRow >= 0 && m_rows[static_cast<size_t>(m_pressRow)].ghost)
         m_pressRow = -1;
     m_pressAt = event->position();

@@ -55,7 +55,18 @@ public:
     void setMotion(bool full);
     void setRows(std::vector<CartRow> rows, const std::optional<QString>& currentId, bool showMark);
 
+    // A widget that scrolls above the rows (a table's bill); taken over, none removes it. Its
+    // height follows its layout.
+    void setLeading(QWidget* widget);
+    QWidget* leading() const { return m_leading; }
+
     int rowCount() const { return static_cast<int>(m_rows.size()); }
+    const std::vector<CartRow>& rows() const { return m_rows; }
+    // The live rows (no ghosts) that stand at least partly in view, as indexes of rows().
+    std::vector<int> rowsInView() const;
+    // The texts of a row as laid out now, or none for an index out of range.
+    const CartLineModel* modelAt(int index);
+    bool isCurrent(const QString& lineId) const { return m_currentId == lineId; }
     // The row's box in viewport coordinates, or none for an unknown id.
     std::optional<QRect> rowRect(const QString& lineId) const;
     // The tap area of an element key of a row in view ("pos-line-qty-<id>"), viewport coordinates.
@@ -78,6 +89,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     struct Cached {
@@ -102,6 +114,8 @@ private:
     double rowHeight(int index);
     double rowFraction(const CartRow& row) const;
     void relayout();
+    void placeLeading();
+    double rowsTop() const;
     void updateScrollRange();
     int rowAt(double y) const;
     void tick();
@@ -120,6 +134,8 @@ private:
     QHash<QString, Cached> m_cache;
     QHash<QString, Motion> m_motion;
     std::vector<double> m_offsets; // top of each row; one more for the end
+    QPointer<QWidget> m_leading;
+    double m_leadingHeight = 0;
     int m_paintedRows = 0;
     int m_laidOut = 0;
     QElapsedTimer m_clock;

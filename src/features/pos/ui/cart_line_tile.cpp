@@ -178,6 +178,39 @@ struct ColumnInput {
     double gapAfterPharmacy = 0;
 };
 
+// The second row's texts before the discount, as the painter puts them one after another
+// (each followed by a gap of 4).
+double secondLeadWidth(const CartLineModel& model, const CartLineStyle& style)
+{
+    const QFont muted = style.font(13);
+    QFont strike = style.font(12);
+    strike.setStrikeOut(true);
+    double x = 0;
+    const auto put = [&x](const QFont& font, const QString& text) {
+        if (!text.isEmpty())
+            x += textWidth(font, text) + 1 + 4;
+    };
+    const bool perUnit = model.secondRow.startsWith(QStringLiteral(" / "));
+    if (!perUnit)
+        put(muted, model.secondRow);
+    if (model.regularPrice)
+        put(strike, *model.regularPrice);
+    put(muted, model.unitPrice);
+    if (perUnit) {
+        x -= 4;
+        put(muted, model.secondRow);
+    }
+    return x;
+}
+
+// A gap, the discount icon, a gap of 2 and the amount.
+double secondDiscountWidth(const CartLineModel& model, const CartLineStyle& style)
+{
+    if (!model.discount)
+        return 0;
+    return 4 + 12 * style.scale() + 2 + textWidth(style.numberFont(12), *model.discount) + 1;
+}
+
 // Stacks the parts of a text column from `top`; returns its bottom.
 double stackColumn(const CartLineModel& model, const CartLineStyle& style, CartLineGeometry& g, double left,
     double width, double top, const ColumnInput& input)
@@ -207,6 +240,18 @@ double stackColumn(const CartLineModel& model, const CartLineStyle& style, CartL
     if (input.second) {
         g.second = QRectF(left, y, width, lineOf(13, s));
         y += g.second.height();
+        if (model.discount) {
+            const double amount = secondDiscountWidth(model, style);
+            const double lead = secondLeadWidth(model, style);
+            if (lead + amount <= width)
+                g.secondDiscount = QRectF(left + lead, g.second.top(), amount, g.second.height());
+            else if (amount <= width)
+                g.secondDiscount = QRectF(left + width - amount, g.second.top(), amount, g.second.height());
+            else {
+                g.secondDiscount = QRectF(left, y, width, lineOf(13, s));
+                y += g.secondDiscount.height();
+            }
+        }
     }
     if (input.unit && model.unitChip != CartLineModel::UnitChip::none) {
         const double chip = lineOf(12, s) + 8;
@@ -377,8 +422,8 @@ namespace {
 void mirrorGeometry(CartLineGeometry& g)
 {
     const double w = g.width;
-    for (QRectF* box : { &g.name, &g.pharmacyLine, &g.pharmacyBadges, &g.second, &g.price, &g.unitChip, &g.discount,
-             &g.pill, &g.less, &g.qty, &g.more, &g.total })
+    for (QRectF* box : { &g.name, &g.pharmacyLine, &g.pharmacyBadges, &g.second, &g.secondDiscount, &g.price,
+             &g.unitChip, &g.discount, &g.pill, &g.less, &g.qty, &g.more, &g.total })
         *box = mirrored(*box, w);
     for (QRectF& box : g.warnings)
         box = mirrored(box, w);
@@ -456,12 +501,17 @@ void paintCartLine(QPainter& painter, const QPointF& origin, const CartLineModel
         return font;
     }();
     // The second row, start to end: quantity and "×", the (struck) price, the unit, the discount.
+    // The texts before the discount end where its box begins, so the amount is never cut.
     if (!g.second.isNull()) {
+        const bool discountInRow = !g.secondDiscount.isNull() && g.secondDiscount.top() == g.second.top();
+        const double limit = !discountInRow ? g.second.width()
+            : rtl                           ? g.second.right() - g.secondDiscount.right()
+                                            : g.secondDiscount.left() - g.second.left();
         double x = 0;
         const auto put = [&](const QString& text, const QFont& font, const QColor& color) {
             if (text.isEmpty())
                 return;
-            const double w = std::min(textWidth(font, text) + 1, std::max(0.0, g.second.width() - x));
+            const double w = std::min(textWidth(font, text) + 1, std::max(0.0, limit - x));
             const QRectF box(
                 rtl ? g.second.right() - x - w : g.second.left() + x, g.second.top(), w, g.second.height());
             drawLine(painter, box, text, font, color, direction);
@@ -477,16 +527,16 @@ void paintCartLine(QPainter& painter, const QPointF& origin, const CartLineModel
             x -= 4;
             put(model.secondRow, mutedFont, muted);
         }
-        if (model.discount) {
-            x += 4;
-            const double icon = 12 * s;
-            drawIcon(painter,
-                QRectF(
-                    rtl ? g.second.right() - x - icon : g.second.left() + x, g.second.top(), icon, g.second.height()),
-                pos_icons::lineDiscount, icon, palette.success);
-            x += icon + 2;
-            put(*model.discount, style.numberFont(12), palette.success);
-        }
+    }
+    if (!g.secondDiscount.isNull() && model.discount) {
+        const QRectF box = g.secondDiscount;
+        const double icon = 12 * s;
+        const QRectF iconBox(rtl ? box.right() - 4 - icon : box.left() + 4, box.top(), icon, box.height());
+        drawIcon(painter, iconBox, pos_icons::lineDiscount, icon, palette.success);
+        const double amountLeft = 4 + icon + 2;
+        const QRectF amount = rtl ? box.adjusted(0, 0, -amountLeft, 0) : box.adjusted(amountLeft, 0, 0, 0);
+        drawFitted(painter, amount, *model.discount, style.numberFont(12), palette.success,
+            rtl ? Qt::AlignRight : Qt::AlignLeft);
     }
     if (!g.price.isNull()) {
         if (model.regularPrice) {

@@ -103,6 +103,9 @@ struct CartLineGeometry {
     QRectF pharmacyLine;
     QRectF pharmacyBadges;
     QRectF second;
+    // The line discount of the second row: whole at the row's end, or on a line of its own
+    // below it when even alone it needs the row's full width. The texts before it give way.
+    QRectF secondDiscount;
     QRectF price; // wide: the price column
     QRectF unitChip;
     QRectF discount;

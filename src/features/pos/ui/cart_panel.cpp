@@ -1,6 +1,8 @@
 #include "features/pos/ui/cart_panel.h"
 
 #include "core/state/provider_container.h"
+#include "features/pos/state/kitchen_pending.h"
+#include "features/pos/state/kitchen_setup.h"
 #include "features/pos/state/pos_cart_controller.h"
 #include "features/pos/state/pos_cart_ops.h"
 #include "features/pos/state/pos_design_store.h"
@@ -10,6 +12,8 @@
 #include "features/pos/ui/cart_chips.h"
 #include "features/pos/ui/cart_motion.h"
 #include "features/pos/ui/cart_totals.h"
+#include "features/pos/ui/fulfillment_chooser.h"
+#include "features/pos/ui/kitchen_pending_button.h"
 #include "features/pos/ui/pos_icons.h"
 #include "features/pos/ui/pos_paint.h"
 #include "ui/catalogue.h"
@@ -139,6 +143,16 @@ CartPanel::CartPanel(state::ProviderContainer& container, Options options, QWidg
     new QHBoxLayout(m_header);
     m_layout->addWidget(m_header);
     m_layout->addWidget(new Divider(0.6, this));
+    // How a walk-in order is served, at the start edge above the lines.
+    auto* fulfillmentRow = new QWidget(this);
+    fulfillmentRow->setObjectName(QStringLiteral("pos-cart-fulfillment-row"));
+    auto* fulfillmentLayout = new QHBoxLayout(fulfillmentRow);
+    fulfillmentLayout->setContentsMargins(12, 4, 12, 0);
+    m_fulfillment = new FulfillmentChip(std::nullopt, m_options.actions.chooseFulfillment, fulfillmentRow);
+    fulfillmentLayout->addWidget(m_fulfillment);
+    fulfillmentLayout->addStretch(1);
+    fulfillmentRow->hide();
+    m_layout->addWidget(fulfillmentRow);
     m_body = new QWidget(this);
     m_bodyLayout = new QVBoxLayout(m_body);
     m_bodyLayout->setContentsMargins(0, 0, 0, 0);
@@ -164,10 +178,7 @@ CartPanel::CartPanel(state::ProviderContainer& container, Options options, QWidg
     m_bodyLayout->addWidget(m_list, 1);
     m_layout->addWidget(m_body, 1);
     m_layout->addWidget(new Divider(1.0, this));
-    m_footer = new QWidget(this);
-    new QVBoxLayout(m_footer);
-    m_footer->layout()->setContentsMargins(0, 0, 0, 0);
-    m_footer->layout()->setSpacing(0);
+    buildFooter();
     m_layout->addWidget(m_footer);
 
     m_subscriber = new ui::ProviderSubscriber(
@@ -176,9 +187,61 @@ CartPanel::CartPanel(state::ProviderContainer& container, Options options, QWidg
     m_subscriber->watch(posDesignProvider);
     m_subscriber->watch(posExpiredInCartProvider);
     m_subscriber->watch(posHeldCountProvider);
+    m_subscriber->watch(kitchenSetupProvider);
+    m_subscriber->watch(kitchenPendingProvider);
     refresh();
     // Lines present when the panel first shows do not grow in.
     QTimer::singleShot(0, this, [this] { m_tracker.ready = true; });
+}
+
+void CartPanel::buildFooter()
+{
+    const AppLocalizations l = ui::catalogueOf(this);
+    const CartActions& a = m_options.actions;
+    m_footer = new QWidget(this);
+    m_footer->setObjectName(QStringLiteral("pos-cart-footer"));
+    auto* layout = new QVBoxLayout(m_footer);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    // Built once: each cart change only hands the parts their new values.
+    m_chips = new CartCustomerDiscount(PosCart {},
+        { .chooseCustomer = a.chooseCustomer,
+            .clearCustomer = a.clearCustomer,
+            .cartDiscount = a.cartDiscount,
+            .clearDiscount = a.clearDiscount },
+        m_options.keyHints, m_options.setup.currency, true, m_footer);
+    layout->addWidget(m_chips);
+    m_totals = new CartTotalsView(
+        { .setup = m_options.setup, .rateChip = m_options.rateChip ? m_options.rateChip(m_footer) : nullptr },
+        m_footer);
+    layout->addWidget(m_totals);
+    m_pay = new CartPayButton({ .currency = m_options.setup.currency }, m_footer);
+    layout->addWidget(m_pay);
+
+    m_sendPay = new QPushButton(l.posTablesSendAndPay(), m_footer);
+    m_sendPay->setObjectName(QStringLiteral("table-send-pay"));
+    m_sendPay->setFlat(true);
+    m_sendPay->setMinimumHeight(44);
+    connect(m_sendPay, &QPushButton::clicked, this, [this] { call(m_options.actions.sendAndPay); });
+    m_sendPay->hide();
+    layout->addWidget(m_sendPay);
+
+    m_kitchenRow = new QWidget(m_footer);
+    m_kitchenRow->setObjectName(QStringLiteral("pos-cart-kitchen"));
+    auto* row = new QHBoxLayout(m_kitchenRow);
+    row->setContentsMargins(12, 0, 12, 8);
+    row->setSpacing(8);
+    m_kitchenSend = new QPushButton(m_kitchenRow);
+    m_kitchenSend->setObjectName(QStringLiteral("kitchen-send"));
+    m_kitchenSend->setMinimumHeight(44);
+    m_kitchenSend->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    connect(m_kitchenSend, &QPushButton::clicked, this, [this] { call(m_options.actions.sendToKitchen); });
+    row->addWidget(m_kitchenSend, 1);
+    m_kitchenPending
+        = new KitchenPendingButton(m_container, m_options.actions.printKitchenPending, false, m_kitchenRow);
+    row->addWidget(m_kitchenPending, 1);
+    m_kitchenRow->hide();
+    layout->addWidget(m_kitchenRow);
 }
 
 CartPanel::~CartPanel() = default;
@@ -186,6 +249,7 @@ CartPanel::~CartPanel() = default;
 void CartPanel::setTables(CartTables tables)
 {
     m_tables = std::move(tables);
+    ++m_tablesSerial;
     refresh();
 }
 
@@ -243,10 +307,15 @@ void CartPanel::refresh()
         row.expired = !row.ghost && row.line.productId && expired.contains(*row.line.productId);
     m_rows = rows;
     followCart();
-    rebuildHeader(*cart);
-    rebuildBody(*cart, *shown);
+    updateHeader(*cart);
+    updateBody(*cart);
     m_list->setRows(std::move(rows), cart->lastLineId, m_showMark);
-    rebuildFooter(*cart, *shown, tax);
+    updateFooter(*cart, *shown, tax);
+    const KitchenSetup& kitchen = m_container.read(kitchenSetupProvider);
+    const bool fulfillment = !atTable() && !kitchen.fulfillments.empty();
+    if (fulfillment && m_fulfillment->fulfillment() != cart->fulfillment)
+        m_fulfillment->setFulfillment(cart->fulfillment);
+    m_fulfillment->parentWidget()->setVisible(fulfillment);
 }
 
 void CartPanel::followCart()
@@ -298,16 +367,9 @@ void CartPanel::followCart()
     }
 }
 
-void CartPanel::rebuildHeader(const PosCart& cart)
+void CartPanel::updateHeader(const PosCart& cart)
 {
     const AppLocalizations l = ui::catalogueOf(this);
-    auto* layout = static_cast<QHBoxLayout*>(m_header->layout());
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
-    layout->setContentsMargins(0, 0, 4, 0);
-    layout->setSpacing(0);
     const bool hasLines = !cart.lines.empty();
     const int64_t held = [&] {
         const auto value = m_container.read(posHeldCountProvider);
@@ -315,7 +377,7 @@ void CartPanel::rebuildHeader(const PosCart& cart)
     }();
     const bool tablesButton = m_tables.active && !hasLines && !m_tables.tableId && m_tables.openCount > 0;
     const bool heldButton = !hasLines && held >= 1;
-    m_compact = false;
+    bool compact = false;
     if (m_tables.active) {
         const QFont large = posFont(this, 16, 500);
         double needed
@@ -327,24 +389,48 @@ void CartPanel::rebuildHeader(const PosCart& cart)
                 + 52;
         if (heldButton)
             needed += textWidth(large, l.posHeldCount(held)) + 52;
-        m_compact = width() < needed + 4;
+        compact = width() < needed + 4;
+    }
+    // The line count changes with nearly every scan and only updates its badge; the rest of
+    // the header is built again only when what it shows changes.
+    const QString key = QStringLiteral("%1|%2|%3|%4|%5|%6")
+                            .arg(hasLines)
+                            .arg(m_tables.active ? m_tablesSerial : -1)
+                            .arg(tablesButton)
+                            .arg(heldButton ? held : -1)
+                            .arg(compact)
+                            .arg(m_tables.active && hasLines ? 1 : 0);
+    m_compact = compact;
+    if (key == m_headerKey) {
+        if (m_badge)
+            m_badge->setCount(static_cast<int64_t>(cart.lines.size()));
+        return;
+    }
+    m_headerKey = key;
+    auto* layout = static_cast<QHBoxLayout*>(m_header->layout());
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    m_badge = nullptr;
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    if (m_tables.active) {
         layout->addSpacing(8);
         layout->addWidget(new TableChip(m_tables, m_options.actions.chooseTable, cart.lines.empty(), m_header), 1);
-        if (hasLines) {
-            layout->addSpacing(8);
-            layout->addWidget(new CartCountBadge(static_cast<int64_t>(cart.lines.size()), m_header));
-        }
     } else {
         layout->addSpacing(16);
         QLabel* title = ui::plainTextLabel(l.posCart(), ui::themeOf(this).text().titleSmall.withWeight(600), m_header);
         title->setObjectName(QStringLiteral("pos-cart-title"));
         layout->addWidget(title);
-        if (hasLines) {
-            layout->addSpacing(8);
-            layout->addWidget(new CartCountBadge(static_cast<int64_t>(cart.lines.size()), m_header));
-        }
-        layout->addStretch(1);
     }
+    if (hasLines) {
+        layout->addSpacing(8);
+        m_badge = new CartCountBadge(static_cast<int64_t>(cart.lines.size()), m_header);
+        layout->addWidget(m_badge);
+    }
+    if (!m_tables.active)
+        layout->addStretch(1);
     if (tablesButton)
         layout->addWidget(makeTablesButton(m_tables.openCount, m_options.actions.chooseTable, m_compact, m_header));
     if (hasLines) {
@@ -370,60 +456,96 @@ void CartPanel::rebuildHeader(const PosCart& cart)
         button->setObjectName(QStringLiteral("pos-recall"));
         layout->addWidget(button);
     }
+    // A spacer, not a margin: layouts mirror their items in right-to-left text but keep their
+    // margins where they are, and the gap belongs at the end edge in both directions.
+    layout->addSpacing(4);
 }
 
-void CartPanel::rebuildBody(const PosCart& cart, const PosCart& shown)
+QWidget* CartPanel::buildTableTop(bool withRows)
 {
-    (void)shown;
     const AppLocalizations l = ui::catalogueOf(this);
-    delete m_tableTop;
-    m_tableTop = nullptr;
-    delete m_empty;
-    m_empty = nullptr;
-    delete m_columns;
-    m_columns = nullptr;
+    auto* top = new QWidget(m_list->viewport());
+    top->setObjectName(QStringLiteral("pos-table-top"));
+    auto* layout = new QVBoxLayout(top);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    if (m_tables.bill) {
+        auto* billBox = new QWidget(top);
+        auto* billLayout = new QVBoxLayout(billBox);
+        billLayout->setContentsMargins(12, 8, 12, 0);
+        billLayout->addWidget(new TableBillBlock(
+            *m_tables.bill, m_billOpen,
+            [this] {
+                m_billOpen = !m_billOpen;
+                m_bodyKey.clear();
+                QTimer::singleShot(0, this, [this] { refresh(); });
+            },
+            m_options.actions.billLineTap, billBox));
+        layout->addWidget(billBox);
+        // Below the bill block a small gap before whatever follows.
+        layout->addSpacing(4);
+    }
+    if (withRows) {
+        if (m_body->width() >= 480) {
+            m_columns = new CartTableHeader(m_options.big, top);
+            layout->addWidget(m_columns);
+        }
+        return top;
+    }
+    if (m_tables.bill && !m_tables.settlesHere) {
+        QLabel* notice = ui::plainTextLabel(l.tablesSettleOnWeb(),
+            ui::themeOf(this).text().bodySmall.withColor(
+                ui::statusColors(ui::paletteOf(this), ui::StatusTone::info).foreground),
+            top);
+        notice->setObjectName(QStringLiteral("pos-table-settle-on-web"));
+        notice->setWordWrap(true);
+        notice->setContentsMargins(12, 4, 12, 4);
+        layout->addWidget(notice);
+    }
+    const QString title = l.tablesTableName(*m_tables.tableName);
+    auto* empty = new ui::EmptyState({ .icon = pos_icons::tables.codePoint,
+                                         .title = l.posTablesEmptyTitle(title),
+                                         .message = l.posTablesEmptyHint(),
+                                         .actionLabel = l.posFindProduct(),
+                                         .actionIcon = pos_icons::search.codePoint,
+                                         .onAction = m_options.actions.findProduct,
+                                         .compact = true },
+        top);
+    empty->setObjectName(QStringLiteral("pos-table-empty"));
+    layout->addWidget(empty);
+    return top;
+}
+
+void CartPanel::updateBody(const PosCart& cart)
+{
+    const AppLocalizations l = ui::catalogueOf(this);
     const bool table = atTable() && m_tables.tableName;
     const bool hasRows = !m_rows.empty();
+    const bool wide = m_body->width() >= 480;
+    const QString key = QStringLiteral("%1|%2|%3|%4|%5")
+                            .arg(table ? m_tablesSerial : -1)
+                            .arg(hasRows)
+                            .arg(!cart.lines.empty())
+                            .arg(wide)
+                            .arg(m_billOpen);
+    if (key == m_bodyKey)
+        return;
+    m_bodyKey = key;
+    delete m_empty;
+    m_empty = nullptr;
+    m_columns = nullptr; // owned by the list's leading widget or deleted below
+    for (CartTableHeader* header : m_body->findChildren<CartTableHeader*>(QString(), Qt::FindDirectChildrenOnly))
+        delete header;
+    m_list->setLeading(nullptr);
     if (table) {
-        auto* top = new QWidget(m_body);
-        auto* topLayout = new QVBoxLayout(top);
-        topLayout->setContentsMargins(12, 8, 12, 0);
-        topLayout->setSpacing(4);
-        if (m_tables.bill) {
-            topLayout->addWidget(new TableBillBlock(
-                *m_tables.bill, m_billOpen,
-                [this] {
-                    m_billOpen = !m_billOpen;
-                    QTimer::singleShot(0, this, [this] { refresh(); });
-                },
-                m_options.actions.billLineTap, top));
-            if (!m_tables.settlesHere) {
-                QLabel* notice = ui::plainTextLabel(l.tablesSettleOnWeb(),
-                    ui::themeOf(this).text().bodySmall.withColor(
-                        ui::statusColors(ui::paletteOf(this), ui::StatusTone::info).foreground),
-                    top);
-                notice->setObjectName(QStringLiteral("pos-table-settle-on-web"));
-                notice->setWordWrap(true);
-                topLayout->addWidget(notice);
-            }
-        }
-        m_tableTop = top;
-        m_bodyLayout->insertWidget(0, top);
+        // At a table the bill, its notice and the column titles scroll with the new lines.
+        m_list->setLeading(buildTableTop(hasRows));
+        m_list->show();
+        return;
     }
     if (!hasRows) {
         QWidget* empty = nullptr;
-        if (table) {
-            const QString title = l.tablesTableName(*m_tables.tableName);
-            empty = new ui::EmptyState({ .icon = pos_icons::tables.codePoint,
-                                           .title = l.posTablesEmptyTitle(title),
-                                           .message = l.posTablesEmptyHint(),
-                                           .actionLabel = l.posFindProduct(),
-                                           .actionIcon = pos_icons::search.codePoint,
-                                           .onAction = m_options.actions.findProduct,
-                                           .compact = true },
-                m_body);
-            empty->setObjectName(QStringLiteral("pos-table-empty"));
-        } else if (m_options.emptyView) {
+        if (m_options.emptyView) {
             empty = m_options.emptyView(m_body);
         } else {
             empty = new ui::EmptyState({ .icon = pos_icons::emptyCart.codePoint,
@@ -436,43 +558,29 @@ void CartPanel::rebuildBody(const PosCart& cart, const PosCart& shown)
             empty->setObjectName(QStringLiteral("pos-cart-empty"));
         }
         m_empty = empty;
-        m_bodyLayout->insertWidget(table ? 1 : 0, empty, 1);
+        m_bodyLayout->insertWidget(0, empty, 1);
         m_list->hide();
-    } else {
-        m_list->show();
-        if (m_body->width() >= 480 && !cart.lines.empty()) {
-            m_columns = new CartTableHeader(m_options.big, m_body);
-            m_bodyLayout->insertWidget(table ? 1 : 0, m_columns);
-        }
+        return;
+    }
+    m_list->show();
+    if (wide && !cart.lines.empty()) {
+        // Without a table the column titles stand still above the scrolling lines.
+        m_columns = new CartTableHeader(m_options.big, m_body);
+        m_bodyLayout->insertWidget(0, m_columns);
     }
 }
 
-void CartPanel::rebuildFooter(const PosCart& cart, const PosCart& shown, const PosTax& tax)
+void CartPanel::updateFooter(const PosCart& cart, const PosCart& shown, const PosTax& tax)
 {
     const AppLocalizations l = ui::catalogueOf(this);
-    auto* layout = static_cast<QVBoxLayout*>(m_footer->layout());
-    // The pay button stays so that its total rolls; everything else is built again.
-    while (layout->count() > 0) {
-        QLayoutItem* item = layout->takeAt(0);
-        if (item->widget() && item->widget() != m_pay)
-            delete item->widget();
-        delete item;
-    }
     const bool table = atTable();
     const CartActions& a = m_options.actions;
-    layout->addWidget(new CartCustomerDiscount(shown,
-        { .chooseCustomer = a.chooseCustomer,
-            .clearCustomer = a.clearCustomer,
-            .cartDiscount = a.cartDiscount,
-            .clearDiscount = a.clearDiscount },
-        m_options.keyHints, m_options.setup.currency, !table, m_footer));
+    m_chips->setCart(shown, m_options.keyHints, m_options.setup.currency, !table);
     const CartTotals totals = shown.totals(&tax);
-    layout->addWidget(new CartTotalsView({ .setup = m_options.setup,
-                                             .totals = totals,
-                                             .rateChip = m_options.rateChip ? m_options.rateChip(m_footer) : nullptr,
-                                             .coupon = table ? std::nullopt : cart.coupon,
-                                             .onRemoveCoupon = a.removeCoupon },
-        m_footer));
+    m_totals->setOptions({ .setup = m_options.setup,
+        .totals = totals,
+        .coupon = table ? std::nullopt : cart.coupon,
+        .onRemoveCoupon = a.removeCoupon });
 
     const bool hasLines = !cart.lines.empty();
     const bool bill = showsBill();
@@ -511,44 +619,21 @@ void CartPanel::rebuildFooter(const PosCart& cart, const PosCart& shown, const P
         pay.icon = pos_icons::send;
         pay.enabled = false;
     }
-    if (!m_pay)
-        m_pay = new CartPayButton(pay, m_footer);
-    else
-        m_pay->setOptions(pay);
-    layout->addWidget(m_pay);
+    m_pay->setOptions(pay);
 
-    if (table && hasLines) {
-        auto* sendPay = new QPushButton(l.posTablesSendAndPay(), m_footer);
-        sendPay->setObjectName(QStringLiteral("table-send-pay"));
-        sendPay->setFlat(true);
-        sendPay->setMinimumHeight(44);
-        sendPay->setEnabled(m_options.canCheckout);
-        connect(sendPay, &QPushButton::clicked, this, [this] { call(m_options.actions.sendAndPay); });
-        layout->addWidget(sendPay);
+    m_sendPay->setEnabled(m_options.canCheckout);
+    m_sendPay->setVisible(table && hasLines);
+
+    // The pending count is the one the reprint button itself shows.
+    const int64_t pending = kitchenPendingTickets(m_container.read(kitchenPendingProvider));
+    if (m_unsent > 0) {
+        const QString label = l.kitchenLabelCount(l.kitchenSend(), QString::number(static_cast<qlonglong>(m_unsent)));
+        m_kitchenSend->setText(label);
+        m_kitchenSend->setAccessibleName(label);
+        m_kitchenSend->setEnabled(m_options.canCheckout);
     }
-    if (m_unsent > 0 || m_pending > 0) {
-        auto* row = new QWidget(m_footer);
-        auto* rowLayout = new QHBoxLayout(row);
-        rowLayout->setContentsMargins(12, 0, 12, 8);
-        rowLayout->setSpacing(8);
-        if (m_unsent > 0) {
-            auto* send = new QPushButton(
-                l.kitchenSend() + QStringLiteral(" · ") + QString::number(static_cast<qlonglong>(m_unsent)), row);
-            send->setObjectName(QStringLiteral("kitchen-send"));
-            send->setMinimumHeight(44);
-            send->setEnabled(m_options.canCheckout);
-            connect(send, &QPushButton::clicked, this, [this] { call(m_options.actions.sendToKitchen); });
-            rowLayout->addWidget(send, 1);
-        }
-        if (m_pending > 0) {
-            auto* pending = new QPushButton(QString::number(static_cast<qlonglong>(m_pending)), row);
-            pending->setObjectName(QStringLiteral("kitchen-pending"));
-            pending->setMinimumHeight(44);
-            connect(pending, &QPushButton::clicked, this, [this] { call(m_options.actions.printKitchenPending); });
-            rowLayout->addWidget(pending, 1);
-        }
-        layout->addWidget(row);
-    }
+    m_kitchenSend->setVisible(m_unsent > 0);
+    m_kitchenRow->setVisible(m_unsent > 0 || pending > 0);
 }
 
 void CartPanel::resizeEvent(QResizeEvent* event)

@@ -19,6 +19,7 @@
 #include <optional>
 #include <vector>
 
+class QPushButton;
 class QVBoxLayout;
 
 namespace tarlex::state {
@@ -31,7 +32,12 @@ class ProviderSubscriber;
 
 namespace tarlex::pos {
 
+class CartCountBadge;
+class CartCustomerDiscount;
 class CartPayButton;
+class CartTotalsView;
+class FulfillmentChip;
+class KitchenPendingButton;
 
 // What the panel's controls call; the till screen wires each entry to a till action.
 struct CartActions {
@@ -91,13 +97,16 @@ public:
     CartPanel(state::ProviderContainer& container, Options options, QWidget* parent = nullptr);
     ~CartPanel() override;
 
-    // The till's tables and kitchen counts, from the screen.
+    // The till's tables and kitchen counts, from the screen. The reprint button counts the
+    // pending tickets itself; `pending` is kept for callers that pass it.
     void setTables(CartTables tables);
     void setKitchenCounts(int64_t unsent, int64_t pending);
     void setHeadCollapsed(bool collapsed);
 
     CartLineList* lineList() const { return m_list; }
     CartPayButton* payButton() const { return m_pay; }
+    CartCustomerDiscount* chips() const { return m_chips; }
+    CartTotalsView* totalsView() const { return m_totals; }
     bool headerCompact() const { return m_compact; }
     bool showsBill() const;
     // The rows now shown (ghosts included).
@@ -112,15 +121,19 @@ protected:
 private:
     void refresh();
     void followCart();
-    void rebuildHeader(const PosCart& cart);
-    void rebuildBody(const PosCart& cart, const PosCart& shown);
-    void rebuildFooter(const PosCart& cart, const PosCart& shown, const PosTax& tax);
+    void updateHeader(const PosCart& cart);
+    void updateBody(const PosCart& cart);
+    void updateFooter(const PosCart& cart, const PosCart& shown, const PosTax& tax);
+    void buildFooter();
+    QWidget* buildTableTop(bool withRows);
     bool atTable() const;
     bool motion() const;
 
     state::ProviderContainer& m_container;
     Options m_options;
     CartTables m_tables;
+    // Counts the table updates, so that the header and the body know when to build again.
+    int m_tablesSerial = 0;
     int64_t m_unsent = 0;
     int64_t m_pending = 0;
     bool m_billOpen = true;
@@ -131,18 +144,28 @@ private:
     int m_lastRevealIndex = -1;
     CartRowTracker m_tracker;
     std::vector<CartRow> m_rows;
+    // What the header and the body were last built from; equal inputs keep the widgets.
+    QString m_headerKey;
+    QString m_bodyKey;
 
     ui::ProviderSubscriber* m_subscriber = nullptr;
     QVBoxLayout* m_layout = nullptr;
     QWidget* m_header = nullptr;
+    CartCountBadge* m_badge = nullptr;
+    FulfillmentChip* m_fulfillment = nullptr;
     QWidget* m_body = nullptr;
     QVBoxLayout* m_bodyLayout = nullptr;
-    QWidget* m_tableTop = nullptr;
     QWidget* m_empty = nullptr;
     CartTableHeader* m_columns = nullptr;
     CartLineList* m_list = nullptr;
     QWidget* m_footer = nullptr;
+    CartCustomerDiscount* m_chips = nullptr;
+    CartTotalsView* m_totals = nullptr;
     CartPayButton* m_pay = nullptr;
+    QPushButton* m_sendPay = nullptr;
+    QWidget* m_kitchenRow = nullptr;
+    QPushButton* m_kitchenSend = nullptr;
+    KitchenPendingButton* m_kitchenPending = nullptr;
 };
 
 } // namespace tarlex::pos

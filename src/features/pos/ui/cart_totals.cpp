@@ -1,6 +1,7 @@
 #include "features/pos/ui/cart_totals.h"
 
 #include "core/format/number.h"
+#include "features/pos/keys/key_hint.h"
 #include "features/pos/ui/cart_motion.h"
 #include "features/pos/ui/pos_icons.h"
 #include "features/pos/ui/pos_paint.h"
@@ -11,6 +12,7 @@
 #include "ui/tarlex_palette.h"
 #include "ui/theme_scope.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -33,23 +35,6 @@ QLabel* rowLabel(const QString& text, QWidget* parent)
     return label;
 }
 
-QWidget* moneyRow(
-    QWidget* parent, const QString& key, const QString& label, ui::MoneyTextOptions money, QWidget* trailing = nullptr)
-{
-    auto* row = new QWidget(parent);
-    row->setObjectName(key);
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(4);
-    layout->addWidget(rowLabel(label, row), 1);
-    layout->addWidget(new ui::MoneyText(std::move(money), row), 0, Qt::AlignVCenter);
-    if (trailing) {
-        trailing->setParent(row);
-        layout->addWidget(trailing);
-    }
-    return row;
-}
-
 // The filled pay button: icon, label, key hint and the total block at the end.
 class PayButton final : public QAbstractButton {
 public:
@@ -63,7 +48,37 @@ public:
     }
     QSize sizeHint() const override { return { 240, m_owner.minimumButtonHeight() }; }
 
+    // Brings the key hint in line with the options and the button's state.
+    void sync()
+    {
+        const CartPayButton::Options& o = m_owner.options();
+        if (o.keyHints && !m_hint) {
+            m_hint = new KeyHint(QStringLiteral("F10"), isEnabled(), this);
+            m_hint->show();
+        } else if (!o.keyHints && m_hint) {
+            delete m_hint;
+            m_hint = nullptr;
+        }
+        if (m_hint)
+            m_hint->setOnAccent(isEnabled());
+        placeHint();
+        update();
+    }
+    KeyHint* hint() const { return m_hint; }
+
 protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QAbstractButton::resizeEvent(event);
+        placeHint();
+    }
+    void changeEvent(QEvent* event) override
+    {
+        QAbstractButton::changeEvent(event);
+        if (event->type() == QEvent::EnabledChange && m_hint)
+            m_hint->setOnAccent(isEnabled());
+    }
+
     void paintEvent(QPaintEvent*) override
     {
         const CartPayButton::Options& o = m_owner.options();
@@ -76,46 +91,20 @@ protected:
         painter.setPen(Qt::NoPen);
         painter.setBrush(isDown() ? fill.darker(110) : fill);
         painter.drawRoundedRect(QRectF(rect()), 12, 12);
-        const bool rtl = layoutDirection() == Qt::RightToLeft;
-        const QRectF inner = QRectF(rect()).adjusted(16, 0, -16, 0);
-        const auto lead = [&](double width) {
-            const QRectF box(
-                rtl ? inner.right() - m_x - width : inner.left() + m_x, inner.top(), width, inner.height());
-            m_x += width;
-            return box;
-        };
-        m_x = 0;
-        drawIcon(painter, lead(24), o.icon.value_or(pos_icons::pay), 22, ink);
-        m_x += 8;
-        const QFont labelFont = posFont(this, 18, 600);
-        const QString label = o.label.value_or(ui::catalogueOf(this).posPay());
-        double amountWidth = 0;
-        const QFont totalFont = posNumberFont(this, m_owner.totalFontSize(), 700);
-        const QString total = m_owner.totalText();
-        const QString secondary = m_owner.secondaryText();
-        if (o.total)
-            amountWidth = std::max(textWidth(totalFont, total), textWidth(posNumberFont(this, 13), secondary)) + 4;
-        const double hintWidth = o.keyHints ? 40 : 0;
-        const double labelWidth = std::min(
-            textWidth(labelFont, label) + 2, std::max(0.0, inner.width() - m_x - hintWidth - amountWidth - 8));
-        drawLine(painter, lead(labelWidth), label, labelFont, ink, layoutDirection());
-        if (o.keyHints) {
-            m_x += 8;
-            const QRectF cap = lead(32).adjusted(0, (inner.height() - 22) / 2, 0, -(inner.height() - 22) / 2);
-            painter.setPen(QPen(ui::withAlpha(ink, 0.6), 1));
-            painter.setBrush(ui::withAlpha(ink, 0.12));
-            painter.drawRoundedRect(cap, 5, 5);
-            drawLine(painter, cap, QStringLiteral("F10"), ui::tarlexOf(this).mono.withSize(12).font(), ink,
-                Qt::LeftToRight, Qt::AlignCenter);
-        }
+        const Parts parts = arrange();
+        drawIcon(painter, parts.icon, o.icon.value_or(pos_icons::pay), 22, ink);
+        drawLine(painter, parts.label, parts.labelText, labelFont(), ink, layoutDirection());
         if (o.total) {
-            const QRectF block(
-                rtl ? inner.left() : inner.right() - amountWidth, inner.top(), amountWidth, inner.height());
+            const bool rtl = layoutDirection() == Qt::RightToLeft;
+            const QRectF& block = parts.block;
+            const QString total = m_owner.totalText();
+            const QString secondary = m_owner.secondaryText();
             const double totalHeight = m_owner.totalFontSize() * 1.2;
             const double secondHeight = secondary.isEmpty() ? 0 : 13 * 1.3;
             const double top = block.center().y() - (totalHeight + secondHeight) / 2;
             const QRectF totalBox(block.left(), top, block.width(), totalHeight);
             const Qt::Alignment end = rtl ? Qt::AlignLeft : Qt::AlignRight;
+            const QFont totalFont = posNumberFont(this, m_owner.totalFontSize(), 700);
             m_owner.roll()->paint(
                 painter, totalBox, [&](const QRectF& box) { drawFitted(painter, box, total, totalFont, ink, end); });
             if (!secondary.isEmpty())
@@ -125,8 +114,137 @@ protected:
     }
 
 private:
+    struct Parts {
+        QRectF icon;
+        QRectF label;
+        QString labelText;
+        QRectF hint;
+        QRectF block;
+    };
+
+    QFont labelFont() const { return posFont(this, 18, 600); }
+
+    // Start to end: the icon, the label, the key hint right after it; the amounts at the end.
+    Parts arrange() const
+    {
+        const CartPayButton::Options& o = m_owner.options();
+        const bool rtl = layoutDirection() == Qt::RightToLeft;
+        const QRectF inner = QRectF(rect()).adjusted(16, 0, -16, 0);
+        double x = 0;
+        const auto lead = [&](double width) {
+            const QRectF box(rtl ? inner.right() - x - width : inner.left() + x, inner.top(), width, inner.height());
+            x += width;
+            return box;
+        };
+        Parts parts;
+        parts.icon = lead(24);
+        x += 8;
+        parts.labelText = o.label.value_or(ui::catalogueOf(this).posPay());
+        double amountWidth = 0;
+        if (o.total) {
+            const QFont totalFont = posNumberFont(this, m_owner.totalFontSize(), 700);
+            amountWidth = std::max(textWidth(totalFont, m_owner.totalText()),
+                              textWidth(posNumberFont(this, 13), m_owner.secondaryText()))
+                + 4;
+        }
+        const QSize hintSize = m_hint ? m_hint->sizeHint() : QSize();
+        const double hintWidth = m_hint ? 8 + hintSize.width() : 0;
+        const double labelWidth = std::min(textWidth(labelFont(), parts.labelText) + 2,
+            std::max(0.0, inner.width() - x - hintWidth - amountWidth - 8));
+        parts.label = lead(labelWidth);
+        if (m_hint) {
+            x += 8;
+            const QRectF column = lead(hintSize.width());
+            parts.hint = QRectF(
+                column.left(), inner.center().y() - hintSize.height() / 2.0, hintSize.width(), hintSize.height());
+        }
+        parts.block
+            = QRectF(rtl ? inner.left() : inner.right() - amountWidth, inner.top(), amountWidth, inner.height());
+        return parts;
+    }
+
+    void placeHint()
+    {
+        if (m_hint)
+            m_hint->setGeometry(arrange().hint.toAlignedRect());
+    }
+
     CartPayButton& m_owner;
-    double m_x = 0;
+    KeyHint* m_hint = nullptr;
+};
+
+// The outlined on-account button: icon, its label shrunk to one line, and the key hint.
+class OnCreditButton final : public QAbstractButton {
+public:
+    explicit OnCreditButton(QWidget* parent)
+        : QAbstractButton(parent)
+    {
+        setObjectName(QStringLiteral("pos-cart-credit"));
+        setCursor(Qt::PointingHandCursor);
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    }
+
+    void setHint(bool shown)
+    {
+        if (shown && !m_hint) {
+            m_hint = new KeyHint(QStringLiteral("Ctrl+D"), false, this);
+            m_hint->show();
+        } else if (!shown && m_hint) {
+            delete m_hint;
+            m_hint = nullptr;
+        }
+        placeHint();
+        updateGeometry();
+        update();
+    }
+    KeyHint* hint() const { return m_hint; }
+
+    QSize sizeHint() const override
+    {
+        const double hint = m_hint ? 6 + m_hint->sizeHint().width() : 0;
+        return { static_cast<int>(std::ceil(12 + 18 + 6 + textWidth(posFont(this, 14, 600), text()) + hint + 12)),
+            height() };
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QAbstractButton::resizeEvent(event);
+        placeHint();
+    }
+
+    void paintEvent(QPaintEvent*) override
+    {
+        const ui::TarlexPalette& palette = ui::paletteOf(this);
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const bool enabled = isEnabled();
+        const QColor ink = enabled ? palette.primary : ui::withAlpha(palette.foreground, 0.38);
+        painter.setPen(QPen(enabled ? palette.primary : ui::withAlpha(palette.foreground, 0.12), 1));
+        painter.setBrush(isDown() ? ui::withAlpha(palette.primary, 0.12) : QColor(Qt::transparent));
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+        const bool rtl = layoutDirection() == Qt::RightToLeft;
+        const QRectF inner = QRectF(rect()).adjusted(12, 0, -12, 0);
+        const QRectF icon(rtl ? inner.right() - 18 : inner.left(), inner.top(), 18, inner.height());
+        drawIcon(painter, icon, pos_icons::debt, 18, ink);
+        const double hint = m_hint ? 6 + m_hint->width() : 0;
+        const double room = std::max(0.0, inner.width() - 18 - 6 - hint);
+        const QRectF label(rtl ? inner.right() - 24 - room : inner.left() + 24, inner.top(), room, inner.height());
+        drawFitted(painter, label, text(), posFont(this, 14, 600), ink, rtl ? Qt::AlignRight : Qt::AlignLeft);
+    }
+
+private:
+    void placeHint()
+    {
+        if (!m_hint)
+            return;
+        const QSize size = m_hint->sizeHint();
+        const bool rtl = layoutDirection() == Qt::RightToLeft;
+        m_hint->setGeometry(
+            rtl ? 12 : width() - 12 - size.width(), (height() - size.height()) / 2, size.width(), size.height());
+    }
+
+    KeyHint* m_hint = nullptr;
 };
 
 } // namespace
@@ -166,84 +284,131 @@ CartTotalsView::CartTotalsView(Options options, QWidget* parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("pos-cart-totals"));
-    const AppLocalizations l = ui::catalogueOf(parent);
-    const QString tag = ui::moneyLocaleTag(parent);
+    const AppLocalizations l = ui::catalogueOf(this);
+    m_layout = new QVBoxLayout(this);
+    m_layout->setSpacing(2);
+    m_subtotalRow = makeRow(QStringLiteral("pos-subtotal-line"));
+    m_discountRow = makeRow(QStringLiteral("pos-discount-line"));
+    auto* remove = new QToolButton(this);
+    remove->setObjectName(QStringLiteral("pos-coupon-remove"));
+    remove->setFixedSize(44, 44);
+    remove->setAutoRaise(true);
+    remove->setFont(ui::iconFont(16));
+    remove->setText(ui::iconText(pos_icons::close.codePoint));
+    remove->setToolTip(l.posCouponRemove());
+    remove->setAccessibleName(l.posCouponRemove());
+    connect(remove, &QToolButton::clicked, this, [this] {
+        if (m_onRemoveCoupon)
+            m_onRemoveCoupon();
+    });
+    m_couponRow = makeRow(QStringLiteral("pos-coupon-line"), remove);
+    const ui::TarlexTextStyle below
+        = ui::themeOf(this).text().bodySmall.withSize(12).withColor(ui::paletteOf(this).warning);
+    m_couponBelow = ui::plainTextLabel(QString(), below, this);
+    m_couponBelow->setObjectName(QStringLiteral("pos-coupon-below-min"));
+    m_couponBelow->setWordWrap(true);
+    m_layout->addWidget(m_couponBelow);
+    m_serviceRow = makeRow(QStringLiteral("pos-service-line"));
+    m_taxRow = makeRow(QStringLiteral("pos-tax-line"));
+    setOptions(std::move(options));
+}
+
+CartTotalsView::Row CartTotalsView::makeRow(const QString& key, QWidget* trailing)
+{
+    Row out;
+    out.row = new QWidget(this);
+    out.row->setObjectName(key);
+    auto* layout = new QHBoxLayout(out.row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(4);
+    out.label = rowLabel(QString(), out.row);
+    layout->addWidget(out.label, 1);
+    if (trailing) {
+        trailing->setParent(out.row);
+        layout->addWidget(trailing);
+    }
+    m_layout->addWidget(out.row);
+    return out;
+}
+
+void CartTotalsView::showRow(Row& row, bool shown, const QString& label, const ui::MoneyTextOptions& money)
+{
+    if (shown) {
+        row.label->setText(label);
+        const QString key = QStringLiteral("%1|%2|%3")
+                                .arg(static_cast<qlonglong>(money.minor))
+                                .arg(money.currency)
+                                .arg(money.showSign ? 1 : 0);
+        if (key != row.amountKey) {
+            // The amount is a small text of its own; the row around it stays.
+            auto* layout = static_cast<QHBoxLayout*>(row.row->layout());
+            auto* amount = new ui::MoneyText(money, row.row);
+            if (row.amount) {
+                delete layout->replaceWidget(row.amount, amount);
+                delete row.amount;
+            } else {
+                layout->insertWidget(1, amount, 0, Qt::AlignVCenter);
+            }
+            row.amount = amount;
+            row.amountKey = key;
+        }
+    }
+    row.row->setVisible(shown);
+}
+
+void CartTotalsView::setOptions(Options options)
+{
+    const AppLocalizations l = ui::catalogueOf(this);
+    const QString tag = ui::moneyLocaleTag(this);
     const QString& currency = options.setup.currency;
     const CartTotals& totals = options.totals;
+    m_onRemoveCoupon = std::move(options.onRemoveCoupon);
+    if (options.rateChip && options.rateChip != m_rateChip) {
+        delete m_rateChip;
+        m_rateChip = options.rateChip;
+        m_rateChip->setParent(this);
+        m_layout->addWidget(m_rateChip, 0, layoutDirection() == Qt::RightToLeft ? Qt::AlignLeft : Qt::AlignRight);
+        m_rateChip->show();
+    }
     const int64_t couponShare = totals.codeDiscountMinor;
     const int64_t otherDiscount = totals.discountMinor - couponShare;
     const std::optional<CartTaxLine> tax = cartTaxLine(options.setup, totals);
     m_subtotal = otherDiscount >= 1 || options.coupon || totals.serviceFeeMinor >= 1 || (tax && !tax->inclusive);
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(12, 4, 12, 0);
-    layout->setSpacing(2);
-    if (!m_subtotal && !tax && !options.rateChip) {
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addSpacing(4);
-        return;
-    }
     using ui::MoneySize;
     using ui::MoneyTone;
-    if (m_subtotal) {
-        layout->addWidget(moneyRow(this, QStringLiteral("pos-subtotal-line"), l.ordersSubtotal(),
-            { .minor = totals.subtotalMinor,
-                .currency = currency,
-                .size = MoneySize::small,
-                .tone = MoneyTone::muted }));
+    showRow(m_subtotalRow, m_subtotal, l.ordersSubtotal(),
+        { .minor = totals.subtotalMinor, .currency = currency, .size = MoneySize::small, .tone = MoneyTone::muted });
+    showRow(m_discountRow, otherDiscount > 0, l.posDiscount(),
+        { .minor = -otherDiscount, .currency = currency, .size = MoneySize::small, .tone = MoneyTone::positive });
+    showRow(m_couponRow, options.coupon.has_value(), options.coupon ? l.posCouponLine(options.coupon->code) : QString(),
+        { .minor = -couponShare, .currency = currency, .size = MoneySize::small, .tone = MoneyTone::positive });
+    const bool below = options.coupon && totals.couponBelowMinimum;
+    if (below) {
+        const QString minimum = ui::defaultMoneyFormat(this, options.coupon->minTotalMinor.value_or(0), currency);
+        m_couponBelow->setText(l.posCouponBelowMin(minimum));
     }
-    if (otherDiscount > 0) {
-        layout->addWidget(moneyRow(this, QStringLiteral("pos-discount-line"), l.posDiscount(),
-            { .minor = -otherDiscount, .currency = currency, .size = MoneySize::small, .tone = MoneyTone::positive }));
-    }
-    if (options.coupon) {
-        auto* remove = new QToolButton(this);
-        remove->setObjectName(QStringLiteral("pos-coupon-remove"));
-        remove->setFixedSize(44, 44);
-        remove->setAutoRaise(true);
-        remove->setFont(ui::iconFont(16));
-        remove->setText(ui::iconText(pos_icons::close.codePoint));
-        remove->setToolTip(l.posCouponRemove());
-        remove->setAccessibleName(l.posCouponRemove());
-        connect(remove, &QToolButton::clicked, this, [callback = options.onRemoveCoupon] {
-            if (callback)
-                callback();
-        });
-        layout->addWidget(moneyRow(this, QStringLiteral("pos-coupon-line"), l.posCouponLine(options.coupon->code),
-            { .minor = -couponShare, .currency = currency, .size = MoneySize::small, .tone = MoneyTone::positive },
-            remove));
-        if (totals.couponBelowMinimum) {
-            const QString minimum = ui::defaultMoneyFormat(parent, options.coupon->minTotalMinor.value_or(0), currency);
-            const ui::TarlexTextStyle style
-                = ui::themeOf(parent).text().bodySmall.withSize(12).withColor(ui::paletteOf(parent).warning);
-            QLabel* below = ui::plainTextLabel(l.posCouponBelowMin(minimum), style, this);
-            below->setObjectName(QStringLiteral("pos-coupon-below-min"));
-            below->setWordWrap(true);
-            layout->addWidget(below);
-        }
-    }
-    if (totals.serviceFeeMinor > 0) {
-        const QString label = totals.serviceFeeBp < 1 ? l.moneyServicePlain()
-                                                      : l.moneyServiceLine(cartPercentText(totals.serviceFeeBp, tag));
-        layout->addWidget(moneyRow(this, QStringLiteral("pos-service-line"), label,
-            { .minor = totals.serviceFeeMinor,
-                .currency = currency,
-                .showSign = true,
-                .size = MoneySize::small,
-                .tone = MoneyTone::muted }));
-    }
-    if (tax) {
-        layout->addWidget(moneyRow(this, QStringLiteral("pos-tax-line"), cartTaxLabel(l, *tax, tag),
-            { .minor = tax->amount,
-                .currency = currency,
-                .showSign = !tax->inclusive,
-                .size = MoneySize::small,
-                .tone = MoneyTone::muted }));
-    }
-    if (options.rateChip) {
-        options.rateChip->setParent(this);
-        layout->addWidget(options.rateChip, 0, layoutDirection() == Qt::RightToLeft ? Qt::AlignLeft : Qt::AlignRight);
-    }
+    m_couponBelow->setVisible(below);
+    const bool service = totals.serviceFeeMinor > 0;
+    showRow(m_serviceRow, service,
+        service && totals.serviceFeeBp >= 1 ? l.moneyServiceLine(cartPercentText(totals.serviceFeeBp, tag))
+                                            : l.moneyServicePlain(),
+        { .minor = totals.serviceFeeMinor,
+            .currency = currency,
+            .showSign = true,
+            .size = MoneySize::small,
+            .tone = MoneyTone::muted });
+    showRow(m_taxRow, tax.has_value(), tax ? cartTaxLabel(l, *tax, tag) : QString(),
+        { .minor = tax ? tax->amount : 0,
+            .currency = currency,
+            .showSign = tax && !tax->inclusive,
+            .size = MoneySize::small,
+            .tone = MoneyTone::muted });
+    // With nothing to explain only a small gap stands above the pay button.
+    if (!m_subtotal && !tax && !m_rateChip)
+        m_layout->setContentsMargins(0, 4, 0, 0);
+    else
+        m_layout->setContentsMargins(12, 4, 12, 0);
 }
 
 CartPayButton::CartPayButton(Options options, QWidget* parent)
@@ -307,10 +472,8 @@ void CartPayButton::rebuild()
     if (m_options.total)
         m_roll->setValue(*m_options.total);
     if (m_options.onDebt && !m_debt) {
-        auto* debt = new QToolButton(this);
-        debt->setObjectName(QStringLiteral("pos-cart-credit"));
-        debt->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-        connect(debt, &QToolButton::clicked, this, [this] {
+        auto* debt = new OnCreditButton(this);
+        connect(debt, &QAbstractButton::clicked, this, [this] {
             if (m_options.enabled && m_options.onDebt)
                 m_options.onDebt();
         });
@@ -321,13 +484,15 @@ void CartPayButton::rebuild()
         m_debt = nullptr;
     }
     if (m_debt) {
-        m_debt->setText(l.commonPaymentDebt() + (m_options.keyHints ? QStringLiteral("  Ctrl+D") : QString()));
+        m_debt->setText(l.commonPaymentDebt());
+        m_debt->setAccessibleName(l.commonPaymentDebt());
+        static_cast<OnCreditButton*>(m_debt)->setHint(m_options.keyHints);
         m_debt->setEnabled(m_options.enabled);
         m_debt->setFixedHeight(minimumButtonHeight());
         m_debt->setMinimumWidth(96);
         m_debt->setMaximumWidth(m_options.keyHints ? 200 : 140);
     }
-    m_pay->update();
+    static_cast<PayButton*>(m_pay)->sync();
 }
 
 } // namespace tarlex::pos

@@ -16,8 +16,17 @@
 #include <functional>
 #include <optional>
 
+class QLabel;
+class QVBoxLayout;
+
+namespace tarlex::ui {
+class MoneyText;
+struct MoneyTextOptions;
+} // namespace tarlex::ui
+
 namespace tarlex::pos {
 
+class KeyHint;
 class RollValue;
 
 struct CartTaxLine {
@@ -47,11 +56,31 @@ public:
     };
     explicit CartTotalsView(Options options, QWidget* parent = nullptr);
 
+    // Shows other totals in the same rows; a rate chip already taken over stays when none is given.
+    void setOptions(Options options);
     // Whether the subtotal row is shown.
     bool showsSubtotal() const { return m_subtotal; }
 
 private:
+    struct Row {
+        QWidget* row = nullptr;
+        QLabel* label = nullptr;
+        ui::MoneyText* amount = nullptr;
+        QString amountKey; // what the amount shows: a new one only when that changes
+    };
+    Row makeRow(const QString& key, QWidget* trailing = nullptr);
+    void showRow(Row& row, bool shown, const QString& label, const ui::MoneyTextOptions& money);
+
+    std::function<void()> m_onRemoveCoupon;
     bool m_subtotal = false;
+    QVBoxLayout* m_layout = nullptr;
+    Row m_subtotalRow;
+    Row m_discountRow;
+    Row m_couponRow;
+    QLabel* m_couponBelow = nullptr;
+    Row m_serviceRow;
+    Row m_taxRow;
+    QWidget* m_rateChip = nullptr;
 };
 
 // The pay button, with the on-credit button beside it when a debt action is given.

@@ -4,6 +4,7 @@
 #include "core/format/number.h"
 #include "core/i18n_field.h"
 #include "core/state/provider_container.h"
+#include "features/pos/ui/pos_marks.h"
 #include "l10n/gen/app_localizations.h"
 #include "ui/catalogue.h"
 #include "ui/controls/adaptive_sheet.h"
@@ -30,7 +31,8 @@ namespace {
 
 constexpr char32_t kNoAlternativeIcon = 0xE3BD; // pill
 
-// One substitute: its name on one line, the stock when it tracks it, and its price.
+// One substitute: its name on one line, the medicine summary, the stock when it tracks it,
+// the prescription, fridge and shelf badges, and its price.
 class SubstituteRow final : public QAbstractButton {
 public:
     SubstituteRow(const PosSubstitute& substitute, const QString& currency, QWidget* parent)
@@ -55,14 +57,32 @@ public:
         m_nameLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         m_nameLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
         column->addWidget(m_nameLabel);
+        // The medicine's summary and, for one that tracks stock, what is on the shelf.
+        if (product.pharmacy) {
+            auto* line = new PharmacyLine(product.pharmacy, 12, this);
+            line->setObjectName(QStringLiteral("substitute-pharmacy"));
+            line->setAttribute(Qt::WA_TransparentForMouseEvents);
+            if (!line->text().isEmpty())
+                column->addWidget(line);
+            else
+                delete line;
+        }
         if (product.stockTracked) {
-            const QString stock = formatDecimal(static_cast<double>(product.stockMilli) / 1000.0,
-                ui::moneyLocaleTag(parent), DecimalFormat { .maxFractionDigits = 3 });
+            const QString tag = ui::moneyLocaleTag(parent);
+            const QString stock = posStockText(texts, product, product.stockMilli, tag)
+                                      .value_or(formatDecimal(static_cast<double>(product.stockMilli) / 1000.0, tag,
+                                          DecimalFormat { .maxFractionDigits = 3 }));
             QLabel* stockLabel = ui::plainTextLabel(texts.posPharmacyInStock(stock),
                 theme.text().bodySmall.withColor(theme.palette().mutedForeground), this);
             stockLabel->setObjectName(QStringLiteral("substitute-stock"));
             stockLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
             column->addWidget(stockLabel);
+        }
+        if (!pharmacyBadgeItems(product.pharmacy, texts).empty()) {
+            auto* badges = new PharmacyBadges(product.pharmacy, 18, this);
+            badges->setObjectName(QStringLiteral("substitute-badges"));
+            badges->setAttribute(Qt::WA_TransparentForMouseEvents);
+            column->addWidget(badges, 0, Qt::AlignLeading);
         }
         row->addLayout(column, 1);
         QLabel* price = ui::plainTextLabel(ui::defaultMoneyFormat(parent, substitutePriceMinor(product), currency),
