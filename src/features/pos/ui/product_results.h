@@ -37,10 +37,8 @@ namespace tarlex::pos {
 
 struct TileCell;
 
-// The display order of the results: each page sorted on its own by the name picked for the
-// language (lower-cased, by code units), the pages joined, each product id kept at its
-// first place. The keyboard uses the same order.
-std::vector<PosProduct> tillSortedPages(const PosProductPages& pages, const QString& language);
+// The grid shows the products in tillSortedPages order (pos_product_pages.h), the same order
+// the keyboard moves through.
 
 // A product picture for its image path at the size it is shown; none when there is none (yet).
 // The path is a key of the store's pictures: the grid never opens it as a file itself.
