@@ -9,6 +9,8 @@
 
 #include <QHashFunctions>
 
+#include <algorithm>
+
 namespace tarlex::pos {
 
 namespace {
@@ -21,6 +23,27 @@ template <class T> const T& loadedOr(const state::AsyncValue<T>& value, const T&
 }
 
 } // namespace
+
+std::vector<PosProduct> tillSortedPages(const PosProductPages& pages, const QString& languageCode)
+{
+    std::vector<std::vector<PosProduct>> sorted {};
+    sorted.reserve(pages.pages.size());
+    for (const std::vector<PosProduct>& page : pages.pages) {
+        std::vector<std::pair<QString, const PosProduct*>> named {};
+        named.reserve(page.size());
+        for (const PosProduct& product : page)
+            named.emplace_back(pickI18n(product.nameI18n, languageCode).toLower(), &product);
+        // Stable, so that equal names keep the page's order from one call to the next.
+        std::stable_sort(named.begin(), named.end(),
+            [](const auto& a, const auto& b) { return QString::compare(a.first, b.first, Qt::CaseSensitive) < 0; });
+        std::vector<PosProduct> copy {};
+        copy.reserve(named.size());
+        for (const auto& entry : named)
+            copy.push_back(*entry.second);
+        sorted.push_back(std::move(copy));
+    }
+    return mergePages(sorted, [](const PosProduct& product) { return product.id; });
+}
 
 size_t qHash(const PosPageKey& key, size_t seed) noexcept
 {

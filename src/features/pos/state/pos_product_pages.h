@@ -63,6 +63,12 @@ extern const state::Provider<state::AsyncValue<PosProductPages>> posProductPages
 // The products of all loaded pages, each once.
 extern const state::Provider<state::AsyncValue<std::vector<PosProduct>>> posProductsProvider;
 
+// The results in display order: each page sorted by the product's name in `languageCode`
+// (lower-cased, by code units), the pages one after the other, each product id once. A
+// product of a later page always follows those of the pages before it, so the order stays
+// put while pages load; the keys and the product panel both take it from here.
+std::vector<PosProduct> tillSortedPages(const PosProductPages& pages, const QString& languageCode);
+
 // Asks for one more page when the list has more and is not loading one already; repeated
 // calls while a page loads ask for nothing.
 void posLoadMore(state::ProviderContainer& container);
