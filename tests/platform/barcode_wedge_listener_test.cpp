@@ -356,6 +356,18 @@ TEST_F(WedgeListener, TheEndKeyOfAScanIsClaimedBeforeShortcuts)
     EXPECT_EQ(codes, std::vector<QString> { QStringLiteral("5678") });
 }
 
+TEST_F(WedgeListener, AnEndKeyWhoseReleaseWentElsewhereHoldsBackNoLaterRelease)
+{
+    type(strokesOf(QStringLiteral("24680"), 8));
+    now += 8;
+    send(QEvent::KeyPress, Qt::Key_Return, QStringLiteral("\r"));
+    ASSERT_EQ(codes, std::vector<QString> { QStringLiteral("24680") });
+    // The release never came here; a person's Enter later is the control's, press and release.
+    enter(2000);
+    EXPECT_EQ(enterPressesSeen(), 1);
+    EXPECT_EQ(enterReleasesSeen(), 1);
+}
+
 TEST_F(WedgeListener, ASpeedChangeStartsAFreshBuffer)
 {
     type(strokesOf(QStringLiteral("1234"), 8));

@@ -251,6 +251,9 @@ bool BarcodeWedgeListener::shortcutOverride(QWidget* receiver, QKeyEvent& event)
 
 bool BarcodeWedgeListener::keyPress(QWidget* receiver, QKeyEvent& event)
 {
+    // A new press of the awaited end key means its release went elsewhere (the focus moved on).
+    if (m_awaitedRelease && !event.isAutoRepeat() && m_awaitedRelease->first == event.key())
+        m_awaitedRelease.reset();
     if (!activeFor(receiver) || (textFieldFocused(receiver) && !m_options.captureInTextFields)
         || event.isAutoRepeat()) {
         resetBuffer();

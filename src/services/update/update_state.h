@@ -13,7 +13,39 @@
 
 namespace tarlex {
 
-enum class UpdatePhase { idle, checking, available, required, downloading, backingUp, installing, handedOver, failed };
+enum class UpdatePhase {
+    idle,
+    checking,
+    available,
+    required,
+    downloading,
+    verifying,
+    backingUp,
+    installing,
+    handedOver,
+    failed
+};
+
+// What went wrong on the way to an update, told in the same words wherever the updater's
+// state is shown.
+enum class UpdateIssue {
+    checkFailed,
+    checkInvalid,
+    busy,
+    noPackage,
+    download,
+    checksum,
+    signature,
+    backup,
+    install,
+    needsPermission,
+    notInApplications,
+    cancelled
+};
+
+// How this device gets the offered version: installed by the program itself, from an app
+// store, or from a download page.
+enum class UpdateDelivery { inApp, store, download };
 
 // How loudly an update is told, in rising order.
 enum class UpdateTier { none, normal, important, required };
@@ -29,6 +61,11 @@ struct UpdateState {
     bool important = false;
     // Whether the offer has a package for this platform.
     bool packageForPlatform = true;
+    UpdateDelivery delivery = UpdateDelivery::inApp;
+    // The share of the download done, 0 to 1, while downloading; none while unknown.
+    std::optional<double> progress {};
+    // The last problem, kept while the offer stands.
+    std::optional<UpdateIssue> issue {};
 
     UpdateTier tier() const;
     // A required update whose deadline lies before `now` (both compared in UTC).

@@ -1,6 +1,7 @@
 #include "features/pos/state/human_query_gate.h"
 #include "features/pos/state/key_burst.h"
 #include "features/pos/state/till_keys.h"
+#include "platform/scanner/scanner_settings.h"
 
 #include "pos_fixture.h"
 
@@ -151,6 +152,41 @@ TEST(KeyBurst, TheGapIsReadAtEveryKey)
     gap = milliseconds(70);
     burst.add(QString(), QStringLiteral("3"), milliseconds(1120));
     EXPECT_EQ(burst.fastRun(), 2);
+}
+
+// The detector on the till reads the gap of the scanner's speed from the settings in force.
+class ScannerSpeedBurst : public test::PosFixture { };
+
+TEST_F(ScannerSpeedBurst, TheSpeedInForceDecidesWhatIsAScan)
+{
+    struct Case {
+        const char* name;
+        scanner::ScanSpeed speed;
+        int intervalMs;
+        bool scanned;
+    };
+    // The mean interval may reach 1.5 gaps: 30 ms at fast, 45 ms at normal, 105 ms at slow.
+    const Case cases[] = {
+        { "slow scanner at slow speed", scanner::ScanSpeed::slow, 60, true },
+        { "slow scanner at normal speed", scanner::ScanSpeed::normal, 60, false },
+        { "normal scanner at normal speed", scanner::ScanSpeed::normal, 35, true },
+        { "normal scanner at fast speed", scanner::ScanSpeed::fast, 35, false },
+        { "fast scanner at fast speed", scanner::ScanSpeed::fast, 10, true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        container->notifier(scanner::activeScannerSettingsProvider)
+            .set(scanner::ScannerSettings {}.copyWith({ .speed = c.speed }));
+        KeyBurst burst(scannerKeyGap(*container));
+        EXPECT_EQ(burst.gap(), scanner::scanSpeedMaxGap(c.speed));
+        KeyTime at = milliseconds(1000);
+        for (const QChar digit : QStringLiteral("4006381333931")) {
+            burst.add(QString(), QString(digit), at);
+            at += milliseconds(c.intervalMs);
+        }
+        const std::optional<KeyScan> scan = burst.endScan(at);
+        EXPECT_EQ(scan.has_value(), c.scanned);
+    }
 }
 
 struct Settle : ::testing::Test {

@@ -3,6 +3,7 @@
 #include "app_state/timer/app_timer.h"
 #include "core/pos/scan_rhythm.h"
 #include "core/time/monotonic_clock.h"
+#include "platform/scanner/scanner_settings.h"
 
 namespace tarlex::pos {
 
@@ -10,6 +11,11 @@ KeyTime monotonicKeyTime()
 {
     static const Stopwatch watch;
     return KeyTime(watch.elapsedMicros());
+}
+
+std::function<KeyTime()> scannerKeyGap(state::ProviderContainer& container)
+{
+    return [&container] { return KeyTime(scanner::activeScannerSettings(container).maxGap()); };
 }
 
 KeyBurst::KeyBurst(std::function<KeyTime()> gap, std::function<KeyTime()> clock)

@@ -20,6 +20,10 @@ namespace tarlex::app {
 class AppTimer;
 }
 
+namespace tarlex::state {
+class ProviderContainer;
+}
+
 namespace tarlex::pos {
 
 using KeyTime = std::chrono::microseconds;
@@ -27,6 +31,10 @@ using KeyTime = std::chrono::microseconds;
 // The key gap of the scanner's normal speed, for screens built before the scanner settings
 // reach them.
 inline constexpr KeyTime kNormalScanKeyGap { std::chrono::milliseconds(30) };
+// The key gap of the speed in the scanner settings in force, read anew at every call (the
+// speed may change while the till is open); the container must outlive the function.
+std::function<KeyTime()> scannerKeyGap(state::ProviderContainer& container);
+
 // At most this many keys are buffered; a scanner that never sends Enter or a key held down
 // cannot grow the buffer further.
 inline constexpr int kKeyBurstCapacity = 4096;
