@@ -414,4 +414,80 @@ TEST(AdaptiveSheet, ContentIsBuiltWithTheWindowsLanguageAndTheme)
     EXPECT_TRUE(dark);
 }
 
+TEST(AdaptiveSheet, ASheetOfASetHeightOpensAtItsShareAndADragResizesItWithinItsRange)
+{
+    struct Case {
+        const char* name;
+        int distance; // down; negative is up
+        bool closes;
+        int height; // after the release, in pixels of the 1000 high window
+    };
+    const std::vector<Case> cases {
+        { "pulled up grows", -200, false, 750 },
+        { "pulled far up stops at the most", -600, false, 920 },
+        { "pulled down shrinks", 150, false, 400 },
+        { "pulled a little below the least settles at the least", 300, false, 300 },
+        { "pulled far below the least closes", 450, true, 0 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Even on a wide window, and whatever its content asks.
+        auto window = makeWindow({ 1200, 1000 });
+        AdaptiveSheetOptions options = withContent(100);
+        options.form = SheetForm::bottom;
+        options.bare = true;
+        options.extent = SheetExtent { .initial = 0.55, .least = 0.3, .most = 0.92 };
+        bool closed = false;
+        QPointer<AdaptiveSheet> sheet
+            = showAdaptiveSheet(window.get(), options, [&](std::optional<QVariant> value) { closed = !value; });
+        ASSERT_TRUE(sheet->compact());
+        QWidget* panel = sheet->panel();
+        EXPECT_EQ(panel->height(), 550);
+        EXPECT_EQ(panel->geometry().bottom(), 999);
+        EXPECT_LE(panel->width(), 640);
+        const QPoint grip = panel->mapToGlobal(QPoint(panel->width() / 2, 10));
+        sendMouse(panel, QEvent::MouseButtonPress, grip, 1000);
+        sendMouse(panel, QEvent::MouseMove, grip + QPoint(0, c.distance), 2000);
+        sendMouse(panel, QEvent::MouseButtonRelease, grip + QPoint(0, c.distance), 2010);
+        endOfTurn();
+        EXPECT_EQ(closed, c.closes);
+        if (sheet.isNull())
+            continue;
+        EXPECT_EQ(sheet->panel()->height(), c.height);
+        EXPECT_EQ(sheet->panel()->geometry().bottom(), 999);
+        sheet->close();
+        endOfTurn();
+    }
+}
+
+TEST(AdaptiveSheet, TheCornerCardStandsAtTheEndCornerOverAClearBarrier)
+{
+    for (const bool rtl : { false, true }) {
+        SCOPED_TRACE(rtl);
+        auto window = makeWindow({ 1000, 700 }, TarlexTheme::build(TarlexSurface::light, rtl));
+        for (const int content : { 200, 2000 }) {
+            SCOPED_TRACE(content);
+            const QColor page = window->grab().toImage().pixelColor(rtl ? 900 : 100, 400);
+            AdaptiveSheetOptions options = withContent(content);
+            options.form = SheetForm::corner;
+            options.bare = true;
+            options.maxWidth = 360;
+            options.barrier = QColor(Qt::transparent);
+            bool closed = false;
+            QPointer<AdaptiveSheet> sheet
+                = showAdaptiveSheet(window.get(), options, [&](std::optional<QVariant>) { closed = true; });
+            const QRect card = sheet->panelGeometry();
+            EXPECT_EQ(card.width(), 360);
+            EXPECT_EQ(card.top(), 60);
+            EXPECT_EQ(card.height(), std::min(content, 700 - 60 - 16)) << "as tall as its content, 16 above the bottom";
+            EXPECT_EQ(rtl ? card.left() : 1000 - card.right() - 1, 8);
+            EXPECT_EQ(window->grab().toImage().pixelColor(rtl ? 900 : 100, 400), page) << "the page shows through";
+            // A tap on the page beside the card closes it.
+            QTest::mouseClick(sheet, Qt::LeftButton, {}, QPoint(rtl ? 900 : 100, 400));
+            endOfTurn();
+            EXPECT_TRUE(closed);
+        }
+    }
+}
+
 } // namespace

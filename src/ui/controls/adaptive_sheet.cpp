@@ -42,14 +42,15 @@ const char* const kKeyboardHeightProperty = "tarlexKeyboardHeight";
 // an outline on the dark surfaces.
 class SheetPanel final : public QWidget {
 public:
-    // Called while the bottom sheet is dragged (how far down), and when it is let go (how
-    // far down and how fast, in pixels a second).
+    // Called while the bottom sheet is dragged (how far down, negative for up), and when it
+    // is let go (how far down and how fast, in pixels a second).
     std::function<void(double)> onDrag;
     std::function<void(double, double)> onRelease;
 
-    SheetPanel(QWidget* parent, bool compact)
+    SheetPanel(QWidget* parent, bool compact, bool bare)
         : QWidget(parent)
         , m_compact(compact)
+        , m_bare(bare)
     {
         setObjectName(compact ? QStringLiteral("sheet-bottom") : QStringLiteral("sheet-dialog"));
     }
@@ -80,7 +81,7 @@ protected:
         m_lastY = y;
         m_lastTime = event->timestamp();
         if (onDrag) {
-            onDrag(std::max(0.0, y - m_pressY));
+            onDrag(y - m_pressY);
         }
     }
     void mouseReleaseEvent(QMouseEvent* event) override
@@ -91,12 +92,15 @@ protected:
         }
         m_dragging = false;
         if (onRelease) {
-            onRelease(std::max(0.0, event->globalPosition().y() - m_pressY), m_velocity);
+            onRelease(event->globalPosition().y() - m_pressY, m_velocity);
         }
     }
 
     void paintEvent(QPaintEvent*) override
     {
+        if (m_bare) {
+            return;
+        }
         const TarlexTheme& theme = themeOf(this);
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
@@ -119,6 +123,7 @@ protected:
 
 private:
     bool m_compact;
+    bool m_bare;
     bool m_dragging = false;
     double m_pressY = 0;
     double m_lastY = 0;
@@ -155,7 +160,8 @@ AdaptiveSheet::AdaptiveSheet(QWidget& window, AdaptiveSheetOptions options, Done
     , m_window(&window)
     , m_options(std::move(options))
     , m_done(std::move(done))
-    , m_compact(windowFormFactor(&window) == FormFactor::compact)
+    , m_compact(m_options.form == SheetForm::bottom
+          || (m_options.form == SheetForm::adaptive && windowFormFactor(&window) == FormFactor::compact))
 {
     setObjectName(QStringLiteral("adaptive-sheet"));
     setFocusPolicy(Qt::StrongFocus);
@@ -179,30 +185,28 @@ double AdaptiveSheet::dialogTopInset() const
 void AdaptiveSheet::build()
 {
     const TarlexTheme& theme = themeOf(this);
-    auto* panel = new SheetPanel(this, m_compact);
+    auto* panel = new SheetPanel(this, m_compact, m_options.bare);
     m_panel = panel;
     if (m_compact) {
-        panel->onDrag = [this](double distance) {
-            if (m_options.isDismissible) {
-                m_dragOffset = distance;
-                place();
-            }
-        };
-        panel->onRelease = [this](double distance, double velocity) {
-            if (!m_options.isDismissible) {
-                return;
-            }
-            // A long pull or a quick flick down closes it; anything less lets it settle back.
-            if (distance > m_panel->height() / 2.0 || velocity > kFlingVelocity) {
-                close();
-                return;
-            }
-            settleBack();
-        };
+        if (m_options.extent) {
+            m_extent = std::clamp(m_options.extent->initial, m_options.extent->least, m_options.extent->most);
+            m_dragStartExtent = m_extent;
+        }
+        panel->onDrag = [this](double distance) { dragTo(distance); };
+        panel->onRelease = [this](double distance, double velocity) { release(distance, velocity); };
     }
     auto* column = new QVBoxLayout(m_panel);
-    column->setContentsMargins(0, m_compact ? 28 : 0, 0, 0);
+    column->setContentsMargins(0, m_compact && !m_options.bare ? 28 : 0, 0, 0);
     column->setSpacing(0);
+    if (m_options.bare) {
+        // The content is the whole panel: it draws the surface and scrolls itself.
+        m_contentWidget = m_options.builder ? m_options.builder(*m_panel, *this) : nullptr;
+        if (m_contentWidget != nullptr) {
+            column->addWidget(m_contentWidget, 1);
+        }
+        new NoticeAnchor(*m_panel, true);
+        return;
+    }
     const bool hasTitle = !m_options.title.isEmpty();
     if (hasTitle) {
         auto* row = new QHBoxLayout();
@@ -275,6 +279,32 @@ void AdaptiveSheet::place()
     setGeometry(m_window->rect());
     const int windowWidth = width();
     const int windowHeight = height();
+    if (m_compact && m_options.extent) {
+        const int width = std::min(windowWidth, kBottomSheetMaxWidth);
+        const int height = static_cast<int>(std::lround(windowHeight * m_extent));
+        const int drag = static_cast<int>(std::lround(m_dragOffset));
+        m_panel->setGeometry((windowWidth - width) / 2, windowHeight - height + drag, width, height);
+        return;
+    }
+    if (m_options.form == SheetForm::corner) {
+        // At the end corner: the right in left-to-right windows, the left in right-to-left ones.
+        const SheetCornerInsets& inset = m_options.corner;
+        const int width = std::max(0, std::min(static_cast<int>(m_options.maxWidth), windowWidth - 2 * inset.end));
+        const int height = std::max(0, std::min(contentHeight(width), windowHeight - inset.top - inset.bottom));
+        const int x = layoutDirection() == Qt::RightToLeft ? inset.end : windowWidth - inset.end - width;
+        m_panel->setGeometry(x, inset.top, width, height);
+        return;
+    }
+    if (m_options.bare) {
+        const int width = m_compact
+            ? std::min(windowWidth, kBottomSheetMaxWidth)
+            : static_cast<int>(std::min(m_options.maxWidth, windowWidth - 2 * kDialogSideInset));
+        const int height = std::min(contentHeight(width), windowHeight * 9 / 10);
+        const int y = m_compact ? windowHeight - height + static_cast<int>(std::lround(m_dragOffset))
+                                : (windowHeight - height) / 2;
+        m_panel->setGeometry((windowWidth - width) / 2, y, width, height);
+        return;
+    }
     auto* scroll = static_cast<ShrinkScroll*>(m_scroll);
     QLayout* column = m_panel->layout();
     if (m_compact) {
@@ -308,6 +338,57 @@ void AdaptiveSheet::place()
     m_panel->setGeometry((windowWidth - width) / 2, static_cast<int>(std::lround(top + y)), width, height);
 }
 
+int AdaptiveSheet::contentHeight(int width) const
+{
+    if (m_options.bare) {
+        if (m_contentWidget == nullptr) {
+            return 0;
+        }
+        return m_contentWidget->hasHeightForWidth() ? m_contentWidget->heightForWidth(width)
+                                                    : m_contentWidget->sizeHint().height();
+    }
+    const QLayout* column = m_panel->layout();
+    const int chrome
+        = (column->hasHeightForWidth() ? column->totalHeightForWidth(width) : column->totalSizeHint().height())
+        - m_scroll->sizeHint().height();
+    return chrome + static_cast<const ShrinkScroll*>(m_scroll)->contentHeight(width);
+}
+
+void AdaptiveSheet::dragTo(double distance)
+{
+    if (m_options.extent) {
+        // Up and down within the range; below the least the sheet itself follows the pull.
+        const SheetExtent& extent = *m_options.extent;
+        const double windowHeight = std::max(1, height());
+        const double wanted = m_dragStartExtent - distance / windowHeight;
+        m_extent = std::clamp(wanted, extent.least, extent.most);
+        m_dragOffset = m_options.isDismissible ? std::max(0.0, (extent.least - wanted) * windowHeight) : 0.0;
+        place();
+        return;
+    }
+    if (m_options.isDismissible) {
+        m_dragOffset = std::max(0.0, distance);
+        place();
+    }
+}
+
+void AdaptiveSheet::release(double distance, double velocity)
+{
+    const double pulled = m_options.extent ? m_dragOffset : std::max(0.0, distance);
+    m_dragStartExtent = m_extent;
+    if (!m_options.isDismissible) {
+        return;
+    }
+    // A long pull or a quick flick down closes it; anything less lets it settle back. A sheet
+    // of a set height closes so only when pulled below its least height.
+    const bool flick = velocity > kFlingVelocity && (!m_options.extent || pulled > 0);
+    if (pulled > m_panel->height() / 2.0 || flick) {
+        close();
+        return;
+    }
+    settleBack();
+}
+
 QRect AdaptiveSheet::panelGeometry() const
 {
     return m_panel->geometry();
@@ -337,7 +418,7 @@ void AdaptiveSheet::close(std::optional<QVariant> value)
 void AdaptiveSheet::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), themeOf(this).components().barrier());
+    painter.fillRect(rect(), m_options.barrier.value_or(themeOf(this).components().barrier()));
 }
 
 void AdaptiveSheet::mousePressEvent(QMouseEvent* event)

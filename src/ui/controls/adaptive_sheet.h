@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QPointer>
 #include <QString>
 #include <QVariant>
@@ -15,6 +16,26 @@ namespace tarlex::ui {
 
 class AdaptiveSheet;
 
+// Where a sheet stands. `adaptive` is a bottom sheet on compact windows and a centred dialog
+// on wider ones; `bottom` is the bottom sheet on any window; `corner` is a card at the top
+// end corner of the window, beside the page rather than over its middle.
+enum class SheetForm { adaptive, bottom, corner };
+
+// A bottom sheet of a set height, as shares of the window's height: the height it opens at
+// and the range a drag resizes it in. Pulled below the least it closes like any bottom sheet.
+struct SheetExtent {
+    double initial = 0.55;
+    double least = 0.3;
+    double most = 0.92;
+};
+
+// The corner card's distances from the window's top, end and bottom edges.
+struct SheetCornerInsets {
+    int top = 60;
+    int end = 8;
+    int bottom = 16;
+};
+
 struct AdaptiveSheetOptions {
     // Builds the content as a child of the given parent; the sheet is passed so that the
     // content can close it with a value.
@@ -26,6 +47,17 @@ struct AdaptiveSheetOptions {
     // The most width of the dialog form.
     double maxWidth = 560;
     QString title {};
+    SheetForm form = SheetForm::adaptive;
+    // The scrim over the page; the theme's when none, and transparent leaves the page in full
+    // view (a tap on it still closes a dismissible sheet).
+    std::optional<QColor> barrier {};
+    // The content draws the sheet's surface, handle, title and scrolling itself: the sheet
+    // only places it, as tall as the content asks (or as the extent says) within the window.
+    bool bare = false;
+    // The bottom sheet's set height, resized by dragging; without it the bottom sheet is as
+    // tall as its content.
+    std::optional<SheetExtent> extent {};
+    SheetCornerInsets corner {};
 };
 
 // A modal form, picker or confirmation drawn inside the window: a bottom sheet on compact
@@ -67,6 +99,9 @@ private:
     void build();
     void place();
     void settleBack();
+    void dragTo(double distance);
+    void release(double distance, double velocity);
+    int contentHeight(int width) const;
 
     QPointer<QWidget> m_window;
     AdaptiveSheetOptions m_options;
@@ -79,6 +114,9 @@ private:
     QPointer<QWidget> m_previousFocus;
     // How far the bottom sheet is pulled down by a drag.
     double m_dragOffset = 0;
+    // The set height's share of the window, and the share when the present drag began.
+    double m_extent = 0;
+    double m_dragStartExtent = 0;
 };
 
 // The height the on-screen keyboard covers at the bottom of the window: what the platform's
