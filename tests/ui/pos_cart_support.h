@@ -71,8 +71,9 @@ inline PosSetup dinarSetup()
     return setup;
 }
 
+// Without a size the window keeps Qt's default one.
 struct TillWindow {
-    TillWindow(const QString& language, bool dark)
+    TillWindow(const QString& language, bool dark, QSize size = {})
         : container(std::vector<state::Override> { databasePathProvider.overrideWithValue(
                         dir.filePath(QStringLiteral("till.sqlite"))) },
             state::ContainerOptions { .scheduler = [](std::function<void()>) {} })
@@ -81,6 +82,8 @@ struct TillWindow {
         ui::applyTheme(root, ui::TarlexTheme::till(dark, locale));
         new LocalizationScope(lookupAppLocalizations(locale), &root);
         ui::setReduceMotion(root, true);
+        if (size.isValid())
+            root.resize(size);
     }
 
     void setCart(const PosCartPtr& cart) { container.notifier(posCartProvider).replace(cart); }

@@ -43,10 +43,33 @@ inline constexpr TarlexIcon expired { 0xE127, "octagon-alert" };
 inline constexpr TarlexIcon expiryWeek { 0xE296, "hourglass" };
 inline constexpr TarlexIcon expiryMonth { 0xE304, "calendar-clock" };
 inline constexpr TarlexIcon bill { 0xE3D3, "receipt" };
+// The till's header, product side and summary bar.
+inline constexpr TarlexIcon shiftOpen { 0xE087, "clock" };
+inline constexpr TarlexIcon shiftMissing { 0xE62A, "clock-alert" };
+inline constexpr TarlexIcon soundOn { 0xE1AB, "volume-2" };
+inline constexpr TarlexIcon soundOff { 0xE1AC, "volume-x" };
+inline constexpr TarlexIcon autoPrintOn { 0xE5F5, "printer-check" };
+inline constexpr TarlexIcon autoPrintOff { 0xE141, "printer" };
+inline constexpr TarlexIcon fullScreenOn { 0xE11A, "minimize" };
+inline constexpr TarlexIcon fullScreenOff { 0xE112, "maximize" };
+inline constexpr TarlexIcon design { 0xE0FF, "layout-grid" };
+inline constexpr TarlexIcon lock { 0xE10B, "lock" };
+inline constexpr TarlexIcon cart { 0xE15C, "shopping-cart" };
+inline constexpr TarlexIcon quick { 0xE1F5, "history" };
+inline constexpr TarlexIcon camera { 0xE064, "camera" };
+inline constexpr TarlexIcon customAmount { 0xE1BC, "calculator" };
+inline constexpr TarlexIcon itemsShown { 0xE0BA, "eye" };
+inline constexpr TarlexIcon itemsHidden { 0xE0BB, "eye-off" };
+inline constexpr TarlexIcon noResults { 0xE4AD, "search-x" };
+inline constexpr TarlexIcon emptyCatalog { 0xE2CC, "package-open" };
+inline constexpr TarlexIcon counted { 0xE129, "package" };
+inline constexpr TarlexIcon substitutes { 0xE3BD, "pill" };
 
 inline constexpr std::array all { minus, plus, remove, fridge, place, discount, approved, lineDiscount, walkIn,
     customer, send, sendAndPay, pay, debt, tables, pickup, chevronDown, chevronUp, close, weigh, switchUnit, levels,
-    mark, park, clear, emptyCart, search, notFound, create, rate, expired, expiryWeek, expiryMonth, bill };
+    mark, park, clear, emptyCart, search, notFound, create, rate, expired, expiryWeek, expiryMonth, bill, shiftOpen,
+    shiftMissing, soundOn, soundOff, autoPrintOn, autoPrintOff, fullScreenOn, fullScreenOff, design, lock, cart, quick,
+    camera, customAmount, itemsShown, itemsHidden, noResults, emptyCatalog, counted, substitutes };
 } // namespace pos_icons
 
 } // namespace tarlex::pos

@@ -146,6 +146,30 @@ ExpiryTagColors expiryTagColors(const ui::TarlexPalette& palette, ExpiryBadgeKin
     return {};
 }
 
+const ui::TarlexIcon& expiryTagIcon(ExpiryBadgeKind kind)
+{
+    switch (kind) {
+    case ExpiryBadgeKind::expired:
+        return pos_icons::expired;
+    case ExpiryBadgeKind::week:
+        return pos_icons::expiryWeek;
+    case ExpiryBadgeKind::month:
+        break;
+    }
+    return pos_icons::expiryMonth;
+}
+
+double pharmacyBadgesWidth(const std::vector<PharmacyBadgeItem>& items, double x)
+{
+    if (items.empty())
+        return 0;
+    const QFont font = badgeFont(x);
+    double width = 0;
+    for (const PharmacyBadgeItem& item : items)
+        width += badgeWidth(item, x, font) + 4;
+    return width - 4;
+}
+
 std::vector<PharmacyBadgeItem> pharmacyBadgeItems(const std::optional<PharmacyAttrs>& attrs, const AppLocalizations& l)
 {
     std::vector<PharmacyBadgeItem> items;
@@ -271,11 +295,8 @@ QSize PharmacyBadges::sizeHint() const
 {
     if (m_items.empty())
         return { 0, 0 };
-    const QFont font = badgeFont(m_height);
-    double width = 0;
-    for (const PharmacyBadgeItem& item : m_items)
-        width += badgeWidth(item, m_height, font) + 4;
-    return { static_cast<int>(std::ceil(width - 4)), static_cast<int>(std::ceil(m_height)) };
+    return { static_cast<int>(std::ceil(pharmacyBadgesWidth(m_items, m_height))),
+        static_cast<int>(std::ceil(m_height)) };
 }
 
 std::vector<QRectF> PharmacyBadges::badgeBoxes() const
@@ -344,9 +365,7 @@ void ExpiryTag::paintEvent(QPaintEvent*)
     painter.setPen(Qt::NoPen);
     painter.setBrush(colors.background);
     painter.drawRoundedRect(pill, pill.height() / 2, pill.height() / 2);
-    const ui::TarlexIcon& icon = m_badge.kind == ExpiryBadgeKind::expired ? pos_icons::expired
-        : m_badge.kind == ExpiryBadgeKind::week                           ? pos_icons::expiryWeek
-                                                                          : pos_icons::expiryMonth;
+    const ui::TarlexIcon& icon = expiryTagIcon(m_badge.kind);
     const bool rtl = layoutDirection() == Qt::RightToLeft;
     const double iconSize = 12 * scale;
     const double pad = 5 * scale;

@@ -8,6 +8,7 @@
 #include "core/catalog/pharmacy.h"
 #include "core/stock/expiry_badge.h"
 #include "l10n/gen/app_localizations.h"
+#include "ui/icons.h"
 
 #include <QColor>
 #include <QRectF>
@@ -41,6 +42,7 @@ struct ExpiryTagColors {
     QColor foreground;
 };
 ExpiryTagColors expiryTagColors(const ui::TarlexPalette& palette, ExpiryBadgeKind kind);
+const ui::TarlexIcon& expiryTagIcon(ExpiryBadgeKind kind);
 
 // What the badges row shows, for painting and for the accessible texts.
 struct PharmacyBadgeItem {
@@ -50,6 +52,8 @@ struct PharmacyBadgeItem {
     QString label; // tooltip and accessible label
 };
 std::vector<PharmacyBadgeItem> pharmacyBadgeItems(const std::optional<PharmacyAttrs>& attrs, const AppLocalizations& l);
+// The room the badges take x high, the gaps between them included; 0 without badges.
+double pharmacyBadgesWidth(const std::vector<PharmacyBadgeItem>& items, double x);
 
 // Paints the badges x high from the start edge of `box`; returns their boxes, start to end.
 std::vector<QRectF> paintPharmacyBadges(QPainter& painter, const QRectF& box, double x,

@@ -90,6 +90,20 @@ QFont TableChip::fontOf(const QWidget* context)
     return font;
 }
 
+CartTables cartTablesOf(const PosTables& tables)
+{
+    CartTables cart;
+    cart.active = tables.active;
+    cart.tableId = tables.tableId;
+    if (tables.table)
+        cart.tableName = tables.table->name();
+    cart.bill = tables.bill;
+    cart.openCount = tables.openCount;
+    cart.billPayable = tables.billPayable();
+    cart.settlesHere = tables.settlesHere.value_or(true);
+    return cart;
+}
+
 TableStateColors TableChip::colors() const
 {
     const ui::TarlexPalette& palette = ui::paletteOf(this);

@@ -5,6 +5,7 @@
 // table's bill already, and the column titles above the cart's lines.
 
 #include "data/repositories/table_models.h"
+#include "features/pos/state/pos_tables.h"
 #include "features/pos/ui/table_state_colors.h"
 #include "ui/icons.h"
 
@@ -28,6 +29,10 @@ struct CartTables {
 
     bool atTable() const { return active && tableId && tableName; }
 };
+
+// The till's tables state as the table elements read it; a settle check still running counts
+// as settling here.
+CartTables cartTablesOf(const PosTables& tables);
 
 class TableChip final : public QAbstractButton {
     Q_OBJECT

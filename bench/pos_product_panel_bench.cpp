@@ -1,0 +1,163 @@
+// The till's product grid scrolled through a large catalogue, offscreen: the grid pages
+// products in (120 at a time) as the end comes near and paints only the cells in view.
+// Reports the time per frame (a scroll step and its paint), the pages loaded, the most
+// cells one frame painted, the widgets under the grid, and the memory before and after.
+//
+//     pos_product_panel_bench [products=100000] [step=240]
+#include "core/search_text.h"
+#include "core/state/provider_container.h"
+#include "data/db/app_database.h"
+#include "data/providers/data_providers.h"
+#include "data/repositories/product_search_index.h"
+#include "data/repositories/repo_indexes.h"
+#include "features/pos/state/pos_design.h"
+#include "features/pos/state/pos_product_pages.h"
+#include "features/pos/ui/product_results.h"
+#include "l10n/app_locale.h"
+#include "l10n/l10n.h"
+#include "ui/fonts.h"
+#include "ui/tarlex_theme.h"
+#include "ui/theme_scope.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QScrollBar>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+using namespace tarlex;
+
+namespace {
+
+long long arg(int argc, char** argv, int index, long long fallback)
+{
+    return argc > index ? std::atoll(argv[index]) : fallback;
+}
+
+// The resident set of this process in KiB.
+long long residentKiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    }
+    return -1;
+}
+
+void seed(AppDatabase& app, long long count)
+{
+    Database& db = app.db();
+    db.transaction([&] {
+        db.execute(QStringLiteral("INSERT INTO stores (id, organization_id, name, primary_currency_code, updated_at) "
+                                  "VALUES ('s1', 'o1', 'Laden', 'IQD', 0)"));
+        db.execute(QStringLiteral("INSERT INTO store_currencies (store_id, currency_code, is_primary, display_order, "
+                                  "is_active, updated_at) VALUES ('s1', 'IQD', 1, 0, 1, 0)"));
+        const QString insertProduct = QStringLiteral(
+            "INSERT INTO products (id, store_id, name_i18n, name_search, barcode, stock_qty_milli, stock_tracked, "
+            "is_active, created_at, updated_at) VALUES (?, 's1', ?, ?, ?, ?, 1, 1, 0, 0)");
+        const QString insertPrice = QStringLiteral(
+            "INSERT INTO product_prices (product_id, currency_code, sell_minor, updated_at) VALUES (?, 'IQD', ?, 0)");
+        for (long long i = 1; i <= count; ++i) {
+            const QString id = QStringLiteral("p%1").arg(i, 8, 10, QLatin1Char('0'));
+            const QString en = QStringLiteral("Item %1").arg(i, 8, 10, QLatin1Char('0'));
+            const QString names = QStringLiteral("{\"en\":\"%1\"}").arg(en);
+            const QString barcode = QStringLiteral("62%1").arg(i, 11, 10, QLatin1Char('0'));
+            const LocalizedText localized { { QStringLiteral("en"), en } };
+            db.execute(insertProduct,
+                { id, names, buildProductSearch(localized, std::nullopt, barcode, std::nullopt), barcode,
+                    int64_t((i % 7) * 1000 - 1000) });
+            db.execute(insertPrice, { id, int64_t(250 * (1 + i % 40)) });
+        }
+    });
+}
+
+double percentile(std::vector<double> values, double p)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values[std::min(values.size() - 1, size_t(p * double(values.size())))];
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    ui::registerTarlexFonts();
+    const long long products = arg(argc, argv, 1, 100000);
+    const int step = int(arg(argc, argv, 2, 240));
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("bench.sqlite"));
+    {
+        std::unique_ptr<AppDatabase> app = AppDatabase::open(path);
+        QElapsedTimer t;
+        t.start();
+        seed(*app, products);
+        ensureRepositoryIndexes(*app);
+        ensureProductSearchIndex(*app);
+        std::printf("seeded %lld products in %.1f s\n", products, double(t.elapsed()) / 1000);
+    }
+
+    state::ProviderContainer container({ databasePathProvider.overrideWithValue(path) });
+    QWidget window;
+    const AppLocale locale = AppLocale::fromTag(QStringLiteral("en"));
+    ui::applyTheme(window, ui::TarlexTheme::till(true, locale));
+    new LocalizationScope(lookupAppLocalizations(locale), &window);
+    window.resize(1280, 800);
+    auto* results = new pos::ProductResults(container,
+        { .currency = QStringLiteral("IQD"), .design = pos::PosDesign::of(pos::PosPreset::standard) }, &window);
+    results->setGeometry(window.rect());
+    window.show();
+
+    QElapsedTimer wait;
+    wait.start();
+    while (results->view() != pos::ProductResults::View::grid && wait.elapsed() < 60000)
+        QApplication::processEvents();
+    QApplication::processEvents();
+    const long long before = residentKiB();
+    std::printf("first page on screen after %.2f s; resident %lld KiB\n", double(wait.elapsed()) / 1000, before);
+
+    std::vector<double> frames;
+    QElapsedTimer total;
+    total.start();
+    QScrollBar* bar = results->verticalScrollBar();
+    int stuck = 0;
+    while (stuck < 50) {
+        const int previous = bar->value();
+        QElapsedTimer frame;
+        frame.start();
+        bar->setValue(bar->value() + step);
+        results->viewport()->repaint();
+        frames.push_back(double(frame.nsecsElapsed()) / 1e6);
+        QApplication::processEvents();
+        stuck = bar->value() == previous ? stuck + 1 : 0;
+    }
+    const long long after = residentKiB();
+    const double seconds = double(total.elapsed()) / 1000;
+    double sum = 0;
+    for (double f : frames)
+        sum += f;
+    std::printf("scrolled %zu frames over %zu products in %.1f s (%lld page requests)\n", frames.size(),
+        results->sorted().size(), seconds, static_cast<long long>(results->pageRequests()));
+    std::printf("frame: mean %.2f ms, median %.2f ms, p95 %.2f ms, max %.2f ms\n",
+        frames.empty() ? 0 : sum / double(frames.size()), percentile(frames, 0.5), percentile(frames, 0.95),
+        percentile(frames, 1.0));
+    std::printf("most cells painted in one frame: %lld; widgets under the grid: %lld\n",
+        static_cast<long long>(results->mostPainted()),
+        static_cast<long long>(results->viewport()->findChildren<QWidget*>().size()));
+    std::printf("resident before %lld KiB, after %lld KiB (%+lld KiB)\n", before, after, after - before);
+    return 0;
+}

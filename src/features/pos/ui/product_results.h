@@ -1,0 +1,151 @@
+#pragma once
+
+// The results area of the till's product panel: a grid of its own over the paged product
+// list. Only the visible cells are painted (there is no widget per product), rows differ
+// in height (a row with a picture is taller), more pages load as the end comes near, the
+// keyboard's marked result is framed and kept in view, and each cell shows how much of its
+// product is in the cart.
+
+#include "core/subscription.h"
+#include "features/pos/state/pos_design.h"
+#include "features/pos/state/pos_expiry.h"
+#include "features/pos/state/pos_product_pages.h"
+#include "features/pos/state/substitutes.h"
+#include "features/pos/ui/pos_rows_layout.h"
+#include "features/pos/ui/quick_strip.h"
+
+#include <QAbstractScrollArea>
+#include <QCache>
+#include <QHash>
+#include <QImage>
+#include <QSet>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace tarlex::state {
+class ProviderContainer;
+}
+namespace tarlex::ui {
+class ProviderSubscriber;
+}
+
+namespace tarlex::pos {
+
+struct TileCell;
+
+// The display order of the results: each page sorted on its own by the name picked for the
+// language (lower-cased, by code units), the pages joined, each product id kept at its
+// first place. The keyboard uses the same order.
+std::vector<PosProduct> tillSortedPages(const PosProductPages& pages, const QString& language);
+
+// A product picture for its image path at the size it is shown; none when there is none (yet).
+// The path is a key of the store's pictures: the grid never opens it as a file itself.
+using ProductImageLoader = std::function<std::optional<QImage>(const QString& path, const QSize& size)>;
+
+struct ProductResultsInputs {
+    QString currency {};
+    std::optional<PosDesign> design {};
+    int bottomInset = 0;
+    PosProductTap onProductTap {};
+    std::function<void()> onCreateProduct {};
+    // None while the filter is empty.
+    std::function<void()> onClearSearch {};
+    int markedIndex = -1;
+    bool filterEmpty = true;
+    // Without it no picture is drawn and no row makes room for one.
+    ProductImageLoader loadImage {};
+};
+
+class ProductResults final : public QAbstractScrollArea {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(ProductResults)
+
+public:
+    enum class View { loading, error, empty, grid };
+
+    ProductResults(state::ProviderContainer& container, ProductResultsInputs inputs, QWidget* parent = nullptr);
+    ~ProductResults() override;
+
+    void setInputs(ProductResultsInputs inputs);
+
+    View view() const { return m_view; }
+    const std::vector<PosProduct>& sorted() const { return m_sorted; }
+    bool hasMore() const { return m_hasMore; }
+    int columns() const;
+    // The height of what stands above the grid (quick strip and more hint).
+    int aboveGrid() const;
+    const std::vector<double>& rowHeights() const { return m_rowHeights; }
+    // The cells the last paint drew, as a range of result indices (first, count).
+    std::pair<int64_t, int64_t> lastPainted() const { return m_lastPainted; }
+    // The widest a paint ever went, in cells.
+    int64_t mostPainted() const { return m_mostPainted; }
+    // Where result `index` stands in the viewport now.
+    QRectF cellRect(int64_t index) const;
+    int64_t indexAt(const QPointF& viewportPoint) const;
+    QWidget* stateView() const { return m_stateView; }
+    QuickStrip* quickStrip() const { return m_quick; }
+    int64_t pageRequests() const { return m_loadRequests; }
+    int revealedIndex() const { return m_revealed; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    void refresh();
+    void relayout();
+    void showState(View view);
+    void placeOverlays();
+    void checkPaging();
+    void scheduleLoad();
+    void reveal(int marked);
+    TileCell cellFor(int64_t index) const;
+    const QImage* imageFor(const QString& path, const QSize& size) const;
+    int64_t substituteCount(const PosProduct& product) const;
+    double contentHeight() const;
+
+    state::ProviderContainer& m_container;
+    ProductResultsInputs m_inputs;
+    ui::ProviderSubscriber* m_subscriber = nullptr;
+
+    View m_view = View::loading;
+    std::optional<PosProductPages> m_pages {};
+    std::optional<QString> m_language {};
+    std::vector<PosProduct> m_sorted {};
+    QSet<QString> m_sortedIds {};
+    bool m_hasMore = false;
+    bool m_loading = false;
+    bool m_loadScheduled = false;
+    int m_revealed = -1;
+    int64_t m_loadRequests = 0;
+
+    std::optional<PosDesignMetrics> m_metrics {};
+    std::vector<double> m_rowHeights {};
+    std::unique_ptr<PosRowsLayout> m_layout {};
+    bool m_storeHasImages = false;
+    QHash<QString, QColor> m_colors {};
+    std::vector<PosProduct> m_quickProducts {};
+    QHash<QString, int64_t> m_inCart {};
+    std::map<QString, ProductLots> m_lots {};
+    QString m_day {};
+
+    QWidget* m_stateView = nullptr;
+    QuickStrip* m_quick = nullptr;
+    std::pair<int64_t, int64_t> m_lastPainted { 0, 0 };
+    int64_t m_mostPainted = 0;
+    int64_t m_pressedIndex = -1;
+
+    mutable QCache<QString, QImage> m_images { 256 };
+    mutable QSet<QString> m_broken {};
+    mutable QSet<SubstituteKey> m_substituteKeys {};
+    mutable std::vector<Subscription> m_substituteWatch {};
+};
+
+} // namespace tarlex::pos
