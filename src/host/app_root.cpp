@@ -16,6 +16,7 @@
 #include "features/home/home_route.h"
 #include "features/lock/lock_route.h"
 #include "features/onboarding/onboarding_routes.h"
+#include "features/pos/screen/pos_route.h"
 #include "features/shell/shell_frame.h"
 #include "features/staff/staff_screen.h"
 #include "features/styleguide/styleguide_screen.h"
@@ -79,6 +80,7 @@ void registerFrameScreens(app::ScreenRegistry& screens)
     home::registerHomeScreen(screens);
     onboarding::registerOnboardingScreens(screens);
     staff::registerStaffScreen(screens);
+    pos::registerPosScreen(screens);
     shell::registerShellFrame(screens);
 }
 

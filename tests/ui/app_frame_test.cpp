@@ -11,6 +11,7 @@
 #include "features/lock/lock_route.h"
 #include "features/lock/lock_screen.h"
 #include "features/lock/pin_panel.h"
+#include "features/pos/screen/pos_screen.h"
 #include "features/shell/app_shell.h"
 #include "features/shell/shell_frame.h"
 #include "features/shell/update_notice.h"
@@ -165,8 +166,7 @@ TEST_F(AppFrameTest, ACashierLandsOnTheTillOutsideTheShell)
 {
     unlockWithKeys(QStringLiteral("cashier"), QStringLiteral("5678"));
     EXPECT_EQ(location(), QStringLiteral("/pos"));
-    EXPECT_TRUE(qobject_cast<app::NotFoundScreen*>(app->view().currentScreen()))
-        << "the till is not built yet: its route shows the not-found screen";
+    EXPECT_TRUE(dynamic_cast<pos::PosScreen*>(app->view().currentScreen())) << "the route builds the till";
     EXPECT_EQ(app->view().shellFrame(), nullptr) << "the till fills the window without the shell";
 }
 

@@ -225,9 +225,9 @@ void PosActions::chooseFulfillment(Done done)
     }
     dropKeyboard();
     m_neighbours.showFulfillmentSheet(m_screen.data(), Impl::cart(*this)->fulfillment, setup.fulfillments,
-        Impl::live(*this, [this, done](std::optional<Fulfillment> chosen) {
+        Impl::live(*this, [this, done](std::optional<std::optional<Fulfillment>> chosen) {
             if (chosen)
-                Impl::controller(*this).setFulfillment(chosen);
+                Impl::controller(*this).setFulfillment(*chosen);
             if (done)
                 done();
         }));

@@ -211,9 +211,10 @@ struct PosNeighbours {
         QWidget* context, std::function<void(const QString&, ui::NoticeKind)> notify, std::function<void(bool)> done)>
         ensureOpenShift;
     std::function<void(QWidget* context, QString shiftId)> showShiftStatusSheet;
-    // The pickup or delivery details; `offered` in the order pickup, delivery.
+    // The pickup or delivery details; `offered` in the order pickup, delivery. Completes with
+    // the choice, whose none is dine in (the outer none: closed without a choice).
     std::function<void(QWidget* context, std::optional<Fulfillment> current, std::vector<FulfillmentType> offered,
-        PosDone<Fulfillment> done)>
+        PosDone<std::optional<Fulfillment>> done)>
         showFulfillmentSheet;
     // The camera page in multi-scan mode; none when it was closed without codes. Unset
     // where the device has no camera support.
