@@ -53,14 +53,6 @@ void appendSortedPages(std::vector<PosProduct>& into, QSet<QString>& seen, const
 
 } // namespace
 
-std::vector<PosProduct> tillSortedPages(const PosProductPages& pages, const QString& language)
-{
-    std::vector<PosProduct> sorted;
-    QSet<QString> seen;
-    appendSortedPages(sorted, seen, pages, 0, language);
-    return sorted;
-}
-
 namespace {
 
 constexpr int kSideInset = 12;

@@ -37,11 +37,6 @@ namespace tarlex::pos {
 
 struct TileCell;
 
-// The display order of the results: each page sorted on its own by the name picked for the
-// language (lower-cased, by code units), the pages joined, each product id kept at its
-// first place. The keyboard uses the same order.
-std::vector<PosProduct> tillSortedPages(const PosProductPages& pages, const QString& language);
-
 // A product picture for its image path at the size it is shown; none when there is none (yet).
 // The path is a key of the store's pictures: the grid never opens it as a file itself.
 using ProductImageLoader = std::function<std::optional<QImage>(const QString& path, const QSize& size)>;
