@@ -15,6 +15,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QTest>
+#include <QTimeZone>
 
 #include <gtest/gtest.h>
 
@@ -108,7 +109,7 @@ pos::PosScreen& TillScreenWindow::screen()
         options.tableId = m_seed.tableId;
         options.router = m_router.get();
         options.adjust = [this](pos::PosDialogs& dialogs, pos::PosNeighbours& neighbours) {
-            dialogs.showPaymentSheet = [this](QWidget*, pos::PaymentRequest request, pos::PosDone<pos::SaleResult>) {
+            dialogs.showPaymentSheet = [this](QWidget*, pos::PaymentRequest request, pos::PosDone<SaleResult>) {
                 payments.push_back(std::move(request));
             };
             auto go = neighbours.go;

@@ -10,6 +10,7 @@
 #include "features/pos/state/pos_design_store.h"
 #include "features/pos/state/pos_setup_providers.h"
 #include "features/pos/ui/cart_motion.h"
+#include "platform/scanner/barcode_wedge_listener.h"
 #include "features/pos/ui/cart_totals.h"
 #include "features/pos/ui/scan_not_found_card.h"
 #include "services/sync/fast_poll.h"
@@ -22,6 +23,7 @@
 
 #include <QAbstractButton>
 #include <QLabel>
+#include <QPushButton>
 #include <QLineEdit>
 #include <QTest>
 
@@ -118,7 +120,7 @@ TEST(PosScreenBody, ShowsTheStateOfTheSessionAndSetup)
         auto* locked = till.find<ui::EmptyState>(QStringLiteral("pos-locked"));
         ASSERT_NE(locked, nullptr);
         ASSERT_NE(locked->actionButton(), nullptr);
-        QTest::mouseClick(locked->actionButton(), Qt::LeftButton);
+        QTest::mouseClick(static_cast<QWidget*>(locked->actionButton()), Qt::LeftButton);
         drainEvents();
         EXPECT_EQ(till.wentTo, std::vector<QString> { QStringLiteral("/lock") });
     }

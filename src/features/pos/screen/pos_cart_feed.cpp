@@ -12,20 +12,6 @@
 
 namespace tarlex::pos {
 
-CartTables cartTablesOf(const PosTables& tables)
-{
-    CartTables out;
-    out.active = tables.active;
-    out.tableId = tables.tableId;
-    if (tables.table)
-        out.tableName = tables.table->name();
-    out.bill = tables.bill;
-    out.openCount = tables.openCount;
-    out.billPayable = tables.billPayable();
-    out.settlesHere = tables.settlesHere.value_or(true);
-    return out;
-}
-
 PosCartFeed::PosCartFeed(state::ProviderContainer& container)
     : m_container(container)
     , m_subscriber(std::make_unique<ui::ProviderSubscriber>(container, [this] { push(); }))

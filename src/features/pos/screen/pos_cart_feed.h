@@ -25,9 +25,6 @@ namespace tarlex::pos {
 
 class CartPanel;
 
-// The panel's view of the table state.
-CartTables cartTablesOf(const PosTables& tables);
-
 class PosCartFeed final {
 public:
     explicit PosCartFeed(state::ProviderContainer& container);

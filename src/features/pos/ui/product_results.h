@@ -37,9 +37,6 @@ namespace tarlex::pos {
 
 struct TileCell;
 
-// The grid shows the products in tillSortedPages order (pos_product_pages.h), the same order
-// the keyboard moves through.
-
 // A product picture for its image path at the size it is shown; none when there is none (yet).
 // The path is a key of the store's pictures: the grid never opens it as a file itself.
 using ProductImageLoader = std::function<std::optional<QImage>(const QString& path, const QSize& size)>;
