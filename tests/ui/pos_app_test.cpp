@@ -105,7 +105,11 @@ TEST_P(PosAppTest, ACashierUnlocksIntoTheTill)
         return till && till->findChild<QWidget*>(QStringLiteral("pos-layout"));
     })) << "the till shows its layout on the onboarded store";
     EXPECT_EQ(app->view().shellFrame(), nullptr) << "the till fills the window without the shell";
-    EXPECT_TRUE(till->findChild<QWidget*>(QStringLiteral("pos-search"))->isVisible());
+    // The route's change settles over a short transition before the field shows.
+    EXPECT_TRUE(test::processEventsUntil([&] {
+        auto* search = till->findChild<QWidget*>(QStringLiteral("pos-search"));
+        return search && search->isVisible();
+    })) << "the search field shows";
     test::drainEvents();
     EXPECT_FALSE(
         tarlex::testing::saveScreenGrab(window, QStringLiteral("pos_app_till_") + QString::fromLatin1(GetParam()))

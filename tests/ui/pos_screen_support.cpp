@@ -158,9 +158,8 @@ void TillScreenWindow::removeTable(const QString& id)
 {
     AppDatabase& app = *m_container->read(appDatabaseProvider);
     RestaurantTablesCompanion patch {};
-    patch.id = id;
     patch.deletedAt = std::optional<QDateTime>(seededAt());
-    update(app.db(), app.restaurantTables(), patch);
+    update(app.db(), app.restaurantTables(), patch, QStringLiteral("id = ?"), { SqlValue(id) });
 }
 
 bool TillScreenWindow::click(const QString& name)

@@ -10,9 +10,10 @@
 #include "features/pos/state/pos_design_store.h"
 #include "features/pos/state/pos_setup_providers.h"
 #include "features/pos/ui/cart_motion.h"
-#include "platform/scanner/barcode_wedge_listener.h"
 #include "features/pos/ui/cart_totals.h"
+#include "features/pos/ui/product_results.h"
 #include "features/pos/ui/scan_not_found_card.h"
+#include "platform/scanner/barcode_wedge_listener.h"
 #include "services/sync/fast_poll.h"
 #include "ui/controls/state_views.h"
 #include "ui/controls/text_field.h"
@@ -23,8 +24,8 @@
 
 #include <QAbstractButton>
 #include <QLabel>
-#include <QPushButton>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -329,12 +330,21 @@ TEST_P(PosScreenSale, SearchScanWedgeQuantityAndPay)
     ASSERT_TRUE(tarlex::test::processEventsUntil(
         [&] { return till.container().read(posFilterProvider).text == QStringLiteral("co"); }, 2000));
 
-    // A tap on a result.
-    QWidget* cola = nullptr;
+    // A tap on a result: the grid paints its cells, so the tap goes to Cola's cell.
+    auto* results = till.window().findChild<tarlex::pos::ProductResults*>();
+    ASSERT_NE(results, nullptr);
+    int64_t cola = -1;
     ASSERT_TRUE(tarlex::test::processEventsUntil(
-        [&] { return (cola = till.find(QStringLiteral("pos-tile-p3"))) != nullptr; }, 3000))
+        [&] {
+            const auto& shown = results->sorted();
+            for (size_t i = 0; i < shown.size(); ++i)
+                if (shown[i].id == QStringLiteral("p3"))
+                    cola = static_cast<int64_t>(i);
+            return cola >= 0;
+        },
+        3000))
         << "the search shows Cola";
-    QTest::mouseClick(cola, Qt::LeftButton, Qt::NoModifier, cola->rect().center());
+    QTest::mouseClick(results->viewport(), Qt::LeftButton, Qt::NoModifier, results->cellRect(cola).center().toPoint());
     ASSERT_TRUE(tarlex::test::processEventsUntil([&] { return quantityOf(till, QStringLiteral("p3")) == 1000; }, 2000));
     search->setFocus(Qt::OtherFocusReason);
     tarlex::test::drainEvents();
