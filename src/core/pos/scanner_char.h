@@ -22,4 +22,9 @@ namespace tarlex {
 // - none for control characters, DEL and keys without text.
 std::optional<QChar> scannerCharFor(const QString& text, int key, bool shift, uint32_t nativeScanCode = 0);
 
+// The keys that never break a scanner's burst: Shift, Control, Alt, AltGr, Meta (and the
+// Super and Hyper keys that stand for it), Caps Lock, Num Lock and the mode switch. The
+// till's key handler and the keyboard-wedge listener both read this one set.
+bool isScannerModifierKey(int key);
+
 } // namespace tarlex

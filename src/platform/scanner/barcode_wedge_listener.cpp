@@ -25,27 +25,6 @@ BarcodeWedgeListener::Time wedgeMonotonicNow()
     return BarcodeWedgeListener::Time(watch.elapsedMicros());
 }
 
-bool isModifierKey(int key)
-{
-    switch (key) {
-    case Qt::Key_Shift:
-    case Qt::Key_Control:
-    case Qt::Key_Alt:
-    case Qt::Key_AltGr:
-    case Qt::Key_Meta:
-    case Qt::Key_Super_L:
-    case Qt::Key_Super_R:
-    case Qt::Key_Hyper_L:
-    case Qt::Key_Hyper_R:
-    case Qt::Key_CapsLock:
-    case Qt::Key_NumLock:
-    case Qt::Key_Mode_switch:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // Meta, or exactly one of Control and Alt: a shortcut. Control with Alt is AltGr and types.
 bool shortcutChordHeld(Qt::KeyboardModifiers modifiers)
 {
@@ -271,7 +250,7 @@ bool BarcodeWedgeListener::keyPress(QWidget* receiver, QKeyEvent& event)
         deliver(*code, settings);
         return true;
     }
-    if (isModifierKey(event.key()))
+    if (isScannerModifierKey(event.key()))
         return false;
     if (shortcutChordHeld(event.modifiers())) {
         resetBuffer();

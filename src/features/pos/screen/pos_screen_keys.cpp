@@ -30,24 +30,6 @@
 
 namespace tarlex::pos {
 
-bool tillModifierKey(int key)
-{
-    switch (key) {
-    case Qt::Key_Shift:
-    case Qt::Key_Control:
-    case Qt::Key_Alt:
-    case Qt::Key_AltGr:
-    case Qt::Key_Meta:
-    case Qt::Key_Super_L:
-    case Qt::Key_Super_R:
-    case Qt::Key_CapsLock:
-    case Qt::Key_NumLock:
-        return true;
-    default:
-        return false;
-    }
-}
-
 struct PosScreenKeys::Impl {
     // Runs `f` only while this object lives and the screen is shown.
     template <class F> static auto live(PosScreenKeys& k, F f)
@@ -443,7 +425,7 @@ bool PosScreenKeys::onKey(const QKeyEvent& event, bool canCheckout)
             event.text(), key, modifiers.testFlag(Qt::ShiftModifier), static_cast<uint32_t>(event.nativeScanCode()));
     if (scannerChar)
         m_burst.add(searchText(), QString(*scannerChar), stamp);
-    else if (!enter && !tillModifierKey(key))
+    else if (!enter && !isScannerModifierKey(key))
         m_burst.reset();
 
     if (enter) {

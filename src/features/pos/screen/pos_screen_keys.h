@@ -45,10 +45,6 @@ struct PosKeyHost {
     std::function<void()> changed; // the result mark changed: the panel's marked index is due again
 };
 
-// The keys that never break a scanner's burst: Shift, Control, Alt, AltGr, Meta (and the
-// Super keys that stand for it), Caps Lock and Num Lock.
-bool tillModifierKey(int key);
-
 class PosScreenKeys final {
 public:
     // Timers come from `timers` (none: the container's timer factory) and key events without
