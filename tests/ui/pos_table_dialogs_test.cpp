@@ -9,6 +9,7 @@
 #include "features/pos/state/pos_tables.h"
 #include "l10n/app_locale.h"
 #include "l10n/gen/app_localizations.h"
+#include "services/sync/fast_poll.h"
 #include "ui/controls/adaptive_sheet.h"
 #include "ui/controls/state_views.h"
 #include "ui/theme_scope.h"
@@ -166,6 +167,24 @@ void openTables(TillDialogWindow& w, std::optional<QString> current, std::option
             ++calls;
             result = pick;
         });
+}
+
+TEST(TablesSheet, PollsTablesFastOnlyWhileShown)
+{
+    std::vector<PlanArea> plan { areaOf(QStringLiteral("hall"), QStringLiteral("Hall"),
+        { tableRow(QStringLiteral("t1"), QStringLiteral("hall"), QStringLiteral("1")) }) };
+    TillDialogWindow w(QStringLiteral("en"), QSize(1000, 800), planOverrides(plan, {}));
+    std::optional<TablePick> result;
+    int calls = 0;
+    openTables(w, std::nullopt, result, calls);
+    ASSERT_NE(w.find(QStringLiteral("pos-tables-sheet")), nullptr);
+    EXPECT_TRUE(tarlex::test::processEventsUntil([&] { return w.container().read(fastPollControllerProvider) == 1; }))
+        << "the open sheet holds one claim";
+    auto* sheet = w.window().findChild<ui::AdaptiveSheet*>();
+    ASSERT_NE(sheet, nullptr);
+    sheet->close(std::nullopt);
+    EXPECT_TRUE(tarlex::test::processEventsUntil([&] { return w.container().read(fastPollControllerProvider) == 0; }))
+        << "closing the sheet releases it";
 }
 
 TEST(TablesSheet, OpenBillsFirstThenTheFreeTablesOfEachArea)

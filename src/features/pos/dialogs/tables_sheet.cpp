@@ -10,6 +10,7 @@
 #include "features/pos/state/pos_tables.h"
 #include "features/pos/ui/table_state_colors.h"
 #include "features/staff/staff_widgets.h"
+#include "services/sync/fast_poll.h"
 #include "ui/catalogue.h"
 #include "ui/controls/adaptive_sheet.h"
 #include "ui/controls/money_text.h"
@@ -273,7 +274,7 @@ void showTablesSheet(QWidget* context, state::ProviderContainer& container, std:
         = [&container, currentTableId, now, timeZone, context](QWidget& parent, ui::AdaptiveSheet& sheet) -> QWidget* {
         adoptContextLanguage(parent, context);
         QPointer<ui::AdaptiveSheet> shown(&sheet);
-        return new TablesList(
+        auto* list = new TablesList(
             container, currentTableId, now, timeZone,
             [shown](const TablePick& pick) {
                 if (shown) {
@@ -287,6 +288,9 @@ void showTablesSheet(QWidget* context, state::ProviderContainer& container, std:
                 }
             },
             &parent);
+        // Bills opened or settled on another till show up while the cashier is choosing.
+        new FastTablePoll(list, container, true);
+        return list;
     };
     ui::AdaptiveSheet* sheet
         = ui::showAdaptiveSheet(context, std::move(options), [done](std::optional<QVariant> value) {
