@@ -53,24 +53,53 @@ TEST_F(PosProductPagesTest, PagesOfACategory)
 
     PosProductPages first = pages();
     ASSERT_EQ(first.pages.size(), 1u);
-    EXPECT_EQ(first.items.size(), 120u);
+    EXPECT_EQ(first.count(), 120u);
     EXPECT_TRUE(first.hasMore);
     EXPECT_FALSE(first.loadingMore);
-    EXPECT_EQ(first.items.front().id, QStringLiteral("a000"));
-    EXPECT_EQ(first.items.back().id, QStringLiteral("a119"));
+    EXPECT_EQ(first.merged().front().id, QStringLiteral("a000"));
+    EXPECT_EQ(first.merged().back().id, QStringLiteral("a119"));
 
     posLoadMore(*container);
     EXPECT_EQ(pageCount(), 2);
     PosProductPages second = pages();
     EXPECT_EQ(second.pages.size(), 2u);
-    EXPECT_TRUE(second.pages.back().empty());
-    EXPECT_EQ(second.items.size(), 120u);
+    EXPECT_TRUE(second.pages.back().products().empty());
+    EXPECT_EQ(second.count(), 120u);
     EXPECT_FALSE(second.hasMore);
 
     posLoadMore(*container);
     EXPECT_EQ(pageCount(), 2);
     ASSERT_TRUE(container->read(posProductsProvider).hasValue());
     EXPECT_EQ(container->read(posProductsProvider).value().size(), 120u);
+}
+
+// One more page is made on its own: the pages loaded before it stay the very same objects,
+// and a changed product remakes only the page that lists it.
+TEST_F(PosProductPagesTest, LoadedPagesAreShared)
+{
+    addProducts(QStringLiteral("a"), 250, QStringLiteral("c1"));
+    keep(posProductPagesProvider);
+    filter().setCategory(QStringLiteral("c1"));
+    test::drainEvents();
+    const PosProductPages first = pages();
+    posLoadMore(*container);
+    test::drainEvents();
+    const PosProductPages second = pages();
+    ASSERT_EQ(second.pages.size(), 2u);
+    EXPECT_TRUE(second.pages[0].sameAs(first.pages[0]));
+    EXPECT_EQ(second.count(), 240u);
+
+    ProductsCompanion stock;
+    stock.stockQtyMilli = int64_t(7000);
+    update(db(), app().products(), stock, QStringLiteral("id = ?"), { QStringLiteral("a130") });
+    test::drainEvents();
+    const PosProductPages changed = pages();
+    ASSERT_EQ(changed.pages.size(), 2u);
+    EXPECT_TRUE(changed.pages[0].sameAs(second.pages[0]));
+    EXPECT_FALSE(changed.pages[1].sameAs(second.pages[1]));
+    const PosProduct* stocked = changed.find(QStringLiteral("a130"));
+    ASSERT_NE(stocked, nullptr);
+    EXPECT_EQ(stocked->stockMilli, 7000);
 }
 
 // The page count starts over when the trimmed text or the category changes, not when only
@@ -84,7 +113,7 @@ TEST_F(PosProductPagesTest, PagingStartsOverWithANewFilter)
     ASSERT_TRUE(pages().hasMore);
     posLoadMore(*container);
     ASSERT_EQ(pageCount(), 2);
-    EXPECT_EQ(pages().items.size(), 130u);
+    EXPECT_EQ(pages().count(), 130u);
 
     filter().setText(QStringLiteral("  tea "));
     test::drainEvents();
@@ -92,7 +121,7 @@ TEST_F(PosProductPagesTest, PagingStartsOverWithANewFilter)
     filter().setText(QStringLiteral("tea1"));
     test::drainEvents();
     EXPECT_EQ(pageCount(), 1);
-    EXPECT_EQ(pages().items.size(), 30u);
+    EXPECT_EQ(pages().count(), 30u);
     posLoadMore(*container);
     EXPECT_EQ(pageCount(), 1);
 
@@ -102,7 +131,7 @@ TEST_F(PosProductPagesTest, PagingStartsOverWithANewFilter)
     filter().setCategory(QStringLiteral("none-yet"));
     test::drainEvents();
     EXPECT_EQ(pageCount(), 1);
-    EXPECT_TRUE(pages().items.empty());
+    EXPECT_TRUE(pages().merged().empty());
     EXPECT_FALSE(pages().hasMore);
 }
 
@@ -167,7 +196,7 @@ TEST_F(PosProductPagesTest, LoadingAndFailingPages)
     const PosProductPages loading = pages();
     EXPECT_TRUE(loading.loadingMore);
     EXPECT_TRUE(loading.hasMore);
-    EXPECT_EQ(loading.items.size(), 120u);
+    EXPECT_EQ(loading.count(), 120u);
     posLoadMore(*container);
     EXPECT_EQ(pageCount(), 2);
 

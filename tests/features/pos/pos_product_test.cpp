@@ -168,9 +168,9 @@ TEST(PosProductPaging, MergeAndMore)
     PosProduct c = a;
     c.id = QStringLiteral("c");
     const PosProductPages pages({ { a, b }, { b, c } }, true, false);
-    ASSERT_EQ(pages.items.size(), 3u);
-    EXPECT_EQ(pages.items[0].id, QStringLiteral("a"));
-    EXPECT_EQ(pages.items[2].id, QStringLiteral("c"));
+    ASSERT_EQ(pages.count(), 3u);
+    EXPECT_EQ(pages.merged()[0].id, QStringLiteral("a"));
+    EXPECT_EQ(pages.merged()[2].id, QStringLiteral("c"));
     EXPECT_FALSE(hasMorePages(119));
     EXPECT_TRUE(hasMorePages(120));
 }

@@ -395,7 +395,7 @@ TEST_F(PosScreenKeysTest, F2TogglesTheProductsAndForgetsTheMark)
     field->setText(QStringLiteral("cola"));
     ASSERT_TRUE(tarlex::test::processEventsUntil([&] {
         const auto pages = container->read(posProductPagesProvider);
-        return pages.hasValue() && pages.value().items.size() == 1;
+        return pages.hasValue() && pages.value().count() == 1;
     }));
     focusField();
     ASSERT_TRUE(type(special(Qt::Key_Down, 1000ms)));
@@ -443,7 +443,7 @@ TEST_F(PosScreenKeysTest, AResultMarkCountsOnlyForTheFilterTextItWasSetFor)
         container->notifier(posFilterProvider).setText(text);
         return tarlex::test::processEventsUntil([&] {
             const auto pages = container->read(posProductPagesProvider);
-            return pages.hasValue() && pages.value().items.size() == 2;
+            return pages.hasValue() && pages.value().count() == 2;
         });
     };
     ASSERT_TRUE(showResults(QStringLiteral("cola")));
@@ -485,7 +485,7 @@ TEST_F(PosScreenKeysTest, InTheHiddenLayoutResultsCountOnlyOnceTheQueryIsAPerson
     container->notifier(posFilterProvider).setText(QStringLiteral("cola"));
     ASSERT_TRUE(tarlex::test::processEventsUntil([&] {
         const auto pages = container->read(posProductPagesProvider);
-        return pages.hasValue() && pages.value().items.size() == 1;
+        return pages.hasValue() && pages.value().count() == 1;
     }));
     ASSERT_FALSE(keys->humanQuery().isHuman());
     EXPECT_FALSE(type(special(Qt::Key_Down, 100ms))) << "no results on show while the text settles";

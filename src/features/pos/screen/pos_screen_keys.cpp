@@ -220,7 +220,7 @@ struct PosScreenKeys::Impl {
             if (value.hasValue())
                 pages = value.value();
         }
-        const int count = pages ? static_cast<int>(pages->items.size()) : 0;
+        const int count = pages ? static_cast<int>(pages->count()) : 0;
         const int mark = k.effectiveMark();
         const PosCartPtr now = cart(k);
 

@@ -185,12 +185,73 @@ std::vector<StoreUnitRef> lineUnitCustoms(const QString& unitKey, const std::opt
     return { ref };
 }
 
-PosProductPages::PosProductPages(std::vector<std::vector<PosProduct>> pagesIn, bool more, bool loading)
+PosProductPage::PosProductPage(std::vector<PosProduct> products, std::optional<int64_t> rows)
+    : m_rows(rows.value_or(int64_t(products.size())))
+{
+    m_products = std::make_shared<const std::vector<PosProduct>>(std::move(products));
+}
+
+const std::vector<PosProduct>& PosProductPage::products() const
+{
+    static const std::vector<PosProduct> none;
+    return m_products ? *m_products : none;
+}
+
+bool operator==(const PosProductPage& a, const PosProductPage& b)
+{
+    return a.sameAs(b) || (a.rows() == b.rows() && a.products() == b.products());
+}
+
+PosProductPages::PosProductPages(std::vector<PosProductPage> pagesIn, bool more, bool loading)
     : pages(std::move(pagesIn))
     , hasMore(more)
     , loadingMore(loading)
-    , items(mergePages(pages, [](const PosProduct& product) { return product.id; }))
 {
+}
+
+PosProductPages::PosProductPages(std::vector<std::vector<PosProduct>> plain, bool more, bool loading)
+    : hasMore(more)
+    , loadingMore(loading)
+{
+    pages.reserve(plain.size());
+    for (std::vector<PosProduct>& page : plain)
+        pages.emplace_back(std::move(page));
+}
+
+std::vector<PosProduct> PosProductPages::merged() const
+{
+    std::vector<PosProduct> all {};
+    QSet<QString> seen {};
+    for (const PosProductPage& page : pages) {
+        for (const PosProduct& product : page.products()) {
+            if (seen.contains(product.id))
+                continue;
+            seen.insert(product.id);
+            all.push_back(product);
+        }
+    }
+    return all;
+}
+
+size_t PosProductPages::count() const
+{
+    QSet<QString> seen {};
+    for (const PosProductPage& page : pages) {
+        for (const PosProduct& product : page.products())
+            seen.insert(product.id);
+    }
+    return size_t(seen.size());
+}
+
+const PosProduct* PosProductPages::find(const QString& id) const
+{
+    for (const PosProductPage& page : pages) {
+        for (const PosProduct& product : page.products()) {
+            if (product.id == id)
+                return &product;
+        }
+    }
+    return nullptr;
 }
 
 bool rxToastDue(const PosProduct& product, const QSet<QString>& hinted)

@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -95,15 +96,45 @@ inline bool hasMorePages(int64_t lastPageRows)
     return lastPageRows >= kPosProductPageSize;
 }
 
+// One loaded page of till products. A page is made once and never changed, and every holder
+// shares it: loading one more page leaves the earlier ones (and every copy of the list)
+// untouched, so paging through a large catalogue costs one page at a time.
+struct PosProductPage {
+    PosProductPage() = default;
+    // `rows`: how many catalog rows the page's query gave (none given: as many as products);
+    // products it could not price are left out, so a full page may hold fewer products.
+    explicit PosProductPage(std::vector<PosProduct> products, std::optional<int64_t> rows = std::nullopt);
+
+    const std::vector<PosProduct>& products() const;
+    int64_t rows() const { return m_rows; }
+    // Whether both hold the very same page (not only equal products).
+    bool sameAs(const PosProductPage& other) const { return m_products == other.m_products; }
+
+    // The same page or equal products: a page made again from equal rows is no change.
+    friend bool operator==(const PosProductPage& a, const PosProductPage& b);
+
+private:
+    std::shared_ptr<const std::vector<PosProduct>> m_products {};
+    int64_t m_rows = 0;
+};
+
 // One state of the paged product list.
 struct PosProductPages {
     PosProductPages() = default;
+    PosProductPages(std::vector<PosProductPage> pages, bool hasMore, bool loadingMore);
+    // Wraps plain pages (tests and small lists).
     PosProductPages(std::vector<std::vector<PosProduct>> pages, bool hasMore, bool loadingMore);
 
-    std::vector<std::vector<PosProduct>> pages {};
+    std::vector<PosProductPage> pages {};
     bool hasMore = false;
     bool loadingMore = false;
-    std::vector<PosProduct> items {}; // merged once, by product id
+
+    // The products of all pages in page order, each id once; made on each call.
+    std::vector<PosProduct> merged() const;
+    // How many products merged() holds.
+    size_t count() const;
+    // The first product with that id, or null; points into a page this value holds.
+    const PosProduct* find(const QString& id) const;
 
     friend bool operator==(const PosProductPages&, const PosProductPages&) = default;
 };

@@ -28,7 +28,8 @@ std::vector<PosProduct> tillSortedPages(const PosProductPages& pages, const QStr
 {
     std::vector<std::vector<PosProduct>> sorted {};
     sorted.reserve(pages.pages.size());
-    for (const std::vector<PosProduct>& page : pages.pages) {
+    for (const PosProductPage& shared : pages.pages) {
+        const std::vector<PosProduct>& page = shared.products();
         std::vector<std::pair<QString, const PosProduct*>> named {};
         named.reserve(page.size());
         for (const PosProduct& product : page)
@@ -86,25 +87,15 @@ const state::StreamProviderFamily<std::vector<ProductListItem>, PosPageKey> posR
     },
     { .name = "posRawPageProvider", .autoDispose = true });
 
-const state::Provider<PagesValue> posProductPagesProvider(
-    [](state::Ref& ref) -> PagesValue {
-        const PosFilterKey filter = ref.watch(posFilterKeyProvider);
+const state::ProviderFamily<state::AsyncValue<PosProductPage>, PosPageKey> posPageProductsProvider(
+    [](state::Ref& ref, const PosPageKey& key) -> state::AsyncValue<PosProductPage> {
+        using Value = state::AsyncValue<PosProductPage>;
+        const auto raw = ref.watch(posRawPageProvider(key));
         const auto setup = ref.watch(posSetupProvider);
-        const int64_t pageCount = ref.watch(posPagesProvider);
-        std::vector<state::AsyncValue<std::vector<ProductListItem>>> raw;
-        for (int64_t page = 0; page < pageCount; ++page)
-            raw.push_back(ref.watch(posRawPageProvider(PosPageKey { filter.categoryId, page, filter.text })));
-
-        if (setup.hasError())
-            return PagesValue::error(*setup.error());
-        for (const auto& page : raw) {
-            if (page.hasError() && !page.hasValue())
-                return PagesValue::error(*page.error());
-        }
-        if (!setup.hasValue() || raw.empty() || !raw.front().hasValue())
-            return PagesValue::loading();
-        if (!setup.value())
-            return PagesValue::data(PosProductPages({}, false, false));
+        if (!raw.hasValue())
+            return raw.hasError() ? Value::error(*raw.error()) : Value::loading();
+        if (!setup.hasValue() || !setup.value())
+            return setup.hasError() ? Value::error(*setup.error()) : Value::loading();
 
         // Offers and units are watched too, so a product shows its offer once the rules
         // have loaded rather than only after the next change of the list.
@@ -113,28 +104,58 @@ const state::Provider<PagesValue> posProductPagesProvider(
         static const std::vector<PromotionRule> none;
         const QHash<QString, std::vector<PromotionRule>> rules = loadedOr(ref.watch(promotionRulesProvider), noRules);
         const std::vector<StoreUnitRef> units = storeUnitRefsOf(loadedOr(ref.watch(storeUnitsProvider), noUnits));
-
         const PosSetup& s = *setup.value();
         const std::optional<RateContext> rate = s.rateContext();
-        std::vector<std::vector<PosProduct>> pages;
+        std::vector<PosProduct> products;
+        products.reserve(raw.value().size());
+        for (const ProductListItem& item : raw.value()) {
+            const auto found = rules.constFind(item.product.id);
+            std::optional<PosProduct> product
+                = posProductFrom(item, s.currency, rate, found == rules.constEnd() ? none : *found, units);
+            if (product)
+                products.push_back(std::move(*product));
+        }
+        return Value::data(PosProductPage(std::move(products), int64_t(raw.value().size())));
+    },
+    { .name = "posPageProductsProvider", .autoDispose = true });
+
+const state::Provider<PagesValue> posProductPagesProvider(
+    [](state::Ref& ref) -> PagesValue {
+        const PosFilterKey filter = ref.watch(posFilterKeyProvider);
+        const auto setup = ref.watch(posSetupProvider);
+        const int64_t pageCount = ref.watch(posPagesProvider);
+        // Each page is made once by its own provider and shared here, so one more page costs
+        // one page, not all the pages loaded before it. Every page is watched at once, so its
+        // query starts also while the setup still loads.
+        std::vector<state::AsyncValue<PosProductPage>> made;
+        made.reserve(size_t(pageCount));
+        for (int64_t page = 0; page < pageCount; ++page)
+            made.push_back(ref.watch(posPageProductsProvider(PosPageKey { filter.categoryId, page, filter.text })));
+
+        if (setup.hasError())
+            return PagesValue::error(*setup.error());
+        if (!setup.hasValue())
+            return PagesValue::loading();
+        if (!setup.value())
+            return PagesValue::data(PosProductPages(std::vector<PosProductPage> {}, false, false));
+        for (const auto& page : made) {
+            if (page.hasError() && !page.hasValue())
+                return PagesValue::error(*page.error());
+        }
+        if (made.empty() || !made.front().hasValue())
+            return PagesValue::loading();
+
+        std::vector<PosProductPage> pages;
+        pages.reserve(made.size());
         bool loadingMore = false;
         int64_t lastRows = 0;
-        for (const auto& page : raw) {
+        for (const auto& page : made) {
             if (!page.hasValue()) {
                 loadingMore = true;
                 break;
             }
-            std::vector<PosProduct> products;
-            products.reserve(page.value().size());
-            for (const ProductListItem& item : page.value()) {
-                const auto found = rules.constFind(item.product.id);
-                std::optional<PosProduct> product
-                    = posProductFrom(item, s.currency, rate, found == rules.constEnd() ? none : *found, units);
-                if (product)
-                    products.push_back(std::move(*product));
-            }
-            lastRows = static_cast<int64_t>(page.value().size());
-            pages.push_back(std::move(products));
+            lastRows = page.value().rows();
+            pages.push_back(page.value());
         }
         const bool hasMore = loadingMore || hasMorePages(lastRows);
         return PagesValue::data(PosProductPages(std::move(pages), hasMore, loadingMore));
@@ -149,7 +170,7 @@ const state::Provider<state::AsyncValue<std::vector<PosProduct>>> posProductsPro
             return Value::error(*pages.error());
         if (!pages.hasValue())
             return Value::loading();
-        return Value::data(pages.value().items);
+        return Value::data(pages.value().merged());
     },
     { .name = "posProductsProvider", .autoDispose = true });
 

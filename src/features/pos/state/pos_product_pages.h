@@ -5,6 +5,7 @@
 // currency and rate, the promotion rules and the store's units.
 
 #include "core/state/async_provider.h"
+#include "core/state/family.h"
 #include "core/state/notifier_provider.h"
 #include "core/state/provider.h"
 #include "data/repositories/catalog_models.h"
@@ -57,6 +58,9 @@ extern const state::NotifierProvider<PosPagesController> posPagesProvider;
 // One page of at most 120 catalog products: active, not deleted, matching the text by
 // search name or exact barcode, by search name and id.
 extern const state::StreamProviderFamily<std::vector<ProductListItem>, PosPageKey> posRawPageProvider;
+// One page as till products with the setup's currency and rate, the offers and the units;
+// made again only when its rows or those inputs change.
+extern const state::ProviderFamily<state::AsyncValue<PosProductPage>, PosPageKey> posPageProductsProvider;
 // The loaded pages as till products. An error of the setup, or of a page that has no value,
 // is the list's error; loading while the setup or the first page has no value.
 extern const state::Provider<state::AsyncValue<PosProductPages>> posProductPagesProvider;

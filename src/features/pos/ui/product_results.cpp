@@ -32,11 +32,11 @@ namespace tarlex::pos {
 namespace {
 
 // Appends pages `from` … of `pages`, each sorted on its own, skipping ids already in `seen`.
-void appendSortedPages(std::vector<PosProduct>& into, QSet<QString>& seen, const PosProductPages& pages, size_t from,
-    const QString& language)
+void appendSortedPages(std::vector<const PosProduct*>& into, QSet<QString>& seen, const PosProductPages& pages,
+    size_t from, const QString& language)
 {
     for (size_t p = from; p < pages.pages.size(); ++p) {
-        const std::vector<PosProduct>& page = pages.pages[p];
+        const std::vector<PosProduct>& page = pages.pages[p].products();
         std::vector<std::pair<QString, const PosProduct*>> keyed;
         keyed.reserve(page.size());
         for (const PosProduct& product : page)
@@ -46,7 +46,7 @@ void appendSortedPages(std::vector<PosProduct>& into, QSet<QString>& seen, const
             if (seen.contains(product->id))
                 continue;
             seen.insert(product->id);
-            into.push_back(*product);
+            into.push_back(product);
         }
     }
 }
@@ -92,6 +92,15 @@ ProductResults::ProductResults(state::ProviderContainer& container, ProductResul
 
 ProductResults::~ProductResults() = default;
 
+std::vector<PosProduct> ProductResults::sorted() const
+{
+    std::vector<PosProduct> copy {};
+    copy.reserve(m_sorted.size());
+    for (const PosProduct* product : m_sorted)
+        copy.push_back(*product);
+    return copy;
+}
+
 void ProductResults::setInputs(ProductResultsInputs inputs)
 {
     const bool layoutChange = inputs.design != m_inputs.design || inputs.bottomInset != m_inputs.bottomInset
@@ -113,9 +122,11 @@ void ProductResults::refresh()
     if (pages.hasValue() && (!m_pages || *m_pages != pages.value() || m_language != language)) {
         const PosProductPages& next = pages.value();
         // Paging on only adds pages: the ones already sorted keep their order, so only the
-        // new pages are sorted and appended.
+        // new pages are sorted and appended. The sorted list points into the pages, so only
+        // the very same pages count as kept.
         const bool extends = m_pages && m_language == language && next.pages.size() > m_pages->pages.size()
-            && std::equal(m_pages->pages.begin(), m_pages->pages.end(), next.pages.begin());
+            && std::equal(m_pages->pages.begin(), m_pages->pages.end(), next.pages.begin(),
+                [](const PosProductPage& a, const PosProductPage& b) { return a.sameAs(b); });
         if (!extends) {
             m_sorted.clear();
             m_sortedIds.clear();
@@ -251,7 +262,7 @@ void ProductResults::relayout()
     m_rowHeights.assign(size_t(rows), m_metrics->heightWithoutImages);
     if (m_metrics->images) {
         for (int64_t i = 0; i < n; ++i) {
-            const PosProduct& product = m_sorted[size_t(i)];
+            const PosProduct& product = *m_sorted[size_t(i)];
             if (hasImagePath(product) && !m_broken.contains(product.imagePath->trimmed()))
                 m_rowHeights[size_t(i / c)] = m_metrics->heightWithImages;
         }
@@ -342,7 +353,7 @@ int64_t ProductResults::substituteCount(const PosProduct& product) const
 
 TileCell ProductResults::cellFor(int64_t index) const
 {
-    const PosProduct& product = m_sorted[size_t(index)];
+    const PosProduct& product = *m_sorted[size_t(index)];
     TileCell cell;
     cell.product = &product;
     cell.currency = m_inputs.currency;
@@ -503,7 +514,7 @@ void ProductResults::mouseReleaseEvent(QMouseEvent* event)
     viewport()->update(cellRect(pressed).toAlignedRect());
     if (indexAt(event->position()) != pressed)
         return;
-    const PosProduct product = m_sorted[size_t(pressed)];
+    const PosProduct product = *m_sorted[size_t(pressed)];
     const AppLocalizations t = ui::catalogueOf(this);
     TilePaintContext context;
     context.theme = &ui::themeOf(this);

@@ -68,7 +68,11 @@ public:
     void setInputs(ProductResultsInputs inputs);
 
     View view() const { return m_view; }
-    const std::vector<PosProduct>& sorted() const { return m_sorted; }
+    // The results in display order (a copy: for tests and measurements).
+    std::vector<PosProduct> sorted() const;
+    int64_t resultCount() const { return int64_t(m_sorted.size()); }
+    // Result `index`, 0 ≤ index < resultCount().
+    const PosProduct& productAt(int64_t index) const { return *m_sorted[size_t(index)]; }
     bool hasMore() const { return m_hasMore; }
     int columns() const;
     // The height of what stands above the grid (quick strip and more hint).
@@ -113,7 +117,8 @@ private:
     View m_view = View::loading;
     std::optional<PosProductPages> m_pages {};
     std::optional<QString> m_language {};
-    std::vector<PosProduct> m_sorted {};
+    // Into the pages m_pages holds.
+    std::vector<const PosProduct*> m_sorted {};
     QSet<QString> m_sortedIds {};
     bool m_hasMore = false;
     bool m_loading = false;
