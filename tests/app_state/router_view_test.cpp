@@ -73,4 +73,39 @@ TEST(RouterView, UnbuiltScreensShowNotFoundAndPagesKeepTheirWidgets)
     EXPECT_EQ(router.currentLocation().path(), QStringLiteral("/"));
 }
 
+// Dropping a query parameter keeps the page and its screen; another path, asked for or sent
+// by the redirect, is refused.
+TEST(RouterView, ReplacingTheQueryKeepsTheScreen)
+{
+    state::ProviderContainer container({}, { .scheduler = [](std::function<void()>) {} });
+    ScreenRegistry screens;
+    int built = 0;
+    screens.add(QStringLiteral("PosScreen"), [&built](const ScreenRequest&, QWidget& parent) {
+        ++built;
+        return label(QStringLiteral("till"), parent);
+    });
+    Router router([](const Location& asked) -> std::optional<Location> {
+        if (asked.queryValue(QStringLiteral("table")) == QStringLiteral("away"))
+            return Location(QStringLiteral("/home"));
+        return std::nullopt;
+    });
+    RouterView view(router, screens, container);
+    router.go(QStringLiteral("/pos?table=T1"));
+    QPointer<QWidget> till = view.currentScreen();
+    ASSERT_EQ(built, 1);
+    int changes = 0;
+    QObject::connect(&router, &Router::locationChanged, [&changes](const Location&) { ++changes; });
+
+    EXPECT_TRUE(router.replaceQuery(Location(QStringLiteral("/pos"))));
+    EXPECT_EQ(router.currentLocation(), Location(QStringLiteral("/pos")));
+    EXPECT_EQ(view.currentScreen(), till.data());
+    EXPECT_EQ(built, 1);
+    EXPECT_EQ(changes, 1);
+
+    EXPECT_FALSE(router.replaceQuery(Location(QStringLiteral("/orders"))));
+    EXPECT_FALSE(router.replaceQuery(Location::parse(QStringLiteral("/pos?table=away"))));
+    EXPECT_EQ(router.currentLocation(), Location(QStringLiteral("/pos")));
+    EXPECT_EQ(changes, 1);
+}
+
 } // namespace

@@ -28,6 +28,8 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <QPointer>
+
 #include <gtest/gtest.h>
 
 namespace tarlex::pos {
@@ -202,10 +204,11 @@ TEST(PosScreenCartActions, BeforeRunsOnlyInTheEntriesThatLeaveThePanel)
 TEST(PosScreenTable, TableFromTheRouteOpensAfterRestoreAndLeavesTheLocation)
 {
     TillScreenWindow till({ .restaurant = true, .tableId = QStringLiteral("t1") });
-    till.screen();
+    const QPointer<PosScreen> first = &till.screen();
     drainEvents();
     EXPECT_EQ(till.cart()->tableId, std::optional<QString>(QStringLiteral("t1")));
     EXPECT_EQ(till.router().currentLocation().toString(), QStringLiteral("/pos"));
+    EXPECT_EQ(&till.screen(), first.data()) << "dropping the parameter keeps the till (and what it waits for)";
     EXPECT_TRUE(till.screen().fastTablePoll().isActive()) << "a table is served: fast polling";
 
     // The same id again opens nothing: the cashier has moved on to the direct sale.

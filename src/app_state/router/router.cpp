@@ -115,6 +115,21 @@ bool Router::go(const Location& location, const QVariant& extra)
     return true;
 }
 
+bool Router::replaceQuery(const Location& location)
+{
+    if (m_stack.empty())
+        return false;
+    const Location target = resolve(location);
+    if (target.path() != currentLocation().path())
+        return false;
+    const Location before = currentLocation();
+    RouterPage& top = m_stack.back();
+    top.location = target;
+    top.match = matchLocation(target);
+    announce(before);
+    return true;
+}
+
 bool Router::push(const Location& location, std::function<void(const QVariant&)> onResult, const QVariant& extra)
 {
     const Location target = resolve(location);

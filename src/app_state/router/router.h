@@ -58,6 +58,11 @@ public:
     bool canPop() const { return m_stack.size() > 1; }
     // Removes the top page, handing `result` to its pusher; nothing when only one page is left.
     bool pop(const QVariant& result = {});
+    // Gives the present page a location of the same path (another query): the page stays, and
+    // with it the screen a view keeps for it, so a screen can drop a parameter it has taken in
+    // without being made again. The redirect is asked first; a location it sends to another
+    // path, like one of another path, is refused.
+    bool replaceQuery(const Location& location);
     // Runs the redirect again for the present location.
     void refresh();
 

@@ -303,21 +303,20 @@ void PosScreen::preselectTable(const std::optional<QString>& tableId)
     if (!tableId || tableId->isEmpty())
         return;
     const QString id = *tableId;
-    // The table opens only over the restored cart. The location loses its parameter once the
-    // table is open: leaving the location rebuilds the till, which would end an opening that
-    // still waits for the cashier (a walk-in cart to carry along).
+    // The parameter leaves the location at once, so the same location never opens the table
+    // again; only the query changes, so the till stays the same screen (an opening that waits
+    // for the cashier goes on). The table opens only over the restored cart.
+    afterFrame([this] {
+        if (!m_router)
+            return;
+        const app::Location& here = m_router->currentLocation();
+        if (here.path() == QStringLiteral("/pos") && here.queryValue(QStringLiteral("table")))
+            m_router->replaceQuery(app::Location(QStringLiteral("/pos")));
+    });
     m_actions->whenRestored([this, id] {
         if (m_disposed)
             return;
-        m_actions->openTableFromRoute(id, [this] {
-            afterFrame([this] {
-                if (!m_router)
-                    return;
-                const app::Location& here = m_router->currentLocation();
-                if (here.path() == QStringLiteral("/pos") && here.queryValue(QStringLiteral("table")))
-                    m_router->go(QStringLiteral("/pos"));
-            });
-        });
+        m_actions->openTableFromRoute(id);
     });
 }
 
