@@ -114,6 +114,32 @@ TEST(EmptyState, ActionNeedsBothLabelAndCallback)
     EXPECT_EQ(compact.circleSize(), 48);
 }
 
+// In a tall area the parts stay together in the middle: the extra height goes above and
+// below them, never between the icon, the texts and the button.
+TEST(EmptyState, StaysTogetherInATallArea)
+{
+    for (const int height : { 300, 900 }) {
+        SCOPED_TRACE(height);
+        EmptyState state({ .icon = icons::inbox.codePoint,
+            .title = QStringLiteral("No products yet"),
+            .message = QStringLiteral("Add your first product"),
+            .actionLabel = QStringLiteral("Add"),
+            .onAction = [] {} });
+        state.resize(600, height);
+        state.show();
+        tarlex::test::drainEvents();
+        const QLabel* title = state.findChild<QLabel*>(QStringLiteral("empty-title"));
+        ASSERT_TRUE(title);
+        const QWidget* action = state.actionButton();
+        ASSERT_TRUE(action);
+        // The circle stands 16 above the title.
+        const int above = title->geometry().top() - 16 - state.circleSize();
+        EXPECT_LE(action->geometry().top() - title->geometry().bottom(), 24 + 4 + 3 * title->height());
+        const int below = height - action->geometry().bottom() - 1;
+        EXPECT_NEAR(above, below, 2);
+    }
+}
+
 TEST(StatusBadge, ExplicitIconWinsOverTheTones)
 {
     EXPECT_EQ(StatusBadge(StatusTone::ok, QStringLiteral("Paid")).icon(), statusToneIcon(StatusTone::ok));

@@ -70,7 +70,9 @@ private:
     QColor m_iconColor;
 };
 
-// A column at most 420 wide, centred in the space it gets.
+// A column at most 420 wide, centred in the space it gets; the caller ends it with
+// endColumn, so that the extra height goes above and below the content, never between its
+// parts.
 QVBoxLayout* centredColumn(QWidget& owner, QMargins padding)
 {
     // Stretches rather than an alignment, so that wrapped texts get the height they need.
@@ -85,7 +87,13 @@ QVBoxLayout* centredColumn(QWidget& owner, QMargins padding)
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(padding);
     column->setSpacing(0);
+    column->addStretch(1);
     return column;
+}
+
+void endColumn(QVBoxLayout& column)
+{
+    column.addStretch(1);
 }
 
 } // namespace
@@ -214,6 +222,7 @@ ErrorView::ErrorView(QString message, QString detail, std::function<void()> onRe
         m_retry->setObjectName(QStringLiteral("error-retry"));
         column->addWidget(m_retry, 0, Qt::AlignHCenter);
     }
+    endColumn(*column);
 }
 
 EmptyState::EmptyState(Options options, QWidget* parent)
@@ -244,6 +253,7 @@ EmptyState::EmptyState(Options options, QWidget* parent)
         m_action->setObjectName(QStringLiteral("empty-action"));
         column->addWidget(m_action, 0, Qt::AlignHCenter);
     }
+    endColumn(*column);
 }
 
 void EmptyState::paintEvent(QPaintEvent*)
