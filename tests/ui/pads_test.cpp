@@ -4,6 +4,7 @@
 #include "ui/motion.h"
 #include "ui/theme_scope.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 #include <QVBoxLayout>
@@ -147,6 +148,33 @@ TEST(PinPad, RejectionBusyErrorsAndOnChanged)
         QApplication::sendEvent(form.pad, &repeat);
         EXPECT_EQ(form.pad->entry(), QStringLiteral("33"));
     }
+}
+
+// Centred in a wide area the pad is as wide as its column may be and the keys share that
+// width; an error set before the first layout is shown whole once the pad has its width.
+TEST(PinPad, TakesItsColumnWidthAndShowsAnEarlyErrorWhole)
+{
+    QWidget window;
+    applyTheme(window, TarlexTheme::build(TarlexSurface::light, false));
+    auto* column = new QVBoxLayout(&window);
+    const QString error = QStringLiteral("The two PINs do not match. Please try again.");
+    auto* pad = new PinPad({ .onSubmit = [](const QString&, std::function<void(bool)> answer) { answer(false); },
+                               .title = QStringLiteral("Enter a new PIN"),
+                               .error = error,
+                               .autofocus = false },
+        &window);
+    column->addWidget(pad, 0, Qt::AlignHCenter);
+    window.resize(900, 640);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QApplication::processEvents();
+    EXPECT_EQ(pad->width(), 360);
+    const PadKey* one = pad->numPad()->key(QStringLiteral("numpad-1"));
+    ASSERT_TRUE(one);
+    EXPECT_GT(one->width(), 100) << "three keys and two gaps share 360";
+    const auto* line = pad->findChild<QLabel*>(QStringLiteral("pin-error"));
+    ASSERT_TRUE(line);
+    EXPECT_EQ(line->text(), error);
 }
 
 TEST(PinPad, TapsAndDots)

@@ -126,9 +126,29 @@ MotionValue* PinPad::dotMotion(int index) const
 void PinPad::setError(const QString& error)
 {
     m_options.error = error;
-    const QFontMetrics metrics(m_error->font());
-    m_error->setText(metrics.elidedText(error, Qt::ElideRight, std::max(1, m_error->width()) * 2));
     m_error->setAccessibleName(error);
+    showError();
+}
+
+// At most two lines: cut to what two lines of the present width hold, again on each resize
+// (a text cut for the width before the first layout would lose most of its words).
+void PinPad::showError()
+{
+    const QFontMetrics metrics(m_error->font());
+    const int width = std::max(1, m_error->width() - 8);
+    m_error->setText(metrics.elidedText(m_options.error, Qt::ElideRight, width * 2));
+}
+
+QSize PinPad::sizeHint() const
+{
+    const QSize natural = QWidget::sizeHint();
+    return { std::min(maximumWidth(), std::max(360, natural.width())), natural.height() };
+}
+
+void PinPad::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    showError();
 }
 
 void PinPad::input(const QString& digits)

@@ -47,9 +47,13 @@ public:
     // How far dot `index` has turned from empty (0) to filled (1); its change eases over 140 ms.
     double dotFill(int index) const;
     MotionValue* dotMotion(int index) const;
+    // As wide as the column may be (360) where the space allows, so that the keys share that
+    // width rather than the dots' row.
+    QSize sizeHint() const override;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
@@ -67,6 +71,7 @@ private:
     bool m_autofocusDone = false;
     QWidget* m_dots = nullptr;
     QLabel* m_error = nullptr;
+    void showError();
     NumPad* m_pad = nullptr;
     std::array<MotionValue*, 6> m_dotFills {};
 };
