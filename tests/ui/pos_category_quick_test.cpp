@@ -170,6 +170,40 @@ TEST(CategoryBar, GrabsInEnglishAndArabic)
     }
 }
 
+TEST(CategoryBar, InANarrowBarEveryLabelThatFitsStaysOnOneLine)
+{
+    for (const char* language : { "ar", "en" }) {
+        SCOPED_TRACE(language);
+        tarlex::pos::testing::TillWindow till(language, false, QSize(300, 120));
+        auto* column = new QVBoxLayout(&till.root);
+        column->setContentsMargins(0, 0, 0, 0);
+        CategoryBarOptions options { categories(), std::nullopt, {}, 2, true, colours() };
+        auto* bar = new CategoryBar(options, &till.root);
+        column->addWidget(bar);
+        column->addStretch(1);
+        till.root.show();
+        tarlex::test::drainEvents();
+        EXPECT_GT(bar->widget()->width(), bar->viewport()->width()) << "the chips scroll rather than shrink";
+        for (CategoryChip* chip : bar->chips()) {
+            SCOPED_TRACE(chip->item().label.toStdString());
+            // Measured independently of the chip: the label as one shaped run.
+            const double shaped = QFontMetricsF(chip->labelFont()).horizontalAdvance(chip->item().label);
+            const int dot = chip->colors().dot ? categoryBarSizes(2).dotDiameter + 8 : 0;
+            EXPECT_GE(chip->oneLineWidth(), shaped);
+            if (chip->oneLineWidth() > 180)
+                continue;
+            EXPECT_EQ(chip->lineCount(), 1);
+            EXPECT_GE(chip->width(), shaped + 32 + dot);
+            EXPECT_GE(chip->width(), chip->sizeHint().width());
+        }
+        EXPECT_EQ(bar->chips()[3]->lineCount(), 2) << "a name longer than a chip takes two lines";
+        if (QByteArray(language) == "ar") {
+            EXPECT_FALSE(
+                tarlex::testing::saveScreenGrab(till.root, QStringLiteral("pos-category-bar-ar-narrow")).isEmpty());
+        }
+    }
+}
+
 PosProduct quickProduct(const char* id, const char* en, const char* ar, int64_t price)
 {
     PosProduct p;

@@ -20,6 +20,7 @@
 
 #include <QAbstractButton>
 #include <QFile>
+#include <QGraphicsDropShadowEffect>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
@@ -172,6 +173,31 @@ INSTANTIATE_TEST_SUITE_P(Forms, PosDesignSheetForms,
         FormCase { "SheetArabicLight", "ar", false, false }, FormCase { "PopoverArabicLight", "ar", false, true },
         FormCase { "SheetEnglishLight", "en", false, false }),
     [](const ::testing::TestParamInfo<FormCase>& info) { return std::string(info.param.name); });
+
+TEST(PosDesignSheet, ThePopoverCastsAShadowAndTheBottomSheetNone)
+{
+    for (const bool sideBySide : { true, false }) {
+        SCOPED_TRACE(sideBySide ? "popover" : "bottom sheet");
+        Designer designer;
+        designer.open(sideBySide);
+        ui::AdaptiveSheet* sheet = designer.sheet();
+        ASSERT_NE(sheet, nullptr);
+        auto* shadow = qobject_cast<QGraphicsDropShadowEffect*>(sheet->panel()->graphicsEffect());
+        if (!sideBySide) {
+            EXPECT_EQ(shadow, nullptr);
+            continue;
+        }
+        ASSERT_NE(shadow, nullptr);
+        EXPECT_DOUBLE_EQ(shadow->blurRadius(), 24);
+        EXPECT_EQ(shadow->offset(), QPointF(0, 4));
+        // Beside the card the till shows through darkened; further off it is untouched.
+        const QImage window = designer.till().window().grab().toImage();
+        const QRect card = sheet->panelGeometry();
+        const QColor under(window.pixel(card.left() - 3, card.center().y()));
+        const QColor clear(window.pixel(card.left() - 80, card.center().y()));
+        EXPECT_LT(under.lightness(), clear.lightness());
+    }
+}
 
 TEST(PosDesignSheet, ACustomDesignShowsTheBadgeAndAPresetKeepsPlacementMotionAndHiddenItems)
 {

@@ -8,6 +8,7 @@
 
 #include "ui/controls/state_views.h"
 #include "ui/controls/text_field.h"
+#include "ui/theme_scope.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -22,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -323,6 +325,46 @@ TEST_F(ProductPanelTest, SearchRowAndCategoryPlacementByWidth)
     panel->clearFilter();
     tarlex::test::drainEvents();
     EXPECT_EQ(container->read(posFilterProvider).categoryId, std::nullopt);
+}
+
+TEST_F(ProductPanelTest, WithProductsHiddenTheSearchFieldHasAStrongIdleBorder)
+{
+    tarlex::pos::testing::TillWindow till("ar", false, QSize(700, 400));
+    auto* column = new QVBoxLayout(&till.root);
+    column->setContentsMargins(0, 0, 0, 0);
+    ProductPanelOptions options { .currency = QStringLiteral("IQD"), .design = PosDesign::of(PosPreset::standard) };
+    auto* panel = new ProductPanel(*container, options, &till.root);
+    column->addWidget(panel);
+    till.root.show();
+    tarlex::test::drainEvents();
+    const QColor primary = ui::paletteOf(panel).primary;
+    QLineEdit* line = panel->searchField()->lineEdit();
+    // The pixel just inside the outer edge, halfway down the straight side, of the idle field.
+    const auto innerEdge = [&] {
+        line->clearFocus();
+        const QImage image = line->grab().toImage();
+        return QColor(image.pixel(1, image.height() / 2));
+    };
+    EXPECT_EQ(panel->searchField()->idleBorder(), std::nullopt);
+    // Drawn colours may differ from the palette's by rounding.
+    const auto isPrimary = [&](const QColor& c) {
+        return std::abs(c.red() - primary.red()) <= 6 && std::abs(c.green() - primary.green()) <= 6
+            && std::abs(c.blue() - primary.blue()) <= 6;
+    };
+    EXPECT_FALSE(isPrimary(innerEdge())) << "the theme's one-pixel border";
+
+    options.hidden = true;
+    panel->setOptions(options);
+    tarlex::test::drainEvents();
+    EXPECT_EQ(panel->searchField()->idleBorder(), std::optional<ui::SearchFieldBorder>({ primary, 2 }));
+    EXPECT_TRUE(isPrimary(innerEdge())) << innerEdge().name().toStdString();
+    EXPECT_FALSE(tarlex::testing::saveScreenGrab(till.root, QStringLiteral("pos-product-panel-ar-hidden")).isEmpty());
+
+    options.hidden = false;
+    panel->setOptions(options);
+    tarlex::test::drainEvents();
+    EXPECT_EQ(panel->searchField()->idleBorder(), std::nullopt);
+    EXPECT_FALSE(isPrimary(innerEdge()));
 }
 
 TEST_F(ProductPanelTest, SearchHintFitsTheField)

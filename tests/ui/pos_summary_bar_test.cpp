@@ -1,20 +1,29 @@
 #include "features/pos/pos_test_carts.h"
 #include "features/pos/state/pos_cart_controller.h"
+#include "features/pos/state/pos_design_store.h"
 #include "features/pos/till_fixture.h"
+#include "features/pos/ui/cart_motion.h"
 #include "features/pos/ui/summary_bar.h"
 #include "features/pos/ui/table_chip.h"
 #include "pos_cart_support.h"
 #include "screen_grab.h"
 
+#include "data/providers/data_providers.h"
+#include "data/repositories/kv_repository.h"
 #include "l10n/app_locale.h"
 #include "l10n/l10n.h"
 #include "ui/controls/app_button.h"
 #include "ui/controls/money_text.h"
+#include "ui/motion.h"
+#include "ui/theme_scope.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
 
 namespace {
 
@@ -167,7 +176,122 @@ protected:
         addStore();
         linkCurrency(QStringLiteral("IQD"), true, 0);
     }
+
+    // A bar at the bottom of `till`, with the system's animations allowed.
+    SummaryBar* barIn(tarlex::pos::testing::TillWindow& till)
+    {
+        ui::setReduceMotion(till.root, false);
+        auto* column = new QVBoxLayout(&till.root);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->addStretch(1);
+        auto* bar = new SummaryBar(*container, { .setup = dinarSetup(), .canCheckout = true }, &till.root);
+        column->addWidget(bar);
+        till.root.show();
+        tarlex::test::drainEvents();
+        return bar;
+    }
+    void setCart(const PosCartPtr& cart)
+    {
+        container->notifier(posCartProvider).replace(cart);
+        tarlex::test::drainEvents();
+    }
 };
+
+TEST_F(SummaryBarScreen, TheTotalRollsAndTheCountPulsesInPlace)
+{
+    tarlex::pos::testing::TillWindow till("en", false, QSize(390, 120));
+    SummaryBar* bar = barIn(till);
+    EXPECT_EQ(cartMotionOf(bar), std::optional<bool>(true)) << "the bar is a motion scope of its own";
+    SummaryTotal* total = bar->total();
+    SummaryCartIcon* icon = bar->cartIcon();
+    QLabel* caption = bar->caption();
+    ui::AppButton* pay = bar->payButton();
+    EXPECT_FALSE(total->roll()->running()) << "the first value does not roll";
+    const QImage atRest = total->grab().toImage();
+
+    setCart(cartOf({ productLine("l1", "p1", 1000, 1000), productLine("l2", "p2", 500, 2000) }));
+    EXPECT_EQ(bar->total(), total) << "a cart change updates the bar in place";
+    EXPECT_EQ(bar->cartIcon(), icon);
+    EXPECT_EQ(bar->caption(), caption);
+    EXPECT_EQ(bar->payButton(), pay);
+    EXPECT_EQ(caption->text(), QStringLiteral("2 items"));
+    EXPECT_EQ(total->money()->firstText(), ui::defaultMoneyFormat(bar, 2000, QStringLiteral("IQD")));
+
+    RollValue* roll = total->roll();
+    ASSERT_TRUE(roll->running());
+    EXPECT_TRUE(roll->full());
+    EXPECT_EQ(roll->direction(), 1) << "a grown total comes up from below";
+    struct Step {
+        int ms;
+        double scale;
+    } steps[] = { { 45, 1 + 0.04 * std::sin(std::numbers::pi / 4) }, { 90, 1.04 },
+        { 135, 1 + 0.04 * std::sin(std::numbers::pi * 0.75) } };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.ms);
+        roll->seek(std::chrono::milliseconds(step.ms));
+        // The clock runs on between the seek and the read: a few milliseconds of slack.
+        EXPECT_NEAR(roll->scale(), step.scale, 4e-3);
+    }
+    // Mid-roll the amount is drawn moved, faded and enlarged; at rest exactly as itself.
+    roll->seek(std::chrono::milliseconds(90));
+    const QImage rolling = total->grab().toImage();
+    roll->seek(std::chrono::milliseconds(400));
+    EXPECT_FALSE(roll->running());
+    EXPECT_DOUBLE_EQ(roll->scale(), 1);
+    EXPECT_NE(rolling, total->grab().toImage());
+
+    // The count badge pulses over the symbol's top end corner.
+    RollValue* badge = icon->badgeRoll();
+    ASSERT_NE(badge, nullptr);
+    ASSERT_TRUE(badge->running());
+    EXPECT_TRUE(badge->full());
+    badge->seek(std::chrono::milliseconds(100));
+    EXPECT_NEAR(badge->scale(), 1.3, 1e-2);
+    ASSERT_TRUE(icon->badge()->isVisible());
+    const QPoint corner = icon->mapTo(bar, icon->rect().topRight());
+    EXPECT_TRUE(icon->badge()->geometry().contains(corner)) << "over the top end corner, beyond the square";
+    EXPECT_EQ(icon->badge()->parentWidget(), bar);
+
+    // Back to the first total: a fallen value, and once at rest drawn exactly as before.
+    setCart(PosCart::empty());
+    ASSERT_TRUE(roll->running());
+    EXPECT_EQ(roll->direction(), -1);
+    roll->seek(std::chrono::milliseconds(400));
+    EXPECT_EQ(total->grab().toImage(), atRest);
+    EXPECT_FALSE(icon->badge()->isVisible()) << "no badge on an empty cart";
+    EXPECT_FALSE(tarlex::testing::saveScreenGrab(till.root, QStringLiteral("pos-summary-bar-en-light-rest")).isEmpty());
+}
+
+TEST_F(SummaryBarScreen, WithCartMotionOffTheNumbersOnlyFlash)
+{
+    tarlex::pos::testing::TillWindow till("en", true, QSize(390, 120));
+    SummaryBar* bar = barIn(till);
+    KvRepository& kv = *container->read(kvRepositoryProvider);
+    savePosDesign(kv, container->read(posDesignProvider).copyWith({ .cartMotion = false }));
+    tarlex::test::drainEvents();
+    EXPECT_EQ(cartMotionOf(bar), std::optional<bool>(false));
+
+    setCart(cartOf({ productLine("l1", "p1", 1000, 1000) }));
+    for (RollValue* roll : { bar->total()->roll(), bar->cartIcon()->badgeRoll() }) {
+        ASSERT_NE(roll, nullptr);
+        ASSERT_TRUE(roll->running());
+        EXPECT_FALSE(roll->full());
+        roll->seek(std::chrono::milliseconds(75));
+        EXPECT_NEAR(roll->progress(), 0.5, 0.05) << "the reduced highlight lasts 150 ms";
+        EXPECT_DOUBLE_EQ(roll->scale(), 1) << "no pulse";
+    }
+    // The amount stays where it is, on a fading highlight.
+    const QImage flashing = bar->total()->grab().toImage();
+    bar->total()->roll()->seek(std::chrono::milliseconds(400));
+    const QImage still = bar->total()->grab().toImage();
+    EXPECT_NE(flashing, still);
+
+    // The system's request for reduced motion wins over the design.
+    ui::setReduceMotion(till.root, true);
+    savePosDesign(kv, container->read(posDesignProvider).copyWith({ .cartMotion = true }));
+    tarlex::test::drainEvents();
+    EXPECT_EQ(cartMotionOf(bar), std::optional<bool>(false));
+}
 
 TEST_F(SummaryBarScreen, FollowsTheCartAndOpensIt)
 {

@@ -341,8 +341,9 @@ SearchField::SearchField(SearchFieldOptions options, QWidget* parent)
     m_line->setPlaceholderText(m_options.hint.isEmpty() ? texts.commonSearch() : m_options.hint);
     m_line->setFont(style.font());
     m_line->setFixedHeight(height);
-    m_line->setStyleSheet(frameSheet(theme, "QLineEdit", true, false, (height - 24) / 2 - 2, 12)
-        + QStringLiteral(" QLineEdit { padding-left: 40px; padding-right: 40px; }"));
+    m_sheet = frameSheet(theme, "QLineEdit", true, false, (height - 24) / 2 - 2, 12)
+        + QStringLiteral(" QLineEdit { padding-left: 40px; padding-right: 40px; }");
+    m_line->setStyleSheet(m_sheet);
     row->addWidget(m_line);
     auto* icon = new QLabel(iconText(icons::search.codePoint), m_line);
     icon->setFont(iconFont(20));
@@ -400,6 +401,19 @@ SearchField::SearchField(SearchFieldOptions options, QWidget* parent)
     if (m_options.autofocus) {
         QTimer::singleShot(0, m_line, [line = m_line] { line->setFocus(Qt::OtherFocusReason); });
     }
+}
+
+void SearchField::setIdleBorder(std::optional<SearchFieldBorder> border)
+{
+    if (border == m_idleBorder) {
+        return;
+    }
+    m_idleBorder = std::move(border);
+    // The focus rule is more specific than this one, so focus still draws its own border.
+    m_line->setStyleSheet(m_idleBorder ? m_sheet
+                + QStringLiteral(" QLineEdit { border: %1px solid %2; }")
+                      .arg(QString::number(m_idleBorder->width), m_idleBorder->color.name(QColor::HexArgb))
+                                       : m_sheet);
 }
 
 void SearchField::clear()

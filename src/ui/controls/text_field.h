@@ -115,6 +115,15 @@ struct SearchFieldOptions {
     bool refocus = true;
 };
 
+// A border the field draws while it is idle instead of the theme's; the focused field keeps
+// the theme's focus border.
+struct SearchFieldBorder {
+    QColor color {};
+    int width = 1;
+
+    bool operator==(const SearchFieldBorder&) const = default;
+};
+
 // The search input of lists and the till, with a clear button while it holds text and
 // Escape to clear (an empty field passes Escape on, so a sheet can close).
 class SearchField final : public QWidget {
@@ -127,6 +136,9 @@ public:
     QLineEdit* lineEdit() const { return m_line; }
     QWidget* clearButton() const { return m_clear; }
     bool clearShown() const { return !m_empty; }
+    // None draws the theme's idle border.
+    void setIdleBorder(std::optional<SearchFieldBorder> border);
+    const std::optional<SearchFieldBorder>& idleBorder() const { return m_idleBorder; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -140,6 +152,8 @@ private:
     QWidget* m_clear = nullptr;
     std::function<void()> m_placer;
     bool m_empty = true;
+    QString m_sheet;
+    std::optional<SearchFieldBorder> m_idleBorder {};
 };
 
 } // namespace tarlex::ui

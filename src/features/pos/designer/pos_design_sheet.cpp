@@ -6,6 +6,7 @@
 #include "l10n/app_locale.h"
 #include "ui/catalogue.h"
 #include "ui/controls/adaptive_sheet.h"
+#include "ui/elevation.h"
 #include "ui/fonts.h"
 #include "ui/icons.h"
 #include "ui/responsive.h"
@@ -15,8 +16,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QPointer>
 #include <QPainterPath>
+#include <QPointer>
 #include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -35,6 +36,8 @@ constexpr double kPopoverMaxWidth = 360;
 constexpr ui::SheetCornerInsets kPopoverInsets { .top = 60, .end = 8, .bottom = 16 };
 constexpr ui::SheetExtent kSheetExtent { .initial = 0.55, .least = 0.3, .most = 0.92 };
 constexpr double kSheetBarrierAlpha = 0.26;
+// The floating card stands above the till it previews.
+constexpr double kPopoverElevation = 8;
 
 // The scrolling list, as tall as its content asks.
 class DesignList final : public QScrollArea {
@@ -199,6 +202,10 @@ void showPosDesignSheet(QWidget* context, bool sideBySide, std::function<void()>
             closed();
         return;
     }
+    // On the panel that carries the card, whose parent covers the window: the shadow falls
+    // outside the card and is not cut off.
+    if (popover && sheet->panel() != nullptr)
+        ui::applyElevation(*sheet->panel(), kPopoverElevation);
 }
 
 } // namespace tarlex::pos

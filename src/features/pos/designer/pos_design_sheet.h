@@ -24,7 +24,7 @@ class AdaptiveSheet;
 namespace tarlex::pos {
 
 // The frame of both forms: in the bottom sheet a drag handle, the top corners rounded and
-// the bottom inset added; as a popover no handle, all corners rounded, an edge and the
+// the bottom inset added; as a popover no handle, all corners rounded, an edge, a shadow and the
 // height of its content. At the top the title and a close button, then the panel, all in a
 // scrolling list (element key "pos-design-sheet").
 class PosDesignSheetFrame final : public QWidget {

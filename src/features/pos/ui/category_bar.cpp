@@ -12,8 +12,10 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollBar>
+#include <QTextLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace tarlex::pos {
 
@@ -22,6 +24,28 @@ namespace {
 constexpr int kTopLabelMaxWidth = 180;
 constexpr int kTopLabelLines = 2;
 constexpr int kSideLabelLines = 4;
+
+// The width `text` takes on one line as it is shaped (Arabic letters join, so the sum of
+// the single characters is not its width).
+double shapedWidth(const QFont& font, const QString& text, Qt::LayoutDirection direction)
+{
+    if (text.isEmpty())
+        return 0;
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    option.setTextDirection(direction);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    double width = 0;
+    if (line.isValid()) {
+        line.setLineWidth(1e6);
+        width = line.naturalTextWidth();
+    }
+    layout.endLayout();
+    return width;
+}
 
 } // namespace
 
@@ -137,18 +161,25 @@ CategoryChipColors CategoryChip::colors() const
 int CategoryChip::labelWidthFor(int chipWidth) const
 {
     const int dot = colors().dot ? m_sizes.dotDiameter + 8 : 0;
-    return std::max(1, chipWidth - 2 * (m_side ? 12 : 16) - dot);
+    const int room = std::max(1, chipWidth - 2 * (m_side ? 12 : 16) - dot);
+    return m_side ? room : std::min(kTopLabelMaxWidth, room);
+}
+
+int CategoryChip::oneLineWidth() const
+{
+    // Rounded up, and one more, so that the wrapping of the painted label never breaks it.
+    return int(std::ceil(shapedWidth(labelFont(), m_item.label, layoutDirection()))) + 1;
 }
 
 QSize CategoryChip::sizeHint() const
 {
-    const QFontMetrics metrics(labelFont());
     const int dot = colors().dot ? m_sizes.dotDiameter + 8 : 0;
     if (m_side) {
         const int width = m_sizes.sideBarWidth - 16;
         return { width, heightForWidth(width) };
     }
-    const int label = std::min(kTopLabelMaxWidth, metrics.horizontalAdvance(m_item.label) + 1);
+    // As wide as the label on one line, up to the widest label; longer ones take two lines.
+    const int label = std::min(kTopLabelMaxWidth, oneLineWidth());
     return { label + dot + 32, m_sizes.topBarHeight };
 }
 
@@ -164,8 +195,7 @@ int CategoryChip::heightForWidth(int width) const
 int CategoryChip::lineCount() const
 {
     const int maxLines = m_side ? kSideLabelLines : kTopLabelLines;
-    const int w = m_side ? labelWidthFor(width()) : std::min(kTopLabelMaxWidth, labelWidthFor(width()));
-    return int(wrappedHeight(labelFont(), m_item.label, w, maxLines, 1));
+    return int(wrappedHeight(labelFont(), m_item.label, labelWidthFor(chipRect().width()), maxLines, 1));
 }
 
 QRect CategoryChip::chipRect() const
@@ -194,7 +224,8 @@ void CategoryChip::paintEvent(QPaintEvent*)
     const bool rtl = layoutDirection() == Qt::RightToLeft;
     const int pad = m_side ? 12 : 16;
     const int dot = c.dot ? m_sizes.dotDiameter + 8 : 0;
-    const int labelWidth = labelWidthFor(int(box.width()));
+    // The same width the size was measured for: the border's half pixel does not take it.
+    const int labelWidth = labelWidthFor(chipRect().width());
     const QFont font = labelFont();
     const int maxLines = m_side ? kSideLabelLines : kTopLabelLines;
     const QFontMetrics metrics(font);

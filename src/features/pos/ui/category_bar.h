@@ -79,7 +79,11 @@ public:
     CategoryChipColors colors() const;
     // The chip's own box inside its slot (a top-bar slot is the bar's full height).
     QRect chipRect() const;
+    // The lines the label is drawn on at the chip's present width.
     int lineCount() const;
+    // The width the label takes on one line as shaped, rounded up.
+    int oneLineWidth() const;
+    QFont labelFont() const;
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
     bool hasHeightForWidth() const override { return m_side; }
@@ -89,7 +93,6 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QFont labelFont() const;
     int labelWidthFor(int chipWidth) const;
 
     CategoryItem m_item;

@@ -213,6 +213,10 @@ void ProductPanel::clearFilter()
 void ProductPanel::rebuild()
 {
     m_searchBox->setCollapse(m_options.hidden ? m_options.headCollapse : nullptr);
+    // With the products hidden the field is all the till shows of them: a strong idle border.
+    m_search->setIdleBorder(m_options.hidden
+            ? std::optional<ui::SearchFieldBorder>(ui::SearchFieldBorder { ui::paletteOf(this).primary, 2 })
+            : std::nullopt);
     const bool compact = m_options.compact;
     m_searchLayout->setContentsMargins(12, compact ? 8 : 12, 12, compact ? 4 : 8);
     rebuildSearchButtons();

@@ -6,12 +6,12 @@
 #include "ui/controls/app_button.h"
 #include "ui/controls/state_views.h"
 #include "ui/controls/wrap_layout.h"
+#include "ui/elevation.h"
 #include "ui/fonts.h"
 #include "ui/styled_label.h"
 #include "ui/tarlex_palette.h"
 #include "ui/theme_scope.h"
 
-#include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -62,11 +62,7 @@ ScanNotFoundCard::ScanNotFoundCard(Options options, QWidget* parent)
     const AppLocalizations l = ui::catalogueOf(parent);
     const ui::TarlexTheme& theme = ui::themeOf(parent);
     const ui::TarlexPalette& palette = theme.palette();
-    auto* shadow = new QGraphicsDropShadowEffect(this);
-    shadow->setBlurRadius(18);
-    shadow->setOffset(0, 3);
-    shadow->setColor(ui::withAlpha(QColor(Qt::black), 0.25));
-    setGraphicsEffect(shadow);
+    ui::applyElevation(*this, 6);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 16, 16, 16);

@@ -4,6 +4,7 @@
 #include "features/pos/state/pos_cart_controller.h"
 #include "features/pos/state/pos_cart_ops.h"
 #include "features/pos/state/table_bill_drafts.h"
+#include "features/pos/ui/cart_motion.h"
 #include "features/pos/ui/kitchen_pending_button.h"
 #include "features/pos/ui/pos_icons.h"
 #include "features/pos/ui/table_chip.h"
@@ -16,6 +17,7 @@
 #include "ui/theme_scope.h"
 
 #include <QAbstractButton>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -88,32 +90,154 @@ int summaryPayMaxWidth(int rowWidth, bool pendingTickets)
 
 // ---- cart symbol
 
-SummaryCartIcon::SummaryCartIcon(int count, QWidget* parent)
+namespace {
+
+// Room around the badge inside its own widget, so that its pulse is not cut off.
+constexpr int kBadgeRoom = 6;
+
+QFont badgeFont(const QWidget* context)
+{
+    return ui::themeOf(context).data().numeric.withSize(12).withWeight(700).font();
+}
+
+// The count badge: a pill in the primary colour with the count written left to right.
+class CartBadge final : public QWidget {
+public:
+    CartBadge(const SummaryCartIcon& icon, QWidget* host)
+        : QWidget(host)
+        , m_icon(icon)
+    {
+        setObjectName(QStringLiteral("pos-summary-cart-badge"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        roll = new RollValue(*this,
+            { .roll = false,
+                .pulse = 1.3,
+                .duration = std::chrono::milliseconds(200),
+                .flashColor = ui::paletteOf(host).primaryForeground });
+        roll->setValue(icon.count());
+    }
+
+    RollValue* roll = nullptr;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        const int count = m_icon.count();
+        if (count <= 0)
+            return;
+        const ui::TarlexPalette& p = ui::paletteOf(this);
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF pill = QRectF(rect()).adjusted(kBadgeRoom, kBadgeRoom, -kBadgeRoom, -kBadgeRoom);
+        const QFont font = badgeFont(this);
+        roll->paint(painter, pill, [&](const QRectF& box) {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(p.primary);
+            painter.drawRoundedRect(box, box.height() / 2, box.height() / 2);
+            painter.setPen(p.primaryForeground);
+            painter.setFont(font);
+            painter.setLayoutDirection(Qt::LeftToRight);
+            painter.drawText(box, Qt::AlignCenter, QString::number(count));
+        });
+    }
+
+private:
+    const SummaryCartIcon& m_icon;
+};
+
+} // namespace
+
+SummaryCartIcon::SummaryCartIcon(int count, QWidget* badgeHost, QWidget* parent)
     : QWidget(parent)
     , m_count(count)
+    , m_badgeHost(badgeHost ? badgeHost : this)
 {
     setObjectName(QStringLiteral("pos-summary-cart-icon"));
     setFixedSize(48, 48);
     setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_badge = new CartBadge(*this, m_badgeHost);
+    // The badge follows the square wherever the layouts between it and the host move it.
+    for (QWidget* w = parentWidget(); w != nullptr && w != m_badgeHost; w = w->parentWidget())
+        w->installEventFilter(this);
+    placeBadge();
+}
+
+SummaryCartIcon::~SummaryCartIcon()
+{
+    delete m_badge;
+}
+
+RollValue* SummaryCartIcon::badgeRoll() const
+{
+    return m_badge ? static_cast<CartBadge*>(m_badge.data())->roll : nullptr;
+}
+
+void SummaryCartIcon::setCount(int count)
+{
+    if (count == m_count)
+        return;
+    m_count = count;
+    if (RollValue* roll = badgeRoll())
+        roll->setValue(count);
+    placeBadge();
 }
 
 QRect SummaryCartIcon::badgeRect() const
 {
     if (m_count <= 0)
         return {};
-    QFont font = ui::themeOf(this).data().numeric.withSize(12).withWeight(700).font();
-    const int w = std::max(22, QFontMetrics(font).horizontalAdvance(QString::number(m_count)) + 10);
-    // Over the top end corner, 6 beyond both edges (drawn inside this widget's own area by
-    // keeping the square inset, see paintEvent).
+    const int w = std::max(22, QFontMetrics(badgeFont(this)).horizontalAdvance(QString::number(m_count)) + 10);
+    // Over the top end corner, 6 beyond both edges.
     const bool rtl = layoutDirection() == Qt::RightToLeft;
     const int x = rtl ? -6 : width() + 6 - w;
     return { x, -6, w, 22 };
 }
 
+void SummaryCartIcon::placeBadge()
+{
+    if (!m_badge)
+        return;
+    const bool shown = m_count > 0 && (m_badgeHost == this || isVisibleTo(m_badgeHost));
+    if (shown) {
+        QRect badge = badgeRect();
+        // Without a host of its own the badge stays inside the square.
+        if (m_badgeHost == this)
+            badge.translate(layoutDirection() == Qt::RightToLeft ? 6 : -6, 6);
+        const QPoint at = m_badgeHost == this ? badge.topLeft() : mapTo(m_badgeHost, badge.topLeft());
+        m_badge->setGeometry(QRect(at, badge.size()).adjusted(-kBadgeRoom, -kBadgeRoom, kBadgeRoom, kBadgeRoom));
+        m_badge->raise();
+        m_badge->update();
+    }
+    m_badge->setVisible(shown);
+}
+
+bool SummaryCartIcon::event(QEvent* event)
+{
+    const bool result = QWidget::event(event);
+    switch (event->type()) {
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::Show:
+    case QEvent::Hide:
+    case QEvent::LayoutDirectionChange:
+        placeBadge();
+        break;
+    default:
+        break;
+    }
+    return result;
+}
+
+bool SummaryCartIcon::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Move || event->type() == QEvent::Resize || event->type() == QEvent::Show)
+        placeBadge();
+    return QWidget::eventFilter(watched, event);
+}
+
 void SummaryCartIcon::paintEvent(QPaintEvent*)
 {
-    const ui::TarlexTheme& theme = ui::themeOf(this);
-    const ui::TarlexPalette& p = theme.palette();
+    const ui::TarlexPalette& p = ui::paletteOf(this);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath square;
@@ -122,18 +246,69 @@ void SummaryCartIcon::paintEvent(QPaintEvent*)
     painter.setPen(p.foreground);
     painter.setFont(ui::iconFont(22));
     painter.drawText(rect(), Qt::AlignCenter, ui::iconText(pos_icons::cart.codePoint));
-    if (m_count <= 0)
+}
+
+// ---- total
+
+SummaryTotal::SummaryTotal(const ui::MoneyTextOptions& amount, QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("pos-summary-total-roll"));
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_roll = new RollValue(*this, { .roll = true, .pulse = 1.04, .duration = std::chrono::milliseconds(180) });
+    makeMoney(amount);
+}
+
+SummaryTotal::~SummaryTotal() = default;
+
+void SummaryTotal::makeMoney(const ui::MoneyTextOptions& amount)
+{
+    m_amount = amount;
+    delete m_money;
+    m_money = new ui::MoneyText(amount, this);
+    m_money->setObjectName(QStringLiteral("pos-summary-total"));
+    m_money->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_money->installEventFilter(this);
+    // At the start edge and as wide as the amount, so that a pulse swells around its middle.
+    static_cast<QHBoxLayout*>(layout())->addWidget(m_money, 1, Qt::AlignLeading | Qt::AlignVCenter);
+    m_money->show();
+    m_roll->setValue(amount.minor);
+}
+
+void SummaryTotal::setAmount(const ui::MoneyTextOptions& amount)
+{
+    const bool same = amount.minor == m_amount.minor && amount.currency == m_amount.currency
+        && amount.approxMinor == m_amount.approxMinor && amount.approxCurrency == m_amount.approxCurrency;
+    if (!same)
+        makeMoney(amount);
+}
+
+bool SummaryTotal::eventFilter(QObject* watched, QEvent* event)
+{
+    // While the roll runs the amount is drawn by this widget, moved and faded.
+    if (watched == m_money && event->type() == QEvent::Paint && !m_rendering && m_roll->running())
+        return true;
+    return QWidget::eventFilter(watched, event);
+}
+
+void SummaryTotal::paintEvent(QPaintEvent*)
+{
+    if (!m_roll->running() || m_money == nullptr)
         return;
-    // The badge may stand out of the square; it is clipped to the widget, so it is drawn
-    // pulled in by the 6 it reaches beyond.
-    QRectF badge = QRectF(badgeRect()).translated(layoutDirection() == Qt::RightToLeft ? 6 : -6, 6);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(p.primary);
-    painter.drawRoundedRect(badge, 11, 11);
-    painter.setPen(p.primaryForeground);
-    painter.setFont(theme.data().numeric.withSize(12).withWeight(700).font());
-    painter.setLayoutDirection(Qt::LeftToRight);
-    painter.drawText(badge, Qt::AlignCenter, QString::number(m_count));
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF at(m_money->geometry());
+    m_roll->paint(painter, at, [&](const QRectF& box) {
+        painter.save();
+        painter.translate(box.topLeft());
+        m_rendering = true;
+        m_money->render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+        m_rendering = false;
+        painter.restore();
+    });
 }
 
 // ---- bar
@@ -182,17 +357,21 @@ SummaryBar::SummaryBar(state::ProviderContainer& container, SummaryBarOptions op
 {
     setObjectName(QStringLiteral("pos-summary-bar"));
     setAutoFillBackground(true);
+    // The bar is a motion scope of its own, so its total and count roll.
+    followCartMotion(*this, container);
+    build();
     m_subscriber = new ui::ProviderSubscriber(
-        container, [this] { rebuild(); }, this);
+        container, [this] { refresh(); }, this);
     m_subscriber->watch(posCartProvider);
     m_subscriber->watch(posTablesProvider);
     m_subscriber->watch(kitchenPendingProvider);
-    rebuild();
 }
 
 SummaryBar::~SummaryBar() = default;
 
-void SummaryBar::rebuild()
+// The widgets are made once; a change of the cart, the tables or the pending tickets only
+// updates them, so that the total and the count can roll.
+void SummaryBar::build()
 {
     const ui::TarlexTheme& theme = ui::themeOf(parentWidget() ? parentWidget() : this);
     const ui::TarlexPalette& p = theme.palette();
@@ -200,13 +379,6 @@ void SummaryBar::rebuild()
     QPalette own = palette();
     own.setColor(QPalette::Window, p.card);
     setPalette(own);
-
-    delete layout();
-    for (QWidget* child : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
-        delete child;
-    m_tableChip = nullptr;
-    m_tablesButton = nullptr;
-    m_pendingButton = nullptr;
 
     const PosCartPtr cart = m_container.read(posCartProvider);
     m_tables = m_container.read(posTablesProvider);
@@ -216,13 +388,13 @@ void SummaryBar::rebuild()
     auto* column = new QVBoxLayout(this);
     column->setSpacing(0);
     column->setContentsMargins(0, 0, 0, 0);
-    auto* border = new QWidget(this);
-    border->setFixedHeight(1);
-    border->setAutoFillBackground(true);
-    QPalette borderPalette = border->palette();
+    m_border = new QWidget(this);
+    m_border->setFixedHeight(1);
+    m_border->setAutoFillBackground(true);
+    QPalette borderPalette = m_border->palette();
     borderPalette.setColor(QPalette::Window, p.border);
-    border->setPalette(borderPalette);
-    column->addWidget(border);
+    m_border->setPalette(borderPalette);
+    column->addWidget(m_border);
     auto* inner = new QVBoxLayout();
     const bool rtl = theme.direction() == Qt::RightToLeft;
     // 8 at the start, top and bottom, 12 at the end.
@@ -230,18 +402,12 @@ void SummaryBar::rebuild()
     inner->setSpacing(4);
     column->addLayout(inner);
 
-    if (m_tables.active) {
-        auto* tableRow = new QHBoxLayout();
-        tableRow->setSpacing(8);
-        // The chip adds the bill's total while the cart holds a new round.
-        m_tableChip = new TableChip(cartTablesOf(m_tables), m_options.onChooseTable, m_values.lines >= 1, this);
-        tableRow->addWidget(m_tableChip, 1, Qt::AlignLeading);
-        if (!m_tables.tableId && m_tables.openCount > 0) {
-            m_tablesButton = makeTablesButton(m_tables.openCount, m_options.onChooseTable, false, this);
-            tableRow->addWidget(m_tablesButton);
-        }
-        inner->addLayout(tableRow);
-    }
+    m_tableRow = new QWidget(this);
+    m_tableRow->setObjectName(QStringLiteral("pos-summary-tables"));
+    auto* tableRow = new QHBoxLayout(m_tableRow);
+    tableRow->setContentsMargins(0, 0, 0, 0);
+    tableRow->setSpacing(8);
+    inner->addWidget(m_tableRow);
 
     m_mainRow = new QWidget(this);
     m_mainRow->setObjectName(QStringLiteral("pos-summary-main"));
@@ -255,7 +421,6 @@ void SummaryBar::rebuild()
     // The summary takes what the button leaves, however little; the cart symbol gives way below 152.
     summary->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     summary->onResized = [this] { fitMainRow(); };
-    summary->setAccessibleName(t.posOpenCart() + QStringLiteral(", ") + t.posItemsCount(m_values.lines));
     QObject::connect(summary, &QAbstractButton::clicked, this, [this] {
         if (m_options.onOpenCart)
             m_options.onOpenCart();
@@ -263,7 +428,7 @@ void SummaryBar::rebuild()
     auto* body = new QHBoxLayout(summary);
     body->setContentsMargins(4, 4, 4, 4);
     body->setSpacing(0);
-    m_cartIcon = new SummaryCartIcon(m_values.lines, summary);
+    m_cartIcon = new SummaryCartIcon(m_values.lines, this, summary);
     body->addWidget(m_cartIcon, 0, Qt::AlignVCenter);
     m_cartGap = new QWidget(summary);
     m_cartGap->setFixedWidth(12);
@@ -271,24 +436,17 @@ void SummaryBar::rebuild()
     body->addWidget(m_cartGap);
     auto* texts = new QVBoxLayout();
     texts->setSpacing(0);
-    QLabel* caption
-        = ui::plainTextLabel(m_values.caption, theme.text().bodySmall.withColor(p.mutedForeground), summary);
-    caption->setObjectName(QStringLiteral("pos-summary-caption"));
-    caption->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    caption->setAttribute(Qt::WA_TransparentForMouseEvents);
-    texts->addWidget(caption);
-    ui::MoneyTextOptions money { .minor = m_values.total,
-        .currency = m_options.setup.currency,
-        .size = ui::MoneySize::title,
-        .tone = ui::MoneyTone::normal };
-    if (m_values.secondary && m_options.setup.secondary) {
-        money.approxMinor = m_values.secondary;
-        money.approxCurrency = m_options.setup.secondary;
-    }
-    auto* total = new ui::MoneyText(money, summary);
-    total->setObjectName(QStringLiteral("pos-summary-total"));
-    total->setAttribute(Qt::WA_TransparentForMouseEvents);
-    texts->addWidget(total);
+    m_caption = ui::plainTextLabel(QString(), theme.text().bodySmall.withColor(p.mutedForeground), summary);
+    m_caption->setObjectName(QStringLiteral("pos-summary-caption"));
+    m_caption->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_caption->setAttribute(Qt::WA_TransparentForMouseEvents);
+    texts->addWidget(m_caption);
+    m_total = new SummaryTotal(ui::MoneyTextOptions { .minor = m_values.total,
+                                   .currency = m_options.setup.currency,
+                                   .size = ui::MoneySize::title,
+                                   .tone = ui::MoneyTone::normal },
+        summary);
+    texts->addWidget(m_total);
     body->addLayout(texts, 1);
     QLabel* chevron = ui::plainTextLabel(
         ui::iconText(pos_icons::chevronUp.codePoint), theme.text().bodySmall.withColor(p.mutedForeground), summary);
@@ -297,13 +455,68 @@ void SummaryBar::rebuild()
     body->addWidget(chevron, 0, Qt::AlignVCenter);
     row->addWidget(summary, 1);
 
-    const bool pending = m_pending >= 1;
-    if (pending) {
-        row->addSpacing(8);
-        m_pendingButton = new KitchenPendingButton(m_container, m_options.onPrintKitchenPending, true, m_mainRow);
-        row->addWidget(m_pendingButton, 0, Qt::AlignVCenter);
-    }
+    // Shows itself only while tickets are owed.
+    m_pendingGap = new QWidget(m_mainRow);
+    m_pendingGap->setFixedWidth(8);
+    row->addWidget(m_pendingGap);
+    m_pendingButton = new KitchenPendingButton(m_container, m_options.onPrintKitchenPending, true, m_mainRow);
+    row->addWidget(m_pendingButton, 0, Qt::AlignVCenter);
     row->addSpacing(8);
+    refresh();
+}
+
+void SummaryBar::refresh()
+{
+    const AppLocalizations t = ui::catalogueOf(this);
+    const PosCartPtr cart = m_container.read(posCartProvider);
+    m_tables = m_container.read(posTablesProvider);
+    m_pending = kitchenPendingTickets(m_container.read(kitchenPendingProvider));
+    m_values = summaryValuesOf(t, *cart, m_options.setup, m_tables, m_options.canCheckout);
+
+    refreshTables();
+    m_summary->setAccessibleName(t.posOpenCart() + QStringLiteral(", ") + t.posItemsCount(m_values.lines));
+    m_caption->setText(m_values.caption);
+    m_cartIcon->setCount(m_values.lines);
+    ui::MoneyTextOptions money { .minor = m_values.total,
+        .currency = m_options.setup.currency,
+        .size = ui::MoneySize::title,
+        .tone = ui::MoneyTone::normal };
+    if (m_values.secondary && m_options.setup.secondary) {
+        money.approxMinor = m_values.secondary;
+        money.approxCurrency = m_options.setup.secondary;
+    }
+    m_total->setAmount(money);
+    m_pendingGap->setVisible(m_pending >= 1);
+    refreshPay();
+    fitMainRow();
+}
+
+void SummaryBar::refreshTables()
+{
+    const bool showTotal = m_values.lines >= 1;
+    const std::pair<PosTables, bool> wanted { m_tables, showTotal };
+    if (m_shownTables == wanted)
+        return;
+    m_shownTables = wanted;
+    for (QWidget* child : m_tableRow->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        delete child;
+    m_tableChip = nullptr;
+    m_tablesButton = nullptr;
+    m_tableRow->setVisible(m_tables.active);
+    if (!m_tables.active)
+        return;
+    auto* tableRow = static_cast<QHBoxLayout*>(m_tableRow->layout());
+    // The chip adds the bill's total while the cart holds a new round.
+    m_tableChip = new TableChip(cartTablesOf(m_tables), m_options.onChooseTable, showTotal, m_tableRow);
+    tableRow->addWidget(m_tableChip, 1, Qt::AlignLeading);
+    if (!m_tables.tableId && m_tables.openCount > 0) {
+        m_tablesButton = makeTablesButton(m_tables.openCount, m_options.onChooseTable, false, m_tableRow);
+        tableRow->addWidget(m_tablesButton);
+    }
+}
+
+void SummaryBar::refreshPay()
+{
     std::function<void()> press {};
     if (m_values.buttonEnabled) {
         press = [this] {
@@ -311,6 +524,14 @@ void SummaryBar::rebuild()
                 m_options.onPay();
         };
     }
+    // The icon is fixed for a button's life: it is made again only when the icon changes.
+    if (m_pay != nullptr && m_pay->options().icon == std::optional<char32_t>(m_values.buttonIcon)) {
+        if (m_pay->options().label != m_values.buttonLabel)
+            m_pay->setLabel(m_values.buttonLabel);
+        m_pay->setOnPressed(std::move(press));
+        return;
+    }
+    delete m_pay;
     m_pay = new ui::AppButton({ .label = m_values.buttonLabel,
                                   .onPressed = std::move(press),
                                   .variant = ui::AppButtonVariant::primary,
@@ -318,8 +539,7 @@ void SummaryBar::rebuild()
                                   .icon = m_values.buttonIcon },
         m_mainRow);
     m_pay->setObjectName(QStringLiteral("pos-summary-pay"));
-    row->addWidget(m_pay, 0, Qt::AlignVCenter);
-    fitMainRow();
+    static_cast<QHBoxLayout*>(m_mainRow->layout())->addWidget(m_pay, 0, Qt::AlignVCenter);
 }
 
 void SummaryBar::fitMainRow()

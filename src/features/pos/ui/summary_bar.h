@@ -9,11 +9,14 @@
 #include "features/pos/state/pos_cart.h"
 #include "features/pos/state/pos_setup.h"
 #include "features/pos/state/pos_tables.h"
+#include "ui/controls/money_text.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
 #include <optional>
+#include <utility>
 
 namespace tarlex {
 class AppLocalizations;
@@ -27,10 +30,12 @@ class ProviderSubscriber;
 }
 
 class QAbstractButton;
+class QLabel;
 
 namespace tarlex::pos {
 
 class KitchenPendingButton;
+class RollValue;
 class TableChip;
 
 // The figures and the main button of one state of the bar.
@@ -61,22 +66,62 @@ struct SummaryBarOptions {
 };
 
 // The cart symbol: a rounded square with the cart and, while the cart has lines, a count
-// badge over its top end corner.
+// badge over its top end corner. The badge reaches beyond the square, so it is a widget of
+// its own on `badgeHost` (the bar), kept over the corner; it pulses when the count changes.
 class SummaryCartIcon final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(SummaryCartIcon)
 
 public:
-    explicit SummaryCartIcon(int count, QWidget* parent = nullptr);
+    SummaryCartIcon(int count, QWidget* badgeHost, QWidget* parent = nullptr);
+    ~SummaryCartIcon() override;
+
     int count() const { return m_count; }
-    // Where the badge is drawn, or an empty rectangle without one.
+    void setCount(int count);
+    // Where the badge is drawn, in this widget's coordinates, or an empty rectangle without one.
     QRect badgeRect() const;
+    QWidget* badge() const { return m_badge; }
+    RollValue* badgeRoll() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void placeBadge();
+
     int m_count;
+    QWidget* m_badgeHost;
+    QPointer<QWidget> m_badge;
+};
+
+// The bar's total: the amount that rolls in when it changes. The amount itself is a money
+// text inside; while a roll runs this widget draws it moved, faded or scaled.
+class SummaryTotal final : public QWidget {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(SummaryTotal)
+
+public:
+    explicit SummaryTotal(const ui::MoneyTextOptions& amount, QWidget* parent = nullptr);
+    ~SummaryTotal() override;
+
+    // Shows `amount`; a new total starts the roll.
+    void setAmount(const ui::MoneyTextOptions& amount);
+    ui::MoneyText* money() const { return m_money; }
+    RollValue* roll() const { return m_roll; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void makeMoney(const ui::MoneyTextOptions& amount);
+
+    ui::MoneyTextOptions m_amount;
+    ui::MoneyText* m_money = nullptr;
+    RollValue* m_roll = nullptr;
+    bool m_rendering = false;
 };
 
 class SummaryBar final : public QWidget {
@@ -91,6 +136,8 @@ public:
     ui::AppButton* payButton() const { return m_pay; }
     QWidget* summaryArea() const { return m_summary; }
     SummaryCartIcon* cartIcon() const { return m_cartIcon; }
+    SummaryTotal* total() const { return m_total; }
+    QLabel* caption() const { return m_caption; }
     TableChip* tableChip() const { return m_tableChip; }
     QAbstractButton* tablesButton() const { return m_tablesButton; }
     KitchenPendingButton* pendingButton() const { return m_pendingButton; }
@@ -99,18 +146,26 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void rebuild();
+    void build();
+    void refresh();
+    void refreshTables();
+    void refreshPay();
     void fitMainRow();
 
     state::ProviderContainer& m_container;
     SummaryBarOptions m_options;
     SummaryValues m_values;
     PosTables m_tables;
+    std::optional<std::pair<PosTables, bool>> m_shownTables {};
     int64_t m_pending = 0;
+    QWidget* m_border = nullptr;
+    QWidget* m_tableRow = nullptr;
     QWidget* m_summary = nullptr;
-    QWidget* m_summaryBody = nullptr;
     SummaryCartIcon* m_cartIcon = nullptr;
     QWidget* m_cartGap = nullptr;
+    QLabel* m_caption = nullptr;
+    SummaryTotal* m_total = nullptr;
+    QWidget* m_pendingGap = nullptr;
     ui::AppButton* m_pay = nullptr;
     TableChip* m_tableChip = nullptr;
     QAbstractButton* m_tablesButton = nullptr;
