@@ -1,10 +1,9 @@
 #include "features/pos/ui/cart_line_accessible.h"
 
 #include "features/pos/ui/cart_line_list.h"
+#include "features/pos/ui/painted_accessible.h"
 
 #include <QAccessibleWidget>
-#include <QHash>
-#include <QPointer>
 
 #include <utility>
 
@@ -12,29 +11,16 @@ namespace tarlex::pos {
 
 namespace {
 
-class CartLineListAccessible;
-
-// One painted line. It has no object of its own: it finds its row in the list by line id,
-// and stops being valid once the line has left the list.
-class CartLineRowAccessible final : public QAccessibleInterface {
+// One painted line, found in the list by line id.
+class CartLineRowAccessible final : public PaintedItemAccessible {
 public:
     CartLineRowAccessible(CartLineList* list, QString lineId)
-        : m_list(list)
+        : PaintedItemAccessible(list)
         , m_lineId(std::move(lineId))
     {
     }
 
-    bool isValid() const override { return m_list && index() >= 0; }
-    QObject* object() const override { return nullptr; }
-    QWindow* window() const override { return m_list ? m_list->window()->windowHandle() : nullptr; }
-    QAccessibleInterface* parent() const override
-    {
-        return m_list ? QAccessible::queryAccessibleInterface(m_list.data()) : nullptr;
-    }
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    bool isValid() const override { return list() && index() >= 0; }
     QAccessible::Role role() const override { return QAccessible::ListItem; }
 
     QString text(QAccessible::Text t) const override
@@ -53,17 +39,13 @@ public:
             return {};
         }
     }
-    void setText(QAccessible::Text, const QString&) override { }
 
     QRect rect() const override
     {
-        if (!m_list)
+        if (!list())
             return {};
-        const std::optional<QRect> box = m_list->rowRect(m_lineId);
-        if (!box)
-            return {};
-        const QRect visible = box->intersected(m_list->viewport()->rect());
-        return QRect(m_list->viewport()->mapToGlobal(visible.topLeft()), visible.size());
+        const std::optional<QRect> box = list()->rowRect(m_lineId);
+        return box ? screenRect(*box) : QRect();
     }
 
     QAccessible::State state() const override
@@ -72,7 +54,7 @@ public:
         state.selectable = true;
         if (!isValid() || rect().isEmpty())
             state.invisible = true;
-        if (m_list && m_list->isCurrent(m_lineId))
+        if (list() && list()->isCurrent(m_lineId))
             state.selected = true;
         return state;
     }
@@ -80,16 +62,17 @@ public:
     const QString& lineId() const { return m_lineId; }
 
 private:
+    CartLineList* list() const { return static_cast<CartLineList*>(owner()); }
     int index() const
     {
-        const std::vector<CartRow>& rows = m_list->rows();
+        const std::vector<CartRow>& rows = list()->rows();
         for (size_t i = 0; i < rows.size(); ++i) {
             if (!rows[i].ghost && rows[i].line.id == m_lineId)
                 return static_cast<int>(i);
         }
         return -1;
     }
-    const CartLineModel* model() const { return m_list ? m_list->modelAt(index()) : nullptr; }
+    const CartLineModel* model() const { return list() ? list()->modelAt(index()) : nullptr; }
 
     // The quantity as the line's control shows it, with its unit where the line writes one.
     static QString quantityOf(const CartLineModel& model)
@@ -104,7 +87,6 @@ private:
         return model.quantityText;
     }
 
-    QPointer<CartLineList> m_list;
     QString m_lineId;
 };
 
@@ -114,12 +96,6 @@ public:
     explicit CartLineListAccessible(CartLineList* list)
         : QAccessibleWidget(list, QAccessible::List)
     {
-    }
-
-    ~CartLineListAccessible() override
-    {
-        for (const QAccessible::Id id : std::as_const(m_rows))
-            QAccessible::deleteAccessibleInterface(id);
     }
 
     int childCount() const override { return static_cast<int>(list()->rowsInView().size()) + (leading() ? 1 : 0); }
@@ -157,15 +133,7 @@ public:
         return -1;
     }
 
-    QAccessibleInterface* childAt(int x, int y) const override
-    {
-        for (int i = 0; i < childCount(); ++i) {
-            QAccessibleInterface* candidate = child(i);
-            if (candidate && candidate->rect().contains(x, y))
-                return candidate;
-        }
-        return nullptr;
-    }
+    QAccessibleInterface* childAt(int x, int y) const override { return paintedChildAt(*this, x, y); }
 
 private:
     CartLineList* list() const { return static_cast<CartLineList*>(widget()); }
@@ -175,21 +143,12 @@ private:
         return lead && lead->isVisible() ? lead : nullptr;
     }
 
-    // Each line keeps one registered interface while the list lives, so that a reader that
-    // holds on to a line finds the same object again.
     QAccessibleInterface* rowInterface(const QString& lineId) const
     {
-        const auto found = m_rows.constFind(lineId);
-        if (found != m_rows.constEnd()) {
-            if (QAccessibleInterface* known = QAccessible::accessibleInterface(*found))
-                return known;
-        }
-        auto* row = new CartLineRowAccessible(list(), lineId);
-        m_rows.insert(lineId, QAccessible::registerAccessibleInterface(row));
-        return row;
+        return m_rows.find(lineId, [&] { return new CartLineRowAccessible(list(), lineId); });
     }
 
-    mutable QHash<QString, QAccessible::Id> m_rows;
+    mutable PaintedItemRegistry m_rows;
 };
 
 QAccessibleInterface* cartLineListFactory(const QString& className, QObject* object)

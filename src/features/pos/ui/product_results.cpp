@@ -7,8 +7,11 @@
 #include "features/pos/state/pos_providers.h"
 #include "features/pos/state/quick_products.h"
 #include "features/pos/ui/pos_icons.h"
+#include "features/pos/ui/product_results_accessible.h"
 #include "features/pos/ui/product_tile.h"
 #include "features/pos/ui/substitutes_sheet.h"
+#include "features/pos/ui/tile_fill_fade.h"
+#include "features/pos/ui/tile_tap_motion.h"
 #include "ui/catalogue.h"
 #include "ui/controls/money_text.h"
 #include "ui/controls/state_views.h"
@@ -78,6 +81,9 @@ ProductResults::ProductResults(state::ProviderContainer& container, ProductResul
     viewport()->setAutoFillBackground(false);
     viewport()->setAttribute(Qt::WA_Hover);
     verticalScrollBar()->setSingleStep(40);
+    m_tapMotion = new TileTapMotion(*this, [this] { viewport()->update(); });
+    m_fillFade = new TileFillFade(*this, [this] { viewport()->update(); });
+    installProductResultsAccessibility();
     m_subscriber = new ui::ProviderSubscriber(
         container, [this] { refresh(); }, this);
     m_subscriber->watch(posProductPagesProvider);
@@ -388,7 +394,6 @@ void ProductResults::paintEvent(QPaintEvent*)
     const ui::TarlexTheme& theme = ui::themeOf(this);
     const AppLocalizations t = ui::catalogueOf(this);
     const int scroll = verticalScrollBar()->value();
-    const int height = viewport()->height();
     const bool rtl = layoutDirection() == Qt::RightToLeft;
 
     const bool moreHint = m_hasMore || (m_pages && m_pages->pages.size() > 1);
@@ -416,23 +421,62 @@ void ProductResults::paintEvent(QPaintEvent*)
     const auto clock = m_container.read(appClockProvider);
     context.now = [clock] { return clock->nowMillis(); };
 
-    const double gridTop = aboveGrid() + kGridTop;
-    const double from = std::max(0.0, scroll - gridTop);
-    const double to = std::max(0.0, scroll + height - gridTop);
-    const int64_t n = int64_t(m_sorted.size());
-    const int64_t first = std::min(n, m_layout->minIndexFor(from));
-    const int64_t last = std::min(n - 1, m_layout->maxIndexFor(to));
-    int64_t painted = 0;
-    for (int64_t i = first; i <= last; ++i) {
+    const auto [first, painted] = cellsInView();
+    // Cards dip when pressed and send up a "+1", painted last so that it may leave its tile.
+    const bool card = !context.row;
+    std::vector<std::pair<QRectF, const PosProduct*>> rising;
+    for (int64_t i = first; i < first + painted; ++i) {
         const QRectF cell = cellRect(i);
-        if (cell.bottom() < 0 || cell.top() > height)
-            continue;
-        paintTileCell(painter, cell, cellFor(i), context);
-        ++painted;
+        TileCell data = cellFor(i);
+        const QString& id = data.product->id;
+        data.colors = m_fillFade->shown(id, tileColorsOf(theme.palette(), data.tint, data.inCartMilli > 0));
+        const double scale = card ? m_tapMotion->scale(id) : 1;
+        if (scale != 1) {
+            painter.save();
+            painter.translate(cell.center());
+            painter.scale(scale, scale);
+            painter.translate(-cell.center());
+        }
+        paintTileCell(painter, cell, data, context);
+        if (scale != 1)
+            painter.restore();
+        if (card && m_tapMotion->rise(id))
+            rising.emplace_back(cell, data.product);
+    }
+    m_fillFade->endFrame();
+    if (!rising.empty()) {
+        const QFont font = theme.text().bodySmall.withSize(14).withWeight(700).font();
+        for (const auto& [cell, product] : rising)
+            m_tapMotion->paintRise(painter, cell, product->id, theme.palette().primary, font);
     }
     m_lastPainted = { first, painted };
     m_mostPainted = std::max(m_mostPainted, painted);
     QTimer::singleShot(0, this, [this] { checkPaging(); });
+}
+
+std::pair<int64_t, int64_t> ProductResults::cellsInView() const
+{
+    if (m_view != View::grid || !m_layout || m_sorted.empty())
+        return { 0, 0 };
+    const int scroll = verticalScrollBar()->value();
+    const int height = viewport()->height();
+    const double gridTop = aboveGrid() + kGridTop;
+    const int64_t n = int64_t(m_sorted.size());
+    int64_t first = std::min(n, m_layout->minIndexFor(std::max(0.0, scroll - gridTop)));
+    int64_t last = std::min(n - 1, m_layout->maxIndexFor(std::max(0.0, scroll + height - gridTop)));
+    // The rows at both ends may stand just outside the viewport.
+    while (first <= last && (cellRect(first).bottom() < 0 || cellRect(first).top() > height))
+        ++first;
+    while (last >= first && (cellRect(last).bottom() < 0 || cellRect(last).top() > height))
+        --last;
+    return { first, std::max<int64_t>(0, last - first + 1) };
+}
+
+const PosProduct* ProductResults::productAt(int64_t index) const
+{
+    if (index < 0 || index >= int64_t(m_sorted.size()))
+        return nullptr;
+    return &m_sorted[size_t(index)];
 }
 
 void ProductResults::resizeEvent(QResizeEvent* event)
@@ -501,14 +545,18 @@ void ProductResults::mousePressEvent(QMouseEvent* event)
     if (event->button() != Qt::LeftButton)
         return;
     m_pressedIndex = indexAt(event->position());
-    if (m_pressedIndex >= 0)
-        viewport()->update(cellRect(m_pressedIndex).toAlignedRect());
+    if (m_pressedIndex < 0)
+        return;
+    viewport()->update(cellRect(m_pressedIndex).toAlignedRect());
+    if (m_metrics && m_metrics->design.style != PosTileStyle::row)
+        m_tapMotion->press(productAt(m_pressedIndex)->id, m_metrics->design.cartMotion);
 }
 
 void ProductResults::mouseReleaseEvent(QMouseEvent* event)
 {
     const int64_t pressed = m_pressedIndex;
     m_pressedIndex = -1;
+    m_tapMotion->releaseAll();
     if (pressed < 0 || event->button() != Qt::LeftButton)
         return;
     viewport()->update(cellRect(pressed).toAlignedRect());
@@ -532,6 +580,17 @@ void ProductResults::mouseReleaseEvent(QMouseEvent* event)
             });
         return;
     }
+    tapCell(pressed);
+}
+
+void ProductResults::tapCell(int64_t index)
+{
+    const PosProduct* at = productAt(index);
+    if (!at)
+        return;
+    const PosProduct product = *at;
+    if (m_metrics && m_metrics->design.style != PosTileStyle::row)
+        m_tapMotion->tap(product.id, m_metrics->design.cartMotion, countedInPieces(product));
     if (m_inputs.onProductTap)
         m_inputs.onProductTap(product);
 }

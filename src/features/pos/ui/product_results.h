@@ -36,6 +36,8 @@ class ProviderSubscriber;
 namespace tarlex::pos {
 
 struct TileCell;
+class TileFillFade;
+class TileTapMotion;
 
 // A product picture for its image path at the size it is shown; none when there is none (yet).
 // The path is a key of the store's pictures: the grid never opens it as a file itself.
@@ -89,6 +91,16 @@ public:
     QuickStrip* quickStrip() const { return m_quick; }
     int64_t pageRequests() const { return m_loadRequests; }
     int revealedIndex() const { return m_revealed; }
+    // The product of result `index`, or none outside the list.
+    const PosProduct* productAt(int64_t index) const;
+    int64_t inCartMilli(const QString& productId) const { return m_inCart.value(productId, 0); }
+    // The cells standing in the viewport now, as a range of result indices (first, count).
+    std::pair<int64_t, int64_t> cellsInView() const;
+    // A tap on the cell of result `index`, as a click on it runs it (its tap motion, then the
+    // panel's tap action).
+    void tapCell(int64_t index);
+    TileTapMotion& tapMotion() const { return *m_tapMotion; }
+    TileFillFade& fillFade() const { return *m_fillFade; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -141,6 +153,8 @@ private:
     std::pair<int64_t, int64_t> m_lastPainted { 0, 0 };
     int64_t m_mostPainted = 0;
     int64_t m_pressedIndex = -1;
+    TileTapMotion* m_tapMotion = nullptr;
+    TileFillFade* m_fillFade = nullptr;
 
     mutable QCache<QString, QImage> m_images { 256 };
     mutable QSet<QString> m_broken {};

@@ -420,7 +420,7 @@ void paintTileCell(QPainter& painter, const QRectF& cell, const TileCell& d, con
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setLayoutDirection(c.direction);
 
-    const TileColors colors = tileColorsOf(p, d.tint, inCart);
+    const TileColors colors = d.colors.value_or(tileColorsOf(p, d.tint, inCart));
     const QRectF shape = cell.adjusted(
         colors.borderWidth / 2, colors.borderWidth / 2, -colors.borderWidth / 2, -colors.borderWidth / 2);
     painter.setPen(colors.border.alpha() == 0 ? QPen(Qt::NoPen) : QPen(colors.border, colors.borderWidth));

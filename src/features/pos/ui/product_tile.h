@@ -84,6 +84,8 @@ struct TileCell {
     std::optional<QImage> image {};
     bool marked = false;
     bool pressed = false;
+    // The colours drawn now while they fade between two states; none draws the state's own.
+    std::optional<TileColors> colors {};
 };
 
 // The drawing context: theme, catalogue, language, the resolved metrics and the clock of

@@ -1,0 +1,65 @@
+#pragma once
+
+// What screen readers see of a list or grid that paints its items itself: there is no widget
+// per item, so each item in view gets an accessible object of its own that finds its item by
+// a key (a line id, a product id) and stops being valid once the item has gone. Shared by the
+// cart's lines and the till's product grid.
+
+#include <QAccessible>
+#include <QHash>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+
+class QAbstractScrollArea;
+class QRect;
+class QWidget;
+
+namespace tarlex::pos {
+
+// One painted item of a scroll area: no object of its own, the scroll area as its parent and
+// no children.
+class PaintedItemAccessible : public QAccessibleInterface {
+public:
+    explicit PaintedItemAccessible(QAbstractScrollArea* owner);
+
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override;
+    QAccessibleInterface* parent() const override;
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    void setText(QAccessible::Text, const QString&) override { }
+
+protected:
+    QAbstractScrollArea* owner() const { return m_owner.data(); }
+    // A box in viewport coordinates, cut to the viewport, in screen coordinates (empty once
+    // the item is out of view or the owner is gone).
+    QRect screenRect(const QRect& box) const;
+
+private:
+    QPointer<QAbstractScrollArea> m_owner;
+};
+
+// The registered objects of one owner's items: each key keeps one object while the owner
+// lives, so that a reader that holds on to an item finds the same object again.
+class PaintedItemRegistry {
+public:
+    PaintedItemRegistry() = default;
+    ~PaintedItemRegistry();
+    PaintedItemRegistry(const PaintedItemRegistry&) = delete;
+    PaintedItemRegistry& operator=(const PaintedItemRegistry&) = delete;
+
+    // The object of `key`, made by `make` the first time.
+    QAccessibleInterface* find(const QString& key, const std::function<QAccessibleInterface*()>& make);
+
+private:
+    QHash<QString, QAccessible::Id> m_ids;
+};
+
+// The child of `parent` whose box holds the screen point, or none.
+QAccessibleInterface* paintedChildAt(const QAccessibleInterface& parent, int x, int y);
+
+} // namespace tarlex::pos
