@@ -18,6 +18,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace tarlex::lock {
 
 namespace {
@@ -351,6 +353,9 @@ QWidget* LockScreen::pickHint(QWidget& parent)
         ui::catalogueOf(&parent).lockPickFirst(), theme.text().bodyMedium.withColor(p.mutedForeground), box);
     text->setWordWrap(true);
     text->setAlignment(Qt::AlignCenter);
+    // A wrapped label would otherwise pick a narrow width of its own and lose lines; it takes
+    // its one-line width up to 280 and wraps only beyond that.
+    text->setMinimumWidth(std::min(280, text->fontMetrics().horizontalAdvance(text->text()) + 2));
     text->setMaximumWidth(280);
     column->addWidget(text, 0, Qt::AlignHCenter);
     return box;

@@ -476,7 +476,7 @@ const PosProduct* ProductResults::productAt(int64_t index) const
 {
     if (index < 0 || index >= int64_t(m_sorted.size()))
         return nullptr;
-    return &m_sorted[size_t(index)];
+    return m_sorted[size_t(index)];
 }
 
 void ProductResults::resizeEvent(QResizeEvent* event)

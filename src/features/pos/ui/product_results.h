@@ -73,8 +73,6 @@ public:
     // The results in display order (a copy: for tests and measurements).
     std::vector<PosProduct> sorted() const;
     int64_t resultCount() const { return int64_t(m_sorted.size()); }
-    // Result `index`, 0 ≤ index < resultCount().
-    const PosProduct& productAt(int64_t index) const { return *m_sorted[size_t(index)]; }
     bool hasMore() const { return m_hasMore; }
     int columns() const;
     // The height of what stands above the grid (quick strip and more hint).

@@ -88,7 +88,7 @@ private:
             if (matches(i))
                 return m_hint = i;
         }
-        const int64_t size = static_cast<int64_t>(grid->sorted().size());
+        const int64_t size = grid->resultCount();
         for (int64_t i = 0; i < size; ++i) {
             if (matches(i))
                 return m_hint = i;
