@@ -296,6 +296,27 @@ TEST(LockScreen, LayoutByWidth)
     }
 }
 
+// Before anyone is chosen the side panel asks to pick a name: its text keeps every line, in
+// both languages, below the lock disc.
+TEST(LockScreen, ThePickHintKeepsItsLines)
+{
+    for (const char* tag : { "en", "ar" }) {
+        SCOPED_TRACE(tag);
+        LockWindow lock(staff, tag);
+        lock.window.resize(1152, 720);
+        tarlex::test::drainEvents();
+        const QWidget* hint = lock.screen->findChild<QWidget*>(QStringLiteral("lock-pick-hint"));
+        ASSERT_TRUE(hint);
+        const QList<QLabel*> labels = hint->findChildren<QLabel*>();
+        ASSERT_EQ(labels.size(), 2);
+        const QLabel* disc = labels[0];
+        const QLabel* text = labels[1];
+        EXPECT_GE(text->height(), text->heightForWidth(text->width()));
+        EXPECT_GE(text->geometry().top() - disc->geometry().bottom() - 1, 16);
+        EXPECT_LE(text->width(), 280);
+    }
+}
+
 TEST(LockScreen, GrabsInArabicAndEnglish)
 {
     for (const char* tag : { "ar", "en" }) {

@@ -354,9 +354,9 @@ QWidget* LockScreen::pickHint(QWidget& parent)
     text->setWordWrap(true);
     text->setAlignment(Qt::AlignCenter);
     // A wrapped label would otherwise pick a narrow width of its own and lose lines; it takes
-    // its one-line width up to 280 and wraps only beyond that.
-    text->setMinimumWidth(std::min(280, text->fontMetrics().horizontalAdvance(text->text()) + 2));
-    text->setMaximumWidth(280);
+    // its one-line width up to 280, wraps only beyond that and is as high as its lines.
+    const int width = std::min(280, text->fontMetrics().horizontalAdvance(text->text()) + 2);
+    text->setFixedSize(width, text->heightForWidth(width));
     column->addWidget(text, 0, Qt::AlignHCenter);
     return box;
 }
