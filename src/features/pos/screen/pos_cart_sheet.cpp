@@ -1,6 +1,7 @@
 #include "features/pos/screen/pos_cart_sheet.h"
 
 #include "ui/controls/notices.h"
+#include "ui/controls/sheet_extent.h"
 #include "ui/theme_scope.h"
 
 #include <QKeyEvent>
@@ -19,8 +20,6 @@ namespace {
 
 constexpr double kCartSheetTopKeep = 96;
 constexpr double kCartSheetRadius = 12;
-// The top strip of the panel that drags the sheet.
-constexpr int kCartSheetGrip = 28;
 
 // The panel: the palette's surface with rounded top corners.
 class CartSheetPanel final : public QWidget {
@@ -56,6 +55,12 @@ PosCartSheet::PosCartSheet(QWidget& window, Body body, std::function<void()> clo
     // Closed with the other overlays when the till locks.
     setProperty("tarlexOverlay", true);
     setFocusPolicy(Qt::StrongFocus);
+    // Made before the body, which hands it to the cart's list.
+    const double top = maxShare(window.height());
+    m_extent = new ui::SheetExtentController(kMinShare, top, std::min(kOpenShare, top), this);
+    m_extent->setSpace(window.height());
+    connect(m_extent, &ui::SheetExtentController::changed, this, [this] { place(); });
+    connect(m_extent, &ui::SheetExtentController::dismissed, this, [this] { dismiss(); });
     m_panel = new CartSheetPanel(this);
     m_panel->setObjectName(QStringLiteral("pos-cart-sheet-panel"));
     auto* layout = new QVBoxLayout(m_panel);
@@ -67,7 +72,6 @@ PosCartSheet::PosCartSheet(QWidget& window, Body body, std::function<void()> clo
     m_panel->installEventFilter(this);
     new ui::NoticeAnchor(*m_panel, true);
     window.installEventFilter(this);
-    m_share = std::min(kOpenShare, maxShare(window.height()));
     setGeometry(window.rect());
     show();
     raise();
@@ -94,11 +98,14 @@ double PosCartSheet::maxShare(double space)
     return std::clamp(1.0 - kCartSheetTopKeep / space, 0.5, 1.0);
 }
 
+double PosCartSheet::share() const
+{
+    return m_extent->extent();
+}
+
 void PosCartSheet::setShare(double share)
 {
-    const double top = m_window ? maxShare(m_window->height()) : 1.0;
-    m_share = std::clamp(share, kMinShare, std::max(kMinShare, top));
-    place();
+    m_extent->setExtent(share);
 }
 
 void PosCartSheet::place()
@@ -106,8 +113,10 @@ void PosCartSheet::place()
     if (!m_window)
         return;
     setGeometry(m_window->rect());
-    const int height = static_cast<int>(std::lround(m_share * m_window->height()));
-    m_panel->setGeometry(0, m_window->height() - height, m_window->width(), height);
+    // Pulled below its least height the sheet keeps that height and moves down with the pointer.
+    const int height = static_cast<int>(std::lround(m_extent->extent() * m_window->height()));
+    const int pulled = static_cast<int>(std::lround(m_extent->pulled()));
+    m_panel->setGeometry(0, m_window->height() - height + pulled, m_window->width(), height);
     ui::NoticeAnchor::relayout();
 }
 
@@ -127,20 +136,25 @@ void PosCartSheet::dismiss()
 bool PosCartSheet::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_window && event->type() == QEvent::Resize) {
-        setShare(m_share);
+        m_extent->setSpace(m_window->height());
+        m_extent->setRange(kMinShare, maxShare(m_window->height()));
     } else if (watched == m_panel) {
+        // Presses that no control inside took (the handle, the header's free space, the empty
+        // cart) drag the sheet itself.
         auto* mouse = dynamic_cast<QMouseEvent*>(event);
-        if (mouse && event->type() == QEvent::MouseButtonPress && mouse->position().y() <= kCartSheetGrip) {
-            m_dragStartY = mouse->globalPosition().y();
-            m_dragStartShare = m_share;
+        const quint64 time = mouse ? mouse->timestamp() : 0;
+        if (mouse && event->type() == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton) {
+            m_extent->beginDrag(mouse->globalPosition().y(), time);
             return true;
         }
-        if (mouse && event->type() == QEvent::MouseMove && m_dragStartY >= 0 && m_window && m_window->height() > 0) {
-            setShare(m_dragStartShare + (m_dragStartY - mouse->globalPosition().y()) / m_window->height());
+        if (mouse && event->type() == QEvent::MouseMove && m_extent->dragging()) {
+            m_extent->dragTo(mouse->globalPosition().y(), time);
             return true;
         }
-        if (mouse && event->type() == QEvent::MouseButtonRelease && m_dragStartY >= 0) {
-            m_dragStartY = -1;
+        if (mouse && event->type() == QEvent::MouseButtonRelease && m_extent->dragging()) {
+            m_extent->dragTo(mouse->globalPosition().y(), time);
+            // May dismiss the sheet, which then goes at the end of this turn.
+            m_extent->endDrag(time);
             return true;
         }
     }

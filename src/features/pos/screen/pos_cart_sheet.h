@@ -1,14 +1,20 @@
 #pragma once
 
 // The cart of a narrow till in a sheet from the bottom edge of the window: it opens at most
-// nine tenths of the window high (less on a short window, so that the top stays in view),
-// can be dragged between 40 % and that height, and closes on a tap beside it or Escape.
+// nine tenths of the window high (less on a short window, so that the top stays in view) and
+// can be dragged between 40 % and that height, by any part of it that no control takes or
+// through the cart's list, which hands its drag to the sheet's extent. It closes on a tap
+// beside it, Escape, or a drag let go below its least height (or flung down from there).
 // Notices are shown above it while it is open.
 
 #include <QPointer>
 #include <QWidget>
 
 #include <functional>
+
+namespace tarlex::ui {
+class SheetExtentController;
+}
 
 namespace tarlex::pos {
 
@@ -27,9 +33,11 @@ public:
     static constexpr double kMinShare = 0.4;
     static constexpr double kOpenShare = 0.9;
 
-    double share() const { return m_share; }
+    double share() const;
     // Clamped to kMinShare … maxShare.
     void setShare(double share);
+    // The sheet's height and the drags that change it; the cart's list hands its drags here.
+    ui::SheetExtentController& sheetExtent() const { return *m_extent; }
     QWidget* panel() const { return m_panel; }
     // Closes once; `closed` runs after the sheet has gone from the screen.
     void dismiss();
@@ -44,12 +52,10 @@ private:
     void place();
 
     QPointer<QWidget> m_window;
+    ui::SheetExtentController* m_extent = nullptr;
     QWidget* m_panel = nullptr;
     std::function<void()> m_closed;
-    double m_share = kOpenShare;
     bool m_done = false;
-    double m_dragStartY = -1;
-    double m_dragStartShare = 0;
 };
 
 // Opens the sheet over the window of `context`; none when there is no window.

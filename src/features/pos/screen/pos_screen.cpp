@@ -911,6 +911,7 @@ void PosScreen::openCartSheet()
                     };
                 }
                 options.handle = true;
+                options.scrollController = &sheet.sheetExtent();
                 auto* panel = new CartPanel(m_container, std::move(options), &parent);
                 panel->setObjectName(QStringLiteral("pos-cart-sheet-cart"));
                 m_cartFeed->serve(panel);

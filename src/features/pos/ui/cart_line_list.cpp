@@ -3,6 +3,7 @@
 #include "features/pos/ui/cart_line_accessible.h"
 #include "ui/catalogue.h"
 #include "ui/controls/money_text.h"
+#include "ui/controls/sheet_extent.h"
 #include "ui/motion.h"
 #include "ui/tarlex_palette.h"
 #include "ui/theme_scope.h"
@@ -25,6 +26,8 @@ constexpr qint64 kEnterFull = 700;
 constexpr qint64 kReduced = 150;
 constexpr qint64 kLeave = 220;
 constexpr qint64 kRoll = 180;
+// How far the pointer moves up or down before a press on the list becomes a drag of its sheet.
+constexpr double kSheetDragSlop = 8;
 
 // What changes a line's texts or height; the rest is drawn from the row's flags.
 QString signatureOf(const CartRow& row, bool canSwitch)
@@ -518,6 +521,11 @@ void CartLineList::scrollToEnd()
     verticalScrollBar()->setValue(verticalScrollBar()->maximum());
 }
 
+void CartLineList::setSheetDrag(ui::SheetExtentController* sheet)
+{
+    m_sheet = sheet;
+}
+
 void CartLineList::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton)
@@ -529,10 +537,32 @@ void CartLineList::mousePressEvent(QMouseEvent* event)
     m_pressAt = event->position();
     m_swipe = 0;
     m_swiping = false;
+    m_pressed = true;
+    m_pressGlobalY = event->globalPosition().y();
+    m_pressTime = event->timestamp();
+    m_sheetDragging = false;
 }
 
 void CartLineList::mouseMoveEvent(QMouseEvent* event)
 {
+    if (m_sheet && m_pressed && !m_swiping && !m_sheetDragging) {
+        // Vertically in the window's terms: the list itself moves while the sheet changes.
+        const double dy = event->globalPosition().y() - m_pressGlobalY;
+        const double dx = event->position().x() - m_pressAt.x();
+        if (std::abs(dy) > kSheetDragSlop && std::abs(dy) > std::abs(dx)) {
+            // A vertical drag: no tap and no swipe any more; the sheet follows from the press on.
+            m_sheetDragging = true;
+            m_pressRow = -1;
+            if (m_reveal)
+                m_reveal->stop();
+            m_dragScroll = verticalScrollBar()->value();
+            m_sheet->beginDrag(m_pressGlobalY, m_pressTime);
+        }
+    }
+    if (m_sheetDragging) {
+        dragSheet(*event);
+        return;
+    }
     if (m_pressRow < 0)
         return;
     // Only a move from the end edge towards the start removes.
@@ -546,8 +576,29 @@ void CartLineList::mouseMoveEvent(QMouseEvent* event)
     }
 }
 
+void CartLineList::dragSheet(const QMouseEvent& event)
+{
+    if (!m_sheet)
+        return;
+    QScrollBar* bar = verticalScrollBar();
+    const double delta = m_sheet->dragListTo(event.globalPosition().y(), event.timestamp(), m_dragScroll);
+    m_dragScroll = std::clamp(m_dragScroll + delta, 0.0, static_cast<double>(bar->maximum()));
+    bar->setValue(static_cast<int>(std::lround(m_dragScroll)));
+}
+
 void CartLineList::mouseReleaseEvent(QMouseEvent* event)
 {
+    m_pressed = false;
+    if (m_sheetDragging) {
+        m_sheetDragging = false;
+        m_pressRow = -1;
+        if (m_sheet) {
+            dragSheet(*event);
+            // May dismiss the sheet, which then goes at the end of this turn.
+            m_sheet->endDrag(event->timestamp(), m_dragScroll);
+        }
+        return;
+    }
     const int index = m_pressRow;
     m_pressRow = -1;
     if (index < 0 || index >= static_cast<int>(m_rows.size()))

@@ -19,6 +19,10 @@
 
 class QVariantAnimation;
 
+namespace tarlex::ui {
+class SheetExtentController;
+}
+
 namespace tarlex::pos {
 
 // One row of the list: a live line, or the ghost of a removed one.
@@ -54,6 +58,11 @@ public:
     // Full motion, reduced motion (a short highlight), or none at all.
     void setMotion(bool full);
     void setRows(std::vector<CartRow> rows, const std::optional<QString>& currentId, bool showMark);
+
+    // The sheet that the list stands in: a vertical drag on the list drags the sheet first
+    // (down while the list is at its top, up until the sheet is at its most) and scrolls the
+    // list with the rest. None: drags do not scroll the list.
+    void setSheetDrag(ui::SheetExtentController* sheet);
 
     // A widget that scrolls above the rows (a table's bill); taken over, none removes it. Its
     // height follows its layout.
@@ -123,6 +132,7 @@ private:
     CartLineStyle style() const;
     CartLineContext context() const;
     void handleTap(int index, const QPointF& at);
+    void dragSheet(const QMouseEvent& event);
 
     std::vector<CartRow> m_rows;
     std::optional<QString> m_currentId;
@@ -146,6 +156,13 @@ private:
     QPointF m_pressAt;
     double m_swipe = 0;
     bool m_swiping = false;
+    // A vertical drag handed to the sheet, and the list's scroll position during it.
+    QPointer<ui::SheetExtentController> m_sheet;
+    bool m_pressed = false;
+    double m_pressGlobalY = 0;
+    quint64 m_pressTime = 0;
+    bool m_sheetDragging = false;
+    double m_dragScroll = 0;
 };
 
 } // namespace tarlex::pos

@@ -160,6 +160,7 @@ CartPanel::CartPanel(state::ProviderContainer& container, Options options, QWidg
     m_list = new CartLineList(m_body);
     m_list->setBig(m_options.big);
     m_list->setCurrency(m_options.setup.currency);
+    m_list->setSheetDrag(m_options.scrollController);
     const CartActions& a = m_options.actions;
     m_list->setActions({
         .lineActions = a.lineActions,

@@ -28,6 +28,7 @@ class ProviderContainer;
 
 namespace tarlex::ui {
 class ProviderSubscriber;
+class SheetExtentController;
 }
 
 namespace tarlex::pos {
@@ -93,6 +94,8 @@ public:
         std::function<QWidget*(QWidget* parent)> rateChip {};
         bool handle = false;
         std::function<QWidget*(QWidget* parent)> emptyView {};
+        // The sheet the panel stands in: dragging the list drags the sheet. None elsewhere.
+        ui::SheetExtentController* scrollController = nullptr;
     };
     CartPanel(state::ProviderContainer& container, Options options, QWidget* parent = nullptr);
     ~CartPanel() override;
