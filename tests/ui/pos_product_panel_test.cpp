@@ -309,6 +309,10 @@ TEST_F(ProductPanelTest, SearchRowAndCategoryPlacementByWidth)
         EXPECT_EQ(panel->searchRow()->layout()->spacing(), c.gap);
         EXPECT_EQ(qobject_cast<CategorySideBar*>(panel->categoryArea()) != nullptr, c.side);
         EXPECT_EQ(child(panel, "pos-custom-amount")->accessibleName(), QStringLiteral("Custom amount"));
+        if (c.width >= 480) {
+            EXPECT_GE(child(panel, "pos-custom-amount")->width(), child(panel, "pos-custom-amount")->sizeHint().width())
+                << "where the row has room the label is never cut for the search field";
+        }
     }
 
     // A tap on a category narrows the list; the side bar's selection follows the filter.

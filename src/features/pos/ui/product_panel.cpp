@@ -15,6 +15,7 @@
 #include "ui/theme_scope.h"
 
 #include <QEvent>
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -22,6 +23,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace tarlex::pos {
 
@@ -57,6 +59,8 @@ public:
         setFixedHeight(height);
         if (width > 0)
             setFixedWidth(width);
+        // The search field takes what is left; a button's label is never cut to give it more.
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         m_horizontal = 12;
     }
     void setHorizontal(int padding) { m_horizontal = padding; }
@@ -66,7 +70,8 @@ public:
         if (m_label.isEmpty())
             return { height(), height() };
         const QFont font = ui::themeOf(this).text().labelLarge.font();
-        return { m_horizontal * 2 + 20 + 8 + QFontMetrics(font).horizontalAdvance(m_label), height() };
+        const int label = int(std::ceil(QFontMetricsF(font).horizontalAdvance(m_label)));
+        return { m_horizontal * 2 + 20 + 8 + label + 1, height() };
     }
 
 protected:
