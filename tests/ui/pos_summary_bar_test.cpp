@@ -340,13 +340,7 @@ TEST_F(SummaryBarScreen, ArabicGrab)
 {
     tarlex::pos::testing::TillWindow till("ar", false, QSize(420, 120));
     container->notifier(posCartProvider).replace(cartOf({ productLine("l1", "p1", 12500, 3000) }));
-    auto* column = new QVBoxLayout(&till.root);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->addStretch(1);
-    auto* bar = new SummaryBar(*container, { .setup = dinarSetup(), .canCheckout = true }, &till.root);
-    column->addWidget(bar);
-    till.root.show();
-    tarlex::test::drainEvents();
+    auto* bar = barIn(till);
     EXPECT_EQ(bar->layoutDirection(), Qt::RightToLeft);
     EXPECT_EQ(bar->values().total, 37500);
     EXPECT_FALSE(tarlex::testing::saveScreenGrab(till.root, QStringLiteral("pos-summary-bar-ar-light")).isEmpty());

@@ -151,24 +151,11 @@ private:
     mutable PaintedItemRegistry m_rows;
 };
 
-QAccessibleInterface* cartLineListFactory(const QString& className, QObject* object)
-{
-    if (className == QLatin1String(CartLineList::staticMetaObject.className())) {
-        if (auto* list = qobject_cast<CartLineList*>(object))
-            return new CartLineListAccessible(list);
-    }
-    return nullptr;
-}
-
 } // namespace
 
 void installCartLineAccessibility()
 {
-    static const bool installed = [] {
-        QAccessible::installFactory(cartLineListFactory);
-        return true;
-    }();
-    (void)installed;
+    installPaintedAccessibility<CartLineList, CartLineListAccessible>();
 }
 
 } // namespace tarlex::pos

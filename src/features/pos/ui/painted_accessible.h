@@ -62,4 +62,20 @@ private:
 // The child of `parent` whose box holds the screen point, or none.
 QAccessibleInterface* paintedChildAt(const QAccessibleInterface& parent, int x, int y);
 
+// Gives every widget of class `Owner` the accessible object `Accessible` (made from the
+// widget); installed once, however often it is called.
+template <class Owner, class Accessible> void installPaintedAccessibility()
+{
+    static const bool installed = [] {
+        QAccessible::installFactory([](const QString& className, QObject* object) -> QAccessibleInterface* {
+            if (className != QLatin1String(Owner::staticMetaObject.className()))
+                return nullptr;
+            auto* owner = qobject_cast<Owner*>(object);
+            return owner ? new Accessible(owner) : nullptr;
+        });
+        return true;
+    }();
+    (void)installed;
+}
+
 } // namespace tarlex::pos

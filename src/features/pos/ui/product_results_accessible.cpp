@@ -166,24 +166,11 @@ private:
     mutable PaintedItemRegistry m_cells;
 };
 
-QAccessibleInterface* productResultsFactory(const QString& className, QObject* object)
-{
-    if (className == QLatin1String(ProductResults::staticMetaObject.className())) {
-        if (auto* results = qobject_cast<ProductResults*>(object))
-            return new ProductResultsAccessible(results);
-    }
-    return nullptr;
-}
-
 } // namespace
 
 void installProductResultsAccessibility()
 {
-    static const bool installed = [] {
-        QAccessible::installFactory(productResultsFactory);
-        return true;
-    }();
-    (void)installed;
+    installPaintedAccessibility<ProductResults, ProductResultsAccessible>();
 }
 
 } // namespace tarlex::pos
