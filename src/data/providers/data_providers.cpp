@@ -180,4 +180,27 @@ const state::StreamProvider<LotsByProduct> productLotsProvider(
     },
     { .name = "productLotsProvider" });
 
+const state::StreamProvider<std::vector<StoreUnitRow>> storeUnitsProvider(
+    [](state::Ref& ref, state::StreamSink<std::vector<StoreUnitRow>> sink) {
+        std::shared_ptr<AppDatabase> app = ref.watch(appDatabaseProvider);
+        std::shared_ptr<WatchedQuery<std::vector<StoreUnitRow>>> watch
+            = watchStoreUnitRows(*app, [sink](const std::vector<StoreUnitRow>& rows) { sink.add(rows); });
+        ref.onDispose([watch, app]() mutable {
+            watch.reset();
+            app.reset();
+        });
+    },
+    { .name = "storeUnitsProvider", .autoDispose = true });
+
+std::vector<StoreUnitRef> storeUnitRefsOf(const std::vector<StoreUnitRow>& rows)
+{
+    std::vector<StoreUnitRef> refs;
+    refs.reserve(rows.size());
+    for (const StoreUnitRow& row : rows) {
+        refs.push_back(StoreUnitRef {
+            row.id, row.builtinKey, row.name, row.allowsDecimal, row.isActive, row.createdAt.toMSecsSinceEpoch() });
+    }
+    return refs;
+}
+
 } // namespace tarlex

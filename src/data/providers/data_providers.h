@@ -5,10 +5,12 @@
 // count of changes still to be pushed. Nothing invalidates them, so a user of one never
 // sees another database or clock. Repositories get their providers here as they land.
 
+#include "core/catalog/units.h"
 #include "core/state/async_provider.h"
 #include "core/state/provider.h"
 #include "core/time/app_clock.h"
 #include "data/db/app_database.h"
+#include "data/db/store_unit_store.h"
 #include "data/repositories/catalog_repository.h"
 #include "data/repositories/customer_repository.h"
 #include "data/repositories/customer_status_repository.h"
@@ -84,5 +86,10 @@ extern const state::StreamProvider<int64_t> pendingOutboxCountProvider;
 // its lots replayed, again after each change of lots, movements or products.
 extern const state::Provider<std::shared_ptr<LotRepository>> lotRepositoryProvider;
 extern const state::StreamProvider<LotsByProduct> productLotsProvider;
+
+// The store's units of every store, by creation time and id, and the same as the unit rules
+// take them.
+extern const state::StreamProvider<std::vector<StoreUnitRow>> storeUnitsProvider;
+std::vector<StoreUnitRef> storeUnitRefsOf(const std::vector<StoreUnitRow>& rows);
 
 } // namespace tarlex

@@ -39,7 +39,8 @@ QLabel* homeCardLabel(const QString& text, const ui::TarlexTextStyle& style, QWi
 // A product to reorder: its name, its stock and whether it is empty or low.
 class ReorderRow final : public QAbstractButton {
 public:
-    ReorderRow(const ProductListItem& item, const QString& languageTag, bool tappable, QWidget* parent)
+    ReorderRow(const ProductListItem& item, const QString& languageTag, const std::vector<StoreUnitRef>& storeUnits,
+        bool tappable, QWidget* parent)
         : QAbstractButton(parent)
     {
         const ui::TarlexTheme& theme = ui::themeOf(parent);
@@ -59,7 +60,7 @@ public:
         title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         row->addWidget(title, 1);
         row->addSpacing(12);
-        auto* stock = new ui::LtrText(reorderStockText(texts, item.product, item.stockMilli, languageTag),
+        auto* stock = new ui::LtrText(reorderStockText(texts, item.product, item.stockMilli, languageTag, storeUnits),
             { .style = theme.text().bodySmall.withColor(p.mutedForeground) }, this);
         stock->setAttribute(Qt::WA_TransparentForMouseEvents);
         stock->setObjectName(QStringLiteral("home-reorder-stock"));
@@ -176,11 +177,11 @@ QWidget* makeExpiryCard(const ExpiryCounts& counts, std::function<void()> open, 
     return card;
 }
 
-QString reorderStockText(
-    const AppLocalizations& texts, const ProductRow& product, int64_t stockMilli, const QString& languageTag)
+QString reorderStockText(const AppLocalizations& texts, const ProductRow& product, int64_t stockMilli,
+    const QString& languageTag, const std::vector<StoreUnitRef>& storeUnits)
 {
     const QString quantity = formatQuantity(product.unitKey, languageTag, double(stockMilli) / 1000.0);
-    return quantity + QLatin1Char(' ') + unitShortLabel(texts, product.unitKey);
+    return quantity + QLatin1Char(' ') + unitText(texts, product.unitKey, storeUnits, true);
 }
 
 QWidget* makeReorderCard(ReorderCardOptions options, QWidget& parent)
@@ -207,7 +208,7 @@ QWidget* makeReorderCard(ReorderCardOptions options, QWidget& parent)
         column->addWidget(empty);
     } else {
         for (const ProductListItem& item : options.summary->items) {
-            auto* row = new ReorderRow(item, options.languageTag, bool(options.openProduct), body);
+            auto* row = new ReorderRow(item, options.languageTag, options.storeUnits, bool(options.openProduct), body);
             row->setObjectName(QStringLiteral("home-reorder-") + item.product.id);
             if (options.openProduct) {
                 QObject::connect(row, &QAbstractButton::clicked, row,

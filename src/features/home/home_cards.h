@@ -3,6 +3,7 @@
 // The cards of the dashboard that follow the stock and the week's sales: expiring stock,
 // products to reorder and the revenue of the last seven days.
 
+#include "core/catalog/units.h"
 #include "data/repositories/catalog_query_models.h"
 #include "data/repositories/order_models.h"
 #include "features/home/home_providers.h"
@@ -30,15 +31,18 @@ struct ReorderCardOptions {
     // None while the summary loads (or when it failed).
     std::optional<LowStockSummary> summary {};
     QString languageTag {};
+    // The store's own units, so that a product in one shows its name.
+    std::vector<StoreUnitRef> storeUnits {};
     std::function<void()> openProducts {};
     // Opens a product's page; none when the member may not open product pages.
     std::function<void(const QString& productId)> openProduct {};
 };
 QWidget* makeReorderCard(ReorderCardOptions options, QWidget& parent);
 
-// The stock of a reorder row: the quantity in the product's unit and the unit's short name.
-QString reorderStockText(
-    const AppLocalizations& texts, const ProductRow& product, int64_t stockMilli, const QString& languageTag);
+// The stock of a reorder row: the quantity in the product's unit and the unit's short name
+// (a store's own unit by its name).
+QString reorderStockText(const AppLocalizations& texts, const ProductRow& product, int64_t stockMilli,
+    const QString& languageTag, const std::vector<StoreUnitRef>& storeUnits = {});
 
 // One day of the week's revenue.
 struct DayRevenue {

@@ -213,6 +213,7 @@ void HomeScreen::watchSources()
     m_subscriber->watch(syncStatusProvider);
     m_subscriber->watch(expiryCountsProvider);
     m_subscriber->watch(homeLowStockProvider);
+    m_subscriber->watch(storeUnitsProvider);
     const auto [from, to] = todayRange();
     m_subscriber->watch(homeSalesProvider(SalesRange { from, to }));
     const auto [weekFrom, weekTo] = weekRange();
@@ -451,6 +452,8 @@ QWidget* HomeScreen::reorderCard(QWidget& parent)
         options.summary = low.value();
     }
     options.languageTag = ui::catalogueOf(&parent).localeName();
+    if (const auto units = m_container.read(storeUnitsProvider); units.hasValue())
+        options.storeUnits = storeUnitRefsOf(units.value());
     options.openProducts = [this] { m_options.go(QStringLiteral("/products")); };
     // Rows lead to the product only for a member who may open product pages.
     if (m_options.canOpen && m_options.canOpen(app::Routes::product(QStringLiteral("x")).path())) {

@@ -145,11 +145,17 @@ TEST(HomeReorder, StockInTheProductsUnit)
         { "half a kilogram", "kg", 500, QStringLiteral("0.500 kg") },
         { "pieces", "piece", 3000, QStringLiteral("3 pcs") },
         { "nothing left", "piece", 0, QStringLiteral("0 pcs") },
+        { "the store's own unit by its name", "u-crate", 2000, QStringLiteral("2 Crate") },
+        { "an own unit the store no longer lists", "u-gone", 2000, QStringLiteral("2 pcs") },
     };
+    StoreUnitRef crate;
+    crate.id = QStringLiteral("u-crate");
+    crate.name = QStringLiteral("Crate");
+    const std::vector<StoreUnitRef> units { crate };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         product.unitKey = QString::fromLatin1(c.unit);
-        EXPECT_EQ(reorderStockText(texts, product, c.stockMilli, QStringLiteral("en")), c.text);
+        EXPECT_EQ(reorderStockText(texts, product, c.stockMilli, QStringLiteral("en"), units), c.text);
     }
 }
 

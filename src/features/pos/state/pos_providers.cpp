@@ -53,24 +53,6 @@ std::optional<QSet<QString>> livePromotionIdsOf(
     return ids;
 }
 
-const state::StreamProvider<std::vector<StoreUnitRow>> storeUnitsProvider(
-    [](state::Ref& ref, state::StreamSink<std::vector<StoreUnitRow>> sink) {
-        followWatch(ref, ref.watch(appDatabaseProvider), sink,
-            [](AppDatabase& app, auto listener) { return watchStoreUnitRows(app, std::move(listener)); });
-    },
-    { .name = "storeUnitsProvider", .autoDispose = true });
-
-std::vector<StoreUnitRef> storeUnitRefsOf(const std::vector<StoreUnitRow>& rows)
-{
-    std::vector<StoreUnitRef> refs;
-    refs.reserve(rows.size());
-    for (const StoreUnitRow& row : rows) {
-        refs.push_back(StoreUnitRef {
-            row.id, row.builtinKey, row.name, row.allowsDecimal, row.isActive, row.createdAt.toMSecsSinceEpoch() });
-    }
-    return refs;
-}
-
 const state::StreamProvider<std::vector<CategoryRow>> posCategoriesProvider(
     [](state::Ref& ref, state::StreamSink<std::vector<CategoryRow>> sink) {
         followWatch(ref, ref.watch(catalogRepositoryProvider), sink,

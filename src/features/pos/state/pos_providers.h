@@ -36,10 +36,6 @@ extern const state::StreamProvider<QHash<QString, std::vector<PromotionRule>>> p
 std::optional<QSet<QString>> livePromotionIdsOf(
     const state::AsyncValue<QHash<QString, std::vector<PromotionRule>>>& rules);
 
-// The store's units of every store, by creation time and id.
-extern const state::StreamProvider<std::vector<StoreUnitRow>> storeUnitsProvider;
-std::vector<StoreUnitRef> storeUnitRefsOf(const std::vector<StoreUnitRow>& rows);
-
 // The live categories in display order, and the colour of each whose code reads as one.
 extern const state::StreamProvider<std::vector<CategoryRow>> posCategoriesProvider;
 extern const state::Provider<QHash<QString, QColor>> posCategoryColorsProvider;
