@@ -59,7 +59,7 @@ public:
         return state;
     }
 
-    const QString& lineId() const { return m_lineId; }
+    QString itemKey() const override { return m_lineId; }
 
 private:
     CartLineList* list() const { return static_cast<CartLineList*>(owner()); }
@@ -91,64 +91,33 @@ private:
 };
 
 // The list: one child per live line in view, after the widget that scrolls above the lines.
-class CartLineListAccessible final : public QAccessibleWidget {
+class CartLineListAccessible final : public PaintedListAccessible {
 public:
     explicit CartLineListAccessible(CartLineList* list)
-        : QAccessibleWidget(list, QAccessible::List)
+        : PaintedListAccessible(list, QAccessible::List)
     {
     }
 
-    int childCount() const override { return static_cast<int>(list()->rowsInView().size()) + (leading() ? 1 : 0); }
-
-    QAccessibleInterface* child(int index) const override
-    {
-        if (index < 0)
-            return nullptr;
-        if (QWidget* lead = leading()) {
-            if (index == 0)
-                return QAccessible::queryAccessibleInterface(lead);
-            --index;
-        }
-        const std::vector<int> inView = list()->rowsInView();
-        if (index >= static_cast<int>(inView.size()))
-            return nullptr;
-        return rowInterface(list()->rows()[static_cast<size_t>(inView[static_cast<size_t>(index)])].line.id);
-    }
-
-    int indexOfChild(const QAccessibleInterface* child) const override
-    {
-        if (!child)
-            return -1;
-        const int offset = leading() ? 1 : 0;
-        if (offset && child->object() == leading())
-            return 0;
-        const auto* row = dynamic_cast<const CartLineRowAccessible*>(child);
-        if (!row)
-            return -1;
-        const std::vector<int> inView = list()->rowsInView();
-        for (size_t i = 0; i < inView.size(); ++i) {
-            if (list()->rows()[static_cast<size_t>(inView[i])].line.id == row->lineId())
-                return static_cast<int>(i) + offset;
-        }
-        return -1;
-    }
-
-    QAccessibleInterface* childAt(int x, int y) const override { return paintedChildAt(*this, x, y); }
-
-private:
-    CartLineList* list() const { return static_cast<CartLineList*>(widget()); }
-    QWidget* leading() const
+protected:
+    QWidget* leading() const override
     {
         QWidget* lead = list()->leading();
         return lead && lead->isVisible() ? lead : nullptr;
     }
-
-    QAccessibleInterface* rowInterface(const QString& lineId) const
+    QStringList keysInView() const override
     {
-        return m_rows.find(lineId, [&] { return new CartLineRowAccessible(list(), lineId); });
+        QStringList keys;
+        for (const int row : list()->rowsInView())
+            keys.push_back(list()->rows()[static_cast<size_t>(row)].line.id);
+        return keys;
+    }
+    PaintedItemAccessible* makeItem(const QString& key, int) const override
+    {
+        return new CartLineRowAccessible(list(), key);
     }
 
-    mutable PaintedItemRegistry m_rows;
+private:
+    CartLineList* list() const { return static_cast<CartLineList*>(widget()); }
 };
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <QAbstractScrollArea>
 #include <QRect>
+#include <QStringList>
 #include <QWidget>
 
 #include <utility>
@@ -51,10 +52,50 @@ QAccessibleInterface* PaintedItemRegistry::find(const QString& key, const std::f
     return made;
 }
 
-QAccessibleInterface* paintedChildAt(const QAccessibleInterface& parent, int x, int y)
+PaintedListAccessible::PaintedListAccessible(QWidget* owner, QAccessible::Role role)
+    : QAccessibleWidget(owner, role)
 {
-    for (int i = 0; i < parent.childCount(); ++i) {
-        QAccessibleInterface* candidate = parent.child(i);
+}
+
+int PaintedListAccessible::childCount() const
+{
+    return static_cast<int>(keysInView().size()) + (leading() ? 1 : 0);
+}
+
+QAccessibleInterface* PaintedListAccessible::child(int index) const
+{
+    if (index < 0)
+        return nullptr;
+    if (QWidget* lead = leading()) {
+        if (index == 0)
+            return QAccessible::queryAccessibleInterface(lead);
+        --index;
+    }
+    const QStringList keys = keysInView();
+    if (index >= keys.size())
+        return nullptr;
+    const QString& key = keys[index];
+    return m_items.find(key, [&] { return makeItem(key, index); });
+}
+
+int PaintedListAccessible::indexOfChild(const QAccessibleInterface* child) const
+{
+    if (!child)
+        return -1;
+    QWidget* lead = leading();
+    if (lead && child->object() == lead)
+        return 0;
+    const auto* item = dynamic_cast<const PaintedItemAccessible*>(child);
+    if (!item)
+        return -1;
+    const int position = static_cast<int>(keysInView().indexOf(item->itemKey()));
+    return position < 0 ? -1 : position + (lead ? 1 : 0);
+}
+
+QAccessibleInterface* PaintedListAccessible::childAt(int x, int y) const
+{
+    for (int i = 0; i < childCount(); ++i) {
+        QAccessibleInterface* candidate = child(i);
         if (candidate && candidate->rect().contains(x, y))
             return candidate;
     }

@@ -6,6 +6,7 @@
 // cart's lines and the till's product grid.
 
 #include <QAccessible>
+#include <QAccessibleWidget>
 #include <QHash>
 #include <QPointer>
 #include <QString>
@@ -32,6 +33,8 @@ public:
     int childCount() const override { return 0; }
     int indexOfChild(const QAccessibleInterface*) const override { return -1; }
     void setText(QAccessible::Text, const QString&) override { }
+    // The key its item is found by.
+    virtual QString itemKey() const = 0;
 
 protected:
     QAbstractScrollArea* owner() const { return m_owner.data(); }
@@ -59,8 +62,28 @@ private:
     QHash<QString, QAccessible::Id> m_ids;
 };
 
-// The child of `parent` whose box holds the screen point, or none.
-QAccessibleInterface* paintedChildAt(const QAccessibleInterface& parent, int x, int y);
+// The painting widget: the widget shown before its items when there is one (a strip, a
+// state view), then one child per item in view, each kept for its key.
+class PaintedListAccessible : public QAccessibleWidget {
+public:
+    PaintedListAccessible(QWidget* owner, QAccessible::Role role);
+
+    int childCount() const override;
+    QAccessibleInterface* child(int index) const override;
+    int indexOfChild(const QAccessibleInterface* child) const override;
+    QAccessibleInterface* childAt(int x, int y) const override;
+
+protected:
+    // The visible widget before the items, or none.
+    virtual QWidget* leading() const = 0;
+    // The keys of the items in view, in order.
+    virtual QStringList keysInView() const = 0;
+    // A new object for the item with `key`, the `position`th in view.
+    virtual PaintedItemAccessible* makeItem(const QString& key, int position) const = 0;
+
+private:
+    mutable PaintedItemRegistry m_items;
+};
 
 // Gives every widget of class `Owner` the accessible object `Accessible` (made from the
 // widget); installed once, however often it is called.

@@ -67,7 +67,7 @@ public:
             results()->tapCell(at);
     }
 
-    const QString& productId() const { return m_productId; }
+    QString itemKey() const override { return m_productId; }
 
 private:
     ProductResults* results() const { return static_cast<ProductResults*>(owner()); }
@@ -102,58 +102,15 @@ private:
 
 // The grid: the quick strip or the state view when one shows, then one child per cell in
 // view.
-class ProductResultsAccessible final : public QAccessibleWidget {
+class ProductResultsAccessible final : public PaintedListAccessible {
 public:
     explicit ProductResultsAccessible(ProductResults* results)
-        : QAccessibleWidget(results, QAccessible::Grouping)
+        : PaintedListAccessible(results, QAccessible::Grouping)
     {
     }
 
-    int childCount() const override { return static_cast<int>(results()->cellsInView().second) + (leading() ? 1 : 0); }
-
-    QAccessibleInterface* child(int index) const override
-    {
-        if (index < 0)
-            return nullptr;
-        if (QWidget* lead = leading()) {
-            if (index == 0)
-                return QAccessible::queryAccessibleInterface(lead);
-            --index;
-        }
-        const auto [first, count] = results()->cellsInView();
-        if (index >= count)
-            return nullptr;
-        const int64_t at = first + index;
-        const PosProduct* product = results()->productAt(at);
-        if (!product)
-            return nullptr;
-        return m_cells.find(product->id, [&] { return new ProductCellAccessible(results(), product->id, at); });
-    }
-
-    int indexOfChild(const QAccessibleInterface* child) const override
-    {
-        if (!child)
-            return -1;
-        const int offset = leading() ? 1 : 0;
-        if (offset && child->object() == leading())
-            return 0;
-        const auto* cell = dynamic_cast<const ProductCellAccessible*>(child);
-        if (!cell)
-            return -1;
-        const auto [first, count] = results()->cellsInView();
-        for (int64_t i = first; i < first + count; ++i) {
-            const PosProduct* product = results()->productAt(i);
-            if (product && product->id == cell->productId())
-                return static_cast<int>(i - first) + offset;
-        }
-        return -1;
-    }
-
-    QAccessibleInterface* childAt(int x, int y) const override { return paintedChildAt(*this, x, y); }
-
-private:
-    ProductResults* results() const { return static_cast<ProductResults*>(widget()); }
-    QWidget* leading() const
+protected:
+    QWidget* leading() const override
     {
         for (QWidget* candidate :
             { static_cast<QWidget*>(results()->stateView()), static_cast<QWidget*>(results()->quickStrip()) }) {
@@ -162,8 +119,23 @@ private:
         }
         return nullptr;
     }
+    QStringList keysInView() const override
+    {
+        QStringList keys;
+        const auto [first, count] = results()->cellsInView();
+        for (int64_t i = first; i < first + count; ++i) {
+            if (const PosProduct* product = results()->productAt(i))
+                keys.push_back(product->id);
+        }
+        return keys;
+    }
+    PaintedItemAccessible* makeItem(const QString& key, int position) const override
+    {
+        return new ProductCellAccessible(results(), key, results()->cellsInView().first + position);
+    }
 
-    mutable PaintedItemRegistry m_cells;
+private:
+    ProductResults* results() const { return static_cast<ProductResults*>(widget()); }
 };
 
 } // namespace
