@@ -2,8 +2,8 @@
 
 #include "app_state/session/app_session.h"
 #include "app_state/session/member_directory.h"
-#include "app_state/session/server_url_override.h"
 #include "app_state/session/unlock.h"
+#include "data/cloud/server_url.h"
 #include "data/providers/data_providers.h"
 
 #include <QCoreApplication>
@@ -64,7 +64,7 @@ void runBootstrap(state::ProviderContainer& container, const state::Completer<bo
     }
     try {
         kv->loadClockOffset();
-        container.notifier(app::serverUrlOverrideProvider).load();
+        container.notifier(serverUrlOverrideProvider).load();
         const std::optional<QString> appMode = kv->appMode().get();
         const std::optional<QString> storeId = kv->storeId().get();
         container.notifier(app::sessionProvider).configure(appMode, storeId);

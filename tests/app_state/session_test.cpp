@@ -1,6 +1,6 @@
-#include "app_state/session/server_url_override.h"
 #include "app_state/session/store_context.h"
 #include "app_state_fixture.h"
+#include "data/cloud/server_url.h"
 #include "support/event_loop.h"
 
 using namespace tarlex;

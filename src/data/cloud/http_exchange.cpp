@@ -1,0 +1,185 @@
+#include "data/cloud/http_exchange.h"
+
+#include "core/json_text.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QStringDecoder>
+#include <QTimer>
+
+namespace tarlex {
+
+namespace {
+
+// Transport and protocol failures; the content and server classes come with an HTTP answer.
+bool isTransportError(QNetworkReply::NetworkError error)
+{
+    const int code = static_cast<int>(error);
+    return (code >= 1 && code < 200) || (code >= 300 && code < 400);
+}
+
+// One request under way. It owns nothing but its timer; the reply and the client are released
+// (the client possibly for good) once the callback has run.
+class Exchange final : public QObject {
+public:
+    Exchange(std::shared_ptr<QNetworkAccessManager> network, HttpRequest request, HttpDone done)
+        : m_network(std::move(network))
+        , m_request(std::move(request))
+        , m_done(std::move(done))
+    {
+        m_timer.setSingleShot(true);
+        connect(&m_timer, &QTimer::timeout, this, &Exchange::onTimeout);
+    }
+
+    void start()
+    {
+        QNetworkRequest request(m_request.url);
+        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+        for (const auto& [name, value] : m_request.headers)
+            request.setRawHeader(name, value);
+        m_reply = m_request.body ? m_network->sendCustomRequest(request, m_request.method, *m_request.body)
+                                 : m_network->sendCustomRequest(request, m_request.method);
+        connect(m_reply, &QNetworkReply::metaDataChanged, this, [this] {
+            if (!m_headersSeen && m_request.bodyTimeout) {
+                m_headersSeen = true;
+                m_timer.start(*m_request.bodyTimeout);
+            }
+        });
+        connect(m_reply, &QNetworkReply::finished, this, &Exchange::onFinished);
+        m_timer.start(m_request.headerTimeout);
+    }
+
+private:
+    void onTimeout()
+    {
+        HttpAnswer answer;
+        answer.outcome = HttpAnswer::Outcome::timeout;
+        answer.failure = QStringLiteral("timeout");
+        finish(answer);
+    }
+
+    void onFinished()
+    {
+        if (m_finished)
+            return;
+        QNetworkReply* reply = m_reply;
+        HttpAnswer answer;
+        const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        if (!status.isValid() || isTransportError(reply->error())) {
+            answer.outcome = HttpAnswer::Outcome::network;
+            answer.failure = reply->errorString();
+            finish(answer);
+            return;
+        }
+        answer.outcome = HttpAnswer::Outcome::answered;
+        answer.status = status.toInt();
+        for (const auto& [name, value] : reply->rawHeaderPairs())
+            answer.headers[name.toLower()] = value;
+        answer.body = reply->readAll();
+        answer.text = decodeBodyText(answer.body, answer.header(QByteArrayLiteral("content-type")).value_or(""));
+        finish(answer);
+    }
+
+    void finish(const HttpAnswer& answer)
+    {
+        if (m_finished)
+            return;
+        m_finished = true;
+        m_timer.stop();
+        if (m_reply) {
+            disconnect(m_reply, nullptr, this, nullptr);
+            if (m_reply->isRunning())
+                m_reply->abort();
+            m_reply->deleteLater();
+        }
+        HttpDone done = std::move(m_done);
+        // The client is released with this object, after the reply's deferred delete.
+        deleteLater();
+        if (done)
+            done(answer);
+    }
+
+    std::shared_ptr<QNetworkAccessManager> m_network;
+    HttpRequest m_request;
+    HttpDone m_done;
+    QPointer<QNetworkReply> m_reply;
+    QTimer m_timer;
+    bool m_headersSeen = false;
+    bool m_finished = false;
+};
+
+QByteArray charsetOf(const QByteArray& contentType, QByteArray& mime)
+{
+    const QList<QByteArray> parts = contentType.split(';');
+    mime = parts.value(0).trimmed().toLower();
+    for (qsizetype i = 1; i < parts.size(); ++i) {
+        const QByteArray part = parts[i].trimmed();
+        if (part.toLower().startsWith("charset=")) {
+            QByteArray name = part.mid(8).trimmed();
+            if (name.size() >= 2 && name.startsWith('"') && name.endsWith('"'))
+                name = name.mid(1, name.size() - 2);
+            return name;
+        }
+    }
+    return {};
+}
+
+} // namespace
+
+std::optional<QByteArray> HttpAnswer::header(const QByteArray& lowerName) const
+{
+    const auto found = headers.find(lowerName);
+    if (found == headers.end())
+        return std::nullopt;
+    return found->second;
+}
+
+std::optional<nlohmann::ordered_json> HttpAnswer::jsonObject() const
+{
+    if (text.isEmpty())
+        return std::nullopt;
+    std::optional<nlohmann::ordered_json> value = readJsonText(text);
+    if (!value || !value->is_object())
+        return std::nullopt;
+    return value;
+}
+
+QString decodeBodyText(const QByteArray& body, const QByteArray& contentType)
+{
+    QByteArray mime;
+    const QByteArray charset = charsetOf(contentType, mime);
+    if (charset.isEmpty() && mime != "application/json")
+        return QString::fromLatin1(body);
+    QStringDecoder decoder(charset.isEmpty() ? "UTF-8" : charset.constData());
+    if (!decoder.isValid())
+        return {};
+    QString text = decoder.decode(body);
+    if (decoder.hasError())
+        return {};
+    return text;
+}
+
+QUrl endpointUrl(const QUrl& base, const QString& path)
+{
+    QUrl url = base;
+    QString basePath = base.path();
+    if (basePath.endsWith(QLatin1Char('/')))
+        basePath.chop(1);
+    url.setPath(basePath + path);
+    url.setQuery(QString());
+    url.setFragment(QString());
+    return url;
+}
+
+void sendHttp(std::shared_ptr<QNetworkAccessManager> network, HttpRequest request, HttpDone done)
+{
+    auto* exchange = new Exchange(std::move(network), std::move(request), std::move(done));
+    exchange->start();
+}
+
+const state::Provider<std::shared_ptr<QNetworkAccessManager>> syncHttpClientProvider(
+    [](state::Ref&) { return std::make_shared<QNetworkAccessManager>(); }, { .name = "syncHttpClientProvider" });
+
+} // namespace tarlex
