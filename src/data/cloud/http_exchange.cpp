@@ -13,11 +13,12 @@ namespace tarlex {
 
 namespace {
 
-// Transport and protocol failures; the content and server classes come with an HTTP answer.
+// A connection that failed or broke. Qt reports some HTTP statuses in its protocol range as well
+// (400 is ProtocolInvalidOperationError): with a status those are answers.
 bool isTransportError(QNetworkReply::NetworkError error)
 {
     const int code = static_cast<int>(error);
-    return (code >= 1 && code < 200) || (code >= 300 && code < 400);
+    return code >= 1 && code < 200;
 }
 
 // One request under way. It owns nothing but its timer; the reply and the client are released

@@ -1,0 +1,262 @@
+#include "data/cloud/device_api.h"
+#include "support/event_loop.h"
+#include "support/http_peer.h"
+
+#include <QNetworkAccessManager>
+
+#include <gtest/gtest.h>
+
+using namespace tarlex;
+using json = nlohmann::ordered_json;
+using std::chrono::seconds;
+
+namespace {
+
+QString s(const char* text)
+{
+    return QString::fromUtf8(text);
+}
+
+const QString kSecret = QStringLiteral("s3cr3t-device-credential");
+
+class DeviceApiTest : public ::testing::Test {
+protected:
+    std::unique_ptr<DeviceApi> api(std::chrono::milliseconds timeout = seconds(20))
+    {
+        return std::make_unique<DeviceApi>(DeviceApiConfig {
+            .baseUrl = peer.url(QStringLiteral("/pos/")),
+            .network = std::make_shared<QNetworkAccessManager>(),
+            .deviceSecret = [this] { return secret; },
+            .recordOffset = [this](int64_t offset) { offsets.push_back(offset); },
+            .nowMillis =
+                [this] {
+                    // Each read of the device clock moves it on by 800 ms.
+                    const int64_t now = clockMs;
+                    clockMs += 800;
+                    return now;
+                },
+            .timeout = timeout,
+        });
+    }
+    DeviceApiResult call(const DeviceApi& client, const QByteArray& method, const QString& path,
+        const DeviceHeaders& headers = {}, const DeviceSendOptions& options = {})
+    {
+        std::optional<DeviceApiResult> result;
+        client.send(method, path, headers, options, [&](const DeviceApiResult& r) { result = r; });
+        EXPECT_TRUE(test::processEventsUntil([&] { return result.has_value(); }));
+        return result.value_or(DeviceApiResult(DeviceApiException(DeviceApiErrorKind::unexpected)));
+    }
+    static DeviceApiException failureOf(const DeviceApiResult& result)
+    {
+        const auto* failure = std::get_if<DeviceApiException>(&result);
+        EXPECT_TRUE(failure) << "expected a failure";
+        return failure ? *failure : DeviceApiException(DeviceApiErrorKind::unexpected, -1, s("no failure"));
+    }
+
+    test::HttpPeer peer;
+    std::optional<QString> secret = kSecret;
+    std::vector<int64_t> offsets;
+    int64_t clockMs = 1'700'000'000'000;
+};
+
+TEST_F(DeviceApiTest, AnswersMapToTheirFailureKinds)
+{
+    struct Case {
+        const char* name;
+        test::PeerAnswer answer;
+        std::optional<DeviceApiErrorKind> kind; // none: success
+        int status;
+        const char* label;
+        std::optional<seconds> retryAfter = std::nullopt;
+    };
+    using test::PeerAnswer;
+    const Case cases[] = {
+        { "200 ok", PeerAnswer::json(200, R"({"ok":true,"n":1})"), std::nullopt, 200, "" },
+        { "200 without ok", PeerAnswer::json(200, R"({"ok":false})"), DeviceApiErrorKind::unexpected, 200,
+            "unexpected" },
+        { "200 not JSON", PeerAnswer::json(200, "ok"), DeviceApiErrorKind::unexpected, 200, "unexpected" },
+        { "400 validation", PeerAnswer::json(400, R"({"ok":false,"error":"validation"})"),
+            DeviceApiErrorKind::validation, 400, "validation" },
+        { "400 validation without ok", PeerAnswer::json(400, R"({"error":"validation"})"),
+            DeviceApiErrorKind::unexpected, 400, "validation" },
+        { "401 device_revoked", PeerAnswer::json(401, R"({"error":"device_revoked"})"), DeviceApiErrorKind::revoked,
+            401, "device_revoked" },
+        { "401 other", PeerAnswer::json(401, "{}"), DeviceApiErrorKind::unexpected, 401, "http_401" },
+        { "403", PeerAnswer::json(403, R"({"error":"not_owner"})"), DeviceApiErrorKind::forbidden, 403, "not_owner" },
+        { "404", PeerAnswer::json(404, ""), DeviceApiErrorKind::unexpected, 404, "http_404" },
+        { "429 retryAfterSeconds 2.2", PeerAnswer::json(429, R"({"retryAfterSeconds":2.2})"),
+            DeviceApiErrorKind::rateLimited, 429, "http_429", seconds(3) },
+        { "429 retry-after header",
+            { .status = 429, .headers = { "Retry-After: 90" }, .body = R"({"error":"rate_limited"})" },
+            DeviceApiErrorKind::rateLimited, 429, "rate_limited", seconds(90) },
+        { "429 HTTP-date header",
+            { .status = 429, .headers = { "Retry-After: Wed, 21 Oct 2015 07:28:00 GMT" }, .body = "{}" },
+            DeviceApiErrorKind::rateLimited, 429, "http_429", seconds(30) },
+        { "429 neither", PeerAnswer::json(429, "{}"), DeviceApiErrorKind::rateLimited, 429, "http_429", seconds(30) },
+        { "429 zero", PeerAnswer::json(429, R"({"retryAfterSeconds":0})"), DeviceApiErrorKind::rateLimited, 429,
+            "http_429", seconds(1) },
+        { "429 two hours", PeerAnswer::json(429, R"({"retryAfterSeconds":7200})"), DeviceApiErrorKind::rateLimited, 429,
+            "http_429", seconds(3600) },
+        { "500", PeerAnswer::json(500, R"({"error":"boom"})"), DeviceApiErrorKind::server, 500, "boom" },
+        { "502 html", { .status = 502, .contentType = "text/html", .body = "<html>bad gateway</html>" },
+            DeviceApiErrorKind::server, 502, "http_502" },
+        { "redirect not followed", { .status = 302, .headers = { "Location: http://127.0.0.1:1/x" }, .body = "" },
+            DeviceApiErrorKind::unexpected, 302, "http_302" },
+    };
+    const auto client = api();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        peer.answer(c.answer);
+        const DeviceApiResult result = call(*client, "GET", s("/api/v1/sync/head"));
+        if (!c.kind) {
+            ASSERT_TRUE(std::holds_alternative<json>(result));
+            EXPECT_EQ(std::get<json>(result).at("n"), 1);
+            continue;
+        }
+        const DeviceApiException failure = failureOf(result);
+        EXPECT_EQ(failure.kind(), *c.kind);
+        EXPECT_EQ(failure.status(), c.status);
+        EXPECT_EQ(failure.label(), s(c.label));
+        EXPECT_EQ(failure.retryAfter(), c.retryAfter);
+        EXPECT_FALSE(failure.toString().contains(kSecret));
+        EXPECT_EQ(std::string(failure.what()).find(kSecret.toStdString()), std::string::npos);
+    }
+    EXPECT_EQ(peer.requests().size(), std::size(cases));
+}
+
+TEST_F(DeviceApiTest, NoAnswerIsATimeOutOrANetworkFailure)
+{
+    struct Case {
+        const char* name;
+        test::PeerAnswer answer;
+        DeviceApiErrorKind kind;
+    };
+    const Case cases[] = {
+        { "no answer in time", { .kind = test::PeerAnswer::Kind::silent }, DeviceApiErrorKind::timeout },
+        { "body not read in time", { .kind = test::PeerAnswer::Kind::headersOnly, .body = R"({"ok":)" },
+            DeviceApiErrorKind::timeout },
+        { "connection closed", { .kind = test::PeerAnswer::Kind::close }, DeviceApiErrorKind::network },
+    };
+    const auto client = api(std::chrono::milliseconds(300));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        peer.answer(c.answer);
+        const DeviceApiException failure = failureOf(call(*client, "GET", s("/api/v1/sync/head")));
+        EXPECT_EQ(failure.kind(), c.kind);
+        EXPECT_EQ(failure.status(), 0);
+        EXPECT_EQ(failure.label(), deviceApiErrorKindName(c.kind));
+    }
+    // Nothing answers on a port nobody listens on.
+    QTcpServer closed;
+    closed.listen(QHostAddress::LocalHost, 0);
+    const quint16 port = closed.serverPort();
+    closed.close();
+    DeviceApi refused({ .baseUrl = QUrl(QStringLiteral("http://127.0.0.1:") + QString::number(port)),
+        .network = std::make_shared<QNetworkAccessManager>(),
+        .deviceSecret = [] { return kSecret; } });
+    EXPECT_EQ(failureOf(call(refused, "GET", s("/api/v1/health"))).kind(), DeviceApiErrorKind::network);
+}
+
+TEST_F(DeviceApiTest, WithoutASecretNothingIsSentButHealthStillWorks)
+{
+    const auto client = api();
+    for (const std::optional<QString>& none : { std::optional<QString>(), std::optional<QString>(QString()) }) {
+        secret = none;
+        const DeviceApiException failure = failureOf(call(*client, "POST", s("/api/v1/sync/push")));
+        EXPECT_EQ(failure.kind(), DeviceApiErrorKind::notRegistered);
+        EXPECT_EQ(failure.status(), 0);
+        EXPECT_EQ(failure.label(), s("notRegistered"));
+    }
+    EXPECT_TRUE(peer.requests().empty());
+
+    std::optional<bool> healthy;
+    client->health([&](bool ok) { healthy = ok; });
+    ASSERT_TRUE(test::processEventsUntil([&] { return healthy.has_value(); }));
+    EXPECT_TRUE(*healthy);
+    ASSERT_EQ(peer.requests().size(), 1u);
+    EXPECT_EQ(peer.requests()[0].target, "/pos/api/v1/health");
+    EXPECT_FALSE(peer.requests()[0].headers.contains("authorization"));
+
+    peer.answer(test::PeerAnswer::json(503, "{}"));
+    healthy.reset();
+    client->health([&](bool ok) { healthy = ok; });
+    ASSERT_TRUE(test::processEventsUntil([&] { return healthy.has_value(); }));
+    EXPECT_FALSE(*healthy);
+}
+
+TEST_F(DeviceApiTest, HeadersAddressAndBody)
+{
+    const auto client = api();
+    call(*client, "GET", s("/api/v1/sync/head"), {}, { .query = {} });
+    call(*client, "POST", s("/api/v1/device/member-password"),
+        { { "Content-Type", "application/json; v=2" }, { "authorization", "Bearer forged" },
+            { "idempotency-key", "b1" } },
+        { .query = { { s("actorUserId"), s("u 1&x") } }, .body = json { { "a", 1 } } });
+
+    const test::PeerRequest& get = peer.requests().at(0);
+    EXPECT_EQ(get.target, "/pos/api/v1/sync/head") << "no '?' without a query, no doubled '/'";
+    EXPECT_EQ(get.headers.at("authorization"), "Bearer " + kSecret.toUtf8());
+    EXPECT_EQ(get.headers.at("accept"), "application/json");
+    EXPECT_FALSE(get.headers.contains("content-type")) << "no body, no content type";
+
+    const test::PeerRequest& post = peer.requests().at(1);
+    EXPECT_EQ(post.target, "/pos/api/v1/device/member-password?actorUserId=u%201%26x");
+    EXPECT_EQ(post.headers.at("content-type"), "application/json; v=2") << "the caller's type replaces the default";
+    EXPECT_EQ(post.headers.at("authorization"), "Bearer " + kSecret.toUtf8()) << "a caller cannot replace it";
+    EXPECT_EQ(post.headers.at("idempotency-key"), "b1");
+    EXPECT_EQ(post.body, R"({"a":1})");
+}
+
+TEST_F(DeviceApiTest, FailureCarriesDetailsKeyAndMinutes)
+{
+    peer.answer(test::PeerAnswer::json(409,
+        R"({"error":"switch_blocked","key":"branchWait","minutes":2.1,)"
+        R"("details":[{"path":"Authorization","message":"m"},3,"x",{"path":"a"}]})"));
+    const auto client = api();
+    const DeviceApiException failure = failureOf(call(*client, "GET", s("/x")));
+    EXPECT_EQ(failure.details().size(), 2u) << "entries that are no objects are dropped";
+    EXPECT_TRUE(failure.isAuthTransport());
+    EXPECT_EQ(failure.key(), s("branchWait"));
+    EXPECT_EQ(failure.minutes(), 3);
+    ASSERT_TRUE(failure.body());
+    EXPECT_EQ(failure.toString(), s("DeviceApiException(unexpected, status 409, switch_blocked)"));
+
+    peer.answer(test::PeerAnswer::json(400, R"({"details":{"path":"a"},"minutes":"5"})"));
+    const DeviceApiException other = failureOf(call(*client, "GET", s("/x")));
+    EXPECT_TRUE(other.details().empty()) << "details that are no list";
+    EXPECT_FALSE(other.minutes()) << "minutes as text";
+    EXPECT_FALSE(other.isAuthTransport());
+}
+
+TEST_F(DeviceApiTest, ServerTimeIsMeasuredFromEveryAnswer)
+{
+    // Sent at clockMs, received 800 ms later: the midpoint is 400 ms after sending.
+    const QDateTime midpoint = QDateTime::fromMSecsSinceEpoch(clockMs + 400, Qt::UTC);
+    const QString ahead = midpoint.addMSecs(5000).toString(Qt::ISODateWithMs);
+    peer.answer(test::PeerAnswer::json(500, R"({"serverTime":")" + ahead.toUtf8() + R"("})"));
+    const auto client = api();
+    EXPECT_EQ(failureOf(call(*client, "GET", s("/x"))).kind(), DeviceApiErrorKind::server);
+    EXPECT_EQ(offsets, std::vector<int64_t> { 5000 }) << "measured even for a 500";
+
+    peer.answer(test::PeerAnswer::json(200, R"({"ok":true,"serverTime":"yesterday"})"));
+    call(*client, "GET", s("/x"));
+    EXPECT_EQ(offsets.size(), 1u) << "a server time that does not parse is ignored";
+}
+
+TEST_F(DeviceApiTest, MemberPasswordPostsTheCredentials)
+{
+    peer.answer(test::PeerAnswer::json(200, R"({"ok":true,"userId":"u7"})"));
+    const auto client = api();
+    std::optional<DeviceApiResult> result;
+    client->memberPassword(s("aso@example.com"), s("pa\"ss"), [&](const DeviceApiResult& r) { result = r; });
+    ASSERT_TRUE(test::processEventsUntil([&] { return result.has_value(); }));
+    ASSERT_TRUE(std::holds_alternative<json>(*result));
+    EXPECT_EQ(std::get<json>(*result).at("userId"), "u7");
+    const test::PeerRequest& sent = peer.requests().at(0);
+    EXPECT_EQ(sent.method, "POST");
+    EXPECT_EQ(sent.target, "/pos/api/v1/device/member-password");
+    EXPECT_EQ(
+        json::parse(sent.body.toStdString()), json::parse(R"({"identifier":"aso@example.com","password":"pa\"ss"})"));
+}
+
+} // namespace
