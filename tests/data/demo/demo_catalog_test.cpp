@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace tarlex::testing {
@@ -210,6 +211,12 @@ TEST(DemoCatalogAssets, EveryTradeCatalogReadsAndNamesItsTrade)
     for (const DemoCustomer& customer : base.customers)
         (customer.openingDebtMinor > 0 ? withDebt : withoutDebt) = true;
     EXPECT_TRUE(withDebt && withoutDebt);
+    for (const DemoProduct& product : base.products) {
+        SCOPED_TRACE(demoPick(product.names, QStringLiteral("en")).toStdString());
+        EXPECT_EQ(product.names.size(), 5u);
+        EXPECT_TRUE(std::any_of(base.categories.begin(), base.categories.end(),
+            [&](const DemoCategory& category) { return category.key == product.categoryKey; }));
+    }
 }
 
 TEST(DemoCatalogAssets, EachTradeWithACatalogHasOneOfItsOwn)

@@ -2,6 +2,7 @@
 
 #include "core/errors.h"
 #include "core/profiles/business_profiles.h"
+#include "data/db/table_rules/customer_balance.h"
 #include "data/demo/demo_assets.h"
 #include "data/demo/demo_members.h"
 
@@ -374,6 +375,20 @@ TEST_F(DemoSeederTest, TurnsTheCatalogIntoRowsByItsRules)
         } else {
             EXPECT_EQ(std::get<QString>(row[5]), QStringLiteral("cash"));
         }
+    }
+    // Every customer owes what the opening entries and the debt sales left, less the payment.
+    for (const ResultRow& row : db().select(QStringLiteral("SELECT id, name FROM customers"))) {
+        const QString id = std::get<QString>(row.values()[0]);
+        SCOPED_TRACE(std::get<QString>(row.values()[1]).toStdString());
+        const int64_t owed = integerOf(QStringLiteral("SELECT COALESCE(SUM(total_minor), 0) FROM orders WHERE "
+                                                      "customer_id = ? AND payment_status_key = 'debt'"),
+                                 { id })
+            + integerOf(QStringLiteral("SELECT COALESCE(SUM(amount_minor), 0) FROM customer_ledger_entries WHERE "
+                                       "customer_id = ? AND type_key IN ('OPENING', 'PAYMENT')"),
+                { id });
+        const auto balances = customerBalances(db(), id);
+        EXPECT_EQ(owed == 0 ? int64_t(0) : balances.at(0).second, owed);
+        EXPECT_LE(balances.size(), 1u);
     }
     // Debt sales charge only debtors.
     EXPECT_EQ(count(QStringLiteral("customer_ledger_entries"),
