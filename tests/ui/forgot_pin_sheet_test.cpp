@@ -1,6 +1,7 @@
 #include "app_state/lock/pin_attempts.h"
 #include "app_state/session/app_session.h"
 #include "core/security/pin_hash.h"
+#include "data/cloud/server_url.h"
 #include "data/db/table_access.h"
 #include "data/providers/data_providers.h"
 #include "features/lock/forgot_pin_sheet.h"
@@ -16,6 +17,7 @@
 
 #include "staff_pin_support.h"
 #include "support/event_loop.h"
+#include "support/http_peer.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -24,6 +26,8 @@
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
 
 namespace {
 
@@ -61,7 +65,11 @@ struct FakeCloud {
 // The lock screen of the store in the window, with the forgot-PIN sheet opened from it.
 struct ForgotWindow {
     explicit ForgotWindow(const QString& mode)
-        : w(mode, cloud.overrides())
+        : ForgotWindow(mode, cloud.overrides())
+    {
+    }
+    ForgotWindow(const QString& mode, std::vector<state::Override> overrides)
+        : w(mode, std::move(overrides))
     {
         route = new lock::LockRoute(w.container(), &w.window());
         auto* layout = new QVBoxLayout(&w.window());
@@ -221,6 +229,53 @@ TEST(ForgotPinSheet, ContinuingWithoutPinSignsTheMemberIn)
     const MemberRow lina = f.w.member(QStringLiteral("cashier"));
     EXPECT_TRUE(lina.withoutPin);
     EXPECT_FALSE(lina.pinHash.has_value());
+}
+
+// The sheet against a loopback cloud service: the device's own request with its credential.
+TEST(ForgotPinSheet, InCloudModeTheServerChecksThePassword)
+{
+    const AppLocalizations texts = english();
+    using tarlex::test::PeerAnswer;
+    struct Case {
+        const char* name;
+        PeerAnswer answer;
+        QString error;
+    };
+    const Case cases[] = {
+        { "right password", PeerAnswer::json(200, R"({"ok":true,"userId":"cashier"})"), QString() },
+        { "wrong password", PeerAnswer::json(401, R"({"ok":false,"error":"invalid_credentials"})"),
+            texts.lockForgotWrong() },
+        { "too many tries",
+            { .status = 429, .headers = { "Retry-After: 60" }, .body = R"({"ok":false,"error":"rate_limited"})" },
+            texts.lockForgotRate() },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        tarlex::test::HttpPeer peer;
+        peer.answer(c.answer);
+        ForgotWindow f(QStringLiteral("cloud"), { serverBaseUrlProvider.overrideWithValue(peer.url()) });
+        f.w.container().read(kvRepositoryProvider)->deviceSecret().set(QStringLiteral("dev-secret"));
+        ASSERT_TRUE(f.open());
+        f.submit(QStringLiteral(" lina@example.com "), QStringLiteral("pass word"));
+        ASSERT_TRUE(tarlex::test::processEventsUntil(
+            [&] { return f.find("forgot-new-pin") != nullptr || !f.error().isEmpty(); }));
+        ASSERT_EQ(peer.requests().size(), 1u);
+        const tarlex::test::PeerRequest& sent = peer.requests().front();
+        EXPECT_EQ(sent.target, "/api/v1/device/member-password");
+        EXPECT_EQ(sent.headers.at("authorization"), "Bearer dev-secret");
+        EXPECT_EQ(nlohmann::ordered_json::parse(sent.body.toStdString()),
+            nlohmann::ordered_json::parse(R"({"identifier":"lina@example.com","password":"pass word"})"));
+        EXPECT_EQ(f.error(), c.error);
+        if (!c.error.isEmpty()) {
+            EXPECT_NE(f.find("forgot-form"), nullptr);
+            continue;
+        }
+        f.w.typePin(QStringLiteral("4826"));
+        f.w.typePin(QStringLiteral("4826"));
+        ASSERT_TRUE(tarlex::test::processEventsUntil(
+            [&] { return f.w.container().read(app::currentUserProvider).has_value(); }));
+        EXPECT_TRUE(PinHash::verify(QStringLiteral("4826"), *f.w.member(QStringLiteral("cashier")).pinHash));
+    }
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 #include "app_state/session/store_context.h"
 #include "core/device/hwid.h"
 #include "core/state/provider_container.h"
+#include "data/cloud/device_api.h"
+#include "data/device/device_info.h"
 #include "data/providers/data_providers.h"
 #include "data/repositories/store_repository.h"
 #include "features/lock/forgot_pin_support.h"
@@ -444,13 +446,49 @@ private:
 
 } // namespace
 
+namespace {
+
+// The member's "userId" of a success, or the failure by kind with the server's error label
+// ("invalid_credentials" for a wrong identifier or password).
+PasswordCheckAnswer passwordCheckAnswerOf(const DeviceApiResult& result)
+{
+    if (const auto* failure = std::get_if<DeviceApiException>(&result)) {
+        PasswordCheckFailure::Kind kind = PasswordCheckFailure::Kind::unexpected;
+        switch (failure->kind()) {
+        case DeviceApiErrorKind::rateLimited:
+            kind = PasswordCheckFailure::Kind::rateLimited;
+            break;
+        case DeviceApiErrorKind::network:
+            kind = PasswordCheckFailure::Kind::network;
+            break;
+        case DeviceApiErrorKind::timeout:
+            kind = PasswordCheckFailure::Kind::timeout;
+            break;
+        default:
+            break;
+        }
+        return { .failure = { .kind = kind, .code = failure->label() } };
+    }
+    const nlohmann::ordered_json& body = std::get<nlohmann::ordered_json>(result);
+    const auto userId = body.find("userId");
+    if (userId == body.end() || !userId->is_string() || userId->get<std::string>().empty()) {
+        return { .failure = { .kind = PasswordCheckFailure::Kind::unexpected, .code = QStringLiteral("unexpected") } };
+    }
+    return { .userId = QString::fromStdString(userId->get<std::string>()) };
+}
+
+} // namespace
+
 const state::Provider<MemberPasswordCheck> memberPasswordCheckProvider(
-    [](state::Ref&) -> MemberPasswordCheck {
-        // No cloud client on this device yet: the check cannot reach the server.
-        return [](const QString&, const QString&, std::function<void(const PasswordCheckAnswer&)> done) {
-            if (done) {
-                done({ .failure = { .kind = PasswordCheckFailure::Kind::network } });
-            }
+    [](state::Ref& ref) -> MemberPasswordCheck {
+        const std::shared_ptr<DeviceApi> api = ref.watch(deviceApiProvider);
+        return [api](const QString& identifier, const QString& password,
+                   std::function<void(const PasswordCheckAnswer&)> done) {
+            api->memberPassword(identifier, password, [done = std::move(done)](const DeviceApiResult& result) {
+                if (done) {
+                    done(passwordCheckAnswerOf(result));
+                }
+            });
         };
     },
     { .name = "memberPasswordCheckProvider" });
@@ -460,7 +498,14 @@ const state::Provider<OpenExternalUrl> openExternalUrlProvider(
     { .name = "openExternalUrlProvider" });
 
 const state::Provider<std::optional<QString>> forgotPinDeviceIdProvider(
-    [](state::Ref&) -> std::optional<QString> { return std::nullopt; }, { .name = "forgotPinDeviceIdProvider" });
+    [](state::Ref& ref) -> std::optional<QString> {
+        const state::AsyncValue<DeviceInfo> info = ref.watch(deviceInfoProvider);
+        if (!info.hasValue()) {
+            return std::nullopt;
+        }
+        return info.value().hwid.hwid;
+    },
+    { .name = "forgotPinDeviceIdProvider" });
 
 void showForgotPinSheet(
     QWidget* context, state::ProviderContainer& container, std::function<void(std::optional<MemberRow>)> done)

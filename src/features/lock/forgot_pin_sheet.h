@@ -35,8 +35,8 @@ struct PasswordCheckAnswer {
     PasswordCheckFailure failure {};
 };
 
-// Checks (identifier, password) with the cloud service; `done` runs on the UI thread. Until
-// the cloud client lands the default answers a network failure.
+// Checks (identifier, password) with the cloud service (the device's member-password request);
+// `done` runs on the UI thread.
 using MemberPasswordCheck = std::function<void(
     const QString& identifier, const QString& password, std::function<void(const PasswordCheckAnswer&)> done)>;
 extern const state::Provider<MemberPasswordCheck> memberPasswordCheckProvider;
@@ -44,7 +44,8 @@ extern const state::Provider<MemberPasswordCheck> memberPasswordCheckProvider;
 // Opens a link in an outside application; false when it could not be opened.
 using OpenExternalUrl = std::function<bool(const QUrl& url)>;
 extern const state::Provider<OpenExternalUrl> openExternalUrlProvider;
-// The device id shown in the support message; none while unknown.
+// The device id shown in the support message (the hardware id of the device information);
+// none while it loads.
 extern const state::Provider<std::optional<QString>> forgotPinDeviceIdProvider;
 
 // `done` gets the member to sign in, or none when the sheet was dismissed.
