@@ -214,10 +214,11 @@ void ColumnChart::paintEvent(QPaintEvent*)
             color = ui::withAlpha(barColor, 0.45);
         const QRectF bar(x - barWidth / 2, barTop, barWidth, g.base() - barTop);
         QPainterPath shape;
+        // Only the top corners are round: the rounded box and a square lower part, joined.
+        shape.setFillRule(Qt::WindingFill);
         shape.addRoundedRect(bar, radius, radius);
-        // Only the top corners are round.
         shape.addRect(bar.adjusted(0, std::min(radius, bar.height() / 2), 0, 0));
-        painter.fillPath(shape.simplified(), color);
+        painter.fillPath(shape, color);
     }
     painter.setPen(QPen(gridColor, 1));
     painter.drawLine(QPointF(left, g.base() + 0.5), QPointF(right, g.base() + 0.5));
