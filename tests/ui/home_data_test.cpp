@@ -66,18 +66,4 @@ TEST(HomeData, GreetingTakesTheFirstWord)
     }
 }
 
-TEST(HomeData, TodayFiguresCountEveryReceiptAndTheStoreCurrency)
-{
-    OrderDetail a;
-    a.order.currencyCode = QStringLiteral("IQD");
-    a.order.totalMinor = 15000;
-    OrderDetail b = a;
-    b.order.totalMinor = 2500;
-    OrderDetail c;
-    c.order.currencyCode = QStringLiteral("USD");
-    c.order.totalMinor = 10;
-    EXPECT_EQ(todayFiguresOf({ a, b, c }, QStringLiteral("IQD")), (TodayFigures { 17500, 3 }));
-    EXPECT_EQ(todayFiguresOf({}, QStringLiteral("IQD")), (TodayFigures { 0, 0 }));
-}
-
 } // namespace

@@ -3,8 +3,11 @@
 #include "data/providers/data_providers.h"
 #include "data/repositories/repo_support.h"
 #include "features/home/home_screen.h"
+#include "features/reports/ui/note_box.h"
+#include "features/reports/ui/revenue_cards.h"
 #include "l10n/app_locale.h"
 #include "l10n/l10n.h"
+#include "services/sync/sync_status.h"
 #include "ui/controls/app_button.h"
 #include "ui/controls/ltr_text.h"
 #include "ui/controls/money_text.h"
@@ -176,18 +179,25 @@ struct HomeWindow {
     QStringList pushed;
 };
 
+QString receiptsCount(const HomeWindow& home)
+{
+    auto* tile = home.find<QWidget>("report-receipts");
+    auto* count = tile ? tile->findChild<QLabel*>(QStringLiteral("kpi-count")) : nullptr;
+    return count ? count->text() : QString();
+}
+
 TEST(HomeScreen, SeededDashboard)
 {
     SeededStore seeded;
     HomeWindow home(seeded);
     EXPECT_EQ(home.screen->greeting(), QStringLiteral("Hello Sara"));
-    auto* count = home.find<QLabel>("home-receipts-count");
-    ASSERT_NE(count, nullptr);
-    EXPECT_EQ(count->text(), ui::ltrIsolated(QStringLiteral("2"))) << "yesterday's sale is not today's";
-    auto* revenue = home.find<QWidget>("home-revenue")->findChild<ui::MoneyText*>();
+    EXPECT_EQ(receiptsCount(home), ui::ltrIsolated(QStringLiteral("2"))) << "yesterday's sale is not today's";
+    auto* revenue = home.find<QWidget>("report-revenue")->findChild<ui::MoneyText*>();
     ASSERT_NE(revenue, nullptr);
     EXPECT_TRUE(revenue->firstText().contains(QStringLiteral("17,500"))) << revenue->firstText().toStdString();
-    EXPECT_EQ(home.find<QWidget>("home-no-sale"), nullptr);
+    EXPECT_EQ(home.find<QWidget>("report-revenue")->findChild<QWidget*>(QStringLiteral("kpi-hint")), nullptr)
+        << "today has receipts";
+    EXPECT_NE(home.find<QWidget>("report-avg-ticket"), nullptr);
 
     auto* debts = home.find<HomeStatusCard>("home-debts-card");
     ASSERT_NE(debts, nullptr);
@@ -198,18 +208,33 @@ TEST(HomeScreen, SeededDashboard)
     ASSERT_NE(home.find<ui::MoneyText>("home-debt-USD"), nullptr);
 
     QTest::mouseClick(debts, Qt::LeftButton);
-    QTest::mouseClick(home.find<QWidget>("home-receipts"), Qt::LeftButton);
+    QTest::mouseClick(home.find<QWidget>("report-receipts"), Qt::LeftButton);
+    QTest::mouseClick(home.find<QWidget>("report-revenue"), Qt::LeftButton);
     QTest::mouseClick(home.find<QWidget>("home-new-sale"), Qt::LeftButton);
     EXPECT_EQ(home.went,
-        (QStringList { QStringLiteral("/customers?filter=debt"), QStringLiteral("/orders"), QStringLiteral("/pos") }));
+        (QStringList { QStringLiteral("/customers?filter=debt"), QStringLiteral("/orders"), QStringLiteral("/reports"),
+            QStringLiteral("/pos") }));
 
     // A new sale today shows at once.
     seeded.sale("o3", 500, seeded.now);
-    tarlex::test::processEventsUntil([&] {
-        auto* label = home.find<QLabel>("home-receipts-count");
-        return label && label->text() == ui::ltrIsolated(QStringLiteral("3"));
-    });
-    EXPECT_EQ(home.find<QLabel>("home-receipts-count")->text(), ui::ltrIsolated(QStringLiteral("3")));
+    tarlex::test::processEventsUntil([&] { return receiptsCount(home) == ui::ltrIsolated(QStringLiteral("3")); });
+    EXPECT_EQ(receiptsCount(home), ui::ltrIsolated(QStringLiteral("3")));
+}
+
+// Before the first sale of the day the revenue says so, and a week without receipts has no
+// chart.
+TEST(HomeScreen, ADayWithoutSales)
+{
+    SeededStore seeded;
+    AppDatabase& app = *seeded.container.read(appDatabaseProvider);
+    app.db().execute(QStringLiteral("DELETE FROM \"orders\""));
+    HomeWindow home(seeded);
+    EXPECT_EQ(receiptsCount(home), ui::ltrIsolated(QStringLiteral("0")));
+    auto* hint = home.find<QWidget>("report-revenue")->findChild<QWidget*>(QStringLiteral("kpi-hint"));
+    ASSERT_NE(hint, nullptr);
+    EXPECT_EQ(hint->accessibleName(), QStringLiteral("No sale yet today."));
+    EXPECT_EQ(home.find<QWidget>("home-week-chart"), nullptr);
+    EXPECT_EQ(home.find<QWidget>("report-discounts"), nullptr);
 }
 
 TEST(HomeScreen, WhatARoleSeesAndTheCardLayout)
@@ -262,9 +287,13 @@ TEST(HomeScreen, StockAndWeekCards)
     QTest::mouseClick(static_cast<QAbstractButton*>(sugar), Qt::LeftButton);
     EXPECT_EQ(home.pushed.value(0), QStringLiteral("/products/p1"));
 
-    // Yesterday's and today's sales make the week's chart.
-    EXPECT_NE(home.find<QWidget>("home-week-chart"), nullptr);
-    EXPECT_TRUE(home.find<ui::MoneyText>("home-week-total")->firstText().contains(QStringLiteral("116,500")));
+    // Yesterday's and today's sales make the week's chart; yesterday was the best day.
+    auto* week = home.find<reports::DayRevenueCard>("home-week-chart");
+    ASSERT_NE(week, nullptr);
+    EXPECT_TRUE(week->readout()->content().headline.startsWith(QStringLiteral("Best day · ")))
+        << week->readout()->content().headline.toStdString();
+    EXPECT_EQ(week->readout()->content().amountMinor, std::optional<int64_t>(99000));
+    EXPECT_EQ(week->readout()->content().detail, QStringLiteral("1 receipt"));
 
     // Once the expired lots are used up, only the soon-expiring stock is left on the card.
     AppDatabase& app = *seeded.container.read(appDatabaseProvider);
@@ -300,17 +329,58 @@ TEST(HomeScreen, ReorderRowsWithoutAccessAndAWellStockedStore)
     }
 }
 
+// The note on waiting uploads is a note box that leads to the sync settings.
+TEST(HomeScreen, WaitingUploadsNote)
+{
+    SeededStore seeded;
+    HomeWindow home(seeded);
+    struct Case {
+        const char* name;
+        std::optional<SyncStatus> status;
+        std::optional<ui::StatusTone> tone;
+        QString text;
+    } cases[] = {
+        { "nothing known", std::nullopt, std::nullopt, {} },
+        { "sync off", SyncStatus { .pending = 4 }, std::nullopt, {} },
+        { "changes wait", SyncStatus { .enabled = true, .online = true, .pending = 4 }, ui::StatusTone::info,
+            QStringLiteral("4 changes waiting to sync") },
+        { "refused records", SyncStatus { .enabled = true, .online = true, .rejected = 2 }, ui::StatusTone::warn,
+            QStringLiteral("2 records need your attention") },
+        { "all sent", SyncStatus { .enabled = true, .online = true }, std::nullopt, {} },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        seeded.container.notifier(syncStatusProvider).set(c.status);
+        tarlex::test::drainEvents();
+        auto* box = home.find<reports::NoteBox>("home-sync-note-box");
+        ASSERT_EQ(box != nullptr, c.tone.has_value());
+        if (box) {
+            EXPECT_EQ(box->options().tone, *c.tone);
+            EXPECT_EQ(box->options().text, c.text);
+        }
+    }
+    seeded.container.notifier(syncStatusProvider).set(SyncStatus { .enabled = true, .pending = 1 });
+    tarlex::test::drainEvents();
+    ASSERT_NE(home.find<QAbstractButton>("home-sync-note"), nullptr);
+    QTest::mouseClick(home.find<QAbstractButton>("home-sync-note"), Qt::LeftButton);
+    EXPECT_EQ(home.pushed, QStringList { QStringLiteral("/settings/sync") });
+}
+
 TEST(HomeScreen, GrabsInArabicAndEnglish)
 {
     SeededStore seeded;
     seeded.seedStock();
     for (const char* tag : { "ar", "en" }) {
-        SCOPED_TRACE(tag);
-        HomeWindow home(seeded, tag);
-        tarlex::test::processEventsUntil([&] { return home.find<QWidget>("home-reorder-p2") != nullptr; });
-        EXPECT_FALSE(
-            tarlex::testing::saveScreenGrab(home.window, QStringLiteral("home_%1").arg(QString::fromLatin1(tag)))
-                .isEmpty());
+        for (const auto& [width, suffix] : { std::pair { 1100, "" }, std::pair { 420, "_narrow" } }) {
+            SCOPED_TRACE(std::string(tag) + suffix);
+            HomeWindow home(seeded, tag);
+            home.window.resize(width, 900);
+            tarlex::test::processEventsUntil([&] { return home.find<QWidget>("home-reorder-p2") != nullptr; });
+            tarlex::test::drainEvents();
+            EXPECT_FALSE(tarlex::testing::saveScreenGrab(
+                home.window, QStringLiteral("home_%1%2").arg(QString::fromLatin1(tag), QString::fromLatin1(suffix)))
+                             .isEmpty());
+        }
     }
 }
 

@@ -3,20 +3,17 @@
 #include "features/home/home_screen.h"
 
 #include "core/catalog/measure.h"
-#include "core/format/datetime.h"
 #include "core/i18n_field.h"
 #include "l10n/labels.h"
 #include "ui/catalogue.h"
 #include "ui/controls/app_button.h"
 #include "ui/controls/ltr_text.h"
-#include "ui/controls/money_text.h"
 #include "ui/controls/section_card.h"
 #include "ui/controls/state_views.h"
 #include "ui/fonts.h"
 #include "ui/styled_label.h"
 #include "ui/theme_scope.h"
 
-#include <QDate>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -91,60 +88,6 @@ protected:
 
 private:
     bool m_tappable = false;
-};
-
-// Seven bars of revenue, oldest at the start side, each day's short date under its bar.
-class DayBars final : public QWidget {
-public:
-    DayBars(std::vector<DayRevenue> days, QString languageTag, QWidget* parent)
-        : QWidget(parent)
-        , m_days(std::move(days))
-        , m_languageTag(std::move(languageTag))
-    {
-        setMinimumHeight(160);
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    }
-    QSize sizeHint() const override { return { 320, 160 }; }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        const ui::TarlexTheme& theme = ui::themeOf(this);
-        const ui::TarlexPalette& p = theme.palette();
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const QFont font = theme.text().labelSmall.font();
-        painter.setFont(font);
-        const int labelHeight = QFontMetrics(font).height() + 6;
-        const QRectF area = QRectF(rect()).adjusted(0, 4, 0, -labelHeight);
-        int64_t top = 1;
-        for (const DayRevenue& day : m_days) {
-            top = std::max(top, day.revenueMinor);
-        }
-        const int count = int(m_days.size());
-        if (count == 0) {
-            return;
-        }
-        const double slot = area.width() / count;
-        const double barWidth = std::min(32.0, slot * 0.6);
-        const bool rtl = layoutDirection() == Qt::RightToLeft;
-        for (int i = 0; i < count; ++i) {
-            const DayRevenue& day = m_days[size_t(i)];
-            const int position = rtl ? count - 1 - i : i;
-            const double centre = area.left() + slot * (position + 0.5);
-            const double height = area.height() * double(day.revenueMinor) / double(top);
-            QPainterPath bar;
-            bar.addRoundedRect(QRectF(centre - barWidth / 2, area.bottom() - height, barWidth, height), 4, 4);
-            painter.fillPath(bar, i == count - 1 ? p.primary : p.tint(p.primary, 0.45));
-            painter.setPen(p.mutedForeground);
-            painter.drawText(QRectF(centre - slot / 2, area.bottom() + 4, slot, labelHeight), Qt::AlignHCenter,
-                formatDayKey(day.day, m_languageTag, true));
-        }
-    }
-
-private:
-    std::vector<DayRevenue> m_days;
-    QString m_languageTag;
 };
 
 } // namespace
@@ -234,50 +177,6 @@ QWidget* makeReorderCard(ReorderCardOptions options, QWidget& parent)
     auto* card
         = new ui::SectionCard({ .title = texts.homeReorder(), .icon = 0xE26A, .trailing = trailing }, body, &parent);
     card->setObjectName(QStringLiteral("home-reorder-card"));
-    return card;
-}
-
-std::vector<DayRevenue> dayRevenueOf(const std::vector<OrderDetail>& sold, const QString& today,
-    const std::optional<QString>& timeZone, const QString& currencyCode)
-{
-    std::vector<DayRevenue> days;
-    const QDate last = QDate::fromString(today, Qt::ISODate);
-    for (int back = 6; back >= 0; --back) {
-        days.push_back({ .day = last.addDays(-back).toString(Qt::ISODate) });
-    }
-    for (const OrderDetail& detail : sold) {
-        const QDateTime at = detail.order.settledAt.value_or(detail.order.createdAt);
-        const QString day = storeDayKey(at, timeZone);
-        const auto slot = std::find_if(days.begin(), days.end(), [&](const DayRevenue& d) { return d.day == day; });
-        if (slot == days.end()) {
-            continue;
-        }
-        ++slot->receipts;
-        if (detail.order.currencyCode == currencyCode) {
-            slot->revenueMinor += detail.order.totalMinor;
-        }
-    }
-    return days;
-}
-
-QWidget* makeDayRevenueCard(
-    const std::vector<DayRevenue>& days, const QString& currencyCode, const QString& languageTag, QWidget& parent)
-{
-    const AppLocalizations texts = ui::catalogueOf(&parent);
-    int64_t total = 0;
-    for (const DayRevenue& day : days) {
-        total += day.revenueMinor;
-    }
-    auto* body = new QWidget;
-    auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
-    auto* sum = new ui::MoneyText({ .minor = total, .currency = currencyCode, .size = ui::MoneySize::title }, body);
-    sum->setObjectName(QStringLiteral("home-week-total"));
-    column->addWidget(sum);
-    column->addWidget(new DayBars(days, languageTag, body));
-    auto* card = new ui::SectionCard({ .title = texts.homeLast7Days() }, body, &parent);
-    card->setObjectName(QStringLiteral("home-week-chart"));
     return card;
 }
 

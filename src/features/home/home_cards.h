@@ -1,11 +1,9 @@
 #pragma once
 
-// The cards of the dashboard that follow the stock and the week's sales: expiring stock,
-// products to reorder and the revenue of the last seven days.
+// The cards of the dashboard that follow the stock: expiring stock and products to reorder.
 
 #include "core/catalog/units.h"
 #include "data/repositories/catalog_query_models.h"
-#include "data/repositories/order_models.h"
 #include "features/home/home_providers.h"
 
 #include <QAbstractButton>
@@ -43,20 +41,5 @@ QWidget* makeReorderCard(ReorderCardOptions options, QWidget& parent);
 // (a store's own unit by its name).
 QString reorderStockText(const AppLocalizations& texts, const ProductRow& product, int64_t stockMilli,
     const QString& languageTag, const std::vector<StoreUnitRef>& storeUnits = {});
-
-// One day of the week's revenue.
-struct DayRevenue {
-    QString day {}; // YYYY-MM-DD in the store's zone
-    int64_t revenueMinor = 0;
-    int receipts = 0;
-    bool operator==(const DayRevenue&) const = default;
-};
-// The seven days ending with `today`, oldest first, from the sold orders in `currencyCode`.
-std::vector<DayRevenue> dayRevenueOf(const std::vector<OrderDetail>& sold, const QString& today,
-    const std::optional<QString>& timeZone, const QString& currencyCode);
-
-// The bar chart of the week's revenue, under its title.
-QWidget* makeDayRevenueCard(
-    const std::vector<DayRevenue>& days, const QString& currencyCode, const QString& languageTag, QWidget& parent);
 
 } // namespace tarlex::home

@@ -5,7 +5,6 @@
 #include "data/providers/data_providers.h"
 #include "data/repositories/catalog_repository.h"
 #include "data/repositories/customer_repository.h"
-#include "data/repositories/report_repository.h"
 #include "data/repositories/shift_repository.h"
 
 namespace tarlex::home {
@@ -21,19 +20,6 @@ const state::StreamProvider<DebtTotals> homeDebtsProvider(
         });
     },
     { .name = "homeDebtsProvider", .autoDispose = true });
-
-const state::StreamProviderFamily<std::vector<OrderDetail>, SalesRange> homeSalesProvider(
-    [](state::Ref& ref, const SalesRange& range, state::StreamSink<std::vector<OrderDetail>> sink) {
-        std::shared_ptr<ReportRepository> reports = ref.watch(reportRepositoryProvider);
-        std::shared_ptr<WatchedQuery<std::vector<OrderDetail>>> watch = reports->watchSalesInRange(
-            QDateTime::fromMSecsSinceEpoch(range.fromMs, Qt::UTC), QDateTime::fromMSecsSinceEpoch(range.toMs, Qt::UTC),
-            [sink](const std::vector<OrderDetail>& sold) { sink.add(sold); });
-        ref.onDispose([watch, reports]() mutable {
-            watch.reset();
-            reports.reset();
-        });
-    },
-    { .name = "homeSalesProvider", .autoDispose = true });
 
 const state::StreamProviderFamily<std::optional<ShiftRow>, QString> homeOwnShiftProvider(
     [](state::Ref& ref, const QString& userId, state::StreamSink<std::optional<ShiftRow>> sink) {

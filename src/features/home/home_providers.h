@@ -16,27 +16,10 @@ namespace tarlex::home {
 // The open debts of the store, followed as the ledger changes; dropped when no page listens.
 extern const state::StreamProvider<DebtTotals> homeDebtsProvider;
 
-// A range of sale time, [from, to) in epoch milliseconds.
-struct SalesRange {
-    int64_t fromMs = 0;
-    int64_t toMs = 0;
-    bool operator==(const SalesRange&) const = default;
-};
-
-// The sold orders of a range, followed as orders change.
-extern const state::StreamProviderFamily<std::vector<OrderDetail>, SalesRange> homeSalesProvider;
-
 // The member's own open shift, followed as shifts open and close.
 extern const state::StreamProviderFamily<std::optional<ShiftRow>, QString> homeOwnShiftProvider;
 
 } // namespace tarlex::home
-
-template <> struct std::hash<tarlex::home::SalesRange> {
-    size_t operator()(const tarlex::home::SalesRange& range) const noexcept
-    {
-        return std::hash<int64_t>()(range.fromMs) ^ (std::hash<int64_t>()(range.toMs) << 1);
-    }
-};
 
 namespace tarlex::home {
 

@@ -7,6 +7,10 @@
 #include "data/providers/data_providers.h"
 #include "features/home/home_cards.h"
 #include "features/home/home_providers.h"
+#include "features/reports/state/report_providers.h"
+#include "features/reports/ui/kpi_tiles.h"
+#include "features/reports/ui/note_box.h"
+#include "features/reports/ui/revenue_cards.h"
 #include "services/sync/sync_status.h"
 #include "ui/catalogue.h"
 #include "ui/controls/app_button.h"
@@ -15,6 +19,7 @@
 #include "ui/controls/section_card.h"
 #include "ui/controls/shell_chrome.h"
 #include "ui/controls/sliver_page.h"
+#include "ui/controls/state_views.h"
 #include "ui/controls/wrap_layout.h"
 #include "ui/fonts.h"
 #include "ui/provider_subscriber.h"
@@ -24,7 +29,6 @@
 #include "ui/typography.h"
 
 #include <QDate>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -74,44 +78,43 @@ private:
     ui::StatusTone m_tone;
 };
 
-// A figure of today: its label over the value, tappable when it leads somewhere.
-class FigureTile final : public QAbstractButton {
+// The waiting-uploads note as a tap target: it leads to the sync settings.
+class NoteLink final : public QAbstractButton {
 public:
-    FigureTile(const QString& label, QWidget* value, const QString& hint, QWidget* parent,
-        const QString& hintKey = QStringLiteral("home-no-sale"))
+    NoteLink(reports::NoteBox::Options note, std::function<void()> onTap, QWidget* parent)
         : QAbstractButton(parent)
     {
-        setAccessibleName(label);
+        setAccessibleName(note.text);
         setCursor(Qt::PointingHandCursor);
-        const ui::TarlexTheme& theme = ui::themeOf(parent);
-        auto* column = new QVBoxLayout(this);
-        column->setContentsMargins(16, 14, 16, 14);
-        column->setSpacing(4);
-        column->addWidget(homeLabel(label, theme.text().labelMedium.withColor(theme.palette().mutedForeground), this));
-        value->setParent(this);
-        value->setAttribute(Qt::WA_TransparentForMouseEvents);
-        column->addWidget(value);
-        if (!hint.isEmpty()) {
-            QLabel* note = homeLabel(hint, theme.text().bodySmall.withColor(theme.palette().mutedForeground), this);
-            note->setObjectName(hintKey);
-            column->addWidget(note);
-        }
+        setMinimumHeight(44);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+        auto* row = new QHBoxLayout(this);
+        row->setContentsMargins(0, 0, 0, 0);
+        m_note = new reports::NoteBox(std::move(note), this);
+        m_note->setObjectName(QStringLiteral("home-sync-note-box"));
+        m_note->setAttribute(Qt::WA_TransparentForMouseEvents);
+        row->addWidget(m_note, 0, Qt::AlignVCenter);
+        row->addStretch(1);
+        connect(this, &QAbstractButton::clicked, this, std::move(onTap));
     }
-    QSize sizeHint() const override { return layout()->sizeHint(); }
+    reports::NoteBox* note() const { return m_note; }
+    QSize sizeHint() const override { return layout()->sizeHint().expandedTo(QSize(0, 44)); }
 
 protected:
     void paintEvent(QPaintEvent*) override
     {
+        if (!underMouse())
+            return;
         const ui::TarlexPalette& p = ui::paletteOf(this);
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         QPainterPath shape;
-        shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
-        painter.fillPath(shape, p.card);
-        painter.setPen(QPen(p.border, 1));
-        painter.drawPath(shape);
+        shape.addRoundedRect(QRectF(rect()), 6, 6);
+        painter.fillPath(shape, p.tint(p.foreground, 0.04));
     }
+
+private:
+    reports::NoteBox* m_note = nullptr;
 };
 
 // Takes a built part out of sight at once, nameless so lookups skip it, and deletes it when
@@ -214,31 +217,22 @@ void HomeScreen::watchSources()
     m_subscriber->watch(expiryCountsProvider);
     m_subscriber->watch(homeLowStockProvider);
     m_subscriber->watch(storeUnitsProvider);
-    const auto [from, to] = todayRange();
-    m_subscriber->watch(homeSalesProvider(SalesRange { from, to }));
-    const auto [weekFrom, weekTo] = weekRange();
-    m_subscriber->watch(homeSalesProvider(SalesRange { weekFrom, weekTo }));
+    m_subscriber->watch(reports::reportEnvProvider);
+    m_subscriber->watch(reports::reportProvider(todayRequest()));
+    m_subscriber->watch(reports::reportProvider(weekRequest()));
     if (!m_options.session.userId.isEmpty()) {
         m_subscriber->watch(homeOwnShiftProvider(m_options.session.userId));
     }
 }
 
-std::pair<int64_t, int64_t> HomeScreen::weekRange() const
+ReportRequest HomeScreen::todayRequest()
 {
-    const ZoneSetting zone = m_options.session.store ? ZoneSetting(m_options.session.store->timezone) : std::nullopt;
-    const int64_t now = m_container.read(appClockProvider)->nowMillis();
-    const QString today = storeDayKey(now, zone);
-    const QString first = QDate::fromString(today, Qt::ISODate).addDays(-6).toString(Qt::ISODate);
-    return { startOfStoreDayMs(first, zone), endOfStoreDayMs(today, zone) };
+    return { QStringLiteral("today") };
 }
 
-std::pair<int64_t, int64_t> HomeScreen::todayRange() const
+ReportRequest HomeScreen::weekRequest()
 {
-    const ZoneSetting zone = m_options.session.store ? ZoneSetting(m_options.session.store->timezone) : std::nullopt;
-    const int64_t now = m_container.read(appClockProvider)->nowMillis();
-    const QString today = storeDayKey(now, zone);
-    const int64_t from = startOfStoreDayMs(today, zone);
-    return { from, endOfStoreDayMs(today, zone) };
+    return { QStringLiteral("7d") };
 }
 
 QString HomeScreen::greeting() const
@@ -277,70 +271,32 @@ bool HomeScreen::shiftsVisible() const
 QWidget* HomeScreen::figures(QWidget& parent)
 {
     const AppLocalizations texts = ui::catalogueOf(&parent);
-    const auto [from, to] = todayRange();
-    const state::AsyncValue<std::vector<OrderDetail>> sales
-        = m_container.read(homeSalesProvider(SalesRange { from, to }));
-    if (!sales.hasValue()) {
-        if (sales.hasError()) {
-            return new ui::AppBanner(
-                { .tone = ui::StatusTone::danger, .message = texts.commonErrorGeneric() }, &parent);
+    const state::AsyncValue<std::optional<reports::ReportSnapshot>> today
+        = m_container.read(reports::reportProvider(todayRequest()));
+    if (!today.hasValue() || !today.value()) {
+        if (today.hasError() && !today.hasValue()) {
+            auto* note
+                = new reports::NoteBox({ .text = texts.commonErrorGeneric(), .tone = ui::StatusTone::danger }, &parent);
+            note->setObjectName(QStringLiteral("home-figures-error"));
+            return note;
         }
         auto* box = new ui::LoadingView({}, std::chrono::milliseconds(300), &parent);
         box->setFixedHeight(120);
         return box;
     }
-    const QString currency
-        = m_options.session.store ? m_options.session.store->primaryCurrencyCode : QStringLiteral("IQD");
-    const TodayFigures today = todayFiguresOf(sales.value(), currency);
-    auto* row = new QWidget(&parent);
-    row->setObjectName(QStringLiteral("home-figures"));
-    auto* layout = new QGridLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(12);
-    auto* revenue = new FigureTile(texts.homeRevenueToday(),
-        new ui::MoneyText({ .minor = today.revenueMinor, .currency = currency, .size = ui::MoneySize::large }),
-        today.receipts == 0 ? texts.homeNoSaleYet() : QString(), row);
-    revenue->setObjectName(QStringLiteral("home-revenue"));
-    connect(revenue, &QAbstractButton::clicked, this, [this] { m_options.go(QStringLiteral("/reports")); });
-    layout->addWidget(revenue, 0, 0);
-    auto* count = new ui::LtrText(
-        QString::number(today.receipts), { .style = ui::themeOf(&parent).text().headlineSmall.withWeight(700) });
-    count->setObjectName(QStringLiteral("home-receipts-count"));
-    auto* receipts = new FigureTile(texts.homeReceiptsToday(), count, QString(), row);
-    receipts->setObjectName(QStringLiteral("home-receipts"));
-    connect(receipts, &QAbstractButton::clicked, this, [this] { m_options.go(QStringLiteral("/orders")); });
-    layout->addWidget(receipts, 0, 1);
-
-    // The average receipt, and the gross profit with its margin once sold lines carry costs.
-    const TodayEarnings earnings = todayEarningsOf(sales.value(), currency);
-    auto* average = new FigureTile(texts.reportsAvgTicket(),
-        new ui::MoneyText({ .minor = earnings.averageMinor, .currency = currency, .size = ui::MoneySize::large }),
-        QString(), row);
-    average->setObjectName(QStringLiteral("home-average"));
-    average->setCursor(Qt::ArrowCursor);
-    const int columns = ui::windowFormFactor(&parent) == ui::FormFactor::compact ? 2 : 4;
-    layout->addWidget(average, 2 / columns, 2 % columns);
-    if (earnings.grossProfitMinor) {
-        auto* profit = new FigureTile(texts.homeProfitToday(),
-            new ui::MoneyText(
-                { .minor = *earnings.grossProfitMinor, .currency = currency, .size = ui::MoneySize::large }),
-            texts.reportsMargin() + QStringLiteral(" ")
-                + ui::ltrIsolated(QString::number(double(earnings.marginBp) / 100.0, 'f', 1) + QLatin1Char('%')),
-            row, QStringLiteral("home-profit-margin"));
-        profit->setObjectName(QStringLiteral("home-profit"));
-        profit->setCursor(Qt::ArrowCursor);
-        layout->addWidget(profit, 3 / columns, 3 % columns);
+    const reports::ReportSnapshot& snapshot = *today.value();
+    reports::KpiTexts labels;
+    labels.revenueTitle = texts.homeRevenueToday();
+    labels.receiptsTitle = texts.homeReceiptsToday();
+    labels.profitTitle = texts.homeProfitToday();
+    if (snapshot.orderCount == 0) {
+        labels.revenueHint = texts.homeNoSaleYet();
     }
-    if (earnings.discountMinor > 0) {
-        auto* discounts = new FigureTile(texts.promotionsReportDiscounts(),
-            new ui::MoneyText({ .minor = earnings.discountMinor, .currency = currency, .size = ui::MoneySize::large }),
-            QString(), row);
-        discounts->setObjectName(QStringLiteral("home-discounts"));
-        discounts->setCursor(Qt::ArrowCursor);
-        const int at = earnings.grossProfitMinor ? 4 : 3;
-        layout->addWidget(discounts, at / columns, at % columns);
-    }
-    return row;
+    labels.onRevenueTap = [this] { m_options.go(QStringLiteral("/reports")); };
+    labels.onReceiptsTap = [this] { m_options.go(QStringLiteral("/orders")); };
+    auto* grid = new reports::KpiGrid(reports::reportKpis(parent, snapshot, labels), &parent);
+    grid->setObjectName(QStringLiteral("home-figures"));
+    return grid;
 }
 
 QWidget* HomeScreen::shiftCard(QWidget& parent)
@@ -434,13 +390,10 @@ QWidget* HomeScreen::syncNote(QWidget& parent)
     } else {
         return nullptr;
     }
-    auto* note = new HomeStatusCard({ .icon = icon,
-                                        .tone = tone,
-                                        .title = text,
-                                        .onTap = [this] { m_options.push(QStringLiteral("/settings/sync")); } },
+    auto* note = new NoteLink(
+        { .text = text, .tone = tone, .icon = icon }, [this] { m_options.push(QStringLiteral("/settings/sync")); },
         &parent);
     note->setObjectName(QStringLiteral("home-sync-note"));
-    note->setMinimumHeight(44);
     return note;
 }
 
@@ -464,18 +417,20 @@ QWidget* HomeScreen::reorderCard(QWidget& parent)
 
 QWidget* HomeScreen::weekChart(QWidget& parent)
 {
-    const auto [from, to] = weekRange();
-    const state::AsyncValue<std::vector<OrderDetail>> sales
-        = m_container.read(homeSalesProvider(SalesRange { from, to }));
-    if (!sales.hasValue() || sales.value().empty()) {
+    const state::AsyncValue<std::optional<reports::ReportSnapshot>> week
+        = m_container.read(reports::reportProvider(weekRequest()));
+    if (!week.hasValue() || !week.value() || week.value()->orderCount == 0) {
         return nullptr;
     }
-    const ZoneSetting zone = m_options.session.store ? ZoneSetting(m_options.session.store->timezone) : std::nullopt;
-    const QString currency
-        = m_options.session.store ? m_options.session.store->primaryCurrencyCode : QStringLiteral("IQD");
-    const QString today = storeDayKey(m_container.read(appClockProvider)->nowMillis(), zone);
-    return makeDayRevenueCard(
-        dayRevenueOf(sales.value(), today, zone, currency), currency, ui::catalogueOf(&parent).localeName(), parent);
+    const reports::ReportSnapshot& snapshot = *week.value();
+    const AppLocalizations texts = ui::catalogueOf(&parent);
+    auto* card = new reports::DayRevenueCard({ .days = snapshot.byDay,
+                                                 .currencyCode = snapshot.currencyCode,
+                                                 .locale = texts.localeName(),
+                                                 .title = texts.homeLast7Days() },
+        &parent);
+    card->setObjectName(QStringLiteral("home-week-chart"));
+    return card;
 }
 
 void HomeScreen::rebuild()
@@ -484,6 +439,30 @@ void HomeScreen::rebuild()
         retireHomePart(m_page);
     }
     const AppLocalizations texts = ui::catalogueOf(this);
+    const state::AsyncValue<std::optional<reports::ReportEnv>> env = m_container.read(reports::reportEnvProvider);
+    if (!env.hasValue() || !env.value()) {
+        // Nothing of the dashboard stands without the store: a plain page that waits, or
+        // offers to try again.
+        ui::KSliverPage::Options waiting;
+        waiting.storageKey = QStringLiteral("home");
+        const bool loading = !env.hasError() && !env.hasValue();
+        waiting.slivers = [this, loading](QWidget& parent, const ui::KPageLayout&) {
+            QWidget* child = nullptr;
+            if (loading) {
+                child = new ui::LoadingView({}, std::chrono::milliseconds(300));
+                child->setObjectName(QStringLiteral("home-loading"));
+            } else {
+                child = new ui::ErrorView({}, {}, [this] { m_container.invalidate(reports::reportEnvProvider); });
+                child->setObjectName(QStringLiteral("home-error"));
+            }
+            return std::vector<QWidget*> { new ui::KSliverFill(child, &parent) };
+        };
+        auto* page = new ui::KSliverPage(std::move(waiting), this);
+        m_page = page;
+        layout()->addWidget(page);
+        page->show();
+        return;
+    }
     const bool mayCheckout = can(m_options.session.roleKey, QStringLiteral("pos.checkout"));
     ui::KSliverPage::Options options;
     options.title = greeting();

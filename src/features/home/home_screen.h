@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/reports/report_range.h"
 #include "data/db/generated/store_tables.g.h"
 #include "ui/controls/state_views.h"
 
@@ -78,9 +79,9 @@ public:
     // The greeting shown as the page title, and the subtitle under it.
     QString greeting() const;
     QString subtitle() const;
-    // Today's range of sale time in the store's zone, and that of the last seven days.
-    std::pair<int64_t, int64_t> todayRange() const;
-    std::pair<int64_t, int64_t> weekRange() const;
+    // The reports of today and of the last seven days that the page shows.
+    static ReportRequest todayRequest();
+    static ReportRequest weekRequest();
 
 private:
     void rebuild();

@@ -1,0 +1,236 @@
+#include "features/reports/state/report_providers.h"
+
+#include "app_state/session/app_session.h"
+#include "app_state/session/store_context.h"
+#include "data/db/table_access.h"
+#include "data/providers/data_providers.h"
+#include "data/repositories/expense_repository.h"
+#include "data/repositories/report_repository.h"
+#include "features/pos/state/pos_providers.h"
+#include "features/pos/state/pos_setup_providers.h"
+#include "features/shell/shell_sources.h"
+
+#include <QHashFunctions>
+
+namespace tarlex::reports {
+
+namespace {
+
+// Passes an input's error on, and tells whether the input has its value.
+template <class T, class Sink> bool ready(const state::AsyncValue<T>& input, const Sink& sink)
+{
+    if (input.hasError() && !input.hasValue()) {
+        sink.addError(std::make_exception_ptr(*input.error()));
+        return false;
+    }
+    return input.hasValue();
+}
+
+} // namespace
+
+size_t qHash(const SalesWindow& window, size_t seed) noexcept
+{
+    return qHashMulti(seed, window.fromMs, window.toMs);
+}
+
+const state::StreamProvider<std::optional<ReportEnv>> reportEnvProvider(
+    [](state::Ref& ref, state::StreamSink<std::optional<ReportEnv>> sink) {
+        const auto store = ref.watch(app::currentStoreProvider);
+        if (!ready(store, sink))
+            return;
+        if (!store.value()) {
+            sink.add(std::nullopt);
+            return;
+        }
+        const auto profile = ref.watch(shell::deviceProfileProvider);
+        const auto priced = ref.watch(pos::pricedCurrenciesProvider);
+        if (!ready(profile, sink) || !ready(priced, sink))
+            return;
+        ReportEnv env;
+        env.store = *store.value();
+        env.costOnDevice = profile.value() != QStringLiteral("terminal");
+        if (!priced.value().empty()) {
+            const QString second = priced.value().front();
+            env.secondaryCurrencyCode = second;
+            const auto rate = ref.watch(pos::posRateProvider({ second, env.store.primaryCurrencyCode }));
+            if (!ready(rate, sink))
+                return;
+            if (const std::optional<ExchangeRateRow>& row = rate.value(); row && row->rateMicros > 0)
+                env.rate = RateContext { row->baseCode, row->quoteCode, row->rateMicros };
+        }
+        sink.add(std::move(env));
+    },
+    { .name = "reportEnvProvider", .autoDispose = true });
+
+const state::StreamProviderFamily<std::vector<OrderDetail>, SalesWindow> reportSalesProvider(
+    [](state::Ref& ref, const SalesWindow& window, state::StreamSink<std::vector<OrderDetail>> sink) {
+        std::shared_ptr<ReportRepository> reports = ref.watch(reportRepositoryProvider);
+        std::shared_ptr<WatchedQuery<std::vector<OrderDetail>>> watch
+            = reports->watchSalesInRange(QDateTime::fromMSecsSinceEpoch(window.fromMs, Qt::UTC),
+                QDateTime::fromMSecsSinceEpoch(window.toMs, Qt::UTC),
+                [sink](const std::vector<OrderDetail>& sold) { sink.add(sold); });
+        ref.onDispose([watch, reports]() mutable {
+            watch.reset();
+            reports.reset();
+        });
+    },
+    { .name = "reportSalesProvider", .autoDispose = true });
+
+const state::StreamProviderFamily<std::optional<ReportSnapshot>, ReportRequest> reportProvider(
+    [](state::Ref& ref, const ReportRequest& request, state::StreamSink<std::optional<ReportSnapshot>> sink) {
+        const QDateTime now = ref.watch(appClockProvider)->now();
+        const bool mayReadProfit = ref.watch(app::canProvider(QStringLiteral("report.profit.read")));
+        const auto env = ref.watch(reportEnvProvider);
+        if (!ready(env, sink))
+            return;
+        if (!env.value()) {
+            sink.add(std::nullopt);
+            return;
+        }
+        const ReportEnv& environment = *env.value();
+        const std::optional<QString> zone = environment.store.timezone;
+        const ReportRange range = resolveReportRange(request, now, zone);
+        const auto sales
+            = ref.watch(reportSalesProvider({ range.start.toMSecsSinceEpoch(), range.end.toMSecsSinceEpoch() }));
+        if (!ready(sales, sink))
+            return;
+        std::vector<QString> codeIds;
+        for (const OrderDetail& detail : sales.value()) {
+            if (detail.order.promotionCodeId)
+                codeIds.push_back(*detail.order.promotionCodeId);
+        }
+        ReportSnapshotInput input;
+        input.mayReadProfit = mayReadProfit;
+        input.costOnDevice = environment.costOnDevice;
+        input.couponCodes = ref.read(reportRepositoryProvider)->couponCodesFor(codeIds);
+        input.orders = sales.value();
+        input.primaryCode = environment.store.primaryCurrencyCode;
+        input.range = range;
+        input.rate = environment.rate;
+        input.secondaryCode = environment.secondaryCurrencyCode;
+        input.timeZone = zone;
+        sink.add(buildReportSnapshot(input));
+    },
+    { .name = "reportProvider" });
+
+namespace {
+
+using DayPair = std::pair<QString, QString>;
+
+// The expenses whose day lies in the inclusive range, voided ones too.
+const state::StreamProviderFamily<std::vector<ExpenseRow>, DayPair> rangeExpensesProvider(
+    [](state::Ref& ref, const DayPair& days, state::StreamSink<std::vector<ExpenseRow>> sink) {
+        std::shared_ptr<ExpenseRepository> expenses = ref.watch(expenseRepositoryProvider);
+        std::shared_ptr<WatchedQuery<std::vector<ExpenseRow>>> watch = expenses->watchBetween(
+            days.first, days.second, [sink](const std::vector<ExpenseRow>& rows) { sink.add(rows); });
+        ref.onDispose([watch, expenses]() mutable {
+            watch.reset();
+            expenses.reset();
+        });
+    },
+    { .name = "rangeExpensesProvider", .autoDispose = true });
+
+// The salary payouts paid in [fromMs, toMs): the whole table is watched and filtered here.
+const state::StreamProviderFamily<std::vector<SalaryPayoutRow>, SalesWindow> rangePayoutsProvider(
+    [](state::Ref& ref, const SalesWindow& window, state::StreamSink<std::vector<SalaryPayoutRow>> sink) {
+        std::shared_ptr<AppDatabase> database = ref.watch(appDatabaseProvider);
+        std::shared_ptr<WatchedQuery<std::vector<SalaryPayoutRow>>> watch = watchRows(database->db(),
+            database->salaryPayouts(), QString(), {}, [sink, window](const std::vector<SalaryPayoutRow>& rows) {
+                std::vector<SalaryPayoutRow> paid;
+                for (const SalaryPayoutRow& row : rows) {
+                    const int64_t at = row.paidAt.toMSecsSinceEpoch();
+                    if (at >= window.fromMs && at < window.toMs)
+                        paid.push_back(row);
+                }
+                sink.add(std::move(paid));
+            });
+        ref.onDispose([watch, database]() mutable {
+            watch.reset();
+            database.reset();
+        });
+    },
+    { .name = "rangePayoutsProvider", .autoDispose = true });
+
+const state::StreamProvider<std::vector<ExpenseCategoryRow>> allCategoriesProvider(
+    [](state::Ref& ref, state::StreamSink<std::vector<ExpenseCategoryRow>> sink) {
+        std::shared_ptr<ExpenseRepository> expenses = ref.watch(expenseRepositoryProvider);
+        std::shared_ptr<WatchedQuery<std::vector<ExpenseCategoryRow>>> watch
+            = expenses->watchCategories([sink](const std::vector<ExpenseCategoryRow>& rows) { sink.add(rows); }, true);
+        ref.onDispose([watch, expenses]() mutable {
+            watch.reset();
+            expenses.reset();
+        });
+    },
+    { .name = "allCategoriesProvider", .autoDispose = true });
+
+} // namespace
+
+bool operator==(const NetProfitData& a, const NetProfitData& b)
+{
+    const auto same = [](const NetProfitResult& x, const NetProfitResult& y) {
+        return x.hasCosts == y.hasCosts && x.lines == y.lines && x.netMinor == y.netMinor
+            && x.categories == y.categories && x.unconvertedExpenses == y.unconvertedExpenses
+            && x.unconvertedPayroll == y.unconvertedPayroll;
+    };
+    return same(a.result, b.result) && a.currencyCode == b.currencyCode && a.categories == b.categories
+        && a.expensesEnabled == b.expensesEnabled;
+}
+
+const state::StreamProviderFamily<std::optional<NetProfitData>, ReportRequest> reportNetProvider(
+    [](state::Ref& ref, const ReportRequest& request, state::StreamSink<std::optional<NetProfitData>> sink) {
+        const StoreFeatures features = ref.watch(app::storeFeaturesProvider);
+        if (!features.expensesEnabled && !features.payrollEnabled) {
+            sink.add(std::nullopt);
+            return;
+        }
+        if (!ref.watch(app::canProvider(QStringLiteral("report.profit.read")))) {
+            sink.add(std::nullopt);
+            return;
+        }
+        const auto report = ref.watch(reportProvider(request));
+        const auto env = ref.watch(reportEnvProvider);
+        if (!ready(report, sink) || !ready(env, sink))
+            return;
+        if (!report.value() || !env.value()) {
+            sink.add(std::nullopt);
+            return;
+        }
+        const ReportSnapshot& snapshot = *report.value();
+        if (snapshot.profitNote == ProfitNote::costNotOnDevice || snapshot.profitNote == ProfitNote::ownerOnly) {
+            sink.add(std::nullopt);
+            return;
+        }
+        std::vector<NetProfitExpense> expenses;
+        if (features.expensesEnabled) {
+            const auto rows = ref.watch(rangeExpensesProvider({ snapshot.range.fromDay, snapshot.range.toDay }));
+            if (!ready(rows, sink))
+                return;
+            expenses = netProfitExpenses(rows.value());
+        }
+        std::vector<NetProfitPayout> payouts;
+        if (features.payrollEnabled) {
+            const auto rows = ref.watch(rangePayoutsProvider(
+                { snapshot.range.start.toMSecsSinceEpoch(), snapshot.range.end.toMSecsSinceEpoch() }));
+            if (!ready(rows, sink))
+                return;
+            for (const SalaryPayoutRow& row : rows.value())
+                payouts.push_back({ row.currencyCode, row.netMinor });
+        }
+        const auto categories = ref.watch(allCategoriesProvider);
+        if (!ready(categories, sink))
+            return;
+        std::optional<RatePair> pair;
+        if (const std::optional<RateContext>& rate = env.value()->rate)
+            pair = RatePair { rate->baseCode, rate->quoteCode };
+        const int64_t salesProfit = snapshot.profit ? snapshot.profit->grossProfitMinor : 0;
+        NetProfitData data;
+        data.currencyCode = snapshot.currencyCode;
+        data.result = netProfit(expenses, features.expensesEnabled, payouts, features.payrollEnabled,
+            snapshot.currencyCode, pair, salesProfit);
+        data.categories = categories.value();
+        data.expensesEnabled = features.expensesEnabled;
+        sink.add(std::move(data));
+    },
+    { .name = "reportNetProvider" });
+
+} // namespace tarlex::reports

@@ -1,0 +1,74 @@
+#pragma once
+
+// The providers behind the sales reports: the report environment (store, second currency
+// with its rate, whether this device keeps cost prices), the sold orders of a range and the
+// snapshot of a request. Screens that show the same request share one computation.
+
+#include "core/back_office/net_profit.h"
+#include "core/money/currency.h"
+#include "core/reports/report_range.h"
+#include "core/state/async_provider.h"
+#include "core/state/family.h"
+#include "data/db/generated/expense_tables.g.h"
+#include "data/db/generated/store_tables.g.h"
+#include "data/repositories/order_models.h"
+#include "features/reports/logic/report_snapshot.h"
+
+#include <QString>
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace tarlex::reports {
+
+struct ReportEnv {
+    StoreRow store;
+    // The first currency the store prices products in besides the primary one.
+    std::optional<QString> secondaryCurrencyCode;
+    // Its newest rate against the primary currency, when that is above 0.
+    std::optional<RateContext> rate;
+    // This device keeps cost prices: its profile is not "terminal".
+    bool costOnDevice = true;
+
+    friend bool operator==(const ReportEnv&, const ReportEnv&) = default;
+};
+
+// The environment, or none without a store; dropped when nothing listens.
+extern const state::StreamProvider<std::optional<ReportEnv>> reportEnvProvider;
+
+// A range of sale time, [fromMs, toMs) in epoch milliseconds.
+struct SalesWindow {
+    int64_t fromMs = 0;
+    int64_t toMs = 0;
+    friend bool operator==(const SalesWindow&, const SalesWindow&) = default;
+};
+size_t qHash(const SalesWindow& window, size_t seed = 0) noexcept;
+
+// The sold orders of a window (neither voided nor an open table bill), by sale time, again
+// after every change of the orders; dropped when nothing listens.
+extern const state::StreamProviderFamily<std::vector<OrderDetail>, SalesWindow> reportSalesProvider;
+
+// The snapshot of a request, resolved at the moment it computes; none without a store. It
+// computes again when the orders of its range, the environment or the profit permission
+// change (the change of day at midnight alone does not). Kept for the life of the program.
+extern const state::StreamProviderFamily<std::optional<ReportSnapshot>, ReportRequest> reportProvider;
+
+// The net profit of a range: the sales profit less the expenses and salaries paid in it.
+struct NetProfitData {
+    NetProfitResult result;
+    QString currencyCode;
+    // Every expense category, archived ones too, to name the category lines.
+    std::vector<ExpenseCategoryRow> categories;
+    bool expensesEnabled = false;
+
+    friend bool operator==(const NetProfitData& a, const NetProfitData& b);
+};
+
+// The net profit of a request, or none where it is not shown: both the expenses and the
+// payroll switch off, no profit right, no store, or profit hidden by the member or the
+// device. Kept for the life of the program.
+extern const state::StreamProviderFamily<std::optional<NetProfitData>, ReportRequest> reportNetProvider;
+
+} // namespace tarlex::reports
