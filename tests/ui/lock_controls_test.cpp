@@ -60,7 +60,8 @@ TEST(LockPieces, DemoCardListsOwnerManagerCashier)
 {
     QWidget root;
     applyTheme(root, ui::TarlexTheme::light());
-    QWidget* card = makeDemoPinsCard(&root);
+    state::ProviderContainer container;
+    QWidget* card = makeDemoPinsCard(container, &root);
     std::vector<QString> order;
     for (QWidget* chip : card->findChildren<QWidget*>()) {
         if (chip->objectName().startsWith(u"lock-demo-pin-")) {

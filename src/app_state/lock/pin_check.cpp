@@ -4,6 +4,7 @@
 #include "app_state/session/app_session.h"
 #include "app_state/session/member_directory.h"
 #include "core/security/pin_hash.h"
+#include "data/demo/demo_members.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -106,7 +107,13 @@ bool memberWithoutPin(const MemberRow& member)
 
 const std::vector<QString>& demoPins()
 {
-    static const std::vector<QString> pins { QStringLiteral("6058"), QStringLiteral("3872"), QStringLiteral("2947") };
+    // The sample shop's own members: the PINs its seeder hashes are the ones refused elsewhere.
+    static const std::vector<QString> pins = [] {
+        std::vector<QString> all;
+        for (const DemoMember& member : demoMembers())
+            all.push_back(member.pin);
+        return all;
+    }();
     return pins;
 }
 

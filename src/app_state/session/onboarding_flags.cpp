@@ -1,22 +1,47 @@
 #include "app_state/session/onboarding_flags.h"
 
+#include "app_state/session/app_session.h"
 #include "data/providers/data_providers.h"
 
 namespace tarlex::app {
 
+namespace {
+
+// A watch of one settings key, handed to `sink` as `convert` makes it.
+template <class T, class Convert>
+void watchKey(state::Ref& ref, const char* key, state::StreamSink<T> sink, Convert convert)
+{
+    std::shared_ptr<KvRepository> kv = ref.watch(kvRepositoryProvider);
+    std::shared_ptr<WatchedQuery<std::optional<QString>>> watch = kv->watch(
+        QString::fromLatin1(key), [sink, convert](const std::optional<QString>& value) { sink.add(convert(value)); });
+    ref.onDispose([watch, kv]() mutable {
+        watch.reset();
+        kv.reset();
+    });
+}
+
+} // namespace
+
 const state::StreamProvider<bool> startGuidePendingProvider(
     [](state::Ref& ref, state::StreamSink<bool> sink) {
-        std::shared_ptr<KvRepository> kv = ref.watch(kvRepositoryProvider);
-        std::shared_ptr<WatchedQuery<std::optional<QString>>> watch = kv->watch(QStringLiteral("setup.guidePending"),
-            [sink](const std::optional<QString>& value) { sink.add(value.has_value()); });
-        ref.onDispose([watch, kv]() mutable {
-            watch.reset();
-            kv.reset();
-        });
+        watchKey(
+            ref, "setup.guidePending", sink, [](const std::optional<QString>& value) { return value.has_value(); });
     },
     { .name = "startGuidePendingProvider" });
 
-const state::StateProvider<bool> demoContactPendingProvider(
-    [](state::Ref&) { return false; }, { .name = "demoContactPendingProvider" });
+const state::StreamProvider<std::optional<QString>> demoContactAskedProvider(
+    [](state::Ref& ref, state::StreamSink<std::optional<QString>> sink) {
+        watchKey(ref, "demo.contactAsked", sink, [](const std::optional<QString>& value) { return value; });
+    },
+    { .name = "demoContactAskedProvider" });
+
+const state::Provider<bool> demoContactPendingProvider(
+    [](state::Ref& ref) {
+        if (!ref.watch(sessionProvider).isDemo())
+            return false;
+        const state::AsyncValue<std::optional<QString>> asked = ref.watch(demoContactAskedProvider);
+        return asked.hasValue() && !asked.value().has_value();
+    },
+    { .name = "demoContactPendingProvider" });
 
 } // namespace tarlex::app

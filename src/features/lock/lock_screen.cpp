@@ -431,7 +431,7 @@ QWidget* LockScreen::buildWide(QWidget& parent)
     column->addWidget(memberGrid(*inner, gridWidth, true));
     column->addWidget(forgotButton(*inner), 0, Qt::AlignLeading);
     if (m_view.appMode == u"demo") {
-        column->addWidget(makeDemoPinsCard(inner));
+        column->addWidget(makeDemoPinsCard(m_container, inner));
     }
     outer->addWidget(inner, 0, Qt::AlignLeading);
     outer->addStretch(1);
@@ -479,7 +479,7 @@ QWidget* LockScreen::buildNarrow(QWidget& parent)
         padded->addWidget(memberGrid(*content, width() - 32, false));
         padded->addWidget(forgotButton(*content), 0, Qt::AlignHCenter);
         if (m_view.appMode == u"demo") {
-            padded->addWidget(makeDemoPinsCard(content));
+            padded->addWidget(makeDemoPinsCard(m_container, content));
         }
         list->addLayout(padded);
         list->addStretch(1);

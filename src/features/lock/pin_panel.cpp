@@ -1,5 +1,7 @@
 #include "features/lock/pin_panel.h"
 
+#include "data/demo/demo_members.h"
+#include "features/onboarding/demo/demo_bar.h"
 #include "l10n/labels.h"
 #include "ui/catalogue.h"
 #include "ui/controls/avatar.h"
@@ -179,17 +181,7 @@ void PinPanel::setAttempts(int pauseLeft, bool hint)
     }
 }
 
-const std::vector<DemoPin>& demoPins()
-{
-    static const std::vector<DemoPin> pins {
-        { QStringLiteral("OWNER"), QStringLiteral("6058") },
-        { QStringLiteral("CASHIER"), QStringLiteral("3872") },
-        { QStringLiteral("MANAGER"), QStringLiteral("2947") },
-    };
-    return pins;
-}
-
-QWidget* makeDemoPinsCard(QWidget* parent)
+QWidget* makeDemoPinsCard(state::ProviderContainer& container, QWidget* parent)
 {
     const ui::TarlexTheme& theme = ui::themeOf(parent);
     const ui::TarlexPalette& p = theme.palette();
@@ -212,15 +204,15 @@ QWidget* makeDemoPinsCard(QWidget* parent)
         ui::plainTextLabel(texts.lockDemoTitle(), theme.text().titleSmall.withColor(p.foreground), card), 1);
     column->addLayout(head);
 
-    std::vector<DemoPin> sorted = demoPins();
+    std::vector<DemoMember> sorted = demoMembers();
     const auto rank = [](const QString& role) {
         return role == u"OWNER" ? 0 : role == u"MANAGER" ? 1 : role == u"CASHIER" ? 2 : 3;
     };
     std::stable_sort(sorted.begin(), sorted.end(),
-        [&](const DemoPin& a, const DemoPin& b) { return rank(a.roleKey) < rank(b.roleKey); });
+        [&](const DemoMember& a, const DemoMember& b) { return rank(a.roleKey) < rank(b.roleKey); });
     auto* chips = new QWidget(card);
     auto* wrap = new ui::WrapLayout(chips, 8, 8, Qt::AlignLeading);
-    for (const DemoPin& pin : sorted) {
+    for (const DemoMember& pin : sorted) {
         auto* chip = new QWidget(chips);
         chip->setObjectName(QStringLiteral("lock-demo-pin-") + pin.roleKey);
         chip->setAutoFillBackground(true);
@@ -237,6 +229,7 @@ QWidget* makeDemoPinsCard(QWidget* parent)
         wrap->addWidget(chip);
     }
     column->addWidget(chips);
+    column->addWidget(new onboarding::DemoExitButton(container, {}, card), 0, Qt::AlignLeading);
     return card;
 }
 

@@ -9,6 +9,9 @@
 namespace tarlex {
 class AppLocalizations;
 }
+namespace tarlex::state {
+class ProviderContainer;
+}
 class QLabel;
 class QVBoxLayout;
 
@@ -56,14 +59,7 @@ private:
     QLabel* m_pauseText = nullptr;
 };
 
-// The PINs of the demo shop's members, shown on the lock screen in demo mode only.
-struct DemoPin {
-    QString roleKey {};
-    QString pin {};
-};
-const std::vector<DemoPin>& demoPins();
-
-// The demo PINs, owner, manager and cashier in this order.
-QWidget* makeDemoPinsCard(QWidget* parent);
+// The demo PINs, owner, manager and cashier in this order, and the way out of the demo.
+QWidget* makeDemoPinsCard(state::ProviderContainer& container, QWidget* parent);
 
 } // namespace tarlex::lock

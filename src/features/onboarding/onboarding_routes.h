@@ -6,7 +6,8 @@ class ScreenRegistry;
 
 namespace tarlex::onboarding {
 
-// Registers the welcome screen, the local store set-up and the start guide.
+// Registers the welcome screen, the local store set-up, the demo start and contact screens
+// and the start guide.
 void registerOnboardingScreens(app::ScreenRegistry& registry);
 
 } // namespace tarlex::onboarding

@@ -1,8 +1,18 @@
 #include "features/onboarding/onboarding_state.h"
 
 #include "app_state/lock/pin_check.h"
+#include "core/state/provider_container.h"
+#include "features/onboarding/demo/demo_mode.h"
+
+#include <QLoggingCategory>
 
 namespace tarlex::onboarding {
+
+namespace {
+
+Q_LOGGING_CATEGORY(stateLog, "tarlex.onboarding.state")
+
+} // namespace
 
 const state::StateProvider<WelcomeStep> welcomeStepProvider(
     [](state::Ref&) { return WelcomeStep::language; }, { .name = "welcomeStepProvider" });
@@ -14,7 +24,20 @@ const state::StateProvider<CloudEntry> cloudEntryProvider(
     [](state::Ref&) { return CloudEntry::signIn; }, { .name = "cloudEntryProvider" });
 
 const state::StateProvider<DemoReset> demoResetProvider(
-    [](state::Ref&) { return DemoReset(); }, { .name = "demoResetProvider" });
+    [](state::Ref& ref) -> DemoReset {
+        state::ProviderContainer* container = &ref.container();
+        return [container](QWidget*, std::function<void(bool)> done) {
+            bool removed = false;
+            try {
+                removed = resetDemoWith(*container);
+            } catch (const std::exception& error) {
+                qCWarning(stateLog) << "Demo nicht entfernt:" << error.what();
+            }
+            if (done)
+                done(removed);
+        };
+    },
+    { .name = "demoResetProvider" });
 
 const state::Provider<PinHasher> pinHasherProvider(
     [](state::Ref&) -> PinHasher { return &app::hashPinInBackground; }, { .name = "pinHasherProvider" });

@@ -26,8 +26,8 @@ extern const state::StateProvider<WelcomeStep> welcomeStepProvider;
 extern const state::StateProvider<std::optional<WelcomeNotice>> welcomeNoticeProvider;
 extern const state::StateProvider<CloudEntry> cloudEntryProvider;
 
-// Removes the sample shop of a demo from the device and answers whether it is gone. Set
-// by demo mode; without it the demo's "create an account" does nothing.
+// Removes the sample shop of a demo from the device and answers whether it is gone (false
+// outside demo mode or when the wipe failed): the demo's reset unless a test sets another.
 using DemoReset = std::function<void(QWidget* context, std::function<void(bool removed)> done)>;
 extern const state::StateProvider<DemoReset> demoResetProvider;
 

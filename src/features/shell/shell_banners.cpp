@@ -2,6 +2,7 @@
 
 #include "core/state/provider_container.h"
 #include "data/providers/data_providers.h"
+#include "features/onboarding/demo/demo_bar.h"
 #include "features/shell/update_notice.h"
 #include "services/account/account_state.h"
 #include "services/sync/sync_status.h"
@@ -49,6 +50,9 @@ ShellBanners::ShellBanners(state::ProviderContainer& container, std::function<vo
     layout->setSpacing(0);
     // Opens the start reminder of an update while the shell shows its frame.
     layout->addWidget(new UpdateReminderHost(container, this));
+    // The demo bar stands first, above every other banner; it takes no room outside demo mode.
+    m_demoBar = new onboarding::DemoBar(container, m_go, this);
+    layout->addWidget(m_demoBar);
     m_subscriber = new ui::ProviderSubscriber(
         container, [this] { rebuild(); }, this);
     m_subscriber->watch(accountProvider);
@@ -61,6 +65,8 @@ ShellBanners::ShellBanners(state::ProviderContainer& container, std::function<vo
 QList<QWidget*> ShellBanners::banners() const
 {
     QList<QWidget*> shown;
+    if (m_demoBar && !m_demoBar->isHidden())
+        shown.append(m_demoBar);
     if (m_column) {
         for (QWidget* child : m_column->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
             shown.append(child);

@@ -1,7 +1,8 @@
 #pragma once
 
 // What the shell tells about the device above every page and in its header: the banners
-// (email to confirm, an update being installed, a revoked or offline device) and the sync chip.
+// (the demo bar, email to confirm, an update being installed, a revoked or offline device)
+// and the sync chip.
 
 #include <QWidget>
 
@@ -36,6 +37,7 @@ private:
     state::ProviderContainer& m_container;
     std::function<void(const QString&)> m_go;
     ui::ProviderSubscriber* m_subscriber = nullptr;
+    QWidget* m_demoBar = nullptr;
     QWidget* m_column = nullptr;
 };
 

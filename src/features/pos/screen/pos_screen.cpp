@@ -9,6 +9,7 @@
 #include "core/profiles/store_navigation.h"
 #include "core/state/provider_container.h"
 #include "data/providers/data_providers.h"
+#include "features/onboarding/demo/demo_bar.h"
 #include "features/pos/actions/pos_actions.h"
 #include "features/pos/designer/pos_design_sheet.h"
 #include "features/pos/dialogs/pos_scoped.h"
@@ -546,6 +547,14 @@ QWidget* PosScreen::buildHeader(const PosScreenWatched& watched, QWidget* parent
     if (!bp.compact && watched.foreignPrices)
         o.rateChip = new RateChip(
             setup, watched.now, [a] { a->editRate(); }, !bp.wide, parent);
+    QPointer<app::Router> router = m_router;
+    o.demoBar = new onboarding::DemoBar(
+        m_container,
+        [router](const QString& location) {
+            if (router)
+                router->go(location);
+        },
+        parent);
     o.syncStatus = watched.syncStatus;
     state::ProviderContainer* c = &m_container;
     o.now = [c] { return QDateTime::fromMSecsSinceEpoch(c->read(appClockProvider)->nowMillis(), QTimeZone::utc()); };
