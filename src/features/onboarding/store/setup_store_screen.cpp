@@ -1,5 +1,6 @@
 #include "features/onboarding/store/setup_store_screen.h"
 
+#include "features/backup/backup_flows.h"
 #include "features/onboarding/frame/inline_alert.h"
 #include "features/onboarding/frame/onboarding_scaffold.h"
 #include "features/onboarding/frame/pin_setup_view.h"
@@ -47,6 +48,7 @@ QWidget* stackParts(QWidget* body, std::initializer_list<std::pair<QWidget*, int
 SetupStoreScreen::SetupStoreScreen(
     state::ProviderContainer& container, std::function<void(const QString&)> go, QWidget* parent)
     : QWidget(parent)
+    , m_container(container)
     , m_go(std::move(go))
 {
     setObjectName(QStringLiteral("setup-store-screen"));
@@ -124,9 +126,12 @@ QWidget* SetupStoreScreen::storeStep()
     QLabel* hint = ui::plainTextLabel(
         l.backupOnboardingHint(), theme.text().bodySmall.withColor(theme.palette().mutedForeground), page);
     hint->setWordWrap(true);
-    // Restoring a backup belongs to the backup screens; until they are here the offer waits.
-    auto* restore = new ui::AppButton(
-        { .label = l.backupOnboardingRestore(), .variant = ui::AppButtonVariant::secondary, .expand = true }, page);
+    auto* restore
+        = new ui::AppButton({ .label = l.backupOnboardingRestore(),
+                                .onPressed = [this] { backup::pickAndRestore(this, m_container, { .go = m_go }); },
+                                .variant = ui::AppButtonVariant::secondary,
+                                .expand = true },
+            page);
     restore->setObjectName(QStringLiteral("setup-restore"));
     QWidget* body = stackParts(page, { { form, 24 }, { hint, 12 }, { restore, 0 } });
     return new OnboardingScaffold({ .title = l.onboardingStoreTitle(),

@@ -40,6 +40,7 @@ private:
     QWidget* existsStep();
     QString stepOf(int step) const;
 
+    state::ProviderContainer& m_container;
     std::function<void(const QString&)> m_go;
     std::unique_ptr<SetupStoreFlow> m_flow;
     QWidget* m_page = nullptr;

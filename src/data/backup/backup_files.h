@@ -1,0 +1,159 @@
+#pragma once
+
+// The backup files that live on the device: the export waiting for the save dialog, the
+// automatic backups, the safety copies made before a restore and the temporary snapshots,
+// all in folders below "backups" in the application-support directory.
+
+#include "core/state/provider.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace tarlex {
+class AppDatabase;
+class Clock;
+class Database;
+} // namespace tarlex
+
+namespace tarlex::backup {
+
+struct BackupRequest;
+
+// One automatic backup as the backup screen lists it. The counts are absent when the file's
+// manifest cannot be read; the time is then the one encoded in the file name.
+struct DeviceBackup {
+    QString path;
+    QString name;
+    QDateTime createdAt;
+    int64_t sizeBytes = 0;
+    std::optional<int64_t> products;
+    std::optional<int64_t> orders;
+
+    bool operator==(const DeviceBackup&) const = default;
+};
+
+// What the manifest of a written backup file says about it, as far as the device lists it.
+struct BackupSummary {
+    QDateTime createdAt;
+    int64_t products = 0;
+    int64_t orders = 0;
+};
+
+struct RestoreOutcome {
+    std::optional<QString> storeId;
+};
+
+// The backup job seen from the device files: builds the file at `outputPath` from a
+// database snapshot, off the UI thread, and answers once on the UI thread with the written
+// file's summary or the error.
+class BackupBuilder {
+public:
+    struct Order {
+        QString snapshotPath;
+        QString outputPath;
+        QString imagesDir; // the product image folder of the image store
+        std::shared_ptr<const BackupRequest> request;
+        QDateTime time;
+    };
+    using Done = std::function<void(std::optional<BackupSummary> summary, std::exception_ptr error)>;
+
+    virtual ~BackupBuilder() = default;
+    virtual void build(const Order& order, Done done) = 0;
+    // The summary from the manifest of a backup file; none when it cannot be read.
+    virtual std::optional<BackupSummary> describe(const QString& path) = 0;
+};
+
+// The storage seam of the backup files. The two builds answer through their callback once,
+// with a value or an error; everything else works at once and throws on failure.
+class BackupFiles {
+public:
+    template <class T> using Done = std::function<void(T value, std::exception_ptr error)>;
+
+    virtual ~BackupFiles() = default;
+
+    // Empties backups/export and builds the file there under `fileName`; answers its path.
+    virtual void writeExportFile(AppDatabase& database, std::shared_ptr<const BackupRequest> request,
+        const QString& fileName, const QDateTime& time, Done<QString> done)
+        = 0;
+    // Builds "tarlex-auto-<stamp>.tarlex" in backups/auto and keeps the newest 7 of them.
+    // Fails with "Sicherung verworfen: Gerät zurückgesetzt" when `deleteAll` ran meanwhile.
+    virtual void writeAutoBackup(AppDatabase& database, std::shared_ptr<const BackupRequest> request,
+        const QDateTime& time, Done<DeviceBackup> done)
+        = 0;
+    // The automatic backups, newest first by their manifest's time.
+    virtual std::vector<DeviceBackup> listAutoBackups() = 0;
+    virtual QByteArray readFile(const QString& path) = 0;
+    // Deletes the file quietly (an error of the file system is swallowed).
+    virtual void deleteExport(const QString& path) = 0;
+    // Removes backups/auto, restore, export and tmp with their contents; a folder that
+    // cannot be removed is skipped. Also makes a running automatic backup discard its file.
+    virtual void deleteAll() = 0;
+    // Replaces every table of the live database from the backup's database (Restore).
+    virtual RestoreOutcome restoreSqlite(AppDatabase& database, const QByteArray& sqliteBytes) = 0;
+    // "tarlex-vor-restore-<stamp>.sqlite" in backups/restore, a copy of the live database;
+    // keeps the newest 3. Fails with "Sicherung leer: " + path when the copy is missing or empty.
+    virtual QString safetyCopy(AppDatabase& database) = 0;
+};
+
+struct FileBackupFilesOptions {
+    // The application-support directory, asked afresh for every operation.
+    std::function<QString()> supportDir;
+    const Clock* clock = nullptr; // the system clock when none is given
+    std::shared_ptr<BackupBuilder> builder; // without one, builds fail
+};
+
+class FileBackupFiles final : public BackupFiles {
+public:
+    using Options = FileBackupFilesOptions;
+    explicit FileBackupFiles(Options options);
+
+    void writeExportFile(AppDatabase& database, std::shared_ptr<const BackupRequest> request, const QString& fileName,
+        const QDateTime& time, Done<QString> done) override;
+    void writeAutoBackup(AppDatabase& database, std::shared_ptr<const BackupRequest> request, const QDateTime& time,
+        Done<DeviceBackup> done) override;
+    std::vector<DeviceBackup> listAutoBackups() override;
+    QByteArray readFile(const QString& path) override;
+    void deleteExport(const QString& path) override;
+    void deleteAll() override;
+    RestoreOutcome restoreSqlite(AppDatabase& database, const QByteArray& sqliteBytes) override;
+    QString safetyCopy(AppDatabase& database) override;
+
+    // A folder below the support directory ("backups/auto" ...), created with its parents.
+    QString folder(const QString& relative) const;
+    // Writes a consistent copy of the live database with "VACUUM INTO" to a fresh file in
+    // backups/tmp and answers its path; two snapshots in the same second get different names.
+    QString snapshot(Database& database);
+
+private:
+    struct Counters {
+        int generation = 0;
+        int snapshots = 0;
+    };
+    QDateTime now() const;
+    void build(AppDatabase& database, std::shared_ptr<const BackupRequest> request, const QString& outputPath,
+        const QDateTime& time, BackupBuilder::Done done);
+    DeviceBackup describe(const QString& path, const QDateTime& nameTime) const;
+
+    Options m_options;
+    std::shared_ptr<Counters> m_counters = std::make_shared<Counters>();
+};
+
+// Deletes the file if it is there; an error of the file system is swallowed.
+void deleteQuietly(const QString& path);
+// The same for an SQLite file and its "-wal", "-shm" and "-journal" companions.
+void deleteDatabaseFiles(const QString& path);
+
+// The job that builds backup files; none until the backup job is wired in.
+extern const state::Provider<std::shared_ptr<BackupBuilder>> backupBuilderProvider;
+// The one device backup files object, over the folder of the database file.
+extern const state::Provider<std::shared_ptr<BackupFiles>> backupFilesProvider;
+
+} // namespace tarlex::backup

@@ -1,0 +1,183 @@
+#include "data/backup/backup_job.h"
+
+#include "core/errors.h"
+#include "data/backup/backup_images.h"
+#include "data/backup/backup_writer.h"
+#include "data/backup/tarlex_zip_writer.h"
+#include "data/db/app_database.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPointer>
+
+#include <sodium.h>
+
+#include <filesystem>
+#include <memory>
+#include <thread>
+
+namespace tarlex::backup {
+
+namespace {
+
+// The key-value rows a snapshot keeps: this device's identity and its own settings. Sync
+// cursors, tokens, the device secret and queued work are the device's, not the store's.
+const std::vector<QString>& keptKeys()
+{
+    static const std::vector<QString> keys { QStringLiteral("storeId"), QStringLiteral("terminalId"),
+        QStringLiteral("invoiceSeq"), QStringLiteral("autoLockMinutes"), QStringLiteral("printerSettings"),
+        QStringLiteral("locale"), QStringLiteral("themeMode"), QStringLiteral("appMode") };
+    return keys;
+}
+
+void removeQuietly(const QString& path)
+{
+    std::error_code ignored;
+    std::filesystem::remove(std::filesystem::path(path.toStdString()), ignored);
+}
+
+TarlexDraft scrubAndCollect(const BackupJob& job)
+{
+    // Opening would create a missing file: a snapshot that is not there is a failure.
+    if (!QFileInfo(job.snapshotPath).isFile())
+        throw StateError(QStringLiteral("Schnappschuss fehlt: ") + job.snapshotPath);
+    std::unique_ptr<AppDatabase> snapshot = AppDatabase::open(job.snapshotPath);
+    scrubSnapshot(*snapshot);
+    return BackupWriter::collect(*snapshot, job.request);
+}
+
+void addImages(TarlexZipWriter& writer, const TarlexDraft& draft, const BackupJob& job)
+{
+    const QDir folder(job.imagesDir);
+    for (const QString& reference : draft.imageRefs) {
+        const std::optional<QByteArray> bytes = readImageFile(folder.filePath(cacheFileName(reference)));
+        if (!bytes)
+            continue;
+        const std::optional<QString> extension = imageExtensionOf(*bytes);
+        if (!extension)
+            continue;
+        const QString path = imageArchivePath(reference, *extension);
+        writer.imageEntries().emplace_back(reference, path);
+        writer.addRaw(path, *bytes);
+    }
+}
+
+} // namespace
+
+void scrubSnapshot(AppDatabase& snapshot)
+{
+    Database& db = snapshot.db();
+    QString marks;
+    std::vector<SqlValue> args;
+    for (const QString& key : keptKeys()) {
+        marks += marks.isEmpty() ? QStringLiteral("?") : QStringLiteral(", ?");
+        args.emplace_back(key);
+    }
+    db.execute(QStringLiteral("DELETE FROM kv WHERE key NOT IN (") + marks + QLatin1Char(')'), args);
+    db.execute(QStringLiteral("DELETE FROM outbox"));
+    db.select(QStringLiteral("PRAGMA journal_mode = DELETE"));
+    db.execute(QStringLiteral("VACUUM"));
+}
+
+QString sha256OfFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw StateError(QStringLiteral("Datei nicht lesbar: ") + path);
+    crypto_hash_sha256_state state;
+    crypto_hash_sha256_init(&state);
+    char chunk[64 * 1024];
+    for (;;) {
+        const qint64 read = file.read(chunk, sizeof chunk);
+        if (read < 0)
+            throw StateError(QStringLiteral("Datei nicht lesbar: ") + path);
+        if (read == 0)
+            break;
+        crypto_hash_sha256_update(
+            &state, reinterpret_cast<const unsigned char*>(chunk), static_cast<unsigned long long>(read));
+    }
+    unsigned char digest[crypto_hash_sha256_BYTES];
+    crypto_hash_sha256_final(&state, digest);
+    return QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(digest), sizeof digest).toHex());
+}
+
+std::optional<QByteArray> readImageFile(const QString& path)
+{
+    QFile file(path);
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QByteArray bytes = file.readAll();
+    if (bytes.isEmpty() || file.error() != QFileDevice::NoError)
+        return std::nullopt;
+    return bytes;
+}
+
+TarlexManifest buildTarlexFile(const BackupJob& job)
+{
+    const TarlexDraft draft = scrubAndCollect(job);
+
+    const QString part = job.outputPath + QStringLiteral(".part");
+    removeQuietly(part);
+    TarlexManifest manifest;
+    try {
+        TarlexZipWriter writer(part, job.createdAt);
+        writer.addJson(QString::fromLatin1(TarlexPaths::store), draft.store);
+        writer.addJson(QString::fromLatin1(TarlexPaths::catalog), draft.catalog);
+        writer.addJson(QString::fromLatin1(TarlexPaths::customers), draft.customers);
+        if (draft.sales)
+            writer.addJson(QString::fromLatin1(TarlexPaths::sales), *draft.sales);
+        if (job.request.includeImages)
+            addImages(writer, draft, job);
+        writer.addStream(job.snapshotPath, sha256OfFile(job.snapshotPath));
+        manifest = writer.finish([&](const TarlexFiles& files) {
+            return draft.manifest(job.request, job.createdAt, files, static_cast<int64_t>(writer.imageIndex().size()));
+        });
+    } catch (...) {
+        removeQuietly(part);
+        throw;
+    }
+    // A rename replaces the old file in one step: a failure before it leaves the old one whole.
+    std::error_code error;
+    std::filesystem::rename(part.toStdString(), job.outputPath.toStdString(), error);
+    if (error) {
+        removeQuietly(part);
+        throw StateError(QStringLiteral("Sicherung nicht gespeichert: ") + QString::fromStdString(error.message()));
+    }
+    return manifest;
+}
+
+void runBackupJob(BackupJob job, std::function<void(BackupJobResult)> done)
+{
+    auto run = [](const BackupJob& work) {
+        BackupJobResult result;
+        try {
+            result.manifest = buildTarlexFile(work);
+        } catch (...) {
+            result.error = std::current_exception();
+        }
+        return result;
+    };
+    QCoreApplication* application = QCoreApplication::instance();
+    if (!application) {
+        BackupJobResult result = run(job);
+        if (done)
+            done(std::move(result));
+        return;
+    }
+    QPointer<QCoreApplication> target(application);
+    std::thread([job = std::move(job), run, done = std::move(done), target]() mutable {
+        BackupJobResult result = run(job);
+        if (target)
+            QMetaObject::invokeMethod(
+                target.data(),
+                [done = std::move(done), result = std::move(result)]() mutable {
+                    if (done)
+                        done(std::move(result));
+                },
+                Qt::QueuedConnection);
+    }).detach();
+}
+
+} // namespace tarlex::backup

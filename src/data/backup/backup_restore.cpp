@@ -1,0 +1,67 @@
+#include "data/backup/backup_restore.h"
+
+#include "core/errors.h"
+#include "data/backup/backup_files.h"
+#include "data/backup/tarlex_format.h"
+#include "data/db/app_database.h"
+#include "data/repositories/kv_repository.h"
+
+namespace tarlex::backup {
+
+QString restoreBlockName(RestoreBlock block)
+{
+    switch (block) {
+    case RestoreBlock::demo:
+        return QStringLiteral("demo");
+    case RestoreBlock::cloud:
+        return QStringLiteral("cloud");
+    case RestoreBlock::busy:
+        return QStringLiteral("busy");
+    case RestoreBlock::noSnapshot:
+        return QStringLiteral("noSnapshot");
+    case RestoreBlock::demoFile:
+        return QStringLiteral("demoFile");
+    case RestoreBlock::tooNew:
+        return QStringLiteral("tooNew");
+    }
+    return {};
+}
+
+std::optional<RestoreBlock> restoreBlockFor(
+    const std::optional<QString>& appMode, bool saleOpen, const TarlexManifest* manifest, bool hasSnapshot)
+{
+    if (appMode == QStringLiteral("demo"))
+        return RestoreBlock::demo;
+    if (appMode == QStringLiteral("cloud"))
+        return RestoreBlock::cloud;
+    if (saleOpen)
+        return RestoreBlock::busy;
+    if (manifest) {
+        if (manifest->dbSchemaVersion && *manifest->dbSchemaVersion > AppDatabase::schemaVersion)
+            return RestoreBlock::tooNew;
+        if (!hasSnapshot)
+            return RestoreBlock::noSnapshot;
+        if (manifest->mode == QStringLiteral("demo"))
+            return RestoreBlock::demoFile;
+    }
+    return std::nullopt;
+}
+
+RestoreResult restoreBackup(AppDatabase& database, KvRepository& kv, BackupFiles& files, const TarlexContent& content)
+{
+    const std::optional<QString> appMode = kv.read(QStringLiteral("appMode"));
+    const std::optional<RestoreBlock> block
+        = restoreBlockFor(appMode, false, &content.manifest, content.sqlite.has_value());
+    if (block || !content.sqlite)
+        throw StateError(QStringLiteral("Wiederherstellen nicht erlaubt: ")
+            + restoreBlockName(block.value_or(RestoreBlock::noSnapshot)));
+    const std::vector<ResultRow> stores = database.db().select(QStringLiteral("SELECT 1 FROM stores LIMIT 1"));
+    if (!stores.empty())
+        files.safetyCopy(database);
+    const RestoreOutcome outcome = files.restoreSqlite(database, *content.sqlite);
+    // The program keeps no product image store yet, so the backup's images have nowhere to go.
+    kv.write(QStringLiteral("backup.lastAutoAt"), std::nullopt);
+    return RestoreResult { outcome.storeId };
+}
+
+} // namespace tarlex::backup

@@ -1,0 +1,44 @@
+#pragma once
+
+// Replacing all data of this device with a backup: the gate that refuses a restore and the
+// restore itself.
+
+#include <QString>
+
+#include <optional>
+
+namespace tarlex {
+class AppDatabase;
+class KvRepository;
+} // namespace tarlex
+
+namespace tarlex::backup {
+
+class BackupFiles;
+struct TarlexContent;
+struct TarlexManifest;
+
+// Why a restore is refused.
+enum class RestoreBlock { demo, cloud, busy, noSnapshot, demoFile, tooNew };
+
+// The value's name, as the refusal's message gives it.
+QString restoreBlockName(RestoreBlock block);
+
+// First match wins: a demo or cloud device, an open sale, then (with a manifest) a newer
+// schema, a file without a database, a file of the demo shop. An absent app mode (a device
+// not set up yet) does not block.
+std::optional<RestoreBlock> restoreBlockFor(const std::optional<QString>& appMode, bool saleOpen,
+    const TarlexManifest* manifest = nullptr, bool hasSnapshot = true);
+
+struct RestoreResult {
+    std::optional<QString> storeId;
+};
+
+// Restores `content` (read with its database) into the live database: refused with the
+// StateError "Wiederherstellen nicht erlaubt: " + reason, else a safety copy of the live
+// data (when it holds a store), the table copy in one transaction, and the automatic
+// backup's last time cleared so that the next one is due at once. Any failure leaves the
+// live data as it was.
+RestoreResult restoreBackup(AppDatabase& database, KvRepository& kv, BackupFiles& files, const TarlexContent& content);
+
+} // namespace tarlex::backup

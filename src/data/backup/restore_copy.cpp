@@ -1,0 +1,231 @@
+#include "data/backup/restore_copy.h"
+
+#include "core/errors.h"
+#include "data/backup/backup_files.h"
+#include "data/db/app_database.h"
+#include "data/db/generated/schema_catalog.g.h"
+
+#include <QFile>
+#include <QStringList>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <map>
+#include <variant>
+
+namespace tarlex::backup {
+
+namespace {
+
+std::optional<QString> textAt(const ResultRow& row, size_t column)
+{
+    const SqlValue& value = row.values().at(column);
+    if (const auto* text = std::get_if<QString>(&value))
+        return *text;
+    if (const auto* number = std::get_if<int64_t>(&value))
+        return QString::number(*number);
+    return std::nullopt;
+}
+
+int64_t integerAt(const ResultRow& row, size_t column)
+{
+    const SqlValue& value = row.values().at(column);
+    if (const auto* number = std::get_if<int64_t>(&value))
+        return *number;
+    return 0;
+}
+
+QString quoted(const QString& name)
+{
+    QString inner = name;
+    inner.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + inner + QLatin1Char('"');
+}
+
+QString columnList(const TableSchema& table)
+{
+    QStringList names;
+    for (const ColumnInfo& column : table.columns)
+        names.append(quoted(column.sqlName()));
+    return names.join(QStringLiteral(", "));
+}
+
+int64_t seqNumber(const std::optional<QString>& text)
+{
+    if (!text)
+        return 0;
+    bool ok = false;
+    const qlonglong value = text->trimmed().toLongLong(&ok);
+    return ok ? value : 0;
+}
+
+std::optional<QString> firstId(Database& db, const QString& sql)
+{
+    const std::vector<ResultRow> rows = db.select(sql);
+    return rows.empty() ? std::nullopt : textAt(rows.front(), 0);
+}
+
+void writeKey(Database& db, const QString& key, const std::optional<QString>& value)
+{
+    if (value)
+        db.execute(QStringLiteral("INSERT INTO main.kv (key, value) VALUES (?, ?) "
+                                  "ON CONFLICT(key) DO UPDATE SET value = excluded.value"),
+            { key, *value });
+    else
+        db.execute(QStringLiteral("DELETE FROM main.kv WHERE key = ?"), { key });
+}
+
+[[noreturn]] void refuseFile(const QString& reason)
+{
+    throw StateError(QStringLiteral("Sicherung beschädigt: ") + reason);
+}
+
+} // namespace
+
+int64_t maxInvoiceSeqOf(Database& database)
+{
+    const std::vector<ResultRow> rows = database.select(QStringLiteral(
+        "SELECT COALESCE(MAX(CAST(substr(invoice_number, length(rtrim(invoice_number, '0123456789')) + 1) "
+        "AS INTEGER)), 0) FROM main.orders WHERE invoice_number GLOB '*[0-9]' "
+        "AND rtrim(invoice_number, '0123456789') GLOB '*-A-'"));
+    return rows.empty() ? 0 : integerAt(rows.front(), 0);
+}
+
+RestoredKv copyAllTablesFrom(AppDatabase& database, const QString& backupPath)
+{
+    Database& db = database.db();
+    db.execute(QStringLiteral("PRAGMA foreign_keys = OFF"));
+    RestoredKv restored;
+    std::exception_ptr failure;
+    bool attached = false;
+    try {
+        db.execute(QStringLiteral("ATTACH DATABASE ? AS bak"), { backupPath });
+        attached = true;
+        std::map<QString, QString> settings;
+        for (const ResultRow& row : db.select(QStringLiteral("SELECT key, value FROM bak.kv WHERE key IN (?, ?, ?)"),
+                 { QStringLiteral("storeId"), QStringLiteral("terminalId"), QStringLiteral("invoiceSeq") })) {
+            const std::optional<QString> key = textAt(row, 0);
+            const std::optional<QString> value = textAt(row, 1);
+            if (key && value)
+                settings[*key] = *value;
+        }
+        auto setting = [&settings](const char* key) -> std::optional<QString> {
+            const auto it = settings.find(QLatin1String(key));
+            return it == settings.end() ? std::nullopt : std::optional<QString>(it->second);
+        };
+        std::optional<QString> storeId = setting("storeId");
+        if (!storeId)
+            storeId = firstId(db, QStringLiteral("SELECT id FROM bak.stores LIMIT 1"));
+        std::optional<QString> terminalId = setting("terminalId");
+        if (!terminalId)
+            terminalId = firstId(db, QStringLiteral("SELECT id FROM bak.terminals LIMIT 1"));
+        const int64_t backupSeq = seqNumber(setting("invoiceSeq"));
+
+        db.transaction([&] {
+            TableSet written;
+            for (const TableSchema* table : allTableSchemas()) {
+                const QString name = QString::fromLatin1(table->name);
+                written.insert(name);
+                if (name == QLatin1String("kv") || name == QLatin1String("outbox"))
+                    continue;
+                const QString columns = columnList(*table);
+                db.execute(QStringLiteral("DELETE FROM main.") + quoted(name));
+                db.execute(QStringLiteral("INSERT INTO main.") + quoted(name) + QStringLiteral(" (") + columns
+                    + QStringLiteral(") SELECT ") + columns + QStringLiteral(" FROM bak.") + quoted(name));
+            }
+            db.execute(QStringLiteral("DELETE FROM main.outbox"));
+
+            const std::vector<ResultRow> own = db.select(
+                QStringLiteral("SELECT value FROM main.kv WHERE key = ?"), { QStringLiteral("invoiceSeq") });
+            const int64_t deviceSeq = own.empty() ? 0 : seqNumber(textAt(own.front(), 0));
+            const int64_t seq = std::max({ deviceSeq, backupSeq, maxInvoiceSeqOf(db) });
+
+            writeKey(db, QStringLiteral("storeId"), storeId);
+            writeKey(db, QStringLiteral("terminalId"), terminalId);
+            writeKey(db, QStringLiteral("deviceCode"), QStringLiteral("A"));
+            writeKey(db, QStringLiteral("deviceProfile"), QStringLiteral("owner"));
+            writeKey(db, QStringLiteral("appMode"), QStringLiteral("offline"));
+            writeKey(db, QStringLiteral("invoiceSeq"), seq >= 1 ? std::optional(QString::number(seq)) : std::nullopt);
+            for (const char* key : { "lastPullSeq", "refHash", "demoSeeded", "pos.openCart" })
+                writeKey(db, QLatin1String(key), std::nullopt);
+            // Every table counts as written, so that every watched read reloads after the commit.
+            db.markWritten(written);
+            restored.storeId = storeId;
+            restored.invoiceSeq = seq;
+        });
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (attached) {
+        try {
+            db.execute(QStringLiteral("DETACH DATABASE bak"));
+        } catch (...) {
+            if (!failure)
+                failure = std::current_exception();
+        }
+    }
+    db.execute(QStringLiteral("PRAGMA foreign_keys = ON"));
+    if (failure)
+        std::rethrow_exception(failure);
+    restored.foreignKeyIssues = static_cast<int64_t>(db.select(QStringLiteral("PRAGMA foreign_key_check")).size());
+    return restored;
+}
+
+void checkBackupDatabase(const QString& path)
+{
+    try {
+        std::unique_ptr<Database> db = Database::open(path);
+        // A file from outside: its schema may not run functions, nor be written to in ways
+        // that corrupt it.
+        sqlite3_db_config(db->handle(), SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+        db->execute(QStringLiteral("PRAGMA trusted_schema = OFF"));
+        const std::vector<ResultRow> check = db->select(QStringLiteral("PRAGMA quick_check"));
+        if (check.size() != 1 || textAt(check.front(), 0) != QStringLiteral("ok"))
+            refuseFile(QStringLiteral("Datenbank nicht intakt"));
+        const int version = db->userVersion();
+        // Version 0 is an empty or foreign file: restoring it would empty the device.
+        if (version < 1)
+            refuseFile(QStringLiteral("keine Tarlex-Datenbank"));
+        if (version > AppDatabase::schemaVersion)
+            refuseFile(QStringLiteral("Datenbank zu neu"));
+        const std::vector<ResultRow> other
+            = db->select(QStringLiteral("SELECT COUNT(*) FROM sqlite_schema WHERE type NOT IN ('table', 'index')"));
+        if (!other.empty() && integerAt(other.front(), 0) > 0)
+            refuseFile(QStringLiteral("fremde Schemaobjekte"));
+    } catch (const StateError&) {
+        throw;
+    } catch (const std::exception&) {
+        refuseFile(QStringLiteral("keine Datenbank"));
+    }
+}
+
+RestoredKv stageAndCopy(AppDatabase& database, const QString& stagedPath, const QByteArray& bytes)
+{
+    try {
+        deleteDatabaseFiles(stagedPath);
+        {
+            QFile file(stagedPath);
+            if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush())
+                throw StateError(QStringLiteral("Datei nicht geschrieben: ") + stagedPath);
+            file.close();
+        }
+        checkBackupDatabase(stagedPath);
+        {
+            std::unique_ptr<Database> connection = Database::open(stagedPath);
+            sqlite3_db_config(connection->handle(), SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+            connection->execute(QStringLiteral("PRAGMA trusted_schema = OFF"));
+            AppDatabase staged(std::move(connection));
+            staged.db().select(QStringLiteral("SELECT 1"));
+            staged.db().select(QStringLiteral("PRAGMA journal_mode = DELETE"));
+        }
+        RestoredKv restored = copyAllTablesFrom(database, stagedPath);
+        deleteDatabaseFiles(stagedPath);
+        return restored;
+    } catch (...) {
+        deleteDatabaseFiles(stagedPath);
+        throw;
+    }
+}
+
+} // namespace tarlex::backup

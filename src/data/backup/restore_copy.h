@@ -1,0 +1,46 @@
+#pragma once
+
+// The database work of a restore: the staged backup database is checked, brought to the
+// current schema, and every table of the live database is replaced from it in one
+// transaction, keeping the device's own settings.
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+
+namespace tarlex {
+class AppDatabase;
+class Database;
+} // namespace tarlex
+
+namespace tarlex::backup {
+
+// What the table copy set on the device.
+struct RestoredKv {
+    std::optional<QString> storeId;
+    int64_t invoiceSeq = 0;
+    int64_t foreignKeyIssues = 0; // informational
+};
+
+// The highest counter of a restored invoice number ending in "-A-" and digits; 0 for none.
+int64_t maxInvoiceSeqOf(Database& database);
+
+// Replaces every table but kv and outbox of the live database from the database file at
+// `backupPath` (attached for the copy), empties the outbox and writes the device keys of a
+// restored device, all in one transaction. On failure nothing of the live data has changed.
+RestoredKv copyAllTablesFrom(AppDatabase& database, const QString& backupPath);
+
+// Checks a database file that came from outside before anything else opens it: it must be
+// an intact SQLite file of this program's schema, version 1 up to the current one, with
+// nothing in its schema but tables and indexes. Throws StateError otherwise.
+void checkBackupDatabase(const QString& path);
+
+// Writes `bytes` to `stagedPath`, checks it, opens it as this program's database (older
+// schema versions are upgraded), folds its journal back into the file and copies all tables
+// into the live database. The staged file and its companions are gone afterwards, whatever
+// happened.
+RestoredKv stageAndCopy(AppDatabase& database, const QString& stagedPath, const QByteArray& bytes);
+
+} // namespace tarlex::backup

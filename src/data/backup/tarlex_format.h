@@ -1,0 +1,128 @@
+#pragma once
+
+// The backup file: one ZIP archive with a manifest, the JSON sections of the store's data, the
+// product images and a scrubbed copy of the database. This is format code only: it knows no
+// database, folder or screen. The reader works on bytes in memory and never writes a file, so
+// an entry's path is only ever a key, never a place on disk.
+
+#include "core/errors.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <utility>
+#include <vector>
+
+class QRegularExpression;
+
+namespace tarlex::backup {
+
+using Json = nlohmann::ordered_json;
+
+inline constexpr int kTarlexFormatVersion = 1;
+
+// The fixed entry paths of a backup file.
+namespace TarlexPaths {
+inline constexpr const char* manifest = "manifest.json";
+inline constexpr const char* store = "data/store.json";
+inline constexpr const char* catalog = "data/catalog.json";
+inline constexpr const char* customers = "data/customers.json";
+inline constexpr const char* sales = "data/sales.json";
+inline constexpr const char* imageIndex = "images/index.json";
+inline constexpr const char* database = "db/tarlex.sqlite";
+} // namespace TarlexPaths
+
+// The reader's failure kinds, in the order the screens map them to messages.
+enum class TarlexError { notTarlex, tooNew, damaged };
+
+QString tarlexErrorName(TarlexError kind);
+
+// The reader's one failure. The detail is internal (logs, diagnosis); screens show the
+// message of the kind only. The text form is "TarlexFileException(<kind>[: <detail>])".
+// Inside the class, the bare name TarlexError is its base: the kind is named in full.
+class TarlexFileException : public tarlex::TarlexError {
+public:
+    explicit TarlexFileException(backup::TarlexError kind, std::optional<QString> detail = std::nullopt);
+
+    backup::TarlexError kind() const noexcept { return m_kind; }
+    const std::optional<QString>& detail() const noexcept { return m_detail; }
+
+private:
+    backup::TarlexError m_kind;
+    std::optional<QString> m_detail;
+};
+
+// Entry path to SHA-256 hex, in the order given (a written manifest sorts it by path).
+using TarlexFiles = std::vector<std::pair<QString, QString>>;
+// Count name to number, in the order given.
+using TarlexCounts = std::vector<std::pair<QString, int64_t>>;
+// Entry path to the entry's bytes; a later entry of the same path replaces an earlier one.
+using TarlexEntries = std::map<QString, QByteArray>;
+
+struct TarlexManifest {
+    int64_t formatVersion = kTarlexFormatVersion;
+    QString kind = QStringLiteral("full");
+    QString source = QStringLiteral("app");
+    std::optional<QString> appVersion;
+    std::optional<int64_t> dbSchemaVersion;
+    std::optional<QString> mode;
+    QString storeId;
+    std::optional<QString> organizationId;
+    QString storeName;
+    QString primaryCurrencyCode;
+    QDateTime createdAt; // UTC
+    TarlexCounts counts;
+    bool partialHistory = false;
+    TarlexFiles files;
+
+    // Validates a manifest read from a file; fails only with TarlexFileException.
+    static TarlexManifest fromJson(const Json& value);
+    // The fifteen keys in their fixed order; keys without a value are written as null.
+    Json toJson() const;
+    // The count under `key`, 0 when there is none.
+    int64_t count(const QString& key) const;
+};
+
+// What the reader hands back. The store and sales sections are checked, not returned.
+struct TarlexContent {
+    TarlexManifest manifest;
+    Json catalog = Json::object();
+    Json customers = Json::object();
+    // Image reference to archive path, in the order of the image index.
+    std::vector<std::pair<QString, QString>> imagePaths;
+    // Archive path to bytes, for the indexed images the archive holds.
+    std::map<QString, QByteArray> images;
+    // "db/tarlex.sqlite", only when asked for and present.
+    std::optional<QByteArray> sqlite;
+
+    // The archive path of a reference's image, none when the index does not name it.
+    std::optional<QString> imagePathOf(const QString& reference) const;
+    // listOf the section's value under `key`.
+    static std::vector<Json> rows(const Json& section, const char* key);
+};
+
+// SHA-256 as 64 lower-case hex digits.
+QString sha256Hex(const QByteArray& bytes);
+// "images/" + SHA-1 of the reference's UTF-8 bytes (40 lower-case hex digits) + "." + extension.
+QString imageArchivePath(const QString& reference, const QString& extension);
+// The compiled pattern of the paths a backup file may hold, built once.
+const QRegularExpression& tarlexAllowedPath();
+bool isTarlexAllowedPath(const QString& path);
+// The elements of a JSON list that are objects, in order; an empty list for anything else.
+std::vector<Json> listOf(const Json& value);
+
+// The whole file from its bytes. The database entry is extracted, verified and returned only
+// `withSqlite`. Plain functions of their input without file or database access, so that a
+// caller may run them on a worker; they fail only with TarlexFileException.
+TarlexContent readTarlex(const QByteArray& bytes, bool withSqlite = false);
+// The checks and the result from a map of entries; `skipDatabase` leaves the database out of
+// the hash check and of the result.
+TarlexContent readTarlexFiles(const TarlexEntries& entries, bool skipDatabase);
+
+} // namespace tarlex::backup

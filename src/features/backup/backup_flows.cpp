@@ -1,0 +1,246 @@
+#include "features/backup/backup_flows.h"
+
+#include "app_state/session/app_session.h"
+#include "core/format/datetime.h"
+#include "core/state/provider_container.h"
+#include "data/providers/data_providers.h"
+#include "features/backup/restore_sheet.h"
+#include "features/pos/state/pos_cart_controller.h"
+#include "platform/files/backup_file_actions.h"
+#include "ui/catalogue.h"
+
+#include <QCoreApplication>
+#include <QLoggingCategory>
+#include <QPointer>
+#include <QTimeZone>
+
+#include <thread>
+
+namespace tarlex::backup {
+
+namespace {
+
+Q_LOGGING_CATEGORY(flowLog, "tarlex.backup.flows")
+
+bool forbiddenInBackupName(QChar c)
+{
+    return c.unicode() < 0x20 || QStringLiteral("\\/:*?\"<>|").contains(c);
+}
+
+struct BackupReadOutcome {
+    std::shared_ptr<const TarlexContent> content;
+    std::optional<TarlexError> error;
+    QString other; // an error that is no reading error of the file
+};
+
+BackupReadOutcome readBackupNow(const QByteArray& bytes, bool withSqlite)
+{
+    BackupReadOutcome outcome;
+    try {
+        outcome.content = std::make_shared<const TarlexContent>(readTarlex(bytes, withSqlite));
+    } catch (const TarlexFileException& e) {
+        outcome.error = e.kind();
+    } catch (const std::exception& e) {
+        outcome.other = QString::fromUtf8(e.what());
+    }
+    return outcome;
+}
+
+} // namespace
+
+QString tarlexName(const QString& storeName, const QDateTime& time)
+{
+    const QDate day = time.toUTC().date();
+    QString cleaned;
+    bool inRun = false;
+    for (const QChar c : storeName.trimmed()) {
+        if (forbiddenInBackupName(c)) {
+            if (!inRun)
+                cleaned.append(QLatin1Char(' '));
+            inRun = true;
+            continue;
+        }
+        inRun = false;
+        cleaned.append(c);
+    }
+    QString dashed;
+    inRun = false;
+    for (const QChar c : cleaned) {
+        if (c.isSpace()) {
+            if (!inRun)
+                dashed.append(QLatin1Char('-'));
+            inRun = true;
+            continue;
+        }
+        inRun = false;
+        dashed.append(c);
+    }
+    if (dashed.size() > 40)
+        dashed.truncate(40);
+    QString name = QStringLiteral("tarlex-");
+    if (!dashed.isEmpty())
+        name += dashed + QLatin1Char('-');
+    return name + QString::number(day.year()) + QStringLiteral("%1").arg(day.month(), 2, 10, QLatin1Char('0'))
+        + QStringLiteral("%1").arg(day.day(), 2, 10, QLatin1Char('0')) + QStringLiteral(".tarlex");
+}
+
+QString isolateText(const QString& text)
+{
+    return QChar(0x2068) + text + QChar(0x2069);
+}
+
+QString backupDate(const QWidget* context, const QDateTime& time, const std::optional<QString>& timeZone)
+{
+    return formatDayTime(QVariant::fromValue(time), ui::catalogueOf(context).localeName(), timeZone);
+}
+
+QString restoreBlockText(const AppLocalizations& l, RestoreBlock block)
+{
+    switch (block) {
+    case RestoreBlock::demo:
+        return l.backupRestoreFailed();
+    case RestoreBlock::cloud:
+        return l.backupRestoreCloud();
+    case RestoreBlock::busy:
+        return l.backupErrorBusy();
+    case RestoreBlock::noSnapshot:
+        return l.backupErrorNoSnapshot();
+    case RestoreBlock::demoFile:
+        return l.backupErrorDemoFile();
+    case RestoreBlock::tooNew:
+        return l.backupErrorTooNew();
+    }
+    return l.backupRestoreFailed();
+}
+
+QString tarlexErrorText(const AppLocalizations& l, TarlexError error)
+{
+    switch (error) {
+    case TarlexError::notTarlex:
+        return l.backupErrorNotTarlex();
+    case TarlexError::tooNew:
+        return l.backupErrorTooNew();
+    case TarlexError::damaged:
+        return l.backupErrorDamaged();
+    }
+    return l.backupErrorDamaged();
+}
+
+void showBackupMessage(const QWidget* context, const QString& message, ui::NoticeKind kind)
+{
+    ui::showNotice(context, message, kind);
+}
+
+bool saleOpen(state::ProviderContainer& container)
+{
+    if (container.read(app::posBusyProvider))
+        return true;
+    const pos::PosCartPtr cart = container.read(pos::posCartProvider);
+    if (cart && !cart->lines.empty())
+        return true;
+    return container.read(kvRepositoryProvider)->read(QStringLiteral("pos.openCart")).has_value();
+}
+
+void readOrSay(
+    QWidget* context, QByteArray bytes, bool withSqlite, std::function<void(std::shared_ptr<const TarlexContent>)> done)
+{
+    QPointer<QWidget> screen(context);
+    auto finish = [screen, done = std::move(done)](const BackupReadOutcome& outcome) {
+        if (!screen)
+            return;
+        if (outcome.error)
+            showBackupMessage(screen, tarlexErrorText(ui::catalogueOf(screen), *outcome.error));
+        else if (!outcome.content)
+            qCWarning(flowLog) << "reading a backup file failed:" << outcome.other;
+        done(outcome.content);
+    };
+    QCoreApplication* application = QCoreApplication::instance();
+    if (bytes.size() < kBackgroundReadBytes || !application) {
+        finish(readBackupNow(bytes, withSqlite));
+        return;
+    }
+    QPointer<QCoreApplication> target(application);
+    std::thread([bytes = std::move(bytes), withSqlite, target, finish = std::move(finish)] {
+        BackupReadOutcome outcome = readBackupNow(bytes, withSqlite);
+        if (target)
+            QMetaObject::invokeMethod(
+                target.data(), [finish, outcome] { finish(outcome); }, Qt::QueuedConnection);
+    }).detach();
+}
+
+void pickAndRestore(QWidget* context, state::ProviderContainer& container, PickAndRestoreOptions options,
+    std::function<void(bool)> done)
+{
+    QPointer<QWidget> screen(context);
+    auto answer = [done](bool restored) {
+        if (done)
+            done(restored);
+    };
+    const std::optional<QString> appMode = container.read(kvRepositoryProvider)->read(QStringLiteral("appMode"));
+    if (const std::optional<RestoreBlock> block = restoreBlockFor(appMode, saleOpen(container))) {
+        showBackupMessage(screen, restoreBlockText(ui::catalogueOf(screen), *block), ui::NoticeKind::warning);
+        answer(false);
+        return;
+    }
+    auto withBytes = [screen, &container, appMode, go = options.go, answer](QByteArray bytes) {
+        if (!screen) {
+            answer(false);
+            return;
+        }
+        readOrSay(screen, std::move(bytes), true,
+            [screen, &container, appMode, go, answer](std::shared_ptr<const TarlexContent> content) {
+                if (!content || !screen) {
+                    answer(false);
+                    return;
+                }
+                const std::optional<RestoreBlock> block
+                    = restoreBlockFor(appMode, saleOpen(container), &content->manifest, content->sqlite.has_value());
+                if (block) {
+                    showBackupMessage(
+                        screen, restoreBlockText(ui::catalogueOf(screen), *block), ui::NoticeKind::warning);
+                    answer(false);
+                    return;
+                }
+                showRestoreSheet(
+                    screen, container, content, [screen, &container, go, answer](std::optional<RestoreResult> result) {
+                        if (!result) {
+                            answer(false);
+                            return;
+                        }
+                        // Taken before leaving: the route change replaces the screen.
+                        const std::optional<ui::Notices> notices = ui::Notices::maybeOf(screen);
+                        const QString restored = ui::catalogueOf(screen).backupRestored();
+                        container.notifier(pos::posCartProvider).clear();
+                        app::SessionController& session = container.notifier(app::sessionProvider);
+                        session.reset();
+                        session.configure(QStringLiteral("offline"), result->storeId);
+                        if (go)
+                            go(QStringLiteral("/lock"));
+                        if (notices)
+                            notices->show(restored, ui::NoticeKind::success);
+                        answer(true);
+                    });
+            });
+    };
+    if (options.bytes) {
+        withBytes(*options.bytes);
+        return;
+    }
+    container.read(backupFileActionsProvider)
+        ->pick(screen, [screen, withBytes, answer](std::optional<PickedBackupFile> file, std::exception_ptr error) {
+            if (error) {
+                try {
+                    std::rethrow_exception(error);
+                } catch (const std::exception& e) {
+                    qCWarning(flowLog) << "reading the chosen file failed:" << e.what();
+                }
+            }
+            if (!file || !screen) {
+                answer(false);
+                return;
+            }
+            withBytes(std::move(file->bytes));
+        });
+}
+
+} // namespace tarlex::backup

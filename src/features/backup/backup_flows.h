@@ -1,0 +1,71 @@
+#pragma once
+
+// The user's side of backups: naming a saved file, reading a chosen one with the right
+// message on failure, and the restore from a file with the session put into the state the
+// restored device needs.
+
+#include "data/backup/backup_restore.h"
+#include "data/backup/tarlex_format.h"
+#include "ui/controls/notices.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QWidget;
+
+namespace tarlex {
+class AppLocalizations;
+}
+
+namespace tarlex::state {
+class ProviderContainer;
+}
+
+namespace tarlex::backup {
+
+// The default name of a saved backup: "tarlex-" + the cleaned store name (at most 40 code
+// units) + "-" + the UTC date as YYYYMMDD + ".tarlex".
+QString tarlexName(const QString& storeName, const QDateTime& time);
+// The text between FIRST STRONG ISOLATE and POP DIRECTIONAL ISOLATE.
+QString isolateText(const QString& text);
+// The date and time of day in the catalogue's language and the given zone (the default
+// zone when none is given).
+QString backupDate(const QWidget* context, const QDateTime& time, const std::optional<QString>& timeZone = {});
+
+QString restoreBlockText(const AppLocalizations& l, RestoreBlock block);
+QString tarlexErrorText(const AppLocalizations& l, TarlexError error);
+
+void showBackupMessage(const QWidget* context, const QString& message, ui::NoticeKind kind = ui::NoticeKind::error);
+
+// Whether a sale is open: the till is busy, the cart has a line, or a cart is autosaved.
+bool saleOpen(state::ProviderContainer& container);
+
+// Reads a chosen file (1 MiB or more on a worker thread). A file that is no readable backup
+// shows its error as a notice and answers none; `done` is not called once `context` is gone.
+void readOrSay(QWidget* context, QByteArray bytes, bool withSqlite,
+    std::function<void(std::shared_ptr<const TarlexContent>)> done);
+
+// Files from this size on are read on a worker thread.
+inline constexpr qsizetype kBackgroundReadBytes = 1048576;
+
+struct PickAndRestoreOptions {
+    // Leads to a location of the router ("/lock" after a restore).
+    std::function<void(const QString&)> go;
+    // The bytes of a file already chosen; without them the open dialog asks.
+    std::optional<QByteArray> bytes {};
+};
+
+// Refuses with a warning notice when a restore is blocked, lets the user pick a backup file,
+// reads and checks it, shows the restore sheet and, after a restore, clears the cart, resets
+// the session to the restored store in offline mode, goes to "/lock" and shows
+// backupRestored. `done` gets whether a restore happened (false as soon as the screen that
+// started it is gone, except while a file is read, where it is not called then).
+void pickAndRestore(QWidget* context, state::ProviderContainer& container, PickAndRestoreOptions options,
+    std::function<void(bool)> done = {});
+
+} // namespace tarlex::backup

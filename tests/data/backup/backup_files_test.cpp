@@ -1,0 +1,280 @@
+#include "data/backup/backup_files.h"
+
+#include "core/errors.h"
+#include "data/backup/backup_series.h"
+#include "data/db/app_database.h"
+#include "support/fake_clock.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTimeZone>
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+using namespace tarlex;
+using namespace tarlex::backup;
+using namespace std::chrono_literals;
+
+namespace {
+
+QDateTime utc(const char* text)
+{
+    QDateTime time = QDateTime::fromString(QString::fromLatin1(text), Qt::ISODate);
+    time.setTimeZone(QTimeZone::utc());
+    return time;
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QStringList filesIn(const QString& path)
+{
+    return QDir(path).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+}
+
+QString errorOf(std::exception_ptr error)
+{
+    try {
+        if (error)
+            std::rethrow_exception(error);
+    } catch (const TarlexError& e) {
+        return e.message();
+    }
+    return {};
+}
+
+// Writes the output file at once, or holds the order until the test finishes it; checks
+// that the snapshot is there while the job runs.
+class FakeBuilder final : public BackupBuilder {
+public:
+    bool hold = false;
+    bool fail = false;
+    std::vector<QString> snapshots;
+    std::vector<bool> snapshotPresent;
+    std::map<QString, BackupSummary> summaries; // by output file name
+    std::vector<std::pair<Order, Done>> held;
+
+    void build(const Order& order, Done done) override
+    {
+        snapshots.push_back(order.snapshotPath);
+        snapshotPresent.push_back(QFileInfo(order.snapshotPath).size() > 0);
+        if (hold) {
+            held.emplace_back(order, std::move(done));
+            return;
+        }
+        finish(order, std::move(done));
+    }
+    void finish(const Order& order, const Done& done)
+    {
+        if (fail) {
+            done(std::nullopt, std::make_exception_ptr(StateError(QStringLiteral("Auftrag fehlgeschlagen"))));
+            return;
+        }
+        writeBytes(order.outputPath, QByteArray("PK-backup"));
+        done(describe(order.outputPath), nullptr);
+    }
+    std::optional<BackupSummary> describe(const QString& path) override
+    {
+        const auto it = summaries.find(QFileInfo(path).fileName());
+        if (it == summaries.end())
+            return std::nullopt;
+        return it->second;
+    }
+};
+
+class BackupFilesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        database = AppDatabase::open(support.filePath(QStringLiteral("tarlex.sqlite")));
+        builder = std::make_shared<FakeBuilder>();
+        files = std::make_unique<FileBackupFiles>(
+            FileBackupFilesOptions { [this] { return support.path(); }, &clock, builder });
+    }
+    QString dir(const char* relative) const { return support.filePath(QString::fromLatin1(relative)); }
+
+    // Runs an automatic backup at `time` to its end; the error message or empty.
+    QString autoBackup(const QDateTime& time)
+    {
+        QString message = QStringLiteral("<no answer>");
+        files->writeAutoBackup(
+            *database, nullptr, time, [&](DeviceBackup, std::exception_ptr error) { message = errorOf(error); });
+        return message;
+    }
+
+    QTemporaryDir support;
+    FakeClock clock { utc("2026-03-01T10:00:00") };
+    std::unique_ptr<AppDatabase> database;
+    std::shared_ptr<FakeBuilder> builder;
+    std::unique_ptr<FileBackupFiles> files;
+};
+
+TEST(BackupSeriesTest, MembersAreExactlyPrefixStampSuffix)
+{
+    const BackupSeries& series = automaticBackupSeries();
+    struct Case {
+        const char* name;
+        const char* file;
+        bool member;
+    };
+    const Case cases[] = {
+        { "a member", "tarlex-auto-20260301-100000.tarlex", true },
+        { "notes", "notes.txt", false },
+        { "stamp too short", "tarlex-auto-2026031-100000.tarlex", false },
+        { "time too short", "tarlex-auto-20260301-10000.tarlex", false },
+        { "letters in the stamp", "tarlex-auto-2026030x-100000.tarlex", false },
+        { "other suffix", "tarlex-auto-20260301-100000.zip", false },
+        { "other series", "tarlex-vor-restore-20260301-100000.sqlite", false },
+        { "something after the suffix", "tarlex-auto-20260301-100000.tarlex.part", false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(series.isMember(QString::fromLatin1(c.file)), c.member);
+    }
+    EXPECT_EQ(series.nameFor(utc("2026-03-01T10:00:00").toTimeZone(QTimeZone(3600 * 3))),
+        QStringLiteral("tarlex-auto-20260301-100000.tarlex"));
+    EXPECT_EQ(series.timeOf(QStringLiteral("tarlex-auto-20260301-100000.tarlex")), utc("2026-03-01T10:00:00"));
+    EXPECT_EQ(series.timeOf(QStringLiteral("tarlex-auto-20261341-100000.tarlex")), std::nullopt);
+}
+
+TEST_F(BackupFilesTest, TheEighthAutomaticBackupRemovesTheOldestAndLeavesStrangersAlone)
+{
+    writeBytes(dir("backups/auto/notes.txt"), "keep");
+    writeBytes(dir("backups/auto/tarlex-auto-2026030-100000.tarlex"), "keep");
+    for (int day = 1; day <= 8; ++day)
+        ASSERT_EQ(autoBackup(utc("2026-03-01T10:00:00").addDays(day)), QString());
+    const QStringList left = filesIn(dir("backups/auto"));
+    EXPECT_EQ(left.size(), 9);
+    EXPECT_FALSE(left.contains(QStringLiteral("tarlex-auto-20260302-100000.tarlex")));
+    EXPECT_TRUE(left.contains(QStringLiteral("tarlex-auto-20260303-100000.tarlex")));
+    EXPECT_TRUE(left.contains(QStringLiteral("notes.txt")));
+    EXPECT_TRUE(left.contains(QStringLiteral("tarlex-auto-2026030-100000.tarlex")));
+    EXPECT_EQ(files->listAutoBackups().size(), 7u);
+}
+
+TEST_F(BackupFilesTest, TheListIsSortedByTheManifestTimeAndKeepsUnreadableFiles)
+{
+    writeBytes(dir("backups/auto/tarlex-auto-20260301-100000.tarlex"), "a");
+    writeBytes(dir("backups/auto/tarlex-auto-20260302-100000.tarlex"), "bb");
+    writeBytes(dir("backups/auto/tarlex-auto-20260303-100000.tarlex"), "truncated");
+    // The oldest name holds the newest manifest.
+    builder->summaries[QStringLiteral("tarlex-auto-20260301-100000.tarlex")] = { utc("2026-03-05T08:00:00"), 12, 40 };
+    builder->summaries[QStringLiteral("tarlex-auto-20260302-100000.tarlex")] = { utc("2026-03-02T10:00:00"), 3, 4 };
+
+    const std::vector<DeviceBackup> list = files->listAutoBackups();
+    ASSERT_EQ(list.size(), 3u);
+    EXPECT_EQ(list[0].name, QStringLiteral("tarlex-auto-20260301-100000.tarlex"));
+    EXPECT_EQ(list[0].products, 12);
+    EXPECT_EQ(list[0].orders, 40);
+    EXPECT_EQ(list[0].sizeBytes, 1);
+    EXPECT_EQ(list[1].name, QStringLiteral("tarlex-auto-20260303-100000.tarlex"));
+    EXPECT_EQ(list[1].createdAt, utc("2026-03-03T10:00:00"));
+    EXPECT_EQ(list[1].products, std::nullopt);
+    EXPECT_EQ(list[1].sizeBytes, 9);
+    EXPECT_EQ(list[2].name, QStringLiteral("tarlex-auto-20260302-100000.tarlex"));
+}
+
+TEST_F(BackupFilesTest, BuildsInTheSameSecondUseTwoSnapshotsAndLeaveNoneBehind)
+{
+    builder->hold = true;
+    std::vector<QString> answers;
+    auto collect = [&answers](QString path, std::exception_ptr error) {
+        answers.push_back(error ? errorOf(error) : QFileInfo(path).fileName());
+    };
+    files->writeExportFile(*database, nullptr, QStringLiteral("one.tarlex"), clock.now(), collect);
+    files->writeAutoBackup(*database, nullptr, clock.now(), [&answers](DeviceBackup backup, std::exception_ptr error) {
+        answers.push_back(error ? errorOf(error) : backup.name);
+    });
+    ASSERT_EQ(builder->snapshots.size(), 2u);
+    EXPECT_NE(builder->snapshots[0], builder->snapshots[1]);
+    EXPECT_EQ(builder->snapshotPresent, std::vector<bool>({ true, true }));
+
+    builder->fail = true;
+    builder->finish(builder->held[0].first, builder->held[0].second);
+    builder->fail = false;
+    builder->finish(builder->held[1].first, builder->held[1].second);
+    EXPECT_EQ(answers,
+        std::vector<QString>(
+            { QStringLiteral("Auftrag fehlgeschlagen"), QStringLiteral("tarlex-auto-20260301-100000.tarlex") }));
+    EXPECT_EQ(filesIn(dir("backups/tmp")), QStringList());
+}
+
+TEST_F(BackupFilesTest, AnExportLeavesOnlyItsOwnFileInTheExportFolder)
+{
+    writeBytes(dir("backups/export/old.tarlex"), "old");
+    writeBytes(dir("backups/export/keep/inner.txt"), "sub-folders stay");
+    QString written;
+    files->writeExportFile(*database, nullptr, QStringLiteral("../tarlex-Shop-20260301.tarlex"), clock.now(),
+        [&written](QString path, std::exception_ptr) { written = path; });
+    EXPECT_EQ(written, QDir(dir("backups/export")).filePath(QStringLiteral("tarlex-Shop-20260301.tarlex")));
+    EXPECT_EQ(filesIn(dir("backups/export")), QStringList({ QStringLiteral("tarlex-Shop-20260301.tarlex") }));
+    EXPECT_TRUE(QFileInfo::exists(dir("backups/export/keep/inner.txt")));
+    files->deleteExport(written);
+    files->deleteExport(written); // gone already: quiet
+    EXPECT_EQ(filesIn(dir("backups/export")), QStringList());
+}
+
+TEST_F(BackupFilesTest, AResetDuringAnAutomaticBackupDiscardsItsFile)
+{
+    builder->hold = true;
+    QString message;
+    files->writeAutoBackup(*database, nullptr, clock.now(),
+        [&message](DeviceBackup, std::exception_ptr error) { message = errorOf(error); });
+    files->deleteAll();
+    builder->finish(builder->held[0].first, builder->held[0].second);
+    EXPECT_EQ(message, QStringLiteral("Sicherung verworfen: Gerät zurückgesetzt"));
+    EXPECT_EQ(filesIn(dir("backups/auto")), QStringList());
+}
+
+TEST_F(BackupFilesTest, DeleteAllWipesTheFourFoldersAndKeepsGoingPastOneItCannotRemove)
+{
+    files->deleteAll(); // nothing there yet
+
+    for (const char* file :
+        { "backups/auto/a.tarlex", "backups/restore/b.sqlite", "backups/tmp/c.sqlite", "backups/other/d.txt" })
+        writeBytes(dir(file), "x");
+    // A plain file where a folder belongs is not a folder to wipe; the others still go.
+    writeBytes(dir("backups/export"), "not a folder");
+    files->deleteAll();
+    EXPECT_FALSE(QFileInfo::exists(dir("backups/auto")));
+    EXPECT_FALSE(QFileInfo::exists(dir("backups/restore")));
+    EXPECT_FALSE(QFileInfo::exists(dir("backups/tmp")));
+    EXPECT_TRUE(QFileInfo::exists(dir("backups/other/d.txt")));
+    EXPECT_TRUE(QFileInfo(dir("backups")).isDir());
+    EXPECT_TRUE(QFileInfo::exists(dir("tarlex.sqlite")));
+}
+
+TEST_F(BackupFilesTest, TheFourthSafetyCopyKeepsTheThreeNewest)
+{
+    QStringList made;
+    for (int i = 0; i < 4; ++i) {
+        made.append(QFileInfo(files->safetyCopy(*database)).fileName());
+        clock.advance(1h);
+    }
+    EXPECT_EQ(made.first(), QStringLiteral("tarlex-vor-restore-20260301-100000.sqlite"));
+    EXPECT_EQ(filesIn(dir("backups/restore")), made.mid(1));
+    // The copy is a database of its own.
+    auto copy = Database::openReadOnly(QDir(dir("backups/restore")).filePath(made.last()));
+    EXPECT_EQ(copy->userVersion(), AppDatabase::schemaVersion);
+}
+
+TEST_F(BackupFilesTest, WithoutABackupJobABuildFailsAndLeavesNoSnapshot)
+{
+    FileBackupFiles bare(FileBackupFilesOptions { [this] { return support.path(); }, &clock, nullptr });
+    QString message;
+    bare.writeAutoBackup(*database, nullptr, clock.now(),
+        [&message](DeviceBackup, std::exception_ptr error) { message = errorOf(error); });
+    EXPECT_FALSE(message.isEmpty());
+    EXPECT_EQ(filesIn(dir("backups/tmp")), QStringList());
+}
+
+} // namespace

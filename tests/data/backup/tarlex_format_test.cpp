@@ -1,0 +1,510 @@
+#include "data/backup/tarlex_format.h"
+#include "data/backup/tarlex_zip_writer.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+#include <zip.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace tarlex::backup {
+namespace {
+
+using Entries = std::vector<std::pair<std::string, QByteArray>>;
+
+QByteArray utf8(const Json& value, int indent = -1)
+{
+    return QByteArray::fromStdString(value.dump(indent));
+}
+
+const QString kImage = QStringLiteral("images/") + QString(40, QLatin1Char('a')) + QStringLiteral(".png");
+
+// A ZIP of the given entries exactly as named, deflated, read back into memory.
+QByteArray zipOf(const Entries& entries)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("any.zip"));
+    int code = 0;
+    zip_t* archive = zip_open(path.toUtf8().constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+    EXPECT_NE(archive, nullptr);
+    for (const auto& [name, bytes] : entries) {
+        zip_source_t* source = zip_source_buffer(archive, bytes.constData(), zip_uint64_t(bytes.size()), 0);
+        EXPECT_GE(zip_file_add(archive, name.c_str(), source, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE), 0);
+    }
+    EXPECT_EQ(zip_close(archive), 0);
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    return file.readAll();
+}
+
+Json validManifest()
+{
+    return Json::parse(R"({"format":"tarlex","formatVersion":1,"kind":"full","source":"app","appVersion":"2.1.0+7",
+        "dbSchemaVersion":22,"mode":"offline","storeId":"s1","organizationId":null,"storeName":"Dukan",
+        "primaryCurrencyCode":"IQD","createdAt":"2026-03-01T10:15:30.250Z","counts":{"products":2},
+        "partialHistory":false,"files":{}})");
+}
+
+// The usual sections, a database and an image, with a manifest listing every entry but those
+// in `unlisted`; `change` may alter the entries after the hashes were taken.
+Entries sampleEntries(const std::vector<std::string>& unlisted = {}, const std::function<void(Entries&)>& change = {},
+    Json manifest = validManifest())
+{
+    Entries entries {
+        { "data/store.json", utf8({ { "store", { { "id", "s1" } } } }) },
+        { "data/catalog.json", utf8({ { "products", Json::array({ { { "id", "p1" } }, 5, { { "id", "p2" } } }) } }) },
+        { "data/customers.json", utf8({ { "customers", Json::array() } }) },
+        { "data/sales.json", utf8({ { "orders", Json::array() } }) },
+        { kImage.toStdString(), QByteArray("\x89PNG0123456789", 14) },
+        { "images/index.json", utf8({ { "local/a.png", kImage.toStdString() } }) },
+        { "db/tarlex.sqlite", QByteArray("SQLite format 3\0rest", 20) },
+    };
+    Json files = Json::object();
+    for (const auto& [name, bytes] : entries) {
+        if (std::find(unlisted.begin(), unlisted.end(), name) == unlisted.end())
+            files[name] = sha256Hex(bytes).toStdString();
+    }
+    manifest["files"] = files;
+    if (change)
+        change(entries);
+    entries.emplace_back("manifest.json", utf8(manifest, 2));
+    return entries;
+}
+
+void replaceEntry(Entries& entries, const std::string& name, const QByteArray& bytes)
+{
+    for (auto& entry : entries) {
+        if (entry.first == name)
+            entry.second = bytes;
+    }
+}
+
+void removeEntry(Entries& entries, const std::string& name)
+{
+    std::erase_if(entries, [&](const auto& entry) { return entry.first == name; });
+}
+
+struct Failure {
+    TarlexError kind;
+    std::optional<QString> detail;
+};
+
+std::optional<Failure> failureOf(const std::function<void()>& read)
+{
+    try {
+        read();
+    } catch (const TarlexFileException& e) {
+        return Failure { e.kind(), e.detail() };
+    }
+    return std::nullopt;
+}
+
+TEST(TarlexReader, RefusesWhatIsNoBackupAndNamesTheDamageOfOneThatIs)
+{
+    struct Case {
+        const char* name;
+        std::function<QByteArray()> bytes;
+        bool withSqlite;
+        TarlexError kind;
+        std::optional<QString> detail; // none: no detail; "*": any text
+    };
+    const QString any = QStringLiteral("*");
+    const std::vector<Case> cases {
+        { "empty input", [] { return QByteArray(); }, false, TarlexError::notTarlex, std::nullopt },
+        { "three bytes P K", [] { return QByteArray("PK\x03"); }, false, TarlexError::notTarlex, std::nullopt },
+        { "a text file", [] { return QByteArray("Hello, backup\n"); }, false, TarlexError::notTarlex, std::nullopt },
+        { "P K but no zip", [] { return QByteArray("PK\x05\x06 nothing of a zip here"); }, false, TarlexError::damaged,
+            any },
+        { "an ordinary zip without manifest",
+            [] {
+                return zipOf({ { "readme.txt", "hi" } });
+            },
+            false, TarlexError::notTarlex, std::nullopt },
+        { "a manifest that is no JSON",
+            [] {
+                return zipOf({ { "manifest.json", "{\"format\":" }, { "data/store.json", "{}" } });
+            },
+            false, TarlexError::notTarlex, std::nullopt },
+        { "a newer format",
+            [] {
+                return zipOf({ { "manifest.json", R"({"format":"tarlex","formatVersion":2})" } });
+            },
+            false, TarlexError::tooNew, std::nullopt },
+        { "one changed byte of the catalog",
+            [] {
+                return zipOf(sampleEntries({}, [](Entries& e) {
+                    replaceEntry(e, "data/catalog.json", utf8({ { "products", Json::array({ 6 }) } }));
+                }));
+            },
+            false, TarlexError::damaged, QStringLiteral("Prüfsumme: data/catalog.json") },
+        { "a listed entry missing",
+            [] { return zipOf(sampleEntries({}, [](Entries& e) { removeEntry(e, "data/customers.json"); })); }, false,
+            TarlexError::damaged, QStringLiteral("fehlt: data/customers.json") },
+        { "no store section and none listed",
+            [] {
+                return zipOf(
+                    sampleEntries({ "data/store.json" }, [](Entries& e) { removeEntry(e, "data/store.json"); }));
+            },
+            false, TarlexError::damaged, QStringLiteral("fehlt: data/store.json") },
+        { "a section that is no JSON object",
+            [] {
+                return zipOf(sampleEntries(
+                    { "data/customers.json" }, [](Entries& e) { replaceEntry(e, "data/customers.json", "[1, 2]"); }));
+            },
+            false, TarlexError::damaged, QStringLiteral("data/customers.json") },
+        { "a section that is no UTF-8",
+            [] {
+                return zipOf(sampleEntries({ "data/customers.json" },
+                    [](Entries& e) { replaceEntry(e, "data/customers.json", "{\"a\":\"\xff\xfe\"}"); }));
+            },
+            false, TarlexError::damaged, QStringLiteral("data/customers.json") },
+        { "a damaged database read with it",
+            [] {
+                return zipOf(
+                    sampleEntries({}, [](Entries& e) { replaceEntry(e, "db/tarlex.sqlite", "SQLite broken"); }));
+            },
+            true, TarlexError::damaged, QStringLiteral("Prüfsumme: db/tarlex.sqlite") },
+        { "a missing database read with it",
+            [] { return zipOf(sampleEntries({}, [](Entries& e) { removeEntry(e, "db/tarlex.sqlite"); })); }, true,
+            TarlexError::damaged, QStringLiteral("fehlt: db/tarlex.sqlite") },
+        { "a manifest listing a path that climbs out",
+            [] {
+                Json manifest = validManifest();
+                Entries entries = sampleEntries();
+                manifest["files"] = { { "../evil.json", std::string(64, 'a') } };
+                replaceEntry(entries, "manifest.json", utf8(manifest));
+                entries.emplace_back("../evil.json", "{}");
+                return zipOf(entries);
+            },
+            false, TarlexError::damaged, QStringLiteral("manifest.files.../evil.json") },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray bytes = c.bytes();
+        const std::optional<Failure> failure = failureOf([&] { readTarlex(bytes, c.withSqlite); });
+        ASSERT_TRUE(failure.has_value());
+        EXPECT_EQ(failure->kind, c.kind);
+        if (c.detail == any) {
+            EXPECT_TRUE(failure->detail.has_value() && !failure->detail->isEmpty());
+        } else {
+            EXPECT_EQ(failure->detail, c.detail);
+        }
+    }
+}
+
+TEST(TarlexReader, ReadsAGoodFileAndPassesOverWhatItDoesNotNeed)
+{
+    struct Case {
+        const char* name;
+        std::function<void(Entries&)> change;
+        bool withSqlite;
+    };
+    const std::vector<Case> cases {
+        { "as written, with the database", {}, true },
+        { "a damaged database read without it", [](Entries& e) { replaceEntry(e, "db/tarlex.sqlite", "garbage"); },
+            false },
+        { "no sales section, listed nowhere",
+            [](Entries& e) {
+                removeEntry(e, "data/sales.json");
+                Json manifest = Json::parse(e.back().second.toStdString());
+                manifest["files"].erase("data/sales.json");
+                e.back().second = utf8(manifest);
+            },
+            true },
+        { "entries outside the allowed paths, absolute, climbing or unknown",
+            [](Entries& e) {
+                e.emplace_back("/etc/passwd-copy", "x");
+                e.emplace_back("../../outside.json", "{}");
+                e.emplace_back("data/extra.json", "{}");
+                e.emplace_back("readme.txt", "hello");
+            },
+            true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Entries entries = sampleEntries();
+        if (c.change)
+            c.change(entries);
+        QTemporaryDir dir;
+        const QStringList before = QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        TarlexContent content = readTarlex(zipOf(entries), c.withSqlite);
+        EXPECT_EQ(content.manifest.storeName, QStringLiteral("Dukan"));
+        ASSERT_EQ(TarlexContent::rows(content.catalog, "products").size(), 2u);
+        EXPECT_EQ(content.imagePathOf(QStringLiteral("local/a.png")), kImage);
+        EXPECT_EQ(content.images.at(kImage), QByteArray("\x89PNG0123456789", 14));
+        EXPECT_EQ(content.sqlite.has_value(), c.withSqlite);
+        if (c.withSqlite) {
+            EXPECT_EQ(*content.sqlite, QByteArray("SQLite format 3\0rest", 20));
+        }
+        // The reader writes nothing anywhere, also not for climbing names.
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+        EXPECT_FALSE(QFile::exists(QDir::current().absoluteFilePath(QStringLiteral("../../outside.json"))));
+    }
+}
+
+TEST(TarlexReader, TheIndexDecidesWhichImagesComeBackAndTheManifestWhichAreChecked)
+{
+    const QString unlisted = QStringLiteral("images/") + QString(40, QLatin1Char('b')) + QStringLiteral(".jpg");
+    const QString missing = QStringLiteral("images/") + QString(40, QLatin1Char('c')) + QStringLiteral(".webp");
+    Entries entries = sampleEntries({}, [&](Entries& e) {
+        replaceEntry(e, "images/index.json",
+            utf8({ { "local/a.png", kImage.toStdString() }, { "r-index", "images/index.json" },
+                { "r-db", "db/tarlex.sqlite" }, { "r-outside", "data/store.json" }, { "r-number", 7 },
+                { "r-unlisted", unlisted.toStdString() }, { "r-missing", missing.toStdString() } }));
+        e.emplace_back(unlisted.toStdString(), "unlisted image");
+    });
+    // The index was changed after hashing: leave it out of the manifest.
+    Json manifest = Json::parse(entries.back().second.toStdString());
+    manifest["files"].erase("images/index.json");
+    entries.back().second = utf8(manifest);
+
+    const TarlexContent content = readTarlex(zipOf(entries));
+    const std::vector<std::pair<QString, QString>> expected { { QStringLiteral("local/a.png"), kImage },
+        { QStringLiteral("r-unlisted"), unlisted }, { QStringLiteral("r-missing"), missing } };
+    EXPECT_EQ(content.imagePaths, expected);
+    EXPECT_EQ(content.images.size(), 2u);
+    EXPECT_EQ(content.images.at(unlisted), QByteArray("unlisted image"));
+    EXPECT_FALSE(content.images.contains(missing));
+}
+
+TEST(TarlexManifest, ValidatesInItsOrderAndTakesTheOptionalValuesLeniently)
+{
+    struct Case {
+        const char* name;
+        std::function<void(Json&)> change;
+        TarlexError kind;
+        QString detail;
+    };
+    const auto erase = [](const char* key) { return [key](Json& m) { m.erase(key); }; };
+    const auto set = [](const char* key, Json value) { return [key, value](Json& m) { m[key] = value; }; };
+    const QString noDetail;
+    const std::vector<Case> cases {
+        { "no object", [](Json& m) { m = Json::array(); }, TarlexError::notTarlex, noDetail },
+        { "another format", set("format", "zip"), TarlexError::notTarlex, noDetail },
+        { "version 2 and nothing else",
+            [](Json& m) {
+                m = { { "format", "tarlex" }, { "formatVersion", 2 } };
+            },
+            TarlexError::tooNew, noDetail },
+        { "version 1.5", set("formatVersion", 1.5), TarlexError::tooNew, noDetail },
+        { "version 7", set("formatVersion", 7), TarlexError::tooNew, noDetail },
+        { "version 1.0", set("formatVersion", 1.0), TarlexError::damaged, QStringLiteral("manifest") },
+        { "version 0", set("formatVersion", 0), TarlexError::damaged, QStringLiteral("manifest") },
+        { "version -1", set("formatVersion", -1), TarlexError::damaged, QStringLiteral("manifest") },
+        { "version as text", set("formatVersion", "1"), TarlexError::damaged, QStringLiteral("manifest") },
+        { "no version", erase("formatVersion"), TarlexError::damaged, QStringLiteral("manifest") },
+        { "no kind, and a bad version",
+            [](Json& m) {
+                m.erase("kind");
+                m["formatVersion"] = 0;
+            },
+            TarlexError::damaged, QStringLiteral("manifest.kind") },
+        { "createdAt no text", set("createdAt", 5), TarlexError::damaged, QStringLiteral("manifest.createdAt") },
+        { "createdAt no time", set("createdAt", "yesterday"), TarlexError::damaged, QStringLiteral("manifest") },
+        { "kind other", set("kind", "partial"), TarlexError::damaged, QStringLiteral("manifest") },
+        { "source other", set("source", "cloud"), TarlexError::damaged, QStringLiteral("manifest") },
+        { "currency lower case", set("primaryCurrencyCode", "usd"), TarlexError::damaged, QStringLiteral("manifest") },
+        { "currency of four letters", set("primaryCurrencyCode", "USDT"), TarlexError::damaged,
+            QStringLiteral("manifest") },
+        { "files missing", erase("files"), TarlexError::damaged, QStringLiteral("manifest.files") },
+        { "image path in upper-case hex",
+            set("files", { { "images/" + std::string(40, 'A') + ".png", std::string(64, '0') } }), TarlexError::damaged,
+            QStringLiteral("manifest.files.images/") + QString(40, QLatin1Char('A')) + ".png" },
+        { "a path such as other.txt", set("files", { { "other.txt", std::string(64, '0') } }), TarlexError::damaged,
+            QStringLiteral("manifest.files.other.txt") },
+        { "a path with a final line feed", set("files", { { "manifest.json\n", std::string(64, '0') } }),
+            TarlexError::damaged, QStringLiteral("manifest.files.manifest.json\n") },
+        { "a hash that is a number", set("files", { { "data/store.json", 5 } }), TarlexError::damaged,
+            QStringLiteral("manifest.files.data/store.json") },
+        { "no store id", erase("storeId"), TarlexError::damaged, QStringLiteral("manifest.storeId") },
+        { "store name no text", set("storeName", Json()), TarlexError::damaged, QStringLiteral("manifest.storeName") },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Json manifest = validManifest();
+        c.change(manifest);
+        const std::optional<Failure> failure = failureOf([&] { TarlexManifest::fromJson(manifest); });
+        ASSERT_TRUE(failure.has_value());
+        EXPECT_EQ(failure->kind, c.kind);
+        EXPECT_EQ(failure->detail.value_or(QString()), c.detail);
+    }
+
+    Json lenient = validManifest();
+    lenient["appVersion"] = 3;
+    lenient["dbSchemaVersion"] = "22";
+    lenient["mode"] = Json();
+    lenient["organizationId"] = "org-1";
+    lenient["counts"] = { { "products", 4 }, { "orders", 2.5 }, { "images", "3" }, { "customers", -1 } };
+    lenient["partialHistory"] = "true";
+    lenient["createdAt"] = "2026-03-01T13:15:30+03:00";
+    lenient["unknown"] = { 1, 2 };
+    const TarlexManifest read = TarlexManifest::fromJson(lenient);
+    EXPECT_EQ(read.appVersion, std::nullopt);
+    EXPECT_EQ(read.dbSchemaVersion, std::nullopt);
+    EXPECT_EQ(read.mode, std::nullopt);
+    EXPECT_EQ(read.organizationId, QStringLiteral("org-1"));
+    const TarlexCounts counts { { QStringLiteral("products"), 4 }, { QStringLiteral("customers"), -1 } };
+    EXPECT_EQ(read.counts, counts);
+    EXPECT_EQ(read.count(QStringLiteral("orders")), 0);
+    EXPECT_FALSE(read.partialHistory);
+    EXPECT_EQ(read.createdAt, QDateTime::fromString(QStringLiteral("2026-03-01T10:15:30Z"), Qt::ISODate));
+    EXPECT_EQ(read.createdAt.timeSpec(), Qt::UTC);
+}
+
+TEST(TarlexManifest, WritesItsFifteenKeysInOrderAndReadsThemBack)
+{
+    TarlexManifest manifest;
+    manifest.appVersion = QStringLiteral("2.1.0+7");
+    manifest.dbSchemaVersion = 22;
+    manifest.storeId = QStringLiteral("s1");
+    manifest.storeName = QStringLiteral("دكان");
+    manifest.primaryCurrencyCode = QStringLiteral("IQD");
+    manifest.createdAt = QDateTime::fromString(QStringLiteral("2026-03-01T13:15:30.250+03:00"), Qt::ISODate);
+    manifest.counts = { { QStringLiteral("products"), 2 }, { QStringLiteral("images"), 0 } };
+    manifest.files = { { QStringLiteral("data/catalog.json"), QString(64, QLatin1Char('1')) } };
+    const Json json = manifest.toJson();
+    std::vector<std::string> keys;
+    for (auto it = json.begin(); it != json.end(); ++it)
+        keys.push_back(it.key());
+    const std::vector<std::string> expected { "format", "formatVersion", "kind", "source", "appVersion",
+        "dbSchemaVersion", "mode", "storeId", "organizationId", "storeName", "primaryCurrencyCode", "createdAt",
+        "counts", "partialHistory", "files" };
+    EXPECT_EQ(keys, expected);
+    EXPECT_TRUE(json["mode"].is_null());
+    EXPECT_TRUE(json["organizationId"].is_null());
+    EXPECT_EQ(json["createdAt"], "2026-03-01T10:15:30.250Z");
+
+    const TarlexManifest back = TarlexManifest::fromJson(json);
+    EXPECT_EQ(back.toJson(), json);
+}
+
+struct WrittenEntry {
+    std::string name;
+    zip_uint16_t method;
+    mode_t mode;
+};
+
+std::vector<WrittenEntry> entriesOf(const QString& path)
+{
+    int code = 0;
+    zip_t* archive = zip_open(path.toUtf8().constData(), ZIP_RDONLY, &code);
+    EXPECT_NE(archive, nullptr);
+    std::vector<WrittenEntry> entries;
+    for (zip_int64_t i = 0; i < zip_get_num_entries(archive, 0); ++i) {
+        zip_stat_t stat;
+        zip_stat_index(archive, zip_uint64_t(i), 0, &stat);
+        zip_uint8_t system = 0;
+        zip_uint32_t attributes = 0;
+        zip_file_get_external_attributes(archive, zip_uint64_t(i), 0, &system, &attributes);
+        entries.push_back({ stat.name, stat.comp_method, mode_t(attributes >> 16) });
+    }
+    zip_discard(archive);
+    return entries;
+}
+
+TEST(TarlexZipWriter, WritesEntriesInOrderWithTheirCompressionAndASortedManifest)
+{
+    QTemporaryDir dir;
+    const QString database = dir.filePath(QStringLiteral("snapshot.sqlite"));
+    {
+        QFile file(database);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(300000, 'd'));
+    }
+    const QByteArray databaseBytes(300000, 'd');
+    const QString output = dir.filePath(QStringLiteral("out.tarlex"));
+    const QDateTime at = QDateTime::fromString(QStringLiteral("2026-03-01T10:15:30Z"), Qt::ISODate);
+
+    for (const bool withImage : { true, false }) {
+        SCOPED_TRACE(withImage ? "with an image" : "without images");
+        TarlexZipWriter writer(output, at);
+        writer.addJson(QStringLiteral("data/store.json"), { { "store", { { "name", "دكان" } } } });
+        writer.addJson(QStringLiteral("data/catalog.json"), { { "products", Json::array() } });
+        writer.addJson(QStringLiteral("data/customers.json"), { { "customers", Json::array() } });
+        writer.addJson(QStringLiteral("data/sales.json"), { { "orders", Json::array() } });
+        if (withImage) {
+            writer.imageEntries().emplace_back(QStringLiteral("local/a.png"), kImage);
+            writer.addRaw(kImage, QByteArray("\x89PNG image bytes"));
+        }
+        writer.addStream(database, sha256Hex(databaseBytes));
+        TarlexFiles handed;
+        writer.finish([&](const TarlexFiles& files) {
+            handed = files;
+            TarlexManifest manifest;
+            manifest.storeId = QStringLiteral("s1");
+            manifest.storeName = QStringLiteral("Dukan");
+            manifest.primaryCurrencyCode = QStringLiteral("IQD");
+            manifest.createdAt = at;
+            manifest.files = files;
+            return manifest;
+        });
+
+        std::vector<std::string> paths;
+        for (const auto& [path, hash] : handed)
+            paths.push_back(path.toStdString());
+        std::vector<std::string> sorted { "data/catalog.json", "data/customers.json", "data/sales.json",
+            "data/store.json", "db/tarlex.sqlite" };
+        std::vector<std::string> order { "data/store.json", "data/catalog.json", "data/customers.json",
+            "data/sales.json" };
+        if (withImage) {
+            // By code unit: every hex digit comes before the "i" of "index".
+            sorted.push_back(kImage.toStdString());
+            sorted.push_back("images/index.json");
+            order.push_back(kImage.toStdString());
+        }
+        order.push_back("db/tarlex.sqlite");
+        if (withImage)
+            order.push_back("images/index.json");
+        order.push_back("manifest.json");
+        EXPECT_EQ(paths, sorted);
+
+        const std::vector<WrittenEntry> written = entriesOf(output);
+        std::vector<std::string> names;
+        for (const WrittenEntry& entry : written) {
+            names.push_back(entry.name);
+            const bool stored = entry.name == "db/tarlex.sqlite" || entry.name == kImage.toStdString();
+            EXPECT_EQ(entry.method, stored ? ZIP_CM_STORE : ZIP_CM_DEFLATE) << entry.name;
+            EXPECT_EQ(entry.mode, mode_t(0100644)) << entry.name;
+        }
+        EXPECT_EQ(names, order);
+
+        QFile file(output);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const TarlexContent content = readTarlex(file.readAll(), true);
+        EXPECT_EQ(content.sqlite, databaseBytes);
+        EXPECT_EQ(content.imagePaths.size(), withImage ? 1u : 0u);
+        EXPECT_EQ(content.manifest.files, handed);
+    }
+}
+
+TEST(TarlexFormat, NamesImagesByTheHashOfTheirReferenceAndAllowsOnlyTheFixedPaths)
+{
+    // SHA-1 of "local/a.jpg".
+    EXPECT_EQ(imageArchivePath(QStringLiteral("local/a.jpg"), QStringLiteral("png")),
+        QStringLiteral("images/")
+            + QString::fromLatin1(QCryptographicHash::hash("local/a.jpg", QCryptographicHash::Sha1).toHex())
+            + QStringLiteral(".png"));
+    EXPECT_EQ(sha256Hex(QByteArray("abc")),
+        QStringLiteral("ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"));
+    for (const char* path : { "manifest.json", "data/web-extra.json", "images/index.json", "db/tarlex.sqlite" })
+        EXPECT_TRUE(isTarlexAllowedPath(QString::fromLatin1(path))) << path;
+    for (const char* path : { "Manifest.json", "data/extra.json", "images/abc.png", "db/tarlex.sqlite.bak",
+             "./manifest.json", "/manifest.json", "data/../manifest.json", "images/x/../../db/tarlex.sqlite" })
+        EXPECT_FALSE(isTarlexAllowedPath(QString::fromLatin1(path))) << path;
+    EXPECT_EQ(
+        QString::fromUtf8(TarlexFileException(TarlexError::damaged, QStringLiteral("fehlt: data/catalog.json")).what()),
+        QStringLiteral("TarlexFileException(damaged: fehlt: data/catalog.json)"));
+    EXPECT_EQ(QString::fromUtf8(TarlexFileException(TarlexError::notTarlex).what()),
+        QStringLiteral("TarlexFileException(notTarlex)"));
+}
+
+} // namespace
+} // namespace tarlex::backup
