@@ -5,6 +5,7 @@
 #include "app_state/session/server_url_override.h"
 #include "app_state/session/unlock.h"
 #include "data/providers/data_providers.h"
+#include "services/backup/auto_backup_watch.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -123,6 +124,8 @@ const state::Provider<AppServiceHooks> appServiceHooksProvider(
 const state::Provider<bool> appServicesProvider(
     [](state::Ref& ref) {
         const AppServiceHooks hooks = ref.read(appServiceHooksProvider);
+        // Kept alive for the program's life: the automatic backups follow the session.
+        ref.listen(backup::autoBackupWatchProvider, [](const bool*, const bool&) {});
         ref.listen(app::sessionProvider,
             [hooks](const app::AppSession* previous, const app::AppSession& next) {
                 const bool wasConfigured = previous && previous->isConfigured();
