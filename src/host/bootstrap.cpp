@@ -5,6 +5,7 @@
 #include "app_state/session/unlock.h"
 #include "data/cloud/server_url.h"
 #include "data/providers/data_providers.h"
+#include "services/backup/auto_backup_watch.h"
 #include "services/demo/demo_register_watch.h"
 
 #include <QCoreApplication>
@@ -126,6 +127,8 @@ const state::Provider<bool> appServicesProvider(
         const AppServiceHooks hooks = ref.read(appServiceHooksProvider);
         // Kept alive for the life of the root: the demo's registration, ping and forget.
         ref.listen(services::demoRegisterWatchProvider, [](const bool*, const bool&) {});
+        // Kept alive for the program's life: the automatic backups follow the session.
+        ref.listen(backup::autoBackupWatchProvider, [](const bool*, const bool&) {});
         ref.listen(app::sessionProvider,
             [hooks](const app::AppSession* previous, const app::AppSession& next) {
                 const bool wasConfigured = previous && previous->isConfigured();

@@ -3,6 +3,7 @@
 #include "core/errors.h"
 #include "core/time/clock.h"
 #include "data/backup/backup_series.h"
+#include "data/backup/job_backup_builder.h"
 #include "data/backup/restore_copy.h"
 #include "data/db/app_database.h"
 #include "data/providers/data_providers.h"
@@ -239,7 +240,8 @@ QString FileBackupFiles::safetyCopy(AppDatabase& database)
 }
 
 const state::Provider<std::shared_ptr<BackupBuilder>> backupBuilderProvider(
-    [](state::Ref&) { return std::shared_ptr<BackupBuilder>(); }, { .name = "backupBuilderProvider" });
+    [](state::Ref&) -> std::shared_ptr<BackupBuilder> { return std::make_shared<JobBackupBuilder>(); },
+    { .name = "backupBuilderProvider" });
 
 const state::Provider<std::shared_ptr<BackupFiles>> backupFilesProvider(
     [](state::Ref& ref) -> std::shared_ptr<BackupFiles> {

@@ -121,6 +121,9 @@ std::vector<Json> listOf(const Json& value);
 // `withSqlite`. Plain functions of their input without file or database access, so that a
 // caller may run them on a worker; they fail only with TarlexFileException.
 TarlexContent readTarlex(const QByteArray& bytes, bool withSqlite = false);
+// The manifest of the backup file at `filePath`, read from the archive's directory without
+// loading the rest; none when the file is no ZIP, has no manifest or an invalid one.
+std::optional<TarlexManifest> readTarlexManifest(const QString& filePath);
 // The checks and the result from a map of entries; `skipDatabase` leaves the database out of
 // the hash check and of the result.
 TarlexContent readTarlexFiles(const TarlexEntries& entries, bool skipDatabase);

@@ -150,6 +150,30 @@ TarlexContent readTarlex(const QByteArray& bytes, bool withSqlite)
     return readTarlexFiles(entries, !withSqlite);
 }
 
+std::optional<TarlexManifest> readTarlexManifest(const QString& filePath)
+{
+    // A manifest lists one line per entry; even thousands of images stay far below this.
+    constexpr qsizetype kMaxManifestBytes = qsizetype(16) << 20;
+    int code = 0;
+    Archive archive(zip_open(filePath.toUtf8().constData(), ZIP_RDONLY, &code));
+    if (!archive)
+        return std::nullopt;
+    const zip_int64_t index = zip_name_locate(archive.get(), TarlexPaths::manifest, 0);
+    if (index < 0)
+        return std::nullopt;
+    try {
+        qsizetype total = kMaxTotalBytes - kMaxManifestBytes;
+        const QByteArray bytes
+            = readEntry(archive.get(), zip_uint64_t(index), QString::fromLatin1(TarlexPaths::manifest), total);
+        const std::optional<Json> json = readJsonText(std::string_view(bytes.constData(), size_t(bytes.size())));
+        if (!json)
+            return std::nullopt;
+        return TarlexManifest::fromJson(*json);
+    } catch (const TarlexFileException&) {
+        return std::nullopt;
+    }
+}
+
 TarlexContent readTarlexFiles(const TarlexEntries& entries, bool skipDatabase)
 {
     const auto manifestEntry = entries.find(QString::fromLatin1(TarlexPaths::manifest));

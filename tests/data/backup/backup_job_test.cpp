@@ -2,7 +2,9 @@
 #include "backup_fixture.h"
 
 #include "core/errors.h"
+#include "data/backup/backup_files.h"
 #include "data/backup/backup_writer.h"
+#include "data/backup/job_backup_builder.h"
 #include "data/backup/tarlex_format.h"
 #include "support/event_loop.h"
 
@@ -308,6 +310,46 @@ TEST_F(BackupJobTest, TheWorkerHandsItsOutcomeToTheEventLoop)
         EXPECT_EQ(outcome->error != nullptr, !c.succeeds);
         EXPECT_EQ(QFileInfo::exists(output), c.succeeds);
     }
+}
+
+} // namespace
+} // namespace tarlex::testing
+
+namespace tarlex::testing {
+namespace {
+
+TEST_F(BackupJobTest, TheDeviceFilesBuildThroughTheJobAndListTheBackupByItsManifest)
+{
+    seedStore();
+    FakeClock wallClock { at(90000) };
+    backup::FileBackupFiles files(backup::FileBackupFilesOptions {
+        [this] { return m_dir.path(); }, &wallClock, std::make_shared<backup::JobBackupBuilder>() });
+    std::optional<backup::DeviceBackup> written;
+    std::exception_ptr failure;
+    files.writeAutoBackup(app(), std::make_shared<const BackupRequest>(fullRequest()), at(60000),
+        [&](backup::DeviceBackup backup, std::exception_ptr error) {
+            written = backup;
+            failure = error;
+            if (error)
+                written->path.clear();
+        });
+    ASSERT_TRUE(test::processEventsUntil([&] { return written.has_value(); }));
+    ASSERT_EQ(failure, nullptr);
+    EXPECT_EQ(written->createdAt, at(60000));
+    EXPECT_EQ(written->products, 6);
+    EXPECT_EQ(written->orders, 1);
+    EXPECT_EQ(backup::readTarlex(readAll(written->path)).manifest.count(QStringLiteral("images")), 2);
+
+    // A copy cut short has no readable manifest: listed by its name's time, without counts.
+    backup::JobBackupBuilder builder;
+    const QString cut = m_dir.filePath(QStringLiteral("cut.tarlex"));
+    {
+        QFile file(cut);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(readAll(written->path).left(200));
+    }
+    EXPECT_FALSE(builder.describe(cut).has_value());
+    EXPECT_EQ(builder.describe(written->path)->products, 6);
 }
 
 } // namespace

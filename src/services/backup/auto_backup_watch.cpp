@@ -1,0 +1,164 @@
+#include "services/backup/auto_backup_watch.h"
+
+#include "app_state/session/app_session.h"
+#include "app_state/timer/app_timer.h"
+#include "data/backup/backup_service.h"
+#include "data/db/app_database.h"
+#include "data/db/watched_query.h"
+#include "data/providers/data_providers.h"
+
+#include <QDebug>
+#include <QGuiApplication>
+#include <QObject>
+
+#include <chrono>
+
+namespace tarlex::backup {
+
+namespace {
+
+constexpr std::chrono::milliseconds kStartDelay { 30000 };
+
+class QtResumeSource final : public AppResumeSource {
+public:
+    Subscription onResume(std::function<void()> listener) override
+    {
+        auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+        if (!application)
+            return {};
+        auto context = std::make_shared<QObject>();
+        QObject::connect(application, &QGuiApplication::applicationStateChanged, context.get(),
+            [listener = std::move(listener)](Qt::ApplicationState state) {
+                if (state == Qt::ApplicationActive)
+                    listener();
+            });
+        return Subscription([context]() mutable { context.reset(); });
+    }
+};
+
+QString describe(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return QStringLiteral("unbekannter Fehler");
+    }
+}
+
+int64_t closedShifts(Database& db)
+{
+    return std::get<int64_t>(
+        db.select(QStringLiteral("SELECT COUNT(*) AS n FROM cashier_shifts WHERE status_key = 'closed'"))
+            .at(0)
+            .values()
+            .at(0));
+}
+
+} // namespace
+
+// What one instance of the watch holds; its lambdas outlive the anonymous namespace.
+struct AutoBackupWatchState {
+    bool alive = true;
+    std::optional<int64_t> previousClosed;
+    std::unique_ptr<app::AppTimer> timer;
+    Subscription resume;
+    std::unique_ptr<WatchedQuery<int64_t>> shifts;
+};
+
+const state::Provider<std::shared_ptr<AppResumeSource>> appResumeSourceProvider(
+    [](state::Ref&) -> std::shared_ptr<AppResumeSource> { return std::make_shared<QtResumeSource>(); },
+    { .name = "appResumeSourceProvider" });
+
+const state::Provider<AutoBackupSession> autoBackupSessionProvider(
+    [](state::Ref& ref) {
+        const app::AppSession& session = ref.watch(app::sessionProvider);
+        return AutoBackupSession { session.appMode, session.isConfigured() };
+    },
+    { .name = "autoBackupSessionProvider" });
+
+const state::Provider<bool> autoBackupWatchProvider(
+    [](state::Ref& ref) {
+        const AutoBackupSession session = ref.watch(autoBackupSessionProvider);
+        if (!session.configured || session.appMode == QStringLiteral("demo"))
+            return false;
+        state::ProviderContainer* container = &ref.container();
+        std::shared_ptr<BackupService> service;
+        std::shared_ptr<AppDatabase> database;
+        try {
+            service = ref.read(backupServiceProvider);
+            database = ref.read(appDatabaseProvider);
+        } catch (...) {
+            // No database, no backups: the log says why, the app goes on.
+            qWarning().noquote() << QStringLiteral("Automatische Sicherung nicht möglich: ")
+                    + describe(std::current_exception());
+            return false;
+        }
+        auto watch = std::make_shared<AutoBackupWatchState>();
+        std::weak_ptr<AutoBackupWatchState> weak = watch;
+
+        // Asked again right before the file is written: a watch that is gone counts as busy.
+        auto busy = [weak, container] {
+            const std::shared_ptr<AutoBackupWatchState> alive = weak.lock();
+            return !alive || !alive->alive || container->read(app::posBusyProvider);
+        };
+        auto run = [weak, container, service, busy](bool force) {
+            const std::shared_ptr<AutoBackupWatchState> alive = weak.lock();
+            if (!alive || !alive->alive || container->read(app::posBusyProvider))
+                return;
+            try {
+                service->runAutoBackup(force, busy, [](std::optional<DeviceBackup>, std::exception_ptr error) {
+                    if (error)
+                        qWarning().noquote()
+                            << QStringLiteral("Automatische Sicherung fehlgeschlagen: ") + describe(error);
+                });
+            } catch (...) {
+                qWarning().noquote() << QStringLiteral("Automatische Sicherung fehlgeschlagen: ")
+                        + describe(std::current_exception());
+            }
+        };
+
+        watch->timer = ref.read(app::timerFactoryProvider)->createTimer();
+        watch->timer->start(kStartDelay, false, [run] { run(false); });
+        if (const std::shared_ptr<AppResumeSource> source = ref.read(appResumeSourceProvider))
+            watch->resume = source->onResume([run] { run(false); });
+        Database* db = &database->db();
+        try {
+            watch->shifts = std::make_unique<WatchedQuery<int64_t>>(
+                *db, TableSet { QStringLiteral("cashier_shifts") }, [db] { return closedShifts(*db); },
+                [weak, service, run](const int64_t& count) {
+                    const std::shared_ptr<AutoBackupWatchState> alive = weak.lock();
+                    if (!alive)
+                        return;
+                    const std::optional<int64_t> previous = alive->previousClosed;
+                    alive->previousClosed = count;
+                    if (!previous || count <= *previous)
+                        return;
+                    try {
+                        if (service->autoEnabled())
+                            run(true);
+                    } catch (...) {
+                        qWarning().noquote() << QStringLiteral("Automatische Sicherung fehlgeschlagen: ")
+                                + describe(std::current_exception());
+                    }
+                },
+                WatchOptions { .onError = [](std::exception_ptr) {} });
+        } catch (...) {
+            // Errors of the shift count are ignored; the other triggers still run.
+        }
+
+        ref.onDispose([watch, database, service]() mutable {
+            // A backup already running finishes; its busy check now answers true.
+            watch->alive = false;
+            if (watch->timer)
+                watch->timer->stop();
+            watch->resume.cancel();
+            watch->shifts.reset();
+            watch.reset();
+        });
+        return true;
+    },
+    { .name = "autoBackupWatchProvider" });
+
+} // namespace tarlex::backup
