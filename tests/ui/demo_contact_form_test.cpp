@@ -12,6 +12,7 @@
 #include "support/event_loop.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QTest>
 #include <QVBoxLayout>
@@ -54,9 +55,13 @@ struct FormWindow {
     {
         return window.findChild<ui::KTextField*>(QString::fromLatin1(name));
     }
+    // Typed as a user types, replacing what the field holds: the form hears edits, not
+    // programmatic changes.
     void type(const char* name, const QString& text)
     {
-        field(name)->setText(text);
+        QLineEdit* line = field(name)->lineEdit();
+        line->selectAll();
+        QTest::keyClicks(line, text);
         test::drainEvents();
     }
     void click(const QString& name)
@@ -163,6 +168,9 @@ TEST(DemoContactForm, MoreDetailsAndTheSourceNote)
         form.click(QStringLiteral("demo-source-") + QString::fromLatin1(pick.key));
         EXPECT_EQ(form.fields.sourceKey, QString::fromLatin1(pick.key));
         EXPECT_EQ(form.shown("demo-start-source-note"), pick.note);
+        // The closed sheet goes with the next deferred deletion; the next pick must find only its own.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_EQ(form.window.findChild<ui::AdaptiveSheet*>(), nullptr);
     }
 
     QTest::keyClicks(form.field("demo-start-code")->lineEdit(), QStringLiteral("kx7-p4"));

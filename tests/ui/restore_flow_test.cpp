@@ -13,6 +13,7 @@
 #include "screen_grab.h"
 #include "support/event_loop.h"
 #include "support/fake_backup_file_actions.h"
+#include "ui/catalogue.h"
 #include "ui/controls/adaptive_sheet.h"
 #include "ui/controls/app_button.h"
 #include "ui/controls/confirm_challenge.h"
@@ -237,7 +238,7 @@ TEST(RestoreOnboardingTest, ABackupChosenAtTheStoreSetupLeadsToTheLockScreenOfTh
     QTest::keyClick(body->challenge()->input(), Qt::Key_Return);
 
     ASSERT_TRUE(processEventsUntil([&] { return location() == QStringLiteral("/lock"); }));
-    EXPECT_EQ(noticeText(window), QStringLiteral("Restored — please sign in again"));
+    EXPECT_EQ(noticeText(window), ui::catalogueOf(&app->view()).backupRestored());
     const app::AppSession session = app->container().read(app::sessionProvider);
     EXPECT_EQ(session.appMode, QStringLiteral("offline"));
     EXPECT_EQ(session.storeId, QStringLiteral("s-bak"));

@@ -144,16 +144,18 @@ TEST_F(AutoBackupWatchTest, AClosedShiftBacksUpWhileTheSwitchIsOnWhateverTheInte
         size_t expected;
     };
     const std::vector<Case> cases {
+        { "offline, default switch", "offline", std::nullopt, 1 },
         { "cloud, switch stored on", "cloud", QStringLiteral("1"), 1 },
         { "cloud, default switch", "cloud", std::nullopt, 0 },
         { "offline, switch stored off", "offline", QStringLiteral("0"), 0 },
-        { "offline, default switch", "offline", std::nullopt, 1 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         files->autoCalls.clear();
         database().db().execute(QStringLiteral("DELETE FROM stores"));
         database().db().execute(QStringLiteral("DELETE FROM cashier_shifts"));
+        // The watch may outlive the case: let it see the shifts gone before one closes again.
+        test::drainEvents();
         kv().write(QStringLiteral("backup.autoEnabled"), c.stored);
         // A backup made just now: only the forced run of a closed shift ignores it.
         kv().write(QStringLiteral("backup.lastAutoAt"), QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs));

@@ -262,7 +262,10 @@ TEST_F(DemoRegisterTest, ForgetIsSentUntilTheServiceSettlesIt)
         for (const char* gone : { "demo.contact", "demo.id", "demo.token", "demo.registerPending", "demo.lastPingAt" })
             EXPECT_FALSE(key(gone)) << gone;
         ASSERT_TRUE(test::processEventsUntil([&] { return done; }));
-        ASSERT_EQ(peer.requests().size(), before + 1) << "one run, joined by the second call";
+        // Qt sends a request once more by itself when a reused connection closes unanswered.
+        const size_t sent = peer.requests().size() - before;
+        const bool closed = c.answer.kind == PeerAnswer::Kind::close;
+        ASSERT_TRUE(sent == 1 || (closed && sent == 2)) << sent << " requests: one run, joined by the second call";
         EXPECT_EQ(path(before), QByteArrayLiteral("/api/v1/demo/forget"));
         EXPECT_EQ(body(before), (json { { "demoId", "d1" }, { "token", "t1" } }));
         EXPECT_EQ(key("demo.forgetPending").has_value(), c.kept);
