@@ -5,6 +5,7 @@
 #include "data/backup/backup_writer.h"
 #include "data/backup/tarlex_zip_writer.h"
 #include "data/db/app_database.h"
+#include "data/repositories/product_search_index.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -77,6 +78,8 @@ void scrubSnapshot(AppDatabase& snapshot)
     }
     db.execute(QStringLiteral("DELETE FROM kv WHERE key NOT IN (") + marks + QLatin1Char(')'), args);
     db.execute(QStringLiteral("DELETE FROM outbox"));
+    // Derived data: the device that restores the file builds its own.
+    dropProductSearchIndex(db);
     db.select(QStringLiteral("PRAGMA journal_mode = DELETE"));
     db.execute(QStringLiteral("VACUUM"));
 }

@@ -4,6 +4,7 @@
 #include "data/backup/backup_files.h"
 #include "data/db/app_database.h"
 #include "data/db/generated/schema_catalog.g.h"
+#include "data/repositories/product_search_index.h"
 
 #include <QFile>
 #include <QStringList>
@@ -189,10 +190,16 @@ void checkBackupDatabase(const QString& path)
             refuseFile(QStringLiteral("keine Tarlex-Datenbank"));
         if (version > AppDatabase::schemaVersion)
             refuseFile(QStringLiteral("Datenbank zu neu"));
-        const std::vector<ResultRow> other
-            = db->select(QStringLiteral("SELECT COUNT(*) FROM sqlite_schema WHERE type NOT IN ('table', 'index')"));
-        if (!other.empty() && integerAt(other.front(), 0) > 0)
-            refuseFile(QStringLiteral("fremde Schemaobjekte"));
+        // Tables and indexes only, apart from the products' search index as this program
+        // makes it (backups made before it was left out of them hold it): no trigger or view
+        // of anyone else's runs on the live data, no foreign virtual table is opened.
+        for (const ResultRow& row : db->select(QStringLiteral("SELECT type, name, sql FROM sqlite_schema "
+                                                              "WHERE type NOT IN ('table', 'index') "
+                                                              "OR sql LIKE 'CREATE VIRTUAL TABLE%'"))) {
+            if (!isProductSearchObject(textAt(row, 0).value_or(QString()), textAt(row, 1).value_or(QString()),
+                    textAt(row, 2).value_or(QString())))
+                refuseFile(QStringLiteral("fremde Schemaobjekte"));
+        }
     } catch (const StateError&) {
         throw;
     } catch (const std::exception&) {
@@ -215,12 +222,16 @@ RestoredKv stageAndCopy(AppDatabase& database, const QString& stagedPath, const 
             std::unique_ptr<Database> connection = Database::open(stagedPath);
             sqlite3_db_config(connection->handle(), SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
             connection->execute(QStringLiteral("PRAGMA trusted_schema = OFF"));
+            // The staged copy's search index would only be dropped by the copy; the live file
+            // keeps its own, rebuilt below when the copy left it out of step.
+            dropProductSearchIndex(*connection);
             AppDatabase staged(std::move(connection));
             staged.db().select(QStringLiteral("SELECT 1"));
             staged.db().select(QStringLiteral("PRAGMA journal_mode = DELETE"));
         }
         RestoredKv restored = copyAllTablesFrom(database, stagedPath);
         deleteDatabaseFiles(stagedPath);
+        ensureProductSearchIndex(database);
         return restored;
     } catch (...) {
         deleteDatabaseFiles(stagedPath);

@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+#include <algorithm>
+
 namespace tarlex {
 
 namespace {
@@ -27,9 +29,11 @@ const std::vector<std::pair<QString, QString>>& searchIndexTriggers()
     return all;
 }
 
-const QString kCreateSearchTable = QStringLiteral(
-    "CREATE VIRTUAL TABLE IF NOT EXISTS \"product_search\" USING fts5(\"name_search\", content='products', "
-    "content_rowid='rowid', tokenize='trigram')");
+const QString kSearchTableArguments = QStringLiteral(
+    "\"product_search\" USING fts5(\"name_search\", content='products', content_rowid='rowid', tokenize='trigram')");
+const QString kCreateSearchTable = QStringLiteral("CREATE VIRTUAL TABLE IF NOT EXISTS ") + kSearchTableArguments;
+// The statement as sqlite_schema keeps it.
+const QString kStoredSearchTable = QStringLiteral("CREATE VIRTUAL TABLE ") + kSearchTableArguments;
 
 int64_t searchIndexCount(Database& db, const QString& sql)
 {
@@ -91,6 +95,26 @@ void ensureProductSearchIndex(AppDatabase& database)
         if (rebuild || !searchIndexInStep(db))
             db.execute(QStringLiteral("INSERT INTO \"product_search\" (\"product_search\") VALUES ('rebuild')"));
     });
+}
+
+void dropProductSearchIndex(Database& db)
+{
+    db.transaction([&] {
+        for (const auto& [name, sql] : searchIndexTriggers())
+            db.execute(QStringLiteral("DROP TRIGGER IF EXISTS \"") + name + QLatin1Char('"'));
+        db.execute(QStringLiteral("DROP TABLE IF EXISTS \"product_search\""));
+    });
+}
+
+bool isProductSearchObject(const QString& type, const QString& name, const QString& sql)
+{
+    if (type == QLatin1String("table"))
+        return name == QLatin1String(kProductSearchTable) && sql == kStoredSearchTable;
+    if (type != QLatin1String("trigger"))
+        return false;
+    const auto& triggers = searchIndexTriggers();
+    return std::any_of(triggers.begin(), triggers.end(),
+        [&](const std::pair<QString, QString>& trigger) { return trigger.first == name && trigger.second == sql; });
 }
 
 std::optional<QString> productSearchMatch(const std::vector<QString>& tokens)

@@ -25,6 +25,14 @@ inline constexpr const char* kProductSearchTable = "product_search";
 void ensureProductSearchIndex(AppDatabase& database);
 // True when the table and all of its triggers are there, so that a query may use it.
 bool productSearchIndexPresent(Database& db);
+// Removes the table (with the tables FTS5 keeps beside it) and its triggers: a copy that
+// leaves the device holds the versioned schema alone, and the device that opens it again
+// builds its own index. One transaction.
+void dropProductSearchIndex(Database& db);
+// True for the index's table or one of its triggers exactly as this program creates them
+// (`type`, `name` and `sql` as sqlite_schema holds them): backups made before the index was
+// left out of them hold these, and nothing else of their kind is ours.
+bool isProductSearchObject(const QString& type, const QString& name, const QString& sql);
 
 // The MATCH expression that narrows a search of these tokens (the search tokens of a query,
 // already normalised) to candidate rows: for every token that the trigram index can answer
