@@ -27,6 +27,8 @@
 
 #include <gtest/gtest.h>
 
+namespace app_root_test {
+
 using namespace tarlex;
 using namespace tarlex::app;
 using namespace tarlex::host;
@@ -297,3 +299,5 @@ TEST(ProgramEntry, TheLicencesListTheArabicFont)
 }
 
 } // namespace
+
+} // namespace app_root_test

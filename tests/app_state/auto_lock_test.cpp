@@ -7,6 +7,8 @@
 #include <QTest>
 #include <QWidget>
 
+namespace auto_lock_test {
+
 using namespace tarlex;
 using namespace tarlex::app;
 using namespace std::chrono_literals;
@@ -116,3 +118,5 @@ TEST_F(AutoLockTest, PreferencesGuardTheMinutes)
 }
 
 } // namespace
+
+} // namespace auto_lock_test

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace location_test {
+
 using namespace tarlex::app;
 
 namespace {
@@ -89,3 +91,5 @@ TEST(Location, ParsingIsLenient)
 }
 
 } // namespace
+
+} // namespace location_test

@@ -6,6 +6,8 @@
 
 #include <QObject>
 
+namespace pin_attempts_test {
+
 using namespace tarlex;
 using namespace tarlex::app;
 using namespace std::chrono_literals;
@@ -211,3 +213,5 @@ TEST(MemberSignIn, PinOrTapOrNothing)
 }
 
 } // namespace
+
+} // namespace pin_attempts_test

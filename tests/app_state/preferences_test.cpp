@@ -3,6 +3,8 @@
 #include "app_state_fixture.h"
 #include "support/event_loop.h"
 
+namespace preferences_test {
+
 using namespace tarlex;
 using namespace tarlex::app;
 
@@ -106,3 +108,5 @@ TEST(FullScreen, RestoreAndToggleKeepTheKey)
 }
 
 } // namespace
+
+} // namespace preferences_test

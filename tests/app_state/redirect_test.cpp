@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace redirect_test {
+
 using namespace tarlex;
 using namespace tarlex::app;
 
@@ -130,3 +132,5 @@ TEST(Redirect, AccessFollowsProfileAndFeatures)
 }
 
 } // namespace
+
+} // namespace redirect_test

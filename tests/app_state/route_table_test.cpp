@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace route_table_test {
+
 using namespace tarlex::app;
 
 namespace {
@@ -117,3 +119,5 @@ TEST(Router, LeavingGuardsKeepTheUserOnThePageButNotAgainstTheRedirect)
 }
 
 } // namespace
+
+} // namespace route_table_test

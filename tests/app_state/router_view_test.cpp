@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+namespace router_view_test {
+
 using namespace tarlex;
 using namespace tarlex::app;
 
@@ -109,3 +111,5 @@ TEST(RouterView, ReplacingTheQueryKeepsTheScreen)
 }
 
 } // namespace
+
+} // namespace router_view_test

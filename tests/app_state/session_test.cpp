@@ -3,6 +3,8 @@
 #include "data/cloud/server_url.h"
 #include "support/event_loop.h"
 
+namespace session_test {
+
 using namespace tarlex;
 using namespace tarlex::app;
 
@@ -105,3 +107,5 @@ TEST_F(SessionTest, AStoredPlainHttpAddressIsNotUsed)
 }
 
 } // namespace
+
+} // namespace session_test

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace async_provider_test {
+
 namespace {
 
 using namespace tarlex::state;
@@ -161,3 +163,5 @@ TEST(StreamProvider, ReceivesSuccessiveValuesAndStopsItsSourceOnDispose)
 }
 
 } // namespace
+
+} // namespace async_provider_test

@@ -10,6 +10,8 @@
 #include <functional>
 #include <string>
 
+namespace datetime_test {
+
 using namespace tarlex;
 
 namespace {
@@ -265,3 +267,5 @@ TEST(DateTexts, DayAndMonthKeys)
 }
 
 } // namespace
+
+} // namespace datetime_test

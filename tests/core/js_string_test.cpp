@@ -15,6 +15,8 @@
 #include <limits>
 #include <set>
 
+namespace js_string_test {
+
 using namespace tarlex;
 
 namespace {
@@ -188,3 +190,5 @@ TEST(Hwid, DisplayForm)
 }
 
 } // namespace
+
+} // namespace js_string_test

@@ -9,6 +9,7 @@
 #include <string>
 
 namespace tarlex {
+namespace json_text_test {
 namespace {
 
 std::string nested(std::size_t levels, const std::string& inner = {})
@@ -63,4 +64,5 @@ TEST(JsonText, SupportContactNestedTooDeepFallsBackLikeMalformedText)
 }
 
 } // namespace
+} // namespace json_text_test
 } // namespace tarlex

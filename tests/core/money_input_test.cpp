@@ -6,6 +6,8 @@
 #include <cmath>
 #include <limits>
 
+namespace money_input_test {
+
 using namespace tarlex;
 
 namespace {
@@ -148,3 +150,5 @@ TEST(MoneyInputToMinor, Table)
 }
 
 } // namespace
+
+} // namespace money_input_test

@@ -11,6 +11,8 @@
 #include <iomanip>
 #include <limits>
 
+namespace money_test {
+
 using namespace tarlex;
 
 namespace {
@@ -251,3 +253,5 @@ TEST(ProductPrice, ResolvePrice)
 }
 
 } // namespace
+
+} // namespace money_test

@@ -9,6 +9,8 @@
 #include <iomanip>
 #include <limits>
 
+namespace number_format_test {
+
 using namespace tarlex;
 
 namespace {
@@ -157,3 +159,5 @@ TEST(FormatMoney, UsesTheCurrencyDigits)
 }
 
 } // namespace
+
+} // namespace number_format_test

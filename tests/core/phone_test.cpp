@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace phone_test {
+
 using namespace tarlex;
 
 namespace {
@@ -67,3 +69,5 @@ TEST(Phone, Table)
 }
 
 } // namespace
+
+} // namespace phone_test

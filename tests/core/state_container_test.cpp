@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+namespace state_container_test {
+
 namespace {
 
 using namespace tarlex::state;
@@ -549,3 +551,5 @@ TEST(StateContainer, StateProviderIsASettableValue)
 }
 
 } // namespace
+
+} // namespace state_container_test

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 namespace tarlex {
+namespace store_time_rules_test {
 namespace {
 
 const std::optional<QString> baghdad = QStringLiteral("Asia/Baghdad"); // UTC+3
@@ -120,4 +121,5 @@ TEST(StoreTimeRules, CustomerAbsence)
 }
 
 } // namespace
+} // namespace store_time_rules_test
 } // namespace tarlex

@@ -4,6 +4,8 @@
 
 #include <utility>
 
+namespace subscription_test {
+
 using namespace tarlex;
 
 namespace {
@@ -55,3 +57,5 @@ TEST(Subscription, CancelFunctionMayReassignItsOwnSubscription)
 }
 
 } // namespace
+
+} // namespace subscription_test

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace timezone_test {
+
 using namespace tarlex;
 
 namespace {
@@ -185,3 +187,5 @@ TEST(StoreZoneNames, FixedOrder)
 }
 
 } // namespace
+
+} // namespace timezone_test

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 namespace tarlex {
+namespace typed_text_test {
 namespace {
 
 TEST(TypedText, ArabicAndPersianDigitsBecomeAscii)
@@ -35,4 +36,5 @@ TEST(TypedText, DirectionMarks)
 }
 
 } // namespace
+} // namespace typed_text_test
 } // namespace tarlex

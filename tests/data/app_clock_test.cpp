@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace app_clock_test {
+
 using namespace tarlex;
 using namespace std::chrono_literals;
 
@@ -112,3 +114,5 @@ TEST(AppClock, StoredOffsetsCountForADayOrTwoMinutesAhead)
 }
 
 } // namespace
+
+} // namespace app_clock_test

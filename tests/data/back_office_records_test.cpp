@@ -6,6 +6,8 @@
 #include "support/format_failure.h"
 #include "table_fixture.h"
 
+namespace back_office_records_test {
+
 using namespace tarlex;
 using namespace tarlex::testing;
 using Json = nlohmann::ordered_json;
@@ -222,3 +224,5 @@ TEST_F(BackOfficeRecords, ExpenseCategoriesFollowLastWriterWins)
 }
 
 } // namespace
+
+} // namespace back_office_records_test

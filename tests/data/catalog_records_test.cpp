@@ -6,6 +6,8 @@
 #include "support/format_failure.h"
 #include "table_fixture.h"
 
+namespace catalog_records_test {
+
 using namespace tarlex;
 using namespace tarlex::testing;
 using Json = nlohmann::ordered_json;
@@ -480,3 +482,5 @@ TEST_F(ProductPull, CountedMovementsGoAndOtherMovementsMakeTheProductTracked)
 }
 
 } // namespace
+
+} // namespace catalog_records_test

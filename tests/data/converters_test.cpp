@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace converters_test {
+
 using namespace tarlex;
 using nlohmann::ordered_json;
 
@@ -122,3 +124,5 @@ TEST(Converters, UtcMillisRoundTripsInUtcAndRefusesOutOfRange)
 }
 
 } // namespace
+
+} // namespace converters_test

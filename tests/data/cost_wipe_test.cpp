@@ -2,6 +2,8 @@
 #include "db_fixtures.h"
 #include "table_fixture.h"
 
+namespace cost_wipe_test {
+
 using namespace tarlex;
 using namespace tarlex::testing;
 
@@ -118,3 +120,5 @@ TEST_F(CostWipe, ResettingThePullForgetsOnlyTheCursor)
 }
 
 } // namespace
+
+} // namespace cost_wipe_test

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace data_providers_test {
+
 using namespace tarlex;
 using namespace tarlex::state;
 using tarlex::test::drainEvents;
@@ -113,3 +115,5 @@ TEST_F(DataProviders, RepositoriesShareTheOneDatabaseClockAndSession)
 }
 
 } // namespace
+
+} // namespace data_providers_test

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace database_test {
+
 using namespace tarlex;
 using tarlex::test::drainEvents;
 
@@ -234,3 +236,5 @@ TEST(DatabaseFile, PragmasGiveWalAndABusyTimeoutAcrossConnections)
 }
 
 } // namespace
+
+} // namespace database_test

@@ -10,6 +10,8 @@
 
 #include <functional>
 
+namespace deep_json_test {
+
 using namespace tarlex;
 using namespace tarlex::testing;
 
@@ -107,3 +109,5 @@ TEST(DeepJsonText, EveryColumnConverterRefusesTooDeepText)
 }
 
 } // namespace
+
+} // namespace deep_json_test

@@ -7,6 +7,8 @@
 #include "support/fake_clock.h"
 #include "table_fixture.h"
 
+namespace floor_plan_records_test {
+
 using namespace tarlex;
 using namespace tarlex::testing;
 using Json = nlohmann::ordered_json;
@@ -332,3 +334,5 @@ TEST_F(FloorPlanRecords, APulledReservationLosesOnlyToANewerQueuedEdit)
 }
 
 } // namespace
+
+} // namespace floor_plan_records_test

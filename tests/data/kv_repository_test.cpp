@@ -9,6 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
+namespace kv_repository_test {
+
 using namespace tarlex;
 using namespace std::chrono_literals;
 using tarlex::test::drainEvents;
@@ -225,3 +227,5 @@ TEST(KvRepositoryProvider, SharesTheDatabaseAndTheClock)
 }
 
 } // namespace
+
+} // namespace kv_repository_test

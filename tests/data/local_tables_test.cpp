@@ -6,6 +6,8 @@
 #include "db_fixtures.h"
 #include "support/event_loop.h"
 
+namespace local_tables_test {
+
 using namespace tarlex;
 using namespace tarlex::testing;
 using tarlex::test::drainEvents;
@@ -247,3 +249,5 @@ TEST_F(LocalTables, RowsOfTheFirstVersionReadWithTheLaterColumnsDefaults)
 }
 
 } // namespace
+
+} // namespace local_tables_test

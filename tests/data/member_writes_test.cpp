@@ -6,6 +6,8 @@
 #include "support/fake_clock.h"
 #include "table_fixture.h"
 
+namespace member_writes_test {
+
 using namespace tarlex;
 using namespace tarlex::testing;
 using Json = nlohmann::ordered_json;
@@ -179,3 +181,5 @@ TEST_F(MemberWritesTest, ThePushedRecordFollowsTheMarkers)
 }
 
 } // namespace
+
+} // namespace member_writes_test

@@ -6,6 +6,8 @@
 #include "support/fake_clock.h"
 #include "table_fixture.h"
 
+namespace order_pull_test {
+
 using namespace tarlex;
 using namespace tarlex::testing;
 using Json = nlohmann::ordered_json;
@@ -282,3 +284,5 @@ TEST_F(OrderPull, ABrokenOrderNamesItselfAndLeavesThePageUnwritten)
 }
 
 } // namespace
+
+} // namespace order_pull_test

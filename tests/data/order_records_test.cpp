@@ -2,6 +2,8 @@
 #include "support/format_failure.h"
 #include "table_fixture.h"
 
+namespace order_records_test {
+
 using namespace tarlex;
 using namespace tarlex::testing;
 using Json = nlohmann::ordered_json;
@@ -253,3 +255,5 @@ TEST_F(OrderPayments, PaymentsComeInTheOrderTheyWereBooked)
 }
 
 } // namespace
+
+} // namespace order_records_test

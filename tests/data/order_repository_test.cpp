@@ -3,6 +3,8 @@
 #include "repo_fixture.h"
 #include "support/event_loop.h"
 
+namespace order_repository_test {
+
 using namespace tarlex;
 using tarlex::test::drainEvents;
 
@@ -587,3 +589,5 @@ TEST_F(OrderRepositoryTest, OrderDetailsKeepTheirRowOrderAndFollowTheOrder)
 }
 
 } // namespace
+
+} // namespace order_repository_test

@@ -10,6 +10,8 @@
 #include "data/db/table_rules/order_item_stock.h"
 #include "data/db/table_rules/order_vat_number.h"
 
+namespace order_tables_test {
+
 using namespace tarlex;
 using namespace tarlex::testing;
 
@@ -366,3 +368,5 @@ TEST(OrderItemStock, PackLinesMoveTheirBaseUnits)
 }
 
 } // namespace
+
+} // namespace order_tables_test

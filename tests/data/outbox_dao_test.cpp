@@ -5,6 +5,8 @@
 #include "support/fake_clock.h"
 #include "table_fixture.h"
 
+namespace outbox_dao_test {
+
 using namespace tarlex;
 using namespace tarlex::testing;
 using tarlex::test::drainEvents;
@@ -410,3 +412,5 @@ TEST_F(OutboxTest, DismissingDropsTheRowAndItsMarkersButNeverDebtOrStock)
 }
 
 } // namespace
+
+} // namespace outbox_dao_test

@@ -8,6 +8,8 @@
 #include "support/format_failure.h"
 #include "table_fixture.h"
 
+namespace people_records_test {
+
 using namespace tarlex;
 using namespace tarlex::testing;
 using Json = nlohmann::ordered_json;
@@ -291,3 +293,5 @@ TEST(SearchText, TokensAndCustomerSearch)
 }
 
 } // namespace
+
+} // namespace people_records_test

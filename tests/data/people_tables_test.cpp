@@ -6,6 +6,8 @@
 #include "data/db/table_rules/shift_close.h"
 #include "db_fixtures.h"
 
+namespace people_tables_test {
+
 using namespace tarlex;
 using namespace tarlex::testing;
 
@@ -272,3 +274,5 @@ TEST_F(PeopleTables, BalancesAreTheLedgerSumsPerCurrency)
 }
 
 } // namespace
+
+} // namespace people_tables_test

@@ -5,6 +5,8 @@
 #include "support/format_failure.h"
 #include "table_fixture.h"
 
+namespace promotion_records_test {
+
 using namespace tarlex;
 using namespace tarlex::testing;
 using Json = nlohmann::ordered_json;
@@ -249,3 +251,5 @@ TEST_F(PromotionStore, APendingNewerLocalCodeKeepsItsDeletionButTakesTheServersC
 }
 
 } // namespace
+
+} // namespace promotion_records_test

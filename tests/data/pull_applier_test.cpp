@@ -6,6 +6,8 @@
 #include "support/fake_clock.h"
 #include "table_fixture.h"
 
+namespace pull_applier_test {
+
 using namespace tarlex;
 using namespace tarlex::testing;
 using Json = nlohmann::ordered_json;
@@ -210,3 +212,5 @@ TEST_F(PullFrame, OutsideAPullRunConfirmedMovementsArePromotedFirst)
 }
 
 } // namespace
+
+} // namespace pull_applier_test

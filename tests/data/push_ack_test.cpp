@@ -5,6 +5,8 @@
 #include "support/fake_clock.h"
 #include "table_fixture.h"
 
+namespace push_ack_test {
+
 using namespace tarlex;
 using namespace tarlex::testing;
 using Json = nlohmann::ordered_json;
@@ -265,3 +267,5 @@ TEST_F(PushAck, AMergedRoundRemovesTheLocalBillOrOnlyRenumbersIt)
 }
 
 } // namespace
+
+} // namespace push_ack_test

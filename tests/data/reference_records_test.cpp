@@ -7,6 +7,8 @@
 #include "support/fake_clock.h"
 #include "table_fixture.h"
 
+namespace reference_records_test {
+
 using namespace tarlex;
 using namespace tarlex::testing;
 using Json = nlohmann::ordered_json;
@@ -355,3 +357,5 @@ TEST_F(ReferenceRecords, TheMemberRecordCarriesPinAndPolicyOnlyWhenAsked)
 }
 
 } // namespace
+
+} // namespace reference_records_test

@@ -6,6 +6,8 @@
 #include "repo_fixture.h"
 #include "support/event_loop.h"
 
+namespace repo_support_test {
+
 using namespace tarlex;
 using tarlex::test::drainEvents;
 
@@ -178,3 +180,5 @@ TEST_F(RepoSupportTest, OurOwnIndexesComeOnTopOfTheSchemaAndStayOutOfItsShape)
 }
 
 } // namespace
+
+} // namespace repo_support_test

@@ -7,6 +7,8 @@
 #include "data/db/table_rules/order_item_snapshot.h"
 #include "data/db/table_rules/reservation_window.h"
 
+namespace restaurant_tables_test {
+
 using namespace tarlex;
 using namespace tarlex::testing;
 
@@ -228,3 +230,5 @@ TEST(ReservationWindow, OnlyWindowsThatShareAnInstantOverlap)
 }
 
 } // namespace
+
+} // namespace restaurant_tables_test

@@ -6,6 +6,8 @@
 #include <limits>
 #include <vector>
 
+namespace row_hash_test {
+
 using namespace tarlex;
 using nlohmann::ordered_json;
 
@@ -97,3 +99,5 @@ TEST(RowHash, EveryPairOfEqualJsonNumbersHashesAlike)
     EXPECT_NE(rowHash(-1), rowHash(-5000));
     EXPECT_NE(rowHash(0.5), rowHash(1.5));
 }
+
+} // namespace row_hash_test

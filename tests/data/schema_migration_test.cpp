@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+namespace schema_migration_test {
+
 using namespace tarlex;
 using namespace tarlex::testing;
 
@@ -361,3 +363,5 @@ TEST_F(SchemaMigration, MissingStepIsReported)
 }
 
 } // namespace
+
+} // namespace schema_migration_test

@@ -4,6 +4,8 @@
 #include "repo_fixture.h"
 #include "support/event_loop.h"
 
+namespace shift_repository_test {
+
 using namespace tarlex;
 using tarlex::test::drainEvents;
 
@@ -300,3 +302,5 @@ TEST_F(ShiftRepositoryTest, RefundsAreTheVoidsMadeOnTheShiftsTerminalWhileItRan)
 }
 
 } // namespace
+
+} // namespace shift_repository_test

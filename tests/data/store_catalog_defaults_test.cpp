@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+namespace store_catalog_defaults_test {
+
 using namespace tarlex;
 using namespace tarlex::testing;
 
@@ -179,3 +181,5 @@ TEST(StoreCatalogDefaults, RowsFromTheFirstVersionGetTheLaterColumnsDefaults)
 }
 
 } // namespace
+
+} // namespace store_catalog_defaults_test

@@ -6,6 +6,8 @@
 #include "support/fake_clock.h"
 #include "table_fixture.h"
 
+namespace store_fields_test {
+
 using namespace tarlex;
 using namespace tarlex::testing;
 using Json = nlohmann::ordered_json;
@@ -138,3 +140,5 @@ TEST_F(StoreFields, TheStoreIsPackagedWithItsRecordedFields)
 }
 
 } // namespace
+
+} // namespace store_fields_test

@@ -2,6 +2,8 @@
 #include "support/event_loop.h"
 #include "table_fixture.h"
 
+namespace store_unit_store_test {
+
 using namespace tarlex;
 using namespace tarlex::testing;
 
@@ -83,3 +85,5 @@ TEST_F(StoreUnitStore, DeletedProductsNoLongerUseTheirUnitInactiveOnesDo)
 }
 
 } // namespace
+
+} // namespace store_unit_store_test

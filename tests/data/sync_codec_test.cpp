@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace sync_codec_test {
+
 using namespace tarlex;
 using namespace tarlex::codec;
 
@@ -141,6 +143,20 @@ TEST(SyncCodec, TimeReaderTakesIsoTextsAndZonelessTimesAsLocal)
     EXPECT_EQ(failureOf([] { dateFromJson(text(" "), kPlusThree); }), QStringLiteral("Zeitpunkt fehlt:  "));
 }
 
+TEST(SyncCodec, ZonelessTimesReadAsUtcWithoutAUsableZone)
+{
+    // A machine without a zone database has an invalid system zone; a pulled date is then a
+    // UTC date, never a refused record. Run with TZ naming no zone, the default path is the
+    // machine's own (see the no_zone_database ctest entries).
+    const int64_t dayStartUtc = 1709596800000; // 2024-03-05T00:00Z
+    EXPECT_EQ(dateFromJson(text("2024-03-05"), QTimeZone("Nowhere/Missing")).toMSecsSinceEpoch(), dayStartUtc);
+    EXPECT_TRUE(machineTimeZone().isValid());
+    if (!QTimeZone::systemTimeZone().isValid()) {
+        EXPECT_EQ(machineTimeZone(), QTimeZone::utc());
+        EXPECT_EQ(dateFromJson(text("2024-03-05")).toMSecsSinceEpoch(), dayStartUtc);
+    }
+}
+
 TEST(SyncCodec, TimesAreWrittenInUtcWithMillisecondsAlsoBefore1970)
 {
     const QDateTime local(QDate(2024, 3, 5), QTime(17, 7, 9, 250), kPlusThree);
@@ -222,3 +238,5 @@ TEST(SyncCodec, PlainValueReaders)
 }
 
 } // namespace
+
+} // namespace sync_codec_test

@@ -7,6 +7,8 @@
 #include "support/fake_clock.h"
 #include "table_fixture.h"
 
+namespace sync_push_test {
+
 using namespace tarlex;
 using namespace tarlex::testing;
 using Json = nlohmann::ordered_json;
@@ -283,3 +285,5 @@ TEST_F(SyncPush, APullRunPromotesConfirmedMovements)
 }
 
 } // namespace
+
+} // namespace sync_push_test

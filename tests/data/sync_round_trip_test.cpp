@@ -9,6 +9,8 @@
 #include "support/fake_clock.h"
 #include "table_fixture.h"
 
+namespace sync_round_trip_test {
+
 using namespace tarlex;
 using namespace tarlex::testing;
 using Json = nlohmann::ordered_json;
@@ -265,3 +267,5 @@ TEST_F(SyncRoundTrip, ACatalogAndAnOrderRecordComeBackAsTheRowsTheyLeftFrom)
 }
 
 } // namespace
+
+} // namespace sync_round_trip_test

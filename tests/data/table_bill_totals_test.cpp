@@ -4,6 +4,8 @@
 #include "db_fixtures.h"
 #include "table_fixture.h"
 
+namespace table_bill_totals_test {
+
 using namespace tarlex;
 using namespace tarlex::testing;
 using Json = nlohmann::ordered_json;
@@ -143,3 +145,5 @@ TEST_F(BillTotals, UndoingARefusedChangeRestoresTheItemOnlyOnAnOpenOrMergedBill)
 }
 
 } // namespace
+
+} // namespace table_bill_totals_test

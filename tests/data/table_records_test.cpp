@@ -8,6 +8,8 @@
 #include "support/format_failure.h"
 #include "table_fixture.h"
 
+namespace table_records_test {
+
 using namespace tarlex;
 using namespace tarlex::testing;
 using Json = nlohmann::ordered_json;
@@ -252,3 +254,5 @@ TEST_F(TablePullTest, FinishingRemovesEmptyOpenBillsButNotOnesOpenedHereAndNotYe
 }
 
 } // namespace
+
+} // namespace table_records_test

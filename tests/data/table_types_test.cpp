@@ -10,6 +10,8 @@
 
 #include <limits>
 
+namespace table_types_test {
+
 using namespace tarlex;
 using namespace tarlex::testing;
 using tarlex::test::drainEvents;
@@ -453,3 +455,5 @@ TEST_F(TableTypes, UpsertUpdatesTheExistingRow)
 }
 
 } // namespace
+
+} // namespace table_types_test

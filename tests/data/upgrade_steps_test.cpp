@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace upgrade_steps_test {
+
 using namespace tarlex;
 using namespace tarlex::testing;
 
@@ -227,3 +229,5 @@ TEST(MigrationSearchText, FollowsTheVersion21Rules)
 }
 
 } // namespace
+
+} // namespace upgrade_steps_test

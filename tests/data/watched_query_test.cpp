@@ -15,6 +15,8 @@
 #include <mutex>
 #include <thread>
 
+namespace watched_query_test {
+
 using namespace tarlex;
 using tarlex::test::drainEvents;
 using tarlex::test::processEventsUntil;
@@ -340,3 +342,5 @@ TEST_F(WatchedReads, AStreamProviderKeepsItsValueWhileARerunIsPending)
 }
 
 } // namespace
+
+} // namespace watched_query_test

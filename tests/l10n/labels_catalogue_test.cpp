@@ -15,6 +15,7 @@
 #include <string>
 
 namespace tarlex {
+namespace labels_catalogue_test {
 namespace {
 
 TEST(LabelsWithTheCatalogue, EveryLabelResolvesInEveryLanguage)
@@ -418,4 +419,5 @@ TEST(LabelsWithTheCatalogue, Months)
 }
 
 } // namespace
+} // namespace labels_catalogue_test
 } // namespace tarlex

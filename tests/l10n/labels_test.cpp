@@ -8,6 +8,7 @@
 #include <QList>
 
 namespace tarlex::testing {
+namespace labels_test {
 namespace {
 
 // A stand-in for the domain rules' unit definitions: only what the labels read.
@@ -190,4 +191,5 @@ TEST(MonthNames, NamesAndTitles)
 }
 
 } // namespace
+} // namespace labels_test
 } // namespace tarlex::testing

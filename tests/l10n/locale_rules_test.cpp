@@ -9,6 +9,7 @@
 #include <QTranslator>
 
 namespace tarlex {
+namespace locale_rules_test {
 namespace {
 
 AppLocale tag(const char* t)
@@ -190,4 +191,5 @@ TEST(LocaleDelegates, LoadingNorthernKurdish)
 }
 
 } // namespace
+} // namespace locale_rules_test
 } // namespace tarlex

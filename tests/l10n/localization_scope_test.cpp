@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 namespace tarlex {
+namespace localization_scope_test {
 namespace {
 
 TEST(LocalizationScopeTest, NearestScopeAboveTheContext)
@@ -37,4 +38,5 @@ TEST(LocalizationScopeTest, NearestScopeAboveTheContext)
 }
 
 } // namespace
+} // namespace localization_scope_test
 } // namespace tarlex

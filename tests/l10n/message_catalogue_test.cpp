@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 
 namespace tarlex {
+namespace message_catalogue_test {
 namespace {
 
 FixtureLocalizations fixture(const char* code)
@@ -181,4 +182,5 @@ TEST(MessageCatalogue, EveryMessageFormatsCompletely)
 }
 
 } // namespace
+} // namespace message_catalogue_test
 } // namespace tarlex

@@ -13,6 +13,7 @@
 #include <vector>
 
 namespace tarlex {
+namespace message_examples_test {
 namespace {
 
 const AppLocalizations& en()
@@ -138,4 +139,5 @@ TEST(MessageExamples, ReorderedValuesInEveryLanguage)
 }
 
 } // namespace
+} // namespace message_examples_test
 } // namespace tarlex

@@ -9,6 +9,7 @@
 #include <functional>
 
 namespace tarlex {
+namespace print_localizations_test {
 namespace {
 
 QString s(const char* utf8)
@@ -151,4 +152,5 @@ TEST(TillPlurals, CountsWithoutPluralKeepOneText)
 }
 
 } // namespace
+} // namespace print_localizations_test
 } // namespace tarlex

@@ -11,6 +11,7 @@
 #include <memory>
 
 namespace tarlex::scanner {
+namespace add_feedback_test {
 namespace {
 
 TEST(AddFeedback, AnUnknownCodeAlertsOnlyWhileFeedbackIsOn)
@@ -48,4 +49,5 @@ TEST(AddFeedback, TheProgramsFeedbackFollowsTheSettingsInForce)
 }
 
 } // namespace
+} // namespace add_feedback_test
 } // namespace tarlex::scanner

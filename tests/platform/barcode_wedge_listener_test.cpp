@@ -16,6 +16,7 @@
 #include <vector>
 
 namespace tarlex::scanner {
+namespace barcode_wedge_listener_test {
 namespace {
 
 // A focusable control that notes the keys it sees and, like most controls, leaves them
@@ -378,4 +379,5 @@ TEST_F(WedgeListener, ASpeedChangeStartsAFreshBuffer)
 }
 
 } // namespace
+} // namespace barcode_wedge_listener_test
 } // namespace tarlex::scanner

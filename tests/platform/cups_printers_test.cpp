@@ -18,6 +18,7 @@
 #include <memory>
 
 namespace tarlex::printing {
+namespace cups_printers_test {
 namespace {
 
 // A runner that answers each call with the next scripted result (or error) on the next turn
@@ -445,4 +446,5 @@ TEST(CupsRealSpooler, ARawQueueDeliversTheJobAndListsAsANetworkPrinter)
 }
 
 } // namespace
+} // namespace cups_printers_test
 } // namespace tarlex::printing

@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 namespace tarlex::platform {
+namespace customer_display_settings_test {
 namespace {
 
 using Json = nlohmann::ordered_json;
@@ -92,4 +93,5 @@ TEST(CustomerDisplayHost, TheDesktopDrivesADisplayOnlyWithASecondScreen)
 }
 
 } // namespace
+} // namespace customer_display_settings_test
 } // namespace tarlex::platform

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 namespace tarlex::printing {
+namespace escpos_test {
 namespace {
 
 QByteArray hex(const char* text)
@@ -170,4 +171,5 @@ TEST(EscPosJob, FixedCommands)
 }
 
 } // namespace
+} // namespace escpos_test
 } // namespace tarlex::printing

@@ -16,6 +16,7 @@
 #include <stdexcept>
 
 namespace tarlex::printing {
+namespace network_printer_test {
 namespace {
 
 // A connector that answers on the next turn: accepted for the hosts in `open`, refused for the
@@ -335,4 +336,5 @@ TEST(NetworkPrinterTransportTest, FailuresBecomePrinterExceptionsOfTheirKind)
 }
 
 } // namespace
+} // namespace network_printer_test
 } // namespace tarlex::printing

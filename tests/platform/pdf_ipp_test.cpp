@@ -21,6 +21,7 @@
 #include <memory>
 
 namespace tarlex::printing {
+namespace pdf_ipp_test {
 namespace {
 
 QImage page(int width, int height)
@@ -418,4 +419,5 @@ TEST(IppSendTest, ALocalIppPrinterAcceptsTheJob)
 }
 
 } // namespace
+} // namespace pdf_ipp_test
 } // namespace tarlex::printing

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 namespace tarlex::printing {
+namespace print_documents_test {
 namespace {
 
 using testing::inkBounds;
@@ -430,4 +431,5 @@ TEST(TicketRenderTest, KitchenTicketsInArabicAndEnglish)
 }
 
 } // namespace
+} // namespace print_documents_test
 } // namespace tarlex::printing

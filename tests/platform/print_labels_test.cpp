@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 namespace tarlex::printing {
+namespace print_labels_test {
 namespace {
 
 TEST(PrintLabelsTest, UnknownLanguagesPrintInArabic)
@@ -129,4 +130,5 @@ TEST(PrintTextTest, ControlCharactersNeverReachThePaper)
 }
 
 } // namespace
+} // namespace print_labels_test
 } // namespace tarlex::printing

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 namespace tarlex::printing {
+namespace print_layout_test {
 namespace {
 
 using testing::inkBounds;
@@ -335,4 +336,5 @@ TEST(PrintLogoTest, LogoIsScaledIntoItsBox)
 }
 
 } // namespace
+} // namespace print_layout_test
 } // namespace tarlex::printing

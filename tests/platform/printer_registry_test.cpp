@@ -6,6 +6,7 @@
 #include <QObject>
 
 namespace tarlex::printing {
+namespace printer_registry_test {
 namespace {
 
 // A backend whose printer list is scripted; nothing else is used here.
@@ -120,4 +121,5 @@ TEST(PrinterRegistryTest, ResolvesRememberedTransportsFirstThenBySource)
 }
 
 } // namespace
+} // namespace printer_registry_test
 } // namespace tarlex::printing

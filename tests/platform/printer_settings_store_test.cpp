@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 
 namespace tarlex::printing {
+namespace printer_settings_store_test {
 namespace {
 
 using state::AsyncValue;
@@ -60,4 +61,5 @@ TEST(PrinterSettingsStore, SavedChangesReachTheProviderAndUpdatesBuildOnEachOthe
 }
 
 } // namespace
+} // namespace printer_settings_store_test
 } // namespace tarlex::printing

@@ -6,6 +6,7 @@
 #include <QString>
 
 namespace tarlex::printing {
+namespace printer_settings_test {
 namespace {
 
 using Json = nlohmann::ordered_json;
@@ -378,4 +379,5 @@ TEST(PrinterHost, ValidHostsAndAddresses)
 }
 
 } // namespace
+} // namespace printer_settings_test
 } // namespace tarlex::printing

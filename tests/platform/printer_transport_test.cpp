@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 namespace tarlex::printing {
+namespace printer_transport_test {
 namespace {
 
 TEST(PrinterFailure, ClassifiesErrorsByTypeThenByWords)
@@ -146,4 +147,5 @@ TEST(PrinterGroups, ConnectionsAndSourcesHaveTheirGroups)
 }
 
 } // namespace
+} // namespace printer_transport_test
 } // namespace tarlex::printing

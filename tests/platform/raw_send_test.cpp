@@ -12,6 +12,7 @@
 #include <optional>
 
 namespace tarlex::printing {
+namespace raw_send_test {
 namespace {
 
 // A loopback "printer" that keeps what it receives until the sender closes.
@@ -152,4 +153,5 @@ TEST(RawSend, DestroyingTheContextAbortsWithoutAReport)
 }
 
 } // namespace
+} // namespace raw_send_test
 } // namespace tarlex::printing

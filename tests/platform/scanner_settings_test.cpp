@@ -11,6 +11,7 @@
 #include <memory>
 
 namespace tarlex::scanner {
+namespace scanner_settings_test {
 namespace {
 
 using nlohmann::ordered_json;
@@ -170,4 +171,5 @@ TEST_F(ScannerSettingsStore, UnreadableStoredTextGivesTheDefaults)
 }
 
 } // namespace
+} // namespace scanner_settings_test
 } // namespace tarlex::scanner

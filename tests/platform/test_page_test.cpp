@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 namespace tarlex::printing {
+namespace test_page_test {
 namespace {
 
 const QDateTime kAt = QDateTime::fromMSecsSinceEpoch(1709285400000, QTimeZone::utc());
@@ -153,4 +154,5 @@ TEST(SampleReceipt, ThreeFixedItemsPaidInCash)
 }
 
 } // namespace
+} // namespace test_page_test
 } // namespace tarlex::printing

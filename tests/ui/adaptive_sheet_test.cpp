@@ -18,6 +18,8 @@
 
 #include <memory>
 
+namespace adaptive_sheet_test {
+
 namespace {
 
 using namespace tarlex::ui;
@@ -491,3 +493,5 @@ TEST(AdaptiveSheet, TheCornerCardStandsAtTheEndCornerOverAClearBarrier)
 }
 
 } // namespace
+
+} // namespace adaptive_sheet_test

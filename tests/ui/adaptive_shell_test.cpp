@@ -18,6 +18,8 @@
 
 #include <memory>
 
+namespace adaptive_shell_test {
+
 namespace {
 
 using namespace tarlex::ui;
@@ -206,3 +208,5 @@ TEST(AdaptiveShell, RendersDarkInEveryForm)
 }
 
 } // namespace
+
+} // namespace adaptive_shell_test

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+namespace app_button_test {
+
 namespace {
 
 using namespace tarlex::ui;
@@ -150,3 +152,5 @@ TEST(AppButton, LabelStaysOnOneLine)
 }
 
 } // namespace
+
+} // namespace app_button_test

@@ -41,6 +41,8 @@
 #include <memory>
 #include <tuple>
 
+namespace app_frame_test {
+
 namespace {
 
 using namespace tarlex;
@@ -255,3 +257,5 @@ TEST_F(AppFrameTest, TheShellShowsBannersAndHeaderControls)
 }
 
 } // namespace
+
+} // namespace app_frame_test

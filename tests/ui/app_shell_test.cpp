@@ -22,6 +22,8 @@
 
 #include <memory>
 
+namespace app_shell_test {
+
 namespace {
 
 using namespace tarlex;
@@ -202,3 +204,5 @@ TEST(ShellUserMenu, EntriesAndActions)
 }
 
 } // namespace
+
+} // namespace app_shell_test

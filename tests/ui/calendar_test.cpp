@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+namespace calendar_test {
+
 namespace {
 
 using namespace tarlex::ui;
@@ -195,3 +197,5 @@ TEST(KCalendar, HoverFillEasesIn200Ms)
 }
 
 } // namespace
+
+} // namespace calendar_test

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+namespace confirm_test {
+
 namespace {
 
 using namespace tarlex::ui;
@@ -216,3 +218,5 @@ TEST(ConfirmDialog, NarrowWindowStacksTheButtons)
 }
 
 } // namespace
+
+} // namespace confirm_test

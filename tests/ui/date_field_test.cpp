@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+namespace date_field_test {
+
 namespace {
 
 using namespace tarlex::ui;
@@ -247,3 +249,5 @@ TEST(KDateField, CalendarOpensPicksClearsAndDismisses)
 }
 
 } // namespace
+
+} // namespace date_field_test

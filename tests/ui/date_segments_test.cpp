@@ -10,6 +10,8 @@ void PrintTo(const DateSegState& s, std::ostream* out)
 }
 } // namespace tarlex::ui::date_segments
 
+namespace date_segments_test {
+
 namespace {
 
 using namespace tarlex::ui::date_segments;
@@ -200,3 +202,5 @@ TEST(DateSegments, DaysInCalendarMonthAndDigits)
 }
 
 } // namespace
+
+} // namespace date_segments_test

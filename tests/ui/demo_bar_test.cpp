@@ -30,6 +30,8 @@
 
 #include <memory>
 
+namespace demo_bar_test {
+
 namespace {
 
 using namespace tarlex;
@@ -256,3 +258,5 @@ TEST(DemoPinsCard, OffersTheWayOutOfTheDemo)
 }
 
 } // namespace
+
+} // namespace demo_bar_test

@@ -21,6 +21,8 @@
 
 #include <memory>
 
+namespace demo_contact_form_test {
+
 namespace {
 
 using namespace tarlex;
@@ -198,3 +200,5 @@ TEST(DemoContactForm, PrivacyOpensTheServicesPageInTheLanguage)
 }
 
 } // namespace
+
+} // namespace demo_contact_form_test

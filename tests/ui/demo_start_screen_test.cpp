@@ -21,6 +21,8 @@
 
 #include <memory>
 
+namespace demo_start_screen_test {
+
 namespace {
 
 using namespace tarlex;
@@ -134,3 +136,5 @@ TEST(DemoStartScreen, ARetryUsesTheSameContact)
 }
 
 } // namespace
+
+} // namespace demo_start_screen_test

@@ -31,6 +31,8 @@
 
 #include <memory>
 
+namespace demo_walk_test {
+
 namespace {
 
 using namespace tarlex;
@@ -173,3 +175,5 @@ TEST_P(DemoWalkTest, FromTheWelcomeScreenToTheTillAndOut)
 INSTANTIATE_TEST_SUITE_P(Languages, DemoWalkTest, ::testing::Values("en", "ar"));
 
 } // namespace
+
+} // namespace demo_walk_test

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace desktop_host_test {
+
 namespace {
 
 using tarlex::host::contentSizeFor;
@@ -125,3 +127,5 @@ TEST(DesktopHost, MainWindowShowsAnEmptyRoot)
 }
 
 } // namespace
+
+} // namespace desktop_host_test

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+namespace discount_policy_sheet_test {
+
 namespace {
 
 using namespace tarlex;
@@ -300,3 +302,5 @@ TEST(DiscountPolicyBody, SaveValidatesOnlyWhileAllowedAndIgnoresRepeats)
 }
 
 } // namespace
+
+} // namespace discount_policy_sheet_test

@@ -24,6 +24,8 @@
 
 #include <memory>
 
+namespace first_start_test {
+
 namespace {
 
 using namespace tarlex;
@@ -227,3 +229,5 @@ INSTANTIATE_TEST_SUITE_P(Languages, FirstStartTest, ::testing::Values("ar", "en"
     [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 } // namespace
+
+} // namespace first_start_test

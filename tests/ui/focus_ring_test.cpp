@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+namespace focus_ring_test {
+
 namespace {
 
 using namespace tarlex::ui;
@@ -146,3 +148,5 @@ TEST(FocusRingOverlay, TabShowsTheRingAClickRemovesItWhileFocusStays)
 }
 
 } // namespace
+
+} // namespace focus_ring_test

@@ -29,6 +29,8 @@
 
 #include <nlohmann/json.hpp>
 
+namespace forgot_pin_sheet_test {
+
 namespace {
 
 using namespace tarlex;
@@ -279,3 +281,5 @@ TEST(ForgotPinSheet, InCloudModeTheServerChecksThePassword)
 }
 
 } // namespace
+
+} // namespace forgot_pin_sheet_test

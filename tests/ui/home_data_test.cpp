@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace home_data_test {
+
 namespace {
 
 using namespace tarlex;
@@ -67,3 +69,5 @@ TEST(HomeData, GreetingTakesTheFirstWord)
 }
 
 } // namespace
+
+} // namespace home_data_test

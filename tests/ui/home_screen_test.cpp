@@ -30,6 +30,8 @@
 
 #include <memory>
 
+namespace home_screen_test {
+
 namespace {
 
 using namespace tarlex;
@@ -385,3 +387,5 @@ TEST(HomeScreen, GrabsInArabicAndEnglish)
 }
 
 } // namespace
+
+} // namespace home_screen_test

@@ -19,6 +19,8 @@
 #include <algorithm>
 #include <memory>
 
+namespace key_help_sheet_test {
+
 namespace {
 
 using namespace tarlex;
@@ -192,3 +194,5 @@ TEST(KeyHint, ColourFollowsTheControlItSitsOn)
 }
 
 } // namespace
+
+} // namespace key_help_sheet_test

@@ -20,6 +20,8 @@
 #include <optional>
 #include <vector>
 
+namespace keyboard_list_test {
+
 namespace {
 
 using namespace tarlex::ui;
@@ -416,3 +418,5 @@ TEST(KeyboardListScope, ArrowsEaseTheScrollWhileThePageKeysJump)
 }
 
 } // namespace
+
+} // namespace keyboard_list_test

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace kit_icons_test {
+
 namespace {
 
 using namespace tarlex::ui;
@@ -25,3 +27,5 @@ TEST(Icons, KitGlyphsAreTheNamedGlyphsOfTheCommittedFont)
 }
 
 } // namespace
+
+} // namespace kit_icons_test

@@ -16,6 +16,8 @@
 
 #include <memory>
 
+namespace lock_controls_test {
+
 namespace {
 
 using namespace tarlex;
@@ -101,3 +103,5 @@ TEST(LockClock, MovesOnAtEachFullMinute)
 }
 
 } // namespace
+
+} // namespace lock_controls_test

@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+namespace lock_route_test {
+
 namespace {
 
 using namespace tarlex;
@@ -61,3 +63,5 @@ TEST(LockRoute, ATapSignsTheMemberIntoTheSession)
 }
 
 } // namespace
+
+} // namespace lock_route_test

@@ -22,6 +22,8 @@
 
 #include <memory>
 
+namespace lock_screen_test {
+
 namespace {
 
 using namespace tarlex;
@@ -337,3 +339,5 @@ TEST(LockScreen, GrabsInArabicAndEnglish)
 }
 
 } // namespace
+
+} // namespace lock_screen_test

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+namespace money_text_test {
+
 namespace {
 
 using namespace tarlex::ui;
@@ -132,3 +134,5 @@ TEST(MoneyText, ScalesDownInsteadOfWrappingAndPlacesTheSecondAmount)
 }
 
 } // namespace
+
+} // namespace money_text_test

@@ -15,6 +15,8 @@
 
 #include <memory>
 
+namespace notices_test {
+
 namespace {
 
 using namespace tarlex::ui;
@@ -303,3 +305,5 @@ TEST(Notices, RenderInEveryThemeAndDirection)
 }
 
 } // namespace
+
+} // namespace notices_test

@@ -26,6 +26,8 @@
 #include <functional>
 #include <stdexcept>
 
+namespace onboarding_controls_test {
+
 namespace {
 
 using namespace tarlex;
@@ -387,3 +389,5 @@ TEST(OnboardingScaffold, ACompactWidthShowsNoCardAndTheBackArrowFollowsTheDirect
 }
 
 } // namespace
+
+} // namespace onboarding_controls_test

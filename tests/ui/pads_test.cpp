@@ -17,6 +17,8 @@
 #include <cstdlib>
 #include <stdexcept>
 
+namespace pads_test {
+
 namespace {
 
 using namespace tarlex::ui;
@@ -313,3 +315,5 @@ TEST(NumPad, LayoutExtraKeysAndDisabled)
 }
 
 } // namespace
+
+} // namespace pads_test

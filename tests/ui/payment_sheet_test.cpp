@@ -40,6 +40,7 @@
 #include <gtest/gtest.h>
 
 namespace tarlex::pos {
+namespace payment_sheet_test {
 namespace {
 
 using namespace std::chrono_literals;
@@ -746,4 +747,5 @@ TEST_F(PaymentSheetTest, InArabicTheSheetReadsRightToLeft)
 }
 
 } // namespace
+} // namespace payment_sheet_test
 } // namespace tarlex::pos

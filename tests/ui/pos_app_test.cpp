@@ -26,6 +26,8 @@
 
 #include <memory>
 
+namespace pos_app_test {
+
 namespace {
 
 using namespace tarlex;
@@ -120,3 +122,5 @@ INSTANTIATE_TEST_SUITE_P(Languages, PosAppTest, ::testing::Values("ar", "en"),
     [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 } // namespace
+
+} // namespace pos_app_test

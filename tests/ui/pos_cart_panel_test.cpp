@@ -24,6 +24,8 @@
 
 #include <gtest/gtest.h>
 
+namespace pos_cart_panel_test {
+
 namespace {
 
 using namespace tarlex;
@@ -582,3 +584,5 @@ TEST(HeadCollapse, FoldsOnlyWhileMovingDownALongList)
 }
 
 } // namespace
+
+} // namespace pos_cart_panel_test

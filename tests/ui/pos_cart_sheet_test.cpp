@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 namespace tarlex::pos {
+namespace pos_cart_sheet_test {
 namespace {
 
 using tarlex::pos::testing::pieceLine;
@@ -276,4 +277,5 @@ TEST(PosCartSheet, TheTillsSheetDraggedBelowItsLeastClosesAndTheScannerListensAg
 }
 
 } // namespace
+} // namespace pos_cart_sheet_test
 } // namespace tarlex::pos

@@ -26,6 +26,8 @@
 
 #include <gtest/gtest.h>
 
+namespace pos_cart_texts_test {
+
 namespace {
 
 using namespace tarlex;
@@ -562,3 +564,5 @@ TEST(ScanNotFoundCard, LengthTextAndCreateOnlyWithTheRight)
 }
 
 } // namespace
+
+} // namespace pos_cart_texts_test

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+namespace pos_category_quick_test {
+
 namespace {
 
 using namespace tarlex;
@@ -250,3 +252,5 @@ TEST(QuickStrip, ChipsFollowTheLanguageAndStayNarrow)
 }
 
 } // namespace
+
+} // namespace pos_category_quick_test

@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+namespace pos_custom_amount_test {
+
 namespace {
 
 using namespace tarlex;
@@ -207,3 +209,5 @@ TEST(CustomAmountDialog, Grabs)
 }
 
 } // namespace
+
+} // namespace pos_custom_amount_test

@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+namespace pos_customer_picker_test {
+
 namespace {
 
 using namespace tarlex;
@@ -261,3 +263,5 @@ TEST(CustomerPicker, ArabicGrab)
 }
 
 } // namespace
+
+} // namespace pos_customer_picker_test

@@ -31,12 +31,13 @@
 #include <gtest/gtest.h>
 
 namespace tarlex::pos {
+namespace pos_design_sheet_test {
 namespace {
 
 using designer::PresetCard;
 using designer::Segments;
 using designer::SwitchRow;
-using test::drainEvents;
+using tarlex::test::drainEvents;
 
 std::shared_ptr<const platform::CustomerDisplayHost> screensHost(int screens)
 {
@@ -64,7 +65,7 @@ public:
         drainEvents();
     }
 
-    test::TillDialogWindow& till() { return m_till; }
+    tarlex::test::TillDialogWindow& till() { return m_till; }
     KvRepository& kv() { return *m_till.container().read(kvRepositoryProvider); }
     int closed() const { return m_closed; }
     ui::AdaptiveSheet* sheet() { return m_till.sheet(); }
@@ -98,7 +99,7 @@ public:
     PosDesign defaults() { return m_till.container().read(posDefaultDesignProvider); }
 
 private:
-    test::TillDialogWindow m_till;
+    tarlex::test::TillDialogWindow m_till;
     int m_closed = 0;
 };
 
@@ -480,4 +481,5 @@ TEST(PosDesignSheet, TheIconsAreGlyphsOfTheFont)
 }
 
 } // namespace
+} // namespace pos_design_sheet_test
 } // namespace tarlex::pos

@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+namespace pos_dialogs_dark_test {
+
 namespace {
 
 using namespace tarlex;
@@ -106,3 +108,5 @@ TEST(PosDialogsDark, OneGrabPerFamily)
 }
 
 } // namespace
+
+} // namespace pos_dialogs_dark_test

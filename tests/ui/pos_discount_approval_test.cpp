@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+namespace pos_discount_approval_test {
+
 namespace {
 
 using namespace tarlex;
@@ -403,3 +405,5 @@ TEST(DiscountApproval, AnOwnerDeactivatedMeanwhileApprovesNothing)
 }
 
 } // namespace
+
+} // namespace pos_discount_approval_test

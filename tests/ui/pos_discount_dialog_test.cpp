@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+namespace pos_discount_dialog_test {
+
 namespace {
 
 using namespace tarlex;
@@ -399,3 +401,5 @@ TEST(DiscountSheet, TheCodeTab)
 }
 
 } // namespace
+
+} // namespace pos_discount_dialog_test

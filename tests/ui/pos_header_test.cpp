@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+namespace pos_header_test {
+
 namespace {
 
 using namespace tarlex;
@@ -52,9 +54,9 @@ TEST(PosHeader, ShiftDurationIsWholeMinutesClamped)
         SCOPED_TRACE(c.name);
         EXPECT_EQ(shiftDurationText(kNow.addSecs(c.offsetSeconds), kNow), QString::fromLatin1(c.text));
     }
-    // The opening time is compared in UTC whatever zone it carries.
-    EXPECT_EQ(
-        shiftDurationText(kNow.addSecs(-65 * 60).toTimeZone(QTimeZone("Asia/Baghdad")), kNow), QStringLiteral("1:05"));
+    // The opening time is compared in UTC whatever zone it carries (an offset zone: a named
+    // one would need the machine's zone database).
+    EXPECT_EQ(shiftDurationText(kNow.addSecs(-65 * 60).toTimeZone(QTimeZone(3 * 3600)), kNow), QStringLiteral("1:05"));
 }
 
 TEST(PosHeader, ShiftIndicatorTextsAndMinuteTicks)
@@ -247,3 +249,5 @@ TEST(PosHeader, GrabsInEnglishAndArabic)
 }
 
 } // namespace
+
+} // namespace pos_header_test

@@ -24,6 +24,8 @@
 #include <algorithm>
 #include <utility>
 
+namespace pos_held_line_sheets_test {
+
 namespace {
 
 using namespace tarlex;
@@ -250,3 +252,5 @@ TEST(BillLineSheet, QuantityOnlyWhenItMayChange)
 }
 
 } // namespace
+
+} // namespace pos_held_line_sheets_test

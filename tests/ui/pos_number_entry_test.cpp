@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace pos_number_entry_test {
+
 namespace {
 
 using namespace tarlex;
@@ -194,3 +196,5 @@ TEST_F(KeyBurstGuardTest, KeysThatTypeNothingResetExceptShiftAndRepeats)
 }
 
 } // namespace
+
+} // namespace pos_number_entry_test

@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+namespace pos_product_grid_motion_test {
+
 namespace {
 
 using namespace tarlex;
@@ -327,3 +329,5 @@ TEST_F(ProductGridMotionTest, EachCellInViewIsAnAccessibleButton)
 }
 
 } // namespace
+
+} // namespace pos_product_grid_motion_test

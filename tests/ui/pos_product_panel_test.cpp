@@ -25,6 +25,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+namespace pos_product_panel_test {
+
 namespace {
 
 using namespace tarlex;
@@ -442,3 +444,5 @@ TEST_F(ProductPanelTest, GrabsInArabicAndEnglishAtTwoWidths)
 }
 
 } // namespace
+
+} // namespace pos_product_panel_test

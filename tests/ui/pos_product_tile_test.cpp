@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+namespace pos_product_tile_test {
+
 namespace {
 
 using namespace tarlex;
@@ -263,3 +265,5 @@ TEST(ProductTile, GrabsOfTilesAndRows)
 }
 
 } // namespace
+
+} // namespace pos_product_tile_test

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+namespace pos_quantity_dialogs_test {
+
 namespace {
 
 using namespace tarlex;
@@ -261,3 +263,5 @@ TEST(QuantityDialogs, Grabs)
 }
 
 } // namespace
+
+} // namespace pos_quantity_dialogs_test

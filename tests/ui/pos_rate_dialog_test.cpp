@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+namespace pos_rate_dialog_test {
+
 namespace {
 
 using namespace tarlex;
@@ -154,3 +156,5 @@ TEST(RateDialog, ArabicGrab)
 }
 
 } // namespace
+
+} // namespace pos_rate_dialog_test

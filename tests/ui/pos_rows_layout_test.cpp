@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace pos_rows_layout_test {
+
 namespace {
 
 using namespace tarlex;
@@ -146,3 +148,5 @@ TEST(ProductTile, CountTextAndColours)
 }
 
 } // namespace
+
+} // namespace pos_rows_layout_test

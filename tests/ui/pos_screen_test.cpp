@@ -33,6 +33,7 @@
 #include <gtest/gtest.h>
 
 namespace tarlex::pos {
+namespace pos_screen_test {
 namespace {
 
 using tarlex::test::drainEvents;
@@ -418,4 +419,5 @@ INSTANTIATE_TEST_SUITE_P(Layouts, PosScreenSale,
     });
 
 } // namespace
+} // namespace pos_screen_test
 } // namespace tarlex::pos

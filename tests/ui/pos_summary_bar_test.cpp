@@ -25,6 +25,8 @@
 #include <cmath>
 #include <numbers>
 
+namespace pos_summary_bar_test {
+
 namespace {
 
 using namespace tarlex;
@@ -347,3 +349,5 @@ TEST_F(SummaryBarScreen, ArabicGrab)
 }
 
 } // namespace
+
+} // namespace pos_summary_bar_test

@@ -24,6 +24,8 @@
 
 #include <gtest/gtest.h>
 
+namespace pos_table_dialogs_test {
+
 namespace {
 
 using namespace tarlex;
@@ -301,3 +303,5 @@ TEST(TablesSheet, AnEmptyPlanStillOffersTheDirectSale)
 }
 
 } // namespace
+
+} // namespace pos_table_dialogs_test

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace pos_table_state_colors_test {
+
 namespace {
 
 using tarlex::pos::tableStateColors;
@@ -45,3 +47,5 @@ TEST(TableStateColors, FreeAndReservedTablesStayQuiet)
 }
 
 } // namespace
+
+} // namespace pos_table_state_colors_test

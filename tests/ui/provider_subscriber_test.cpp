@@ -9,6 +9,8 @@
 
 #include <memory>
 
+namespace provider_subscriber_test {
+
 namespace {
 
 using namespace tarlex::state;
@@ -101,3 +103,5 @@ TEST(ProviderSubscriber, ErrorsRefreshAndTheContainerMayGoFirst)
 }
 
 } // namespace
+
+} // namespace provider_subscriber_test

@@ -20,6 +20,8 @@
 
 #include <memory>
 
+namespace report_figures_test {
+
 namespace {
 
 using namespace tarlex;
@@ -417,3 +419,5 @@ TEST(DayRevenueCard, GrabsInArabicAndEnglish)
 }
 
 } // namespace
+
+} // namespace report_figures_test

@@ -21,6 +21,8 @@
 
 #include <memory>
 
+namespace responsive_list_test {
+
 namespace {
 
 using namespace tarlex::ui;
@@ -309,3 +311,5 @@ TEST(ResponsiveSliverList, LongListRowsWorkFromTheKeyboard)
 }
 
 } // namespace
+
+} // namespace responsive_list_test

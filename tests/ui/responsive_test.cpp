@@ -8,6 +8,8 @@
 #include <cmath>
 #include <limits>
 
+namespace responsive_test {
+
 namespace {
 
 using namespace tarlex::ui;
@@ -140,3 +142,5 @@ TEST(SystemBars, StyleFollowsSurfaceAndTill)
 }
 
 } // namespace
+
+} // namespace responsive_test

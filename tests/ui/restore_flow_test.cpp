@@ -34,6 +34,8 @@
 
 #include <gtest/gtest.h>
 
+namespace restore_flow_test {
+
 namespace {
 
 using namespace tarlex;
@@ -253,3 +255,5 @@ TEST(RestoreOnboardingTest, ABackupChosenAtTheStoreSetupLeadsToTheLockScreenOfTh
 }
 
 } // namespace
+
+} // namespace restore_flow_test

@@ -32,6 +32,8 @@
 
 #include <memory>
 
+namespace shell_banners_test {
+
 namespace {
 
 using namespace tarlex;
@@ -385,3 +387,5 @@ TEST(UpdateReminder, WaitsForTheSaleAndTheSheetFollowsTheTill)
 }
 
 } // namespace
+
+} // namespace shell_banners_test

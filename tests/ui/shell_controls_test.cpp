@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+namespace shell_controls_test {
+
 namespace {
 
 using namespace tarlex;
@@ -179,3 +181,5 @@ TEST(LockShortcut, LocksWhileTypingInAField)
 }
 
 } // namespace
+
+} // namespace shell_controls_test

@@ -20,6 +20,8 @@
 
 #include <memory>
 
+namespace sliver_page_test {
+
 namespace {
 
 using namespace tarlex::ui;
@@ -537,3 +539,5 @@ TEST(SliverPage, RendersInEveryThemeAndDirection)
 }
 
 } // namespace
+
+} // namespace sliver_page_test

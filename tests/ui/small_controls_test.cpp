@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+namespace small_controls_test {
+
 namespace {
 
 using namespace tarlex::ui;
@@ -129,3 +131,5 @@ TEST(SectionCard, HeaderOnlyWithTitleOrTrailingAndTheTrailingWraps)
 }
 
 } // namespace
+
+} // namespace small_controls_test

@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+namespace staff_pin_sheets_test {
+
 namespace {
 
 using namespace tarlex;
@@ -212,3 +214,5 @@ TEST(OwnPinSheet, OutdatedDevicesKeepTheOwnerFromDroppingThePin)
 }
 
 } // namespace
+
+} // namespace staff_pin_sheets_test

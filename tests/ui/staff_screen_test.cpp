@@ -33,6 +33,8 @@
 
 #include <gtest/gtest.h>
 
+namespace staff_screen_test {
+
 namespace {
 
 using namespace tarlex;
@@ -717,3 +719,5 @@ TEST(StaffScreen, GrabsInArabicAndEnglish)
 }
 
 } // namespace
+
+} // namespace staff_screen_test

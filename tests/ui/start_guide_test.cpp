@@ -21,6 +21,8 @@
 #include <memory>
 #include <optional>
 
+namespace start_guide_test {
+
 namespace {
 
 using namespace tarlex;
@@ -154,3 +156,5 @@ TEST(StartGuide, ADemoCreatesItsRealAccountOnlyAfterTheSampleShopIsGone)
 }
 
 } // namespace
+
+} // namespace start_guide_test

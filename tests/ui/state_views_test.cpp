@@ -17,6 +17,8 @@
 
 #include <memory>
 
+namespace state_views_test {
+
 namespace {
 
 using namespace tarlex::ui;
@@ -247,3 +249,5 @@ TEST(StateViews, RenderInEveryThemeAndDirection)
 }
 
 } // namespace
+
+} // namespace state_views_test

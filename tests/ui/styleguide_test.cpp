@@ -22,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+namespace styleguide_test {
+
 namespace {
 
 using namespace tarlex;
@@ -178,3 +180,5 @@ TEST(StyleguideScreen, MenuOpensTheShellDemoOnTheProducts)
 }
 
 } // namespace
+
+} // namespace styleguide_test

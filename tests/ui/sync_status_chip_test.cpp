@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace sync_status_chip_test {
+
 namespace {
 
 using namespace tarlex::ui;
@@ -56,3 +58,5 @@ TEST(SyncStatusChip, LabelsTooltipsAndSizes)
 }
 
 } // namespace
+
+} // namespace sync_status_chip_test

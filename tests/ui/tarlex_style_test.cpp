@@ -22,6 +22,8 @@
 
 #include <memory>
 
+namespace tarlex_style_test {
+
 namespace {
 
 using namespace tarlex::ui;
@@ -220,3 +222,5 @@ TEST(ThemeTransition, OldLookFadesOutOverTheNewTheme)
 }
 
 } // namespace
+
+} // namespace tarlex_style_test

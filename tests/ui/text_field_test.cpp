@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+namespace text_field_test {
+
 namespace {
 
 using namespace tarlex::ui;
@@ -271,3 +273,5 @@ TEST(SearchField, TapOutsideWhileFocused)
 }
 
 } // namespace
+
+} // namespace text_field_test

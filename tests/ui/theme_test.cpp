@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+namespace theme_test {
+
 namespace {
 
 using namespace tarlex::ui;
@@ -294,3 +296,5 @@ TEST(Icons, EveryIconCodePointIsTheNamedGlyphOfTheCommittedFont)
 }
 
 } // namespace
+
+} // namespace theme_test

@@ -26,6 +26,8 @@
 
 #include <memory>
 
+namespace till_sheets_test {
+
 namespace {
 
 using namespace tarlex;
@@ -340,3 +342,5 @@ TEST(SubstitutesSheet, AProductWithoutIngredientOpensNothing)
 }
 
 } // namespace
+
+} // namespace till_sheets_test

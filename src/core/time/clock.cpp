@@ -14,6 +14,12 @@ int64_t SystemClock::nowMillis() const
     return QDateTime::currentMSecsSinceEpoch();
 }
 
+QTimeZone machineTimeZone()
+{
+    const QTimeZone system = QTimeZone::systemTimeZone();
+    return system.isValid() ? system : QTimeZone::utc();
+}
+
 const Clock& systemClock()
 {
     static const SystemClock clock;

@@ -183,7 +183,7 @@ QDateTime parseIsoTime(const QString& text, const QTimeZone& localZone)
     const int qtYear = static_cast<int>(year <= 0 ? year - 1 : year);
     const QDateTime local(QDate(qtYear, static_cast<int>(*month), static_cast<int>(*day)),
         QTime(static_cast<int>(hour), static_cast<int>(minute), static_cast<int>(second), static_cast<int>(millis)),
-        localZone);
+        localZone.isValid() ? localZone : QTimeZone::utc());
     if (!local.isValid())
         badTime(text);
     return local.toUTC();

@@ -5,6 +5,8 @@
 // as text, blanks around text do not count, a missing optional value takes its default.
 // They fail only with FormatException and the texts below.
 
+#include "core/time/clock.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QTimeZone>
@@ -33,12 +35,11 @@ QString iso(const QDateTime& time);
 Json isoOrNull(const std::optional<QDateTime>& time);
 
 // Null or a blank text gives none; a text is read as ISO 8601 (date, optional time with
-// fraction, optional "Z" or numeric offset; without a zone it is a time of `localZone`).
-// A text that does not parse, and any number, fails with the parser's message.
-std::optional<QDateTime> dateOrNullFromJson(
-    const Json& value, const QTimeZone& localZone = QTimeZone::systemTimeZone());
+// fraction, optional "Z" or numeric offset; without a zone it is a time of `localZone`, by default the machine's zone
+// or UTC). A text that does not parse, and any number, fails with the parser's message.
+std::optional<QDateTime> dateOrNullFromJson(const Json& value, const QTimeZone& localZone = machineTimeZone());
 // As above; none fails with "Zeitpunkt fehlt: " and the value's text form.
-QDateTime dateFromJson(const Json& value, const QTimeZone& localZone = QTimeZone::systemTimeZone());
+QDateTime dateFromJson(const Json& value, const QTimeZone& localZone = machineTimeZone());
 
 // Rates and other large integers: a JSON integer, a real cut toward zero, or decimal text
 // (a "0x" prefix reads hexadecimal); a blank text is none, any other text that is no

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 namespace tarlex {
+namespace payroll_expense_test {
 namespace {
 
 const QString IQD = QStringLiteral("IQD");
@@ -189,4 +190,5 @@ TEST(ExpensePeriod, ResolvesWeeksMonthsAndRanges)
 }
 
 } // namespace
+} // namespace payroll_expense_test
 } // namespace tarlex

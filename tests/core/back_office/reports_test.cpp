@@ -7,6 +7,7 @@
 #include <limits>
 
 namespace tarlex {
+namespace reports_test {
 namespace {
 
 SoldLine line(std::optional<QString> product, double qty, int64_t subtotal, int64_t cost = 0, int64_t pack = 1)
@@ -142,4 +143,5 @@ TEST(NetProfit, ExpensesAndPayroll)
 }
 
 } // namespace
+} // namespace reports_test
 } // namespace tarlex

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 namespace tarlex {
+namespace shift_test {
 namespace {
 
 const QString IQD = QStringLiteral("IQD");
@@ -122,4 +123,5 @@ TEST(Shift, MethodTotalsHashLikeTheyCompare)
 }
 
 } // namespace
+} // namespace shift_test
 } // namespace tarlex

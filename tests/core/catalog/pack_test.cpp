@@ -5,6 +5,7 @@
 #include <limits>
 
 namespace tarlex {
+namespace pack_test {
 namespace {
 
 using json = nlohmann::ordered_json;
@@ -182,4 +183,5 @@ TEST(Pack, SwitchLineUnit)
 }
 
 } // namespace
+} // namespace pack_test
 } // namespace tarlex

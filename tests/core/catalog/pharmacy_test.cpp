@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 namespace tarlex {
+namespace pharmacy_test {
 namespace {
 
 using json = nlohmann::ordered_json;
@@ -152,4 +153,5 @@ TEST(Pharmacy, SubstitutesIgnoreArabicVariantsAndKeepTwenty)
 }
 
 } // namespace
+} // namespace pharmacy_test
 } // namespace tarlex

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 namespace tarlex {
+namespace units_measure_test {
 namespace {
 
 StoreUnitRef custom(const QString& id, const QString& name, int64_t created, bool active = true)
@@ -194,4 +195,5 @@ TEST(Measure, Formatting)
 }
 
 } // namespace
+} // namespace units_measure_test
 } // namespace tarlex

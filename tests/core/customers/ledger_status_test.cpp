@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 namespace tarlex {
+namespace ledger_status_test {
 namespace {
 
 const QString IQD = QStringLiteral("IQD");
@@ -144,4 +145,5 @@ TEST(CustomerStatus, SortOrders)
 }
 
 } // namespace
+} // namespace ledger_status_test
 } // namespace tarlex

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 namespace tarlex {
+namespace print_stations_test {
 namespace {
 
 using json = nlohmann::ordered_json;
@@ -174,4 +175,5 @@ TEST(KitchenTicket, Lines)
 }
 
 } // namespace
+} // namespace print_stations_test
 } // namespace tarlex

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 namespace tarlex {
+namespace store_setup_data_test {
 namespace {
 
 // Arabic-Indic digits for the ASCII ones, the rest unchanged.
@@ -78,4 +79,5 @@ TEST(CurrencyTexts, LabelsAndSuggestions)
 }
 
 } // namespace
+} // namespace store_setup_data_test
 } // namespace tarlex

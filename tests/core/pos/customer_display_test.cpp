@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 namespace tarlex {
+namespace customer_display_test {
 namespace {
 
 using json = nlohmann::ordered_json;
@@ -216,4 +217,5 @@ TEST(CustomerDisplay, StrictParse)
 }
 
 } // namespace
+} // namespace customer_display_test
 } // namespace tarlex

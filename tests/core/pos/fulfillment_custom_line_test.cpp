@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 namespace tarlex {
+namespace fulfillment_custom_line_test {
 namespace {
 
 using json = nlohmann::ordered_json;
@@ -140,4 +141,5 @@ TEST(WeightBarcode, Parse)
 }
 
 } // namespace
+} // namespace fulfillment_custom_line_test
 } // namespace tarlex

@@ -10,6 +10,7 @@
 #include <optional>
 
 namespace tarlex {
+namespace scan_codes_test {
 namespace {
 
 using std::chrono::milliseconds;
@@ -179,4 +180,5 @@ TEST(ScannerChar, TurnsLayoutCharactersBackIntoTheScannersKeys)
 }
 
 } // namespace
+} // namespace scan_codes_test
 } // namespace tarlex

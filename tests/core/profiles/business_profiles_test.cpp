@@ -11,6 +11,7 @@
 #include <set>
 
 namespace tarlex {
+namespace business_profiles_test {
 namespace {
 
 QString s(const char* text)
@@ -238,4 +239,5 @@ TEST(StoreNavigation, VisibleEntries)
 }
 
 } // namespace
+} // namespace business_profiles_test
 } // namespace tarlex

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 namespace tarlex {
+namespace permissions_test {
 namespace {
 
 QString s(const char* text)
@@ -125,4 +126,5 @@ TEST(StoreFeatures, FromStoreRow)
 }
 
 } // namespace
+} // namespace permissions_test
 } // namespace tarlex

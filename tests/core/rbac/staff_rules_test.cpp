@@ -5,6 +5,7 @@
 #include <algorithm>
 
 namespace tarlex {
+namespace staff_rules_test {
 namespace {
 
 const QString kOwner = QStringLiteral("OWNER");
@@ -143,4 +144,5 @@ TEST(StaffRules, StaffListPutsOwnersFirstThenManagers)
 }
 
 } // namespace
+} // namespace staff_rules_test
 } // namespace tarlex

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 namespace tarlex {
+namespace receipt_model_test {
 namespace {
 
 QString s(const char* text)
@@ -420,4 +421,5 @@ TEST(ReceiptModel, FrozenVatNumber)
 }
 
 } // namespace
+} // namespace receipt_model_test
 } // namespace tarlex

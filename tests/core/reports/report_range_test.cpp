@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 namespace tarlex {
+namespace report_range_test {
 namespace {
 
 QDateTime utc(const char* iso)
@@ -153,4 +154,5 @@ TEST(ReportRange, PickedDateOfADayKey)
 }
 
 } // namespace
+} // namespace report_range_test
 } // namespace tarlex

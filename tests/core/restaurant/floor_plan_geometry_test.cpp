@@ -10,6 +10,7 @@
 #include <vector>
 
 namespace tarlex {
+namespace floor_plan_geometry_test {
 namespace {
 
 TEST(FloorPlanGeometry, RectanglesSnapAndStayInsideThePlan)
@@ -91,4 +92,5 @@ TEST(FloorPlanGeometry, RotationsShapesSeatsAndAreaOrder)
 }
 
 } // namespace
+} // namespace floor_plan_geometry_test
 } // namespace tarlex

@@ -10,6 +10,7 @@
 #include <limits>
 
 namespace tarlex {
+namespace reservation_tables_test {
 namespace {
 
 namespace rc = reservation_calendar;
@@ -295,4 +296,5 @@ TEST(Tables, NextReservation)
 }
 
 } // namespace
+} // namespace reservation_tables_test
 } // namespace tarlex

@@ -7,6 +7,7 @@
 #include <limits>
 
 namespace tarlex {
+namespace cart_test {
 namespace {
 
 CartLine line(int64_t price, double quantity, int64_t discount = 0, std::optional<int64_t> taxBp = std::nullopt,
@@ -299,4 +300,5 @@ TEST(ServiceFee, ExistsOnlyWithTablesAndWhenSwitchedOn)
 }
 
 } // namespace
+} // namespace cart_test
 } // namespace tarlex

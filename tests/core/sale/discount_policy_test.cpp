@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 namespace tarlex {
+namespace discount_policy_test {
 namespace {
 
 using json = nlohmann::ordered_json;
@@ -114,4 +115,5 @@ TEST(DiscountPolicy, WhoSetsAndPrefill)
 }
 
 } // namespace
+} // namespace discount_policy_test
 } // namespace tarlex

@@ -5,6 +5,7 @@
 #include <optional>
 
 namespace tarlex {
+namespace invoice_number_test {
 namespace {
 
 // The running number is padded to six digits but never cut; an empty device code is no
@@ -30,4 +31,5 @@ TEST(InvoiceNumber, PrefixDeviceAndPaddedRunningNumber)
 }
 
 } // namespace
+} // namespace invoice_number_test
 } // namespace tarlex

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 namespace tarlex {
+namespace payment_test {
 namespace {
 
 PaymentContext dinars(int64_t step, CashRoundingMode mode)
@@ -153,4 +154,5 @@ TEST(Payment, EuclideanModIsNeverNegative)
 }
 
 } // namespace
+} // namespace payment_test
 } // namespace tarlex

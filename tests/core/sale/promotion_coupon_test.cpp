@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 namespace tarlex {
+namespace promotion_coupon_test {
 namespace {
 
 PromotionRule percent(int64_t bp, int64_t startsAt = 0, std::optional<int64_t> endsAt = std::nullopt)
@@ -274,4 +275,5 @@ TEST(Coupon, Usage)
 }
 
 } // namespace
+} // namespace promotion_coupon_test
 } // namespace tarlex

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 namespace tarlex {
+namespace whole_sale_test {
 namespace {
 
 CartLine saleLine(int64_t price, double quantity, int64_t discount, std::optional<int64_t> taxBp, int64_t packQty = 1)
@@ -188,4 +189,5 @@ TEST(WholeSale, Settlements)
 }
 
 } // namespace
+} // namespace whole_sale_test
 } // namespace tarlex

@@ -7,6 +7,7 @@
 #include <limits>
 
 namespace tarlex {
+namespace challenge_referral_test {
 namespace {
 
 namespace cc = confirm_challenge;
@@ -104,4 +105,5 @@ TEST(ReferralCode, Normalize)
 }
 
 } // namespace
+} // namespace challenge_referral_test
 } // namespace tarlex

@@ -9,6 +9,7 @@
 #include <argon2.h>
 
 namespace tarlex {
+namespace pin_hash_test {
 namespace {
 
 QString s(const char* text)
@@ -151,4 +152,5 @@ TEST(PinHash, Base64Forms)
 }
 
 } // namespace
+} // namespace pin_hash_test
 } // namespace tarlex

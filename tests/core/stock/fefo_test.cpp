@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 namespace tarlex {
+namespace fefo_test {
 namespace {
 
 const QString today = QStringLiteral("2025-06-15");
@@ -196,4 +197,5 @@ TEST(StockTracking, SalesAndReturnsDoNotTrack)
 }
 
 } // namespace
+} // namespace fefo_test
 } // namespace tarlex

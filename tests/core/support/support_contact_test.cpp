@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 namespace tarlex {
+namespace support_contact_test {
 namespace {
 
 using json = nlohmann::ordered_json;
@@ -107,12 +108,14 @@ TEST(SupportContact, FeedFollowsTheStore)
 }
 
 } // namespace
+} // namespace support_contact_test
 } // namespace tarlex
 
 #include "core/state/provider_container.h"
 #include "core/support/support_contact_providers.h"
 
 namespace tarlex {
+namespace support_contact_test {
 namespace {
 
 TEST(SupportContact, Providers)
@@ -138,9 +141,11 @@ TEST(SupportContact, Providers)
 }
 
 } // namespace
+} // namespace support_contact_test
 } // namespace tarlex
 
 namespace tarlex {
+namespace support_contact_test {
 namespace {
 
 TEST(SupportContact, ProviderStopsWatchingOnDispose)
@@ -159,4 +164,5 @@ TEST(SupportContact, ProviderStopsWatchingOnDispose)
 }
 
 } // namespace
+} // namespace support_contact_test
 } // namespace tarlex

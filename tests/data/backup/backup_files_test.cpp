@@ -15,6 +15,8 @@
 
 #include <map>
 
+namespace backup_files_test {
+
 using namespace tarlex;
 using namespace tarlex::backup;
 using namespace std::chrono_literals;
@@ -278,3 +280,5 @@ TEST_F(BackupFilesTest, WithoutABackupJobABuildFailsAndLeavesNoSnapshot)
 }
 
 } // namespace
+
+} // namespace backup_files_test

@@ -14,6 +14,7 @@
 #include <sys/resource.h>
 
 namespace tarlex::testing {
+namespace backup_job_test {
 namespace {
 
 using backup::BackupJob;
@@ -313,9 +314,11 @@ TEST_F(BackupJobTest, TheWorkerHandsItsOutcomeToTheEventLoop)
 }
 
 } // namespace
+} // namespace backup_job_test
 } // namespace tarlex::testing
 
 namespace tarlex::testing {
+namespace backup_job_test {
 namespace {
 
 TEST_F(BackupJobTest, TheDeviceFilesBuildThroughTheJobAndListTheBackupByItsManifest)
@@ -353,4 +356,5 @@ TEST_F(BackupJobTest, TheDeviceFilesBuildThroughTheJobAndListTheBackupByItsManif
 }
 
 } // namespace
+} // namespace backup_job_test
 } // namespace tarlex::testing

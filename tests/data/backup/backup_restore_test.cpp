@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+namespace backup_restore_test {
+
 using namespace tarlex;
 using namespace tarlex::backup;
 using tarlex::testing::insertMinimal;
@@ -211,3 +213,5 @@ TEST_F(RestoreFromFileTest, EveryTableOfTheDeviceIsTheBackupsAfterwards)
 }
 
 } // namespace
+
+} // namespace backup_restore_test

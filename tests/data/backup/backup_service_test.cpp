@@ -7,6 +7,7 @@
 #include <functional>
 
 namespace tarlex::testing {
+namespace backup_service_test {
 namespace {
 
 using backup::BackupFiles;
@@ -235,4 +236,5 @@ TEST_F(BackupServiceTest, AnExportUsesTheUsersChoiceAndMarkingItRecordsTheTime)
 }
 
 } // namespace
+} // namespace backup_service_test
 } // namespace tarlex::testing

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+namespace restore_copy_test {
+
 using namespace tarlex;
 using namespace tarlex::backup;
 using tarlex::testing::insertMinimal;
@@ -290,3 +292,5 @@ TEST(MaxInvoiceSeqTest, CountsOnlyDigitsAfterDashADash)
 }
 
 } // namespace
+
+} // namespace restore_copy_test

@@ -16,6 +16,7 @@
 #include <vector>
 
 namespace tarlex::backup {
+namespace tarlex_format_test {
 namespace {
 
 using Entries = std::vector<std::pair<std::string, QByteArray>>;
@@ -507,4 +508,5 @@ TEST(TarlexFormat, NamesImagesByTheHashOfTheirReferenceAndAllowsOnlyTheFixedPath
 }
 
 } // namespace
+} // namespace tarlex_format_test
 } // namespace tarlex::backup

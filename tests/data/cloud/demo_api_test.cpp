@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace demo_api_test {
+
 using namespace tarlex;
 using json = nlohmann::ordered_json;
 
@@ -211,3 +213,5 @@ TEST_F(DemoApiTest, NoAnswerIsANetworkFailure)
 }
 
 } // namespace
+
+} // namespace demo_api_test

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace device_api_test {
+
 using namespace tarlex;
 using json = nlohmann::ordered_json;
 using std::chrono::seconds;
@@ -260,3 +262,5 @@ TEST_F(DeviceApiTest, MemberPasswordPostsTheCredentials)
 }
 
 } // namespace
+
+} // namespace device_api_test

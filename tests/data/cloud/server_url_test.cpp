@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace server_url_test {
+
 using namespace tarlex;
 
 namespace {
@@ -110,3 +112,5 @@ TEST(ServerProbe, AnswersByTheHealthCheck)
 }
 
 } // namespace
+
+} // namespace server_url_test

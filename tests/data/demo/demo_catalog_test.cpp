@@ -8,6 +8,7 @@
 #include <functional>
 
 namespace tarlex::testing {
+namespace demo_catalog_test {
 namespace {
 
 QString text(const char* utf8)
@@ -246,4 +247,5 @@ TEST(DemoCatalogAssets, EachTradeWithACatalogHasOneOfItsOwn)
 }
 
 } // namespace
+} // namespace demo_catalog_test
 } // namespace tarlex::testing

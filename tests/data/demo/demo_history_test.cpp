@@ -10,6 +10,7 @@
 #include <set>
 
 namespace tarlex::testing {
+namespace demo_history_test {
 namespace {
 
 QDateTime utc(int year, int month, int day, int hour, int minute = 0)
@@ -272,4 +273,5 @@ TEST_F(DemoHistoryTest, WithoutDebtorsNoSaleGoesOnAccount)
 }
 
 } // namespace
+} // namespace demo_history_test
 } // namespace tarlex::testing

@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 
 namespace tarlex::testing {
+namespace demo_seeder_test {
 namespace {
 
 // A small catalog whose every entry shows one rule of the seeding.
@@ -449,4 +450,5 @@ TEST_F(DemoSeederTest, KeepsTheDevicesOwnCodeAndProfile)
 }
 
 } // namespace
+} // namespace demo_seeder_test
 } // namespace tarlex::testing

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace device_info_test {
+
 using namespace tarlex;
 using test::FakeHardwareSources;
 
@@ -287,3 +289,5 @@ TEST(DeviceDescription, LoadFallsBackWhereReadersFail)
 }
 
 } // namespace
+
+} // namespace device_info_test

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace back_office_providers_test {
+
 using namespace tarlex;
 using namespace tarlex::state;
 
@@ -89,3 +91,5 @@ TEST(BackOfficeProviders, TheChecksFindTheirRowsThroughAnIndex)
 }
 
 } // namespace
+
+} // namespace back_office_providers_test

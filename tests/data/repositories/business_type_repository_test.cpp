@@ -8,6 +8,8 @@
 
 #include <QTemporaryDir>
 
+namespace business_type_repository_test {
+
 using namespace tarlex;
 using namespace tarlex::testing;
 
@@ -304,3 +306,5 @@ TEST(BusinessTypeProvider, ChangesTheTradeForTheSessionMember)
 }
 
 } // namespace
+
+} // namespace business_type_repository_test

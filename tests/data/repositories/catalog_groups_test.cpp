@@ -2,6 +2,8 @@
 
 #include "support/event_loop.h"
 
+namespace catalog_groups_test {
+
 using namespace tarlex;
 using namespace tarlex::testing;
 
@@ -236,3 +238,5 @@ TEST_F(CatalogGroups, WithoutAStoreNothingIsWritten)
 }
 
 } // namespace
+
+} // namespace catalog_groups_test

@@ -4,6 +4,8 @@
 #include "data/providers/data_providers.h"
 #include "data/repositories/repo_indexes.h"
 
+namespace catalog_lookup_test {
+
 using namespace tarlex;
 using namespace tarlex::testing;
 
@@ -200,3 +202,5 @@ TEST(CatalogProvider, TheRepositoryReadsTheSharedDatabase)
 }
 
 } // namespace
+
+} // namespace catalog_lookup_test

@@ -7,6 +7,8 @@
 
 #include <QStringList>
 
+namespace catalog_queries_test {
+
 using namespace tarlex;
 using namespace tarlex::testing;
 using tarlex::test::drainEvents;
@@ -452,3 +454,5 @@ TEST_F(CatalogQueries, SoldStatsCountDistinctSoldOrdersOfTheStoreSinceTheStart)
 }
 
 } // namespace
+
+} // namespace catalog_queries_test

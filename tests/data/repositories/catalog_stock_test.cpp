@@ -3,6 +3,8 @@
 #include "data/repositories/lot_repository.h"
 #include "support/event_loop.h"
 
+namespace catalog_stock_test {
+
 using namespace tarlex;
 using namespace tarlex::testing;
 
@@ -342,3 +344,5 @@ TEST_F(StockWrites, RefusalsAndFailuresLeaveNothing)
 }
 
 } // namespace
+
+} // namespace catalog_stock_test

@@ -2,6 +2,8 @@
 
 #include "data/repositories/lot_repository.h"
 
+namespace catalog_unit_change_test {
+
 using namespace tarlex;
 using namespace tarlex::testing;
 
@@ -205,3 +207,5 @@ TEST_F(UnitChanges, ABlockedOrInvalidChangeWritesNothing)
 }
 
 } // namespace
+
+} // namespace catalog_unit_change_test

@@ -2,6 +2,8 @@
 
 #include "core/search_text.h"
 
+namespace catalog_writes_test {
+
 using namespace tarlex;
 using namespace tarlex::testing;
 
@@ -386,3 +388,5 @@ TEST_F(ProductWrites, WritesNeedTheProductRight)
 }
 
 } // namespace
+
+} // namespace catalog_writes_test

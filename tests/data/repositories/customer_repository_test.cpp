@@ -5,6 +5,8 @@
 #include "data/repositories/customer_repository.h"
 #include "support/event_loop.h"
 
+namespace customer_repository_test {
+
 using namespace tarlex;
 using namespace tarlex::testing;
 
@@ -391,3 +393,5 @@ TEST_F(Customers, LedgerRightsAreCheckedAndFailClosed)
 }
 
 } // namespace
+
+} // namespace customer_repository_test

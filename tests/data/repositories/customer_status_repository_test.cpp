@@ -4,6 +4,8 @@
 #include "data/repositories/customer_status_repository.h"
 #include "support/event_loop.h"
 
+namespace customer_status_repository_test {
+
 using namespace tarlex;
 using namespace tarlex::testing;
 
@@ -198,3 +200,5 @@ TEST_F(CustomerStatuses, CountsLeaveOutDeletedCustomersAndThoseWithoutStatus)
 }
 
 } // namespace
+
+} // namespace customer_status_repository_test

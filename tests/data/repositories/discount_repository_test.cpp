@@ -2,6 +2,8 @@
 
 #include "data/repositories/discount_repository.h"
 
+namespace discount_repository_test {
+
 using namespace tarlex;
 using namespace tarlex::testing;
 
@@ -128,3 +130,5 @@ TEST_F(Discounts, VerdictsFollowThePolicyAndTheDailyCount)
 }
 
 } // namespace
+
+} // namespace discount_repository_test

@@ -4,6 +4,8 @@
 #include "data/repositories/expense_repository.h"
 #include "support/event_loop.h"
 
+namespace expense_repository_test {
+
 using namespace tarlex;
 using namespace tarlex::testing;
 using tarlex::test::drainEvents;
@@ -203,3 +205,5 @@ TEST_F(Expenses, CategoriesAreNamedAndArchived)
 }
 
 } // namespace
+
+} // namespace expense_repository_test

@@ -3,6 +3,8 @@
 #include "data/repositories/floor_plan_repository.h"
 #include "support/event_loop.h"
 
+namespace floor_plan_repository_test {
+
 using namespace tarlex;
 using namespace tarlex::testing;
 
@@ -204,3 +206,5 @@ TEST_F(FloorPlan, ThePlanIsWatchedAndOnlyArrangersMayEditIt)
 }
 
 } // namespace
+
+} // namespace floor_plan_repository_test

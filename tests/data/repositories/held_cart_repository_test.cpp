@@ -4,6 +4,8 @@
 #include "data/repositories/held_cart_repository.h"
 #include "support/event_loop.h"
 
+namespace held_cart_repository_test {
+
 using namespace tarlex;
 using namespace tarlex::testing;
 
@@ -88,3 +90,5 @@ TEST_F(HeldCarts, UnreadableCartsStayParked)
 }
 
 } // namespace
+
+} // namespace held_cart_repository_test

@@ -3,6 +3,8 @@
 #include "data/repositories/lot_repository.h"
 #include "support/event_loop.h"
 
+namespace lot_repository_test {
+
 using namespace tarlex;
 using namespace tarlex::testing;
 
@@ -173,3 +175,5 @@ TEST_F(Lots, TheWatchComputesAgainAfterEachChange)
 }
 
 } // namespace
+
+} // namespace lot_repository_test

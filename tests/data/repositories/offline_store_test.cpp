@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 namespace tarlex::testing {
+namespace offline_store_test {
 namespace {
 
 class OfflineStoreTest : public RepoTest {
@@ -268,4 +269,5 @@ TEST_F(WipeTest, FinishingTheGuideDropsTheMarkerAndStampsTheEnd)
 }
 
 } // namespace
+} // namespace offline_store_test
 } // namespace tarlex::testing

@@ -4,6 +4,8 @@
 #include "data/repositories/payroll_repository.h"
 #include "support/event_loop.h"
 
+namespace payroll_repository_test {
+
 using namespace tarlex;
 using namespace tarlex::testing;
 using tarlex::test::drainEvents;
@@ -190,3 +192,5 @@ TEST_F(Payroll, TheMonthIsTheStoresAndTheListPutsActiveFirst)
 }
 
 } // namespace
+
+} // namespace payroll_repository_test

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace people_providers_test {
+
 using namespace tarlex;
 using namespace tarlex::state;
 
@@ -54,3 +56,5 @@ TEST(PeopleProviders, RepositoriesShareTheDatabaseAndTheSessionMember)
 }
 
 } // namespace
+
+} // namespace people_providers_test

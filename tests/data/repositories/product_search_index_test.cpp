@@ -2,6 +2,8 @@
 
 #include "data/repositories/product_search_index.h"
 
+namespace product_search_index_test {
+
 using namespace tarlex;
 using namespace tarlex::testing;
 
@@ -83,3 +85,5 @@ TEST(ProductSearchMatch, AsksForTheEndsOfTheWordsTheTrigramsCanAnswer)
 }
 
 } // namespace
+
+} // namespace product_search_index_test

@@ -6,6 +6,8 @@
 #include "data/repositories/promotion_repository.h"
 #include "support/event_loop.h"
 
+namespace promotion_repository_test {
+
 using namespace tarlex;
 using namespace tarlex::testing;
 using tarlex::test::drainEvents;
@@ -338,3 +340,5 @@ TEST_F(Promotions, BatchesOfAutomaticCodesAreWholeOrNothing)
 }
 
 } // namespace
+
+} // namespace promotion_repository_test

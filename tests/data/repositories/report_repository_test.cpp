@@ -4,6 +4,8 @@
 #include "data/repositories/report_repository.h"
 #include "support/event_loop.h"
 
+namespace report_repository_test {
+
 using namespace tarlex;
 using namespace tarlex::testing;
 
@@ -177,3 +179,5 @@ TEST_F(Reports, TheRangeHoldsTheSoldOrdersBySaleTime)
 }
 
 } // namespace
+
+} // namespace report_repository_test

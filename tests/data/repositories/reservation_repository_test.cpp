@@ -3,6 +3,8 @@
 #include "data/repositories/reservation_repository.h"
 #include "support/event_loop.h"
 
+namespace reservation_repository_test {
+
 using namespace tarlex;
 using namespace tarlex::testing;
 
@@ -222,3 +224,5 @@ TEST_F(Reservations, RangesListTheirTablesAndTheNextBookingIsTheFirstNotEnded)
 }
 
 } // namespace
+
+} // namespace reservation_repository_test

@@ -5,6 +5,8 @@
 #include "data/sync/kv_keys.h"
 #include "support/event_loop.h"
 
+namespace store_repository_test {
+
 using namespace tarlex;
 using namespace tarlex::testing;
 using tarlex::test::drainEvents;
@@ -445,3 +447,5 @@ TEST_F(StoreCurrencies, RatesKeepAHistoryPerStore)
 }
 
 } // namespace
+
+} // namespace store_repository_test

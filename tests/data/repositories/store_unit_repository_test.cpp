@@ -2,6 +2,8 @@
 
 #include "data/repositories/store_unit_repository.h"
 
+namespace store_unit_repository_test {
+
 using namespace tarlex;
 using namespace tarlex::testing;
 
@@ -89,3 +91,5 @@ TEST_F(StoreUnits, BuiltInUnitsGetTheirRowWhenFirstSwitched)
 }
 
 } // namespace
+
+} // namespace store_unit_repository_test

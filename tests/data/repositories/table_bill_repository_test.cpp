@@ -6,6 +6,8 @@
 #include "data/sync/sync_store.h"
 #include "support/event_loop.h"
 
+namespace table_bill_repository_test {
+
 using namespace tarlex;
 using namespace tarlex::testing;
 using Json = nlohmann::ordered_json;
@@ -403,3 +405,5 @@ TEST_F(TableBills, WritesNeedAnActiveMemberWhoMayTakeOrders)
 }
 
 } // namespace
+
+} // namespace table_bill_repository_test

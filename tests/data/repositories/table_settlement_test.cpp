@@ -2,6 +2,8 @@
 
 #include "data/sync/kv_keys.h"
 
+namespace table_settlement_test {
+
 using namespace tarlex;
 using namespace tarlex::testing;
 
@@ -194,3 +196,5 @@ TEST_F(TableSettlement, APartLeftOnAccountIsChargedToTheCustomer)
 }
 
 } // namespace
+
+} // namespace table_settlement_test

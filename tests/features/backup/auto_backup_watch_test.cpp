@@ -18,6 +18,7 @@
 #include <memory>
 
 namespace tarlex::backup {
+namespace auto_backup_watch_test {
 namespace {
 
 using namespace std::chrono_literals;
@@ -216,4 +217,5 @@ TEST_F(AutoBackupWatchTest, DemoModeAndAnUnconfiguredSessionMakeNoBackups)
 }
 
 } // namespace
+} // namespace auto_backup_watch_test
 } // namespace tarlex::backup

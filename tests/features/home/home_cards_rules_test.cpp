@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace home_cards_rules_test {
+
 namespace {
 
 using namespace tarlex;
@@ -88,3 +90,5 @@ TEST(HomeReorder, StockInTheProductsUnit)
 }
 
 } // namespace
+
+} // namespace home_cards_rules_test

@@ -16,6 +16,7 @@
 #include <map>
 
 namespace tarlex::onboarding {
+namespace demo_mode_test {
 namespace {
 
 // A device with a shop and a few settings of every kind, over a real database.
@@ -289,4 +290,5 @@ TEST(DemoStart, TheSampleShopComesAndGoes)
 }
 
 } // namespace
+} // namespace demo_mode_test
 } // namespace tarlex::onboarding

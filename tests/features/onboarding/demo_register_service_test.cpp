@@ -15,6 +15,7 @@
 #include <memory>
 
 namespace tarlex::services {
+namespace demo_register_service_test {
 namespace {
 
 using json = nlohmann::ordered_json;
@@ -304,4 +305,5 @@ TEST(DemoContactStep, RejectedWhenADetailPathBeginsWithContact)
 }
 
 } // namespace
+} // namespace demo_register_service_test
 } // namespace tarlex::services

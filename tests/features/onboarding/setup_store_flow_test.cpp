@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 namespace tarlex::onboarding {
+namespace setup_store_flow_test {
 namespace {
 
 // The flow over a real database, with a hasher whose calls the test sees and answers.
@@ -175,4 +176,5 @@ TEST(StoreFormRules, CountryAndPairRulesFollowTheTables)
 }
 
 } // namespace
+} // namespace setup_store_flow_test
 } // namespace tarlex::onboarding

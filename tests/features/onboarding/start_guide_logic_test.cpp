@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 namespace tarlex::onboarding {
+namespace start_guide_logic_test {
 namespace {
 
 using F = GuideField;
@@ -61,4 +62,5 @@ TEST(GuideCompanion, SetsOnlyTheChangedColumns)
 }
 
 } // namespace
+} // namespace start_guide_logic_test
 } // namespace tarlex::onboarding

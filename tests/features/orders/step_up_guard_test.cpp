@@ -11,6 +11,8 @@
 #include <stdexcept>
 #include <vector>
 
+namespace step_up_guard_test {
+
 using namespace tarlex;
 using namespace tarlex::orders;
 using namespace std::chrono_literals;
@@ -258,3 +260,5 @@ TEST_F(StepUpGuardTest, APauseSurvivesANewGuard)
 }
 
 } // namespace
+
+} // namespace step_up_guard_test

@@ -5,6 +5,7 @@
 #include <limits>
 
 namespace tarlex::pos {
+namespace amount_keys_test {
 namespace {
 
 TEST(AmountKeys, AnAmountIsWrittenAsTheCashierWouldTypeIt)
@@ -72,4 +73,5 @@ TEST(AmountKeys, AKeyIsAppendedOrRefused)
 }
 
 } // namespace
+} // namespace amount_keys_test
 } // namespace tarlex::pos

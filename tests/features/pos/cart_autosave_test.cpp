@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 namespace tarlex::pos {
+namespace cart_autosave_test {
 namespace {
 
 using namespace std::chrono_literals;
@@ -232,4 +233,5 @@ TEST_F(CartAutosaveTest, FailedWriteStaysDirtyIsReportedOnceAndIsRetried)
 }
 
 } // namespace
+} // namespace cart_autosave_test
 } // namespace tarlex::pos

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+namespace kitchen_send_test {
+
 using namespace tarlex;
 using namespace tarlex::pos;
 using namespace tarlex::pos::test;
@@ -523,3 +525,5 @@ TEST_F(KitchenStoreTest, AnotherStoreEmptiesThePendingJobs)
 }
 
 } // namespace
+
+} // namespace kitchen_send_test

@@ -8,6 +8,7 @@
 #include <limits>
 
 namespace tarlex::pos {
+namespace payment_session_test {
 namespace {
 
 using Mode = CashRoundingMode;
@@ -447,4 +448,5 @@ TEST_F(PaymentSessionTest, AmountsThatDoNotFitRaiseInsteadOfWrapping)
 }
 
 } // namespace
+} // namespace payment_session_test
 } // namespace tarlex::pos

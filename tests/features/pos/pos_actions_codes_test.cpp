@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 namespace tarlex::pos {
+namespace pos_actions_codes_test {
 namespace {
 
 class PosCodeActionsTest : public test::PosActionsFixture {
@@ -213,4 +214,5 @@ TEST_F(PosKitchenActionsTest, AWalkInCartSentByHandKeepsNoJobAndMarksWhatPrinted
 }
 
 } // namespace
+} // namespace pos_actions_codes_test
 } // namespace tarlex::pos

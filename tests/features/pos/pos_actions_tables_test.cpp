@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 namespace tarlex::pos {
+namespace pos_actions_tables_test {
 namespace {
 
 // A kitchen printer that records the rounds it is asked to print and answers as told.
@@ -181,4 +182,5 @@ TEST_F(PosTableActionsTest, AWalkInCartAsksWhatToDoWhenATableOpens)
 }
 
 } // namespace
+} // namespace pos_actions_tables_test
 } // namespace tarlex::pos

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 namespace tarlex::pos {
+namespace pos_actions_test {
 namespace {
 
 const QString kCash = QStringLiteral("cash");
@@ -409,4 +410,5 @@ TEST_F(PosActionsTest, ARestoredSaleIsAnnouncedAtTheStart)
 }
 
 } // namespace
+} // namespace pos_actions_test
 } // namespace tarlex::pos

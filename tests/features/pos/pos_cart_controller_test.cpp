@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 namespace tarlex::pos {
+namespace pos_cart_controller_test {
 namespace {
 
 PosProduct tea()
@@ -16,7 +17,7 @@ PosProduct tea()
     return product;
 }
 
-class PosCartControllerTest : public test::PosFixture {
+class PosCartControllerTest : public tarlex::test::PosFixture {
 protected:
     PosCartControllerTest()
     {
@@ -126,7 +127,7 @@ state::Override refusingCheck()
     });
 }
 
-class PosCartGuardTest : public test::PosFixture { };
+class PosCartGuardTest : public tarlex::test::PosFixture { };
 
 TEST_F(PosCartGuardTest, ExpiredOnlyIncreaseIsRefusedInStoresWithLots)
 {
@@ -240,4 +241,5 @@ TEST(PosFilterControllerTest, SameTextIsSilentSameCategoryNotifies)
 }
 
 } // namespace
+} // namespace pos_cart_controller_test
 } // namespace tarlex::pos

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 namespace tarlex::pos {
+namespace pos_cart_json_test {
 namespace {
 
 using json = nlohmann::ordered_json;
@@ -303,4 +304,5 @@ TEST(PosCart, MilliByProductSumsLevelsAsTheyStandAndTableIgnoresCoupon)
 }
 
 } // namespace
+} // namespace pos_cart_json_test
 } // namespace tarlex::pos

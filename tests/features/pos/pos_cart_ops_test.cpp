@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 namespace tarlex::pos {
+namespace pos_cart_ops_test {
 namespace {
 
 // Ids "id1", "id2", … in the order they are asked for.
@@ -345,4 +346,5 @@ TEST(PosCartOpsJson, CartBuiltByTheOperationsReadsBackUnchanged)
 }
 
 } // namespace
+} // namespace pos_cart_ops_test
 } // namespace tarlex::pos

@@ -9,6 +9,8 @@
 
 #include <cmath>
 
+namespace pos_design_test {
+
 using namespace tarlex;
 using namespace tarlex::pos;
 
@@ -197,7 +199,7 @@ TEST(PosDesign, CartColumnWidthByStep)
     }
 }
 
-class PosDesignStoreTest : public test::TillFixture {
+class PosDesignStoreTest : public tarlex::test::TillFixture {
 protected:
     PosDesign design()
     {
@@ -214,22 +216,22 @@ protected:
 TEST_F(PosDesignStoreTest, FollowsTheTradeUntilADesignIsStored)
 {
     EXPECT_EQ(design(), kStandard);
-    test::drainEvents();
+    tarlex::test::drainEvents();
     EXPECT_TRUE(ready());
 
     addStore([](StoresCompanion& store) { store.businessTypeKey = QStringLiteral("RESTAURANT"); });
     linkCurrency(QStringLiteral("IQD"), true, 0);
-    test::drainEvents();
+    tarlex::test::drainEvents();
     EXPECT_EQ(design(), PosDesign::of(PosPreset::pictures));
 
     setKv(kPosDesignKey, QStringLiteral(R"({"v":1,"tile":5})"));
-    test::drainEvents();
+    tarlex::test::drainEvents();
     EXPECT_EQ(design(), PosDesign::of(PosPreset::pictures).copyWith({ .tile = 5 }));
 
     StoresCompanion patch;
     patch.businessTypeKey = QStringLiteral("SUPERMARKET");
     updateStore(patch);
-    test::drainEvents();
+    tarlex::test::drainEvents();
     EXPECT_EQ(design(), kStandard.copyWith({ .tile = 5 })) << "stored keys stay, the others follow the trade";
 }
 
@@ -238,7 +240,7 @@ TEST_F(PosDesignStoreTest, UnreadableStoredTextCountsAsNothingStored)
     for (const QString& text : { QStringLiteral("[1,2]"), QStringLiteral("no json"), QStringLiteral("7") }) {
         SCOPED_TRACE(text.toStdString());
         setKv(kPosDesignKey, text);
-        test::drainEvents();
+        tarlex::test::drainEvents();
         EXPECT_EQ(design(), kStandard);
         EXPECT_TRUE(ready());
     }
@@ -249,20 +251,22 @@ TEST_F(PosDesignStoreTest, SaveAndResetWriteTheKey)
     design();
     const PosDesign hidden = kStandard.copyWith({ .hideItems = true });
     savePosDesign(kv(), hidden);
-    test::drainEvents();
+    tarlex::test::drainEvents();
     EXPECT_EQ(design(), hidden);
     ASSERT_TRUE(kv().read(kPosDesignKey));
     EXPECT_EQ(readJsonText(*kv().read(kPosDesignKey)), hidden.toJson());
 
     resetPosDesign(kv(), hidden.copyWith({ .tile = 1 }), kStandard);
-    test::drainEvents();
+    tarlex::test::drainEvents();
     EXPECT_EQ(kv().read(kPosDesignKey).has_value(), true);
     EXPECT_EQ(design(), hidden);
 
     resetPosDesign(kv(), kStandard.copyWith({ .tile = 1 }), kStandard);
-    test::drainEvents();
+    tarlex::test::drainEvents();
     EXPECT_EQ(kv().read(kPosDesignKey), std::nullopt);
     EXPECT_EQ(design(), kStandard);
 }
 
 } // namespace
+
+} // namespace pos_design_test

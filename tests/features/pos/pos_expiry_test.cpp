@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace pos_expiry_test {
+
 using namespace tarlex;
 using namespace tarlex::pos;
 
@@ -184,7 +186,7 @@ TEST(PosExpiryGuard, TileExpiry)
     EXPECT_NE(a, (TileExpiry { std::nullopt, 2000 }));
 }
 
-class PosExpiryProvidersTest : public test::TillFixture {
+class PosExpiryProvidersTest : public tarlex::test::TillFixture {
 protected:
     void SetUp() override
     {
@@ -264,8 +266,10 @@ TEST_F(PosExpiryProvidersTest, TileAndCartFollowTheLots)
     StockLotsCompanion patch;
     patch.lotNumber = std::optional<QString>(QStringLiteral("B-7"));
     update(db(), app().stockLots(), patch);
-    test::drainEvents();
+    tarlex::test::drainEvents();
     EXPECT_EQ(tileChanges, 0);
 }
 
 } // namespace
+
+} // namespace pos_expiry_test

@@ -4,12 +4,14 @@
 
 #include <gtest/gtest.h>
 
+namespace pos_product_pages_test {
+
 using namespace tarlex;
 using namespace tarlex::pos;
 
 namespace {
 
-class PosProductPagesTest : public test::TillFixture {
+class PosProductPagesTest : public tarlex::test::TillFixture {
 protected:
     void SetUp() override
     {
@@ -49,7 +51,7 @@ TEST_F(PosProductPagesTest, PagesOfACategory)
     addProducts(QStringLiteral("b"), 2, QStringLiteral("c2"));
     keep(posProductPagesProvider);
     filter().setCategory(QStringLiteral("c1"));
-    test::drainEvents();
+    tarlex::test::drainEvents();
 
     PosProductPages first = pages();
     ASSERT_EQ(first.pages.size(), 1u);
@@ -80,10 +82,10 @@ TEST_F(PosProductPagesTest, LoadedPagesAreShared)
     addProducts(QStringLiteral("a"), 250, QStringLiteral("c1"));
     keep(posProductPagesProvider);
     filter().setCategory(QStringLiteral("c1"));
-    test::drainEvents();
+    tarlex::test::drainEvents();
     const PosProductPages first = pages();
     posLoadMore(*container);
-    test::drainEvents();
+    tarlex::test::drainEvents();
     const PosProductPages second = pages();
     ASSERT_EQ(second.pages.size(), 2u);
     EXPECT_TRUE(second.pages[0].sameAs(first.pages[0]));
@@ -92,7 +94,7 @@ TEST_F(PosProductPagesTest, LoadedPagesAreShared)
     ProductsCompanion stock;
     stock.stockQtyMilli = int64_t(7000);
     update(db(), app().products(), stock, QStringLiteral("id = ?"), { QStringLiteral("a130") });
-    test::drainEvents();
+    tarlex::test::drainEvents();
     const PosProductPages changed = pages();
     ASSERT_EQ(changed.pages.size(), 2u);
     EXPECT_TRUE(changed.pages[0].sameAs(second.pages[0]));
@@ -109,17 +111,17 @@ TEST_F(PosProductPagesTest, PagingStartsOverWithANewFilter)
     addProducts(QStringLiteral("tea"), 130, std::nullopt);
     keep(posProductPagesProvider);
     filter().setText(QStringLiteral("tea"));
-    test::drainEvents();
+    tarlex::test::drainEvents();
     ASSERT_TRUE(pages().hasMore);
     posLoadMore(*container);
     ASSERT_EQ(pageCount(), 2);
     EXPECT_EQ(pages().count(), 130u);
 
     filter().setText(QStringLiteral("  tea "));
-    test::drainEvents();
+    tarlex::test::drainEvents();
     EXPECT_EQ(pageCount(), 2);
     filter().setText(QStringLiteral("tea1"));
-    test::drainEvents();
+    tarlex::test::drainEvents();
     EXPECT_EQ(pageCount(), 1);
     EXPECT_EQ(pages().count(), 30u);
     posLoadMore(*container);
@@ -129,7 +131,7 @@ TEST_F(PosProductPagesTest, PagingStartsOverWithANewFilter)
     posLoadMore(*container);
     ASSERT_EQ(pageCount(), 2);
     filter().setCategory(QStringLiteral("none-yet"));
-    test::drainEvents();
+    tarlex::test::drainEvents();
     EXPECT_EQ(pageCount(), 1);
     EXPECT_TRUE(pages().merged().empty());
     EXPECT_FALSE(pages().hasMore);
@@ -144,7 +146,7 @@ TEST_F(PosProductPagesTest, OnlySellableProductsAreListed)
     addProduct({ .id = QStringLiteral("p3"), .name = QStringLiteral("Dates"), .active = false });
     addProduct({ .id = QStringLiteral("p4"), .name = QStringLiteral("Eggs"), .deleted = true });
     keep(posProductsProvider);
-    test::drainEvents();
+    tarlex::test::drainEvents();
     ASSERT_TRUE(container->read(posProductsProvider).hasValue());
     std::vector<QString> ids;
     const auto listed = container->read(posProductsProvider);
@@ -155,7 +157,7 @@ TEST_F(PosProductPagesTest, OnlySellableProductsAreListed)
     // With a dollar rate the dollar-priced product sells, converted.
     linkCurrency(QStringLiteral("USD"), false, 10);
     addRate(QStringLiteral("r1"), QStringLiteral("USD"), QStringLiteral("IQD"), 1'300'000'000);
-    test::drainEvents();
+    tarlex::test::drainEvents();
     const auto products = container->read(posProductsProvider).value();
     ASSERT_EQ(products.size(), 2u);
     EXPECT_EQ(products[1].id, QStringLiteral("p2"));
@@ -208,3 +210,5 @@ TEST_F(PosProductPagesTest, LoadingAndFailingPages)
 }
 
 } // namespace
+
+} // namespace pos_product_pages_test

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 namespace tarlex::pos {
+namespace pos_product_test {
 namespace {
 
 const QString kIqd = QStringLiteral("IQD");
@@ -176,4 +177,5 @@ TEST(PosProductPaging, MergeAndMore)
 }
 
 } // namespace
+} // namespace pos_product_test
 } // namespace tarlex::pos

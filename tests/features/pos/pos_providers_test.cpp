@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace pos_providers_test {
+
 using namespace tarlex;
 using namespace tarlex::pos;
 
@@ -173,3 +175,5 @@ TEST_F(PosProvidersTest, HeldCartsAndTheirCount)
 }
 
 } // namespace
+
+} // namespace pos_providers_test

@@ -18,6 +18,7 @@
 #include <vector>
 
 namespace tarlex::pos {
+namespace pos_screen_keys_test {
 namespace {
 
 using namespace std::chrono_literals;
@@ -652,4 +653,5 @@ TEST(TillSortedPages, SortsEachPageByNameAndKeepsThePagesInOrder)
 }
 
 } // namespace
+} // namespace pos_screen_keys_test
 } // namespace tarlex::pos

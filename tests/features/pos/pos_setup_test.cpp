@@ -3,12 +3,14 @@
 
 #include <gtest/gtest.h>
 
+namespace pos_setup_test {
+
 using namespace tarlex;
 using namespace tarlex::pos;
 
 namespace {
 
-class PosSetupTest : public test::TillFixture {
+class PosSetupTest : public tarlex::test::TillFixture {
 protected:
     // The setup as the till reads it; a listener keeps it (and its sources) alive.
     std::optional<PosSetup> setup()
@@ -77,7 +79,7 @@ TEST_F(PosSetupTest, SecondCurrencyFromTheStoreCurrencies)
             linkCurrency(link.code, link.primary, link.order, link.active);
         if (c.usdRateMicros)
             addRate(QStringLiteral("r-") + QString::fromLatin1(c.name), usd, iqd, *c.usdRateMicros);
-        test::drainEvents();
+        tarlex::test::drainEvents();
 
         const std::optional<PosSetup> s = setup();
         ASSERT_TRUE(s);
@@ -101,19 +103,19 @@ TEST_F(PosSetupTest, FollowsTheNewestRate)
     linkCurrency(QStringLiteral("USD"), false, 10);
     addRate(QStringLiteral("r1"), QStringLiteral("USD"), QStringLiteral("IQD"), 1'300'000'000, at(-1000));
     addRate(QStringLiteral("r0"), QStringLiteral("USD"), QStringLiteral("IQD"), 1'250'000'000, at(-5000));
-    test::drainEvents();
+    tarlex::test::drainEvents();
     ASSERT_TRUE(setup());
     EXPECT_EQ(setup()->rate->id, QStringLiteral("r1"));
     EXPECT_EQ(setup()->rateContext(), (RateContext { QStringLiteral("USD"), QStringLiteral("IQD"), 1'300'000'000 }));
 
     addRate(QStringLiteral("r2"), QStringLiteral("USD"), QStringLiteral("IQD"), 1'500'000'000, at());
-    test::drainEvents();
+    tarlex::test::drainEvents();
     EXPECT_EQ(setup()->rate->id, QStringLiteral("r2"));
     EXPECT_EQ(setup()->secondaryOf(150000), 10000);
 
     // Switching the second currency off drops the rate with it.
     linkCurrency(QStringLiteral("USD"), false, 10, false);
-    test::drainEvents();
+    tarlex::test::drainEvents();
     EXPECT_EQ(setup()->secondary, std::nullopt);
     EXPECT_EQ(setup()->rate, std::nullopt);
 }
@@ -126,7 +128,7 @@ TEST_F(PosSetupTest, RegistersTheStoresOwnCurrencies)
     addCurrencyRow(QStringLiteral("KWD"), 3);
     linkCurrency(QStringLiteral("KWD"), false, 10);
     addRate(QStringLiteral("r1"), QStringLiteral("KWD"), QStringLiteral("IQD"), 4'000'000'000);
-    test::drainEvents();
+    tarlex::test::drainEvents();
     ASSERT_TRUE(setup());
     ASSERT_TRUE(tryGetCurrency(QStringLiteral("KWD")));
     EXPECT_EQ(tryGetCurrency(QStringLiteral("KWD"))->minorUnits, 3);
@@ -159,7 +161,7 @@ TEST_F(PosSetupTest, StoreSwitches)
         patch.customersEnabled = c.customers;
         patch.cashRoundingMode = c.roundingMode;
         updateStore(patch);
-        test::drainEvents();
+        tarlex::test::drainEvents();
         ASSERT_TRUE(setup());
         EXPECT_EQ(setup()->creditEnabled(), c.creditEnabled);
         EXPECT_EQ(setup()->cashRoundingMode(), c.mode);
@@ -213,7 +215,7 @@ TEST_F(PosSetupTest, TaxOfTheStore)
         patch.serviceFeeBp = c.feeBp;
         patch.serviceFeeFixedMinor = c.feeFixed;
         updateStore(patch);
-        test::drainEvents();
+        tarlex::test::drainEvents();
         ASSERT_TRUE(setup());
         EXPECT_EQ(setup()->tax(), c.tax);
     }
@@ -228,7 +230,7 @@ TEST_F(PosSetupTest, ProfileOfTheBusinessType)
     StoresCompanion patch;
     patch.businessTypeKey = QStringLiteral("NO_SUCH_TRADE");
     updateStore(patch);
-    test::drainEvents();
+    tarlex::test::drainEvents();
     EXPECT_EQ(setup()->profile->key, QStringLiteral("SUPERMARKET"));
 }
 
@@ -241,7 +243,7 @@ TEST_F(PosSetupTest, DeviceIdsFromTheKeyValueStore)
 
     setKv(QStringLiteral("terminalId"), QStringLiteral("t1"));
     setKv(QStringLiteral("deviceId"), QStringLiteral("d1"));
-    test::drainEvents();
+    tarlex::test::drainEvents();
     EXPECT_EQ(setup()->terminalId, QStringLiteral("t1"));
     EXPECT_EQ(setup()->deviceId, QStringLiteral("d1"));
 
@@ -250,10 +252,10 @@ TEST_F(PosSetupTest, DeviceIdsFromTheKeyValueStore)
     const state::Subscription counting
         = container->listen(posDeviceProvider, [&changes](const auto*, const auto&) { ++changes; });
     setKv(QStringLiteral("locale"), QStringLiteral("en"));
-    test::drainEvents();
+    tarlex::test::drainEvents();
     EXPECT_EQ(changes, 0);
     setKv(QStringLiteral("terminalId"), std::nullopt);
-    test::drainEvents();
+    tarlex::test::drainEvents();
     EXPECT_EQ(changes, 1);
     EXPECT_EQ(setup()->terminalId, std::nullopt);
 }
@@ -345,3 +347,5 @@ TEST(PosSetupSources, FirstErrorThenLoading)
 }
 
 } // namespace
+
+} // namespace pos_setup_test

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace pos_tables_test {
+
 using namespace tarlex;
 using namespace tarlex::pos;
 
@@ -183,3 +185,5 @@ TEST_F(PosTablesTest, OnlyTheCartsTableRebuildsTheState)
 }
 
 } // namespace
+
+} // namespace pos_tables_test

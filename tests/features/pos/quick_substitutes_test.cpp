@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace quick_substitutes_test {
+
 using namespace tarlex;
 using namespace tarlex::pos;
 
@@ -62,7 +64,7 @@ TEST(QuickRanking, TopAndRecentOrders)
     EXPECT_EQ(rankRecentSold(many).front(), QStringLiteral("p14"));
 }
 
-class QuickProductsTest : public test::TillFixture {
+class QuickProductsTest : public tarlex::test::TillFixture {
 protected:
     void SetUp() override
     {
@@ -88,7 +90,7 @@ protected:
     {
         if (!m_kept)
             m_kept = container->listen(posQuickProvider, [](const auto*, const auto&) {});
-        test::drainEvents();
+        tarlex::test::drainEvents();
         std::vector<QString> out;
         for (const PosProduct& product : container->read(posQuickProvider))
             out.push_back(product.id);
@@ -137,7 +139,7 @@ TEST_F(QuickProductsTest, NoSalesNoQuickProducts)
     EXPECT_TRUE(quick().empty());
 }
 
-class SubstitutesTest : public test::TillFixture {
+class SubstitutesTest : public tarlex::test::TillFixture {
 protected:
     void SetUp() override
     {
@@ -164,7 +166,7 @@ protected:
     {
         m_kept.push_back(container->listen(posSubstitutesProvider(key), [](const auto*, const auto&) {}));
         m_kept.push_back(container->listen(posSubstituteCountProvider(key), [](const auto*, const auto&) {}));
-        test::drainEvents();
+        tarlex::test::drainEvents();
         const auto value = container->read(posSubstitutesProvider(key));
         EXPECT_TRUE(value.hasValue());
         return value.hasValue() ? value.value() : std::vector<PosSubstitute> {};
@@ -235,3 +237,5 @@ TEST(SubstituteKey, NeedsAnIngredientThatIsNotBlank)
 }
 
 } // namespace
+
+} // namespace quick_substitutes_test

@@ -5,6 +5,7 @@
 #include "pos_test_carts.h"
 
 namespace tarlex::pos {
+namespace sale_booking_test {
 namespace {
 
 using test::cartOf;
@@ -132,4 +133,5 @@ TEST_F(SaleBookingTest, ACreditSaleBooksItsOpenAmountOnTheCustomer)
 }
 
 } // namespace
+} // namespace sale_booking_test
 } // namespace tarlex::pos

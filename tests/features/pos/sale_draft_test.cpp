@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 namespace tarlex::pos {
+namespace sale_draft_test {
 namespace {
 
 using Mode = CashRoundingMode;
@@ -280,4 +281,5 @@ TEST_F(SaleDraftTest, ASessionForAnotherTotalIsRefused)
 }
 
 } // namespace
+} // namespace sale_draft_test
 } // namespace tarlex::pos

@@ -9,11 +9,12 @@
 #include <gtest/gtest.h>
 
 namespace tarlex::pos {
+namespace scan_resolver_test {
 namespace {
 
 // A catalog with every kind of code the till resolves: own barcodes, pack barcodes, SKUs,
 // products sold by weight and length, scale-label item codes and a coupon.
-class ScanResolverTest : public test::TillFixture {
+class ScanResolverTest : public tarlex::test::TillFixture {
 protected:
     void SetUp() override
     {
@@ -199,4 +200,5 @@ TEST(ScanRoute, AScannedCodeStaysInsideItsQueryValue)
 }
 
 } // namespace
+} // namespace scan_resolver_test
 } // namespace tarlex::pos

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 namespace tarlex::pos {
+namespace table_bill_cart_test {
 namespace {
 
 using test::cartOf;
@@ -126,4 +127,5 @@ TEST(TableBillCart, TheBillsLinesComeFirstAndTheCartsOwnOnlyWhenAsked)
 }
 
 } // namespace
+} // namespace table_bill_cart_test
 } // namespace tarlex::pos

@@ -7,6 +7,7 @@
 #include "pos_test_carts.h"
 
 namespace tarlex::pos {
+namespace table_bill_drafts_test {
 namespace {
 
 using test::cartOf;
@@ -119,4 +120,5 @@ TEST_F(TableBillDraftsTest, TheSetupGivesTheRoundItsTaxAndIdsAndTheBillItsFee)
 }
 
 } // namespace
+} // namespace table_bill_drafts_test
 } // namespace tarlex::pos

@@ -14,6 +14,7 @@
 #include <vector>
 
 namespace tarlex::pos {
+namespace till_keys_test {
 namespace {
 
 using std::chrono::milliseconds;
@@ -155,7 +156,7 @@ TEST(KeyBurst, TheGapIsReadAtEveryKey)
 }
 
 // The detector on the till reads the gap of the scanner's speed from the settings in force.
-class ScannerSpeedBurst : public test::PosFixture { };
+class ScannerSpeedBurst : public tarlex::test::PosFixture { };
 
 TEST_F(ScannerSpeedBurst, TheSpeedInForceDecidesWhatIsAScan)
 {
@@ -190,7 +191,7 @@ TEST_F(ScannerSpeedBurst, TheSpeedInForceDecidesWhatIsAScan)
 }
 
 struct Settle : ::testing::Test {
-    test::FakeTimerFactory timers;
+    tarlex::test::FakeTimerFactory timers;
     Field field;
     ShortcutSettle settle { [this] { return field.burst.generation(); }, [] { return kGap; }, timers.createTimer() };
     int steps = 0;
@@ -347,7 +348,7 @@ TEST(TillKeys, QuantitySteps)
 }
 
 struct HumanGate : ::testing::Test {
-    test::FakeTimerFactory timers;
+    tarlex::test::FakeTimerFactory timers;
     HumanQueryGate gate { QString(), timers.createTimer() };
     std::vector<bool> heard;
     HumanGate()
@@ -396,4 +397,5 @@ TEST_F(HumanGate, DisposeStopsListening)
 }
 
 } // namespace
+} // namespace till_keys_test
 } // namespace tarlex::pos

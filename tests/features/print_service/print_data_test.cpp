@@ -12,6 +12,8 @@
 #include <QImage>
 #include <QTemporaryDir>
 
+namespace print_data_test {
+
 using namespace tarlex;
 using namespace tarlex::printing;
 using namespace tarlex::testing;
@@ -250,3 +252,5 @@ TEST(SafeFileName, KeepsOnlyPlainCharacters)
 }
 
 } // namespace
+
+} // namespace print_data_test

@@ -5,6 +5,8 @@
 #include "platform/printing/printer_failure.h"
 #include "platform/printing/receipt_blocks.h"
 
+namespace print_service_test {
+
 using namespace tarlex;
 using namespace tarlex::printing;
 using namespace tarlex::testing;
@@ -372,3 +374,5 @@ TEST_F(PrintServiceTest, OnlyATicketThatReachedAPrinterMarksTheRoundDone)
 }
 
 } // namespace
+
+} // namespace print_service_test

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace report_providers_test {
+
 namespace {
 
 using namespace tarlex;
@@ -268,3 +270,5 @@ TEST_F(ReportProvidersTest, NetProfitOfARange)
 }
 
 } // namespace
+
+} // namespace report_providers_test

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace report_range_text_test {
+
 namespace {
 
 using namespace tarlex;
@@ -38,3 +40,5 @@ TEST(ReportRangeText, DescribesTheRange)
 }
 
 } // namespace
+
+} // namespace report_range_text_test

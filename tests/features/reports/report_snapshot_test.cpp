@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace report_snapshot_test {
+
 namespace {
 
 using namespace tarlex;
@@ -273,3 +275,5 @@ TEST(ReportSnapshot, TopTenAndTheSecondCurrency)
 }
 
 } // namespace
+
+} // namespace report_snapshot_test

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+namespace update_notice_rules_test {
+
 namespace {
 
 using namespace tarlex;
@@ -257,3 +259,5 @@ TEST(StoreLogo, DecodedAtNinetySixPixelsOrNone)
 }
 
 } // namespace
+
+} // namespace update_notice_rules_test

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace outdated_devices_test {
+
 namespace {
 
 using namespace tarlex;
@@ -114,3 +116,5 @@ TEST(OutdatedDevices, TheDeviceListIsolatesNamesAndFollowsTheDirection)
 }
 
 } // namespace
+
+} // namespace outdated_devices_test

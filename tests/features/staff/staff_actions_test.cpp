@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+namespace staff_actions_test {
+
 namespace {
 
 using namespace tarlex;
@@ -477,3 +479,5 @@ TEST_F(StaffActionsTest, AMemberProvenByPasswordSetsOnlyTheirOwnPin)
 }
 
 } // namespace
+
+} // namespace staff_actions_test

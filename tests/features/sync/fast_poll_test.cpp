@@ -11,6 +11,7 @@
 #include <optional>
 
 namespace tarlex {
+namespace fast_poll_test {
 namespace {
 
 TEST(FastPollController, CountsTheClaimsHeldNow)
@@ -116,4 +117,5 @@ TEST_F(TablePoll, TwoScreensInViewKeepThePollingUntilBothLeave)
 }
 
 } // namespace
+} // namespace fast_poll_test
 } // namespace tarlex

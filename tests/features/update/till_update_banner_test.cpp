@@ -7,6 +7,7 @@
 #include <optional>
 
 namespace tarlex {
+namespace till_update_banner_test {
 namespace {
 
 using ui::StatusTone;
@@ -155,4 +156,5 @@ TEST(TillUpdateBanner, EveryIssueHasItsToneAndEveryLanguageItsText)
 }
 
 } // namespace
+} // namespace till_update_banner_test
 } // namespace tarlex

@@ -85,7 +85,7 @@ void PosActions::Impl::printStorno(PosActions& a, const QString& tableId, const 
         context.tableName = a.tableLabel(tableId);
         if (const std::optional<app::SessionUser> member = user(a))
             context.staffName = member->name;
-        const QDateTime now = QDateTime::fromMSecsSinceEpoch(nowMillis(a)).toLocalTime();
+        const QDateTime now = QDateTime::fromMSecsSinceEpoch(nowMillis(a), QTimeZone::utc());
         printKitchenStorno(line, categoryStationsNow(a.m_container), context, now,
             a.m_container.read(stationTicketPrinterProvider), setup, [](KitchenStornoResult) {});
     } catch (const std::exception&) {
@@ -117,7 +117,7 @@ void PosActions::kitchenSend(const PosCartPtr& cart, bool automatic, KitchenSend
     if (const std::optional<app::SessionUser> user = Impl::user(*this))
         context.staffName = user->name;
     context.onlyStations = options.onlyStations;
-    const QDateTime now = QDateTime::fromMSecsSinceEpoch(Impl::nowMillis(*this)).toLocalTime();
+    const QDateTime now = QDateTime::fromMSecsSinceEpoch(Impl::nowMillis(*this), QTimeZone::utc());
     std::shared_ptr<StationTicketPrinter> printer = m_container.read(stationTicketPrinterProvider);
     sendToKitchen(*cart, categoryStationsNow(m_container), context, now, std::move(printer), setup,
         [this, cart, automatic, options, setup, finish, token = token()](KitchenSendResult result) {
