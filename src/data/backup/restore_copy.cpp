@@ -12,6 +12,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <limits>
 #include <map>
 #include <variant>
 
@@ -181,7 +182,7 @@ void checkBackupDatabase(const QString& path)
         // that corrupt it.
         sqlite3_db_config(db->handle(), SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
         db->execute(QStringLiteral("PRAGMA trusted_schema = OFF"));
-        const std::vector<ResultRow> check = db->select(QStringLiteral("PRAGMA quick_check"));
+        const std::vector<ResultRow> check = db->select(QStringLiteral("PRAGMA integrity_check"));
         if (check.size() != 1 || textAt(check.front(), 0) != QStringLiteral("ok"))
             refuseFile(QStringLiteral("Datenbank nicht intakt"));
         const int version = db->userVersion();
@@ -207,6 +208,44 @@ void checkBackupDatabase(const QString& path)
     }
 }
 
+void checkBackupContent(Database& staged)
+{
+    for (const TableSchema* table : allTableSchemas()) {
+        const QString from = QStringLiteral("SELECT 1 FROM ") + quoted(QString::fromLatin1(table->name));
+        QStringList wrongType;
+        for (const ColumnInfo& column : table->columns) {
+            const QString stored
+                = column.type == SqlType::text ? QStringLiteral("'text'") : QStringLiteral("'integer'");
+            wrongType.append(QStringLiteral("typeof(") + quoted(column.sqlName()) + QStringLiteral(") NOT IN (")
+                + stored + (column.nullable ? QStringLiteral(", 'null')") : QStringLiteral(")")));
+        }
+        // One pass over the table; the column is looked for only when a row is wrong.
+        if (staged
+                .select(from + QStringLiteral(" WHERE ") + wrongType.join(QStringLiteral(" OR "))
+                    + QStringLiteral(" LIMIT 1"))
+                .empty())
+            continue;
+        for (qsizetype i = 0; i < wrongType.size(); ++i) {
+            if (!staged.select(from + QStringLiteral(" WHERE ") + wrongType[i] + QStringLiteral(" LIMIT 1")).empty())
+                refuseFile(QStringLiteral("falscher Typ in ") + QString::fromLatin1(table->name) + QLatin1Char('.')
+                    + table->columns[static_cast<size_t>(i)].sqlName());
+        }
+    }
+    const std::vector<ResultRow> orphans = staged.select(QStringLiteral("PRAGMA foreign_key_check"));
+    if (!orphans.empty())
+        refuseFile(QStringLiteral("Verweis ohne Ziel in ") + textAt(orphans.front(), 0).value_or(QString()));
+    const std::vector<ResultRow> stores = staged.select(QStringLiteral("SELECT COUNT(*) FROM \"stores\""));
+    if (stores.empty() || integerAt(stores.front(), 0) != 1)
+        refuseFile(QStringLiteral("nicht genau ein Geschäft"));
+    // A counter at the top of the 64-bit range (CAST saturates there for longer numbers)
+    // leaves no next invoice number: every sale after the restore would fail.
+    const std::vector<ResultRow> seq
+        = staged.select(QStringLiteral("SELECT value FROM \"kv\" WHERE key = ?"), { QStringLiteral("invoiceSeq") });
+    const int64_t counter = std::max(seq.empty() ? 0 : seqNumber(textAt(seq.front(), 0)), maxInvoiceSeqOf(staged));
+    if (counter == std::numeric_limits<int64_t>::max())
+        refuseFile(QStringLiteral("Rechnungsnummer nicht fortsetzbar"));
+}
+
 RestoredKv stageAndCopy(AppDatabase& database, const QString& stagedPath, const QByteArray& bytes)
 {
     try {
@@ -226,7 +265,7 @@ RestoredKv stageAndCopy(AppDatabase& database, const QString& stagedPath, const 
             // keeps its own, rebuilt below when the copy left it out of step.
             dropProductSearchIndex(*connection);
             AppDatabase staged(std::move(connection));
-            staged.db().select(QStringLiteral("SELECT 1"));
+            checkBackupContent(staged.db());
             staged.db().select(QStringLiteral("PRAGMA journal_mode = DELETE"));
         }
         RestoredKv restored = copyAllTablesFrom(database, stagedPath);

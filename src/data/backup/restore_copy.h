@@ -33,9 +33,16 @@ int64_t maxInvoiceSeqOf(Database& database);
 RestoredKv copyAllTablesFrom(AppDatabase& database, const QString& backupPath);
 
 // Checks a database file that came from outside before anything else opens it: it must be
-// an intact SQLite file of this program's schema, version 1 up to the current one, with
+// an intact SQLite file (PRAGMA integrity_check) of this program's schema, version 1 up to the current one, with
 // nothing in its schema but tables and indexes. Throws StateError otherwise.
 void checkBackupDatabase(const QString& path);
+
+// Checks what a staged backup database holds, once it is open and upgraded to the current
+// schema, before it replaces anything: every typed column of the versioned tables holds its
+// type (or NULL where the column allows it), no row points at a missing parent, there is
+// exactly one store, and the invoice counter leaves room for the next invoice number.
+// Throws StateError naming the first fault.
+void checkBackupContent(Database& staged);
 
 // Writes `bytes` to `stagedPath`, checks it, opens it as this program's database (older
 // schema versions are upgraded), folds its journal back into the file and copies all tables

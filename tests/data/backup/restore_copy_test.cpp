@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace restore_copy_test {
 
 using namespace tarlex;
@@ -203,7 +205,7 @@ TEST_F(RestoreCopyTest, TheInvoiceSequenceIsTheHighestOfDeviceBackupAndRestoredO
     }
 }
 
-TEST_F(RestoreCopyTest, TheStoreIdFallsBackToTheFirstStoreRowOrIsDeleted)
+TEST_F(RestoreCopyTest, TheStoreIdFallsBackToTheStoreRow)
 {
     RestoredKv restored = restore(backupBytes([](Database& db, int) {
         insertMinimal(db, s("stores"), { { s("id"), s("s-first") } });
@@ -213,11 +215,60 @@ TEST_F(RestoreCopyTest, TheStoreIdFallsBackToTheFirstStoreRowOrIsDeleted)
     EXPECT_EQ(key("storeId"), s("s-first"));
     EXPECT_EQ(key("terminalId"), s("t-first"));
 
-    restored = restore(backupBytes([](Database& db, int) { setKv(db, s("terminalId"), s("t-set")); }));
-    EXPECT_EQ(restored.storeId, std::nullopt);
-    EXPECT_EQ(key("storeId"), s("<absent>"));
+    restored = restore(backupBytes([](Database& db, int) {
+        insertMinimal(db, s("stores"), { { s("id"), s("s-second") } });
+        setKv(db, s("terminalId"), s("t-set"));
+    }));
+    EXPECT_EQ(restored.storeId, s("s-second"));
     EXPECT_EQ(key("terminalId"), s("t-set"));
-    EXPECT_EQ(idsOf(live->db(), "stores"), QStringList());
+}
+
+// Files that open and pass SQLite's own check, but whose data the till could not sell on.
+TEST_F(RestoreCopyTest, ABackupTheTillCouldNotWorkWithIsRefusedWithItsReason)
+{
+    struct Case {
+        const char* name;
+        std::function<void(Database&)> change;
+        const char* reason;
+    };
+    const std::vector<Case> cases = {
+        { "a counter at the top of the 64-bit range",
+            [](Database& db) { setKv(db, s("invoiceSeq"), s("9223372036854775807")); },
+            "Rechnungsnummer nicht fortsetzbar" },
+        { "an invoice number of twenty digits",
+            [](Database& db) {
+                insertMinimal(db, s("orders"),
+                    { { s("id"), s("o-long") }, { s("invoice_number"), s("S-A-99999999999999999999") } });
+            },
+            "Rechnungsnummer nicht fortsetzbar" },
+        { "text in an integer column", [](Database& db) { db.execute(s("UPDATE orders SET total_minor = 'abc'")); },
+            "falscher Typ in orders.total_minor" },
+        { "no store", [](Database& db) { db.execute(s("DELETE FROM stores")); }, "nicht genau ein Geschäft" },
+        { "two stores",
+            [](Database& db) {
+                insertMinimal(db, s("stores"), { { s("id"), s("s-two") } });
+            },
+            "nicht genau ein Geschäft" },
+        { "an order line without its order",
+            [](Database& db) {
+                insertMinimal(db, s("order_items"), { { s("id"), s("i-lost") }, { s("order_id"), s("o-gone") } });
+            },
+            "Verweis ohne Ziel in order_items" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray bytes = backupBytes([&c](Database& db, int version) {
+            seedOtherStore(db, version);
+            c.change(db);
+        });
+        try {
+            restore(bytes);
+            ADD_FAILURE() << "restored";
+        } catch (const StateError& e) {
+            EXPECT_EQ(e.message(), s("Sicherung beschädigt: ") + s(c.reason));
+        }
+        expectLiveUntouched();
+    }
 }
 
 TEST_F(RestoreCopyTest, ABackupOfAnOlderSchemaIsUpgradedWhenStaged)
