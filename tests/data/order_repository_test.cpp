@@ -1,3 +1,4 @@
+#include "data/db/table_rules/invoice_number.h"
 #include "data/repositories/order_repository.h"
 
 #include "repo_fixture.h"
@@ -280,13 +281,14 @@ TEST_F(OrderRepositoryTest, InvoiceNumbersCountOnPastTakenNumbersAndRollBackWith
             db().execute(QStringLiteral("DELETE FROM kv WHERE key = 'invoiceSeq'"));
         else
             kvWrite(QStringLiteral("invoiceSeq"), c.storedSeq);
-        EXPECT_EQ(repo->nextInvoiceNumber(QStringLiteral("INV"), c.deviceCode), c.expected);
+        kvWrite(QStringLiteral("deviceCode"), c.deviceCode);
+        EXPECT_EQ(drawInvoiceNumber(db(), QStringLiteral("INV")), c.expected);
         EXPECT_EQ(kvOf(QStringLiteral("invoiceSeq")), c.storedAfter);
     }
 
     kvWrite(QStringLiteral("invoiceSeq"), QStringLiteral("7"));
     EXPECT_THROW(db().transaction([&] {
-        repo->nextInvoiceNumber(QStringLiteral("INV"), QStringLiteral("A"));
+        drawInvoiceNumber(db(), QStringLiteral("INV"));
         throw StateError(QStringLiteral("zurück"));
     }),
         StateError);

@@ -221,6 +221,7 @@ void PinAttempts::saveMembers()
     }
 }
 
-const state::NotifierProvider<PinAttempts> pinAttemptsProvider({ .name = "pinAttemptsProvider" });
+const state::NotifierProvider<PinAttempts> pinAttemptsProvider(
+    state::ProviderOptions { .name = "pinAttemptsProvider" });
 
 } // namespace tarlex::app

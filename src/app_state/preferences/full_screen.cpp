@@ -121,7 +121,8 @@ void FullScreenController::toggle()
     }
 }
 
-const state::NotifierProvider<FullScreenController> fullScreenProvider({ .name = "fullScreenProvider" });
+const state::NotifierProvider<FullScreenController> fullScreenProvider(
+    state::ProviderOptions { .name = "fullScreenProvider" });
 
 std::shared_ptr<ScreenAwake> platformScreenAwake()
 {

@@ -87,7 +87,7 @@ const std::optional<QString>& actingUserId()
     return actingUserSlot();
 }
 
-const state::NotifierProvider<SessionController> sessionProvider({ .name = "sessionProvider" });
+const state::NotifierProvider<SessionController> sessionProvider(state::ProviderOptions { .name = "sessionProvider" });
 
 const state::Provider<std::optional<SessionUser>> currentUserProvider(
     [](state::Ref& ref) { return ref.watch(sessionProvider).user; }, { .name = "currentUserProvider" });

@@ -108,7 +108,8 @@ void ServerUrlOverride::save(const std::optional<QUrl>& url)
     setState(accepted);
 }
 
-const state::NotifierProvider<ServerUrlOverride> serverUrlOverrideProvider({ .name = "serverUrlOverrideProvider" });
+const state::NotifierProvider<ServerUrlOverride> serverUrlOverrideProvider(
+    state::ProviderOptions { .name = "serverUrlOverrideProvider" });
 
 const state::Provider<QUrl> serverBaseUrlProvider(
     [](state::Ref& ref) {

@@ -3,15 +3,14 @@
 #include "core/catalog/pack.h"
 #include "core/ids.h"
 #include "core/money/checked_math.h"
-#include "core/sale/invoice_number.h"
 #include "data/db/table_access.h"
+#include "data/db/table_rules/invoice_number.h"
 #include "data/db/table_rules/order_vat_number.h"
 #include "data/repositories/sale_checks.h"
 
 #include <QStringList>
 
 #include <algorithm>
-#include <charconv>
 #include <iterator>
 #include <set>
 
@@ -19,8 +18,6 @@ namespace tarlex {
 
 namespace {
 
-const QString kInvoiceSeq = QStringLiteral("invoiceSeq");
-const QString kDeviceCode = QStringLiteral("deviceCode");
 const QString kTerminalId = QStringLiteral("terminalId");
 
 std::optional<QString> kvText(AppDatabase& app, const QString& key)
@@ -34,18 +31,6 @@ std::optional<QString> kvText(AppDatabase& app, const QString& key)
 void writeKv(AppDatabase& app, const QString& key, const QString& value)
 {
     insert(app.db(), app.kvEntries(), KvEntriesCompanion::insert(key, value), InsertMode::insertOrUpdate);
-}
-
-int64_t storedSequence(const std::optional<QString>& text)
-{
-    if (!text)
-        return 0;
-    const QByteArray digits = text->toLatin1();
-    int64_t value = 0;
-    const auto [end, ec] = std::from_chars(digits.constData(), digits.constData() + digits.size(), value);
-    if (digits.isEmpty() || ec != std::errc() || end != digits.constData() + digits.size() || value < 0)
-        return 0;
-    return value;
 }
 
 void notNegative(const char* name, int64_t value)
@@ -144,7 +129,7 @@ SaleResult OrderRepository::book(const SaleDraft& draft, const Actor& actor)
         const QDateTime now = m_context.now();
         if (!actor.isSystem())
             checkSaleApprovals(app, store, draft, now.toMSecsSinceEpoch());
-        const QString invoice = nextInvoiceNumber(store.invoicePrefix, kvText(app, kDeviceCode).value_or(QString()));
+        const QString invoice = drawInvoiceNumber(app.db(), store.invoicePrefix);
 
         std::vector<int64_t> lineTaxBps;
         for (const SaleLineDraft& line : draft.lines)
@@ -247,30 +232,6 @@ SaleResult OrderRepository::book(const SaleDraft& draft, const Actor& actor)
         m_context.mark(QStringLiteral("orders"), draft.id, now);
         return SaleResult { .orderId = draft.id, .invoiceNumber = invoice, .replayed = false };
     });
-}
-
-QString OrderRepository::nextInvoiceNumber(const QString& invoicePrefix, const QString& deviceCode)
-{
-    AppDatabase& app = m_context.app();
-    return app.db().transaction([&] {
-        int64_t sequence = storedSequence(kvText(app, kInvoiceSeq));
-        const std::optional<QString> code = deviceCode.isEmpty() ? std::nullopt : std::optional<QString>(deviceCode);
-        QString candidate;
-        do {
-            sequence = checkedAdd(sequence, 1);
-            candidate = formatInvoiceNumber(invoicePrefix, code, sequence);
-        } while (invoiceTaken(candidate));
-        writeKv(app, kInvoiceSeq, QString::number(sequence));
-        return candidate;
-    });
-}
-
-bool OrderRepository::invoiceTaken(const QString& invoiceNumber)
-{
-    return !m_context.db()
-                .select(
-                    QStringLiteral("SELECT 1 FROM \"orders\" WHERE \"invoice_number\" = ? LIMIT 1"), { invoiceNumber })
-                .empty();
 }
 
 void OrderRepository::requireKnownProducts(const SaleDraft& draft, const QString& storeId)

@@ -28,10 +28,6 @@ public:
     // made and so skip the member checks.
     SaleResult createSale(const SaleDraft& draft, const Actor& actor);
 
-    // Advances "invoiceSeq" to the next number no order has taken; joins the caller's
-    // transaction, so a rollback takes the number back.
-    QString nextInvoiceNumber(const QString& invoicePrefix, const QString& deviceCode);
-
     // True when voided now, false when it was voided already. The acting member needs
     // "order.void". Stock comes back, debt is reversed; payments and the number stay.
     bool voidOrder(const QString& orderId, const std::optional<QString>& approvedByUserId, const QString& reason,
@@ -79,7 +75,6 @@ public:
 private:
     SaleResult book(const SaleDraft& draft, const Actor& actor);
     void requireKnownProducts(const SaleDraft& draft, const QString& storeId);
-    bool invoiceTaken(const QString& invoiceNumber);
 
     RepoContext m_context;
 };

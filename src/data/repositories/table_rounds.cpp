@@ -4,6 +4,7 @@
 #include "core/ids.h"
 #include "core/money/checked_math.h"
 #include "data/db/table_access.h"
+#include "data/db/table_rules/invoice_number.h"
 #include "data/db/table_rules/kitchen_payload.h"
 #include "data/repositories/order_repository.h"
 #include "data/repositories/table_bill_repository.h"
@@ -33,9 +34,7 @@ RoundResult TableBillRepository::addRound(const TableRoundDraft& draft)
         if (!open.empty()) {
             orderId = open.front().id;
         } else {
-            const QString deviceCode = kv(QStringLiteral("deviceCode")).value_or(QString());
-            OrderRepository numbers(m_app, &m_ctx.clock(), &m_ctx.session());
-            const QString invoice = numbers.nextInvoiceNumber(store.invoicePrefix, deviceCode);
+            const QString invoice = drawInvoiceNumber(m_app.db(), store.invoicePrefix);
             orderId = newId(m_ctx.clock());
             OrdersCompanion order = OrdersCompanion::insert(
                 orderId, store.id, invoice, draft.userId, store.primaryCurrencyCode, now, now);

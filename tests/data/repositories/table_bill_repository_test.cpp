@@ -1,5 +1,6 @@
 #include "table_bill_fixture.h"
 
+#include "data/repositories/order_repository.h"
 #include "data/sync/kv_keys.h"
 #include "data/sync/outbox_dao.h"
 #include "data/sync/push_results.h"
@@ -55,6 +56,35 @@ TEST_F(TableBills, TheFirstRoundOpensAnOrderAndTheNextOneJoinsIt)
         QStringLiteral("m1:-,c1:-"));
     EXPECT_EQ(column(QStringLiteral("SELECT updated_at FROM orders")), QString::number(at(60'000).toMSecsSinceEpoch()));
     EXPECT_FALSE(orderId.isEmpty());
+}
+
+// Sales and table rounds draw from one counter through one rule: a device code stored with
+// blanks around it gives the same number form both ways.
+TEST_F(TableBills, ASaleAndATableRoundDrawTheSameInvoiceNumbers)
+{
+    setKv(QStringLiteral("deviceCode"), QStringLiteral("  B2 "));
+    insert(db(), app().currencies(), CurrenciesCompanion::insert(QStringLiteral("IQD"), QStringLiteral("IQD")));
+    repo->addRound(round("r1", { line("l1", QStringLiteral("p1"), 1000) }));
+    EXPECT_EQ(column(QStringLiteral("SELECT invoice_number FROM orders")), QStringLiteral("INV-B2-000001"));
+
+    SaleDraft sale;
+    sale.id = QStringLiteral("o-sale");
+    sale.cashierId = QStringLiteral("m1");
+    sale.currencyCode = QStringLiteral("IQD");
+    sale.lines = { line("l9", QStringLiteral("p2"), 1000) };
+    sale.subtotalMinor = 1000;
+    sale.totalMinor = 1000;
+    sale.paymentStatusKey = QStringLiteral("paid");
+    sale.channelKey = QStringLiteral("pos-desktop");
+    sale.payments = { SalePaymentDraft { .methodKey = QStringLiteral("cash"),
+        .currencyCode = QStringLiteral("IQD"),
+        .amountMinor = 1000,
+        .tenderedMinor = 1000,
+        .changeMinor = 0,
+        .changeCurrencyCode = std::nullopt,
+        .rateMicros = std::nullopt } };
+    OrderRepository orders(app(), &clock, &session);
+    EXPECT_EQ(orders.createSale(sale).invoiceNumber, QStringLiteral("INV-B2-000002"));
 }
 
 TEST_F(TableBills, AResentRoundIsStoredOnce)

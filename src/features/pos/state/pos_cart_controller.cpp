@@ -17,7 +17,7 @@ const state::Provider<PosSessionScope> posSessionScopeProvider(
     },
     { .name = "posSessionScopeProvider" });
 
-const state::NotifierProvider<PosCartController> posCartProvider({ .name = "posCartProvider" });
+const state::NotifierProvider<PosCartController> posCartProvider(state::ProviderOptions { .name = "posCartProvider" });
 
 const state::NotifierProvider<PosFilterController> posFilterProvider(
     { .name = "posFilterProvider", .autoDispose = true, .notify = state::Notify::Always });

@@ -70,7 +70,8 @@ int64_t PosPagesController::more()
     return state();
 }
 
-const state::NotifierProvider<PosPagesController> posPagesProvider({ .name = "posPagesProvider", .autoDispose = true });
+const state::NotifierProvider<PosPagesController> posPagesProvider(
+    state::ProviderOptions { .name = "posPagesProvider", .autoDispose = true });
 
 const state::StreamProviderFamily<std::vector<ProductListItem>, PosPageKey> posRawPageProvider(
     [](state::Ref& ref, const PosPageKey& key, state::StreamSink<std::vector<ProductListItem>> sink) {
