@@ -117,6 +117,7 @@ SaleResult OrderRepository::book(const SaleDraft& draft, const Actor& actor)
     checkDraft(draft);
     AppDatabase& app = m_context.app();
     return app.db().transaction([&]() -> SaleResult {
+        // A sale sent again (its reply was lost) is answered with what was booked.
         const std::vector<OrderRow> existing
             = selectRows(app.db(), app.orders(), QStringLiteral("WHERE \"id\" = ? LIMIT 1"), { draft.id });
         if (!existing.empty())
@@ -125,141 +126,138 @@ SaleResult OrderRepository::book(const SaleDraft& draft, const Actor& actor)
             };
 
         const StoreRow store = requireStore(app);
-        requireKnownProducts(draft, store.id);
+        requireKnownProducts(app.db(), draft.lines, store.id);
         const QDateTime now = m_context.now();
         if (!actor.isSystem())
             checkSaleApprovals(app, store, draft, now.toMSecsSinceEpoch());
         const QString invoice = drawInvoiceNumber(app.db(), store.invoicePrefix);
 
-        std::vector<int64_t> lineTaxBps;
-        for (const SaleLineDraft& line : draft.lines)
-            lineTaxBps.push_back(line.taxBp);
-
-        OrdersCompanion order
-            = OrdersCompanion::insert(draft.id, store.id, invoice, draft.cashierId, draft.currencyCode, now, now);
-        order.shiftId = draft.shiftId;
-        order.terminalId = draft.terminalId;
-        order.customerId = draft.customerId;
-        order.tableId = std::optional<QString>();
-        putDraftAmounts(order, draft);
-        order.channelKey = draft.channelKey;
-        order.originDeviceId = draft.deviceId;
-        order.discountApprovedByUserId = draft.discountApprovedByUserId;
-        order.vatNumber = frozenVatNumber(draft.taxMinor, lineTaxBps, store.vatNumber);
-        order.settledAt = std::optional<QDateTime>(now);
-        order.serviceFeeBp = draft.serviceFeeBp;
-        order.serviceFeeMinor = draft.serviceFeeMinor;
-        order.serviceTaxBp = draft.serviceTaxBp;
-        order.serviceTaxMinor = draft.serviceTaxMinor;
-        order.fulfillment = draft.fulfillment;
-        order.promotionCodeId = draft.promotionCodeId;
-        order.couponCode = draft.promotionCodeId ? draft.couponCode : std::nullopt;
-        order.codeDiscountMinor = draft.promotionCodeId ? draft.codeDiscountMinor : 0;
-        insert(app.db(), app.orders(), order);
-
-        int64_t sortOrder = 0;
-        for (const SaleLineDraft& line : draft.lines) {
-            OrderItemsCompanion item = OrderItemsCompanion::insert(
-                line.id, draft.id, line.quantityMilli, line.unitPriceMinor, line.subtotalMinor);
-            item.productId = line.productId;
-            item.variantId = std::optional<QString>();
-            item.lotId = std::optional<QString>();
-            item.productNameI18n = line.productNameI18n;
-            item.discountMinor = line.discountMinor;
-            item.discountBp = 0;
-            item.taxMinor = line.taxMinor;
-            item.taxBp = line.taxBp;
-            item.costMinorSnapshot = line.costMinor;
-            item.sortOrder = sortOrder++;
-            item.packQty = line.packQty;
-            const bool pack = line.packQty >= 2;
-            item.packNameKey = pack ? line.packNameKey : std::nullopt;
-            item.packLabel = pack ? line.packLabel : std::nullopt;
-            item.promotionId = line.promotionId;
-            item.promoDiscountMinor = line.promoDiscountMinor;
-            insert(app.db(), app.orderItems(), item);
-        }
-
-        for (const SalePaymentDraft& payment : draft.payments) {
-            OrderPaymentsCompanion row = OrderPaymentsCompanion::insert(
-                newId(m_context.clock()), draft.id, payment.methodKey, payment.currencyCode, payment.amountMinor);
-            row.tenderedMinor = payment.tenderedMinor;
-            row.changeMinor = payment.changeMinor;
-            row.changeCurrencyCode = payment.changeCurrencyCode;
-            row.rateMicros = payment.rateMicros;
-            row.reference = std::optional<QString>();
-            insert(app.db(), app.orderPayments(), row);
-        }
-
-        for (const SaleLineDraft& line : draft.lines) {
-            if (!line.productId || line.quantityMilli == 0)
-                continue;
-            movement(Movement { .deltaMilli = checkedNeg(stockMilliOf(line.quantityMilli, line.packQty)),
-                         .lotId = std::nullopt,
-                         .productId = *line.productId,
-                         .refId = draft.id,
-                         .refType = QStringLiteral("order"),
-                         .storeId = store.id,
-                         .typeKey = QStringLiteral("SALE"),
-                         .userId = draft.cashierId },
-                now);
-        }
-
-        if (draft.debtMinor > 0) {
-            const bool knownCurrency = !selectRows(
-                app.db(), app.currencies(), QStringLiteral("WHERE \"code\" = ? LIMIT 1"), { draft.currencyCode })
-                                            .empty();
-            if (!knownCurrency)
-                throw StateError(QStringLiteral("Unbekannte Währung ") + draft.currencyCode);
-            const bool liveCustomer = !selectRows(app.db(), app.customers(),
-                QStringLiteral("WHERE \"id\" = ? AND \"deleted_at\" IS NULL LIMIT 1"), { *draft.customerId })
-                                           .empty();
-            if (!liveCustomer)
-                throw StateError(QStringLiteral("Unbekannter Kunde ") + *draft.customerId);
-            ledger(LedgerEntry { .amountMinor = draft.debtMinor,
-                       .currencyCode = draft.currencyCode,
-                       .customerId = *draft.customerId,
-                       .rateMicros = draft.rateMicros,
-                       .refId = draft.id,
-                       .refType = QStringLiteral("order"),
-                       .storeId = store.id,
-                       .typeKey = QStringLiteral("CHARGE"),
-                       .userId = draft.cashierId,
-                       .note = std::nullopt },
-                now);
-        }
-
+        writeOrder(draft, store, invoice, now);
+        writeLines(draft);
+        writePayments(draft);
+        writeStockMovements(draft, store, now);
+        writeDebt(draft, store, now);
         m_context.mark(QStringLiteral("orders"), draft.id, now);
         return SaleResult { .orderId = draft.id, .invoiceNumber = invoice, .replayed = false };
     });
 }
 
-void OrderRepository::requireKnownProducts(const SaleDraft& draft, const QString& storeId)
+void OrderRepository::writeOrder(
+    const SaleDraft& draft, const StoreRow& store, const QString& invoice, const QDateTime& now)
 {
-    std::set<QString> wanted;
+    AppDatabase& app = m_context.app();
+    std::vector<int64_t> lineTaxBps;
+    for (const SaleLineDraft& line : draft.lines)
+        lineTaxBps.push_back(line.taxBp);
+
+    OrdersCompanion order
+        = OrdersCompanion::insert(draft.id, store.id, invoice, draft.cashierId, draft.currencyCode, now, now);
+    order.shiftId = draft.shiftId;
+    order.terminalId = draft.terminalId;
+    order.customerId = draft.customerId;
+    order.tableId = std::optional<QString>();
+    putDraftAmounts(order, draft);
+    order.channelKey = draft.channelKey;
+    order.originDeviceId = draft.deviceId;
+    order.discountApprovedByUserId = draft.discountApprovedByUserId;
+    order.vatNumber = frozenVatNumber(draft.taxMinor, lineTaxBps, store.vatNumber);
+    order.settledAt = std::optional<QDateTime>(now);
+    order.serviceFeeBp = draft.serviceFeeBp;
+    order.serviceFeeMinor = draft.serviceFeeMinor;
+    order.serviceTaxBp = draft.serviceTaxBp;
+    order.serviceTaxMinor = draft.serviceTaxMinor;
+    order.fulfillment = draft.fulfillment;
+    order.promotionCodeId = draft.promotionCodeId;
+    order.couponCode = draft.promotionCodeId ? draft.couponCode : std::nullopt;
+    order.codeDiscountMinor = draft.promotionCodeId ? draft.codeDiscountMinor : 0;
+    insert(app.db(), app.orders(), order);
+}
+
+void OrderRepository::writeLines(const SaleDraft& draft)
+{
+    AppDatabase& app = m_context.app();
+    int64_t sortOrder = 0;
     for (const SaleLineDraft& line : draft.lines) {
-        if (line.productId)
-            wanted.insert(*line.productId);
+        OrderItemsCompanion item = OrderItemsCompanion::insert(
+            line.id, draft.id, line.quantityMilli, line.unitPriceMinor, line.subtotalMinor);
+        item.productId = line.productId;
+        item.variantId = std::optional<QString>();
+        item.lotId = std::optional<QString>();
+        item.productNameI18n = line.productNameI18n;
+        item.discountMinor = line.discountMinor;
+        item.discountBp = 0;
+        item.taxMinor = line.taxMinor;
+        item.taxBp = line.taxBp;
+        item.costMinorSnapshot = line.costMinor;
+        item.sortOrder = sortOrder++;
+        item.packQty = line.packQty;
+        const bool pack = line.packQty >= 2;
+        item.packNameKey = pack ? line.packNameKey : std::nullopt;
+        item.packLabel = pack ? line.packLabel : std::nullopt;
+        item.promotionId = line.promotionId;
+        item.promoDiscountMinor = line.promoDiscountMinor;
+        insert(app.db(), app.orderItems(), item);
     }
-    if (wanted.empty())
+}
+
+void OrderRepository::writePayments(const SaleDraft& draft)
+{
+    AppDatabase& app = m_context.app();
+    for (const SalePaymentDraft& payment : draft.payments) {
+        OrderPaymentsCompanion row = OrderPaymentsCompanion::insert(
+            newId(m_context.clock()), draft.id, payment.methodKey, payment.currencyCode, payment.amountMinor);
+        row.tenderedMinor = payment.tenderedMinor;
+        row.changeMinor = payment.changeMinor;
+        row.changeCurrencyCode = payment.changeCurrencyCode;
+        row.rateMicros = payment.rateMicros;
+        row.reference = std::optional<QString>();
+        insert(app.db(), app.orderPayments(), row);
+    }
+}
+
+void OrderRepository::writeStockMovements(const SaleDraft& draft, const StoreRow& store, const QDateTime& now)
+{
+    for (const SaleLineDraft& line : draft.lines) {
+        if (!line.productId || line.quantityMilli == 0)
+            continue;
+        movement(Movement { .deltaMilli = checkedNeg(stockMilliOf(line.quantityMilli, line.packQty)),
+                     .lotId = std::nullopt,
+                     .productId = *line.productId,
+                     .refId = draft.id,
+                     .refType = QStringLiteral("order"),
+                     .storeId = store.id,
+                     .typeKey = QStringLiteral("SALE"),
+                     .userId = draft.cashierId },
+            now);
+    }
+}
+
+// The debt of a sale on credit, in a currency the device knows, owed by a customer who is not
+// deleted.
+void OrderRepository::writeDebt(const SaleDraft& draft, const StoreRow& store, const QDateTime& now)
+{
+    if (draft.debtMinor <= 0)
         return;
-    const std::vector<SqlValue> ids(wanted.begin(), wanted.end());
-    std::set<QString> found;
-    // By id alone: with the store in the condition SQLite may walk the store's whole catalogue
-    // through a store index instead of looking the few ids up.
-    for (const std::vector<SqlValue>& slice : chunked(ids)) {
-        for (const ResultRow& row :
-            m_context.db().select(QStringLiteral("SELECT \"id\", \"store_id\" FROM \"products\" WHERE \"id\" IN ")
-                    + sqlPlaceholders(slice.size()),
-                slice)) {
-            if (row.values().at(1) == SqlValue(storeId))
-                found.insert(std::get<QString>(row.values().front()));
-        }
-    }
-    std::vector<QString> missing;
-    std::set_difference(wanted.begin(), wanted.end(), found.begin(), found.end(), std::back_inserter(missing));
-    if (!missing.empty())
-        throw UnknownProductsException(std::move(missing));
+    AppDatabase& app = m_context.app();
+    const bool knownCurrency
+        = !selectRows(app.db(), app.currencies(), QStringLiteral("WHERE \"code\" = ? LIMIT 1"), { draft.currencyCode })
+               .empty();
+    if (!knownCurrency)
+        throw StateError(QStringLiteral("Unbekannte Währung ") + draft.currencyCode);
+    const bool liveCustomer = !selectRows(app.db(), app.customers(),
+        QStringLiteral("WHERE \"id\" = ? AND \"deleted_at\" IS NULL LIMIT 1"), { *draft.customerId })
+                                   .empty();
+    if (!liveCustomer)
+        throw StateError(QStringLiteral("Unbekannter Kunde ") + *draft.customerId);
+    bookSaleDebt(m_context,
+        SaleDebt { .orderId = draft.id,
+            .storeId = store.id,
+            .customerId = *draft.customerId,
+            .currencyCode = draft.currencyCode,
+            .amountMinor = draft.debtMinor,
+            .rateMicros = draft.rateMicros,
+            .cashierId = draft.cashierId },
+        now);
 }
 
 void OrderRepository::movement(const Movement& m, const QDateTime& at)

@@ -74,7 +74,12 @@ public:
 
 private:
     SaleResult book(const SaleDraft& draft, const Actor& actor);
-    void requireKnownProducts(const SaleDraft& draft, const QString& storeId);
+    // The steps of a booking, in the order of their effects inside its transaction.
+    void writeOrder(const SaleDraft& draft, const StoreRow& store, const QString& invoice, const QDateTime& now);
+    void writeLines(const SaleDraft& draft);
+    void writePayments(const SaleDraft& draft);
+    void writeStockMovements(const SaleDraft& draft, const StoreRow& store, const QDateTime& now);
+    void writeDebt(const SaleDraft& draft, const StoreRow& store, const QDateTime& now);
 
     RepoContext m_context;
 };

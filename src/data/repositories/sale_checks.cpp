@@ -1,9 +1,14 @@
 #include "data/repositories/sale_checks.h"
 
 #include "core/format/datetime.h"
+#include "core/ids.h"
 #include "data/db/table_access.h"
 #include "data/repositories/order_models.h"
 #include "data/repositories/repo_support.h"
+
+#include <algorithm>
+#include <iterator>
+#include <set>
 
 namespace tarlex {
 
@@ -103,6 +108,50 @@ void checkSaleApprovals(AppDatabase& database, const StoreRow& store, const Sale
 {
     checkManualDiscount(database, store, draft, nowMs);
     checkCreditLimit(database, store, draft);
+}
+
+void requireKnownProducts(Database& db, const std::vector<SaleLineDraft>& lines, const QString& storeId)
+{
+    std::set<QString> wanted;
+    for (const SaleLineDraft& line : lines) {
+        if (line.productId)
+            wanted.insert(*line.productId);
+    }
+    if (wanted.empty())
+        return;
+    const std::vector<SqlValue> ids(wanted.begin(), wanted.end());
+    std::set<QString> found;
+    // By id alone: with the store in the condition SQLite may walk the store's whole catalogue
+    // through a store index instead of looking the few ids up.
+    for (const std::vector<SqlValue>& slice : chunked(ids)) {
+        for (const ResultRow& row :
+            db.select(QStringLiteral("SELECT \"id\", \"store_id\" FROM \"products\" WHERE \"id\" IN ")
+                    + sqlPlaceholders(slice.size()),
+                slice)) {
+            if (row.values().at(1) == SqlValue(storeId))
+                found.insert(std::get<QString>(row.values().front()));
+        }
+    }
+    std::vector<QString> missing;
+    std::set_difference(wanted.begin(), wanted.end(), found.begin(), found.end(), std::back_inserter(missing));
+    if (!missing.empty())
+        throw UnknownProductsException(std::move(missing));
+}
+
+void bookSaleDebt(RepoContext& context, const SaleDebt& debt, const QDateTime& at)
+{
+    AppDatabase& app = context.app();
+    const QString id = newId(context.clock());
+    CustomerLedgerEntriesCompanion row = CustomerLedgerEntriesCompanion::insert(
+        id, debt.storeId, debt.customerId, QStringLiteral("CHARGE"), debt.currencyCode, debt.amountMinor, at);
+    row.rateMicros = debt.rateMicros;
+    row.methodKey = std::optional<QString>();
+    row.refType = std::optional<QString>(QStringLiteral("order"));
+    row.refId = std::optional<QString>(debt.orderId);
+    row.userId = debt.cashierId;
+    row.note = std::optional<QString>();
+    insert(app.db(), app.customerLedgerEntries(), row);
+    context.mark(QStringLiteral("customerLedgerEntries"), id, at);
 }
 
 } // namespace tarlex

@@ -12,9 +12,14 @@
 
 #include <QString>
 
+#include <optional>
+#include <vector>
+
 namespace tarlex {
 
+class RepoContext;
 struct SaleDraft;
+struct SaleLineDraft;
 
 // The member's effective policy; a member without row (or deactivated) may give nothing.
 DiscountPolicy memberDiscountPolicy(AppDatabase& database, const QString& userId);
@@ -31,5 +36,24 @@ int64_t discountedSalesOfStoreDay(AppDatabase& database, const ZoneSetting& zone
 // it, and "creditLimitExceeded" when the debt takes the customer over a positive limit in the
 // store's currency and the cashier is no active owner or manager.
 void checkSaleApprovals(AppDatabase& database, const StoreRow& store, const SaleDraft& draft, int64_t nowMs);
+
+// Throws UnknownProductsException naming the products of `lines` that `storeId` does not
+// have (another store's, or none at all), so that no line of a sale or a table round points
+// at a product the store cannot count stock for.
+void requireKnownProducts(Database& db, const std::vector<SaleLineDraft>& lines, const QString& storeId);
+
+// The customer's debt of a sale on credit, as a sale and a settled table bill both book it.
+struct SaleDebt {
+    QString orderId;
+    QString storeId;
+    QString customerId;
+    QString currencyCode;
+    int64_t amountMinor = 0;
+    std::optional<int64_t> rateMicros;
+    std::optional<QString> cashierId;
+};
+// Writes the debt as a "CHARGE" entry of the customer's ledger that refers to the order,
+// with its outbox mark.
+void bookSaleDebt(RepoContext& context, const SaleDebt& debt, const QDateTime& at);
 
 } // namespace tarlex

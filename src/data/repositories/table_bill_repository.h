@@ -56,7 +56,6 @@ private:
     std::map<QString, QString> memberNames(const std::set<QString>& userIds);
     std::set<QString> foreignPriced(const std::set<QString>& productIds, const QString& currencyCode);
 
-    void requireKnownProducts(const std::vector<SaleLineDraft>& lines, const QString& storeId);
     int64_t nextSortOrder(const QString& orderId);
     void movement(int64_t deltaMilli, const QDateTime& at, const QString& productId, const QString& roundId,
         const QString& storeId, const QString& userId);

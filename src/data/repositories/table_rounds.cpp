@@ -7,6 +7,7 @@
 #include "data/db/table_rules/invoice_number.h"
 #include "data/db/table_rules/kitchen_payload.h"
 #include "data/repositories/order_repository.h"
+#include "data/repositories/sale_checks.h"
 #include "data/repositories/table_bill_repository.h"
 #include "data/sync/kv_keys.h"
 #include "data/sync/table_bill_totals.h"
@@ -26,7 +27,7 @@ RoundResult TableBillRepository::addRound(const TableRoundDraft& draft)
                  .empty())
             return RoundResult {};
         const StoreRow store = requireStore(m_app);
-        requireKnownProducts(draft.lines, store.id);
+        requireKnownProducts(m_app.db(), draft.lines, store.id);
         const QDateTime now = m_ctx.now();
 
         const std::vector<OrderRow> open = openOrders(draft.tableId);
@@ -119,32 +120,6 @@ int64_t TableBillRepository::nextSortOrder(const QString& orderId)
     if (rows.empty() || !std::holds_alternative<int64_t>(rows.front().values().front()))
         return 0;
     return checkedAdd(std::get<int64_t>(rows.front().values().front()), 1);
-}
-
-void TableBillRepository::requireKnownProducts(const std::vector<SaleLineDraft>& lines, const QString& storeId)
-{
-    std::set<QString> wanted;
-    for (const SaleLineDraft& line : lines) {
-        if (line.productId)
-            wanted.insert(*line.productId);
-    }
-    if (wanted.empty())
-        return;
-    std::set<QString> found;
-    const std::vector<SqlValue> ids(wanted.begin(), wanted.end());
-    for (const std::vector<SqlValue>& slice : chunked(ids)) {
-        for (const ResultRow& row :
-            m_app.db().select(QStringLiteral("SELECT \"id\", \"store_id\" FROM \"products\" WHERE \"id\" IN ")
-                    + sqlPlaceholders(slice.size()),
-                slice)) {
-            if (row.values().at(1) == SqlValue(storeId))
-                found.insert(std::get<QString>(row.values().front()));
-        }
-    }
-    std::vector<QString> missing;
-    std::set_difference(wanted.begin(), wanted.end(), found.begin(), found.end(), std::back_inserter(missing));
-    if (!missing.empty())
-        throw UnknownProductsException(std::move(missing));
 }
 
 // A round is still unsent while its outbox row waits untaken and no frozen body of it is

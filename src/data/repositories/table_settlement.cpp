@@ -5,6 +5,7 @@
 #include "data/db/table_access.h"
 #include "data/db/table_rules/order_vat_number.h"
 #include "data/repositories/order_repository.h"
+#include "data/repositories/sale_checks.h"
 #include "data/repositories/table_bill_repository.h"
 #include "data/sync/kv_keys.h"
 
@@ -181,17 +182,14 @@ SettleResult TableBillRepository::settle(const TableSettlementDraft& draft)
         m_ctx.mark(QStringLiteral("tableSettlements"), draft.settlementId, now);
 
         if (draft.debtMinor > 0) {
-            OrderRepository ledger(m_app, &m_ctx.clock(), &m_ctx.session());
-            ledger.ledger(OrderRepository::LedgerEntry { .amountMinor = draft.debtMinor,
-                              .currencyCode = paid.currencyCode,
-                              .customerId = *draft.customerId,
-                              .rateMicros = draft.rateMicros,
-                              .refId = paid.id,
-                              .refType = QStringLiteral("order"),
-                              .storeId = store.id,
-                              .typeKey = QStringLiteral("CHARGE"),
-                              .userId = draft.cashierId,
-                              .note = std::nullopt },
+            bookSaleDebt(m_ctx,
+                SaleDebt { .orderId = paid.id,
+                    .storeId = store.id,
+                    .customerId = *draft.customerId,
+                    .currencyCode = paid.currencyCode,
+                    .amountMinor = draft.debtMinor,
+                    .rateMicros = draft.rateMicros,
+                    .cashierId = draft.cashierId },
                 now);
         }
         return SettleResult { .orderId = paid.id, .invoiceNumber = paid.invoiceNumber, .replayed = false };
