@@ -10,11 +10,6 @@ namespace tarlex {
 
 namespace {
 
-void add(int64_t& sum, int64_t amount)
-{
-    sum = checkedAdd(sum, amount);
-}
-
 // The sums per currency, sorted by code.
 std::vector<UnconvertedAmount> byCode(const std::map<QString, int64_t>& sums)
 {
@@ -61,7 +56,7 @@ NetProfitResult netProfit(const std::vector<NetProfitExpense>& expenses, bool in
                 continue;
             const auto amount = baseAmount(e, baseCode, ratePair);
             if (!amount) {
-                add(unconvertedExpenses[e.currencyCode], e.amountMinor);
+                addTo(unconvertedExpenses[e.currencyCode], e.amountMinor);
                 continue;
             }
             const QString key = categoryKeyText(e);
@@ -74,8 +69,8 @@ NetProfitResult netProfit(const std::vector<NetProfitExpense>& expenses, bool in
                     category.key = e.categoryKey;
                 it = categories.insert(categories.end(), { key, category });
             }
-            add(it->second.amountMinor, *amount);
-            add(total, *amount);
+            addTo(it->second.amountMinor, *amount);
+            addTo(total, *amount);
         }
         result.lines.push_back({ QStringLiteral("expenses"), checkedNeg(total) });
     }
@@ -83,9 +78,9 @@ NetProfitResult netProfit(const std::vector<NetProfitExpense>& expenses, bool in
         int64_t total = 0;
         for (const NetProfitPayout& p : payouts) {
             if (p.currencyCode == baseCode)
-                add(total, p.amountMinor);
+                addTo(total, p.amountMinor);
             else
-                add(unconvertedPayroll[p.currencyCode], p.amountMinor);
+                addTo(unconvertedPayroll[p.currencyCode], p.amountMinor);
         }
         result.lines.push_back({ QStringLiteral("payroll"), checkedNeg(total) });
     }
@@ -98,7 +93,7 @@ NetProfitResult netProfit(const std::vector<NetProfitExpense>& expenses, bool in
     for (auto& [key, category] : categories)
         result.categories.push_back(std::move(category));
     for (const NetProfitLine& line : result.lines)
-        add(result.netMinor, line.amountMinor);
+        addTo(result.netMinor, line.amountMinor);
     result.unconvertedExpenses = byCode(unconvertedExpenses);
     result.unconvertedPayroll = byCode(unconvertedPayroll);
     result.hasCosts = includeExpenses || includePayroll;

@@ -14,11 +14,6 @@ namespace tarlex {
 
 namespace {
 
-void add(int64_t& sum, int64_t amount)
-{
-    sum = checkedAdd(sum, amount);
-}
-
 int64_t lineCost(const SoldLine& line)
 {
     return jsRound(static_cast<double>(line.costMinor) * line.quantity);
@@ -55,7 +50,7 @@ std::vector<HourBucket> revenueByHour(const std::vector<SoldOrder>& orders, cons
         const int64_t ms = epochMsOf(order.soldAt);
         const int64_t local = checkedAdd(ms, int64_t { zone->offsetMinutesAt(ms) } * 60'000);
         HourBucket& b = buckets[static_cast<size_t>(floorMod(local, kMsPerDay) / kMsPerHour)];
-        add(b.revenueMinor, order.totalMinor);
+        addTo(b.revenueMinor, order.totalMinor);
         ++b.orders;
     }
     return buckets;
@@ -82,9 +77,9 @@ std::vector<DayBucket> revenueByDay(const std::vector<SoldOrder>& orders, const 
         const auto it = bucketOf(storeDayKey(epochMsOf(order.soldAt), timeZone));
         if (it == buckets.end())
             continue;
-        add(it->revenueMinor, order.totalMinor);
+        addTo(it->revenueMinor, order.totalMinor);
         ++it->orders;
-        add(it->taxMinor, order.taxMinor);
+        addTo(it->taxMinor, order.taxMinor);
     }
     std::sort(buckets.begin(), buckets.end(),
         [](const DayBucket& a, const DayBucket& b) { return QString::compare(a.day, b.day) < 0; });
@@ -100,9 +95,9 @@ DiscountTotals discountTotals(const std::vector<SoldOrder>& orders)
         if (order.isVoided())
             continue;
         for (const SoldLine& line : order.lines)
-            add(promo, line.promoDiscountMinor);
-        add(manual, order.discountMinor);
-        add(code, order.codeDiscountMinor);
+            addTo(promo, line.promoDiscountMinor);
+        addTo(manual, order.discountMinor);
+        addTo(code, order.codeDiscountMinor);
     }
     return { checkedAdd(promo, manual), promo, code };
 }
@@ -147,8 +142,8 @@ std::vector<TopProduct> allProducts(const std::vector<SoldOrder>& orders)
                 it = records.insert(records.end(), { line.productId, line.nameI18n, 0, 0, 0 });
             const double packs = static_cast<double>(linePackQty(RawValue(line.packQty)));
             it->quantity += packs * static_cast<double>(jsRound(line.quantity * 1000)) / 1000;
-            add(it->revenueMinor, line.subtotalMinor);
-            add(it->profitMinor, checkedSub(checkedSub(line.subtotalMinor, tax[i]), lineCost(line)));
+            addTo(it->revenueMinor, line.subtotalMinor);
+            addTo(it->profitMinor, checkedSub(checkedSub(line.subtotalMinor, tax[i]), lineCost(line)));
         }
     }
     std::stable_sort(records.begin(), records.end(),
@@ -166,13 +161,13 @@ ProfitSummary profitSummary(const std::vector<SoldOrder>& orders)
     for (const SoldOrder& order : orders) {
         if (order.isVoided())
             continue;
-        add(revenue, order.totalMinor);
-        add(tax, order.taxMinor);
-        add(service, order.serviceFeeMinor);
+        addTo(revenue, order.totalMinor);
+        addTo(tax, order.taxMinor);
+        addTo(service, order.serviceFeeMinor);
         ++summary.orderCount;
         for (const SoldLine& line : order.lines) {
             if (line.costMinor > 0)
-                add(cost, lineCost(line));
+                addTo(cost, lineCost(line));
             else if (line.productId)
                 ++summary.linesWithoutCost;
         }

@@ -44,11 +44,6 @@ private:
     std::map<QString, CashExpectation> m_byCode;
 };
 
-void add(int64_t& sum, int64_t amount)
-{
-    sum = checkedAdd(sum, amount);
-}
-
 } // namespace
 
 bool CashExpectation::hasMovement() const
@@ -77,18 +72,18 @@ std::vector<CashExpectation> expectedCash(const std::vector<ShiftPayment>& payme
     for (const ShiftPayment& p : payments) {
         if (p.methodKey != kCash)
             continue;
-        add(acc.of(p.currencyCode).cashInMinor, p.amountMinor);
+        addTo(acc.of(p.currencyCode).cashInMinor, p.amountMinor);
         if (p.changeMinor > 0 && p.changeCurrencyCode)
-            add(acc.of(*p.changeCurrencyCode).changeGivenMinor, p.changeMinor);
+            addTo(acc.of(*p.changeCurrencyCode).changeGivenMinor, p.changeMinor);
     }
     for (const DrawerDebtPayment& d : movements.debtPayments) {
         if (d.methodKey == kCash)
-            add(acc.of(d.currencyCode).debtPaymentsMinor, d.amountMinor);
+            addTo(acc.of(d.currencyCode).debtPaymentsMinor, d.amountMinor);
     }
     for (const ShiftPayment& r : movements.refunds) {
         if (r.methodKey != kCash)
             continue;
-        add(acc.of(r.currencyCode).refundsMinor, r.amountMinor);
+        addTo(acc.of(r.currencyCode).refundsMinor, r.amountMinor);
         // Change handed back by the customer on a refund returns to the drawer.
         if (r.changeMinor >= 1 && r.changeCurrencyCode) {
             int64_t& refunds = acc.of(*r.changeCurrencyCode).refundsMinor;
@@ -96,10 +91,10 @@ std::vector<CashExpectation> expectedCash(const std::vector<ShiftPayment>& payme
         }
     }
     for (const DrawerOutflow& e : movements.expenses)
-        add(acc.of(e.currencyCode).expensesMinor, e.amountMinor);
+        addTo(acc.of(e.currencyCode).expensesMinor, e.amountMinor);
     for (const DrawerDebtPayment& c : movements.customerCashOuts) {
         if (c.methodKey == kCash)
-            add(acc.of(c.currencyCode).cashOutMinor, c.amountMinor);
+            addTo(acc.of(c.currencyCode).cashOutMinor, c.amountMinor);
     }
     return acc.finish();
 }
@@ -161,15 +156,15 @@ ShiftSummary summarize(const std::vector<ShiftOrder>& orders, const QString& pri
             continue;
         }
         ++summary.orderCount;
-        add(summary.totalMinor, order.totalMinor);
+        addTo(summary.totalMinor, order.totalMinor);
         for (const ShiftOrderPayment& p : order.payments) {
             auto it = std::find_if(totals.begin(), totals.end(),
                 [&p](const MethodTotal& t) { return t.methodKey == p.methodKey && t.currencyCode == p.currencyCode; });
             if (it == totals.end())
                 it = totals.insert(totals.end(), { p.methodKey, p.currencyCode, 0 });
-            add(it->amountMinor, p.amountMinor);
+            addTo(it->amountMinor, p.amountMinor);
             if (p.methodKey == kDebt)
-                add(summary.debtMinor, p.amountMinor);
+                addTo(summary.debtMinor, p.amountMinor);
         }
     }
     std::sort(totals.begin(), totals.end(), [&primaryCode](const MethodTotal& a, const MethodTotal& b) {

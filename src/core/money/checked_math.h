@@ -10,6 +10,11 @@ __extension__ using Int128 = __int128;
 // Checked int64 arithmetic: a result that does not fit int64 raises a RangeError
 // ("Ganzzahlüberlauf"), it never wraps.
 int64_t checkedAdd(int64_t a, int64_t b);
+// Adds `amount` to the running `sum`, with checkedAdd's overflow error.
+inline void addTo(int64_t& sum, int64_t amount)
+{
+    sum = checkedAdd(sum, amount);
+}
 int64_t checkedSub(int64_t a, int64_t b);
 int64_t checkedMul(int64_t a, int64_t b);
 int64_t checkedNeg(int64_t a);

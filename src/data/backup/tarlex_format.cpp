@@ -21,11 +21,6 @@ QString textFormOf(TarlexError kind, const std::optional<QString>& detail)
     return text + QLatin1Char(')');
 }
 
-[[noreturn]] void damaged(const QString& detail)
-{
-    throw TarlexFileException(TarlexError::damaged, detail);
-}
-
 QString qs(const std::string& utf8)
 {
     return QString::fromStdString(utf8);
@@ -51,7 +46,7 @@ std::optional<QString> optionalText(const Json& object, const char* key)
 QString requiredText(const Json& object, const char* key)
 {
     if (!isText(object, key))
-        damaged(QStringLiteral("manifest.") + QLatin1String(key));
+        throwDamaged(QStringLiteral("manifest.") + QLatin1String(key));
     return textAt(object, key);
 }
 
@@ -85,13 +80,13 @@ TarlexFiles validatedFiles(const Json& manifest)
 {
     const auto it = manifest.find("files");
     if (it == manifest.end() || !it->is_object())
-        damaged(QStringLiteral("manifest.files"));
+        throwDamaged(QStringLiteral("manifest.files"));
     TarlexFiles files;
     for (auto entry = it->begin(); entry != it->end(); ++entry) {
         const QString path = qs(entry.key());
         const QString hash = codec::textOf(entry.value());
         if (!isTarlexAllowedPath(path) || !entry.value().is_string() || !hexDigest().match(hash).hasMatch())
-            damaged(QStringLiteral("manifest.files.") + path);
+            throwDamaged(QStringLiteral("manifest.files.") + path);
         files.emplace_back(path, hash);
     }
     return files;
@@ -125,6 +120,11 @@ TarlexCounts lenientCounts(const Json& manifest)
 }
 
 } // namespace
+
+void throwDamaged(const QString& detail)
+{
+    throw TarlexFileException(TarlexError::damaged, detail);
+}
 
 QString tarlexErrorName(TarlexError kind)
 {
@@ -168,7 +168,7 @@ TarlexManifest TarlexManifest::fromJson(const Json& value)
     if (!integerVersion || !created || (manifest.kind != u"full" && manifest.kind != u"catalog")
         || (manifest.source != u"app" && manifest.source != u"web")
         || !currencyCode().match(manifest.primaryCurrencyCode).hasMatch())
-        damaged(QStringLiteral("manifest"));
+        throwDamaged(QStringLiteral("manifest"));
     manifest.formatVersion = *versionNumber;
 
     manifest.files = validatedFiles(value);

@@ -58,6 +58,9 @@ private:
     std::optional<QString> m_detail;
 };
 
+// Throws the "damaged" TarlexFileException with `detail` (which part of the file).
+[[noreturn]] void throwDamaged(const QString& detail);
+
 // Entry path to SHA-256 hex, in the order given (a written manifest sorts it by path).
 using TarlexFiles = std::vector<std::pair<QString, QString>>;
 // Count name to number, in the order given.

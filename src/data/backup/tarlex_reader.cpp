@@ -17,11 +17,6 @@ namespace {
 constexpr qsizetype kMaxEntryBytes = qsizetype(1) << 30;
 constexpr qsizetype kMaxTotalBytes = qsizetype(1) << 31;
 
-[[noreturn]] void damaged(const QString& detail)
-{
-    throw TarlexFileException(TarlexError::damaged, detail);
-}
-
 QString errorText(zip_error_t* error)
 {
     return QString::fromUtf8(zip_error_strerror(error));
@@ -55,17 +50,17 @@ QByteArray readEntry(zip_t* archive, zip_uint64_t index, const QString& path, qs
 {
     std::unique_ptr<zip_file_t, EntryCloser> file(zip_fopen_index(archive, index, 0));
     if (!file)
-        damaged(path + QStringLiteral(": ") + QString::fromUtf8(zip_strerror(archive)));
+        throwDamaged(path + QStringLiteral(": ") + QString::fromUtf8(zip_strerror(archive)));
     QByteArray bytes;
     char chunk[64 * 1024];
     for (;;) {
         const zip_int64_t read = zip_fread(file.get(), chunk, sizeof chunk);
         if (read < 0)
-            damaged(path + QStringLiteral(": ") + QString::fromUtf8(zip_file_strerror(file.get())));
+            throwDamaged(path + QStringLiteral(": ") + QString::fromUtf8(zip_file_strerror(file.get())));
         if (read == 0)
             break;
         if (bytes.size() + read > kMaxEntryBytes || total + read > kMaxTotalBytes)
-            damaged(path + QStringLiteral(": zu groß"));
+            throwDamaged(path + QStringLiteral(": zu groß"));
         bytes.append(chunk, static_cast<qsizetype>(read));
         total += static_cast<qsizetype>(read);
     }
@@ -76,7 +71,7 @@ QByteArray readEntry(zip_t* archive, zip_uint64_t index, const QString& path, qs
         zip_error_init_with_code(&error, closed);
         const QString text = errorText(&error);
         zip_error_fini(&error);
-        damaged(path + QStringLiteral(": ") + text);
+        throwDamaged(path + QStringLiteral(": ") + text);
     }
     return bytes;
 }
@@ -96,12 +91,12 @@ std::optional<Json> section(const TarlexEntries& entries, const QString& path, b
     const auto it = entries.find(path);
     if (it == entries.end()) {
         if (required)
-            damaged(QStringLiteral("fehlt: ") + path);
+            throwDamaged(QStringLiteral("fehlt: ") + path);
         return std::nullopt;
     }
     std::optional<Json> object = objectOf(it->second);
     if (!object)
-        damaged(path);
+        throwDamaged(path);
     return object;
 }
 
@@ -119,14 +114,14 @@ TarlexContent readTarlex(const QByteArray& bytes, bool withSqlite)
     if (!source) {
         const QString text = errorText(&error);
         zip_error_fini(&error);
-        damaged(text);
+        throwDamaged(text);
     }
     Archive archive(zip_open_from_source(source, ZIP_RDONLY, &error));
     if (!archive) {
         zip_source_free(source);
         const QString text = errorText(&error);
         zip_error_fini(&error);
-        damaged(text);
+        throwDamaged(text);
     }
     zip_error_fini(&error);
 
@@ -193,9 +188,9 @@ TarlexContent readTarlexFiles(const TarlexEntries& entries, bool skipDatabase)
             continue;
         const auto it = entries.find(path);
         if (it == entries.end())
-            damaged(QStringLiteral("fehlt: ") + path);
+            throwDamaged(QStringLiteral("fehlt: ") + path);
         if (sha256Hex(it->second) != hash)
-            damaged(QStringLiteral("Prüfsumme: ") + path);
+            throwDamaged(QStringLiteral("Prüfsumme: ") + path);
     }
 
     const QString indexPath = QString::fromLatin1(TarlexPaths::imageIndex);

@@ -43,13 +43,16 @@ std::vector<SqlValue> distinctIds(const std::vector<std::optional<QString>>& pro
     return ids;
 }
 
-const QString kDefaultTimeZone = QStringLiteral("Asia/Baghdad");
-
 } // namespace
 
 bool isCashMethod(const QString& methodKey)
 {
     return methodKey == QLatin1String("cash") || methodKey.startsWith(QLatin1String("cash_"));
+}
+
+QString printTimeZone(const std::optional<StoreRow>& store)
+{
+    return store && !store->timezone.isEmpty() ? store->timezone : QStringLiteral("Asia/Baghdad");
 }
 
 ReceiptDoc ReceiptSource::build(bool copy) const
@@ -305,7 +308,7 @@ std::optional<printing::KitchenTicketData> PrintDataLoader::kitchenTicket(
     const std::optional<StoreRow> store = currentStore();
     data.invoiceNumber = bill->summary.invoiceNumber;
     data.sentAt = round->at;
-    data.timeZone = store && !store->timezone.isEmpty() ? store->timezone : kDefaultTimeZone;
+    data.timeZone = printTimeZone(store);
     data.staffName = round->createdByName ? round->createdByName : bill->summary.cashierName;
     data.roundNo = round->number;
     data.lines = tarlex::kitchenTicket(sourceLines);

@@ -35,6 +35,10 @@ struct ReceiptSource {
 // A payment method that took cash from the customer.
 bool isCashMethod(const QString& methodKey);
 
+// The zone that printed times are read in: the store's own, or the default store zone while
+// the store has none.
+QString printTimeZone(const std::optional<StoreRow>& store);
+
 // One ticket for one kitchen station, as the till's kitchen actions hand it over.
 struct StationPrintJob {
     QString stationId;

@@ -1,5 +1,7 @@
 #include "services/print_service/tarlex_print_service.h"
 
+#include "services/print_service/print_data_loader.h"
+
 #include "core/receipt/receipt_doc.h"
 #include "data/repositories/table_bill_repository.h"
 #include "platform/printing/escpos.h"
@@ -24,7 +26,6 @@ using namespace printing;
 
 namespace {
 
-const QString kDefaultTimeZone = QStringLiteral("Asia/Baghdad");
 const QString kKitchenFile = QStringLiteral("tarlex-kitchen.pdf");
 const QString kTestFile = QStringLiteral("tarlex-test.pdf");
 
@@ -440,9 +441,8 @@ void TarlexPrintService::testPageJob(const SavedPrinter& printer, TransportPtr v
     const PaperSize paper = paperOf(printer, store);
     const PrintLabels labels(languageOf(printer, store));
     m_parts.loader->registerCurrencies();
-    const TestPageData data
-        = testPageData(printer, labels, store ? store->primaryCurrencyCode : QStringLiteral("IQD"), now(), paper,
-            store ? store->name : QString(), store && !store->timezone.isEmpty() ? store->timezone : kDefaultTimeZone);
+    const TestPageData data = testPageData(printer, labels, store ? store->primaryCurrencyCode : QStringLiteral("IQD"),
+        now(), paper, store ? store->name : QString(), printTimeZone(store));
     Delivery delivery;
     delivery.printer = printer;
     delivery.paper = paper;
