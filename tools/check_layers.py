@@ -5,8 +5,9 @@ that must stay free of the GUI includes a Qt Gui or Qt Widgets header.
 usage: check_layers.py <src dir> [--qt-include-dir DIR]
        check_layers.py --self-check
 
-The layers, bottom up: core, l10n, data, ui, app (app_state, features, platform,
-services), host. A file may include its own layer and the layers below it. With
+The layers, bottom up: core, l10n, data, ui, then platform and app_state beside each
+other, services, features, host. A file may include its own layer and the layers below it,
+never a layer beside or above it. With
 --qt-include-dir (the folder holding QtGui/ and QtWidgets/), a bare include such as
 <QPainter> is recognised as a Gui header by the files Qt installs there; without it only
 <QtGui/...> and <QtWidgets/...> includes are seen.
@@ -23,8 +24,10 @@ RANK = {
     'l10n': 1,
     'data': 2,
     'ui': 3,
-    'app_state': 4, 'features': 4, 'platform': 4, 'services': 4,
-    'host': 5,
+    'platform': 4, 'app_state': 4,
+    'services': 5,
+    'features': 6,
+    'host': 7,
 }
 # l10n sits between core and data, so a Gui header there would reach data as well.
 NO_GUI = {'core', 'l10n', 'data'}
@@ -70,6 +73,9 @@ def check(src_dir, gui_names):
                         if target in RANK and RANK[target] > RANK[layer]:
                             problems.append('%s: %s (layer %s) includes "%s" of the higher layer %s'
                                             % (where, rel, layer, quoted.group(1), target))
+                        elif target in RANK and target != layer and RANK[target] == RANK[layer]:
+                            problems.append('%s: %s (layer %s) includes "%s" of the layer %s beside it'
+                                            % (where, rel, layer, quoted.group(1), target))
                         continue
                     angled = ANGLED.match(line)
                     if angled and layer in NO_GUI and is_gui_header(angled.group(1), gui_names):
@@ -79,7 +85,7 @@ def check(src_dir, gui_names):
 
 
 def self_check():
-    """Runs the check over a small tree with one allowed and three wrong includes."""
+    """Runs the check over a small tree with allowed and wrong includes."""
     files = {
         'core/money.h': '#pragma once\n#include <QString>\n',
         'data/repo.cpp': '#include "core/money.h"\n#include "l10n/labels.h"\n#include "ui/theme.h"\n',
@@ -87,6 +93,8 @@ def self_check():
         'core/paint.cpp': '#include <QPainter>\n',
         'features/pos/screen.cpp': '#include "ui/theme.h"\n#include <QWidget>\n',
         'host/main.cpp': '#include "features/pos/screen.h"\n',
+        'services/sync.cpp': '#include "features/pos/screen.h"\n#include "platform/printer.h"\n',
+        'app_state/router.cpp': '#include "platform/printer.h"\n#include "ui/theme.h"\n',
     }
     with tempfile.TemporaryDirectory() as tmp:
         src = os.path.join(tmp, 'src')
@@ -99,7 +107,7 @@ def self_check():
             os.makedirs(os.path.join(qt, module))
             open(os.path.join(qt, module, header), 'w').close()
         found = sorted(p.split(':', 1)[0] for p in check(src, gui_header_names(qt)))
-    expected = ['core/paint.cpp', 'data/repo.cpp', 'l10n/labels.h']
+    expected = ['app_state/router.cpp', 'core/paint.cpp', 'data/repo.cpp', 'l10n/labels.h', 'services/sync.cpp']
     if found != expected:
         print('check_layers self-check failed: reported %s, expected %s' % (found, expected))
         return 1
