@@ -7,6 +7,7 @@
 #include "ui/theme_scope.h"
 
 #include "screen_grab.h"
+#include "support/event_loop.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -26,7 +27,7 @@ using namespace tarlex::ui;
 
 void endOfTurn()
 {
-    QCoreApplication::processEvents();
+    tarlex::test::drainEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 

@@ -8,6 +8,7 @@
 #include "ui/theme_scope.h"
 
 #include "screen_grab.h"
+#include "support/event_loop.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -26,8 +27,8 @@ using namespace tarlex::ui;
 
 void endOfTurn()
 {
-    QCoreApplication::processEvents();
-    QCoreApplication::processEvents();
+    tarlex::test::drainEvents();
+    tarlex::test::drainEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 

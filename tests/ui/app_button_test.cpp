@@ -2,6 +2,7 @@
 #include "ui/theme_scope.h"
 
 #include "screen_grab.h"
+#include "support/event_loop.h"
 
 #include <QHBoxLayout>
 #include <QTest>
@@ -97,7 +98,7 @@ TEST(AppButton, SizesWidthAndExpand)
     column->addWidget(intrinsic, 0, Qt::AlignLeft);
     column->addWidget(disabled, 0, Qt::AlignLeft);
     root.show();
-    QApplication::processEvents();
+    tarlex::test::drainEvents();
     EXPECT_EQ(word->height(), 56);
     EXPECT_GE(word->width(), 56);
     EXPECT_EQ(expanded->height(), 48);

@@ -1,3 +1,4 @@
+#include "support/event_loop.h"
 #include "ui/forms/calendar.h"
 #include "ui/motion.h"
 #include "ui/theme_scope.h"
@@ -35,7 +36,7 @@ struct Calendar {
     void key(Qt::Key k)
     {
         QTest::keyClick(calendar, k);
-        QApplication::processEvents();
+        tarlex::test::drainEvents();
     }
     QAbstractButton* button(const QString& name) const { return calendar->findChild<QAbstractButton*>(name); }
 
@@ -116,7 +117,7 @@ TEST(KCalendar, MonthAndYearViews)
 {
     Calendar cal(QStringLiteral("2026-01-01"), QStringLiteral("2026-01-31"));
     QTest::mouseClick(cal.button(QStringLiteral("date-pick-year")), Qt::LeftButton);
-    QApplication::processEvents();
+    tarlex::test::drainEvents();
     EXPECT_EQ(cal.calendar->view(), KCalendar::View::years);
     EXPECT_FALSE(cal.button(QStringLiteral("date-prev"))->isEnabled());
     int years = 0;
@@ -129,16 +130,16 @@ TEST(KCalendar, MonthAndYearViews)
     EXPECT_EQ(cal.calendar->cursor(), QStringLiteral("2026-01-31")) << "keys pass on outside the days view";
 
     QTest::mouseClick(cal.button(QStringLiteral("date-pick-month")), Qt::LeftButton);
-    QApplication::processEvents();
+    tarlex::test::drainEvents();
     EXPECT_EQ(cal.calendar->view(), KCalendar::View::months);
     QTest::mouseClick(cal.button(QStringLiteral("date-month-3")), Qt::LeftButton);
-    QApplication::processEvents();
+    tarlex::test::drainEvents();
     EXPECT_EQ(cal.calendar->view(), KCalendar::View::days);
     EXPECT_EQ(cal.calendar->cursor(), QStringLiteral("2026-03-31"));
     QTest::mouseClick(cal.button(QStringLiteral("date-pick-month")), Qt::LeftButton);
-    QApplication::processEvents();
+    tarlex::test::drainEvents();
     QTest::mouseClick(cal.button(QStringLiteral("date-month-2")), Qt::LeftButton);
-    QApplication::processEvents();
+    tarlex::test::drainEvents();
     EXPECT_EQ(cal.calendar->cursor(), QStringLiteral("2026-02-28"));
 }
 

@@ -5,6 +5,7 @@
 #include "ui/theme_scope.h"
 
 #include "screen_grab.h"
+#include "support/event_loop.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -135,7 +136,7 @@ struct DialogWindow {
     void open(ConfirmDialogOptions options)
     {
         overlay = showConfirmDialog(&window, std::move(options), [this](bool yes) { answers.push_back(yes); });
-        QApplication::processEvents();
+        tarlex::test::drainEvents();
         dialog = window.findChild<ConfirmDialog*>();
     }
     QWidget window;
@@ -209,11 +210,11 @@ TEST(ConfirmDialog, NarrowWindowStacksTheButtons)
 {
     DialogWindow w;
     w.window.resize(230, 500);
-    QApplication::processEvents();
+    tarlex::test::drainEvents();
     w.open({ .title = QStringLiteral("Discard the unsaved changes?"),
         .confirmLabel = QStringLiteral("Discard changes"),
         .cancelLabel = QStringLiteral("Keep editing") });
-    QApplication::processEvents();
+    tarlex::test::drainEvents();
     EXPECT_TRUE(w.dialog->buttonsStacked());
 }
 

@@ -5,6 +5,7 @@
 #include "ui/theme_scope.h"
 
 #include "screen_grab.h"
+#include "support/event_loop.h"
 
 #include <QAbstractButton>
 #include <QLineEdit>
@@ -66,7 +67,7 @@ struct DateForm {
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
         window.activateWindow();
         field->setFocus();
-        QApplication::processEvents();
+        tarlex::test::drainEvents();
     }
 
     void press(const std::vector<Key>& keys)
@@ -179,11 +180,11 @@ TEST(KDateField, ModifiersSubmitAndLeaving)
         DateForm form;
         form.type("3");
         form.after->setFocus();
-        QApplication::processEvents();
+        tarlex::test::drainEvents();
         EXPECT_EQ(form.controller.text(), QStringLiteral("3")) << "an incomplete free text stays";
         EXPECT_EQ(form.field->errorShown(), QStringLiteral("Invalid date"));
         form.field->setFocus();
-        QApplication::processEvents();
+        tarlex::test::drainEvents();
         form.type("/5/2026");
         EXPECT_TRUE(form.field->errorShown().isEmpty()) << "a shown error re-validates on every change";
     }

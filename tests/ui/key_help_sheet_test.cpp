@@ -9,6 +9,7 @@
 #include "ui/theme_scope.h"
 
 #include "screen_grab.h"
+#include "support/event_loop.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -28,7 +29,7 @@ using namespace tarlex::pos;
 
 void endOfTurn()
 {
-    QCoreApplication::processEvents();
+    tarlex::test::drainEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 

@@ -1,4 +1,5 @@
 #include "l10n/app_locale.h"
+#include "support/event_loop.h"
 #include "ui/controls/num_pad.h"
 #include "ui/controls/pin_pad.h"
 #include "ui/motion.h"
@@ -60,7 +61,7 @@ struct PinForm {
     }
     void tap(const QString& name)
     {
-        QApplication::processEvents();
+        tarlex::test::drainEvents();
         PadKey* key = pad->numPad()->key(name);
         ASSERT_NE(key, nullptr) << name.toStdString();
         QTest::mouseClick(key, Qt::LeftButton);
@@ -122,7 +123,7 @@ TEST(PinPad, RejectionBusyErrorsAndOnChanged)
         EXPECT_TRUE(form.pad->busy());
         form.keys({ Qt::Key_7, Qt::Key_Backspace, Qt::Key_Escape });
         EXPECT_EQ(form.pad->entry(), QStringLiteral("111111"));
-        QApplication::processEvents();
+        tarlex::test::drainEvents();
         EXPECT_FALSE(form.pad->numPad()->key(QStringLiteral("numpad-1"))->isEnabled());
         form.pending(true);
         EXPECT_FALSE(form.pad->busy());
@@ -169,7 +170,7 @@ TEST(PinPad, TakesItsColumnWidthAndShowsAnEarlyErrorWhole)
     window.resize(900, 640);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    QApplication::processEvents();
+    tarlex::test::drainEvents();
     EXPECT_EQ(pad->width(), 360);
     const PadKey* one = pad->numPad()->key(QStringLiteral("numpad-1"));
     ASSERT_TRUE(one);
@@ -193,12 +194,12 @@ TEST(PinPad, TapsAndDots)
     EXPECT_EQ(dots, (std::vector<int> { 4, 4, 4, 4, 5, 6, 6 }));
     EXPECT_EQ(form.submitted, QStringList { QStringLiteral("123456") });
     form.pending(false);
-    QApplication::processEvents();
+    tarlex::test::drainEvents();
     EXPECT_FALSE(form.pad->numPad()->key(QStringLiteral("numpad-extra"))->isEnabled()) << "submit needs four digits";
     for (const char* d : { "4", "3", "2", "1" }) {
         form.tap(QStringLiteral("numpad-") + QLatin1String(d));
     }
-    QApplication::processEvents();
+    tarlex::test::drainEvents();
     EXPECT_TRUE(form.pad->numPad()->key(QStringLiteral("numpad-extra"))->isEnabled());
     form.tap(QStringLiteral("numpad-backspace"));
     EXPECT_EQ(form.pad->entry(), QStringLiteral("432"));
@@ -273,7 +274,7 @@ TEST(NumPad, LayoutExtraKeysAndDisabled)
     NumPad none({ .onKey = [&](const QString& k) { keys << k; }, .onBackspace = [&] { ++backs; } }, &rtl);
     none.resize(300, 260);
     none.show();
-    QApplication::processEvents();
+    tarlex::test::drainEvents();
     const auto rows = none.rows();
     ASSERT_EQ(rows.size(), 4);
     EXPECT_EQ(rows[0][0]->objectName(), QStringLiteral("numpad-1")) << "1 2 3 from the left in Arabic too";
@@ -292,7 +293,7 @@ TEST(NumPad, LayoutExtraKeysAndDisabled)
     NumPad held({ .onBackspace = [&] { ++backs; }, .onClear = [&] { ++clears; } }, &rtl);
     held.resize(300, 260);
     held.show();
-    QApplication::processEvents();
+    tarlex::test::drainEvents();
     backs = 0;
     QTest::mousePress(held.key(QStringLiteral("numpad-backspace")), Qt::LeftButton);
     QTest::qWait(600);

@@ -7,11 +7,11 @@
 #include "data/repositories/order_repository.h"
 #include "data/repositories/store_repository.h"
 #include "data/repositories/table_bill_repository.h"
+#include "features/pos/dialogs/pos_scoped.h"
 #include "features/pos/payment/auto_new_sale_countdown.h"
 #include "features/pos/payment/payment_controls.h"
 #include "features/pos/payment/payment_sheet.h"
 #include "features/pos/payment/payment_sheet_services.h"
-#include "features/pos/dialogs/pos_scoped.h"
 #include "features/pos/payment/sale_success_view.h"
 #include "features/pos/state/after_sale_error.h"
 #include "features/pos/state/pos_cart_controller.h"
@@ -263,7 +263,7 @@ protected:
     void drainAll()
     {
         tarlex::test::drainEvents();
-        QApplication::processEvents();
+        tarlex::test::drainEvents();
         tarlex::test::drainEvents();
     }
     void seconds(int count)

@@ -28,8 +28,8 @@ using namespace tarlex::ui;
 
 void endOfTurn()
 {
-    QCoreApplication::processEvents();
-    QCoreApplication::processEvents();
+    tarlex::test::drainEvents();
+    tarlex::test::drainEvents();
 }
 
 QWidget* tallBlock(QWidget& parent, int height, const QString& name = {})

@@ -12,6 +12,7 @@
 #include "ui/theme_scope.h"
 
 #include "screen_grab.h"
+#include "support/event_loop.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -42,14 +43,14 @@ struct App {
         root.resize(1100, 900);
         screen->resize(root.size());
         root.show();
-        QApplication::processEvents();
+        tarlex::test::drainEvents();
     }
     void settle()
     {
-        QApplication::processEvents();
-        QApplication::processEvents();
+        tarlex::test::drainEvents();
+        tarlex::test::drainEvents();
         screen->resize(root.size());
-        QApplication::processEvents();
+        tarlex::test::drainEvents();
     }
     template <class T> T* find(const QString& name) const { return screen->findChild<T*>(name); }
 
@@ -139,7 +140,7 @@ TEST(StyleguideScreen, KeyboardListSampleFollowsTheArrows)
     ASSERT_NE(scope, nullptr);
     QApplication::setActiveWindow(&app.root);
     search->lineEdit()->setFocus();
-    QApplication::processEvents();
+    tarlex::test::drainEvents();
     QTest::keyClick(search->lineEdit(), Qt::Key_Down);
     EXPECT_EQ(scope->highlight(), 0);
     QTest::keyClick(search->lineEdit(), Qt::Key_Down);
@@ -168,14 +169,14 @@ TEST(StyleguideScreen, MenuOpensTheShellDemoOnTheProducts)
     App app("ar");
     app.root.resize(1200, 800);
     QTest::mouseClick(app.find<QToolButton>(QStringLiteral("sg-menu")), Qt::LeftButton);
-    QApplication::processEvents();
+    tarlex::test::drainEvents();
     auto* demo = app.root.findChild<StyleguideShellDemo*>();
     ASSERT_NE(demo, nullptr);
     EXPECT_EQ(demo->selectedIndex(), 3);
     EXPECT_EQ(demo->layoutDirection(), Qt::RightToLeft) << "the application's own language";
     tarlex::testing::saveScreenGrab(*demo, QStringLiteral("styleguide_shell_demo_ar"));
     QTest::keyClick(demo, Qt::Key_Escape);
-    QApplication::processEvents();
+    tarlex::test::drainEvents();
     EXPECT_FALSE(demo->isVisible());
 }
 

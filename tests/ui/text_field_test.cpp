@@ -1,3 +1,4 @@
+#include "support/event_loop.h"
 #include "ui/controls/text_field.h"
 #include "ui/controls/text_field_chain.h"
 #include "ui/forms/field_validation.h"
@@ -32,7 +33,7 @@ struct Form {
         window.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
         window.activateWindow();
-        QApplication::processEvents();
+        tarlex::test::drainEvents();
     }
     QWidget window;
 };
@@ -52,7 +53,7 @@ TEST(KTextField, ChainShowsNextThenDoneAndMovesInReadingOrder)
         grid->addWidget(c, 1, 0, 1, 2);
         form.show();
         a->lineEdit()->setFocus();
-        QApplication::processEvents();
+        tarlex::test::drainEvents();
         EXPECT_EQ(a->action(), TextInputAction::next);
         QTest::keyClick(a->lineEdit(), Qt::Key_Return);
         EXPECT_TRUE(b->lineEdit()->hasFocus()) << "the field beside it in the reading direction";
@@ -88,7 +89,7 @@ TEST(KTextField, DefaultActionWhenTheFieldDoesNotChain)
     for (size_t i = 0; i < fields.size(); ++i) {
         SCOPED_TRACE(cases[i].name);
         fields[i]->input()->setFocus();
-        QApplication::processEvents();
+        tarlex::test::drainEvents();
         EXPECT_EQ(fields[i]->action(), TextInputAction::platformDefault);
     }
     KTextField obscured({ .label = QStringLiteral("PIN"), .obscureText = true, .maxLines = 4 }, &form.window);
@@ -119,7 +120,7 @@ TEST(KTextField, ValidatesOnLeavingAndWhileAnErrorShows)
     QTest::keyClicks(price->lineEdit(), QStringLiteral("ab"));
     EXPECT_EQ(validations, 0) << "no validation while typing without an error";
     other->setFocus();
-    QApplication::processEvents();
+    tarlex::test::drainEvents();
     EXPECT_EQ(price->errorShown(), QStringLiteral("Invalid amount."));
     price->lineEdit()->setFocus();
     QTest::keyClick(price->lineEdit(), Qt::Key_End);
@@ -257,7 +258,7 @@ TEST(SearchField, TapOutsideWhileFocused)
     ASSERT_NE(window, nullptr);
     const auto press = [&](QWidget* target) {
         QTest::mouseClick(window, Qt::LeftButton, {}, target->mapTo(&form.window, target->rect().center()));
-        QApplication::processEvents();
+        tarlex::test::drainEvents();
     };
     search->lineEdit()->setFocus();
     press(search->lineEdit());
