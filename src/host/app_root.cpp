@@ -1,7 +1,6 @@
 #include "host/app_root.h"
 
 #include "app_state/auto_lock/auto_lock.h"
-#include "app_state/lock/lock_overlays.h"
 #include "app_state/preferences/full_screen.h"
 #include "app_state/preferences/preferences.h"
 #include "app_state/router/redirect.h"
@@ -14,6 +13,7 @@
 #include "app_state/session/store_context.h"
 #include "app_state/timer/app_timer.h"
 #include "features/home/home_route.h"
+#include "features/lock/lock_overlays.h"
 #include "features/lock/lock_route.h"
 #include "features/onboarding/onboarding_routes.h"
 #include "features/pos/screen/pos_route.h"
@@ -163,7 +163,7 @@ void TarlexApp::onSessionChanged(bool lockedNow)
     // Nothing opened by the member who left may stay open: sheets, dialogs and menus close
     // before the lock screen shows.
     if (lockedNow)
-        app::closeOverlaysForLock(*m_root.window());
+        lock::closeOverlaysForLock(*m_root.window());
     m_router->refresh();
 }
 

@@ -1,9 +1,9 @@
 #include "print_service_fixture.h"
 
+#include "features/printing/print_outcome_notice.h"
 #include "l10n/gen/app_localizations.h"
 #include "platform/printing/escpos.h"
 #include "platform/printing/print_labels.h"
-#include "services/print_service/print_outcome_notice.h"
 #include "services/print_service/print_service_providers.h"
 #include "support/test_paths.h"
 

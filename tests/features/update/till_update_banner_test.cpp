@@ -1,5 +1,5 @@
+#include "features/update/till_update_banner.h"
 #include "l10n/app_locale.h"
-#include "services/update/till_update_banner.h"
 #include "services/update/update_texts.h"
 
 #include <gtest/gtest.h>

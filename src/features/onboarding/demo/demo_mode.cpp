@@ -1,12 +1,12 @@
 #include "features/onboarding/demo/demo_mode.h"
 
-#include "app_state/lock/lock_overlays.h"
 #include "app_state/session/app_session.h"
 #include "core/state/provider_container.h"
 #include "data/demo/demo_assets.h"
 #include "data/demo/demo_seeder.h"
 #include "data/providers/data_providers.h"
 #include "data/repositories/onboarding_repository.h"
+#include "features/lock/lock_overlays.h"
 #include "features/onboarding/demo/demo_bar.h"
 #include "features/onboarding/onboarding_state.h"
 #include "services/demo/demo_register_service.h"
@@ -209,7 +209,7 @@ void createAccountFromDemo(QWidget* context, state::ProviderContainer& container
                 return;
             // Nothing opened over the sample shop may write into the next one.
             if (QWidget* window = alive->window())
-                app::closeOverlaysForLock(*window);
+                lock::closeOverlaysForLock(*window);
             if (!resetForFlow(alive, container, false))
                 return;
             container.notifier(cloudEntryProvider).set(CloudEntry::signUp);

@@ -10,7 +10,7 @@
 #include "features/pos/state/kitchen_send.h"
 #include "features/pos/state/kitchen_setup.h"
 #include "features/pos/state/pos_tables.h"
-#include "services/print_service/print_outcome_notice.h"
+#include "features/printing/print_outcome_notice.h"
 #include "services/print_service/print_service_providers.h"
 #include "ui/catalogue.h"
 

@@ -1,4 +1,4 @@
-#include "services/print_service/print_outcome_notice.h"
+#include "features/printing/print_outcome_notice.h"
 
 #include "core/money/currency.h"
 #include "data/providers/data_providers.h"

@@ -7,10 +7,10 @@
 
 class QWidget;
 
-namespace tarlex::app {
+namespace tarlex::lock {
 
 // Closes the window's sheets (as dismissed), confirm dialogs (as cancelled), popups and
 // menus, and every widget marked with the property "tarlexOverlay" (closed).
 void closeOverlaysForLock(QWidget& window);
 
-} // namespace tarlex::app
+} // namespace tarlex::lock

@@ -1,4 +1,4 @@
-#include "services/update/till_update_banner.h"
+#include "features/update/till_update_banner.h"
 
 #include "services/update/update_texts.h"
 

@@ -1,4 +1,4 @@
-#include "app_state/lock/lock_overlays.h"
+#include "features/lock/lock_overlays.h"
 
 #include "ui/controls/adaptive_sheet.h"
 
@@ -10,7 +10,7 @@
 
 #include <vector>
 
-namespace tarlex::app {
+namespace tarlex::lock {
 
 namespace {
 
@@ -54,4 +54,4 @@ void closeOverlaysForLock(QWidget& window)
     }
 }
 
-} // namespace tarlex::app
+} // namespace tarlex::lock
