@@ -5,7 +5,6 @@
 
 #include "core/state/notifier_provider.h"
 #include "core/state/provider.h"
-#include "ui/controls/sync_status_chip.h"
 
 #include <QDateTime>
 #include <QString>
@@ -33,9 +32,6 @@ struct SyncStatus {
 // Whether the member has to act: a revoked device, refused records, or (while online) a
 // failure other than an unreachable server or a rate limit. Never while sync is off.
 bool syncNeedsAttention(const SyncStatus& status);
-
-// The one-glance state of the chip; `pending` replaces the status's own count when given.
-ui::SyncIndicator syncIndicatorOf(const SyncStatus& status, std::optional<int64_t> pending = std::nullopt);
 
 // Set by the sync service as its state changes; none while nothing is known.
 extern const state::StateProvider<std::optional<SyncStatus>> syncStatusProvider;

@@ -1,4 +1,5 @@
 #include "features/shell/store_logo.h"
+#include "features/shell/sync_indicator.h"
 #include "features/shell/update_reminder.h"
 #include "l10n/app_locale.h"
 #include "l10n/l10n.h"

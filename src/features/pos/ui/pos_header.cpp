@@ -2,6 +2,7 @@
 
 #include "features/pos/ui/pos_icons.h"
 #include "features/pos/ui/pos_tool_button.h"
+#include "features/shell/sync_indicator.h"
 #include "ui/catalogue.h"
 #include "ui/controls/app_button.h"
 #include "ui/controls/avatar.h"
