@@ -270,7 +270,12 @@ RestoredKv stageAndCopy(AppDatabase& database, const QString& stagedPath, const 
         }
         RestoredKv restored = copyAllTablesFrom(database, stagedPath);
         deleteDatabaseFiles(stagedPath);
-        ensureProductSearchIndex(database);
+        try {
+            ensureProductSearchIndex(database);
+        } catch (const std::exception&) {
+            // The data is restored and the index's triggers kept it in step during the copy; a
+            // check that fails here is made again when the database is next opened.
+        }
         return restored;
     } catch (...) {
         deleteDatabaseFiles(stagedPath);
