@@ -177,27 +177,8 @@ void OrderRepository::writeLines(const SaleDraft& draft)
 {
     AppDatabase& app = m_context.app();
     int64_t sortOrder = 0;
-    for (const SaleLineDraft& line : draft.lines) {
-        OrderItemsCompanion item = OrderItemsCompanion::insert(
-            line.id, draft.id, line.quantityMilli, line.unitPriceMinor, line.subtotalMinor);
-        item.productId = line.productId;
-        item.variantId = std::optional<QString>();
-        item.lotId = std::optional<QString>();
-        item.productNameI18n = line.productNameI18n;
-        item.discountMinor = line.discountMinor;
-        item.discountBp = 0;
-        item.taxMinor = line.taxMinor;
-        item.taxBp = line.taxBp;
-        item.costMinorSnapshot = line.costMinor;
-        item.sortOrder = sortOrder++;
-        item.packQty = line.packQty;
-        const bool pack = line.packQty >= 2;
-        item.packNameKey = pack ? line.packNameKey : std::nullopt;
-        item.packLabel = pack ? line.packLabel : std::nullopt;
-        item.promotionId = line.promotionId;
-        item.promoDiscountMinor = line.promoDiscountMinor;
-        insert(app.db(), app.orderItems(), item);
-    }
+    for (const SaleLineDraft& line : draft.lines)
+        insert(app.db(), app.orderItems(), orderItemOf(line, draft.id, sortOrder++));
 }
 
 void OrderRepository::writePayments(const SaleDraft& draft)

@@ -138,6 +138,29 @@ void requireKnownProducts(Database& db, const std::vector<SaleLineDraft>& lines,
         throw UnknownProductsException(std::move(missing));
 }
 
+OrderItemsCompanion orderItemOf(const SaleLineDraft& line, const QString& orderId, int64_t sortOrder)
+{
+    OrderItemsCompanion item
+        = OrderItemsCompanion::insert(line.id, orderId, line.quantityMilli, line.unitPriceMinor, line.subtotalMinor);
+    item.productId = line.productId;
+    item.variantId = std::optional<QString>();
+    item.lotId = std::optional<QString>();
+    item.productNameI18n = line.productNameI18n;
+    item.discountMinor = line.discountMinor;
+    item.discountBp = 0;
+    item.taxMinor = line.taxMinor;
+    item.taxBp = line.taxBp;
+    item.costMinorSnapshot = line.costMinor;
+    item.sortOrder = sortOrder;
+    item.packQty = line.packQty;
+    const bool pack = line.packQty >= 2;
+    item.packNameKey = pack ? line.packNameKey : std::nullopt;
+    item.packLabel = pack ? line.packLabel : std::nullopt;
+    item.promotionId = line.promotionId;
+    item.promoDiscountMinor = line.promoDiscountMinor;
+    return item;
+}
+
 void bookSaleDebt(RepoContext& context, const SaleDebt& debt, const QDateTime& at)
 {
     AppDatabase& app = context.app();

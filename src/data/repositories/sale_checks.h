@@ -4,10 +4,13 @@
 // and how often it was given today, the owner's approval of a discount beyond that, and who
 // may put a customer over their credit limit. Run inside the sale's transaction, so that a
 // screen that skipped or raced its own gate cannot book what the rules refuse.
+// Beside them the booking rules that sales, table rounds and table settlements share: the
+// known-products check, the order line of a sale line and the debt of a sale on credit.
 
 #include "core/format/datetime.h"
 #include "core/sale/discount_policy.h"
 #include "data/db/app_database.h"
+#include "data/db/generated/order_tables.g.h"
 #include "data/db/generated/store_tables.g.h"
 
 #include <QString>
@@ -41,6 +44,10 @@ void checkSaleApprovals(AppDatabase& database, const StoreRow& store, const Sale
 // have (another store's, or none at all), so that no line of a sale or a table round points
 // at a product the store cannot count stock for.
 void requireKnownProducts(Database& db, const std::vector<SaleLineDraft>& lines, const QString& storeId);
+
+// The order line of a sale line, as a sale and a table round both write it: its amounts, tax,
+// cost, pack (named only for packs of two or more) and promotion, at `sortOrder`.
+OrderItemsCompanion orderItemOf(const SaleLineDraft& line, const QString& orderId, int64_t sortOrder);
 
 // The customer's debt of a sale on credit, as a sale and a settled table bill both book it.
 struct SaleDebt {

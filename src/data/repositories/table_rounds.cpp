@@ -52,25 +52,8 @@ RoundResult TableBillRepository::addRound(const TableRoundDraft& draft)
         int64_t sortOrder = nextSortOrder(orderId);
         std::vector<KitchenLine> kitchen;
         for (const SaleLineDraft& line : draft.lines) {
-            OrderItemsCompanion item = OrderItemsCompanion::insert(
-                line.id, orderId, line.quantityMilli, line.unitPriceMinor, line.subtotalMinor);
-            item.productId = line.productId;
-            item.productNameI18n = line.productNameI18n;
-            item.discountMinor = line.discountMinor;
-            item.discountBp = 0;
-            item.taxMinor = line.taxMinor;
-            item.taxBp = line.taxBp;
-            item.costMinorSnapshot = line.costMinor;
-            item.packQty = line.packQty;
-            const bool pack = line.packQty >= 2;
-            item.packNameKey = pack ? line.packNameKey : std::nullopt;
-            item.packLabel = pack ? line.packLabel : std::nullopt;
-            item.promotionId = line.promotionId;
-            item.promoDiscountMinor = line.promoDiscountMinor;
-            item.variantId = std::optional<QString>();
-            item.lotId = std::optional<QString>();
+            OrderItemsCompanion item = orderItemOf(line, orderId, sortOrder++);
             item.roundId = std::optional<QString>(draft.roundId);
-            item.sortOrder = sortOrder++;
             insert(m_app.db(), m_app.orderItems(), item);
             kitchen.push_back(KitchenLine { .nameI18n = line.productNameI18n, .quantityMilli = line.quantityMilli });
         }
