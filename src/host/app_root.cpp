@@ -12,6 +12,7 @@
 #include "app_state/session/onboarding_flags.h"
 #include "app_state/session/store_context.h"
 #include "app_state/timer/app_timer.h"
+#include "features/backup/damage_notice.h"
 #include "features/home/home_route.h"
 #include "features/lock/lock_overlays.h"
 #include "features/lock/lock_route.h"
@@ -94,7 +95,14 @@ TarlexApp::TarlexApp(QWidget& root, std::vector<state::Override> overrides)
     new LocalizationScope(lookupAppLocalizations(AppLocale(QStringLiteral("ar"))), &m_root);
     applyPreferences();
 
-    m_subscriptions.push_back(container.listen(bootstrapProvider, [](const auto*, const auto&) {}));
+    // The file is checked once the bootstrap has opened it: after the first screen, since the
+    // check reads the whole file.
+    m_subscriptions.push_back(
+        container.listen(bootstrapProvider, [this](const auto*, const state::AsyncValue<bool>& next) {
+            if (next.hasValue() && !next.isLoading())
+                QMetaObject::invokeMethod(
+                    this, [this] { watchDatabaseHealth(); }, Qt::QueuedConnection);
+        }));
     container.read(appServicesProvider);
     m_subscriptions.push_back(container.listen(sessionGuardProvider, [](const bool*, const bool&) {}));
 
@@ -146,8 +154,18 @@ TarlexApp::TarlexApp(QWidget& root, std::vector<state::Override> overrides)
     m_autoLock = std::make_unique<app::AutoLock>(container, *container.read(app::timerFactoryProvider));
 }
 
+void TarlexApp::watchDatabaseHealth()
+{
+    if (m_damageNotice)
+        return;
+    m_damageNotice = new backup::DamageNoticeWatch(
+        m_root, *m_container, [this](const QString& location) { m_router->go(location); });
+}
+
 TarlexApp::~TarlexApp()
 {
+    delete m_damageNotice;
+    m_damageNotice = nullptr;
     m_autoLock.reset();
     if (m_tillOpen)
         m_container->read(app::screenAwakeProvider)->keepAwake(false);

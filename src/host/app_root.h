@@ -20,6 +20,10 @@ class RouterView;
 class ScreenRegistry;
 } // namespace tarlex::app
 
+namespace tarlex::backup {
+class DamageNoticeWatch;
+}
+
 namespace tarlex::host {
 
 class TarlexApp final : public QObject {
@@ -34,10 +38,13 @@ public:
     app::Router& router() { return *m_router; }
     app::RouterView& view() { return *m_view; }
     app::ScreenRegistry& screens() { return *m_screens; }
+    // The notice of a damaged database, watched from the end of the bootstrap on.
+    backup::DamageNoticeWatch* damageNotice() const { return m_damageNotice; }
 
 private:
     void applyPreferences();
     void onSessionChanged(bool lockedNow);
+    void watchDatabaseHealth();
 
     QWidget& m_root;
     std::unique_ptr<state::ProviderContainer> m_container;
@@ -45,6 +52,7 @@ private:
     std::unique_ptr<app::Router> m_router;
     app::RouterView* m_view = nullptr;
     std::unique_ptr<app::AutoLock> m_autoLock;
+    backup::DamageNoticeWatch* m_damageNotice = nullptr;
     std::vector<state::Subscription> m_subscriptions;
     bool m_tillOpen = false;
     QString m_appliedLocale;

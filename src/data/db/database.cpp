@@ -46,8 +46,24 @@ Database::~Database()
     sqlite3_close(m_db);
 }
 
+void Database::holdWrites(const QString& reason)
+{
+    // query_only makes SQLite itself refuse every statement that would change the file,
+    // BEGIN IMMEDIATE included, whichever repository runs it.
+    execute(QStringLiteral("PRAGMA query_only = 1"));
+    m_writeHold = reason;
+}
+
+void Database::releaseWrites()
+{
+    execute(QStringLiteral("PRAGMA query_only = 0"));
+    m_writeHold.reset();
+}
+
 void Database::throwError(int code) const
 {
+    if (m_writeHold && (code & 0xff) == SQLITE_READONLY)
+        throw DatabaseError(*m_writeHold, code);
     throw DatabaseError(QString::fromUtf8(sqlite3_errmsg(m_db)), code);
 }
 

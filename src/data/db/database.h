@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 
 #include <unordered_map>
@@ -77,6 +78,13 @@ public:
     // threads. Made on first use, on the connection's thread.
     WatchHub& watches();
 
+    // Refuses every write on this connection from now on, with `reason` as the error of each
+    // refused write; reads go on. For a file found damaged: nothing more is written into it
+    // until someone has decided what happens to it. Outside any transaction.
+    void holdWrites(const QString& reason);
+    void releaseWrites();
+    const std::optional<QString>& writeHold() const { return m_writeHold; }
+
     [[noreturn]] void throwError(int code) const;
 
 private:
@@ -110,6 +118,7 @@ private:
     bool m_notifying = false;
     TableSet m_pendingNotification;
     std::unique_ptr<WatchHub> m_watches;
+    std::optional<QString> m_writeHold;
 };
 
 // A LIKE pattern that matches `text` literally, for use with ESCAPE '\\'.

@@ -1,7 +1,11 @@
 #include "data/providers/data_providers.h"
 
+#include "data/db/database_check.h"
+#include "data/db/db_errors.h"
 #include "data/repositories/product_search_index.h"
 #include "data/repositories/repo_indexes.h"
+
+#include <QDebug>
 
 namespace tarlex {
 
@@ -11,8 +15,17 @@ const state::Provider<QString> databasePathProvider(
 const state::Provider<std::shared_ptr<AppDatabase>> appDatabaseProvider(
     [](state::Ref& ref) {
         std::shared_ptr<AppDatabase> db(AppDatabase::open(ref.watch(databasePathProvider)));
-        ensureRepositoryIndexes(*db);
-        ensureProductSearchIndex(*db);
+        try {
+            ensureRepositoryIndexes(*db);
+            ensureProductSearchIndex(*db);
+        } catch (const DatabaseError& error) {
+            // A damaged file still opens: the derived indexes wait for a sound file, and the
+            // check after the first screen tells the owner. Any other failure stops the open.
+            if (!isDamageError(error))
+                throw;
+            qWarning().noquote() << QStringLiteral("Indizes nicht angelegt, Datenbank beschädigt: ")
+                    + QString::fromUtf8(error.what());
+        }
         return db;
     },
     { .name = "appDatabaseProvider" });

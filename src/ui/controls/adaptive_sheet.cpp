@@ -220,7 +220,8 @@ void AdaptiveSheet::build()
         title->setAlignment(startAlignment(layoutDirection()) | Qt::AlignVCenter);
         title->setAccessibleDescription(QStringLiteral("heading"));
         row->addWidget(title, 1);
-        if (!m_compact) {
+        // A sheet that must be answered has no close button either.
+        if (!m_compact && m_options.isDismissible) {
             auto* close = new QToolButton(m_panel);
             close->setObjectName(QStringLiteral("sheet-close"));
             close->setText(iconText(icons::close.codePoint));

@@ -42,7 +42,8 @@ struct AdaptiveSheetOptions {
     std::function<QWidget*(QWidget& parent, AdaptiveSheet& sheet)> builder {};
     // The buttons under the content.
     std::vector<std::function<QWidget*(QWidget& parent, AdaptiveSheet& sheet)>> actions {};
-    // Whether a tap outside (and Escape) closes it.
+    // Whether a tap outside, Escape and the title's close button close it (without, there is
+    // no close button).
     bool isDismissible = true;
     // The most width of the dialog form.
     double maxWidth = 560;

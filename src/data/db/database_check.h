@@ -1,0 +1,42 @@
+#pragma once
+
+// Whether the pages of a database file are sound: SQLite's quick check over the whole file,
+// on a connection of its own, so that it can run on a worker while the program works on the
+// file through its own connection.
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace tarlex {
+
+// What the check found wrong: SQLite's own findings, the first few of them.
+struct DatabaseDamage {
+    QStringList findings;
+
+    bool operator==(const DatabaseDamage&) const = default;
+};
+
+// At most this many findings are kept; a damaged file can report thousands.
+inline constexpr int kMaxDamageFindings = 10;
+
+// Runs PRAGMA quick_check over the file at `path`, opened for reading only. None when the
+// file is sound; a file that cannot be opened or read at all counts as damaged, with
+// SQLite's error as its finding. Never changes the file.
+std::optional<DatabaseDamage> quickCheckFile(const QString& path);
+
+class DatabaseError;
+
+// Whether SQLite refused the statement because the file is damaged (or no database at all).
+bool isDamageError(const DatabaseError& error);
+
+// Copies the file at `path`, with its write-ahead journal when there is one, beside it as
+// "<name>-beschaedigt-<yyyyMMdd-HHmmss>.sqlite" (UTC), so that the file as it was found stays
+// whatever is done with the live one afterwards. Call it while nothing writes to the file.
+// Returns the copy's path; throws DatabaseError when a copy cannot be written, leaving no
+// partial copy behind.
+QString keepDamagedCopy(const QString& path, const QDateTime& at);
+
+} // namespace tarlex

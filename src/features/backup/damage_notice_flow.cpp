@@ -1,0 +1,88 @@
+#include "features/backup/damage_notice_flow.h"
+
+#include "app_state/session/app_session.h"
+#include "core/state/provider_container.h"
+#include "data/backup/backup_service.h"
+#include "data/providers/data_providers.h"
+
+namespace tarlex::backup {
+
+DamageNoticeFlow::DamageNoticeFlow(state::ProviderContainer& container)
+    : m_container(container)
+{
+}
+
+bool DamageNoticeFlow::writesHeld() const
+{
+    return m_container.read(appDatabaseProvider)->db().writeHold().has_value();
+}
+
+bool DamageNoticeFlow::shouldShow() const
+{
+    const state::AsyncValue<DatabaseHealth> health = m_container.read(databaseHealthProvider);
+    if (!health.hasValue() || !health.value().damaged())
+        return false;
+    return writesHeld() && m_container.read(app::currentUserProvider).has_value();
+}
+
+DamageNoticeState DamageNoticeFlow::state() const
+{
+    DamageNoticeState out;
+    const state::AsyncValue<DatabaseHealth> health = m_container.read(databaseHealthProvider);
+    if (health.hasValue())
+        out.health = health.value();
+    const state::AsyncValue<std::vector<DeviceBackup>> backups = m_container.read(deviceBackupsProvider);
+    if (backups.hasValue() && !backups.value().empty())
+        out.latestBackup = backups.value().front();
+    const std::optional<app::SessionUser> user = m_container.read(app::currentUserProvider);
+    out.ownerSignedIn = user && user->role == QLatin1String("OWNER");
+    return out;
+}
+
+bool DamageNoticeFlow::goOn()
+{
+    if (!state().ownerSignedIn)
+        return false;
+    m_container.read(appDatabaseProvider)->db().releaseWrites();
+    return true;
+}
+
+std::optional<QByteArray> DamageNoticeFlow::latestBackupBytes() const
+{
+    const std::optional<DeviceBackup> latest = state().latestBackup;
+    if (!latest)
+        return std::nullopt;
+    try {
+        QByteArray bytes = m_container.read(backupFilesProvider)->readFile(latest->path);
+        if (bytes.isEmpty())
+            return std::nullopt;
+        return bytes;
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
+bool DamageNoticeFlow::restoreStarting()
+{
+    if (!state().ownerSignedIn)
+        return false;
+    m_container.read(appDatabaseProvider)->db().releaseWrites();
+    return true;
+}
+
+void DamageNoticeFlow::restoreEnded(bool restored)
+{
+    if (restored) {
+        // The restored data sits in the same file: the check says whether it is sound now.
+        m_container.invalidate(databaseHealthProvider);
+        return;
+    }
+    m_container.read(appDatabaseProvider)->db().holdWrites(QString::fromUtf8(kDamagedWriteHold));
+}
+
+void DamageNoticeFlow::lockForOwner()
+{
+    m_container.notifier(app::sessionProvider).lock();
+}
+
+} // namespace tarlex::backup

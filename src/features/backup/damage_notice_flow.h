@@ -1,0 +1,57 @@
+#pragma once
+
+// What happens once the live database is found damaged: its writes are held until the owner
+// has seen the notice and chosen either a restore (the latest backup on the device or one
+// from a file) or going on with the file as it is. A cashier sees the notice too, but only
+// the owner decides.
+
+#include "data/backup/backup_files.h"
+#include "data/providers/database_health.h"
+
+#include <QByteArray>
+
+#include <optional>
+
+namespace tarlex::state {
+class ProviderContainer;
+}
+
+namespace tarlex::backup {
+
+struct DamageNoticeState {
+    DatabaseHealth health;
+    // The newest automatic backup on this device, when there is one.
+    std::optional<DeviceBackup> latestBackup;
+    bool ownerSignedIn = false;
+};
+
+class DamageNoticeFlow final {
+public:
+    explicit DamageNoticeFlow(state::ProviderContainer& container);
+
+    // The notice stands while the file is damaged, its writes are held and a member is signed
+    // in to see it (the lock screen stays usable, so that the owner can sign in).
+    bool shouldShow() const;
+    DamageNoticeState state() const;
+
+    // The owner goes on with the damaged file: writes resume. False (and nothing changes)
+    // when the signed-in member is not the owner.
+    bool goOn();
+    // The bytes of the latest backup on the device, none when there is none or it cannot be
+    // read.
+    std::optional<QByteArray> latestBackupBytes() const;
+    // A restore writes, so the hold is lifted while it runs (only for the owner: false
+    // otherwise). After it the file is checked again when restored; otherwise the hold
+    // returns.
+    bool restoreStarting();
+    void restoreEnded(bool restored);
+    // Locks the device so that the owner can sign in.
+    void lockForOwner();
+
+private:
+    bool writesHeld() const;
+
+    state::ProviderContainer& m_container;
+};
+
+} // namespace tarlex::backup
