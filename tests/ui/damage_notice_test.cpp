@@ -19,6 +19,7 @@
 #include "support/fake_backup_file_actions.h"
 #include "ui/controls/adaptive_sheet.h"
 #include "ui/controls/app_button.h"
+#include "ui/controls/confirm_challenge.h"
 #include "ui/motion.h"
 #include "ui/tarlex_theme.h"
 #include "ui/theme_scope.h"
@@ -26,6 +27,8 @@
 #include "restore_backup_support.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
@@ -65,9 +68,16 @@ void writeDamagedShop(const QString& path)
 
 class DamagedWindow {
 public:
-    explicit DamagedWindow(const char* language)
+    explicit DamagedWindow(const char* language, bool withAutoBackup = false)
     {
         writeDamagedShop(m_dir.filePath(s("tarlex.sqlite")));
+        if (withAutoBackup) {
+            // The latest automatic backup, where the device keeps them.
+            QDir(m_dir.path()).mkpath(s("backups/auto"));
+            QFile file(m_dir.filePath(s("backups/auto/tarlex-auto-20260220-184500.tarlex")));
+            EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(test::backupFileBytes());
+        }
         m_container = std::make_unique<state::ProviderContainer>(
             std::vector<state::Override> { databasePathProvider.overrideWithValue(m_dir.filePath(s("tarlex.sqlite"))),
                 backupFileActionsProvider.overrideWithValue(std::shared_ptr<BackupFileActions>(actions)) });
@@ -175,6 +185,36 @@ TEST_P(DamageNoticeTest, ACashierHandsTheDeviceToTheOwnerWhoDecides)
 
 INSTANTIATE_TEST_SUITE_P(Languages, DamageNoticeTest, ::testing::Values("en", "ar"),
     [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+
+TEST(DamageNoticeRestoreTest, TheOwnerRestoresTheLatestBackupIntoASoundFile)
+{
+    DamagedWindow w("en", true);
+    w.signIn("OWNER");
+    ASSERT_NE(w.notice(), nullptr);
+    ASSERT_TRUE(w.shows("damage-restore-latest"));
+    EXPECT_TRUE(w.notice()->findChild<QLabel*>(s("damage-backup"))->text().contains(s("2026")));
+    w.press("damage-restore-latest");
+    RestoreSheetBody* restore = nullptr;
+    ASSERT_TRUE(processEventsUntil([&] { return (restore = w.window().findChild<RestoreSheetBody*>()) != nullptr; }));
+    EXPECT_EQ(w.actions->pickCount, 0) << "the latest backup needs no file dialog";
+    restore->challenge()->input()->clear();
+    QTest::keyClicks(restore->challenge()->input(),
+        QString::number(restore->challenge()->task().first + restore->challenge()->task().second));
+    drainEvents();
+    restore->restore();
+    ASSERT_TRUE(processEventsUntil([&] { return !w.went.empty(); }));
+    EXPECT_EQ(w.went, std::vector<QString> { s("/lock") });
+
+    // Checked again: the restored file is sound, takes writes and holds the backup's store.
+    ASSERT_TRUE(processEventsUntil([&] { return !w.container().read(databaseHealthProvider).isLoading(); }));
+    EXPECT_FALSE(w.container().read(databaseHealthProvider).value().damaged());
+    EXPECT_FALSE(w.db().writeHold());
+    EXPECT_EQ(quickCheckFile(w.db().path()), std::nullopt);
+    EXPECT_EQ(w.db().select(s("SELECT id FROM stores")).size(), 1u);
+    EXPECT_EQ(std::get<QString>(w.db().select(s("SELECT id FROM stores")).at(0).values().at(0)), s("s-bak"));
+    w.signIn("OWNER");
+    EXPECT_EQ(w.notice(), nullptr);
+}
 
 TEST(DamageNoticeFlowTest, OnlyTheOwnerLiftsTheHoldAndARestoreIsCheckedAgain)
 {

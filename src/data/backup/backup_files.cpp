@@ -6,7 +6,9 @@
 #include "data/backup/job_backup_builder.h"
 #include "data/backup/restore_copy.h"
 #include "data/db/app_database.h"
+#include "data/db/database_check.h"
 #include "data/providers/data_providers.h"
+#include "data/repositories/repo_indexes.h"
 
 #include <QDir>
 #include <QFile>
@@ -220,11 +222,18 @@ void FileBackupFiles::deleteAll()
     }
 }
 
-RestoreOutcome FileBackupFiles::restoreSqlite(AppDatabase& database, const QByteArray& sqliteBytes)
+RestoreOutcome FileBackupFiles::restoreSqlite(AppDatabase& database, const QByteArray& sqliteBytes, RestoreInto into)
 {
     const QString staged
         = QDir(folder(kTmp)).filePath(QStringLiteral("restore-") + backupStamp(now()) + QStringLiteral(".sqlite"));
-    return RestoreOutcome { stageAndCopy(database, staged, sqliteBytes).storeId };
+    std::function<void()> beforeCopy;
+    if (into == RestoreInto::emptiedFile) {
+        beforeCopy = [this, &database] {
+            emptyDamagedDatabase(database, *m_options.clock);
+            ensureRepositoryIndexes(database);
+        };
+    }
+    return RestoreOutcome { stageAndCopy(database, staged, sqliteBytes, beforeCopy).storeId };
 }
 
 QString FileBackupFiles::safetyCopy(AppDatabase& database)

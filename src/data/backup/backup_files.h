@@ -47,6 +47,12 @@ struct BackupSummary {
     int64_t orders = 0;
 };
 
+// Where a restore writes: over the live tables, or (a live file found damaged, whose pages
+// cannot be written through safely, and whose copy as found is kept) into the live file
+// emptied to a fresh schema once the backup has passed its checks, the device's settings
+// carried over as far as they can be read.
+enum class RestoreInto { liveTables, emptiedFile };
+
 struct RestoreOutcome {
     std::optional<QString> storeId;
 };
@@ -96,8 +102,9 @@ public:
     // Removes backups/auto, restore, export and tmp with their contents; a folder that
     // cannot be removed is skipped. Also makes a running automatic backup discard its file.
     virtual void deleteAll() = 0;
-    // Replaces every table of the live database from the backup's database (Restore).
-    virtual RestoreOutcome restoreSqlite(AppDatabase& database, const QByteArray& sqliteBytes) = 0;
+    // Replaces every table of the live database from the backup's database (Restore): in
+    // place, or into the file emptied first (see RestoreInto).
+    virtual RestoreOutcome restoreSqlite(AppDatabase& database, const QByteArray& sqliteBytes, RestoreInto into) = 0;
     // "tarlex-vor-restore-<stamp>.sqlite" in backups/restore, a copy of the live database;
     // keeps the newest 3. Fails with "Sicherung leer: " + path when the copy is missing or empty.
     virtual QString safetyCopy(AppDatabase& database) = 0;
@@ -123,7 +130,7 @@ public:
     QByteArray readFile(const QString& path) override;
     void deleteExport(const QString& path) override;
     void deleteAll() override;
-    RestoreOutcome restoreSqlite(AppDatabase& database, const QByteArray& sqliteBytes) override;
+    RestoreOutcome restoreSqlite(AppDatabase& database, const QByteArray& sqliteBytes, RestoreInto into) override;
     QString safetyCopy(AppDatabase& database) override;
 
     // A folder below the support directory ("backups/auto" ...), created with its parents.

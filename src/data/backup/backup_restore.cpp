@@ -47,7 +47,8 @@ std::optional<RestoreBlock> restoreBlockFor(
     return std::nullopt;
 }
 
-RestoreResult restoreBackup(AppDatabase& database, KvRepository& kv, BackupFiles& files, const TarlexContent& content)
+RestoreResult restoreBackup(
+    AppDatabase& database, KvRepository& kv, BackupFiles& files, const TarlexContent& content, RestoreOptions options)
 {
     const std::optional<QString> appMode = kv.read(QStringLiteral("appMode"));
     const std::optional<RestoreBlock> block
@@ -55,10 +56,11 @@ RestoreResult restoreBackup(AppDatabase& database, KvRepository& kv, BackupFiles
     if (block || !content.sqlite)
         throw StateError(QStringLiteral("Wiederherstellen nicht erlaubt: ")
             + restoreBlockName(block.value_or(RestoreBlock::noSnapshot)));
-    const std::vector<ResultRow> stores = database.db().select(QStringLiteral("SELECT 1 FROM stores LIMIT 1"));
-    if (!stores.empty())
+    // A damaged file's copy as found stands in for the safety copy, which its pages could not give.
+    if (!options.intoDamagedFile && !database.db().select(QStringLiteral("SELECT 1 FROM stores LIMIT 1")).empty())
         files.safetyCopy(database);
-    const RestoreOutcome outcome = files.restoreSqlite(database, *content.sqlite);
+    const RestoreOutcome outcome = files.restoreSqlite(
+        database, *content.sqlite, options.intoDamagedFile ? RestoreInto::emptiedFile : RestoreInto::liveTables);
     // The program keeps no product image store yet, so the backup's images have nowhere to go.
     kv.write(QStringLiteral("backup.lastAutoAt"), std::nullopt);
     return RestoreResult { outcome.storeId };

@@ -34,11 +34,19 @@ struct RestoreResult {
     std::optional<QString> storeId;
 };
 
+struct RestoreOptions {
+    // The live file was found damaged and copied aside as it was found: that copy stands in
+    // for the safety copy (which could not be read from damaged pages), and the backup goes
+    // into the file emptied once it has passed its checks.
+    bool intoDamagedFile = false;
+};
+
 // Restores `content` (read with its database) into the live database: refused with the
 // StateError "Wiederherstellen nicht erlaubt: " + reason, else a safety copy of the live
 // data (when it holds a store), the table copy in one transaction, and the automatic
 // backup's last time cleared so that the next one is due at once. Any failure leaves the
-// live data as it was.
-RestoreResult restoreBackup(AppDatabase& database, KvRepository& kv, BackupFiles& files, const TarlexContent& content);
+// live data as it was (a damaged file: as it was, unless the backup was already found sound).
+RestoreResult restoreBackup(AppDatabase& database, KvRepository& kv, BackupFiles& files, const TarlexContent& content,
+    RestoreOptions options = {});
 
 } // namespace tarlex::backup

@@ -246,7 +246,8 @@ void checkBackupContent(Database& staged)
         refuseFile(QStringLiteral("Rechnungsnummer nicht fortsetzbar"));
 }
 
-RestoredKv stageAndCopy(AppDatabase& database, const QString& stagedPath, const QByteArray& bytes)
+RestoredKv stageAndCopy(
+    AppDatabase& database, const QString& stagedPath, const QByteArray& bytes, const std::function<void()>& beforeCopy)
 {
     try {
         deleteDatabaseFiles(stagedPath);
@@ -268,6 +269,8 @@ RestoredKv stageAndCopy(AppDatabase& database, const QString& stagedPath, const 
             checkBackupContent(staged.db());
             staged.db().select(QStringLiteral("PRAGMA journal_mode = DELETE"));
         }
+        if (beforeCopy)
+            beforeCopy();
         RestoredKv restored = copyAllTablesFrom(database, stagedPath);
         deleteDatabaseFiles(stagedPath);
         try {

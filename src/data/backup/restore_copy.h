@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 namespace tarlex {
@@ -45,9 +46,10 @@ void checkBackupDatabase(const QString& path);
 void checkBackupContent(Database& staged);
 
 // Writes `bytes` to `stagedPath`, checks it, opens it as this program's database (older
-// schema versions are upgraded), folds its journal back into the file and copies all tables
-// into the live database. The staged file and its companions are gone afterwards, whatever
-// happened.
-RestoredKv stageAndCopy(AppDatabase& database, const QString& stagedPath, const QByteArray& bytes);
+// schema versions are upgraded), folds its journal back into the file, runs `beforeCopy`
+// (when given) once the backup has passed every check, and copies all tables into the live
+// database. The staged file and its companions are gone afterwards, whatever happened.
+RestoredKv stageAndCopy(AppDatabase& database, const QString& stagedPath, const QByteArray& bytes,
+    const std::function<void()>& beforeCopy = {});
 
 } // namespace tarlex::backup

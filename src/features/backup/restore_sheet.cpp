@@ -5,6 +5,7 @@
 #include "data/backup/backup_files.h"
 #include "data/backup/tarlex_format.h"
 #include "data/providers/data_providers.h"
+#include "data/providers/database_health.h"
 #include "features/backup/backup_flows.h"
 #include "ui/catalogue.h"
 #include "ui/controls/adaptive_sheet.h"
@@ -34,6 +35,16 @@ QLabel* restoreSheetLine(const QString& text, const ui::TarlexTextStyle& style, 
     label->setWordWrap(true);
     label->setObjectName(QString::fromLatin1(name));
     return label;
+}
+
+// A live file found damaged takes the backup emptied, once its copy as found is kept; the
+// check is only read here, never started.
+bool intoDamagedFile(state::ProviderContainer& container)
+{
+    if (!container.exists(databaseHealthProvider))
+        return false;
+    const state::AsyncValue<DatabaseHealth> health = container.read(databaseHealthProvider);
+    return health.hasValue() && health.value().damaged() && health.value().keptCopy.has_value();
 }
 
 } // namespace
@@ -159,7 +170,7 @@ void RestoreSheetBody::run()
         std::shared_ptr<AppDatabase> database = m_container.read(appDatabaseProvider);
         std::shared_ptr<KvRepository> kv = m_container.read(kvRepositoryProvider);
         std::shared_ptr<BackupFiles> files = m_container.read(backupFilesProvider);
-        result = restoreBackup(*database, *kv, *files, *m_content);
+        result = restoreBackup(*database, *kv, *files, *m_content, { .intoDamagedFile = intoDamagedFile(m_container) });
     } catch (const std::exception& error) {
         qCWarning(restoreLog) << "restore failed:" << error.what();
     }

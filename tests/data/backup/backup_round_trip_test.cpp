@@ -10,10 +10,12 @@
 #include "data/backup/tarlex_format.h"
 #include "data/db/table_access.h"
 #include "data/providers/data_providers.h"
+#include "data/providers/database_health.h"
 #include "data/repositories/catalog_repository.h"
 #include "data/repositories/kv_repository.h"
 #include "data/repositories/order_repository.h"
 #include "data/repositories/product_search_index.h"
+#include "support/damaged_database.h"
 #include "support/event_loop.h"
 
 #include <QFile>
@@ -42,13 +44,25 @@ QDateTime at()
 // One device as the program opens it, with a data folder of its own.
 class Device {
 public:
-    Device()
-        : m_container(std::vector<state::Override> {
-            databasePathProvider.overrideWithValue(m_dir.filePath(QStringLiteral("tarlex.sqlite"))) })
-    {
-    }
+    Device() { reopen(); }
+    ~Device() { close(); }
 
-    template <typename P> auto get(const P& provider) { return m_container.read(provider); }
+    template <typename P> auto get(const P& provider) { return m_container->read(provider); }
+
+    QString path() const { return m_dir.filePath(QStringLiteral("tarlex.sqlite")); }
+    // Closes the database, its journal folded into the file, and opens it again as a new start.
+    void close()
+    {
+        if (m_container)
+            m_container->dispose();
+        m_container.reset();
+    }
+    void reopen()
+    {
+        close();
+        m_container = std::make_unique<state::ProviderContainer>(
+            std::vector<state::Override> { databasePathProvider.overrideWithValue(path()) });
+    }
 
     AppDatabase& app() { return *get(appDatabaseProvider); }
     Database& db() { return app().db(); }
@@ -122,7 +136,7 @@ public:
     }
 
     QTemporaryDir m_dir;
-    state::ProviderContainer m_container;
+    std::unique_ptr<state::ProviderContainer> m_container;
 };
 
 // A shop: the store, two members, two stocked products, a customer, a cash sale and a sale on
@@ -237,7 +251,7 @@ TEST_F(BackupRoundTrip, AnExportedBackupRestoresOnAFreshDeviceThatSells)
     expectSameShopThatSells(shop, fresh);
 }
 
-TEST_F(BackupRoundTrip, AnAutomaticBackupRestoresOnAFreshDeviceThatSells)
+TarlexContent autoBackupOf(Device& shop)
 {
     std::optional<DeviceBackup> written;
     std::exception_ptr failure;
@@ -248,15 +262,49 @@ TEST_F(BackupRoundTrip, AnAutomaticBackupRestoresOnAFreshDeviceThatSells)
             failure = error;
             answered = true;
         });
-    ASSERT_TRUE(test::processEventsUntil([&] { return answered; }));
-    ASSERT_FALSE(failure);
-    ASSERT_TRUE(written);
-    const TarlexContent content = readTarlex(shop.get(backupFilesProvider)->readFile(written->path), true);
+    EXPECT_TRUE(test::processEventsUntil([&] { return answered; }));
+    EXPECT_FALSE(failure);
+    EXPECT_TRUE(written);
+    return written ? readTarlex(shop.get(backupFilesProvider)->readFile(written->path), true) : TarlexContent {};
+}
+
+TEST_F(BackupRoundTrip, AnAutomaticBackupRestoresOnAFreshDeviceThatSells)
+{
+    const TarlexContent content = autoBackupOf(shop);
     ASSERT_TRUE(content.sqlite);
 
     Device fresh;
     restoreOnto(fresh, content);
     expectSameShopThatSells(shop, fresh);
+}
+
+// A device whose file is found damaged: written over in place, its damaged pages would fail
+// the restore (or carry the damage on); the restore empties the file once the backup passed
+// its checks, keeps the device's settings, and leaves the file sound.
+TEST_F(BackupRoundTrip, ABackupRestoresIntoAFileFoundDamagedAndLeavesItSound)
+{
+    const TarlexContent content = autoBackupOf(shop);
+    ASSERT_TRUE(content.sqlite);
+
+    Device damaged;
+    seedShop(damaged);
+    damaged.get(kvRepositoryProvider)->write(s("themeMode"), s("dark"));
+    damaged.close();
+    test::damageTablePage(damaged.path(), s("products"));
+    damaged.reopen();
+    state::AsyncValue<DatabaseHealth> health = damaged.get(databaseHealthProvider);
+    ASSERT_TRUE(test::processEventsUntil([&] { return !(health = damaged.get(databaseHealthProvider)).isLoading(); }));
+    ASSERT_TRUE(health.hasValue() && health.value().damaged());
+    ASSERT_TRUE(health.value().keptCopy);
+    const QString kept = *health.value().keptCopy;
+
+    damaged.get(appDatabaseProvider)->db().releaseWrites(); // the owner chose the restore
+    restoreBackup(damaged.app(), *damaged.get(kvRepositoryProvider), *damaged.get(backupFilesProvider), content,
+        { .intoDamagedFile = true });
+    expectSameShopThatSells(shop, damaged);
+    EXPECT_EQ(damaged.get(kvRepositoryProvider)->read(s("themeMode")), s("dark"));
+    EXPECT_EQ(quickCheckFile(damaged.path()), std::nullopt);
+    EXPECT_TRUE(quickCheckFile(kept)) << "the copy as found stays as it was";
 }
 
 TEST_F(BackupRoundTrip, TheSafetyCopyBeforeARestoreRestoresToo)

@@ -56,7 +56,7 @@ public:
     QByteArray readFile(const QString&) override { return {}; }
     void deleteExport(const QString&) override { }
     void deleteAll() override { }
-    backup::RestoreOutcome restoreSqlite(AppDatabase&, const QByteArray&) override { return {}; }
+    backup::RestoreOutcome restoreSqlite(AppDatabase&, const QByteArray&, backup::RestoreInto) override { return {}; }
     QString safetyCopy(AppDatabase&) override { return {}; }
 
     BackupRequest lastExportRequest;

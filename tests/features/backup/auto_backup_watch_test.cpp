@@ -45,7 +45,7 @@ public:
     QByteArray readFile(const QString&) override { return {}; }
     void deleteExport(const QString&) override { }
     void deleteAll() override { }
-    RestoreOutcome restoreSqlite(AppDatabase&, const QByteArray&) override { return {}; }
+    RestoreOutcome restoreSqlite(AppDatabase&, const QByteArray&, RestoreInto) override { return {}; }
     QString safetyCopy(AppDatabase&) override { return {}; }
 };
 
