@@ -2,7 +2,7 @@
 
 #include "core/state/state.h"
 #include "data/db/db_errors.h"
-#include "data/db/watched_stream.h"
+#include "data/providers/watch_stream.h"
 #include "support/event_loop.h"
 
 #include <QTemporaryDir>
@@ -313,14 +313,15 @@ TEST_F(WatchedReads, AStreamProviderKeepsItsValueWhileARerunIsPending)
     Gate secondRun;
     std::atomic<int> runs { 0 };
     const auto countA = StreamProvider<int64_t>([&](Ref& ref, StreamSink<int64_t> sink) {
-        streamWatchedQuery(
-            ref, std::move(sink), *m_db, { QStringLiteral("a") },
-            [&](Database& db) {
-                if (runs++ == 1)
-                    secondRun.wait();
-                return countRows(db, "a");
-            },
-            ReadWeight::heavy);
+        keepWatch(ref,
+            std::make_unique<WatchedQuery<int64_t>>(
+                *m_db, TableSet { QStringLiteral("a") },
+                [&](Database& db) {
+                    if (runs++ == 1)
+                        secondRun.wait();
+                    return countRows(db, "a");
+                },
+                streamListener(std::move(sink)), WatchOptions { .weight = ReadWeight::heavy }));
     });
     ProviderContainer container({}, ContainerOptions { .scheduler = [](std::function<void()>) {} });
     const Subscription listening
@@ -339,6 +340,40 @@ TEST_F(WatchedReads, AStreamProviderKeepsItsValueWhileARerunIsPending)
     secondRun.open();
     ASSERT_TRUE(processEventsUntil([&] { return !container.read(countA).isLoading(); }));
     EXPECT_EQ(container.read(countA).value(), 1);
+}
+
+// A read that fails, first or later, light or heavy, is the provider's error (keeping the last
+// value), and the next good run replaces it: a screen shows its error view, then its data.
+TEST_F(WatchedReads, AFailedReadIsTheStreamsErrorUntilAGoodRunReplacesIt)
+{
+    using namespace tarlex::state;
+    for (const ReadWeight weight : { ReadWeight::light, ReadWeight::heavy }) {
+        SCOPED_TRACE(weight == ReadWeight::light ? "light" : "heavy");
+        m_db->execute(QStringLiteral("DROP TABLE IF EXISTS b"));
+        const auto countB = StreamProvider<int64_t>([&](Ref& ref, StreamSink<int64_t> sink) {
+            keepWatch(ref,
+                std::make_unique<WatchedQuery<int64_t>>(
+                    *m_db, TableSet { QStringLiteral("b") }, [](Database& db) { return countRows(db, "b"); },
+                    streamListener(std::move(sink)), WatchOptions { .weight = weight }));
+        });
+        ProviderContainer container({}, ContainerOptions { .scheduler = [](std::function<void()>) {} });
+        const Subscription listening
+            = container.listen(countB, [](const AsyncValue<int64_t>*, const AsyncValue<int64_t>&) {});
+        ASSERT_TRUE(processEventsUntil([&] { return !container.read(countB).isLoading(); }));
+        EXPECT_TRUE(container.read(countB).hasError()) << "the first run fails";
+
+        m_db->execute(QStringLiteral("CREATE TABLE b (x INTEGER)"));
+        write("b");
+        ASSERT_TRUE(processEventsUntil([&] { return container.read(countB).hasValue(); }));
+        EXPECT_FALSE(container.read(countB).hasError());
+        EXPECT_EQ(container.read(countB).value(), 1);
+
+        m_db->execute(QStringLiteral("DROP TABLE b"));
+        m_db->markWritten(QStringLiteral("b"));
+        ASSERT_TRUE(processEventsUntil([&] { return container.read(countB).hasError(); }));
+        EXPECT_EQ(container.read(countB).value(), 1) << "the last value stays beside the error";
+        container.dispose();
+    }
 }
 
 } // namespace

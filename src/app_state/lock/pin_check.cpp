@@ -5,6 +5,7 @@
 #include "app_state/session/member_directory.h"
 #include "core/security/pin_hash.h"
 #include "data/demo/demo_members.h"
+#include "data/providers/watch_stream.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -169,12 +170,7 @@ void checkMemberPin(state::ProviderContainer& container, const MemberRow& member
 const state::StreamProvider<std::vector<MemberRow>> lockMembersProvider(
     [](state::Ref& ref, state::StreamSink<std::vector<MemberRow>> sink) {
         std::shared_ptr<MemberDirectory> directory = ref.watch(memberDirectoryProvider);
-        std::shared_ptr<MemberWatch> watch
-            = directory->watchMembers(true, [sink](const std::vector<MemberRow>& rows) { sink.add(rows); });
-        ref.onDispose([watch, directory]() mutable {
-            watch.reset();
-            directory.reset();
-        });
+        keepWatch(ref, directory->watchMembers(true, streamListener(sink)), directory);
     },
     { .name = "lockMembersProvider" });
 

@@ -2,6 +2,7 @@
 
 #include "app_state/session/app_session.h"
 #include "data/providers/data_providers.h"
+#include "data/providers/watch_stream.h"
 
 #include <algorithm>
 #include <array>
@@ -17,12 +18,7 @@ void streamField(state::Ref& ref, state::StreamSink<Out> sink, Field& (KvReposit
 {
     std::shared_ptr<KvRepository> kv = ref.watch(kvRepositoryProvider);
     using Stored = decltype(std::declval<Field&>().get());
-    std::shared_ptr<WatchedQuery<Stored>> watch
-        = ((*kv).*field)().watch([sink, convert](const Stored& stored) { sink.add(convert(stored)); });
-    ref.onDispose([watch, kv]() mutable {
-        watch.reset();
-        kv.reset();
-    });
+    keepWatch(ref, ((*kv).*field)().watch(streamListener<Stored>(sink, convert)), kv);
 }
 
 } // namespace

@@ -40,9 +40,13 @@ public:
 
     std::unique_ptr<MemberWatch> watchMembers(bool activeOnly, Listener listener) override
     {
-        return std::make_unique<RepositoryMemberWatch>(m_store->watchMembers(
-            [listener = std::move(listener)](const std::vector<MemberRow>& rows) { listener(ranked(rows)); },
-            activeOnly));
+        // The ranking is the directory's own; due re-runs and failures pass on as they are.
+        Listener ranking = listener;
+        ranking.onResult = [result = std::move(listener.onResult)](const std::vector<MemberRow>& rows) {
+            if (result)
+                result(ranked(rows));
+        };
+        return std::make_unique<RepositoryMemberWatch>(m_store->watchMembers(std::move(ranking), activeOnly));
     }
 
 private:

@@ -6,6 +6,7 @@
 
 #include "core/state/provider.h"
 #include "data/db/generated/store_tables.g.h"
+#include "data/db/watched_query.h"
 
 #include <functional>
 #include <memory>
@@ -27,7 +28,7 @@ public:
 
 class MemberDirectory {
 public:
-    using Listener = std::function<void(const std::vector<MemberRow>&)>;
+    using Listener = WatchListener<std::vector<MemberRow>>;
     virtual ~MemberDirectory() = default;
 
     virtual std::vector<MemberRow> members(bool activeOnly) = 0;

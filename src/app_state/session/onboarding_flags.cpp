@@ -2,6 +2,7 @@
 
 #include "app_state/session/app_session.h"
 #include "data/providers/data_providers.h"
+#include "data/providers/watch_stream.h"
 
 namespace tarlex::app {
 
@@ -12,12 +13,7 @@ template <class T, class Convert>
 void watchKey(state::Ref& ref, const char* key, state::StreamSink<T> sink, Convert convert)
 {
     std::shared_ptr<KvRepository> kv = ref.watch(kvRepositoryProvider);
-    std::shared_ptr<WatchedQuery<std::optional<QString>>> watch = kv->watch(
-        QString::fromLatin1(key), [sink, convert](const std::optional<QString>& value) { sink.add(convert(value)); });
-    ref.onDispose([watch, kv]() mutable {
-        watch.reset();
-        kv.reset();
-    });
+    keepWatch(ref, kv->watch(QString::fromLatin1(key), streamListener<std::optional<QString>>(sink, convert)), kv);
 }
 
 } // namespace

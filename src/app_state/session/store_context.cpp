@@ -2,6 +2,7 @@
 
 #include "core/profiles/business_profiles.h"
 #include "data/providers/data_providers.h"
+#include "data/providers/watch_stream.h"
 #include "data/repositories/store_repository.h"
 
 namespace tarlex::app {
@@ -20,12 +21,7 @@ const StoreRow* loadedStore(const state::AsyncValue<std::optional<StoreRow>>& va
 const state::StreamProvider<std::optional<StoreRow>> currentStoreProvider(
     [](state::Ref& ref, state::StreamSink<std::optional<StoreRow>> sink) {
         std::shared_ptr<StoreRepository> store = ref.watch(storeRepositoryProvider);
-        std::shared_ptr<WatchedQuery<std::optional<StoreRow>>> watch
-            = store->watchStore([sink](const std::optional<StoreRow>& row) { sink.add(row); });
-        ref.onDispose([watch, store]() mutable {
-            watch.reset();
-            store.reset();
-        });
+        keepWatch(ref, store->watchStore(streamListener(sink)), store);
     },
     { .name = "currentStoreProvider" });
 

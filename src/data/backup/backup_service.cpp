@@ -4,6 +4,7 @@
 #include "data/db/app_database.h"
 #include "data/db/table_access.h"
 #include "data/providers/data_providers.h"
+#include "data/providers/watch_stream.h"
 #include "data/repositories/kv_repository.h"
 
 #include <QCoreApplication>
@@ -190,12 +191,7 @@ const state::Provider<std::shared_ptr<BackupService>> backupServiceProvider(
 const state::StreamProvider<std::optional<QDateTime>> lastExportAtProvider(
     [](state::Ref& ref, state::StreamSink<std::optional<QDateTime>> sink) {
         std::shared_ptr<BackupService> service = ref.watch(backupServiceProvider);
-        std::shared_ptr<WatchedQuery<std::optional<QDateTime>>> watch
-            = service->lastExportAt().watch([sink](const std::optional<QDateTime>& at) { sink.add(at); });
-        ref.onDispose([watch, service]() mutable {
-            watch.reset();
-            service.reset();
-        });
+        keepWatch(ref, service->lastExportAt().watch(streamListener(sink)), service);
     },
     { .name = "lastExportAtProvider", .autoDispose = true });
 
@@ -203,15 +199,14 @@ const state::StreamProvider<bool> autoBackupEnabledProvider(
     [](state::Ref& ref, state::StreamSink<bool> sink) {
         std::shared_ptr<BackupService> service = ref.watch(backupServiceProvider);
         std::weak_ptr<BackupService> weak = service;
-        std::shared_ptr<WatchedQuery<std::optional<QString>>> watch
-            = service->kv().watch(QString::fromLatin1(kAutoEnabledKey), [sink, weak](const std::optional<QString>&) {
-                  if (const std::shared_ptr<BackupService> alive = weak.lock())
-                      sink.add(alive->autoEnabled());
-              });
-        ref.onDispose([watch, service]() mutable {
-            watch.reset();
-            service.reset();
-        });
+        keepWatch(ref,
+            service->kv().watch(QString::fromLatin1(kAutoEnabledKey),
+                streamHandler<std::optional<QString>>(sink,
+                    [sink, weak](const std::optional<QString>&) {
+                        if (const std::shared_ptr<BackupService> alive = weak.lock())
+                            sink.add(alive->autoEnabled());
+                    })),
+            service);
     },
     { .name = "autoBackupEnabledProvider", .autoDispose = true });
 

@@ -13,8 +13,7 @@ std::vector<StoreUnitRow> storeUnitRows(AppDatabase& app, const std::optional<QS
     return selectRows(app.db(), app.storeUnits(), QStringLiteral("ORDER BY created_at, id"));
 }
 
-std::unique_ptr<WatchedQuery<std::vector<StoreUnitRow>>> watchStoreUnitRows(
-    AppDatabase& app, std::function<void(const std::vector<StoreUnitRow>&)> listener)
+Watch<std::vector<StoreUnitRow>> watchStoreUnitRows(AppDatabase& app, WatchListener<std::vector<StoreUnitRow>> listener)
 {
     return std::make_unique<WatchedQuery<std::vector<StoreUnitRow>>>(
         app.db(), TableSet { app.storeUnits().tableName() }, [&app] { return storeUnitRows(app, std::nullopt); },
@@ -44,16 +43,14 @@ QSet<QString> usedUnitKeys(AppDatabase& app, const std::optional<QString>& store
     return keys;
 }
 
-std::unique_ptr<WatchedQuery<QSet<QString>>> watchUsedUnitKeys(
-    AppDatabase& app, std::function<void(const QSet<QString>&)> listener)
+Watch<QSet<QString>> watchUsedUnitKeys(AppDatabase& app, WatchListener<QSet<QString>> listener)
 {
     return std::make_unique<WatchedQuery<QSet<QString>>>(
         app.db(), TableSet { app.products().tableName() }, [&app] { return usedUnitKeys(app, std::nullopt); },
         std::move(listener));
 }
 
-std::unique_ptr<WatchedQuery<QHash<QString, int64_t>>> watchUnitUsageCounts(
-    AppDatabase& app, std::function<void(const QHash<QString, int64_t>&)> listener)
+Watch<QHash<QString, int64_t>> watchUnitUsageCounts(AppDatabase& app, WatchListener<QHash<QString, int64_t>> listener)
 {
     auto counts = [&app] {
         QHash<QString, int64_t> byKey;

@@ -19,16 +19,14 @@ namespace tarlex {
 
 // By creation time, then id.
 std::vector<StoreUnitRow> storeUnitRows(AppDatabase& app, const std::optional<QString>& storeId);
-std::unique_ptr<WatchedQuery<std::vector<StoreUnitRow>>> watchStoreUnitRows(
-    AppDatabase& app, std::function<void(const std::vector<StoreUnitRow>&)> listener);
+Watch<std::vector<StoreUnitRow>> watchStoreUnitRows(
+    AppDatabase& app, WatchListener<std::vector<StoreUnitRow>> listener);
 std::vector<StoreUnitRef> storeUnitRefs(AppDatabase& app, const std::optional<QString>& storeId);
 
 // A deleted product no longer uses its unit; an inactive one still does.
 QSet<QString> usedUnitKeys(AppDatabase& app, const std::optional<QString>& storeId);
-std::unique_ptr<WatchedQuery<QSet<QString>>> watchUsedUnitKeys(
-    AppDatabase& app, std::function<void(const QSet<QString>&)> listener);
+Watch<QSet<QString>> watchUsedUnitKeys(AppDatabase& app, WatchListener<QSet<QString>> listener);
 // Unit key -> number of products that are not deleted, over every store.
-std::unique_ptr<WatchedQuery<QHash<QString, int64_t>>> watchUnitUsageCounts(
-    AppDatabase& app, std::function<void(const QHash<QString, int64_t>&)> listener);
+Watch<QHash<QString, int64_t>> watchUnitUsageCounts(AppDatabase& app, WatchListener<QHash<QString, int64_t>> listener);
 
 } // namespace tarlex

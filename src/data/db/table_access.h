@@ -76,8 +76,8 @@ std::vector<typename Table::Row> selectRows(
 // The rows of `selectRows`, handed to `listener` now and after every committed write to the
 // table, until the returned watch is destroyed.
 template <class Table>
-std::unique_ptr<WatchedQuery<std::vector<typename Table::Row>>> watchRows(Database& db, const Table& table,
-    QString tail, std::vector<SqlValue> args, std::function<void(const std::vector<typename Table::Row>&)> listener)
+Watch<std::vector<typename Table::Row>> watchRows(Database& db, const Table& table, QString tail,
+    std::vector<SqlValue> args, WatchListener<std::vector<typename Table::Row>> listener)
 {
     using Rows = std::vector<typename Table::Row>;
     return std::make_unique<WatchedQuery<Rows>>(

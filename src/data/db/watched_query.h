@@ -4,6 +4,7 @@
 #include "data/db/watch_hub.h"
 
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <type_traits>
@@ -20,27 +21,59 @@ struct WatchOptions {
     std::function<void(std::exception_ptr)> onError = {};
 };
 
+// Where a watched read's outcomes go: every result and, when given, a re-run that is due
+// (heavy reads) and a failed run (which otherwise is logged while the last result stands).
+// A plain result listener converts to one, for callers that want results alone.
+template <class T> struct WatchListener {
+    std::function<void(const T&)> onResult;
+    std::function<void()> onPending;
+    std::function<void(std::exception_ptr)> onError;
+
+    WatchListener() = default;
+    template <class F>
+    requires std::is_invocable_v<F&, const T&> &&(!std::is_same_v<std::decay_t<F>, WatchListener>)WatchListener(
+        F result)
+        : onResult(std::move(result))
+    {
+    }
+    WatchListener(std::function<void(const T&)> result, std::function<void()> pending,
+        std::function<void(std::exception_ptr)> error)
+        : onResult(std::move(result))
+        , onPending(std::move(pending))
+        , onError(std::move(error))
+    {
+    }
+
+    void operator()(const T& value) const
+    {
+        if (onResult)
+            onResult(value);
+    }
+};
+
 // A query that re-runs after every event-loop turn whose committed writes touched one of
 // the tables it reads, and hands each result to its listener on the connection's thread.
 //
-// A light query runs once when made (its failure is thrown to the maker) and then at the end
-// of each turn that wrote its tables. A heavy one takes the connection it is to read from
+// A light query runs once when made and then at the end of each turn that wrote its tables;
+// a failure of that first run goes to onError when there is one (the watch goes on, so that
+// a later good run replaces it), else it is thrown to the maker. A heavy one takes the connection it is to read from
 // (`T(Database&)`): it runs on a worker's connection, and its first result arrives through
 // the event loop, too. It stops when destroyed, also while a run is under way (that result
 // is dropped) and after the connection is gone.
 template <class T> class WatchedQuery {
 public:
-    using Listener = std::function<void(const T&)>;
+    using Listener = WatchListener<T>;
 
-    // `query` is `T(Database&)`, or `T()` for a light query that reads `db` itself.
+    // `query` is `T(Database&)`, or `T()` for a light query that reads `db` itself. The
+    // listener's onPending and onError stand in for the options' where those have none.
     template <class Query>
     WatchedQuery(Database& db, TableSet tables, Query query, Listener listener, WatchOptions options = {})
-        : m_entry(std::make_shared<Entry>(
-            std::move(tables), bindQuery(std::move(query), options), std::move(listener), std::move(options)))
+        : m_entry(std::make_shared<Entry>(std::move(tables), bindQuery(std::move(query), options),
+            std::move(listener.onResult), withListener(std::move(options), listener)))
     {
         const bool light = m_entry->weight() == ReadWeight::light;
         if (light)
-            m_entry->deliverNow(m_entry->query(db));
+            m_entry->runFirst(db);
         m_hub = &db.watches();
         m_hubLifetime = m_hub->lifetime();
         m_subscription = m_hub->watch(m_entry, !light);
@@ -59,6 +92,15 @@ public:
 private:
     using Query = std::function<T(Database&)>;
 
+    static WatchOptions withListener(WatchOptions options, Listener& listener)
+    {
+        if (!options.onPending)
+            options.onPending = std::move(listener.onPending);
+        if (!options.onError)
+            options.onError = std::move(listener.onError);
+        return options;
+    }
+
     template <class F> static Query bindQuery(F query, const WatchOptions& options)
     {
         if constexpr (std::is_invocable_r_v<T, F&, Database&>) {
@@ -75,7 +117,7 @@ private:
 
     class Entry final : public detail::WatchEntry {
     public:
-        Entry(TableSet tables, Query run, Listener listener, WatchOptions options)
+        Entry(TableSet tables, Query run, std::function<void(const T&)> listener, WatchOptions options)
             : WatchEntry(std::move(tables), options.weight)
             , query(std::move(run))
             , m_listener(std::move(listener))
@@ -111,7 +153,7 @@ private:
                 result = std::exchange(m_result, std::nullopt);
                 error = std::exchange(m_error, nullptr);
             }
-            if (result)
+            if (result && m_listener)
                 m_listener(*result);
             else if (error && m_options.onError)
                 m_options.onError(error);
@@ -123,12 +165,25 @@ private:
             if (weight() == ReadWeight::heavy && m_options.onPending)
                 m_options.onPending();
         }
-        void deliverNow(const T& result) { m_listener(result); }
+        void runFirst(Database& db)
+        {
+            std::optional<T> result;
+            try {
+                result.emplace(query(db));
+            } catch (...) {
+                if (!m_options.onError)
+                    throw;
+                m_options.onError(std::current_exception());
+                return;
+            }
+            if (m_listener)
+                m_listener(*result);
+        }
 
         Query query;
 
     private:
-        Listener m_listener;
+        std::function<void(const T&)> m_listener;
         WatchOptions m_options;
         std::mutex m_mutex; // the result is written on a worker and taken on the owner's thread
         std::optional<T> m_result;
@@ -140,5 +195,8 @@ private:
     std::weak_ptr<const int> m_hubLifetime;
     Subscription m_subscription; // last, so that the watch ends before the rest goes
 };
+
+// A running watched read, as every watch method hands it out: the read stops when it goes.
+template <class T> using Watch = std::unique_ptr<WatchedQuery<T>>;
 
 } // namespace tarlex

@@ -2,6 +2,7 @@
 
 #include "data/db/database_check.h"
 #include "data/db/db_errors.h"
+#include "data/providers/watch_stream.h"
 #include "data/repositories/product_search_index.h"
 #include "data/repositories/repo_indexes.h"
 
@@ -164,12 +165,7 @@ const state::Provider<std::shared_ptr<BusinessTypeRepository>> businessTypeRepos
 const state::StreamProvider<int64_t> pendingOutboxCountProvider(
     [](state::Ref& ref, state::StreamSink<int64_t> sink) {
         std::shared_ptr<OutboxDao> outbox = ref.watch(outboxDaoProvider);
-        std::shared_ptr<WatchedQuery<int64_t>> watch
-            = outbox->watchPending([sink](const int64_t& count) { sink.add(count); });
-        ref.onDispose([watch, outbox]() mutable {
-            watch.reset();
-            outbox.reset();
-        });
+        keepWatch(ref, outbox->watchPending(streamListener(sink)), outbox);
     },
     { .name = "pendingOutboxCountProvider" });
 
@@ -184,24 +180,14 @@ const state::Provider<std::shared_ptr<LotRepository>> lotRepositoryProvider(
 const state::StreamProvider<LotsByProduct> productLotsProvider(
     [](state::Ref& ref, state::StreamSink<LotsByProduct> sink) {
         std::shared_ptr<LotRepository> lots = ref.watch(lotRepositoryProvider);
-        std::shared_ptr<WatchedQuery<LotsByProduct>> watch
-            = lots->watchLotsByProduct([sink](const LotsByProduct& byProduct) { sink.add(byProduct); });
-        ref.onDispose([watch, lots]() mutable {
-            watch.reset();
-            lots.reset();
-        });
+        keepWatch(ref, lots->watchLotsByProduct(streamListener(sink)), lots);
     },
     { .name = "productLotsProvider" });
 
 const state::StreamProvider<std::vector<StoreUnitRow>> storeUnitsProvider(
     [](state::Ref& ref, state::StreamSink<std::vector<StoreUnitRow>> sink) {
         std::shared_ptr<AppDatabase> app = ref.watch(appDatabaseProvider);
-        std::shared_ptr<WatchedQuery<std::vector<StoreUnitRow>>> watch
-            = watchStoreUnitRows(*app, [sink](const std::vector<StoreUnitRow>& rows) { sink.add(rows); });
-        ref.onDispose([watch, app]() mutable {
-            watch.reset();
-            app.reset();
-        });
+        keepWatch(ref, watchStoreUnitRows(*app, streamListener(sink)), app);
     },
     { .name = "storeUnitsProvider", .autoDispose = true });
 

@@ -37,8 +37,7 @@ QString stationDiffers(bool clearing)
 
 } // namespace
 
-CatalogRepository::Watch<std::vector<CategoryRow>> CatalogRepository::watchCategories(
-    std::function<void(const std::vector<CategoryRow>&)> listener)
+Watch<std::vector<CategoryRow>> CatalogRepository::watchCategories(WatchListener<std::vector<CategoryRow>> listener)
 {
     AppDatabase& app = m_context.app();
     return watchRows(app.db(), app.categories(),
@@ -46,8 +45,7 @@ CatalogRepository::Watch<std::vector<CategoryRow>> CatalogRepository::watchCateg
         std::move(listener));
 }
 
-CatalogRepository::Watch<std::vector<BrandRow>> CatalogRepository::watchBrands(
-    std::function<void(const std::vector<BrandRow>&)> listener)
+Watch<std::vector<BrandRow>> CatalogRepository::watchBrands(WatchListener<std::vector<BrandRow>> listener)
 {
     AppDatabase& app = m_context.app();
     return watchRows(app.db(), app.brands(), QStringLiteral("WHERE \"deleted_at\" IS NULL ORDER BY \"created_at\" ASC"),

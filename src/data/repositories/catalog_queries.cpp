@@ -165,8 +165,8 @@ std::vector<ProductListItem> CatalogRepository::products(const ProductListQuery&
     return catalogListItems(app, sql, candidateArgs, storedStock);
 }
 
-CatalogRepository::Watch<std::vector<ProductListItem>> CatalogRepository::watchProducts(
-    ProductListQuery query, std::function<void(const std::vector<ProductListItem>&)> listener)
+Watch<std::vector<ProductListItem>> CatalogRepository::watchProducts(
+    ProductListQuery query, WatchListener<std::vector<ProductListItem>> listener)
 {
     TableSet tables(std::begin(kStockTables), std::end(kStockTables));
     if (query.query && !searchTokens(*query.query).empty())
@@ -176,8 +176,8 @@ CatalogRepository::Watch<std::vector<ProductListItem>> CatalogRepository::watchP
         std::move(listener));
 }
 
-CatalogRepository::Watch<std::optional<ProductDetail>> CatalogRepository::watchProduct(
-    const QString& productId, std::function<void(const std::optional<ProductDetail>&)> listener)
+Watch<std::optional<ProductDetail>> CatalogRepository::watchProduct(
+    const QString& productId, WatchListener<std::optional<ProductDetail>> listener)
 {
     return std::make_unique<WatchedQuery<std::optional<ProductDetail>>>(
         m_context.db(), TableSet(std::begin(kStockTables), std::end(kStockTables)),
@@ -192,8 +192,8 @@ CatalogRepository::Watch<std::optional<ProductDetail>> CatalogRepository::watchP
         std::move(listener));
 }
 
-CatalogRepository::Watch<std::vector<ProductListItem>> CatalogRepository::watchProductsByIds(
-    std::vector<QString> productIds, std::function<void(const std::vector<ProductListItem>&)> listener)
+Watch<std::vector<ProductListItem>> CatalogRepository::watchProductsByIds(
+    std::vector<QString> productIds, WatchListener<std::vector<ProductListItem>> listener)
 {
     return std::make_unique<WatchedQuery<std::vector<ProductListItem>>>(
         m_context.db(), TableSet(std::begin(kStockTables), std::end(kStockTables)),
@@ -220,8 +220,7 @@ CatalogRepository::Watch<std::vector<ProductListItem>> CatalogRepository::watchP
         std::move(listener));
 }
 
-CatalogRepository::Watch<LowStockSummary> CatalogRepository::watchLowStockSummary(
-    std::function<void(const LowStockSummary&)> listener)
+Watch<LowStockSummary> CatalogRepository::watchLowStockSummary(WatchListener<LowStockSummary> listener)
 {
     return std::make_unique<WatchedQuery<LowStockSummary>>(
         m_context.db(), TableSet(std::begin(kStockTables), std::end(kStockTables)),
@@ -243,8 +242,8 @@ CatalogRepository::Watch<LowStockSummary> CatalogRepository::watchLowStockSummar
         std::move(listener));
 }
 
-CatalogRepository::Watch<std::vector<ProductRow>> CatalogRepository::watchPrintStationProducts(
-    std::function<void(const std::vector<ProductRow>&)> listener)
+Watch<std::vector<ProductRow>> CatalogRepository::watchPrintStationProducts(
+    WatchListener<std::vector<ProductRow>> listener)
 {
     AppDatabase& app = m_context.app();
     return watchRows(app.db(), app.products(),
@@ -253,8 +252,8 @@ CatalogRepository::Watch<std::vector<ProductRow>> CatalogRepository::watchPrintS
         {}, std::move(listener));
 }
 
-CatalogRepository::Watch<std::vector<SoldStat>> CatalogRepository::watchSoldStats(
-    const QDateTime& start, const QString& storeId, std::function<void(const std::vector<SoldStat>&)> listener)
+Watch<std::vector<SoldStat>> CatalogRepository::watchSoldStats(
+    const QDateTime& start, const QString& storeId, WatchListener<std::vector<SoldStat>> listener)
 {
     AppDatabase& app = m_context.app();
     const TableSet tables { app.orderItems().tableName(), app.orders().tableName(), app.products().tableName() };

@@ -27,7 +27,6 @@ public:
 
     // A watched read of this repository: it hands its listener the result now and after every
     // change of the tables it reads, until it is destroyed.
-    template <class T> using Watch = std::unique_ptr<WatchedQuery<T>>;
 
     // ---- Lookups ---------------------------------------------------------------------------
 
@@ -61,9 +60,9 @@ public:
     // signed in, or a member unknown or deactivated, is refused with "forbidden".
 
     // Live categories by sort order, then creation; every store's.
-    Watch<std::vector<CategoryRow>> watchCategories(std::function<void(const std::vector<CategoryRow>&)> listener);
+    Watch<std::vector<CategoryRow>> watchCategories(WatchListener<std::vector<CategoryRow>> listener);
     // Live brands in creation order.
-    Watch<std::vector<BrandRow>> watchBrands(std::function<void(const std::vector<BrandRow>&)> listener);
+    Watch<std::vector<BrandRow>> watchBrands(WatchListener<std::vector<BrandRow>> listener);
     // Inserts, or updates the row of that id (a soft-deleted one stays deleted); gives the id.
     QString saveCategory(const CategoryDraft& draft, const std::optional<Actor>& actingFor = std::nullopt);
     QString saveBrand(const BrandDraft& draft, const std::optional<Actor>& actingFor = std::nullopt);
@@ -131,7 +130,7 @@ public:
         int64_t qtyMilli, const std::optional<QString>& userId, const std::optional<Actor>& actingFor = std::nullopt);
     // The product's movements on this device, newest first, again after every change.
     Watch<std::vector<StockMovementRow>> watchLocalMovements(
-        const QString& productId, std::function<void(const std::vector<StockMovementRow>&)> listener);
+        const QString& productId, WatchListener<std::vector<StockMovementRow>> listener);
 
     // ---- Base-unit change (catalog_unit_change.cpp) ----------------------------------------
 
@@ -151,22 +150,21 @@ public:
     // That list now and again after every change of the products or their stock movements
     // and, with a search, of the extra barcodes.
     Watch<std::vector<ProductListItem>> watchProducts(
-        ProductListQuery query, std::function<void(const std::vector<ProductListItem>&)> listener);
+        ProductListQuery query, WatchListener<std::vector<ProductListItem>> listener);
     // One product, soft-deleted or not, with its detail; none when there is no such row.
     Watch<std::optional<ProductDetail>> watchProduct(
-        const QString& productId, std::function<void(const std::optional<ProductDetail>&)> listener);
+        const QString& productId, WatchListener<std::optional<ProductDetail>> listener);
     // The live active products of the ids, in their order (an id given twice comes twice).
     Watch<std::vector<ProductListItem>> watchProductsByIds(
-        std::vector<QString> productIds, std::function<void(const std::vector<ProductListItem>&)> listener);
-    Watch<LowStockSummary> watchLowStockSummary(std::function<void(const LowStockSummary&)> listener);
+        std::vector<QString> productIds, WatchListener<std::vector<ProductListItem>> listener);
+    Watch<LowStockSummary> watchLowStockSummary(WatchListener<LowStockSummary> listener);
     // Live products with a print station of their own, inactive ones included, by search
     // text; at most 500.
-    Watch<std::vector<ProductRow>> watchPrintStationProducts(
-        std::function<void(const std::vector<ProductRow>&)> listener);
+    Watch<std::vector<ProductRow>> watchPrintStationProducts(WatchListener<std::vector<ProductRow>> listener);
     // The products of the store's orders sold since `start` (neither open nor voided), in no
     // particular order.
     Watch<std::vector<SoldStat>> watchSoldStats(
-        const QDateTime& start, const QString& storeId, std::function<void(const std::vector<SoldStat>&)> listener);
+        const QDateTime& start, const QString& storeId, WatchListener<std::vector<SoldStat>> listener);
 
     // ---- End of catalog queries ------------------------------------------------------------
 

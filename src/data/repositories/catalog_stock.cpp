@@ -276,8 +276,8 @@ QString CatalogRepository::assignLot(const QString& expiryDate, const std::optio
     });
 }
 
-CatalogRepository::Watch<std::vector<StockMovementRow>> CatalogRepository::watchLocalMovements(
-    const QString& productId, std::function<void(const std::vector<StockMovementRow>&)> listener)
+Watch<std::vector<StockMovementRow>> CatalogRepository::watchLocalMovements(
+    const QString& productId, WatchListener<std::vector<StockMovementRow>> listener)
 {
     AppDatabase& app = m_context.app();
     return watchRows(app.db(), app.stockMovements(),

@@ -191,8 +191,8 @@ void CouponRepository::deleteCode(const QString& codeId)
     });
 }
 
-CouponRepository::Watch<std::vector<PromotionCodeRow>> CouponRepository::watchCodes(
-    const QString& promotionId, std::function<void(const std::vector<PromotionCodeRow>&)> listener)
+Watch<std::vector<PromotionCodeRow>> CouponRepository::watchCodes(
+    const QString& promotionId, WatchListener<std::vector<PromotionCodeRow>> listener)
 {
     return watchRows(m_app.db(), m_app.promotionCodes(),
         QStringLiteral("WHERE \"promotion_id\" = ? AND \"deleted_at\" IS NULL ORDER BY \"created_at\", \"id\""),

@@ -43,10 +43,9 @@ public:
     QString addSharedCode(const QString& promotionId, const std::optional<QString>& code);
     void deleteCode(const QString& codeId);
 
-    template <class T> using Watch = std::unique_ptr<WatchedQuery<T>>;
     // The promotion's live codes, oldest first.
     Watch<std::vector<PromotionCodeRow>> watchCodes(
-        const QString& promotionId, std::function<void(const std::vector<PromotionCodeRow>&)> listener);
+        const QString& promotionId, WatchListener<std::vector<PromotionCodeRow>> listener);
 
 private:
     void require() const;

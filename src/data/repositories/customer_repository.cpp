@@ -290,17 +290,16 @@ std::vector<CustomerWithBalance> CustomerRepository::customers(bool onlyWithDebt
     return all;
 }
 
-CustomerRepository::Watch<std::vector<CustomerWithBalance>> CustomerRepository::watchCustomers(
-    std::function<void(const std::vector<CustomerWithBalance>&)> listener, bool onlyWithDebt,
-    std::optional<QString> query)
+Watch<std::vector<CustomerWithBalance>> CustomerRepository::watchCustomers(
+    WatchListener<std::vector<CustomerWithBalance>> listener, bool onlyWithDebt, std::optional<QString> query)
 {
     return std::make_unique<WatchedQuery<std::vector<CustomerWithBalance>>>(
         m_app.db(), TableSet { m_app.customers().tableName(), m_app.customerLedgerEntries().tableName() },
         [this, onlyWithDebt, query = std::move(query)] { return customers(onlyWithDebt, query); }, std::move(listener));
 }
 
-CustomerRepository::Watch<std::optional<CustomerWithBalance>> CustomerRepository::watchCustomer(
-    const QString& customerId, std::function<void(const std::optional<CustomerWithBalance>&)> listener)
+Watch<std::optional<CustomerWithBalance>> CustomerRepository::watchCustomer(
+    const QString& customerId, WatchListener<std::optional<CustomerWithBalance>> listener)
 {
     return std::make_unique<WatchedQuery<std::optional<CustomerWithBalance>>>(
         m_app.db(), TableSet { m_app.customers().tableName(), m_app.customerLedgerEntries().tableName() },

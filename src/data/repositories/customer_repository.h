@@ -93,13 +93,11 @@ public:
     // text holds every word of it.
     std::vector<CustomerWithBalance> customers(bool onlyWithDebt = false, const std::optional<QString>& query = {});
 
-    template <class T> using Watch = std::unique_ptr<WatchedQuery<T>>;
-    Watch<std::vector<CustomerWithBalance>> watchCustomers(
-        std::function<void(const std::vector<CustomerWithBalance>&)> listener, bool onlyWithDebt = false,
-        std::optional<QString> query = {});
+    Watch<std::vector<CustomerWithBalance>> watchCustomers(WatchListener<std::vector<CustomerWithBalance>> listener,
+        bool onlyWithDebt = false, std::optional<QString> query = {});
     // One customer, deleted or not; none when there is no such row.
     Watch<std::optional<CustomerWithBalance>> watchCustomer(
-        const QString& customerId, std::function<void(const std::optional<CustomerWithBalance>&)> listener);
+        const QString& customerId, WatchListener<std::optional<CustomerWithBalance>> listener);
 
 private:
     void requireCustomerRight(const QString& permission, const Actor& actor) const;

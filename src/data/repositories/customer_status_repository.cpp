@@ -26,16 +26,16 @@ std::vector<CustomerStatusRow> CustomerStatusRepository::statuses(bool includeAr
                         : QStringLiteral("WHERE \"archived_at\" IS NULL ORDER BY \"sort_order\", \"name\", \"id\""));
 }
 
-CustomerStatusRepository::Watch<std::vector<CustomerStatusRow>> CustomerStatusRepository::watchStatuses(
-    std::function<void(const std::vector<CustomerStatusRow>&)> listener)
+Watch<std::vector<CustomerStatusRow>> CustomerStatusRepository::watchStatuses(
+    WatchListener<std::vector<CustomerStatusRow>> listener)
 {
     return std::make_unique<WatchedQuery<std::vector<CustomerStatusRow>>>(
         m_app.db(), TableSet { m_app.customerStatuses().tableName() }, [this] { return statuses(true); },
         std::move(listener));
 }
 
-CustomerStatusRepository::Watch<std::map<QString, int64_t>> CustomerStatusRepository::watchCounts(
-    std::function<void(const std::map<QString, int64_t>&)> listener)
+Watch<std::map<QString, int64_t>> CustomerStatusRepository::watchCounts(
+    WatchListener<std::map<QString, int64_t>> listener)
 {
     Database& db = m_app.db();
     return std::make_unique<WatchedQuery<std::map<QString, int64_t>>>(

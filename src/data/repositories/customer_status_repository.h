@@ -31,12 +31,10 @@ public:
     // By sort order, then name, then id.
     std::vector<CustomerStatusRow> statuses(bool includeArchived = false);
 
-    template <class T> using Watch = std::unique_ptr<WatchedQuery<T>>;
     // Archived statuses included.
-    Watch<std::vector<CustomerStatusRow>> watchStatuses(
-        std::function<void(const std::vector<CustomerStatusRow>&)> listener);
+    Watch<std::vector<CustomerStatusRow>> watchStatuses(WatchListener<std::vector<CustomerStatusRow>> listener);
     // Status id -> number of live customers carrying it; statuses nobody carries are absent.
-    Watch<std::map<QString, int64_t>> watchCounts(std::function<void(const std::map<QString, int64_t>&)> listener);
+    Watch<std::map<QString, int64_t>> watchCounts(WatchListener<std::map<QString, int64_t>> listener);
 
     // Creates a status (no id, or an id not stored yet) or changes the given name and colour
     // of an existing one; gives its id.

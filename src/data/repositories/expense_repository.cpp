@@ -144,8 +144,8 @@ std::vector<ExpenseRow> ExpenseRepository::between(const QString& firstDay, cons
         { firstDay, lastDay });
 }
 
-ExpenseRepository::Watch<std::vector<ExpenseRow>> ExpenseRepository::watchBetween(
-    const QString& firstDay, const QString& lastDay, std::function<void(const std::vector<ExpenseRow>&)> listener)
+Watch<std::vector<ExpenseRow>> ExpenseRepository::watchBetween(
+    const QString& firstDay, const QString& lastDay, WatchListener<std::vector<ExpenseRow>> listener)
 {
     return std::make_unique<WatchedQuery<std::vector<ExpenseRow>>>(
         m_app.db(), TableSet { m_app.expenses().tableName() },
@@ -159,8 +159,8 @@ std::vector<ExpenseCategoryRow> ExpenseRepository::categories(bool includeArchiv
                         : QStringLiteral("WHERE \"archived_at\" IS NULL ORDER BY \"name\", \"id\""));
 }
 
-ExpenseRepository::Watch<std::vector<ExpenseCategoryRow>> ExpenseRepository::watchCategories(
-    std::function<void(const std::vector<ExpenseCategoryRow>&)> listener, bool includeArchived)
+Watch<std::vector<ExpenseCategoryRow>> ExpenseRepository::watchCategories(
+    WatchListener<std::vector<ExpenseCategoryRow>> listener, bool includeArchived)
 {
     return std::make_unique<WatchedQuery<std::vector<ExpenseCategoryRow>>>(
         m_app.db(), TableSet { m_app.expenseCategories().tableName() },

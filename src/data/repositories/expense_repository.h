@@ -47,16 +47,15 @@ public:
     void voidExpense(const QString& expenseId, const QString& reasonKey);
     std::optional<ExpenseRow> byId(const QString& expenseId);
 
-    template <class T> using Watch = std::unique_ptr<WatchedQuery<T>>;
     // Both days included, voided expenses too; newest day first, then newest recorded.
     std::vector<ExpenseRow> between(const QString& firstDay, const QString& lastDay);
     Watch<std::vector<ExpenseRow>> watchBetween(
-        const QString& firstDay, const QString& lastDay, std::function<void(const std::vector<ExpenseRow>&)> listener);
+        const QString& firstDay, const QString& lastDay, WatchListener<std::vector<ExpenseRow>> listener);
 
     // By name, then id.
     std::vector<ExpenseCategoryRow> categories(bool includeArchived = false);
     Watch<std::vector<ExpenseCategoryRow>> watchCategories(
-        std::function<void(const std::vector<ExpenseCategoryRow>&)> listener, bool includeArchived = false);
+        WatchListener<std::vector<ExpenseCategoryRow>> listener, bool includeArchived = false);
     // Adds a category (as the expense form does on the fly) or renames one; gives its id.
     QString saveCategory(const QString& name, const std::optional<QString>& id = std::nullopt);
     void archiveCategory(const QString& categoryId);

@@ -141,8 +141,7 @@ std::vector<PlanArea> FloorPlanRepository::plan()
     return result;
 }
 
-FloorPlanRepository::Watch<std::vector<PlanArea>> FloorPlanRepository::watchPlan(
-    std::function<void(const std::vector<PlanArea>&)> listener)
+Watch<std::vector<PlanArea>> FloorPlanRepository::watchPlan(WatchListener<std::vector<PlanArea>> listener)
 {
     return std::make_unique<WatchedQuery<std::vector<PlanArea>>>(
         m_app.db(),

@@ -70,8 +70,7 @@ public:
 
     // Live areas by sort order, then id.
     std::vector<PlanArea> plan();
-    template <class T> using Watch = std::unique_ptr<WatchedQuery<T>>;
-    Watch<std::vector<PlanArea>> watchPlan(std::function<void(const std::vector<PlanArea>&)> listener);
+    Watch<std::vector<PlanArea>> watchPlan(WatchListener<std::vector<PlanArea>> listener);
     // Deleted or not.
     std::optional<RestaurantTableRow> table(const QString& tableId);
     // The table has an open order.

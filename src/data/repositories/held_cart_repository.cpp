@@ -30,13 +30,12 @@ int64_t HeldCartRepository::discard(const QString& id)
     return discardHeldCart(m_app.db(), id) ? 1 : 0;
 }
 
-HeldCartRepository::Watch<std::vector<HeldCart>> HeldCartRepository::watchHeld(
-    std::function<void(const std::vector<HeldCart>&)> listener)
+Watch<std::vector<HeldCart>> HeldCartRepository::watchHeld(WatchListener<std::vector<HeldCart>> listener)
 {
     return watchHeldCarts(m_app.db(), std::move(listener));
 }
 
-HeldCartRepository::Watch<int64_t> HeldCartRepository::watchCount(std::function<void(const int64_t&)> listener)
+Watch<int64_t> HeldCartRepository::watchCount(WatchListener<int64_t> listener)
 {
     return watchHeldCartCount(m_app.db(), std::move(listener));
 }

@@ -30,10 +30,9 @@ public:
     // Deletes the cart whether its payload is readable or not; the number of rows deleted.
     int64_t discard(const QString& id);
 
-    template <class T> using Watch = std::unique_ptr<WatchedQuery<T>>;
     // Every parked cart, the last changed first.
-    Watch<std::vector<HeldCart>> watchHeld(std::function<void(const std::vector<HeldCart>&)> listener);
-    Watch<int64_t> watchCount(std::function<void(const int64_t&)> listener);
+    Watch<std::vector<HeldCart>> watchHeld(WatchListener<std::vector<HeldCart>> listener);
+    Watch<int64_t> watchCount(WatchListener<int64_t> listener);
 
 private:
     AppDatabase& m_app;

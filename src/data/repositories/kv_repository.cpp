@@ -171,8 +171,7 @@ void KvRepository::write(const QString& key, const std::optional<QString>& value
     insert(m_app.db(), KvEntriesTable(), KvEntriesCompanion::insert(key, *value), InsertMode::insertOrUpdate);
 }
 
-KvValueWatch<QString> KvRepository::watch(
-    const QString& key, std::function<void(const std::optional<QString>&)> listener)
+Watch<std::optional<QString>> KvRepository::watch(const QString& key, WatchListener<std::optional<QString>> listener)
 {
     return std::make_unique<WatchedQuery<std::optional<QString>>>(
         m_app.db(), TableSet { kKvTable }, [this, key] { return read(key); }, std::move(listener));

@@ -27,7 +27,6 @@ class KvRepository;
 
 // A watch of one key: the value now, then again after every committed change of `kv` (of any
 // key, so the same value may arrive several times in a row).
-template <class T> using KvValueWatch = std::unique_ptr<WatchedQuery<std::optional<T>>>;
 
 // One key of the store with its codec. Null stays null both ways; a row exists exactly while
 // the key has a value.
@@ -47,7 +46,7 @@ public:
 
     std::optional<T> get() const;
     void set(const std::optional<T>& value);
-    KvValueWatch<T> watch(std::function<void(const std::optional<T>&)> listener) const;
+    Watch<std::optional<T>> watch(WatchListener<std::optional<T>> listener) const;
 
     // Text to value; none for a text the codec cannot read (decoding stored text never fails).
     virtual std::optional<T> decode(const QString& text) const = 0;
@@ -131,7 +130,7 @@ public:
     std::optional<QString> read(const QString& key);
     // None deletes the row; a text inserts it or replaces its value. One statement each.
     void write(const QString& key, const std::optional<QString>& value);
-    KvValueWatch<QString> watch(const QString& key, std::function<void(const std::optional<QString>&)> listener);
+    Watch<std::optional<QString>> watch(const QString& key, WatchListener<std::optional<QString>> listener);
 
     // The sequence pulled up to, "0" before the first pull.
     QString pullCursor();
@@ -196,7 +195,7 @@ template <class T> void KvField<T>::set(const std::optional<T>& value)
     m_repository.write(m_key, value ? std::optional<QString>(encode(*value)) : std::nullopt);
 }
 
-template <class T> KvValueWatch<T> KvField<T>::watch(std::function<void(const std::optional<T>&)> listener) const
+template <class T> Watch<std::optional<T>> KvField<T>::watch(WatchListener<std::optional<T>> listener) const
 {
     return std::make_unique<WatchedQuery<std::optional<T>>>(
         m_repository.database().db(), TableSet { QStringLiteral("kv") },

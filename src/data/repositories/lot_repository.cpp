@@ -167,7 +167,7 @@ std::optional<ProductLots> LotRepository::lotsOf(const QString& productId)
     return std::move(found->second);
 }
 
-LotRepository::Watch LotRepository::watchLotsByProduct(std::function<void(const LotsByProduct&)> listener)
+Watch<LotsByProduct> LotRepository::watchLotsByProduct(WatchListener<LotsByProduct> listener)
 {
     return std::make_unique<WatchedQuery<LotsByProduct>>(
         m_app.db(),

@@ -52,9 +52,8 @@ public:
     // None when the product has no live lot.
     std::optional<ProductLots> lotsOf(const QString& productId);
 
-    using Watch = std::unique_ptr<WatchedQuery<LotsByProduct>>;
     // Every product's lots, now and after each change of lots, movements or products.
-    Watch watchLotsByProduct(std::function<void(const LotsByProduct&)> listener);
+    Watch<LotsByProduct> watchLotsByProduct(WatchListener<LotsByProduct> listener);
 
 private:
     std::optional<QString> timezone();

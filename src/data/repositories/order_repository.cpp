@@ -371,8 +371,8 @@ std::optional<OrderDetail> OrderRepository::orderDetail(const QString& orderId)
     return std::move(details.front());
 }
 
-OrderRepository::DetailWatch OrderRepository::watchOrderDetail(
-    const QString& orderId, std::function<void(const std::optional<OrderDetail>&)> listener)
+Watch<std::optional<OrderDetail>> OrderRepository::watchOrderDetail(
+    const QString& orderId, WatchListener<std::optional<OrderDetail>> listener)
 {
     return std::make_unique<WatchedQuery<std::optional<OrderDetail>>>(
         m_context.db(), TableSet { QStringLiteral("orders") }, [this, orderId] { return orderDetail(orderId); },

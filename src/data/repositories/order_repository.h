@@ -34,10 +34,9 @@ public:
         const QString& actingUserId);
 
     std::optional<OrderDetail> orderDetail(const QString& orderId);
-    using DetailWatch = std::unique_ptr<WatchedQuery<std::optional<OrderDetail>>>;
     // Read anew after every change of `orders` (not of lines or payments alone).
-    DetailWatch watchOrderDetail(
-        const QString& orderId, std::function<void(const std::optional<OrderDetail>&)> listener);
+    Watch<std::optional<OrderDetail>> watchOrderDetail(
+        const QString& orderId, WatchListener<std::optional<OrderDetail>> listener);
 
     // One stock movement and its outbox mark.
     struct Movement {

@@ -133,16 +133,15 @@ void PayrollRepository::deleteEmployee(const QString& employeeId)
     });
 }
 
-PayrollRepository::Watch<std::optional<EmployeeRow>> PayrollRepository::watchEmployee(
-    const QString& employeeId, std::function<void(const std::optional<EmployeeRow>&)> listener)
+Watch<std::optional<EmployeeRow>> PayrollRepository::watchEmployee(
+    const QString& employeeId, WatchListener<std::optional<EmployeeRow>> listener)
 {
     return std::make_unique<WatchedQuery<std::optional<EmployeeRow>>>(
         m_app.db(), TableSet { m_app.employees().tableName() }, [this, employeeId] { return liveEmployee(employeeId); },
         std::move(listener));
 }
 
-PayrollRepository::Watch<std::vector<EmployeeRow>> PayrollRepository::watchEmployees(
-    std::function<void(const std::vector<EmployeeRow>&)> listener)
+Watch<std::vector<EmployeeRow>> PayrollRepository::watchEmployees(WatchListener<std::vector<EmployeeRow>> listener)
 {
     return watchRows(m_app.db(), m_app.employees(),
         QStringLiteral("WHERE \"deleted_at\" IS NULL ORDER BY \"is_active\" DESC, \"name\", \"id\""), {},
@@ -180,16 +179,16 @@ std::vector<EmployeeAdvanceRow> PayrollRepository::entries(const QString& employ
         QStringLiteral("WHERE \"employee_id\" = ? ORDER BY \"created_at\" DESC, \"id\" DESC"), { employeeId });
 }
 
-PayrollRepository::Watch<std::vector<EmployeeAdvanceRow>> PayrollRepository::watchEntries(
-    const QString& employeeId, std::function<void(const std::vector<EmployeeAdvanceRow>&)> listener)
+Watch<std::vector<EmployeeAdvanceRow>> PayrollRepository::watchEntries(
+    const QString& employeeId, WatchListener<std::vector<EmployeeAdvanceRow>> listener)
 {
     return watchRows(m_app.db(), m_app.employeeAdvances(),
         QStringLiteral("WHERE \"employee_id\" = ? ORDER BY \"created_at\" DESC, \"id\" DESC"), { employeeId },
         std::move(listener));
 }
 
-PayrollRepository::Watch<std::vector<EmployeeAdvanceRow>> PayrollRepository::watchOpenEntries(
-    std::function<void(const std::vector<EmployeeAdvanceRow>&)> listener)
+Watch<std::vector<EmployeeAdvanceRow>> PayrollRepository::watchOpenEntries(
+    WatchListener<std::vector<EmployeeAdvanceRow>> listener)
 {
     return watchRows(m_app.db(), m_app.employeeAdvances(),
         QStringLiteral("WHERE \"payout_id\" IS NULL ORDER BY \"created_at\" DESC, \"id\" DESC"), {},
@@ -260,8 +259,8 @@ std::vector<SalaryPayoutRow> PayrollRepository::payouts(const QString& employeeI
         QStringLiteral("WHERE \"employee_id\" = ? ORDER BY \"month_year\" DESC, \"paid_at\" DESC"), { employeeId });
 }
 
-PayrollRepository::Watch<std::vector<SalaryPayoutRow>> PayrollRepository::watchPayouts(
-    const QString& employeeId, std::function<void(const std::vector<SalaryPayoutRow>&)> listener)
+Watch<std::vector<SalaryPayoutRow>> PayrollRepository::watchPayouts(
+    const QString& employeeId, WatchListener<std::vector<SalaryPayoutRow>> listener)
 {
     return watchRows(m_app.db(), m_app.salaryPayouts(),
         QStringLiteral("WHERE \"employee_id\" = ? ORDER BY \"month_year\" DESC, \"paid_at\" DESC"), { employeeId },

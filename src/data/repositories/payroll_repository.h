@@ -53,20 +53,18 @@ public:
     // Deleted employees included.
     std::optional<EmployeeRow> employee(const QString& employeeId);
 
-    template <class T> using Watch = std::unique_ptr<WatchedQuery<T>>;
     Watch<std::optional<EmployeeRow>> watchEmployee(
-        const QString& employeeId, std::function<void(const std::optional<EmployeeRow>&)> listener);
+        const QString& employeeId, WatchListener<std::optional<EmployeeRow>> listener);
     // Live employees, active first, then by name.
-    Watch<std::vector<EmployeeRow>> watchEmployees(std::function<void(const std::vector<EmployeeRow>&)> listener);
+    Watch<std::vector<EmployeeRow>> watchEmployees(WatchListener<std::vector<EmployeeRow>> listener);
 
     // An advance, bonus or penalty in the employee's salary currency; gives its id.
     QString addEntry(int64_t amountMinor, const QString& employeeId, const QString& reason, const QString& typeKey);
     // Newest first.
     std::vector<EmployeeAdvanceRow> entries(const QString& employeeId);
     Watch<std::vector<EmployeeAdvanceRow>> watchEntries(
-        const QString& employeeId, std::function<void(const std::vector<EmployeeAdvanceRow>&)> listener);
-    Watch<std::vector<EmployeeAdvanceRow>> watchOpenEntries(
-        std::function<void(const std::vector<EmployeeAdvanceRow>&)> listener);
+        const QString& employeeId, WatchListener<std::vector<EmployeeAdvanceRow>> listener);
+    Watch<std::vector<EmployeeAdvanceRow>> watchOpenEntries(WatchListener<std::vector<EmployeeAdvanceRow>> listener);
 
     static PayrollResult preview(const EmployeeRow& employee, const std::vector<EmployeeAdvanceRow>& entries);
     // Pays the month ("YYYY-MM") in cash and settles the entries it counted.
@@ -74,7 +72,7 @@ public:
     // By month, newest first.
     std::vector<SalaryPayoutRow> payouts(const QString& employeeId);
     Watch<std::vector<SalaryPayoutRow>> watchPayouts(
-        const QString& employeeId, std::function<void(const std::vector<SalaryPayoutRow>&)> listener);
+        const QString& employeeId, WatchListener<std::vector<SalaryPayoutRow>> listener);
     std::optional<SalaryPayoutRow> payoutById(const QString& payoutId);
     // Oldest first.
     std::vector<EmployeeAdvanceRow> entriesOfPayout(const QString& payoutId);

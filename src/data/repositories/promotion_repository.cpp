@@ -260,8 +260,7 @@ std::optional<PromotionView> PromotionRepository::byId(const QString& promotionI
     return std::move(found.front());
 }
 
-PromotionRepository::Watch<std::vector<PromotionView>> PromotionRepository::watchAll(
-    std::function<void(const std::vector<PromotionView>&)> listener)
+Watch<std::vector<PromotionView>> PromotionRepository::watchAll(WatchListener<std::vector<PromotionView>> listener)
 {
     return std::make_unique<WatchedQuery<std::vector<PromotionView>>>(
         m_app.db(),
@@ -270,8 +269,8 @@ PromotionRepository::Watch<std::vector<PromotionView>> PromotionRepository::watc
         [this] { return views(std::nullopt); }, std::move(listener));
 }
 
-PromotionRepository::Watch<std::vector<PromotionView>> PromotionRepository::watchForProduct(
-    const QString& productId, std::function<void(const std::vector<PromotionView>&)> listener)
+Watch<std::vector<PromotionView>> PromotionRepository::watchForProduct(
+    const QString& productId, WatchListener<std::vector<PromotionView>> listener)
 {
     return std::make_unique<WatchedQuery<std::vector<PromotionView>>>(
         m_app.db(),
@@ -289,8 +288,8 @@ PromotionRepository::Watch<std::vector<PromotionView>> PromotionRepository::watc
         std::move(listener));
 }
 
-PromotionRepository::Watch<QHash<QString, std::vector<PromotionRule>>> PromotionRepository::watchRulesByProduct(
-    std::function<void(const QHash<QString, std::vector<PromotionRule>>&)> listener)
+Watch<QHash<QString, std::vector<PromotionRule>>> PromotionRepository::watchRulesByProduct(
+    WatchListener<QHash<QString, std::vector<PromotionRule>>> listener)
 {
     return std::make_unique<WatchedQuery<QHash<QString, std::vector<PromotionRule>>>>(
         m_app.db(),

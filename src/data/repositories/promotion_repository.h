@@ -67,15 +67,14 @@ public:
     // Ended promotions included, deleted ones not.
     std::optional<PromotionView> byId(const QString& promotionId);
 
-    template <class T> using Watch = std::unique_ptr<WatchedQuery<T>>;
     // Live promotions, latest start first.
-    Watch<std::vector<PromotionView>> watchAll(std::function<void(const std::vector<PromotionView>&)> listener);
+    Watch<std::vector<PromotionView>> watchAll(WatchListener<std::vector<PromotionView>> listener);
     // The offers (not coupons) that list the product.
     Watch<std::vector<PromotionView>> watchForProduct(
-        const QString& productId, std::function<void(const std::vector<PromotionView>&)> listener);
+        const QString& productId, WatchListener<std::vector<PromotionView>> listener);
     // Product id -> the running offers on it, evaluated at each change of the tables read.
     Watch<QHash<QString, std::vector<PromotionRule>>> watchRulesByProduct(
-        std::function<void(const QHash<QString, std::vector<PromotionRule>>&)> listener);
+        WatchListener<QHash<QString, std::vector<PromotionRule>>> listener);
 
     // The ids among `ids` that a sale has used: through an order line, or through a code an
     // order carries or the cloud counted.

@@ -26,8 +26,8 @@ QString tableChangesSql(const TableSet& tables)
     return QStringLiteral("SELECT 1 /* ") + names.join(QLatin1Char(',')) + QStringLiteral(" */");
 }
 
-TableChangeWatch tableChanges(
-    AppDatabase& database, const TableSet& tables, std::function<void(const std::vector<ResultRow>&)> listener)
+Watch<std::vector<ResultRow>> tableChanges(
+    AppDatabase& database, const TableSet& tables, WatchListener<std::vector<ResultRow>> listener)
 {
     Database& db = database.db();
     return std::make_unique<WatchedQuery<std::vector<ResultRow>>>(

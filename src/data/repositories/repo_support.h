@@ -33,9 +33,8 @@ StoreRow requireStore(AppDatabase& database);
 
 // A change signal: emits once at once and again after every committed change of any of the
 // tables. The rows carry no data; combined reads recompute in code when it fires.
-using TableChangeWatch = std::unique_ptr<WatchedQuery<std::vector<ResultRow>>>;
-TableChangeWatch tableChanges(
-    AppDatabase& database, const TableSet& tables, std::function<void(const std::vector<ResultRow>&)> listener);
+Watch<std::vector<ResultRow>> tableChanges(
+    AppDatabase& database, const TableSet& tables, WatchListener<std::vector<ResultRow>> listener);
 // The statement behind it: the same for the same set.
 QString tableChangesSql(const TableSet& tables);
 

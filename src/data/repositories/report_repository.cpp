@@ -54,8 +54,8 @@ std::vector<OrderDetail> ReportRepository::salesInRange(const QDateTime& from, c
     return loadOrderDetails(m_app, tail, { msOf(from), msOf(to) });
 }
 
-std::unique_ptr<WatchedQuery<std::vector<OrderDetail>>> ReportRepository::watchSalesInRange(
-    const QDateTime& from, const QDateTime& to, std::function<void(const std::vector<OrderDetail>&)> listener)
+Watch<std::vector<OrderDetail>> ReportRepository::watchSalesInRange(
+    const QDateTime& from, const QDateTime& to, WatchListener<std::vector<OrderDetail>> listener)
 {
     return std::make_unique<WatchedQuery<std::vector<OrderDetail>>>(
         m_app.db(),

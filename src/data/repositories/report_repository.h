@@ -32,8 +32,8 @@ public:
     // The sold orders of [from, to), by sale time, with their lines and payments: neither
     // voided nor an open table bill. Read again after every change of the orders.
     std::vector<OrderDetail> salesInRange(const QDateTime& from, const QDateTime& to);
-    std::unique_ptr<WatchedQuery<std::vector<OrderDetail>>> watchSalesInRange(
-        const QDateTime& from, const QDateTime& to, std::function<void(const std::vector<OrderDetail>&)> listener);
+    Watch<std::vector<OrderDetail>> watchSalesInRange(
+        const QDateTime& from, const QDateTime& to, WatchListener<std::vector<OrderDetail>> listener);
 
     // The usage of each code found, deleted codes included; ids without a code are absent.
     QHash<QString, CouponUsageCode> couponCodesFor(const std::vector<QString>& codeIds);

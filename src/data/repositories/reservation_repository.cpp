@@ -221,8 +221,8 @@ std::vector<ReservationView> ReservationRepository::inRange(
     return views;
 }
 
-ReservationRepository::Watch<std::vector<ReservationView>> ReservationRepository::watchRange(
-    const QDateTime& from, const QDateTime& to, std::function<void(const std::vector<ReservationView>&)> listener)
+Watch<std::vector<ReservationView>> ReservationRepository::watchRange(
+    const QDateTime& from, const QDateTime& to, WatchListener<std::vector<ReservationView>> listener)
 {
     return std::make_unique<WatchedQuery<std::vector<ReservationView>>>(
         m_app.db(), kViewTables, [this, from, to] { return inRange(from, to); }, std::move(listener));
@@ -233,15 +233,15 @@ std::vector<ReservationView> ReservationRepository::upcoming(const QDateTime& fr
     return inRange(from, to, std::vector<QString> { kBooked, kSeated });
 }
 
-ReservationRepository::Watch<std::vector<ReservationView>> ReservationRepository::watchUpcoming(
-    const QDateTime& from, const QDateTime& to, std::function<void(const std::vector<ReservationView>&)> listener)
+Watch<std::vector<ReservationView>> ReservationRepository::watchUpcoming(
+    const QDateTime& from, const QDateTime& to, WatchListener<std::vector<ReservationView>> listener)
 {
     return std::make_unique<WatchedQuery<std::vector<ReservationView>>>(
         m_app.db(), kViewTables, [this, from, to] { return upcoming(from, to); }, std::move(listener));
 }
 
-ReservationRepository::Watch<std::optional<ReservationRow>> ReservationRepository::watchNextFor(
-    const QString& tableId, std::function<void(const std::optional<ReservationRow>&)> listener)
+Watch<std::optional<ReservationRow>> ReservationRepository::watchNextFor(
+    const QString& tableId, WatchListener<std::optional<ReservationRow>> listener)
 {
     return std::make_unique<WatchedQuery<std::optional<ReservationRow>>>(
         m_app.db(), TableSet { QStringLiteral("reservations") },

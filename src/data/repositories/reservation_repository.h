@@ -79,16 +79,15 @@ public:
     // Starting in [from, to), by start then id; those of deleted tables left out.
     std::vector<ReservationView> inRange(
         const QDateTime& from, const QDateTime& to, const std::optional<std::vector<QString>>& statuses = std::nullopt);
-    template <class T> using Watch = std::unique_ptr<WatchedQuery<T>>;
     Watch<std::vector<ReservationView>> watchRange(
-        const QDateTime& from, const QDateTime& to, std::function<void(const std::vector<ReservationView>&)> listener);
+        const QDateTime& from, const QDateTime& to, WatchListener<std::vector<ReservationView>> listener);
     // Booked or seated only.
     std::vector<ReservationView> upcoming(const QDateTime& from, const QDateTime& to);
     Watch<std::vector<ReservationView>> watchUpcoming(
-        const QDateTime& from, const QDateTime& to, std::function<void(const std::vector<ReservationView>&)> listener);
+        const QDateTime& from, const QDateTime& to, WatchListener<std::vector<ReservationView>> listener);
     // The table's next active booking that has not ended, at the time of each change.
     Watch<std::optional<ReservationRow>> watchNextFor(
-        const QString& tableId, std::function<void(const std::optional<ReservationRow>&)> listener);
+        const QString& tableId, WatchListener<std::optional<ReservationRow>> listener);
 
     // Of the booked or seated rows not ended at `time`, the one starting first.
     static std::optional<ReservationRow> nextOf(const std::vector<ReservationRow>& rows, const QDateTime& time);

@@ -57,8 +57,8 @@ std::optional<ShiftRow> ShiftRepository::currentOpenShift(
     return std::move(rows.front());
 }
 
-ShiftRepository::OpenShiftWatch ShiftRepository::watchCurrentOpenShift(const std::optional<QString>& terminalId,
-    const std::optional<QString>& userId, std::function<void(const std::optional<ShiftRow>&)> listener)
+Watch<std::optional<ShiftRow>> ShiftRepository::watchCurrentOpenShift(const std::optional<QString>& terminalId,
+    const std::optional<QString>& userId, WatchListener<std::optional<ShiftRow>> listener)
 {
     return std::make_unique<WatchedQuery<std::optional<ShiftRow>>>(
         m_context.db(), TableSet { QStringLiteral("cashier_shifts") },

@@ -56,9 +56,8 @@ public:
     // given, else of the store.
     std::optional<ShiftRow> currentOpenShift(
         const std::optional<QString>& terminalId, const std::optional<QString>& userId = std::nullopt);
-    using OpenShiftWatch = std::unique_ptr<WatchedQuery<std::optional<ShiftRow>>>;
-    OpenShiftWatch watchCurrentOpenShift(const std::optional<QString>& terminalId, const std::optional<QString>& userId,
-        std::function<void(const std::optional<ShiftRow>&)> listener);
+    Watch<std::optional<ShiftRow>> watchCurrentOpenShift(const std::optional<QString>& terminalId,
+        const std::optional<QString>& userId, WatchListener<std::optional<ShiftRow>> listener);
 
     // The id of the terminal's open shift when it has one (of the member's shift without a
     // terminal, for a device without one), else of a new shift with the opening cash. The

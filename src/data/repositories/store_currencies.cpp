@@ -97,8 +97,8 @@ std::vector<StoreCurrencyInfo> StoreRepository::storeCurrencies()
     return storeCurrencyQuery(false);
 }
 
-StoreRepository::Watch<std::vector<StoreCurrencyInfo>> StoreRepository::watchStoreCurrencies(
-    std::function<void(const std::vector<StoreCurrencyInfo>&)> listener, bool includeInactive)
+Watch<std::vector<StoreCurrencyInfo>> StoreRepository::watchStoreCurrencies(
+    WatchListener<std::vector<StoreCurrencyInfo>> listener, bool includeInactive)
 {
     return std::make_unique<WatchedQuery<std::vector<StoreCurrencyInfo>>>(
         m_app.db(),
@@ -214,8 +214,8 @@ std::vector<QString> StoreRepository::pricedCurrencies(const QString& primaryCod
     return codes;
 }
 
-StoreRepository::Watch<std::vector<QString>> StoreRepository::watchPricedCurrencies(
-    const QString& primaryCode, std::function<void(const std::vector<QString>&)> listener)
+Watch<std::vector<QString>> StoreRepository::watchPricedCurrencies(
+    const QString& primaryCode, WatchListener<std::vector<QString>> listener)
 {
     return std::make_unique<WatchedQuery<std::vector<QString>>>(
         m_app.db(),
@@ -278,8 +278,8 @@ std::optional<ExchangeRateRow> StoreRepository::currentRate(const QString& baseC
     return rateQuery(baseCode, quoteCode, m_ctx.now().toMSecsSinceEpoch());
 }
 
-StoreRepository::Watch<std::optional<ExchangeRateRow>> StoreRepository::watchCurrentRate(const QString& baseCode,
-    const QString& quoteCode, std::function<void(const std::optional<ExchangeRateRow>&)> listener)
+Watch<std::optional<ExchangeRateRow>> StoreRepository::watchCurrentRate(
+    const QString& baseCode, const QString& quoteCode, WatchListener<std::optional<ExchangeRateRow>> listener)
 {
     return std::make_unique<WatchedQuery<std::optional<ExchangeRateRow>>>(
         m_app.db(), TableSet { m_app.exchangeRates().tableName(), m_app.stores().tableName() },

@@ -38,8 +38,7 @@ std::optional<StoreRow> StoreRepository::currentStore()
     return std::move(rows.front());
 }
 
-StoreRepository::Watch<std::optional<StoreRow>> StoreRepository::watchStore(
-    std::function<void(const std::optional<StoreRow>&)> listener)
+Watch<std::optional<StoreRow>> StoreRepository::watchStore(WatchListener<std::optional<StoreRow>> listener)
 {
     return std::make_unique<WatchedQuery<std::optional<StoreRow>>>(
         m_app.db(), TableSet { m_app.stores().tableName() }, [this] { return currentStore(); }, std::move(listener));
@@ -110,8 +109,8 @@ std::vector<MemberRow> StoreRepository::members(bool activeOnly)
         activeOnly ? QStringLiteral("WHERE \"is_active\" = 1 ") + kMemberOrder : kMemberOrder);
 }
 
-StoreRepository::Watch<std::vector<MemberRow>> StoreRepository::watchMembers(
-    std::function<void(const std::vector<MemberRow>&)> listener, bool activeOnly)
+Watch<std::vector<MemberRow>> StoreRepository::watchMembers(
+    WatchListener<std::vector<MemberRow>> listener, bool activeOnly)
 {
     return std::make_unique<WatchedQuery<std::vector<MemberRow>>>(
         m_app.db(), TableSet { m_app.members().tableName() }, [this, activeOnly] { return members(activeOnly); },

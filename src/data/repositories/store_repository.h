@@ -60,11 +60,9 @@ class StoreRepository {
 public:
     explicit StoreRepository(AppDatabase& database, AppClock* clock = nullptr, const SessionActor* session = nullptr);
 
-    template <class T> using Watch = std::unique_ptr<WatchedQuery<T>>;
-
     // --- the store ---
     std::optional<StoreRow> currentStore();
-    Watch<std::optional<StoreRow>> watchStore(std::function<void(const std::optional<StoreRow>&)> listener);
+    Watch<std::optional<StoreRow>> watchStore(WatchListener<std::optional<StoreRow>> listener);
     // The whole row, by the store's creation and the device registration; `actingFor` is the
     // session's member unless the setup passes Actor::system(). Needs "store.settings.write".
     void upsertStore(const StoresCompanion& store, const std::optional<Actor>& actingFor = std::nullopt);
@@ -82,8 +80,7 @@ public:
     // --- members ---
     // Owners first, then managers, then everyone else, each by name.
     std::vector<MemberRow> members(bool activeOnly = true);
-    Watch<std::vector<MemberRow>> watchMembers(
-        std::function<void(const std::vector<MemberRow>&)> listener, bool activeOnly = true);
+    Watch<std::vector<MemberRow>> watchMembers(WatchListener<std::vector<MemberRow>> listener, bool activeOnly = true);
     // Inactive members included.
     std::optional<MemberRow> member(const QString& userId);
     // Creates or changes a member other than an owner, stamped now. The session's member
@@ -109,7 +106,7 @@ public:
     // Active and primary currencies, the primary first.
     std::vector<StoreCurrencyInfo> storeCurrencies();
     Watch<std::vector<StoreCurrencyInfo>> watchStoreCurrencies(
-        std::function<void(const std::vector<StoreCurrencyInfo>&)> listener, bool includeInactive = false);
+        WatchListener<std::vector<StoreCurrencyInfo>> listener, bool includeInactive = false);
     // Replaces the whole set of the current store; every row must be of it. Needs
     // "store.settings.write".
     void setStoreCurrencies(const QString& storeId, const std::vector<StoreCurrencyRow>& rows,
@@ -122,7 +119,7 @@ public:
     // Active secondary currencies with at least one live product priced above 0 in them.
     std::vector<QString> pricedCurrencies(const QString& primaryCode);
     Watch<std::vector<QString>> watchPricedCurrencies(
-        const QString& primaryCode, std::function<void(const std::vector<QString>&)> listener);
+        const QString& primaryCode, WatchListener<std::vector<QString>> listener);
     // Closes the pair's open rate of the current store and opens a new one, set by `userId`,
     // who must be an active member (every role records rates at the till).
     ExchangeRateRow setRate(
@@ -130,8 +127,8 @@ public:
     // The newest rate of the pair that has begun.
     std::optional<ExchangeRateRow> currentRate(const QString& baseCode, const QString& quoteCode);
     // The newest rate of the pair, begun or not.
-    Watch<std::optional<ExchangeRateRow>> watchCurrentRate(const QString& baseCode, const QString& quoteCode,
-        std::function<void(const std::optional<ExchangeRateRow>&)> listener);
+    Watch<std::optional<ExchangeRateRow>> watchCurrentRate(
+        const QString& baseCode, const QString& quoteCode, WatchListener<std::optional<ExchangeRateRow>> listener);
 
 private:
     void require(const QString& permission, const std::optional<Actor>& actingFor) const;

@@ -145,8 +145,7 @@ OpenTables TableBillRepository::openTables()
     return result;
 }
 
-TableBillRepository::Watch<OpenTables> TableBillRepository::watchOpenTables(
-    std::function<void(const OpenTables&)> listener)
+Watch<OpenTables> TableBillRepository::watchOpenTables(WatchListener<OpenTables> listener)
 {
     return std::make_unique<WatchedQuery<OpenTables>>(
         m_app.db(), kBillTables, [this] { return openTables(); }, std::move(listener));
@@ -224,8 +223,8 @@ std::optional<TableBill> TableBillRepository::bill(const QString& tableId)
     return bill;
 }
 
-TableBillRepository::Watch<std::optional<TableBill>> TableBillRepository::watchBill(
-    const QString& tableId, std::function<void(const std::optional<TableBill>&)> listener)
+Watch<std::optional<TableBill>> TableBillRepository::watchBill(
+    const QString& tableId, WatchListener<std::optional<TableBill>> listener)
 {
     return std::make_unique<WatchedQuery<std::optional<TableBill>>>(
         m_app.db(), kBillTables, [this, tableId] { return bill(tableId); }, std::move(listener));

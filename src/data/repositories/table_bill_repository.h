@@ -25,13 +25,11 @@ public:
 
     // Every table with an open order; no transaction.
     OpenTables openTables();
-    template <class T> using Watch = std::unique_ptr<WatchedQuery<T>>;
     // Again after every change of orders, their lines, rounds, members or stores.
-    Watch<OpenTables> watchOpenTables(std::function<void(const OpenTables&)> listener);
+    Watch<OpenTables> watchOpenTables(WatchListener<OpenTables> listener);
     // None when the table has no open order.
     std::optional<TableBill> bill(const QString& tableId);
-    Watch<std::optional<TableBill>> watchBill(
-        const QString& tableId, std::function<void(const std::optional<TableBill>&)> listener);
+    Watch<std::optional<TableBill>> watchBill(const QString& tableId, WatchListener<std::optional<TableBill>> listener);
 
     // Books a round, opening an order on a free table; a round id stored already writes
     // nothing. Stock leaves with the round.

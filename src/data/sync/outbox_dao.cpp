@@ -289,26 +289,25 @@ KindCounts OutboxDao::pendingByKind()
     return counts;
 }
 
-OutboxDao::Watch<std::vector<OutboxRow>> OutboxDao::watchRejected(
-    std::function<void(const std::vector<OutboxRow>&)> listener)
+Watch<std::vector<OutboxRow>> OutboxDao::watchRejected(WatchListener<std::vector<OutboxRow>> listener)
 {
     return std::make_unique<WatchedQuery<std::vector<OutboxRow>>>(
         m_app.db(), TableSet { kOutbox }, [this] { return rejected(); }, std::move(listener));
 }
 
-OutboxDao::Watch<int64_t> OutboxDao::watchRejectedCount(std::function<void(const int64_t&)> listener)
+Watch<int64_t> OutboxDao::watchRejectedCount(WatchListener<int64_t> listener)
 {
     return std::make_unique<WatchedQuery<int64_t>>(
         m_app.db(), TableSet { kOutbox }, [this] { return countRejected(); }, std::move(listener));
 }
 
-OutboxDao::Watch<int64_t> OutboxDao::watchPending(std::function<void(const int64_t&)> listener)
+Watch<int64_t> OutboxDao::watchPending(WatchListener<int64_t> listener)
 {
     return std::make_unique<WatchedQuery<int64_t>>(
         m_app.db(), TableSet { kOutbox }, [this] { return countPending(); }, std::move(listener));
 }
 
-OutboxDao::Watch<KindCounts> OutboxDao::watchPendingByKind(std::function<void(const KindCounts&)> listener)
+Watch<KindCounts> OutboxDao::watchPendingByKind(WatchListener<KindCounts> listener)
 {
     return std::make_unique<WatchedQuery<KindCounts>>(
         m_app.db(), TableSet { kOutbox }, [this] { return pendingByKind(); }, std::move(listener));

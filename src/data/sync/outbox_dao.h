@@ -75,11 +75,10 @@ public:
     int64_t countRejected();
     int64_t countPending();
     KindCounts pendingByKind();
-    template <class T> using Watch = std::unique_ptr<WatchedQuery<T>>;
-    Watch<std::vector<OutboxRow>> watchRejected(std::function<void(const std::vector<OutboxRow>&)> listener);
-    Watch<int64_t> watchRejectedCount(std::function<void(const int64_t&)> listener);
-    Watch<int64_t> watchPending(std::function<void(const int64_t&)> listener);
-    Watch<KindCounts> watchPendingByKind(std::function<void(const KindCounts&)> listener);
+    Watch<std::vector<OutboxRow>> watchRejected(WatchListener<std::vector<OutboxRow>> listener);
+    Watch<int64_t> watchRejectedCount(WatchListener<int64_t> listener);
+    Watch<int64_t> watchPending(WatchListener<int64_t> listener);
+    Watch<KindCounts> watchPendingByKind(WatchListener<KindCounts> listener);
 
     int64_t retryRejected(int64_t rowId);
     int64_t retryAllRejected();

@@ -3,6 +3,7 @@
 #include "app_state/session/store_context.h"
 #include "core/format/datetime.h"
 #include "data/providers/data_providers.h"
+#include "data/providers/watch_stream.h"
 #include "data/repositories/catalog_repository.h"
 #include "data/repositories/customer_repository.h"
 #include "data/repositories/shift_repository.h"
@@ -12,24 +13,19 @@ namespace tarlex::home {
 const state::StreamProvider<DebtTotals> homeDebtsProvider(
     [](state::Ref& ref, state::StreamSink<DebtTotals> sink) {
         std::shared_ptr<CustomerRepository> customers = ref.watch(customerRepositoryProvider);
-        std::shared_ptr<WatchedQuery<std::vector<CustomerWithBalance>>> watch = customers->watchCustomers(
-            [sink](const std::vector<CustomerWithBalance>& owing) { sink.add(debtTotalsOf(owing)); }, true);
-        ref.onDispose([watch, customers]() mutable {
-            watch.reset();
-            customers.reset();
-        });
+        keepWatch(ref,
+            customers->watchCustomers(
+                streamListener<std::vector<CustomerWithBalance>>(
+                    sink, [](const std::vector<CustomerWithBalance>& owing) { return debtTotalsOf(owing); }),
+                true),
+            customers);
     },
     { .name = "homeDebtsProvider", .autoDispose = true });
 
 const state::StreamProviderFamily<std::optional<ShiftRow>, QString> homeOwnShiftProvider(
     [](state::Ref& ref, const QString& userId, state::StreamSink<std::optional<ShiftRow>> sink) {
         std::shared_ptr<ShiftRepository> shifts = ref.watch(shiftRepositoryProvider);
-        std::shared_ptr<WatchedQuery<std::optional<ShiftRow>>> watch = shifts->watchCurrentOpenShift(
-            std::nullopt, userId, [sink](const std::optional<ShiftRow>& shift) { sink.add(shift); });
-        ref.onDispose([watch, shifts]() mutable {
-            watch.reset();
-            shifts.reset();
-        });
+        keepWatch(ref, shifts->watchCurrentOpenShift(std::nullopt, userId, streamListener(sink)), shifts);
     },
     { .name = "homeOwnShiftProvider", .autoDispose = true });
 
@@ -41,13 +37,7 @@ const state::StreamProvider<LotsByProduct> homeLotsProvider(
     [](state::Ref& ref, state::StreamSink<LotsByProduct> sink) {
         std::shared_ptr<AppDatabase> database = ref.watch(appDatabaseProvider);
         auto lots = std::make_shared<LotRepository>(*database);
-        std::shared_ptr<WatchedQuery<LotsByProduct>> watch
-            = lots->watchLotsByProduct([sink](const LotsByProduct& all) { sink.add(all); });
-        ref.onDispose([watch, lots, database]() mutable {
-            watch.reset();
-            lots.reset();
-            database.reset();
-        });
+        keepWatch(ref, lots->watchLotsByProduct(streamListener(sink)), lots, database);
     },
     { .name = "homeLotsProvider", .autoDispose = true });
 
@@ -101,12 +91,7 @@ const state::Provider<ExpiryCounts> expiryCountsProvider(
 const state::StreamProvider<LowStockSummary> homeLowStockProvider(
     [](state::Ref& ref, state::StreamSink<LowStockSummary> sink) {
         std::shared_ptr<CatalogRepository> catalog = ref.watch(catalogRepositoryProvider);
-        std::shared_ptr<WatchedQuery<LowStockSummary>> watch
-            = catalog->watchLowStockSummary([sink](const LowStockSummary& summary) { sink.add(summary); });
-        ref.onDispose([watch, catalog]() mutable {
-            watch.reset();
-            catalog.reset();
-        });
+        keepWatch(ref, catalog->watchLowStockSummary(streamListener(sink)), catalog);
     },
     { .name = "homeLowStockProvider", .autoDispose = true });
 

@@ -2,6 +2,7 @@
 
 #include "app_state/session/app_session.h"
 #include "data/providers/data_providers.h"
+#include "data/providers/watch_stream.h"
 #include "data/repositories/kv_repository.h"
 
 namespace tarlex::shell {
@@ -9,12 +10,7 @@ namespace tarlex::shell {
 const state::StreamProvider<std::optional<QString>> deviceProfileProvider(
     [](state::Ref& ref, state::StreamSink<std::optional<QString>> sink) {
         std::shared_ptr<KvRepository> kv = ref.watch(kvRepositoryProvider);
-        std::shared_ptr<WatchedQuery<std::optional<QString>>> watch
-            = kv->deviceProfile().watch([sink](const std::optional<QString>& profile) { sink.add(profile); });
-        ref.onDispose([watch, kv]() mutable {
-            watch.reset();
-            kv.reset();
-        });
+        keepWatch(ref, kv->deviceProfile().watch(streamListener(sink)), kv);
     },
     { .name = "deviceProfileProvider", .autoDispose = true });
 

@@ -3,6 +3,7 @@
 #include "core/json_text.h"
 #include "core/state/provider_container.h"
 #include "data/providers/data_providers.h"
+#include "data/providers/watch_stream.h"
 #include "data/repositories/kv_repository.h"
 #include "data/repositories/store_repository.h"
 #include "l10n/gen/app_localizations.h"
@@ -59,17 +60,16 @@ const state::StreamProvider<std::vector<OutdatedDevice>> outdatedDevicesProvider
         std::shared_ptr<KvRepository> kv = ref.watch(kvRepositoryProvider);
         // The watch reports every change of the table; only a new text is decoded again.
         auto last = std::make_shared<std::optional<std::optional<QString>>>();
-        std::shared_ptr<WatchedQuery<std::optional<QString>>> watch = kv->watch(
-            QString::fromLatin1(kDevicesNeedingUpdateKey), [sink, last](const std::optional<QString>& text) {
-                if (last->has_value() && **last == text)
-                    return;
-                *last = text;
-                sink.add(decodeOutdatedDevices(text));
-            });
-        ref.onDispose([watch, kv]() mutable {
-            watch.reset();
-            kv.reset();
-        });
+        keepWatch(ref,
+            kv->watch(QString::fromLatin1(kDevicesNeedingUpdateKey),
+                streamHandler<std::optional<QString>>(sink,
+                    [sink, last](const std::optional<QString>& text) {
+                        if (last->has_value() && **last == text)
+                            return;
+                        *last = text;
+                        sink.add(decodeOutdatedDevices(text));
+                    })),
+            kv);
     },
     { .name = "outdatedDevicesProvider", .autoDispose = true });
 

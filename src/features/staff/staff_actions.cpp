@@ -8,6 +8,7 @@
 #include "core/security/pin_hash.h"
 #include "core/state/provider_container.h"
 #include "data/providers/data_providers.h"
+#include "data/providers/watch_stream.h"
 #include "data/repositories/kv_repository.h"
 #include "data/repositories/store_repository.h"
 #include "data/sync/member_writes.h"
@@ -459,12 +460,7 @@ const state::Provider<std::shared_ptr<StaffActions>> staffActionsProvider(
 const state::StreamProvider<std::vector<MemberRow>> staffMembersProvider(
     [](state::Ref& ref, state::StreamSink<std::vector<MemberRow>> sink) {
         std::shared_ptr<StoreRepository> store = ref.watch(storeRepositoryProvider);
-        std::shared_ptr<WatchedQuery<std::vector<MemberRow>>> watch
-            = store->watchMembers([sink](const std::vector<MemberRow>& rows) { sink.add(rows); }, false);
-        ref.onDispose([watch, store]() mutable {
-            watch.reset();
-            store.reset();
-        });
+        keepWatch(ref, store->watchMembers(streamListener(sink), false), store);
     },
     { .name = "staffMembersProvider", .autoDispose = true });
 

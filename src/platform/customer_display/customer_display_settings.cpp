@@ -1,6 +1,7 @@
 #include "platform/customer_display/customer_display_settings.h"
 
 #include "data/providers/data_providers.h"
+#include "data/providers/watch_stream.h"
 #include "data/repositories/kv_repository.h"
 
 #include <memory>
@@ -57,14 +58,11 @@ const state::StreamProvider<CustomerDisplaySettings> customerDisplaySettingsProv
         // The field decodes through the bounded JSON reader: a value that is no JSON object
         // arrives as none.
         auto field = std::make_shared<KvJson>(*kv, kCustomerDisplayKey);
-        auto watch = std::shared_ptr(field->watch(
-            [sink](const std::optional<Json>& value) { sink.add(CustomerDisplaySettings::fromJson(value)); }));
-        ref.onDispose([watch, field, kv]() mutable {
-            // The watch reads through the field, and the field through the repository.
-            watch.reset();
-            field.reset();
-            kv.reset();
-        });
+        // The watch reads through the field, and the field through the repository.
+        keepWatch(ref,
+            field->watch(streamListener<std::optional<Json>>(
+                sink, [](const std::optional<Json>& value) { return CustomerDisplaySettings::fromJson(value); })),
+            field, kv);
     },
     { .name = "customerDisplaySettingsProvider" });
 

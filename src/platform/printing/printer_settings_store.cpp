@@ -1,6 +1,7 @@
 #include "platform/printing/printer_settings_store.h"
 
 #include "data/providers/data_providers.h"
+#include "data/providers/watch_stream.h"
 #include "data/repositories/kv_repository.h"
 
 #include <memory>
@@ -10,12 +11,10 @@ namespace tarlex::printing {
 const state::StreamProvider<PrinterSettings> printerSettingsProvider(
     [](state::Ref& ref, state::StreamSink<PrinterSettings> sink) {
         std::shared_ptr<KvRepository> kv = ref.watch(kvRepositoryProvider);
-        std::shared_ptr<WatchedQuery<std::optional<nlohmann::ordered_json>>> watch = kv->printerSettings().watch(
-            [sink](const std::optional<nlohmann::ordered_json>& json) { sink.add(PrinterSettings::fromJson(json)); });
-        ref.onDispose([watch, kv]() mutable {
-            watch.reset();
-            kv.reset();
-        });
+        keepWatch(ref,
+            kv->printerSettings().watch(streamListener<std::optional<nlohmann::ordered_json>>(sink,
+                [](const std::optional<nlohmann::ordered_json>& json) { return PrinterSettings::fromJson(json); })),
+            kv);
     },
     { .name = "printerSettingsProvider" });
 

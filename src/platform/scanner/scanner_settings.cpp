@@ -2,6 +2,7 @@
 
 #include "core/state/provider_container.h"
 #include "data/providers/data_providers.h"
+#include "data/providers/watch_stream.h"
 #include "data/repositories/kv_repository.h"
 
 #include <algorithm>
@@ -172,13 +173,10 @@ const state::StreamProvider<ScannerSettings> scannerSettingsProvider(
         std::shared_ptr<KvRepository> kv = ref.watch(kvRepositoryProvider);
         // The watch reads through the field, so the field lives as long as the watch.
         std::shared_ptr<KvJson> field = scannerSettingsField(*kv);
-        std::shared_ptr<WatchedQuery<std::optional<nlohmann::ordered_json>>> watch = field->watch(
-            [sink](const std::optional<nlohmann::ordered_json>& json) { sink.add(ScannerSettings::fromJson(json)); });
-        ref.onDispose([watch, field, kv]() mutable {
-            watch.reset();
-            field.reset();
-            kv.reset();
-        });
+        keepWatch(ref,
+            field->watch(streamListener<std::optional<nlohmann::ordered_json>>(sink,
+                [](const std::optional<nlohmann::ordered_json>& json) { return ScannerSettings::fromJson(json); })),
+            field, kv);
     },
     { .name = "scannerSettingsProvider" });
 

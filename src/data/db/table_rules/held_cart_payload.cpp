@@ -83,14 +83,13 @@ int64_t heldCartCount(Database& db)
     return std::get<int64_t>(db.select(QStringLiteral("SELECT COUNT(*) FROM \"held_carts\"")).at(0).values().at(0));
 }
 
-std::unique_ptr<WatchedQuery<std::vector<HeldCart>>> watchHeldCarts(
-    Database& db, std::function<void(const std::vector<HeldCart>&)> listener)
+Watch<std::vector<HeldCart>> watchHeldCarts(Database& db, WatchListener<std::vector<HeldCart>> listener)
 {
     return std::make_unique<WatchedQuery<std::vector<HeldCart>>>(
         db, TableSet { HeldCartsTable().tableName() }, [&db] { return listHeldCarts(db); }, std::move(listener));
 }
 
-std::unique_ptr<WatchedQuery<int64_t>> watchHeldCartCount(Database& db, std::function<void(const int64_t&)> listener)
+Watch<int64_t> watchHeldCartCount(Database& db, WatchListener<int64_t> listener)
 {
     return std::make_unique<WatchedQuery<int64_t>>(
         db, TableSet { HeldCartsTable().tableName() }, [&db] { return heldCartCount(db); }, std::move(listener));

@@ -38,9 +38,8 @@ int64_t heldCartCount(Database& db);
 
 // The list and the count, handed to `listener` now and after every committed write of
 // `held_carts`, until the returned watch is destroyed.
-std::unique_ptr<WatchedQuery<std::vector<HeldCart>>> watchHeldCarts(
-    Database& db, std::function<void(const std::vector<HeldCart>&)> listener);
-std::unique_ptr<WatchedQuery<int64_t>> watchHeldCartCount(Database& db, std::function<void(const int64_t&)> listener);
+Watch<std::vector<HeldCart>> watchHeldCarts(Database& db, WatchListener<std::vector<HeldCart>> listener);
+Watch<int64_t> watchHeldCartCount(Database& db, WatchListener<int64_t> listener);
 
 enum class HeldCartTakeStatus { missing, damaged, taken };
 struct HeldCartTake {

@@ -3,6 +3,7 @@
 #include "core/format/phone.h"
 #include "core/state/provider_container.h"
 #include "data/providers/data_providers.h"
+#include "data/providers/watch_stream.h"
 #include "features/pos/dialogs/pos_scoped.h"
 #include "ui/catalogue.h"
 #include "ui/controls/adaptive_sheet.h"
@@ -81,12 +82,7 @@ const state::StreamProviderFamily<std::vector<CustomerWithBalance>, QString> cus
         std::shared_ptr<CustomerRepository> customers = ref.watch(customerRepositoryProvider);
         // A query of blanks asks for everyone; any other is matched word by word as typed.
         const std::optional<QString> words = query.trimmed().isEmpty() ? std::nullopt : std::optional<QString>(query);
-        std::shared_ptr<WatchedQuery<std::vector<CustomerWithBalance>>> watch = customers->watchCustomers(
-            [sink](const std::vector<CustomerWithBalance>& found) { sink.add(found); }, false, words);
-        ref.onDispose([watch, customers]() mutable {
-            watch.reset();
-            customers.reset();
-        });
+        keepWatch(ref, customers->watchCustomers(streamListener(sink), false, words), customers);
     },
     { .name = "customerSearchProvider", .autoDispose = true });
 

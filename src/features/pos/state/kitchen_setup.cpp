@@ -2,6 +2,7 @@
 
 #include "app_state/session/store_context.h"
 #include "data/providers/data_providers.h"
+#include "data/providers/watch_stream.h"
 
 #include <algorithm>
 
@@ -55,16 +56,15 @@ const state::Provider<KitchenSetup> kitchenSetupProvider(
 const state::StreamProvider<CategoryStations> kitchenCategoryStationsProvider(
     [](state::Ref& ref, state::StreamSink<CategoryStations> sink) {
         std::shared_ptr<CatalogRepository> catalog = ref.watch(catalogRepositoryProvider);
-        auto watch = std::shared_ptr(catalog->watchCategories([sink](const std::vector<CategoryRow>& categories) {
-            CategoryStations stations;
-            for (const CategoryRow& category : categories)
-                stations.emplace(category.id, category.printStationId);
-            sink.add(stations);
-        }));
-        ref.onDispose([watch, catalog]() mutable {
-            watch.reset();
-            catalog.reset();
-        });
+        keepWatch(ref,
+            catalog->watchCategories(streamHandler<std::vector<CategoryRow>>(sink,
+                [sink](const std::vector<CategoryRow>& categories) {
+                    CategoryStations stations;
+                    for (const CategoryRow& category : categories)
+                        stations.emplace(category.id, category.printStationId);
+                    sink.add(stations);
+                })),
+            catalog);
     },
     { .name = "kitchenCategoryStationsProvider", .autoDispose = true });
 

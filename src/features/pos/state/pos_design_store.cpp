@@ -1,6 +1,7 @@
 #include "features/pos/state/pos_design_store.h"
 
 #include "data/providers/data_providers.h"
+#include "data/providers/watch_stream.h"
 #include "data/repositories/kv_repository.h"
 #include "features/pos/state/pos_setup_providers.h"
 
@@ -30,13 +31,8 @@ const state::StreamProvider<std::optional<Json>> posStoredDesignProvider(
     [](state::Ref& ref, state::StreamSink<std::optional<Json>> sink) {
         auto kv = ref.watch(kvRepositoryProvider);
         auto field = std::make_shared<KvJson>(*kv, kPosDesignKey);
-        auto watch = std::shared_ptr(field->watch([sink](const std::optional<Json>& value) { sink.add(value); }));
-        ref.onDispose([watch, field, kv]() mutable {
-            // The watch reads through the field, and the field through the repository.
-            watch.reset();
-            field.reset();
-            kv.reset();
-        });
+        // The watch reads through the field, and the field through the repository.
+        keepWatch(ref, field->watch(streamListener(sink)), field, kv);
     },
     { .name = "posStoredDesignProvider" });
 

@@ -2,10 +2,10 @@
 
 #include "core/state/provider_container.h"
 #include "data/providers/data_providers.h"
+#include "data/providers/watch_stream.h"
 #include "features/pos/state/pos_cart_controller.h"
 #include "features/pos/state/pos_providers.h"
 #include "features/pos/state/pos_setup_providers.h"
-#include "features/pos/state/pos_watch.h"
 
 #include <QHashFunctions>
 

@@ -4,8 +4,8 @@
 #include "core/time/monotonic_clock.h"
 #include "data/db/store_unit_store.h"
 #include "data/providers/data_providers.h"
+#include "data/providers/watch_stream.h"
 #include "features/pos/state/pos_setup_providers.h"
-#include "features/pos/state/pos_watch.h"
 
 #include <QHashFunctions>
 
@@ -90,14 +90,11 @@ const state::StreamProvider<bool> posStoreHasImagesProvider(
     [](state::Ref& ref, state::StreamSink<bool> sink) {
         std::shared_ptr<AppDatabase> db = ref.watch(appDatabaseProvider);
         // Reads at most one row; the provider passes the flag on only when it changes.
-        auto watch = std::make_shared<WatchedQuery<bool>>(
-            db->db(), TableSet { QStringLiteral("products") },
-            [database = db.get()] { return !database->db().select(kHasImageSql).empty(); },
-            [sink](const bool& any) { sink.add(any); });
-        ref.onDispose([watch, db]() mutable {
-            watch.reset();
-            db.reset();
-        });
+        keepWatch(ref,
+            std::make_unique<WatchedQuery<bool>>(
+                db->db(), TableSet { QStringLiteral("products") },
+                [database = db.get()] { return !database->db().select(kHasImageSql).empty(); }, streamListener(sink)),
+            db);
     },
     { .name = "posStoreHasImagesProvider", .autoDispose = true });
 
@@ -162,13 +159,12 @@ const state::StreamProvider<std::optional<ShiftRow>> posOpenShiftProvider(
 const state::StreamProvider<PosHeldCartList> posHeldCartsProvider(
     [](state::Ref& ref, state::StreamSink<PosHeldCartList> sink) {
         std::shared_ptr<HeldCartRepository> held = ref.watch(heldCartRepositoryProvider);
-        auto watch = std::shared_ptr(held->watchHeld([sink](const std::vector<HeldCart>& carts) {
-            sink.add(std::make_shared<const std::vector<HeldCart>>(carts));
-        }));
-        ref.onDispose([watch, held]() mutable {
-            watch.reset();
-            held.reset();
-        });
+        keepWatch(ref,
+            held->watchHeld(streamHandler<std::vector<HeldCart>>(sink,
+                [sink](const std::vector<HeldCart>& carts) {
+                    sink.add(std::make_shared<const std::vector<HeldCart>>(carts));
+                })),
+            held);
     },
     { .name = "posHeldCartsProvider", .autoDispose = true });
 

@@ -1,7 +1,7 @@
 #include "features/pos/state/pos_setup_providers.h"
 
 #include "data/providers/data_providers.h"
-#include "features/pos/state/pos_watch.h"
+#include "data/providers/watch_stream.h"
 
 #include <QHashFunctions>
 
@@ -57,16 +57,14 @@ const state::StreamProvider<PosDevice> posDeviceProvider(
     [](state::Ref& ref, state::StreamSink<PosDevice> sink) {
         std::shared_ptr<KvRepository> kv = ref.watch(kvRepositoryProvider);
         // Any write of the table re-runs the read; the provider passes on only a changed pair.
-        auto watch = std::make_shared<WatchedQuery<PosDevice>>(
-            kv->database().db(), TableSet { QStringLiteral("kv") },
-            [repository = kv.get()] {
-                return PosDevice { repository->read(kDeviceIdKey), repository->read(kTerminalIdKey) };
-            },
-            [sink](const PosDevice& device) { sink.add(device); });
-        ref.onDispose([watch, kv]() mutable {
-            watch.reset();
-            kv.reset();
-        });
+        keepWatch(ref,
+            std::make_unique<WatchedQuery<PosDevice>>(
+                kv->database().db(), TableSet { QStringLiteral("kv") },
+                [repository = kv.get()] {
+                    return PosDevice { repository->read(kDeviceIdKey), repository->read(kTerminalIdKey) };
+                },
+                streamListener(sink)),
+            kv);
     },
     { .name = "posDeviceProvider" });
 

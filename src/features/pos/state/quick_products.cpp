@@ -1,9 +1,9 @@
 #include "features/pos/state/quick_products.h"
 
 #include "data/providers/data_providers.h"
+#include "data/providers/watch_stream.h"
 #include "features/pos/state/pos_providers.h"
 #include "features/pos/state/pos_setup_providers.h"
-#include "features/pos/state/pos_watch.h"
 
 #include <QTimeZone>
 

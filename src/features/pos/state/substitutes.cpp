@@ -3,9 +3,9 @@
 #include "core/catalog/pharmacy.h"
 #include "core/i18n_field.h"
 #include "data/providers/data_providers.h"
+#include "data/providers/watch_stream.h"
 #include "features/pos/state/pos_providers.h"
 #include "features/pos/state/pos_setup_providers.h"
-#include "features/pos/state/pos_watch.h"
 
 #include <QHash>
 #include <QHashFunctions>

@@ -4,6 +4,7 @@
 #include "app_state/session/store_context.h"
 #include "data/db/table_access.h"
 #include "data/providers/data_providers.h"
+#include "data/providers/watch_stream.h"
 #include "data/repositories/expense_repository.h"
 #include "data/repositories/report_repository.h"
 #include "features/pos/state/pos_providers.h"
@@ -65,14 +66,10 @@ const state::StreamProvider<std::optional<ReportEnv>> reportEnvProvider(
 const state::StreamProviderFamily<std::vector<OrderDetail>, SalesWindow> reportSalesProvider(
     [](state::Ref& ref, const SalesWindow& window, state::StreamSink<std::vector<OrderDetail>> sink) {
         std::shared_ptr<ReportRepository> reports = ref.watch(reportRepositoryProvider);
-        std::shared_ptr<WatchedQuery<std::vector<OrderDetail>>> watch
-            = reports->watchSalesInRange(QDateTime::fromMSecsSinceEpoch(window.fromMs, Qt::UTC),
-                QDateTime::fromMSecsSinceEpoch(window.toMs, Qt::UTC),
-                [sink](const std::vector<OrderDetail>& sold) { sink.add(sold); });
-        ref.onDispose([watch, reports]() mutable {
-            watch.reset();
-            reports.reset();
-        });
+        keepWatch(ref,
+            reports->watchSalesInRange(QDateTime::fromMSecsSinceEpoch(window.fromMs, Qt::UTC),
+                QDateTime::fromMSecsSinceEpoch(window.toMs, Qt::UTC), streamListener(sink)),
+            reports);
     },
     { .name = "reportSalesProvider", .autoDispose = true });
 
@@ -121,12 +118,7 @@ using DayPair = std::pair<QString, QString>;
 const state::StreamProviderFamily<std::vector<ExpenseRow>, DayPair> rangeExpensesProvider(
     [](state::Ref& ref, const DayPair& days, state::StreamSink<std::vector<ExpenseRow>> sink) {
         std::shared_ptr<ExpenseRepository> expenses = ref.watch(expenseRepositoryProvider);
-        std::shared_ptr<WatchedQuery<std::vector<ExpenseRow>>> watch = expenses->watchBetween(
-            days.first, days.second, [sink](const std::vector<ExpenseRow>& rows) { sink.add(rows); });
-        ref.onDispose([watch, expenses]() mutable {
-            watch.reset();
-            expenses.reset();
-        });
+        keepWatch(ref, expenses->watchBetween(days.first, days.second, streamListener(sink)), expenses);
     },
     { .name = "rangeExpensesProvider", .autoDispose = true });
 
@@ -134,32 +126,26 @@ const state::StreamProviderFamily<std::vector<ExpenseRow>, DayPair> rangeExpense
 const state::StreamProviderFamily<std::vector<SalaryPayoutRow>, SalesWindow> rangePayoutsProvider(
     [](state::Ref& ref, const SalesWindow& window, state::StreamSink<std::vector<SalaryPayoutRow>> sink) {
         std::shared_ptr<AppDatabase> database = ref.watch(appDatabaseProvider);
-        std::shared_ptr<WatchedQuery<std::vector<SalaryPayoutRow>>> watch = watchRows(database->db(),
-            database->salaryPayouts(), QString(), {}, [sink, window](const std::vector<SalaryPayoutRow>& rows) {
-                std::vector<SalaryPayoutRow> paid;
-                for (const SalaryPayoutRow& row : rows) {
-                    const int64_t at = row.paidAt.toMSecsSinceEpoch();
-                    if (at >= window.fromMs && at < window.toMs)
-                        paid.push_back(row);
-                }
-                sink.add(std::move(paid));
-            });
-        ref.onDispose([watch, database]() mutable {
-            watch.reset();
-            database.reset();
-        });
+        keepWatch(ref,
+            watchRows(database->db(), database->salaryPayouts(), QString(), {},
+                streamHandler<std::vector<SalaryPayoutRow>>(sink,
+                    [sink, window](const std::vector<SalaryPayoutRow>& rows) {
+                        std::vector<SalaryPayoutRow> paid;
+                        for (const SalaryPayoutRow& row : rows) {
+                            const int64_t at = row.paidAt.toMSecsSinceEpoch();
+                            if (at >= window.fromMs && at < window.toMs)
+                                paid.push_back(row);
+                        }
+                        sink.add(std::move(paid));
+                    })),
+            database);
     },
     { .name = "rangePayoutsProvider", .autoDispose = true });
 
 const state::StreamProvider<std::vector<ExpenseCategoryRow>> allCategoriesProvider(
     [](state::Ref& ref, state::StreamSink<std::vector<ExpenseCategoryRow>> sink) {
         std::shared_ptr<ExpenseRepository> expenses = ref.watch(expenseRepositoryProvider);
-        std::shared_ptr<WatchedQuery<std::vector<ExpenseCategoryRow>>> watch
-            = expenses->watchCategories([sink](const std::vector<ExpenseCategoryRow>& rows) { sink.add(rows); }, true);
-        ref.onDispose([watch, expenses]() mutable {
-            watch.reset();
-            expenses.reset();
-        });
+        keepWatch(ref, expenses->watchCategories(streamListener(sink), true), expenses);
     },
     { .name = "allCategoriesProvider", .autoDispose = true });
 
