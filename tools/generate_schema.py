@@ -256,7 +256,7 @@ def define_row_to_json(t):
 
 def define_row_from_json(t):
     out = ['%s %s::fromJson(const nlohmann::ordered_json& json)' % (t.row, t.row), '{',
-           '    return asRowJsonError([&] {', '        %s r;' % t.row]
+           '    return asRowError<RowJsonError>([&] {', '        %s r;' % t.row]
     for c in t.columns:
         out.append('        r.%s = read%s%s(json, %s);'
                    % (c.field, 'Optional' if c.null else '', kind_name(c), cstr(c.field)))
@@ -296,7 +296,7 @@ def define_row_hash(t):
 
 def define_table_map(t):
     out = ['%s %s::map(const ResultRow& values, const QString& tablePrefix) const' % (t.row, t.info), '{',
-           '    return asRowMappingError([&] {', '        const ColumnLookup at(values, tablePrefix);',
+           '    return asRowError<RowMappingError>([&] {', '        const ColumnLookup at(values, tablePrefix);',
            '        %s r;' % t.row]
     for i, c in enumerate(t.columns):
         out.append('        r.%s = map%s%s(at(QStringLiteral(%s), %d), %s);' % (
