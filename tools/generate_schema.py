@@ -439,7 +439,8 @@ def pull_signature(t, json_type):
 def define_wire_pull(t):
     out = [pull_signature(t, 'Json'), '{', '    %s c;' % t.companion]
     read_before = set()
-    for c in t.columns:
+    first = [c for c in t.columns if c.name in t.pull_first]
+    for c in first + [c for c in t.columns if c not in first]:
         if c.wire.argument:
             out.append('    c.%s = %s;' % (c.field, c.field))
         if not c.wire.pull:

@@ -157,7 +157,7 @@ fulfillment = _kind('fulfillment')
 
 class Table:
     def __init__(self, name, row, columns, key=None, unique=(), since=1, info=None, getter=None, companion=None,
-                 wire=False, push_name=None, pull_name=None):
+                 wire=False, push_name=None, pull_name=None, pull_first=()):
         self.name = name
         if wire not in (False, True, 'push', 'pull'):
             raise ValueError('%s: wire is True, False, push or pull' % name)
@@ -173,6 +173,8 @@ class Table:
         # The codecs' names: the records' own names where the columns are the whole record.
         self.push_name = push_name or self.getter + 'ToWire'
         self.pull_name = pull_name or self.getter + 'FromWire'
+        # Columns a pull reads before the others, so that a record lacking several fails on them.
+        self.pull_first = list(pull_first)
         names = [c.name for c in self.columns]
         for k in self.key + [c for u in self.unique for c in u]:
             if k not in names:

@@ -43,17 +43,6 @@ Json kitchenDoneToPush(const TableRoundRow& row)
     return r;
 }
 
-Json voidToPush(const OrderVoidRow& row)
-{
-    Json r = Json::object();
-    r["orderId"] = codec::jsonOf(row.orderId);
-    r["voidedAt"] = codec::jsonOf(codec::iso(row.voidedAt));
-    r["voidedByUserId"] = codec::jsonOf(row.voidedByUserId);
-    r["voidReason"] = codec::jsonOf(row.voidReason);
-    r["stepUpByUserId"] = codec::jsonOf(row.stepUpByUserId);
-    return r;
-}
-
 Json expenseVoidToPush(const ExpenseRow& row)
 {
     Json r = Json::object();

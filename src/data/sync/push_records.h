@@ -2,8 +2,10 @@
 
 // The small push records that have no family of their own: the store's extra currencies,
 // exchange rates, member PINs, kitchen completions and the voids of orders and expenses.
+// An order's void is its columns alone: voidToPush is generated from the schema.
 
 #include "data/db/app_database.h"
+#include "data/sync/generated/wire_codecs.g.h"
 
 #include <nlohmann/json.hpp>
 
@@ -15,7 +17,6 @@ nlohmann::ordered_json exchangeRateToPush(const ExchangeRateRow& row);
 // A member that chose to work without a PIN pushes a null hash.
 nlohmann::ordered_json memberPinToPush(const MemberRow& row);
 nlohmann::ordered_json kitchenDoneToPush(const TableRoundRow& row);
-nlohmann::ordered_json voidToPush(const OrderVoidRow& row);
 nlohmann::ordered_json expenseVoidToPush(const ExpenseRow& row);
 
 } // namespace tarlex
