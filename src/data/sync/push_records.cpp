@@ -15,17 +15,6 @@ Json storeCurrencyToPush(const StoreCurrencyRow& row, const QDateTime& now)
     return r;
 }
 
-Json exchangeRateToPush(const ExchangeRateRow& row)
-{
-    Json r = Json::object();
-    r["id"] = codec::jsonOf(row.id);
-    r["baseCode"] = codec::jsonOf(row.baseCode);
-    r["quoteCode"] = codec::jsonOf(row.quoteCode);
-    r["rateMicros"] = codec::bigToJson(row.rateMicros);
-    r["effectiveFrom"] = codec::jsonOf(codec::iso(row.effectiveFrom));
-    return r;
-}
-
 Json memberPinToPush(const MemberRow& row)
 {
     Json r = Json::object();
