@@ -2,8 +2,9 @@
 """Generates the C++ table, row and companion types and the schema catalogue of the local
 database from the description in src/data/db/schema/.
 
-usage: generate_schema.py <schema dir> <output dir>
-Writes <group>.g.h/.g.cpp per description file and schema_catalog.g.h/.g.cpp. A file is
+usage: generate_schema.py <schema dir> <output dir> <wire output dir>
+Writes <group>.g.h/.g.cpp per description file and schema_catalog.g.h/.g.cpp, and the sync
+records' codecs wire_codecs.g.h/.g.cpp into the wire output dir. A file is
 only rewritten when its text changes, so that unchanged outputs do not rebuild.
 """
 
@@ -256,7 +257,7 @@ def define_row_to_json(t):
 
 def define_row_from_json(t):
     out = ['%s %s::fromJson(const nlohmann::ordered_json& json)' % (t.row, t.row), '{',
-           '    return asRowJsonError([&] {', '        %s r;' % t.row]
+           '    return asRowError<RowJsonError>([&] {', '        %s r;' % t.row]
     for c in t.columns:
         out.append('        r.%s = read%s%s(json, %s);'
                    % (c.field, 'Optional' if c.null else '', kind_name(c), cstr(c.field)))
@@ -296,7 +297,7 @@ def define_row_hash(t):
 
 def define_table_map(t):
     out = ['%s %s::map(const ResultRow& values, const QString& tablePrefix) const' % (t.row, t.info), '{',
-           '    return asRowMappingError([&] {', '        const ColumnLookup at(values, tablePrefix);',
+           '    return asRowError<RowMappingError>([&] {', '        const ColumnLookup at(values, tablePrefix);',
            '        %s r;' % t.row]
     for i, c in enumerate(t.columns):
         out.append('        r.%s = map%s%s(at(QStringLiteral(%s), %d), %s);' % (
@@ -333,6 +334,162 @@ def source(group, tables):
             out += emit(t)
     out += ['} // namespace tarlex', '']
     return '\n'.join(out)
+
+
+# ---- sync records: the push and pull codecs of the tables that travel
+
+# By wire form or kind: how a plain (not optional) value is written into a record, and how the
+# kinds whose reading takes no fallback are read back.
+WRITE_FORMS = {'big': 'bigToJson(%s)', 'milli': 'jsonOf(milliToJson(%s))', 'text': 'jsonOf(%s)',
+               'time': 'jsonOf(iso(%s))', 'i18n': 'localizedTextToJson(%s)', 'integer': '%s', 'boolean': '%s'}
+READ_FORMS = {'i18n': 'i18nFromJson(%s)', 'json_map': 'mapOf(%s)', 'print_stations': 'parsePrintStations(%s)',
+              'discount_policy': 'DiscountPolicy::fromJson(%s)'}
+
+
+def wire_form(c, forms, value):
+    form = forms.get(c.wire.form or c.kind)
+    if form is None:
+        raise SystemExit('%s: no wire form for a %s column' % (c.name, c.kind))
+    return form % value
+
+
+def wire_value(c, value):
+    """The record value of column `c` holding the program value `value` (plain, not optional)."""
+    return wire_form(c, WRITE_FORMS, value)
+
+
+def define_wire_push(t):
+    out = ['Json %s(const %s& row)' % (t.push_name, t.row), '{', '    Json r = Json::object();']
+    for c in t.columns:
+        if not c.wire.push:
+            continue
+        key, value = cstr(c.wire_key), 'row.' + c.field
+        if not c.null:
+            out.append('    r[%s] = %s;' % (key, wire_value(c, value)))
+        elif c.wire.omit_null:
+            out += ['    if (%s)' % value, '        r[%s] = %s;' % (key, wire_value(c, '*' + value))]
+        elif c.wire.form == 'big':
+            out.append('    r[%s] = bigToJson(%s);' % (key, value))
+        elif c.kind == 'text':
+            out.append('    r[%s] = jsonOf(%s);' % (key, value))
+        elif c.kind == 'time':
+            out.append('    r[%s] = isoOrNull(%s);' % (key, value))
+        elif c.kind == 'integer' and c.wire.form is None:
+            out.append('    r[%s] = intOrNullJson(%s);' % (key, value))
+        else:
+            out.append('    r[%s] = %s ? %s : Json();' % (key, value, wire_value(c, '*' + value)))
+    out += ['    return r;', '}', '']
+    return out
+
+
+def cpp_literal(c, value):
+    if c.kind == 'text':
+        return 'QString()' if value == '' else 'QStringLiteral(%s)' % cstr(value)
+    if c.kind == 'boolean':
+        return 'true' if value else 'false'
+    return str(value)
+
+
+def pull_fallback(c):
+    """The value a pull takes for NOT NULL column `c` when the record has none; None when the
+    record must carry it."""
+    absent = c.wire.absent
+    if absent is not None:
+        return cpp_literal(c, absent)
+    if c.default is not None:
+        return cpp_literal(c, c.default)
+    if c.kind == 'integer' and c.wire.form != 'milli':
+        return '0'
+    if c.kind == 'boolean':
+        return 'false'
+    return None
+
+
+def wire_read(c, value):
+    """The reading of record value `value` (a Json expression) into column `c`."""
+    if c.kind == 'text':
+        if c.null:
+            return 'strOrNull(%s)' % value
+        fallback = pull_fallback(c)
+        if fallback is None:
+            raise SystemExit('%s: a required text is read with reqStr' % c.name)
+        return 'strOr(%s, %s)' % (value, fallback)
+    if c.kind == 'integer':
+        if c.wire.form == 'milli':
+            fallback = pull_fallback(c)
+            return 'milliFromJson(%s%s)' % (value, '' if fallback is None else ', ' + fallback)
+        read = 'bigFromJson(%s)' % value if c.wire.form == 'big' else 'intOrNull(%s)' % value
+        if c.null:
+            return read
+        if c.wire.form == 'big':
+            return '%s.value_or(%s)' % (read, pull_fallback(c))
+        return 'intOf(%s, %s)' % (value, pull_fallback(c))
+    if c.kind == 'boolean':
+        return 'boolOf(%s, %s)' % (value, pull_fallback(c))
+    if c.kind == 'time':
+        return ('dateOrNullFromJson(%s)' if c.null else 'dateFromJson(%s)') % value
+    return wire_form(c, READ_FORMS, value)
+
+
+def pull_signature(t, json_type):
+    arguments = ''.join(', const %s& %s' % (cpp_type(c), c.field) for c in t.columns if c.wire.argument)
+    return '%s %s(const %s& record%s)' % (t.companion, t.pull_name, json_type, arguments)
+
+
+def define_wire_pull(t):
+    out = [pull_signature(t, 'Json'), '{', '    %s c;' % t.companion]
+    read_before = set()
+    first = [c for c in t.columns if c.name in t.pull_first]
+    for c in first + [c for c in t.columns if c not in first]:
+        if c.wire.argument:
+            out.append('    c.%s = %s;' % (c.field, c.field))
+        if not c.wire.pull:
+            continue
+        key = cstr(c.wire_key)
+        if c.wire.keep_absent:
+            out += ['    if (hasKey(record, %s))' % key,
+                    '        c.%s = %s;' % (c.field, wire_read(c, 'record.at(%s)' % key))]
+        elif c.wire.absent_from:
+            source_column = next(s for s in t.columns if s.name == c.wire.absent_from)
+            if source_column.name not in read_before:
+                raise SystemExit('%s: %s must come before %s' % (t.name, c.wire.absent_from, c.name))
+            out.append('    c.%s = dateOrNullFromJson(field(record, %s)).value_or(c.%s.value());'
+                       % (c.field, key, source_column.field))
+        elif c.kind == 'text' and not c.null and pull_fallback(c) is None:
+            out.append('    c.%s = reqStr(record, %s);' % (c.field, key))
+        else:
+            out.append('    c.%s = %s;' % (c.field, wire_read(c, 'field(record, %s)' % key)))
+        read_before.add(c.name)
+    out += ['    return c;', '}', '']
+    return out
+
+
+def wire_codecs(tables):
+    travelling = [t for t in tables if t.wire]
+    h = ['// Generated by tools/generate_schema.py from src/data/db/schema/: do not edit.', '#pragma once', '',
+         '// The sync records of the tables that travel, column by column: a row as it is pushed',
+         '// (keys in column order, null as JSON null) and the columns a pulled record gives, the',
+         '// others left absent. What a record holds beyond its columns is the records\' own code.', '']
+    groups = sorted({t.group for t in travelling})
+    for g in groups:
+        h.append('#include "data/db/generated/%s.g.h"' % g)
+    h += ['', '#include <nlohmann/json.hpp>', '', 'namespace tarlex {', '']
+    for t in travelling:
+        if t.wire != 'pull':
+            h.append('nlohmann::ordered_json %s(const %s& row);' % (t.push_name, t.row))
+        if t.wire != 'push':
+            h.append(pull_signature(t, 'nlohmann::ordered_json') + ';')
+    h += ['', '} // namespace tarlex', '']
+    c = ['// Generated by tools/generate_schema.py from src/data/db/schema/: do not edit.',
+         '#include "data/sync/generated/wire_codecs.g.h"', '',
+         '#include "core/i18n_field.h"', '#include "data/db/converters.h"', '#include "data/sync/codec.h"', '', 'namespace tarlex {', '', 'using namespace codec;', '']
+    for t in travelling:
+        if t.wire != 'pull':
+            c += define_wire_push(t)
+        if t.wire != 'push':
+            c += define_wire_pull(t)
+    c += ['} // namespace tarlex', '']
+    return '\n'.join(h), '\n'.join(c)
 
 
 def catalog(schema, groups, tables):
@@ -400,9 +557,9 @@ def catalog(schema, groups, tables):
 
 
 def main():
-    if len(sys.argv) != 3:
+    if len(sys.argv) != 4:
         raise SystemExit(__doc__)
-    schema_dir, out_dir = sys.argv[1], sys.argv[2]
+    schema_dir, out_dir, wire_dir = sys.argv[1], sys.argv[2], sys.argv[3]
     sys.path.insert(0, schema_dir)
     schema = load(os.path.join(schema_dir, 'schema.py'), 'schema')
     os.makedirs(out_dir, exist_ok=True)
@@ -412,12 +569,18 @@ def main():
     tables = []
     for g in schema.GROUPS:
         module = load(os.path.join(schema_dir, g + '.py'), g)
+        for t in module.TABLES:
+            t.group = g
         tables += module.TABLES
         write_if_changed(os.path.join(out_dir, g + '.g.h'), header(g, module.TABLES))
         write_if_changed(os.path.join(out_dir, g + '.g.cpp'), source(g, module.TABLES))
     h, c = catalog(schema, schema.GROUPS, tables)
     write_if_changed(os.path.join(out_dir, 'schema_catalog.g.h'), h)
     write_if_changed(os.path.join(out_dir, 'schema_catalog.g.cpp'), c)
+    os.makedirs(wire_dir, exist_ok=True)
+    h, c = wire_codecs(tables)
+    write_if_changed(os.path.join(wire_dir, 'wire_codecs.g.h'), h)
+    write_if_changed(os.path.join(wire_dir, 'wire_codecs.g.cpp'), c)
 
 
 if __name__ == '__main__':

@@ -29,8 +29,54 @@ KINDS = {
 }
 
 
+class Wire:
+    """How a column travels in the sync records of its table, where that differs from the
+    plain form of its kind (text as text, integers as numbers, times as ISO text in UTC, null
+    as JSON null, the camelCase field as the key).
+
+    key: the record's key for the column.
+    form: 'big' (an integer written as decimal text, read from a number or text) or 'milli'
+        (thousandths written as "1.500").
+    push, pull: whether the column is written into a pushed record, read from a pulled one.
+    absent: what a pull takes for a NOT NULL column when the record has no value; by default
+        the column's default, else 0 or false for integers and booleans, while a text or a
+        quantity must be in the record.
+    absent_from: a time read from the named column when the record has none.
+    keep_absent: a record without the key leaves the column alone (the slot stays absent);
+        with the key, null clears it.
+    omit_null: a null value leaves the key out of a pushed record instead of writing null.
+    argument: not in the record at all; the pull takes the value from its caller (the page's
+        store, the id of the record a line belongs to).
+    """
+
+    OPTIONS = {'key': None, 'form': None, 'push': True, 'pull': True, 'absent': None, 'absent_from': None,
+               'keep_absent': False, 'omit_null': False, 'argument': False}
+
+    def __init__(self, **options):
+        unknown = set(options) - set(self.OPTIONS)
+        if unknown:
+            raise ValueError('unknown wire options %s' % sorted(unknown))
+        if options.get('form') not in (None, 'big', 'milli'):
+            raise ValueError('unknown wire form %s' % options['form'])
+        for name, default in self.OPTIONS.items():
+            setattr(self, name, options.get(name, default))
+        if self.argument:
+            self.push = self.pull = False
+
+
+def wire(**options):
+    return Wire(**options)
+
+
+OFF_WIRE = Wire(push=False, pull=False)  # never in a sync record (search texts, local states)
+ARGUMENT = Wire(argument=True)  # given to the pull by its caller (store ids, parent ids)
+PULL_ONLY = Wire(push=False)  # the server's to give (void details, links it sets)
+SEQUENCE = Wire(push=False, form='big')  # the server's sequence number of the record
+
+
 class Column:
-    def __init__(self, kind, name, null=False, default=None, since=1, references=None, autoincrement=False):
+    def __init__(self, kind, name, null=False, default=None, since=1, references=None, autoincrement=False,
+                 wire=None):
         if kind not in KINDS:
             raise ValueError('unknown column kind ' + kind)
         if kind in ('discount_policy', 'fulfillment'):
@@ -42,10 +88,15 @@ class Column:
         self.since = since
         self.references = references
         self.autoincrement = autoincrement
+        self.wire = wire or Wire()
 
     @property
     def field(self):
         return camel_case(self.name)
+
+    @property
+    def wire_key(self):
+        return self.wire.key or self.field
 
     @property
     def sql_type(self):
@@ -105,8 +156,12 @@ fulfillment = _kind('fulfillment')
 
 
 class Table:
-    def __init__(self, name, row, columns, key=None, unique=(), since=1, info=None, getter=None, companion=None):
+    def __init__(self, name, row, columns, key=None, unique=(), since=1, info=None, getter=None, companion=None,
+                 wire=False, push_name=None, pull_name=None, pull_first=()):
         self.name = name
+        if wire not in (False, True, 'push', 'pull'):
+            raise ValueError('%s: wire is True, False, push or pull' % name)
+        self.wire = wire  # whether (or which way) the table's rows travel in sync records
         self.row = row
         self.columns = list(columns)
         self.key = list(key) if key is not None else ['id']
@@ -115,6 +170,11 @@ class Table:
         self.info = info or camel_case(name, upper_first=True) + 'Table'
         self.companion = companion or self.info[:-len('Table')] + 'Companion'
         self.getter = getter or camel_case(name)
+        # The codecs' names: the records' own names where the columns are the whole record.
+        self.push_name = push_name or self.getter + 'ToWire'
+        self.pull_name = pull_name or self.getter + 'FromWire'
+        # Columns a pull reads before the others, so that a record lacking several fails on them.
+        self.pull_first = list(pull_first)
         names = [c.name for c in self.columns]
         for k in self.key + [c for u in self.unique for c in u]:
             if k not in names:

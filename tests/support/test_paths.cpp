@@ -18,4 +18,9 @@ QString testOutputDir()
     return dir;
 }
 
+QString testDataPath(const QString& relative)
+{
+    return QDir(QStringLiteral(TARLEX_TEST_SOURCE_DIR)).filePath(relative);
+}
+
 } // namespace tarlex::testing

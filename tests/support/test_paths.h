@@ -8,4 +8,7 @@ namespace tarlex::testing {
 // (screen grabs, generated documents). Created on first use.
 QString testOutputDir();
 
+// A fixture file of the tests' own, by its path under tests/ ("data/fixtures/x.json").
+QString testDataPath(const QString& relative);
+
 } // namespace tarlex::testing

@@ -21,13 +21,9 @@ const ordered_json* member(const ordered_json& json, const char* key)
     return &*it;
 }
 
-// What the optional form `read` gives, failing when the member is missing or null.
-template <auto read> auto required(const ordered_json& json, const char* key)
+[[noreturn]] void missingJson(const char* key)
 {
-    auto v = read(json, key);
-    if (!v)
-        badJson(key, "Wert");
-    return std::move(*v);
+    badJson(key, "Wert");
 }
 
 } // namespace
@@ -156,47 +152,47 @@ std::optional<Fulfillment> readOptionalFulfillment(const ordered_json& json, con
 
 QString readText(const ordered_json& json, const char* key)
 {
-    return required<readOptionalText>(json, key);
+    return required<readOptionalText, missingJson>(json, key);
 }
 
 int64_t readInteger(const ordered_json& json, const char* key)
 {
-    return required<readOptionalInteger>(json, key);
+    return required<readOptionalInteger, missingJson>(json, key);
 }
 
 bool readBoolean(const ordered_json& json, const char* key)
 {
-    return required<readOptionalBoolean>(json, key);
+    return required<readOptionalBoolean, missingJson>(json, key);
 }
 
 QDateTime readTime(const ordered_json& json, const char* key)
 {
-    return required<readOptionalTime>(json, key);
+    return required<readOptionalTime, missingJson>(json, key);
 }
 
 JsonMap readJsonMap(const ordered_json& json, const char* key)
 {
-    return required<readOptionalJsonMap>(json, key);
+    return required<readOptionalJsonMap, missingJson>(json, key);
 }
 
 I18nMap readI18n(const ordered_json& json, const char* key)
 {
-    return required<readOptionalI18n>(json, key);
+    return required<readOptionalI18n, missingJson>(json, key);
 }
 
 PrintStations readPrintStations(const ordered_json& json, const char* key)
 {
-    return required<readOptionalPrintStations>(json, key);
+    return required<readOptionalPrintStations, missingJson>(json, key);
 }
 
 DiscountPolicy readDiscountPolicy(const ordered_json& json, const char* key)
 {
-    return required<readOptionalDiscountPolicy>(json, key);
+    return required<readOptionalDiscountPolicy, missingJson>(json, key);
 }
 
 Fulfillment readFulfillment(const ordered_json& json, const char* key)
 {
-    return required<readOptionalFulfillment>(json, key);
+    return required<readOptionalFulfillment, missingJson>(json, key);
 }
 
 } // namespace tarlex::table_support

@@ -7,6 +7,7 @@
 #include "data/db/column_values.h"
 #include "data/db/converters.h"
 #include "data/db/db_errors.h"
+#include "data/db/row_error.h"
 
 #include <QDateTime>
 #include <QString>
@@ -18,22 +19,6 @@
 namespace tarlex::table_support {
 
 using nlohmann::ordered_json;
-
-// Runs the reading of a row's JSON form: any failure of it other than a RowJsonError (a
-// RangeError of a converter, an error of the JSON library) becomes one, so that a caller
-// catching the row error sees every failure.
-template <class Read> auto asRowJsonError(Read&& read) -> decltype(read())
-{
-    try {
-        return read();
-    } catch (const RowJsonError&) {
-        throw;
-    } catch (const TarlexError& e) {
-        throw RowJsonError(e.message());
-    } catch (const nlohmann::ordered_json::exception& e) {
-        throw RowJsonError(QString::fromUtf8(e.what()));
-    }
-}
 
 // Program value -> row JSON.
 inline ordered_json jsonText(const QString& v)

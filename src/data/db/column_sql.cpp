@@ -67,13 +67,6 @@ auto noneOrFromStoredText(const SqlValue& value, const char* column) -> decltype
     return Converter::fromSql(mapText(value, column));
 }
 
-template <class T> T valueOrNullError(std::optional<T> value, const char* column)
-{
-    if (!value)
-        nullInNonNull(column);
-    return std::move(*value);
-}
-
 } // namespace
 
 QString mapText(const SqlValue& value, const char* column)
@@ -131,12 +124,12 @@ PrintStations mapPrintStations(const SqlValue& value, const char* column)
 
 DiscountPolicy mapDiscountPolicy(const SqlValue& value, const char* column)
 {
-    return valueOrNullError(mapOptionalDiscountPolicy(value, column), column);
+    return required<mapOptionalDiscountPolicy, nullInNonNull>(value, column);
 }
 
 Fulfillment mapFulfillment(const SqlValue& value, const char* column)
 {
-    return valueOrNullError(mapOptionalFulfillment(value, column), column);
+    return required<mapOptionalFulfillment, nullInNonNull>(value, column);
 }
 
 std::optional<QString> mapOptionalText(const SqlValue& value, const char* column)

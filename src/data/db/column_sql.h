@@ -7,6 +7,7 @@
 #include "data/db/column_values.h"
 #include "data/db/converters.h"
 #include "data/db/db_errors.h"
+#include "data/db/row_error.h"
 #include "data/db/sql_value.h"
 
 #include <QDateTime>
@@ -17,22 +18,6 @@
 #include <optional>
 
 namespace tarlex::table_support {
-
-// Runs the mapping of a result row: any failure of it other than a RowMappingError (a
-// RangeError of a converter, an error of the JSON library) becomes one, so that a caller
-// catching the row error sees every failure.
-template <class Map> auto asRowMappingError(Map&& map) -> decltype(map())
-{
-    try {
-        return map();
-    } catch (const RowMappingError&) {
-        throw;
-    } catch (const TarlexError& e) {
-        throw RowMappingError(e.message());
-    } catch (const nlohmann::ordered_json::exception& e) {
-        throw RowMappingError(QString::fromUtf8(e.what()));
-    }
-}
 
 // Program value -> bound SQL value.
 inline SqlValue sqlText(const QString& v)

@@ -63,15 +63,11 @@ Json productToPush(const ProductRow& product, const std::vector<ProductPriceRow>
         [](const ProductPriceRow* a, const ProductPriceRow* b) { return a->currencyCode < b->currencyCode; });
     Json priceList = Json::array();
     for (const ProductPriceRow* price : sortedPrices) {
-        Json p = Json::object();
-        p["currencyCode"] = jsonOf(price->currencyCode);
-        p["sellMinor"] = price->sellMinor;
-        if (price->costMinor)
-            p["costMinor"] = *price->costMinor;
-        if (groups.withPack)
-            p["packSellMinor"] = intOrNullJson(price->packSellMinor);
-        if (withMid)
-            p["midSellMinor"] = intOrNullJson(price->midSellMinor);
+        Json p = productPricesToWire(*price);
+        if (!groups.withPack)
+            p.erase("packSellMinor");
+        if (!withMid)
+            p.erase("midSellMinor");
         priceList.push_back(std::move(p));
     }
     r["prices"] = std::move(priceList);
@@ -82,12 +78,8 @@ Json productToPush(const ProductRow& product, const std::vector<ProductPriceRow>
     std::stable_sort(sortedBarcodes.begin(), sortedBarcodes.end(),
         [](const ProductBarcodeRow* a, const ProductBarcodeRow* b) { return a->barcode < b->barcode; });
     Json barcodeList = Json::array();
-    for (const ProductBarcodeRow* barcode : sortedBarcodes) {
-        Json b = Json::object();
-        b["barcode"] = jsonOf(barcode->barcode);
-        b["packSize"] = jsonOf(milliToJson(barcode->packSizeMilli));
-        barcodeList.push_back(std::move(b));
-    }
+    for (const ProductBarcodeRow* barcode : sortedBarcodes)
+        barcodeList.push_back(productBarcodesToWire(*barcode));
     r["barcodes"] = std::move(barcodeList);
     return r;
 }
@@ -152,31 +144,19 @@ PulledProduct productFromPull(const Json& record, const QString& storeId)
 
     PulledProduct pulled { std::move(c), {}, {}, std::nullopt };
     for (const Json& price : listOfMaps(field(record, "prices"))) {
-        ProductPricesCompanion p = ProductPricesCompanion::insert(id, reqStr(price, "currencyCode"), updatedAt);
-        p.sellMinor = intOrNull(field(price, "sellMinor")).value_or(0);
-        p.costMinor = intOrNull(field(price, "costMinor"));
-        p.packSellMinor = intOrNull(field(price, "packSellMinor"));
-        const std::optional<int64_t> midSell = intOrNull(field(price, "midSellMinor"));
-        p.midSellMinor = midSell && *midSell > 0 ? midSell : std::nullopt;
+        ProductPricesCompanion p = productPricesFromWire(price, id, updatedAt);
+        // A middle level's price is a positive one or none.
+        if (const std::optional<int64_t> mid = p.midSellMinor.value(); mid && *mid <= 0)
+            p.midSellMinor = std::nullopt;
         pulled.prices.push_back(std::move(p));
     }
-    for (const Json& code : listOfMaps(field(record, "barcodes"))) {
-        ProductBarcodesCompanion b = ProductBarcodesCompanion::insert(id, reqStr(code, "barcode"));
-        b.packSizeMilli = milliFromJson(field(code, "packSize"), 1000);
-        pulled.barcodes.push_back(std::move(b));
-    }
+    for (const Json& code : listOfMaps(field(record, "barcodes")))
+        pulled.barcodes.push_back(productBarcodesFromWire(code, id));
     if (hasKey(record, "lots")) {
         std::vector<StockLotsCompanion> lots;
         for (const Json& lot : listOfMaps(record.at("lots"))) {
-            const QString lotId = reqStr(lot, "id");
-            StockLotsCompanion l = StockLotsCompanion::insert(lotId, id, dateFromJson(field(lot, "receivedAt")));
-            l.lotNumber = strOrNull(field(lot, "lotNumber"));
-            l.expiryDate = strOrNull(field(lot, "expiryDate"));
-            l.qtyRemainingMilli = milliFromJson(field(lot, "qtyRemaining"), 0);
-            l.costMinor = intOrNull(field(lot, "costMinor"));
-            l.currencyCode = strOrNull(field(lot, "currencyCode"));
-            l.deletedAt = std::optional<QDateTime>();
-            l.updatedAt = dateOrNullFromJson(field(lot, "updatedAt"));
+            StockLotsCompanion l = stockLotsFromWire(lot, id);
+            l.deletedAt = std::optional<QDateTime>(); // a pulled lot is live
             lots.push_back(std::move(l));
         }
         pulled.lots = std::move(lots);
@@ -186,96 +166,13 @@ PulledProduct productFromPull(const Json& record, const QString& storeId)
 
 Json storeUnitToPush(const StoreUnitRow& row)
 {
-    const bool builtin = row.builtinKey.has_value();
-    Json r = Json::object();
-    r["id"] = jsonOf(row.id);
-    r["builtinKey"] = jsonOf(row.builtinKey);
-    r["name"] = builtin ? Json() : jsonOf(row.name);
-    r["allowsDecimal"] = builtin ? false : row.allowsDecimal;
-    r["isActive"] = row.isActive;
-    r["createdAt"] = jsonOf(iso(row.createdAt));
-    r["updatedAt"] = jsonOf(iso(row.updatedAt));
+    Json r = storeUnitsToWire(row);
+    // A built-in unit's name and decimals are the app's own, whatever the row holds.
+    if (row.builtinKey) {
+        r["name"] = Json();
+        r["allowsDecimal"] = false;
+    }
     return r;
-}
-
-StoreUnitsCompanion storeUnitFromPull(const Json& record, const QString& storeId)
-{
-    const QString id = reqStr(record, "id");
-    const std::optional<QString> builtinKey = strOrNull(field(record, "builtinKey"));
-    const std::optional<QString> name = strOrNull(field(record, "name"));
-    const bool allowsDecimal = boolOf(field(record, "allowsDecimal"), false);
-    const bool isActive = boolOf(field(record, "isActive"), true);
-    const int64_t syncSeq = seqFromJson(field(record, "syncSeq"));
-    StoreUnitsCompanion c = StoreUnitsCompanion::insert(
-        id, storeId, dateFromJson(field(record, "createdAt")), dateFromJson(field(record, "updatedAt")));
-    c.builtinKey = builtinKey;
-    c.name = name;
-    c.allowsDecimal = allowsDecimal;
-    c.isActive = isActive;
-    c.syncSeq = syncSeq;
-    return c;
-}
-
-Json brandToPush(const BrandRow& row)
-{
-    Json r = Json::object();
-    r["id"] = jsonOf(row.id);
-    r["nameI18n"] = localizedTextToJson(row.nameI18n);
-    r["deletedAt"] = isoOrNull(row.deletedAt);
-    r["createdAt"] = jsonOf(iso(row.createdAt));
-    r["updatedAt"] = jsonOf(iso(row.updatedAt));
-    return r;
-}
-
-BrandsCompanion brandFromPull(const Json& record, const QString& storeId)
-{
-    const QString id = reqStr(record, "id");
-    const I18nMap names = i18nFromJson(field(record, "nameI18n"));
-    const std::optional<QDateTime> deletedAt = dateOrNullFromJson(field(record, "deletedAt"));
-    const int64_t syncSeq = seqFromJson(field(record, "syncSeq"));
-    BrandsCompanion c = BrandsCompanion::insert(
-        id, storeId, dateFromJson(field(record, "createdAt")), dateFromJson(field(record, "updatedAt")));
-    c.nameI18n = names;
-    c.deletedAt = deletedAt;
-    c.syncSeq = syncSeq;
-    return c;
-}
-
-Json categoryToPush(const CategoryRow& row)
-{
-    Json r = Json::object();
-    r["id"] = jsonOf(row.id);
-    r["nameI18n"] = localizedTextToJson(row.nameI18n);
-    r["colorCode"] = jsonOf(row.colorCode);
-    r["parentId"] = jsonOf(row.parentId);
-    r["sortOrder"] = row.sortOrder;
-    r["printStationId"] = jsonOf(row.printStationId);
-    r["deletedAt"] = isoOrNull(row.deletedAt);
-    r["createdAt"] = jsonOf(iso(row.createdAt));
-    r["updatedAt"] = jsonOf(iso(row.updatedAt));
-    return r;
-}
-
-CategoriesCompanion categoryFromPull(const Json& record, const QString& storeId)
-{
-    const QString id = reqStr(record, "id");
-    const I18nMap names = i18nFromJson(field(record, "nameI18n"));
-    const QString color = strOr(field(record, "colorCode"), QStringLiteral("#3B82F6"));
-    const std::optional<QString> parentId = strOrNull(field(record, "parentId"));
-    const int64_t sortOrder = intOf(field(record, "sortOrder"), 100);
-    const std::optional<QDateTime> deletedAt = dateOrNullFromJson(field(record, "deletedAt"));
-    const int64_t syncSeq = seqFromJson(field(record, "syncSeq"));
-    CategoriesCompanion c = CategoriesCompanion::insert(
-        id, storeId, dateFromJson(field(record, "createdAt")), dateFromJson(field(record, "updatedAt")));
-    c.nameI18n = names;
-    c.colorCode = color;
-    c.parentId = parentId;
-    c.sortOrder = sortOrder;
-    if (hasKey(record, "printStationId"))
-        c.printStationId = strOrNull(record.at("printStationId"));
-    c.deletedAt = deletedAt;
-    c.syncSeq = syncSeq;
-    return c;
 }
 
 Json stockLotToPush(const StockLotRow& row)
@@ -291,24 +188,6 @@ Json stockLotToPush(const StockLotRow& row)
     r["receivedAt"] = jsonOf(iso(row.receivedAt));
     r["updatedAt"] = jsonOf(iso(row.updatedAt.value_or(row.receivedAt)));
     r["deletedAt"] = isoOrNull(row.deletedAt);
-    return r;
-}
-
-Json stockMovementToPush(const StockMovementRow& row)
-{
-    Json r = Json::object();
-    r["id"] = jsonOf(row.id);
-    r["productId"] = jsonOf(row.productId);
-    r["lotId"] = jsonOf(row.lotId);
-    r["typeKey"] = jsonOf(row.typeKey);
-    r["qtyDelta"] = jsonOf(milliToJson(row.qtyDeltaMilli));
-    r["unitCostMinor"] = intOrNullJson(row.unitCostMinor);
-    r["currencyCode"] = jsonOf(row.currencyCode);
-    r["refType"] = jsonOf(row.refType);
-    r["refId"] = jsonOf(row.refId);
-    r["userId"] = jsonOf(row.userId);
-    r["note"] = jsonOf(row.note);
-    r["createdAt"] = jsonOf(iso(row.createdAt));
     return r;
 }
 

@@ -2,9 +2,12 @@
 
 // Sync records of the catalog: products with their prices, barcodes and lots, store units,
 // brands and categories both ways, and the stock lots and movements that only travel to the
-// cloud service (see people_records.h for the common rules).
+// cloud service (see people_records.h for the common rules). Brands, categories, a store
+// unit's pull and the movements are their columns alone: their codecs (brandToPush,
+// categoryFromPull, storeUnitFromPull, stockMovementToPush) are generated from the schema.
 
 #include "data/db/app_database.h"
+#include "data/sync/generated/wire_codecs.g.h"
 
 #include <nlohmann/json.hpp>
 
@@ -37,16 +40,8 @@ nlohmann::ordered_json productToPush(const ProductRow& product, const std::vecto
 PulledProduct productFromPull(const nlohmann::ordered_json& record, const QString& storeId);
 
 nlohmann::ordered_json storeUnitToPush(const StoreUnitRow& row);
-StoreUnitsCompanion storeUnitFromPull(const nlohmann::ordered_json& record, const QString& storeId);
-
-nlohmann::ordered_json brandToPush(const BrandRow& row);
-BrandsCompanion brandFromPull(const nlohmann::ordered_json& record, const QString& storeId);
-
-nlohmann::ordered_json categoryToPush(const CategoryRow& row);
-CategoriesCompanion categoryFromPull(const nlohmann::ordered_json& record, const QString& storeId);
 
 // The remaining quantity is the server's to derive from the movements.
 nlohmann::ordered_json stockLotToPush(const StockLotRow& row);
-nlohmann::ordered_json stockMovementToPush(const StockMovementRow& row);
 
 } // namespace tarlex

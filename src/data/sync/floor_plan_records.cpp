@@ -25,45 +25,29 @@ QString planText(const Json& value, const QString& fallback)
     return codec::strOr(value, fallback);
 }
 
+// The plan's elements travel under one kind, each led by its own "kind".
+Json planElement(const char* kind, const Json& columns)
+{
+    Json r = Json { { "kind", kind } };
+    r.update(columns);
+    return r;
+}
+
 } // namespace
 
 Json floorAreaToPush(const ServiceAreaRow& row)
 {
-    Json r = Json::object();
-    r["kind"] = "area";
-    r["id"] = codec::jsonOf(row.id);
-    r["nameI18n"] = localizedTextToJson(row.nameI18n);
-    r["sortOrder"] = row.sortOrder;
-    r["aspectW"] = row.aspectW;
-    r["aspectH"] = row.aspectH;
-    r["deletedAt"] = codec::isoOrNull(row.deletedAt);
-    r["updatedAt"] = codec::jsonOf(codec::iso(row.updatedAt));
-    return r;
+    return planElement("area", serviceAreasToWire(row));
 }
 
 Json floorTableToPush(const RestaurantTableRow& row)
 {
-    Json r = Json::object();
-    r["kind"] = "table";
-    r["id"] = codec::jsonOf(row.id);
-    r["areaId"] = codec::jsonOf(row.areaId);
-    r["name"] = codec::jsonOf(row.name);
-    r["seats"] = row.seats;
-    r["x"] = row.x;
-    r["y"] = row.y;
-    r["w"] = row.w;
-    r["h"] = row.h;
-    r["shapeKey"] = codec::jsonOf(row.shapeKey);
-    r["rotation"] = row.rotation;
-    r["deletedAt"] = codec::isoOrNull(row.deletedAt);
-    r["updatedAt"] = codec::jsonOf(codec::iso(row.updatedAt));
-    return r;
+    return planElement("table", restaurantTablesToWire(row));
 }
 
 Json floorFixtureToPush(const AreaFixtureRow& row)
 {
     Json r = Json::object();
-    r["kind"] = "fixture";
     r["id"] = codec::jsonOf(row.id);
     r["areaId"] = codec::jsonOf(row.areaId);
     r["kindKey"] = codec::jsonOf(row.kindKey);
@@ -75,7 +59,7 @@ Json floorFixtureToPush(const AreaFixtureRow& row)
     r["rotation"] = row.rotation;
     r["deletedAt"] = codec::isoOrNull(row.deletedAt);
     r["updatedAt"] = codec::jsonOf(codec::iso(row.updatedAt));
-    return r;
+    return planElement("fixture", r);
 }
 
 QSet<QString> PulledFloorPlan::ids() const
@@ -93,90 +77,31 @@ QSet<QString> PulledFloorPlan::ids() const
 PulledFloorPlan floorPlanFromPull(const std::vector<Json>& areas, const QDateTime& now, const QString& storeId)
 {
     using codec::field;
-    using codec::intOf;
     PulledFloorPlan plan;
     for (const Json& a : areas) {
-        const QString areaId = codec::reqStr(a, "id");
-        ServiceAreasCompanion area
-            = ServiceAreasCompanion::insert(areaId, storeId, planTime(field(a, "updatedAt"), now));
-        area.nameI18n = i18nFromJson(field(a, "nameI18n"));
-        area.sortOrder = intOf(field(a, "sortOrder"), 100);
-        area.aspectW = intOf(field(a, "aspectW"), 16);
-        area.aspectH = intOf(field(a, "aspectH"), 10);
+        ServiceAreasCompanion area = serviceAreasFromWire(a, storeId);
+        const QString areaId = area.id.value();
+        area.updatedAt = planTime(field(a, "updatedAt"), now);
         area.deletedAt = std::optional<QDateTime>();
         plan.areas.push_back(std::move(area));
 
         for (const Json& t : codec::listOfMaps(field(a, "tables"))) {
-            RestaurantTablesCompanion table
-                = RestaurantTablesCompanion::insert(codec::reqStr(t, "id"), planText(field(t, "areaId"), areaId),
-                    planText(field(t, "name"), QString()), planTime(field(t, "updatedAt"), now));
-            table.seats = intOf(field(t, "seats"), 4);
-            table.x = intOf(field(t, "x"), 0);
-            table.y = intOf(field(t, "y"), 0);
-            table.w = intOf(field(t, "w"), 140);
-            table.h = intOf(field(t, "h"), 140);
-            table.shapeKey = planText(field(t, "shapeKey"), QStringLiteral("rect"));
-            table.rotation = intOf(field(t, "rotation"), 0);
+            RestaurantTablesCompanion table = restaurantTablesFromWire(t);
+            table.areaId = planText(field(t, "areaId"), areaId);
+            table.updatedAt = planTime(field(t, "updatedAt"), now);
             table.deletedAt = std::optional<QDateTime>();
             plan.tables.push_back(std::move(table));
         }
         for (const Json& f : codec::listOfMaps(field(a, "fixtures"))) {
-            const QDateTime updatedAt = planTime(field(f, "updatedAt"), now);
-            const QString id = codec::reqStr(f, "id");
-            AreaFixturesCompanion fixture = AreaFixturesCompanion::insert(id, planText(field(f, "areaId"), areaId),
-                planText(field(f, "kindKey"), QStringLiteral("bar")), planTime(field(f, "createdAt"), updatedAt),
-                updatedAt);
-            fixture.label = codec::strOrNull(field(f, "label"));
-            fixture.x = intOf(field(f, "x"), 0);
-            fixture.y = intOf(field(f, "y"), 0);
-            fixture.w = intOf(field(f, "w"), 120);
-            fixture.h = intOf(field(f, "h"), 60);
-            fixture.rotation = intOf(field(f, "rotation"), 0);
+            AreaFixturesCompanion fixture = areaFixturesFromWire(f);
+            fixture.areaId = planText(field(f, "areaId"), areaId);
+            fixture.updatedAt = planTime(field(f, "updatedAt"), now);
+            fixture.createdAt = planTime(field(f, "createdAt"), fixture.updatedAt.value());
             fixture.deletedAt = std::optional<QDateTime>();
             plan.fixtures.push_back(std::move(fixture));
         }
     }
     return plan;
-}
-
-Json reservationToPush(const ReservationRow& row)
-{
-    Json r = Json::object();
-    r["id"] = codec::jsonOf(row.id);
-    r["tableId"] = codec::jsonOf(row.tableId);
-    r["guestName"] = codec::jsonOf(row.guestName);
-    r["phone"] = codec::jsonOf(row.phone);
-    r["partySize"] = row.partySize;
-    r["startsAt"] = codec::jsonOf(codec::iso(row.startsAt));
-    r["durationMin"] = row.durationMin;
-    r["statusKey"] = codec::jsonOf(row.statusKey);
-    r["note"] = codec::jsonOf(row.note);
-    r["createdByUserId"] = codec::jsonOf(row.createdByUserId);
-    r["createdAt"] = codec::jsonOf(codec::iso(row.createdAt));
-    r["updatedAt"] = codec::jsonOf(codec::iso(row.updatedAt));
-    return r;
-}
-
-ReservationsCompanion reservationFromPull(const Json& record)
-{
-    using codec::field;
-    const QDateTime createdAt = codec::dateFromJson(field(record, "createdAt"));
-    const QString id = codec::reqStr(record, "id");
-    const QString tableId = codec::reqStr(record, "tableId");
-    const QString guestName = codec::strOr(field(record, "guestName"), QString());
-    const std::optional<QString> phone = codec::strOrNull(field(record, "phone"));
-    const int64_t partySize = codec::intOf(field(record, "partySize"), 2);
-    const QDateTime startsAt = codec::dateFromJson(field(record, "startsAt"));
-    ReservationsCompanion c = ReservationsCompanion::insert(id, tableId, guestName, startsAt, createdAt,
-        codec::dateOrNullFromJson(field(record, "updatedAt")).value_or(createdAt));
-    c.phone = phone;
-    c.partySize = partySize;
-    c.durationMin = codec::intOf(field(record, "durationMin"), 90);
-    c.statusKey = codec::strOr(field(record, "statusKey"), QStringLiteral("booked"));
-    c.note = codec::strOrNull(field(record, "note"));
-    c.createdByUserId = codec::strOrNull(field(record, "createdByUserId"));
-    c.syncSeq = codec::seqFromJson(field(record, "syncSeq"));
-    return c;
 }
 
 QSet<QString> pendingOutboxIds(AppDatabase& app, const QString& kind)

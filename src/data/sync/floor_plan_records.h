@@ -2,9 +2,11 @@
 
 // Sync records of the floor plan (service areas, their tables and fixtures, all pushed under
 // the one kind "floorPlan") and of table reservations, in both directions, and how a pulled
-// plan and a pulled reservation are written over the local tables.
+// plan and a pulled reservation are written over the local tables. A reservation is its
+// columns alone: reservationToPush and reservationFromPull are generated from the schema.
 
 #include "data/db/app_database.h"
+#include "data/sync/generated/wire_codecs.g.h"
 
 #include <nlohmann/json.hpp>
 
@@ -32,9 +34,6 @@ struct PulledFloorPlan {
 // before anything is written, so a bad element fails before the local plan changes.
 PulledFloorPlan floorPlanFromPull(
     const std::vector<nlohmann::ordered_json>& areas, const QDateTime& now, const QString& storeId);
-
-nlohmann::ordered_json reservationToPush(const ReservationRow& row);
-ReservationsCompanion reservationFromPull(const nlohmann::ordered_json& record);
 
 // The entity ids of the outbox rows of `kind` that the server has not rejected, waiting or
 // in flight.

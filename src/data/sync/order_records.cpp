@@ -17,45 +17,9 @@ namespace {
 
 OrderItemsCompanion lineFromPull(const Json& line, const QString& orderId)
 {
-    const QString id = reqStr(line, "id");
-    OrderItemsCompanion c;
-    c.id = id;
-    c.orderId = orderId;
-    c.productId = strOrNull(field(line, "productId"));
-    c.variantId = strOrNull(field(line, "variantId"));
-    c.lotId = strOrNull(field(line, "lotId"));
-    c.productNameI18n = i18nFromJson(field(line, "productNameI18n"));
-    c.quantityMilli = milliFromJson(field(line, "quantity"));
-    c.unitPriceMinor = intOf(field(line, "unitPriceMinor"), 0);
-    c.discountMinor = intOf(field(line, "discountMinor"), 0);
-    c.discountBp = intOf(field(line, "discountBp"), 0);
-    c.taxMinor = intOf(field(line, "taxMinor"), 0);
-    c.taxBp = intOf(field(line, "taxBp"), 0);
-    c.subtotalMinor = intOf(field(line, "subtotalMinor"), 0);
-    c.costMinorSnapshot = intOrNull(field(line, "costMinorSnapshot"));
-    c.sortOrder = intOf(field(line, "sortOrder"), 0);
+    OrderItemsCompanion c = orderItemsFromWire(line, orderId);
     const std::optional<int64_t> packQty = intOrNull(field(line, "packQty"));
     c.packQty = packQty && validLinePackQty(Json(*packQty)) ? *packQty : int64_t(1);
-    c.packNameKey = strOrNull(field(line, "packNameKey"));
-    c.packLabel = strOrNull(field(line, "packLabel"));
-    c.promotionId = strOrNull(field(line, "promotionId"));
-    c.promoDiscountMinor = intOf(field(line, "promoDiscountMinor"), 0);
-    c.roundId = strOrNull(field(line, "roundId"));
-    return c;
-}
-
-OrderPaymentsCompanion paymentFromPull(const Json& payment, const QString& orderId)
-{
-    const QString id = reqStr(payment, "id");
-    const QString method = reqStr(payment, "methodKey");
-    const QString currency = reqStr(payment, "currencyCode");
-    OrderPaymentsCompanion c
-        = OrderPaymentsCompanion::insert(id, orderId, method, currency, intOf(field(payment, "amountMinor"), 0));
-    c.tenderedMinor = intOrNull(field(payment, "tenderedMinor"));
-    c.changeMinor = intOf(field(payment, "changeMinor"), 0);
-    c.changeCurrencyCode = strOrNull(field(payment, "changeCurrencyCode"));
-    c.rateMicros = bigFromJson(field(payment, "rateMicros"));
-    c.reference = strOrNull(field(payment, "reference"));
     return c;
 }
 
@@ -99,23 +63,9 @@ Json packItemToPush(const OrderItemRow& item)
 
 Json orderLineToPush(const OrderItemRow& item, bool withSortOrder)
 {
-    Json r = Json::object();
-    r["id"] = jsonOf(item.id);
-    r["productId"] = jsonOf(item.productId);
-    r["variantId"] = jsonOf(item.variantId);
-    r["lotId"] = jsonOf(item.lotId);
-    r["productNameI18n"] = localizedTextToJson(item.productNameI18n);
-    r["quantity"] = jsonOf(milliToJson(item.quantityMilli));
-    r["unitPriceMinor"] = item.unitPriceMinor;
-    r["discountMinor"] = item.discountMinor;
-    r["discountBp"] = item.discountBp;
-    r["taxMinor"] = item.taxMinor;
-    r["taxBp"] = item.taxBp;
-    r["subtotalMinor"] = item.subtotalMinor;
-    if (item.costMinorSnapshot)
-        r["costMinorSnapshot"] = *item.costMinorSnapshot;
-    if (withSortOrder)
-        r["sortOrder"] = item.sortOrder;
+    Json r = orderItemsToWire(item);
+    if (!withSortOrder)
+        r.erase("sortOrder");
     const Json pack = packItemToPush(item);
     for (const auto& [key, value] : pack.items())
         r[key] = value;
@@ -123,21 +73,6 @@ Json orderLineToPush(const OrderItemRow& item, bool withSortOrder)
         r["promotionId"] = jsonOf(item.promotionId);
         r["promoDiscountMinor"] = item.promoDiscountMinor;
     }
-    return r;
-}
-
-Json paymentToPush(const OrderPaymentRow& payment)
-{
-    Json r = Json::object();
-    r["id"] = jsonOf(payment.id);
-    r["methodKey"] = jsonOf(payment.methodKey);
-    r["currencyCode"] = jsonOf(payment.currencyCode);
-    r["amountMinor"] = payment.amountMinor;
-    r["tenderedMinor"] = intOrNullJson(payment.tenderedMinor);
-    r["changeMinor"] = payment.changeMinor;
-    r["changeCurrencyCode"] = jsonOf(payment.changeCurrencyCode);
-    r["rateMicros"] = bigToJson(payment.rateMicros);
-    r["reference"] = jsonOf(payment.reference);
     return r;
 }
 
@@ -267,7 +202,7 @@ PulledOrder orderFromPull(const Json& record, const QString& storeId)
     for (const Json& line : listOfMaps(field(record, "items")))
         pulled.items.push_back(lineFromPull(line, id));
     for (const Json& payment : listOfMaps(field(record, "payments")))
-        pulled.payments.push_back(paymentFromPull(payment, id));
+        pulled.payments.push_back(orderPaymentsFromWire(payment, id));
     pulled.tickets = listOfMaps(field(record, "tickets"));
     return pulled;
 }

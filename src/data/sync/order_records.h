@@ -1,9 +1,12 @@
 #pragma once
 
 // The sync record of an order (a sale, or a table bill as the server folds it) with its
-// lines and payments, both ways; also the form orders take in a backup.
+// lines and payments, both ways; also the form orders take in a backup. A payment is its
+// columns alone: its codecs (paymentToPush, orderPaymentsFromWire) are generated from the
+// schema.
 
 #include "data/db/app_database.h"
+#include "data/sync/generated/wire_codecs.g.h"
 
 #include <nlohmann/json.hpp>
 
@@ -30,7 +33,6 @@ nlohmann::ordered_json orderToPush(
 nlohmann::ordered_json packItemToPush(const OrderItemRow& item);
 // One line object; a round's lines leave out the sort order.
 nlohmann::ordered_json orderLineToPush(const OrderItemRow& item, bool withSortOrder);
-nlohmann::ordered_json paymentToPush(const OrderPaymentRow& payment);
 // The lines by their sort order, ties in the order given.
 std::vector<const OrderItemRow*> itemsInSortOrder(const std::vector<OrderItemRow>& items);
 // The order's amounts (subtotal to service tax) in their wire order, shared by the order

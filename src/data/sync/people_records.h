@@ -3,9 +3,12 @@
 // Sync records of customers, customer statuses, ledger entries and cashier shifts: the
 // writers give a row's record for a push body or the backup (keys in their fixed order,
 // null columns as JSON null), the readers give the full column values of a pulled record
-// under the page's store id (records never carry a store).
+// under the page's store id (records never carry a store). Statuses and ledger entries are
+// their columns alone: their codecs (customerStatusToPush, ledgerEntryFromPull, ...) are
+// generated from the schema.
 
 #include "data/db/app_database.h"
+#include "data/sync/generated/wire_codecs.g.h"
 
 #include <nlohmann/json.hpp>
 
@@ -27,12 +30,6 @@ struct PulledShift {
 nlohmann::ordered_json customerToPush(const CustomerRow& row, bool withStatus = true);
 // A record without "statusId" leaves the stored status alone; "statusId": null clears it.
 CustomersCompanion customerFromPull(const nlohmann::ordered_json& record, const QString& storeId);
-
-nlohmann::ordered_json customerStatusToPush(const CustomerStatusRow& row);
-CustomerStatusesCompanion customerStatusFromPull(const nlohmann::ordered_json& record, const QString& storeId);
-
-nlohmann::ordered_json ledgerEntryToPush(const LedgerEntryRow& row);
-CustomerLedgerEntriesCompanion ledgerEntryFromPull(const nlohmann::ordered_json& record, const QString& storeId);
 
 // The counts are written sorted by currency code, whatever order they come in.
 nlohmann::ordered_json shiftToPush(const ShiftRow& row, std::vector<ShiftCountRow> counts);

@@ -99,35 +99,10 @@ std::vector<QString> promotionProductIdsFromPull(const Json& record)
     return ids;
 }
 
-Json promotionCodeToPush(const PromotionCodeRow& row)
-{
-    Json r = Json::object();
-    r["id"] = jsonOf(row.id);
-    r["promotionId"] = jsonOf(row.promotionId);
-    r["code"] = jsonOf(row.code);
-    r["singleUse"] = row.singleUse;
-    r["deletedAt"] = isoOrNull(row.deletedAt);
-    r["createdAt"] = jsonOf(iso(row.createdAt));
-    r["updatedAt"] = jsonOf(iso(row.updatedAt));
-    return r;
-}
-
 PromotionCodesCompanion promotionCodeFromPull(const Json& record, const QString& storeId)
 {
-    const QString id = reqStr(record, "id");
-    const QString promotionId = reqStr(record, "promotionId");
-    const QString code = reqStr(record, "code");
-    const bool singleUse = isTrue(field(record, "singleUse"));
-    const int64_t usedCount = intOrNull(field(record, "usedCount")).value_or(0);
-    const std::optional<QDateTime> deletedAt = dateOrNullFromJson(field(record, "deletedAt"));
-    const int64_t syncSeq = seqFromJson(field(record, "syncSeq"));
-    const QDateTime createdAt = dateFromJson(field(record, "createdAt"));
-    const QDateTime updatedAt = dateOrNullFromJson(field(record, "updatedAt")).value_or(createdAt);
-    PromotionCodesCompanion c = PromotionCodesCompanion::insert(id, storeId, promotionId, code, createdAt, updatedAt);
-    c.singleUse = singleUse;
-    c.usedCount = usedCount;
-    c.deletedAt = deletedAt;
-    c.syncSeq = syncSeq;
+    PromotionCodesCompanion c = promotionCodesFromWire(record, storeId);
+    c.singleUse = isTrue(field(record, "singleUse"));
     return c;
 }
 

@@ -4,6 +4,7 @@
 // over the local tables (see people_records.h for the common rules).
 
 #include "data/db/app_database.h"
+#include "data/sync/generated/wire_codecs.g.h"
 
 #include <nlohmann/json.hpp>
 
@@ -19,7 +20,8 @@ PromotionsCompanion promotionFromPull(const nlohmann::ordered_json& record, cons
 // non-empty texts count.
 std::vector<QString> promotionProductIdsFromPull(const nlohmann::ordered_json& record);
 
-nlohmann::ordered_json promotionCodeToPush(const PromotionCodeRow& row);
+// promotionCodeToPush is generated from the schema; a pulled code is single use only for a
+// JSON true.
 PromotionCodesCompanion promotionCodeFromPull(const nlohmann::ordered_json& record, const QString& storeId);
 
 // Last writer wins; the product list is replaced only when the pulled promotion was written.

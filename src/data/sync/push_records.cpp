@@ -15,17 +15,6 @@ Json storeCurrencyToPush(const StoreCurrencyRow& row, const QDateTime& now)
     return r;
 }
 
-Json exchangeRateToPush(const ExchangeRateRow& row)
-{
-    Json r = Json::object();
-    r["id"] = codec::jsonOf(row.id);
-    r["baseCode"] = codec::jsonOf(row.baseCode);
-    r["quoteCode"] = codec::jsonOf(row.quoteCode);
-    r["rateMicros"] = codec::bigToJson(row.rateMicros);
-    r["effectiveFrom"] = codec::jsonOf(codec::iso(row.effectiveFrom));
-    return r;
-}
-
 Json memberPinToPush(const MemberRow& row)
 {
     Json r = Json::object();
@@ -40,17 +29,6 @@ Json kitchenDoneToPush(const TableRoundRow& row)
     Json r = Json::object();
     r["id"] = codec::jsonOf(row.id);
     r["printedAt"] = codec::isoOrNull(row.printedAt);
-    return r;
-}
-
-Json voidToPush(const OrderVoidRow& row)
-{
-    Json r = Json::object();
-    r["orderId"] = codec::jsonOf(row.orderId);
-    r["voidedAt"] = codec::jsonOf(codec::iso(row.voidedAt));
-    r["voidedByUserId"] = codec::jsonOf(row.voidedByUserId);
-    r["voidReason"] = codec::jsonOf(row.voidReason);
-    r["stepUpByUserId"] = codec::jsonOf(row.stepUpByUserId);
     return r;
 }
 

@@ -21,23 +21,10 @@ using codec::strOrNull;
 
 MembersCompanion memberFromPull(const Json& record, const QString& storeId, const QDateTime& now)
 {
-    MembersCompanion m = MembersCompanion::insert(codec::reqStr(record, "userId"), storeId,
-        strOr(field(record, "name"), QString()), strOr(field(record, "roleKey"), QStringLiteral("CASHIER")), now);
-    m.pinHash = strOrNull(field(record, "pinHash"));
+    MembersCompanion m = membersFromWire(record, storeId, now);
     if (record.contains("pinRequired"))
         m.withoutPin = !boolOf(record.at("pinRequired"), true);
-    m.isActive = boolOf(field(record, "isActive"), true);
-    m.locale = strOr(field(record, "locale"), QStringLiteral("ar"));
-    if (record.contains("pinOnly"))
-        m.pinOnly = boolOf(record.at("pinOnly"), false);
-    if (record.contains("discountPolicy"))
-        m.discountPolicy = DiscountPolicy::fromJson(record.at("discountPolicy"));
     return m;
-}
-
-TerminalsCompanion terminalFromPull(const Json& record)
-{
-    return TerminalsCompanion::insert(codec::reqStr(record, "id"), strOr(field(record, "name"), QString()));
 }
 
 Json deviceFromPull(const Json& record)
@@ -122,88 +109,19 @@ void applyTerminals(AppDatabase& app, const std::vector<TerminalsCompanion>& ter
 
 StoresCompanion storeFromPull(const Json& store, const Json& organization)
 {
-    const QString id = codec::reqStr(store, "id");
+    StoresCompanion s = storesFromWire(store);
     const Json& orgId = field(organization, "id");
-    StoresCompanion s
-        = StoresCompanion::insert(id, strOr(orgId.is_null() ? field(store, "organizationId") : orgId, QString()),
-            strOr(field(store, "name"), QString()), strOr(field(store, "primaryCurrencyCode"), QStringLiteral("IQD")),
-            codec::dateOrNullFromJson(field(store, "updatedAt")).value_or(codec::ms(QDateTime::currentDateTimeUtc())));
+    s.organizationId = strOr(orgId.is_null() ? field(store, "organizationId") : orgId, QString());
     s.organizationName = strOr(field(organization, "name"), QString());
-    s.businessTypeKey = strOr(field(store, "businessTypeKey"), QStringLiteral("SUPERMARKET"));
-    s.countryCode = strOr(field(store, "countryCode"), QStringLiteral("IQ"));
-    s.timezone = strOr(field(store, "timezone"), QStringLiteral("Asia/Baghdad"));
-    s.displayLocale = strOr(field(store, "displayLocale"), QStringLiteral("ar"));
-    s.phone = strOrNull(field(store, "phone"));
-    s.address = strOrNull(field(store, "address"));
-    s.cashRoundingStep = intOf(field(store, "cashRoundingStep"), 250);
-    s.taxRegimeKey = strOr(field(store, "taxRegimeKey"), QStringLiteral("NONE"));
-    s.taxEnabled = boolOf(field(store, "taxEnabled"), false);
-    s.vatNumber = strOrNull(field(store, "vatNumber"));
-    s.defaultTaxBp = intOf(field(store, "defaultTaxBp"), 0);
-    s.taxInclusive = boolOf(field(store, "taxInclusive"), true);
-    s.receiptHeaderI18n = i18nFromJson(field(store, "receiptHeaderI18n"));
-    s.receiptFooterI18n = i18nFromJson(field(store, "receiptFooterI18n"));
-    s.receiptWidthMm = intOf(field(store, "receiptWidthMm"), 80);
-    s.invoicePrefix = strOr(field(store, "invoicePrefix"), QStringLiteral("INV"));
+    s.updatedAt
+        = codec::dateOrNullFromJson(field(store, "updatedAt")).value_or(codec::ms(QDateTime::currentDateTimeUtc()));
     s.logoPath = pulledMediaPath(strOrNull(field(store, "logoPath")));
-    s.settings = codec::mapOf(field(store, "settings"));
-    s.creditSalesEnabled = boolOf(field(store, "creditSalesEnabled"), true);
-    s.reservationsEnabled = boolOf(field(store, "reservationsEnabled"), false);
-    s.shiftsEnabled = boolOf(field(store, "shiftsEnabled"), true);
     const Json& rounding = field(store, "cashRoundingMode");
     s.cashRoundingMode = rounding == "up" || rounding == "nearest" ? codec::textOf(rounding) : QStringLiteral("down");
     const Json& feeOn = field(store, "serviceFeeOn");
     s.serviceFeeEnabled = boolOf(feeOn.is_null() ? field(store, "serviceFeeEnabled") : feeOn, false);
-    s.serviceFeeBp = intOf(field(store, "serviceFeeBp"), 1000);
     s.serviceFeeMode = field(store, "serviceFeeMode") == "fixed" ? QStringLiteral("fixed") : QStringLiteral("percent");
-    s.serviceFeeFixedMinor = intOf(field(store, "serviceFeeFixedMinor"), 0);
-    s.kitchenPrintEnabled = boolOf(field(store, "kitchenPrintEnabled"), false);
-    s.printStations = parsePrintStations(field(store, "printStations"));
-    s.pickupEnabled = boolOf(field(store, "pickupEnabled"), false);
-    s.deliveryEnabled = boolOf(field(store, "deliveryEnabled"), false);
-    s.catalogBackupEnabled = boolOf(field(store, "catalogBackupEnabled"), true);
-    s.customersEnabled = boolOf(field(store, "customersEnabled"), true);
-    s.expensesEnabled = boolOf(field(store, "expensesEnabled"), true);
-    s.payrollEnabled = boolOf(field(store, "payrollEnabled"), true);
-    s.cashierExpensesAllowed = boolOf(field(store, "cashierExpensesAllowed"), false);
-    s.pharmacyFieldsEnabled = boolOf(field(store, "pharmacyFieldsEnabled"), false);
-    s.customAmountEnabled = boolOf(field(store, "customAmountEnabled"), true);
     return s;
-}
-
-CurrenciesCompanion currencyFromPull(const Json& record)
-{
-    CurrenciesCompanion c
-        = CurrenciesCompanion::insert(codec::reqStr(record, "code"), strOr(field(record, "symbol"), QString()));
-    c.minorUnits = intOf(field(record, "minorUnits"), 2);
-    c.roundingStepMinor = intOf(field(record, "roundingStepMinor"), 1);
-    c.nameI18n = i18nFromJson(field(record, "nameI18n"));
-    return c;
-}
-
-StoreCurrenciesCompanion storeCurrencyFromPull(const Json& record, const QString& storeId)
-{
-    StoreCurrenciesCompanion c = StoreCurrenciesCompanion::insert(storeId, codec::reqStr(record, "currencyCode"));
-    c.isPrimary = boolOf(field(record, "isPrimary"), false);
-    c.displayOrder = intOf(field(record, "displayOrder"), 100);
-    c.isActive = boolOf(field(record, "isActive"), true);
-    if (record.contains("updatedAt"))
-        c.updatedAt = codec::dateOrNullFromJson(record.at("updatedAt"));
-    return c;
-}
-
-ExchangeRatesCompanion exchangeRateFromPull(const Json& record, const QString& storeId)
-{
-    const QString id = codec::reqStr(record, "id");
-    const QString base = codec::reqStr(record, "baseCode");
-    const QString quote = codec::reqStr(record, "quoteCode");
-    const int64_t rate = codec::bigFromJson(field(record, "rateMicros")).value_or(0);
-    ExchangeRatesCompanion c = ExchangeRatesCompanion::insert(
-        id, storeId, base, quote, rate, codec::dateFromJson(field(record, "effectiveFrom")));
-    c.effectiveTo = codec::dateOrNullFromJson(field(record, "effectiveTo"));
-    if (record.contains("setByUserId"))
-        c.setByUserId = strOrNull(record.at("setByUserId"));
-    return c;
 }
 
 PulledReference referenceFromPull(const Json& block, const QDateTime& now)
@@ -227,7 +145,7 @@ PulledReference referenceFromPull(const Json& block, const QDateTime& now)
     if (const Json& terminals = field(block, "terminals"); terminals.is_array()) {
         r.terminals.emplace();
         for (const Json& t : codec::listOfMaps(terminals))
-            r.terminals->push_back(terminalFromPull(t));
+            r.terminals->push_back(terminalsFromWire(t));
     }
     if (const Json& plan = field(block, "floorPlan"); plan.is_array())
         r.floorPlan = floorPlanFromPull(codec::listOfMaps(plan), now, storeId);

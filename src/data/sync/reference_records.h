@@ -4,10 +4,13 @@
 // store (the store with its organisation, currencies, exchange rates, staff, terminals, the
 // floor plan and the devices that need an update), read into insert-or-update records and
 // written over the local tables while local edits still waiting in the outbox survive.
-// Also the member record that is pushed.
+// Also the member record that is pushed. Currencies, the store's currencies and exchange
+// rates are their columns alone: currencyFromPull, storeCurrencyFromPull and
+// exchangeRateFromPull are generated from the schema.
 
 #include "data/db/app_database.h"
 #include "data/sync/floor_plan_records.h"
+#include "data/sync/generated/wire_codecs.g.h"
 
 #include <nlohmann/json.hpp>
 
@@ -38,9 +41,6 @@ PulledReference referenceFromPull(const nlohmann::ordered_json& block, const QDa
 // bare file name inside our image folder; a value with a separator, ".." or an absolute
 // path is dropped.
 StoresCompanion storeFromPull(const nlohmann::ordered_json& store, const nlohmann::ordered_json& organization);
-CurrenciesCompanion currencyFromPull(const nlohmann::ordered_json& record);
-StoreCurrenciesCompanion storeCurrencyFromPull(const nlohmann::ordered_json& record, const QString& storeId);
-ExchangeRatesCompanion exchangeRateFromPull(const nlohmann::ordered_json& record, const QString& storeId);
 
 // The pulled reference over the local tables, inside the caller's transaction (the page's).
 // `now` marks floor-plan elements that the server no longer lists as deleted.

@@ -32,19 +32,7 @@ Json tableRoundToPush(const TableRoundRow& round, const OrderRow& order, const s
 TableRoundsCompanion roundFromPull(
     const Json& ticket, const QString& orderId, const JsonMap& payload, const std::optional<QString>& tableId)
 {
-    const QString id = reqStr(ticket, "id");
-    const QString printerKey = strOr(field(ticket, "printerKey"), QStringLiteral("kueche"));
-    const std::optional<QDateTime> printedAt = dateOrNullFromJson(field(ticket, "printedAt"));
-    const std::optional<QString> createdBy = strOrNull(field(ticket, "createdByUserId"));
-    const std::optional<QString> originDevice = strOrNull(field(ticket, "originDeviceId"));
-    TableRoundsCompanion c = TableRoundsCompanion::insert(id, orderId, dateFromJson(field(ticket, "createdAt")));
-    c.tableId = tableId;
-    c.printerKey = printerKey;
-    c.payload = payload;
-    c.printedAt = printedAt;
-    c.createdByUserId = createdBy;
-    c.originDeviceId = originDevice;
-    return c;
+    return tableRoundsFromWire(ticket, orderId, tableId, payload);
 }
 
 Json tableSettlementToPush(const QString& settlementId, const OrderRow& order,
@@ -75,20 +63,6 @@ Json tableSettlementToPush(const QString& settlementId, const OrderRow& order,
     for (const OrderPaymentRow& payment : payments)
         paid.push_back(paymentToPush(payment));
     r["payments"] = std::move(paid);
-    return r;
-}
-
-Json tableLineChangeToPush(const TableLineChangeRow& row)
-{
-    Json r = Json::object();
-    r["id"] = jsonOf(row.id);
-    r["tableId"] = jsonOf(row.tableId);
-    r["orderId"] = jsonOf(row.orderId);
-    r["itemId"] = jsonOf(row.itemId);
-    r["quantityBefore"] = jsonOf(milliToJson(row.quantityBeforeMilli));
-    r["quantity"] = jsonOf(milliToJson(row.quantityMilli));
-    r["userId"] = jsonOf(row.userId);
-    r["createdAt"] = jsonOf(iso(row.createdAt));
     return r;
 }
 

@@ -2,9 +2,11 @@
 
 // The records of an open table bill's events: its kitchen rounds, the quantity changes of
 // its lines and its settlement. A bill is never pushed as an order; the server folds these
-// into the order and sends that back, its rounds as the order's "tickets".
+// into the order and sends that back, its rounds as the order's "tickets". A line change is
+// its columns alone: tableLineChangeToPush is generated from the schema.
 
 #include "data/db/app_database.h"
+#include "data/sync/generated/wire_codecs.g.h"
 
 #include <nlohmann/json.hpp>
 
@@ -24,6 +26,4 @@ TableRoundsCompanion roundFromPull(const nlohmann::ordered_json& ticket, const Q
 // `payments` in booking order. An order without a settle time sends its last update.
 nlohmann::ordered_json tableSettlementToPush(const QString& settlementId, const OrderRow& order,
     const std::vector<OrderPaymentRow>& payments, const std::vector<QString>& roundIds);
-nlohmann::ordered_json tableLineChangeToPush(const TableLineChangeRow& row);
-
 } // namespace tarlex

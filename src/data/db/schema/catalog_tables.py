@@ -3,42 +3,43 @@
 from schema_dsl import *
 
 TABLES = [
-    table('categories', row='CategoryRow', columns=[
+    table('categories', row='CategoryRow', wire=True, push_name='categoryToPush',
+          pull_name='categoryFromPull', columns=[
         text('id'),
-        text('store_id'),
+        text('store_id', wire=ARGUMENT),
         i18n('name_i18n', default='{}'),
         text('color_code', default='#3B82F6'),
         text('parent_id', null=True),
         integer('sort_order', default=100),
-        text('print_station_id', null=True, since=11),
+        text('print_station_id', null=True, since=11, wire=wire(keep_absent=True)),
         time('deleted_at', null=True),
-        integer('sync_seq', default=0),
+        integer('sync_seq', default=0, wire=SEQUENCE),
         time('created_at'),
         time('updated_at'),
     ]),
-    table('brands', row='BrandRow', columns=[
+    table('brands', row='BrandRow', wire=True, push_name='brandToPush', pull_name='brandFromPull', columns=[
         text('id'),
-        text('store_id'),
+        text('store_id', wire=ARGUMENT),
         i18n('name_i18n', default='{}'),
         time('deleted_at', null=True),
-        integer('sync_seq', default=0),
+        integer('sync_seq', default=0, wire=SEQUENCE),
         time('created_at'),
         time('updated_at'),
     ]),
-    table('store_units', row='StoreUnitRow', since=21, columns=[
+    table('store_units', row='StoreUnitRow', since=21, wire=True, pull_name='storeUnitFromPull', columns=[
         text('id'),
-        text('store_id'),
+        text('store_id', wire=ARGUMENT),
         text('builtin_key', null=True),
         text('name', null=True),
         boolean('allows_decimal', default=False),
         boolean('is_active', default=True),
-        integer('sync_seq', default=0),
+        integer('sync_seq', default=0, wire=SEQUENCE),
         time('created_at'),
         time('updated_at'),
     ]),
     table('products', row='ProductRow', columns=[
         text('id'),
-        text('store_id'),
+        text('store_id', wire=ARGUMENT),
         text('category_id', null=True),
         text('brand_id', null=True),
         i18n('name_i18n', default='{}'),
@@ -63,22 +64,22 @@ TABLES = [
         text('mid_label', null=True, since=21),
         boolean('is_active', default=True),
         time('deleted_at', null=True),
-        integer('sync_seq', default=0),
+        integer('sync_seq', default=0, wire=SEQUENCE),
         time('created_at'),
         time('updated_at'),
     ]),
-    table('product_prices', row='ProductPriceRow', key=['product_id', 'currency_code'], columns=[
-        text('product_id', references='products'),
+    table('product_prices', row='ProductPriceRow', key=['product_id', 'currency_code'], wire=True, columns=[
+        text('product_id', references='products', wire=ARGUMENT),
         text('currency_code'),
         integer('sell_minor', default=0),
-        integer('cost_minor', null=True),
+        integer('cost_minor', null=True, wire=wire(omit_null=True)),
         integer('pack_sell_minor', null=True, since=14),
         integer('mid_sell_minor', null=True, since=21),
-        time('updated_at'),
+        time('updated_at', wire=ARGUMENT),  # the product's
     ]),
-    table('product_barcodes', row='ProductBarcodeRow', key=['product_id', 'barcode'], columns=[
-        text('product_id', references='products'),
+    table('product_barcodes', row='ProductBarcodeRow', key=['product_id', 'barcode'], wire=True, columns=[
+        text('product_id', references='products', wire=ARGUMENT),
         text('barcode'),
-        integer('pack_size_milli', default=1000),
+        integer('pack_size_milli', default=1000, wire=wire(key='packSize', form='milli')),
     ]),
 ]

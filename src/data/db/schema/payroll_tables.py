@@ -3,11 +3,12 @@
 from schema_dsl import *
 
 TABLES = [
-    table('employees', row='EmployeeRow', since=16, columns=[
+    table('employees', row='EmployeeRow', since=16, wire=True,
+          push_name='employeeToPush', pull_name='employeeFromPull', columns=[
         text('id'),
-        text('store_id'),
-        text('user_id', null=True),
-        text('name'),
+        text('store_id', wire=ARGUMENT),
+        text('user_id', null=True, wire=PULL_ONLY),
+        text('name', wire=wire(absent='')),
         text('phone', null=True),
         text('job_title', default='cashier'),
         text('salary_type_key', default='monthly'),
@@ -16,27 +17,28 @@ TABLES = [
         text('hire_date', null=True),
         boolean('is_active', default=True),
         time('deleted_at', null=True),
-        integer('sync_seq', default=0),
+        integer('sync_seq', default=0, wire=SEQUENCE),
         time('created_at'),
         time('updated_at'),
     ]),
-    table('employee_advances', row='EmployeeAdvanceRow', since=16, columns=[
+    table('employee_advances', row='EmployeeAdvanceRow', since=16, wire=True,
+          push_name='employeeAdvanceToPush', pull_name='employeeAdvanceFromPull', columns=[
         text('id'),
-        text('store_id'),
+        text('store_id', wire=ARGUMENT),
         text('employee_id'),
         text('type_key'),
         text('currency_code'),
         integer('amount_minor'),
         text('reason', null=True),
         text('issued_by_user_id', null=True),
-        text('payout_id', null=True),
-        integer('sync_seq', default=0),
+        text('payout_id', null=True, wire=PULL_ONLY),
+        integer('sync_seq', default=0, wire=SEQUENCE),
         time('created_at'),
-        time('updated_at'),
+        time('updated_at', wire=wire(push=False, absent_from='created_at')),
     ]),
-    table('salary_payouts', row='SalaryPayoutRow', since=16, columns=[
+    table('salary_payouts', row='SalaryPayoutRow', since=16, wire=True, pull_name='salaryPayoutFromPull', columns=[
         text('id'),
-        text('store_id'),
+        text('store_id', wire=ARGUMENT),
         text('employee_id'),
         text('month_year'),
         text('currency_code'),
@@ -48,6 +50,6 @@ TABLES = [
         text('method_key', default='cash'),
         text('paid_by_user_id', null=True),
         time('paid_at'),
-        integer('sync_seq', default=0),
+        integer('sync_seq', default=0, wire=SEQUENCE),
     ]),
 ]

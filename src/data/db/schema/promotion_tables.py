@@ -28,16 +28,16 @@ TABLES = [
         text('promotion_id', references='promotions'),
         text('product_id'),
     ]),
-    table('promotion_codes', row='PromotionCodeRow', since=19, columns=[
+    table('promotion_codes', row='PromotionCodeRow', since=19, wire=True, push_name='promotionCodeToPush', columns=[
         text('id'),
-        text('store_id'),
+        text('store_id', wire=ARGUMENT),
         text('promotion_id'),
         text('code'),
-        boolean('single_use', default=False),
-        integer('used_count', default=0),
+        boolean('single_use', default=False, wire=wire(pull=False)),  # only a JSON true is single use
+        integer('used_count', default=0, wire=PULL_ONLY),
         time('deleted_at', null=True),
-        integer('sync_seq', default=0),
+        integer('sync_seq', default=0, wire=SEQUENCE),
         time('created_at'),
-        time('updated_at'),
+        time('updated_at', wire=wire(absent_from='created_at')),
     ]),
 ]

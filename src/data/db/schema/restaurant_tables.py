@@ -2,49 +2,53 @@
 
 from schema_dsl import *
 
+# A floor plan's times are read by the plan's own tolerant rule, and a pulled element is live.
+PLAN_TIME = wire(pull=False)
+
 TABLES = [
-    table('service_areas', row='ServiceAreaRow', since=9, columns=[
+    table('service_areas', row='ServiceAreaRow', since=9, wire=True, columns=[
         text('id'),
-        text('store_id'),
+        text('store_id', wire=ARGUMENT),
         i18n('name_i18n', default='{}'),
         integer('sort_order', default=100),
         integer('aspect_w', default=16),
         integer('aspect_h', default=10),
-        time('deleted_at', null=True),
-        time('updated_at'),
+        time('deleted_at', null=True, wire=PLAN_TIME),
+        time('updated_at', wire=PLAN_TIME),
     ]),
-    table('restaurant_tables', row='RestaurantTableRow', since=9, columns=[
+    table('restaurant_tables', row='RestaurantTableRow', since=9, wire=True, columns=[
         text('id'),
-        text('area_id'),
-        text('name'),
+        text('area_id', wire=wire(pull=False)),  # the enclosing area's when the record has none
+        text('name', wire=wire(absent='')),
         integer('seats', default=4),
         integer('x', default=0),
         integer('y', default=0),
-        integer('w', default=90),
-        integer('h', default=90),
+        integer('w', default=90, wire=wire(absent=140)),
+        integer('h', default=90, wire=wire(absent=140)),
         text('shape_key', default='rect'),
         integer('rotation', default=0),
-        time('deleted_at', null=True),
-        time('updated_at'),
+        time('deleted_at', null=True, wire=PLAN_TIME),
+        time('updated_at', wire=PLAN_TIME),
     ]),
-    table('area_fixtures', row='AreaFixtureRow', since=9, columns=[
+    table('area_fixtures', row='AreaFixtureRow', since=9, wire='pull', columns=[
         text('id'),
-        text('area_id'),
-        text('kind_key'),
+        text('area_id', wire=wire(pull=False)),
+        text('kind_key', wire=wire(absent='bar')),
         integer('x', default=0),
         integer('y', default=0),
         integer('w', default=120),
         integer('h', default=60),
         integer('rotation', default=0),
         text('label', null=True),
-        time('created_at'),
-        time('updated_at'),
-        time('deleted_at', null=True),
+        time('created_at', wire=PLAN_TIME),
+        time('updated_at', wire=PLAN_TIME),
+        time('deleted_at', null=True, wire=PLAN_TIME),
     ]),
-    table('reservations', row='ReservationRow', since=9, columns=[
+    table('reservations', row='ReservationRow', since=9, wire=True, push_name='reservationToPush',
+          pull_name='reservationFromPull', pull_first=['created_at'], columns=[
         text('id'),
         text('table_id'),
-        text('guest_name'),
+        text('guest_name', wire=wire(absent='')),
         text('phone', null=True),
         integer('party_size', default=2),
         time('starts_at'),
@@ -52,32 +56,33 @@ TABLES = [
         text('status_key', default='booked'),
         text('note', null=True),
         text('created_by_user_id', null=True),
-        integer('sync_seq', default=0),
+        integer('sync_seq', default=0, wire=SEQUENCE),
         time('created_at'),
-        time('updated_at'),
+        time('updated_at', wire=wire(absent_from='created_at')),
     ]),
-    table('table_rounds', row='TableRoundRow', since=9, columns=[
+    table('table_rounds', row='TableRoundRow', since=9, wire='pull', columns=[
         text('id'),
-        text('order_id', references='orders'),
-        text('table_id', null=True),
+        text('order_id', references='orders', wire=ARGUMENT),
+        text('table_id', null=True, wire=ARGUMENT),
         text('printer_key', default='kueche'),
-        json_map('payload', default='{}'),
+        json_map('payload', default='{}', wire=ARGUMENT),
         time('printed_at', null=True),
         text('created_by_user_id', null=True),
         text('origin_device_id', null=True),
         time('created_at'),
     ]),
-    table('table_line_changes', row='TableLineChangeRow', since=13, columns=[
+    table('table_line_changes', row='TableLineChangeRow', since=13, wire='push',
+          push_name='tableLineChangeToPush', columns=[
         text('id'),
         text('table_id'),
         text('order_id'),
         text('item_id'),
-        text('product_id', null=True),
-        json_map('name_i18n', default='{}'),
-        integer('quantity_before_milli'),
-        integer('quantity_milli'),
+        text('product_id', null=True, wire=OFF_WIRE),
+        json_map('name_i18n', default='{}', wire=OFF_WIRE),
+        integer('quantity_before_milli', wire=wire(key='quantityBefore', form='milli')),
+        integer('quantity_milli', wire=wire(key='quantity', form='milli')),
         text('user_id'),
         time('created_at'),
-        json_map('item_snapshot', default='{}'),
+        json_map('item_snapshot', default='{}', wire=OFF_WIRE),
     ]),
 ]
