@@ -4,7 +4,7 @@
 #include "features/pos/ui/tile_fill_fade.h"
 #include "features/pos/ui/tile_tap_motion.h"
 #include "pos_cart_support.h"
-#include "screen_grab.h"
+#include "support/screen_grab.h"
 
 #include "ui/motion.h"
 #include "ui/theme_scope.h"

@@ -13,7 +13,7 @@
 #include "l10n/app_locale.h"
 
 #include "pos_cart_support.h"
-#include "screen_grab.h"
+#include "support/screen_grab.h"
 
 #include <QAbstractButton>
 #include <QFile>

@@ -13,10 +13,10 @@
 #include "l10n/app_locale.h"
 #include "l10n/gen/app_localizations.h"
 #include "l10n/l10n.h"
-#include "screen_grab.h"
 #include "support/damaged_database.h"
 #include "support/event_loop.h"
 #include "support/fake_backup_file_actions.h"
+#include "support/screen_grab.h"
 #include "ui/controls/adaptive_sheet.h"
 #include "ui/controls/app_button.h"
 #include "ui/controls/confirm_challenge.h"
@@ -30,6 +30,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimeZone>

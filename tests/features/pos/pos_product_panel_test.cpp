@@ -4,7 +4,7 @@
 #include "features/pos/ui/category_bar.h"
 #include "features/pos/ui/product_panel.h"
 #include "pos_cart_support.h"
-#include "screen_grab.h"
+#include "support/screen_grab.h"
 
 #include "ui/controls/state_views.h"
 #include "ui/controls/text_field.h"

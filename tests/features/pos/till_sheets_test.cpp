@@ -52,7 +52,7 @@ struct TillWindow {
         auto* button = find<QAbstractButton>(name);
         ASSERT_NE(button, nullptr) << name;
         QTest::mouseClick(button, Qt::LeftButton);
-        test::drainEvents();
+        tarlex::test::drainEvents();
     }
     void type(const char* name, const QString& text) const
     {
@@ -92,7 +92,7 @@ TEST(FulfillmentSheet, OffersDineInAndTheStoresKinds)
     TillWindow till;
     Answers answers;
     showFulfillmentSheet(&till.window, std::nullopt, { FulfillmentType::delivery }, answers.done());
-    test::drainEvents();
+    tarlex::test::drainEvents();
     EXPECT_TRUE(till.shown("fulfillment-onSite"));
     EXPECT_TRUE(till.shown("fulfillment-delivery"));
     EXPECT_EQ(till.find<QWidget>("fulfillment-pickup"), nullptr);
@@ -105,7 +105,7 @@ TEST(FulfillmentSheet, StartsFromTheCartsDeliveryAndDropsTheAddressForPickup)
     TillWindow till;
     Answers answers;
     showFulfillmentSheet(&till.window, delivery(), kBoth, answers.done());
-    test::drainEvents();
+    tarlex::test::drainEvents();
     EXPECT_TRUE(till.find<QAbstractButton>("fulfillment-delivery")->isChecked());
     EXPECT_EQ(till.fieldText("fulfillment-name"), QStringLiteral("Samir"));
     EXPECT_EQ(till.fieldText("fulfillment-phone"), QStringLiteral("0750 123"));
@@ -147,7 +147,7 @@ TEST(FulfillmentSheet, AppliedChoices)
         TillWindow till;
         Answers answers;
         showFulfillmentSheet(&till.window, c.start, kBoth, answers.done());
-        test::drainEvents();
+        tarlex::test::drainEvents();
         till.click("fulfillment-delivery");
         for (const auto& [field, text] : c.typed)
             till.type(field, text);
@@ -164,12 +164,12 @@ TEST(FulfillmentSheet, DismissingAnswersNoneOnce)
     TillWindow till;
     Answers answers;
     showFulfillmentSheet(&till.window, delivery(), kBoth, answers.done());
-    test::drainEvents();
+    tarlex::test::drainEvents();
     till.click("fulfillment-pickup");
     auto* sheet = till.window.findChild<ui::AdaptiveSheet*>();
     ASSERT_NE(sheet, nullptr);
     sheet->close();
-    test::drainEvents();
+    tarlex::test::drainEvents();
     ASSERT_EQ(answers.calls.size(), 1u);
     EXPECT_EQ(answers.calls[0], std::nullopt);
 }
@@ -181,7 +181,7 @@ TEST(FulfillmentChip, ShowsTheChoiceAndTaps)
     auto* chip = new FulfillmentChip(
         std::nullopt, [&] { ++taps; }, &till.window);
     till.layout->addWidget(chip);
-    test::drainEvents();
+    tarlex::test::drainEvents();
     EXPECT_EQ(chip->objectName(), QStringLiteral("fulfillment-chip"));
     EXPECT_EQ(chip->text(), QStringLiteral("Dine in"));
     EXPECT_EQ(chip->accessibleName(), QStringLiteral("Dine in — Order type"));
@@ -206,7 +206,7 @@ TEST(KitchenPendingButton, CountsOwedTicketsAndHidesWithoutThem)
         auto* button = new KitchenPendingButton(
             container, [&] { ++presses; }, compact, &till.window);
         till.layout->addWidget(button);
-        test::drainEvents();
+        tarlex::test::drainEvents();
         EXPECT_EQ(button->objectName(), QStringLiteral("kitchen-pending"));
         EXPECT_FALSE(button->isVisibleTo(&till.window));
 
@@ -215,7 +215,7 @@ TEST(KitchenPendingButton, CountsOwedTicketsAndHidesWithoutThem)
         pending.put(KitchenPendingStations { QStringLiteral("s1"), PosCart::empty(),
             { QStringLiteral("bar"), QStringLiteral("grill"), QStringLiteral("salad") }, std::nullopt, std::nullopt,
             std::nullopt });
-        test::drainEvents();
+        tarlex::test::drainEvents();
         EXPECT_TRUE(button->isVisibleTo(&till.window));
         EXPECT_EQ(button->count(), 4);
         EXPECT_EQ(button->text(), QStringLiteral("Print kitchen ticket · 4"));
@@ -229,7 +229,7 @@ TEST(KitchenPendingButton, CountsOwedTicketsAndHidesWithoutThem)
 
         pending.remove(QStringLiteral("r1"));
         pending.remove(QStringLiteral("s1"));
-        test::drainEvents();
+        tarlex::test::drainEvents();
         EXPECT_FALSE(button->isVisibleTo(&till.window));
     }
 }
@@ -276,7 +276,7 @@ TEST(SubstitutesSheet, ListsOnlyAvailableSubstitutesAndAnswersTheTappedOne)
     TillWindow till;
     Picks picks;
     showSubstitutesSheet(&till.window, container, QStringLiteral("IQD"), asked, picks.done());
-    test::drainEvents();
+    tarlex::test::drainEvents();
     EXPECT_TRUE(till.shown("pos-substitute-cheap"));
     EXPECT_TRUE(till.shown("pos-substitute-boxed"));
     EXPECT_EQ(till.find<QWidget>("pos-substitute-empty"), nullptr) << "an unavailable substitute is never listed";
@@ -318,12 +318,12 @@ TEST(SubstitutesSheet, NothingInStockOffersOnlyClosing)
     TillWindow till;
     Picks picks;
     showSubstitutesSheet(&till.window, container, QStringLiteral("IQD"), asked, picks.done());
-    test::drainEvents();
+    tarlex::test::drainEvents();
     auto* empty = till.find<ui::EmptyState>("pos-substitutes-empty");
     ASSERT_NE(empty, nullptr);
     ASSERT_NE(empty->actionButton(), nullptr);
     QTest::mouseClick(empty->actionButton(), Qt::LeftButton);
-    test::drainEvents();
+    tarlex::test::drainEvents();
     ASSERT_EQ(picks.calls.size(), 1u);
     EXPECT_EQ(picks.calls[0], std::nullopt);
 }

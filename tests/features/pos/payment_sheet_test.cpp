@@ -27,9 +27,9 @@
 #include "ui/theme_scope.h"
 
 #include "features/pos/pos_test_carts.h"
-#include "screen_grab.h"
 #include "support/event_loop.h"
 #include "support/fake_timers.h"
+#include "support/screen_grab.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -12,8 +12,8 @@
 #include "features/lock/pin_panel.h"
 #include "features/pos/screen/pos_screen.h"
 #include "host/app_root.h"
-#include "screen_grab.h"
 #include "support/event_loop.h"
+#include "support/screen_grab.h"
 #include "ui/controls/pin_pad.h"
 #include "ui/motion.h"
 

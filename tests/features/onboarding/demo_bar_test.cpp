@@ -9,7 +9,7 @@
 #include "features/shell/shell_banners.h"
 #include "l10n/app_locale.h"
 #include "l10n/l10n.h"
-#include "screen_grab.h"
+#include "support/screen_grab.h"
 #include "ui/controls/app_button.h"
 #include "ui/controls/confirm_dialog.h"
 #include "ui/motion.h"

@@ -8,10 +8,10 @@
 #include "ui/motion.h"
 #include "ui/theme_scope.h"
 
-#include "screen_grab.h"
 #include "support/event_loop.h"
 #include "support/fake_clock.h"
 #include "support/fake_monotonic_clock.h"
+#include "support/screen_grab.h"
 
 #include <QApplication>
 #include <QLabel>

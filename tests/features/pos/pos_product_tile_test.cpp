@@ -1,6 +1,6 @@
 #include "features/pos/ui/product_tile.h"
 #include "pos_cart_support.h"
-#include "screen_grab.h"
+#include "support/screen_grab.h"
 
 #include "l10n/app_locale.h"
 #include "l10n/l10n.h"

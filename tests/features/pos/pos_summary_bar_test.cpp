@@ -6,7 +6,7 @@
 #include "features/pos/ui/summary_bar.h"
 #include "features/pos/ui/table_chip.h"
 #include "pos_cart_support.h"
-#include "screen_grab.h"
+#include "support/screen_grab.h"
 
 #include "data/providers/data_providers.h"
 #include "data/repositories/kv_repository.h"

@@ -1,6 +1,6 @@
 #include "host/desktop_host.h"
 #include "platform/platform_registry.h"
-#include "screen_grab.h"
+#include "support/screen_grab.h"
 
 #include <QFileInfo>
 #include <QRect>

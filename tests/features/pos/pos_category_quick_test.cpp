@@ -1,8 +1,8 @@
 #include "features/pos/ui/category_bar.h"
 #include "features/pos/ui/quick_strip.h"
 #include "pos_cart_support.h"
-#include "screen_grab.h"
 #include "support/event_loop.h"
+#include "support/screen_grab.h"
 
 #include "ui/tarlex_palette.h"
 

@@ -1,7 +1,7 @@
 #include "features/pos/ui/pos_header.h"
 #include "features/pos/ui/pos_tool_button.h"
 #include "pos_cart_support.h"
-#include "screen_grab.h"
+#include "support/screen_grab.h"
 
 #include "ui/controls/app_button.h"
 #include "ui/controls/avatar.h"

@@ -15,8 +15,8 @@
 #include "ui/theme_scope.h"
 #include "ui/typography.h"
 
-#include "screen_grab.h"
 #include "support/event_loop.h"
+#include "support/screen_grab.h"
 
 #include <QAbstractButton>
 #include <QLabel>

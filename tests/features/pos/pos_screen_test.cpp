@@ -37,8 +37,8 @@ namespace pos_screen_test {
 namespace {
 
 using tarlex::test::drainEvents;
-using test::TillScreenSeed;
-using test::TillScreenWindow;
+using tarlex::test::TillScreenSeed;
+using tarlex::test::TillScreenWindow;
 
 TEST(PosScreenLayout, BreakpointsFollowWidthAndOrientation)
 {

@@ -12,8 +12,8 @@
 #include "features/pos/ui/kitchen_pending_button.h"
 
 #include "pos_cart_support.h"
-#include "screen_grab.h"
 #include "support/event_loop.h"
+#include "support/screen_grab.h"
 
 #include <QAbstractButton>
 #include <QAccessible>

@@ -15,7 +15,7 @@
 #include "ui/controls/app_button.h"
 #include "ui/controls/text_field.h"
 
-#include "staff_pin_support.h"
+#include "features/staff/staff_pin_support.h"
 #include "support/event_loop.h"
 #include "support/http_peer.h"
 
