@@ -153,7 +153,8 @@ endfunction()
 
 # tarlex_test(<target> DIR <folder> LIBS ... [GUI] [UNITY_BATCH <n>])
 # One GoogleTest executable per layer, with the shared main() (a QCoreApplication, or a
-# QApplication for GUI tests). ctest lists each test case on its own: the cases are read
+# QApplication and the screen grabs for GUI tests). The sources are every file below the
+# folder, its subfolders included. ctest lists each test case on its own: the cases are read
 # from the executable when ctest runs (not at build time, so a build never starts a
 # QApplication), with the offscreen platform. A folder without tests yet adds nothing.
 function(tarlex_test target)
@@ -171,6 +172,7 @@ function(tarlex_test target)
     set(pch_extra <gtest/gtest.h>)
     if(ARG_GUI)
         target_compile_definitions(${target} PRIVATE TARLEX_TEST_GUI)
+        target_sources(${target} PRIVATE "${PROJECT_SOURCE_DIR}/tests/support/screen_grab.cpp")
         target_link_libraries(${target} PRIVATE Qt6::Widgets)
         list(APPEND pch_extra <QWidget>)
     endif()

@@ -7,8 +7,8 @@
 #include "ui/motion.h"
 #include "ui/theme_scope.h"
 
-#include "screen_grab.h"
 #include "support/event_loop.h"
+#include "support/screen_grab.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -1,8 +1,8 @@
 #include "ui/controls/app_button.h"
 #include "ui/theme_scope.h"
 
-#include "screen_grab.h"
 #include "support/event_loop.h"
+#include "support/screen_grab.h"
 
 #include <QHBoxLayout>
 #include <QTest>

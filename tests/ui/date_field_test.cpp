@@ -4,8 +4,8 @@
 #include "ui/forms/text_controller.h"
 #include "ui/theme_scope.h"
 
-#include "screen_grab.h"
 #include "support/event_loop.h"
+#include "support/screen_grab.h"
 
 #include <QAbstractButton>
 #include <QLineEdit>

@@ -2,7 +2,7 @@
 #include "ui/tarlex_theme.h"
 #include "ui/theme_scope.h"
 
-#include "screen_grab.h"
+#include "support/screen_grab.h"
 
 #include <QApplication>
 #include <QImage>

@@ -3,7 +3,7 @@
 #include "ui/controls/money_text.h"
 #include "ui/theme_scope.h"
 
-#include "screen_grab.h"
+#include "support/screen_grab.h"
 
 #include <QTest>
 #include <QVBoxLayout>

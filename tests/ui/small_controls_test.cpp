@@ -6,7 +6,7 @@
 #include "ui/motion.h"
 #include "ui/theme_scope.h"
 
-#include "screen_grab.h"
+#include "support/screen_grab.h"
 
 #include <QLabel>
 #include <QSignalSpy>

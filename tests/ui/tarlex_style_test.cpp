@@ -4,8 +4,8 @@
 #include "ui/theme_scope.h"
 #include "ui/theme_transition.h"
 
-#include "screen_grab.h"
 #include "support/event_loop.h"
+#include "support/screen_grab.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

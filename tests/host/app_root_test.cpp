@@ -1,0 +1,303 @@
+#include "app_state/preferences/full_screen.h"
+#include "app_state/router/router.h"
+#include "app_state/router/router_view.h"
+#include "app_state/router/screen_registry.h"
+#include "app_state/screens/not_found_screen.h"
+#include "app_state/session/app_session.h"
+#include "app_state/session/unlock.h"
+#include "core/security/pin_hash.h"
+#include "data/db/table_access.h"
+#include "data/providers/data_providers.h"
+#include "features/onboarding/welcome/welcome_screen.h"
+#include "features/styleguide/styleguide_screen.h"
+#include "host/app_root.h"
+#include "host/bootstrap.h"
+#include "host/customer_display_process.h"
+#include "host/desktop_host.h"
+#include "host/licences.h"
+#include "support/event_loop.h"
+#include "ui/controls/adaptive_sheet.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+namespace app_root_test {
+
+using namespace tarlex;
+using namespace tarlex::app;
+using namespace tarlex::host;
+
+namespace {
+
+class AppRootTest : public ::testing::Test {
+protected:
+    // The database file exists before the root starts, so that a test can seed it first.
+    void seed(const std::function<void(AppDatabase&, KvRepository&)>& fill)
+    {
+        state::ProviderContainer seeder(
+            { databasePathProvider.overrideWithValue(path()) }, { .scheduler = [](std::function<void()>) {} });
+        fill(*seeder.read(appDatabaseProvider), *seeder.read(kvRepositoryProvider));
+    }
+    void seedStore()
+    {
+        seed([](AppDatabase& db, KvRepository& kv) {
+            const QDateTime now = QDateTime::currentDateTimeUtc();
+            insert(db.db(), db.stores(),
+                StoresCompanion::insert(
+                    QStringLiteral("s1"), QStringLiteral("o1"), QStringLiteral("Laden"), QStringLiteral("IQD"), now));
+            for (const auto& [id, role] : { std::pair { "owner", "OWNER" }, std::pair { "cashier", "CASHIER" } }) {
+                MembersCompanion member = MembersCompanion::insert(QString::fromLatin1(id), QStringLiteral("s1"),
+                    QString::fromLatin1(id), QString::fromLatin1(role), now);
+                member.pinHash = std::optional<QString>(PinHash::hash(QStringLiteral("1234")));
+                insert(db.db(), db.members(), member);
+            }
+            kv.appMode().set(QStringLiteral("offline"));
+            kv.storeId().set(QStringLiteral("s1"));
+        });
+    }
+    void start(std::vector<state::Override> extra = {})
+    {
+        window.resize(900, 640);
+        extra.push_back(databasePathProvider.overrideWithValue(path()));
+        app = std::make_unique<TarlexApp>(window, std::move(extra));
+        window.show();
+        ASSERT_TRUE(test::processEventsUntil([&] { return session().ready; }, 5000));
+        test::drainEvents();
+    }
+    AppSession session() { return app->container().read(sessionProvider); }
+    QString location() { return app->router().currentLocation().toString(); }
+    MemberRow member(const QString& userId)
+    {
+        return *selectRows(app->container().read(appDatabaseProvider)->db(),
+            app->container().read(appDatabaseProvider)->members(), QStringLiteral("WHERE \"user_id\" = ?"), { userId })
+                    .begin();
+    }
+    QString path() const { return dir.filePath(QStringLiteral("t.sqlite")); }
+
+    QTemporaryDir dir;
+    QWidget window;
+    std::unique_ptr<TarlexApp> app;
+};
+
+TEST_F(AppRootTest, AFreshMachineStartsIntoTheWelcomeRoute)
+{
+    start();
+    EXPECT_FALSE(session().isConfigured());
+    EXPECT_EQ(location(), QStringLiteral("/welcome"));
+    EXPECT_TRUE(qobject_cast<onboarding::WelcomeScreen*>(app->view().currentScreen()));
+
+    app->router().go(QStringLiteral("/setup/cloud"));
+    test::drainEvents();
+    EXPECT_EQ(location(), QStringLiteral("/setup/cloud"));
+    EXPECT_TRUE(qobject_cast<NotFoundScreen*>(app->view().currentScreen()))
+        << "a route whose screen is not built yet shows the not-found screen";
+}
+
+TEST_F(AppRootTest, ASeededStoreStartsLockedAndLandsByRole)
+{
+    seedStore();
+    start();
+    EXPECT_EQ(location(), QStringLiteral("/lock"));
+
+    unlockMember(app->container(), member(QStringLiteral("cashier")));
+    test::drainEvents();
+    EXPECT_EQ(location(), QStringLiteral("/pos"));
+
+    app->container().notifier(sessionProvider).lock();
+    test::drainEvents();
+    EXPECT_EQ(location(), QStringLiteral("/lock?from=%2Fpos"));
+    unlockMember(app->container(), member(QStringLiteral("owner")));
+    test::drainEvents();
+    EXPECT_EQ(location(), QStringLiteral("/pos")) << "the page asked for comes back when the role may open it";
+
+    app->router().go(QStringLiteral("/styleguide"));
+    EXPECT_TRUE(qobject_cast<styleguide::StyleguideScreen*>(app->view().currentScreen()));
+    app->router().go(QStringLiteral("/lock"));
+    EXPECT_EQ(location(), QStringLiteral("/home"));
+}
+
+TEST_F(AppRootTest, LockingClosesEverySheetBeforeTheLockScreen)
+{
+    seedStore();
+    start();
+    unlockMember(app->container(), member(QStringLiteral("owner")));
+    test::drainEvents();
+    std::optional<QVariant> result = QVariant(QStringLiteral("untouched"));
+    bool closed = false;
+    QPointer<ui::AdaptiveSheet> sheet = ui::showAdaptiveSheet(app->view().currentScreen(),
+        { .builder = [](QWidget& parent, ui::AdaptiveSheet&) { return new QLabel(QStringLiteral("form"), &parent); } },
+        [&](std::optional<QVariant> value) {
+            closed = true;
+            result = value;
+        });
+    ASSERT_TRUE(sheet);
+    app->container().notifier(sessionProvider).lock();
+    test::drainEvents();
+    EXPECT_TRUE(closed);
+    EXPECT_FALSE(result) << "closed as dismissed, never as a submitted form";
+    EXPECT_EQ(app->router().currentLocation().path(), QStringLiteral("/lock"));
+}
+
+TEST_F(AppRootTest, TheGuardLocksOnAChangedPinAndFollowsARename)
+{
+    seedStore();
+    start();
+    unlockMember(app->container(), member(QStringLiteral("cashier")));
+    test::drainEvents();
+    AppDatabase& db = *app->container().read(appDatabaseProvider);
+
+    MembersCompanion rename;
+    rename.name = QStringLiteral("Rawa");
+    rename.roleKey = QStringLiteral("MANAGER");
+    update(db.db(), db.members(), rename, QStringLiteral("\"user_id\" = 'cashier'"));
+    ASSERT_TRUE(test::processEventsUntil(
+        [&] { return session().user && session().user->name == QStringLiteral("Rawa"); }, 3000));
+    EXPECT_EQ(session().user->role, QStringLiteral("MANAGER"));
+
+    MembersCompanion blank;
+    blank.name = QStringLiteral("  ");
+    update(db.db(), db.members(), blank, QStringLiteral("\"user_id\" = 'cashier'"));
+    test::drainEvents();
+    test::drainEvents();
+    EXPECT_EQ(session().user->name, QStringLiteral("Rawa")) << "a blank name keeps the old one";
+
+    MembersCompanion newPin;
+    newPin.pinHash = std::optional<QString>(PinHash::hash(QStringLiteral("9999")));
+    update(db.db(), db.members(), newPin, QStringLiteral("\"user_id\" = 'cashier'"));
+    ASSERT_TRUE(test::processEventsUntil([&] { return !session().user; }, 3000));
+}
+
+// The member row verified at unlock is the baseline: a PIN changed between the check and
+// the unlock is a change, not the new normal.
+TEST_F(AppRootTest, TheGuardsBaselineIsTheRowVerifiedAtUnlock)
+{
+    seedStore();
+    start();
+    const MemberRow verified = member(QStringLiteral("cashier"));
+    AppDatabase& db = *app->container().read(appDatabaseProvider);
+    MembersCompanion newPin;
+    newPin.pinHash = std::optional<QString>(PinHash::hash(QStringLiteral("9999")));
+    update(db.db(), db.members(), newPin, QStringLiteral("\"user_id\" = 'cashier'"));
+    test::drainEvents();
+    unlockMember(app->container(), verified);
+    ASSERT_TRUE(test::processEventsUntil([&] { return !session().user; }, 3000));
+}
+
+class CountingScreenAwake final : public ScreenAwake {
+public:
+    void keepAwake(bool on) override { calls.push_back(on); }
+    std::vector<bool> calls;
+};
+
+TEST_F(AppRootTest, TheDisplayStaysAwakeOnlyWhileTheTillIsOpen)
+{
+    seedStore();
+    auto awake = std::make_shared<CountingScreenAwake>();
+    start({ screenAwakeProvider.overrideWithValue(std::shared_ptr<ScreenAwake>(awake)) });
+    unlockMember(app->container(), member(QStringLiteral("owner")));
+    test::drainEvents();
+    app->router().go(QStringLiteral("/pos"));
+    app->router().go(QStringLiteral("/home"));
+    app->router().go(QStringLiteral("/orders"));
+    EXPECT_EQ(awake->calls, (std::vector<bool> { true, false })) << "home to orders calls nothing";
+}
+
+TEST_F(AppRootTest, ServicesFollowTheSessionsSetUp)
+{
+    int starts = 0;
+    int stops = 0;
+    int checks = 0;
+    seed([](AppDatabase&, KvRepository& kv) {
+        kv.appMode().set(QStringLiteral("cloud"));
+        kv.storeId().set(QStringLiteral("s1"));
+    });
+    start({ appServiceHooksProvider.overrideWithValue({ [&] { ++starts; }, [&] { ++stops; },
+        [&] {
+            ++checks;
+            throw std::runtime_error("kein Netz");
+        } }) });
+    EXPECT_EQ(starts, 1);
+    EXPECT_EQ(checks, 1) << "a failing check goes to the log only";
+    SessionController& controller = app->container().notifier(sessionProvider);
+    controller.unlock({ QStringLiteral("u"), QStringLiteral("U"), QStringLiteral("OWNER") });
+    controller.lock();
+    EXPECT_EQ(starts + stops, 1) << "locking and unlocking touch no service";
+    controller.configure(QStringLiteral("offline"), QStringLiteral("s1"));
+    EXPECT_EQ(stops, 1);
+    EXPECT_EQ(checks, 2);
+    controller.reset();
+    EXPECT_EQ(stops, 2);
+}
+
+TEST_F(AppRootTest, AFailedBootstrapShowsTheErrorAndRetries)
+{
+    int attempts = 0;
+    window.resize(900, 640);
+    app = std::make_unique<TarlexApp>(window,
+        std::vector<state::Override> { databasePathProvider.overrideWithValue(path()),
+            kvRepositoryProvider.overrideWith([&](state::Ref&) -> std::shared_ptr<KvRepository> {
+                ++attempts;
+                throw std::runtime_error("Speicher nicht lesbar");
+            }) });
+    window.show();
+    ASSERT_TRUE(test::processEventsUntil([&] { return app->container().read(bootstrapProvider).hasError(); }, 3000));
+    test::drainEvents();
+    EXPECT_FALSE(session().ready);
+    auto* error = window.findChild<QLabel*>(QStringLiteral("splash-error"));
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->text(), QStringLiteral("Speicher nicht lesbar"));
+    const int before = attempts;
+    auto* retry = window.findChild<QPushButton*>(QStringLiteral("splash-retry"));
+    ASSERT_TRUE(retry);
+    retry->click();
+    ASSERT_TRUE(test::processEventsUntil([&] { return attempts > before; }, 3000));
+}
+
+TEST(ProgramEntry, TheDisplayRunsOnlyForANonEmptyVariable)
+{
+    struct Case {
+        const char* name;
+        std::optional<QString> value;
+        bool display;
+    };
+    const Case cases[] = {
+        { "absent", std::nullopt, false },
+        { "empty", QString(), false },
+        { "set", QStringLiteral("1"), true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(isCustomerDisplayProcess([&](const char*) { return c.value; }), c.display);
+    }
+}
+
+TEST(ProgramEntry, TheWindowGetsItsTitleAndMinimumSize)
+{
+    QWidget window;
+    window.setMinimumSize(kMinimumContentSize);
+    configureDesktopWindow(window);
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Tarlex"));
+    EXPECT_EQ(window.minimumSize(), QSize(360, 600));
+}
+
+} // namespace
+
+namespace {
+
+TEST(ProgramEntry, TheLicencesListTheArabicFont)
+{
+    const std::vector<tarlex::host::LicenceEntry>& entries = tarlex::host::licenceEntries();
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries.front().packages, QStringList { QStringLiteral("Noto Kufi Arabic") });
+    EXPECT_TRUE(entries.front().text().contains(QStringLiteral("SIL OPEN FONT LICENSE"), Qt::CaseInsensitive));
+}
+
+} // namespace
+
+} // namespace app_root_test
