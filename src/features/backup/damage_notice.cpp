@@ -105,7 +105,7 @@ void DamageNoticeBody::setState(const DamageNoticeState& state)
     m_copy->setVisible(state.health.keptCopy || state.health.copyError);
     m_backup->setText(state.latestBackup ? l.backupDamagedLatest(backupDate(this, state.latestBackup->createdAt))
                                          : l.backupDamagedNoBackup());
-    const bool owner = state.ownerSignedIn;
+    const bool owner = state.mayDecide;
     m_ownerOnly->setVisible(!owner);
     m_restoreLatest->setVisible(owner && state.latestBackup.has_value());
     m_restoreFile->setVisible(owner);

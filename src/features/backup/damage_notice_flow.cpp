@@ -17,12 +17,25 @@ bool DamageNoticeFlow::writesHeld() const
     return m_container.read(appDatabaseProvider)->db().writeHold().has_value();
 }
 
+bool DamageNoticeFlow::withoutMembers() const
+{
+    try {
+        return m_container.read(appDatabaseProvider)
+            ->db()
+            .select(QStringLiteral("SELECT 1 FROM members LIMIT 1"))
+            .empty();
+    } catch (...) {
+        // Members that cannot be read may exist: only the owner decides then.
+        return false;
+    }
+}
+
 bool DamageNoticeFlow::shouldShow() const
 {
     const state::AsyncValue<DatabaseHealth> health = m_container.read(databaseHealthProvider);
     if (!health.hasValue() || !health.value().damaged())
         return false;
-    return writesHeld() && m_container.read(app::currentUserProvider).has_value();
+    return writesHeld() && (m_container.read(app::currentUserProvider).has_value() || withoutMembers());
 }
 
 DamageNoticeState DamageNoticeFlow::state() const
@@ -35,13 +48,13 @@ DamageNoticeState DamageNoticeFlow::state() const
     if (backups.hasValue() && !backups.value().empty())
         out.latestBackup = backups.value().front();
     const std::optional<app::SessionUser> user = m_container.read(app::currentUserProvider);
-    out.ownerSignedIn = user && user->role == QLatin1String("OWNER");
+    out.mayDecide = (user && user->role == QLatin1String("OWNER")) || withoutMembers();
     return out;
 }
 
 bool DamageNoticeFlow::goOn()
 {
-    if (!state().ownerSignedIn)
+    if (!state().mayDecide)
         return false;
     m_container.read(appDatabaseProvider)->db().releaseWrites();
     return true;
@@ -64,7 +77,7 @@ std::optional<QByteArray> DamageNoticeFlow::latestBackupBytes() const
 
 bool DamageNoticeFlow::restoreStarting()
 {
-    if (!state().ownerSignedIn)
+    if (!state().mayDecide)
         return false;
     m_container.read(appDatabaseProvider)->db().releaseWrites();
     return true;

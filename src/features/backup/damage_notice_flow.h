@@ -22,7 +22,8 @@ struct DamageNoticeState {
     DatabaseHealth health;
     // The newest automatic backup on this device, when there is one.
     std::optional<DeviceBackup> latestBackup;
-    bool ownerSignedIn = false;
+    // The owner is signed in, or the device has no member yet who could sign in.
+    bool mayDecide = false;
 };
 
 class DamageNoticeFlow final {
@@ -30,7 +31,8 @@ public:
     explicit DamageNoticeFlow(state::ProviderContainer& container);
 
     // The notice stands while the file is damaged, its writes are held and a member is signed
-    // in to see it (the lock screen stays usable, so that the owner can sign in).
+    // in to see it (the lock screen stays usable, so that the owner can sign in), or at once on
+    // a device without members, where nobody could sign in.
     bool shouldShow() const;
     DamageNoticeState state() const;
 
@@ -50,6 +52,7 @@ public:
 
 private:
     bool writesHeld() const;
+    bool withoutMembers() const;
 
     state::ProviderContainer& m_container;
 };

@@ -53,13 +53,16 @@ QString s(const char* text)
 }
 
 // A shop's file with its products table damaged.
-void writeDamagedShop(const QString& path)
+void writeDamagedShop(const QString& path, bool withOwner = true)
 {
     const QDateTime at(QDate(2026, 3, 1), QTime(9, 30), QTimeZone::utc());
     {
         auto app = AppDatabase::open(path);
         app->db().transaction([&] {
             insert(app->db(), app->stores(), StoresCompanion::insert(s("s1"), s("o1"), s("Al-Nour"), s("IQD"), at));
+            if (withOwner)
+                insert(
+                    app->db(), app->members(), MembersCompanion::insert(s("m1"), s("s1"), s("Sara"), s("OWNER"), at));
             for (int i = 0; i < 400; ++i)
                 insert(app->db(), app->products(), ProductsCompanion::insert(s("p%1").arg(i), s("s1"), at, at));
         });
@@ -247,6 +250,24 @@ TEST(DamageNoticeFlowTest, OnlyTheOwnerLiftsTheHoldAndARestoreIsCheckedAgain)
     ASSERT_TRUE(processEventsUntil([&] { return !container.read(databaseHealthProvider).isLoading(); }));
     EXPECT_TRUE(container.read(databaseHealthProvider).value().damaged());
     EXPECT_TRUE(db.writeHold());
+    container.dispose();
+}
+
+// A device without members (not set up yet): nobody could sign in, so the notice stands at
+// once and whoever is at the device decides.
+TEST(DamageNoticeFlowTest, ADeviceWithoutMembersDecidesWithoutASignIn)
+{
+    QTemporaryDir dir;
+    writeDamagedShop(dir.filePath(s("tarlex.sqlite")), false);
+    state::ProviderContainer container(
+        std::vector<state::Override> { databasePathProvider.overrideWithValue(dir.filePath(s("tarlex.sqlite"))) });
+    DamageNoticeFlow flow(container);
+    ASSERT_TRUE(processEventsUntil([&] { return !container.read(databaseHealthProvider).isLoading(); }));
+    EXPECT_TRUE(flow.shouldShow());
+    EXPECT_TRUE(flow.state().mayDecide);
+    EXPECT_TRUE(flow.goOn());
+    EXPECT_FALSE(container.read(appDatabaseProvider)->db().writeHold());
+    EXPECT_FALSE(flow.shouldShow());
     container.dispose();
 }
 
