@@ -59,7 +59,7 @@ void holdAndKeep(std::shared_ptr<AppDatabase> database, std::shared_ptr<AppClock
             }
             return kept;
         },
-        [database, damage, done](KeptCopy kept) {
+        [damage, done](KeptCopy kept) {
             done.complete(DatabaseHealth { damage, kept.path, kept.error });
         });
 }

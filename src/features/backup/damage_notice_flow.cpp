@@ -20,10 +20,7 @@ bool DamageNoticeFlow::writesHeld() const
 bool DamageNoticeFlow::withoutMembers() const
 {
     try {
-        return m_container.read(appDatabaseProvider)
-            ->db()
-            .select(QStringLiteral("SELECT 1 FROM members LIMIT 1"))
-            .empty();
+        return m_container.read(storeRepositoryProvider)->members(false).empty();
     } catch (...) {
         // Members that cannot be read may exist: only the owner decides then.
         return false;
@@ -77,10 +74,8 @@ std::optional<QByteArray> DamageNoticeFlow::latestBackupBytes() const
 
 bool DamageNoticeFlow::restoreStarting()
 {
-    if (!state().mayDecide)
-        return false;
-    m_container.read(appDatabaseProvider)->db().releaseWrites();
-    return true;
+    // The same decision as going on: writes resume, here for the restore's own.
+    return goOn();
 }
 
 void DamageNoticeFlow::restoreEnded(bool restored)
