@@ -5,6 +5,7 @@
 #include "app_state/session/unlock.h"
 #include "data/cloud/server_url.h"
 #include "data/providers/data_providers.h"
+#include "data/providers/kv_repository_provider.h"
 #include "services/backup/auto_backup_watch.h"
 #include "services/demo/demo_register_watch.h"
 

@@ -5,6 +5,7 @@
 #include "core/state/provider_container.h"
 #include "data/db/table_access.h"
 #include "data/providers/data_providers.h"
+#include "data/providers/kv_repository_provider.h"
 #include "support/fake_timers.h"
 
 #include <QTemporaryDir>

@@ -1,6 +1,8 @@
 #include "app_state/preferences/full_screen.h"
 #include "app_state/preferences/preferences.h"
 #include "app_state_fixture.h"
+#include "data/providers/data_providers.h"
+#include "data/providers/kv_repository_provider.h"
 #include "support/event_loop.h"
 
 namespace preferences_test {

@@ -1,6 +1,7 @@
 #include "app_state/session/store_context.h"
 #include "app_state_fixture.h"
 #include "data/cloud/server_url.h"
+#include "data/providers/data_providers.h"
 #include "support/event_loop.h"
 
 namespace session_test {

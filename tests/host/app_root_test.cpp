@@ -8,6 +8,7 @@
 #include "core/security/pin_hash.h"
 #include "data/db/table_access.h"
 #include "data/providers/data_providers.h"
+#include "data/providers/kv_repository_provider.h"
 #include "features/onboarding/welcome/welcome_screen.h"
 #include "features/styleguide/styleguide_screen.h"
 #include "host/app_root.h"

@@ -1,5 +1,6 @@
 #include "core/state/provider_container.h"
 #include "data/providers/data_providers.h"
+#include "data/providers/kv_repository_provider.h"
 #include "data/repositories/kv_repository.h"
 #include "platform/scanner/scanner_settings.h"
 #include "support/event_loop.h"

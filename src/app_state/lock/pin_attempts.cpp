@@ -1,7 +1,7 @@
 #include "app_state/lock/pin_attempts.h"
 
 #include "core/json_text.h"
-#include "data/providers/data_providers.h"
+#include "data/providers/kv_repository_provider.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,6 +1,6 @@
 #include "app_state/preferences/full_screen.h"
 
-#include "data/providers/data_providers.h"
+#include "data/providers/kv_repository_provider.h"
 
 #include <QDebug>
 #include <QPointer>

@@ -1,6 +1,6 @@
 #include "app_state/session/member_directory.h"
 
-#include "data/providers/data_providers.h"
+#include "data/providers/store_repository_provider.h"
 #include "data/repositories/store_repository.h"
 
 #include <algorithm>

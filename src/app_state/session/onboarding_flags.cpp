@@ -1,7 +1,7 @@
 #include "app_state/session/onboarding_flags.h"
 
 #include "app_state/session/app_session.h"
-#include "data/providers/data_providers.h"
+#include "data/providers/kv_repository_provider.h"
 #include "data/providers/watch_stream.h"
 
 namespace tarlex::app {

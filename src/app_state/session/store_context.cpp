@@ -1,7 +1,7 @@
 #include "app_state/session/store_context.h"
 
 #include "core/profiles/business_profiles.h"
-#include "data/providers/data_providers.h"
+#include "data/providers/store_repository_provider.h"
 #include "data/providers/watch_stream.h"
 #include "data/repositories/store_repository.h"
 

@@ -4,6 +4,7 @@
 #include "data/db/app_database.h"
 #include "data/db/table_access.h"
 #include "data/providers/data_providers.h"
+#include "data/providers/kv_repository_provider.h"
 #include "data/providers/watch_stream.h"
 #include "data/repositories/kv_repository.h"
 

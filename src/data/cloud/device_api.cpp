@@ -2,7 +2,7 @@
 
 #include "data/cloud/http_exchange.h"
 #include "data/cloud/server_url.h"
-#include "data/providers/data_providers.h"
+#include "data/providers/kv_repository_provider.h"
 
 #include <QDateTime>
 #include <QUrlQuery>

@@ -1,6 +1,6 @@
 #include "data/cloud/server_url.h"
 
-#include "data/providers/data_providers.h"
+#include "data/providers/kv_repository_provider.h"
 
 #include <QStringList>
 

@@ -3,7 +3,7 @@
 #include "app_state/session/app_session.h"
 #include "core/format/datetime.h"
 #include "core/state/provider_container.h"
-#include "data/providers/data_providers.h"
+#include "data/providers/kv_repository_provider.h"
 #include "features/backup/restore_sheet.h"
 #include "features/pos/state/pos_cart_controller.h"
 #include "platform/files/backup_file_actions.h"

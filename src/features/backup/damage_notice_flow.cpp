@@ -4,6 +4,7 @@
 #include "core/state/provider_container.h"
 #include "data/backup/backup_service.h"
 #include "data/providers/data_providers.h"
+#include "data/providers/store_repository_provider.h"
 
 namespace tarlex::backup {
 

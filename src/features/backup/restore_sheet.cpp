@@ -6,6 +6,7 @@
 #include "data/backup/tarlex_format.h"
 #include "data/providers/data_providers.h"
 #include "data/providers/database_health.h"
+#include "data/providers/kv_repository_provider.h"
 #include "features/backup/backup_flows.h"
 #include "ui/catalogue.h"
 #include "ui/controls/adaptive_sheet.h"

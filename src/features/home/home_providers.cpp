@@ -2,7 +2,10 @@
 
 #include "app_state/session/store_context.h"
 #include "core/format/datetime.h"
+#include "data/providers/catalog_repository_provider.h"
+#include "data/providers/customer_repository_provider.h"
 #include "data/providers/data_providers.h"
+#include "data/providers/shift_repository_provider.h"
 #include "data/providers/watch_stream.h"
 #include "data/repositories/catalog_repository.h"
 #include "data/repositories/customer_repository.h"

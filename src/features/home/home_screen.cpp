@@ -5,6 +5,7 @@
 #include "core/rbac/permissions.h"
 #include "core/time/app_clock.h"
 #include "data/providers/data_providers.h"
+#include "data/providers/store_unit_providers.h"
 #include "features/home/home_cards.h"
 #include "features/home/home_providers.h"
 #include "features/reports/state/report_providers.h"

@@ -6,7 +6,7 @@
 #include "core/state/provider_container.h"
 #include "data/cloud/device_api.h"
 #include "data/device/device_info.h"
-#include "data/providers/data_providers.h"
+#include "data/providers/store_repository_provider.h"
 #include "data/repositories/store_repository.h"
 #include "features/lock/forgot_pin_support.h"
 #include "features/staff/outdated_devices.h"

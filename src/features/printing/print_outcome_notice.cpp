@@ -1,7 +1,7 @@
 #include "features/printing/print_outcome_notice.h"
 
 #include "core/money/currency.h"
-#include "data/providers/data_providers.h"
+#include "data/providers/store_repository_provider.h"
 #include "ui/catalogue.h"
 #include "ui/controls/notices.h"
 

@@ -7,7 +7,7 @@
 #include "app_state/session/store_context.h"
 #include "core/rbac/store_features.h"
 #include "core/state/provider_container.h"
-#include "data/providers/data_providers.h"
+
 #include "features/home/home_providers.h"
 #include "features/shell/app_shell.h"
 #include "features/shell/display_sheets.h"

@@ -7,6 +7,7 @@
 #include "core/state/provider_container.h"
 #include "core/time/app_clock.h"
 #include "data/providers/data_providers.h"
+#include "data/providers/kv_repository_provider.h"
 #include "data/repositories/kv_repository.h"
 #include "ui/catalogue.h"
 #include "ui/controls/adaptive_sheet.h"

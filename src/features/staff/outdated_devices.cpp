@@ -2,7 +2,8 @@
 
 #include "core/json_text.h"
 #include "core/state/provider_container.h"
-#include "data/providers/data_providers.h"
+#include "data/providers/kv_repository_provider.h"
+#include "data/providers/store_repository_provider.h"
 #include "data/providers/watch_stream.h"
 #include "data/repositories/kv_repository.h"
 #include "data/repositories/store_repository.h"

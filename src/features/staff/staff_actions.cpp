@@ -8,6 +8,8 @@
 #include "core/security/pin_hash.h"
 #include "core/state/provider_container.h"
 #include "data/providers/data_providers.h"
+#include "data/providers/kv_repository_provider.h"
+#include "data/providers/store_repository_provider.h"
 #include "data/providers/watch_stream.h"
 #include "data/repositories/kv_repository.h"
 #include "data/repositories/store_repository.h"

@@ -1,6 +1,6 @@
 #include "platform/printing/printer_settings_store.h"
 
-#include "data/providers/data_providers.h"
+#include "data/providers/kv_repository_provider.h"
 #include "data/providers/watch_stream.h"
 #include "data/repositories/kv_repository.h"
 

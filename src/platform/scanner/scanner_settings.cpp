@@ -1,7 +1,7 @@
 #include "platform/scanner/scanner_settings.h"
 
 #include "core/state/provider_container.h"
-#include "data/providers/data_providers.h"
+#include "data/providers/kv_repository_provider.h"
 #include "data/providers/watch_stream.h"
 #include "data/repositories/kv_repository.h"
 

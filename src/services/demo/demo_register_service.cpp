@@ -2,6 +2,7 @@
 
 #include "core/json_text.h"
 #include "data/providers/data_providers.h"
+#include "data/providers/kv_repository_provider.h"
 #include "platform/store_rules.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,11 @@
 #include "services/print_service/print_service_providers.h"
 
+#include "data/providers/customer_repository_provider.h"
 #include "data/providers/data_providers.h"
+#include "data/providers/kv_repository_provider.h"
+#include "data/providers/order_repository_provider.h"
+#include "data/providers/store_repository_provider.h"
+#include "data/providers/table_bill_repository_provider.h"
 #include "data/sync/media_path.h"
 #include "platform/printing/printer_settings.h"
 #include "platform/printing/printing_providers.h"

@@ -1,6 +1,7 @@
 #include "data/cloud/server_probe.h"
 #include "data/cloud/server_url.h"
 #include "data/providers/data_providers.h"
+#include "data/providers/kv_repository_provider.h"
 #include "support/event_loop.h"
 #include "support/http_peer.h"
 

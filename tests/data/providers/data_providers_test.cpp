@@ -1,5 +1,7 @@
 #include "core/state/provider_container.h"
 #include "data/providers/data_providers.h"
+#include "data/providers/order_repository_provider.h"
+#include "data/providers/shift_repository_provider.h"
 #include "data/repositories/product_search_index.h"
 #include "data/repositories/repo_indexes.h"
 #include "support/event_loop.h"

@@ -1,6 +1,11 @@
 #include "core/state/provider_container.h"
 #include "data/db/table_access.h"
+#include "data/providers/coupon_repository_provider.h"
 #include "data/providers/data_providers.h"
+#include "data/providers/expense_repository_provider.h"
+#include "data/providers/payroll_repository_provider.h"
+#include "data/providers/promotion_repository_provider.h"
+#include "data/providers/store_repository_provider.h"
 #include "data/repositories/repo_indexes.h"
 
 #include <QTemporaryDir>

@@ -1,7 +1,9 @@
 #include "catalog_fixture.h"
 
 #include "core/state/provider_container.h"
+#include "data/providers/business_type_repository_provider.h"
 #include "data/providers/data_providers.h"
+#include "data/providers/store_repository_provider.h"
 #include "data/repositories/business_type_repository.h"
 #include "data/repositories/store_repository.h"
 #include "data/sync/kv_keys.h"

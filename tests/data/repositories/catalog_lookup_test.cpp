@@ -1,6 +1,7 @@
 #include "catalog_fixture.h"
 
 #include "core/state/provider_container.h"
+#include "data/providers/catalog_repository_provider.h"
 #include "data/providers/data_providers.h"
 #include "data/repositories/repo_indexes.h"
 

@@ -3,6 +3,7 @@
 #include "../table_fixture.h"
 #include "core/state/provider_container.h"
 #include "data/providers/data_providers.h"
+#include "data/providers/kv_repository_provider.h"
 #include "support/event_loop.h"
 #include "support/fake_clock.h"
 #include "support/fake_monotonic_clock.h"

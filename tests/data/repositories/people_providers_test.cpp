@@ -1,6 +1,11 @@
 #include "core/state/provider_container.h"
 #include "data/db/table_access.h"
+#include "data/providers/customer_repository_provider.h"
+#include "data/providers/customer_status_repository_provider.h"
 #include "data/providers/data_providers.h"
+#include "data/providers/discount_repository_provider.h"
+#include "data/providers/held_cart_repository_provider.h"
+#include "data/providers/report_repository_provider.h"
 
 #include <QTemporaryDir>
 

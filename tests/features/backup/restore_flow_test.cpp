@@ -4,6 +4,8 @@
 #include "data/backup/tarlex_format.h"
 #include "data/db/table_access.h"
 #include "data/providers/data_providers.h"
+#include "data/providers/kv_repository_provider.h"
+#include "data/providers/store_repository_provider.h"
 #include "features/backup/backup_flows.h"
 #include "features/backup/restore_sheet.h"
 #include "host/app_root.h"

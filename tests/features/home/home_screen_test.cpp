@@ -1,5 +1,6 @@
 #include "core/format/datetime.h"
 #include "data/db/table_access.h"
+#include "data/providers/customer_repository_provider.h"
 #include "data/providers/data_providers.h"
 #include "data/repositories/repo_support.h"
 #include "features/home/home_screen.h"

@@ -4,6 +4,7 @@
 #include "data/cloud/server_url.h"
 #include "data/db/table_access.h"
 #include "data/providers/data_providers.h"
+#include "data/providers/kv_repository_provider.h"
 #include "features/lock/forgot_pin_sheet.h"
 #include "features/lock/lock_route.h"
 #include "features/staff/outdated_devices.h"

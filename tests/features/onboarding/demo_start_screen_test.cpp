@@ -1,5 +1,6 @@
 #include "core/state/provider_container.h"
 #include "data/providers/data_providers.h"
+#include "data/providers/kv_repository_provider.h"
 #include "features/onboarding/demo/demo_mode.h"
 #include "features/onboarding/demo/demo_start_screen.h"
 #include "l10n/app_locale.h"

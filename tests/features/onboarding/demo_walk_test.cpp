@@ -4,6 +4,8 @@
 #include "core/security/pin_hash.h"
 #include "data/cloud/demo_api.h"
 #include "data/providers/data_providers.h"
+#include "data/providers/kv_repository_provider.h"
+#include "data/providers/store_repository_provider.h"
 #include "features/lock/lock_route.h"
 #include "features/lock/lock_screen.h"
 #include "features/lock/pin_panel.h"

@@ -2,6 +2,8 @@
 #include "app_state/router/router_view.h"
 #include "app_state/session/app_session.h"
 #include "data/providers/data_providers.h"
+#include "data/providers/kv_repository_provider.h"
+#include "data/providers/store_repository_provider.h"
 #include "features/onboarding/frame/pin_setup_view.h"
 #include "features/onboarding/guide/start_guide_screen.h"
 #include "features/onboarding/store/setup_store_flow.h"

@@ -2,6 +2,8 @@
 #include "core/security/pin_hash.h"
 #include "core/state/provider_container.h"
 #include "data/providers/data_providers.h"
+#include "data/providers/kv_repository_provider.h"
+#include "data/providers/store_repository_provider.h"
 #include "features/onboarding/onboarding_state.h"
 #include "features/onboarding/store/setup_store_flow.h"
 #include "features/onboarding/store/store_form.h"

@@ -2,6 +2,8 @@
 #include "core/security/pin_hash.h"
 #include "data/db/table_access.h"
 #include "data/providers/data_providers.h"
+#include "data/providers/kv_repository_provider.h"
+#include "data/providers/store_repository_provider.h"
 #include "data/repositories/repo_support.h"
 #include "features/onboarding/guide/start_guide_screen.h"
 #include "features/onboarding/onboarding_state.h"
@@ -57,7 +59,8 @@ struct GuideShop {
         test::drainEvents();
 
         ui::setReduceMotion(window, true);
-        screen = new onboarding::StartGuideScreen(container, [this](const QString& to) { went.push_back(to); }, &window);
+        screen = new onboarding::StartGuideScreen(
+            container, [this](const QString& to) { went.push_back(to); }, &window);
         auto* layout = new QVBoxLayout(&window);
         layout->addWidget(screen);
         window.resize(800, 700);
@@ -106,9 +109,9 @@ TEST(StartGuide, ACloudShopsSavedChoicesAskForASyncCycle)
         bool change;
         int cycles;
     };
-    for (const Case& c : { Case { "cloud, a switch turned", "cloud", true, 1 },
-             Case { "cloud, nothing changed", "cloud", false, 0 },
-             Case { "offline, a switch turned", "offline", true, 0 } }) {
+    for (const Case& c :
+        { Case { "cloud, a switch turned", "cloud", true, 1 }, Case { "cloud, nothing changed", "cloud", false, 0 },
+            Case { "offline, a switch turned", "offline", true, 0 } }) {
         SCOPED_TRACE(c.name);
         GuideShop shop(c.appMode);
         ASSERT_TRUE(shop.screen->currentStep().has_value());
@@ -134,11 +137,10 @@ TEST(StartGuide, ADemoCreatesItsRealAccountOnlyAfterTheSampleShopIsGone)
         SCOPED_TRACE(c.name);
         GuideShop shop("demo");
         int resets = 0;
-        shop.container.notifier(onboarding::demoResetProvider)
-            .set([&](QWidget*, std::function<void(bool)> done) {
-                ++resets;
-                done(c.removed.value_or(false));
-            });
+        shop.container.notifier(onboarding::demoResetProvider).set([&](QWidget*, std::function<void(bool)> done) {
+            ++resets;
+            done(c.removed.value_or(false));
+        });
         shop.walk(false);
         EXPECT_NE(shop.window.findChild<QWidget*>(QStringLiteral("start-guide-tile-pos")), nullptr);
         EXPECT_EQ(shop.window.findChild<QWidget*>(QStringLiteral("start-guide-tile-product")), nullptr)

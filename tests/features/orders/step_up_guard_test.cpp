@@ -2,6 +2,7 @@
 
 #include "app_state/app_state_fixture.h"
 #include "app_state/lock/pin_attempts.h"
+#include "data/providers/kv_repository_provider.h"
 #include "data/repositories/kv_repository.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+#include "data/providers/data_providers.h"
+#include "data/providers/order_repository_provider.h"
 #include "data/repositories/order_repository.h"
 #include "fake_station_printer.h"
 #include "features/pos/state/kitchen_pending.h"

@@ -7,6 +7,8 @@
 
 #include "app_state/session/app_session.h"
 #include "data/db/table_access.h"
+#include "data/providers/catalog_repository_provider.h"
+#include "data/providers/store_unit_providers.h"
 #include "features/pos/actions/pos_actions.h"
 #include "features/pos/state/pos_cart_controller.h"
 #include "features/pos/state/pos_providers.h"

@@ -1,4 +1,6 @@
 #include "data/db/table_rules/held_cart_payload.h"
+#include "data/providers/data_providers.h"
+#include "data/providers/table_bill_repository_provider.h"
 #include "data/repositories/table_bill_repository.h"
 #include "features/pos/state/payment_session.h"
 #include "features/pos/state/table_bill_drafts.h"

@@ -1,4 +1,6 @@
 #include "core/time/app_clock.h"
+#include "data/providers/held_cart_repository_provider.h"
+#include "data/providers/order_repository_provider.h"
 #include "data/repositories/held_cart_repository.h"
 #include "data/repositories/order_repository.h"
 #include "features/pos/state/payment_session.h"

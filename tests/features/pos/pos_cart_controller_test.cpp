@@ -1,3 +1,4 @@
+#include "data/providers/catalog_repository_provider.h"
 #include "data/repositories/catalog_repository.h"
 #include "features/pos/state/pos_cart_controller.h"
 #include "features/pos/state/pos_product.h"

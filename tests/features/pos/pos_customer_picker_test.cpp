@@ -1,4 +1,4 @@
-#include "data/providers/data_providers.h"
+#include "data/providers/customer_repository_provider.h"
 #include "data/repositories/customer_repository.h"
 #include "features/pos/dialogs/customer_picker.h"
 #include "features/pos/dialogs/pos_scoped.h"

@@ -1,5 +1,6 @@
 #include "core/json_text.h"
 #include "core/profiles/business_profile.h"
+#include "data/providers/kv_repository_provider.h"
 #include "data/repositories/kv_repository.h"
 #include "features/pos/state/pos_design.h"
 #include "features/pos/state/pos_design_store.h"

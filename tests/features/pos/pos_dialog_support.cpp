@@ -6,6 +6,8 @@
 #include "core/security/pin_hash.h"
 #include "data/db/table_access.h"
 #include "data/providers/data_providers.h"
+#include "data/providers/kv_repository_provider.h"
+#include "data/providers/store_repository_provider.h"
 #include "features/pos/dialogs/entry_views.h"
 #include "features/pos/dialogs/number_entry.h"
 #include "l10n/app_locale.h"

@@ -1,5 +1,6 @@
 #include "data/db/table_rules/held_cart_payload.h"
 #include "data/providers/data_providers.h"
+#include "data/providers/discount_repository_provider.h"
 #include "data/repositories/discount_repository.h"
 #include "features/pos/dialogs/discount_approval_sheet.h"
 #include "features/pos/dialogs/discount_dialog.h"

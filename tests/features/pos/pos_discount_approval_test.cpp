@@ -2,6 +2,8 @@
 #include "core/sale/discount_policy.h"
 #include "data/db/table_access.h"
 #include "data/providers/data_providers.h"
+#include "data/providers/discount_repository_provider.h"
+#include "data/providers/kv_repository_provider.h"
 #include "data/repositories/discount_repository.h"
 #include "features/orders/state/step_up_guard.h"
 #include "features/pos/dialogs/discount_approval_sheet.h"

@@ -1,3 +1,4 @@
+#include "data/providers/data_providers.h"
 #include "features/pos/state/pos_cart.h"
 #include "features/pos/state/pos_cart_controller.h"
 #include "features/pos/state/pos_expiry.h"

@@ -6,10 +6,11 @@
 #include "core/time/app_clock.h"
 #include "data/db/table_access.h"
 #include "data/providers/data_providers.h"
+#include "data/providers/kv_repository_provider.h"
 #include "features/pos/state/pos_cart_controller.h"
 #include "support/fake_clock.h"
-#include "support/fake_timers.h"
 #include "support/fake_monotonic_clock.h"
+#include "support/fake_timers.h"
 
 #include <QTemporaryDir>
 

@@ -6,6 +6,7 @@
 #include "pos_cart_support.h"
 #include "support/screen_grab.h"
 
+#include "data/providers/data_providers.h"
 #include "ui/controls/state_views.h"
 #include "ui/controls/text_field.h"
 #include "ui/theme_scope.h"

@@ -1,4 +1,5 @@
 #include "app_state/session/app_session.h"
+#include "data/providers/held_cart_repository_provider.h"
 #include "features/pos/state/pos_providers.h"
 #include "features/pos/state/pos_setup_providers.h"
 #include "till_fixture.h"

@@ -1,5 +1,5 @@
 #include "data/db/table_access.h"
-#include "data/providers/data_providers.h"
+#include "data/providers/store_repository_provider.h"
 #include "data/repositories/store_repository.h"
 #include "features/pos/dialogs/number_entry.h"
 #include "features/pos/dialogs/rate_dialog.h"

@@ -8,7 +8,7 @@
 #include "pos_cart_support.h"
 #include "support/screen_grab.h"
 
-#include "data/providers/data_providers.h"
+#include "data/providers/kv_repository_provider.h"
 #include "data/repositories/kv_repository.h"
 #include "l10n/app_locale.h"
 #include "l10n/l10n.h"

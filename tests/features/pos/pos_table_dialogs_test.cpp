@@ -1,6 +1,6 @@
 #include "core/restaurant/table_time.h"
 #include "data/db/table_access.h"
-#include "data/providers/data_providers.h"
+
 #include "data/repositories/floor_plan_repository.h"
 #include "data/repositories/table_models.h"
 #include "features/pos/dialogs/sheet_row.h"

@@ -4,6 +4,8 @@
 #include "data/repositories/catalog_repository.h"
 #include "data/repositories/coupon_repository.h"
 
+#include "data/providers/catalog_repository_provider.h"
+#include "data/providers/coupon_repository_provider.h"
 #include "till_fixture.h"
 
 #include <gtest/gtest.h>

@@ -8,6 +8,7 @@
 #include "core/time/app_clock.h"
 #include "data/db/table_access.h"
 #include "data/providers/data_providers.h"
+#include "data/providers/kv_repository_provider.h"
 #include "support/event_loop.h"
 #include "support/fake_clock.h"
 #include "support/fake_monotonic_clock.h"

@@ -6,6 +6,7 @@
 #include "core/security/pin_hash.h"
 #include "data/db/table_access.h"
 #include "data/providers/data_providers.h"
+#include "data/providers/kv_repository_provider.h"
 #include "features/home/home_route.h"
 #include "features/home/home_screen.h"
 #include "features/lock/lock_route.h"

@@ -6,6 +6,8 @@
 #include "core/state/provider_container.h"
 #include "data/db/table_access.h"
 #include "data/providers/data_providers.h"
+#include "data/providers/kv_repository_provider.h"
+#include "data/providers/store_repository_provider.h"
 #include "data/sync/kv_keys.h"
 
 #include "support/event_loop.h"

@@ -1,6 +1,6 @@
 #include "app_state/lock/pin_attempts.h"
 #include "core/security/pin_hash.h"
-#include "data/providers/data_providers.h"
+#include "data/providers/kv_repository_provider.h"
 #include "features/staff/outdated_devices.h"
 #include "features/staff/pin_entry_flow.h"
 #include "features/staff/pin_sheets.h"

@@ -5,6 +5,8 @@
 #include "core/security/pin_hash.h"
 #include "data/db/table_access.h"
 #include "data/providers/data_providers.h"
+#include "data/providers/kv_repository_provider.h"
+#include "data/providers/store_repository_provider.h"
 #include "features/staff/staff_actions.h"
 #include "l10n/app_locale.h"
 #include "l10n/l10n.h"

@@ -2,6 +2,8 @@
 #include "core/security/pin_hash.h"
 #include "data/db/table_access.h"
 #include "data/providers/data_providers.h"
+#include "data/providers/kv_repository_provider.h"
+#include "data/providers/store_repository_provider.h"
 #include "data/repositories/repo_support.h"
 #include "features/staff/add_member_sheet.h"
 #include "features/staff/discount_policy_sheet.h"

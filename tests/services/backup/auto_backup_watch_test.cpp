@@ -5,6 +5,7 @@
 #include "data/backup/backup_service.h"
 #include "data/db/table_access.h"
 #include "data/providers/data_providers.h"
+#include "data/providers/kv_repository_provider.h"
 #include "data/repositories/kv_repository.h"
 #include "services/backup/auto_backup_watch.h"
 #include "support/event_loop.h"

@@ -1,6 +1,7 @@
 #include "core/json_text.h"
 #include "core/state/provider_container.h"
 #include "data/providers/data_providers.h"
+#include "data/providers/kv_repository_provider.h"
 #include "services/demo/demo_register_service.h"
 #include "support/event_loop.h"
 #include "support/fake_clock.h"

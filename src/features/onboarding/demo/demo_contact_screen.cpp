@@ -2,7 +2,7 @@
 
 #include "core/state/provider_container.h"
 #include "data/cloud/server_url.h"
-#include "data/providers/data_providers.h"
+#include "data/providers/kv_repository_provider.h"
 #include "features/onboarding/demo/demo_mode.h"
 #include "features/onboarding/frame/onboarding_scaffold.h"
 #include "platform/store_rules.h"

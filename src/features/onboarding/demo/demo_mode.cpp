@@ -5,6 +5,7 @@
 #include "data/demo/demo_assets.h"
 #include "data/demo/demo_seeder.h"
 #include "data/providers/data_providers.h"
+#include "data/providers/kv_repository_provider.h"
 #include "data/repositories/onboarding_repository.h"
 #include "features/lock/lock_overlays.h"
 #include "features/onboarding/demo/demo_bar.h"

@@ -5,6 +5,8 @@
 #include "app_state/session/store_context.h"
 #include "core/state/provider_container.h"
 #include "data/providers/data_providers.h"
+#include "data/providers/kv_repository_provider.h"
+#include "data/providers/store_repository_provider.h"
 #include "data/repositories/onboarding_repository.h"
 #include "features/onboarding/frame/onboarding_icons.h"
 #include "features/onboarding/guide/guide_motion.h"
@@ -328,7 +330,8 @@ QWidget* StartGuideScreen::doneCard()
     };
     if (session.isDemo()) {
         if (mayOpen(QStringLiteral("/pos")))
-            tile(QStringLiteral("pos"), icons::shoppingCart.codePoint, l.startGuideDemoTryPos(), QStringLiteral("/pos"));
+            tile(
+                QStringLiteral("pos"), icons::shoppingCart.codePoint, l.startGuideDemoTryPos(), QStringLiteral("/pos"));
         if (mayOpen(QStringLiteral("/customers")))
             tile(QStringLiteral("customers"), icons::users.codePoint, l.startGuideDemoCustomers(),
                 QStringLiteral("/customers"));

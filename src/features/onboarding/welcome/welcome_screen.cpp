@@ -2,7 +2,7 @@
 
 #include "app_state/preferences/preferences.h"
 #include "core/state/provider_container.h"
-#include "data/providers/data_providers.h"
+#include "data/providers/kv_repository_provider.h"
 #include "features/onboarding/frame/big_choice.h"
 #include "features/onboarding/frame/inline_alert.h"
 #include "features/onboarding/frame/onboarding_icons.h"

@@ -4,7 +4,7 @@
 #include "core/json_text.h"
 #include "core/money/checked_math.h"
 #include "core/time/clock.h"
-#include "data/providers/data_providers.h"
+#include "data/providers/kv_repository_provider.h"
 
 #include <QPointer>
 #include <QtGlobal>

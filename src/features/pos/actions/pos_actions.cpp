@@ -2,7 +2,10 @@
 
 #include "core/ids.h"
 #include "core/time/app_clock.h"
+#include "data/providers/catalog_repository_provider.h"
+#include "data/providers/coupon_repository_provider.h"
 #include "data/providers/data_providers.h"
+#include "data/providers/store_unit_providers.h"
 #include "data/repositories/catalog_repository.h"
 #include "data/repositories/coupon_repository.h"
 #include "features/pos/actions/pos_actions_impl.h"

@@ -2,7 +2,7 @@
 // exchange rate and the header's commands.
 
 #include "core/errors.h"
-#include "data/providers/data_providers.h"
+#include "data/providers/held_cart_repository_provider.h"
 #include "data/repositories/held_cart_repository.h"
 #include "features/pos/actions/pos_actions.h"
 #include "features/pos/actions/pos_actions_impl.h"

@@ -2,7 +2,7 @@
 // round, the prints still owed (pending jobs) and their reprints, and the order kind.
 
 #include "core/kitchen/print_stations.h"
-#include "data/providers/data_providers.h"
+#include "data/providers/catalog_repository_provider.h"
 #include "data/repositories/catalog_repository.h"
 #include "features/pos/actions/pos_actions.h"
 #include "features/pos/actions/pos_actions_impl.h"

@@ -2,7 +2,8 @@
 // approval, the coupon, the table bill), the request the sheet settles, the customer display
 // and what comes back from the sheet.
 
-#include "data/providers/data_providers.h"
+#include "data/providers/shift_repository_provider.h"
+#include "data/providers/table_bill_repository_provider.h"
 #include "data/repositories/shift_repository.h"
 #include "data/repositories/table_bill_repository.h"
 #include "features/pos/actions/pos_actions.h"

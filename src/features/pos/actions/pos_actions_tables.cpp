@@ -2,7 +2,9 @@
 // the cart's new lines as a round and changing a line already on the bill.
 
 #include "core/catalog/pack.h"
-#include "data/providers/data_providers.h"
+#include "data/providers/catalog_repository_provider.h"
+#include "data/providers/floor_plan_repository_provider.h"
+#include "data/providers/table_bill_repository_provider.h"
 #include "data/repositories/catalog_repository.h"
 #include "data/repositories/floor_plan_repository.h"
 #include "data/repositories/table_bill_repository.h"

@@ -1,6 +1,6 @@
 #include "features/pos/designer/pos_design_panel.h"
 
-#include "data/providers/data_providers.h"
+#include "data/providers/kv_repository_provider.h"
 #include "data/repositories/kv_repository.h"
 #include "features/pos/designer/design_controls.h"
 #include "features/pos/designer/designer_icons.h"

@@ -2,7 +2,7 @@
 
 #include "core/format/phone.h"
 #include "core/state/provider_container.h"
-#include "data/providers/data_providers.h"
+#include "data/providers/customer_repository_provider.h"
 #include "data/providers/watch_stream.h"
 #include "features/pos/dialogs/pos_scoped.h"
 #include "ui/catalogue.h"

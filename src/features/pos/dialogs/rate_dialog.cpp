@@ -6,7 +6,7 @@
 #include "core/money/input.h"
 #include "core/money/js_math.h"
 #include "core/state/provider_container.h"
-#include "data/providers/data_providers.h"
+#include "data/providers/store_repository_provider.h"
 #include "data/repositories/store_repository.h"
 #include "features/pos/dialogs/entry_views.h"
 #include "features/pos/dialogs/number_entry.h"

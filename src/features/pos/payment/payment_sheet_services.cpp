@@ -1,6 +1,8 @@
 #include "features/pos/payment/payment_sheet_services.h"
 
-#include "data/providers/data_providers.h"
+#include "data/providers/customer_repository_provider.h"
+#include "data/providers/order_repository_provider.h"
+#include "data/providers/table_bill_repository_provider.h"
 #include "data/repositories/customer_repository.h"
 #include "data/repositories/order_repository.h"
 #include "data/repositories/table_bill_repository.h"

@@ -9,6 +9,7 @@
 #include "core/profiles/store_navigation.h"
 #include "core/state/provider_container.h"
 #include "data/providers/data_providers.h"
+#include "data/providers/kv_repository_provider.h"
 #include "features/onboarding/demo/demo_bar.h"
 #include "features/pos/actions/pos_actions.h"
 #include "features/pos/designer/pos_design_sheet.h"

@@ -2,7 +2,7 @@
 
 #include "app_state/session/app_session.h"
 #include "core/state/provider_container.h"
-#include "data/providers/data_providers.h"
+#include "data/providers/shift_repository_provider.h"
 #include "data/repositories/shift_repository.h"
 #include "features/pos/state/pos_setup_providers.h"
 #include "ui/catalogue.h"

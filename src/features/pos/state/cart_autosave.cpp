@@ -6,6 +6,8 @@
 #include "core/json_text.h"
 #include "core/state/provider_container.h"
 #include "data/providers/data_providers.h"
+#include "data/providers/held_cart_repository_provider.h"
+#include "data/providers/kv_repository_provider.h"
 #include "features/pos/state/pos_cart_controller.h"
 
 #include <QGuiApplication>

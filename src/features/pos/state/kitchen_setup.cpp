@@ -1,7 +1,7 @@
 #include "features/pos/state/kitchen_setup.h"
 
 #include "app_state/session/store_context.h"
-#include "data/providers/data_providers.h"
+#include "data/providers/catalog_repository_provider.h"
 #include "data/providers/watch_stream.h"
 
 #include <algorithm>

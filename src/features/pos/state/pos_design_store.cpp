@@ -1,6 +1,6 @@
 #include "features/pos/state/pos_design_store.h"
 
-#include "data/providers/data_providers.h"
+#include "data/providers/kv_repository_provider.h"
 #include "data/providers/watch_stream.h"
 #include "data/repositories/kv_repository.h"
 #include "features/pos/state/pos_setup_providers.h"

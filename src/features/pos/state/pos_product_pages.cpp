@@ -1,7 +1,8 @@
 #include "features/pos/state/pos_product_pages.h"
 
 #include "core/state/provider_container.h"
-#include "data/providers/data_providers.h"
+#include "data/providers/catalog_repository_provider.h"
+#include "data/providers/store_unit_providers.h"
 #include "data/providers/watch_stream.h"
 #include "features/pos/state/pos_cart_controller.h"
 #include "features/pos/state/pos_providers.h"

@@ -3,7 +3,12 @@
 #include "app_state/session/app_session.h"
 #include "core/time/monotonic_clock.h"
 #include "data/db/store_unit_store.h"
+#include "data/providers/catalog_repository_provider.h"
 #include "data/providers/data_providers.h"
+#include "data/providers/held_cart_repository_provider.h"
+#include "data/providers/promotion_repository_provider.h"
+#include "data/providers/shift_repository_provider.h"
+#include "data/providers/store_repository_provider.h"
 #include "data/providers/watch_stream.h"
 #include "features/pos/state/pos_setup_providers.h"
 

@@ -1,6 +1,7 @@
 #include "features/pos/state/pos_setup_providers.h"
 
-#include "data/providers/data_providers.h"
+#include "data/providers/kv_repository_provider.h"
+#include "data/providers/store_repository_provider.h"
 #include "data/providers/watch_stream.h"
 
 #include <QHashFunctions>

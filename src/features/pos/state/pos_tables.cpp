@@ -1,6 +1,7 @@
 #include "features/pos/state/pos_tables.h"
 
-#include "data/providers/data_providers.h"
+#include "data/providers/floor_plan_repository_provider.h"
+#include "data/providers/table_bill_repository_provider.h"
 #include "data/providers/watch_stream.h"
 #include "features/pos/state/pos_cart_controller.h"
 #include "features/pos/state/pos_setup_providers.h"

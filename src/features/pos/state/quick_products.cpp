@@ -1,6 +1,8 @@
 #include "features/pos/state/quick_products.h"
 
+#include "data/providers/catalog_repository_provider.h"
 #include "data/providers/data_providers.h"
+#include "data/providers/store_unit_providers.h"
 #include "data/providers/watch_stream.h"
 #include "features/pos/state/pos_providers.h"
 #include "features/pos/state/pos_setup_providers.h"

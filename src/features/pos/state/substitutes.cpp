@@ -2,7 +2,8 @@
 
 #include "core/catalog/pharmacy.h"
 #include "core/i18n_field.h"
-#include "data/providers/data_providers.h"
+#include "data/providers/catalog_repository_provider.h"
+#include "data/providers/store_unit_providers.h"
 #include "data/providers/watch_stream.h"
 #include "features/pos/state/pos_providers.h"
 #include "features/pos/state/pos_setup_providers.h"

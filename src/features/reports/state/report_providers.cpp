@@ -4,6 +4,8 @@
 #include "app_state/session/store_context.h"
 #include "data/db/table_access.h"
 #include "data/providers/data_providers.h"
+#include "data/providers/expense_repository_provider.h"
+#include "data/providers/report_repository_provider.h"
 #include "data/providers/watch_stream.h"
 #include "data/repositories/expense_repository.h"
 #include "data/repositories/report_repository.h"

@@ -1,0 +1,17 @@
+#pragma once
+
+// Stock lots: the repository over the one database, and every product that has lots with
+// its lots replayed, again after each change of lots, movements or products.
+
+#include "core/state/async_provider.h"
+#include "core/state/provider.h"
+#include "data/repositories/lot_repository.h"
+
+#include <memory>
+
+namespace tarlex {
+
+extern const state::Provider<std::shared_ptr<LotRepository>> lotRepositoryProvider;
+extern const state::StreamProvider<LotsByProduct> productLotsProvider;
+
+} // namespace tarlex

@@ -1,0 +1,14 @@
+#pragma once
+
+// The store with its members and currencies over the one database, clock and session member.
+
+#include "core/state/provider.h"
+#include "data/repositories/store_repository.h"
+
+#include <memory>
+
+namespace tarlex {
+
+extern const state::Provider<std::shared_ptr<StoreRepository>> storeRepositoryProvider;
+
+} // namespace tarlex
