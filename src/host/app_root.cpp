@@ -7,12 +7,13 @@
 #include "app_state/router/router.h"
 #include "app_state/router/router_view.h"
 #include "app_state/router/screen_registry.h"
-#include "app_state/screens/splash_screen.h"
 #include "app_state/session/app_session.h"
 #include "app_state/session/onboarding_flags.h"
 #include "app_state/session/store_context.h"
 #include "app_state/timer/app_timer.h"
 #include "features/backup/damage_notice.h"
+#include "features/frame/not_found_screen.h"
+#include "features/frame/splash_screen.h"
 #include "features/home/home_route.h"
 #include "features/lock/lock_overlays.h"
 #include "features/lock/lock_route.h"
@@ -50,7 +51,7 @@ template <class T> T valueOr(const state::AsyncValue<T>& value, T fallback)
     return value.hasValue() ? value.value() : fallback;
 }
 
-app::BootstrapStatus statusOf(const state::AsyncValue<bool>& value)
+frame::BootstrapStatus statusOf(const state::AsyncValue<bool>& value)
 {
     if (value.hasError() && !value.isLoading())
         return { false, QString::fromUtf8(value.error()->what()) };
@@ -59,24 +60,28 @@ app::BootstrapStatus statusOf(const state::AsyncValue<bool>& value)
 
 } // namespace
 
-void registerFrameScreens(app::ScreenRegistry& screens)
+void registerFrameScreens(app_state::ScreenRegistry& screens)
 {
-    screens.add(QString::fromLatin1(app::Screens::splash), [](const app::ScreenRequest& request, QWidget& parent) {
-        state::ProviderContainer& container = request.container;
-        auto* splash = new app::SplashScreen(*container.read(app::timerFactoryProvider), &parent);
-        QPointer<app::SplashScreen> alive(splash);
-        splash->setStatus(statusOf(container.read(bootstrapProvider)));
-        splash->setOnRetry([&container] { container.invalidate(bootstrapProvider); });
-        auto subscription = std::make_shared<state::Subscription>(container.listen(
-            bootstrapProvider, [alive](const state::AsyncValue<bool>*, const state::AsyncValue<bool>& next) {
-                if (alive)
-                    alive->setStatus(statusOf(next));
-            }));
-        QObject::connect(splash, &QObject::destroyed, splash, [subscription]() mutable { subscription.reset(); });
-        return splash;
+    screens.add(
+        QString::fromLatin1(app_state::Screens::splash), [](const app_state::ScreenRequest& request, QWidget& parent) {
+            state::ProviderContainer& container = request.container;
+            auto* splash = new frame::SplashScreen(*container.read(app_state::timerFactoryProvider), &parent);
+            QPointer<frame::SplashScreen> alive(splash);
+            splash->setStatus(statusOf(container.read(bootstrapProvider)));
+            splash->setOnRetry([&container] { container.invalidate(bootstrapProvider); });
+            auto subscription = std::make_shared<state::Subscription>(container.listen(
+                bootstrapProvider, [alive](const state::AsyncValue<bool>*, const state::AsyncValue<bool>& next) {
+                    if (alive)
+                        alive->setStatus(statusOf(next));
+                }));
+            QObject::connect(splash, &QObject::destroyed, splash, [subscription]() mutable { subscription.reset(); });
+            return splash;
+        });
+    screens.setNotFound([](const app_state::ScreenRequest& request, QWidget& parent) {
+        return new frame::NotFoundScreen(request.router, &parent);
     });
-    screens.add(QString::fromLatin1(app::Screens::styleguide),
-        [](const app::ScreenRequest&, QWidget& parent) { return new styleguide::StyleguideScreen(&parent); });
+    screens.add(QString::fromLatin1(app_state::Screens::styleguide),
+        [](const app_state::ScreenRequest&, QWidget& parent) { return new styleguide::StyleguideScreen(&parent); });
     lock::registerLockScreen(screens);
     home::registerHomeScreen(screens);
     onboarding::registerOnboardingScreens(screens);
@@ -89,7 +94,7 @@ TarlexApp::TarlexApp(QWidget& root, std::vector<state::Override> overrides)
     : QObject(&root)
     , m_root(root)
     , m_container(std::make_unique<state::ProviderContainer>(std::move(overrides)))
-    , m_screens(std::make_unique<app::ScreenRegistry>())
+    , m_screens(std::make_unique<app_state::ScreenRegistry>())
 {
     state::ProviderContainer& container = *m_container;
     new LocalizationScope(lookupAppLocalizations(AppLocale(QStringLiteral("ar"))), &m_root);
@@ -107,51 +112,51 @@ TarlexApp::TarlexApp(QWidget& root, std::vector<state::Override> overrides)
     m_subscriptions.push_back(container.listen(sessionGuardProvider, [](const bool*, const bool&) {}));
 
     registerFrameScreens(*m_screens);
-    m_router = std::make_unique<app::Router>([&container](const app::Location& location) {
+    m_router = std::make_unique<app_state::Router>([&container](const app_state::Location& location) {
         // The redirect reads every input at the moment it is asked.
-        app::RedirectInput input;
-        input.session = container.read(app::sessionProvider);
+        app_state::RedirectInput input;
+        input.session = container.read(app_state::sessionProvider);
         input.location = location;
-        input.demoContactPending = container.read(app::demoContactPendingProvider);
-        input.features = container.read(app::storeFeaturesProvider);
-        input.startGuidePending = valueOr(container.read(app::startGuidePendingProvider), false);
-        input.profile = container.read(app::storeProfileProvider);
-        return app::tarlexRedirect(input);
+        input.demoContactPending = container.read(app_state::demoContactPendingProvider);
+        input.features = container.read(app_state::storeFeaturesProvider);
+        input.startGuidePending = valueOr(container.read(app_state::startGuidePendingProvider), false);
+        input.profile = container.read(app_state::storeProfileProvider);
+        return app_state::tarlexRedirect(input);
     });
 
     auto* layout = m_root.layout() ? m_root.layout() : new QVBoxLayout(&m_root);
     layout->setContentsMargins(0, 0, 0, 0);
-    m_view = new app::RouterView(*m_router, *m_screens, container, &m_root);
+    m_view = new app_state::RouterView(*m_router, *m_screens, container, &m_root);
     layout->addWidget(m_view);
 
     // The router asks its redirect again on every change of what the redirect reads.
-    m_subscriptions.push_back(
-        container.listen(app::sessionProvider, [this](const app::AppSession* previous, const app::AppSession& next) {
+    m_subscriptions.push_back(container.listen(
+        app_state::sessionProvider, [this](const app_state::AppSession* previous, const app_state::AppSession& next) {
             onSessionChanged(previous && previous->user && !next.user);
         }));
     m_subscriptions.push_back(
-        container.listen(app::storeProfileProvider, [this](const auto*, const auto&) { m_router->refresh(); }));
+        container.listen(app_state::storeProfileProvider, [this](const auto*, const auto&) { m_router->refresh(); }));
     m_subscriptions.push_back(
-        container.listen(app::storeFeaturesProvider, [this](const auto*, const auto&) { m_router->refresh(); }));
-    m_subscriptions.push_back(
-        container.listen(app::startGuidePendingProvider, [this](const auto*, const auto&) { m_router->refresh(); }));
-    m_subscriptions.push_back(
-        container.listen(app::demoContactPendingProvider, [this](const auto*, const auto&) { m_router->refresh(); }));
-    m_subscriptions.push_back(
-        container.listen(app::localePreferenceProvider, [this](const auto*, const auto&) { applyPreferences(); }));
-    m_subscriptions.push_back(
-        container.listen(app::themeModePreferenceProvider, [this](const auto*, const auto&) { applyPreferences(); }));
+        container.listen(app_state::storeFeaturesProvider, [this](const auto*, const auto&) { m_router->refresh(); }));
+    m_subscriptions.push_back(container.listen(
+        app_state::startGuidePendingProvider, [this](const auto*, const auto&) { m_router->refresh(); }));
+    m_subscriptions.push_back(container.listen(
+        app_state::demoContactPendingProvider, [this](const auto*, const auto&) { m_router->refresh(); }));
+    m_subscriptions.push_back(container.listen(
+        app_state::localePreferenceProvider, [this](const auto*, const auto&) { applyPreferences(); }));
+    m_subscriptions.push_back(container.listen(
+        app_state::themeModePreferenceProvider, [this](const auto*, const auto&) { applyPreferences(); }));
 
     // The display stays awake while the till is open.
-    connect(m_router.get(), &app::Router::locationChanged, this, [this](const app::Location& location) {
-        const bool open = app::isTillPath(location.path());
+    connect(m_router.get(), &app_state::Router::locationChanged, this, [this](const app_state::Location& location) {
+        const bool open = app_state::isTillPath(location.path());
         if (open == m_tillOpen)
             return;
         m_tillOpen = open;
-        m_container->read(app::screenAwakeProvider)->keepAwake(open);
+        m_container->read(app_state::screenAwakeProvider)->keepAwake(open);
     });
 
-    m_autoLock = std::make_unique<app::AutoLock>(container, *container.read(app::timerFactoryProvider));
+    m_autoLock = std::make_unique<app_state::AutoLock>(container, *container.read(app_state::timerFactoryProvider));
 }
 
 void TarlexApp::watchDatabaseHealth()
@@ -168,7 +173,7 @@ TarlexApp::~TarlexApp()
     m_damageNotice = nullptr;
     m_autoLock.reset();
     if (m_tillOpen)
-        m_container->read(app::screenAwakeProvider)->keepAwake(false);
+        m_container->read(app_state::screenAwakeProvider)->keepAwake(false);
     m_subscriptions.clear();
     delete m_view;
     m_view = nullptr;
@@ -189,14 +194,15 @@ void TarlexApp::applyPreferences()
 {
     state::ProviderContainer& container = *m_container;
     QString locale = QStringLiteral("ar");
-    app::ThemeMode mode = app::ThemeMode::system;
+    app_state::ThemeMode mode = app_state::ThemeMode::system;
     try {
-        locale = valueOr(container.read(app::localePreferenceProvider), locale);
-        mode = valueOr(container.read(app::themeModePreferenceProvider), mode);
+        locale = valueOr(container.read(app_state::localePreferenceProvider), locale);
+        mode = valueOr(container.read(app_state::themeModePreferenceProvider), mode);
     } catch (...) {
         // The store cannot be read yet: Arabic, following the system; the bootstrap reports it.
     }
-    const bool dark = mode == app::ThemeMode::dark || (mode == app::ThemeMode::system && systemPrefersDark());
+    const bool dark
+        = mode == app_state::ThemeMode::dark || (mode == app_state::ThemeMode::system && systemPrefersDark());
     const int scheme = dark ? 1 : 0;
     if (locale == m_appliedLocale && scheme == m_appliedScheme)
         return;

@@ -13,12 +13,12 @@
 
 class QWidget;
 
-namespace tarlex::app {
+namespace tarlex::app_state {
 class AutoLock;
 class Router;
 class RouterView;
 class ScreenRegistry;
-} // namespace tarlex::app
+} // namespace tarlex::app_state
 
 namespace tarlex::backup {
 class DamageNoticeWatch;
@@ -35,9 +35,9 @@ public:
     ~TarlexApp() override;
 
     state::ProviderContainer& container() { return *m_container; }
-    app::Router& router() { return *m_router; }
-    app::RouterView& view() { return *m_view; }
-    app::ScreenRegistry& screens() { return *m_screens; }
+    app_state::Router& router() { return *m_router; }
+    app_state::RouterView& view() { return *m_view; }
+    app_state::ScreenRegistry& screens() { return *m_screens; }
     // The notice of a damaged database, watched from the end of the bootstrap on.
     backup::DamageNoticeWatch* damageNotice() const { return m_damageNotice; }
 
@@ -48,10 +48,10 @@ private:
 
     QWidget& m_root;
     std::unique_ptr<state::ProviderContainer> m_container;
-    std::unique_ptr<app::ScreenRegistry> m_screens;
-    std::unique_ptr<app::Router> m_router;
-    app::RouterView* m_view = nullptr;
-    std::unique_ptr<app::AutoLock> m_autoLock;
+    std::unique_ptr<app_state::ScreenRegistry> m_screens;
+    std::unique_ptr<app_state::Router> m_router;
+    app_state::RouterView* m_view = nullptr;
+    std::unique_ptr<app_state::AutoLock> m_autoLock;
     backup::DamageNoticeWatch* m_damageNotice = nullptr;
     std::vector<state::Subscription> m_subscriptions;
     bool m_tillOpen = false;
@@ -60,6 +60,6 @@ private:
 };
 
 // Registers the screens of the frame and the style guide with the registry.
-void registerFrameScreens(app::ScreenRegistry& screens);
+void registerFrameScreens(app_state::ScreenRegistry& screens);
 
 } // namespace tarlex::host

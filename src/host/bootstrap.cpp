@@ -70,7 +70,7 @@ void runBootstrap(state::ProviderContainer& container, const state::Completer<bo
         container.notifier(serverUrlOverrideProvider).load();
         const std::optional<QString> appMode = kv->appMode().get();
         const std::optional<QString> storeId = kv->storeId().get();
-        container.notifier(app::sessionProvider).configure(appMode, storeId);
+        container.notifier(app_state::sessionProvider).configure(appMode, storeId);
         done.complete(true);
     } catch (...) {
         done.fail(std::current_exception());
@@ -79,13 +79,13 @@ void runBootstrap(state::ProviderContainer& container, const state::Completer<bo
 
 // One list of member rows for the signed-in member `signedIn`.
 struct GuardState {
-    std::optional<app::MemberBaseline> baseline;
+    std::optional<app_state::MemberBaseline> baseline;
 };
 
-void checkMembers(state::ProviderContainer& container, const app::SessionUser& signedIn, GuardState& guard,
+void checkMembers(state::ProviderContainer& container, const app_state::SessionUser& signedIn, GuardState& guard,
     const std::vector<MemberRow>& rows)
 {
-    const std::optional<app::SessionUser> now = container.read(app::sessionProvider).user;
+    const std::optional<app_state::SessionUser> now = container.read(app_state::sessionProvider).user;
     if (!now || now->userId != signedIn.userId)
         return;
     const MemberRow* row = nullptr;
@@ -93,14 +93,14 @@ void checkMembers(state::ProviderContainer& container, const app::SessionUser& s
         if (candidate.userId == signedIn.userId)
             row = &candidate;
     }
-    app::SessionController& session = container.notifier(app::sessionProvider);
+    app_state::SessionController& session = container.notifier(app_state::sessionProvider);
     if (!row) {
         if (guard.baseline)
             session.lock();
         return;
     }
     if (!guard.baseline)
-        guard.baseline = app::baselineOf(*row);
+        guard.baseline = app_state::baselineOf(*row);
     if (row->isActive && row->pinHash == guard.baseline->pinHash && row->withoutPin == guard.baseline->withoutPin) {
         const QString name = row->name.trimmed().isEmpty() ? signedIn.name : row->name;
         if (row->roleKey == signedIn.role && name == signedIn.name)
@@ -130,8 +130,8 @@ const state::Provider<bool> appServicesProvider(
         ref.listen(services::demoRegisterWatchProvider, [](const bool*, const bool&) {});
         // Kept alive for the program's life: the automatic backups follow the session.
         ref.listen(backup::autoBackupWatchProvider, [](const bool*, const bool&) {});
-        ref.listen(app::sessionProvider,
-            [hooks](const app::AppSession* previous, const app::AppSession& next) {
+        ref.listen(app_state::sessionProvider,
+            [hooks](const app_state::AppSession* previous, const app_state::AppSession& next) {
                 const bool wasConfigured = previous && previous->isConfigured();
                 const std::optional<QString> previousMode = previous ? previous->appMode : std::nullopt;
                 if (next.isConfigured()) {
@@ -150,21 +150,21 @@ const state::Provider<bool> appServicesProvider(
 
 const state::Provider<bool> sessionGuardProvider(
     [](state::Ref& ref) {
-        const std::optional<app::SessionUser> user = ref.watch(app::currentUserProvider);
+        const std::optional<app_state::SessionUser> user = ref.watch(app_state::currentUserProvider);
         if (!user)
             return false;
         state::ProviderContainer* container = &ref.container();
         auto guard = std::make_shared<GuardState>();
         // The row verified at unlock is the baseline; without one (a sign-in by set-up) the
         // first row seen after the sign-in is.
-        if (const std::optional<app::MemberBaseline> verified = ref.read(app::unlockBaselineProvider);
+        if (const std::optional<app_state::MemberBaseline> verified = ref.read(app_state::unlockBaselineProvider);
             verified && verified->userId == user->userId)
             guard->baseline = verified;
         auto context = std::make_shared<QObject>();
         QObject* target = context.get();
-        std::shared_ptr<app::MemberDirectory> directory = ref.read(app::memberDirectoryProvider);
-        const app::SessionUser signedIn = *user;
-        std::shared_ptr<app::MemberWatch> watch;
+        std::shared_ptr<app_state::MemberDirectory> directory = ref.read(app_state::memberDirectoryProvider);
+        const app_state::SessionUser signedIn = *user;
+        std::shared_ptr<app_state::MemberWatch> watch;
         try {
             watch = directory->watchMembers(
                 false, [container, signedIn, guard, target](const std::vector<MemberRow>& rows) {

@@ -31,7 +31,7 @@ protected:
     {
         std::vector<state::Override> overrides {
             databasePathProvider.overrideWithValue(dir.filePath(QStringLiteral("t.sqlite"))),
-            app::timerFactoryProvider.overrideWithValue(timers),
+            app_state::timerFactoryProvider.overrideWithValue(timers),
         };
         for (state::Override& o : extra(*timers))
             overrides.push_back(std::move(o));
@@ -41,7 +41,7 @@ protected:
 
     AppDatabase& database() { return *container->read(appDatabaseProvider); }
     KvRepository& kv() { return *container->read(kvRepositoryProvider); }
-    app::SessionController& session() { return container->notifier(app::sessionProvider); }
+    app_state::SessionController& session() { return container->notifier(app_state::sessionProvider); }
 
     void addStore(const QString& businessType = QStringLiteral("SUPERMARKET"))
     {

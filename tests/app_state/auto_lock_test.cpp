@@ -10,7 +10,7 @@
 namespace auto_lock_test {
 
 using namespace tarlex;
-using namespace tarlex::app;
+using namespace tarlex::app_state;
 using namespace std::chrono_literals;
 
 namespace {

@@ -6,7 +6,7 @@
 
 namespace location_test {
 
-using namespace tarlex::app;
+using namespace tarlex::app_state;
 
 namespace {
 

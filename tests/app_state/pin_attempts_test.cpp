@@ -9,7 +9,7 @@
 namespace pin_attempts_test {
 
 using namespace tarlex;
-using namespace tarlex::app;
+using namespace tarlex::app_state;
 using namespace std::chrono_literals;
 
 namespace {

@@ -8,7 +8,7 @@
 namespace preferences_test {
 
 using namespace tarlex;
-using namespace tarlex::app;
+using namespace tarlex::app_state;
 
 namespace {
 

@@ -6,7 +6,7 @@
 namespace redirect_test {
 
 using namespace tarlex;
-using namespace tarlex::app;
+using namespace tarlex::app_state;
 
 namespace {
 

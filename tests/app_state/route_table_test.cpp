@@ -5,7 +5,7 @@
 
 namespace route_table_test {
 
-using namespace tarlex::app;
+using namespace tarlex::app_state;
 
 namespace {
 

@@ -1,7 +1,6 @@
 #include "app_state/router/router.h"
 #include "app_state/router/router_view.h"
 #include "app_state/router/screen_registry.h"
-#include "app_state/screens/not_found_screen.h"
 #include "core/state/provider_container.h"
 
 #include <QLabel>
@@ -13,7 +12,7 @@
 namespace router_view_test {
 
 using namespace tarlex;
-using namespace tarlex::app;
+using namespace tarlex::app_state;
 
 namespace {
 
@@ -35,30 +34,28 @@ TEST(RouterView, UnbuiltScreensShowNotFoundAndPagesKeepTheirWidgets)
             QStringLiteral("order-") + request.page.match->param(QStringLiteral("id")).value_or(QString()), parent);
     });
     screens.add(QStringLiteral("PosScreen"), [](const ScreenRequest&, QWidget&) -> QWidget* { return nullptr; });
+    screens.setNotFound([](const ScreenRequest&, QWidget& parent) { return label(QStringLiteral("missing"), parent); });
     Router router;
     RouterView view(router, screens, container);
 
     struct Case {
         const char* location;
-        const char* shown; // nullptr: the not-found screen
+        const char* shown;
         bool inShell;
     };
     const Case cases[] = {
         { "/orders", "orders", true },
         { "/orders/o%2F1", "order-o/1", true },
-        { "/customers", nullptr, true },
-        { "/settings/made-up", nullptr, false },
-        { "/pos", nullptr, false },
+        { "/customers", "missing", true },
+        { "/settings/made-up", "missing", false },
+        { "/pos", "missing", false },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.location);
         router.go(QString::fromUtf8(c.location));
         QWidget* screen = view.currentScreen();
         ASSERT_TRUE(screen);
-        if (c.shown)
-            EXPECT_EQ(screen->objectName(), QString::fromUtf8(c.shown));
-        else
-            EXPECT_TRUE(qobject_cast<NotFoundScreen*>(screen));
+        EXPECT_EQ(screen->objectName(), QString::fromUtf8(c.shown));
         EXPECT_EQ(view.shellFrame() != nullptr, c.inShell);
     }
 
@@ -67,12 +64,19 @@ TEST(RouterView, UnbuiltScreensShowNotFoundAndPagesKeepTheirWidgets)
     router.push(Location(QStringLiteral("/orders/o2")));
     router.pop();
     EXPECT_EQ(view.currentScreen(), list.data()) << "popping returns to the same widget";
+}
 
+// Until a layer above hands over its not-found screen, a location nobody registered shows an
+// empty page rather than failing.
+TEST(RouterView, WithoutANotFoundScreenAnUnknownLocationShowsAnEmptyPage)
+{
+    state::ProviderContainer container({}, { .scheduler = [](std::function<void()>) {} });
+    ScreenRegistry screens;
+    Router router;
+    RouterView view(router, screens, container);
     router.go(QStringLiteral("/nowhere"));
-    auto* home = view.currentScreen()->findChild<QPushButton*>();
-    ASSERT_TRUE(home);
-    home->click();
-    EXPECT_EQ(router.currentLocation().path(), QStringLiteral("/"));
+    ASSERT_TRUE(view.currentScreen());
+    EXPECT_EQ(view.currentScreen()->objectName(), QStringLiteral("not-found"));
 }
 
 // Dropping a query parameter keeps the page and its screen; another path, asked for or sent

@@ -7,7 +7,7 @@
 namespace session_test {
 
 using namespace tarlex;
-using namespace tarlex::app;
+using namespace tarlex::app_state;
 
 namespace {
 

@@ -2,13 +2,13 @@
 #include "app_state/router/router.h"
 #include "app_state/router/router_view.h"
 #include "app_state/router/screen_registry.h"
-#include "app_state/screens/not_found_screen.h"
 #include "app_state/session/app_session.h"
 #include "app_state/session/unlock.h"
 #include "core/security/pin_hash.h"
 #include "data/db/table_access.h"
 #include "data/providers/data_providers.h"
 #include "data/providers/kv_repository_provider.h"
+#include "features/frame/not_found_screen.h"
 #include "features/onboarding/welcome/welcome_screen.h"
 #include "features/styleguide/styleguide_screen.h"
 #include "host/app_root.h"
@@ -31,7 +31,7 @@
 namespace app_root_test {
 
 using namespace tarlex;
-using namespace tarlex::app;
+using namespace tarlex::app_state;
 using namespace tarlex::host;
 
 namespace {
@@ -96,7 +96,7 @@ TEST_F(AppRootTest, AFreshMachineStartsIntoTheWelcomeRoute)
     app->router().go(QStringLiteral("/setup/cloud"));
     test::drainEvents();
     EXPECT_EQ(location(), QStringLiteral("/setup/cloud"));
-    EXPECT_TRUE(qobject_cast<NotFoundScreen*>(app->view().currentScreen()))
+    EXPECT_TRUE(qobject_cast<frame::NotFoundScreen*>(app->view().currentScreen()))
         << "a route whose screen is not built yet shows the not-found screen";
 }
 

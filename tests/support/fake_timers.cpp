@@ -6,7 +6,7 @@ namespace tarlex::test {
 
 namespace {
 
-class FakeTimer final : public app::AppTimer {
+class FakeTimer final : public app_state::AppTimer {
 public:
     FakeTimer(std::shared_ptr<FakeTimerFactory::Slot> slot, const FakeTimerFactory& clock)
         : m_slot(std::move(slot))
@@ -33,7 +33,7 @@ private:
 
 } // namespace
 
-std::unique_ptr<app::AppTimer> FakeTimerFactory::createTimer()
+std::unique_ptr<app_state::AppTimer> FakeTimerFactory::createTimer()
 {
     auto slot = std::make_shared<Slot>();
     m_slots.push_back(slot);

@@ -11,9 +11,9 @@ namespace tarlex::test {
 
 // Timers that run only when the test moves time on: advance() fires every timer that falls
 // due in that stretch, in order of their due times.
-class FakeTimerFactory final : public app::TimerFactory {
+class FakeTimerFactory final : public app_state::TimerFactory {
 public:
-    std::unique_ptr<app::AppTimer> createTimer() override;
+    std::unique_ptr<app_state::AppTimer> createTimer() override;
 
     void advance(std::chrono::milliseconds step);
     int64_t nowMs() const { return m_now; }

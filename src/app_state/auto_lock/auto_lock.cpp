@@ -6,7 +6,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 
-namespace tarlex::app {
+namespace tarlex::app_state {
 
 namespace {
 
@@ -113,4 +113,4 @@ bool AutoLock::eventFilter(QObject* watched, QEvent* event)
     return QObject::eventFilter(watched, event);
 }
 
-} // namespace tarlex::app
+} // namespace tarlex::app_state

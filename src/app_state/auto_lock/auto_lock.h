@@ -14,7 +14,7 @@
 #include <optional>
 #include <vector>
 
-namespace tarlex::app {
+namespace tarlex::app_state {
 
 class AutoLock final : public QObject {
     Q_DISABLE_COPY_MOVE(AutoLock)
@@ -43,4 +43,4 @@ private:
     int m_postponements = 0;
 };
 
-} // namespace tarlex::app
+} // namespace tarlex::app_state

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <limits>
 
-namespace tarlex::app {
+namespace tarlex::app_state {
 
 namespace {
 
@@ -224,4 +224,4 @@ void PinAttempts::saveMembers()
 const state::NotifierProvider<PinAttempts> pinAttemptsProvider(
     state::ProviderOptions { .name = "pinAttemptsProvider" });
 
-} // namespace tarlex::app
+} // namespace tarlex::app_state

@@ -18,7 +18,7 @@
 #include <memory>
 #include <optional>
 
-namespace tarlex::app {
+namespace tarlex::app_state {
 
 struct PinAttemptState {
     // Wrong PINs since the last success or the end of the last pause (0 to 4).
@@ -88,4 +88,4 @@ extern const state::NotifierProvider<PinAttempts> pinAttemptsProvider;
 inline constexpr auto kPinAttemptsKey = "lock.pinAttempts";
 inline constexpr auto kMemberPinAttemptsKey = "lock.memberPinAttempts";
 
-} // namespace tarlex::app
+} // namespace tarlex::app_state

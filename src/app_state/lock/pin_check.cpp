@@ -4,16 +4,15 @@
 #include "app_state/session/app_session.h"
 #include "app_state/session/member_directory.h"
 #include "core/security/pin_hash.h"
+#include "core/support/on_worker.h"
 #include "data/demo/demo_members.h"
 #include "data/providers/watch_stream.h"
 
-#include <QCoreApplication>
 #include <QPointer>
 
 #include <algorithm>
-#include <thread>
 
-namespace tarlex::app {
+namespace tarlex::app_state {
 
 namespace {
 
@@ -38,24 +37,11 @@ QString asciiDigits(const QString& pin)
 
 void verifyPinInBackground(const QString& pin, const QString& hash, std::function<void(bool)> done)
 {
-    QCoreApplication* application = QCoreApplication::instance();
-    if (!application) {
-        if (done)
-            done(PinHash::verify(pin, hash));
-        return;
-    }
-    QPointer<QCoreApplication> target(application);
-    std::thread([pin, hash, done = std::move(done), target] {
-        const bool ok = PinHash::verify(pin, hash);
-        if (target)
-            QMetaObject::invokeMethod(
-                target.data(),
-                [done, ok] {
-                    if (done)
-                        done(ok);
-                },
-                Qt::QueuedConnection);
-    }).detach();
+    onWorker([pin, hash] { return PinHash::verify(pin, hash); },
+        [done = std::move(done)](bool ok) {
+            if (done)
+                done(ok);
+        });
 }
 
 void hashPinInBackground(const QString& pin, std::function<void(std::optional<QString> hash)> done)
@@ -72,25 +58,11 @@ void hashPinInBackground(const QString& pin, std::function<void(std::optional<QS
         text.fill(QLatin1Char('0'));
         return hash;
     };
-    QCoreApplication* application = QCoreApplication::instance();
-    if (!application) {
-        std::optional<QString> hash = run(secret);
-        if (done)
-            done(hash);
-        return;
-    }
-    QPointer<QCoreApplication> target(application);
-    std::thread([secret = std::move(secret), run, done = std::move(done), target]() mutable {
-        std::optional<QString> hash = run(secret);
-        if (target)
-            QMetaObject::invokeMethod(
-                target.data(),
-                [done, hash] {
-                    if (done)
-                        done(hash);
-                },
-                Qt::QueuedConnection);
-    }).detach();
+    onWorker([secret = std::move(secret), run]() mutable { return run(secret); },
+        [done = std::move(done)](std::optional<QString> hash) {
+            if (done)
+                done(hash);
+        });
 }
 
 const state::Provider<PinVerifier> pinVerifierProvider(
@@ -174,4 +146,4 @@ const state::StreamProvider<std::vector<MemberRow>> lockMembersProvider(
     },
     { .name = "lockMembersProvider" });
 
-} // namespace tarlex::app
+} // namespace tarlex::app_state

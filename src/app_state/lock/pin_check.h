@@ -19,7 +19,7 @@ namespace tarlex::state {
 class ProviderContainer;
 }
 
-namespace tarlex::app {
+namespace tarlex::app_state {
 
 // Verifies (PIN, stored hash); `done` runs on the UI thread.
 using PinVerifier = std::function<void(const QString& pin, const QString& hash, std::function<void(bool)> done)>;
@@ -62,4 +62,4 @@ void checkMemberPin(state::ProviderContainer& container, const MemberRow& member
 // The active members who may sign in, in rank order, after every change of the members.
 extern const state::StreamProvider<std::vector<MemberRow>> lockMembersProvider;
 
-} // namespace tarlex::app
+} // namespace tarlex::app_state

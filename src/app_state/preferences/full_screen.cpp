@@ -8,7 +8,7 @@
 
 #include <exception>
 
-namespace tarlex::app {
+namespace tarlex::app_state {
 
 namespace {
 
@@ -132,4 +132,4 @@ std::shared_ptr<ScreenAwake> platformScreenAwake()
 const state::Provider<std::shared_ptr<ScreenAwake>> screenAwakeProvider(
     [](state::Ref&) { return platformScreenAwake(); }, { .name = "screenAwakeProvider" });
 
-} // namespace tarlex::app
+} // namespace tarlex::app_state

@@ -13,7 +13,7 @@
 
 class QWidget;
 
-namespace tarlex::app {
+namespace tarlex::app_state {
 
 // The window's full-screen control. Operations complete through their callback on the UI
 // thread; a failure is reported as an exception pointer.
@@ -59,4 +59,4 @@ std::shared_ptr<ScreenAwake> platformScreenAwake();
 
 extern const state::Provider<std::shared_ptr<ScreenAwake>> screenAwakeProvider;
 
-} // namespace tarlex::app
+} // namespace tarlex::app_state

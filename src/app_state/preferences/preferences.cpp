@@ -8,7 +8,7 @@
 #include <array>
 #include <utility>
 
-namespace tarlex::app {
+namespace tarlex::app_state {
 
 namespace {
 
@@ -112,4 +112,4 @@ const state::StreamProvider<int> autoLockMinutesProvider(
     },
     { .name = "autoLockMinutesProvider" });
 
-} // namespace tarlex::app
+} // namespace tarlex::app_state

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <optional>
 
-namespace tarlex::app {
+namespace tarlex::app_state {
 
 enum class ThemeMode { system, light, dark };
 
@@ -44,4 +44,4 @@ extern const state::StreamProvider<QString> localePreferenceProvider;
 extern const state::StreamProvider<ThemeMode> themeModePreferenceProvider;
 extern const state::StreamProvider<int> autoLockMinutesProvider;
 
-} // namespace tarlex::app
+} // namespace tarlex::app_state

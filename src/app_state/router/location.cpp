@@ -3,7 +3,7 @@
 #include <QByteArray>
 #include <QStringList>
 
-namespace tarlex::app {
+namespace tarlex::app_state {
 
 namespace {
 
@@ -161,4 +161,4 @@ QString Location::toString() const
     return m_path + QLatin1Char('?') + items.join(QLatin1Char('&'));
 }
 
-} // namespace tarlex::app
+} // namespace tarlex::app_state

@@ -10,7 +10,7 @@
 #include <optional>
 #include <vector>
 
-namespace tarlex::app {
+namespace tarlex::app_state {
 
 // Percent-encodes every character but the unreserved ASCII ones (letters, digits, "-", ".",
 // "_", "~"), as UTF-8 bytes. The one encoder of path segments, query keys and query values.
@@ -62,4 +62,4 @@ private:
     std::vector<QueryItem> m_query;
 };
 
-} // namespace tarlex::app
+} // namespace tarlex::app_state

@@ -8,7 +8,7 @@
 
 #include <functional>
 
-namespace tarlex::app {
+namespace tarlex::app_state {
 
 namespace {
 
@@ -213,4 +213,4 @@ std::optional<Location> tarlexRedirect(const RedirectInput& input)
     return landing;
 }
 
-} // namespace tarlex::app
+} // namespace tarlex::app_state

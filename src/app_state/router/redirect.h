@@ -14,7 +14,7 @@
 
 #include <optional>
 
-namespace tarlex::app {
+namespace tarlex::app_state {
 
 struct RedirectInput {
     AppSession session;
@@ -43,4 +43,4 @@ bool isUsableFrom(const QString& from);
 bool canOpenLocation(const QString& path, const BusinessProfile& profile, const std::optional<QString>& role,
     const StoreFeatures& features = {});
 
-} // namespace tarlex::app
+} // namespace tarlex::app_state

@@ -2,7 +2,7 @@
 
 #include <QStringList>
 
-namespace tarlex::app {
+namespace tarlex::app_state {
 
 namespace {
 
@@ -169,4 +169,4 @@ bool isTillPath(const QString& path)
     return path == QStringLiteral("/pos") || path.startsWith(QStringLiteral("/pos/"));
 }
 
-} // namespace tarlex::app
+} // namespace tarlex::app_state

@@ -13,7 +13,7 @@
 #include <optional>
 #include <vector>
 
-namespace tarlex::app {
+namespace tarlex::app_state {
 
 enum class RouteKind {
     root, // a page of the root navigator, outside the shell
@@ -64,4 +64,4 @@ inline constexpr auto notFound = "NotFoundScreen";
 // The till is open at "/pos" and below it.
 bool isTillPath(const QString& path);
 
-} // namespace tarlex::app
+} // namespace tarlex::app_state

@@ -1,6 +1,6 @@
 #include "app_state/router/router.h"
 
-namespace tarlex::app {
+namespace tarlex::app_state {
 
 namespace {
 
@@ -182,4 +182,4 @@ void Router::addLeaveGuard(const QString& pattern, LeaveGuard guard)
     m_guards.emplace_back(pattern, std::move(guard));
 }
 
-} // namespace tarlex::app
+} // namespace tarlex::app_state

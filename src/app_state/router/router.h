@@ -17,7 +17,7 @@
 #include <optional>
 #include <vector>
 
-namespace tarlex::app {
+namespace tarlex::app_state {
 
 struct RouterPage {
     Location location;
@@ -72,7 +72,7 @@ public:
 Q_SIGNALS:
     // The stack changed (after every navigation, redirect or pop).
     void changed();
-    void locationChanged(const tarlex::app::Location& location);
+    void locationChanged(const tarlex::app_state::Location& location);
 
 private:
     Location resolve(const Location& asked) const;
@@ -87,4 +87,4 @@ private:
     uint64_t m_nextKey = 1;
 };
 
-} // namespace tarlex::app
+} // namespace tarlex::app_state

@@ -4,7 +4,7 @@
 
 #include <set>
 
-namespace tarlex::app {
+namespace tarlex::app_state {
 
 namespace {
 
@@ -107,4 +107,4 @@ void RouterView::sync()
     }
 }
 
-} // namespace tarlex::app
+} // namespace tarlex::app_state

@@ -15,7 +15,7 @@
 
 class QStackedLayout;
 
-namespace tarlex::app {
+namespace tarlex::app_state {
 
 class RouterView final : public QWidget {
     Q_OBJECT
@@ -43,4 +43,4 @@ private:
     QPointer<QWidget> m_current;
 };
 
-} // namespace tarlex::app
+} // namespace tarlex::app_state

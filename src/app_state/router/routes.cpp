@@ -2,7 +2,7 @@
 
 #include <QStringList>
 
-namespace tarlex::app::Routes {
+namespace tarlex::app_state::Routes {
 
 namespace {
 
@@ -89,4 +89,4 @@ Location payrollPayout(const QString& payoutId)
     return under({ QStringLiteral("payroll"), QStringLiteral("payout"), payoutId });
 }
 
-} // namespace tarlex::app::Routes
+} // namespace tarlex::app_state::Routes

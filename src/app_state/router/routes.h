@@ -10,7 +10,7 @@
 #include <optional>
 #include <vector>
 
-namespace tarlex::app::Routes {
+namespace tarlex::app_state::Routes {
 
 Location order(const QString& orderId);
 Location customer(const QString& customerId);
@@ -30,4 +30,4 @@ Location posForTable(const QString& tableId);
 Location payrollEmployee(const QString& employeeId);
 Location payrollPayout(const QString& payoutId);
 
-} // namespace tarlex::app::Routes
+} // namespace tarlex::app_state::Routes

@@ -1,10 +1,8 @@
 #include "app_state/router/screen_registry.h"
 
-#include "app_state/screens/not_found_screen.h"
-
 #include <QVBoxLayout>
 
-namespace tarlex::app {
+namespace tarlex::app_state {
 
 namespace {
 
@@ -23,8 +21,11 @@ public:
 } // namespace
 
 ScreenRegistry::ScreenRegistry()
-    : m_notFound([](const ScreenRequest& request, QWidget& parent) -> QWidget* {
-        return new NotFoundScreen(request.router, &parent);
+    : m_notFound([](const ScreenRequest&, QWidget& parent) -> QWidget* {
+        // An empty page until the host hands over its not-found screen.
+        auto* page = new QWidget(&parent);
+        page->setObjectName(QStringLiteral("not-found"));
+        return page;
     })
     , m_shellFrame([](Router&, state::ProviderContainer&, QWidget& parent) -> ShellFrame* {
         return new PlainShellFrame(parent);
@@ -64,4 +65,4 @@ void ScreenRegistry::setShellFrame(ShellFrameBuilder builder)
         m_shellFrame = std::move(builder);
 }
 
-} // namespace tarlex::app
+} // namespace tarlex::app_state

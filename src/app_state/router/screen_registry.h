@@ -2,7 +2,8 @@
 
 // Which widget each screen name of the location table builds. The layers above register
 // their screens here (the host at start-up); a name that nobody registered builds the
-// not-found screen, so a location of a screen that is not written yet never fails.
+// not-found screen the host hands over (an empty page until then), so a location of a screen
+// that is not written yet never fails.
 
 #include "app_state/router/router.h"
 
@@ -16,7 +17,7 @@ namespace tarlex::state {
 class ProviderContainer;
 }
 
-namespace tarlex::app {
+namespace tarlex::app_state {
 
 struct ScreenRequest {
     const RouterPage& page;
@@ -57,4 +58,4 @@ private:
     ShellFrameBuilder m_shellFrame;
 };
 
-} // namespace tarlex::app
+} // namespace tarlex::app_state

@@ -3,7 +3,7 @@
 #include "core/rbac/permissions.h"
 #include "data/providers/data_providers.h"
 
-namespace tarlex::app {
+namespace tarlex::app_state {
 
 namespace {
 
@@ -101,4 +101,4 @@ const state::StateProvider<std::optional<QString>> lastUserProvider(
 
 const state::StateProvider<bool> posBusyProvider([](state::Ref&) { return false; }, { .name = "posBusyProvider" });
 
-} // namespace tarlex::app
+} // namespace tarlex::app_state

@@ -11,7 +11,7 @@
 
 #include <optional>
 
-namespace tarlex::app {
+namespace tarlex::app_state {
 
 struct SessionUser {
     QString userId;
@@ -71,4 +71,4 @@ extern const state::StateProvider<std::optional<QString>> lastUserProvider;
 // The till's busy flag: true while a payment or print of the till runs (auto-lock postpones).
 extern const state::StateProvider<bool> posBusyProvider;
 
-} // namespace tarlex::app
+} // namespace tarlex::app_state

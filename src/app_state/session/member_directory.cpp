@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-namespace tarlex::app {
+namespace tarlex::app_state {
 
 namespace {
 
@@ -82,4 +82,4 @@ const state::Provider<std::shared_ptr<MemberDirectory>> memberDirectoryProvider(
     [](state::Ref& ref) { return storeMemberDirectory(ref.watch(storeRepositoryProvider)); },
     { .name = "memberDirectoryProvider" });
 
-} // namespace tarlex::app
+} // namespace tarlex::app_state

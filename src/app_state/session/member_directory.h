@@ -16,7 +16,7 @@ namespace tarlex {
 class StoreRepository;
 }
 
-namespace tarlex::app {
+namespace tarlex::app_state {
 
 // Owners, then managers, then the other roles, by name within each role.
 void sortMembersByRank(std::vector<MemberRow>& members);
@@ -41,4 +41,4 @@ std::shared_ptr<MemberDirectory> storeMemberDirectory(std::shared_ptr<StoreRepos
 
 extern const state::Provider<std::shared_ptr<MemberDirectory>> memberDirectoryProvider;
 
-} // namespace tarlex::app
+} // namespace tarlex::app_state

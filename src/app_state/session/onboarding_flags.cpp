@@ -4,7 +4,7 @@
 #include "data/providers/kv_repository_provider.h"
 #include "data/providers/watch_stream.h"
 
-namespace tarlex::app {
+namespace tarlex::app_state {
 
 namespace {
 
@@ -40,4 +40,4 @@ const state::Provider<bool> demoContactPendingProvider(
     },
     { .name = "demoContactPendingProvider" });
 
-} // namespace tarlex::app
+} // namespace tarlex::app_state

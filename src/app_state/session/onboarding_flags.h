@@ -11,7 +11,7 @@
 
 #include <optional>
 
-namespace tarlex::app {
+namespace tarlex::app_state {
 
 // True while the key "setup.guidePending" holds a value.
 extern const state::StreamProvider<bool> startGuidePendingProvider;
@@ -21,4 +21,4 @@ extern const state::StreamProvider<std::optional<QString>> demoContactAskedProvi
 // while the read is on its way a demo member is not held up.
 extern const state::Provider<bool> demoContactPendingProvider;
 
-} // namespace tarlex::app
+} // namespace tarlex::app_state

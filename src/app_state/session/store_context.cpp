@@ -5,7 +5,7 @@
 #include "data/providers/watch_stream.h"
 #include "data/repositories/store_repository.h"
 
-namespace tarlex::app {
+namespace tarlex::app_state {
 
 namespace {
 
@@ -40,4 +40,4 @@ const state::Provider<StoreFeatures> storeFeaturesProvider(
     },
     { .name = "storeFeaturesProvider" });
 
-} // namespace tarlex::app
+} // namespace tarlex::app_state

@@ -12,7 +12,7 @@
 
 #include <optional>
 
-namespace tarlex::app {
+namespace tarlex::app_state {
 
 // The first store row, again after every change of the stores table.
 extern const state::StreamProvider<std::optional<StoreRow>> currentStoreProvider;
@@ -20,4 +20,4 @@ extern const state::StreamProvider<std::optional<StoreRow>> currentStoreProvider
 extern const state::Provider<const BusinessProfile*> storeProfileProvider;
 extern const state::Provider<StoreFeatures> storeFeaturesProvider;
 
-} // namespace tarlex::app
+} // namespace tarlex::app_state

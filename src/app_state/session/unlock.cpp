@@ -2,7 +2,7 @@
 
 #include "core/state/provider_container.h"
 
-namespace tarlex::app {
+namespace tarlex::app_state {
 
 MemberBaseline baselineOf(const MemberRow& member)
 {
@@ -24,4 +24,4 @@ void unlockMember(state::ProviderContainer& container, const MemberRow& member)
     container.notifier(sessionProvider).unlock(sessionUserOf(member));
 }
 
-} // namespace tarlex::app
+} // namespace tarlex::app_state

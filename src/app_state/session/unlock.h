@@ -16,7 +16,7 @@ namespace tarlex::state {
 class ProviderContainer;
 }
 
-namespace tarlex::app {
+namespace tarlex::app_state {
 
 // What the sign-in was verified against.
 struct MemberBaseline {
@@ -35,4 +35,4 @@ extern const state::StateProvider<std::optional<MemberBaseline>> unlockBaselineP
 // Records the baseline, sets the last user and unlocks the session as that member.
 void unlockMember(state::ProviderContainer& container, const MemberRow& member);
 
-} // namespace tarlex::app
+} // namespace tarlex::app_state

@@ -2,7 +2,7 @@
 
 #include <QTimer>
 
-namespace tarlex::app {
+namespace tarlex::app_state {
 
 namespace {
 
@@ -47,4 +47,4 @@ std::shared_ptr<TimerFactory> qtTimerFactory()
 const state::Provider<std::shared_ptr<TimerFactory>> timerFactoryProvider(
     [](state::Ref&) { return qtTimerFactory(); }, { .name = "timerFactoryProvider" });
 
-} // namespace tarlex::app
+} // namespace tarlex::app_state

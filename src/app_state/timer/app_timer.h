@@ -9,7 +9,7 @@
 #include <functional>
 #include <memory>
 
-namespace tarlex::app {
+namespace tarlex::app_state {
 
 class AppTimer {
 public:
@@ -32,4 +32,4 @@ std::shared_ptr<TimerFactory> qtTimerFactory();
 
 extern const state::Provider<std::shared_ptr<TimerFactory>> timerFactoryProvider;
 
-} // namespace tarlex::app
+} // namespace tarlex::app_state

@@ -1,23 +1,21 @@
 #include "data/backup/backup_job.h"
 
 #include "core/errors.h"
+#include "core/support/on_worker.h"
 #include "data/backup/backup_images.h"
 #include "data/backup/backup_writer.h"
 #include "data/backup/tarlex_zip_writer.h"
 #include "data/db/app_database.h"
 #include "data/repositories/product_search_index.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QPointer>
 
 #include <sodium.h>
 
 #include <filesystem>
 #include <memory>
-#include <thread>
 
 namespace tarlex::backup {
 
@@ -162,25 +160,11 @@ void runBackupJob(BackupJob job, std::function<void(BackupJobResult)> done)
         }
         return result;
     };
-    QCoreApplication* application = QCoreApplication::instance();
-    if (!application) {
-        BackupJobResult result = run(job);
-        if (done)
-            done(std::move(result));
-        return;
-    }
-    QPointer<QCoreApplication> target(application);
-    std::thread([job = std::move(job), run, done = std::move(done), target]() mutable {
-        BackupJobResult result = run(job);
-        if (target)
-            QMetaObject::invokeMethod(
-                target.data(),
-                [done = std::move(done), result = std::move(result)]() mutable {
-                    if (done)
-                        done(std::move(result));
-                },
-                Qt::QueuedConnection);
-    }).detach();
+    onWorker([job = std::move(job), run] { return run(job); },
+        [done = std::move(done)](BackupJobResult result) mutable {
+            if (done)
+                done(std::move(result));
+        });
 }
 
 } // namespace tarlex::backup

@@ -1,36 +1,13 @@
 #include "data/providers/database_health.h"
 
+#include "core/support/on_worker.h"
 #include "data/providers/data_providers.h"
 
-#include <QCoreApplication>
-#include <QPointer>
-
 #include <exception>
-#include <thread>
 
 namespace tarlex {
 
 namespace {
-
-// Runs `work` on a thread of its own and `then` with its result on the application's thread;
-// both at once on this thread when there is no application (a tool without an event loop).
-template <class Result> void onWorker(std::function<Result()> work, std::function<void(Result)> then)
-{
-    QCoreApplication* application = QCoreApplication::instance();
-    if (!application) {
-        then(work());
-        return;
-    }
-    QPointer<QCoreApplication> target(application);
-    std::thread([work = std::move(work), then = std::move(then), target]() mutable {
-        Result result = work();
-        if (target)
-            QMetaObject::invokeMethod(
-                target.data(),
-                [then = std::move(then), result = std::move(result)]() mutable { then(std::move(result)); },
-                Qt::QueuedConnection);
-    }).detach();
-}
 
 struct KeptCopy {
     std::optional<QString> path;
@@ -49,7 +26,7 @@ void holdAndKeep(std::shared_ptr<AppDatabase> database, std::shared_ptr<AppClock
     }
     const QString path = database->db().path();
     const QDateTime at = clock->now();
-    onWorker<KeptCopy>(
+    onWorker(
         [path, at] {
             KeptCopy kept;
             try {
@@ -78,7 +55,7 @@ const state::FutureProvider<DatabaseHealth> databaseHealthProvider(
             return;
         }
         const QString path = database->db().path();
-        onWorker<std::optional<DatabaseDamage>>([path] { return quickCheckFile(path); },
+        onWorker([path] { return quickCheckFile(path); },
             [database, clock, done](std::optional<DatabaseDamage> damage) {
                 if (!done.isActive())
                     return;

@@ -3,18 +3,16 @@
 #include "app_state/session/app_session.h"
 #include "core/format/datetime.h"
 #include "core/state/provider_container.h"
+#include "core/support/on_worker.h"
 #include "data/providers/kv_repository_provider.h"
 #include "features/backup/restore_sheet.h"
 #include "features/pos/state/pos_cart_controller.h"
 #include "platform/files/backup_file_actions.h"
 #include "ui/catalogue.h"
 
-#include <QCoreApplication>
 #include <QLoggingCategory>
 #include <QPointer>
 #include <QTimeZone>
-
-#include <thread>
 
 namespace tarlex::backup {
 
@@ -133,7 +131,7 @@ void showBackupMessage(const QWidget* context, const QString& message, ui::Notic
 
 bool saleOpen(state::ProviderContainer& container)
 {
-    if (container.read(app::posBusyProvider))
+    if (container.read(app_state::posBusyProvider))
         return true;
     const pos::PosCartPtr cart = container.read(pos::posCartProvider);
     if (cart && !cart->lines.empty())
@@ -154,18 +152,11 @@ void readOrSay(
             qCWarning(flowLog) << "reading a backup file failed:" << outcome.other;
         done(outcome.content);
     };
-    QCoreApplication* application = QCoreApplication::instance();
-    if (bytes.size() < kBackgroundReadBytes || !application) {
+    if (bytes.size() < kBackgroundReadBytes) {
         finish(readBackupNow(bytes, withSqlite));
         return;
     }
-    QPointer<QCoreApplication> target(application);
-    std::thread([bytes = std::move(bytes), withSqlite, target, finish = std::move(finish)] {
-        BackupReadOutcome outcome = readBackupNow(bytes, withSqlite);
-        if (target)
-            QMetaObject::invokeMethod(
-                target.data(), [finish, outcome] { finish(outcome); }, Qt::QueuedConnection);
-    }).detach();
+    onWorker([bytes = std::move(bytes), withSqlite] { return readBackupNow(bytes, withSqlite); }, std::move(finish));
 }
 
 void pickAndRestore(QWidget* context, state::ProviderContainer& container, PickAndRestoreOptions options,
@@ -211,7 +202,7 @@ void pickAndRestore(QWidget* context, state::ProviderContainer& container, PickA
                         const std::optional<ui::Notices> notices = ui::Notices::maybeOf(screen);
                         const QString restored = ui::catalogueOf(screen).backupRestored();
                         container.notifier(pos::posCartProvider).clear();
-                        app::SessionController& session = container.notifier(app::sessionProvider);
+                        app_state::SessionController& session = container.notifier(app_state::sessionProvider);
                         session.reset();
                         session.configure(QStringLiteral("offline"), result->storeId);
                         if (go)

@@ -124,7 +124,7 @@ DamageNoticeWatch::DamageNoticeWatch(
 {
     const auto changed = [this](const auto*, const auto&) { refresh(); };
     m_subscriptions.push_back(container.listen(databaseHealthProvider, changed));
-    m_subscriptions.push_back(container.listen(app::sessionProvider, changed));
+    m_subscriptions.push_back(container.listen(app_state::sessionProvider, changed));
     m_subscriptions.push_back(container.listen(deviceBackupsProvider, changed));
     refresh();
 }

@@ -33,7 +33,7 @@ bool DamageNoticeFlow::shouldShow() const
     const state::AsyncValue<DatabaseHealth> health = m_container.read(databaseHealthProvider);
     if (!health.hasValue() || !health.value().damaged())
         return false;
-    return writesHeld() && (m_container.read(app::currentUserProvider).has_value() || withoutMembers());
+    return writesHeld() && (m_container.read(app_state::currentUserProvider).has_value() || withoutMembers());
 }
 
 DamageNoticeState DamageNoticeFlow::state() const
@@ -45,7 +45,7 @@ DamageNoticeState DamageNoticeFlow::state() const
     const state::AsyncValue<std::vector<DeviceBackup>> backups = m_container.read(deviceBackupsProvider);
     if (backups.hasValue() && !backups.value().empty())
         out.latestBackup = backups.value().front();
-    const std::optional<app::SessionUser> user = m_container.read(app::currentUserProvider);
+    const std::optional<app_state::SessionUser> user = m_container.read(app_state::currentUserProvider);
     out.mayDecide = (user && user->role == QLatin1String("OWNER")) || withoutMembers();
     return out;
 }
@@ -91,7 +91,7 @@ void DamageNoticeFlow::restoreEnded(bool restored)
 
 void DamageNoticeFlow::lockForOwner()
 {
-    m_container.notifier(app::sessionProvider).lock();
+    m_container.notifier(app_state::sessionProvider).lock();
 }
 
 } // namespace tarlex::backup

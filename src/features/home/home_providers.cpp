@@ -83,7 +83,7 @@ const state::Provider<ExpiryCounts> expiryCountsProvider(
         if (!lots.hasValue()) {
             return ExpiryCounts {};
         }
-        const auto store = ref.watch(app::currentStoreProvider);
+        const auto store = ref.watch(app_state::currentStoreProvider);
         const ZoneSetting zone
             = store.hasValue() && store.value() ? ZoneSetting(store.value()->timezone) : ZoneSetting();
         const QString day = storeDayKey(ref.read(appClockProvider)->nowMillis(), zone);

@@ -18,7 +18,7 @@ namespace tarlex::home {
 
 HomeSession homeSessionOf(state::ProviderContainer& container)
 {
-    const app::AppSession session = container.read(app::sessionProvider);
+    const app_state::AppSession session = container.read(app_state::sessionProvider);
     HomeSession home;
     if (session.user) {
         home.userId = session.user->userId;
@@ -26,14 +26,14 @@ HomeSession homeSessionOf(state::ProviderContainer& container)
         home.roleKey = session.user->role;
     }
     home.appMode = session.appMode.value_or(QString());
-    const auto store = container.read(app::currentStoreProvider);
+    const auto store = container.read(app_state::currentStoreProvider);
     if (store.hasValue()) {
         home.store = store.value();
     }
     return home;
 }
 
-HomeRoute::HomeRoute(state::ProviderContainer& container, app::Router& router, QWidget* parent)
+HomeRoute::HomeRoute(state::ProviderContainer& container, app_state::Router& router, QWidget* parent)
     : QWidget(parent)
     , m_container(container)
     , m_router(router)
@@ -43,9 +43,9 @@ HomeRoute::HomeRoute(state::ProviderContainer& container, app::Router& router, Q
     layout->setContentsMargins(0, 0, 0, 0);
     m_subscriber = new ui::ProviderSubscriber(
         container, [this] { refresh(); }, this);
-    m_subscriber->watch(app::sessionProvider);
-    m_subscriber->watch(app::currentStoreProvider);
-    m_subscriber->watch(app::localePreferenceProvider);
+    m_subscriber->watch(app_state::sessionProvider);
+    m_subscriber->watch(app_state::currentStoreProvider);
+    m_subscriber->watch(app_state::localePreferenceProvider);
     makeScreen();
 }
 
@@ -57,15 +57,15 @@ void HomeRoute::makeScreen()
     HomeScreen::Options options;
     options.session = homeSessionOf(m_container);
     options.go = [&router = m_router](const QString& location) { router.go(location); };
-    options.push = [&router = m_router](const QString& location) { router.push(app::Location::parse(location)); };
+    options.push = [&router = m_router](const QString& location) { router.push(app_state::Location::parse(location)); };
     // Asked at the moment a card is built, so that it follows the member, profile and switches.
     options.canOpen = [&container = m_container](const QString& path) {
-        const auto user = container.read(app::currentUserProvider);
+        const auto user = container.read(app_state::currentUserProvider);
         if (!user) {
             return false;
         }
-        return app::canOpenLocation(path, *container.read(app::storeProfileProvider),
-            std::optional<QString>(user->role), container.read(app::storeFeaturesProvider));
+        return app_state::canOpenLocation(path, *container.read(app_state::storeProfileProvider),
+            std::optional<QString>(user->role), container.read(app_state::storeFeaturesProvider));
     };
     m_screen = new HomeScreen(m_container, std::move(options), this);
     layout()->addWidget(m_screen);
@@ -82,10 +82,10 @@ void HomeRoute::refresh()
     m_screen->setSession(homeSessionOf(m_container));
 }
 
-void registerHomeScreen(app::ScreenRegistry& registry)
+void registerHomeScreen(app_state::ScreenRegistry& registry)
 {
-    registry.add(
-        QString::fromLatin1(app::Screens::home), [](const app::ScreenRequest& request, QWidget& parent) -> QWidget* {
+    registry.add(QString::fromLatin1(app_state::Screens::home),
+        [](const app_state::ScreenRequest& request, QWidget& parent) -> QWidget* {
             return new HomeRoute(request.container, request.router, &parent);
         });
 }

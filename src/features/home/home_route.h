@@ -6,10 +6,10 @@ namespace tarlex::state {
 class ProviderContainer;
 }
 
-namespace tarlex::app {
+namespace tarlex::app_state {
 class Router;
 class ScreenRegistry;
-} // namespace tarlex::app
+} // namespace tarlex::app_state
 
 namespace tarlex::ui {
 class ProviderSubscriber;
@@ -25,7 +25,7 @@ struct HomeSession;
 // route access rules let the member in.
 class HomeRoute final : public QWidget {
 public:
-    HomeRoute(state::ProviderContainer& container, app::Router& router, QWidget* parent = nullptr);
+    HomeRoute(state::ProviderContainer& container, app_state::Router& router, QWidget* parent = nullptr);
 
     HomeScreen* screen() const { return m_screen; }
 
@@ -34,7 +34,7 @@ private:
     void refresh();
 
     state::ProviderContainer& m_container;
-    app::Router& m_router;
+    app_state::Router& m_router;
     QString m_locale;
     ui::ProviderSubscriber* m_subscriber = nullptr;
     HomeScreen* m_screen = nullptr;
@@ -44,6 +44,6 @@ private:
 HomeSession homeSessionOf(state::ProviderContainer& container);
 
 // Registers the dashboard for the route "/home".
-void registerHomeScreen(app::ScreenRegistry& registry);
+void registerHomeScreen(app_state::ScreenRegistry& registry);
 
 } // namespace tarlex::home

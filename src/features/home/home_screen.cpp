@@ -325,7 +325,7 @@ QWidget* HomeScreen::shiftCard(QWidget& parent)
                 .tone = ui::StatusTone::ok,
                 .title = texts.homeShiftRunning(),
                 .message = name.trimmed().isEmpty() ? texts.homeShiftSinceTime(time) : texts.homeShiftSince(name, time),
-                .onTap = [this, id] { m_options.push(app::Routes::shift(id).toString()); } },
+                .onTap = [this, id] { m_options.push(app_state::Routes::shift(id).toString()); } },
             &parent);
     }
     card->setObjectName(QStringLiteral("home-shift-card"));
@@ -410,8 +410,8 @@ QWidget* HomeScreen::reorderCard(QWidget& parent)
         options.storeUnits = storeUnitRefsOf(units.value());
     options.openProducts = [this] { m_options.go(QStringLiteral("/products")); };
     // Rows lead to the product only for a member who may open product pages.
-    if (m_options.canOpen && m_options.canOpen(app::Routes::product(QStringLiteral("x")).path())) {
-        options.openProduct = [this](const QString& id) { m_options.push(app::Routes::product(id).toString()); };
+    if (m_options.canOpen && m_options.canOpen(app_state::Routes::product(QStringLiteral("x")).path())) {
+        options.openProduct = [this](const QString& id) { m_options.push(app_state::Routes::product(id).toString()); };
     }
     return makeReorderCard(std::move(options), parent);
 }

@@ -90,7 +90,7 @@ public:
         setObjectName(QStringLiteral("forgot-pin-body"));
         m_column = new QVBoxLayout(this);
         m_column->setContentsMargins(0, 0, 0, 0);
-        const std::optional<QString> mode = m_container.read(app::sessionProvider).appMode;
+        const std::optional<QString> mode = m_container.read(app_state::sessionProvider).appMode;
         if (mode == QStringLiteral("cloud")) {
             showForm();
         } else {
@@ -415,7 +415,7 @@ private:
         const AppLocalizations texts = ui::catalogueOf(this);
         const QString none = QStringLiteral("\u2014");
         QString shop = none;
-        const auto store = m_container.read(app::currentStoreProvider);
+        const auto store = m_container.read(app_state::currentStoreProvider);
         if (store.hasValue() && store.value()) {
             shop = store.value()->name;
         }
@@ -511,7 +511,7 @@ void showForgotPinSheet(
     QWidget* context, state::ProviderContainer& container, std::function<void(std::optional<MemberRow>)> done)
 {
     const AppLocalizations texts = ui::catalogueOf(context);
-    const bool cloud = container.read(app::sessionProvider).appMode == QStringLiteral("cloud");
+    const bool cloud = container.read(app_state::sessionProvider).appMode == QStringLiteral("cloud");
     Found found = std::make_shared<std::optional<MemberRow>>();
     ui::showAdaptiveSheet(context,
         { .builder = [&container, found](QWidget& parent, ui::AdaptiveSheet& sheet) -> QWidget* {

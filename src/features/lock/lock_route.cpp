@@ -28,25 +28,29 @@ LockActions lockActions(state::ProviderContainer& container, QWidget& screen)
     QPointer<QWidget> host(&screen);
     return { .signIn =
                  [](const MemberRow& member) {
-                     if (app::memberHasPin(member)) {
+                     if (app_state::memberHasPin(member)) {
                          return SignIn::pin;
                      }
-                     return app::memberWithoutPin(member) ? SignIn::tap : SignIn::none;
+                     return app_state::memberWithoutPin(member) ? SignIn::tap : SignIn::none;
                  },
         // The check records its own outcome in the attempts, also when the screen has gone.
         .checkPin =
             [&container](
                 const MemberRow& member, const QString& pin, const QString&, std::function<void(bool)> answer) {
-                app::checkMemberPin(container, member, pin, &container.notifier(app::pinAttemptsProvider).context(),
-                    [answer](app::PinCheckOutcome outcome) { answer(outcome == app::PinCheckOutcome::correct); });
+                app_state::checkMemberPin(container, member, pin,
+                    &container.notifier(app_state::pinAttemptsProvider).context(),
+                    [answer](app_state::PinCheckOutcome outcome) {
+                        answer(outcome == app_state::PinCheckOutcome::correct);
+                    });
             },
         .whenAttemptsLoaded
-        = [&container](std::function<void()> then) { container.notifier(app::pinAttemptsProvider).whenLoaded(then); },
+        = [&container](
+              std::function<void()> then) { container.notifier(app_state::pinAttemptsProvider).whenLoaded(then); },
         .failed = {},
         .succeeded = {},
-        .clearHint = [&container] { container.notifier(app::pinAttemptsProvider).clearHint(); },
-        .enter = [&container](const MemberRow& member) { app::unlockMember(container, member); },
-        .retryMembers = [&container] { container.invalidate(app::lockMembersProvider); },
+        .clearHint = [&container] { container.notifier(app_state::pinAttemptsProvider).clearHint(); },
+        .enter = [&container](const MemberRow& member) { app_state::unlockMember(container, member); },
+        .retryMembers = [&container] { container.invalidate(app_state::lockMembersProvider); },
         // Asked when tapped: the sync service may have started since the screen was built.
         .syncNow =
             [&container] {
@@ -70,8 +74,9 @@ LockActions lockActions(state::ProviderContainer& container, QWidget& screen)
                 if (!host) {
                     return;
                 }
-                shell::showLanguageSheet(host, ui::catalogueOf(host).localeName(),
-                    [&container](const QString& tag) { container.read(app::preferencesProvider)->setLocale(tag); });
+                shell::showLanguageSheet(host, ui::catalogueOf(host).localeName(), [&container](const QString& tag) {
+                    container.read(app_state::preferencesProvider)->setLocale(tag);
+                });
             } };
 }
 
@@ -86,34 +91,34 @@ LockRoute::LockRoute(state::ProviderContainer& container, QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     m_subscriber = new ui::ProviderSubscriber(
         container, [this] { refresh(); }, this);
-    m_subscriber->watch(app::lockMembersProvider);
-    m_subscriber->watch(app::pinAttemptsProvider);
-    m_subscriber->watch(app::sessionProvider);
-    m_subscriber->watch(app::lastUserProvider);
-    m_subscriber->watch(app::currentStoreProvider);
+    m_subscriber->watch(app_state::lockMembersProvider);
+    m_subscriber->watch(app_state::pinAttemptsProvider);
+    m_subscriber->watch(app_state::sessionProvider);
+    m_subscriber->watch(app_state::lastUserProvider);
+    m_subscriber->watch(app_state::currentStoreProvider);
     refresh();
 }
 
 void LockRoute::refresh()
 {
     LockView view;
-    const auto members = m_container.read(app::lockMembersProvider);
+    const auto members = m_container.read(app_state::lockMembersProvider);
     if (members.hasValue()) {
         view.members = LockView::Members::data;
         view.list = members.value();
     } else if (members.hasError()) {
         view.members = LockView::Members::error;
     }
-    const app::PinAttemptState attempts = m_container.read(app::pinAttemptsProvider);
+    const app_state::PinAttemptState attempts = m_container.read(app_state::pinAttemptsProvider);
     view.pauseLeft = attempts.pauseLeft;
     view.hint = attempts.hint;
-    view.lastUser = m_container.read(app::lastUserProvider);
-    const auto store = m_container.read(app::currentStoreProvider);
+    view.lastUser = m_container.read(app_state::lastUserProvider);
+    const auto store = m_container.read(app_state::currentStoreProvider);
     if (store.hasValue() && store.value()) {
         view.storeName = store.value()->name;
         view.timeZone = store.value()->timezone;
     }
-    view.appMode = m_container.read(app::sessionProvider).appMode.value_or(QString());
+    view.appMode = m_container.read(app_state::sessionProvider).appMode.value_or(QString());
     if (!m_screen) {
         m_screen = new LockScreen(m_container, lockActions(m_container, *this), view, this);
         layout()->addWidget(m_screen);
@@ -122,10 +127,10 @@ void LockRoute::refresh()
     m_screen->setView(std::move(view));
 }
 
-void registerLockScreen(app::ScreenRegistry& registry)
+void registerLockScreen(app_state::ScreenRegistry& registry)
 {
-    registry.add(
-        QString::fromLatin1(app::Screens::lock), [](const app::ScreenRequest& request, QWidget& parent) -> QWidget* {
+    registry.add(QString::fromLatin1(app_state::Screens::lock),
+        [](const app_state::ScreenRequest& request, QWidget& parent) -> QWidget* {
             return new LockRoute(request.container, &parent);
         });
 }

@@ -6,7 +6,7 @@ namespace tarlex::state {
 class ProviderContainer;
 }
 
-namespace tarlex::app {
+namespace tarlex::app_state {
 class ScreenRegistry;
 }
 
@@ -36,6 +36,6 @@ private:
 };
 
 // Registers the lock screen for the route "/lock".
-void registerLockScreen(app::ScreenRegistry& registry);
+void registerLockScreen(app_state::ScreenRegistry& registry);
 
 } // namespace tarlex::lock

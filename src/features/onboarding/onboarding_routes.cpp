@@ -13,28 +13,29 @@ namespace tarlex::onboarding {
 
 namespace {
 
-std::function<void(const QString&)> goWith(app::Router& router)
+std::function<void(const QString&)> goWith(app_state::Router& router)
 {
     return [&router](const QString& location) { router.go(location); };
 }
 
 } // namespace
 
-void registerOnboardingScreens(app::ScreenRegistry& registry)
+void registerOnboardingScreens(app_state::ScreenRegistry& registry)
 {
-    registry.add(QString::fromLatin1(app::Screens::welcome), [](const app::ScreenRequest& request, QWidget& parent) {
-        return new WelcomeScreen(request.container, goWith(request.router), &parent);
-    });
-    registry.add(QStringLiteral("SetupStoreScreen"), [](const app::ScreenRequest& request, QWidget& parent) {
+    registry.add(
+        QString::fromLatin1(app_state::Screens::welcome), [](const app_state::ScreenRequest& request, QWidget& parent) {
+            return new WelcomeScreen(request.container, goWith(request.router), &parent);
+        });
+    registry.add(QStringLiteral("SetupStoreScreen"), [](const app_state::ScreenRequest& request, QWidget& parent) {
         return new SetupStoreScreen(request.container, goWith(request.router), &parent);
     });
-    registry.add(QStringLiteral("DemoStartScreen"), [](const app::ScreenRequest& request, QWidget& parent) {
+    registry.add(QStringLiteral("DemoStartScreen"), [](const app_state::ScreenRequest& request, QWidget& parent) {
         return new DemoStartScreen(request.container, goWith(request.router), &parent);
     });
-    registry.add(QStringLiteral("DemoContactScreen"), [](const app::ScreenRequest& request, QWidget& parent) {
+    registry.add(QStringLiteral("DemoContactScreen"), [](const app_state::ScreenRequest& request, QWidget& parent) {
         return new DemoContactScreen(request.container, goWith(request.router), &parent);
     });
-    registry.add(QStringLiteral("StartGuideScreen"), [](const app::ScreenRequest& request, QWidget& parent) {
+    registry.add(QStringLiteral("StartGuideScreen"), [](const app_state::ScreenRequest& request, QWidget& parent) {
         return new StartGuideScreen(request.container, goWith(request.router), &parent);
     });
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-namespace tarlex::app {
+namespace tarlex::app_state {
 class ScreenRegistry;
 }
 
@@ -8,6 +8,6 @@ namespace tarlex::onboarding {
 
 // Registers the welcome screen, the local store set-up, the demo start and contact screens
 // and the start guide.
-void registerOnboardingScreens(app::ScreenRegistry& registry);
+void registerOnboardingScreens(app_state::ScreenRegistry& registry);
 
 } // namespace tarlex::onboarding

@@ -40,14 +40,14 @@ const state::StateProvider<DemoReset> demoResetProvider(
     { .name = "demoResetProvider" });
 
 const state::Provider<PinHasher> pinHasherProvider(
-    [](state::Ref&) -> PinHasher { return &app::hashPinInBackground; }, { .name = "pinHasherProvider" });
+    [](state::Ref&) -> PinHasher { return &app_state::hashPinInBackground; }, { .name = "pinHasherProvider" });
 
 const state::Provider<std::chrono::milliseconds> firstSyncTimeoutProvider(
     [](state::Ref&) { return std::chrono::milliseconds(90'000); }, { .name = "firstSyncTimeoutProvider" });
 
 bool isBuiltInDemoPin(const QString& pin)
 {
-    return app::isDemoPin(pin);
+    return app_state::isDemoPin(pin);
 }
 
 } // namespace tarlex::onboarding

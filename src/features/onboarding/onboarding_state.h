@@ -33,7 +33,7 @@ extern const state::StateProvider<DemoReset> demoResetProvider;
 
 // Hashes a PIN off the interface thread and hands the hash back on it: none when hashing
 // failed. The PIN is not kept beyond the call.
-using PinHasher = app::PinHasher;
+using PinHasher = app_state::PinHasher;
 extern const state::Provider<PinHasher> pinHasherProvider;
 
 // The time allowed for the first pull after a cloud sign-in.

@@ -27,36 +27,36 @@ namespace tarlex::shell {
 
 namespace {
 
-ThemeModeChoice themeChoiceOf(app::ThemeMode mode)
+ThemeModeChoice themeChoiceOf(app_state::ThemeMode mode)
 {
     switch (mode) {
-    case app::ThemeMode::light:
+    case app_state::ThemeMode::light:
         return ThemeModeChoice::light;
-    case app::ThemeMode::dark:
+    case app_state::ThemeMode::dark:
         return ThemeModeChoice::dark;
-    case app::ThemeMode::system:
+    case app_state::ThemeMode::system:
         break;
     }
     return ThemeModeChoice::system;
 }
 
-app::ThemeMode themeModeOf(ThemeModeChoice choice)
+app_state::ThemeMode themeModeOf(ThemeModeChoice choice)
 {
     switch (choice) {
     case ThemeModeChoice::light:
-        return app::ThemeMode::light;
+        return app_state::ThemeMode::light;
     case ThemeModeChoice::dark:
-        return app::ThemeMode::dark;
+        return app_state::ThemeMode::dark;
     case ThemeModeChoice::system:
         break;
     }
-    return app::ThemeMode::system;
+    return app_state::ThemeMode::system;
 }
 
 } // namespace
 
-AppShellFrame::AppShellFrame(app::Router& router, state::ProviderContainer& container, QWidget* parent)
-    : app::ShellFrame(parent)
+AppShellFrame::AppShellFrame(app_state::Router& router, state::ProviderContainer& container, QWidget* parent)
+    : app_state::ShellFrame(parent)
     , m_router(router)
     , m_container(container)
 {
@@ -68,12 +68,12 @@ AppShellFrame::AppShellFrame(app::Router& router, state::ProviderContainer& cont
     m_path = router.currentLocation().path();
     m_subscriber = new ui::ProviderSubscriber(
         container, [this] { refresh(); }, this);
-    m_subscriber->watch(app::sessionProvider);
-    m_subscriber->watch(app::currentStoreProvider);
-    m_subscriber->watch(app::storeProfileProvider);
-    m_subscriber->watch(app::storeFeaturesProvider);
-    m_subscriber->watch(app::localePreferenceProvider);
-    m_subscriber->watch(app::themeModePreferenceProvider);
+    m_subscriber->watch(app_state::sessionProvider);
+    m_subscriber->watch(app_state::currentStoreProvider);
+    m_subscriber->watch(app_state::storeProfileProvider);
+    m_subscriber->watch(app_state::storeFeaturesProvider);
+    m_subscriber->watch(app_state::localePreferenceProvider);
+    m_subscriber->watch(app_state::themeModePreferenceProvider);
     m_subscriber->watch(payrollAvailableProvider);
     m_subscriber->watch(home::hasDatedStockProvider);
     m_subscriber->watch(accountAvailableProvider);
@@ -82,7 +82,7 @@ AppShellFrame::AppShellFrame(app::Router& router, state::ProviderContainer& cont
     refresh();
 }
 
-void AppShellFrame::setLocation(const app::Location& location)
+void AppShellFrame::setLocation(const app_state::Location& location)
 {
     m_path = location.path();
     if (m_shell) {
@@ -109,15 +109,15 @@ void AppShellFrame::followOwnShift(const QString& userId)
 AppShellFrame::Inputs AppShellFrame::inputsNow() const
 {
     Inputs inputs;
-    const auto user = m_container.read(app::currentUserProvider);
-    const auto store = m_container.read(app::currentStoreProvider);
+    const auto user = m_container.read(app_state::currentUserProvider);
+    const auto store = m_container.read(app_state::currentStoreProvider);
     const StoreRow* row = store.hasValue() && store.value() ? &*store.value() : nullptr;
     if (row) {
         inputs.storeName = row->name;
     }
     inputs.storeLogo = m_container.read(storeLogoImageProvider);
-    const auto theme = m_container.read(app::themeModePreferenceProvider);
-    inputs.themeMode = int(theme.hasValue() ? theme.value() : app::ThemeMode::system);
+    const auto theme = m_container.read(app_state::themeModePreferenceProvider);
+    inputs.themeMode = int(theme.hasValue() ? theme.value() : app_state::ThemeMode::system);
     inputs.languageTag = ui::catalogueOf(this).localeName();
     inputs.accountAvailable = m_container.read(accountAvailableProvider);
     if (const std::optional<UpdateState> update = m_container.read(updateStateProvider);
@@ -130,7 +130,7 @@ AppShellFrame::Inputs AppShellFrame::inputsNow() const
     inputs.memberName = user->name;
     inputs.roleKey = user->role;
     const RoleKey role(user->role);
-    const StoreFeatures features = m_container.read(app::storeFeaturesProvider);
+    const StoreFeatures features = m_container.read(app_state::storeFeaturesProvider);
     // Payroll is handled only on the owner's own device.
     const bool payroll = m_container.read(payrollAvailableProvider);
     bool shifts = row && row->shiftsEnabled;
@@ -139,14 +139,14 @@ AppShellFrame::Inputs AppShellFrame::inputsNow() const
         shifts = own.hasValue() && own.value().has_value();
     }
     ShellInputs shell { .role = role,
-        .profile = *m_container.read(app::storeProfileProvider),
+        .profile = *m_container.read(app_state::storeProfileProvider),
         .datedStock = m_container.read(home::hasDatedStockProvider),
         .features = features,
         .payrollAvailable = payroll,
         .shiftsVisible = shifts };
     inputs.entries = shellEntriesFor(shell,
         [](const QString& path, const RoleKey& member, const BusinessProfile& profile, const StoreFeatures& switches) {
-            return app::canOpenLocation(path, profile, member, switches);
+            return app_state::canOpenLocation(path, profile, member, switches);
         });
     inputs.accountsKey = accountsNavKey(role, effectiveFeatures(features, payroll));
     return inputs;
@@ -154,7 +154,7 @@ AppShellFrame::Inputs AppShellFrame::inputsNow() const
 
 void AppShellFrame::refresh()
 {
-    const auto user = m_container.read(app::currentUserProvider);
+    const auto user = m_container.read(app_state::currentUserProvider);
     followOwnShift(user ? user->userId : QString());
     Inputs inputs = inputsNow();
     if (m_shell && m_built == inputs) {
@@ -173,28 +173,30 @@ void AppShellFrame::refresh()
         const ShellUserMenu::Options menu { .memberName = inputs.memberName,
             .roleKey = inputs.roleKey,
             .languageTag = inputs.languageTag,
-            .themeMode = themeChoiceOf(app::ThemeMode(inputs.themeMode)),
+            .themeMode = themeChoiceOf(app_state::ThemeMode(inputs.themeMode)),
             .accountAvailable = inputs.accountAvailable,
             .openAccount = [this] { m_router.go(QStringLiteral("/settings/account")); },
             .updateVersion = inputs.updateVersion,
             .openUpdate = [this] { m_router.go(QStringLiteral("/settings/about")); },
             .chooseLanguage =
                 [this, &container] {
-                    showLanguageSheet(this, ui::catalogueOf(this).localeName(),
-                        [&container](const QString& tag) { container.read(app::preferencesProvider)->setLocale(tag); });
+                    showLanguageSheet(this, ui::catalogueOf(this).localeName(), [&container](const QString& tag) {
+                        container.read(app_state::preferencesProvider)->setLocale(tag);
+                    });
                 },
             .chooseTheme =
                 [this, &container, mode = inputs.themeMode] {
-                    showThemeSheet(this, themeChoiceOf(app::ThemeMode(mode)), [&container](ThemeModeChoice choice) {
-                        container.read(app::preferencesProvider)->setThemeMode(themeModeOf(choice));
-                    });
+                    showThemeSheet(
+                        this, themeChoiceOf(app_state::ThemeMode(mode)), [&container](ThemeModeChoice choice) {
+                            container.read(app_state::preferencesProvider)->setThemeMode(themeModeOf(choice));
+                        });
                 },
             .switchUser =
                 [&container] {
-                    container.notifier(app::lastUserProvider).set(std::nullopt);
-                    container.notifier(app::sessionProvider).lock();
+                    container.notifier(app_state::lastUserProvider).set(std::nullopt);
+                    container.notifier(app_state::sessionProvider).lock();
                 },
-            .lock = [&container] { container.notifier(app::sessionProvider).lock(); } };
+            .lock = [&container] { container.notifier(app_state::sessionProvider).lock(); } };
         actions.push_back(
             [&container](QWidget& parent) -> QWidget* { return new UpdateHeaderButton(container, &parent); });
         actions.push_back([this, &container](QWidget& parent) -> QWidget* {
@@ -210,7 +212,7 @@ void AppShellFrame::refresh()
                                .storeLogo = inputs.storeLogo,
                                .body = m_content,
                                .go = [this](const QString& path) { m_router.go(path); },
-                               .lockNow = [this] { m_container.notifier(app::sessionProvider).lock(); },
+                               .lockNow = [this] { m_container.notifier(app_state::sessionProvider).lock(); },
                                .actions = std::move(actions),
                                .banners = new ShellBanners(
                                    container, [this](const QString& path) { m_router.go(path); }, this) },
@@ -219,9 +221,9 @@ void AppShellFrame::refresh()
     m_content->show();
 }
 
-void registerShellFrame(app::ScreenRegistry& registry)
+void registerShellFrame(app_state::ScreenRegistry& registry)
 {
-    registry.setShellFrame([](app::Router& router, state::ProviderContainer& container, QWidget& parent) {
+    registry.setShellFrame([](app_state::Router& router, state::ProviderContainer& container, QWidget& parent) {
         return new AppShellFrame(router, container, &parent);
     });
 }

@@ -19,15 +19,15 @@ namespace tarlex::shell {
 // The shell frame of the router: an AppShell over the signed-in member, the store's profile,
 // switches and name, rebuilt when any of them changes; the routed pages live in a content
 // area that survives the rebuilds.
-class AppShellFrame final : public app::ShellFrame {
+class AppShellFrame final : public app_state::ShellFrame {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(AppShellFrame)
 
 public:
-    AppShellFrame(app::Router& router, state::ProviderContainer& container, QWidget* parent = nullptr);
+    AppShellFrame(app_state::Router& router, state::ProviderContainer& container, QWidget* parent = nullptr);
 
     QWidget& contentArea() override { return *m_content; }
-    void setLocation(const app::Location& location) override;
+    void setLocation(const app_state::Location& location) override;
     AppShell* shell() const { return m_shell; }
 
 private:
@@ -49,7 +49,7 @@ private:
     void refresh();
     void followOwnShift(const QString& userId);
 
-    app::Router& m_router;
+    app_state::Router& m_router;
     state::ProviderContainer& m_container;
     // No layout of its own: the router view stacks the pages in it.
     QWidget* m_content = nullptr;
@@ -62,6 +62,6 @@ private:
 };
 
 // Registers the app shell as the router's shell frame.
-void registerShellFrame(app::ScreenRegistry& registry);
+void registerShellFrame(app_state::ScreenRegistry& registry);
 
 } // namespace tarlex::shell

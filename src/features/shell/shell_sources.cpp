@@ -16,7 +16,7 @@ const state::StreamProvider<std::optional<QString>> deviceProfileProvider(
 
 const state::Provider<bool> payrollAvailableProvider(
     [](state::Ref& ref) {
-        if (!ref.watch(app::canProvider(QStringLiteral("payroll.manage")))) {
+        if (!ref.watch(app_state::canProvider(QStringLiteral("payroll.manage")))) {
             return false;
         }
         const state::AsyncValue<std::optional<QString>> profile = ref.watch(deviceProfileProvider);

@@ -49,7 +49,7 @@ std::optional<QImage> loadStoreLogo(const QString& file)
 
 const state::Provider<std::optional<QImage>> storeLogoImageProvider(
     [](state::Ref& ref) -> std::optional<QImage> {
-        const auto store = ref.watch(app::currentStoreProvider);
+        const auto store = ref.watch(app_state::currentStoreProvider);
         if (!store.hasValue() || !store.value()) {
             return std::nullopt;
         }

@@ -145,7 +145,7 @@ QWidget* updateSheetBody(
 
     // The till may start or end a sale while the sheet is open: the button follows it.
     const auto follow = [&container, now, busy, guard] {
-        const bool tillBusy = container.read(app::posBusyProvider);
+        const bool tillBusy = container.read(app_state::posBusyProvider);
         busy->setVisible(tillBusy);
         if (tillBusy) {
             now->setOnPressed({});
@@ -161,7 +161,7 @@ QWidget* updateSheetBody(
         });
     };
     auto* subscriber = new ui::ProviderSubscriber(container, follow, body);
-    subscriber->watch(app::posBusyProvider);
+    subscriber->watch(app_state::posBusyProvider);
     follow();
     return body;
 }
@@ -321,7 +321,7 @@ UpdateReminderHost::UpdateReminderHost(state::ProviderContainer& container, QWid
     m_subscriber = new ui::ProviderSubscriber(
         container, [this] { consider(); }, this);
     m_subscriber->watch(updateStateProvider);
-    m_subscriber->watch(app::posBusyProvider);
+    m_subscriber->watch(app_state::posBusyProvider);
     consider();
 }
 
@@ -332,7 +332,8 @@ void UpdateReminderHost::consider()
     }
     const std::optional<UpdateState> state = m_container.read(updateStateProvider);
     const UpdateTier tier = state ? state->tier() : UpdateTier::none;
-    if (m_container.read(app::posBusyProvider) || (tier != UpdateTier::important && tier != UpdateTier::required)) {
+    if (m_container.read(app_state::posBusyProvider)
+        || (tier != UpdateTier::important && tier != UpdateTier::required)) {
         return;
     }
     m_scheduled = true;
@@ -346,7 +347,7 @@ void UpdateReminderHost::check()
         return;
     }
     const std::optional<UpdateState> state = m_container.read(updateStateProvider);
-    if (!state || m_container.read(app::posBusyProvider)) {
+    if (!state || m_container.read(app_state::posBusyProvider)) {
         return;
     }
     const std::shared_ptr<KvRepository> kv = m_container.read(kvRepositoryProvider);

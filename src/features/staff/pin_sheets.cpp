@@ -146,22 +146,22 @@ private:
     void check(const QString& pin, std::function<void(bool)> answer)
     {
         QPointer<OwnPinBody> self(this);
-        app::checkMemberPin(m_container, m_member, pin, this, [self, answer](app::PinCheckOutcome outcome) {
+        app_state::checkMemberPin(m_container, m_member, pin, this, [self, answer](app_state::PinCheckOutcome outcome) {
             if (!self) {
-                answer(outcome == app::PinCheckOutcome::correct);
+                answer(outcome == app_state::PinCheckOutcome::correct);
                 return;
             }
-            if (outcome == app::PinCheckOutcome::correct) {
+            if (outcome == app_state::PinCheckOutcome::correct) {
                 answer(true);
                 self->m_verified = true;
                 self->m_error.clear();
                 self->rebuild();
                 return;
             }
-            if (outcome == app::PinCheckOutcome::wrong) {
+            if (outcome == app_state::PinCheckOutcome::wrong) {
                 ++self->m_failedTries;
             }
-            if (outcome == app::PinCheckOutcome::paused || self->m_failedTries >= kOwnPinTries) {
+            if (outcome == app_state::PinCheckOutcome::paused || self->m_failedTries >= kOwnPinTries) {
                 self->closeWithNotice(ui::catalogueOf(self).staffOwnPinTooMany(), ui::NoticeKind::warning);
                 answer(false);
                 return;

@@ -114,7 +114,7 @@ std::optional<StaffResult> pinProblem(const StaffCollaborators& with, const QStr
     if (!digits)
         return failed(QStringLiteral("Eine PIN hat 4 bis 6 Ziffern."));
     const bool demo = with.demoMode && with.demoMode();
-    if (!demo && app::isDemoPin(*digits))
+    if (!demo && app_state::isDemoPin(*digits))
         return refused(StaffRefusal::demoPin);
     normal = *digits;
     return std::nullopt;
@@ -270,7 +270,7 @@ DiscountPolicy defaultNewMemberPolicy()
 }
 
 const state::Provider<PinHasher> staffPinHasherProvider(
-    [](state::Ref&) -> PinHasher { return &app::hashPinInBackground; }, { .name = "staffPinHasherProvider" });
+    [](state::Ref&) -> PinHasher { return &app_state::hashPinInBackground; }, { .name = "staffPinHasherProvider" });
 
 // Asked when the nudge runs: the sync service may start after the actions were made.
 const state::Provider<SyncNudge> staffSyncNudgeProvider(
@@ -451,10 +451,10 @@ const state::Provider<std::shared_ptr<StaffActions>> staffActionsProvider(
         with.clock = ref.watch(appClockProvider);
         with.sessionActor = ref.watch(sessionActorProvider);
         with.signedInUser = [container]() -> std::optional<QString> {
-            const std::optional<app::SessionUser> user = container->read(app::sessionProvider).user;
+            const std::optional<app_state::SessionUser> user = container->read(app_state::sessionProvider).user;
             return user ? std::optional<QString>(user->userId) : std::nullopt;
         };
-        with.demoMode = [container] { return container->read(app::sessionProvider).isDemo(); };
+        with.demoMode = [container] { return container->read(app_state::sessionProvider).isDemo(); };
         return std::make_shared<StaffActions>(std::move(with));
     },
     { .name = "staffActionsProvider" });

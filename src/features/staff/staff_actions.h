@@ -35,8 +35,8 @@ namespace tarlex::staff {
 
 // Hashes a PIN into its stored text form; `done` runs on the UI thread with the hash, or
 // with none when hashing failed.
-using PinHasher = app::PinHasher;
-// Hashes on a worker thread (`app::hashPinInBackground`); tests put a quick one in.
+using PinHasher = app_state::PinHasher;
+// Hashes on a worker thread (`app_state::hashPinInBackground`); tests put a quick one in.
 extern const state::Provider<PinHasher> staffPinHasherProvider;
 
 // Asks the sync to run soon; without a running sync service it does nothing.

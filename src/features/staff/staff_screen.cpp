@@ -77,15 +77,15 @@ StaffScreen::StaffScreen(state::ProviderContainer& container, QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     m_subscriber = new ui::ProviderSubscriber(
         container, [this] { rebuild(); }, this);
-    m_subscriber->watch(app::sessionProvider);
+    m_subscriber->watch(app_state::sessionProvider);
     m_subscriber->watch(staffMembersProvider);
-    m_subscriber->watch(app::localePreferenceProvider);
+    m_subscriber->watch(app_state::localePreferenceProvider);
     rebuild();
 }
 
 StaffScreen::Actor StaffScreen::actor() const
 {
-    const app::AppSession session = m_container.read(app::sessionProvider);
+    const app_state::AppSession session = m_container.read(app_state::sessionProvider);
     Actor actor;
     // Nobody signed in gives empty texts, for which every staff rule answers no.
     if (session.user) {
@@ -393,10 +393,10 @@ void StaffScreen::startWithoutPin(const MemberRow& member)
         });
 }
 
-void registerStaffScreen(app::ScreenRegistry& registry)
+void registerStaffScreen(app_state::ScreenRegistry& registry)
 {
-    registry.add(
-        QString::fromLatin1(kStaffScreenName), [](const app::ScreenRequest& request, QWidget& parent) -> QWidget* {
+    registry.add(QString::fromLatin1(kStaffScreenName),
+        [](const app_state::ScreenRequest& request, QWidget& parent) -> QWidget* {
             return new StaffScreen(request.container, &parent);
         });
 }

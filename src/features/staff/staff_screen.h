@@ -18,7 +18,7 @@ namespace tarlex::state {
 class ProviderContainer;
 }
 
-namespace tarlex::app {
+namespace tarlex::app_state {
 class ScreenRegistry;
 }
 
@@ -69,6 +69,6 @@ private:
 };
 
 // Registers the page for the route "/staff".
-void registerStaffScreen(app::ScreenRegistry& registry);
+void registerStaffScreen(app_state::ScreenRegistry& registry);
 
 } // namespace tarlex::staff

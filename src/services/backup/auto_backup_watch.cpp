@@ -62,7 +62,7 @@ int64_t closedShifts(Database& db)
 struct AutoBackupWatchState {
     bool alive = true;
     std::optional<int64_t> previousClosed;
-    std::unique_ptr<app::AppTimer> timer;
+    std::unique_ptr<app_state::AppTimer> timer;
     Subscription resume;
     std::unique_ptr<WatchedQuery<int64_t>> shifts;
 };
@@ -73,7 +73,7 @@ const state::Provider<std::shared_ptr<AppResumeSource>> appResumeSourceProvider(
 
 const state::Provider<AutoBackupSession> autoBackupSessionProvider(
     [](state::Ref& ref) {
-        const app::AppSession& session = ref.watch(app::sessionProvider);
+        const app_state::AppSession& session = ref.watch(app_state::sessionProvider);
         return AutoBackupSession { session.appMode, session.isConfigured() };
     },
     { .name = "autoBackupSessionProvider" });
@@ -101,11 +101,11 @@ const state::Provider<bool> autoBackupWatchProvider(
         // Asked again right before the file is written: a watch that is gone counts as busy.
         auto busy = [weak, container] {
             const std::shared_ptr<AutoBackupWatchState> alive = weak.lock();
-            return !alive || !alive->alive || container->read(app::posBusyProvider);
+            return !alive || !alive->alive || container->read(app_state::posBusyProvider);
         };
         auto run = [weak, container, service, busy](bool force) {
             const std::shared_ptr<AutoBackupWatchState> alive = weak.lock();
-            if (!alive || !alive->alive || container->read(app::posBusyProvider))
+            if (!alive || !alive->alive || container->read(app_state::posBusyProvider))
                 return;
             try {
                 service->runAutoBackup(force, busy, [](std::optional<DeviceBackup>, std::exception_ptr error) {
@@ -119,7 +119,7 @@ const state::Provider<bool> autoBackupWatchProvider(
             }
         };
 
-        watch->timer = ref.read(app::timerFactoryProvider)->createTimer();
+        watch->timer = ref.read(app_state::timerFactoryProvider)->createTimer();
         watch->timer->start(kStartDelay, false, [run] { run(false); });
         if (const std::shared_ptr<AppResumeSource> source = ref.read(appResumeSourceProvider))
             watch->resume = source->onResume([run] { run(false); });

@@ -21,7 +21,7 @@ const state::Provider<bool> demoRegisterWatchProvider(
             // No settings to read (the bootstrap reports why): nothing to register.
             return false;
         }
-        std::shared_ptr<app::AppTimer> timer = ref.read(app::timerFactoryProvider)->createTimer();
+        std::shared_ptr<app_state::AppTimer> timer = ref.read(app_state::timerFactoryProvider)->createTimer();
         // The life-cycle connection goes with this context when the provider is disposed.
         auto context = std::make_shared<QObject>();
         if (auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
@@ -31,9 +31,9 @@ const state::Provider<bool> demoRegisterWatchProvider(
                         service->run();
                 });
         }
-        ref.listen(app::sessionProvider,
+        ref.listen(app_state::sessionProvider,
             [service, timer, last = std::make_shared<std::optional<std::optional<QString>>>()](
-                const app::AppSession*, const app::AppSession& next) {
+                const app_state::AppSession*, const app_state::AppSession& next) {
                 // Only a new app mode counts: locking, unlocking and renaming leave it alone.
                 if (*last && **last == next.appMode)
                     return;

@@ -111,7 +111,7 @@ public:
 
     void signIn(const char* role)
     {
-        m_container->notifier(app::sessionProvider).unlock({ s("m1"), s("Sara"), QString::fromLatin1(role) });
+        m_container->notifier(app_state::sessionProvider).unlock({ s("m1"), s("Sara"), QString::fromLatin1(role) });
         drainEvents();
     }
     DamageNoticeBody* notice() { return watch->body(); }
@@ -158,7 +158,7 @@ TEST_P(DamageNoticeTest, ACashierHandsTheDeviceToTheOwnerWhoDecides)
         w.window(), QStringLiteral("damage_notice_cashier_%1").arg(QString::fromLatin1(GetParam())))
                      .isEmpty());
     w.press("damage-lock");
-    EXPECT_FALSE(w.container().read(app::currentUserProvider));
+    EXPECT_FALSE(w.container().read(app_state::currentUserProvider));
     EXPECT_TRUE(processEventsUntil([&] { return w.notice() == nullptr; }));
     EXPECT_TRUE(w.db().writeHold()) << "locking decides nothing";
 
@@ -231,13 +231,13 @@ TEST(DamageNoticeFlowTest, OnlyTheOwnerLiftsTheHoldAndARestoreIsCheckedAgain)
     Database& db = container.read(appDatabaseProvider)->db();
     EXPECT_FALSE(flow.shouldShow()) << "nobody signed in";
 
-    container.notifier(app::sessionProvider).unlock({ s("m2"), s("Ali"), s("MANAGER") });
+    container.notifier(app_state::sessionProvider).unlock({ s("m2"), s("Ali"), s("MANAGER") });
     EXPECT_TRUE(flow.shouldShow());
     EXPECT_FALSE(flow.goOn());
     EXPECT_FALSE(flow.restoreStarting());
     EXPECT_TRUE(db.writeHold());
 
-    container.notifier(app::sessionProvider).unlock({ s("m1"), s("Sara"), s("OWNER") });
+    container.notifier(app_state::sessionProvider).unlock({ s("m1"), s("Sara"), s("OWNER") });
     EXPECT_TRUE(flow.restoreStarting());
     EXPECT_FALSE(db.writeHold()) << "the restore writes";
     flow.restoreEnded(false);

@@ -179,7 +179,7 @@ TEST(RestoreRefusalTest, ABlockedRestoreWarnsAndChangesNothing)
             {}, en.backupRestoreCloud() },
         { "a demo device", [](RestoreWindow& w) { w.kv().write(QStringLiteral("appMode"), QStringLiteral("demo")); },
             {}, en.backupRestoreFailed() },
-        { "a busy till", [](RestoreWindow& w) { w.container().notifier(app::posBusyProvider).set(true); }, {},
+        { "a busy till", [](RestoreWindow& w) { w.container().notifier(app_state::posBusyProvider).set(true); }, {},
             en.backupErrorBusy() },
         { "an autosaved cart",
             [](RestoreWindow& w) { w.kv().write(QStringLiteral("pos.openCart"), QStringLiteral("{}")); }, {},
@@ -243,7 +243,7 @@ TEST(RestoreOnboardingTest, ABackupChosenAtTheStoreSetupLeadsToTheLockScreenOfTh
 
     ASSERT_TRUE(processEventsUntil([&] { return location() == QStringLiteral("/lock"); }));
     EXPECT_EQ(noticeText(window), ui::catalogueOf(&app->view()).backupRestored());
-    const app::AppSession session = app->container().read(app::sessionProvider);
+    const app_state::AppSession session = app->container().read(app_state::sessionProvider);
     EXPECT_EQ(session.appMode, QStringLiteral("offline"));
     EXPECT_EQ(session.storeId, QStringLiteral("s-bak"));
     EXPECT_EQ(session.user, std::nullopt);

@@ -138,7 +138,7 @@ TEST(ForgotPinSheet, ACheckedMemberSetsANewPinAndIsSignedIn)
 {
     ForgotWindow f(QStringLiteral("cloud"));
     f.cloud.answers[QStringLiteral("lina@example.com")] = { .userId = QStringLiteral("cashier") };
-    app::PinAttempts& attempts = f.w.container().notifier(app::pinAttemptsProvider);
+    app_state::PinAttempts& attempts = f.w.container().notifier(app_state::pinAttemptsProvider);
     attempts.failed(QStringLiteral("cashier"));
     ASSERT_TRUE(f.open());
     f.submit(QStringLiteral("  lina@example.com "), QStringLiteral("secret"));
@@ -147,9 +147,9 @@ TEST(ForgotPinSheet, ACheckedMemberSetsANewPinAndIsSignedIn)
     EXPECT_EQ(f.find<QLabel>("forgot-without-pin-hint")->text(), english().lockForgotNoPinHint());
     f.w.typePin(QStringLiteral("2222"));
     f.w.typePin(QStringLiteral("2222"));
-    ASSERT_TRUE(
-        tarlex::test::processEventsUntil([&] { return f.w.container().read(app::currentUserProvider).has_value(); }));
-    EXPECT_EQ(f.w.container().read(app::currentUserProvider)->userId, QStringLiteral("cashier"));
+    ASSERT_TRUE(tarlex::test::processEventsUntil(
+        [&] { return f.w.container().read(app_state::currentUserProvider).has_value(); }));
+    EXPECT_EQ(f.w.container().read(app_state::currentUserProvider)->userId, QStringLiteral("cashier"));
     EXPECT_TRUE(PinHash::verify(QStringLiteral("2222"), *f.w.member(QStringLiteral("cashier")).pinHash));
     // Signing in through the sheet leaves the wrong-PIN count alone.
     EXPECT_EQ(attempts.state().failures, 1);
@@ -227,8 +227,8 @@ TEST(ForgotPinSheet, ContinuingWithoutPinSignsTheMemberIn)
     ASSERT_TRUE(f.open());
     f.submit(QStringLiteral("lina@example.com"), QStringLiteral("secret"));
     QTest::mouseClick(f.find<ui::AppButton>("forgot-without-pin"), Qt::LeftButton);
-    ASSERT_TRUE(
-        tarlex::test::processEventsUntil([&] { return f.w.container().read(app::currentUserProvider).has_value(); }));
+    ASSERT_TRUE(tarlex::test::processEventsUntil(
+        [&] { return f.w.container().read(app_state::currentUserProvider).has_value(); }));
     const MemberRow lina = f.w.member(QStringLiteral("cashier"));
     EXPECT_TRUE(lina.withoutPin);
     EXPECT_FALSE(lina.pinHash.has_value());
@@ -276,7 +276,7 @@ TEST(ForgotPinSheet, InCloudModeTheServerChecksThePassword)
         f.w.typePin(QStringLiteral("4826"));
         f.w.typePin(QStringLiteral("4826"));
         ASSERT_TRUE(tarlex::test::processEventsUntil(
-            [&] { return f.w.container().read(app::currentUserProvider).has_value(); }));
+            [&] { return f.w.container().read(app_state::currentUserProvider).has_value(); }));
         EXPECT_TRUE(PinHash::verify(QStringLiteral("4826"), *f.w.member(QStringLiteral("cashier")).pinHash));
     }
 }

@@ -57,7 +57,7 @@ TEST(LockRoute, ATapSignsTheMemberIntoTheSession)
     }));
     QTest::mouseClick(tile, Qt::LeftButton);
     tarlex::test::drainEvents();
-    const std::optional<app::SessionUser> user = container.read(app::currentUserProvider);
+    const std::optional<app_state::SessionUser> user = container.read(app_state::currentUserProvider);
     ASSERT_TRUE(user.has_value());
     EXPECT_EQ(user->userId, QStringLiteral("m1"));
 }

@@ -72,7 +72,7 @@ struct DemoDevice {
         kv.write(QStringLiteral("demo.id"), QStringLiteral("d1"));
         kv.write(QStringLiteral("demo.token"), QStringLiteral("t1"));
         kv.write(QStringLiteral("demo.lastPingAt"), QStringLiteral("1"));
-        container.notifier(app::sessionProvider).configure(QString::fromLatin1(mode), storeId);
+        container.notifier(app_state::sessionProvider).configure(QString::fromLatin1(mode), storeId);
         window.resize(900, 600);
         window.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
@@ -168,7 +168,7 @@ TEST(DemoBar, LeavesTheDemoOnlyWhenConfirmed)
         QTest::mouseClick(confirm ? dialog->confirmButton() : dialog->cancelButton(), Qt::LeftButton);
         test::drainEvents();
         EXPECT_EQ(device.hasStore(), !confirm);
-        EXPECT_EQ(device.container.read(app::sessionProvider).isConfigured(), !confirm);
+        EXPECT_EQ(device.container.read(app_state::sessionProvider).isConfigured(), !confirm);
         EXPECT_EQ(device.went, confirm ? QStringList { QStringLiteral("/welcome") } : QStringList {});
     }
 }

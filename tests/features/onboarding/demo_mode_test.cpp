@@ -85,13 +85,13 @@ TEST(DemoMode, AResetOutsideDemoModeChangesNothing)
         Device device;
         const QString storeId = device.makeShop(mode);
         device.writeDemoKeys();
-        device.container.notifier(app::sessionProvider).configure(QStringLiteral("demo"), storeId);
+        device.container.notifier(app_state::sessionProvider).configure(QStringLiteral("demo"), storeId);
         const std::map<QString, QString> before = device.settings();
 
         EXPECT_FALSE(resetDemoWith(device.container, true));
         EXPECT_EQ(device.settings(), before);
         EXPECT_TRUE(device.hasStore());
-        EXPECT_TRUE(device.container.read(app::sessionProvider).isConfigured());
+        EXPECT_TRUE(device.container.read(app_state::sessionProvider).isConfigured());
         EXPECT_EQ(device.container.read(welcomeStepProvider), WelcomeStep::language);
     }
 }
@@ -100,7 +100,7 @@ TEST_F(DemoModeTest, AResetDeletesTheSampleShopAndKeepsTheDemoKeys)
 {
     const QString storeId = makeShop(QStringLiteral("demo"));
     writeDemoKeys();
-    container.notifier(app::sessionProvider).configure(QStringLiteral("demo"), storeId);
+    container.notifier(app_state::sessionProvider).configure(QStringLiteral("demo"), storeId);
 
     EXPECT_TRUE(resetDemoWith(container));
     EXPECT_FALSE(hasStore());
@@ -111,7 +111,7 @@ TEST_F(DemoModeTest, AResetDeletesTheSampleShopAndKeepsTheDemoKeys)
     for (const char* key : { "demo.id", "demo.token", "demo.contact", "demo.businessType", "demo.registerPending",
              "demo.lastPingAt", "demo.contactAsked", "locale" })
         EXPECT_EQ(kept.count(QString::fromLatin1(key)), 1u) << key;
-    const app::AppSession session = container.read(app::sessionProvider);
+    const app_state::AppSession session = container.read(app_state::sessionProvider);
     EXPECT_FALSE(session.isConfigured());
     EXPECT_FALSE(session.user);
     EXPECT_EQ(container.read(welcomeStepProvider), WelcomeStep::mode) << "the welcome screen skips the language";
@@ -120,30 +120,30 @@ TEST_F(DemoModeTest, AResetDeletesTheSampleShopAndKeepsTheDemoKeys)
 TEST_F(DemoModeTest, TheContactIsPendingOnlyInDemoModeOnceTheKeyIsKnownMissing)
 {
     const QString storeId = makeShop(QStringLiteral("demo"));
-    state::Subscription keep = container.listen(app::demoContactPendingProvider, [](const bool*, const bool&) {});
-    container.notifier(app::sessionProvider).configure(QStringLiteral("offline"), storeId);
+    state::Subscription keep = container.listen(app_state::demoContactPendingProvider, [](const bool*, const bool&) {});
+    container.notifier(app_state::sessionProvider).configure(QStringLiteral("offline"), storeId);
     test::drainEvents();
-    EXPECT_FALSE(container.read(app::demoContactPendingProvider)) << "not in demo mode";
+    EXPECT_FALSE(container.read(app_state::demoContactPendingProvider)) << "not in demo mode";
 
-    container.notifier(app::sessionProvider).configure(QStringLiteral("demo"), storeId);
+    container.notifier(app_state::sessionProvider).configure(QStringLiteral("demo"), storeId);
     test::drainEvents();
-    EXPECT_TRUE(container.read(app::demoContactPendingProvider));
+    EXPECT_TRUE(container.read(app_state::demoContactPendingProvider));
 
     kv().write(QStringLiteral("demo.contactAsked"), QStringLiteral("1"));
     test::drainEvents();
-    EXPECT_FALSE(container.read(app::demoContactPendingProvider));
+    EXPECT_FALSE(container.read(app_state::demoContactPendingProvider));
 
     kv().write(QStringLiteral("demo.contactAsked"), std::nullopt);
     test::drainEvents();
-    EXPECT_TRUE(container.read(app::demoContactPendingProvider));
+    EXPECT_TRUE(container.read(app_state::demoContactPendingProvider));
 }
 
 TEST(DemoContactPending, FalseWhileTheSettingsHaveNotBeenRead)
 {
-    state::ProviderContainer container(
-        { app::demoContactAskedProvider.overrideWithValue(state::AsyncValue<std::optional<QString>>::loading()) });
-    container.notifier(app::sessionProvider).configure(QStringLiteral("demo"), QStringLiteral("s1"));
-    EXPECT_FALSE(container.read(app::demoContactPendingProvider));
+    state::ProviderContainer container({ app_state::demoContactAskedProvider.overrideWithValue(
+        state::AsyncValue<std::optional<QString>>::loading()) });
+    container.notifier(app_state::sessionProvider).configure(QStringLiteral("demo"), QStringLiteral("s1"));
+    EXPECT_FALSE(container.read(app_state::demoContactPendingProvider));
 }
 
 TEST_F(DemoModeTest, DemoModeIsActiveOnlyWhenSessionAndSettingsBothSayDemo)
@@ -159,7 +159,7 @@ TEST_F(DemoModeTest, DemoModeIsActiveOnlyWhenSessionAndSettingsBothSayDemo)
              Case { "session only", "demo", "offline", false }, Case { "settings only", "offline", "demo", false } }) {
         SCOPED_TRACE(c.name);
         kv().appMode().set(QString::fromLatin1(c.stored));
-        container.notifier(app::sessionProvider).configure(QString::fromLatin1(c.session), storeId);
+        container.notifier(app_state::sessionProvider).configure(QString::fromLatin1(c.session), storeId);
         container.invalidate(demoActiveProvider);
         const state::AsyncValue<bool> active = container.read(demoActiveProvider);
         ASSERT_TRUE(active.hasValue());
@@ -231,7 +231,7 @@ TEST(DemoStart, WritesTheDemoKeysInOrderAndTheAppModeLast)
             QStringLiteral("setup.guidePending"), QStringLiteral("appMode") }));
     EXPECT_EQ(device.kv().read(QStringLiteral("demo.contact")), QStringLiteral("{\"name\":\"Sara\"}"));
     EXPECT_EQ(device.kv().read(QStringLiteral("setup.guidePending")), QStringLiteral("demo"));
-    const app::AppSession session = device.container.read(app::sessionProvider);
+    const app_state::AppSession session = device.container.read(app_state::sessionProvider);
     EXPECT_EQ(session.appMode, QStringLiteral("demo"));
     EXPECT_EQ(session.storeId, QStringLiteral("store-1"));
 }
@@ -272,7 +272,7 @@ TEST(DemoStart, AFailedSeedWritesNoAppMode)
     ASSERT_TRUE(device.outcome);
     EXPECT_FALSE(*device.outcome);
     EXPECT_FALSE(device.kv().appMode().get());
-    EXPECT_FALSE(device.container.read(app::sessionProvider).isConfigured());
+    EXPECT_FALSE(device.container.read(app_state::sessionProvider).isConfigured());
 }
 
 // The real seeder on an empty database: a whole sample shop, and a reset leaves none of it.

@@ -160,7 +160,7 @@ TEST_P(FirstStartTest, ANewDeviceBecomesAShopAndOpensLockedOnTheNextStart)
         << "at " << location().toStdString();
 
     state::ProviderContainer& container = app->container();
-    const app::AppSession session = container.read(app::sessionProvider);
+    const app_state::AppSession session = container.read(app_state::sessionProvider);
     ASSERT_TRUE(session.user);
     EXPECT_EQ(session.user->name, QStringLiteral("Sara Ahmed"));
     const std::optional<StoreRow> store = container.read(storeRepositoryProvider)->currentStore();

@@ -71,7 +71,7 @@ TEST_F(SetupStoreFlowTest, ThePinIsHashedOnceAndTheOwnerSignedIn)
     pending.front()(hash);
     EXPECT_EQ(created, 1);
     EXPECT_EQ(stores(), 1);
-    const app::AppSession session = container.read(app::sessionProvider);
+    const app_state::AppSession session = container.read(app_state::sessionProvider);
     EXPECT_EQ(session.appMode, QStringLiteral("offline"));
     ASSERT_TRUE(session.user);
     EXPECT_EQ(session.user->name, QStringLiteral("Sara"));
@@ -112,7 +112,7 @@ TEST_F(SetupStoreFlowTest, AFailedCreationLeavesNoShopAndARetryReusesTheHash)
     EXPECT_EQ(f->step(), SetupStep::failed);
     EXPECT_EQ(stores(), 0);
     EXPECT_FALSE(container.read(kvRepositoryProvider)->appMode().get()) << "no app mode: the welcome screen again";
-    EXPECT_FALSE(container.read(app::sessionProvider).user);
+    EXPECT_FALSE(container.read(app_state::sessionProvider).user);
 
     db.db().execute(QStringLiteral("DROP TRIGGER refuse_terminals"));
     f->retry();

@@ -50,9 +50,9 @@ struct GuideShop {
             QStringLiteral("m-owner"), QStringLiteral("s1"), QStringLiteral("Sara"), QStringLiteral("OWNER"), now);
         owner.pinHash = PinHash::hash(QStringLiteral("1111"));
         insert(app.db(), app.members(), owner);
-        container.notifier(app::sessionProvider).configure(QString::fromLatin1(appMode), QStringLiteral("s1"));
+        container.notifier(app_state::sessionProvider).configure(QString::fromLatin1(appMode), QStringLiteral("s1"));
         container.read(kvRepositoryProvider)->appMode().set(QString::fromLatin1(appMode));
-        container.notifier(app::sessionProvider)
+        container.notifier(app_state::sessionProvider)
             .unlock({ QStringLiteral("m-owner"), QStringLiteral("Sara"), QStringLiteral("OWNER") });
         container.read(sessionActorProvider)->set(QStringLiteral("m-owner"));
         container.notifier(syncServiceProvider).set(sync);

@@ -43,7 +43,7 @@ protected:
     }
     ApproverThrottle throttle() { return ApproverThrottle(container->read(kvRepositoryProvider), clock()); }
     StepUpClock clock() { return container->read(stepUpClockProvider); }
-    app::PinAttempts& device() { return container->notifier(app::pinAttemptsProvider); }
+    app_state::PinAttempts& device() { return container->notifier(app_state::pinAttemptsProvider); }
     std::optional<QString> stored() { return kv().read(QString::fromLatin1(kStepUpThrottleKey)); }
     void store(const QString& text) { kv().write(QString::fromLatin1(kStepUpThrottleKey), text); }
 

@@ -66,8 +66,9 @@ PosCartPtr tableCart()
 // A container without a database: the pending jobs see no store.
 std::unique_ptr<state::ProviderContainer> noStoreContainer()
 {
-    return std::make_unique<state::ProviderContainer>(std::vector<state::Override> {
-        app::currentStoreProvider.overrideWithValue(state::AsyncValue<std::optional<StoreRow>>::data(std::nullopt)) });
+    return std::make_unique<state::ProviderContainer>(
+        std::vector<state::Override> { app_state::currentStoreProvider.overrideWithValue(
+            state::AsyncValue<std::optional<StoreRow>>::data(std::nullopt)) });
 }
 
 QDateTime sendTime()

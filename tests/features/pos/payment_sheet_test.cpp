@@ -95,7 +95,7 @@ protected:
         timers = std::make_shared<tarlex::test::FakeTimerFactory>();
         container = std::make_unique<state::ProviderContainer>(std::vector<state::Override> {
             databasePathProvider.overrideWithValue(dir.filePath(QStringLiteral("pay.sqlite"))),
-            app::timerFactoryProvider.overrideWithValue(timers),
+            app_state::timerFactoryProvider.overrideWithValue(timers),
             posKeyClockProvider.overrideWithValue(PosKeyClock([this] { return keyNow; })),
             saleReceiptPrinterProvider.overrideWithValue(std::shared_ptr<SaleReceiptPrinter>(receiptPrinter)),
             printServiceProvider.overrideWithValue(std::shared_ptr<PrintService>(printService)),
@@ -150,7 +150,7 @@ protected:
         insert(app.db(), app.kvEntries(), KvEntriesCompanion::insert(QStringLiteral("deviceCode"), QStringLiteral("A")),
             InsertMode::insertOrUpdate);
         container->read(kvRepositoryProvider)->appMode().set(QStringLiteral("offline"));
-        container->notifier(app::sessionProvider).configure(QStringLiteral("offline"), QStringLiteral("s1"));
+        container->notifier(app_state::sessionProvider).configure(QStringLiteral("offline"), QStringLiteral("s1"));
         signIn(QStringLiteral("c1"));
         new PosContainerScope(*container, window);
         showIn(QStringLiteral("en"));
@@ -167,8 +167,8 @@ protected:
 
     void signIn(const QString& id)
     {
-        app::unlockMember(*container, *container->read(storeRepositoryProvider)->member(id));
-        user = app::SessionUser { id, id, id == u"o1" ? QStringLiteral("OWNER") : QStringLiteral("CASHIER") };
+        app_state::unlockMember(*container, *container->read(storeRepositoryProvider)->member(id));
+        user = app_state::SessionUser { id, id, id == u"o1" ? QStringLiteral("OWNER") : QStringLiteral("CASHIER") };
     }
 
     void showIn(const QString& language)
@@ -309,7 +309,7 @@ protected:
     std::optional<PosCustomerRef> pickerAnswer;
     int pickerOpened = 0;
     std::unique_ptr<state::ProviderContainer> container;
-    app::SessionUser user;
+    app_state::SessionUser user;
     QWidget window;
     std::vector<QString> paid;
     bool paidFails = false;

@@ -50,7 +50,7 @@ protected:
         insert(db(), app().customers(),
             CustomersCompanion::insert(QStringLiteral("cu1"), QStringLiteral("s1"), QStringLiteral("Ali"), at(), at()));
 
-        auto& session = container->notifier(app::sessionProvider);
+        auto& session = container->notifier(app_state::sessionProvider);
         session.configure(QStringLiteral("offline"), QStringLiteral("s1"));
         signIn(QStringLiteral("c1"), QStringLiteral("CASHIER"));
         keep.push_back(container->listen(posSetupProvider, [](const auto*, const auto&) {}));
@@ -83,7 +83,7 @@ protected:
     }
     void signIn(const QString& userId, const QString& role)
     {
-        container->notifier(app::sessionProvider).unlock(app::SessionUser { userId, userId, role });
+        container->notifier(app_state::sessionProvider).unlock(app_state::SessionUser { userId, userId, role });
     }
 
     PosCartPtr cart() { return container->read(posCartProvider); }

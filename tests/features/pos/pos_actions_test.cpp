@@ -64,7 +64,7 @@ TEST_F(PosActionsTest, ACashSaleIsBookedAndTheTillIsIdleAgain)
     bool busyWhileOpen = false;
     auto booking = dialogs.showPaymentSheet;
     dialogs.showPaymentSheet = [&](QWidget* context, PaymentRequest request, PosDone<SaleResult> done) {
-        busyWhileOpen = till().paying() && container->read(app::posBusyProvider);
+        busyWhileOpen = till().paying() && container->read(app_state::posBusyProvider);
         booking(context, std::move(request), std::move(done));
     };
     till().tapProduct(product(QStringLiteral("p1")));
@@ -95,7 +95,7 @@ TEST_F(PosActionsTest, ACashSaleIsBookedAndTheTillIsIdleAgain)
     EXPECT_EQ(stored->items.size(), 2u);
     EXPECT_TRUE(cart()->lines.empty());
     EXPECT_FALSE(till().paying());
-    EXPECT_FALSE(container->read(app::posBusyProvider));
+    EXPECT_FALSE(container->read(app_state::posBusyProvider));
 }
 
 TEST_F(PosActionsTest, PayOpensNothingWithoutTheRightOrLinesOrWhilePaying)
@@ -121,7 +121,7 @@ TEST_F(PosActionsTest, PayOpensNothingWithoutTheRightOrLinesOrWhilePaying)
 
     held(std::nullopt);
     EXPECT_FALSE(till().paying());
-    EXPECT_TRUE(container->read(app::posBusyProvider)) << "the sale still has its line";
+    EXPECT_TRUE(container->read(app_state::posBusyProvider)) << "the sale still has its line";
 }
 
 TEST_F(PosActionsTest, APartialDebtSaleGoesOnTheCustomersAccount)
@@ -332,7 +332,7 @@ TEST_F(PosActionsTest, ARecalledDiscountIsApprovedAgainBeforePayment)
     EXPECT_EQ(asked.size(), 1u);
     EXPECT_EQ(opened, 0) << "no approval, no payment";
     EXPECT_FALSE(till().paying());
-    EXPECT_FALSE(container->read(app::posBusyProvider) && cart()->lines.empty());
+    EXPECT_FALSE(container->read(app_state::posBusyProvider) && cart()->lines.empty());
 }
 
 TEST_F(PosActionsTest, TheDiscountGateFailsClosedWithoutAMember)
@@ -357,7 +357,7 @@ TEST_F(PosActionsTest, TheDiscountGateFailsClosedWithoutAMember)
     controller().replace(test::cartOf({ test::productLine("l1", "p2", 4000, 1000) }));
 
     // Locked: nobody to judge the discount against, so half off is refused unasked.
-    container->notifier(app::sessionProvider).lock();
+    container->notifier(app_state::sessionProvider).lock();
     till().lineDiscount(cart()->lines.front());
     EXPECT_EQ(asked, 0);
     EXPECT_EQ(cart()->lines.front().discountMinor, 0);
@@ -382,16 +382,16 @@ TEST_F(PosActionsTest, TheBusyFlagStaysWhileAnotherTillScreenLives)
     EXPECT_EQ(liveTillScreens(), 2);
     till().tapProduct(product(QStringLiteral("p1")));
     till().syncBusy();
-    ASSERT_TRUE(container->read(app::posBusyProvider));
+    ASSERT_TRUE(container->read(app_state::posBusyProvider));
 
     second.reset();
     tarlex::test::drainEvents();
-    EXPECT_TRUE(container->read(app::posBusyProvider)) << "this till is still open";
+    EXPECT_TRUE(container->read(app_state::posBusyProvider)) << "this till is still open";
     EXPECT_EQ(liveTillScreens(), 1);
 
     till().disposeActions();
     tarlex::test::drainEvents();
-    EXPECT_FALSE(container->read(app::posBusyProvider));
+    EXPECT_FALSE(container->read(app_state::posBusyProvider));
     EXPECT_EQ(liveTillScreens(), 0);
 }
 

@@ -214,9 +214,9 @@ TEST_F(PosCartControllerTest, KitchenMarksKeepTheLargerTotalOfPresentLines)
 TEST_F(PosCartControllerTest, AnotherStoreStartsAnEmptyCartAndLockingKeepsIt)
 {
     cart().add(tea());
-    container->notifier(app::sessionProvider)
-        .unlock(app::SessionUser { QStringLiteral("m1"), QStringLiteral("Mia"), QStringLiteral("CASHIER") });
-    container->notifier(app::sessionProvider).lock();
+    container->notifier(app_state::sessionProvider)
+        .unlock(app_state::SessionUser { QStringLiteral("m1"), QStringLiteral("Mia"), QStringLiteral("CASHIER") });
+    container->notifier(app_state::sessionProvider).lock();
     EXPECT_EQ(current()->lines.size(), 1u);
     configure(QStringLiteral("s2"));
     EXPECT_TRUE(current()->isEmpty());

@@ -36,8 +36,8 @@ std::vector<state::Override> tillDialogOverrides(const QString& path, std::vecto
 {
     std::vector<state::Override> all {
         databasePathProvider.overrideWithValue(path),
-        app::pinVerifierProvider.overrideWithValue(
-            app::PinVerifier([](const QString& pin, const QString& hash, std::function<void(bool)> done) {
+        app_state::pinVerifierProvider.overrideWithValue(
+            app_state::PinVerifier([](const QString& pin, const QString& hash, std::function<void(bool)> done) {
                 done(PinHash::verify(pin, hash));
             })),
     };
@@ -62,7 +62,7 @@ TillDialogWindow::TillDialogWindow(const QString& language, QSize size, std::vec
     addMember(QStringLiteral("owner"), QStringLiteral("Nour"), QStringLiteral("OWNER"), QStringLiteral("2580"));
     addMember(QStringLiteral("cashier"), QStringLiteral("Lina"), QStringLiteral("CASHIER"), QStringLiteral("1470"));
     m_container->read(kvRepositoryProvider)->appMode().set(QStringLiteral("offline"));
-    m_container->notifier(app::sessionProvider).configure(QStringLiteral("offline"), QStringLiteral("s1"));
+    m_container->notifier(app_state::sessionProvider).configure(QStringLiteral("offline"), QStringLiteral("s1"));
 
     const AppLocale locale = AppLocale::fromTag(language);
     new LocalizationScope(lookupAppLocalizations(locale), &m_window);
@@ -112,7 +112,7 @@ MemberRow TillDialogWindow::member(const QString& id)
 
 void TillDialogWindow::signIn(const QString& id)
 {
-    app::unlockMember(*m_container, member(id));
+    app_state::unlockMember(*m_container, member(id));
 }
 
 QWidget* TillDialogWindow::searchRoot()

@@ -150,7 +150,7 @@ TEST(DiscountApproval, OneOwnerApprovesWithTheirPinAfterAWrongOne)
         EXPECT_TRUE(sheet->wrongPin());
         EXPECT_EQ(padError(w.pad()), texts.uiPinWrong());
         EXPECT_EQ(w.pad()->entry(), QString());
-        EXPECT_EQ(w.container().read(app::pinAttemptsProvider).failures, 1);
+        EXPECT_EQ(w.container().read(app_state::pinAttemptsProvider).failures, 1);
         EXPECT_EQ(out.calls, 0);
         w.grab(QStringLiteral("pos-discount-approval-wrong-pin"));
 
@@ -160,7 +160,7 @@ TEST(DiscountApproval, OneOwnerApprovesWithTheirPinAfterAWrongOne)
         EXPECT_EQ(out.approver->approverId, QStringLiteral("owner"));
         EXPECT_EQ(w.sheet(), nullptr);
         // A right PIN clears the device's count.
-        EXPECT_EQ(w.container().read(app::pinAttemptsProvider).failures, 0);
+        EXPECT_EQ(w.container().read(app_state::pinAttemptsProvider).failures, 0);
     }
 }
 
@@ -200,7 +200,7 @@ struct TimedWindow {
     TimedWindow()
         : timers(std::make_shared<test::FakeTimerFactory>())
         , w(QStringLiteral("en"), QSize(1000, 800),
-              { app::timerFactoryProvider.overrideWithValue(std::shared_ptr<app::TimerFactory>(timers)),
+              { app_state::timerFactoryProvider.overrideWithValue(std::shared_ptr<app_state::TimerFactory>(timers)),
                   orders::stepUpClockProvider.overrideWithValue(
                       orders::StepUpClock([t = timers.get()] { return kEpoch + t->nowMs(); })) })
     {
@@ -279,7 +279,7 @@ TEST(DiscountApproval, PausesFromEarlierShowAtOnce)
              Case { "the lock screen paused the device",
                  [](TimedWindow& t) {
                      for (int i = 0; i < 5; ++i)
-                         t.w.container().notifier(app::pinAttemptsProvider).failed(std::nullopt);
+                         t.w.container().notifier(app_state::pinAttemptsProvider).failed(std::nullopt);
                  },
                  QString(), texts.ordersVoidPaused(30) },
          }) {

@@ -44,7 +44,7 @@ protected:
         timers = std::make_shared<FakeTimerFactory>();
         std::vector<state::Override> overrides {
             databasePathProvider.overrideWithValue(dir.filePath(QStringLiteral("t.sqlite"))),
-            app::timerFactoryProvider.overrideWithValue(timers),
+            app_state::timerFactoryProvider.overrideWithValue(timers),
             appClockProvider.overrideWithValue(clock),
             pos::posAddFeedbackProvider.overrideWithValue([this] { ++feedbacks; }),
         };
@@ -64,7 +64,7 @@ protected:
 
     void configure(const QString& storeId = QStringLiteral("s1"), const QString& mode = QStringLiteral("offline"))
     {
-        container->notifier(app::sessionProvider).configure(mode, storeId);
+        container->notifier(app_state::sessionProvider).configure(mode, storeId);
     }
 
     void addStore(const QString& businessType = QStringLiteral("SUPERMARKET"))

@@ -112,7 +112,7 @@ PosHeaderOptions fullOptions(PosHeaderSize size, bool cloud)
     o.openShift = shiftOpenedAt(kNow.addSecs(-125 * 60));
     o.showShift = true;
     o.onShiftTap = [] {};
-    o.user = app::SessionUser { QStringLiteral("u1"), QStringLiteral("Layla Hassan Abdulrahman Mahmoud"),
+    o.user = app_state::SessionUser { QStringLiteral("u1"), QStringLiteral("Layla Hassan Abdulrahman Mahmoud"),
         QStringLiteral("CASHIER") };
     o.onLock = [] {};
     o.onBack = [] {};

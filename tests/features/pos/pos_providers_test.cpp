@@ -123,8 +123,8 @@ TEST_F(PosProvidersTest, OpenShiftOfTheTerminalOrTheMember)
     };
     EXPECT_EQ(shiftId(), std::nullopt);
 
-    container->notifier(app::sessionProvider)
-        .unlock(app::SessionUser { QStringLiteral("m1"), QStringLiteral("Aso"), QStringLiteral("CASHIER") });
+    container->notifier(app_state::sessionProvider)
+        .unlock(app_state::SessionUser { QStringLiteral("m1"), QStringLiteral("Aso"), QStringLiteral("CASHIER") });
     test::drainEvents();
     EXPECT_EQ(shiftId(), QStringLiteral("sh-member"));
 
@@ -133,7 +133,7 @@ TEST_F(PosProvidersTest, OpenShiftOfTheTerminalOrTheMember)
     EXPECT_EQ(shiftId(), QStringLiteral("sh-terminal"));
 
     setKv(QStringLiteral("terminalId"), std::nullopt);
-    container->notifier(app::sessionProvider).lock();
+    container->notifier(app_state::sessionProvider).lock();
     test::drainEvents();
     EXPECT_EQ(shiftId(), std::nullopt);
 }

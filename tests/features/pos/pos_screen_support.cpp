@@ -73,15 +73,15 @@ TillScreenWindow::TillScreenWindow(TillScreenSeed seed)
                     QStringLiteral("t2"), QStringLiteral("a1"), QStringLiteral("6"), seededAt()));
         }
     }
-    m_container->notifier(app::sessionProvider).configure(QStringLiteral("offline"), QStringLiteral("s1"));
+    m_container->notifier(app_state::sessionProvider).configure(QStringLiteral("offline"), QStringLiteral("s1"));
     if (m_seed.signIn)
-        m_container->notifier(app::sessionProvider)
-            .unlock(app::SessionUser { QStringLiteral("c1"), QStringLiteral("Lina"), m_seed.role });
+        m_container->notifier(app_state::sessionProvider)
+            .unlock(app_state::SessionUser { QStringLiteral("c1"), QStringLiteral("Lina"), m_seed.role });
 
     QString start = QStringLiteral("/pos");
     if (m_seed.tableId)
         start += QStringLiteral("?table=") + *m_seed.tableId;
-    m_router = std::make_unique<app::Router>(app::Router::Redirect {}, app::Location::parse(start));
+    m_router = std::make_unique<app_state::Router>(app_state::Router::Redirect {}, app_state::Location::parse(start));
 
     const AppLocale locale = AppLocale::fromTag(m_seed.language);
     new LocalizationScope(lookupAppLocalizations(locale), &m_window);

@@ -39,7 +39,7 @@ public:
 
     state::ProviderContainer& container() { return *m_container; }
     QWidget& window() { return m_window; }
-    app::Router& router() { return *m_router; }
+    app_state::Router& router() { return *m_router; }
     // Made on first use, so that a test can change the seed's rows first.
     pos::PosScreen& screen();
     pos::PosCartPtr cart();
@@ -64,7 +64,7 @@ private:
     TillScreenSeed m_seed;
     QTemporaryDir m_dir;
     std::unique_ptr<state::ProviderContainer> m_container;
-    std::unique_ptr<app::Router> m_router;
+    std::unique_ptr<app_state::Router> m_router;
     QWidget m_window;
     pos::PosScreen* m_screen = nullptr;
 };

@@ -257,7 +257,7 @@ TEST_F(SaleDraftTest, ARequestHandsTheSheetWhatTheDraftNeeds)
     request.setup.terminalId = QStringLiteral("term1");
     request.setup.deviceId = QStringLiteral("dev1");
     request.cart = cartOf({ productLine("l1", "p1", 1130, 1000) });
-    request.user = app::SessionUser {
+    request.user = app_state::SessionUser {
         .userId = QStringLiteral("c1"), .name = QStringLiteral("Ali"), .role = QStringLiteral("CASHIER")
     };
     request.channel = PosChannel::mobile;

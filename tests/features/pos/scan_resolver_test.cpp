@@ -193,8 +193,8 @@ TEST(ScanRoute, AScannedCodeStaysInsideItsQueryValue)
         QStringLiteral("/products/new?barcode=6291041500213&from=pos"));
     // A wedge scanner types whatever the label holds: query syntax must not leak out.
     const QString hostile = QStringLiteral("A&from=home#x?y=%2F/\u0663 +");
-    const app::Location location = productEditorLocationForCode(hostile);
-    const app::Location reread = app::Location::parse(location.toString());
+    const app_state::Location location = productEditorLocationForCode(hostile);
+    const app_state::Location reread = app_state::Location::parse(location.toString());
     EXPECT_EQ(reread.path(), QStringLiteral("/products/new"));
     EXPECT_EQ(reread.queryValue(QStringLiteral("barcode")), hostile);
     EXPECT_EQ(reread.queryValue(QStringLiteral("from")), QStringLiteral("pos"));

@@ -197,7 +197,7 @@ TEST(FulfillmentChip, ShowsTheChoiceAndTaps)
 
 TEST(KitchenPendingButton, CountsOwedTicketsAndHidesWithoutThem)
 {
-    state::ProviderContainer container({ app::currentStoreProvider.overrideWithValue(
+    state::ProviderContainer container({ app_state::currentStoreProvider.overrideWithValue(
         state::AsyncValue<std::optional<StoreRow>>::data(std::nullopt)) });
     for (const bool compact : { true, false }) {
         SCOPED_TRACE(compact ? "compact" : "full");

@@ -21,7 +21,7 @@ protected:
         linkCurrency(QStringLiteral("USD"), false, 1);
         addProduct({ QStringLiteral("p1"), QStringLiteral("Tea") });
         addPrice(QStringLiteral("p1"), QStringLiteral("USD"), 100);
-        container->notifier(app::sessionProvider)
+        container->notifier(app_state::sessionProvider)
             .unlock({ QStringLiteral("m1"), QStringLiteral("Sara"), QStringLiteral("OWNER") });
     }
 
@@ -190,7 +190,7 @@ TEST_F(ReportProvidersTest, TodayOnASeededDatabase)
     EXPECT_EQ(week.value()->byDay[6].revenueMinor, 33600);
 
     // Without the profit right the same figures come without profit.
-    container->notifier(app::sessionProvider)
+    container->notifier(app_state::sessionProvider)
         .unlock({ QStringLiteral("m2"), QStringLiteral("Ali"), QStringLiteral("CASHIER") });
     test::processEventsUntil([&] {
         const auto next = container->read(reportProvider(ReportRequest { QStringLiteral("today") }));

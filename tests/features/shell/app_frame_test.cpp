@@ -1,12 +1,12 @@
 #include "app_state/preferences/preferences.h"
 #include "app_state/router/router.h"
 #include "app_state/router/router_view.h"
-#include "app_state/screens/not_found_screen.h"
 #include "app_state/session/app_session.h"
 #include "core/security/pin_hash.h"
 #include "data/db/table_access.h"
 #include "data/providers/data_providers.h"
 #include "data/providers/kv_repository_provider.h"
+#include "features/frame/not_found_screen.h"
 #include "features/home/home_route.h"
 #include "features/home/home_screen.h"
 #include "features/lock/lock_route.h"
@@ -32,6 +32,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QPointer>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
@@ -110,8 +111,9 @@ protected:
         }
         QTest::keyClicks(pad, pin);
         QTest::keyClick(pad, Qt::Key_Return);
-        ASSERT_TRUE(test::processEventsUntil([&] { return container().read(app::currentUserProvider).has_value(); }))
-            << "the PIN signs the member in";
+        ASSERT_TRUE(test::processEventsUntil([&] {
+            return container().read(app_state::currentUserProvider).has_value();
+        })) << "the PIN signs the member in";
         test::drainEvents();
     }
     shell::AppShellFrame* frame() const { return dynamic_cast<shell::AppShellFrame*>(app->view().shellFrame()); }
@@ -144,7 +146,7 @@ TEST_F(AppFrameTest, AnOwnerUnlocksIntoTheDashboardInsideTheShell)
     EXPECT_FALSE(tarlex::testing::saveScreenGrab(window, QStringLiteral("app_frame_home_ar")).isEmpty());
 
     // The shell follows the language; the dashboard stays the same page.
-    container().read(app::preferencesProvider)->setLocale(QStringLiteral("en"));
+    container().read(app_state::preferencesProvider)->setLocale(QStringLiteral("en"));
     ASSERT_TRUE(test::processEventsUntil([&] { return window.layoutDirection() == Qt::LeftToRight; }));
     test::drainEvents();
     EXPECT_EQ(app->view().currentScreen(), route);
@@ -160,9 +162,16 @@ TEST_F(AppFrameTest, AnOwnerUnlocksIntoTheDashboardInsideTheShell)
     app->router().go(QStringLiteral("/settings"));
     test::drainEvents();
     EXPECT_EQ(frame()->shell()->selectedIndex(), int(settings - entries.begin()));
-    EXPECT_TRUE(qobject_cast<app::NotFoundScreen*>(app->view().currentScreen()))
+    EXPECT_TRUE(qobject_cast<frame::NotFoundScreen*>(app->view().currentScreen()))
         << "a page not built yet shows the not-found screen inside the shell";
     EXPECT_TRUE(frame()->contentArea().isAncestorOf(app->view().currentScreen()));
+
+    // "Go to start" leaves it for the start, from where the redirect lands the owner home.
+    auto* goHome = app->view().currentScreen()->findChild<QPushButton*>();
+    ASSERT_TRUE(goHome);
+    goHome->click();
+    test::drainEvents();
+    EXPECT_TRUE(dynamic_cast<home::HomeRoute*>(app->view().currentScreen())) << location().toStdString();
 }
 
 TEST_F(AppFrameTest, ACashierLandsOnTheTillOutsideTheShell)
@@ -181,9 +190,9 @@ TEST_F(AppFrameTest, TheShellLocksFromTheShortcutAndTheUserMenu)
     ASSERT_EQ(location(), QStringLiteral("/home"));
     QTest::keyClick(app->view().currentScreen(), Qt::Key_L, Qt::ControlModifier);
     test::drainEvents();
-    EXPECT_FALSE(container().read(app::currentUserProvider).has_value());
+    EXPECT_FALSE(container().read(app_state::currentUserProvider).has_value());
     EXPECT_TRUE(location().startsWith(QStringLiteral("/lock")));
-    EXPECT_EQ(container().read(app::lastUserProvider), std::optional<QString>(QStringLiteral("owner")));
+    EXPECT_EQ(container().read(app_state::lastUserProvider), std::optional<QString>(QStringLiteral("owner")));
 
     unlockWithKeys(QStringLiteral("owner"), QStringLiteral("1234"));
     ASSERT_EQ(location(), QStringLiteral("/home"));
@@ -196,8 +205,8 @@ TEST_F(AppFrameTest, TheShellLocksFromTheShortcutAndTheUserMenu)
     ASSERT_NE(switchUser, nullptr);
     switchUser->trigger();
     test::drainEvents();
-    EXPECT_FALSE(container().read(app::currentUserProvider).has_value());
-    EXPECT_FALSE(container().read(app::lastUserProvider).has_value()) << "the lock screen opens on the list";
+    EXPECT_FALSE(container().read(app_state::currentUserProvider).has_value());
+    EXPECT_FALSE(container().read(app_state::lastUserProvider).has_value()) << "the lock screen opens on the list";
     EXPECT_TRUE(location().startsWith(QStringLiteral("/lock")));
     delete menu;
 }
@@ -246,7 +255,7 @@ TEST_F(AppFrameTest, TheShellShowsBannersAndHeaderControls)
 
     for (const char* tag : { "en", "ar" }) {
         SCOPED_TRACE(tag);
-        container().read(app::preferencesProvider)->setLocale(QString::fromLatin1(tag));
+        container().read(app_state::preferencesProvider)->setLocale(QString::fromLatin1(tag));
         ASSERT_TRUE(test::processEventsUntil([&] {
             return ui::catalogueOf(frame()).localeName() == QString::fromLatin1(tag) && shown("offline-banner");
         }));

@@ -352,7 +352,7 @@ TEST(UpdateReminder, WaitsForTheSaleAndTheSheetFollowsTheTill)
     std::unique_ptr<state::ProviderContainer> container = device.start();
     auto updater = std::make_shared<FakeUpdater>();
     container->notifier(updateServiceProvider).set(updater);
-    container->notifier(app::posBusyProvider).set(true);
+    container->notifier(app_state::posBusyProvider).set(true);
     container->notifier(updateStateProvider)
         .set(UpdateState { .phase = UpdatePhase::required, .version = QStringLiteral("3.0.0") });
     Window window;
@@ -360,7 +360,7 @@ TEST(UpdateReminder, WaitsForTheSaleAndTheSheetFollowsTheTill)
     tarlex::test::drainEvents();
     EXPECT_EQ(window.sheet(), nullptr) << "no reminder during a sale";
 
-    container->notifier(app::posBusyProvider).set(false);
+    container->notifier(app_state::posBusyProvider).set(false);
     ASSERT_TRUE(tarlex::test::processEventsUntil([&] { return window.sheet() != nullptr; }));
     auto* now = window.sheet()->findChild<ui::AppButton*>(QStringLiteral("update-sheet-now"));
     auto* busy = window.sheet()->findChild<QLabel*>(QStringLiteral("update-sheet-busy"));
@@ -370,14 +370,14 @@ TEST(UpdateReminder, WaitsForTheSaleAndTheSheetFollowsTheTill)
     EXPECT_FALSE(busy->isVisible());
 
     // A sale starts while the sheet is open.
-    container->notifier(app::posBusyProvider).set(true);
+    container->notifier(app_state::posBusyProvider).set(true);
     tarlex::test::drainEvents();
     EXPECT_FALSE(now->isEnabled());
     EXPECT_TRUE(busy->isVisible());
     QTest::mouseClick(now, Qt::LeftButton);
     EXPECT_EQ(updater->installs, 0);
 
-    container->notifier(app::posBusyProvider).set(false);
+    container->notifier(app_state::posBusyProvider).set(false);
     tarlex::test::drainEvents();
     QTest::mouseClick(now, Qt::LeftButton);
     tarlex::test::processEventsUntil([&] { return window.sheet() == nullptr; });

@@ -56,7 +56,7 @@ protected:
         MembersCompanion gone = seed(QStringLiteral("gone"), QStringLiteral("CASHIER"));
         gone.isActive = false;
         insert(app.db(), app.members(), gone, InsertMode::insertOrReplace);
-        container.notifier(app::sessionProvider).configure(QStringLiteral("offline"), QStringLiteral("s1"));
+        container.notifier(app_state::sessionProvider).configure(QStringLiteral("offline"), QStringLiteral("s1"));
     }
 
     MembersCompanion seed(const QString& id, const QString& role)
@@ -72,12 +72,12 @@ protected:
     AppDatabase& db() { return *container.read(appDatabaseProvider); }
     MemberRow member(const QString& id) { return *container.read(storeRepositoryProvider)->member(id); }
     std::vector<MemberRow> members() { return container.read(storeRepositoryProvider)->members(false); }
-    void signIn(const QString& id) { app::unlockMember(container, member(id)); }
-    void lock() { container.notifier(app::sessionProvider).lock(); }
+    void signIn(const QString& id) { app_state::unlockMember(container, member(id)); }
+    void lock() { container.notifier(app_state::sessionProvider).lock(); }
     void setMode(const QString& mode)
     {
         container.read(kvRepositoryProvider)->appMode().set(mode);
-        container.notifier(app::sessionProvider).configure(mode, QStringLiteral("s1"));
+        container.notifier(app_state::sessionProvider).configure(mode, QStringLiteral("s1"));
     }
     std::optional<QString> kv(const QString& key) { return container.read(kvRepositoryProvider)->read(key); }
     int64_t pending() { return container.read(outboxDaoProvider)->countPending(); }
@@ -289,7 +289,7 @@ TEST_F(StaffActionsTest, AStoredPinIsTheArgon2HashOfTheDigitsTyped)
 {
     state::ProviderContainer real(std::vector<state::Override> {
         databasePathProvider.overrideWithValue(dir.filePath(QStringLiteral("t.sqlite"))) });
-    app::unlockMember(real, member(QStringLiteral("owner")));
+    app_state::unlockMember(real, member(QStringLiteral("owner")));
     std::optional<StaffResult> result;
     // Arabic-Indic digits are stored as the ASCII PIN the lock screen checks.
     real.read(staff::staffActionsProvider)

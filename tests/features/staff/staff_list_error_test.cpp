@@ -47,8 +47,8 @@ TEST(StaffListError, AFailedReadShowsTheErrorViewUntilAGoodReadReplacesIt)
     insert(app.db(), app.members(),
         MembersCompanion::insert(
             QStringLiteral("m-owner"), QStringLiteral("s1"), QStringLiteral("Sara"), QStringLiteral("OWNER"), now));
-    container.notifier(app::sessionProvider).configure(QStringLiteral("offline"), QStringLiteral("s1"));
-    container.notifier(app::sessionProvider)
+    container.notifier(app_state::sessionProvider).configure(QStringLiteral("offline"), QStringLiteral("s1"));
+    container.notifier(app_state::sessionProvider)
         .unlock({ QStringLiteral("m-owner"), QStringLiteral("Sara"), QStringLiteral("OWNER") });
 
     // The members' table is away when the screen opens: its first read fails.

@@ -114,7 +114,7 @@ TEST(SetPinSheet, ADemoPinIsRefusedUnderThePadOutsideTheDemo)
     StaffWindow w;
     w.signIn(QStringLiteral("owner"));
     staff::showSetPinSheet(&w.window(), w.container(), w.member(QStringLiteral("cashier")), {});
-    const QString demo = app::demoPins().front();
+    const QString demo = app_state::demoPins().front();
     w.typePin(demo);
     w.typePin(demo);
     ASSERT_NE(w.sheet(), nullptr);
@@ -132,7 +132,7 @@ TEST(OwnPinSheet, WrongCurrentPinsCountInThePinAttempts)
     std::optional<bool> result;
     staff::showOwnPinSheet(
         &w.window(), w.container(), w.member(QStringLiteral("cashier")), [&](bool saved) { result = saved; });
-    app::PinAttempts& attempts = w.container().notifier(app::pinAttemptsProvider);
+    app_state::PinAttempts& attempts = w.container().notifier(app_state::pinAttemptsProvider);
     for (int i = 1; i < staff::kOwnPinTries; ++i) {
         SCOPED_TRACE(i);
         w.typePin(QStringLiteral("1111"));
@@ -169,7 +169,8 @@ TEST(OwnPinSheet, TheRightCurrentPinLeadsToTheNewOne)
     w.typePin(QStringLiteral("1111"));
     w.typePin(QStringLiteral("1470"));
     ASSERT_NE(w.sheet()->findChild<staff::PinEntryFlow*>(), nullptr);
-    EXPECT_EQ(w.container().notifier(app::pinAttemptsProvider).memberCount(QStringLiteral("cashier")).failures, 0);
+    EXPECT_EQ(
+        w.container().notifier(app_state::pinAttemptsProvider).memberCount(QStringLiteral("cashier")).failures, 0);
     w.typePin(QStringLiteral("9753"));
     w.typePin(QStringLiteral("9753"));
     ASSERT_TRUE(tarlex::test::processEventsUntil([&] { return result.has_value(); }));

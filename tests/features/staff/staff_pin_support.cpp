@@ -34,8 +34,8 @@ std::vector<state::Override> overrides(const QString& path, std::vector<state::O
         databasePathProvider.overrideWithValue(path),
         staff::staffPinHasherProvider.overrideWithValue(staff::PinHasher(
             [](const QString& pin, std::function<void(std::optional<QString>)> done) { done(PinHash::hash(pin)); })),
-        app::pinVerifierProvider.overrideWithValue(
-            app::PinVerifier([](const QString& pin, const QString& hash, std::function<void(bool)> done) {
+        app_state::pinVerifierProvider.overrideWithValue(
+            app_state::PinVerifier([](const QString& pin, const QString& hash, std::function<void(bool)> done) {
                 done(PinHash::verify(pin, hash));
             })),
     };
@@ -73,7 +73,7 @@ StaffWindow::StaffWindow(const QString& appMode, std::vector<state::Override> ex
         insert(app.db(), app.members(), row);
     }
     m_container->read(kvRepositoryProvider)->appMode().set(appMode);
-    m_container->notifier(app::sessionProvider).configure(appMode, QStringLiteral("s1"));
+    m_container->notifier(app_state::sessionProvider).configure(appMode, QStringLiteral("s1"));
 
     const AppLocale locale = AppLocale::fromTag(QStringLiteral("en"));
     new LocalizationScope(lookupAppLocalizations(locale), &m_window);
@@ -100,7 +100,7 @@ MemberRow StaffWindow::member(const QString& id)
 
 void StaffWindow::signIn(const QString& id)
 {
-    app::unlockMember(*m_container, member(id));
+    app_state::unlockMember(*m_container, member(id));
 }
 
 ui::AdaptiveSheet* StaffWindow::sheet()

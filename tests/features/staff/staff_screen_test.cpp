@@ -77,7 +77,7 @@ struct StaffStore {
             member.pinOnly = true;
             insert(app.db(), app.members(), member);
         }
-        auto& session = container.notifier(app::sessionProvider);
+        auto& session = container.notifier(app_state::sessionProvider);
         session.configure(QString::fromLatin1(appMode), QStringLiteral("s1"));
         container.read(kvRepositoryProvider)->appMode().set(QString::fromLatin1(appMode));
     }
@@ -86,13 +86,13 @@ struct StaffStore {
     {
         const std::optional<MemberRow> member = row(id);
         ASSERT_TRUE(member.has_value()) << id;
-        container.notifier(app::sessionProvider).unlock({ member->userId, member->name, member->roleKey });
+        container.notifier(app_state::sessionProvider).unlock({ member->userId, member->name, member->roleKey });
         container.read(sessionActorProvider)->set(member->userId);
         tarlex::test::drainEvents();
     }
     void signOut()
     {
-        container.notifier(app::sessionProvider).lock();
+        container.notifier(app_state::sessionProvider).lock();
         tarlex::test::drainEvents();
     }
 

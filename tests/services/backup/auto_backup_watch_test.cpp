@@ -75,7 +75,7 @@ protected:
         container = std::make_unique<state::ProviderContainer>(
             std::vector<state::Override> {
                 databasePathProvider.overrideWithValue(dir.filePath(QStringLiteral("t.sqlite"))),
-                app::timerFactoryProvider.overrideWithValue(std::shared_ptr<app::TimerFactory>(timers)),
+                app_state::timerFactoryProvider.overrideWithValue(std::shared_ptr<app_state::TimerFactory>(timers)),
                 appResumeSourceProvider.overrideWithValue(std::shared_ptr<AppResumeSource>(resume)),
                 backupFilesProvider.overrideWithValue(std::shared_ptr<BackupFiles>(files)),
             },
@@ -92,7 +92,7 @@ protected:
             StoresCompanion::insert(QStringLiteral("s1"), QStringLiteral("o1"), QStringLiteral("Laden"),
                 QStringLiteral("IQD"), QDateTime::currentDateTimeUtc()));
         kv().appMode().set(mode);
-        container->notifier(app::sessionProvider).configure(mode, QStringLiteral("s1"));
+        container->notifier(app_state::sessionProvider).configure(mode, QStringLiteral("s1"));
         keep = container->listen(autoBackupWatchProvider, [](const bool*, const bool&) {});
     }
 
@@ -105,7 +105,7 @@ protected:
         test::drainEvents();
     }
 
-    void setTillBusy(bool busy) { container->notifier(app::posBusyProvider).set(busy); }
+    void setTillBusy(bool busy) { container->notifier(app_state::posBusyProvider).set(busy); }
     void forgetLastBackup() { kv().write(QStringLiteral("backup.lastAutoAt"), std::nullopt); }
     size_t backups() const { return files->autoCalls.size(); }
 
@@ -165,7 +165,7 @@ TEST_F(AutoBackupWatchTest, AClosedShiftBacksUpWhileTheSwitchIsOnWhateverTheInte
         closeShift(QStringLiteral("first-") + QString::fromLatin1(c.mode) + c.stored.value_or(QString()));
         EXPECT_EQ(backups(), c.expected);
         keep.cancel();
-        container->notifier(app::sessionProvider).reset();
+        container->notifier(app_state::sessionProvider).reset();
     }
 }
 
@@ -205,12 +205,12 @@ TEST_F(AutoBackupWatchTest, DemoModeAndAnUnconfiguredSessionMakeNoBackups)
 
     // Leaving demo for a real store starts the triggers afresh.
     kv().appMode().set(QStringLiteral("offline"));
-    container->notifier(app::sessionProvider).configure(QStringLiteral("offline"), QStringLiteral("s1"));
+    container->notifier(app_state::sessionProvider).configure(QStringLiteral("offline"), QStringLiteral("s1"));
     timers->advance(30s);
     EXPECT_EQ(backups(), 1u);
 
     // A reset device stops them.
-    container->notifier(app::sessionProvider).reset();
+    container->notifier(app_state::sessionProvider).reset();
     forgetLastBackup();
     resume->resume();
     closeShift(QStringLiteral("sh2"));

@@ -43,7 +43,7 @@ DemoBar::DemoBar(state::ProviderContainer& container, DemoGo go, QWidget* parent
     layout->setContentsMargins(0, 0, 0, 0);
     m_subscriber = new ui::ProviderSubscriber(
         container, [this] { refresh(); }, this);
-    m_subscriber->watch(app::sessionProvider);
+    m_subscriber->watch(app_state::sessionProvider);
     refresh();
     // From here on the bar shows itself when demo mode begins; until now its parent's layout
     // does, also after the till's header has taken it over.
@@ -66,7 +66,7 @@ QSize DemoBar::minimumSizeHint() const
 
 void DemoBar::refresh()
 {
-    const bool demo = m_container.read(app::sessionProvider).isDemo();
+    const bool demo = m_container.read(app_state::sessionProvider).isDemo();
     if (m_started && demo == m_shown)
         return;
     m_shown = demo;

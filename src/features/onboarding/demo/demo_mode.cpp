@@ -122,7 +122,7 @@ void startDemoWith(state::ProviderContainer& container, const QString& businessT
                     done(std::nullopt);
                 return;
             }
-            c->notifier(app::sessionProvider).configure(kDemoMode, outcome->storeId);
+            c->notifier(app_state::sessionProvider).configure(kDemoMode, outcome->storeId);
             if (done)
                 done(outcome->storeId);
         });
@@ -136,7 +136,7 @@ void saveDemoContactWith(state::ProviderContainer& container, const DemoContactD
 
 const state::FutureProvider<bool> demoActiveProvider(
     [](state::Ref& ref, state::Completer<bool> done) {
-        if (!ref.watch(app::sessionProvider).isDemo()) {
+        if (!ref.watch(app_state::sessionProvider).isDemo()) {
             done.complete(false);
             return;
         }
@@ -167,7 +167,7 @@ bool resetDemoWith(state::ProviderContainer& container, bool forgetContact)
     });
     if (registration)
         registration->run();
-    container.notifier(app::sessionProvider).reset();
+    container.notifier(app_state::sessionProvider).reset();
     container.notifier(welcomeStepProvider).set(WelcomeStep::mode);
     return true;
 }

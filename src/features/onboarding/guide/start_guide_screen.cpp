@@ -95,7 +95,7 @@ StartGuideScreen::StartGuideScreen(
     layout->setContentsMargins(0, 0, 0, 0);
     m_subscriber = new ui::ProviderSubscriber(
         container, [this] { take(); }, this);
-    m_subscriber->watch(app::currentStoreProvider);
+    m_subscriber->watch(app_state::currentStoreProvider);
     take();
     if (!m_initial)
         rebuild();
@@ -113,12 +113,12 @@ void StartGuideScreen::take()
     // The first store row that arrives is the one the guide starts from; later ones are not.
     if (m_initial)
         return;
-    const auto store = m_container.read(app::currentStoreProvider);
+    const auto store = m_container.read(app_state::currentStoreProvider);
     if (!store.hasValue() || !store.value())
         return;
     m_initial = GuideValues::fromStore(*store.value());
     m_edited = m_initial;
-    const BusinessProfile* profile = m_container.read(app::storeProfileProvider);
+    const BusinessProfile* profile = m_container.read(app_state::storeProfileProvider);
     m_steps = guideSteps(profile && (profile->modules.tables || profile->modules.kitchen));
     rebuild();
 }
@@ -315,12 +315,12 @@ QWidget* StartGuideScreen::doneCard()
     QLabel* text = ui::plainTextLabel(l.startGuideDoneText(), theme.text().bodyMedium, card);
     text->setAlignment(Qt::AlignHCenter);
     column->addWidget(text);
-    const app::AppSession session = m_container.read(app::sessionProvider);
+    const app_state::AppSession session = m_container.read(app_state::sessionProvider);
     const std::optional<QString> role = session.user ? std::optional(session.user->role) : std::nullopt;
-    const BusinessProfile* profile = m_container.read(app::storeProfileProvider);
-    const StoreFeatures features = m_container.read(app::storeFeaturesProvider);
+    const BusinessProfile* profile = m_container.read(app_state::storeProfileProvider);
+    const StoreFeatures features = m_container.read(app_state::storeFeaturesProvider);
     const auto mayOpen
-        = [&](const QString& path) { return profile && app::canOpenLocation(path, *profile, role, features); };
+        = [&](const QString& path) { return profile && app_state::canOpenLocation(path, *profile, role, features); };
     const auto tile = [&](const QString& id, char32_t glyph, const QString& label, const QString& target) {
         auto* button = new QPushButton(ui::iconText(glyph) + QStringLiteral("  ") + label, card);
         button->setObjectName(QStringLiteral("start-guide-tile-") + id);
@@ -409,7 +409,7 @@ void StartGuideScreen::advance(const GuideValues& values)
     m_saving = true;
     if (!changes.empty()) {
         try {
-            const bool cloud = m_container.read(app::sessionProvider).appMode == QStringLiteral("cloud");
+            const bool cloud = m_container.read(app_state::sessionProvider).appMode == QStringLiteral("cloud");
             const QStringList changed
                 = m_container.read(storeRepositoryProvider)->updateStoreSettings(guideCompanion(changes), cloud);
             // A cloud shop's other devices should see the new features without waiting for the next cycle.
@@ -449,8 +449,8 @@ void StartGuideScreen::skipAll()
 
 void StartGuideScreen::leave()
 {
-    const app::AppSession session = m_container.read(app::sessionProvider);
-    m_go(app::landingFor(session.user ? session.user->role : QString()));
+    const app_state::AppSession session = m_container.read(app_state::sessionProvider);
+    m_go(app_state::landingFor(session.user ? session.user->role : QString()));
 }
 
 void StartGuideScreen::clearFlag()

@@ -159,8 +159,8 @@ void SetupStoreFlow::create()
             throw StateError(QStringLiteral("Inhaber nach der Einrichtung nicht gefunden"));
         // The owner is signed in before the session is configured, so that the router never
         // sees a configured device with nobody signed in and sends the set-up to the lock.
-        app::unlockMember(container, *owner);
-        container.notifier(app::sessionProvider).configure(QStringLiteral("offline"), made.storeId);
+        app_state::unlockMember(container, *owner);
+        container.notifier(app_state::sessionProvider).configure(QStringLiteral("offline"), made.storeId);
     } catch (const StoreAlreadyExists&) {
         outcome = SetupStep::exists;
     } catch (const std::exception& error) {

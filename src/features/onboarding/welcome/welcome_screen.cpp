@@ -120,7 +120,7 @@ WelcomeScreen::WelcomeScreen(
         container, [this] { rebuild(); }, this);
     m_subscriber->watch(welcomeStepProvider);
     m_subscriber->watch(welcomeNoticeProvider);
-    m_subscriber->watch(app::localePreferenceProvider);
+    m_subscriber->watch(app_state::localePreferenceProvider);
     rebuild();
 }
 
@@ -247,7 +247,7 @@ void WelcomeScreen::pickLanguage(const QString& code)
 {
     m_tapped = code;
     rebuild();
-    m_container.read(app::preferencesProvider)->setLocale(code);
+    m_container.read(app_state::preferencesProvider)->setLocale(code);
 }
 
 void WelcomeScreen::next()
@@ -255,7 +255,7 @@ void WelcomeScreen::next()
     KvRepository& kv = *m_container.read(kvRepositoryProvider);
     // After this step a language is always saved; a saved one is never overwritten here.
     if (!kv.locale().get())
-        m_container.read(app::preferencesProvider)->setLocale(ui::catalogueOf(this).localeName());
+        m_container.read(app_state::preferencesProvider)->setLocale(ui::catalogueOf(this).localeName());
     m_container.notifier(welcomeStepProvider).set(WelcomeStep::mode);
 }
 

@@ -157,7 +157,7 @@ milliseconds ApproverThrottle::pauseFor(const QString& approverId)
 }
 
 DeviceStepUpGuard::DeviceStepUpGuard(
-    std::unique_ptr<ApproverThrottle> throttle, std::function<app::PinAttempts*()> attempts)
+    std::unique_ptr<ApproverThrottle> throttle, std::function<app_state::PinAttempts*()> attempts)
     : m_throttle(std::move(throttle))
     , m_attempts(std::move(attempts))
 {
@@ -165,7 +165,7 @@ DeviceStepUpGuard::DeviceStepUpGuard(
 
 milliseconds DeviceStepUpGuard::devicePause()
 {
-    app::PinAttempts* attempts = m_attempts();
+    app_state::PinAttempts* attempts = m_attempts();
     if (!attempts)
         return milliseconds(0);
     int seconds = 0;
@@ -188,7 +188,7 @@ void DeviceStepUpGuard::attempt(const QString& approverId, StepUpCheck check, Do
                 done(StepUpPaused { pause });
             return;
         }
-        app::PinAttempts* attempts = m_attempts();
+        app_state::PinAttempts* attempts = m_attempts();
         // The answer is counted by the guard itself, which the callback keeps alive, so that
         // closing the sheet while the hash runs counts the PIN all the same; only a container
         // that has gone meanwhile (its PIN attempts with it) drops it.
@@ -209,7 +209,7 @@ void DeviceStepUpGuard::answered(const QString& approverId, bool right, const Do
 {
     StepUpOutcome outcome = StepUpWrong {};
     try {
-        app::PinAttempts* attempts = m_attempts();
+        app_state::PinAttempts* attempts = m_attempts();
         if (right) {
             m_throttle->succeeded(approverId);
             if (attempts)
@@ -246,7 +246,7 @@ const state::Provider<std::shared_ptr<StepUpGuard>> stepUpGuardProvider(
         state::ProviderContainer* container = &ref.container();
         return std::make_shared<DeviceStepUpGuard>(
             std::make_unique<ApproverThrottle>(std::move(kv), ref.read(stepUpClockProvider)),
-            [container]() -> app::PinAttempts* { return &container->notifier(app::pinAttemptsProvider); });
+            [container]() -> app_state::PinAttempts* { return &container->notifier(app_state::pinAttemptsProvider); });
     },
     { .name = "stepUpGuardProvider" });
 

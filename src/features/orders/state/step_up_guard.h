@@ -23,7 +23,7 @@ namespace tarlex {
 class KvRepository;
 }
 
-namespace tarlex::app {
+namespace tarlex::app_state {
 class PinAttempts;
 }
 
@@ -100,7 +100,7 @@ public:
 // The guard over the device's PIN attempts, read at each use, and an approver throttle.
 class DeviceStepUpGuard final : public StepUpGuard, public std::enable_shared_from_this<DeviceStepUpGuard> {
 public:
-    DeviceStepUpGuard(std::unique_ptr<ApproverThrottle> throttle, std::function<app::PinAttempts*()> attempts);
+    DeviceStepUpGuard(std::unique_ptr<ApproverThrottle> throttle, std::function<app_state::PinAttempts*()> attempts);
 
     void attempt(const QString& approverId, StepUpCheck check, Done done, Failed failed) override;
     std::chrono::milliseconds pauseFor(const QString& approverId) override;
@@ -110,7 +110,7 @@ private:
     void answered(const QString& approverId, bool right, const Done& done, const Failed& failed);
 
     std::unique_ptr<ApproverThrottle> m_throttle;
-    std::function<app::PinAttempts*()> m_attempts;
+    std::function<app_state::PinAttempts*()> m_attempts;
 };
 
 // The device clock; tests set a clock of their own.

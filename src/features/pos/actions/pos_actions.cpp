@@ -86,19 +86,19 @@ PosCartController& PosActions::Impl::controller(PosActions& a)
     return a.m_container.notifier(posCartProvider);
 }
 
-std::optional<app::SessionUser> PosActions::Impl::user(const PosActions& a)
+std::optional<app_state::SessionUser> PosActions::Impl::user(const PosActions& a)
 {
-    return a.m_container.read(app::currentUserProvider);
+    return a.m_container.read(app_state::currentUserProvider);
 }
 
 bool PosActions::Impl::can(const PosActions& a, const QString& permission)
 {
-    return a.m_container.read(app::canProvider(permission));
+    return a.m_container.read(app_state::canProvider(permission));
 }
 
 bool PosActions::Impl::cloud(const PosActions& a)
 {
-    return a.m_container.read(app::sessionProvider).appMode == QStringLiteral("cloud");
+    return a.m_container.read(app_state::sessionProvider).appMode == QStringLiteral("cloud");
 }
 
 AppLocalizations PosActions::Impl::texts(const PosActions& a)
@@ -252,7 +252,7 @@ void PosActions::disposeActions()
         if (containerGuard.expired() || g_liveTillScreens >= 1)
             return;
         try {
-            container->notifier(app::posBusyProvider).set(false);
+            container->notifier(app_state::posBusyProvider).set(false);
         } catch (const std::exception&) {
             // The container may be going away with the screen; the flag goes with it.
         }
@@ -280,8 +280,8 @@ void PosActions::syncBusy()
     if (!mounted())
         return;
     const bool busy = m_paying || !Impl::cart(*this)->lines.empty();
-    if (m_container.read(app::posBusyProvider) != busy)
-        m_container.notifier(app::posBusyProvider).set(busy);
+    if (m_container.read(app_state::posBusyProvider) != busy)
+        m_container.notifier(app_state::posBusyProvider).set(busy);
 }
 
 void PosActions::snack(const QString& text, std::optional<ui::NoticeAction> action, ui::NoticeKind kind)

@@ -26,7 +26,7 @@ void PosActions::park(Done done)
     else if (cart->tableId)
         if (const std::optional<QString> name = Impl::shownTableName(*this, *cart->tableId))
             label = Impl::texts(*this).tablesTableName(*name);
-    const std::optional<app::SessionUser> user = Impl::user(*this);
+    const std::optional<app_state::SessionUser> user = Impl::user(*this);
     const std::optional<QString> userId = user ? std::optional<QString>(user->userId) : std::nullopt;
     // The cart is cleared only once the held cart is stored: a failed hold keeps the sale.
     m_container.read(heldCartRepositoryProvider)->hold(label, cart->toJson(), userId);
@@ -167,7 +167,7 @@ void PosActions::goBack()
 
 void PosActions::lock()
 {
-    m_container.notifier(app::sessionProvider).lock();
+    m_container.notifier(app_state::sessionProvider).lock();
 }
 
 void PosActions::openLock()

@@ -44,7 +44,7 @@ std::optional<DiscountValue> currentDiscountValue(int64_t bp, int64_t minor)
 
 std::optional<PosActions::Impl::RuleHint> PosActions::Impl::discountRule(PosActions& a)
 {
-    const std::optional<app::SessionUser> member = user(a);
+    const std::optional<app_state::SessionUser> member = user(a);
     if (!member)
         return std::nullopt;
     try {
@@ -74,7 +74,7 @@ void PosActions::Impl::discountGate(
     PosActions& a, const PosCartPtr& cart, const std::optional<PosTax>& tax, DoneBool done)
 {
     const std::optional<PosSetup> s = setup(a);
-    const std::optional<app::SessionUser> member = user(a);
+    const std::optional<app_state::SessionUser> member = user(a);
     const PosTax taxNow = tax ? *tax : (s ? s->tax() : PosTax::none());
     const CartTotals totals = cart->totals(&taxNow);
     const int64_t manual = totals.discountMinor - totals.codeDiscountMinor;

@@ -49,7 +49,7 @@ struct PosActions::Impl {
     static std::optional<PosSetup> setup(const PosActions& a);
     static PosCartPtr cart(const PosActions& a);
     static PosCartController& controller(PosActions& a);
-    static std::optional<app::SessionUser> user(const PosActions& a);
+    static std::optional<app_state::SessionUser> user(const PosActions& a);
     static bool can(const PosActions& a, const QString& permission);
     static bool cloud(const PosActions& a);
     static AppLocalizations texts(const PosActions& a);
@@ -78,7 +78,7 @@ struct PosActions::Impl {
     // Payment.
     static bool mayBook(const PosActions& a);
     static void shiftReady(PosActions& a, const PosSetup& setup, DoneBool done);
-    static std::optional<ShiftRow> openShift(PosActions& a, const PosSetup& setup, const app::SessionUser& user);
+    static std::optional<ShiftRow> openShift(PosActions& a, const PosSetup& setup, const app_state::SessionUser& user);
     static void payTable(PosActions& a, bool exact, const QString& method, Done done);
 
     // Discounts and coupons.

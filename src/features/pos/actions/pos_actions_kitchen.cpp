@@ -83,7 +83,7 @@ void PosActions::Impl::printStorno(PosActions& a, const QString& tableId, const 
         context.automatic = true;
         context.timeZone = timeZone(a);
         context.tableName = a.tableLabel(tableId);
-        if (const std::optional<app::SessionUser> member = user(a))
+        if (const std::optional<app_state::SessionUser> member = user(a))
             context.staffName = member->name;
         const QDateTime now = QDateTime::fromMSecsSinceEpoch(nowMillis(a), QTimeZone::utc());
         printKitchenStorno(line, categoryStationsNow(a.m_container), context, now,
@@ -114,7 +114,7 @@ void PosActions::kitchenSend(const PosCartPtr& cart, bool automatic, KitchenSend
     context.tableName = options.tableName;
     context.fulfillment = options.fulfillment;
     context.invoiceNumber = options.invoiceNumber;
-    if (const std::optional<app::SessionUser> user = Impl::user(*this))
+    if (const std::optional<app_state::SessionUser> user = Impl::user(*this))
         context.staffName = user->name;
     context.onlyStations = options.onlyStations;
     const QDateTime now = QDateTime::fromMSecsSinceEpoch(Impl::nowMillis(*this), QTimeZone::utc());

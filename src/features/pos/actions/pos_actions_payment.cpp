@@ -60,7 +60,8 @@ void PosActions::Impl::shiftReady(PosActions& a, const PosSetup& setup, DoneBool
         }));
 }
 
-std::optional<ShiftRow> PosActions::Impl::openShift(PosActions& a, const PosSetup& setup, const app::SessionUser& user)
+std::optional<ShiftRow> PosActions::Impl::openShift(
+    PosActions& a, const PosSetup& setup, const app_state::SessionUser& user)
 {
     const std::shared_ptr<ShiftRepository> shifts = a.m_container.read(shiftRepositoryProvider);
     if (setup.terminalId)
@@ -79,7 +80,7 @@ void PosActions::pay(bool canCheckout, bool exact, const QString& method, Done d
         return;
     }
     const std::optional<PosSetup> setup = Impl::setup(*this);
-    const std::optional<app::SessionUser> user = Impl::user(*this);
+    const std::optional<app_state::SessionUser> user = Impl::user(*this);
     const PosCartPtr cart = Impl::cart(*this);
     if (cart->tableId && !cart->lines.empty()) {
         // Paying a table with unsent lines goes through sendAndPay; the plain pay key sends.
@@ -136,7 +137,7 @@ void PosActions::pay(bool canCheckout, bool exact, const QString& method, Done d
         = method == QStringLiteral("debt") && setup->creditEnabled() ? QStringLiteral("debt") : QStringLiteral("cash");
     auto openSheet = [this, run, guardedEnd, exact, startMethod](const std::optional<QString>& shiftId) {
         const std::optional<PosSetup> now = Impl::setup(*this);
-        const std::optional<app::SessionUser> member = Impl::user(*this);
+        const std::optional<app_state::SessionUser> member = Impl::user(*this);
         const PosCartPtr current = Impl::cart(*this);
         if (!now || !member || current->lines.empty()) {
             guardedEnd();
@@ -181,7 +182,7 @@ void PosActions::pay(bool canCheckout, bool exact, const QString& method, Done d
                 return;
             }
             const std::optional<PosSetup> s = Impl::setup(*this);
-            const std::optional<app::SessionUser> member = Impl::user(*this);
+            const std::optional<app_state::SessionUser> member = Impl::user(*this);
             if (!s || !member) {
                 guardedEnd();
                 return;
@@ -238,7 +239,7 @@ void PosActions::Impl::payTable(PosActions& a, bool exact, const QString& method
             return;
         }
         const std::optional<PosSetup> s = Impl::setup(a);
-        const std::optional<app::SessionUser> member = Impl::user(a);
+        const std::optional<app_state::SessionUser> member = Impl::user(a);
         if (!s || !member) {
             done();
             return;
@@ -254,7 +255,7 @@ void PosActions::Impl::payTable(PosActions& a, bool exact, const QString& method
                 return;
             }
             const std::optional<PosSetup> now = Impl::setup(a);
-            const std::optional<app::SessionUser> cashier = Impl::user(a);
+            const std::optional<app_state::SessionUser> cashier = Impl::user(a);
             if (!now || !cashier) {
                 done();
                 return;
@@ -364,7 +365,7 @@ void PosActions::sendAndPay(bool canCheckout, Done done)
 void PosActions::shiftTap()
 {
     const std::optional<PosSetup> setup = Impl::setup(*this);
-    const std::optional<app::SessionUser> user = Impl::user(*this);
+    const std::optional<app_state::SessionUser> user = Impl::user(*this);
     if (!setup || !user)
         return;
     dropKeyboard();

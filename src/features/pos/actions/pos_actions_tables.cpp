@@ -180,7 +180,7 @@ void PosActions::sendToTable(bool allStations, DoneBool done)
             done(yes);
     };
     const std::optional<PosSetup> setup = Impl::setup(*this);
-    const std::optional<app::SessionUser> user = Impl::user(*this);
+    const std::optional<app_state::SessionUser> user = Impl::user(*this);
     const PosCartPtr cart = Impl::cart(*this);
     if (m_sendingTable || !Impl::mayBook(*this) || !setup || !user || !cart->tableId || cart->lines.empty()) {
         answer(false);
@@ -279,7 +279,7 @@ void PosActions::billLineActions(const OrderItemRow& line, Done done)
             done();
     };
     const PosCartPtr cart = Impl::cart(*this);
-    const std::optional<app::SessionUser> user = Impl::user(*this);
+    const std::optional<app_state::SessionUser> user = Impl::user(*this);
     const std::optional<PosSetup> setup = Impl::setup(*this);
     if (!cart->tableId || !user || !setup || !Impl::mayBook(*this)) {
         finish();
@@ -295,7 +295,7 @@ void PosActions::billLineActions(const OrderItemRow& line, Done done)
 
     // Writes the new quantity of the sent line and reports it.
     auto change = [this, line, tableId, finish](int64_t newMilli) {
-        const std::optional<app::SessionUser> member = Impl::user(*this);
+        const std::optional<app_state::SessionUser> member = Impl::user(*this);
         if (!member || !mounted()) {
             finish();
             return;

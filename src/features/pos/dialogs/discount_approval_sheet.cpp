@@ -415,7 +415,7 @@ void DiscountApprovalSheet::checkPin(const QString& pin, std::function<void(bool
     // The guard counts the outcome even when this sheet is gone before the hash is done; the
     // answer comes only while the sheet lives and still shows the same owner.
     orders::StepUpCheck check = [container, approver, pin](std::function<void(std::optional<bool>)> right) {
-        app::verifyMemberPin(*container, approver, pin, [right](bool ok) { right(ok); });
+        app_state::verifyMemberPin(*container, approver, pin, [right](bool ok) { right(ok); });
     };
     QPointer<DiscountApprovalSheet> self(this);
     auto current = [self, approver] { return self && self->m_chosen && self->m_chosen->userId == approver.userId; };
@@ -463,7 +463,7 @@ void DiscountApprovalSheet::pauseFor(std::chrono::milliseconds left)
     }
     m_pausedUntil = m_now() + left.count();
     stopTicker();
-    m_ticker = m_container.read(app::timerFactoryProvider)->createTimer();
+    m_ticker = m_container.read(app_state::timerFactoryProvider)->createTimer();
     m_ticker->start(std::chrono::seconds(1), true, [this] { tick(); });
     rebuild();
 }

@@ -31,7 +31,7 @@ namespace tarlex::state {
 class ProviderContainer;
 }
 
-namespace tarlex::app {
+namespace tarlex::app_state {
 class AppTimer;
 }
 
@@ -116,7 +116,7 @@ private:
     bool m_wrong = false;
     // End of the pause being shown, epoch milliseconds by the guard's clock.
     std::optional<int64_t> m_pausedUntil;
-    std::unique_ptr<app::AppTimer> m_ticker;
+    std::unique_ptr<app_state::AppTimer> m_ticker;
     QWidget* m_body = nullptr;
     QPointer<ui::PinPad> m_pad;
 };

@@ -163,7 +163,7 @@ void RateBody::save(const QString& text)
     QPointer<RateBody> alive(this);
     bool stored = false;
     try {
-        const std::optional<app::SessionUser> user = m_container.read(app::currentUserProvider);
+        const std::optional<app_state::SessionUser> user = m_container.read(app_state::currentUserProvider);
         m_container.read(storeRepositoryProvider)
             ->setRate(m_foreign, m_base, rate, user ? std::optional<QString>(user->userId) : std::nullopt);
         stored = true;

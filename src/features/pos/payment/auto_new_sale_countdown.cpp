@@ -6,7 +6,8 @@
 
 namespace tarlex::pos {
 
-AutoNewSaleCountdown::AutoNewSaleCountdown(app::TimerFactory& timers, std::function<void()> onDone, QObject* parent)
+AutoNewSaleCountdown::AutoNewSaleCountdown(
+    app_state::TimerFactory& timers, std::function<void()> onDone, QObject* parent)
     : QObject(parent)
     , m_timers(timers)
     , m_onDone(std::move(onDone))

@@ -8,10 +8,10 @@
 #include <functional>
 #include <memory>
 
-namespace tarlex::app {
+namespace tarlex::app_state {
 class AppTimer;
 class TimerFactory;
-} // namespace tarlex::app
+} // namespace tarlex::app_state
 
 namespace tarlex::pos {
 
@@ -22,7 +22,7 @@ class AutoNewSaleCountdown final : public QObject {
 public:
     static constexpr int kTotalSeconds = 10;
 
-    AutoNewSaleCountdown(app::TimerFactory& timers, std::function<void()> onDone, QObject* parent = nullptr);
+    AutoNewSaleCountdown(app_state::TimerFactory& timers, std::function<void()> onDone, QObject* parent = nullptr);
     ~AutoNewSaleCountdown() override;
 
     int total() const { return kTotalSeconds; }
@@ -42,9 +42,9 @@ Q_SIGNALS:
 private:
     void tick();
 
-    app::TimerFactory& m_timers;
+    app_state::TimerFactory& m_timers;
     std::function<void()> m_onDone;
-    std::unique_ptr<app::AppTimer> m_timer;
+    std::unique_ptr<app_state::AppTimer> m_timer;
     int m_remaining = kTotalSeconds;
     bool m_paused = false;
     bool m_cancelled = false;

@@ -84,7 +84,7 @@ PaymentSheet::PaymentSheet(state::ProviderContainer& container, PaymentRequest r
     std::function<void(std::optional<SaleResult>)> finish, QWidget* parent)
     : QWidget(parent)
     , m_container(container)
-    , m_timers(container.read(app::timerFactoryProvider))
+    , m_timers(container.read(app_state::timerFactoryProvider))
     , m_request(std::move(request))
     , m_dock(dock)
     , m_finish(std::move(finish))

@@ -21,7 +21,7 @@
 #include <optional>
 #include <vector>
 
-namespace tarlex::app {
+namespace tarlex::app_state {
 class TimerFactory;
 }
 
@@ -140,7 +140,7 @@ private:
     QWidget* buildCreditSection(QWidget* parent);
 
     state::ProviderContainer& m_container;
-    std::shared_ptr<app::TimerFactory> m_timers;
+    std::shared_ptr<app_state::TimerFactory> m_timers;
     PaymentRequest m_request;
     QPointer<PaymentDock> m_dock;
     std::function<void(std::optional<SaleResult>)> m_finish;

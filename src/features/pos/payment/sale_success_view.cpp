@@ -174,7 +174,7 @@ void CheckMark::paintEvent(QPaintEvent*)
 }
 
 SaleSuccessView::SaleSuccessView(
-    app::TimerFactory& timers, SaleKeyClock keyClock, SaleSuccessInput input, QWidget* parent)
+    app_state::TimerFactory& timers, SaleKeyClock keyClock, SaleSuccessInput input, QWidget* parent)
     : QWidget(parent)
     , m_timers(timers)
     , m_keyClock(std::move(keyClock))

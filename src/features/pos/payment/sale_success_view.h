@@ -17,10 +17,10 @@
 class QLabel;
 class QVariantAnimation;
 
-namespace tarlex::app {
+namespace tarlex::app_state {
 class AppTimer;
 class TimerFactory;
-} // namespace tarlex::app
+} // namespace tarlex::app_state
 
 namespace tarlex::ui {
 class AppButton;
@@ -84,7 +84,7 @@ public:
     static constexpr std::chrono::milliseconds kArmDelay { 600 };
 
     SaleSuccessView(
-        app::TimerFactory& timers, SaleKeyClock keyClock, SaleSuccessInput input, QWidget* parent = nullptr);
+        app_state::TimerFactory& timers, SaleKeyClock keyClock, SaleSuccessInput input, QWidget* parent = nullptr);
     ~SaleSuccessView() override;
 
     // The sheet's new inputs; the view keeps its countdown, arming and whether it was left.
@@ -107,11 +107,11 @@ private:
     bool onKey(QKeyEvent* event);
     void watchKeys(QWidget* widget);
 
-    app::TimerFactory& m_timers;
+    app_state::TimerFactory& m_timers;
     SaleKeyClock m_keyClock;
     SaleSuccessInput m_input;
     AutoNewSaleCountdown* m_countdown = nullptr;
-    std::unique_ptr<app::AppTimer> m_armTimer;
+    std::unique_ptr<app_state::AppTimer> m_armTimer;
     bool m_armed = false;
     bool m_left = false;
     QWidget* m_content = nullptr;

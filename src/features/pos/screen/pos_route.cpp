@@ -6,10 +6,10 @@
 
 namespace tarlex::pos {
 
-void registerPosScreen(app::ScreenRegistry& registry)
+void registerPosScreen(app_state::ScreenRegistry& registry)
 {
-    registry.add(
-        QString::fromLatin1(app::Screens::pos), [](const app::ScreenRequest& request, QWidget& parent) -> QWidget* {
+    registry.add(QString::fromLatin1(app_state::Screens::pos),
+        [](const app_state::ScreenRequest& request, QWidget& parent) -> QWidget* {
             PosScreen::Options options;
             options.tableId = request.page.location.queryValue(QStringLiteral("table"));
             options.router = &request.router;

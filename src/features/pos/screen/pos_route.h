@@ -1,6 +1,6 @@
 #pragma once
 
-namespace tarlex::app {
+namespace tarlex::app_state {
 class ScreenRegistry;
 }
 
@@ -8,6 +8,6 @@ namespace tarlex::pos {
 
 // Registers the till for the route "/pos"; its query parameter "table" names the table
 // whose bill the till opens.
-void registerPosScreen(app::ScreenRegistry& registry);
+void registerPosScreen(app_state::ScreenRegistry& registry);
 
 } // namespace tarlex::pos

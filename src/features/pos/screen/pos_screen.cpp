@@ -88,7 +88,7 @@ QFrame* tillDivider(Qt::Orientation orientation, QWidget* parent)
     return line;
 }
 
-bool hasBackControl(const app::SessionUser& user, const PosSetup& setup, const StoreFeatures& features)
+bool hasBackControl(const app_state::SessionUser& user, const PosSetup& setup, const StoreFeatures& features)
 {
     return posHasBackControl(visibleStoreNav(std::optional<QString>(user.role), *setup.profile, false, features));
 }
@@ -148,20 +148,20 @@ PosScreen::PosScreen(state::ProviderContainer& container, Options options, QWidg
     m_subscriber = new ui::ProviderSubscriber(
         container, [this] { refresh(); }, this);
     m_actions->setOnChanged([this] { m_subscriber->scheduleRefresh(); });
-    m_subscriber->watch(app::currentUserProvider);
+    m_subscriber->watch(app_state::currentUserProvider);
     m_subscriber->watch(posSetupProvider);
     m_subscriber->watch(updateStateProvider);
-    m_subscriber->watch(app::canProvider(QStringLiteral("pos.checkout")));
-    m_subscriber->watch(app::canProvider(QStringLiteral("product.write")));
-    m_subscriber->watch(app::fullScreenProvider);
+    m_subscriber->watch(app_state::canProvider(QStringLiteral("pos.checkout")));
+    m_subscriber->watch(app_state::canProvider(QStringLiteral("product.write")));
+    m_subscriber->watch(app_state::fullScreenProvider);
     m_subscriber->watch(posOpenShiftProvider);
     m_subscriber->watch(syncStatusProvider);
     m_subscriber->watch(posStoreHasForeignPricesProvider);
     m_subscriber->watch(posDesignProvider);
     m_subscriber->watch(posDesignReadyProvider);
-    m_subscriber->watch(app::storeFeaturesProvider);
-    m_subscriber->watch(app::localePreferenceProvider);
-    m_subscriber->watch(app::themeModePreferenceProvider);
+    m_subscriber->watch(app_state::storeFeaturesProvider);
+    m_subscriber->watch(app_state::localePreferenceProvider);
+    m_subscriber->watch(app_state::themeModePreferenceProvider);
     m_subscriber->watch(printing::printerSettingsProvider);
     m_subscriber->watch(scanner::addSoundOnProvider);
     listen();
@@ -216,7 +216,7 @@ void PosScreen::start()
     // A settled person's query switches the hidden layout between cart and results.
     m_keys->humanQuery().setListener([this](bool) { m_subscriber->scheduleRefresh(); });
     try {
-        m_container.notifier(app::fullScreenProvider).restore();
+        m_container.notifier(app_state::fullScreenProvider).restore();
     } catch (const std::exception& error) {
         qCWarning(lcTillScreen) << "full screen not restored:" << error.what();
     }
@@ -311,9 +311,9 @@ void PosScreen::preselectTable(const std::optional<QString>& tableId)
     afterFrame([this] {
         if (!m_router)
             return;
-        const app::Location& here = m_router->currentLocation();
+        const app_state::Location& here = m_router->currentLocation();
         if (here.path() == QStringLiteral("/pos") && here.queryValue(QStringLiteral("table")))
-            m_router->replaceQuery(app::Location(QStringLiteral("/pos")));
+            m_router->replaceQuery(app_state::Location(QStringLiteral("/pos")));
     });
     m_actions->whenRestored([this, id] {
         if (m_disposed)
@@ -521,7 +521,7 @@ bool PosScreen::eventFilter(QObject* watched, QEvent* event)
     // Each key once: at the widget it is sent to, inside this screen, while it is shown.
     if (!target || target != QApplication::focusWidget() || !isVisible() || (target != this && !isAncestorOf(target)))
         return QWidget::eventFilter(watched, event);
-    const bool canCheckout = m_container.read(app::canProvider(QStringLiteral("pos.checkout")));
+    const bool canCheckout = m_container.read(app_state::canProvider(QStringLiteral("pos.checkout")));
     if (m_keys && m_keys->onKey(*static_cast<QKeyEvent*>(event), canCheckout))
         return true;
     return QWidget::eventFilter(watched, event);
@@ -543,12 +543,12 @@ QWidget* PosScreen::buildHeader(const PosScreenWatched& watched, QWidget* parent
     if (watched.user)
         o.user = *watched.user;
     o.onLock = [a] { a->lock(); };
-    if (watched.user && hasBackControl(*watched.user, setup, m_container.read(app::storeFeaturesProvider)))
+    if (watched.user && hasBackControl(*watched.user, setup, m_container.read(app_state::storeFeaturesProvider)))
         o.onBack = [a] { a->goBack(); };
     if (!bp.compact && watched.foreignPrices)
         o.rateChip = new RateChip(
             setup, watched.now, [a] { a->editRate(); }, !bp.wide, parent);
-    QPointer<app::Router> router = m_router;
+    QPointer<app_state::Router> router = m_router;
     o.demoBar = new onboarding::DemoBar(
         m_container,
         [router](const QString& location) {
@@ -563,12 +563,12 @@ QWidget* PosScreen::buildHeader(const PosScreenWatched& watched, QWidget* parent
         o.fullScreen = watched.fullScreen;
     bool fullScreenSupported = false;
     try {
-        fullScreenSupported = m_container.notifier(app::fullScreenProvider).supported();
+        fullScreenSupported = m_container.notifier(app_state::fullScreenProvider).supported();
     } catch (const std::exception& error) {
         qCWarning(lcTillScreen) << "full screen not known:" << error.what();
     }
     if (fullScreenSupported)
-        o.onToggleFullScreen = [c] { c->notifier(app::fullScreenProvider).toggle(); };
+        o.onToggleFullScreen = [c] { c->notifier(app_state::fullScreenProvider).toggle(); };
     if (!bp.compact)
         o.soundOn = m_container.read(scanner::addSoundOnProvider);
     o.onToggleSound = [c] { scanner::setAddSound(*c, !c->read(scanner::addSoundOnProvider)); };

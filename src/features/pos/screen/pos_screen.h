@@ -27,7 +27,7 @@ namespace tarlex::state {
 class ProviderContainer;
 }
 
-namespace tarlex::app {
+namespace tarlex::app_state {
 class Router;
 }
 
@@ -60,7 +60,7 @@ public:
     struct Options {
         // The route's "table" query parameter.
         std::optional<QString> tableId {};
-        app::Router* router = nullptr;
+        app_state::Router* router = nullptr;
         // Changes the bound dialogs and neighbours before the actions are made (tests put
         // recording fakes in place of sheets here).
         std::function<void(PosDialogs&, PosNeighbours&)> adjust {};
@@ -123,7 +123,7 @@ private:
     bool typing() const;
 
     state::ProviderContainer& m_container;
-    QPointer<app::Router> m_router;
+    QPointer<app_state::Router> m_router;
     std::optional<QString> m_tableId;
     std::unique_ptr<PosActions> m_actions;
     std::unique_ptr<PosScreenKeys> m_keys;

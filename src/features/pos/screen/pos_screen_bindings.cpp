@@ -104,7 +104,7 @@ PosDialogs tillDialogs(state::ProviderContainer& container)
     return d;
 }
 
-PosNeighbours tillNeighbours(state::ProviderContainer& container, app::Router* router)
+PosNeighbours tillNeighbours(state::ProviderContainer& container, app_state::Router* router)
 {
     state::ProviderContainer* c = &container;
     PosNeighbours n;
@@ -138,7 +138,7 @@ PosNeighbours tillNeighbours(state::ProviderContainer& container, app::Router* r
             feedback->unknown();
     };
     if (router) {
-        QPointer<app::Router> r(router);
+        QPointer<app_state::Router> r(router);
         n.go = [r](const QString& location) {
             if (r)
                 r->go(location);
@@ -149,7 +149,7 @@ PosNeighbours tillNeighbours(state::ProviderContainer& container, app::Router* r
                     result(std::nullopt);
                 return;
             }
-            r->push(app::Location::parse(location), [result](const QVariant& value) {
+            r->push(app_state::Location::parse(location), [result](const QVariant& value) {
                 if (!result)
                     return;
                 if (value.canConvert<QString>() && !value.toString().isEmpty())

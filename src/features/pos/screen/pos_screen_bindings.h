@@ -10,7 +10,7 @@ namespace tarlex::state {
 class ProviderContainer;
 }
 
-namespace tarlex::app {
+namespace tarlex::app_state {
 class Router;
 }
 
@@ -20,6 +20,6 @@ PosDialogs tillDialogs(state::ProviderContainer& container);
 
 // `router` may be none (a till shown without one): then going, pushing and closing pages are
 // left unset, which the actions take as "no router".
-PosNeighbours tillNeighbours(state::ProviderContainer& container, app::Router* router);
+PosNeighbours tillNeighbours(state::ProviderContainer& container, app_state::Router* router);
 
 } // namespace tarlex::pos

@@ -307,12 +307,12 @@ struct PosScreenKeys::Impl {
 };
 
 PosScreenKeys::PosScreenKeys(PosActions& actions, state::ProviderContainer& container, HeadCollapse& headCollapse,
-    PosKeyHost host, std::shared_ptr<app::TimerFactory> timers, std::function<KeyTime()> keyClock)
+    PosKeyHost host, std::shared_ptr<app_state::TimerFactory> timers, std::function<KeyTime()> keyClock)
     : m_actions(actions)
     , m_container(container)
     , m_headCollapse(&headCollapse)
     , m_host(std::move(host))
-    , m_timers(timers ? std::move(timers) : container.read(app::timerFactoryProvider))
+    , m_timers(timers ? std::move(timers) : container.read(app_state::timerFactoryProvider))
     , m_burst([] { return kNormalScanKeyGap; }, keyClock ? std::move(keyClock) : container.read(posKeyClockProvider))
     , m_frame(std::make_unique<QObject>())
     , m_alive(std::make_shared<bool>(true))

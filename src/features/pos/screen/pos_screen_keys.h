@@ -20,7 +20,7 @@ class QLineEdit;
 class QObject;
 class QWidget;
 
-namespace tarlex::app {
+namespace tarlex::app_state {
 class TimerFactory;
 }
 
@@ -50,7 +50,7 @@ public:
     // Timers come from `timers` (none: the container's timer factory) and key events without
     // a timestamp are timed with `keyClock` (none: the till's key clock).
     PosScreenKeys(PosActions& actions, state::ProviderContainer& container, HeadCollapse& headCollapse, PosKeyHost host,
-        std::shared_ptr<app::TimerFactory> timers = {}, std::function<KeyTime()> keyClock = {});
+        std::shared_ptr<app_state::TimerFactory> timers = {}, std::function<KeyTime()> keyClock = {});
     ~PosScreenKeys();
     PosScreenKeys(const PosScreenKeys&) = delete;
     PosScreenKeys& operator=(const PosScreenKeys&) = delete;
@@ -104,7 +104,7 @@ private:
     state::ProviderContainer& m_container;
     QPointer<HeadCollapse> m_headCollapse; // owned by the screen
     PosKeyHost m_host;
-    std::shared_ptr<app::TimerFactory> m_timers;
+    std::shared_ptr<app_state::TimerFactory> m_timers;
     KeyBurst m_burst;
     std::unique_ptr<ShortcutSettle> m_settle;
     std::unique_ptr<HumanQueryGate> m_gate;

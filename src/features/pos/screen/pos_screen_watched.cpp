@@ -23,15 +23,15 @@ const PosSetup* PosScreenWatched::setupValue() const
 PosScreenWatched readPosScreenWatched(state::ProviderContainer& container)
 {
     PosScreenWatched w;
-    w.user = container.read(app::currentUserProvider);
+    w.user = container.read(app_state::currentUserProvider);
     w.setup = container.read(posSetupProvider);
     w.updateState = container.read(updateStateProvider);
-    w.canCheckout = container.read(app::canProvider(QStringLiteral("pos.checkout")));
-    w.canWriteProducts = container.read(app::canProvider(QStringLiteral("product.write")));
+    w.canCheckout = container.read(app_state::canProvider(QStringLiteral("pos.checkout")));
+    w.canWriteProducts = container.read(app_state::canProvider(QStringLiteral("product.write")));
     const PosCartPtr cart = container.read(posCartProvider);
     w.cartEmpty = cart->lines.empty();
     w.cartAtTable = cart->tableId.has_value();
-    w.fullScreen = container.read(app::fullScreenProvider);
+    w.fullScreen = container.read(app_state::fullScreenProvider);
     const auto shift = container.read(posOpenShiftProvider);
     if (shift.hasValue())
         w.openShift = shift.value();
@@ -42,7 +42,7 @@ PosScreenWatched readPosScreenWatched(state::ProviderContainer& container)
     w.design = container.read(posDesignProvider);
     w.designReady = container.read(posDesignReadyProvider);
     w.query = container.read(posFilterProvider).text;
-    w.customAmountEnabled = container.read(app::storeFeaturesProvider).customAmountEnabled;
+    w.customAmountEnabled = container.read(app_state::storeFeaturesProvider).customAmountEnabled;
     return w;
 }
 

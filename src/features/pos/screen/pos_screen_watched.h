@@ -23,7 +23,7 @@ class ProviderContainer;
 namespace tarlex::pos {
 
 struct PosScreenWatched {
-    std::optional<app::SessionUser> user {};
+    std::optional<app_state::SessionUser> user {};
     state::AsyncValue<std::optional<PosSetup>> setup = state::AsyncValue<std::optional<PosSetup>>::loading();
     std::optional<UpdateState> updateState {};
     bool canCheckout = false;

@@ -22,7 +22,7 @@ void ensureOpenShiftAtTill(QWidget* context, state::ProviderContainer& container
 {
     bool open = false;
     try {
-        const std::optional<app::SessionUser> user = container.read(app::currentUserProvider);
+        const std::optional<app_state::SessionUser> user = container.read(app_state::currentUserProvider);
         const auto setup = container.read(posSetupProvider);
         std::optional<QString> terminalId;
         if (setup.hasValue() && setup.value())

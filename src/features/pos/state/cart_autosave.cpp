@@ -78,7 +78,7 @@ QString toString(CartRestore restore)
     return {};
 }
 
-CartAutosave::CartAutosave(state::ProviderContainer& container, std::unique_ptr<app::AppTimer> quietTimer)
+CartAutosave::CartAutosave(state::ProviderContainer& container, std::unique_ptr<app_state::AppTimer> quietTimer)
     : m_container(container)
     , m_quietTimer(std::move(quietTimer))
 {
@@ -93,7 +93,7 @@ void CartAutosave::setFailureListener(std::function<void(const QString&)> listen
 
 std::optional<QString> CartAutosave::sessionStoreId() const
 {
-    return m_container.read(app::sessionProvider).storeId;
+    return m_container.read(app_state::sessionProvider).storeId;
 }
 
 void CartAutosave::failed(const QString& reason)
@@ -135,7 +135,7 @@ void CartAutosave::parkDisplaced()
 bool CartAutosave::park(const PosCart& cart)
 {
     try {
-        const std::optional<app::SessionUser> user = m_container.read(app::currentUserProvider);
+        const std::optional<app_state::SessionUser> user = m_container.read(app_state::currentUserProvider);
         const std::optional<QString> name = cart.customer ? std::optional<QString>(cart.customer->name) : std::nullopt;
         m_container.read(heldCartRepositoryProvider)
             ->hold(name, cart.toJson(), user ? std::optional<QString>(user->userId) : std::nullopt);
@@ -270,7 +270,7 @@ void CartAutosave::followApplication()
 const state::Provider<std::shared_ptr<CartAutosave>> cartAutosaveProvider(
     [](state::Ref& ref) {
         auto service
-            = std::make_shared<CartAutosave>(ref.container(), ref.read(app::timerFactoryProvider)->createTimer());
+            = std::make_shared<CartAutosave>(ref.container(), ref.read(app_state::timerFactoryProvider)->createTimer());
         std::weak_ptr<CartAutosave> weak = service;
         ref.listen(posCartProvider, [weak](const PosCartPtr*, const PosCartPtr& next) {
             if (const std::shared_ptr<CartAutosave> alive = weak.lock())

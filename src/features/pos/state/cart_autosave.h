@@ -22,7 +22,7 @@ namespace tarlex::state {
 class ProviderContainer;
 }
 
-namespace tarlex::app {
+namespace tarlex::app_state {
 class AppTimer;
 }
 
@@ -43,7 +43,7 @@ enum class AppLifecycle { resumed, inactive, hidden, paused, detached };
 
 class CartAutosave {
 public:
-    CartAutosave(state::ProviderContainer& container, std::unique_ptr<app::AppTimer> quietTimer);
+    CartAutosave(state::ProviderContainer& container, std::unique_ptr<app_state::AppTimer> quietTimer);
     ~CartAutosave();
     CartAutosave(const CartAutosave&) = delete;
     CartAutosave& operator=(const CartAutosave&) = delete;
@@ -75,7 +75,7 @@ private:
     std::optional<QString> sessionStoreId() const;
 
     state::ProviderContainer& m_container;
-    std::unique_ptr<app::AppTimer> m_quietTimer;
+    std::unique_ptr<app_state::AppTimer> m_quietTimer;
     std::unique_ptr<QObject> m_appContext;
     std::function<void(const QString&)> m_failureListener;
     bool m_stored = false;

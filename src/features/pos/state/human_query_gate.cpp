@@ -4,7 +4,7 @@
 
 namespace tarlex::pos {
 
-HumanQueryGate::HumanQueryGate(const QString& initialText, std::unique_ptr<app::AppTimer> timer)
+HumanQueryGate::HumanQueryGate(const QString& initialText, std::unique_ptr<app_state::AppTimer> timer)
     : m_lastText(initialText)
     , m_timer(std::move(timer))
 {

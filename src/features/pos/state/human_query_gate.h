@@ -11,7 +11,7 @@
 #include <memory>
 #include <optional>
 
-namespace tarlex::app {
+namespace tarlex::app_state {
 class AppTimer;
 }
 
@@ -21,7 +21,7 @@ class HumanQueryGate {
 public:
     static constexpr std::chrono::milliseconds kSettle { 300 };
 
-    HumanQueryGate(const QString& initialText, std::unique_ptr<app::AppTimer> timer);
+    HumanQueryGate(const QString& initialText, std::unique_ptr<app_state::AppTimer> timer);
     ~HumanQueryGate();
     HumanQueryGate(const HumanQueryGate&) = delete;
     HumanQueryGate& operator=(const HumanQueryGate&) = delete;
@@ -43,7 +43,7 @@ private:
 
     QString m_lastText;
     std::optional<QString> m_settledText;
-    std::unique_ptr<app::AppTimer> m_timer;
+    std::unique_ptr<app_state::AppTimer> m_timer;
     std::function<void(bool)> m_listener;
     bool m_isHuman = false;
     bool m_disposed = false;

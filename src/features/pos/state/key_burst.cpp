@@ -89,7 +89,7 @@ void KeyBurst::reset()
 }
 
 ShortcutSettle::ShortcutSettle(
-    std::function<int64_t()> mark, std::function<KeyTime()> wait, std::unique_ptr<app::AppTimer> timer)
+    std::function<int64_t()> mark, std::function<KeyTime()> wait, std::unique_ptr<app_state::AppTimer> timer)
     : m_mark(std::move(mark))
     , m_wait(std::move(wait))
     , m_timer(std::move(timer))

@@ -16,7 +16,7 @@
 #include <optional>
 #include <vector>
 
-namespace tarlex::app {
+namespace tarlex::app_state {
 class AppTimer;
 }
 
@@ -96,7 +96,8 @@ private:
 class ShortcutSettle {
 public:
     // The till builds it with `mark` = the burst's generation and `wait` = the burst's gap.
-    ShortcutSettle(std::function<int64_t()> mark, std::function<KeyTime()> wait, std::unique_ptr<app::AppTimer> timer);
+    ShortcutSettle(
+        std::function<int64_t()> mark, std::function<KeyTime()> wait, std::unique_ptr<app_state::AppTimer> timer);
     ~ShortcutSettle();
     ShortcutSettle(const ShortcutSettle&) = delete;
     ShortcutSettle& operator=(const ShortcutSettle&) = delete;
@@ -109,7 +110,7 @@ public:
 private:
     std::function<int64_t()> m_mark;
     std::function<KeyTime()> m_wait;
-    std::unique_ptr<app::AppTimer> m_timer;
+    std::unique_ptr<app_state::AppTimer> m_timer;
     bool m_disposed = false;
 };
 

@@ -13,7 +13,7 @@ namespace {
 // the store row.
 const state::Provider<std::optional<QString>> pendingStoreIdProvider(
     [](state::Ref& ref) -> std::optional<QString> {
-        const auto store = ref.watch(app::currentStoreProvider);
+        const auto store = ref.watch(app_state::currentStoreProvider);
         if (!store.hasValue() || !store.value())
             return std::nullopt;
         return store.value()->id;

@@ -42,8 +42,8 @@ KitchenSetup kitchenSetupOf(bool deliveryEnabled, bool kitchenPrintEnabled, bool
 
 const state::Provider<KitchenSetup> kitchenSetupProvider(
     [](state::Ref& ref) -> KitchenSetup {
-        const auto store = ref.watch(app::currentStoreProvider);
-        const BusinessProfile* profile = ref.watch(app::storeProfileProvider);
+        const auto store = ref.watch(app_state::currentStoreProvider);
+        const BusinessProfile* profile = ref.watch(app_state::storeProfileProvider);
         if (!store.hasValue() || !store.value())
             return KitchenSetup::disabled();
         const StoreRow& row = *store.value();

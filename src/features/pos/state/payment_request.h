@@ -20,7 +20,7 @@ namespace tarlex::pos {
 struct PaymentRequest {
     PosSetup setup;
     PosCartPtr cart; // for a table bill: the bill cart
-    app::SessionUser user; // the cashier; the role decides who may exceed a credit limit
+    app_state::SessionUser user; // the cashier; the role decides who may exceed a credit limit
     std::optional<QString> shiftId;
     QString method = QStringLiteral("cash"); // the method to start with
     bool exact = false; // start with one cash tender of exactly the cash total

@@ -12,7 +12,7 @@ namespace tarlex::pos {
 
 const state::Provider<PosSessionScope> posSessionScopeProvider(
     [](state::Ref& ref) {
-        const app::AppSession session = ref.watch(app::sessionProvider);
+        const app_state::AppSession session = ref.watch(app_state::sessionProvider);
         return PosSessionScope { session.appMode, session.storeId };
     },
     { .name = "posSessionScopeProvider" });
@@ -69,7 +69,7 @@ bool PosCartController::guarded(const PosCartPtr& next)
 {
     if (next == state())
         return true;
-    const BusinessProfile* profile = ref().read(app::storeProfileProvider);
+    const BusinessProfile* profile = ref().read(app_state::storeProfileProvider);
     if (profile && profile->modules.lots) {
         const PosIncreaseCheck check = ref().read(posIncreaseCheckProvider);
         if (check) {

@@ -93,7 +93,7 @@ size_t qHash(const TileExpiry& expiry, size_t seed) noexcept
 
 const state::Provider<QString> posStoreDayProvider(
     [](state::Ref& ref) {
-        const auto store = ref.watch(app::currentStoreProvider);
+        const auto store = ref.watch(app_state::currentStoreProvider);
         const std::shared_ptr<AppClock> clock = ref.watch(appClockProvider);
         const ZoneSetting zone
             = store.hasValue() && store.value() ? ZoneSetting(store.value()->timezone) : ZoneSetting();
@@ -136,9 +136,9 @@ const state::Provider<QSet<QString>> posExpiredInCartProvider(
 std::optional<QString> expiryGuardBlocks(
     state::ProviderContainer& container, const PosCart& before, const PosCart& after)
 {
-    if (!container.read(app::storeProfileProvider)->modules.lots)
+    if (!container.read(app_state::storeProfileProvider)->modules.lots)
         return std::nullopt;
-    const auto store = container.read(app::currentStoreProvider);
+    const auto store = container.read(app_state::currentStoreProvider);
     const ZoneSetting zone = store.hasValue() && store.value() ? ZoneSetting(store.value()->timezone) : ZoneSetting();
     const QString today = storeDayKey(container.read(appClockProvider)->nowMillis(), zone);
     return blockedIncrease(before, after, loadedLots(container.read(productLotsProvider)), today);

@@ -147,7 +147,7 @@ const state::Provider<std::optional<QString>> posTerminalIdProvider(
 const state::StreamProvider<std::optional<ShiftRow>> posOpenShiftProvider(
     [](state::Ref& ref, state::StreamSink<std::optional<ShiftRow>> sink) {
         const std::optional<QString> terminalId = ref.watch(posTerminalIdProvider);
-        const std::optional<app::SessionUser> user = ref.watch(app::currentUserProvider);
+        const std::optional<app_state::SessionUser> user = ref.watch(app_state::currentUserProvider);
         if (!terminalId && !user) {
             sink.add(std::nullopt);
             return;

@@ -2,11 +2,11 @@
 
 namespace tarlex::pos {
 
-app::Location productEditorLocationForCode(const std::optional<QString>& code)
+app_state::Location productEditorLocationForCode(const std::optional<QString>& code)
 {
     if (!code)
-        return app::Location(QStringLiteral("/products/new"));
-    return app::Location::fromSegments({ QStringLiteral("products"), QStringLiteral("new") },
+        return app_state::Location(QStringLiteral("/products/new"));
+    return app_state::Location::fromSegments({ QStringLiteral("products"), QStringLiteral("new") },
         { { QStringLiteral("barcode"), *code }, { QStringLiteral("from"), QStringLiteral("pos") } });
 }
 

@@ -13,6 +13,6 @@
 namespace tarlex::pos {
 
 // "/products/new"; with a code "/products/new?barcode=<code>&from=pos".
-app::Location productEditorLocationForCode(const std::optional<QString>& code);
+app_state::Location productEditorLocationForCode(const std::optional<QString>& code);
 
 } // namespace tarlex::pos

@@ -75,7 +75,7 @@ struct PosHeaderOptions {
     std::optional<ShiftRow> openShift {};
     std::function<void()> onShiftTap {};
     bool showShift = false;
-    app::SessionUser user {};
+    app_state::SessionUser user {};
     std::function<void()> onLock {};
     std::function<void()> onBack {}; // none hides the back control
     QWidget* rateChip = nullptr; // already built; the header takes it over

@@ -38,7 +38,7 @@ size_t qHash(const SalesWindow& window, size_t seed) noexcept
 
 const state::StreamProvider<std::optional<ReportEnv>> reportEnvProvider(
     [](state::Ref& ref, state::StreamSink<std::optional<ReportEnv>> sink) {
-        const auto store = ref.watch(app::currentStoreProvider);
+        const auto store = ref.watch(app_state::currentStoreProvider);
         if (!ready(store, sink))
             return;
         if (!store.value()) {
@@ -78,7 +78,7 @@ const state::StreamProviderFamily<std::vector<OrderDetail>, SalesWindow> reportS
 const state::StreamProviderFamily<std::optional<ReportSnapshot>, ReportRequest> reportProvider(
     [](state::Ref& ref, const ReportRequest& request, state::StreamSink<std::optional<ReportSnapshot>> sink) {
         const QDateTime now = ref.watch(appClockProvider)->now();
-        const bool mayReadProfit = ref.watch(app::canProvider(QStringLiteral("report.profit.read")));
+        const bool mayReadProfit = ref.watch(app_state::canProvider(QStringLiteral("report.profit.read")));
         const auto env = ref.watch(reportEnvProvider);
         if (!ready(env, sink))
             return;
@@ -166,12 +166,12 @@ bool operator==(const NetProfitData& a, const NetProfitData& b)
 
 const state::StreamProviderFamily<std::optional<NetProfitData>, ReportRequest> reportNetProvider(
     [](state::Ref& ref, const ReportRequest& request, state::StreamSink<std::optional<NetProfitData>> sink) {
-        const StoreFeatures features = ref.watch(app::storeFeaturesProvider);
+        const StoreFeatures features = ref.watch(app_state::storeFeaturesProvider);
         if (!features.expensesEnabled && !features.payrollEnabled) {
             sink.add(std::nullopt);
             return;
         }
-        if (!ref.watch(app::canProvider(QStringLiteral("report.profit.read")))) {
+        if (!ref.watch(app_state::canProvider(QStringLiteral("report.profit.read")))) {
             sink.add(std::nullopt);
             return;
         }

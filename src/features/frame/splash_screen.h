@@ -13,10 +13,12 @@
 class QLabel;
 class QStackedLayout;
 
-namespace tarlex::app {
-
+namespace tarlex::app_state {
 class AppTimer;
 class TimerFactory;
+}
+
+namespace tarlex::frame {
 
 // What the splash screen watches: the bootstrap's state and how to run it again.
 struct BootstrapStatus {
@@ -32,7 +34,7 @@ class SplashScreen final : public QWidget {
     Q_DISABLE_COPY_MOVE(SplashScreen)
 
 public:
-    SplashScreen(TimerFactory& timers, QWidget* parent = nullptr);
+    SplashScreen(app_state::TimerFactory& timers, QWidget* parent = nullptr);
     ~SplashScreen() override;
 
     void setStatus(const BootstrapStatus& status);
@@ -45,8 +47,8 @@ private:
     QStackedLayout* m_pages = nullptr;
     QWidget* m_spinner = nullptr;
     QLabel* m_error = nullptr;
-    std::unique_ptr<AppTimer> m_spinnerTimer;
+    std::unique_ptr<app_state::AppTimer> m_spinnerTimer;
     std::function<void()> m_retry;
 };
 
-} // namespace tarlex::app
+} // namespace tarlex::frame

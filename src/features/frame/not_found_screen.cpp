@@ -1,4 +1,4 @@
-#include "app_state/screens/not_found_screen.h"
+#include "features/frame/not_found_screen.h"
 
 #include "app_state/router/router.h"
 #include "ui/catalogue.h"
@@ -7,14 +7,14 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
-namespace tarlex::app {
+namespace tarlex::frame {
 
-NotFoundScreen::NotFoundScreen(Router& router, QWidget* parent)
+NotFoundScreen::NotFoundScreen(app_state::Router& router, QWidget* parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("not-found-screen"));
     const AppLocalizations texts = ui::catalogueOf(parent ? static_cast<const QObject*>(parent) : this);
-    QPointer<Router> target(&router);
+    QPointer<app_state::Router> target(&router);
     auto* layout = new QVBoxLayout(this);
     auto* empty = new ui::EmptyState(
         {
@@ -27,11 +27,11 @@ NotFoundScreen::NotFoundScreen(Router& router, QWidget* parent)
             .onAction =
                 [target] {
                     if (target)
-                        target->go(Location());
+                        target->go(app_state::Location());
                 },
         },
         this);
     layout->addWidget(empty, 1);
 }
 
-} // namespace tarlex::app
+} // namespace tarlex::frame

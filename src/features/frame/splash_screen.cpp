@@ -1,4 +1,4 @@
-#include "app_state/screens/splash_screen.h"
+#include "features/frame/splash_screen.h"
 
 #include "app_state/timer/app_timer.h"
 
@@ -13,7 +13,7 @@
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
-namespace tarlex::app {
+namespace tarlex::frame {
 
 namespace {
 
@@ -33,7 +33,7 @@ QLabel* styledLabel(const QString& text, const ui::TarlexTextStyle& style, QWidg
 
 } // namespace
 
-SplashScreen::SplashScreen(TimerFactory& timers, QWidget* parent)
+SplashScreen::SplashScreen(app_state::TimerFactory& timers, QWidget* parent)
     : QWidget(parent)
     , m_spinnerTimer(timers.createTimer())
 {
@@ -129,4 +129,4 @@ bool SplashScreen::spinnerShown() const
     return m_spinner->layout()->count() > 0;
 }
 
-} // namespace tarlex::app
+} // namespace tarlex::frame

@@ -5,9 +5,11 @@
 
 #include <QWidget>
 
-namespace tarlex::app {
-
+namespace tarlex::app_state {
 class Router;
+}
+
+namespace tarlex::frame {
 
 class NotFoundScreen final : public QWidget {
     Q_OBJECT
@@ -15,7 +17,7 @@ class NotFoundScreen final : public QWidget {
 
 public:
     // "Go to start" goes to "/", from where the redirect decides.
-    explicit NotFoundScreen(Router& router, QWidget* parent = nullptr);
+    explicit NotFoundScreen(app_state::Router& router, QWidget* parent = nullptr);
 };
 
-} // namespace tarlex::app
+} // namespace tarlex::frame
