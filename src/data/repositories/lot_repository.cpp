@@ -88,9 +88,9 @@ LotRepository::LotRepository(AppDatabase& database)
 {
 }
 
-std::optional<QString> LotRepository::timezone()
+std::optional<QString> LotRepository::timezone(Database& db)
 {
-    const std::vector<StoreRow> stores = selectRows(m_app.db(), m_app.stores(), QStringLiteral("LIMIT 1"));
+    const std::vector<StoreRow> stores = selectRows(db, m_app.stores(), QStringLiteral("LIMIT 1"));
     if (stores.empty() || stores.front().timezone.isEmpty())
         return std::nullopt;
     return stores.front().timezone;
@@ -98,7 +98,11 @@ std::optional<QString> LotRepository::timezone()
 
 LotsByProduct LotRepository::lotsByProduct(const std::optional<std::vector<QString>>& productIds)
 {
-    Database& db = m_app.db();
+    return lotsByProductOn(m_app.db(), productIds);
+}
+
+LotsByProduct LotRepository::lotsByProductOn(Database& db, const std::optional<std::vector<QString>>& productIds)
+{
     static const QString liveLots = QStringLiteral("WHERE \"deleted_at\" IS NULL");
     std::vector<StockLotRow> lotRows = productIds
         ? rowsWithIds(db, m_app.stockLots(), liveLots + QStringLiteral(" AND \"product_id\" IN "), *productIds, {})
@@ -115,7 +119,7 @@ LotsByProduct LotRepository::lotsByProduct(const std::optional<std::vector<QStri
             products.push_back(row.productId);
         }
     }
-    const ZoneSetting zone = timezone();
+    const ZoneSetting zone = timezone(db);
 
     std::map<QString, int64_t> storedStock;
     for (const std::vector<QString>& slice : chunked(products)) {
@@ -172,7 +176,8 @@ Watch<LotsByProduct> LotRepository::watchLotsByProduct(WatchListener<LotsByProdu
     return std::make_unique<WatchedQuery<LotsByProduct>>(
         m_app.db(),
         TableSet { m_app.stockLots().tableName(), m_app.stockMovements().tableName(), m_app.products().tableName() },
-        [this] { return lotsByProduct(); }, std::move(listener));
+        [this](Database& db) { return lotsByProductOn(db, std::nullopt); }, std::move(listener),
+        WatchOptions { .weight = ReadWeight::heavy });
 }
 
 } // namespace tarlex

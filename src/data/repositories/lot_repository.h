@@ -52,11 +52,15 @@ public:
     // None when the product has no live lot.
     std::optional<ProductLots> lotsOf(const QString& productId);
 
-    // Every product's lots, now and after each change of lots, movements or products.
+    // Every product's lots, now and after each change of lots, movements or products. A heavy
+    // read: a large catalogue's lots are replayed on a worker's connection, so that the till's
+    // first frame does not wait for them.
     Watch<LotsByProduct> watchLotsByProduct(WatchListener<LotsByProduct> listener);
 
 private:
-    std::optional<QString> timezone();
+    // The same read on `db`, the application's connection or a worker's.
+    LotsByProduct lotsByProductOn(Database& db, const std::optional<std::vector<QString>>& productIds);
+    std::optional<QString> timezone(Database& db);
 
     AppDatabase& m_app;
 };

@@ -166,10 +166,12 @@ TEST_F(Lots, TheWatchComputesAgainAfterEachChange)
     addLot(QStringLiteral("l"), QStringLiteral("p"), QStringLiteral("2024-09-01"));
     std::vector<LotsByProduct> seen;
     const auto watch = lots->watchLotsByProduct([&](const LotsByProduct& value) { seen.push_back(value); });
+    // The lots are replayed on a worker: the first result comes through the event loop.
+    ASSERT_TRUE(tarlex::test::processEventsUntil([&] { return !seen.empty(); }));
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_DOUBLE_EQ(seen.back().at(QStringLiteral("p")).lots.at(0).quantity, 0);
     addMovement(QStringLiteral("m"), QStringLiteral("p"), 2500, QStringLiteral("PURCHASE"), QStringLiteral("l"));
-    tarlex::test::drainEvents();
+    ASSERT_TRUE(tarlex::test::processEventsUntil([&] { return seen.size() >= 2; }));
     ASSERT_EQ(seen.size(), 2u);
     EXPECT_DOUBLE_EQ(seen.back().at(QStringLiteral("p")).lots.at(0).quantity, 2.5);
 }

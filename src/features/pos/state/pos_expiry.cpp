@@ -141,7 +141,15 @@ std::optional<QString> expiryGuardBlocks(
     const auto store = container.read(app_state::currentStoreProvider);
     const ZoneSetting zone = store.hasValue() && store.value() ? ZoneSetting(store.value()->timezone) : ZoneSetting();
     const QString today = storeDayKey(container.read(appClockProvider)->nowMillis(), zone);
-    return blockedIncrease(before, after, loadedLots(container.read(productLotsProvider)), today);
+    const auto lots = container.read(productLotsProvider);
+    if (lots.hasValue())
+        return blockedIncrease(before, after, lots.value(), today);
+    // The catalogue's lots are still being read after the start: the cart's own products are
+    // read at once, so that nothing expired slips through meanwhile.
+    const std::vector<QString> ids = cartProductIds(after);
+    if (ids.empty())
+        return std::nullopt;
+    return blockedIncrease(before, after, container.read(lotRepositoryProvider)->lotsByProduct(ids), today);
 }
 
 } // namespace tarlex::pos
