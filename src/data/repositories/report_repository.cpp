@@ -7,6 +7,7 @@
 
 #include <QSet>
 
+#include <algorithm>
 #include <deque>
 
 namespace tarlex {
@@ -66,17 +67,37 @@ const char* const kSoldOrdersSql
       " o.\"service_tax_bp\", o.\"service_tax_minor\", o.\"code_discount_minor\", o.\"promotion_code_id\","
       " o.\"coupon_code\", o.\"voided_at\" FROM \"orders\" AS o" TARLEX_SOLD_ORDERS;
 // CROSS JOIN keeps the orders outside, so that the lines come by sale time from the index.
+// The lines of an order come by row, as the index on their order gives them without a sort;
+// their sort order is applied per order (visitSalesInRange).
 const char* const kSoldLinesSql
     = "SELECT o.rowid, i.\"product_id\", i.\"product_name_i18n\", i.\"quantity_milli\", i.\"subtotal_minor\","
-      " i.\"cost_minor_snapshot\", i.\"tax_minor\", i.\"tax_bp\", i.\"pack_qty\", i.\"promo_discount_minor\""
-      " FROM \"orders\" AS o CROSS JOIN \"order_items\" AS i ON i.\"order_id\" = o.\"id\"" TARLEX_SOLD_ORDERS
-      ", i.\"sort_order\" ASC, i.rowid ASC";
+      " i.\"cost_minor_snapshot\", i.\"tax_minor\", i.\"tax_bp\", i.\"pack_qty\", i.\"promo_discount_minor\","
+      " i.\"sort_order\" FROM \"orders\" AS o CROSS JOIN \"order_items\" AS i ON i.\"order_id\" = o.\"id\""
+      TARLEX_SOLD_ORDERS ", i.rowid ASC";
 const char* const kSoldPaymentsSql
     = "SELECT o.rowid, p.\"method_key\", p.\"currency_code\", p.\"amount_minor\", p.\"change_minor\","
       " p.\"change_currency_code\""
       " FROM \"orders\" AS o CROSS JOIN \"order_payments\" AS p ON p.\"order_id\" = o.\"id\"" TARLEX_SOLD_ORDERS
       ", p.rowid ASC";
 #undef TARLEX_SOLD_ORDERS
+
+// The lines of one order (and their names), which came by row, in their sort order, rows of
+// the same sort order keeping theirs.
+void bySortOrder(std::vector<SoldLineFacts>& lines, std::vector<QString>& names, const std::vector<int64_t>& sortOrders)
+{
+    std::vector<size_t> by(lines.size());
+    for (size_t i = 0; i < by.size(); ++i)
+        by[i] = i;
+    std::stable_sort(by.begin(), by.end(), [&sortOrders](size_t a, size_t b) { return sortOrders[a] < sortOrders[b]; });
+    std::vector<SoldLineFacts> sortedLines;
+    std::vector<QString> sortedNames;
+    for (const size_t i : by) {
+        sortedLines.push_back(std::move(lines[i]));
+        sortedNames.push_back(std::move(names[i]));
+    }
+    lines = std::move(sortedLines);
+    names = std::move(sortedNames);
+}
 
 } // namespace
 
@@ -102,6 +123,7 @@ void visitSalesInRange(Database& db, int64_t fromMs, int64_t toMs, const SoldOrd
     RepeatedTexts methods;
     SoldOrderFacts order;
     StoredNames names;
+    std::vector<int64_t> sortOrders;
     do {
         const int64_t row = orders.integer(0);
         order.soldAtMs = orders.integer(1);
@@ -121,7 +143,9 @@ void visitSalesInRange(Database& db, int64_t fromMs, int64_t toMs, const SoldOrd
                                            : std::optional<QDateTime>(UtcMillisConverter::fromSql(orders.integer(14)));
         order.lines.clear();
         names.texts.clear();
+        sortOrders.clear();
         for (; lineAhead && lines.integer(0) == row; lineAhead = lines.step()) {
+            sortOrders.push_back(lines.integer(10));
             SoldLineFacts& line = order.lines.emplace_back();
             line.productId = optionalText(lines, 1);
             names.texts.push_back(lines.text(2));
@@ -133,6 +157,8 @@ void visitSalesInRange(Database& db, int64_t fromMs, int64_t toMs, const SoldOrd
             line.packQty = lines.integer(8);
             line.promoDiscountMinor = lines.integer(9);
         }
+        if (!std::is_sorted(sortOrders.begin(), sortOrders.end()))
+            bySortOrder(order.lines, names.texts, sortOrders);
         order.payments.clear();
         for (; paymentAhead && payments.integer(0) == row; paymentAhead = payments.step()) {
             SoldPaymentFacts& payment = order.payments.emplace_back();
