@@ -103,11 +103,12 @@ void seedYear(AppDatabase& app, int64_t products, int64_t orders)
                 const int64_t unit = 250 * (1 + product % 40);
                 const int64_t amount = unit * quantity / 1000;
                 const int64_t tax = taxIncluded ? amount * 15 / 115 : 0;
-                lines.push_back({ custom ? SqlValue() : SqlValue(QStringLiteral("p%1").arg(product, 8, 10, QLatin1Char('0'))),
-                    custom ? QStringLiteral("{\"en\":\"Custom amount\"}")
-                           : QStringLiteral("{\"ar\":\"منتج %1\",\"en\":\"Product %1\"}").arg(product),
-                    quantity, unit, amount, rng.next() % 5 == 0 ? SqlValue() : SqlValue(int64_t(unit * 6 / 10)),
-                    product % 3 == 0 ? 12 : 1, rng.next() % 20 == 0 ? 100 : 0, tax });
+                lines.push_back(
+                    { custom ? SqlValue() : SqlValue(QStringLiteral("p%1").arg(product, 8, 10, QLatin1Char('0'))),
+                        custom ? QStringLiteral("{\"en\":\"Custom amount\"}")
+                               : QStringLiteral("{\"ar\":\"منتج %1\",\"en\":\"Product %1\"}").arg(product),
+                        quantity, unit, amount, rng.next() % 5 == 0 ? SqlValue() : SqlValue(int64_t(unit * 6 / 10)),
+                        product % 3 == 0 ? 12 : 1, rng.next() % 20 == 0 ? 100 : 0, tax });
                 subtotal += amount;
                 lineTax += tax;
             }
@@ -211,9 +212,9 @@ int main(int argc, char** argv)
     }
 
     const QString zone = QStringLiteral("Asia/Baghdad");
-    const ReportRange range = resolveReportRange(
-        { QStringLiteral("custom"), QStringLiteral("2026-01-01"), QStringLiteral("2026-12-31") },
-        QDateTime::fromMSecsSinceEpoch(kYearStartMs + kYearMs - 1, Qt::UTC), zone);
+    const ReportRange range
+        = resolveReportRange({ QStringLiteral("custom"), QStringLiteral("2026-01-01"), QStringLiteral("2026-12-31") },
+            QDateTime::fromMSecsSinceEpoch(kYearStartMs + kYearMs - 1, Qt::UTC), zone);
     const ReportSettings settings { .mayReadProfit = true,
         .costOnDevice = true,
         .primaryCode = QStringLiteral("IQD"),

@@ -57,7 +57,7 @@ public:
 // the three reads walks them in that same order, so that lines and payments arrive grouped
 // by order, in the order the order loader gives them.
 #define TARLEX_SOLD_ORDERS                                                                                             \
-    " WHERE COALESCE(o.\"settled_at\", o.\"created_at\") >= ?1 AND COALESCE(o.\"settled_at\", o.\"created_at\") < ?2" \
+    " WHERE COALESCE(o.\"settled_at\", o.\"created_at\") >= ?1 AND COALESCE(o.\"settled_at\", o.\"created_at\") < ?2"  \
     " AND o.\"payment_status_key\" <> 'open' AND o.\"voided_at\" IS NULL"                                              \
     " ORDER BY COALESCE(o.\"settled_at\", o.\"created_at\") ASC, o.rowid ASC"
 
@@ -66,14 +66,15 @@ const char* const kSoldOrdersSql
       " o.\"subtotal_minor\", o.\"discount_minor\", o.\"tax_minor\", o.\"tax_bp\", o.\"service_fee_minor\","
       " o.\"service_tax_bp\", o.\"service_tax_minor\", o.\"code_discount_minor\", o.\"promotion_code_id\","
       " o.\"coupon_code\", o.\"voided_at\" FROM \"orders\" AS o" TARLEX_SOLD_ORDERS;
-// CROSS JOIN keeps the orders outside, so that the lines come by sale time from the index.
-// The lines of an order come by row, as the index on their order gives them without a sort;
-// their sort order is applied per order (visitSalesInRange).
+// CROSS JOIN keeps the orders outside, so that the lines come by sale time from the index;
+// the lines of one order come by row, as the index on their order gives them without a sort,
+// and are put in their sort order per order (visitSalesInRange).
 const char* const kSoldLinesSql
     = "SELECT o.rowid, i.\"product_id\", i.\"product_name_i18n\", i.\"quantity_milli\", i.\"subtotal_minor\","
       " i.\"cost_minor_snapshot\", i.\"tax_minor\", i.\"tax_bp\", i.\"pack_qty\", i.\"promo_discount_minor\","
-      " i.\"sort_order\" FROM \"orders\" AS o CROSS JOIN \"order_items\" AS i ON i.\"order_id\" = o.\"id\""
-      TARLEX_SOLD_ORDERS ", i.rowid ASC";
+      " i.\"sort_order\""
+      " FROM \"orders\" AS o CROSS JOIN \"order_items\" AS i ON i.\"order_id\" = o.\"id\"" TARLEX_SOLD_ORDERS
+      ", i.rowid ASC";
 const char* const kSoldPaymentsSql
     = "SELECT o.rowid, p.\"method_key\", p.\"currency_code\", p.\"amount_minor\", p.\"change_minor\","
       " p.\"change_currency_code\""
@@ -166,8 +167,8 @@ void visitSalesInRange(Database& db, int64_t fromMs, int64_t toMs, const SoldOrd
             payment.currencyCode = currencies.of(payments, 2);
             payment.amountMinor = payments.integer(3);
             payment.changeMinor = payments.integer(4);
-            payment.changeCurrencyCode = payments.isNull(5) ? std::nullopt
-                                                            : std::optional<QString>(currencies.of(payments, 5));
+            payment.changeCurrencyCode
+                = payments.isNull(5) ? std::nullopt : std::optional<QString>(currencies.of(payments, 5));
         }
         visit(order, names);
     } while (orders.step());
@@ -190,8 +191,8 @@ QHash<QString, CouponUsageCode> couponCodesIn(Database& db, const std::vector<QS
     const PromotionsTable promotions;
     for (const std::vector<QString>& slice : chunked(ids)) {
         const std::vector<SqlValue> args(slice.begin(), slice.end());
-        const auto codes = selectRows(
-            db, promotionCodes, QStringLiteral("WHERE \"id\" IN ") + sqlPlaceholders(slice.size()), args);
+        const auto codes
+            = selectRows(db, promotionCodes, QStringLiteral("WHERE \"id\" IN ") + sqlPlaceholders(slice.size()), args);
         for (const PromotionCodeRow& code : codes) {
             const auto promotion = selectRows(db, promotions, QStringLiteral("WHERE \"id\" = ?"), { code.promotionId });
             CouponUsageCode usage;

@@ -107,7 +107,8 @@ public:
     template <class T, class Fold>
     Watch<T> watchSalesFold(const QDateTime& from, const QDateTime& to, Fold fold, WatchListener<T> listener)
     {
-        return std::make_unique<WatchedQuery<T>>(m_app.db(), salesTables(),
+        return std::make_unique<WatchedQuery<T>>(
+            m_app.db(), salesTables(),
             [fold = std::move(fold), fromMs = msOf(from), toMs = msOf(to)](
                 Database& db) { return fold(db, fromMs, toMs); },
             std::move(listener), WatchOptions { .weight = ReadWeight::heavy });

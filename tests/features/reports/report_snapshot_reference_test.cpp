@@ -308,8 +308,8 @@ protected:
             .unlock({ QStringLiteral("m1"), QStringLiteral("Sara"), QStringLiteral("OWNER") });
         for (int i = 0; i < 3; ++i) {
             const QString promotion = QStringLiteral("promo%1").arg(i);
-            PromotionsCompanion row
-                = PromotionsCompanion::insert(promotion, QStringLiteral("s1"), QStringLiteral("code"), at(), at(), at());
+            PromotionsCompanion row = PromotionsCompanion::insert(
+                promotion, QStringLiteral("s1"), QStringLiteral("code"), at(), at(), at());
             if (i == 1)
                 row.usageLimit = std::optional<int64_t>(3);
             insert(db(), app().promotions(), row);
@@ -335,13 +335,14 @@ protected:
         for (int n = 0; n < count; ++n) {
             const QString id = QStringLiteral("s%1-%2").arg(seed).arg(n);
             // Some orders share their time exactly: the row decides between them.
-            const int64_t offset = pick(10) == 0 ? -int64_t(pick(days)) * dayMs : -int64_t(rng() % uint32_t(days)) * dayMs
-                    - int64_t(rng() % uint32_t(dayMs));
+            const int64_t offset = pick(10) == 0
+                ? -int64_t(pick(days)) * dayMs
+                : -int64_t(rng() % uint32_t(days)) * dayMs - int64_t(rng() % uint32_t(dayMs));
             const QDateTime created = at(offset);
             const int currencyDraw = pick(20);
             const QString currency = currencyDraw < 16 ? IQD : (currencyDraw < 19 ? USD : EUR);
-            OrdersCompanion row = OrdersCompanion::insert(id, QStringLiteral("s1"), id, QStringLiteral("m1"), currency,
-                created, created);
+            OrdersCompanion row = OrdersCompanion::insert(
+                id, QStringLiteral("s1"), id, QStringLiteral("m1"), currency, created, created);
             const int status = pick(20);
             if (status == 0)
                 row.paymentStatusKey = QStringLiteral("open");
@@ -368,7 +369,8 @@ protected:
                     item.productNameI18n = LocalizedText { { QStringLiteral("en"),
                         QStringLiteral("Product %1 v%2").arg(product).arg(pick(3)) } };
                 } else {
-                    item.productNameI18n = LocalizedText { { QStringLiteral("en"), QStringLiteral("Custom %1").arg(n) } };
+                    item.productNameI18n
+                        = LocalizedText { { QStringLiteral("en"), QStringLiteral("Custom %1").arg(n) } };
                 }
                 if (pick(4) != 0)
                     item.costMinorSnapshot = std::optional<int64_t>(unit * (3 + pick(5)) / 10);
@@ -526,8 +528,8 @@ TEST_F(ReportSnapshotReferenceTest, RandomMonthsEqualTheReference)
                              .arg(cost)
                              .toStdString());
             const ReportSettings settings = settingsOf(range, profit, cost, month.zone);
-            const ReportSnapshot ours = readReportSnapshot(
-                db(), settings, range.start.toMSecsSinceEpoch(), range.end.toMSecsSinceEpoch());
+            const ReportSnapshot ours
+                = readReportSnapshot(db(), settings, range.start.toMSecsSinceEpoch(), range.end.toMSecsSinceEpoch());
             expectSame(ours, referenceOf(settings));
             products = std::max(products, int(ours.products.size()));
             EXPECT_GT(ours.orderCount, 0);

@@ -98,8 +98,8 @@ void TaxTally::add(const SoldOrderFacts& order)
     const auto add = [this](int64_t bp, int64_t amount) { m_byRate[bp] = checkedAdd(m_byRate[bp], amount); };
     if (order.serviceTaxMinor > 0)
         add(order.serviceTaxBp, order.serviceTaxMinor);
-    const bool lineRates = std::any_of(
-        order.lines.begin(), order.lines.end(), [](const SoldLineFacts& line) { return line.taxBp > 0; });
+    const bool lineRates
+        = std::any_of(order.lines.begin(), order.lines.end(), [](const SoldLineFacts& line) { return line.taxBp > 0; });
     if (lineRates) {
         for (const SoldLineFacts& line : order.lines) {
             if (line.taxBp > 0 && line.taxMinor != 0)
@@ -238,9 +238,8 @@ SoldOrderFacts soldOrderFacts(const OrderDetail& detail)
             item.taxMinor, item.taxBp, item.packQty, item.promoDiscountMinor });
     }
     for (const OrderPaymentRow& payment : detail.payments) {
-        order.payments.push_back(
-            { payment.methodKey, payment.currencyCode, payment.amountMinor, payment.changeMinor,
-                payment.changeCurrencyCode });
+        order.payments.push_back({ payment.methodKey, payment.currencyCode, payment.amountMinor, payment.changeMinor,
+            payment.changeCurrencyCode });
     }
     return order;
 }

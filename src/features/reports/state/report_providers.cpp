@@ -68,7 +68,8 @@ const state::StreamProvider<std::optional<ReportEnv>> reportEnvProvider(
 size_t qHash(const SnapshotQuery& query, size_t seed) noexcept
 {
     const ReportSettings& s = query.settings;
-    return qHashMulti(seed, query.window, s.primaryCode, s.mayReadProfit, s.costOnDevice, s.range.fromDay, s.range.toDay);
+    return qHashMulti(
+        seed, query.window, s.primaryCode, s.mayReadProfit, s.costOnDevice, s.range.fromDay, s.range.toDay);
 }
 
 const state::StreamProviderFamily<std::shared_ptr<const ReportSnapshot>, SnapshotQuery> reportSnapshotProvider(
