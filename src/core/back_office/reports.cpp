@@ -38,68 +38,182 @@ int64_t floorMod(int64_t a, int64_t b)
 
 } // namespace
 
+HourTally::HourTally(const std::optional<QString>& timeZone)
+    : m_zone(StoreZone::resolve(timeZone))
+    , m_buckets(24)
+{
+    for (int h = 0; h < 24; ++h)
+        m_buckets[static_cast<size_t>(h)].hour = h;
+}
+
+void HourTally::add(int64_t soldAtMs, int64_t totalMinor)
+{
+    const int64_t local = checkedAdd(soldAtMs, int64_t { m_zone->offsetMinutesAt(soldAtMs) } * 60'000);
+    HourBucket& b = m_buckets[static_cast<size_t>(floorMod(local, kMsPerDay) / kMsPerHour)];
+    addTo(b.revenueMinor, totalMinor);
+    ++b.orders;
+}
+
+DayTally::DayTally(int64_t rangeStartMs, int64_t rangeLastMs, const std::optional<QString>& timeZone)
+    : m_setting(timeZone)
+    , m_zone(StoreZone::resolve(timeZone))
+{
+    for (int64_t t = rangeStartMs; t <= rangeLastMs; t += kMsPerDay) {
+        const QString day = storeDayKey(t, m_setting);
+        if (!m_byKey.contains(day)) {
+            m_byKey.insert(day, qsizetype(m_buckets.size()));
+            m_buckets.push_back({ day, 0, 0, 0 });
+        }
+        if (rangeLastMs - t < kMsPerDay)
+            break;
+    }
+}
+
+void DayTally::add(int64_t soldAtMs, int64_t totalMinor, int64_t taxMinor)
+{
+    // The day key depends only on the store-local day, so each day is named once.
+    const Int128 local = Int128 { soldAtMs } + Int128 { m_zone->offsetMinutesAt(soldAtMs) } * 60'000;
+    Int128 localDay = local / kMsPerDay;
+    if (local % kMsPerDay < 0)
+        --localDay;
+    auto [it, opened] = m_byLocalDay.try_emplace(static_cast<int64_t>(localDay), -1);
+    if (opened)
+        it->second = m_byKey.value(storeDayKey(soldAtMs, m_setting), -1);
+    if (it->second < 0)
+        return;
+    DayBucket& b = m_buckets[static_cast<size_t>(it->second)];
+    addTo(b.revenueMinor, totalMinor);
+    ++b.orders;
+    addTo(b.taxMinor, taxMinor);
+}
+
+std::vector<DayBucket> DayTally::finish() const
+{
+    std::vector<DayBucket> out = m_buckets;
+    std::sort(out.begin(), out.end(),
+        [](const DayBucket& a, const DayBucket& b) { return QString::compare(a.day, b.day) < 0; });
+    return out;
+}
+
+bool ProductTally::add(const SoldLine& line, int64_t taxOut)
+{
+    qsizetype at = -1;
+    bool opened = false;
+    if (!line.productId) {
+        if (m_noProduct < 0) {
+            m_noProduct = qsizetype(m_records.size());
+            opened = true;
+        }
+        at = m_noProduct;
+    } else {
+        const auto found = m_byProduct.constFind(*line.productId);
+        if (found == m_byProduct.constEnd()) {
+            at = qsizetype(m_records.size());
+            m_byProduct.insert(*line.productId, at);
+            opened = true;
+        } else {
+            at = *found;
+        }
+    }
+    if (opened) {
+        m_records.push_back({ line.productId, {}, 0, 0, 0 });
+        m_opened = at;
+    }
+    TopProduct& r = m_records[static_cast<size_t>(at)];
+    const double packs = static_cast<double>(linePackQty(RawValue(line.packQty)));
+    r.quantity += packs * static_cast<double>(jsRound(line.quantity * 1000)) / 1000;
+    addTo(r.revenueMinor, line.subtotalMinor);
+    addTo(r.profitMinor, checkedSub(checkedSub(line.subtotalMinor, taxOut), lineCost(line)));
+    return opened;
+}
+
+void ProductTally::nameOpened(LocalizedText name)
+{
+    if (m_opened >= 0)
+        m_records[static_cast<size_t>(m_opened)].nameI18n = std::move(name);
+}
+
+std::vector<TopProduct> ProductTally::finish() &&
+{
+    std::vector<TopProduct> records = std::move(m_records);
+    std::stable_sort(records.begin(), records.end(),
+        [](const TopProduct& a, const TopProduct& b) { return a.revenueMinor > b.revenueMinor; });
+    return records;
+}
+
+void ProfitTally::add(const SoldOrder& order)
+{
+    if (order.isVoided())
+        return;
+    addTo(m_revenue, order.totalMinor);
+    addTo(m_tax, order.taxMinor);
+    addTo(m_service, order.serviceFeeMinor);
+    ++m_orders;
+    for (const SoldLine& line : order.lines) {
+        if (line.costMinor > 0)
+            addTo(m_cost, lineCost(line));
+        else if (line.productId)
+            ++m_withoutCost;
+    }
+}
+
+ProfitSummary ProfitTally::finish() const
+{
+    const int64_t net = checkedSub(m_revenue, m_tax);
+    ProfitSummary summary;
+    summary.revenueMinor = m_revenue;
+    summary.grossProfitMinor = checkedSub(net, m_cost);
+    summary.marginBp
+        = net < 1 ? 0 : jsRound(static_cast<double>(summary.grossProfitMinor) / static_cast<double>(net) * 10000);
+    summary.orderCount = m_orders;
+    summary.linesWithoutCost = m_withoutCost;
+    summary.serviceFeeMinor = m_service;
+    return summary;
+}
+
+void DiscountTally::add(const SoldOrder& order)
+{
+    if (order.isVoided())
+        return;
+    for (const SoldLine& line : order.lines)
+        addTo(m_promo, line.promoDiscountMinor);
+    addTo(m_manual, order.discountMinor);
+    addTo(m_code, order.codeDiscountMinor);
+}
+
+DiscountTotals DiscountTally::finish() const
+{
+    return { checkedAdd(m_promo, m_manual), m_promo, m_code };
+}
+
 std::vector<HourBucket> revenueByHour(const std::vector<SoldOrder>& orders, const std::optional<QString>& timeZone)
 {
-    const auto zone = StoreZone::resolve(timeZone);
-    std::vector<HourBucket> buckets(24);
-    for (int h = 0; h < 24; ++h)
-        buckets[static_cast<size_t>(h)].hour = h;
+    HourTally tally(timeZone);
     for (const SoldOrder& order : orders) {
-        if (order.isVoided())
-            continue;
-        const int64_t ms = epochMsOf(order.soldAt);
-        const int64_t local = checkedAdd(ms, int64_t { zone->offsetMinutesAt(ms) } * 60'000);
-        HourBucket& b = buckets[static_cast<size_t>(floorMod(local, kMsPerDay) / kMsPerHour)];
-        addTo(b.revenueMinor, order.totalMinor);
-        ++b.orders;
+        if (!order.isVoided())
+            tally.add(epochMsOf(order.soldAt), order.totalMinor);
     }
-    return buckets;
+    return tally.buckets();
 }
 
 std::vector<DayBucket> revenueByDay(const std::vector<SoldOrder>& orders, const QString& rangeStartIso,
     const QString& rangeLastIso, const std::optional<QString>& timeZone)
 {
-    std::vector<DayBucket> buckets;
-    const auto bucketOf = [&buckets](const QString& day) {
-        return std::find_if(buckets.begin(), buckets.end(), [&day](const DayBucket& b) { return b.day == day; });
-    };
     const int64_t last = epochMsOf(rangeLastIso);
-    for (int64_t t = epochMsOf(rangeStartIso); t <= last; t += kMsPerDay) {
-        const QString day = storeDayKey(t, timeZone);
-        if (bucketOf(day) == buckets.end())
-            buckets.push_back({ day, 0, 0, 0 });
-        if (last - t < kMsPerDay)
-            break;
-    }
+    DayTally tally(epochMsOf(rangeStartIso), last, timeZone);
     for (const SoldOrder& order : orders) {
-        if (order.isVoided())
-            continue;
-        const auto it = bucketOf(storeDayKey(epochMsOf(order.soldAt), timeZone));
-        if (it == buckets.end())
-            continue;
-        addTo(it->revenueMinor, order.totalMinor);
-        ++it->orders;
-        addTo(it->taxMinor, order.taxMinor);
+        if (!order.isVoided())
+            tally.add(epochMsOf(order.soldAt), order.totalMinor, order.taxMinor);
     }
-    std::sort(buckets.begin(), buckets.end(),
-        [](const DayBucket& a, const DayBucket& b) { return QString::compare(a.day, b.day) < 0; });
-    return buckets;
+    return tally.finish();
 }
 
 DiscountTotals discountTotals(const std::vector<SoldOrder>& orders)
 {
-    int64_t promo = 0;
-    int64_t manual = 0;
-    int64_t code = 0;
-    for (const SoldOrder& order : orders) {
-        if (order.isVoided())
-            continue;
-        for (const SoldLine& line : order.lines)
-            addTo(promo, line.promoDiscountMinor);
-        addTo(manual, order.discountMinor);
-        addTo(code, order.codeDiscountMinor);
-    }
-    return { checkedAdd(promo, manual), promo, code };
+    DiscountTally tally;
+    for (const SoldOrder& order : orders)
+        tally.add(order);
+    return tally.finish();
 }
 
 std::vector<int64_t> taxInLines(const SoldOrder& order)
@@ -129,56 +243,25 @@ std::vector<int64_t> taxInLines(const SoldOrder& order)
 
 std::vector<TopProduct> allProducts(const std::vector<SoldOrder>& orders)
 {
-    std::vector<TopProduct> records; // in the order products were first sold
+    ProductTally tally;
     for (const SoldOrder& order : orders) {
         if (order.isVoided())
             continue;
         const std::vector<int64_t> tax = taxInLines(order);
         for (size_t i = 0; i < order.lines.size(); ++i) {
-            const SoldLine& line = order.lines[i];
-            auto it = std::find_if(
-                records.begin(), records.end(), [&line](const TopProduct& r) { return r.productId == line.productId; });
-            if (it == records.end())
-                it = records.insert(records.end(), { line.productId, line.nameI18n, 0, 0, 0 });
-            const double packs = static_cast<double>(linePackQty(RawValue(line.packQty)));
-            it->quantity += packs * static_cast<double>(jsRound(line.quantity * 1000)) / 1000;
-            addTo(it->revenueMinor, line.subtotalMinor);
-            addTo(it->profitMinor, checkedSub(checkedSub(line.subtotalMinor, tax[i]), lineCost(line)));
+            if (tally.add(order.lines[i], tax[i]))
+                tally.nameOpened(order.lines[i].nameI18n);
         }
     }
-    std::stable_sort(records.begin(), records.end(),
-        [](const TopProduct& a, const TopProduct& b) { return a.revenueMinor > b.revenueMinor; });
-    return records;
+    return std::move(tally).finish();
 }
 
 ProfitSummary profitSummary(const std::vector<SoldOrder>& orders)
 {
-    int64_t revenue = 0;
-    int64_t tax = 0;
-    int64_t service = 0;
-    int64_t cost = 0;
-    ProfitSummary summary;
-    for (const SoldOrder& order : orders) {
-        if (order.isVoided())
-            continue;
-        addTo(revenue, order.totalMinor);
-        addTo(tax, order.taxMinor);
-        addTo(service, order.serviceFeeMinor);
-        ++summary.orderCount;
-        for (const SoldLine& line : order.lines) {
-            if (line.costMinor > 0)
-                addTo(cost, lineCost(line));
-            else if (line.productId)
-                ++summary.linesWithoutCost;
-        }
-    }
-    const int64_t net = checkedSub(revenue, tax);
-    summary.revenueMinor = revenue;
-    summary.grossProfitMinor = checkedSub(net, cost);
-    summary.marginBp
-        = net < 1 ? 0 : jsRound(static_cast<double>(summary.grossProfitMinor) / static_cast<double>(net) * 10000);
-    summary.serviceFeeMinor = service;
-    return summary;
+    ProfitTally tally;
+    for (const SoldOrder& order : orders)
+        tally.add(order);
+    return tally.finish();
 }
 
 } // namespace tarlex

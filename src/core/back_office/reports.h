@@ -2,10 +2,13 @@
 
 #include "core/i18n_field.h"
 
+#include <QHash>
 #include <QString>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 namespace tarlex {
@@ -85,6 +88,85 @@ struct ProfitSummary {
 };
 
 // Every computation below skips voided orders.
+//
+// The tallies take one order (or line) at a time, in sale order, so that a long range can be
+// summed while it is read; the functions over lists of orders run through them. The hour,
+// day and product tallies are handed valid orders only; the profit and discount tallies
+// pass over a voided one themselves.
+
+class StoreZone;
+
+// The 24 hour buckets of revenueByHour.
+class HourTally {
+public:
+    explicit HourTally(const std::optional<QString>& timeZone);
+    void add(int64_t soldAtMs, int64_t totalMinor);
+    const std::vector<HourBucket>& buckets() const { return m_buckets; }
+
+private:
+    std::shared_ptr<const StoreZone> m_zone;
+    std::vector<HourBucket> m_buckets;
+};
+
+// The day buckets of revenueByDay: one per store day met stepping 24 hours from the range's
+// start to its last instant; an order of another day is left out.
+class DayTally {
+public:
+    DayTally(int64_t rangeStartMs, int64_t rangeLastMs, const std::optional<QString>& timeZone);
+    void add(int64_t soldAtMs, int64_t totalMinor, int64_t taxMinor);
+    // Sorted by day key.
+    std::vector<DayBucket> finish() const;
+
+private:
+    std::optional<QString> m_setting;
+    std::shared_ptr<const StoreZone> m_zone;
+    std::vector<DayBucket> m_buckets;
+    QHash<QString, qsizetype> m_byKey;
+    // A store day (days since the epoch in store time) to its bucket, or -1 outside the range.
+    std::unordered_map<int64_t, qsizetype> m_byLocalDay;
+};
+
+// The working records of allProducts, in the order products were first sold.
+class ProductTally {
+public:
+    // Adds a line of a valid order, `taxOut` being its entry of taxInLines. True when the
+    // line opened its product's record, which then still needs its name (nameOpened).
+    bool add(const SoldLine& line, int64_t taxOut);
+    void nameOpened(LocalizedText name);
+    // By revenue, first sold first on ties.
+    std::vector<TopProduct> finish() &&;
+
+private:
+    std::vector<TopProduct> m_records;
+    QHash<QString, qsizetype> m_byProduct;
+    qsizetype m_noProduct = -1; // the record all lines without product share
+    qsizetype m_opened = -1;
+};
+
+class ProfitTally {
+public:
+    void add(const SoldOrder& order);
+    ProfitSummary finish() const;
+
+private:
+    int64_t m_revenue = 0;
+    int64_t m_tax = 0;
+    int64_t m_service = 0;
+    int64_t m_cost = 0;
+    int64_t m_orders = 0;
+    int64_t m_withoutCost = 0;
+};
+
+class DiscountTally {
+public:
+    void add(const SoldOrder& order);
+    DiscountTotals finish() const;
+
+private:
+    int64_t m_promo = 0;
+    int64_t m_manual = 0;
+    int64_t m_code = 0;
+};
 
 // A soldAt or range time that cannot be read raises a FormatException.
 

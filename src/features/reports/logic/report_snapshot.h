@@ -1,7 +1,8 @@
 #pragma once
 
-// Every figure of one report range in the store's primary currency, computed in memory from
-// the sold orders of the range. Orders in another currency are only counted apart.
+// Every figure of one report range in the store's primary currency, summed from the sold
+// orders of the range one order at a time (ReportTally), so that a year of sales is read
+// once, row by row, and never held whole. Orders in another currency are only counted apart.
 
 #include "core/back_office/reports.h"
 #include "core/back_office/shift.h"
@@ -9,11 +10,14 @@
 #include "core/reports/report_range.h"
 #include "core/sale/coupon.h"
 #include "data/repositories/order_models.h"
+#include "data/repositories/report_repository.h"
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -96,6 +100,83 @@ std::vector<PaymentShare> paymentShares(
 // The amount in another currency along the rate's own pair; none when it cannot be.
 std::optional<int64_t> convertReportAmount(
     int64_t amountMinor, const QString& fromCode, const QString& toCode, const std::optional<RateContext>& rate);
+
+// The tax per rate of taxCollected, one order at a time.
+class TaxTally {
+public:
+    void add(const SoldOrderFacts& order);
+    TaxCollected finish() const;
+
+private:
+    std::map<int64_t, int64_t> m_byRate;
+    int64_t m_total = 0;
+};
+
+// The payment split of paymentShares, one order at a time.
+class PaymentTally {
+public:
+    void add(const SoldOrderFacts& order);
+    std::vector<PaymentShare> finish(const QString& primaryCode, const std::optional<RateContext>& rate) const;
+
+private:
+    struct Sum {
+        QString methodKey;
+        QString currencyCode;
+        int64_t amountMinor = 0;
+    };
+    std::vector<Sum> m_byMethod; // the payments of valid orders per method and currency
+    std::map<QString, int64_t> m_cashIn; // cash taken in per currency
+    std::map<QString, int64_t> m_changeGiven; // change handed back per currency
+};
+
+// What a snapshot is computed for, besides the orders.
+struct ReportSettings {
+    bool mayReadProfit = false;
+    bool costOnDevice = true;
+    QString primaryCode {};
+    ReportRange range {};
+    std::optional<RateContext> rate {};
+    std::optional<QString> secondaryCode {};
+    std::optional<QString> timeZone {};
+
+    friend bool operator==(const ReportSettings&, const ReportSettings&) = default;
+};
+
+// The figures of a snapshot, summed one order at a time in sale order (every currency; the
+// primary one is picked out here).
+class ReportTally {
+public:
+    explicit ReportTally(ReportSettings settings);
+
+    void add(const SoldOrderFacts& order, const SoldNames& names);
+    // The coupon codes of the orders added, in every currency, each once.
+    std::vector<QString> codeIds() const { return m_codeIds; }
+    ReportSnapshot finish(const QHash<QString, CouponUsageCode>& couponCodes) &&;
+
+private:
+    ReportSettings m_settings;
+    int64_t m_liveAll = 0;
+    int64_t m_livePrimary = 0;
+    int64_t m_lineCount = 0;
+    SoldOrder m_sold; // the order being added, its storage kept for the next
+    ProfitTally m_profit;
+    ProductTally m_products;
+    DiscountTally m_discounts;
+    HourTally m_hours;
+    DayTally m_days;
+    TaxTally m_tax;
+    PaymentTally m_payments;
+    std::vector<CouponUsageOrder> m_couponOrders;
+    std::vector<QString> m_codeIds;
+    QSet<QString> m_codeSeen;
+};
+
+// The snapshot of the sold orders of [fromMs, toMs), read row by row on `db` (any connection
+// to the file, a worker's too) with their coupon codes.
+ReportSnapshot readReportSnapshot(Database& db, const ReportSettings& settings, int64_t fromMs, int64_t toMs);
+
+// The facts of a loaded order, for the tally.
+SoldOrderFacts soldOrderFacts(const OrderDetail& detail);
 
 struct ReportSnapshotInput {
     bool mayReadProfit = false;

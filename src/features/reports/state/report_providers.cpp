@@ -65,15 +65,26 @@ const state::StreamProvider<std::optional<ReportEnv>> reportEnvProvider(
     },
     { .name = "reportEnvProvider", .autoDispose = true });
 
-const state::StreamProviderFamily<std::vector<OrderDetail>, SalesWindow> reportSalesProvider(
-    [](state::Ref& ref, const SalesWindow& window, state::StreamSink<std::vector<OrderDetail>> sink) {
+size_t qHash(const SnapshotQuery& query, size_t seed) noexcept
+{
+    const ReportSettings& s = query.settings;
+    return qHashMulti(
+        seed, query.window, s.primaryCode, s.mayReadProfit, s.costOnDevice, s.range.fromDay, s.range.toDay);
+}
+
+const state::StreamProviderFamily<std::shared_ptr<const ReportSnapshot>, SnapshotQuery> reportSnapshotProvider(
+    [](state::Ref& ref, const SnapshotQuery& query, state::StreamSink<std::shared_ptr<const ReportSnapshot>> sink) {
         std::shared_ptr<ReportRepository> reports = ref.watch(reportRepositoryProvider);
+        const auto sum = [settings = query.settings](Database& db, int64_t fromMs, int64_t toMs) {
+            return std::make_shared<const ReportSnapshot>(readReportSnapshot(db, settings, fromMs, toMs));
+        };
         keepWatch(ref,
-            reports->watchSalesInRange(QDateTime::fromMSecsSinceEpoch(window.fromMs, Qt::UTC),
-                QDateTime::fromMSecsSinceEpoch(window.toMs, Qt::UTC), streamListener(sink)),
+            reports->watchSalesFold<std::shared_ptr<const ReportSnapshot>>(
+                QDateTime::fromMSecsSinceEpoch(query.window.fromMs, Qt::UTC),
+                QDateTime::fromMSecsSinceEpoch(query.window.toMs, Qt::UTC), sum, streamListener(sink)),
             reports);
     },
-    { .name = "reportSalesProvider", .autoDispose = true });
+    { .name = "reportSnapshotProvider", .autoDispose = true });
 
 const state::StreamProviderFamily<std::optional<ReportSnapshot>, ReportRequest> reportProvider(
     [](state::Ref& ref, const ReportRequest& request, state::StreamSink<std::optional<ReportSnapshot>> sink) {
@@ -89,26 +100,19 @@ const state::StreamProviderFamily<std::optional<ReportSnapshot>, ReportRequest> 
         const ReportEnv& environment = *env.value();
         const std::optional<QString> zone = environment.store.timezone;
         const ReportRange range = resolveReportRange(request, now, zone);
-        const auto sales
-            = ref.watch(reportSalesProvider({ range.start.toMSecsSinceEpoch(), range.end.toMSecsSinceEpoch() }));
-        if (!ready(sales, sink))
+        SnapshotQuery query;
+        query.window = { range.start.toMSecsSinceEpoch(), range.end.toMSecsSinceEpoch() };
+        query.settings = { .mayReadProfit = mayReadProfit,
+            .costOnDevice = environment.costOnDevice,
+            .primaryCode = environment.store.primaryCurrencyCode,
+            .range = range,
+            .rate = environment.rate,
+            .secondaryCode = environment.secondaryCurrencyCode,
+            .timeZone = zone };
+        const auto snapshot = ref.watch(reportSnapshotProvider(query));
+        if (!ready(snapshot, sink))
             return;
-        std::vector<QString> codeIds;
-        for (const OrderDetail& detail : sales.value()) {
-            if (detail.order.promotionCodeId)
-                codeIds.push_back(*detail.order.promotionCodeId);
-        }
-        ReportSnapshotInput input;
-        input.mayReadProfit = mayReadProfit;
-        input.costOnDevice = environment.costOnDevice;
-        input.couponCodes = ref.read(reportRepositoryProvider)->couponCodesFor(codeIds);
-        input.orders = sales.value();
-        input.primaryCode = environment.store.primaryCurrencyCode;
-        input.range = range;
-        input.rate = environment.rate;
-        input.secondaryCode = environment.secondaryCurrencyCode;
-        input.timeZone = zone;
-        sink.add(buildReportSnapshot(input));
+        sink.add(*snapshot.value());
     },
     { .name = "reportProvider" });
 

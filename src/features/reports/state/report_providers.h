@@ -18,6 +18,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -46,9 +47,18 @@ struct SalesWindow {
 };
 size_t qHash(const SalesWindow& window, size_t seed = 0) noexcept;
 
-// The sold orders of a window (neither voided nor an open table bill), by sale time, again
-// after every change of the orders; dropped when nothing listens.
-extern const state::StreamProviderFamily<std::vector<OrderDetail>, SalesWindow> reportSalesProvider;
+// What a snapshot is summed for: the window of sale time and the settings of the figures.
+struct SnapshotQuery {
+    SalesWindow window;
+    ReportSettings settings;
+    friend bool operator==(const SnapshotQuery&, const SnapshotQuery&) = default;
+};
+size_t qHash(const SnapshotQuery& query, size_t seed = 0) noexcept;
+
+// The snapshot of a query, summed from the sold orders of its window as they are read, on a
+// worker's connection; again after every change of the orders. Loading until the first
+// result, and while a re-run is due (with the last result kept). Dropped when nothing listens.
+extern const state::StreamProviderFamily<std::shared_ptr<const ReportSnapshot>, SnapshotQuery> reportSnapshotProvider;
 
 // The snapshot of a request, resolved at the moment it computes; none without a store. It
 // computes again when the orders of its range, the environment or the profit permission
