@@ -1,5 +1,7 @@
 #include "features/pos/payment/payment_controls.h"
 
+#include "features/pos/payment/payment_control_parts.h"
+
 #include "core/format/number.h"
 #include "core/money/currency.h"
 #include "core/money/input.h"
@@ -8,7 +10,6 @@
 #include "l10n/labels.h"
 #include "ui/catalogue.h"
 #include "ui/controls/app_button.h"
-#include "ui/controls/avatar.h"
 #include "ui/controls/ltr_text.h"
 #include "ui/controls/money_text.h"
 #include "ui/controls/wrap_layout.h"
@@ -17,7 +18,6 @@
 #include "ui/styled_label.h"
 #include "ui/theme_scope.h"
 
-#include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -32,8 +32,14 @@ namespace tarlex::pos {
 
 namespace {
 
-constexpr char32_t kPayWarnIcon = 0xE193; // triangle-alert
 constexpr char32_t kPayRemoveIcon = 0xE1B2; // x
+
+QColor payAccent(const QWidget* context)
+{
+    return ui::paletteOf(context).primary;
+}
+
+} // namespace
 
 QLabel* payIcon(char32_t icon, int size, const QColor& color, QWidget* parent)
 {
@@ -51,21 +57,14 @@ QLabel* payText(const QString& text, const ui::TarlexTextStyle& style, QWidget* 
     return label;
 }
 
-QColor payAccent(const QWidget* context)
-{
-    return ui::paletteOf(context).primary;
-}
-
 ui::MoneyText* payMoney(int64_t minor, const QString& currency, ui::MoneySize size, ui::MoneyTone tone, QWidget* parent,
-    std::optional<QColor> color = std::nullopt)
+    std::optional<QColor> color)
 {
     auto* money = new ui::MoneyText(
         { .minor = minor, .currency = currency, .size = size, .tone = tone, .style = { .color = color } }, parent);
     money->setAttribute(Qt::WA_TransparentForMouseEvents);
     return money;
 }
-
-} // namespace
 
 const std::vector<QString>& paymentProviders()
 {
@@ -526,179 +525,6 @@ QWidget* givenRow(const TenderEntry& tender, QWidget* parent)
     line->addWidget(tenderAmountText(tender, row));
     row->setAccessibleName(texts.posGiven());
     return row;
-}
-
-QWidget* creditSection(const CreditSectionInput& in, QWidget* parent)
-{
-    const AppLocalizations texts = ui::catalogueOf(parent);
-    const ui::TarlexTheme& theme = ui::themeOf(parent);
-    const ui::TarlexPalette& p = theme.palette();
-    auto* box = new QWidget(parent);
-    box->setObjectName(QStringLiteral("pos-credit-section"));
-    auto* column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
-    if (!in.customer) {
-        auto* line = new QHBoxLayout;
-        line->setSpacing(8);
-        line->addWidget(payIcon(kPayWarnIcon, 18, p.danger, box), 0, Qt::AlignTop);
-        QLabel* required = payText(texts.posCustomerRequired(), theme.text().bodyMedium, box);
-        required->setWordWrap(true);
-        line->addWidget(required, 1);
-        column->addLayout(line);
-        auto* choose = new ui::AppButton({ .label = texts.posChooseCustomer(),
-                                             .onPressed = in.onChooseCustomer,
-                                             .variant = ui::AppButtonVariant::secondary,
-                                             .size = ui::AppButtonSize::pos,
-                                             .expand = true },
-            box);
-        choose->setObjectName(QStringLiteral("pos-credit-choose-customer"));
-        choose->setFocusPolicy(Qt::NoFocus);
-        column->addWidget(choose);
-        return box;
-    }
-    auto* card = new PayTapCard({ .minHeight = 56, .tint = 0 }, in.onChooseCustomer, box);
-    card->setObjectName(QStringLiteral("pos-credit-customer"));
-    auto* line = new QHBoxLayout(card);
-    line->setContentsMargins(12, 8, 12, 8);
-    line->setSpacing(10);
-    auto* avatar = new ui::KAvatar(in.customer->name, 32, false, std::nullopt, card);
-    avatar->setAttribute(Qt::WA_TransparentForMouseEvents);
-    line->addWidget(avatar);
-    auto* names = new QVBoxLayout;
-    names->setSpacing(2);
-    names->addWidget(payText(in.customer->name, theme.text().bodyMedium.withWeight(QFont::DemiBold), card));
-    if (in.balanceMinor && *in.balanceMinor > 0) {
-        names->addWidget(payMoney(
-            *in.balanceMinor, in.currency, ui::MoneySize::small, ui::MoneyTone::normal, card, p.warningForeground));
-    }
-    line->addLayout(names, 1);
-    card->setAccessibleName(in.customer->name);
-    column->addWidget(card);
-    if (in.credit && in.credit->over) {
-        column->addWidget(new PosNotice(ui::StatusTone::warn,
-            texts.posOverCreditLimit(ui::defaultMoneyFormat(parent, in.credit->limitMinor, in.currency),
-                ui::defaultMoneyFormat(parent, in.credit->balanceMinor, in.currency)),
-            box));
-        if (in.mayOverride) {
-            auto* check = new QCheckBox(texts.posOverrideCredit(), box);
-            check->setObjectName(QStringLiteral("pos-credit-override"));
-            check->setChecked(in.overrideSet);
-            check->setFocusPolicy(Qt::NoFocus);
-            const auto onOverride = in.onOverride;
-            QObject::connect(check, &QCheckBox::toggled, check, [onOverride](bool on) {
-                if (onOverride) {
-                    onOverride(on);
-                }
-            });
-            column->addWidget(check);
-        } else {
-            QLabel* needs = payText(texts.posCreditNeedsManager(), theme.text().bodySmall.withColor(p.danger), box);
-            needs->setObjectName(QStringLiteral("pos-credit-needs-manager"));
-            needs->setWordWrap(true);
-            column->addWidget(needs);
-        }
-    }
-    return box;
-}
-
-QWidget* paymentStanding(const PaymentSession& session, bool canChangeSecondary,
-    std::function<void(const QString&)> onChangeCurrency, QWidget* parent)
-{
-    const AppLocalizations texts = ui::catalogueOf(parent);
-    const ui::TarlexTheme& theme = ui::themeOf(parent);
-    const ui::TarlexPalette& p = theme.palette();
-    const Settlement settlement = session.settlement();
-    const QString base = session.currency();
-    auto boxWith = [&](const QColor& background) {
-        auto* box = new PayBox(background, parent);
-        box->setObjectName(QStringLiteral("pos-standing"));
-        return box;
-    };
-    if (settlement.onCredit && settlement.debtMinor > 0) {
-        const ui::StatusColors warn = ui::statusColors(p, ui::StatusTone::warn);
-        PayBox* box = boxWith(warn.background);
-        auto* line = new QHBoxLayout(box);
-        line->setContentsMargins(14, 8, 14, 8);
-        line->setSpacing(10);
-        line->addWidget(payIcon(ui::icons::bookOpen.codePoint, 18, warn.foreground, box));
-        QLabel* text = payText(texts.posGoesToDebtBook(ui::defaultMoneyFormat(parent, settlement.debtMinor, base)),
-            theme.text().bodyMedium.withColor(warn.foreground), box);
-        text->setObjectName(QStringLiteral("pos-standing-text"));
-        line->addWidget(text, 1);
-        box->setProperty("standing", QStringLiteral("credit"));
-        return box;
-    }
-    if (settlement.plan.complete) {
-        const int64_t change = session.changeInChangeCurrency();
-        const ui::StatusColors ok = ui::statusColors(p, ui::StatusTone::ok);
-        PayBox* box = boxWith(change >= 1 ? ok.background : p.muted);
-        auto* column = new QVBoxLayout(box);
-        column->setContentsMargins(14, 8, 14, 8);
-        column->setSpacing(4);
-        auto* first = new QHBoxLayout;
-        if (change < 1) {
-            QLabel* text = payText(texts.posNoChange(), theme.text().bodyLarge, box);
-            text->setObjectName(QStringLiteral("pos-standing-text"));
-            first->addWidget(text, 1);
-        } else {
-            QLabel* text = payText(texts.uiSgChange(), theme.text().bodyLarge, box);
-            text->setObjectName(QStringLiteral("pos-standing-text"));
-            first->addWidget(text, 1);
-            ui::MoneyText* amount = payMoney(
-                change, session.changeCurrency(), ui::MoneySize::total, ui::MoneyTone::normal, box, ok.foreground);
-            amount->setObjectName(QStringLiteral("pos-standing-change"));
-            first->addWidget(amount);
-        }
-        column->addLayout(first);
-        const int64_t rounding = settlement.plan.roundingMinor;
-        const bool offerCurrency = change >= 1 && canChangeSecondary && session.secondary();
-        if (rounding != 0 || offerCurrency) {
-            auto* second = new QHBoxLayout;
-            if (rounding != 0) {
-                QLabel* roundingText
-                    = payText(texts.moneyRoundingAmount(ui::defaultMoneyFormat(parent, -rounding, base, true)),
-                        theme.text().bodySmall.withColor(p.mutedForeground), box);
-                roundingText->setObjectName(QStringLiteral("pay-rounding"));
-                second->addWidget(roundingText);
-            }
-            second->addStretch(1);
-            if (offerCurrency) {
-                auto* segments = new QWidget(box);
-                segments->setObjectName(QStringLiteral("pos-change-in"));
-                segments->setAccessibleName(texts.posChangeIn());
-                auto* segmentRow = new QHBoxLayout(segments);
-                segmentRow->setContentsMargins(0, 0, 0, 0);
-                segmentRow->setSpacing(4);
-                for (const QString& code : { base, *session.secondary() }) {
-                    auto* segment = new PayTapCard(
-                        { .selected = session.changeCurrency() == code, .minHeight = 32 },
-                        [onChangeCurrency, code] { onChangeCurrency(code); }, segments);
-                    segment->setObjectName(QStringLiteral("pos-change-in-") + code);
-                    auto* inner = new QHBoxLayout(segment);
-                    inner->setContentsMargins(10, 0, 10, 0);
-                    inner->addWidget(payText(code, theme.text().labelLarge, segment));
-                    segmentRow->addWidget(segment);
-                }
-                second->addWidget(segments);
-            }
-            column->addLayout(second);
-        }
-        box->setProperty("standing", QStringLiteral("covered"));
-        return box;
-    }
-    PayBox* box = boxWith(p.muted);
-    auto* line = new QHBoxLayout(box);
-    line->setContentsMargins(14, 8, 14, 8);
-    QLabel* text = payText(texts.posMissing(), theme.text().bodyLarge, box);
-    text->setObjectName(QStringLiteral("pos-standing-text"));
-    line->addWidget(text, 1);
-    ui::MoneyText* missing
-        = payMoney(settlement.plan.dueMinor, base, ui::MoneySize::title, ui::MoneyTone::normal, box, p.warning);
-    missing->setObjectName(QStringLiteral("pos-standing-missing"));
-    line->addWidget(missing);
-    box->setProperty("standing", QStringLiteral("missing"));
-    return box;
 }
 
 } // namespace tarlex::pos

@@ -1,11 +1,12 @@
 #pragma once
 
 // The payment sheet: how the customer pays the open sale or a table's bill, the one
-// confirmation that books it, and the success view until the next sale. The sheet answers
-// the booked sale's result, or none when it was closed without one.
+// confirmation that books it, and the success view until the next sale. The sheet builds and
+// paints what its PaymentFlow holds and forwards taps and keys to it; it answers the booked
+// sale's result, or none when it was closed without one.
 
-#include "core/customers/ledger.h"
 #include "data/repositories/order_models.h"
+#include "features/pos/flow/payment_flow.h"
 #include "features/pos/payment/sale_success_view.h"
 #include "features/pos/state/payment_request.h"
 #include "features/pos/state/payment_session.h"
@@ -19,7 +20,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <vector>
+
+class QVBoxLayout;
 
 namespace tarlex::app_state {
 class TimerFactory;
@@ -35,8 +37,6 @@ class ProviderSubscriber;
 } // namespace tarlex::ui
 
 namespace tarlex::pos {
-
-enum class PayMode { cash, electronic, debt };
 
 // The confirm button's state, carried from the sheet to the button in a bottom sheet's fixed
 // action area on compact screens.
@@ -80,28 +80,20 @@ public:
         std::function<void(std::optional<SaleResult>)> finish, QWidget* parent = nullptr);
     ~PaymentSheet() override;
 
-    const PaymentSession& session() const { return m_s; }
-    const PosCartPtr& cart() const { return m_cart; }
-    PayMode mode() const { return m_mode; }
-    bool busy() const { return m_busy; }
-    bool failed() const { return m_failed; }
-    bool advanced() const { return m_advanced; }
-    const std::optional<SaleResult>& result() const { return m_result; }
-    ReceiptState receiptState() const { return m_receiptState; }
-    std::optional<int64_t> balance() const { return m_balance; }
+    PaymentFlow& flow() const { return *m_flow; }
+    const PaymentSession& session() const { return m_flow->session(); }
+    const PosCartPtr& cart() const { return m_flow->cart(); }
+    PayMode mode() const { return m_flow->mode(); }
+    bool busy() const { return m_flow->busy(); }
+    bool failed() const { return m_flow->failed(); }
+    bool advanced() const { return m_flow->advanced(); }
+    const std::optional<SaleResult>& result() const { return m_flow->result(); }
+    ReceiptState receiptState() const { return m_flow->receiptState(); }
+    std::optional<int64_t> balance() const { return m_flow->balance(); }
     bool wide() const { return m_wide; }
     SaleSuccessView* successView() const { return m_success; }
-    bool canConfirm() const;
-
-    void update(const std::function<PaymentSession(const PaymentSession&)>& change);
-    void chooseMode(PayMode mode);
-    void payExact();
-    void payOnCredit();
-    void chooseCustomer();
-    void chooseProvider(const QString& key);
-    void toggleAdvanced();
-    void confirm();
-    void print();
+    bool canConfirm() const { return m_flow->canConfirm(); }
+    void confirm() { m_flow->confirm(); }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -109,71 +101,48 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    struct Booked {
-        SaleResult result;
-        std::vector<QString> afterSaleFailures; // texts of the steps that failed after booking
-    };
+    using FlowStep = void (PaymentFlow::*)();
+    using SessionChange = std::function<PaymentSession(const PaymentSession&)>;
 
-    bool creditOn() const;
-    bool mayOverride() const;
-    bool typing() const;
-    std::optional<CreditCheck> credit() const;
-    PosTax tax() const;
-    PaymentSession openSession(int64_t total, const QString& method) const;
-    void loadBalance();
-    void reloadTableBill();
-    void booked(const SaleResult& result);
-    void autoPrint();
-    void close(std::optional<SaleResult> result);
-    void closeForScan(const QString& code);
-    void dropScan();
+    // An action of a control that runs the step while the sheet is there.
+    std::function<void()> act(FlowStep step);
+    PaymentFlowServices services();
+    // True when the key belongs to a scanner's burst and was taken.
+    bool burstKey(QKeyEvent* event, bool enter, bool character);
+    bool editKey(QKeyEvent* event, bool character, const QString& text);
     void refresh();
     void rebuild();
     void syncDock();
     SaleSuccessInput successInput();
+
+    // The parts of the form, top to bottom.
     QWidget* buildEntry(bool wide);
+    QWidget* buildHeader(QWidget* parent, bool wide);
+    QWidget* buildBillChanged(QWidget* parent);
+    QWidget* buildQuickChoices(QWidget* parent, bool wide);
+    QWidget* buildModeTiles(QWidget* parent);
+    QWidget* buildOtherToggle(QWidget* parent);
+    void buildWideColumns(QWidget* body, QVBoxLayout* column);
+    void buildNarrowColumn(QWidget* body, QVBoxLayout* column);
     QWidget* buildChoice(QWidget* parent);
+    QWidget* buildAdvancedChoice(QWidget* parent);
     QWidget* buildStatus(QWidget* parent);
     QWidget* buildDetails(QWidget* parent, bool compact);
+    QWidget* buildKeypad(QWidget* parent, bool compact);
+    QWidget* buildElectronic(QWidget* parent);
     QWidget* buildNotices(QWidget* parent);
-    QWidget* buildHeader(QWidget* parent, bool wide);
     QWidget* buildCreditSection(QWidget* parent);
+    QWidget* buildConfirm(QWidget* parent);
 
     state::ProviderContainer& m_container;
     std::shared_ptr<app_state::TimerFactory> m_timers;
-    PaymentRequest m_request;
     QPointer<PaymentDock> m_dock;
-    std::function<void(std::optional<SaleResult>)> m_finish;
+    std::unique_ptr<PaymentFlow> m_flow;
 
-    PaymentSession m_s;
-    PosCartPtr m_cart;
-    PayMode m_mode = PayMode::cash;
-    std::vector<QString> m_roundIds;
-    bool m_busy = false;
-    bool m_failed = false;
-    bool m_noRounds = false;
-    std::optional<std::vector<QString>> m_unknownNames;
-    bool m_advanced = false;
-    std::optional<PaymentSession> m_beforeAdvanced;
-    QString m_provider = QStringLiteral("fib");
-    std::optional<SaleResult> m_result;
-    int64_t m_change = 0;
-    QString m_changeCurrency;
-    int64_t m_debt = 0;
-    std::optional<int64_t> m_balance;
-    ReceiptState m_receiptState = ReceiptState::idle;
-    bool m_autoPrinting = false;
-    std::optional<PrintResult> m_printOutcome;
-    bool m_closed = false;
+    // The keyboard wedge: keys in a fast burst are a scan, never an amount.
     std::optional<std::chrono::microseconds> m_lastKeyAt;
     int m_burst = 0;
     std::optional<PaymentSession> m_burstStart;
-    bool m_scanDropped = false;
-    std::optional<int64_t> m_newTotal;
-    // The till's after-sale action ran for this sheet's sale: it never runs twice, and a
-    // confirmation that finds the sale booked already still runs it once.
-    bool m_afterSaleRan = false;
-    std::vector<QString> m_afterSaleFailures;
 
     bool m_wide = true;
     bool m_built = false;

@@ -226,26 +226,48 @@ void SaleSuccessView::rebuild()
     }
     m_newSale = nullptr;
     m_bar = nullptr;
-    const AppLocalizations texts = ui::catalogueOf(this);
-    const ui::TarlexTheme& theme = ui::themeOf(this);
-    const ui::TarlexPalette& p = theme.palette();
     m_content = new QWidget(this);
     layout()->addWidget(m_content);
     auto* column = new QVBoxLayout(m_content);
     column->setContentsMargins(16, 16, 16, 16);
     column->setSpacing(12);
     column->setAlignment(Qt::AlignHCenter);
+    buildBadge(column);
+    buildHeadline(column);
+    buildChangeLine(column);
+    if (m_input.afterSaleNote) {
+        auto* note = new PosNotice(ui::StatusTone::warn, *m_input.afterSaleNote, m_content);
+        note->setObjectName(QStringLiteral("pos-success-after-sale"));
+        note->setMaximumWidth(420);
+        column->addWidget(note, 0, Qt::AlignHCenter);
+    }
+    column->addWidget(buildActions(), 0, Qt::AlignHCenter);
+    column->addStretch(1);
+    watchKeys(m_newSale);
+    setFocusProxy(m_newSale);
+    m_content->show();
+    refreshCountdown();
+}
 
-    // The badge: the tick of a paid sale, the amount-due mark of one on credit.
+// The tick of a paid sale, the amount-due mark of one on credit.
+void SaleSuccessView::buildBadge(QVBoxLayout* column)
+{
     if (m_input.onCredit) {
         auto* badge = new SuccessCreditBadge(m_content);
         badge->setObjectName(QStringLiteral("pos-success-credit-badge"));
         column->addWidget(badge, 0, Qt::AlignHCenter);
-    } else {
-        auto* mark = new CheckMark(p.success, kSuccessBadge, m_content);
-        mark->setObjectName(QStringLiteral("pos-success-check"));
-        column->addWidget(mark, 0, Qt::AlignHCenter);
+        return;
     }
+    auto* mark = new CheckMark(ui::themeOf(this).palette().success, kSuccessBadge, m_content);
+    mark->setObjectName(QStringLiteral("pos-success-check"));
+    column->addWidget(mark, 0, Qt::AlignHCenter);
+}
+
+// The title, the customer and the debt of a sale on credit, and the invoice number.
+void SaleSuccessView::buildHeadline(QVBoxLayout* column)
+{
+    const AppLocalizations texts = ui::catalogueOf(this);
+    const ui::TarlexTheme& theme = ui::themeOf(this);
     QLabel* title = ui::plainTextLabel(m_input.onCredit ? texts.posBookedOnCredit() : texts.posPaid(),
         theme.text().headlineSmall.withWeight(QFont::Bold), m_content);
     title->setObjectName(QStringLiteral("pos-success-title"));
@@ -264,44 +286,53 @@ void SaleSuccessView::rebuild()
         debt->setObjectName(QStringLiteral("pos-success-credit"));
         column->addWidget(debt, 0, Qt::AlignHCenter);
     }
-    auto* invoice = new ui::LtrText(
-        m_input.invoiceNumber, { .style = theme.text().bodyMedium.withColor(p.mutedForeground) }, m_content);
+    auto* invoice = new ui::LtrText(m_input.invoiceNumber,
+        { .style = theme.text().bodyMedium.withColor(theme.palette().mutedForeground) }, m_content);
     invoice->setObjectName(QStringLiteral("pos-success-invoice"));
     invoice->setAlignment(Qt::AlignCenter);
     column->addWidget(invoice);
+}
 
+// "Already recorded" for a sale sent again; else the change, unless a credit sale has none.
+void SaleSuccessView::buildChangeLine(QVBoxLayout* column)
+{
+    const AppLocalizations texts = ui::catalogueOf(this);
+    const ui::TarlexTheme& theme = ui::themeOf(this);
     if (m_input.duplicate) {
         QLabel* duplicate = ui::plainTextLabel(
-            texts.posSaleDuplicate(), theme.text().bodyMedium.withColor(p.warningForeground), m_content);
+            texts.posSaleDuplicate(), theme.text().bodyMedium.withColor(theme.palette().warningForeground), m_content);
         duplicate->setObjectName(QStringLiteral("pos-success-duplicate"));
         duplicate->setAlignment(Qt::AlignCenter);
         column->addWidget(duplicate);
-    } else if (!m_input.onCredit || m_input.changeMinor > 0) {
-        if (m_input.changeMinor < 1) {
-            QLabel* none = ui::plainTextLabel(texts.posNoChange(), theme.text().titleMedium, m_content);
-            none->setObjectName(QStringLiteral("pos-success-no-change"));
-            none->setAlignment(Qt::AlignCenter);
-            column->addWidget(none);
-        } else {
-            QLabel* label = ui::plainTextLabel(texts.uiSgChange(), theme.text().titleMedium, m_content);
-            label->setAlignment(Qt::AlignCenter);
-            column->addWidget(label);
-            auto* change = new ui::MoneyText({ .minor = m_input.changeMinor,
-                                                 .currency = m_input.changeCurrency,
-                                                 .size = ui::MoneySize::large,
-                                                 .style = { .size = 56, .weight = QFont::Bold } },
-                m_content);
-            change->setObjectName(QStringLiteral("pos-success-change"));
-            column->addWidget(change, 0, Qt::AlignHCenter);
-        }
+        return;
     }
-    if (m_input.afterSaleNote) {
-        auto* note = new PosNotice(ui::StatusTone::warn, *m_input.afterSaleNote, m_content);
-        note->setObjectName(QStringLiteral("pos-success-after-sale"));
-        note->setMaximumWidth(420);
-        column->addWidget(note, 0, Qt::AlignHCenter);
+    if (m_input.onCredit && m_input.changeMinor <= 0) {
+        return;
     }
+    if (m_input.changeMinor < 1) {
+        QLabel* none = ui::plainTextLabel(texts.posNoChange(), theme.text().titleMedium, m_content);
+        none->setObjectName(QStringLiteral("pos-success-no-change"));
+        none->setAlignment(Qt::AlignCenter);
+        column->addWidget(none);
+        return;
+    }
+    QLabel* label = ui::plainTextLabel(texts.uiSgChange(), theme.text().titleMedium, m_content);
+    label->setAlignment(Qt::AlignCenter);
+    column->addWidget(label);
+    auto* change = new ui::MoneyText({ .minor = m_input.changeMinor,
+                                         .currency = m_input.changeCurrency,
+                                         .size = ui::MoneySize::large,
+                                         .style = { .size = 56, .weight = QFont::Bold } },
+        m_content);
+    change->setObjectName(QStringLiteral("pos-success-change"));
+    column->addWidget(change, 0, Qt::AlignHCenter);
+}
 
+// The new-sale button with its countdown bar, the receipt's button and status, and the
+// kitchen's button while tickets wait.
+QWidget* SaleSuccessView::buildActions()
+{
+    const AppLocalizations texts = ui::catalogueOf(this);
     auto* actions = new QWidget(m_content);
     actions->setMaximumWidth(420);
     actions->setMinimumWidth(std::min(420, 280));
@@ -317,7 +348,6 @@ void SaleSuccessView::rebuild()
     bar->setObjectName(QStringLiteral("pos-success-countdown"));
     m_bar = bar;
     block->addWidget(bar);
-    const bool printing = m_input.receiptState == ReceiptState::printing;
     auto* print = new ui::AppButton({ .label = texts.posPrintReceipt(),
                                         .onPressed =
                                             [this] {
@@ -329,34 +359,12 @@ void SaleSuccessView::rebuild()
                                         .variant = ui::AppButtonVariant::secondary,
                                         .size = ui::AppButtonSize::pos,
                                         .icon = ui::icons::printer.codePoint,
-                                        .busy = printing,
+                                        .busy = m_input.receiptState == ReceiptState::printing,
                                         .expand = true },
         actions);
     print->setObjectName(QStringLiteral("pos-success-print"));
     block->addWidget(print);
-    if (printing) {
-        QLabel* status
-            = ui::plainTextLabel(texts.posPrinting(), theme.text().bodySmall.withColor(p.mutedForeground), actions);
-        status->setObjectName(QStringLiteral("pos-success-receipt-status"));
-        status->setAlignment(Qt::AlignCenter);
-        block->addWidget(status);
-    } else if (m_input.receiptState == ReceiptState::done && m_input.printOutcome) {
-        const PrintOutcome outcome = m_input.printOutcome->outcome;
-        QColor color = p.warningForeground;
-        if (outcome == PrintOutcome::printed || outcome == PrintOutcome::shared) {
-            color = p.successForeground;
-        } else if (outcome == PrintOutcome::failed) {
-            color = p.danger;
-        }
-        PrintResult shown = *m_input.printOutcome;
-        if (outcome != PrintOutcome::failed) {
-            shown.failure = std::nullopt;
-        }
-        QLabel* status
-            = ui::plainTextLabel(printOutcomeMessage(texts, shown), theme.text().bodySmall.withColor(color), actions);
-        status->setObjectName(QStringLiteral("pos-success-receipt-status"));
-        status->setAlignment(Qt::AlignCenter);
-        status->setWordWrap(true);
+    if (QLabel* status = buildReceiptStatus(actions)) {
         block->addWidget(status);
     }
     if (m_input.kitchenTickets > 0) {
@@ -375,8 +383,6 @@ void SaleSuccessView::rebuild()
         kitchen->setObjectName(QStringLiteral("pos-success-kitchen"));
         block->addWidget(kitchen);
     }
-    column->addWidget(actions, 0, Qt::AlignHCenter);
-    column->addStretch(1);
     // Only the new-sale button takes the focus, so that every key of the view reaches it.
     print->setFocusPolicy(Qt::NoFocus);
     for (ui::AppButton* button : actions->findChildren<ui::AppButton*>()) {
@@ -384,10 +390,38 @@ void SaleSuccessView::rebuild()
             button->setFocusPolicy(Qt::NoFocus);
         }
     }
-    watchKeys(m_newSale);
-    setFocusProxy(m_newSale);
-    m_content->show();
-    refreshCountdown();
+    return actions;
+}
+
+// "Printing receipt…" while a print runs, then what became of the last one.
+QLabel* SaleSuccessView::buildReceiptStatus(QWidget* parent)
+{
+    const AppLocalizations texts = ui::catalogueOf(this);
+    const ui::TarlexTheme& theme = ui::themeOf(this);
+    const ui::TarlexPalette& p = theme.palette();
+    QLabel* status = nullptr;
+    if (m_input.receiptState == ReceiptState::printing) {
+        status = ui::plainTextLabel(texts.posPrinting(), theme.text().bodySmall.withColor(p.mutedForeground), parent);
+    } else if (m_input.receiptState == ReceiptState::done && m_input.printOutcome) {
+        const PrintOutcome outcome = m_input.printOutcome->outcome;
+        QColor color = p.warningForeground;
+        if (outcome == PrintOutcome::printed || outcome == PrintOutcome::shared) {
+            color = p.successForeground;
+        } else if (outcome == PrintOutcome::failed) {
+            color = p.danger;
+        }
+        PrintResult shown = *m_input.printOutcome;
+        if (outcome != PrintOutcome::failed) {
+            shown.failure = std::nullopt;
+        }
+        status = ui::plainTextLabel(printOutcomeMessage(texts, shown), theme.text().bodySmall.withColor(color), parent);
+        status->setWordWrap(true);
+    } else {
+        return nullptr;
+    }
+    status->setObjectName(QStringLiteral("pos-success-receipt-status"));
+    status->setAlignment(Qt::AlignCenter);
+    return status;
 }
 
 void SaleSuccessView::refreshCountdown()

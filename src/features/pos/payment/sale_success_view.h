@@ -4,6 +4,7 @@
 // number, the change to hand back, the receipt print, and the way to the next sale: the
 // button, a tap, a key that types nothing, a scanned code, or the countdown running out.
 
+#include "features/pos/flow/receipt_state.h"
 #include "services/print_service/print_outcome.h"
 
 #include <QString>
@@ -15,6 +16,7 @@
 #include <optional>
 
 class QLabel;
+class QVBoxLayout;
 class QVariantAnimation;
 
 namespace tarlex::app_state {
@@ -29,8 +31,6 @@ class AppButton;
 namespace tarlex::pos {
 
 class AutoNewSaleCountdown;
-
-enum class ReceiptState { idle, printing, done };
 
 struct SaleSuccessInput {
     QString invoiceNumber;
@@ -100,6 +100,12 @@ protected:
 
 private:
     void rebuild();
+    // The parts of the view, top to bottom.
+    void buildBadge(QVBoxLayout* column);
+    void buildHeadline(QVBoxLayout* column);
+    void buildChangeLine(QVBoxLayout* column);
+    QWidget* buildActions();
+    QLabel* buildReceiptStatus(QWidget* parent); // none while there is nothing to report
     void refreshCountdown();
     void go();
     void scan(const QString& code);

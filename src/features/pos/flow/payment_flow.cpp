@@ -1,0 +1,555 @@
+#include "features/pos/flow/payment_flow.h"
+
+#include "core/state/provider_container.h"
+#include "core/time/app_clock.h"
+#include "data/providers/data_providers.h"
+#include "data/repositories/table_models.h"
+#include "features/pos/state/after_sale_error.h"
+#include "features/pos/state/pos_cart_controller.h"
+#include "features/pos/state/pos_providers.h"
+#include "features/pos/state/sale_draft_builder.h"
+#include "features/pos/state/table_bill_drafts.h"
+#include "services/print_service/print_service.h"
+#include "services/print_service/print_service_providers.h"
+#include "services/sync/sync_status.h"
+
+#include <algorithm>
+#include <map>
+#include <set>
+
+namespace tarlex::pos {
+
+PaymentFlowServices paymentFlowServices(state::ProviderContainer& container)
+{
+    PaymentFlowServices services;
+    services.clock = container.read(appClockProvider);
+    services.booking = [&container] { return container.read(paymentBookingProvider); };
+    services.tillCart = [&container] { return container.read(posCartProvider); };
+    services.setTillCustomer
+        = [&container](const PosCustomerRef& customer) { container.notifier(posCartProvider).setCustomer(customer); };
+    services.clearTillCart = [&container] { container.notifier(posCartProvider).clear(); };
+    services.nudgeSync = [&container] {
+        if (const std::shared_ptr<SyncService> sync = container.read(syncServiceProvider)) {
+            sync->syncNow();
+        }
+    };
+    services.receiptPrinter = [&container] { return container.read(saleReceiptPrinterProvider); };
+    services.printService = [&container] { return container.read(printServiceProvider); };
+    return services;
+}
+
+PaymentFlow::PaymentFlow(PaymentFlowServices services, PaymentRequest request, PaymentFlowEvents events,
+    std::function<void(std::optional<SaleResult>)> finish)
+    : m_services(std::move(services))
+    , m_request(std::move(request))
+    , m_events(std::move(events))
+    , m_finish(std::move(finish))
+    , m_cart(m_request.cart ? m_request.cart : PosCart::empty())
+    , m_s(openSession(
+          cartTotal(), m_request.method == u"debt" && creditOn() ? QStringLiteral("debt") : QStringLiteral("cash")))
+{
+    if (m_request.table) {
+        m_roundIds = m_request.table->roundIds;
+    }
+    m_mode = m_request.method == u"debt" && creditOn() ? PayMode::debt : PayMode::cash;
+    if (m_request.exact) {
+        m_mode = PayMode::cash;
+        m_s = m_s.exactCash(*m_services.clock);
+    }
+    loadBalance();
+}
+
+PaymentFlow::~PaymentFlow() = default;
+
+bool PaymentFlow::creditOn() const
+{
+    return m_request.setup.creditEnabled();
+}
+
+bool PaymentFlow::mayOverride() const
+{
+    return m_request.user.role == u"OWNER" || m_request.user.role == u"MANAGER";
+}
+
+PosTax PaymentFlow::tax() const
+{
+    return m_request.table ? m_request.table->tax : m_request.setup.tax();
+}
+
+int64_t PaymentFlow::cartTotal() const
+{
+    const PosTax payTax = tax();
+    return m_cart->totals(&payTax).totalMinor;
+}
+
+PaymentSession PaymentFlow::openSession(int64_t total, const QString& method) const
+{
+    const PosSetup& setup = m_request.setup;
+    const bool rated = setup.rate.has_value() && setup.secondary.has_value();
+    return PaymentSession::open(*m_services.clock, setup.cashRoundingMode(), setup.store.cashRoundingStep,
+        setup.currency, rated ? std::optional<int64_t>(setup.rate->rateMicros) : std::nullopt,
+        rated ? setup.secondary : std::nullopt, total, method);
+}
+
+bool PaymentFlow::typing() const
+{
+    const std::optional<TenderEntry> active = m_s.active();
+    if (!active || active->isDebt()) {
+        return false;
+    }
+    return m_advanced || (m_mode == PayMode::cash && active->isCash());
+}
+
+std::optional<CreditCheck> PaymentFlow::credit() const
+{
+    if (!m_cart->customer) {
+        return std::nullopt;
+    }
+    const Settlement settlement = m_s.settlement();
+    const PosCustomerRef& customer = *m_cart->customer;
+    if (settlement.debtMinor <= 0 || customer.creditLimitMinor <= 0) {
+        return std::nullopt;
+    }
+    if (customer.creditLimitCurrency && *customer.creditLimitCurrency != m_request.setup.currency) {
+        return std::nullopt;
+    }
+    return checkCredit(m_balance.value_or(0), settlement.debtMinor, customer.creditLimitMinor);
+}
+
+bool PaymentFlow::canConfirm() const
+{
+    if (m_busy || m_result) {
+        return false;
+    }
+    if (m_cart->lines.empty()) {
+        return false;
+    }
+    if (m_s.changeWithoutCash()) {
+        return false;
+    }
+    const Settlement settlement = m_s.settlement();
+    if (settlement.plan.complete) {
+        return true;
+    }
+    if (!(settlement.onCredit && m_cart->customer)) {
+        return false;
+    }
+    const std::optional<CreditCheck> check = credit();
+    if (!check || !check->over) {
+        return true;
+    }
+    return mayOverride() && m_s.creditOverride();
+}
+
+void PaymentFlow::notifyChanged()
+{
+    if (m_events.changed) {
+        m_events.changed();
+    }
+}
+
+void PaymentFlow::loadBalance()
+{
+    if (!m_cart->customer) {
+        m_balance = std::nullopt;
+        return;
+    }
+    const QString customerId = m_cart->customer->id;
+    try {
+        const std::map<QString, int64_t> balances = m_services.booking().balanceOf(customerId);
+        if (!m_cart->customer || m_cart->customer->id != customerId) {
+            return;
+        }
+        const auto found = balances.find(m_request.setup.currency);
+        m_balance = found == balances.end() ? 0 : found->second;
+    } catch (const std::exception&) {
+        // Unknown: the credit check counts from 0, as for a new customer.
+        m_balance = std::nullopt;
+    }
+}
+
+void PaymentFlow::update(const std::function<PaymentSession(const PaymentSession&)>& change)
+{
+    if (m_busy || m_result) {
+        return;
+    }
+    m_s = change(m_s);
+    m_failure = PaymentFailure::none;
+    m_unknownProducts.clear();
+    m_scanDropped = false;
+    notifyChanged();
+}
+
+void PaymentFlow::chooseMode(PayMode mode)
+{
+    if (m_busy || m_result || (mode == PayMode::debt && !creditOn())) {
+        return;
+    }
+    m_mode = mode;
+    m_advanced = false;
+    m_beforeAdvanced.reset();
+    const std::shared_ptr<AppClock> clock = m_services.clock;
+    const QString provider = m_provider;
+    update([clock, mode, provider](const PaymentSession& s) {
+        switch (mode) {
+        case PayMode::cash:
+            return s.exactCash(*clock);
+        case PayMode::electronic:
+            return s.electronicOnly(*clock, provider);
+        case PayMode::debt:
+            return s.creditOnly(*clock);
+        }
+        return s;
+    });
+}
+
+void PaymentFlow::payExact()
+{
+    if (m_busy || m_result) {
+        return;
+    }
+    chooseMode(PayMode::cash);
+    confirm();
+}
+
+void PaymentFlow::payOnCredit()
+{
+    if (m_busy || m_result || !creditOn()) {
+        return;
+    }
+    chooseMode(PayMode::debt);
+    if (!m_cart->customer) {
+        chooseCustomer();
+    }
+}
+
+void PaymentFlow::chooseCustomer()
+{
+    if (!m_services.pickCustomer) {
+        return;
+    }
+    const std::weak_ptr<bool> alive = m_alive;
+    m_services.pickCustomer(m_request.setup.currency, [this, alive](std::optional<PosCustomerRef> chosen) {
+        if (alive.expired() || !chosen || m_closed) {
+            return;
+        }
+        if (m_services.setTillCustomer) {
+            m_services.setTillCustomer(*chosen);
+        }
+        PosCart next = *m_cart;
+        next.customer = *chosen;
+        m_cart = makeCart(std::move(next));
+        m_balance = std::nullopt;
+        m_s = m_s.withCreditOverride(false);
+        loadBalance();
+        notifyChanged();
+    });
+}
+
+void PaymentFlow::chooseProvider(const QString& key)
+{
+    if (m_busy || m_result) {
+        return;
+    }
+    m_provider = key;
+    const std::shared_ptr<AppClock> clock = m_services.clock;
+    update([clock, key](const PaymentSession& s) { return s.electronicOnly(*clock, key); });
+}
+
+void PaymentFlow::toggleAdvanced()
+{
+    if (m_busy || m_result) {
+        return;
+    }
+    if (!m_advanced) {
+        m_beforeAdvanced = m_s;
+        m_advanced = true;
+        notifyChanged();
+        return;
+    }
+    m_advanced = false;
+    const PaymentSession kept = m_beforeAdvanced.value_or(m_s);
+    m_beforeAdvanced.reset();
+    update([kept](const PaymentSession&) { return kept; });
+}
+
+void PaymentFlow::dropScan(const std::optional<PaymentSession>& beforeBurst)
+{
+    if (beforeBurst) {
+        m_s = *beforeBurst;
+    }
+    m_scanDropped = true;
+    notifyChanged();
+}
+
+void PaymentFlow::confirm()
+{
+    if (!canConfirm()) {
+        return;
+    }
+    m_busy = true;
+    m_failure = PaymentFailure::none;
+    m_unknownProducts.clear();
+    if (m_events.bookingStarted) {
+        m_events.bookingStarted();
+    }
+    if (const std::optional<SaleResult> result = book()) {
+        booked(*result);
+    }
+}
+
+SaleResult PaymentFlow::bookOrSettle(const PaymentBooking& booking)
+{
+    const PosSetup& setup = m_request.setup;
+    if (!m_request.table) {
+        const SaleDraft draft = buildSaleDraft(*m_cart, m_request.user.userId, m_s, m_request.shiftId, setup.tax(),
+            setup.terminalId, m_request.channel, setup.deviceId);
+        return booking.createSale(draft);
+    }
+    const TablePayment& table = *m_request.table;
+    const TableSettlementDraft draft = buildTableSettlement(
+        *m_cart, table.tax, m_request.user.userId, m_roundIds, m_s, m_request.shiftId, table.tableId, setup.terminalId);
+    const SettleResult settled = booking.settle(draft);
+    return SaleResult { settled.orderId, settled.invoiceNumber, settled.replayed };
+}
+
+std::optional<SaleResult> PaymentFlow::book()
+{
+    try {
+        return bookOrSettle(m_services.booking());
+    } catch (const TableBillChangedException&) {
+        reloadTableBill();
+    } catch (const TableBillWithoutRoundsException&) {
+        failWith(PaymentFailure::noRounds);
+    } catch (const UnknownProductsException& unknown) {
+        markUnknown(unknown.productIds());
+        failWith(PaymentFailure::unknownProducts);
+    } catch (const std::exception&) {
+        if (std::optional<SaleResult> stored = storedAfterFailure()) {
+            return stored;
+        }
+        failWith(PaymentFailure::failed);
+    }
+    return std::nullopt;
+}
+
+std::optional<SaleResult> PaymentFlow::storedAfterFailure()
+{
+    // The booking may have been written before the failure (a reply lost after the commit): a
+    // sale stored under this session's id is booked, whatever was thrown. A settlement has no
+    // such look-up; settling the same session again answers it as replayed.
+    if (m_request.table) {
+        return std::nullopt;
+    }
+    try {
+        const PaymentBooking booking = m_services.booking();
+        if (!booking.bookedSale) {
+            return std::nullopt;
+        }
+        return booking.bookedSale(m_s.id());
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+void PaymentFlow::markUnknown(const std::vector<QString>& productIds)
+{
+    const std::set<QString> ids(productIds.begin(), productIds.end());
+    m_unknownProducts.clear();
+    for (const PosCartLine& line : m_cart->lines) {
+        if (line.productId && ids.contains(*line.productId)) {
+            m_unknownProducts.push_back(line.nameI18n);
+        }
+    }
+}
+
+void PaymentFlow::failWith(PaymentFailure failure)
+{
+    m_busy = false;
+    m_failure = failure;
+    notifyChanged();
+}
+
+void PaymentFlow::reloadTableBill()
+{
+    if (!m_request.table) {
+        return;
+    }
+    std::optional<TableBill> bill;
+    try {
+        bill = m_services.booking().bill(m_request.table->tableId);
+    } catch (const std::exception&) {
+        failWith(PaymentFailure::failed);
+        return;
+    }
+    if (!bill) {
+        m_busy = false;
+        if (m_request.table->onBillGone) {
+            m_request.table->onBillGone();
+        }
+        close(std::nullopt);
+        return;
+    }
+    const PosCartPtr current = m_services.tillCart ? m_services.tillCart() : PosCart::empty();
+    m_cart = tableBillCart(bill, current ? *current : *PosCart::empty(), m_request.setup.tax());
+    const int64_t total = cartTotal();
+    m_busy = false;
+    m_roundIds = bill->roundIds();
+    m_newTotal = total;
+    m_mode = PayMode::cash;
+    m_advanced = false;
+    m_beforeAdvanced.reset();
+    m_s = openSession(total, QStringLiteral("cash"));
+    notifyChanged();
+}
+
+void PaymentFlow::booked(const SaleResult& result)
+{
+    // From here on the sale is booked: what fails now is reported as failing after it.
+    runAfterSale(result);
+    try {
+        if (m_services.clearTillCart) {
+            m_services.clearTillCart();
+        }
+    } catch (const std::exception&) {
+        keepFailure(AfterSaleFailure::cart);
+    }
+    try {
+        if (m_services.nudgeSync) {
+            m_services.nudgeSync();
+        }
+    } catch (const std::exception&) {
+        // Sync catches up on its own schedule.
+    }
+    m_busy = false;
+    m_result = result;
+    m_change = m_s.changeInChangeCurrency();
+    m_changeCurrency = m_s.changeCurrency();
+    m_debt = m_s.settlement().debtMinor;
+    notifyChanged();
+    autoPrint();
+}
+
+void PaymentFlow::runAfterSale(const SaleResult& result)
+{
+    if (m_afterSaleRan) {
+        return;
+    }
+    m_afterSaleRan = true;
+    try {
+        if (m_request.table) {
+            if (m_request.table->onSettled) {
+                m_request.table->onSettled();
+            }
+        } else if (m_request.onPaid) {
+            m_request.onPaid(result, m_cart);
+        }
+    } catch (const AfterSaleError& error) {
+        for (const AfterSaleStep step : error.steps()) {
+            keepFailure(step == AfterSaleStep::kitchen ? AfterSaleFailure::kitchen : AfterSaleFailure::display);
+        }
+    } catch (const std::exception&) {
+        keepFailure(AfterSaleFailure::kitchen);
+        keepFailure(AfterSaleFailure::display);
+    }
+}
+
+void PaymentFlow::keepFailure(AfterSaleFailure failure)
+{
+    if (std::find(m_afterSaleFailures.begin(), m_afterSaleFailures.end(), failure) == m_afterSaleFailures.end()) {
+        m_afterSaleFailures.push_back(failure);
+    }
+}
+
+void PaymentFlow::autoPrint()
+{
+    if (!m_result) {
+        return;
+    }
+    m_autoPrinting = true;
+    notifyChanged();
+    const std::weak_ptr<bool> alive = m_alive;
+    auto finished = [this, alive](std::optional<PrintResult> outcome) {
+        if (alive.expired() || m_closed) {
+            return;
+        }
+        m_autoPrinting = false;
+        if (outcome) {
+            m_receiptState = ReceiptState::done;
+            m_printOutcome = outcome;
+            if (m_events.autoPrinted) {
+                m_events.autoPrinted(*outcome);
+            }
+        }
+        notifyChanged();
+    };
+    try {
+        const std::shared_ptr<SaleReceiptPrinter> printer
+            = m_services.receiptPrinter ? m_services.receiptPrinter() : nullptr;
+        if (!printer) {
+            finished(std::nullopt);
+            return;
+        }
+        printer->afterSale(m_result->orderId, [finished](AfterSaleResult done) {
+            // The receipt's job when one ran; else a drawer opened on its own.
+            finished(done.receipt ? done.receipt : done.drawer);
+        });
+    } catch (const std::exception&) {
+        finished(PrintResult::failedWith(std::nullopt));
+    }
+}
+
+void PaymentFlow::print()
+{
+    if (!m_result || m_receiptState == ReceiptState::printing) {
+        return;
+    }
+    m_receiptState = ReceiptState::printing;
+    notifyChanged();
+    const std::weak_ptr<bool> alive = m_alive;
+    auto finished = [this, alive](PrintResult outcome) {
+        if (alive.expired() || m_closed) {
+            return;
+        }
+        m_receiptState = ReceiptState::done;
+        m_printOutcome = outcome;
+        notifyChanged();
+    };
+    try {
+        const std::shared_ptr<PrintService> service = m_services.printService ? m_services.printService() : nullptr;
+        if (!service) {
+            // Without a print service the receipt cannot print: a failed print, not a
+            // receipt that stays "printing" for good.
+            finished(PrintResult::failedWith(std::nullopt));
+            return;
+        }
+        service->printReceipt(m_result->orderId, false, finished);
+    } catch (const std::exception&) {
+        finished(PrintResult::failedWith(std::nullopt));
+    }
+}
+
+void PaymentFlow::close(std::optional<SaleResult> result)
+{
+    if (m_closed) {
+        return;
+    }
+    m_closed = true;
+    if (m_finish) {
+        m_finish(std::move(result));
+    }
+}
+
+void PaymentFlow::closeForScan(const QString& code)
+{
+    if (m_closed) {
+        return;
+    }
+    const std::function<void(const QString&)> next = m_request.onNextCode;
+    close(m_result);
+    if (next) {
+        next(code);
+    }
+}
+
+} // namespace tarlex::pos

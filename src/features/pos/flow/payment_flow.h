@@ -1,0 +1,194 @@
+#pragma once
+
+// How the open sale or a table's bill is paid, without the sheet's widgets: the payment being
+// entered, the one confirmation that books the sale or settles the bill, what each failure of
+// the booking leaves behind, a sale found booked after its reply was lost, the table bill read
+// again when it changed, the till's steps after the sale, the customer's balance and the
+// receipt prints. The payment sheet builds and paints from this state and forwards the
+// cashier's taps and keys here.
+
+#include "core/customers/ledger.h"
+#include "core/i18n_field.h"
+#include "data/repositories/order_models.h"
+#include "features/pos/flow/receipt_state.h"
+#include "features/pos/payment/payment_sheet_services.h"
+#include "features/pos/state/payment_request.h"
+#include "features/pos/state/payment_session.h"
+#include "services/print_service/print_outcome.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace tarlex {
+class AppClock;
+class PrintService;
+class SaleReceiptPrinter;
+} // namespace tarlex
+
+namespace tarlex::state {
+class ProviderContainer;
+}
+
+namespace tarlex::pos {
+
+enum class PayMode { cash, electronic, debt };
+
+// Why the last confirmation booked nothing.
+enum class PaymentFailure {
+    none,
+    failed, // nothing was recorded; the cashier may try again
+    noRounds, // the table bill has no rounds this device may settle
+    unknownProducts, // lines name products this shop does not have
+};
+
+// A step after the booking that failed; the sale itself stands.
+enum class AfterSaleFailure { kitchen, display, cart };
+
+struct PaymentFlowServices {
+    std::shared_ptr<AppClock> clock;
+    // Read at each use, so that a booking seam that cannot be reached fails that step only.
+    std::function<PaymentBooking()> booking;
+    // The till's own cart: read again with a changed table bill, given the customer chosen
+    // while paying, emptied once the sale is booked.
+    std::function<PosCartPtr()> tillCart;
+    std::function<void(const PosCustomerRef&)> setTillCustomer;
+    std::function<void()> clearTillCart;
+    // Asks the sync service to send the sale now.
+    std::function<void()> nudgeSync;
+    // Each read when its print starts, so that one that cannot be reached fails that print.
+    std::function<std::shared_ptr<SaleReceiptPrinter>()> receiptPrinter;
+    std::function<std::shared_ptr<PrintService>()> printService;
+    // Asks for a customer in the currency and answers the chosen one, or none. Without it,
+    // choosing a customer does nothing.
+    std::function<void(const QString& currency, std::function<void(std::optional<PosCustomerRef>)> done)> pickCustomer;
+};
+
+// The services of the till whose container this is; the customer picker is left to the sheet,
+// which opens it over itself.
+PaymentFlowServices paymentFlowServices(state::ProviderContainer& container);
+
+struct PaymentFlowEvents {
+    std::function<void()> changed; // what the sheet shows changed
+    std::function<void()> bookingStarted; // the confirm button turns busy
+    std::function<void(const PrintResult&)> autoPrinted; // the outcome of the print after the sale
+};
+
+class PaymentFlow final {
+public:
+    // `finish` is called once, when the payment closes: with the booked sale's result, or
+    // none without one.
+    PaymentFlow(PaymentFlowServices services, PaymentRequest request, PaymentFlowEvents events,
+        std::function<void(std::optional<SaleResult>)> finish);
+    ~PaymentFlow();
+    PaymentFlow(const PaymentFlow&) = delete;
+    PaymentFlow& operator=(const PaymentFlow&) = delete;
+
+    const PaymentRequest& request() const { return m_request; }
+    const PaymentSession& session() const { return m_s; }
+    const PosCartPtr& cart() const { return m_cart; }
+    PayMode mode() const { return m_mode; }
+    bool busy() const { return m_busy; }
+    bool failed() const { return m_failure != PaymentFailure::none; }
+    PaymentFailure failure() const { return m_failure; }
+    // The names of the cart lines whose products are unknown, in cart order (last failure).
+    const std::vector<LocalizedText>& unknownProducts() const { return m_unknownProducts; }
+    bool advanced() const { return m_advanced; }
+    const QString& provider() const { return m_provider; }
+    const std::optional<SaleResult>& result() const { return m_result; }
+    // Captured when the sale was booked.
+    int64_t change() const { return m_change; }
+    const QString& changeCurrency() const { return m_changeCurrency; }
+    int64_t debt() const { return m_debt; }
+    std::optional<int64_t> balance() const { return m_balance; }
+    ReceiptState receiptState() const { return m_receiptState; }
+    bool autoPrinting() const { return m_autoPrinting; }
+    const std::optional<PrintResult>& printOutcome() const { return m_printOutcome; }
+    bool closed() const { return m_closed; }
+    bool scanDropped() const { return m_scanDropped; }
+    // The total of a table bill read again after it changed.
+    std::optional<int64_t> newTotal() const { return m_newTotal; }
+    const std::vector<AfterSaleFailure>& afterSaleFailures() const { return m_afterSaleFailures; }
+
+    bool creditOn() const;
+    bool mayOverride() const;
+    // The keys type into the active tender's amount.
+    bool typing() const;
+    std::optional<CreditCheck> credit() const;
+    bool canConfirm() const;
+
+    // Each does nothing while the booking runs or once the sale is booked.
+    void update(const std::function<PaymentSession(const PaymentSession&)>& change);
+    void chooseMode(PayMode mode);
+    void payExact();
+    void payOnCredit();
+    void chooseProvider(const QString& key);
+    void toggleAdvanced();
+    void confirm();
+
+    void chooseCustomer();
+    // A scanner's burst typed into the sheet: the session from before it comes back.
+    void dropScan(const std::optional<PaymentSession>& beforeBurst);
+    // The receipt again, once the sale is booked and no print of it runs.
+    void print();
+    void close(std::optional<SaleResult> result);
+    // Closes with the result, then hands the code to the till as the next sale's first scan.
+    void closeForScan(const QString& code);
+
+private:
+    PosTax tax() const;
+    int64_t cartTotal() const;
+    PaymentSession openSession(int64_t total, const QString& method) const;
+    void notifyChanged();
+    void loadBalance();
+    void failWith(PaymentFailure failure);
+    // The booked sale; none when it failed, with the failure's outcome set.
+    std::optional<SaleResult> book();
+    SaleResult bookOrSettle(const PaymentBooking& booking);
+    std::optional<SaleResult> storedAfterFailure();
+    void markUnknown(const std::vector<QString>& productIds);
+    void reloadTableBill();
+    void booked(const SaleResult& result);
+    void runAfterSale(const SaleResult& result);
+    void keepFailure(AfterSaleFailure failure);
+    void autoPrint();
+
+    PaymentFlowServices m_services;
+    PaymentRequest m_request;
+    PaymentFlowEvents m_events;
+    std::function<void(std::optional<SaleResult>)> m_finish;
+    // Answers of prints and pickers that arrive after the flow is gone change nothing.
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+
+    PosCartPtr m_cart;
+    PaymentSession m_s;
+    PayMode m_mode = PayMode::cash;
+    std::vector<QString> m_roundIds;
+    bool m_busy = false;
+    PaymentFailure m_failure = PaymentFailure::none;
+    std::vector<LocalizedText> m_unknownProducts;
+    bool m_advanced = false;
+    std::optional<PaymentSession> m_beforeAdvanced;
+    QString m_provider = QStringLiteral("fib");
+    std::optional<SaleResult> m_result;
+    int64_t m_change = 0;
+    QString m_changeCurrency;
+    int64_t m_debt = 0;
+    std::optional<int64_t> m_balance;
+    ReceiptState m_receiptState = ReceiptState::idle;
+    bool m_autoPrinting = false;
+    std::optional<PrintResult> m_printOutcome;
+    bool m_closed = false;
+    bool m_scanDropped = false;
+    std::optional<int64_t> m_newTotal;
+    // The till's after-sale action ran for this payment's sale: it never runs twice, and a
+    // confirmation that finds the sale booked already still runs it once.
+    bool m_afterSaleRan = false;
+    std::vector<AfterSaleFailure> m_afterSaleFailures;
+};
+
+} // namespace tarlex::pos
