@@ -25,27 +25,29 @@ QString quotedTrigram(const QString& trigram)
 
 } // namespace
 
-std::optional<QString> productSearchTrigrams(const std::vector<QString>& tokens)
+std::vector<std::vector<QString>> productSearchTokenTrigrams(const std::vector<QString>& tokens)
 {
-    // Each trigram asked for is one more list for the index to read and merge; the first
-    // three characters of a word already leave few rows that lack the rest, and only a longer
-    // word's last three add much. Without positions, which the LIKE conditions check anyway.
-    QStringList terms;
-    const auto add = [&](const QString& trigram) {
-        const QString quoted = quotedTrigram(trigram);
-        if (!terms.contains(quoted))
-            terms.append(quoted);
-    };
+    // A long word (a code typed in full) has many trigrams; a handful spread over it, the
+    // first and last among them, are enough to find a rare one.
+    constexpr qsizetype kMostPerToken = 6;
+    std::vector<std::vector<QString>> out;
+    QStringList seen;
     for (const QString& token : tokens) {
-        if (token.size() < 3 || hasSurrogateInToken(token))
+        if (token.size() < 3 || hasSurrogateInToken(token) || seen.contains(token))
             continue;
-        add(token.first(3));
-        if (token.size() >= 5)
-            add(token.last(3));
+        seen.append(token);
+        const qsizetype count = token.size() - 2;
+        const qsizetype taken = std::min(count, kMostPerToken);
+        std::vector<QString> trigrams;
+        for (qsizetype i = 0; i < taken; ++i) {
+            const qsizetype at = taken == 1 ? 0 : i * (count - 1) / (taken - 1);
+            const QString quoted = quotedTrigram(token.sliced(at, 3));
+            if (std::find(trigrams.begin(), trigrams.end(), quoted) == trigrams.end())
+                trigrams.push_back(quoted);
+        }
+        out.push_back(std::move(trigrams));
     }
-    if (terms.isEmpty())
-        return std::nullopt;
-    return terms.join(QStringLiteral(" AND "));
+    return out;
 }
 
 int64_t productSearchCandidateLimit(int64_t pageEnd, int64_t products)
@@ -67,25 +69,52 @@ std::optional<ProductSearchCandidates> productSearchCandidates(
 {
     if (!productSearchIndexPresent(db))
         return std::nullopt;
-    const std::optional<QString> match = productSearchTrigrams(tokens);
-    if (!match)
+    const std::vector<std::vector<QString>> trigrams = productSearchTokenTrigrams(tokens);
+    if (trigrams.empty())
         return std::nullopt;
 
-    int64_t limit = INT64_MAX - 1;
-    if (pageEnd) {
-        // The highest row id stands for the catalogue's size: one step down the table's tree,
-        // where a count would read every row.
-        Statement size = db.prepare(QStringLiteral("SELECT MAX(rowid) FROM \"products\""));
-        const int64_t products = size.step() && !size.isNull(0) ? size.integer(0) : 0;
-        limit = productSearchCandidateLimit(*pageEnd, products);
+    // The highest row id stands for the catalogue's size: one step down the table's tree,
+    // where a count would read every row.
+    Statement size = db.prepare(QStringLiteral("SELECT MAX(rowid) FROM \"products\""));
+    const int64_t products = size.step() && !size.isNull(0) ? size.integer(0) : 0;
+    const int64_t limit = pageEnd ? productSearchCandidateLimit(*pageEnd, products) : INT64_MAX - 1;
+
+    // Of each word the rarest trigram, which is the shortest list for the index to read: the
+    // first few row ids of a trigram's list, which are ascending, show how densely it covers
+    // the row ids. A row holding every word holds each word's chosen trigram.
+    const QString readRowIds
+        = QStringLiteral("SELECT rowid FROM \"product_search\" WHERE \"product_search\" MATCH ? LIMIT ?");
+    constexpr int64_t kSample = 256;
+    QStringList terms;
+    for (const std::vector<QString>& ofToken : trigrams) {
+        QString rarest;
+        double rarestDensity = 2.0;
+        for (const QString& trigram : ofToken) {
+            Statement probe = db.prepare(readRowIds);
+            probe.bind(1, trigram).bind(2, kSample);
+            int64_t read = 0;
+            int64_t last = 0;
+            while (probe.step()) {
+                ++read;
+                last = probe.integer(0);
+            }
+            const double density = read < kSample ? double(read) / double(std::max<int64_t>(products, 1))
+                                                  : double(read) / double(std::max<int64_t>(last, 1));
+            if (density < rarestDensity) {
+                rarest = trigram;
+                rarestDensity = density;
+            }
+        }
+        if (!terms.contains(rarest))
+            terms.append(rarest);
     }
+    const QString match = terms.join(QStringLiteral(" AND "));
 
     // The row ids are read once, up to one past the limit: past it the number no longer
     // matters, below it the page query takes them as they are instead of asking the index
     // again.
-    Statement s = db.prepare(
-        QStringLiteral("SELECT rowid FROM \"product_search\" WHERE \"product_search\" MATCH ? LIMIT ?"));
-    s.bind(1, *match).bind(2, limit + 1);
+    Statement s = db.prepare(readRowIds);
+    s.bind(1, match).bind(2, limit + 1);
     ProductSearchCandidates out;
     out.rowIdsJson.reserve(1024);
     out.rowIdsJson.append(QLatin1Char('['));

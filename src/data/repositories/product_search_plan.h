@@ -1,7 +1,7 @@
 #pragma once
 
 // How a product search reaches its page. The trigram index narrows a search to the rows that
-// hold a few trigrams of each of its longer words; when those rows are few they are read by
+// hold the rarest trigram of each of its longer words; when those rows are few they are read by
 // row id and sorted alone. When they are many, reading each of them costs more than walking
 // the list in its own order and stopping once the page is full. Either way the search's LIKE
 // conditions decide which rows are listed, so the plan changes how fast the page comes, never
@@ -31,11 +31,12 @@ struct ProductSearchCandidates {
 std::optional<ProductSearchCandidates> productSearchCandidates(
     Database& db, const std::vector<QString>& tokens, std::optional<int64_t> pageEnd);
 
-// The MATCH expression that narrows a search of these tokens: the first trigram of every
-// token the index can answer (three code points or more, no surrogates, whose byte form
-// SQLite may not keep) and, for a token of five or more, its last one too, all required. A
-// row holding every token holds them all. None when no token qualifies.
-std::optional<QString> productSearchTrigrams(const std::vector<QString>& tokens);
+// The trigrams, quoted for MATCH, from which the search of these tokens picks one per token:
+// for every distinct token the index can answer (three code points or more, no surrogates,
+// whose byte form SQLite may not keep) its trigrams in order, at most six spread over it with
+// the first and the last among them. A row holding the token holds each of them. Tokens the
+// index cannot answer are left to the LIKE conditions.
+std::vector<std::vector<QString>> productSearchTokenTrigrams(const std::vector<QString>& tokens);
 
 // The most candidates a page ending at `pageEnd` reads before walking in order is the cheaper
 // plan, in a catalogue of about `products` rows.

@@ -8,29 +8,31 @@ using namespace tarlex;
 
 namespace {
 
-TEST(ProductSearchTrigrams, AsksForTheFirstTrigramOfEveryWordAndTheLastOfLongerOnes)
+TEST(ProductSearchTokenTrigrams, OffersTheTrigramsOfEveryWordTheIndexCanAnswer)
 {
+    using Lists = std::vector<std::vector<QString>>;
     struct Case {
         const char* name;
         std::vector<QString> tokens;
-        std::optional<QString> match;
+        Lists trigrams;
     };
     const std::vector<Case> cases {
-        { "no tokens", {}, std::nullopt },
-        { "only short words", { QStringLiteral("ab"), QStringLiteral("x") }, std::nullopt },
-        { "short words left to LIKE", { QStringLiteral("ab"), QStringLiteral("milk") }, QStringLiteral("\"mil\"") },
-        { "last trigram from five on", { QStringLiteral("حليب"), QStringLiteral("المراعي") },
-            QStringLiteral("\"حلي\" AND \"الم\" AND \"اعي\"") },
-        { "a repeated trigram once", { QStringLiteral("milk"), QStringLiteral("milky"), QStringLiteral("milk") },
-            QStringLiteral("\"mil\" AND \"lky\"") },
-        { "a quote doubled", { QStringLiteral("a\"bcde") }, QStringLiteral("\"a\"\"b\" AND \"cde\"") },
-        { "wildcards as text", { QStringLiteral("50%"), QStringLiteral("a_b") },
-            QStringLiteral("\"50%\" AND \"a_b\"") },
-        { "surrogates left to LIKE", { QStringLiteral("🍎🍎"), QStringLiteral("x🍎yz") }, std::nullopt },
+        { "no tokens", {}, {} },
+        { "short words left to LIKE", { QStringLiteral("ab"), QStringLiteral("milk") },
+            { { QStringLiteral("\"mil\""), QStringLiteral("\"ilk\"") } } },
+        { "Arabic", { QStringLiteral("حليب") }, { { QStringLiteral("\"حلي\""), QStringLiteral("\"ليب\"") } } },
+        { "a repeated word and trigram once", { QStringLiteral("aaaa"), QStringLiteral("aaaa") },
+            { { QStringLiteral("\"aaa\"") } } },
+        { "at most six, the ends among them", { QStringLiteral("6200000012345") },
+            { { QStringLiteral("\"620\""), QStringLiteral("\"000\""), QStringLiteral("\"001\""),
+                QStringLiteral("\"123\""), QStringLiteral("\"345\"") } } },
+        { "a quote doubled", { QStringLiteral("a\"b") }, { { QStringLiteral("\"a\"\"b\"") } } },
+        { "wildcards as text", { QStringLiteral("50%") }, { { QStringLiteral("\"50%\"") } } },
+        { "surrogates left to LIKE", { QStringLiteral("🍎🍎"), QStringLiteral("x🍎yz") }, {} },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(productSearchTrigrams(c.tokens), c.match);
+        EXPECT_EQ(productSearchTokenTrigrams(c.tokens), c.trigrams);
     }
 }
 
