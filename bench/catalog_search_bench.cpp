@@ -50,7 +50,8 @@ Spread spreadOf(std::vector<double> values)
     if (values.empty())
         return {};
     std::sort(values.begin(), values.end());
-    const auto at = [&](double q) { return values[std::min(values.size() - 1, std::size_t(q * double(values.size())))]; };
+    const auto at
+        = [&](double q) { return values[std::min(values.size() - 1, std::size_t(q * double(values.size())))]; };
     return { at(0.5), at(0.9) };
 }
 
@@ -499,8 +500,8 @@ int main(int argc, char** argv)
             const double seedS = timedMs([&] { seed(*app, products); }) / 1000;
             const double indexS = timedMs([&] { ensureRepositoryIndexes(*app); }) / 1000;
             const double searchS = timedMs([&] { ensureProductSearchIndex(*app); }) / 1000;
-            std::printf("seeded in %.1f s; repository indexes %.1f s; search index built in %.1f s\n", seedS, indexS,
-                searchS);
+            std::printf(
+                "seeded in %.1f s; repository indexes %.1f s; search index built in %.1f s\n", seedS, indexS, searchS);
             app->db().execute(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
         } else {
             ensureRepositoryIndexes(*app);

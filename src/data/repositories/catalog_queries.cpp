@@ -82,8 +82,8 @@ std::vector<ProductListItem> catalogListItems(AppDatabase& app, const QString& s
         values.reserve(std::size_t(columns));
         for (int i = 0; i < columns; ++i)
             values.push_back(s.value(i));
-        const ResultRow row = std::size_t(columns) == names.size() ? ResultRow(names, std::move(values))
-                                                                   : ResultRow::fromStatement(s);
+        const ResultRow row
+            = std::size_t(columns) == names.size() ? ResultRow(names, std::move(values)) : ResultRow::fromStatement(s);
         ProductListItem item;
         item.product = app.products().map(row);
         const SqlValue* stock = row.find(u"stock_milli");
@@ -135,10 +135,9 @@ std::vector<ProductListItem> CatalogRepository::products(const ProductListQuery&
         // barcode of the row.
         trimmed = jsTrim(*query.query);
         where << QStringLiteral("((") + words->sql
-                + QStringLiteral(
-                    ") OR \"p\".rowid IN (SELECT rowid FROM \"products\" WHERE \"barcode\" = ? UNION ALL "
-                    "SELECT \"x\".rowid FROM \"product_barcodes\" AS \"b\" JOIN \"products\" AS \"x\" ON "
-                    "\"x\".\"id\" = \"b\".\"product_id\" WHERE \"b\".\"barcode\" = ?))");
+                + QStringLiteral(") OR \"p\".rowid IN (SELECT rowid FROM \"products\" WHERE \"barcode\" = ? UNION ALL "
+                                 "SELECT \"x\".rowid FROM \"product_barcodes\" AS \"b\" JOIN \"products\" AS \"x\" ON "
+                                 "\"x\".\"id\" = \"b\".\"product_id\" WHERE \"b\".\"barcode\" = ?))");
         args.insert(args.end(), words->args.begin(), words->args.end());
         args.emplace_back(trimmed);
         args.emplace_back(trimmed);

@@ -276,12 +276,12 @@ protected:
     static const std::vector<const char*>& vocabulary()
     {
         // Most common first: a name picks words with a skew towards the front.
-        static const std::vector<const char*> words { "حليب", "fresh", "طازج", "المراعي", "milk", "ماء", "نيدو",
-            "عصير", "جبنة", "Cola", "شاي", "قهوة", "إفطار", "مُعلّب", "رز", "زيت", "pasta", "سكّر", "tea", "بسكويت",
-            "مياه", "oil", "ليبتون", "صابون", "shampoo", "دوف", "kiri", "كيري", "barilla", "شوكولاتة", "tide",
-            "ديتول", "bonjorno", "فيري", "بامبرز", "قليل الدسم", "كامل الدسم", "١٠٠غ", "٥٠٠مل", "1.5l", "2kg",
-            "50%", "a_b", "x\\y", "Ünïcode", "ÉCLAIR", "كوكا", "بيبسي", "مصابيح", "بطاريات", "عائلي", "اقتصادي",
-            "zuveto", "kalomi", "ravesa", "دجاج", "لحم", "تمر", "عسل", "ملح" };
+        static const std::vector<const char*> words { "حليب", "fresh", "طازج", "المراعي", "milk", "ماء", "نيدو", "عصير",
+            "جبنة", "Cola", "شاي", "قهوة", "إفطار", "مُعلّب", "رز", "زيت", "pasta", "سكّر", "tea", "بسكويت", "مياه", "oil",
+            "ليبتون", "صابون", "shampoo", "دوف", "kiri", "كيري", "barilla", "شوكولاتة", "tide", "ديتول", "bonjorno",
+            "فيري", "بامبرز", "قليل الدسم", "كامل الدسم", "١٠٠غ", "٥٠٠مل", "1.5l", "2kg", "50%", "a_b", "x\\y",
+            "Ünïcode", "ÉCLAIR", "كوكا", "بيبسي", "مصابيح", "بطاريات", "عائلي", "اقتصادي", "zuveto", "kalomi", "ravesa",
+            "دجاج", "لحم", "تمر", "عسل", "ملح" };
         return words;
     }
     uint32_t next()
@@ -330,12 +330,13 @@ protected:
         case 5: {
             QString eastern;
             for (const QChar c : word)
-                eastern += c.unicode() >= u'0' && c.unicode() <= u'9' ? QChar(char16_t(0x0660 + (c.unicode() - u'0')))
-                                                                      : c;
+                eastern
+                    += c.unicode() >= u'0' && c.unicode() <= u'9' ? QChar(char16_t(0x0660 + (c.unicode() - u'0'))) : c;
             return eastern;
         }
         case 6:
-            return next() % 2 ? QStringLiteral("628%1").arg(next() % 10000) : QStringLiteral("729%1").arg(next() % 10000);
+            return next() % 2 ? QStringLiteral("628%1").arg(next() % 10000)
+                              : QStringLiteral("729%1").arg(next() % 10000);
         default:
             return word;
         }
