@@ -3,11 +3,13 @@
 // book, sold statistics, open tables, ...), and sales booked one after the other. For each
 // sale it measures how long the booking blocks its thread and the longest stretch the
 // event loop of that thread is blocked, once with the watchers re-running inside the
-// commit (as a plain change listener does) and once with coalesced notices and heavy reads
-// on workers; a run without watchers shows what the booking itself costs.
+// commit (as a plain change listener does), once with coalesced notices and heavy reads
+// on workers, and once more with the log's checkpoints on a worker connection as well (the
+// program's own set-up); a run without watchers shows what the booking itself costs.
 //
 //     watched_reads_bench [products=1000000] [orders=200000] [sales=100] [pause-ms=250]
 #include "data/db/app_database.h"
+#include "data/db/wal_checkpointer.h"
 #include "data/db/watched_query.h"
 
 #include <QCoreApplication>
@@ -232,10 +234,15 @@ int main(int argc, char** argv)
         inCommit = bookSales(db, 0, sales, pauseMs, products);
         inCommit.deliveries = deliveries;
     }
-    Figures watched;
-    {
+    // The watched reads as the program keeps them: coalesced notices, heavy reads on workers;
+    // once with the log's checkpoints inside the commits (SQLite's default), once with them on
+    // a worker connection (what the program's database does).
+    auto watchedRun = [&](int firstSale, bool checkpointsOnWorker) {
         auto file = AppDatabase::open(path);
         Database& db = file->db();
+        std::unique_ptr<WalCheckpointer> checkpoints;
+        if (checkpointsOnWorker)
+            checkpoints = WalCheckpointer::takeOver(db);
         std::vector<std::unique_ptr<WatchedQuery<int64_t>>> watches;
         int deliveries = 0;
         for (const Read& read : reads) {
@@ -245,20 +252,34 @@ int main(int argc, char** argv)
                 [&deliveries](const int64_t&) { ++deliveries; },
                 WatchOptions { .weight = light ? ReadWeight::light : ReadWeight::heavy }));
         }
-        watched = bookSales(db, sales, sales, pauseMs, products);
-        watched.deliveries = deliveries;
-    }
+        Figures figures = bookSales(db, firstSale, sales, pauseMs, products);
+        figures.deliveries = deliveries;
+        watches.clear();
+        checkpoints.reset();
+        return figures;
+    };
+    const Figures watched = watchedRun(sales, false);
+    const Figures offThread = watchedRun(3 * sales, true);
     Figures alone;
     {
-        // No watcher at all: what the booking itself costs on this machine.
+        // No watcher at all, SQLite's own checkpoints: what the booking itself costs here.
         auto file = AppDatabase::open(path);
         alone = bookSales(file->db(), 2 * sales, sales, pauseMs, products);
     }
     print("no watchers", alone);
     print("in commit", inCommit);
     print("watched", watched);
+    print("watched+ckpt", offThread);
     const double saleRatio = percentile(inCommit.saleMs, 0.5) / std::max(percentile(watched.saleMs, 0.5), 1e-3);
     const double stallRatio = percentile(inCommit.stallMs, 1.0) / std::max(percentile(watched.stallMs, 1.0), 1e-3);
     std::printf("ratio in-commit / watched: createSale p50 %.1fx, longest loop block %.1fx\n", saleRatio, stallRatio);
+    // The program's figure against the bare booking: the loop blocked per sale with ten
+    // watched reads and checkpoints on a worker, over the loop blocked by the booking alone.
+    for (const auto& [name, p] : { std::pair { "p50", 0.5 }, std::pair { "p95", 0.95 }, std::pair { "max", 1.0 } }) {
+        const double project = percentile(offThread.stallMs, p);
+        const double bare = percentile(alone.stallMs, p);
+        std::printf("UI thread blocked per sale %s: project %.2f ms, bare booking %.2f ms, ratio %.2f (goal < 16 ms)\n",
+            name, project, bare, project / std::max(bare, 1e-3));
+    }
     return 0;
 }

@@ -60,6 +60,16 @@ QString jsTrim(const QString& text)
     return trimBy(text, isJsWhiteSpace);
 }
 
+std::optional<QString> jsTrimmedOrNone(const std::optional<QString>& text)
+{
+    if (!text)
+        return std::nullopt;
+    QString trimmed = jsTrim(*text);
+    if (trimmed.isEmpty())
+        return std::nullopt;
+    return trimmed;
+}
+
 QString trimSpace(const QString& text)
 {
     return trimBy(text, isTrimSpace);

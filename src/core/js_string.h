@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace tarlex {
 
 // Text rules that must give the same results as the cloud service, which follows the
@@ -15,6 +17,8 @@ bool isJsWhiteSpace(char32_t c);
 // The text without leading and trailing ECMAScript white space; a text with nothing to
 // trim comes back as the same (shared) string.
 QString jsTrim(const QString& text);
+// The trimmed text, or none when there is none or nothing is left of it.
+std::optional<QString> jsTrimmedOrNone(const std::optional<QString>& text);
 
 // Trimming for settings and phone texts: the ECMAScript set plus U+0085 (NEXT LINE).
 bool isTrimSpace(char32_t c);

@@ -11,6 +11,7 @@
 #include "app_state/session/onboarding_flags.h"
 #include "app_state/session/store_context.h"
 #include "app_state/timer/app_timer.h"
+#include "data/providers/product_search_build.h"
 #include "features/backup/damage_notice.h"
 #include "features/frame/not_found_screen.h"
 #include "features/frame/splash_screen.h"
@@ -101,12 +102,17 @@ TarlexApp::TarlexApp(QWidget& root, std::vector<state::Override> overrides)
     applyPreferences();
 
     // The file is checked once the bootstrap has opened it: after the first screen, since the
-    // check reads the whole file.
+    // check reads the whole file. The search index is built after the check found it sound.
     m_subscriptions.push_back(
         container.listen(bootstrapProvider, [this](const auto*, const state::AsyncValue<bool>& next) {
             if (next.hasValue() && !next.isLoading())
                 QMetaObject::invokeMethod(
-                    this, [this] { watchDatabaseHealth(); }, Qt::QueuedConnection);
+                    this,
+                    [this] {
+                        watchDatabaseHealth();
+                        watchSearchIndexBuild();
+                    },
+                    Qt::QueuedConnection);
         }));
     container.read(appServicesProvider);
     m_subscriptions.push_back(container.listen(sessionGuardProvider, [](const bool*, const bool&) {}));
@@ -165,6 +171,17 @@ void TarlexApp::watchDatabaseHealth()
         return;
     m_damageNotice = new backup::DamageNoticeWatch(
         m_root, *m_container, [this](const QString& location) { m_router->go(location); });
+}
+
+void TarlexApp::watchSearchIndexBuild()
+{
+    if (m_watchingSearchIndex)
+        return;
+    m_watchingSearchIndex = true;
+    // Listening keeps the build going for the program's life; searches use the index on their
+    // own once it is complete.
+    m_subscriptions.push_back(m_container->listen(
+        productSearchIndexBuildProvider, [](const auto*, const state::AsyncValue<ProductSearchIndexBuild>&) {}));
 }
 
 TarlexApp::~TarlexApp()

@@ -45,6 +45,7 @@ private:
     void applyPreferences();
     void onSessionChanged(bool lockedNow);
     void watchDatabaseHealth();
+    void watchSearchIndexBuild();
 
     QWidget& m_root;
     std::unique_ptr<state::ProviderContainer> m_container;
@@ -55,6 +56,7 @@ private:
     backup::DamageNoticeWatch* m_damageNotice = nullptr;
     std::vector<state::Subscription> m_subscriptions;
     bool m_tillOpen = false;
+    bool m_watchingSearchIndex = false;
     QString m_appliedLocale;
     int m_appliedScheme = -1;
 };

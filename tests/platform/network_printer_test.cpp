@@ -277,6 +277,7 @@ TEST(NetworkPrinterTransportTest, FailuresBecomePrinterExceptionsOfTheirKind)
     }
     QTcpServer silent; // accepts and never reads: the flush cannot finish
     ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+    test::stopReadingPeers(silent);
 
     struct Case {
         const char* name;

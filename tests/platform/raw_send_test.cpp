@@ -24,7 +24,10 @@ public:
         QObject::connect(&server, &QTcpServer::newConnection, [this] {
             QTcpSocket* peer = server.nextPendingConnection();
             if (!reads) {
-                return; // accepted, never read: the sender's buffers fill up
+                // Accepted, never read: the socket's own buffer stays at one byte, so that the
+                // kernel's buffers fill up and the sender's writes stall.
+                peer->setReadBufferSize(1);
+                return;
             }
             QObject::connect(peer, &QTcpSocket::readyRead, [this, peer] { received += peer->readAll(); });
             QObject::connect(peer, &QTcpSocket::disconnected, [this, peer] {

@@ -15,4 +15,17 @@ inline void cutPeerConnections(QTcpServer& server)
     }
 }
 
+// A peer that accepts and never reads. Qt's sockets read whatever arrives into a buffer of unlimited
+// size, so a connection merely left unread still swallows a large job as fast as loopback carries it:
+// each accepted socket keeps a one-byte read buffer, so that the kernel's buffers fill and the
+// sender's writes stall however fast the machine is.
+inline void stopReadingPeers(QTcpServer& server)
+{
+    QObject::connect(&server, &QTcpServer::newConnection, &server, [&server] {
+        while (QTcpSocket* peer = server.nextPendingConnection()) {
+            peer->setReadBufferSize(1);
+        }
+    });
+}
+
 } // namespace tarlex::test

@@ -15,16 +15,6 @@ namespace tarlex {
 
 namespace {
 
-std::optional<QString> trimmedOrNull(const std::optional<QString>& text)
-{
-    if (!text)
-        return std::nullopt;
-    QString trimmed = jsTrim(*text);
-    if (trimmed.isEmpty())
-        return std::nullopt;
-    return trimmed;
-}
-
 std::optional<QString> localizedValue(const std::optional<LocalizedText>& text, const QString& code)
 {
     if (!text)
@@ -116,7 +106,7 @@ std::vector<QString> footerLines(const BuildReceiptInput& input)
 std::optional<QString> latinName(const ReceiptStoreInput& store)
 {
     for (const QString& code : { QStringLiteral("en"), QStringLiteral("de") }) {
-        if (auto name = trimmedOrNull(localizedValue(store.headerI18n, code)))
+        if (auto name = jsTrimmedOrNone(localizedValue(store.headerI18n, code)))
             return name;
     }
     return std::nullopt;
@@ -253,13 +243,13 @@ ReceiptDoc buildReceipt(const BuildReceiptInput& input)
     }
 
     // Store block.
-    const std::optional<QString> header = trimmedOrNull(localizedValue(store.headerI18n, input.locale));
+    const std::optional<QString> header = jsTrimmedOrNone(localizedValue(store.headerI18n, input.locale));
     doc.store.name = header ? *header : store.name;
     doc.store.latinName = latinName(store);
     doc.store.phone = store.phone;
     doc.store.address = store.address;
     if (doc.tax)
-        doc.store.vatNumber = trimmedOrNull(order.vatNumber ? order.vatNumber : store.vatNumber);
+        doc.store.vatNumber = jsTrimmedOrNone(order.vatNumber ? order.vatNumber : store.vatNumber);
 
     // Meta block.
     doc.meta.invoiceNumber = order.invoiceNumber;

@@ -9,20 +9,9 @@ namespace tarlex {
 
 namespace {
 
-// The trimmed text, or none when blank.
-std::optional<QString> filled(const std::optional<QString>& text)
-{
-    if (!text)
-        return std::nullopt;
-    QString trimmed = jsTrim(*text);
-    if (trimmed.isEmpty())
-        return std::nullopt;
-    return trimmed;
-}
-
 void putFilled(nlohmann::ordered_json& object, const char* key, const std::optional<QString>& text)
 {
-    if (const std::optional<QString> value = filled(text))
+    if (const std::optional<QString> value = jsTrimmedOrNone(text))
         object[key] = value->toStdString();
 }
 
@@ -40,7 +29,7 @@ constexpr int64_t kMaxCount = 10'000'000;
 
 bool DemoContact::isEmpty() const
 {
-    return !filled(name) && !filled(email) && !filled(phone);
+    return !jsTrimmedOrNone(name) && !jsTrimmedOrNone(email) && !jsTrimmedOrNone(phone);
 }
 
 nlohmann::ordered_json DemoContact::toJson() const

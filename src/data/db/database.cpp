@@ -138,6 +138,8 @@ void Database::applyConnectionPragmas()
         throw StateError(QStringLiteral("Verbindungseinstellungen nur außerhalb einer Transaktion"));
     execute(QStringLiteral("PRAGMA foreign_keys = ON"));
     execute(QStringLiteral("PRAGMA journal_mode = WAL"));
+    // Every commit synced, a sale above all: the default, stated so that no build changes it.
+    execute(QStringLiteral("PRAGMA synchronous = FULL"));
     execute(QStringLiteral("PRAGMA busy_timeout = 5000"));
 }
 

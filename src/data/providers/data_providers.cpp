@@ -2,8 +2,8 @@
 
 #include "data/db/database_check.h"
 #include "data/db/db_errors.h"
+#include "data/db/wal_checkpointer.h"
 #include "data/providers/watch_stream.h"
-#include "data/repositories/product_search_index.h"
 #include "data/repositories/repo_indexes.h"
 
 #include <QDebug>
@@ -15,10 +15,18 @@ const state::Provider<QString> databasePathProvider(
 
 const state::Provider<std::shared_ptr<AppDatabase>> appDatabaseProvider(
     [](state::Ref& ref) {
-        std::shared_ptr<AppDatabase> db(AppDatabase::open(ref.watch(databasePathProvider)));
+        std::unique_ptr<AppDatabase> opened = AppDatabase::open(ref.watch(databasePathProvider));
+        // The sale's commit syncs its own pages only; copying the log into the file happens
+        // beside it. The checkpointer goes before the connection it serves.
+        std::shared_ptr<WalCheckpointer> checkpoints = WalCheckpointer::takeOver(opened->db());
+        std::shared_ptr<AppDatabase> db(opened.release(), [checkpoints](AppDatabase* database) mutable {
+            checkpoints.reset();
+            delete database;
+        });
         try {
+            // The products' search index is not made here: it is built after the first screen
+            // (productSearchIndexBuildProvider), and searches do without it until then.
             ensureRepositoryIndexes(*db);
-            ensureProductSearchIndex(*db);
         } catch (const DatabaseError& error) {
             // A damaged file still opens: the derived indexes wait for a sound file, and the
             // check after the first screen tells the owner. Any other failure stops the open.

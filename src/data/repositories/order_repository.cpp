@@ -184,16 +184,8 @@ void OrderRepository::writeLines(const SaleDraft& draft)
 void OrderRepository::writePayments(const SaleDraft& draft)
 {
     AppDatabase& app = m_context.app();
-    for (const SalePaymentDraft& payment : draft.payments) {
-        OrderPaymentsCompanion row = OrderPaymentsCompanion::insert(
-            newId(m_context.clock()), draft.id, payment.methodKey, payment.currencyCode, payment.amountMinor);
-        row.tenderedMinor = payment.tenderedMinor;
-        row.changeMinor = payment.changeMinor;
-        row.changeCurrencyCode = payment.changeCurrencyCode;
-        row.rateMicros = payment.rateMicros;
-        row.reference = std::optional<QString>();
-        insert(app.db(), app.orderPayments(), row);
-    }
+    for (const SalePaymentDraft& payment : draft.payments)
+        insert(app.db(), app.orderPayments(), orderPaymentOf(payment, newId(m_context.clock()), draft.id));
 }
 
 void OrderRepository::writeStockMovements(const SaleDraft& draft, const StoreRow& store, const QDateTime& now)

@@ -5,6 +5,11 @@
 // indexes: created beside the versioned schema when missing, never part of a schema
 // version, and rebuilt from the products whenever it is found missing or out of step.
 //
+// One row of its own ("product_search_state") says how far the index covers the products,
+// by row id: the triggers keep the covered rows in step, and a build fills in the rest in
+// short transactions, so that a build can run beside the till and resume after the program
+// was closed halfway. Only an index that covers every row is used by a search.
+//
 // It only narrows a search to candidate rows; the LIKE conditions of the search still decide
 // which rows are listed, so the index never changes an answer, only how fast it comes.
 
@@ -12,26 +17,51 @@
 
 #include <QString>
 
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
 namespace tarlex {
 
 inline constexpr const char* kProductSearchTable = "product_search";
+inline constexpr const char* kProductSearchStateTable = "product_search_state";
 
-// Creates the table and its triggers when missing and rebuilds the index when it does not
-// cover exactly the products' rows (a file from a build without it, a copied or restored
-// file, rows written while its triggers were gone). One transaction.
+// How far a build has come: the products covered and all products, as counted when the
+// build (or its resumption) began, so `done` may pass `total` when products are added.
+struct ProductSearchBuildProgress {
+    int64_t done = 0;
+    int64_t total = 0;
+    bool operator==(const ProductSearchBuildProgress&) const = default;
+};
+
+// Brings the index to cover every product now, on this connection: a missing, foreign or
+// unfinished index is built in one transaction, and one in place is checked against the
+// products' rows (a copied or restored file, rows written while its triggers were gone) and
+// rebuilt when it does not cover exactly them. Reads every product: for a worker or a tool,
+// not for the start of the program.
 void ensureProductSearchIndex(AppDatabase& database);
-// True when the table and all of its triggers are there, so that a query may use it.
+
+// The same in short transactions, for a worker with a connection of its own beside the
+// application's: prepares the table, its state row and triggers (starting afresh when they
+// are missing or not ours), then covers the remaining products a batch at a time.
+// `keepGoing` hears the progress after each batch; returning false stops the build, which a
+// later call resumes where it stopped. Returns true when the index covers every product.
+// Trusts an index whose state row says it is complete, as its triggers keep it in step.
+bool buildProductSearchIndex(
+    Database& db, const std::function<bool(const ProductSearchBuildProgress&)>& keepGoing = {});
+
+// True when the table, its state row and all of its triggers are there and the state row
+// says that every product is covered, so that a query may use it. Reads the schema and the
+// state row only.
 bool productSearchIndexPresent(Database& db);
-// Removes the table (with the tables FTS5 keeps beside it) and its triggers: a copy that
-// leaves the device holds the versioned schema alone, and the device that opens it again
-// builds its own index. One transaction.
+// Removes the table (with the tables FTS5 keeps beside it), its state row and its triggers:
+// a copy that leaves the device holds the versioned schema alone, and the device that opens
+// it again builds its own index. One transaction.
 void dropProductSearchIndex(Database& db);
-// True for the index's table or one of its triggers exactly as this program creates them
-// (`type`, `name` and `sql` as sqlite_schema holds them): backups made before the index was
-// left out of them hold these, and nothing else of their kind is ours.
+// True for the index's table, its state table or one of its triggers exactly as this program
+// creates them (`type`, `name` and `sql` as sqlite_schema holds them): backups made before the
+// index was left out of them hold these, and nothing else of their kind is ours.
 bool isProductSearchObject(const QString& type, const QString& name, const QString& sql);
 
 // The MATCH expression that narrows a search of these tokens (the search tokens of a query,

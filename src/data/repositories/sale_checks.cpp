@@ -161,6 +161,18 @@ OrderItemsCompanion orderItemOf(const SaleLineDraft& line, const QString& orderI
     return item;
 }
 
+OrderPaymentsCompanion orderPaymentOf(const SalePaymentDraft& payment, const QString& id, const QString& orderId)
+{
+    OrderPaymentsCompanion row = OrderPaymentsCompanion::insert(
+        id, orderId, payment.methodKey, payment.currencyCode, payment.amountMinor);
+    row.tenderedMinor = payment.tenderedMinor;
+    row.changeMinor = payment.changeMinor;
+    row.changeCurrencyCode = payment.changeCurrencyCode;
+    row.rateMicros = payment.rateMicros;
+    row.reference = std::optional<QString>();
+    return row;
+}
+
 void bookSaleDebt(RepoContext& context, const SaleDebt& debt, const QDateTime& at)
 {
     AppDatabase& app = context.app();

@@ -5,7 +5,7 @@
 // may put a customer over their credit limit. Run inside the sale's transaction, so that a
 // screen that skipped or raced its own gate cannot book what the rules refuse.
 // Beside them the booking rules that sales, table rounds and table settlements share: the
-// known-products check, the order line of a sale line and the debt of a sale on credit.
+// known-products check, the order line of a sale line, the payment row of a sale's payment and the debt of a sale on credit.
 
 #include "core/format/datetime.h"
 #include "core/sale/discount_policy.h"
@@ -23,6 +23,7 @@ namespace tarlex {
 class RepoContext;
 struct SaleDraft;
 struct SaleLineDraft;
+struct SalePaymentDraft;
 
 // The member's effective policy; a member without row (or deactivated) may give nothing.
 DiscountPolicy memberDiscountPolicy(AppDatabase& database, const QString& userId);
@@ -48,6 +49,9 @@ void requireKnownProducts(Database& db, const std::vector<SaleLineDraft>& lines,
 // The order line of a sale line, as a sale and a table round both write it: its amounts, tax,
 // cost, pack (named only for packs of two or more) and promotion, at `sortOrder`.
 OrderItemsCompanion orderItemOf(const SaleLineDraft& line, const QString& orderId, int64_t sortOrder);
+// The payment row of a sale's payment under `id`, as a sale and a settled table bill both
+// write it: the tender, its change and rate, and no reference.
+OrderPaymentsCompanion orderPaymentOf(const SalePaymentDraft& payment, const QString& id, const QString& orderId);
 
 // The customer's debt of a sale on credit, as a sale and a settled table bill both book it.
 struct SaleDebt {

@@ -160,16 +160,8 @@ SettleResult TableBillRepository::settle(const TableSettlementDraft& draft)
         order.updatedAt = now;
         update(m_app.db(), m_app.orders(), order, QStringLiteral("\"id\" = ?"), { paid.id });
 
-        for (const SalePaymentDraft& payment : draft.payments) {
-            OrderPaymentsCompanion row = OrderPaymentsCompanion::insert(
-                newId(m_ctx.clock()), paid.id, payment.methodKey, payment.currencyCode, payment.amountMinor);
-            row.tenderedMinor = payment.tenderedMinor;
-            row.changeMinor = payment.changeMinor;
-            row.changeCurrencyCode = payment.changeCurrencyCode;
-            row.rateMicros = payment.rateMicros;
-            row.reference = std::optional<QString>();
-            insert(m_app.db(), m_app.orderPayments(), row);
-        }
+        for (const SalePaymentDraft& payment : draft.payments)
+            insert(m_app.db(), m_app.orderPayments(), orderPaymentOf(payment, newId(m_ctx.clock()), paid.id));
 
         Json rounds = Json::array();
         for (const QString& id : draft.roundIds)

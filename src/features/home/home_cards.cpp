@@ -24,14 +24,14 @@
 
 namespace tarlex::home {
 
-namespace {
-
-QLabel* homeCardLabel(const QString& text, const ui::TarlexTextStyle& style, QWidget* parent)
+QLabel* homeLabel(const QString& text, const ui::TarlexTextStyle& style, QWidget* parent)
 {
     QLabel* label = ui::plainTextLabel(text, style, parent);
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
     return label;
 }
+
+namespace {
 
 // A product to reorder: its name, its stock and whether it is empty or low.
 class ReorderRow final : public QAbstractButton {
@@ -52,7 +52,7 @@ public:
         row->setSpacing(0);
         const QString name = pickI18n(item.product.nameI18n, languageTag);
         setAccessibleName(name);
-        QLabel* title = homeCardLabel(name, theme.text().bodyMedium.withColor(p.foreground), this);
+        QLabel* title = homeLabel(name, theme.text().bodyMedium.withColor(p.foreground), this);
         title->setObjectName(QStringLiteral("home-reorder-name"));
         title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         row->addWidget(title, 1);
@@ -162,7 +162,7 @@ QWidget* makeReorderCard(ReorderCardOptions options, QWidget& parent)
         const int64_t more = options.summary->total - int64_t(options.summary->items.size());
         if (more > 0) {
             column->addSpacing(8);
-            QLabel* label = homeCardLabel(
+            QLabel* label = homeLabel(
                 texts.homeReorderMore(more), theme.text().bodySmall.withColor(theme.palette().mutedForeground), body);
             label->setObjectName(QStringLiteral("home-reorder-more"));
             column->addWidget(label);

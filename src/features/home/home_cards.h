@@ -13,11 +13,19 @@
 #include <optional>
 #include <vector>
 
+class QLabel;
+
 namespace tarlex {
 class AppLocalizations;
 }
+namespace tarlex::ui {
+struct TarlexTextStyle;
+}
 
 namespace tarlex::home {
+
+// A plain-text label of the dashboard's cards, which take the clicks themselves.
+QLabel* homeLabel(const QString& text, const ui::TarlexTextStyle& style, QWidget* parent);
 
 // The message of the expiry card: the non-zero counts joined by " · "; empty when both are 0.
 QString expiryMessage(const AppLocalizations& texts, const ExpiryCounts& counts);

@@ -40,14 +40,6 @@ namespace tarlex::home {
 
 namespace {
 
-QLabel* homeLabel(const QString& text, const ui::TarlexTextStyle& style, QWidget* parent)
-{
-    // The cards take the clicks themselves.
-    QLabel* label = ui::plainTextLabel(text, style, parent);
-    label->setAttribute(Qt::WA_TransparentForMouseEvents);
-    return label;
-}
-
 // A tinted disc holding an icon, in the colours of a status tone.
 class ToneDisc final : public QWidget {
 public:

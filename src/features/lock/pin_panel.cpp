@@ -5,6 +5,7 @@
 #include "l10n/labels.h"
 #include "ui/catalogue.h"
 #include "ui/controls/avatar.h"
+#include "ui/controls/icon_circle.h"
 #include "ui/controls/ltr_text.h"
 #include "ui/controls/pin_pad.h"
 #include "ui/controls/state_views.h"
@@ -15,7 +16,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -23,39 +23,6 @@
 namespace tarlex::lock {
 
 namespace {
-
-// A filled circle with an icon in its middle.
-class IconDisc final : public QWidget {
-public:
-    IconDisc(int size, int iconSize, char32_t icon, QColor fill, QColor color, QWidget* parent)
-        : QWidget(parent)
-        , m_iconSize(iconSize)
-        , m_icon(icon)
-        , m_fill(std::move(fill))
-        , m_color(std::move(color))
-    {
-        setFixedSize(size, size);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(m_fill);
-        painter.drawEllipse(rect());
-        painter.setPen(m_color);
-        painter.setFont(ui::iconFont(m_iconSize));
-        painter.drawText(rect(), Qt::AlignCenter, ui::iconText(m_icon));
-    }
-
-private:
-    int m_iconSize;
-    char32_t m_icon;
-    QColor m_fill;
-    QColor m_color;
-};
 
 QString twoDigits(int value)
 {
@@ -138,7 +105,7 @@ void PinPanel::setAttempts(int pauseLeft, bool hint)
             column->setAlignment(Qt::AlignCenter);
             column->setSpacing(16);
             const QColor fill = p.tint(p.warning, theme.isDark() ? 0.18 : 0.12);
-            column->addWidget(new IconDisc(64, 32, 0xE1E0, fill, p.warningForeground, m_pause), 0, Qt::AlignHCenter);
+            column->addWidget(new ui::IconCircle(64, fill, 0xE1E0, 32, p.warningForeground, m_pause), 0, Qt::AlignHCenter);
             m_pauseText = ui::plainTextLabel(QString(), theme.text().titleSmall.withColor(p.foreground), m_pause);
             m_pauseText->setObjectName(QStringLiteral("pin-pause-text"));
             m_pauseText->setAlignment(Qt::AlignCenter);

@@ -2,6 +2,7 @@
 
 #include "ui/catalogue.h"
 #include "ui/controls/app_button.h"
+#include "ui/controls/icon_circle.h"
 #include "ui/fonts.h"
 #include "ui/icons.h"
 #include "ui/motion.h"
@@ -36,39 +37,6 @@ QLabel* textLabel(const QString& text, const TarlexTextStyle& style, QWidget* pa
     label->setPalette(palette);
     return label;
 }
-
-// A filled circle with an icon in its middle.
-class IconCircle final : public QWidget {
-public:
-    IconCircle(int size, QColor fill, char32_t icon, int iconSize, QColor iconColor, QWidget* parent)
-        : QWidget(parent)
-        , m_fill(std::move(fill))
-        , m_icon(icon)
-        , m_iconSize(iconSize)
-        , m_iconColor(std::move(iconColor))
-    {
-        setFixedSize(size, size);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(m_fill);
-        painter.drawEllipse(rect());
-        painter.setPen(m_iconColor);
-        painter.setFont(iconFont(m_iconSize));
-        painter.drawText(rect(), Qt::AlignCenter, iconText(m_icon));
-    }
-
-private:
-    QColor m_fill;
-    char32_t m_icon;
-    int m_iconSize;
-    QColor m_iconColor;
-};
 
 // A column at most 420 wide, centred in the space it gets; the caller ends it with
 // endColumn, so that the extra height goes above and below the content, never between its

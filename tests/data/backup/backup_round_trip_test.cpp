@@ -14,6 +14,7 @@
 #include "data/providers/database_health.h"
 #include "data/providers/kv_repository_provider.h"
 #include "data/providers/order_repository_provider.h"
+#include "data/providers/product_search_build.h"
 #include "data/repositories/catalog_repository.h"
 #include "data/repositories/kv_repository.h"
 #include "data/repositories/order_repository.h"
@@ -69,6 +70,14 @@ public:
 
     AppDatabase& app() { return *get(appDatabaseProvider); }
     Database& db() { return app().db(); }
+    // The search index as the program builds it after its first screen.
+    bool buildSearchIndex()
+    {
+        return test::processEventsUntil([&] {
+            const auto build = get(productSearchIndexBuildProvider);
+            return build.hasValue() && build.value().phase == ProductSearchIndexBuild::Phase::complete;
+        });
+    }
 
     std::vector<ResultRow> rows(const char* table)
     {
@@ -213,6 +222,7 @@ protected:
     void SetUp() override
     {
         seedShop(shop);
+        ASSERT_TRUE(shop.buildSearchIndex());
         ASSERT_TRUE(productSearchIndexPresent(shop.db()));
     }
     Device shop;

@@ -112,8 +112,8 @@ TEST_F(DataProviders, RepositoriesShareTheOneDatabaseClockAndSession)
                           ->db()
                           .select(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name LIKE 'perf%'"));
     EXPECT_EQ(std::get<int64_t>(rows.at(0).values().at(0)), static_cast<int64_t>(repositoryIndexSql().size()));
-    // ... and with the products' search index.
-    EXPECT_TRUE(productSearchIndexPresent(container->read(appDatabaseProvider)->db()));
+    // ... but not with the products' search index, which is built after the first screen.
+    EXPECT_FALSE(productSearchIndexPresent(container->read(appDatabaseProvider)->db()));
 }
 
 } // namespace

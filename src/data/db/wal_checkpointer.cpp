@@ -1,0 +1,105 @@
+#include "data/db/wal_checkpointer.h"
+
+#include "data/db/database.h"
+
+#include <QLoggingCategory>
+
+#include <sqlite3.h>
+
+#include <chrono>
+
+namespace tarlex {
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcCheckpoint, "tarlex.data.checkpoint")
+
+} // namespace
+
+std::unique_ptr<WalCheckpointer> WalCheckpointer::takeOver(Database& db, Options options)
+{
+    const QString& path = db.path();
+    if (path.isEmpty() || path == QLatin1String(":memory:") || path.startsWith(QLatin1String("file:")))
+        return nullptr;
+    {
+        Statement mode = db.prepare(QStringLiteral("PRAGMA journal_mode"));
+        if (!mode.step() || mode.text(0).compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0)
+            return nullptr;
+    }
+    return std::make_unique<WalCheckpointer>(db, options);
+}
+
+WalCheckpointer::WalCheckpointer(Database& db, Options options)
+    : m_db(db)
+    , m_path(db.path())
+    , m_options(options)
+{
+    {
+        Statement own = m_db.prepare(QStringLiteral("PRAGMA wal_autocheckpoint"));
+        m_ownPages = own.step() ? static_cast<int>(own.integer(0)) : 1000;
+    }
+    // The pragma clears SQLite's own hook; ours takes its place.
+    m_db.execute(QStringLiteral("PRAGMA wal_autocheckpoint = 0"));
+    sqlite3_wal_hook(m_db.handle(), &WalCheckpointer::committed, this);
+    m_thread = std::thread([this] { loop(); });
+}
+
+WalCheckpointer::~WalCheckpointer()
+{
+    sqlite3_wal_hook(m_db.handle(), nullptr, nullptr);
+    {
+        const std::lock_guard lock(m_mutex);
+        m_stopping = true;
+    }
+    m_wake.notify_all();
+    m_thread.join();
+    sqlite3_wal_autocheckpoint(m_db.handle(), m_ownPages);
+}
+
+int WalCheckpointer::committed(void* self, sqlite3*, const char*, int pages)
+{
+    auto* checkpointer = static_cast<WalCheckpointer*>(self);
+    if (pages < checkpointer->m_options.pages)
+        return SQLITE_OK;
+    {
+        const std::lock_guard lock(checkpointer->m_mutex);
+        if (checkpointer->m_due)
+            return SQLITE_OK;
+        checkpointer->m_due = true;
+    }
+    checkpointer->m_wake.notify_one();
+    return SQLITE_OK;
+}
+
+void WalCheckpointer::loop()
+{
+    std::unique_ptr<Database> db;
+    for (;;) {
+        {
+            std::unique_lock lock(m_mutex);
+            m_wake.wait(lock, [this] { return m_stopping || m_due; });
+            if (m_stopping)
+                break;
+            // The commits of the next moment join this checkpoint.
+            m_wake.wait_for(lock, std::chrono::milliseconds(m_options.coalesceMs), [this] { return m_stopping; });
+            if (m_stopping)
+                break;
+            m_due = false;
+        }
+        try {
+            if (!db)
+                db = Database::open(m_path);
+            // A passive checkpoint copies what no reader still needs and never waits; what it
+            // leaves is taken by the next one.
+            Statement checkpoint = db->prepare(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"));
+            checkpoint.step();
+            m_checkpoints.fetch_add(1);
+        } catch (const std::exception& error) {
+            // The log only grows until a later checkpoint (or the connection's close) takes it.
+            qCWarning(lcCheckpoint, "checkpoint: %s", error.what());
+            db.reset();
+        }
+    }
+}
+
+} // namespace tarlex

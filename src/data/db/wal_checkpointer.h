@@ -1,0 +1,66 @@
+#pragma once
+
+// The checkpoints of one connection's write-ahead log, moved to a worker thread with a
+// connection of its own. The connection stops checkpointing inside its commits (where a
+// checkpoint copies and syncs the pages of many commits while the sale's thread waits); a
+// commit that leaves the log at `pages` pages or more wakes the worker instead, which waits
+// a moment for the commits that follow and then runs one passive checkpoint for all of
+// them. A passive checkpoint never waits for the writer, and the writer never waits for it.
+
+#include <QString>
+
+#include <atomic>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+struct sqlite3;
+
+namespace tarlex {
+
+class Database;
+
+class WalCheckpointer {
+public:
+    struct Options {
+        // Log pages after a commit that ask for a checkpoint (SQLite's own default).
+        int pages = 1000;
+        // How long the worker waits after a wake for further commits.
+        int coalesceMs = 100;
+    };
+
+    // The checkpointer of `db`, for the connection of the application's thread: its commits
+    // then only write and sync their own pages. None for a database without a file of its
+    // own or not in write-ahead mode, which keeps its own checkpoints. Destroy it before
+    // the connection.
+    static std::unique_ptr<WalCheckpointer> takeOver(Database& db, Options options);
+    static std::unique_ptr<WalCheckpointer> takeOver(Database& db) { return takeOver(db, Options()); }
+
+    // Takes over the checkpoints of `db` (a file in write-ahead mode) until destroyed.
+    WalCheckpointer(Database& db, Options options);
+    // Gives the checkpoints back to the connection, after the worker's last one.
+    ~WalCheckpointer();
+    WalCheckpointer(const WalCheckpointer&) = delete;
+    WalCheckpointer& operator=(const WalCheckpointer&) = delete;
+
+    // The checkpoints run so far.
+    int checkpoints() const { return m_checkpoints.load(); }
+
+private:
+    static int committed(void* self, sqlite3* db, const char* schema, int pages);
+    void loop();
+
+    Database& m_db;
+    QString m_path;
+    Options m_options;
+    int m_ownPages = 1000; // the connection's own setting, given back at the end
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_due = false;
+    bool m_stopping = false;
+    std::atomic<int> m_checkpoints { 0 };
+    std::thread m_thread;
+};
+
+} // namespace tarlex

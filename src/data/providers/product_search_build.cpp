@@ -1,0 +1,175 @@
+#include "data/providers/product_search_build.h"
+
+#include "data/providers/data_providers.h"
+#include "data/providers/database_health.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QLoggingCategory>
+#include <QObject>
+
+#include <sqlite3.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+namespace tarlex {
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcSearchBuild, "tarlex.data.search_index")
+
+// Progress reaches the screen at most this often.
+constexpr qint64 kProgressEveryMs = 250;
+
+// The build's thread and connection. The thread rests after each batch as long as the batch
+// took, so that the till's writes find the file free half of the time.
+class SearchIndexBuildWorker {
+public:
+    using Report = std::function<void(ProductSearchIndexBuild)>;
+
+    SearchIndexBuildWorker(QString path, Report report)
+        : m_path(std::move(path))
+        , m_context(std::make_unique<QObject>())
+        , m_report(std::move(report))
+    {
+        m_thread = std::thread([this] { run(); });
+    }
+
+    // Stops the batch under way (rolled back, so the index stays as the last commit left it)
+    // and waits for the thread.
+    ~SearchIndexBuildWorker()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_stopping = true;
+            if (m_handle)
+                sqlite3_interrupt(m_handle);
+        }
+        m_wake.notify_all();
+        m_thread.join();
+        m_context.reset(); // reports already posted are dropped with it
+    }
+
+    SearchIndexBuildWorker(const SearchIndexBuildWorker&) = delete;
+    SearchIndexBuildWorker& operator=(const SearchIndexBuildWorker&) = delete;
+
+private:
+    void post(ProductSearchIndexBuild build)
+    {
+        QMetaObject::invokeMethod(
+            m_context.get(), [this, build] { m_report(build); }, Qt::QueuedConnection);
+    }
+
+    bool stopping()
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_stopping;
+    }
+
+    void run()
+    {
+        using Phase = ProductSearchIndexBuild::Phase;
+        std::unique_ptr<Database> db;
+        try {
+            db = Database::open(m_path);
+            db->applyConnectionPragmas();
+            // Derived data: a batch lost to a power cut is built again, and the till's next
+            // synced commit carries this one's pages with it.
+            db->execute(QStringLiteral("PRAGMA synchronous = NORMAL"));
+            {
+                const std::lock_guard lock(m_mutex);
+                if (m_stopping)
+                    return;
+                m_handle = db->handle();
+            }
+            QElapsedTimer sinceReport;
+            sinceReport.start();
+            QElapsedTimer batch;
+            batch.start();
+            const bool complete = buildProductSearchIndex(*db, [&](const ProductSearchBuildProgress& progress) {
+                if (sinceReport.elapsed() >= kProgressEveryMs) {
+                    post({ Phase::building, progress });
+                    sinceReport.restart();
+                }
+                const auto rest = std::chrono::nanoseconds(std::max<qint64>(batch.nsecsElapsed(), 1'000'000));
+                std::unique_lock lock(m_mutex);
+                m_wake.wait_for(lock, rest, [this] { return m_stopping; });
+                batch.restart();
+                return !m_stopping;
+            });
+            if (complete)
+                post({ Phase::complete, {} });
+        } catch (const std::exception& error) {
+            if (!stopping()) {
+                qCWarning(lcSearchBuild, "search index not built: %s", error.what());
+                post({ Phase::stopped, {} });
+            }
+        }
+        const std::lock_guard lock(m_mutex);
+        m_handle = nullptr;
+    }
+
+    QString m_path;
+    std::unique_ptr<QObject> m_context; // lives on the owner's thread
+    Report m_report;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_stopping = false;
+    sqlite3* m_handle = nullptr;
+    std::thread m_thread;
+};
+
+bool hasFileOfItsOwn(const QString& path)
+{
+    return !path.isEmpty() && path != QLatin1String(":memory:") && !path.startsWith(QLatin1String("file:"));
+}
+
+} // namespace
+
+const state::StreamProvider<ProductSearchIndexBuild> productSearchIndexBuildProvider(
+    [](state::Ref& ref, state::StreamSink<ProductSearchIndexBuild> sink) {
+        using Phase = ProductSearchIndexBuild::Phase;
+        std::shared_ptr<AppDatabase> database = ref.watch(appDatabaseProvider);
+        Database& db = database->db();
+        if (productSearchIndexPresent(db)) {
+            sink.add({ Phase::complete, {} });
+            return;
+        }
+        const state::AsyncValue<DatabaseHealth> health = ref.watch(databaseHealthProvider);
+        if (!health.hasError() && (!health.hasValue() || health.isLoading())) {
+            sink.add({ Phase::waiting, {} });
+            return;
+        }
+        if (!health.hasValue() || health.value().damaged()) {
+            sink.add({ Phase::stopped, {} });
+            return;
+        }
+        if (!hasFileOfItsOwn(db.path()) || !QCoreApplication::instance()) {
+            // No second connection sees this database, or no event loop would carry the
+            // progress: the build runs here, and such a database is small.
+            try {
+                buildProductSearchIndex(db);
+                sink.add({ Phase::complete, {} });
+            } catch (const std::exception& error) {
+                qCWarning(lcSearchBuild, "search index not built: %s", error.what());
+                sink.add({ Phase::stopped, {} });
+            }
+            return;
+        }
+        sink.add({ Phase::building, {} });
+        // Held without its type, which is this file's own.
+        std::shared_ptr<void> worker = std::make_shared<SearchIndexBuildWorker>(
+            db.path(), [sink](ProductSearchIndexBuild build) { sink.add(std::move(build)); });
+        ref.onDispose([worker, database]() mutable {
+            worker.reset();
+            database.reset();
+        });
+    },
+    { .name = "productSearchIndexBuildProvider" });
+
+} // namespace tarlex

@@ -1,0 +1,32 @@
+#pragma once
+
+// The products' search index brought to cover every product after the first screen, on a
+// worker with a connection of its own, in short transactions beside the till's writes. Until
+// it is complete the search asks the products table itself, with the same answers.
+
+#include "core/state/async_provider.h"
+#include "data/repositories/product_search_index.h"
+
+namespace tarlex {
+
+struct ProductSearchIndexBuild {
+    enum class Phase {
+        // Waits for the check of the file (a damaged file is not written to).
+        waiting,
+        building,
+        complete,
+        // Not built this time (a damaged file, a failed write): the next start tries again.
+        stopped,
+    };
+    Phase phase = Phase::waiting;
+    ProductSearchBuildProgress progress;
+
+    bool operator==(const ProductSearchIndexBuild&) const = default;
+};
+
+// Complete at once when the state row says so; otherwise, once the file is found sound, the
+// build's progress while it runs, then complete. Disposing it (the program closing) stops the
+// build after its current batch; the next start resumes it.
+extern const state::StreamProvider<ProductSearchIndexBuild> productSearchIndexBuildProvider;
+
+} // namespace tarlex

@@ -1,0 +1,72 @@
+#include "data/db/app_database.h"
+#include "data/db/wal_checkpointer.h"
+
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+namespace wal_checkpointer_test {
+
+using namespace tarlex;
+
+namespace {
+
+int64_t pragma(Database& db, const QString& sql)
+{
+    Statement s = db.prepare(sql);
+    return s.step() ? s.integer(0) : -1;
+}
+
+void writeRows(Database& db, int from, int count)
+{
+    db.transaction([&] {
+        for (int i = from; i < from + count; ++i)
+            db.execute(QStringLiteral("INSERT INTO kv (key, value) VALUES (?, ?)"),
+                { QStringLiteral("k%1").arg(i), QString(400, QLatin1Char('x')) });
+    });
+}
+
+TEST(WalCheckpointer, TakesTheCheckpointsOffTheWritersCommitsAndGivesThemBack)
+{
+    QTemporaryDir dir;
+    auto app = AppDatabase::open(dir.filePath(QStringLiteral("wal.sqlite")));
+    Database& db = app->db();
+    EXPECT_EQ(pragma(db, QStringLiteral("PRAGMA synchronous")), 2); // FULL: the sale itself is synced
+    {
+        WalCheckpointer checkpoints(db, { .pages = 20, .coalesceMs = 5 });
+        EXPECT_EQ(pragma(db, QStringLiteral("PRAGMA wal_autocheckpoint")), 0);
+        for (int round = 0; round < 5; ++round)
+            writeRows(db, round * 100, 100);
+        for (int wait = 0; wait < 400 && checkpoints.checkpoints() == 0; ++wait)
+            QThread::msleep(5);
+        EXPECT_GE(checkpoints.checkpoints(), 1);
+        // Coalesced: far fewer checkpoints than commits over the threshold.
+        EXPECT_LT(checkpoints.checkpoints(), 5);
+        // Another connection sees every committed row beside the worker's checkpoints.
+        std::unique_ptr<Database> reader = Database::openReadOnly(db.path());
+        EXPECT_EQ(pragma(*reader, QStringLiteral("SELECT COUNT(*) FROM kv WHERE key LIKE 'k%'")), 500);
+    }
+    EXPECT_EQ(pragma(db, QStringLiteral("PRAGMA wal_autocheckpoint")), 1000);
+    writeRows(db, 1000, 10);
+}
+
+TEST(WalCheckpointer, OnlyAFileInWriteAheadModeHandsItsCheckpointsToAWorker)
+{
+    auto memory = AppDatabase::open(QStringLiteral(":memory:"));
+    EXPECT_FALSE(WalCheckpointer::takeOver(memory->db()));
+    EXPECT_EQ(pragma(memory->db(), QStringLiteral("PRAGMA wal_autocheckpoint")), 1000);
+    QTemporaryDir dir;
+    auto file = AppDatabase::open(dir.filePath(QStringLiteral("file.sqlite")));
+    {
+        std::unique_ptr<WalCheckpointer> checkpoints = WalCheckpointer::takeOver(file->db());
+        ASSERT_TRUE(checkpoints);
+        EXPECT_EQ(pragma(file->db(), QStringLiteral("PRAGMA wal_autocheckpoint")), 0);
+        writeRows(file->db(), 0, 50);
+    }
+    EXPECT_EQ(pragma(file->db(), QStringLiteral("PRAGMA wal_autocheckpoint")), 1000);
+}
+
+} // namespace
+
+} // namespace wal_checkpointer_test

@@ -1,0 +1,231 @@
+#include "core/search_text.h"
+#include "core/state/provider_container.h"
+#include "data/providers/data_providers.h"
+#include "data/providers/product_search_build.h"
+#include "data/repositories/catalog_repository.h"
+#include "data/repositories/product_search_index.h"
+#include "support/event_loop.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <algorithm>
+
+#include <gtest/gtest.h>
+
+namespace product_search_build_test {
+
+using namespace tarlex;
+using namespace tarlex::state;
+using tarlex::test::processEventsUntil;
+using Phase = ProductSearchIndexBuild::Phase;
+
+namespace {
+
+// The index form of the build before the state row: its triggers followed every row.
+const char* const kEarlierTriggers[] = {
+    "CREATE TRIGGER \"product_search_insert\" AFTER INSERT ON \"products\" BEGIN INSERT INTO \"product_search\" "
+    "(rowid, \"name_search\") VALUES (new.rowid, new.\"name_search\"); END",
+    "CREATE TRIGGER \"product_search_delete\" AFTER DELETE ON \"products\" BEGIN INSERT INTO \"product_search\" "
+    "(\"product_search\", rowid, \"name_search\") VALUES ('delete', old.rowid, old.\"name_search\"); END",
+    "CREATE TRIGGER \"product_search_update\" AFTER UPDATE OF \"name_search\" ON \"products\" BEGIN INSERT INTO "
+    "\"product_search\" (\"product_search\", rowid, \"name_search\") VALUES ('delete', old.rowid, "
+    "old.\"name_search\"); INSERT INTO \"product_search\" (rowid, \"name_search\") VALUES (new.rowid, "
+    "new.\"name_search\"); END",
+};
+
+class ProductSearchBuild : public ::testing::Test {
+protected:
+    QString path() const { return dir.filePath(QStringLiteral("shop.sqlite")); }
+
+    // The program's own way in: its provider opens the file, the build follows its check.
+    std::unique_ptr<ProviderContainer> start()
+    {
+        return std::make_unique<ProviderContainer>(
+            std::vector<Override> { databasePathProvider.overrideWithValue(path()) });
+    }
+    static Database& db(ProviderContainer& container) { return container.read(appDatabaseProvider)->db(); }
+    static Phase phase(ProviderContainer& container)
+    {
+        const AsyncValue<ProductSearchIndexBuild> build = container.read(productSearchIndexBuildProvider);
+        return build.hasValue() ? build.value().phase : Phase::waiting;
+    }
+    static bool buildEnds(ProviderContainer& container)
+    {
+        return processEventsUntil([&] {
+            const Phase now = phase(container);
+            return now == Phase::complete || now == Phase::stopped;
+        });
+    }
+
+    // A shop of `count` products whose names hold "tomato" every third row.
+    void seed(int count)
+    {
+        auto app = AppDatabase::open(path());
+        Database& d = app->db();
+        d.transaction([&] {
+            d.execute(QStringLiteral("INSERT INTO stores (id, organization_id, name, primary_currency_code, "
+                                     "updated_at) VALUES ('s1', 'o1', 'Laden', 'IQD', 0)"));
+            for (int i = 1; i <= count; ++i)
+                insertProduct(
+                    d, i, i % 3 == 0 ? QStringLiteral("tomato %1").arg(i) : QStringLiteral("bread %1").arg(i));
+        });
+    }
+    static void insertProduct(Database& d, int n, const QString& name)
+    {
+        d.execute(QStringLiteral("INSERT INTO products (id, store_id, name_search, created_at, updated_at) VALUES (?, "
+                                 "'s1', ?, 0, 0)"),
+            { QStringLiteral("p%1").arg(n, 5, 10, QLatin1Char('0')), name });
+    }
+    // Every row the index names for `word`, and whether the index agrees with the products.
+    static int64_t matches(Database& d, const char* word)
+    {
+        const std::vector<ResultRow> rows
+            = d.select(QStringLiteral("SELECT COUNT(*) FROM product_search WHERE product_search MATCH ?"),
+                { *productSearchMatch({ QString::fromUtf8(word) }) });
+        return std::get<int64_t>(rows.at(0).values().at(0));
+    }
+    static int64_t likes(Database& d, const char* word)
+    {
+        const std::vector<ResultRow> rows
+            = d.select(QStringLiteral("SELECT COUNT(*) FROM products WHERE name_search LIKE ?"),
+                { QStringLiteral("%") + QString::fromUtf8(word) + QStringLiteral("%") });
+        return std::get<int64_t>(rows.at(0).values().at(0));
+    }
+    // The ids the till's search lists for `word`, and those whose text holds it.
+    static std::vector<QString> searched(AppDatabase& app, const char* word)
+    {
+        CatalogRepository repo(app);
+        std::vector<QString> ids;
+        for (const ProductListItem& item : repo.products({ .query = QString::fromUtf8(word), .limit = 10'000 }))
+            ids.push_back(item.product.id);
+        std::sort(ids.begin(), ids.end());
+        return ids;
+    }
+    static std::vector<QString> liked(Database& d, const char* word)
+    {
+        std::vector<QString> ids;
+        for (const ResultRow& row : d.select(QStringLiteral("SELECT id FROM products WHERE name_search LIKE ? ORDER BY "
+                                                            "id"),
+                 { QStringLiteral("%") + QString::fromUtf8(word) + QStringLiteral("%") }))
+            ids.push_back(std::get<QString>(row.values().at(0)));
+        return ids;
+    }
+    static void expectInStepWithProducts(Database& d)
+    {
+        // FTS5 compares every indexed row with the products' text itself.
+        EXPECT_NO_THROW(d.execute(
+            QStringLiteral("INSERT INTO product_search (product_search, rank) VALUES ('integrity-check', 1)")));
+        EXPECT_EQ(matches(d, "tomato"), likes(d, "tomato"));
+        EXPECT_EQ(matches(d, "bread"), likes(d, "bread"));
+    }
+
+    QTemporaryDir dir;
+};
+
+TEST_F(ProductSearchBuild, AFreshFileOpensWithoutTheIndexAndBuildsItAfterTheCheck)
+{
+    seed(40);
+    {
+        auto container = start();
+        EXPECT_FALSE(productSearchIndexPresent(db(*container)));
+        ASSERT_TRUE(buildEnds(*container));
+        EXPECT_EQ(phase(*container), Phase::complete);
+        EXPECT_TRUE(productSearchIndexPresent(db(*container)));
+        expectInStepWithProducts(db(*container));
+    }
+    // The next start reads the state row and builds nothing.
+    auto container = start();
+    EXPECT_TRUE(productSearchIndexPresent(db(*container)));
+    EXPECT_EQ(phase(*container), Phase::complete);
+}
+
+TEST_F(ProductSearchBuild, FilesFromEarlierBuildsRestoresAndLostTriggersAreBuiltAfresh)
+{
+    struct Case {
+        const char* name;
+        std::function<void(Database&)> leave;
+    };
+    const std::vector<Case> cases {
+        // An upgrade from the build whose index had no state row: its triggers are not ours.
+        { "earlier build's index",
+            [](Database& d) {
+                dropProductSearchIndex(d);
+                d.execute(QStringLiteral("CREATE VIRTUAL TABLE \"product_search\" USING fts5(\"name_search\", "
+                                         "content='products', content_rowid='rowid', tokenize='trigram')"));
+                for (const char* trigger : kEarlierTriggers)
+                    d.execute(QString::fromUtf8(trigger));
+                d.execute(QStringLiteral("INSERT INTO product_search (product_search) VALUES ('rebuild')"));
+            } },
+        // A restored file, or a file from a build before the index: nothing of it is there.
+        { "no index at all", [](Database& d) { dropProductSearchIndex(d); } },
+        // Rows written while a trigger was gone.
+        { "trigger lost",
+            [](Database& d) {
+                d.execute(QStringLiteral("DROP TRIGGER product_search_insert"));
+                insertProduct(d, 900, QStringLiteral("tomato late"));
+            } },
+        // A state row of another index form.
+        { "other layout",
+            [](Database& d) { d.execute(QStringLiteral("UPDATE product_search_state SET layout = 99")); } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(path());
+        seed(30);
+        {
+            auto app = AppDatabase::open(path());
+            ensureProductSearchIndex(*app);
+            c.leave(app->db());
+        }
+        auto container = start();
+        EXPECT_FALSE(productSearchIndexPresent(db(*container)));
+        ASSERT_TRUE(buildEnds(*container));
+        EXPECT_EQ(phase(*container), Phase::complete);
+        EXPECT_TRUE(productSearchIndexPresent(db(*container)));
+        expectInStepWithProducts(db(*container));
+        container.reset();
+        for (const QString& suffix : { QStringLiteral("-wal"), QStringLiteral("-shm") })
+            QFile::remove(path() + suffix);
+    }
+}
+
+TEST_F(ProductSearchBuild, ABuildCutOffHalfwayIsNeverUsedFollowsWritesAndResumes)
+{
+    seed(3000);
+    std::unique_ptr<AppDatabase> app = AppDatabase::open(path());
+    Database& d = app->db();
+    int batches = 0;
+    EXPECT_FALSE(buildProductSearchIndex(d, [&](const ProductSearchBuildProgress& progress) {
+        EXPECT_LT(progress.done, progress.total);
+        return ++batches < 2; // the program closed after two batches
+    }));
+    EXPECT_FALSE(productSearchIndexPresent(d));
+
+    // The search answers as the products themselves do while the index is half built.
+    EXPECT_EQ(searched(*app, "tomato"), liked(d, "tomato"));
+
+    // Writes on both sides of the covered rows while the build rests.
+    d.execute(QStringLiteral("UPDATE products SET name_search = 'tomato fresh' WHERE id = 'p00001'"));
+    d.execute(QStringLiteral("UPDATE products SET name_search = 'bread plain' WHERE id = 'p02999'"));
+    d.execute(QStringLiteral("DELETE FROM products WHERE id IN ('p00003', 'p02400')"));
+    insertProduct(d, 5000, QStringLiteral("tomato new"));
+
+    // The next start resumes it through the program's provider.
+    app.reset();
+    auto container = start();
+    ASSERT_TRUE(buildEnds(*container));
+    EXPECT_EQ(phase(*container), Phase::complete);
+    Database& live = db(*container);
+    EXPECT_TRUE(productSearchIndexPresent(live));
+    expectInStepWithProducts(live);
+    EXPECT_EQ(searched(*container->read(appDatabaseProvider), "tomato"), liked(live, "tomato"));
+    // From now on the triggers keep every row, new ones too.
+    insertProduct(live, 5001, QStringLiteral("tomato newer"));
+    live.execute(QStringLiteral("UPDATE products SET name_search = 'tomato again' WHERE id = 'p00002'"));
+    expectInStepWithProducts(live);
+}
+
+} // namespace
+
+} // namespace product_search_build_test
