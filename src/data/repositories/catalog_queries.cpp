@@ -5,9 +5,9 @@
 // A product list reads in two steps: the page's rows by their sort key alone, then the full
 // rows and their stock for that page only, so the correlated stock sum never runs for rows
 // that are not shown. A search with a word of three or more characters takes its candidates
-// from the trigram index (and the barcode tries), then sorts those alone; walking the
-// search-text index in list order instead costs far more even for common words, whose
-// matches lie spread over the whole order. The same conditions decide in either case.
+// from the trigram index (and the barcode tries) and sorts those alone while they are few;
+// when they are many it walks the search-text index in list order and stops once the page is
+// full (product_search_plan.h). The same conditions decide in either case.
 
 #include "data/repositories/catalog_repository.h"
 
@@ -15,9 +15,12 @@
 #include "core/search_text.h"
 #include "data/db/table_access.h"
 #include "data/repositories/product_search_index.h"
+#include "data/repositories/product_search_plan.h"
 
 #include <QStringList>
 
+#include <algorithm>
+#include <cstdint>
 #include <map>
 #include <unordered_map>
 
@@ -61,11 +64,26 @@ std::unordered_map<QString, std::vector<ProductPriceRow>> catalogPricesFor(
 std::vector<ProductListItem> catalogListItems(AppDatabase& app, const QString& sql, const std::vector<SqlValue>& args,
     const std::function<int64_t(const ProductRow&)>& missingStock)
 {
+    // Every list statement selects the product's columns and the stock (selectWithStock): the
+    // names are made once and shared by every row instead of read again for each.
+    static const std::vector<QString> names = [] {
+        std::vector<QString> all;
+        for (const ColumnInfo& column : ProductsTable().columns())
+            all.push_back(column.sqlName());
+        all.push_back(QStringLiteral("stock_milli"));
+        return all;
+    }();
     std::vector<ProductListItem> items;
     Statement s = app.db().prepare(sql);
     s.bindAll(args);
+    const int columns = s.columnCount();
     while (s.step()) {
-        const ResultRow row = ResultRow::fromStatement(s);
+        std::vector<SqlValue> values;
+        values.reserve(std::size_t(columns));
+        for (int i = 0; i < columns; ++i)
+            values.push_back(s.value(i));
+        const ResultRow row
+            = std::size_t(columns) == names.size() ? ResultRow(names, std::move(values)) : ResultRow::fromStatement(s);
         ProductListItem item;
         item.product = app.products().map(row);
         const SqlValue* stock = row.find(u"stock_milli");
@@ -104,23 +122,22 @@ std::vector<ProductListItem> CatalogRepository::products(const ProductListQuery&
     AppDatabase& app = m_context.app();
     Database& db = app.db();
 
-    QStringList where { QStringLiteral("\"p\".\"deleted_at\" IS NULL") };
+    // The conditions come in the order SQLite tests them. A walk along the search-text index
+    // then tests the words on the index entry itself and reads the table row only for the
+    // entries that pass: the barcode tries name the row by its row id for that reason, which
+    // is the same row as by the barcode or the id.
+    QStringList where;
     std::vector<SqlValue> args;
-    if (!query.includeInactive)
-        where << QStringLiteral("\"p\".\"is_active\" = 1");
-    if (query.categoryId) {
-        where << QStringLiteral("\"p\".\"category_id\" = ?");
-        args.emplace_back(*query.categoryId);
-    }
     const std::optional<SqlCondition> words = tokensMatch(QStringLiteral("\"p\".\"name_search\""), query.query);
     QString trimmed;
     if (words) {
         // The words anywhere in the search text, or the whole query as the own or an extra
-        // barcode.
+        // barcode of the row.
         trimmed = jsTrim(*query.query);
         where << QStringLiteral("((") + words->sql
-                + QStringLiteral(") OR \"p\".\"barcode\" = ? OR \"p\".\"id\" IN (SELECT \"product_id\" FROM "
-                                 "\"product_barcodes\" WHERE \"barcode\" = ?))");
+                + QStringLiteral(") OR \"p\".rowid IN (SELECT rowid FROM \"products\" WHERE \"barcode\" = ? UNION ALL "
+                                 "SELECT \"x\".rowid FROM \"product_barcodes\" AS \"b\" JOIN \"products\" AS \"x\" ON "
+                                 "\"x\".\"id\" = \"b\".\"product_id\" WHERE \"b\".\"barcode\" = ?))");
         args.insert(args.end(), words->args.begin(), words->args.end());
         args.emplace_back(trimmed);
         args.emplace_back(trimmed);
@@ -132,26 +149,42 @@ std::vector<ProductListItem> CatalogRepository::products(const ProductListQuery&
         args.emplace_back(query.after->nameSearch);
         args.emplace_back(query.after->id);
     }
+    where << QStringLiteral("\"p\".\"deleted_at\" IS NULL");
+    if (!query.includeInactive)
+        where << QStringLiteral("\"p\".\"is_active\" = 1");
+    if (query.categoryId) {
+        where << QStringLiteral("\"p\".\"category_id\" = ?");
+        args.emplace_back(*query.categoryId);
+    }
 
     QString candidates;
     std::vector<SqlValue> candidateArgs;
-    if (words && productSearchIndexPresent(db)) {
-        const std::optional<QString> match = productSearchMatch(searchTokens(*query.query));
-        if (match) {
+    QString from = QStringLiteral("\"products\" AS \"p\"");
+    std::optional<int64_t> pageEnd;
+    if (query.limit && *query.limit >= 0) {
+        // SQLite reads a negative limit as none and a negative offset as none.
+        const int64_t skipped = std::max<int64_t>(query.offset.value_or(0), 0);
+        pageEnd = skipped > INT64_MAX - *query.limit ? INT64_MAX : *query.limit + skipped;
+    }
+    if (words) {
+        if (const std::optional<ProductSearchCandidates> found
+            = productSearchCandidates(db, searchTokens(*query.query), pageEnd)) {
             // The rows holding the longer words, and those the query names by barcode: a
-            // superset of the listed rows, which the conditions above then decide.
+            // superset of the listed rows, which the conditions above then decide. The table
+            // is read by these row ids alone, never walked through an index.
+            from = QStringLiteral("\"products\" AS \"p\" NOT INDEXED");
             candidates = QStringLiteral(
-                "\"p\".rowid IN (SELECT rowid FROM \"product_search\" WHERE \"product_search\" MATCH ? "
+                "\"p\".rowid IN (SELECT \"value\" FROM json_each(?) "
                 "UNION ALL SELECT rowid FROM \"products\" WHERE \"barcode\" = ? "
                 "UNION ALL SELECT \"x\".rowid FROM \"product_barcodes\" AS \"b\" JOIN \"products\" AS \"x\" ON "
                 "\"x\".\"id\" = \"b\".\"product_id\" WHERE \"b\".\"barcode\" = ?) AND ");
-            candidateArgs = { *match, trimmed, trimmed };
+            candidateArgs = { found->rowIdsJson, trimmed, trimmed };
         }
     }
 
     QString page = QStringLiteral("SELECT \"p\".rowid AS \"page_rowid\", \"p\".\"name_search\" AS \"page_name\", "
-                                  "\"p\".\"id\" AS \"page_id\" FROM \"products\" AS \"p\" WHERE ")
-        + candidates + where.join(QStringLiteral(" AND "))
+                                  "\"p\".\"id\" AS \"page_id\" FROM ")
+        + from + QStringLiteral(" WHERE ") + candidates + where.join(QStringLiteral(" AND "))
         + QStringLiteral(" ORDER BY \"p\".\"name_search\" ASC, \"p\".\"id\" ASC");
     candidateArgs.insert(candidateArgs.end(), args.begin(), args.end());
     if (query.limit) {

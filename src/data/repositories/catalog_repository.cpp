@@ -17,6 +17,40 @@ QString productColumns(const ProductsTable& products, const QString& alias)
     return names.join(QStringLiteral(", "));
 }
 
+// The names of the table's columns in order, as a statement selecting all of them reports them.
+std::vector<QString> columnNamesOf(const TableInfo& table, std::initializer_list<QString> extra = {})
+{
+    std::vector<QString> names;
+    for (const ColumnInfo& column : table.columns())
+        names.push_back(column.sqlName());
+    names.insert(names.end(), extra.begin(), extra.end());
+    return names;
+}
+
+// The current row of a statement of constant text with its column names known beforehand:
+// the names are shared, not read and converted again for every row of every scan.
+ResultRow rowWithNames(const Statement& s, const std::vector<QString>& names)
+{
+    std::vector<SqlValue> values;
+    const int n = s.columnCount();
+    values.reserve(std::size_t(n));
+    for (int i = 0; i < n; ++i)
+        values.push_back(s.value(i));
+    return ResultRow(names, std::move(values));
+}
+
+// The first row of a product statement with one bound code, or none.
+std::optional<ProductRow> firstProduct(
+    Database& db, const ProductsTable& products, const QString& sql, const QString& code)
+{
+    static const std::vector<QString> names = columnNamesOf(ProductsTable());
+    Statement s = db.prepare(sql);
+    s.bind(1, code);
+    if (!s.step())
+        return std::nullopt;
+    return products.map(rowWithNames(s, names));
+}
+
 int64_t firstInteger(const std::vector<ResultRow>& rows)
 {
     if (rows.empty() || rows.front().values().empty())
@@ -88,24 +122,41 @@ std::optional<ProductLookup> CatalogRepository::productByBarcode(const QString& 
     AppDatabase& app = m_context.app();
     Database& db = app.db();
 
-    const std::vector<QString>& sql = scanLookupSql();
-    std::vector<ProductRow> own = selectRows(db, app.products(), sql[0], { trimmed });
-    if (!own.empty())
-        return ProductLookup { .product = detail(own.front()), .qtyMilli = 1000, .match = ProductMatch::barcode };
+    // The texts are made once: every scan then finds its three statements in the cache by a
+    // text that is already there, instead of building a column list per try.
+    static const std::vector<QString> full = [] {
+        const std::vector<QString>& tails = scanLookupSql();
+        const QString selectAll = table_access::selectAllSql(ProductsTable());
+        return std::vector<QString> { selectAll + QLatin1Char(' ') + tails[0], tails[1],
+            selectAll + QLatin1Char(' ') + tails[2] };
+    }();
+    const ProductsTable& products = app.products();
 
-    const std::vector<ResultRow> extra = db.select(sql[1], { trimmed });
-    if (!extra.empty()) {
-        const ResultRow& row = extra.front();
-        const SqlValue* size = row.find(u"scan_pack_size_milli");
-        const auto* packSize = size ? std::get_if<int64_t>(size) : nullptr;
-        return ProductLookup { .product = detail(app.products().map(row)),
-            .qtyMilli = packSize ? *packSize : 1000,
-            .match = ProductMatch::packBarcode };
+    std::optional<ProductRow> own = firstProduct(db, products, full[0], trimmed);
+    if (own)
+        return ProductLookup { .product = detail(*own), .qtyMilli = 1000, .match = ProductMatch::barcode };
+
+    std::optional<ProductRow> packed;
+    int64_t packSize = 1000;
+    {
+        Statement s = db.prepare(full[1]);
+        s.bind(1, trimmed);
+        static const std::vector<QString> names
+            = columnNamesOf(ProductsTable(), { QStringLiteral("scan_pack_size_milli") });
+        if (s.step()) {
+            const ResultRow row = rowWithNames(s, names);
+            const SqlValue* size = row.find(u"scan_pack_size_milli");
+            if (const auto* milli = size ? std::get_if<int64_t>(size) : nullptr)
+                packSize = *milli;
+            packed = products.map(row);
+        }
     }
+    if (packed)
+        return ProductLookup { .product = detail(*packed), .qtyMilli = packSize, .match = ProductMatch::packBarcode };
 
-    std::vector<ProductRow> bySku = selectRows(db, app.products(), sql[2], { trimmed });
-    if (!bySku.empty())
-        return ProductLookup { .product = detail(bySku.front()), .qtyMilli = 1000, .match = ProductMatch::sku };
+    std::optional<ProductRow> bySku = firstProduct(db, products, full[2], trimmed);
+    if (bySku)
+        return ProductLookup { .product = detail(*bySku), .qtyMilli = 1000, .match = ProductMatch::sku };
     return std::nullopt;
 }
 
@@ -162,12 +213,33 @@ int64_t CatalogRepository::stockMilliOf(const QString& productId)
 ProductDetail CatalogRepository::detail(const ProductRow& row)
 {
     AppDatabase& app = m_context.app();
+    Database& db = app.db();
+    static const QString pricesSql = table_access::selectAllSql(ProductPricesTable())
+        + QStringLiteral(" WHERE \"product_id\" = ? ORDER BY \"currency_code\" ASC");
+    static const QString barcodesSql = table_access::selectAllSql(ProductBarcodesTable())
+        + QStringLiteral(" WHERE \"product_id\" = ? ORDER BY \"barcode\" ASC");
+    static const QString stockSql = QStringLiteral("SELECT ") + stockMilliExpr()
+        + QStringLiteral(" FROM \"products\" WHERE \"products\".\"id\" = ? LIMIT 1");
     ProductDetail out;
-    out.prices = selectRows(app.db(), app.productPrices(),
-        QStringLiteral("WHERE \"product_id\" = ? ORDER BY \"currency_code\" ASC"), { row.id });
-    out.barcodes = selectRows(app.db(), app.productBarcodes(),
-        QStringLiteral("WHERE \"product_id\" = ? ORDER BY \"barcode\" ASC"), { row.id });
-    out.stockMilli = stockMilliOf(row.id);
+    {
+        Statement s = db.prepare(pricesSql);
+        s.bind(1, row.id);
+        static const std::vector<QString> names = columnNamesOf(ProductPricesTable());
+        while (s.step())
+            out.prices.push_back(app.productPrices().map(rowWithNames(s, names)));
+    }
+    {
+        Statement s = db.prepare(barcodesSql);
+        s.bind(1, row.id);
+        static const std::vector<QString> names = columnNamesOf(ProductBarcodesTable());
+        while (s.step())
+            out.barcodes.push_back(app.productBarcodes().map(rowWithNames(s, names)));
+    }
+    {
+        Statement s = db.prepare(stockSql);
+        s.bind(1, row.id);
+        out.stockMilli = s.step() && !s.isNull(0) ? s.integer(0) : 0;
+    }
     out.product = row;
     return out;
 }

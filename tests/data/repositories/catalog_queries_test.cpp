@@ -3,6 +3,7 @@
 #include "core/search_text.h"
 #include "data/repositories/catalog_repository.h"
 #include "data/repositories/product_search_index.h"
+#include "data/repositories/product_search_plan.h"
 #include "support/event_loop.h"
 
 #include <QStringList>
@@ -263,6 +264,112 @@ TEST_F(SearchEquality, WithoutTheIndexTheSameRowsComeFromThePlainWalk)
     }
     ensureProductSearchIndex(app());
     EXPECT_TRUE(productSearchIndexPresent(db()));
+}
+
+// Ten thousand products named from a skewed vocabulary of Arabic and Latin words (written
+// with the letter variants, vowel marks, Eastern digits and capitals a pull may bring, and
+// stored in their search form), some inactive, deleted, in a category or with an extra
+// barcode: enough rows that a common word walks the list and a rare one reads its
+// candidates, and the random queries below run into both.
+class SearchAtScale : public CatalogQueries {
+protected:
+    static const std::vector<const char*>& vocabulary()
+    {
+        // Most common first: a name picks words with a skew towards the front.
+        static const std::vector<const char*> words { "حليب", "fresh", "طازج", "المراعي", "milk", "ماء", "نيدو", "عصير",
+            "جبنة", "Cola", "شاي", "قهوة", "إفطار", "مُعلّب", "رز", "زيت", "pasta", "سكّر", "tea", "بسكويت", "مياه", "oil",
+            "ليبتون", "صابون", "shampoo", "دوف", "kiri", "كيري", "barilla", "شوكولاتة", "tide", "ديتول", "bonjorno",
+            "فيري", "بامبرز", "قليل الدسم", "كامل الدسم", "١٠٠غ", "٥٠٠مل", "1.5l", "2kg", "50%", "a_b", "x\\y",
+            "Ünïcode", "ÉCLAIR", "كوكا", "بيبسي", "مصابيح", "بطاريات", "عائلي", "اقتصادي", "zuveto", "kalomi", "ravesa",
+            "دجاج", "لحم", "تمر", "عسل", "ملح" };
+        return words;
+    }
+    uint32_t next()
+    {
+        m_state = m_state * 1103515245u + 12345u;
+        return (m_state >> 8) & 0xFFFFFF;
+    }
+    std::size_t skewed(std::size_t size) { return std::min(next() % size, next() % size); }
+
+    void SetUp() override
+    {
+        CatalogQueries::SetUp();
+        db().transaction([&] {
+            for (int i = 0; i < 10000; ++i) {
+                // A kind of goods first, so that the list order clusters by kind.
+                static const char* const kinds[] = { "حليب", "Fresh" };
+                QStringList name { QString::fromUtf8(kinds[next() % 2]) };
+                for (int w = 0, n = 1 + int(next() % 3); w < n; ++w)
+                    name << QString::fromUtf8(vocabulary()[skewed(vocabulary().size())]);
+                name << QStringLiteral("%1").arg(next() % 1000);
+                const QString id = QStringLiteral("s%1").arg(i, 5, 10, QLatin1Char('0'));
+                add({ id, normalizeSearch(name.join(QLatin1Char(' '))),
+                    i % 7 == 0 ? std::optional<QString>(QStringLiteral("628%1").arg(i)) : std::nullopt, i % 13 != 0,
+                    i % 29 == 0, i % 4 == 0 ? std::optional<QString>(QStringLiteral("c1")) : std::nullopt });
+                if (i % 11 == 0)
+                    extraBarcode(id, QStringLiteral("729%1").arg(i));
+            }
+        });
+    }
+    // A word as a cashier types it: whole, half-typed, in capitals, with a vowel mark, another
+    // form of alef, yeh or heh, or Eastern digits; sometimes a code.
+    QString typedWord()
+    {
+        QString word = QString::fromUtf8(vocabulary()[skewed(vocabulary().size())]).split(QLatin1Char(' ')).first();
+        switch (next() % 9) {
+        case 0:
+            return word.left(std::max<qsizetype>(1, word.size() / 2));
+        case 1:
+            return word.toUpper();
+        case 2:
+            return word.size() > 1 ? word.left(1) + QChar(0x064E) + word.mid(1) : word;
+        case 3:
+            return word.replace(QChar(0x0627), QChar(0x0623)).replace(QChar(0x064A), QChar(0x0649));
+        case 4:
+            return word.replace(QChar(0x0647), QChar(0x0629));
+        case 5: {
+            QString eastern;
+            for (const QChar c : word)
+                eastern
+                    += c.unicode() >= u'0' && c.unicode() <= u'9' ? QChar(char16_t(0x0660 + (c.unicode() - u'0'))) : c;
+            return eastern;
+        }
+        case 6:
+            return next() % 2 ? QStringLiteral("628%1").arg(next() % 10000)
+                              : QStringLiteral("729%1").arg(next() % 10000);
+        default:
+            return word;
+        }
+    }
+
+    uint32_t m_state = 7;
+};
+
+TEST_F(SearchAtScale, RandomQueriesListTheRowsOfThePlainStatementPageByPage)
+{
+    // Both plans are in play: a common word has more candidates than a page's walk reads, a
+    // rare one fewer.
+    EXPECT_FALSE(productSearchCandidates(db(), searchTokens(QStringLiteral("حليب")), 120));
+    EXPECT_TRUE(productSearchCandidates(db(), searchTokens(QStringLiteral("ravesa")), 120));
+
+    int walked = 0;
+    for (int i = 0; i < 200; ++i) {
+        QStringList words;
+        for (int w = 0, n = 1 + int(next() % 3); w < n; ++w)
+            words << typedWord();
+        const ProductListQuery q { .query = (next() % 5 == 0 ? QStringLiteral(" ") : QString())
+                + words.join(next() % 4 == 0 ? QStringLiteral("  ") : QStringLiteral(" ")),
+            .categoryId = next() % 6 == 0 ? std::optional<QString>(QStringLiteral("c1")) : std::nullopt,
+            .includeInactive = next() % 5 == 0,
+            .limit = 120,
+            .offset = 120 * int64_t(next() % 3) };
+        SCOPED_TRACE(QStringLiteral("query \"%1\" offset %2").arg(*q.query).arg(*q.offset).toStdString());
+        if (!productSearchCandidates(db(), searchTokens(*q.query), *q.offset + 120))
+            ++walked;
+        EXPECT_EQ(ids(repo->products(q)), plainList(q));
+    }
+    EXPECT_GT(walked, 5);
+    EXPECT_LT(walked, 195);
 }
 
 TEST_F(CatalogQueries, ProductListsCarryPricesAndStockAndFollowWrites)
