@@ -83,30 +83,24 @@ std::optional<int64_t> ProductLots::daysToEarliestValid(const QString& day) cons
     return best;
 }
 
-LotRepository::LotRepository(AppDatabase& database)
-    : m_app(database)
-{
-}
+namespace {
 
-std::optional<QString> LotRepository::timezone(Database& db)
+std::optional<QString> storeTimezoneOn(Database& db)
 {
-    const std::vector<StoreRow> stores = selectRows(db, m_app.stores(), QStringLiteral("LIMIT 1"));
+    const std::vector<StoreRow> stores = selectRows(db, StoresTable(), QStringLiteral("LIMIT 1"));
     if (stores.empty() || stores.front().timezone.isEmpty())
         return std::nullopt;
     return stores.front().timezone;
 }
 
-LotsByProduct LotRepository::lotsByProduct(const std::optional<std::vector<QString>>& productIds)
-{
-    return lotsByProductOn(m_app.db(), productIds);
-}
-
-LotsByProduct LotRepository::lotsByProductOn(Database& db, const std::optional<std::vector<QString>>& productIds)
+// Reads only through `db` and the tables' own descriptions, so that a worker may run it while
+// the repository that started it goes.
+LotsByProduct lotsByProductOn(Database& db, const std::optional<std::vector<QString>>& productIds)
 {
     static const QString liveLots = QStringLiteral("WHERE \"deleted_at\" IS NULL");
     std::vector<StockLotRow> lotRows = productIds
-        ? rowsWithIds(db, m_app.stockLots(), liveLots + QStringLiteral(" AND \"product_id\" IN "), *productIds, {})
-        : selectRows(db, m_app.stockLots(), liveLots);
+        ? rowsWithIds(db, StockLotsTable(), liveLots + QStringLiteral(" AND \"product_id\" IN "), *productIds, {})
+        : selectRows(db, StockLotsTable(), liveLots);
     LotsByProduct out;
     if (lotRows.empty())
         return out;
@@ -119,7 +113,7 @@ LotsByProduct LotRepository::lotsByProductOn(Database& db, const std::optional<s
             products.push_back(row.productId);
         }
     }
-    const ZoneSetting zone = timezone(db);
+    const ZoneSetting zone = storeTimezoneOn(db);
 
     std::map<QString, int64_t> storedStock;
     for (const std::vector<QString>& slice : chunked(products)) {
@@ -131,7 +125,7 @@ LotsByProduct LotRepository::lotsByProductOn(Database& db, const std::optional<s
             storedStock[std::get<QString>(row.values().at(0))] = std::get<int64_t>(row.values().at(1));
     }
     std::map<QString, std::vector<StockMovementRow>> movements;
-    for (StockMovementRow& row : rowsWithIds(db, m_app.stockMovements(), QStringLiteral("WHERE \"product_id\" IN "),
+    for (StockMovementRow& row : rowsWithIds(db, StockMovementsTable(), QStringLiteral("WHERE \"product_id\" IN "),
              products, QStringLiteral(" ORDER BY \"created_at\" ASC, \"id\" ASC")))
         movements[row.productId].push_back(std::move(row));
 
@@ -162,6 +156,18 @@ LotsByProduct LotRepository::lotsByProductOn(Database& db, const std::optional<s
     return out;
 }
 
+} // namespace
+
+LotRepository::LotRepository(AppDatabase& database)
+    : m_app(database)
+{
+}
+
+LotsByProduct LotRepository::lotsByProduct(const std::optional<std::vector<QString>>& productIds)
+{
+    return lotsByProductOn(m_app.db(), productIds);
+}
+
 std::optional<ProductLots> LotRepository::lotsOf(const QString& productId)
 {
     LotsByProduct all = lotsByProduct(std::vector<QString> { productId });
@@ -176,7 +182,7 @@ Watch<LotsByProduct> LotRepository::watchLotsByProduct(WatchListener<LotsByProdu
     return std::make_unique<WatchedQuery<LotsByProduct>>(
         m_app.db(),
         TableSet { m_app.stockLots().tableName(), m_app.stockMovements().tableName(), m_app.products().tableName() },
-        [this](Database& db) { return lotsByProductOn(db, std::nullopt); }, std::move(listener),
+        [](Database& db) { return lotsByProductOn(db, std::nullopt); }, std::move(listener),
         WatchOptions { .weight = ReadWeight::heavy });
 }
 

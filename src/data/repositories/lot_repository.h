@@ -58,9 +58,6 @@ public:
     Watch<LotsByProduct> watchLotsByProduct(WatchListener<LotsByProduct> listener);
 
 private:
-    // The same read on `db`, the application's connection or a worker's.
-    LotsByProduct lotsByProductOn(Database& db, const std::optional<std::vector<QString>>& productIds);
-    std::optional<QString> timezone(Database& db);
 
     AppDatabase& m_app;
 };
