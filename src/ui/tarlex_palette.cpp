@@ -167,8 +167,8 @@ QColor blendOver(const QColor& over, const QColor& base)
 QColor mixColors(const QColor& from, const QColor& to, double t)
 {
     const auto mix = [t](double a, double b) { return static_cast<float>(a + (b - a) * t); };
-    return QColor::fromRgbF(mix(from.redF(), to.redF()), mix(from.greenF(), to.greenF()),
-        mix(from.blueF(), to.blueF()), mix(from.alphaF(), to.alphaF()));
+    return QColor::fromRgbF(mix(from.redF(), to.redF()), mix(from.greenF(), to.greenF()), mix(from.blueF(), to.blueF()),
+        mix(from.alphaF(), to.alphaF()));
 }
 
 } // namespace tarlex::ui

@@ -116,7 +116,8 @@ const std::vector<CountryOption>& countryOptions()
             QStringLiteral("Europe/Berlin") },
         { QStringLiteral("AT"), fiveNames("النمسا", "نەمسا", "نەمسا", "Austria", "Österreich"),
             QStringLiteral("Europe/Vienna") },
-        { QStringLiteral("US"), fiveNames("الولايات المتحدة", "ئەمریکا", "ئەمریکا", "United States", "Vereinigte Staaten"),
+        { QStringLiteral("US"),
+            fiveNames("الولايات المتحدة", "ئەمریکا", "ئەمریکا", "United States", "Vereinigte Staaten"),
             QStringLiteral("America/New_York") },
     };
     return rows;

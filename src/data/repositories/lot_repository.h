@@ -58,7 +58,6 @@ public:
     Watch<LotsByProduct> watchLotsByProduct(WatchListener<LotsByProduct> listener);
 
 private:
-
     AppDatabase& m_app;
 };
 

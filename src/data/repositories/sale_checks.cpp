@@ -163,8 +163,8 @@ OrderItemsCompanion orderItemOf(const SaleLineDraft& line, const QString& orderI
 
 OrderPaymentsCompanion orderPaymentOf(const SalePaymentDraft& payment, const QString& id, const QString& orderId)
 {
-    OrderPaymentsCompanion row = OrderPaymentsCompanion::insert(
-        id, orderId, payment.methodKey, payment.currencyCode, payment.amountMinor);
+    OrderPaymentsCompanion row
+        = OrderPaymentsCompanion::insert(id, orderId, payment.methodKey, payment.currencyCode, payment.amountMinor);
     row.tenderedMinor = payment.tenderedMinor;
     row.changeMinor = payment.changeMinor;
     row.changeCurrencyCode = payment.changeCurrencyCode;

@@ -5,7 +5,8 @@
 // may put a customer over their credit limit. Run inside the sale's transaction, so that a
 // screen that skipped or raced its own gate cannot book what the rules refuse.
 // Beside them the booking rules that sales, table rounds and table settlements share: the
-// known-products check, the order line of a sale line, the payment row of a sale's payment and the debt of a sale on credit.
+// known-products check, the order line of a sale line, the payment row of a sale's payment and the debt of a sale on
+// credit.
 
 #include "core/format/datetime.h"
 #include "core/sale/discount_policy.h"

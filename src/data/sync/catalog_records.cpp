@@ -1,6 +1,5 @@
 #include "data/sync/catalog_records.h"
 
-
 #include "core/catalog/pack.h"
 #include "core/catalog/pharmacy.h"
 #include "core/catalog/units.h"

@@ -1,6 +1,5 @@
 #include "data/sync/reference_records.h"
 
-
 #include "data/db/converters.h"
 #include "data/db/table_access.h"
 #include "data/sync/codec.h"

@@ -105,7 +105,8 @@ void PinPanel::setAttempts(int pauseLeft, bool hint)
             column->setAlignment(Qt::AlignCenter);
             column->setSpacing(16);
             const QColor fill = p.tint(p.warning, theme.isDark() ? 0.18 : 0.12);
-            column->addWidget(new ui::IconCircle(64, fill, 0xE1E0, 32, p.warningForeground, m_pause), 0, Qt::AlignHCenter);
+            column->addWidget(
+                new ui::IconCircle(64, fill, 0xE1E0, 32, p.warningForeground, m_pause), 0, Qt::AlignHCenter);
             m_pauseText = ui::plainTextLabel(QString(), theme.text().titleSmall.withColor(p.foreground), m_pause);
             m_pauseText->setObjectName(QStringLiteral("pin-pause-text"));
             m_pauseText->setAlignment(Qt::AlignCenter);

@@ -21,8 +21,8 @@
 #include <QPalette>
 #include <QPointer>
 #include <QRegularExpression>
-#include <QResizeEvent>
 #include <QRegularExpressionValidator>
+#include <QResizeEvent>
 #include <QVBoxLayout>
 
 #include <algorithm>

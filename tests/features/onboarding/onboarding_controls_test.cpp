@@ -88,8 +88,8 @@ TEST(BusinessTypeGrid, APickEasesTheTilesInsteadOfMakingThemAgain)
         host.resize(560, 900);
         ui::setReduceMotion(host, reduced);
         BusinessTypeGrid* grid = nullptr;
-        grid = new BusinessTypeGrid(
-            { .selected = QStringLiteral("SUPERMARKET"), .onPick = [&](const QString& key) { grid->setSelected(key); } },
+        grid = new BusinessTypeGrid({ .selected = QStringLiteral("SUPERMARKET"),
+                                        .onPick = [&](const QString& key) { grid->setSelected(key); } },
             &host);
         grid->resize(560, 900);
         host.show();

@@ -248,7 +248,8 @@ TEST_F(PosExpiryProvidersTest, TileAndCartFollowTheLots)
 {
     const auto keepTile = container->listen(tileExpiryProvider(kMilk), [](const auto*, const auto&) {});
     // The catalogue's lots are read on a worker: the tile has its mark once they arrive.
-    ASSERT_TRUE(tarlex::test::processEventsUntil([&] { return container->read(tileExpiryProvider(kMilk)).has_value(); }));
+    ASSERT_TRUE(
+        tarlex::test::processEventsUntil([&] { return container->read(tileExpiryProvider(kMilk)).has_value(); }));
     EXPECT_EQ(container->read(posStoreDayProvider), QStringLiteral("2024-03-01"));
     EXPECT_EQ(container->read(tileExpiryProvider(kMilk)),
         (TileExpiry { ExpiryBadge { ExpiryBadgeKind::expired, std::nullopt }, 6000 }));

@@ -69,8 +69,8 @@ BusinessTypeTile::BusinessTypeTile(const QString& key, bool selected, bool curre
     const AppLocalizations l = ui::catalogueOf(parent);
     const QString name = businessTypeLabel(l, key);
     setAccessibleName(name);
-    m_selection = new ui::MotionValue(
-        *this, std::chrono::milliseconds(180), QEasingCurve::OutCubic, m_selected ? 1.0 : 0.0);
+    m_selection
+        = new ui::MotionValue(*this, std::chrono::milliseconds(180), QEasingCurve::OutCubic, m_selected ? 1.0 : 0.0);
     m_name = ui::plainTextLabel(name, theme.text().bodyMedium, this);
     m_name->setWordWrap(true);
     m_hint = ui::plainTextLabel(businessTypeHint(l, key), theme.text().bodySmall, this);
@@ -117,8 +117,9 @@ void BusinessTypeTile::styleTexts()
         label.setPalette(colours);
     };
     restyle(*m_name,
-        theme.text().bodyMedium.withWeight(m_selected ? 700 : 600).withColor(
-            m_selected ? p.primaryForeground : p.foreground));
+        theme.text()
+            .bodyMedium.withWeight(m_selected ? 700 : 600)
+            .withColor(m_selected ? p.primaryForeground : p.foreground));
     restyle(*m_hint,
         theme.text().bodySmall.withColor(m_selected ? ui::withAlpha(p.primaryForeground, 0.85) : p.mutedForeground));
 }

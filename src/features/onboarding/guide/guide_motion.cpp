@@ -40,8 +40,8 @@ GuideDots::GuideDots(int from, int index, int count, QWidget* parent)
     , m_from(from)
     , m_index(index)
     , m_count(count)
-    , m_motion(new ui::MotionValue(*this, std::chrono::milliseconds(220), QEasingCurve::InOutCubic,
-          from == index ? 1.0 : 0.0))
+    , m_motion(new ui::MotionValue(
+          *this, std::chrono::milliseconds(220), QEasingCurve::InOutCubic, from == index ? 1.0 : 0.0))
 {
     setObjectName(QStringLiteral("start-guide-dots"));
     setFixedSize((count - 1) * (kDotHeight + kDotGap) + kDotWide + kDotGap, kDotHeight);
@@ -139,8 +139,8 @@ void GuideSlideIn::place()
 GuideGrow::GuideGrow(QWidget* child, bool wasOpen, bool open, QWidget* parent)
     : QWidget(parent)
     , m_child(child)
-    , m_motion(new ui::MotionValue(*this, std::chrono::milliseconds(180), QEasingCurve::InOutCubic,
-          wasOpen ? 1.0 : 0.0))
+    , m_motion(
+          new ui::MotionValue(*this, std::chrono::milliseconds(180), QEasingCurve::InOutCubic, wasOpen ? 1.0 : 0.0))
 {
     m_child->setParent(this);
     m_child->show();
