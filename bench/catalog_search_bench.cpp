@@ -215,19 +215,26 @@ const QString kPageColumns = QStringLiteral("SELECT products.*, ");
 
 // The words' LIKE conditions and the barcode tries over the whole table, as the rules state
 // the search, with the stock of every matching row, sorted, then the page.
+// The rules' conditions of a search, as the reference statements write them: every word a
+// LIKE over the search text, or the code itself as a barcode.
+void appendLikeConditions(QString& sql, std::vector<SqlValue>& args, const QString& query)
+{
+    const std::optional<SqlCondition> words = tokensMatch(QStringLiteral("name_search"), query);
+    if (!words)
+        return;
+    sql += QStringLiteral(" AND ((") + words->sql
+        + QStringLiteral(") OR barcode = ? OR id IN (SELECT product_id FROM product_barcodes WHERE barcode = ?))");
+    args = words->args;
+    args.emplace_back(query.trimmed());
+    args.emplace_back(query.trimmed());
+}
+
 std::vector<QString> bareLikePage(Database& db, const QString& query)
 {
     QString sql = kPageColumns + CatalogRepository::stockMilliExpr()
         + QStringLiteral(" AS stock_milli FROM products WHERE deleted_at IS NULL AND is_active = 1");
-    const std::optional<SqlCondition> words = tokensMatch(QStringLiteral("name_search"), query);
     std::vector<SqlValue> args;
-    if (words) {
-        sql += QStringLiteral(" AND ((") + words->sql
-            + QStringLiteral(") OR barcode = ? OR id IN (SELECT product_id FROM product_barcodes WHERE barcode = ?))");
-        args = words->args;
-        args.emplace_back(query.trimmed());
-        args.emplace_back(query.trimmed());
-    }
+    appendLikeConditions(sql, args, query);
     sql += QStringLiteral(" ORDER BY name_search, id LIMIT 120 OFFSET 0");
     std::vector<QString> ids;
     Statement s = db.prepare(sql);
@@ -426,15 +433,8 @@ QString randomWord(Lcg& rng)
 std::vector<QString> referencePage(Database& db, const QString& query, int64_t offset)
 {
     QString sql = QStringLiteral("SELECT id FROM products WHERE deleted_at IS NULL AND is_active = 1");
-    const std::optional<SqlCondition> words = tokensMatch(QStringLiteral("name_search"), query);
     std::vector<SqlValue> args;
-    if (words) {
-        sql += QStringLiteral(" AND ((") + words->sql
-            + QStringLiteral(") OR barcode = ? OR id IN (SELECT product_id FROM product_barcodes WHERE barcode = ?))");
-        args = words->args;
-        args.emplace_back(query.trimmed());
-        args.emplace_back(query.trimmed());
-    }
+    appendLikeConditions(sql, args, query);
     sql += QStringLiteral(" ORDER BY name_search, id LIMIT 120 OFFSET ?");
     args.emplace_back(offset);
     std::vector<QString> ids;
