@@ -239,6 +239,12 @@ int main(int argc, char** argv)
         QFile::rename(indexed + QStringLiteral(".part"), indexed);
         std::printf("search index built in one transaction in %.1f s\n", building.elapsed() / 1000.0);
     }
+    {
+        // A start before also left the repositories' indexes; a kept file from before an index
+        // was added gets it here, once, rather than in every timed start.
+        auto db = AppDatabase::open(indexed);
+        ensureRepositoryIndexes(*db);
+    }
 
     const QString self = QCoreApplication::applicationFilePath();
     std::vector<double> bare;

@@ -34,6 +34,11 @@ const std::vector<QString>& repositoryIndexSql()
             "CREATE INDEX IF NOT EXISTS \"perf_products_barcode_upper\" ON \"products\" (UPPER(\"barcode\"))"),
         QStringLiteral("CREATE INDEX IF NOT EXISTS \"perf_product_barcodes_upper\" ON \"product_barcodes\" "
                        "(UPPER(\"barcode\"))"),
+        // Whether any product has a picture, which the till asks before its first frame and after
+        // every product write: only the products with one are in it, so the answer is one step
+        // even when no product has a picture.
+        QStringLiteral("CREATE INDEX IF NOT EXISTS \"perf_products_with_image\" ON \"products\" (\"id\")"
+                       " WHERE \"image_path\" IS NOT NULL AND \"image_path\" <> ''"),
         // The expenses of a period, by their day.
         QStringLiteral("CREATE INDEX IF NOT EXISTS \"perf_expenses_spent_on\" ON \"expenses\" (\"spent_on\")"),
     };

@@ -197,20 +197,21 @@ std::vector<QString> StoreRepository::pricedCurrencies(const QString& primaryCod
     const std::optional<StoreRow> store = currentStore();
     if (!store)
         return {};
+    // Driven from the store's few currencies, each asking whether one live product is priced in
+    // it, so that the read stops at the first such price instead of joining every price of the
+    // catalogue (the till reads this before its first frame and after every product write).
     std::vector<QString> codes;
-    for (const ResultRow& row : m_app.db().select(
-             QStringLiteral("SELECT DISTINCT sc.\"currency_code\", sc.\"display_order\" FROM \"store_currencies\" sc"
-                            " INNER JOIN \"product_prices\" pp ON pp.\"currency_code\" = sc.\"currency_code\""
-                            " INNER JOIN \"products\" p ON p.\"id\" = pp.\"product_id\""
-                            " WHERE sc.\"store_id\" = ? AND sc.\"is_active\" = 1 AND sc.\"is_primary\" = 0"
-                            " AND NOT (sc.\"currency_code\" = ?) AND pp.\"sell_minor\" > 0"
-                            " AND p.\"deleted_at\" IS NULL AND p.\"is_active\" = 1"
-                            " ORDER BY sc.\"display_order\", sc.\"currency_code\""),
-             { store->id, primaryCode })) {
-        const QString code = std::get<QString>(row.values().at(0));
-        if (std::find(codes.begin(), codes.end(), code) == codes.end())
-            codes.push_back(code);
-    }
+    for (const ResultRow& row :
+        m_app.db().select(QStringLiteral("SELECT sc.\"currency_code\" FROM \"store_currencies\" sc"
+                                         " WHERE sc.\"store_id\" = ? AND sc.\"is_active\" = 1 AND sc.\"is_primary\" = 0"
+                                         " AND NOT (sc.\"currency_code\" = ?)"
+                                         " AND EXISTS (SELECT 1 FROM \"product_prices\" pp"
+                                         " CROSS JOIN \"products\" p ON p.\"id\" = pp.\"product_id\""
+                                         " WHERE pp.\"currency_code\" = sc.\"currency_code\" AND pp.\"sell_minor\" > 0"
+                                         " AND p.\"deleted_at\" IS NULL AND p.\"is_active\" = 1)"
+                                         " ORDER BY sc.\"display_order\", sc.\"currency_code\""),
+            { store->id, primaryCode }))
+        codes.push_back(std::get<QString>(row.values().at(0)));
     return codes;
 }
 

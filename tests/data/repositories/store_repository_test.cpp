@@ -409,7 +409,14 @@ TEST_F(StoreCurrencies, PricedCurrenciesAreLiveSecondaryOnes)
     pricedProduct(QStringLiteral("p3"), QStringLiteral("EUR"), 0);
     pricedProduct(QStringLiteral("p4"), QStringLiteral("IQD"), 1000);
     pricedProduct(QStringLiteral("p5"), QStringLiteral("TRY"), 1000);
-    EXPECT_EQ(repo->pricedCurrencies(QStringLiteral("IQD")), (std::vector<QString> { "USD" }));
+    // Priced only on a product that is switched off, and priced again after a currency
+    // switched on before it: the store's order of currencies holds.
+    repo->setStoreCurrencyActive(QStringLiteral("GBP"), true, std::nullopt, false);
+    pricedProduct(QStringLiteral("p6"), QStringLiteral("GBP"), 900, false);
+    repo->setStoreCurrencyActive(QStringLiteral("AED"), true, std::nullopt, false);
+    pricedProduct(QStringLiteral("p7"), QStringLiteral("AED"), 900);
+    pricedProduct(QStringLiteral("p8"), QStringLiteral("USD"), 900);
+    EXPECT_EQ(repo->pricedCurrencies(QStringLiteral("IQD")), (std::vector<QString> { "USD", "AED" }));
 }
 
 TEST_F(StoreCurrencies, RatesKeepAHistoryPerStore)
