@@ -264,6 +264,17 @@ TEST_F(PrintReportTest, ATwoPageStatementCarriesItsTableHeaderOnBothA4Pages)
         EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Date\\s+Detail\\s+Amount\\s+Balance"))))
             << text.toStdString();
     }
+    // The text lies beneath the page images, which are still what prints: one lossless image a page.
+    const QStringList images = poppler(QStringLiteral("/usr/bin/pdfimages"), { QStringLiteral("-list") }, call.pdf)
+                                   .split(QLatin1Char('\n'), Qt::SkipEmptyParts)
+                                   .mid(2);
+    ASSERT_EQ(images.size(), 2);
+    for (const QString& row : images) {
+        const QStringList fields = row.simplified().split(QLatin1Char(' '));
+        EXPECT_EQ(fields[3], QStringLiteral("1654"));
+        EXPECT_EQ(fields[4], QStringLiteral("2339"));
+        EXPECT_NE(fields[8], QStringLiteral("jpeg"));
+    }
     const QString first = poppler(QStringLiteral("/usr/bin/pdftotext"),
         { QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1") }, call.pdf);
     EXPECT_TRUE(first.contains(QStringLiteral("Statement — Ahmad Karim"))) << first.toStdString();
