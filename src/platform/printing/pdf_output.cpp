@@ -55,6 +55,12 @@ PdfPageFormat pageFormatFor(const PageSpec& spec, int firstImageHeightPx)
 
 QByteArray imagesToPdf(const QList<QImage>& pages, const PageSpec& spec, const QString& title)
 {
+    return imagesToPdf(pages, spec, title, nullptr);
+}
+
+QByteArray imagesToPdf(
+    const QList<QImage>& pages, const PageSpec& spec, const QString& title, const PdfTextLayer& textLayer)
+{
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
@@ -87,6 +93,13 @@ QByteArray imagesToPdf(const QList<QImage>& pages, const PageSpec& spec, const Q
             const QImage rgb = page.convertToFormat(QImage::Format_RGB888);
             const QRectF target(
                 (widthPt - printWidthPt) / 2 * unitsPerPt, 0, printWidthPt * unitsPerPt, heightPt * unitsPerPt);
+            if (textLayer) {
+                painter.save();
+                painter.translate(target.left(), 0);
+                painter.scale(target.width() / page.width(), target.height() / page.height());
+                textLayer(painter, i);
+                painter.restore();
+            }
             painter.drawImage(target, rgb);
         }
         if (painter.isActive()) {

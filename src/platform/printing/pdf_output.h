@@ -10,6 +10,10 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
+class QPainter;
+
 namespace tarlex::printing {
 
 inline constexpr double kPointsPerMm = 72.0 / 25.4;
@@ -34,5 +38,13 @@ PdfPageFormat pageFormatFor(const PageSpec& spec, int firstImageHeightPx);
 // roll; the image fills the printable column, centred, at full page height. Images are
 // embedded losslessly as RGB.
 QByteArray imagesToPdf(const QList<QImage>& pages, const PageSpec& spec, const QString& title);
+
+// Paints page `index` of a document in the pixels of its page image.
+using PdfTextLayer = std::function<void(QPainter& painter, qsizetype index)>;
+// The same, with each page's document drawn once more beneath its image: the image is what
+// prints and shows, the drawing below it carries the text, so that the PDF can be searched and
+// its text copied.
+QByteArray imagesToPdf(
+    const QList<QImage>& pages, const PageSpec& spec, const QString& title, const PdfTextLayer& textLayer);
 
 } // namespace tarlex::printing

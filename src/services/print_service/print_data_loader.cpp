@@ -117,12 +117,15 @@ std::map<QString, QString> foreignPriceCurrencies(
 
 PrintDataLoader::PrintDataLoader(std::shared_ptr<AppDatabase> database, std::shared_ptr<StoreRepository> stores,
     std::shared_ptr<OrderRepository> orders, std::shared_ptr<CustomerRepository> customers,
-    std::shared_ptr<TableBillRepository> tableBills)
+    std::shared_ptr<TableBillRepository> tableBills, std::shared_ptr<ShiftRepository> shifts,
+    std::shared_ptr<PayrollRepository> payroll)
     : m_database(std::move(database))
     , m_stores(std::move(stores))
     , m_orders(std::move(orders))
     , m_customers(std::move(customers))
     , m_tableBills(std::move(tableBills))
+    , m_shifts(std::move(shifts))
+    , m_payroll(std::move(payroll))
 {
 }
 

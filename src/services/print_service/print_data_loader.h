@@ -6,6 +6,9 @@
 #include "core/receipt/model.h"
 #include "core/receipt/receipt_input.h"
 #include "data/db/generated/store_tables.g.h"
+#include "platform/printing/payslip_blocks.h"
+#include "platform/printing/shift_report_blocks.h"
+#include "platform/printing/statement_blocks.h"
 #include "platform/printing/ticket_blocks.h"
 
 #include <QString>
@@ -21,6 +24,8 @@ namespace tarlex {
 class AppDatabase;
 class CustomerRepository;
 class OrderRepository;
+class PayrollRepository;
+class ShiftRepository;
 class StoreRepository;
 class TableBillRepository;
 
@@ -64,16 +69,25 @@ std::map<QString, QString> foreignPriceCurrencies(
 
 class PrintDataLoader {
 public:
-    // The table bill repository may be absent; kitchen tickets are then never found.
+    // The table bill and payroll repositories may be absent; kitchen tickets and payslips are
+    // then never found, and so are shift reports without a shift repository.
     PrintDataLoader(std::shared_ptr<AppDatabase> database, std::shared_ptr<StoreRepository> stores,
         std::shared_ptr<OrderRepository> orders, std::shared_ptr<CustomerRepository> customers,
-        std::shared_ptr<TableBillRepository> tableBills);
+        std::shared_ptr<TableBillRepository> tableBills, std::shared_ptr<ShiftRepository> shifts = nullptr,
+        std::shared_ptr<PayrollRepository> payroll = nullptr);
 
     std::optional<StoreRow> currentStore() const;
     // None when the order or the store is missing.
     std::optional<ReceiptSource> receipt(const QString& orderId, const QString& languageCode, int widthMm) const;
     // None without a table bill repository, without an open bill, or for a round without items.
     std::optional<printing::KitchenTicketData> kitchenTicket(const QString& tableId, const QString& roundId) const;
+    // None when the shift or the store is missing. An open shift's count lines are its expected
+    // cash as of now; a closed one's are the stored counts.
+    std::optional<printing::ShiftReportData> shiftReport(const QString& shiftId) const;
+    // None when the customer or the store is missing.
+    std::optional<printing::StatementData> statement(const QString& customerId, const QDateTime& asOf) const;
+    // None without a payroll repository, or when the payout, its employee or the store is missing.
+    std::optional<printing::PayslipData> payslip(const QString& payoutId) const;
     // Registers each store currency the currency table does not know yet, and answers the
     // minor digits of every store currency.
     std::map<QString, int> registerCurrencies() const;
@@ -88,6 +102,8 @@ private:
     std::shared_ptr<OrderRepository> m_orders;
     std::shared_ptr<CustomerRepository> m_customers;
     std::shared_ptr<TableBillRepository> m_tableBills;
+    std::shared_ptr<ShiftRepository> m_shifts;
+    std::shared_ptr<PayrollRepository> m_payroll;
 };
 
 } // namespace tarlex

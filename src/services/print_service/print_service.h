@@ -27,6 +27,10 @@ public:
     // The order's receipt on the receipt printer: with `reprint` one copy marked as a copy,
     // else the printer's number of copies (the first not marked).
     virtual void printReceipt(const QString& orderId, bool reprint, PrintResultDone done) = 0;
+    // The shift's report on the receipt printer (the print dialog when none is saved).
+    virtual void printShiftReport(const QString& shiftId, PrintResultDone done) = 0;
+    // The customer's ledger statement as of now: on a roll as pairs, on a sheet as a table.
+    virtual void printCustomerStatement(const QString& customerId, PrintResultDone done) = 0;
     virtual void printTestPage(PrintResultDone done) = 0;
 };
 
@@ -72,6 +76,13 @@ public:
     virtual void printStationTickets(const std::vector<StationPrintJob>& jobs, bool directOnly,
         const std::optional<QString>& defaultStationId, StationResultsDone done)
         = 0;
+};
+
+class PayslipPrinter {
+public:
+    virtual ~PayslipPrinter() = default;
+    // The slip of a salary payout on the receipt printer (the print dialog when none is saved).
+    virtual void printPayslip(const QString& payoutId, PrintResultDone done) = 0;
 };
 
 // Whether to print the receipt now and whether to send the drawer pulse.

@@ -4,6 +4,8 @@
 #include "data/providers/data_providers.h"
 #include "data/providers/kv_repository_provider.h"
 #include "data/providers/order_repository_provider.h"
+#include "data/providers/payroll_repository_provider.h"
+#include "data/providers/shift_repository_provider.h"
 #include "data/providers/store_repository_provider.h"
 #include "data/providers/table_bill_repository_provider.h"
 #include "data/sync/media_path.h"
@@ -65,7 +67,8 @@ const state::Provider<std::shared_ptr<TarlexPrintService>> tarlexPrintServicePro
         std::shared_ptr<KvRepository> kv = ref.watch(kvRepositoryProvider);
         auto loader = std::make_shared<PrintDataLoader>(ref.watch(appDatabaseProvider),
             ref.watch(storeRepositoryProvider), ref.watch(orderRepositoryProvider),
-            ref.watch(customerRepositoryProvider), ref.watch(tableBillRepositoryProvider));
+            ref.watch(customerRepositoryProvider), ref.watch(tableBillRepositoryProvider),
+            ref.watch(shiftRepositoryProvider), ref.watch(payrollRepositoryProvider));
         std::shared_ptr<AppClock> clock = ref.watch(appClockProvider);
         TarlexPrintService::Parts parts;
         parts.loadSettings = [kv] { return printing::PrinterSettings::fromJson(kv->printerSettings().get()); };
@@ -94,5 +97,9 @@ const state::Provider<std::shared_ptr<KitchenTicketPrinter>> kitchenTicketPrinte
 const state::Provider<std::shared_ptr<StationTicketPrinter>> stationTicketPrinterProvider(
     [](state::Ref& ref) -> std::shared_ptr<StationTicketPrinter> { return ref.watch(tarlexPrintServiceProvider); },
     { .name = "stationTicketPrinterProvider" });
+
+const state::Provider<std::shared_ptr<PayslipPrinter>> payslipPrinterProvider(
+    [](state::Ref& ref) -> std::shared_ptr<PayslipPrinter> { return ref.watch(tarlexPrintServiceProvider); },
+    { .name = "payslipPrinterProvider" });
 
 } // namespace tarlex

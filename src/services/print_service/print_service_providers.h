@@ -20,6 +20,7 @@ extern const state::Provider<std::shared_ptr<PrintService>> printServiceProvider
 extern const state::Provider<std::shared_ptr<SaleReceiptPrinter>> saleReceiptPrinterProvider;
 extern const state::Provider<std::shared_ptr<KitchenTicketPrinter>> kitchenTicketPrinterProvider;
 extern const state::Provider<std::shared_ptr<StationTicketPrinter>> stationTicketPrinterProvider;
+extern const state::Provider<std::shared_ptr<PayslipPrinter>> payslipPrinterProvider;
 
 // Reads a logo file named by the store row: a name relative to `folder`, or a path that lies
 // inside it. Anything that leads out of the folder (absolute elsewhere, "..", a link pointing

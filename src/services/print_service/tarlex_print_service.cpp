@@ -6,11 +6,14 @@
 #include "data/repositories/table_bill_repository.h"
 #include "platform/printing/escpos.h"
 #include "platform/printing/ipp_print.h"
+#include "platform/printing/payslip_blocks.h"
 #include "platform/printing/pdf_output.h"
 #include "platform/printing/print_labels.h"
 #include "platform/printing/print_layout.h"
 #include "platform/printing/printer_failure.h"
 #include "platform/printing/receipt_blocks.h"
+#include "platform/printing/shift_report_blocks.h"
+#include "platform/printing/statement_blocks.h"
 #include "platform/printing/test_page.h"
 #include "platform/printing/ticket_blocks.h"
 
@@ -28,6 +31,14 @@ namespace {
 
 const QString kKitchenFile = QStringLiteral("tarlex-kitchen.pdf");
 const QString kTestFile = QStringLiteral("tarlex-test.pdf");
+const QString kShiftReportFile = QStringLiteral("tarlex-shift-report.pdf");
+const QString kStatementFile = QStringLiteral("tarlex-statement.pdf");
+const QString kPayslipFile = QStringLiteral("tarlex-payslip.pdf");
+
+bool isRoll(PaperSize paper)
+{
+    return paper == PaperSize::roll80 || paper == PaperSize::roll58;
+}
 
 void logLine(const QString& prefix, const std::exception_ptr& error)
 {
@@ -74,16 +85,34 @@ struct RenderedPdf {
 
 RenderedPdf renderPdf(const std::vector<PrintBlocks>& documents, const PageSpec& page, bool rtl, const QString& title)
 {
+    // The layouts outlive their images until the PDF is written: their drawing goes beneath
+    // each page image as the PDF's text.
+    std::vector<PrintLayout> layouts;
+    struct DisposeAll {
+        std::vector<PrintLayout>& layouts;
+        ~DisposeAll()
+        {
+            for (PrintLayout& layout : layouts)
+                layout.dispose();
+        }
+    } release { layouts };
     QList<QImage> images;
+    std::vector<std::pair<size_t, int>> pageOf; // layout and page of each image
+    layouts.reserve(documents.size());
     for (const PrintBlocks& blocks : documents) {
-        PrintLayout layout = PrintLayout::of(blocks, page, rtl);
-        DisposeLayout release { layout };
-        for (QImage& image : layout.renderAll())
+        layouts.push_back(PrintLayout::of(blocks, page, rtl));
+        int index = 0;
+        for (QImage& image : layouts.back().renderAll()) {
             images.push_back(std::move(image));
+            pageOf.emplace_back(layouts.size() - 1, index++);
+        }
     }
     RenderedPdf pdf;
     pdf.firstHeightPx = images.isEmpty() ? 0 : images.front().height();
-    pdf.bytes = imagesToPdf(images, page, title);
+    pdf.bytes = imagesToPdf(images, page, title, [&layouts, &pageOf](QPainter& painter, qsizetype i) {
+        const auto [layout, index] = pageOf[static_cast<size_t>(i)];
+        layouts[layout].paintPage(painter, index);
+    });
     return pdf;
 }
 
@@ -217,6 +246,80 @@ void TarlexPrintService::receiptJob(
     delivery.narrow = true;
     delivery.kickDrawer = drawerAllowed && source->paidCash;
     deliver(std::move(delivery), std::move(done));
+}
+
+// --- shift reports, statements and payslips ---
+
+void TarlexPrintService::documentJob(const SavedPrinter& printer, const BuildDocument& build, PrintResultDone done)
+{
+    const std::optional<StoreRow> store = m_parts.loader->currentStore();
+    if (!store)
+        return finishLater(done, PrintResult::failedWith(PrinterFailureKind::unknown));
+    const PaperSize paper = paperOf(printer, store);
+    const PrintLabels labels(languageOf(printer, store));
+    std::optional<Document> document = build(labels, paper);
+    if (!document)
+        return finishLater(done, PrintResult::failedWith(PrinterFailureKind::unknown));
+    Delivery delivery;
+    delivery.printer = printer;
+    delivery.paper = paper;
+    delivery.rtl = labels.rtl();
+    delivery.documents = { std::move(document->blocks) };
+    delivery.fileName = document->fileName;
+    delivery.title = document->title;
+    delivery.narrow = document->narrow;
+    deliver(std::move(delivery), std::move(done));
+}
+
+void TarlexPrintService::printShiftReport(const QString& shiftId, PrintResultDone done)
+{
+    guard(done, [&](PrintResultDone finish) {
+        const SavedPrinter printer = m_parts.loadSettings().effectiveReceiptPrinter();
+        documentJob(
+            printer,
+            [&](const PrintLabels& labels, PaperSize) -> std::optional<Document> {
+                const std::optional<ShiftReportData> data = m_parts.loader->shiftReport(shiftId);
+                if (!data)
+                    return std::nullopt;
+                return Document { shiftReportBlocks(*data, labels), kShiftReportFile,
+                    labels.l10n().printingShiftTitle(), true };
+            },
+            std::move(finish));
+    });
+}
+
+void TarlexPrintService::printCustomerStatement(const QString& customerId, PrintResultDone done)
+{
+    guard(done, [&](PrintResultDone finish) {
+        const SavedPrinter printer = m_parts.loadSettings().effectiveReceiptPrinter();
+        documentJob(
+            printer,
+            [&](const PrintLabels& labels, PaperSize paper) -> std::optional<Document> {
+                const std::optional<StatementData> data = m_parts.loader->statement(customerId, now());
+                if (!data)
+                    return std::nullopt;
+                return Document { statementBlocks(*data, labels, isRoll(paper)), kStatementFile,
+                    printText(data->customerName), false };
+            },
+            std::move(finish));
+    });
+}
+
+void TarlexPrintService::printPayslip(const QString& payoutId, PrintResultDone done)
+{
+    guard(done, [&](PrintResultDone finish) {
+        const SavedPrinter printer = m_parts.loadSettings().effectiveReceiptPrinter();
+        documentJob(
+            printer,
+            [&](const PrintLabels& labels, PaperSize paper) -> std::optional<Document> {
+                const std::optional<PayslipData> data = m_parts.loader->payslip(payoutId);
+                if (!data)
+                    return std::nullopt;
+                return Document { payslipBlocks(*data, labels, isRoll(paper)), kPayslipFile,
+                    printText(data->employeeName), false };
+            },
+            std::move(finish));
+    });
 }
 
 // --- after a sale ---

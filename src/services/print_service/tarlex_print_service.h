@@ -9,6 +9,7 @@
 
 #include "platform/printing/print_backend.h"
 #include "platform/printing/print_blocks.h"
+#include "platform/printing/print_labels.h"
 #include "platform/printing/printer_registry.h"
 #include "services/print_service/print_service.h"
 
@@ -29,7 +30,8 @@ using LoadLogo = std::function<std::optional<QImage>(const QString& fileName)>;
 class TarlexPrintService final : public PrintService,
                                  public SaleReceiptPrinter,
                                  public KitchenTicketPrinter,
-                                 public StationTicketPrinter {
+                                 public StationTicketPrinter,
+                                 public PayslipPrinter {
 public:
     struct Parts {
         LoadPrinterSettings loadSettings;
@@ -46,6 +48,9 @@ public:
     TarlexPrintService& operator=(const TarlexPrintService&) = delete;
 
     void printReceipt(const QString& orderId, bool reprint, PrintResultDone done) override;
+    void printShiftReport(const QString& shiftId, PrintResultDone done) override;
+    void printCustomerStatement(const QString& customerId, PrintResultDone done) override;
+    void printPayslip(const QString& payoutId, PrintResultDone done) override;
     void printTestPage(PrintResultDone done) override;
     void afterSale(const QString& orderId, AfterSaleDone done) override;
     void printKitchenTicket(const QString& tableId, const QString& roundId, PrintResultDone done) override;
@@ -73,7 +78,20 @@ private:
         printing::TransportPtr via;
     };
 
+    // A document built from the data of one job, as it is delivered.
+    struct Document {
+        printing::PrintBlocks blocks;
+        QString fileName;
+        QString title;
+        bool narrow = false;
+    };
+    using BuildDocument
+        = std::function<std::optional<Document>(const printing::PrintLabels& labels, printing::PaperSize paper)>;
+
     printing::PrinterSettings settingsSafe() const;
+    // The steps every document job shares: the store, the paper and the print language, then
+    // the document of `build` delivered; missing data fails with `unknown`.
+    void documentJob(const printing::SavedPrinter& printer, const BuildDocument& build, PrintResultDone done);
     // Runs a job; an error it raises becomes a failed result of the error's kind.
     void guard(const PrintResultDone& done, const std::function<void(PrintResultDone)>& job);
     void finishLater(const PrintResultDone& done, PrintResult result);

@@ -82,6 +82,15 @@ public:
         QTimer::singleShot(0, [done] { done(PrintResult::failedWith(std::nullopt)); });
     }
     void printTestPage(PrintResultDone done) override { done(PrintResult::of(PrintOutcome::printed)); }
+    // The till prints no shift reports or statements.
+    void printShiftReport(const QString&, PrintResultDone done) override
+    {
+        done(PrintResult::of(PrintOutcome::noPrinter));
+    }
+    void printCustomerStatement(const QString&, PrintResultDone done) override
+    {
+        done(PrintResult::of(PrintOutcome::noPrinter));
+    }
     std::vector<QString> receipts;
 };
 

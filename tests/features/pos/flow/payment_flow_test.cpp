@@ -55,6 +55,15 @@ public:
         pending = std::move(done);
     }
     void printTestPage(PrintResultDone done) override { done(PrintResult::of(PrintOutcome::printed)); }
+    // The till prints no shift reports or statements.
+    void printShiftReport(const QString&, PrintResultDone done) override
+    {
+        done(PrintResult::of(PrintOutcome::noPrinter));
+    }
+    void printCustomerStatement(const QString&, PrintResultDone done) override
+    {
+        done(PrintResult::of(PrintOutcome::noPrinter));
+    }
     std::vector<QString> receipts;
     PrintResultDone pending;
 };

@@ -1,0 +1,213 @@
+// The loader's records for the shift report, the customer statement and the payslip.
+
+#include "services/print_service/print_data_loader.h"
+
+#include "core/back_office/shift.h"
+#include "data/repositories/customer_repository.h"
+#include "data/repositories/payroll_repository.h"
+#include "data/repositories/shift_repository.h"
+#include "data/repositories/store_repository.h"
+
+#include "core/money/checked_math.h"
+
+namespace tarlex {
+
+namespace {
+
+const QString kCash = QStringLiteral("cash");
+
+QString isoUtcOf(const QDateTime& at)
+{
+    return at.toUTC().toString(Qt::ISODateWithMs);
+}
+
+using Sums = std::map<QString, int64_t>;
+
+int64_t sumOf(const Sums& sums, const QString& code)
+{
+    const auto found = sums.find(code);
+    return found == sums.end() ? 0 : found->second;
+}
+
+// What the drawer paid out while the shift ran. Expenses count whatever the expenses switch
+// says: the drawer's expected cash counts them too, and a line that hid them would leave the
+// expected amount unexplained.
+struct DrawerOutgoings {
+    std::vector<DrawerOutflow> expenses;
+    std::vector<DrawerDebtPayment> cashOuts;
+
+    Sums expenseSums() const
+    {
+        Sums sums;
+        for (const DrawerOutflow& e : expenses)
+            addTo(sums[e.currencyCode], e.amountMinor);
+        return sums;
+    }
+    Sums cashOutSums() const
+    {
+        Sums sums;
+        for (const DrawerDebtPayment& c : cashOuts) {
+            if (c.methodKey == kCash)
+                addTo(sums[c.currencyCode], c.amountMinor);
+        }
+        return sums;
+    }
+};
+
+std::vector<printing::ShiftCountLine> closedCountLines(const ShiftDetail& detail, const DrawerOutgoings& out)
+{
+    const Sums expenses = out.expenseSums();
+    const Sums cashOuts = out.cashOutSums();
+    std::vector<printing::ShiftCountLine> lines;
+    for (const ShiftCountRow& row : detail.counts) {
+        lines.push_back(printing::ShiftCountLine { .currencyCode = row.currencyCode,
+            .openingMinor = row.openingMinor,
+            .expectedMinor = row.expectedMinor,
+            .countedMinor = row.countedMinor,
+            .varianceMinor = row.varianceMinor,
+            .expensesMinor = sumOf(expenses, row.currencyCode),
+            .cashOutsMinor = sumOf(cashOuts, row.currencyCode) });
+    }
+    return lines;
+}
+
+// The drawer as it stands: the same inputs as the count at closing, so that the report of an
+// open shift shows what the count will expect.
+std::vector<printing::ShiftCountLine> openCountLines(
+    ShiftRepository& shifts, const ShiftDetail& detail, const DrawerOutgoings& out)
+{
+    std::vector<ShiftPayment> payments;
+    for (const ShiftPaymentRow& row : shifts.paymentsForShift(detail.shift.id)) {
+        if (row.order.voidedAt)
+            continue;
+        const OrderPaymentRow& p = row.payment;
+        payments.push_back(ShiftPayment { .methodKey = p.methodKey,
+            .currencyCode = p.currencyCode,
+            .amountMinor = p.amountMinor,
+            .changeMinor = p.changeMinor,
+            .changeCurrencyCode = p.changeCurrencyCode.value_or(p.currencyCode) });
+    }
+    std::map<QString, int64_t> opening;
+    for (const auto& [code, amount] : detail.openingByCurrency())
+        opening[code] = amount;
+    DrawerMovements movements;
+    movements.debtPayments = shifts.debtPaymentsForShift(detail.shift.id);
+    movements.expenses = out.expenses;
+    movements.customerCashOuts = out.cashOuts;
+    movements.refunds = shifts.refundsForShift(detail.shift.id, detail.shift.terminalId);
+
+    std::vector<printing::ShiftCountLine> lines;
+    for (const CashExpectation& e : expectedCash(payments, opening, movements)) {
+        lines.push_back(printing::ShiftCountLine { .currencyCode = e.currencyCode,
+            .openingMinor = e.openingMinor,
+            .expectedMinor = e.expectedMinor,
+            .countedMinor = std::nullopt,
+            .varianceMinor = std::nullopt,
+            .expensesMinor = e.expensesMinor,
+            .cashOutsMinor = e.cashOutMinor });
+    }
+    return lines;
+}
+
+} // namespace
+
+std::optional<printing::ShiftReportData> PrintDataLoader::shiftReport(const QString& shiftId) const
+{
+    if (!m_shifts)
+        return std::nullopt;
+    const std::optional<ShiftDetail> detail = m_shifts->shiftDetail(shiftId);
+    const std::optional<StoreRow> store = currentStore();
+    if (!detail || !store)
+        return std::nullopt;
+    registerCurrencies();
+    const ShiftRow& shift = detail->shift;
+    const QString& primary = store->primaryCurrencyCode;
+
+    printing::ShiftReportData data;
+    data.storeName = store->name;
+    const std::optional<MemberRow> member = m_stores->member(shift.userId);
+    data.cashierName = member ? member->name : QStringLiteral("—");
+    data.openedAt = shift.openedAt;
+    data.closedAt = shift.closedAt;
+    data.timeZone = printTimeZone(store);
+    data.currencyCode = primary;
+    data.notes = shift.notes;
+
+    std::vector<ShiftOrder> orders;
+    for (const OrderDetail& order : m_shifts->ordersForShift(shiftId)) {
+        ShiftOrder o;
+        o.totalMinor = order.order.totalMinor;
+        if (order.order.voidedAt)
+            o.voidedAtIso = isoUtcOf(*order.order.voidedAt);
+        for (const OrderPaymentRow& p : order.payments)
+            o.payments.push_back(ShiftOrderPayment { p.methodKey, p.amountMinor, p.currencyCode });
+        orders.push_back(std::move(o));
+        if (!order.order.voidedAt && order.order.currencyCode == primary)
+            addTo(data.taxMinor, order.order.taxMinor);
+    }
+    data.summary = summarize(orders, primary);
+
+    DrawerOutgoings outgoings;
+    outgoings.expenses = m_shifts->expensesForShift(shiftId, shift.closedAt);
+    outgoings.cashOuts = m_shifts->cashOutsForShift(shiftId);
+    data.counts = shift.closedAt ? closedCountLines(*detail, outgoings) : openCountLines(*m_shifts, *detail, outgoings);
+    return data;
+}
+
+std::optional<printing::StatementData> PrintDataLoader::statement(
+    const QString& customerId, const QDateTime& asOf) const
+{
+    const std::optional<CustomerRow> customer = m_customers->customerById(customerId);
+    const std::optional<StoreRow> store = currentStore();
+    if (!customer || !store)
+        return std::nullopt;
+    registerCurrencies();
+    printing::StatementData data;
+    data.storeName = store->name;
+    data.customerName = customer->name;
+    data.customerPhone = customer->phone;
+    data.asOf = asOf;
+    data.timeZone = printTimeZone(store);
+    data.currencyCode = store->primaryCurrencyCode;
+    for (const LedgerEntryRow& row : m_customers->ledgerEntries(customerId))
+        data.entries.push_back(
+            LedgerEntry { row.id, row.typeKey, row.currencyCode, row.amountMinor, isoUtcOf(row.createdAt) });
+    return data;
+}
+
+std::optional<printing::PayslipData> PrintDataLoader::payslip(const QString& payoutId) const
+{
+    if (!m_payroll)
+        return std::nullopt;
+    const std::optional<SalaryPayoutRow> payout = m_payroll->payoutById(payoutId);
+    const std::optional<StoreRow> store = currentStore();
+    if (!payout || !store)
+        return std::nullopt;
+    const std::optional<EmployeeRow> employee = m_payroll->employee(payout->employeeId);
+    if (!employee)
+        return std::nullopt;
+    registerCurrencies();
+    printing::PayslipData data;
+    data.storeName = store->name;
+    data.timeZone = printTimeZone(store);
+    data.employeeName = employee->name;
+    data.jobTitle = employee->jobTitle;
+    data.monthYear = payout->monthYear;
+    data.paidAt = payout->paidAt;
+    if (payout->paidByUserId) {
+        if (const std::optional<MemberRow> payer = m_stores->member(*payout->paidByUserId))
+            data.paidByName = payer->name;
+    }
+    data.currencyCode = payout->currencyCode;
+    data.baseMinor = payout->baseMinor;
+    data.bonusesMinor = payout->bonusesMinor;
+    data.advancesMinor = payout->advancesMinor;
+    data.penaltiesMinor = payout->penaltiesMinor;
+    data.netMinor = payout->netMinor;
+    for (const EmployeeAdvanceRow& entry : m_payroll->entriesOfPayout(payoutId))
+        data.entries.push_back(
+            printing::PayslipEntry { entry.typeKey, entry.reason, entry.createdAt, entry.amountMinor });
+    return data;
+}
+
+} // namespace tarlex
