@@ -13,19 +13,16 @@
 #include "ui/controls/app_button.h"
 #include "ui/controls/ltr_text.h"
 #include "ui/controls/money_text.h"
-#include "ui/controls/text_field.h"
 #include "ui/fonts.h"
 #include "ui/icons.h"
 #include "ui/styled_label.h"
 #include "ui/theme_scope.h"
 
-#include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QRegularExpression>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
