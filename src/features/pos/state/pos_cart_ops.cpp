@@ -55,6 +55,45 @@ KitchenSent keptKitchenSent(const KitchenSent& sent, const std::vector<PosCartLi
     return kept;
 }
 
+// The level a line switches to: the one asked for where the line has it, else from a pack
+// to its pieces and from pieces to the pack.
+QString unitSwitchTarget(const PosCartLine& line, const std::optional<QString>& to)
+{
+    if (to == kSaleUnitMid && line.mid)
+        return kSaleUnitMid;
+    if (to == kSaleUnitPack)
+        return kSaleUnitPack;
+    if (to == kSaleUnitBase || line.packQty > 1)
+        return kSaleUnitBase;
+    return kSaleUnitPack;
+}
+
+// The best live offer on the target level; the middle level has none of its own.
+std::optional<Offer> unitSwitchOffer(const PosCartLine& line, const QString& target, int64_t regularMinor,
+    const std::optional<QSet<QString>>& livePromotions, int64_t now)
+{
+    if (target == kSaleUnitMid)
+        return std::nullopt;
+    std::vector<PromoOffer> offers = target == kSaleUnitPack ? line.packOffers : line.pieceOffers;
+    if (livePromotions)
+        std::erase_if(offers, [&](const PromoOffer& o) { return !livePromotions->contains(o.promotionId); });
+    return bestOffer(regularMinor, offers, now);
+}
+
+// The cart's lines as the unit switch rule reads them; a line priced from its label goes in
+// without its product.
+std::vector<UnitLine> unitLinesOf(const PosCart& cart)
+{
+    std::vector<UnitLine> entries;
+    entries.reserve(cart.lines.size());
+    for (const PosCartLine& each : cart.lines) {
+        entries.push_back(UnitLine { each.id, each.priceFromLabel ? std::nullopt : each.productId, each.quantityMilli,
+            each.unitPriceMinor, each.discountMinor, each.costMinor.value_or(0), each.packQty, each.packNameKey,
+            each.packLabel });
+    }
+    return entries;
+}
+
 } // namespace
 
 PosCartOps::PosCartOps(NewId newId)
@@ -242,37 +281,17 @@ PosCartPtr PosCartOps::switchUnit(const PosCartPtr& cart, const QString& lineId,
         return cart;
     const PosCartLine& line = *found;
 
-    QString target;
-    if (to == kSaleUnitMid && line.mid)
-        target = kSaleUnitMid;
-    else if (to == kSaleUnitPack)
-        target = kSaleUnitPack;
-    else if (to == kSaleUnitBase || line.packQty > 1)
-        target = kSaleUnitBase;
-    else
-        target = kSaleUnitPack;
+    const QString target = unitSwitchTarget(line, to);
     if (line.level() == target)
         return cart;
 
     const std::optional<PosPack> targetPack
         = target == kSaleUnitMid ? line.mid : (target == kSaleUnitPack ? line.pack : std::nullopt);
     const int64_t regularMinor = targetPack ? targetPack->priceMinor : *line.piecePriceMinor;
-    std::optional<Offer> offer;
-    if (target != kSaleUnitMid) {
-        std::vector<PromoOffer> offers = target == kSaleUnitPack ? line.packOffers : line.pieceOffers;
-        if (livePromotions)
-            std::erase_if(offers, [&](const PromoOffer& o) { return !livePromotions->contains(o.promotionId); });
-        offer = bestOffer(regularMinor, offers, now);
-    }
+    const std::optional<Offer> offer = unitSwitchOffer(line, target, regularMinor, livePromotions, now);
     const int64_t priceMinor = offer ? offer->priceMinor : regularMinor;
 
-    std::vector<UnitLine> entries;
-    entries.reserve(cart->lines.size());
-    for (const PosCartLine& each : cart->lines) {
-        entries.push_back(UnitLine { each.id, each.priceFromLabel ? std::nullopt : each.productId, each.quantityMilli,
-            each.unitPriceMinor, each.discountMinor, each.costMinor.value_or(0), each.packQty, each.packNameKey,
-            each.packLabel });
-    }
+    const std::vector<UnitLine> entries = unitLinesOf(*cart);
     const PosPack& namePack = targetPack ? *targetPack : *line.pack;
     const UnitChoice choice { targetPack ? targetPack->qty : 1, namePack.nameKey, namePack.label, priceMinor };
     const std::pair<std::optional<QString>, std::vector<UnitLine>> rule = switchLineUnit(entries, lineId, choice);

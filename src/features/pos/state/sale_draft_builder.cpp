@@ -50,40 +50,30 @@ std::vector<SaleLineDraft> saleLineDrafts(const PosCart& cart, const CartTotals&
     return out;
 }
 
-SaleDraft buildSaleDraft(const PosCart& cart, const QString& cashierId, const PaymentSession& session,
-    const std::optional<QString>& shiftId, const PosTax& tax, const std::optional<QString>& terminalId,
-    PosChannel channel, const std::optional<QString>& deviceId)
-{
-    const CartTotals totals = cart.totals(&tax);
-    // The settlement's paid, change and debt were worked out for the session's total; booked
-    // against another total they would be wrong figures.
-    if (session.total() != totals.totalMinor)
-        throw StateError(QStringLiteral("Zahlung passt nicht zum Warenkorb: ") + QString::number(session.total())
-            + QStringLiteral(" statt ") + QString::number(totals.totalMinor));
-    const Settlement settlement = session.settlement();
-    const PaymentPlan& plan = settlement.plan;
+namespace {
 
+// The tender the change came out of: the last cash tender, else the last tender.
+const TenderEntry* draftChangeTender(const std::vector<const TenderEntry*>& paying)
+{
+    for (auto it = paying.rbegin(); it != paying.rend(); ++it) {
+        if ((*it)->isCash())
+            return *it;
+    }
+    return paying.empty() ? nullptr : paying.back();
+}
+
+// One payment per tender that pays, the change recorded once, on the tender it came out of;
+// then the debt, when the sale leaves one.
+std::vector<SalePaymentDraft> salePaymentDrafts(const PaymentSession& session, const Settlement& settlement)
+{
     std::vector<const TenderEntry*> paying;
     for (const TenderEntry& entry : session.tenders()) {
         if (!entry.isDebt() && PaymentSession::amountOf(entry) > 0)
             paying.push_back(&entry);
     }
-    // Change is recorded once, on the tender it came out of: the last cash tender, else the
-    // last tender.
-    const TenderEntry* changeTender = paying.empty() ? nullptr : paying.back();
-    for (auto it = paying.rbegin(); it != paying.rend(); ++it) {
-        if ((*it)->isCash()) {
-            changeTender = *it;
-            break;
-        }
-    }
+    const TenderEntry* changeTender = draftChangeTender(paying);
     const int64_t change = session.changeInChangeCurrency();
-
-    SaleDraft draft;
-    draft.id = session.id();
-    draft.cashierId = cashierId;
-    draft.currencyCode = session.currency();
-    draft.lines = saleLineDrafts(cart, totals);
+    std::vector<SalePaymentDraft> payments;
     for (const TenderEntry* entry : paying) {
         const bool carriesChange = entry == changeTender;
         SalePaymentDraft payment;
@@ -95,37 +85,36 @@ SaleDraft buildSaleDraft(const PosCart& cart, const QString& cashierId, const Pa
         payment.changeCurrencyCode
             = carriesChange && change > 0 ? std::optional<QString>(session.changeCurrency()) : std::nullopt;
         payment.rateMicros = entry->currency != session.currency() ? session.rateMicros() : std::nullopt;
-        draft.payments.push_back(std::move(payment));
+        payments.push_back(std::move(payment));
     }
     if (settlement.debtMinor > 0) {
         SalePaymentDraft debt;
         debt.methodKey = kDraftDebt;
         debt.currencyCode = session.currency();
         debt.amountMinor = settlement.debtMinor;
-        draft.payments.push_back(std::move(debt));
+        payments.push_back(std::move(debt));
     }
+    return payments;
+}
 
+// The sale's figures from the cart's totals: discounts, tax, service, the second currency,
+// the coupon.
+void addDraftTotals(SaleDraft& draft, const PosCart& cart, const CartTotals& totals, const PaymentSession& session)
+{
     draft.subtotalMinor = totals.subtotalMinor;
     draft.totalMinor = totals.totalMinor;
-    draft.shiftId = shiftId;
-    draft.terminalId = terminalId;
     if (cart.customer)
         draft.customerId = cart.customer->id;
     draft.discountMinor = totals.discountMinor;
     draft.discountBp = cart.cartDiscountBp;
     draft.taxMinor = totals.taxMinor;
     draft.taxBp = singleTaxBp(totals).value_or(0);
-    draft.roundingMinor = plan.complete ? plan.roundingMinor : 0;
     if (session.rateMicros() && session.secondary()) {
         draft.secondaryCurrencyCode = session.secondary();
         draft.secondaryTotalMinor
             = convertToBase(totals.totalMinor, *session.secondary(), session.currency(), *session.rateMicros());
         draft.rateMicros = session.rateMicros();
     }
-    draft.paymentStatusKey = settlement.paymentStatus;
-    draft.channelKey = posChannelKey(channel);
-    draft.debtMinor = settlement.debtMinor;
-    draft.deviceId = deviceId;
     if (totals.discountMinor - totals.codeDiscountMinor >= 1)
         draft.discountApprovedByUserId = cart.discountApprovedBy;
     draft.serviceFeeBp = totals.serviceFeeBp;
@@ -138,6 +127,36 @@ SaleDraft buildSaleDraft(const PosCart& cart, const QString& cashierId, const Pa
         draft.couponCode = cart.coupon->code;
     }
     draft.codeDiscountMinor = totals.codeDiscountMinor;
+}
+
+} // namespace
+
+SaleDraft buildSaleDraft(const PosCart& cart, const QString& cashierId, const PaymentSession& session,
+    const std::optional<QString>& shiftId, const PosTax& tax, const std::optional<QString>& terminalId,
+    PosChannel channel, const std::optional<QString>& deviceId)
+{
+    const CartTotals totals = cart.totals(&tax);
+    // The settlement's paid, change and debt were worked out for the session's total; booked
+    // against another total they would be wrong figures.
+    if (session.total() != totals.totalMinor)
+        throw StateError(QStringLiteral("Zahlung passt nicht zum Warenkorb: ") + QString::number(session.total())
+            + QStringLiteral(" statt ") + QString::number(totals.totalMinor));
+    const Settlement settlement = session.settlement();
+
+    SaleDraft draft;
+    draft.id = session.id();
+    draft.cashierId = cashierId;
+    draft.currencyCode = session.currency();
+    draft.lines = saleLineDrafts(cart, totals);
+    draft.payments = salePaymentDrafts(session, settlement);
+    addDraftTotals(draft, cart, totals, session);
+    draft.shiftId = shiftId;
+    draft.terminalId = terminalId;
+    draft.roundingMinor = settlement.plan.complete ? settlement.plan.roundingMinor : 0;
+    draft.paymentStatusKey = settlement.paymentStatus;
+    draft.channelKey = posChannelKey(channel);
+    draft.debtMinor = settlement.debtMinor;
+    draft.deviceId = deviceId;
     return draft;
 }
 

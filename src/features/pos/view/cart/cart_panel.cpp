@@ -9,9 +9,9 @@
 #include "features/pos/state/pos_expiry.h"
 #include "features/pos/state/pos_providers.h"
 #include "features/pos/state/table_bill_drafts.h"
-#include "features/pos/view/cart/cart_chips.h"
 #include "features/pos/view/cart/cart_motion.h"
-#include "features/pos/view/cart/cart_totals.h"
+#include "features/pos/view/cart/cart_panel_footer.h"
+#include "features/pos/view/cart/cart_panel_header.h"
 #include "features/pos/view/cart/fulfillment_chooser.h"
 #include "features/pos/view/cart/kitchen_pending_button.h"
 #include "features/pos/view/paint/pos_icons.h"
@@ -28,10 +28,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QPushButton>
 #include <QScrollBar>
 #include <QTimer>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -61,25 +59,6 @@ protected:
 private:
     double m_alpha;
 };
-
-QToolButton* iconButton(const ui::TarlexIcon& icon, const QString& tip, const QString& key, QWidget* parent)
-{
-    auto* button = new QToolButton(parent);
-    button->setObjectName(key);
-    button->setAutoRaise(true);
-    button->setFixedSize(44, 44);
-    button->setFont(ui::iconFont(18));
-    button->setText(ui::iconText(icon.codePoint));
-    button->setToolTip(tip);
-    button->setAccessibleName(tip);
-    return button;
-}
-
-template <class F> void call(const F& f)
-{
-    if (f)
-        f();
-}
 
 } // namespace
 
@@ -138,9 +117,9 @@ CartPanel::CartPanel(state::ProviderContainer& container, Options options, QWidg
     m_layout = new QVBoxLayout(this);
     m_layout->setContentsMargins(0, m_options.handle ? 16 : 0, 0, 0);
     m_layout->setSpacing(0);
-    m_header = new QWidget(this);
-    m_header->setFixedHeight(48);
-    new QHBoxLayout(m_header);
+    const CartActions& a = m_options.actions;
+    m_header = new CartPanelHeader(
+        { .chooseTable = a.chooseTable, .park = a.park, .clearCart = a.clearCart, .recall = a.recall }, this);
     m_layout->addWidget(m_header);
     m_layout->addWidget(new Divider(0.6, this));
     // How a walk-in order is served, at the start edge above the lines.
@@ -161,7 +140,6 @@ CartPanel::CartPanel(state::ProviderContainer& container, Options options, QWidg
     m_list->setBig(m_options.big);
     m_list->setCurrency(m_options.setup.currency);
     m_list->setSheetDrag(m_options.scrollController);
-    const CartActions& a = m_options.actions;
     m_list->setActions({
         .lineActions = a.lineActions,
         .editQuantity = a.editQuantity,
@@ -179,7 +157,14 @@ CartPanel::CartPanel(state::ProviderContainer& container, Options options, QWidg
     m_bodyLayout->addWidget(m_list, 1);
     m_layout->addWidget(m_body, 1);
     m_layout->addWidget(new Divider(1.0, this));
-    buildFooter();
+    m_footer = new CartPanelFooter(container,
+        { .setup = m_options.setup,
+            .actions = m_options.actions,
+            .big = m_options.big,
+            .canCheckout = m_options.canCheckout,
+            .keyHints = m_options.keyHints,
+            .rateChip = m_options.rateChip },
+        this);
     m_layout->addWidget(m_footer);
 
     m_subscriber = new ui::ProviderSubscriber(
@@ -195,57 +180,27 @@ CartPanel::CartPanel(state::ProviderContainer& container, Options options, QWidg
     QTimer::singleShot(0, this, [this] { m_tracker.ready = true; });
 }
 
-void CartPanel::buildFooter()
+CartPanel::~CartPanel() = default;
+
+CartPayButton* CartPanel::payButton() const
 {
-    const AppLocalizations l = ui::catalogueOf(this);
-    const CartActions& a = m_options.actions;
-    m_footer = new QWidget(this);
-    m_footer->setObjectName(QStringLiteral("pos-cart-footer"));
-    auto* layout = new QVBoxLayout(m_footer);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    // Built once: each cart change only hands the parts their new values.
-    m_chips = new CartCustomerDiscount(PosCart {},
-        { .chooseCustomer = a.chooseCustomer,
-            .clearCustomer = a.clearCustomer,
-            .cartDiscount = a.cartDiscount,
-            .clearDiscount = a.clearDiscount },
-        m_options.keyHints, m_options.setup.currency, true, m_footer);
-    layout->addWidget(m_chips);
-    m_totals = new CartTotalsView(
-        { .setup = m_options.setup, .rateChip = m_options.rateChip ? m_options.rateChip(m_footer) : nullptr },
-        m_footer);
-    layout->addWidget(m_totals);
-    m_pay = new CartPayButton({ .currency = m_options.setup.currency }, m_footer);
-    layout->addWidget(m_pay);
-
-    m_sendPay = new QPushButton(l.posTablesSendAndPay(), m_footer);
-    m_sendPay->setObjectName(QStringLiteral("table-send-pay"));
-    m_sendPay->setFlat(true);
-    m_sendPay->setMinimumHeight(44);
-    connect(m_sendPay, &QPushButton::clicked, this, [this] { call(m_options.actions.sendAndPay); });
-    m_sendPay->hide();
-    layout->addWidget(m_sendPay);
-
-    m_kitchenRow = new QWidget(m_footer);
-    m_kitchenRow->setObjectName(QStringLiteral("pos-cart-kitchen"));
-    auto* row = new QHBoxLayout(m_kitchenRow);
-    row->setContentsMargins(12, 0, 12, 8);
-    row->setSpacing(8);
-    m_kitchenSend = new QPushButton(m_kitchenRow);
-    m_kitchenSend->setObjectName(QStringLiteral("kitchen-send"));
-    m_kitchenSend->setMinimumHeight(44);
-    m_kitchenSend->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-    connect(m_kitchenSend, &QPushButton::clicked, this, [this] { call(m_options.actions.sendToKitchen); });
-    row->addWidget(m_kitchenSend, 1);
-    m_kitchenPending
-        = new KitchenPendingButton(m_container, m_options.actions.printKitchenPending, false, m_kitchenRow);
-    row->addWidget(m_kitchenPending, 1);
-    m_kitchenRow->hide();
-    layout->addWidget(m_kitchenRow);
+    return m_footer->payButton();
 }
 
-CartPanel::~CartPanel() = default;
+CartCustomerDiscount* CartPanel::chips() const
+{
+    return m_footer->chips();
+}
+
+CartTotalsView* CartPanel::totalsView() const
+{
+    return m_footer->totalsView();
+}
+
+bool CartPanel::headerCompact() const
+{
+    return m_header->compact();
+}
 
 void CartPanel::setTables(CartTables tables)
 {
@@ -370,96 +325,11 @@ void CartPanel::followCart()
 
 void CartPanel::updateHeader(const PosCart& cart)
 {
-    const AppLocalizations l = ui::catalogueOf(this);
-    const bool hasLines = !cart.lines.empty();
     const int64_t held = [&] {
         const auto value = m_container.read(posHeldCountProvider);
         return value.hasValue() ? value.value() : int64_t { 0 };
     }();
-    const bool tablesButton = m_tables.active && !hasLines && !m_tables.tableId && m_tables.openCount > 0;
-    const bool heldButton = !hasLines && held >= 1;
-    bool compact = false;
-    if (m_tables.active) {
-        const QFont large = posFont(this, 16, 500);
-        double needed
-            = textWidth(TableChip::fontOf(this), TableChip::labelOf(this, m_tables, cart.lines.empty())) + 8 + 62;
-        if (hasLines)
-            needed += textWidth(large, l.posPark()) + 52 + 30 + 48;
-        if (tablesButton)
-            needed += textWidth(large, l.posTablesButton(QString::number(static_cast<qlonglong>(m_tables.openCount))))
-                + 52;
-        if (heldButton)
-            needed += textWidth(large, l.posHeldCount(held)) + 52;
-        compact = width() < needed + 4;
-    }
-    // The line count changes with nearly every scan and only updates its badge; the rest of
-    // the header is built again only when what it shows changes.
-    const QString key = QStringLiteral("%1|%2|%3|%4|%5|%6")
-                            .arg(hasLines)
-                            .arg(m_tables.active ? m_tablesSerial : -1)
-                            .arg(tablesButton)
-                            .arg(heldButton ? held : -1)
-                            .arg(compact)
-                            .arg(m_tables.active && hasLines ? 1 : 0);
-    m_compact = compact;
-    if (key == m_headerKey) {
-        if (m_badge)
-            m_badge->setCount(static_cast<int64_t>(cart.lines.size()));
-        return;
-    }
-    m_headerKey = key;
-    auto* layout = static_cast<QHBoxLayout*>(m_header->layout());
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
-    m_badge = nullptr;
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    if (m_tables.active) {
-        layout->addSpacing(8);
-        layout->addWidget(new TableChip(m_tables, m_options.actions.chooseTable, cart.lines.empty(), m_header), 1);
-    } else {
-        layout->addSpacing(16);
-        QLabel* title = ui::plainTextLabel(l.posCart(), ui::themeOf(this).text().titleSmall.withWeight(600), m_header);
-        title->setObjectName(QStringLiteral("pos-cart-title"));
-        layout->addWidget(title);
-    }
-    if (hasLines) {
-        layout->addSpacing(8);
-        m_badge = new CartCountBadge(static_cast<int64_t>(cart.lines.size()), m_header);
-        layout->addWidget(m_badge);
-    }
-    if (!m_tables.active)
-        layout->addStretch(1);
-    if (tablesButton)
-        layout->addWidget(makeTablesButton(m_tables.openCount, m_options.actions.chooseTable, m_compact, m_header));
-    if (hasLines) {
-        QAbstractButton* park = nullptr;
-        if (m_compact) {
-            park = iconButton(pos_icons::park, l.posPark(), QStringLiteral("pos-park"), m_header);
-        } else {
-            auto* button = new CountTextButton({ .icon = pos_icons::park, .label = l.posPark() }, m_header);
-            button->setObjectName(QStringLiteral("pos-park"));
-            park = button;
-        }
-        connect(park, &QAbstractButton::clicked, this, [this] { call(m_options.actions.park); });
-        layout->addWidget(park);
-        QToolButton* clear = iconButton(pos_icons::clear, l.posClearCart(), QStringLiteral("pos-clear-cart"), m_header);
-        connect(clear, &QToolButton::clicked, this, [this] { call(m_options.actions.clearCart); });
-        layout->addWidget(clear);
-    } else if (heldButton) {
-        auto* button = new CountTextButton({ .icon = pos_icons::park,
-                                               .label = l.posHeldCount(held),
-                                               .onPressed = m_options.actions.recall,
-                                               .count = m_compact ? std::optional<int64_t>(held) : std::nullopt },
-            m_header);
-        button->setObjectName(QStringLiteral("pos-recall"));
-        layout->addWidget(button);
-    }
-    // A spacer, not a margin: layouts mirror their items in right-to-left text but keep their
-    // margins where they are, and the gap belongs at the end edge in both directions.
-    layout->addSpacing(4);
+    m_header->setCart(cart, { .tables = m_tables, .tablesSerial = m_tablesSerial, .held = held, .width = width() });
 }
 
 QWidget* CartPanel::buildTableTop(bool withRows)
@@ -573,68 +443,13 @@ void CartPanel::updateBody(const PosCart& cart)
 
 void CartPanel::updateFooter(const PosCart& cart, const PosCart& shown, const PosTax& tax)
 {
-    const AppLocalizations l = ui::catalogueOf(this);
-    const bool table = atTable();
-    const CartActions& a = m_options.actions;
-    m_chips->setCart(shown, m_options.keyHints, m_options.setup.currency, !table);
-    const CartTotals totals = shown.totals(&tax);
-    m_totals->setOptions({ .setup = m_options.setup,
-        .totals = totals,
-        .coupon = table ? std::nullopt : cart.coupon,
-        .onRemoveCoupon = a.removeCoupon });
-
-    const bool hasLines = !cart.lines.empty();
-    const bool bill = showsBill();
-    std::optional<int64_t> secondary;
-    if (!shown.lines.empty() && shown.needsSecondary() && totals.totalMinor != 0)
-        secondary = m_options.setup.secondaryOf(totals.totalMinor);
-    CartPayButton::Options pay;
-    pay.onPay = a.pay;
-    pay.keyHints = m_options.keyHints;
-    pay.currency = m_options.setup.currency;
-    pay.big = m_options.big;
-    pay.headCollapsed = m_options.big && m_options.headCollapsed;
-    if (secondary && m_options.setup.secondary) {
-        pay.secondaryTotal = secondary;
-        pay.secondaryCurrency = m_options.setup.secondary;
-    }
-    const double w = width() - (m_options.keyHints ? 48 : 0);
-    if (!table) {
-        pay.enabled = m_options.canCheckout && hasLines;
-        if (hasLines)
-            pay.total = totals.totalMinor;
-        if (m_options.big)
-            pay.onDebt = a.payOnDebt;
-    } else if (hasLines) {
-        pay.label = w < 360 ? l.posTablesSendShort() : l.posTablesSend();
-        pay.icon = pos_icons::send;
-        pay.enabled = m_options.canCheckout;
-        pay.total = totals.totalMinor;
-    } else if (bill) {
-        pay.label = l.posTablesPay();
-        pay.icon = pos_icons::sendAndPay;
-        pay.enabled = m_options.canCheckout && m_tables.billPayable;
-        pay.total = totals.totalMinor;
-    } else {
-        pay.label = l.posTablesSendIdle();
-        pay.icon = pos_icons::send;
-        pay.enabled = false;
-    }
-    m_pay->setOptions(pay);
-
-    m_sendPay->setEnabled(m_options.canCheckout);
-    m_sendPay->setVisible(table && hasLines);
-
-    // The pending count is the one the reprint button itself shows.
-    const int64_t pending = kitchenPendingTickets(m_container.read(kitchenPendingProvider));
-    if (m_unsent > 0) {
-        const QString label = l.kitchenLabelCount(l.kitchenSend(), QString::number(static_cast<qlonglong>(m_unsent)));
-        m_kitchenSend->setText(label);
-        m_kitchenSend->setAccessibleName(label);
-        m_kitchenSend->setEnabled(m_options.canCheckout);
-    }
-    m_kitchenSend->setVisible(m_unsent > 0);
-    m_kitchenRow->setVisible(m_unsent > 0 || pending > 0);
+    m_footer->setCart(cart, shown, tax,
+        { .atTable = atTable(),
+            .showsBill = showsBill(),
+            .billPayable = m_tables.billPayable,
+            .headCollapsed = m_options.headCollapsed,
+            .unsent = m_unsent,
+            .width = width() });
 }
 
 void CartPanel::resizeEvent(QResizeEvent* event)

@@ -8,6 +8,7 @@
 
 #include "features/pos/state/pos_cart.h"
 #include "features/pos/state/pos_setup.h"
+#include "features/pos/view/cart/cart_actions.h"
 #include "features/pos/view/cart/cart_line_list.h"
 #include "features/pos/view/cart/table_chip.h"
 
@@ -19,7 +20,6 @@
 #include <optional>
 #include <vector>
 
-class QPushButton;
 class QVBoxLayout;
 
 namespace tarlex::state {
@@ -33,38 +33,12 @@ class SheetExtentController;
 
 namespace tarlex::pos {
 
-class CartCountBadge;
 class CartCustomerDiscount;
+class CartPanelFooter;
+class CartPanelHeader;
 class CartPayButton;
 class CartTotalsView;
 class FulfillmentChip;
-class KitchenPendingButton;
-
-// What the panel's controls call; the till screen wires each entry to a till action.
-struct CartActions {
-    std::function<void()> payOnDebt {}; // may be absent
-    std::function<void(const OrderItemRow&)> billLineTap {};
-    std::function<void()> pay {};
-    std::function<void()> chooseCustomer {};
-    std::function<void()> clearCustomer {};
-    std::function<void()> cartDiscount {};
-    std::function<void()> clearDiscount {};
-    std::function<void()> park {};
-    std::function<void()> recall {};
-    std::function<void()> clearCart {};
-    std::function<void(const PosCartLine&)> lineActions {};
-    std::function<void(const PosCartLine&)> editQuantity {};
-    std::function<void(const PosCartLine&, int)> step {};
-    std::function<void(const PosCartLine&)> removeLine {};
-    std::function<void()> findProduct {};
-    std::function<void()> removeCoupon {};
-    std::function<void(const PosCartLine&)> switchUnit {};
-    std::function<void()> chooseTable {};
-    std::function<void()> sendAndPay {};
-    std::function<void()> sendToKitchen {};
-    std::function<void()> printKitchenPending {};
-    std::function<void()> chooseFulfillment {};
-};
 
 // The rows to show: the live lines in cart order with the ghosts of removed lines put back
 // at their old places. `leaving` holds id → (old index, line) and is updated here.
@@ -107,10 +81,10 @@ public:
     void setHeadCollapsed(bool collapsed);
 
     CartLineList* lineList() const { return m_list; }
-    CartPayButton* payButton() const { return m_pay; }
-    CartCustomerDiscount* chips() const { return m_chips; }
-    CartTotalsView* totalsView() const { return m_totals; }
-    bool headerCompact() const { return m_compact; }
+    CartPayButton* payButton() const;
+    CartCustomerDiscount* chips() const;
+    CartTotalsView* totalsView() const;
+    bool headerCompact() const;
     bool showsBill() const;
     // The rows now shown (ghosts included).
     const std::vector<CartRow>& rows() const { return m_rows; }
@@ -127,7 +101,6 @@ private:
     void updateHeader(const PosCart& cart);
     void updateBody(const PosCart& cart);
     void updateFooter(const PosCart& cart, const PosCart& shown, const PosTax& tax);
-    void buildFooter();
     QWidget* buildTableTop(bool withRows);
     bool atTable() const;
     bool motion() const;
@@ -141,34 +114,24 @@ private:
     int64_t m_pending = 0;
     bool m_billOpen = true;
     bool m_showMark = false;
-    bool m_compact = false;
     std::optional<QString> m_lastLineId;
     std::optional<int64_t> m_flashSerial;
     int m_lastRevealIndex = -1;
     CartRowTracker m_tracker;
     std::vector<CartRow> m_rows;
-    // What the header and the body were last built from; equal inputs keep the widgets.
-    QString m_headerKey;
+    // What the body was last built from; equal inputs keep the widgets.
     QString m_bodyKey;
 
     ui::ProviderSubscriber* m_subscriber = nullptr;
     QVBoxLayout* m_layout = nullptr;
-    QWidget* m_header = nullptr;
-    CartCountBadge* m_badge = nullptr;
+    CartPanelHeader* m_header = nullptr;
     FulfillmentChip* m_fulfillment = nullptr;
     QWidget* m_body = nullptr;
     QVBoxLayout* m_bodyLayout = nullptr;
     QWidget* m_empty = nullptr;
     CartTableHeader* m_columns = nullptr;
     CartLineList* m_list = nullptr;
-    QWidget* m_footer = nullptr;
-    CartCustomerDiscount* m_chips = nullptr;
-    CartTotalsView* m_totals = nullptr;
-    CartPayButton* m_pay = nullptr;
-    QPushButton* m_sendPay = nullptr;
-    QWidget* m_kitchenRow = nullptr;
-    QPushButton* m_kitchenSend = nullptr;
-    KitchenPendingButton* m_kitchenPending = nullptr;
+    CartPanelFooter* m_footer = nullptr;
 };
 
 } // namespace tarlex::pos

@@ -415,7 +415,22 @@ void SummaryBar::build()
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
     inner->addWidget(m_mainRow);
+    row->addWidget(buildSummary(theme), 1);
 
+    // Shows itself only while tickets are owed.
+    m_pendingGap = new QWidget(m_mainRow);
+    m_pendingGap->setFixedWidth(8);
+    row->addWidget(m_pendingGap);
+    m_pendingButton = new KitchenPendingButton(m_container, m_options.onPrintKitchenPending, true, m_mainRow);
+    row->addWidget(m_pendingButton, 0, Qt::AlignVCenter);
+    row->addSpacing(8);
+    refresh();
+}
+
+// The tap target that opens the cart: the cart symbol, the caption over the total, the chevron.
+QWidget* SummaryBar::buildSummary(const ui::TarlexTheme& theme)
+{
+    const ui::TarlexPalette& p = theme.palette();
     auto* summary = new SummaryArea(m_mainRow);
     m_summary = summary;
     // The summary takes what the button leaves, however little; the cart symbol gives way below 152.
@@ -453,16 +468,7 @@ void SummaryBar::build()
     chevron->setFont(ui::iconFont(20));
     chevron->setAttribute(Qt::WA_TransparentForMouseEvents);
     body->addWidget(chevron, 0, Qt::AlignVCenter);
-    row->addWidget(summary, 1);
-
-    // Shows itself only while tickets are owed.
-    m_pendingGap = new QWidget(m_mainRow);
-    m_pendingGap->setFixedWidth(8);
-    row->addWidget(m_pendingGap);
-    m_pendingButton = new KitchenPendingButton(m_container, m_options.onPrintKitchenPending, true, m_mainRow);
-    row->addWidget(m_pendingButton, 0, Qt::AlignVCenter);
-    row->addSpacing(8);
-    refresh();
+    return summary;
 }
 
 void SummaryBar::refresh()

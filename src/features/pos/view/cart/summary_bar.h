@@ -27,6 +27,7 @@ class ProviderContainer;
 namespace tarlex::ui {
 class AppButton;
 class ProviderSubscriber;
+class TarlexTheme;
 }
 
 class QAbstractButton;
@@ -147,6 +148,7 @@ protected:
 
 private:
     void build();
+    QWidget* buildSummary(const ui::TarlexTheme& theme);
     void refresh();
     void refreshTables();
     void refreshPay();

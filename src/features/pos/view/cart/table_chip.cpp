@@ -24,10 +24,12 @@ namespace tarlex::pos {
 
 namespace {
 
+using BillPaint = std::function<void(QPainter&, const QRect&)>;
+
 // A flat tappable row of the bill block.
 class BillButton final : public QAbstractButton {
 public:
-    BillButton(std::function<void(QPainter&, const QRect&)> paint, int height, QWidget* parent)
+    BillButton(BillPaint paint, int height, QWidget* parent)
         : QAbstractButton(parent)
         , m_paint(std::move(paint))
     {
@@ -46,12 +48,66 @@ protected:
     }
 
 private:
-    std::function<void(QPainter&, const QRect&)> m_paint;
+    BillPaint m_paint;
 };
 
 QString billTotal(const QWidget* context, const TableBill& bill)
 {
     return ui::defaultMoneyFormat(context, bill.summary.totalMinor, bill.summary.currencyCode);
+}
+
+// The bill's toggle: the bill icon, "On the bill" and the chevron, then the item count and
+// the bill's total.
+BillPaint billTogglePaint(
+    const QWidget* context, const TableBill& bill, bool expanded, const ui::TarlexPalette& palette)
+{
+    const AppLocalizations l = ui::catalogueOf(context);
+    const QString total = billTotal(context, bill);
+    const QString count = l.tablesItemsCount(bill.summary.itemCount);
+    const QString onBill = l.posTablesOnBill();
+    return [context, onBill, count, total, expanded, palette](QPainter& painter, const QRect& box) {
+        const bool rtl = context && context->layoutDirection() == Qt::RightToLeft;
+        const Qt::LayoutDirection direction = rtl ? Qt::RightToLeft : Qt::LeftToRight;
+        const QRectF first(box.left(), box.top() + 2, box.width(), 22);
+        const QRectF icon(rtl ? first.right() - 16 : first.left(), first.top(), 16, first.height());
+        drawIcon(painter, icon, pos_icons::bill, 16, palette.mutedForeground);
+        const QRectF chevron(rtl ? first.left() : first.right() - 16, first.top(), 16, first.height());
+        drawIcon(
+            painter, chevron, expanded ? pos_icons::chevronUp : pos_icons::chevronDown, 16, palette.mutedForeground);
+        const QRectF title = rtl ? QRectF(chevron.right() + 8, first.top(), icon.left() - chevron.right() - 16, 22)
+                                 : QRectF(icon.right() + 8, first.top(), chevron.left() - icon.right() - 16, 22);
+        drawLine(painter, title, onBill, posFont(context, 14, 600), palette.foreground, direction);
+        const QRectF second(box.left(), first.bottom(), box.width(), 20);
+        drawLine(painter, second, count, posFont(context, 12), palette.mutedForeground, direction);
+        drawLine(
+            painter, second, total, posNumberFont(context, 13, 600), palette.foreground, direction, Qt::AlignTrailing);
+    };
+}
+
+// A line of the bill: its quantity at the start, the name in up to two lines, the amount at
+// the end.
+BillPaint billItemPaint(const QWidget* context, const QString& quantity, const QString& name, const QString& amount,
+    const ui::TarlexPalette& palette)
+{
+    return [context, quantity, name, amount, palette](QPainter& painter, const QRect& box) {
+        const bool rtl = context && context->layoutDirection() == Qt::RightToLeft;
+        const Qt::LayoutDirection direction = rtl ? Qt::RightToLeft : Qt::LeftToRight;
+        const QFont strong = posNumberFont(context, 14, 600);
+        const QFont small = posNumberFont(context, 12);
+        const double qtyWidth = textWidth(strong, quantity) + 2;
+        const double amountWidth = textWidth(small, amount) + 2;
+        const QRectF qty(rtl ? box.right() - qtyWidth : box.left(), box.top(), qtyWidth, box.height());
+        drawLine(painter, qty, quantity, strong, palette.foreground, direction);
+        const QRectF money(rtl ? box.left() : box.right() - amountWidth, box.top(), amountWidth, box.height());
+        drawLine(painter, money, amount, small, palette.mutedForeground, direction, Qt::AlignTrailing);
+        const QRectF text = rtl
+            ? QRectF(money.right() + 8, box.top() + 4, qty.left() - money.right() - 16, box.height() - 8)
+            : QRectF(qty.right(), box.top() + 4, money.left() - 8 - qty.right(), box.height() - 8);
+        const double line = 14 * 1.3;
+        const double used = wrappedHeight(posFont(context, 14), name, text.width(), 2, line);
+        drawWrapped(painter, QRectF(text.left(), text.center().y() - used / 2, text.width(), used), name,
+            posFont(context, 14), palette.foreground, direction, 2, line);
+    };
 }
 
 } // namespace
@@ -245,32 +301,10 @@ TableBillBlock::TableBillBlock(const TableBill& bill, bool expanded, std::functi
     setObjectName(QStringLiteral("pos-table-bill"));
     const AppLocalizations l = ui::catalogueOf(parent);
     const ui::TarlexPalette& palette = ui::paletteOf(parent);
-    const QString total = billTotal(parent, bill);
-    const QString count = l.tablesItemsCount(bill.summary.itemCount);
-    const QString onBill = l.posTablesOnBill();
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(12, 6, 12, 6);
     layout->setSpacing(0);
-    const QWidget* context = parent;
-    auto* header = new BillButton(
-        [context, onBill, count, total, expanded, palette](QPainter& painter, const QRect& box) {
-            const bool rtl = context && context->layoutDirection() == Qt::RightToLeft;
-            const Qt::LayoutDirection direction = rtl ? Qt::RightToLeft : Qt::LeftToRight;
-            const QRectF first(box.left(), box.top() + 2, box.width(), 22);
-            const QRectF icon(rtl ? first.right() - 16 : first.left(), first.top(), 16, first.height());
-            drawIcon(painter, icon, pos_icons::bill, 16, palette.mutedForeground);
-            const QRectF chevron(rtl ? first.left() : first.right() - 16, first.top(), 16, first.height());
-            drawIcon(painter, chevron, expanded ? pos_icons::chevronUp : pos_icons::chevronDown, 16,
-                palette.mutedForeground);
-            const QRectF title = rtl ? QRectF(chevron.right() + 8, first.top(), icon.left() - chevron.right() - 16, 22)
-                                     : QRectF(icon.right() + 8, first.top(), chevron.left() - icon.right() - 16, 22);
-            drawLine(painter, title, onBill, posFont(context, 14, 600), palette.foreground, direction);
-            const QRectF second(box.left(), first.bottom(), box.width(), 20);
-            drawLine(painter, second, count, posFont(context, 12), palette.mutedForeground, direction);
-            drawLine(painter, second, total, posNumberFont(context, 13, 600), palette.foreground, direction,
-                Qt::AlignTrailing);
-        },
-        46, this);
+    auto* header = new BillButton(billTogglePaint(parent, bill, expanded, palette), 46, this);
     header->setObjectName(QStringLiteral("pos-table-bill-toggle"));
     header->setAccessibleName(expanded ? l.posTablesHideBill() : l.posTablesShowBill());
     header->setCheckable(false);
@@ -289,31 +323,10 @@ TableBillBlock::TableBillBlock(const TableBill& bill, bool expanded, std::functi
     itemLayout->setSpacing(0);
     for (const BillRound& round : bill.rounds) {
         for (const OrderItemRow& item : round.items) {
-            const QString quantity = quantityText(parent, item);
             const QString name = nameText(parent, item);
             const QString amount = ui::defaultMoneyFormat(parent, item.subtotalMinor, bill.summary.currencyCode);
-            auto* row = new BillButton(
-                [context, quantity, name, amount, palette](QPainter& painter, const QRect& box) {
-                    const bool rtl = context && context->layoutDirection() == Qt::RightToLeft;
-                    const Qt::LayoutDirection direction = rtl ? Qt::RightToLeft : Qt::LeftToRight;
-                    const QFont strong = posNumberFont(context, 14, 600);
-                    const QFont small = posNumberFont(context, 12);
-                    const double qtyWidth = textWidth(strong, quantity) + 2;
-                    const double amountWidth = textWidth(small, amount) + 2;
-                    const QRectF qty(rtl ? box.right() - qtyWidth : box.left(), box.top(), qtyWidth, box.height());
-                    drawLine(painter, qty, quantity, strong, palette.foreground, direction);
-                    const QRectF money(
-                        rtl ? box.left() : box.right() - amountWidth, box.top(), amountWidth, box.height());
-                    drawLine(painter, money, amount, small, palette.mutedForeground, direction, Qt::AlignTrailing);
-                    const QRectF text = rtl
-                        ? QRectF(money.right() + 8, box.top() + 4, qty.left() - money.right() - 16, box.height() - 8)
-                        : QRectF(qty.right(), box.top() + 4, money.left() - 8 - qty.right(), box.height() - 8);
-                    const double line = 14 * 1.3;
-                    const double used = wrappedHeight(posFont(context, 14), name, text.width(), 2, line);
-                    drawWrapped(painter, QRectF(text.left(), text.center().y() - used / 2, text.width(), used), name,
-                        posFont(context, 14), palette.foreground, direction, 2, line);
-                },
-                44, items);
+            auto* row
+                = new BillButton(billItemPaint(parent, quantityText(parent, item), name, amount, palette), 44, items);
             row->setObjectName(QStringLiteral("pos-bill-item-") + item.id);
             row->setAccessibleName(l.posTablesEditLine(name));
             connect(row, &QAbstractButton::clicked, this, [onItem, item] {

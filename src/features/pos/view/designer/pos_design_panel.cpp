@@ -78,6 +78,26 @@ std::vector<SegmentItem> sizeSteps(const AppLocalizations& texts)
     };
 }
 
+ui::TarlexTextStyle designHeadingStyle(const QWidget* panel)
+{
+    const ui::TarlexTheme& theme = ui::themeOf(panel);
+    return theme.text().titleSmall.withColor(theme.palette().foreground);
+}
+
+ui::TarlexTextStyle designMutedStyle(const QWidget* panel)
+{
+    const ui::TarlexTheme& theme = ui::themeOf(panel);
+    return theme.text().bodySmall.withColor(theme.palette().mutedForeground);
+}
+
+Segments* designSegments(
+    const QString& key, std::vector<SegmentItem> items, std::function<void(int)> onChange, QWidget* owner)
+{
+    auto* segments = new Segments(std::move(items), std::move(onChange), owner);
+    segments->setObjectName(key);
+    return segments;
+}
+
 } // namespace
 
 QString PosDesignPanel::presetHint(const AppLocalizations& texts, const std::optional<PosPreset>& preset)
@@ -118,41 +138,47 @@ PosDesignPanel::~PosDesignPanel() = default;
 
 void PosDesignPanel::build()
 {
-    const AppLocalizations texts = ui::catalogueOf(this);
-    const ui::TarlexTheme& theme = ui::themeOf(this);
-    const ui::TarlexPalette& p = theme.palette();
-    const ui::TarlexTextStyle heading = theme.text().titleSmall.withColor(p.foreground);
-    const ui::TarlexTextStyle muted = theme.text().bodySmall.withColor(p.mutedForeground);
-
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    auto addHeading = [&](const QString& text, int above) {
-        column->addSpacing(above);
-        QLabel* label = ui::plainTextLabel(text, heading, this);
-        label->setWordWrap(true);
-        label->setAccessibleDescription(QStringLiteral("heading"));
-        column->addWidget(label);
-        column->addSpacing(8);
-    };
-    auto addSwitch = [&](const QString& key, const QString& title, std::function<void(bool)> onChange) {
-        auto* row = new SwitchRow(title, std::move(onChange), this);
-        row->setObjectName(key);
-        column->addWidget(row);
-        return row;
-    };
-    auto addSegments
-        = [&](const QString& key, std::vector<SegmentItem> items, std::function<void(int)> onChange, QWidget* owner) {
-              auto* segments = new Segments(std::move(items), std::move(onChange), owner);
-              segments->setObjectName(key);
-              return segments;
-          };
+    buildPresets(column);
+    column->addSpacing(16);
+    column->addWidget(new DesignDivider(this));
+    buildTileControls(column);
+    buildCategoryControls(column);
+    buildCartControls(column);
+    buildCustomerDisplay(column);
+    buildFooter(column);
+}
 
-    // Quick layouts, with the custom badge while the design is none of them.
+void PosDesignPanel::addHeading(QVBoxLayout* column, const QString& text, int above)
+{
+    column->addSpacing(above);
+    QLabel* label = ui::plainTextLabel(text, designHeadingStyle(this), this);
+    label->setWordWrap(true);
+    label->setAccessibleDescription(QStringLiteral("heading"));
+    column->addWidget(label);
+    column->addSpacing(8);
+}
+
+designer::SwitchRow* PosDesignPanel::addSwitch(
+    QVBoxLayout* column, const QString& key, const QString& title, std::function<void(bool)> onChange)
+{
+    auto* row = new SwitchRow(title, std::move(onChange), this);
+    row->setObjectName(key);
+    column->addWidget(row);
+    return row;
+}
+
+// Quick layouts, with the custom badge while the design is none of them, and the hint of the
+// chosen one.
+void PosDesignPanel::buildPresets(QVBoxLayout* column)
+{
+    const AppLocalizations texts = ui::catalogueOf(this);
     auto* caption = new QHBoxLayout();
     caption->setContentsMargins(0, 0, 0, 0);
     caption->setSpacing(8);
-    QLabel* presetsTitle = ui::plainTextLabel(texts.posDesignPresets(), heading, this);
+    QLabel* presetsTitle = ui::plainTextLabel(texts.posDesignPresets(), designHeadingStyle(this), this);
     presetsTitle->setAccessibleDescription(QStringLiteral("heading"));
     caption->addWidget(presetsTitle, 1);
     m_customBadge = new ui::StatusBadge(ui::StatusTone::info, texts.posDesignCustom(), std::nullopt, this);
@@ -172,15 +198,18 @@ void PosDesignPanel::build()
     }
     column->addLayout(cards);
     column->addSpacing(8);
-    m_hint = ui::plainTextLabel(QString(), muted, this);
+    m_hint = ui::plainTextLabel(QString(), designMutedStyle(this), this);
     m_hint->setObjectName(QStringLiteral("pos-design-hint"));
     m_hint->setWordWrap(true);
     column->addWidget(m_hint);
+}
 
-    column->addSpacing(16);
-    column->addWidget(new DesignDivider(this));
-    addHeading(texts.posDesignStyle(), 16);
-    m_style = addSegments(
+// The product tiles: their style, size, pictures and what else they show.
+void PosDesignPanel::buildTileControls(QVBoxLayout* column)
+{
+    const AppLocalizations texts = ui::catalogueOf(this);
+    addHeading(column, texts.posDesignStyle(), 16);
+    m_style = designSegments(
         QStringLiteral("pos-design-style"),
         {
             { static_cast<int>(PosTileStyle::card), posTileStyleName(PosTileStyle::card), texts.posDesignStyleCard(),
@@ -191,7 +220,7 @@ void PosDesignPanel::build()
         [this](int value) { save({ .style = static_cast<PosTileStyle>(value) }); }, this);
     column->addWidget(m_style);
 
-    addHeading(texts.posDesignItemSize(), 16);
+    addHeading(column, texts.posDesignItemSize(), 16);
     auto* stepper = new QHBoxLayout();
     stepper->setContentsMargins(0, 0, 0, 0);
     stepper->setSpacing(8);
@@ -206,24 +235,29 @@ void PosDesignPanel::build()
     column->addLayout(stepper);
 
     column->addSpacing(8);
-    m_pictures = addSwitch(
-        QStringLiteral("pos-design-pictures"), texts.posDesignPictures(), [this](bool on) { save({ .img = on }); });
+    m_pictures = addSwitch(column, QStringLiteral("pos-design-pictures"), texts.posDesignPictures(),
+        [this](bool on) { save({ .img = on }); });
     column->addSpacing(4);
-    m_pictureSize = addSegments(
+    m_pictureSize = designSegments(
         QStringLiteral("pos-design-picture-size"), sizeSteps(texts), [this](int value) { save({ .imgSize = value }); },
         this);
     column->addWidget(m_pictureSize);
     column->addSpacing(8);
-    m_price = addSwitch(
-        QStringLiteral("pos-design-price"), texts.posDesignShowPrice(), [this](bool on) { save({ .price = on }); });
-    m_stock = addSwitch(
-        QStringLiteral("pos-design-stock"), texts.posDesignShowStock(), [this](bool on) { save({ .stock = on }); });
+    m_price = addSwitch(column, QStringLiteral("pos-design-price"), texts.posDesignShowPrice(),
+        [this](bool on) { save({ .price = on }); });
+    m_stock = addSwitch(column, QStringLiteral("pos-design-stock"), texts.posDesignShowStock(),
+        [this](bool on) { save({ .stock = on }); });
     m_stock->setSubtitle(texts.posDesignShowStockHint());
-    m_tint = addSwitch(
-        QStringLiteral("pos-design-tint"), texts.posDesignCategoryColors(), [this](bool on) { save({ .tint = on }); });
+    m_tint = addSwitch(column, QStringLiteral("pos-design-tint"), texts.posDesignCategoryColors(),
+        [this](bool on) { save({ .tint = on }); });
+}
 
-    addHeading(texts.posDesignCategoryPlacement(), 16);
-    m_placement = addSegments(
+// Where the categories stand and how large their bar is.
+void PosDesignPanel::buildCategoryControls(QVBoxLayout* column)
+{
+    const AppLocalizations texts = ui::catalogueOf(this);
+    addHeading(column, texts.posDesignCategoryPlacement(), 16);
+    m_placement = designSegments(
         QStringLiteral("pos-design-category-placement"),
         {
             { static_cast<int>(PosCatPlacement::top), QStringLiteral("top"), texts.posDesignPlaceTop() },
@@ -232,48 +266,57 @@ void PosDesignPanel::build()
         [this](int value) { save({ .catPlacement = static_cast<PosCatPlacement>(value) }); }, this);
     column->addWidget(m_placement);
 
-    addHeading(texts.posDesignCategoryBar(), 16);
-    m_categoryBar = addSegments(
+    addHeading(column, texts.posDesignCategoryBar(), 16);
+    m_categoryBar = designSegments(
         QStringLiteral("pos-design-category-bar"), sizeSteps(texts), [this](int value) { save({ .cat = value }); },
         this);
     column->addWidget(m_categoryBar);
+}
 
+// The cart's motion, hidden items, width and the sound of an add.
+void PosDesignPanel::buildCartControls(QVBoxLayout* column)
+{
+    const AppLocalizations texts = ui::catalogueOf(this);
     column->addSpacing(8);
-    m_cartMotion = addSwitch(QStringLiteral("pos-design-cart-motion"), texts.posDesignCartMotion(),
+    m_cartMotion = addSwitch(column, QStringLiteral("pos-design-cart-motion"), texts.posDesignCartMotion(),
         [this](bool on) { save({ .cartMotion = on }); });
     m_cartMotion->setSubtitle(texts.posDesignCartMotionHint());
-    m_hideItems = addSwitch(QStringLiteral("pos-design-hide-items"), texts.posHideItemsDesignSwitch(),
+    m_hideItems = addSwitch(column, QStringLiteral("pos-design-hide-items"), texts.posHideItemsDesignSwitch(),
         [this](bool on) { save({ .hideItems = on }); });
     m_hideItems->setSubtitle(texts.posHideItemsDesignHint());
 
     // The cart has a width of its own only beside the products.
     if (m_sideBySide) {
-        addHeading(texts.posDesignCartWidth(), 16);
-        m_cartWidth = addSegments(
+        addHeading(column, texts.posDesignCartWidth(), 16);
+        m_cartWidth = designSegments(
             QStringLiteral("pos-design-cart-width"), sizeSteps(texts), [this](int value) { save({ .cart = value }); },
             this);
         column->addWidget(m_cartWidth);
     }
 
     column->addSpacing(8);
-    m_addSound = addSwitch(QStringLiteral("pos-design-add-sound"), texts.posDesignAddSound(), [this](bool on) {
+    m_addSound = addSwitch(column, QStringLiteral("pos-design-add-sound"), texts.posDesignAddSound(), [this](bool on) {
         try {
             scanner::setAddSound(m_container, on);
         } catch (const std::exception&) {
             // The switch goes on showing the stored setting.
         }
     });
+}
 
-    // The customer display, on devices that can drive one.
+// The customer display, on devices that can drive one.
+void PosDesignPanel::buildCustomerDisplay(QVBoxLayout* column)
+{
+    const AppLocalizations texts = ui::catalogueOf(this);
     m_displayRow = new QWidget(this);
     m_displayRow->setObjectName(QStringLiteral("pos-design-customer-display-row"));
     auto* display = new QVBoxLayout(m_displayRow);
     display->setContentsMargins(0, 16, 0, 0);
     display->setSpacing(8);
-    QLabel* displayTitle = ui::plainTextLabel(texts.customerDisplayTitle(), heading, m_displayRow);
+    QLabel* displayTitle = ui::plainTextLabel(texts.customerDisplayTitle(), designHeadingStyle(this), m_displayRow);
     displayTitle->setAccessibleDescription(QStringLiteral("heading"));
     display->addWidget(displayTitle);
-    m_displayMode = addSegments(
+    m_displayMode = designSegments(
         QStringLiteral("pos-design-customer-display"),
         {
             { static_cast<int>(DisplayMode::off), displayModeName(DisplayMode::off), texts.customerDisplayModeOff() },
@@ -285,7 +328,13 @@ void PosDesignPanel::build()
         [this](int value) { chooseDisplayMode(value); }, m_displayRow);
     display->addWidget(m_displayMode);
     column->addWidget(m_displayRow);
+}
 
+// The keyboard shortcuts, the reset to the store's design and the note that the design
+// belongs to this device.
+void PosDesignPanel::buildFooter(QVBoxLayout* column)
+{
+    const AppLocalizations texts = ui::catalogueOf(this);
 #if !defined(Q_OS_ANDROID) && !defined(Q_OS_IOS)
     // Keyboard shortcuts exist where there is a keyboard: the desktop.
     column->addSpacing(16);
@@ -313,7 +362,7 @@ void PosDesignPanel::build()
     m_reset->setObjectName(QStringLiteral("pos-design-reset"));
     column->addWidget(m_reset, 0, Qt::AlignHCenter);
     column->addSpacing(8);
-    QLabel* footnote = ui::plainTextLabel(texts.posDesignDeviceOnly(), muted, this);
+    QLabel* footnote = ui::plainTextLabel(texts.posDesignDeviceOnly(), designMutedStyle(this), this);
     footnote->setObjectName(QStringLiteral("pos-design-device-only"));
     footnote->setWordWrap(true);
     footnote->setAlignment(Qt::AlignHCenter);

@@ -15,6 +15,7 @@
 #include <vector>
 
 class QLabel;
+class QVBoxLayout;
 
 namespace tarlex::state {
 class ProviderContainer;
@@ -51,6 +52,16 @@ public:
 
 private:
     void build();
+    // The parts of the panel, top to bottom.
+    void buildPresets(QVBoxLayout* column);
+    void buildTileControls(QVBoxLayout* column);
+    void buildCategoryControls(QVBoxLayout* column);
+    void buildCartControls(QVBoxLayout* column);
+    void buildCustomerDisplay(QVBoxLayout* column);
+    void buildFooter(QVBoxLayout* column);
+    void addHeading(QVBoxLayout* column, const QString& text, int above);
+    designer::SwitchRow* addSwitch(
+        QVBoxLayout* column, const QString& key, const QString& title, std::function<void(bool)> onChange);
     void refresh();
     // Stores the shown design with the change; a failed write leaves the stored design shown.
     void save(const PosDesignChange& change);

@@ -51,6 +51,47 @@ QWidget* approvalButtonRow(QWidget* parent, ui::AppButton* secondary, ui::AppBut
     return row;
 }
 
+// The members whose discount rule covers the percentage; none when they cannot be read.
+std::vector<MemberRow> approversFor(state::ProviderContainer& container, int64_t percentBp)
+{
+    std::vector<MemberRow> approvers;
+    try {
+        std::shared_ptr<StoreRepository> store = container.read(storeRepositoryProvider);
+        std::shared_ptr<DiscountRepository> discounts = container.read(discountRepositoryProvider);
+        for (MemberRow& member : voidApprovers(*store)) {
+            if (policyCoversApproval(discounts->policyFor(member.userId), percentBp)) {
+                approvers.push_back(std::move(member));
+            }
+        }
+    } catch (const std::exception&) {
+        // Without the members nobody can approve; the sheet says so.
+        approvers.clear();
+    }
+    return approvers;
+}
+
+// The approver as stored now: a member deactivated, or whose rule was narrowed, since the
+// sheet opened approves nothing.
+bool stillCovers(state::ProviderContainer& container, const MemberRow& approver, int64_t percentBp)
+{
+    try {
+        return policyCoversApproval(container.read(discountRepositoryProvider)->policyFor(approver.userId), percentBp);
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+std::shared_ptr<orders::StepUpGuard> approvalGuardOf(state::ProviderContainer& container)
+{
+    try {
+        return container.read(orders::stepUpGuardProvider);
+    } catch (const std::exception& error) {
+        // Without the guard no PIN is tried; owners who approve with a tap still can.
+        qWarning("Discount approval: no step-up guard: %s", error.what());
+        return nullptr;
+    }
+}
+
 } // namespace
 
 QString discountPercentLabel(int64_t basisPoints)
@@ -512,19 +553,7 @@ void showDiscountApprovalSheet(
                       : std::nullopt);
     };
     QPointer<QWidget> shown(context);
-    std::vector<MemberRow> approvers;
-    try {
-        std::shared_ptr<StoreRepository> store = container.read(storeRepositoryProvider);
-        std::shared_ptr<DiscountRepository> discounts = container.read(discountRepositoryProvider);
-        for (MemberRow& member : voidApprovers(*store)) {
-            if (policyCoversApproval(discounts->policyFor(member.userId), verdict.percentBp)) {
-                approvers.push_back(std::move(member));
-            }
-        }
-    } catch (const std::exception&) {
-        // Without the members nobody can approve; the sheet says so.
-        approvers.clear();
-    }
+    const std::vector<MemberRow> approvers = approversFor(container, verdict.percentBp);
     if (!shown) {
         answer(std::nullopt);
         return;
@@ -532,13 +561,7 @@ void showDiscountApprovalSheet(
     const AppLocalizations texts = ui::catalogueOf(context);
     const QString denial = discountDenialText(texts, verdict);
     const int64_t percentBp = verdict.percentBp;
-    std::shared_ptr<orders::StepUpGuard> guard;
-    try {
-        guard = container.read(orders::stepUpGuardProvider);
-    } catch (const std::exception& error) {
-        // Without the guard no PIN is tried; owners who approve with a tap still can.
-        qWarning("Discount approval: no step-up guard: %s", error.what());
-    }
+    const std::shared_ptr<orders::StepUpGuard> guard = approvalGuardOf(container);
     ui::AdaptiveSheetOptions options;
     options.title = texts.posDiscountApprovalTitle();
     options.maxWidth = 440;
@@ -547,19 +570,9 @@ void showDiscountApprovalSheet(
         adoptContextLanguage(parent, context);
         QPointer<ui::AdaptiveSheet> open(&sheet);
         auto grant = [&container, open, percentBp](const MemberRow& approver) {
-            if (!open) {
-                return;
+            if (open) {
+                open->close(stillCovers(container, approver, percentBp) ? QVariant(approver.userId) : QVariant());
             }
-            // The approver as stored now: a member deactivated, or whose rule was narrowed,
-            // since the sheet opened approves nothing.
-            bool covers = false;
-            try {
-                covers = policyCoversApproval(
-                    container.read(discountRepositoryProvider)->policyFor(approver.userId), percentBp);
-            } catch (const std::exception&) {
-                covers = false;
-            }
-            open->close(covers ? QVariant(approver.userId) : QVariant());
         };
         auto cancel = [open] {
             if (open) {

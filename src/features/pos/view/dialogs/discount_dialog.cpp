@@ -4,6 +4,7 @@
 #include "core/money/input.h"
 #include "core/sale/discount_policy.h"
 #include "features/pos/state/amount_keys.h"
+#include "features/pos/view/dialogs/discount_icons.h"
 #include "features/pos/view/dialogs/number_entry.h"
 #include "features/pos/view/dialogs/sheet_row.h"
 #include "features/staff/staff_widgets.h"
@@ -12,19 +13,16 @@
 #include "ui/controls/app_button.h"
 #include "ui/controls/ltr_text.h"
 #include "ui/controls/money_text.h"
-#include "ui/controls/text_field.h"
 #include "ui/fonts.h"
 #include "ui/icons.h"
 #include "ui/styled_label.h"
 #include "ui/theme_scope.h"
 
-#include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QRegularExpression>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -34,12 +32,6 @@
 namespace tarlex::pos {
 
 namespace {
-
-constexpr char32_t kDiscountRuleIcon = 0xE479; // badge-percent
-constexpr char32_t kDiscountPercentIcon = 0xE132; // percent
-constexpr char32_t kDiscountAmountIcon = 0xE052; // banknote
-constexpr char32_t kCouponIcon = 0xE5B0; // ticket-percent
-constexpr char32_t kCouponRemoveIcon = 0xE1B2; // x
 
 int discountCurrencyDigits(const QString& currency)
 {
@@ -123,7 +115,7 @@ DiscountBody::DiscountBody(DiscountEntryInput input, std::function<void(const Di
         row->setSpacing(8);
         const QColor ink = m_input.ruleWarns ? p.warningForeground : p.mutedForeground;
         QLabel* icon
-            = ui::plainTextLabel(ui::iconText(kDiscountRuleIcon), theme.text().bodyMedium.withColor(ink), rule);
+            = ui::plainTextLabel(ui::iconText(discount_icons::rule), theme.text().bodyMedium.withColor(ink), rule);
         icon->setFont(ui::iconFont(18));
         row->addWidget(icon, 0, Qt::AlignTop);
         QLabel* text = ui::plainTextLabel(*m_input.rule, theme.text().bodyMedium.withColor(ink), rule);
@@ -138,10 +130,10 @@ DiscountBody::DiscountBody(DiscountEntryInput input, std::function<void(const Di
     auto* segments = new QHBoxLayout(modes);
     segments->setContentsMargins(0, 0, 0, 0);
     segments->setSpacing(0);
-    m_percentSegment = new staff::SegmentButton(texts.posDiscountPercent(), kDiscountPercentIcon, true, modes);
+    m_percentSegment = new staff::SegmentButton(texts.posDiscountPercent(), discount_icons::percent, true, modes);
     m_percentSegment->setObjectName(QStringLiteral("pos-discount-mode-percent"));
     m_percentSegment->setFocusPolicy(Qt::NoFocus);
-    m_amountSegment = new staff::SegmentButton(texts.posDiscountAmount(), kDiscountAmountIcon, false, modes);
+    m_amountSegment = new staff::SegmentButton(texts.posDiscountAmount(), discount_icons::amount, false, modes);
     m_amountSegment->setObjectName(QStringLiteral("pos-discount-mode-amount"));
     m_amountSegment->setFocusPolicy(Qt::NoFocus);
     connect(m_percentSegment, &QAbstractButton::clicked, this, [this] { setPercentMode(true); });
@@ -344,200 +336,6 @@ void DiscountBody::refresh(const QString& text)
     m_totalHolder->layout()->addWidget(money);
 }
 
-CouponBody::CouponBody(std::optional<QString> appliedCode, std::function<void()> remove,
-    std::function<void(const QString&)> submit, QWidget* parent)
-    : QWidget(parent)
-    , m_submit(std::move(submit))
-{
-    setObjectName(QStringLiteral("pos-coupon-body"));
-    const AppLocalizations texts = ui::catalogueOf(parent ? static_cast<QObject*>(parent) : this);
-    const ui::TarlexTheme& theme = ui::themeOf(parent ? parent : this);
-    const ui::TarlexPalette& p = theme.palette();
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
-    if (appliedCode) {
-        auto* applied = new QFrame(this);
-        applied->setObjectName(QStringLiteral("pos-coupon-applied"));
-        applied->setFrameShape(QFrame::StyledPanel);
-        auto* row = new QHBoxLayout(applied);
-        row->setContentsMargins(12, 8, 8, 8);
-        row->setSpacing(10);
-        QLabel* icon
-            = ui::plainTextLabel(ui::iconText(kCouponIcon), theme.text().bodyLarge.withColor(p.primary), applied);
-        icon->setFont(ui::iconFont(20));
-        row->addWidget(icon);
-        auto* code = new ui::LtrText(*appliedCode, { .style = theme.text().titleSmall, .mono = true }, applied);
-        code->setObjectName(QStringLiteral("pos-coupon-applied-code"));
-        row->addWidget(code, 1);
-        auto* removeButton = new QToolButton(applied);
-        removeButton->setObjectName(QStringLiteral("pos-coupon-applied-remove"));
-        removeButton->setText(ui::iconText(kCouponRemoveIcon));
-        removeButton->setFont(ui::iconFont(18));
-        removeButton->setToolTip(texts.posCouponRemove());
-        removeButton->setAccessibleName(texts.posCouponRemove());
-        removeButton->setAutoRaise(true);
-        removeButton->setCursor(Qt::PointingHandCursor);
-        connect(removeButton, &QToolButton::clicked, this, [remove] {
-            if (remove) {
-                remove();
-            }
-        });
-        row->addWidget(removeButton);
-        column->addWidget(applied);
-    }
-    m_field = new ui::KTextField({ .label = texts.posCouponCode(),
-                                     .onChanged =
-                                         [this](const QString& text) {
-                                             if (!m_apply) {
-                                                 return;
-                                             }
-                                             m_apply->setOnPressed(text.trimmed().isEmpty()
-                                                     ? std::function<void()>()
-                                                     : std::function<void()>([this] { this->submit(); }));
-                                         },
-                                     .onSubmitted = [this](const QString&) { this->submit(); },
-                                     .textInputAction = ui::TextInputAction::done,
-                                     .ltr = true,
-                                     .autofocus = true,
-                                     .chain = false },
-        this);
-    m_field->setObjectName(QStringLiteral("pos-coupon-field"));
-    m_field->input()->setObjectName(QStringLiteral("pos-coupon-input"));
-    column->addWidget(m_field);
-    m_apply = new ui::AppButton({ .label = texts.posApply(), .expand = true }, this);
-    m_apply->setObjectName(QStringLiteral("pos-coupon-apply"));
-    column->addWidget(m_apply);
-}
-
-void CouponBody::submit()
-{
-    const QString code = m_field->text().trimmed();
-    if (!code.isEmpty() && m_submit) {
-        m_submit(code);
-    }
-}
-
-namespace {
-
-struct DiscountSheetInput {
-    DiscountEntryInput entry {};
-    std::optional<QString> couponCode {};
-    bool hasCoupon = false;
-    bool couponsAllowed = true;
-    std::function<void()> removeCoupon {};
-};
-
-// The sale dialog: the manual entry alone at a table, otherwise two tabs.
-class DiscountSheetBody final : public QWidget {
-public:
-    DiscountSheetBody(const DiscountSheetInput& input, ui::AdaptiveSheet& sheet, QWidget* parent)
-        : QWidget(parent)
-        , m_input(input)
-        , m_sheet(&sheet)
-    {
-        setObjectName(QStringLiteral("pos-discount-sheet"));
-        auto* column = new QVBoxLayout(this);
-        column->setContentsMargins(0, 0, 0, 0);
-        column->setSpacing(12);
-        if (!m_input.couponsAllowed) {
-            m_tab = DiscountTab::manual;
-            m_content = manual();
-            column->addWidget(m_content);
-            return;
-        }
-        const AppLocalizations texts = ui::catalogueOf(parent);
-        auto* tabs = new QWidget(this);
-        tabs->setObjectName(QStringLiteral("pos-discount-tabs"));
-        auto* segments = new QHBoxLayout(tabs);
-        segments->setContentsMargins(0, 0, 0, 0);
-        segments->setSpacing(0);
-        m_manual = new staff::SegmentButton(texts.posDiscountManual(), kDiscountRuleIcon, true, tabs);
-        m_manual->setObjectName(QStringLiteral("pos-discount-tab-manual"));
-        m_manual->setFocusPolicy(Qt::NoFocus);
-        m_code = new staff::SegmentButton(texts.posCouponButton(), kCouponIcon, false, tabs);
-        m_code->setObjectName(QStringLiteral("pos-discount-tab-code"));
-        m_code->setFocusPolicy(Qt::NoFocus);
-        segments->addWidget(m_manual, 1);
-        segments->addWidget(m_code, 1);
-        connect(m_manual, &QAbstractButton::clicked, this, [this] { switchTo(DiscountTab::manual); });
-        connect(m_code, &QAbstractButton::clicked, this, [this] { switchTo(DiscountTab::code); });
-        column->addWidget(tabs);
-        m_tab = m_input.hasCoupon ? DiscountTab::code : DiscountTab::manual;
-        build();
-    }
-
-private:
-    enum class DiscountTab { manual, code };
-
-    QWidget* manual()
-    {
-        QPointer<ui::AdaptiveSheet> sheet = m_sheet;
-        return new DiscountBody(
-            m_input.entry,
-            [sheet](const DiscountValue& value) {
-                if (sheet) {
-                    sheet->close(QVariant::fromValue(QVariantList {
-                        QVariant::fromValue<qlonglong>(value.bp), QVariant::fromValue<qlonglong>(value.minor) }));
-                }
-            },
-            this);
-    }
-
-    QWidget* code()
-    {
-        QPointer<ui::AdaptiveSheet> sheet = m_sheet;
-        auto remove = [sheet, removeCoupon = m_input.removeCoupon] {
-            if (removeCoupon) {
-                removeCoupon();
-            }
-            if (sheet) {
-                sheet->close(std::nullopt);
-            }
-        };
-        return new CouponBody(
-            m_input.couponCode, std::move(remove),
-            [sheet](const QString& code) {
-                if (sheet) {
-                    sheet->close(QVariant(code));
-                }
-            },
-            this);
-    }
-
-    void switchTo(DiscountTab tab)
-    {
-        if (tab == m_tab) {
-            m_manual->setChecked(m_tab == DiscountTab::manual);
-            m_code->setChecked(m_tab == DiscountTab::code);
-            return;
-        }
-        m_tab = tab;
-        build();
-    }
-
-    void build()
-    {
-        if (m_content) {
-            staff::retireWidget(m_content);
-        }
-        m_manual->setChecked(m_tab == DiscountTab::manual);
-        m_code->setChecked(m_tab == DiscountTab::code);
-        m_content = m_tab == DiscountTab::manual ? manual() : code();
-        layout()->addWidget(m_content);
-        m_content->setFocus();
-    }
-
-    DiscountSheetInput m_input;
-    QPointer<ui::AdaptiveSheet> m_sheet;
-    DiscountTab m_tab = DiscountTab::manual;
-    staff::SegmentButton* m_manual = nullptr;
-    staff::SegmentButton* m_code = nullptr;
-    QWidget* m_content = nullptr;
-};
-
-} // namespace
-
 void showDiscountDialog(QWidget* context, QString currency, std::optional<DiscountValue> current, int64_t baseMinor,
     std::optional<QString> ruleText, bool ruleWarn, DiscountPreview preview, QString title, PosDone<DiscountValue> done)
 {
@@ -567,44 +365,6 @@ void showDiscountDialog(QWidget* context, QString currency, std::optional<Discou
               if (value && value->typeId() == QMetaType::QVariantList) {
                   const QVariantList pair = value->toList();
                   done(DiscountValue { pair.value(0).toLongLong(), pair.value(1).toLongLong() });
-                  return;
-              }
-              done(std::nullopt);
-          });
-    if (!sheet && done) {
-        done(std::nullopt);
-    }
-}
-
-void showDiscountSheet(QWidget* context, std::optional<QString> couponCode, QString currency,
-    std::optional<DiscountValue> current, int64_t baseMinor, std::optional<QString> ruleText, bool ruleWarn,
-    std::function<void()> removeCoupon, DiscountPreview preview, bool hasCoupon, QString title, bool couponsAllowed,
-    PosDone<DiscountSheetResult> done)
-{
-    const DiscountSheetInput input { DiscountEntryInput { std::move(currency), baseMinor, current, std::move(ruleText),
-                                         ruleWarn, std::move(preview) },
-        std::move(couponCode), hasCoupon, couponsAllowed, std::move(removeCoupon) };
-    ui::AdaptiveSheetOptions options;
-    options.title = title;
-    options.maxWidth = 440;
-    options.builder = [input, context](QWidget& parent, ui::AdaptiveSheet& sheet) -> QWidget* {
-        adoptContextLanguage(parent, context);
-        return new DiscountSheetBody(input, sheet, &parent);
-    };
-    ui::AdaptiveSheet* sheet
-        = ui::showAdaptiveSheet(context, std::move(options), [done](std::optional<QVariant> value) {
-              if (!done) {
-                  return;
-              }
-              // A text is a code, a pair a manual value; anything else is no result.
-              if (value && value->typeId() == QMetaType::QString) {
-                  done(DiscountSheetResult { .code = value->toString(), .value = std::nullopt });
-                  return;
-              }
-              if (value && value->typeId() == QMetaType::QVariantList) {
-                  const QVariantList pair = value->toList();
-                  done(DiscountSheetResult { .code = std::nullopt,
-                      .value = DiscountValue { pair.value(0).toLongLong(), pair.value(1).toLongLong() } });
                   return;
               }
               done(std::nullopt);

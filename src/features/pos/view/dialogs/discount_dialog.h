@@ -6,6 +6,9 @@
 
 #include "features/pos/actions/pos_dialogs.h"
 #include "features/pos/view/dialogs/number_entry.h"
+// The sale's dialog and its code entry come with the line's dialog to their callers.
+#include "features/pos/view/dialogs/coupon_body.h"
+#include "features/pos/view/dialogs/discount_sheet.h"
 
 #include <QString>
 #include <QWidget>
@@ -15,11 +18,6 @@
 #include <optional>
 
 class QLabel;
-
-namespace tarlex::ui {
-class AppButton;
-class KTextField;
-} // namespace tarlex::ui
 
 namespace tarlex::staff {
 class SegmentButton;
@@ -93,39 +91,10 @@ private:
     QWidget* m_totalHolder = nullptr;
 };
 
-// The code entry of the sale dialog: the applied coupon with its remove button, the code
-// field and its apply button.
-class CouponBody final : public QWidget {
-    Q_OBJECT
-    Q_DISABLE_COPY_MOVE(CouponBody)
-
-public:
-    CouponBody(std::optional<QString> appliedCode, std::function<void()> remove,
-        std::function<void(const QString&)> submit, QWidget* parent = nullptr);
-
-    ui::KTextField* field() const { return m_field; }
-    ui::AppButton* applyButton() const { return m_apply; }
-    void submit();
-
-private:
-    std::function<void(const QString&)> m_submit;
-    ui::KTextField* m_field = nullptr;
-    ui::AppButton* m_apply = nullptr;
-};
-
 // A line's discount; `done` gets the value, none when dismissed. The till passes the title
 // posLineDiscount.
 void showDiscountDialog(QWidget* context, QString currency, std::optional<DiscountValue> current, int64_t baseMinor,
     std::optional<QString> ruleText, bool ruleWarn, DiscountPreview preview, QString title,
     PosDone<DiscountValue> done);
-
-// The sale's discount or coupon code; `done` gets exactly one of the two, none when
-// dismissed or when the applied coupon was removed (`removeCoupon` clears it on the cart).
-// Without `couponsAllowed` (a table's cart) there is no code tab. The till passes the title
-// posDiscountTitle.
-void showDiscountSheet(QWidget* context, std::optional<QString> couponCode, QString currency,
-    std::optional<DiscountValue> current, int64_t baseMinor, std::optional<QString> ruleText, bool ruleWarn,
-    std::function<void()> removeCoupon, DiscountPreview preview, bool hasCoupon, QString title, bool couponsAllowed,
-    PosDone<DiscountSheetResult> done);
 
 } // namespace tarlex::pos

@@ -79,6 +79,78 @@ QString qtyInputUnitLabel(const AppLocalizations& texts, const QString& unitKey)
     return unitShortLabel(texts, unit == QLatin1String("m") ? QStringLiteral("meter") : unit);
 }
 
+// The step buttons between a weight's display and the pad: each adds its step to the text.
+std::function<NumberEntryPart(QWidget&, std::function<void(const QString&)>)> weighStepStrip(const QString& unitKey)
+{
+    return [unitKey](QWidget& owner, std::function<void(const QString&)> set) -> NumberEntryPart {
+        auto* strip = new QWidget(&owner);
+        strip->setObjectName(QStringLiteral("pos-weigh-steps"));
+        auto* row = new QHBoxLayout(strip);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(8);
+        auto shown = std::make_shared<QString>();
+        for (const double step : stepButtons(unitKey)) {
+            const QString label = QStringLiteral("+") + jsNumberText(step);
+            auto* button = new ui::AppButton({ .label = label,
+                                                 .onPressed = [=] { set(weighStepped(unitKey, *shown, step)); },
+                                                 .variant = ui::AppButtonVariant::secondary,
+                                                 .expand = true },
+                strip);
+            button->setObjectName(QStringLiteral("pos-weigh-step-") + jsNumberText(step));
+            button->setFocusPolicy(Qt::NoFocus);
+            button->setFixedHeight(kStepButtonHeight);
+            row->addWidget(button, 1);
+        }
+        return { strip, [shown](const QString& text) { *shown = text; } };
+    };
+}
+
+// A weight's display: the hint, the price per unit, the typed figure with its unit and the
+// running total.
+std::function<NumberEntryPart(QWidget&)> weighDisplay(const AppLocalizations& texts, const QString& currency,
+    const PosProduct& product, const QString& inputLabel, std::function<int64_t(const QString&)> milliOf)
+{
+    const QString unitKey = product.unitKey;
+    return [=](QWidget& box) -> NumberEntryPart {
+        auto* view = new QWidget(&box);
+        auto* column = new QVBoxLayout(view);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(4);
+        QLabel* hint = qtyMutedLabel(texts.posWeighHint(inputLabel), view, true);
+        hint->setObjectName(QStringLiteral("pos-weigh-hint"));
+        column->addWidget(hint);
+        QLabel* price = qtyMutedLabel(texts.posPricePerUnit(ui::defaultMoneyFormat(&box, product.priceMinor, currency),
+                                          unitShortLabel(texts, unitKey)),
+            view, true);
+        price->setObjectName(QStringLiteral("pos-weigh-price"));
+        column->addWidget(price);
+        auto* row = new QHBoxLayout();
+        FitFigure* figure = entryFigure(view);
+        row->addWidget(figure);
+        QLabel* unit = qtyMutedLabel(inputLabel, view);
+        unit->setObjectName(QStringLiteral("number-entry-unit"));
+        row->addWidget(unit);
+        row->addStretch(1);
+        auto* totalHolder = new QWidget(view);
+        auto* totalRow = new QHBoxLayout(totalHolder);
+        totalRow->setContentsMargins(0, 0, 0, 0);
+        row->addWidget(totalHolder);
+        column->addLayout(row);
+        auto total = std::make_shared<QPointer<QWidget>>();
+        return { view, [=](const QString& text) {
+                    figure->setText(figureText(text));
+                    delete total->data();
+                    auto* amount = new ui::MoneyText({ .minor = runningTotalMinor(product.priceMinor, milliOf(text)),
+                                                         .currency = currency,
+                                                         .size = ui::MoneySize::title },
+                        totalHolder);
+                    amount->setObjectName(QStringLiteral("pos-running-total"));
+                    totalRow->addWidget(amount);
+                    *total = amount;
+                } };
+    };
+}
+
 } // namespace
 
 double weighInputOf(const QString& unitKey, const QString& text)
@@ -213,67 +285,8 @@ void showWeighDialog(QWidget* context, QString currency, std::optional<int64_t> 
         options.isValid = [unitKey](const QString& text) { return weighInputOf(unitKey, text) > 0; };
         options.submitLabel = currentMilli ? texts.posApply() : texts.posWeighAdd();
         options.onSubmit = [sheet, milliOf](const QString& text) { qtyCloseWith(sheet, milliOf(text)); };
-        options.middle = [unitKey](QWidget& owner, std::function<void(const QString&)> set) -> NumberEntryPart {
-            auto* strip = new QWidget(&owner);
-            strip->setObjectName(QStringLiteral("pos-weigh-steps"));
-            auto* row = new QHBoxLayout(strip);
-            row->setContentsMargins(0, 0, 0, 0);
-            row->setSpacing(8);
-            auto shown = std::make_shared<QString>();
-            for (const double step : stepButtons(unitKey)) {
-                const QString label = QStringLiteral("+") + jsNumberText(step);
-                auto* button = new ui::AppButton({ .label = label,
-                                                     .onPressed = [=] { set(weighStepped(unitKey, *shown, step)); },
-                                                     .variant = ui::AppButtonVariant::secondary,
-                                                     .expand = true },
-                    strip);
-                button->setObjectName(QStringLiteral("pos-weigh-step-") + jsNumberText(step));
-                button->setFocusPolicy(Qt::NoFocus);
-                button->setFixedHeight(kStepButtonHeight);
-                row->addWidget(button, 1);
-            }
-            return { strip, [shown](const QString& text) { *shown = text; } };
-        };
-        options.display = [=](QWidget& box) -> NumberEntryPart {
-            auto* view = new QWidget(&box);
-            auto* column = new QVBoxLayout(view);
-            column->setContentsMargins(0, 0, 0, 0);
-            column->setSpacing(4);
-            QLabel* hint = qtyMutedLabel(texts.posWeighHint(inputLabel), view, true);
-            hint->setObjectName(QStringLiteral("pos-weigh-hint"));
-            column->addWidget(hint);
-            QLabel* price
-                = qtyMutedLabel(texts.posPricePerUnit(ui::defaultMoneyFormat(&box, product.priceMinor, currency),
-                                    unitShortLabel(texts, unitKey)),
-                    view, true);
-            price->setObjectName(QStringLiteral("pos-weigh-price"));
-            column->addWidget(price);
-            auto* row = new QHBoxLayout();
-            FitFigure* figure = entryFigure(view);
-            row->addWidget(figure);
-            QLabel* unit = qtyMutedLabel(inputLabel, view);
-            unit->setObjectName(QStringLiteral("number-entry-unit"));
-            row->addWidget(unit);
-            row->addStretch(1);
-            auto* totalHolder = new QWidget(view);
-            auto* totalRow = new QHBoxLayout(totalHolder);
-            totalRow->setContentsMargins(0, 0, 0, 0);
-            row->addWidget(totalHolder);
-            column->addLayout(row);
-            auto total = std::make_shared<QPointer<QWidget>>();
-            return { view, [=](const QString& text) {
-                        figure->setText(figureText(text));
-                        delete total->data();
-                        auto* amount
-                            = new ui::MoneyText({ .minor = runningTotalMinor(product.priceMinor, milliOf(text)),
-                                                    .currency = currency,
-                                                    .size = ui::MoneySize::title },
-                                totalHolder);
-                        amount->setObjectName(QStringLiteral("pos-running-total"));
-                        totalRow->addWidget(amount);
-                        *total = amount;
-                    } };
-        };
+        options.middle = weighStepStrip(unitKey);
+        options.display = weighDisplay(texts, currency, product, inputLabel, milliOf);
         return new NumberEntry(std::move(options), &parent);
     };
     qtyShowSheet(context, pickI18n(product.nameI18n, texts.localeName()), std::move(body), std::move(done));

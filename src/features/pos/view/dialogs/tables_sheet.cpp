@@ -98,6 +98,129 @@ QString tableAge(const OpenTableBill& bill, const QDateTime& now, const QString&
     return texts.posTablesSince(table_time::dayAwareTime(bill.openedAt, now, locale, zone));
 }
 
+// What every row of the list reads: the texts, the theme, the till's time and the table in use.
+struct TablePickContext {
+    const AppLocalizations& texts;
+    const ui::TarlexTheme& theme;
+    QString locale;
+    const QDateTime& now;
+    const QString& timeZone;
+    const std::optional<QString>& current;
+    // Called with the table tapped, none for the direct sale.
+    std::function<void(const std::optional<QString>&)> pick;
+    // The list the rows go in, and the receiver of their taps.
+    QWidget* list;
+    QObject* receiver;
+};
+
+int tablePickAreas(const std::vector<PlanArea>& plan)
+{
+    int areas = 0;
+    for (const PlanArea& area : plan) {
+        if (!area.tables.empty()) {
+            ++areas;
+        }
+    }
+    return areas;
+}
+
+// A table's row: its square, name, area, and for an open bill its age, cashier and total, for
+// a free table its seats.
+QWidget* tablePickRow(const TablePickContext& c, const RestaurantTableRow& table,
+    const std::optional<QString>& areaName, const OpenTableBill* bill)
+{
+    const ui::TarlexPalette& p = c.theme.palette();
+    QStringList parts;
+    if (areaName && !areaName->isEmpty()) {
+        parts.push_back(*areaName);
+    }
+    QWidget* trailing = nullptr;
+    if (bill) {
+        parts.push_back(tableAge(*bill, c.now, c.locale, c.timeZone, c.texts));
+        if (bill->cashierName && !bill->cashierName->isEmpty()) {
+            parts.push_back(*bill->cashierName);
+        }
+        trailing = new ui::MoneyText({ .minor = bill->totalMinor,
+                                         .currency = bill->currencyCode,
+                                         .size = ui::MoneySize::body,
+                                         .style = { .weight = 600 } },
+            c.list);
+    } else {
+        parts.push_back(c.texts.tablesSeatsCount(table.seats));
+        trailing = ui::plainTextLabel(
+            c.texts.tablesStateFree(), c.theme.text().bodySmall.withColor(p.mutedForeground), c.list);
+    }
+    auto* row = new SheetRow({ .leading = tablePickSquare(c.theme, table, bill != nullptr),
+                                 .title = c.texts.tablesTableName(table.name),
+                                 .subtitle = parts.join(QStringLiteral(" · ")),
+                                 .trailing = trailing,
+                                 .selected = c.current && *c.current == table.id },
+        c.list);
+    row->setObjectName(QStringLiteral("pos-table-pick-") + table.id);
+    const QString id = table.id;
+    QObject::connect(row, &QAbstractButton::clicked, c.receiver, [pick = c.pick, id] { pick(id); });
+    return row;
+}
+
+QWidget* tablePickDirectRow(const TablePickContext& c)
+{
+    const ui::TarlexPalette& p = c.theme.palette();
+    auto* directIcon = new QLabel(ui::iconText(kDirectSaleIcon));
+    directIcon->setFont(ui::iconFont(20));
+    directIcon->setAlignment(Qt::AlignCenter);
+    QPalette directInk = directIcon->palette();
+    directInk.setColor(QPalette::WindowText, p.mutedForeground);
+    directIcon->setPalette(directInk);
+    auto* direct = new SheetRow({ .leading = new TablePickSquare(p.tint(p.foreground, 0.05), p.border, directIcon),
+                                    .title = c.texts.posTablesDirectSale(),
+                                    .subtitle = c.texts.posTablesDirectSaleHint(),
+                                    .selected = !c.current },
+        c.list);
+    direct->setObjectName(QStringLiteral("pos-table-pick-direct"));
+    QObject::connect(direct, &QAbstractButton::clicked, c.receiver, [pick = c.pick] { pick(std::nullopt); });
+    return direct;
+}
+
+// The direct sale first, then the open bills over all areas, then each area's free tables
+// under its name.
+void addTablePickRows(
+    QVBoxLayout* column, const TablePickContext& c, const std::vector<PlanArea>& plan, const OpenTables& open)
+{
+    column->addWidget(tablePickDirectRow(c));
+    const bool named = tablePickAreas(plan) >= 2;
+    std::vector<QWidget*> openRows;
+    for (const PlanArea& area : plan) {
+        const QString areaName = pickI18n(area.area.nameI18n, c.locale);
+        for (const RestaurantTableRow& table : area.tables) {
+            if (const OpenTableBill* bill = findOpenTable(open, table.id)) {
+                openRows.push_back(
+                    tablePickRow(c, table, named ? std::optional<QString>(areaName) : std::nullopt, bill));
+            }
+        }
+    }
+    if (!openRows.empty()) {
+        column->addWidget(sheetSectionHeading(c.texts.posTablesOpenSection(), c.list));
+        for (QWidget* row : openRows) {
+            column->addWidget(row);
+        }
+    }
+    for (const PlanArea& area : plan) {
+        std::vector<const RestaurantTableRow*> free;
+        for (const RestaurantTableRow& table : area.tables) {
+            if (!findOpenTable(open, table.id)) {
+                free.push_back(&table);
+            }
+        }
+        if (free.empty()) {
+            continue;
+        }
+        column->addWidget(sheetSectionHeading(pickI18n(area.area.nameI18n, c.locale), c.list));
+        for (const RestaurantTableRow* table : free) {
+            column->addWidget(tablePickRow(c, *table, std::nullopt, nullptr));
+        }
+    }
+}
+
 } // namespace
 
 TablesList::TablesList(state::ProviderContainer& container, std::optional<QString> currentTableId, QDateTime now,
@@ -139,15 +262,7 @@ void TablesList::rebuild()
         return;
     }
     const std::vector<PlanArea>& plan = *planValue.valueOrNull();
-    const OpenTables& open = *openValue.valueOrNull();
-    const QString locale = texts.localeName();
-    int areasWithTables = 0;
-    for (const PlanArea& area : plan) {
-        if (!area.tables.empty()) {
-            ++areasWithTables;
-        }
-    }
-    if (areasWithTables == 0) {
+    if (tablePickAreas(plan) == 0) {
         m_content = new ui::EmptyState({ .icon = kNoTablesIcon,
                                            .title = texts.tablesPlanEmpty(),
                                            .message = texts.tablesPlanEmptyTill(),
@@ -170,94 +285,21 @@ void TablesList::rebuild()
     auto* column = new QVBoxLayout(list);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(2);
-    const ui::TarlexPalette& p = theme.palette();
-    auto pickTable = [this](const std::optional<QString>& id) {
-        if (m_pick) {
-            m_pick(TablePick { id });
-        }
-    };
-    auto makeRow = [&](const RestaurantTableRow& table, const std::optional<QString>& areaName,
-                       const OpenTableBill* bill) -> QWidget* {
-        QStringList parts;
-        if (areaName && !areaName->isEmpty()) {
-            parts.push_back(*areaName);
-        }
-        QWidget* trailing = nullptr;
-        if (bill) {
-            parts.push_back(tableAge(*bill, m_now, locale, m_timeZone, texts));
-            if (bill->cashierName && !bill->cashierName->isEmpty()) {
-                parts.push_back(*bill->cashierName);
-            }
-            trailing = new ui::MoneyText({ .minor = bill->totalMinor,
-                                             .currency = bill->currencyCode,
-                                             .size = ui::MoneySize::body,
-                                             .style = { .weight = 600 } },
-                list);
-        } else {
-            parts.push_back(texts.tablesSeatsCount(table.seats));
-            trailing = ui::plainTextLabel(
-                texts.tablesStateFree(), theme.text().bodySmall.withColor(p.mutedForeground), list);
-        }
-        auto* row = new SheetRow({ .leading = tablePickSquare(theme, table, bill != nullptr),
-                                     .title = texts.tablesTableName(table.name),
-                                     .subtitle = parts.join(QStringLiteral(" · ")),
-                                     .trailing = trailing,
-                                     .selected = m_current && *m_current == table.id },
-            list);
-        row->setObjectName(QStringLiteral("pos-table-pick-") + table.id);
-        const QString id = table.id;
-        connect(row, &QAbstractButton::clicked, this, [pickTable, id] { pickTable(id); });
-        return row;
-    };
-
-    // The direct sale first.
-    auto* directIcon = new QLabel(ui::iconText(kDirectSaleIcon));
-    directIcon->setFont(ui::iconFont(20));
-    directIcon->setAlignment(Qt::AlignCenter);
-    QPalette directInk = directIcon->palette();
-    directInk.setColor(QPalette::WindowText, p.mutedForeground);
-    directIcon->setPalette(directInk);
-    auto* direct = new SheetRow({ .leading = new TablePickSquare(p.tint(p.foreground, 0.05), p.border, directIcon),
-                                    .title = texts.posTablesDirectSale(),
-                                    .subtitle = texts.posTablesDirectSaleHint(),
-                                    .selected = !m_current },
-        list);
-    direct->setObjectName(QStringLiteral("pos-table-pick-direct"));
-    connect(direct, &QAbstractButton::clicked, this, [pickTable] { pickTable(std::nullopt); });
-    column->addWidget(direct);
-
-    // The open bills over all areas, then each area's free tables under its name.
-    std::vector<QWidget*> openRows;
-    for (const PlanArea& area : plan) {
-        const QString areaName = pickI18n(area.area.nameI18n, locale);
-        for (const RestaurantTableRow& table : area.tables) {
-            if (const OpenTableBill* bill = findOpenTable(open, table.id)) {
-                openRows.push_back(
-                    makeRow(table, areasWithTables >= 2 ? std::optional<QString>(areaName) : std::nullopt, bill));
-            }
-        }
-    }
-    if (!openRows.empty()) {
-        column->addWidget(sheetSectionHeading(texts.posTablesOpenSection(), list));
-        for (QWidget* row : openRows) {
-            column->addWidget(row);
-        }
-    }
-    for (const PlanArea& area : plan) {
-        std::vector<const RestaurantTableRow*> free;
-        for (const RestaurantTableRow& table : area.tables) {
-            if (!findOpenTable(open, table.id)) {
-                free.push_back(&table);
-            }
-        }
-        if (free.empty()) {
-            continue;
-        }
-        column->addWidget(sheetSectionHeading(pickI18n(area.area.nameI18n, locale), list));
-        for (const RestaurantTableRow* table : free) {
-            column->addWidget(makeRow(*table, std::nullopt, nullptr));
-        }
-    }
+    const TablePickContext context { .texts = texts,
+        .theme = theme,
+        .locale = texts.localeName(),
+        .now = m_now,
+        .timeZone = m_timeZone,
+        .current = m_current,
+        .pick =
+            [this](const std::optional<QString>& id) {
+                if (m_pick) {
+                    m_pick(TablePick { id });
+                }
+            },
+        .list = list,
+        .receiver = this };
+    addTablePickRows(column, context, plan, *openValue.valueOrNull());
     column->addSpacing(int(theme.text().bodySmall.size));
     m_content = list;
     layout()->addWidget(m_content);

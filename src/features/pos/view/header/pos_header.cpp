@@ -167,12 +167,8 @@ PosHeader::PosHeader(PosHeaderOptions options, QWidget* parent)
 {
     setObjectName(QStringLiteral("pos-header"));
     const ui::TarlexTheme& theme = ui::themeOf(parent ? parent : this);
-    const ui::TarlexPalette& p = theme.palette();
     const AppLocalizations t = ui::catalogueOf(parent ? static_cast<QObject*>(parent) : this);
     const PosHeaderSize size = m_options.size;
-    const bool compact = size == PosHeaderSize::compact;
-    const bool wide = size == PosHeaderSize::wide;
-    const bool rtl = theme.direction() == Qt::RightToLeft;
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -181,12 +177,22 @@ PosHeader::PosHeader(PosHeaderOptions options, QWidget* parent)
         m_options.demoBar->setParent(this);
         column->addWidget(m_options.demoBar);
     }
+    QHBoxLayout* row = buildBar(column, theme.palette());
+    addBack(row, t, theme.direction() == Qt::RightToLeft, size == PosHeaderSize::wide);
+    row->addSpacing(4);
+    addMiddle(row, theme, size == PosHeaderSize::compact);
+    row->addSpacing(8);
+    addSyncAndMember(row, theme, size);
+    addSwitches(row, t, theme.palette());
+}
 
+// The bar in the background colour with its bottom border, a 1-high line under the row.
+QHBoxLayout* PosHeader::buildBar(QVBoxLayout* column, const ui::TarlexPalette& p)
+{
     m_bar = new QWidget(this);
     m_bar->setObjectName(QStringLiteral("pos-header-bar"));
     m_bar->setFixedHeight(barHeight());
     m_bar->setAutoFillBackground(true);
-    // The bottom border is drawn as a 1-high line under the row.
     QPalette barPalette = m_bar->palette();
     barPalette.setColor(QPalette::Window, p.background);
     m_bar->setPalette(barPalette);
@@ -202,33 +208,41 @@ PosHeader::PosHeader(PosHeaderOptions options, QWidget* parent)
     auto* row = new QHBoxLayout(m_bar);
     row->setContentsMargins(4, 0, 4, 0);
     row->setSpacing(0);
+    return row;
+}
 
+// The way back to the store: a text button on a wide till, an icon elsewhere.
+void PosHeader::addBack(QHBoxLayout* row, const AppLocalizations& t, bool rtl, bool wide)
+{
+    if (!m_options.onBack)
+        return;
     // The arrow points to the start edge in both directions.
     const char32_t back = rtl ? ui::icons::arrowRight.codePoint : ui::icons::arrowLeft.codePoint;
-    if (m_options.onBack) {
-        QAbstractButton* control = nullptr;
-        if (wide) {
-            auto* text = new ui::AppButton({ .label = t.posBackToStore(),
-                                               .onPressed = [] {},
-                                               .variant = ui::AppButtonVariant::tertiary,
-                                               .icon = back },
-                m_bar);
-            text->setMinimumSize(48, 48);
-            control = text;
-        } else {
-            control = new PosToolButton({ .icon = back, .tooltip = t.posBackToStore(), .side = 48 }, m_bar);
-        }
-        control->setObjectName(QStringLiteral("pos-back"));
-        control->setAccessibleName(t.posBackToStore());
-        connect(control, &QAbstractButton::clicked, this, [this] { m_options.onBack(); });
-        row->addWidget(control);
+    QAbstractButton* control = nullptr;
+    if (wide) {
+        auto* text = new ui::AppButton({ .label = t.posBackToStore(),
+                                           .onPressed = [] {},
+                                           .variant = ui::AppButtonVariant::tertiary,
+                                           .icon = back },
+            m_bar);
+        text->setMinimumSize(48, 48);
+        control = text;
+    } else {
+        control = new PosToolButton({ .icon = back, .tooltip = t.posBackToStore(), .side = 48 }, m_bar);
     }
-    row->addSpacing(4);
+    control->setObjectName(QStringLiteral("pos-back"));
+    control->setAccessibleName(t.posBackToStore());
+    connect(control, &QAbstractButton::clicked, this, [this] { m_options.onBack(); });
+    row->addWidget(control);
+}
 
-    // The store name takes 3 shares and the rate chip 2 of the free width.
+// The store name takes 3 shares and the rate chip 2 of the free width, the shift chip between.
+void PosHeader::addMiddle(QHBoxLayout* row, const ui::TarlexTheme& theme, bool compact)
+{
     auto* middle = new QHBoxLayout();
     middle->setSpacing(0);
-    QLabel* name = ui::plainTextLabel(m_options.storeName, theme.text().titleSmall.withColor(p.foreground), m_bar);
+    QLabel* name
+        = ui::plainTextLabel(m_options.storeName, theme.text().titleSmall.withColor(theme.palette().foreground), m_bar);
     name->setObjectName(QStringLiteral("pos-store-name"));
     name->setWordWrap(false);
     name->setMinimumWidth(0);
@@ -249,8 +263,13 @@ PosHeader::PosHeader(PosHeaderOptions options, QWidget* parent)
         middle->addWidget(m_options.rateChip, 2, Qt::AlignVCenter);
     }
     row->addLayout(middle, 1);
-    row->addSpacing(8);
+}
 
+// The sync state while sync is on, then the member: the avatar beyond a compact till and the
+// name beside it on a wide one.
+void PosHeader::addSyncAndMember(QHBoxLayout* row, const ui::TarlexTheme& theme, PosHeaderSize size)
+{
+    const bool wide = size == PosHeaderSize::wide;
     if (m_options.syncStatus && m_options.syncStatus->enabled) {
         const SyncStatus& s = *m_options.syncStatus;
         auto* chip = new ui::SyncStatusChip({ .indicator = syncIndicatorOf(s),
@@ -262,23 +281,26 @@ PosHeader::PosHeader(PosHeaderOptions options, QWidget* parent)
         row->addWidget(chip, 0, Qt::AlignVCenter);
         row->addSpacing(4);
     }
+    if (size == PosHeaderSize::compact)
+        return;
+    auto* avatar = new ui::KAvatar(m_options.user.name, 32, false, std::nullopt, m_bar);
+    avatar->setObjectName(QStringLiteral("pos-member-avatar"));
+    row->addWidget(avatar, 0, Qt::AlignVCenter);
+    if (!wide)
+        return;
+    row->addSpacing(8);
+    QLabel* member = ui::plainTextLabel(
+        m_options.user.name, theme.text().bodySmall.withColor(theme.palette().mutedForeground), m_bar);
+    member->setObjectName(QStringLiteral("pos-member-name"));
+    member->setMaximumWidth(160);
+    const QFontMetrics metrics(member->font());
+    member->setText(metrics.elidedText(m_options.user.name, Qt::ElideRight, 160));
+    row->addWidget(member, 0, Qt::AlignVCenter);
+}
 
-    if (!compact) {
-        auto* avatar = new ui::KAvatar(m_options.user.name, 32, false, std::nullopt, m_bar);
-        avatar->setObjectName(QStringLiteral("pos-member-avatar"));
-        row->addWidget(avatar, 0, Qt::AlignVCenter);
-        if (wide) {
-            row->addSpacing(8);
-            QLabel* member
-                = ui::plainTextLabel(m_options.user.name, theme.text().bodySmall.withColor(p.mutedForeground), m_bar);
-            member->setObjectName(QStringLiteral("pos-member-name"));
-            member->setMaximumWidth(160);
-            const QFontMetrics metrics(member->font());
-            member->setText(metrics.elidedText(m_options.user.name, Qt::ElideRight, 160));
-            row->addWidget(member, 0, Qt::AlignVCenter);
-        }
-    }
-
+// The till's switches (sound, automatic printing, full screen), the designer and the lock.
+void PosHeader::addSwitches(QHBoxLayout* row, const AppLocalizations& t, const ui::TarlexPalette& p)
+{
     auto addButton = [&](PosToolButtonOptions o, const char* key, const std::function<void()>& action) {
         auto* button = new PosToolButton(std::move(o), m_bar);
         button->setObjectName(QString::fromLatin1(key));

@@ -16,7 +16,18 @@
 #include <functional>
 #include <optional>
 
+class QHBoxLayout;
 class QTimer;
+class QVBoxLayout;
+
+namespace tarlex {
+class AppLocalizations;
+}
+
+namespace tarlex::ui {
+struct TarlexPalette;
+class TarlexTheme;
+}
 
 namespace tarlex::pos {
 
@@ -102,6 +113,13 @@ public:
     int barHeight() const;
 
 private:
+    // The parts of the bar, from the start edge to the end.
+    QHBoxLayout* buildBar(QVBoxLayout* column, const ui::TarlexPalette& p);
+    void addBack(QHBoxLayout* row, const AppLocalizations& t, bool rtl, bool wide);
+    void addMiddle(QHBoxLayout* row, const ui::TarlexTheme& theme, bool compact);
+    void addSyncAndMember(QHBoxLayout* row, const ui::TarlexTheme& theme, PosHeaderSize size);
+    void addSwitches(QHBoxLayout* row, const AppLocalizations& t, const ui::TarlexPalette& p);
+
     PosHeaderOptions m_options;
     QWidget* m_bar = nullptr;
 };

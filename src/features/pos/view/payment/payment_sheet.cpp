@@ -7,6 +7,7 @@
 #include "features/pos/state/payment_booking.h"
 #include "features/pos/state/pos_providers.h"
 #include "features/pos/view/dialogs/pos_scoped.h"
+#include "features/pos/view/payment/payment_form.h"
 #include "features/printing/print_outcome_notice.h"
 #include "l10n/gen/app_localizations.h"
 #include "ui/catalogue.h"
@@ -327,7 +328,7 @@ void PaymentSheet::rebuild()
         m_body = nullptr;
         return;
     }
-    m_body = buildEntry(m_wide);
+    m_body = new PaymentForm(m_container, *m_flow, m_wide, bool(m_dock), this);
     layout()->addWidget(m_body);
     m_body->show();
     if (hadFocus || !m_built) {

@@ -1,9 +1,9 @@
 #pragma once
 
 // The payment sheet: how the customer pays the open sale or a table's bill, the one
-// confirmation that books it, and the success view until the next sale. The sheet builds and
-// paints what its PaymentFlow holds and forwards taps and keys to it; it answers the booked
-// sale's result, or none when it was closed without one.
+// confirmation that books it, and the success view until the next sale. The sheet holds the
+// PaymentFlow, shows its form (PaymentForm) or after the sale the success view, and forwards
+// keys to it; it answers the booked sale's result, or none when it was closed without one.
 
 #include "data/repositories/order_models.h"
 #include "features/pos/flow/payment_flow.h"
@@ -20,8 +20,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-
-class QVBoxLayout;
 
 namespace tarlex::app_state {
 class TimerFactory;
@@ -114,25 +112,6 @@ private:
     void rebuild();
     void syncDock();
     SaleSuccessInput successInput();
-
-    // The parts of the form, top to bottom.
-    QWidget* buildEntry(bool wide);
-    QWidget* buildHeader(QWidget* parent, bool wide);
-    QWidget* buildBillChanged(QWidget* parent);
-    QWidget* buildQuickChoices(QWidget* parent, bool wide);
-    QWidget* buildModeTiles(QWidget* parent);
-    QWidget* buildOtherToggle(QWidget* parent);
-    void buildWideColumns(QWidget* body, QVBoxLayout* column);
-    void buildNarrowColumn(QWidget* body, QVBoxLayout* column);
-    QWidget* buildChoice(QWidget* parent);
-    QWidget* buildAdvancedChoice(QWidget* parent);
-    QWidget* buildStatus(QWidget* parent);
-    QWidget* buildDetails(QWidget* parent, bool compact);
-    QWidget* buildKeypad(QWidget* parent, bool compact);
-    QWidget* buildElectronic(QWidget* parent);
-    QWidget* buildNotices(QWidget* parent);
-    QWidget* buildCreditSection(QWidget* parent);
-    QWidget* buildConfirm(QWidget* parent);
 
     state::ProviderContainer& m_container;
     std::shared_ptr<app_state::TimerFactory> m_timers;

@@ -307,42 +307,55 @@ void ProductPanel::rebuildCategories()
 
     m_results->setInputs(resultsInputs());
     if (m_options.hidden) {
-        auto* column = new QVBoxLayout(m_body);
-        column->setContentsMargins(0, 0, 0, 0);
-        column->setSpacing(0);
-        if (m_options.typing) {
-            const auto products = m_container.read(posProductsProvider);
-            if (products.hasValue()) {
-                const AppLocalizations t = ui::catalogueOf(this);
-                QString text = t.posHideItemsResults(int64_t(products.value().size()));
-                if (m_options.wide)
-                    text += QStringLiteral(" \u00B7 ") + t.posHideItemsEscCloses();
-                const ui::TarlexTheme& theme = ui::themeOf(this);
-                m_resultCount = ui::plainTextLabel(
-                    text, theme.text().bodySmall.withColor(theme.palette().mutedForeground), m_body);
-                m_resultCount->setObjectName(QStringLiteral("pos-hidden-results"));
-                m_resultCount->setContentsMargins(12, 0, 12, 4);
-                column->addWidget(m_resultCount);
-            }
-            m_results->setParent(m_body);
-            column->addWidget(m_results, 1);
-            m_results->show();
+        buildHiddenBody();
+    } else {
+        buildCategoryBody(colors);
+    }
+    m_body->show();
+}
+
+// While the items are hidden: the results only while a search is typed, under their count;
+// otherwise the cart, where the panel is given one.
+void ProductPanel::buildHiddenBody()
+{
+    auto* column = new QVBoxLayout(m_body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    if (!m_options.typing) {
+        m_results->hide();
+        if (m_options.cartView) {
+            m_options.cartView->setParent(m_body);
+            column->addWidget(m_options.cartView, 1);
+            m_options.cartView->show();
         } else {
-            m_results->hide();
-            if (m_options.cartView) {
-                m_options.cartView->setParent(m_body);
-                column->addWidget(m_options.cartView, 1);
-                m_options.cartView->show();
-            } else {
-                column->addStretch(1);
-            }
+            column->addStretch(1);
         }
-        m_body->show();
         return;
     }
+    const auto products = m_container.read(posProductsProvider);
+    if (products.hasValue()) {
+        const AppLocalizations t = ui::catalogueOf(this);
+        QString text = t.posHideItemsResults(int64_t(products.value().size()));
+        if (m_options.wide)
+            text += QStringLiteral(" \u00B7 ") + t.posHideItemsEscCloses();
+        const ui::TarlexTheme& theme = ui::themeOf(this);
+        m_resultCount
+            = ui::plainTextLabel(text, theme.text().bodySmall.withColor(theme.palette().mutedForeground), m_body);
+        m_resultCount->setObjectName(QStringLiteral("pos-hidden-results"));
+        m_resultCount->setContentsMargins(12, 0, 12, 4);
+        column->addWidget(m_resultCount);
+    }
+    m_results->setParent(m_body);
+    column->addWidget(m_results, 1);
+    m_results->show();
+}
+
+// The categories at the side of the results on a wide panel that asks for it, else above
+// them; the card of a code not found stays over the results.
+void ProductPanel::buildCategoryBody(const QHash<QString, QColor>& colors)
+{
     if (m_options.cartView)
         m_options.cartView->hide();
-
     const PosDesign* design = m_options.design ? &*m_options.design : nullptr;
     const bool hasCategories = !m_categories.empty() && design;
     const bool side = hasCategories && design->catPlacement == PosCatPlacement::side && width() >= 560;
@@ -376,7 +389,6 @@ void ProductPanel::rebuildCategories()
         m_options.scanNotFoundCard->show();
         m_options.scanNotFoundCard->raise();
     }
-    m_body->show();
 }
 
 void ProductPanel::refreshHint()

@@ -101,6 +101,8 @@ private:
     void rebuild();
     void rebuildSearchButtons();
     void rebuildCategories();
+    void buildHiddenBody();
+    void buildCategoryBody(const QHash<QString, QColor>& colors);
     void refreshHint();
     ProductResultsInputs resultsInputs();
     bool narrow() const { return width() < 360; }

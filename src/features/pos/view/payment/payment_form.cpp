@@ -1,5 +1,4 @@
-// The payment sheet's form while the payment is entered: built afresh from the flow's state
-// at every change, in a wide form of two columns and a narrow one of one.
+#include "features/pos/view/payment/payment_form.h"
 
 #include "core/money/currency.h"
 #include "core/state/provider_container.h"
@@ -60,112 +59,128 @@ QWidget* payColumnBox(QWidget* parent, int spacing, QVBoxLayout*& column)
 
 } // namespace
 
-QWidget* PaymentSheet::buildEntry(bool wide)
+PaymentForm::PaymentForm(
+    state::ProviderContainer& container, PaymentFlow& flow, bool wide, bool docked, QWidget* parent)
+    : QWidget(parent)
+    , m_container(container)
+    , m_flow(flow)
+    , m_wide(wide)
+    , m_docked(docked)
 {
-    auto* body = new QWidget(this);
-    body->setObjectName(wide ? QStringLiteral("pos-pay-wide") : QStringLiteral("pos-pay-narrow"));
-    auto* column = new QVBoxLayout(body);
+    setObjectName(wide ? QStringLiteral("pos-pay-wide") : QStringLiteral("pos-pay-narrow"));
+    auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
-    column->addWidget(buildHeader(body, wide));
-    addPayPart(column, buildBillChanged(body));
+    column->addWidget(buildHeader());
+    addPayPart(column, buildBillChanged());
     if (wide) {
-        buildWideColumns(body, column);
+        buildWideColumns(column);
     } else {
-        buildNarrowColumn(body, column);
+        buildNarrowColumn(column);
     }
-    payWithoutFocus(body);
-    return body;
+    payWithoutFocus(this);
+}
+
+PaymentForm::~PaymentForm() = default;
+
+std::function<void()> PaymentForm::act(FlowStep step)
+{
+    QPointer<PaymentForm> self(this);
+    return [self, step] {
+        if (self) {
+            (self->m_flow.*step)();
+        }
+    };
 }
 
 // Left, the ways to pay and the notices; right, the details and the confirm button.
-void PaymentSheet::buildWideColumns(QWidget* body, QVBoxLayout* column)
+void PaymentForm::buildWideColumns(QVBoxLayout* column)
 {
     const AppLocalizations texts = ui::catalogueOf(this);
     const ui::TarlexTheme& theme = ui::themeOf(this);
-    const bool advanced = m_flow->advanced();
+    const bool advanced = m_flow.advanced();
     auto* columns = new QHBoxLayout;
     columns->setSpacing(20);
     auto* left = new QVBoxLayout;
     left->setSpacing(12);
     auto* right = new QVBoxLayout;
     right->setSpacing(12);
-    left->addWidget(buildQuickChoices(body, true));
+    left->addWidget(buildQuickChoices());
     left->addWidget(
-        payCaption(texts.posHowToPay(), theme.text().labelLarge.withColor(theme.palette().mutedForeground), body));
-    left->addWidget(buildModeTiles(body));
+        payCaption(texts.posHowToPay(), theme.text().labelLarge.withColor(theme.palette().mutedForeground), this));
+    left->addWidget(buildModeTiles());
     if (!advanced) {
-        addPayPart(left, buildChoice(body));
-        addPayPart(left, buildStatus(body));
+        addPayPart(left, buildChoice());
+        addPayPart(left, buildStatus());
     }
-    left->addWidget(buildOtherToggle(body));
+    left->addWidget(buildOtherToggle());
     if (advanced) {
-        addPayPart(left, buildChoice(body));
-        addPayPart(left, buildStatus(body));
+        addPayPart(left, buildChoice());
+        addPayPart(left, buildStatus());
     }
-    left->addWidget(buildNotices(body));
+    left->addWidget(buildNotices());
     left->addStretch(1);
-    addPayPart(right, buildDetails(body, false));
+    addPayPart(right, buildDetails(false));
     right->addStretch(1);
-    right->addWidget(buildConfirm(body));
+    right->addWidget(buildConfirm());
     columns->addLayout(left, 11);
     columns->addLayout(right, 9);
     column->addLayout(columns, 1);
 }
 
 // One column; on a compact screen the confirm button sits in the dock instead.
-void PaymentSheet::buildNarrowColumn(QWidget* body, QVBoxLayout* column)
+void PaymentForm::buildNarrowColumn(QVBoxLayout* column)
 {
-    const bool advanced = m_flow->advanced();
-    column->addWidget(buildQuickChoices(body, false));
-    column->addWidget(buildModeTiles(body));
+    const bool advanced = m_flow.advanced();
+    column->addWidget(buildQuickChoices());
+    column->addWidget(buildModeTiles());
     auto way = [&] {
-        addPayPart(column, buildChoice(body));
-        addPayPart(column, buildStatus(body));
-        addPayPart(column, buildDetails(body, true));
+        addPayPart(column, buildChoice());
+        addPayPart(column, buildStatus());
+        addPayPart(column, buildDetails(true));
     };
     if (!advanced) {
         way();
     }
-    column->addWidget(buildOtherToggle(body));
+    column->addWidget(buildOtherToggle());
     if (advanced) {
         way();
     }
-    column->addWidget(buildNotices(body));
-    if (!m_dock) {
-        column->addWidget(buildConfirm(body));
+    column->addWidget(buildNotices());
+    if (!m_docked) {
+        column->addWidget(buildConfirm());
     }
 }
 
-QWidget* PaymentSheet::buildHeader(QWidget* parent, bool wide)
+QWidget* PaymentForm::buildHeader()
 {
     const AppLocalizations texts = ui::catalogueOf(this);
     const ui::TarlexTheme& theme = ui::themeOf(this);
-    const PaymentSession& s = m_flow->session();
-    const PosSetup& setup = m_flow->request().setup;
-    auto* header = new QWidget(parent);
+    const PaymentSession& s = m_flow.session();
+    const PosSetup& setup = m_flow.request().setup;
+    auto* header = new QWidget(this);
     auto* row = new QHBoxLayout(header);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(12);
     QLabel* title = ui::plainTextLabel(texts.posPay(), theme.text().titleLarge.withWeight(QFont::Bold), header);
     row->addWidget(title, 1);
     ui::MoneyTextOptions total {
-        .minor = s.total(), .currency = setup.currency, .size = wide ? ui::MoneySize::total : ui::MoneySize::title
+        .minor = s.total(), .currency = setup.currency, .size = m_wide ? ui::MoneySize::total : ui::MoneySize::title
     };
-    if (s.secondary() && m_flow->cart()->needsSecondary()) {
+    if (s.secondary() && m_flow.cart()->needsSecondary()) {
         total.approxMinor = setup.secondaryOf(s.total());
         total.approxCurrency = s.secondary();
     }
     auto* money = new ui::MoneyText(total, header);
     money->setObjectName(QStringLiteral("pos-pay-total"));
     row->addWidget(money);
-    if (wide) {
-        QPointer<PaymentSheet> self(this);
+    if (m_wide) {
+        QPointer<PaymentForm> self(this);
         auto* close = new ui::AppButton(
             { .label = QString(),
-                .onPressed = m_flow->busy() ? std::function<void()> {} : std::function<void()>([self] {
+                .onPressed = m_flow.busy() ? std::function<void()> {} : std::function<void()>([self] {
                     if (self) {
-                        self->m_flow->close(self->m_flow->result());
+                        self->m_flow.close(self->m_flow.result());
                     }
                 }),
                 .variant = ui::AppButtonVariant::tertiary,
@@ -179,22 +194,22 @@ QWidget* PaymentSheet::buildHeader(QWidget* parent, bool wide)
     return header;
 }
 
-QWidget* PaymentSheet::buildBillChanged(QWidget* parent)
+QWidget* PaymentForm::buildBillChanged()
 {
-    const std::optional<int64_t> total = m_flow->newTotal();
+    const std::optional<int64_t> total = m_flow.newTotal();
     if (!total) {
         return nullptr;
     }
     auto* changed = new PosNotice(ui::StatusTone::warn,
-        ui::catalogueOf(this).posTablesChanged(ui::defaultMoneyFormat(this, *total, m_flow->request().setup.currency)),
-        parent);
+        ui::catalogueOf(this).posTablesChanged(ui::defaultMoneyFormat(this, *total, m_flow.request().setup.currency)),
+        this);
     changed->setObjectName(QStringLiteral("pos-table-bill-changed"));
     return changed;
 }
 
-QWidget* PaymentSheet::buildQuickChoices(QWidget* parent, bool wide)
+QWidget* PaymentForm::buildQuickChoices()
 {
-    const PaymentFlow& flow = *m_flow;
+    const PaymentFlow& flow = m_flow;
     QuickChoicesInput quick;
     quick.creditOn = flow.creditOn();
     quick.cashTotalMinor = flow.session().cashTotalMinor();
@@ -204,162 +219,162 @@ QWidget* PaymentSheet::buildQuickChoices(QWidget* parent, bool wide)
     if (flow.cart()->customer) {
         quick.customerName = flow.cart()->customer->name;
     }
-    quick.keyHints = wide && ui::windowFormFactor(this) == ui::FormFactor::expanded;
+    quick.keyHints = m_wide && ui::windowFormFactor(this) == ui::FormFactor::expanded;
     quick.enabled = !flow.busy() && !flow.cart()->lines.empty();
-    quick.compact = !wide;
+    quick.compact = !m_wide;
     quick.onExact = act(&PaymentFlow::payExact);
     quick.onCredit = act(&PaymentFlow::payOnCredit);
-    return paymentQuickChoices(quick, parent);
+    return paymentQuickChoices(quick, this);
 }
 
-QWidget* PaymentSheet::buildModeTiles(QWidget* parent)
+QWidget* PaymentForm::buildModeTiles()
 {
-    QPointer<PaymentSheet> self(this);
+    QPointer<PaymentForm> self(this);
     auto choose = [self](PayMode mode) {
         return [self, mode] {
             if (self) {
-                self->m_flow->chooseMode(mode);
+                self->m_flow.chooseMode(mode);
             }
         };
     };
-    const bool open = !m_flow->advanced();
-    return payModeTiles(open && m_flow->mode() == PayMode::cash, open && m_flow->mode() == PayMode::electronic,
-        choose(PayMode::cash), choose(PayMode::electronic), parent);
+    const bool open = !m_flow.advanced();
+    return payModeTiles(open && m_flow.mode() == PayMode::cash, open && m_flow.mode() == PayMode::electronic,
+        choose(PayMode::cash), choose(PayMode::electronic), this);
 }
 
-QWidget* PaymentSheet::buildOtherToggle(QWidget* parent)
+QWidget* PaymentForm::buildOtherToggle()
 {
-    return payOtherToggle(m_flow->advanced(), act(&PaymentFlow::toggleAdvanced), parent);
+    return payOtherToggle(m_flow.advanced(), act(&PaymentFlow::toggleAdvanced), this);
 }
 
-QWidget* PaymentSheet::buildConfirm(QWidget* parent)
+QWidget* PaymentForm::buildConfirm()
 {
     return paymentConfirmButton(
-        m_flow->busy(), m_flow->canConfirm() ? act(&PaymentFlow::confirm) : std::function<void()> {}, parent);
+        m_flow.busy(), m_flow.canConfirm() ? act(&PaymentFlow::confirm) : std::function<void()> {}, this);
 }
 
-QWidget* PaymentSheet::buildCreditSection(QWidget* parent)
+QWidget* PaymentForm::buildCreditSection(QWidget* parent)
 {
-    QPointer<PaymentSheet> self(this);
+    QPointer<PaymentForm> self(this);
     CreditSectionInput in;
-    in.customer = m_flow->cart()->customer;
-    in.balanceMinor = m_flow->balance();
-    in.currency = m_flow->request().setup.currency;
-    in.credit = m_flow->credit();
-    in.mayOverride = m_flow->mayOverride();
-    in.overrideSet = m_flow->session().creditOverride();
+    in.customer = m_flow.cart()->customer;
+    in.balanceMinor = m_flow.balance();
+    in.currency = m_flow.request().setup.currency;
+    in.credit = m_flow.credit();
+    in.mayOverride = m_flow.mayOverride();
+    in.overrideSet = m_flow.session().creditOverride();
     in.onChooseCustomer = act(&PaymentFlow::chooseCustomer);
     in.onOverride = [self](bool on) {
         if (self) {
-            self->m_flow->update([on](const PaymentSession& s) { return s.withCreditOverride(on); });
+            self->m_flow.update([on](const PaymentSession& s) { return s.withCreditOverride(on); });
         }
     };
     return creditSection(in, parent);
 }
 
-QWidget* PaymentSheet::buildChoice(QWidget* parent)
+QWidget* PaymentForm::buildChoice()
 {
-    if (m_flow->advanced()) {
-        return buildAdvancedChoice(parent);
+    if (m_flow.advanced()) {
+        return buildAdvancedChoice();
     }
-    const std::optional<TenderEntry> active = m_flow->session().active();
-    if (m_flow->mode() == PayMode::cash && active && active->isCash()) {
-        return givenRow(*active, parent);
+    const std::optional<TenderEntry> active = m_flow.session().active();
+    if (m_flow.mode() == PayMode::cash && active && active->isCash()) {
+        return givenRow(*active, this);
     }
     return nullptr;
 }
 
 // The free split: a chip per method and currency, then a row per tender.
-QWidget* PaymentSheet::buildAdvancedChoice(QWidget* parent)
+QWidget* PaymentForm::buildAdvancedChoice()
 {
-    QPointer<PaymentSheet> self(this);
-    const std::vector<QString> currencies = m_flow->request().setup.cashCurrencies();
+    QPointer<PaymentForm> self(this);
+    const std::vector<QString> currencies = m_flow.request().setup.cashCurrencies();
     QVBoxLayout* column = nullptr;
-    QWidget* box = payColumnBox(parent, 8, column);
+    QWidget* box = payColumnBox(this, 8, column);
     const std::shared_ptr<AppClock> clock = m_container.read(appClockProvider);
     column->addWidget(methodChips(
-        m_flow->session(), currencies,
+        m_flow.session(), currencies,
         [self, clock](const QString& method, const QString& currency) {
             if (self) {
-                self->m_flow->update([&](const PaymentSession& s) { return s.select(*clock, method, currency); });
+                self->m_flow.update([&](const PaymentSession& s) { return s.select(*clock, method, currency); });
             }
         },
-        !m_wide, m_flow->creditOn(), box));
+        !m_wide, m_flow.creditOn(), box));
     column->addWidget(tenderRows(
-        m_flow->session(), currencies,
+        m_flow.session(), currencies,
         [self](const QString& id) {
             if (self) {
-                self->m_flow->update([id](const PaymentSession& s) { return s.withActive(id); });
+                self->m_flow.update([id](const PaymentSession& s) { return s.withActive(id); });
             }
         },
         [self](const QString& id) {
             if (self) {
-                self->m_flow->update([id](const PaymentSession& s) { return s.remove(id); });
+                self->m_flow.update([id](const PaymentSession& s) { return s.remove(id); });
             }
         },
         box));
     return box;
 }
 
-QWidget* PaymentSheet::buildStatus(QWidget* parent)
+QWidget* PaymentForm::buildStatus()
 {
-    if (!m_flow->advanced() && m_flow->mode() == PayMode::electronic) {
+    if (!m_flow.advanced() && m_flow.mode() == PayMode::electronic) {
         return nullptr;
     }
-    QPointer<PaymentSheet> self(this);
-    const PaymentSession& s = m_flow->session();
+    QPointer<PaymentForm> self(this);
+    const PaymentSession& s = m_flow.session();
     const bool secondaryChange = s.secondary() && s.canGiveChangeIn(*s.secondary());
     QVBoxLayout* column = nullptr;
-    QWidget* box = payColumnBox(parent, 8, column);
+    QWidget* box = payColumnBox(this, 8, column);
     column->addWidget(paymentStanding(
         s, secondaryChange,
         [self](const QString& code) {
             if (self) {
-                self->m_flow->update([code](const PaymentSession& s) { return s.withChangeCurrency(code); });
+                self->m_flow.update([code](const PaymentSession& s) { return s.withChangeCurrency(code); });
             }
         },
         box));
     const Settlement settlement = s.settlement();
-    if (m_flow->advanced() && s.onCredit() && settlement.debtMinor > 0) {
+    if (m_flow.advanced() && s.onCredit() && settlement.debtMinor > 0) {
         column->addWidget(buildCreditSection(box));
     }
     return box;
 }
 
-QWidget* PaymentSheet::buildDetails(QWidget* parent, bool compact)
+QWidget* PaymentForm::buildDetails(bool compact)
 {
-    if (m_flow->typing()) {
-        return buildKeypad(parent, compact);
+    if (m_flow.typing()) {
+        return buildKeypad(compact);
     }
-    if (m_flow->advanced()) {
+    if (m_flow.advanced()) {
         return nullptr;
     }
-    switch (m_flow->mode()) {
+    switch (m_flow.mode()) {
     case PayMode::debt:
-        return buildCreditSection(parent);
+        return buildCreditSection(this);
     case PayMode::cash:
         return nullptr;
     case PayMode::electronic:
-        return buildElectronic(parent);
+        return buildElectronic();
     }
     return nullptr;
 }
 
 // While an amount is typed: the likely notes, then the number pad.
-QWidget* PaymentSheet::buildKeypad(QWidget* parent, bool compact)
+QWidget* PaymentForm::buildKeypad(bool compact)
 {
-    QPointer<PaymentSheet> self(this);
-    const PaymentSession& s = m_flow->session();
+    QPointer<PaymentForm> self(this);
+    const PaymentSession& s = m_flow.session();
     QVBoxLayout* column = nullptr;
-    QWidget* box = payColumnBox(parent, 10, column);
+    QWidget* box = payColumnBox(this, 10, column);
     if (QWidget* quick = quickTenders(
             s,
             [self](int64_t amount) {
                 if (self) {
-                    self->m_flow->update([amount](const PaymentSession& s) { return s.setAmount(amount); });
+                    self->m_flow.update([amount](const PaymentSession& s) { return s.setAmount(amount); });
                 }
             },
-            compact, compact && !m_flow->advanced(), box)) {
+            compact, compact && !m_flow.advanced(), box)) {
         column->addWidget(quick);
     }
     const std::optional<Currency> known = tryGetCurrency(s.active()->currency);
@@ -367,23 +382,23 @@ QWidget* PaymentSheet::buildKeypad(QWidget* parent, bool compact)
     // The pad's keys type only while an amount takes them.
     auto typed = [self](SessionChange edit) {
         return [self, edit = std::move(edit)] {
-            if (self && self->m_flow->typing()) {
-                self->m_flow->update(edit);
+            if (self && self->m_flow.typing()) {
+                self->m_flow.update(edit);
             }
         };
     };
     auto* pad
         = new ui::NumPad({ .onKey =
                                  [self](const QString& key) {
-                                     if (self && self->m_flow->typing()) {
-                                         self->m_flow->update([key](const PaymentSession& s) { return s.input(key); });
+                                     if (self && self->m_flow.typing()) {
+                                         self->m_flow.update([key](const PaymentSession& s) { return s.input(key); });
                                      }
                                  },
                              .onBackspace = typed([](const PaymentSession& s) { return s.backspace(); }),
                              .onClear = typed([](const PaymentSession& s) { return s.clearActive(); }),
                              .extraKey = decimals ? ui::NumPadExtraKey::decimal : ui::NumPadExtraKey::doubleZero,
                              .keyHeight = compact ? 48 : 56,
-                             .enabled = !m_flow->busy() },
+                             .enabled = !m_flow.busy() },
             box);
     pad->setObjectName(QStringLiteral("pos-numpad"));
     column->addWidget(pad);
@@ -392,26 +407,26 @@ QWidget* PaymentSheet::buildKeypad(QWidget* parent, bool compact)
 
 // An electronic payment: the provider, the question whether the customer paid, and the way
 // back without a sale.
-QWidget* PaymentSheet::buildElectronic(QWidget* parent)
+QWidget* PaymentForm::buildElectronic()
 {
-    QPointer<PaymentSheet> self(this);
+    QPointer<PaymentForm> self(this);
     const AppLocalizations texts = ui::catalogueOf(this);
     QVBoxLayout* column = nullptr;
-    QWidget* box = payColumnBox(parent, 10, column);
+    QWidget* box = payColumnBox(this, 10, column);
     column->addWidget(providerChoice(
-        m_flow->provider(),
+        m_flow.provider(),
         [self](const QString& key) {
             if (self) {
-                self->m_flow->chooseProvider(key);
+                self->m_flow.chooseProvider(key);
             }
         },
         box));
     column->addWidget(payCaption(texts.posCustomerPaidQuestion(), ui::themeOf(this).text().bodyMedium, box));
     auto* back
         = new ui::AppButton({ .label = texts.posNotPaidBack(),
-                                .onPressed = m_flow->busy() ? std::function<void()> {} : std::function<void()>([self] {
+                                .onPressed = m_flow.busy() ? std::function<void()> {} : std::function<void()>([self] {
                                     if (self) {
-                                        self->m_flow->close(std::nullopt);
+                                        self->m_flow.close(std::nullopt);
                                     }
                                 }),
                                 .variant = ui::AppButtonVariant::secondary,
@@ -423,12 +438,12 @@ QWidget* PaymentSheet::buildElectronic(QWidget* parent)
     return box;
 }
 
-QWidget* PaymentSheet::buildNotices(QWidget* parent)
+QWidget* PaymentForm::buildNotices()
 {
     const AppLocalizations texts = ui::catalogueOf(this);
-    const PaymentFlow& flow = *m_flow;
+    const PaymentFlow& flow = m_flow;
     QVBoxLayout* column = nullptr;
-    QWidget* box = payColumnBox(parent, 8, column);
+    QWidget* box = payColumnBox(this, 8, column);
     box->setObjectName(QStringLiteral("pos-pay-notices"));
     auto add = [&](ui::StatusTone tone, const QString& text, const char* key) {
         auto* notice = new PosNotice(tone, text, box);
