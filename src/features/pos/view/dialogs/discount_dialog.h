@@ -4,7 +4,7 @@
 // discount or a coupon code. They only collect the value; the till tests it against the
 // member's rule (and has it approved where needed) before it changes the cart.
 
-#include "features/pos/actions/pos_dialogs.h"
+#include "features/pos/flow/pos_dialogs.h"
 #include "features/pos/view/dialogs/number_entry.h"
 
 #include <QString>
