@@ -4,19 +4,18 @@
 #include "app_state/preferences/preferences.h"
 #include "app_state/router/router.h"
 #include "app_state/session/store_context.h"
-#include "core/i18n_field.h"
 #include "core/state/provider_container.h"
 #include "core/time/app_clock.h"
 #include "data/providers/data_providers.h"
 #include "features/pos/flow/pos_actions.h"
 #include "features/pos/flow/till_preferences.h"
+#include "features/pos/flow/till_reactions.h"
 #include "features/pos/state/human_query_gate.h"
 #include "features/pos/state/pos_cart_controller.h"
 #include "features/pos/state/pos_design_store.h"
 #include "features/pos/state/pos_product_pages.h"
 #include "features/pos/state/pos_providers.h"
 #include "features/pos/state/pos_setup_providers.h"
-#include "features/pos/state/pos_tables.h"
 #include "features/pos/view/cart/cart_motion.h"
 #include "features/pos/view/designer/pos_design_sheet.h"
 #include "features/pos/view/dialogs/pos_scoped.h"
@@ -137,6 +136,7 @@ PosScreen::~PosScreen()
     m_disposed = true;
     qApp->removeEventFilter(this);
     m_subscriptions.clear();
+    m_reactions.reset();
     if (m_cartSheet)
         m_cartSheet->dismiss();
     if (m_keys)
@@ -180,6 +180,8 @@ void PosScreen::start()
 
 void PosScreen::listen()
 {
+    m_reactions = std::make_unique<TillReactions>(
+        m_actions->context(), [this](std::function<void()> step) { afterFrame(std::move(step)); });
     // Whether the cart has lines: the till is busy from its first line until it empties.
     m_subscriptions.push_back(
         m_container.listen(posCartProvider, [this](const PosCartPtr* previous, const PosCartPtr& next) {
@@ -197,33 +199,6 @@ void PosScreen::listen()
             if (previous && previous->hideItems != next.hideItems)
                 focusSearchOnDesktop();
         }));
-    m_subscriptions.push_back(m_container.listen(expiredOnlyNoticeProvider,
-        [this](const std::optional<ExpiredOnlyNotice>*, const std::optional<ExpiredOnlyNotice>& notice) {
-            if (!notice)
-                return;
-            const auto products = m_container.read(posProductsProvider);
-            const QString language = ui::catalogueOf(this).localeName();
-            QString name;
-            if (products.hasValue()) {
-                for (const PosProduct& product : products.value()) {
-                    if (product.id == notice->productId) {
-                        name = pickI18n(product.nameI18n, language);
-                        break;
-                    }
-                }
-            }
-            m_actions->context().snack(ui::catalogueOf(this).posExpiredOnlyNotice(name));
-        }));
-    m_subscriptions.push_back(m_container.listen(posTablesProvider, [this](const PosTables*, const PosTables& tables) {
-        if (!tables.ready || !tables.tableId || tables.table)
-            return;
-        // The cart's table left the floor plan: the cart leaves it too, unless it moved on.
-        const QString gone = *tables.tableId;
-        afterFrame([this, gone] {
-            if (m_container.read(posCartProvider)->tableId == gone)
-                m_container.notifier(posCartProvider).setTable(std::nullopt);
-        });
-    }));
     m_subscriptions.push_back(
         m_container.listen(posFilterProvider, [this](const PosFilter* previous, const PosFilter& next) {
             if (!previous || previous->text != next.text)

@@ -52,6 +52,7 @@ class PosCartSheet;
 class PosScreenKeys;
 class PosWorkArea;
 class TillPreferences;
+class TillReactions;
 struct PosArrangement;
 struct PosScreenWatched;
 
@@ -123,6 +124,7 @@ private:
     std::optional<QString> m_tableId;
     std::unique_ptr<PosActions> m_actions;
     std::unique_ptr<TillPreferences> m_preferences;
+    std::unique_ptr<TillReactions> m_reactions;
     std::unique_ptr<PosScreenKeys> m_keys;
     HeadCollapse* m_headCollapse = nullptr;
     std::unique_ptr<PosCartFeed> m_cartFeed;
