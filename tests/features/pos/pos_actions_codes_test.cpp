@@ -63,16 +63,16 @@ TEST_F(PosCodeActionsTest, EachKindOfCodeEndsWhereItShould)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         controller().clear();
-        till().closeUnknown();
-        till().searchController().setText(QString::fromLatin1(c.code));
+        till().codes().closeUnknown();
+        till().codes().searchController().setText(QString::fromLatin1(c.code));
         bool finished = false;
-        till().handleCode(QString::fromLatin1(c.code), c.fromField, false, c.times, [&] { finished = true; });
+        till().codes().handleCode(QString::fromLatin1(c.code), c.fromField, false, c.times, [&] { finished = true; });
         EXPECT_TRUE(finished);
         EXPECT_EQ(milliOf(QStringLiteral("p9")), c.juiceMilli);
         EXPECT_EQ(milliOf(QStringLiteral("p2")), c.cakeMilli);
-        EXPECT_EQ(till().unknownCode(), c.card);
+        EXPECT_EQ(till().codes().unknownCode(), c.card);
         if (c.card || c.juiceMilli > 0 || c.cakeMilli > 0) {
-            EXPECT_TRUE(till().searchController().text().isEmpty()) << "the search is emptied";
+            EXPECT_TRUE(till().codes().searchController().text().isEmpty()) << "the search is emptied";
         }
     }
 }
@@ -80,19 +80,19 @@ TEST_F(PosCodeActionsTest, EachKindOfCodeEndsWhereItShould)
 TEST_F(PosCodeActionsTest, TextMatchingTwoProductsOnlyFilters)
 {
     addProduct({ .id = QStringLiteral("p3"), .name = QStringLiteral("Tea cake"), .priceIqd = 2500 });
-    till().onSearchSubmitted(QStringLiteral("tea"));
+    till().codes().onSearchSubmitted(QStringLiteral("tea"));
     EXPECT_TRUE(cart()->lines.empty());
-    EXPECT_EQ(till().unknownCode(), std::nullopt);
+    EXPECT_EQ(till().codes().unknownCode(), std::nullopt);
     EXPECT_EQ(container->read(posFilterProvider).text, QStringLiteral("tea"));
 }
 
 TEST_F(PosCodeActionsTest, ASearchForTheUnknownCodePutsItIntoTheField)
 {
-    till().handleCode(QStringLiteral("5901234123457"));
-    ASSERT_TRUE(till().unknownCode());
-    till().searchUnknown();
-    EXPECT_EQ(till().unknownCode(), std::nullopt);
-    EXPECT_EQ(till().searchController().text(), QStringLiteral("5901234123457"));
+    till().codes().handleCode(QStringLiteral("5901234123457"));
+    ASSERT_TRUE(till().codes().unknownCode());
+    till().codes().searchUnknown();
+    EXPECT_EQ(till().codes().unknownCode(), std::nullopt);
+    EXPECT_EQ(till().codes().searchController().text(), QStringLiteral("5901234123457"));
 }
 
 TEST_F(PosCodeActionsTest, TheCameraAddsEveryAcceptedCodeSilently)
@@ -110,8 +110,8 @@ TEST_F(PosCodeActionsTest, TheCameraAddsEveryAcceptedCodeSilently)
     };
     int beeps = 0;
     neighbours.unknownFeedback = [&] { ++beeps; };
-    ASSERT_TRUE(till().cameraAvailable());
-    till().scanCamera();
+    ASSERT_TRUE(till().camera().cameraAvailable());
+    till().camera().scanCamera();
 
     ASSERT_EQ(previews.size(), 2u);
     ASSERT_TRUE(previews[0]);
@@ -121,7 +121,7 @@ TEST_F(PosCodeActionsTest, TheCameraAddsEveryAcceptedCodeSilently)
     ASSERT_TRUE(previews[1]);
     EXPECT_FALSE(previews[1]->known);
     EXPECT_EQ(milliOf(QStringLiteral("p9")), 3000) << "three scans in one call";
-    EXPECT_EQ(till().unknownCode(), QStringLiteral("5901234123457"));
+    EXPECT_EQ(till().codes().unknownCode(), QStringLiteral("5901234123457"));
     EXPECT_EQ(beeps, 0) << "camera codes are handled silently";
     EXPECT_FALSE(mayCreate) << "a cashier may not write products";
 }
@@ -172,8 +172,8 @@ protected:
 
 TEST_F(PosKitchenActionsTest, APaidSaleWhoseGrillIsOfflineIsKeptAndReprintedOnce)
 {
-    till().tapProduct(product(QStringLiteral("p1")));
-    till().pay(true);
+    till().codes().tapProduct(product(QStringLiteral("p1")));
+    till().payment().pay(true);
     ASSERT_EQ(stations->calls.size(), 1u) << "the paid sale goes to the grill by itself";
     stations->reply({ { QStringLiteral("grill"), test::outcome(PrintOutcome::failed) } });
 
@@ -186,33 +186,76 @@ TEST_F(PosKitchenActionsTest, APaidSaleWhoseGrillIsOfflineIsKeptAndReprintedOnce
     EXPECT_EQ(notice(), texts().kitchenFailed(QStringLiteral("Grill")));
 
     // Two taps on the pending control while the first reprint waits: the job prints once.
-    till().printKitchenPending();
-    till().printKitchenPending();
+    till().kitchen().printKitchenPending();
+    till().kitchen().printKitchenPending();
     ASSERT_EQ(stations->calls.size(), 2u);
-    EXPECT_TRUE(till().printingPending().contains(job->id));
+    EXPECT_TRUE(till().kitchen().printingPending().contains(job->id));
     stations->reply({ { QStringLiteral("grill"), test::outcome(PrintOutcome::printed) } });
     EXPECT_TRUE(jobs().empty()) << "a reprint that printed leaves no station to print";
-    EXPECT_TRUE(till().printingPending().isEmpty());
+    EXPECT_TRUE(till().kitchen().printingPending().isEmpty());
 }
 
 TEST_F(PosKitchenActionsTest, AWalkInCartSentByHandKeepsNoJobAndMarksWhatPrinted)
 {
-    till().tapProduct(product(QStringLiteral("p1")));
-    till().sendToKitchenNow();
+    till().codes().tapProduct(product(QStringLiteral("p1")));
+    till().kitchen().sendToKitchenNow();
     ASSERT_EQ(stations->calls.size(), 1u);
     stations->reply({ { QStringLiteral("grill"), test::outcome(PrintOutcome::failed) } });
     EXPECT_TRUE(jobs().empty()) << "no table and no invoice yet";
     EXPECT_TRUE(cart()->kitchenSentMilli.empty());
 
-    till().sendToKitchenNow();
+    till().kitchen().sendToKitchenNow();
     ASSERT_EQ(stations->calls.size(), 2u);
     stations->reply({ { QStringLiteral("grill"), test::outcome(PrintOutcome::printed) } });
     EXPECT_EQ(notice(), texts().kitchenSent(QStringLiteral("Grill")));
     ASSERT_EQ(cart()->kitchenSentMilli.size(), 1u);
 
     // Paying prints nothing new and says nothing.
-    till().pay(true);
+    till().payment().pay(true);
     EXPECT_EQ(stations->calls.size(), 2u);
+}
+
+// The kitchen on its own, with the tables' round sender scripted: the send-now key hands a
+// table's lines to the round sender for every station and waits for its answer, and sends a
+// walk-in cart to the stations without ever making it a round.
+TEST_F(PosKitchenActionsTest, SendNowMakesATableCartARoundAndSendsAWalkInCartToTheStations)
+{
+    TillContext till(*screen, *container, dialogs, neighbours);
+    till.attachNoticeArea(noticeArea);
+    std::vector<bool> rounds;
+    DoneBool answerRound;
+    KitchenActions kitchen(till, [&](bool allStations, DoneBool done) {
+        rounds.push_back(allStations);
+        answerRound = std::move(done);
+    });
+    int finished = 0;
+    auto count = [&] { ++finished; };
+
+    kitchen.sendToKitchenNow(count);
+    EXPECT_TRUE(rounds.empty());
+    EXPECT_EQ(finished, 1) << "an empty cart sends nothing and is done at once";
+
+    controller().add(product(QStringLiteral("p1")));
+    controller().setTable(QStringLiteral("t9"));
+    ASSERT_TRUE(cart()->tableId && !cart()->lines.empty());
+    kitchen.sendToKitchenNow(count);
+    EXPECT_EQ(rounds, std::vector<bool> { true }) << "a table's lines go out as a round to every station";
+    EXPECT_TRUE(stations->calls.empty()) << "nothing prints before the round is stored";
+    EXPECT_EQ(finished, 1) << "the key waits for the round";
+    ASSERT_TRUE(answerRound);
+    answerRound(false);
+    EXPECT_EQ(finished, 2);
+
+    controller().setTable(std::nullopt);
+    if (cart()->lines.empty())
+        controller().add(product(QStringLiteral("p1")));
+    kitchen.sendToKitchenNow(count);
+    EXPECT_EQ(rounds.size(), 1u) << "a walk-in cart never becomes a round";
+    ASSERT_EQ(stations->calls.size(), 1u);
+    EXPECT_EQ(finished, 2) << "the key waits for the stations";
+    stations->reply({ { QStringLiteral("grill"), test::outcome(PrintOutcome::printed) } });
+    EXPECT_EQ(finished, 3);
+    EXPECT_EQ(notice(), texts().kitchenSent(QStringLiteral("Grill")));
 }
 
 } // namespace

@@ -9,7 +9,7 @@
 #include "data/db/table_access.h"
 #include "data/providers/catalog_repository_provider.h"
 #include "data/providers/store_unit_providers.h"
-#include "features/pos/actions/pos_actions.h"
+#include "features/pos/flow/pos_actions.h"
 #include "features/pos/state/pos_cart_controller.h"
 #include "features/pos/state/pos_providers.h"
 #include "features/pos/state/pos_setup_providers.h"
@@ -125,7 +125,7 @@ protected:
     {
         if (!actions) {
             actions = std::make_unique<PosActions>(*screen, *container, dialogs, neighbours);
-            actions->attachNoticeArea(noticeArea);
+            actions->context().attachNoticeArea(noticeArea);
         }
         return *actions;
     }

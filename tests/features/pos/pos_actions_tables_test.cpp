@@ -80,19 +80,19 @@ TEST_F(PosTableActionsTest, ARoundGoesToTheKitchenAndTheTableIsSettled)
     };
 
     bool opened = false;
-    till().openTableFromRoute(QStringLiteral("t1"), [&] { opened = true; });
+    till().tables().openTableFromRoute(QStringLiteral("t1"), [&] { opened = true; });
     EXPECT_TRUE(opened);
     ASSERT_EQ(cart()->tableId, QStringLiteral("t1")) << "an empty cart opens the table at once";
 
-    till().tapProduct(product(QStringLiteral("p1")));
-    till().tapProduct(product(QStringLiteral("p2")));
+    till().codes().tapProduct(product(QStringLiteral("p1")));
+    till().codes().tapProduct(product(QStringLiteral("p2")));
     std::optional<bool> sent;
-    till().sendToTable(false, [&](bool ok) { sent = ok; });
+    till().tables().sendToTable(false, [&](bool ok) { sent = ok; });
     ASSERT_EQ(sent, true);
     EXPECT_TRUE(cart()->lines.empty()) << "the sent lines left the cart";
     EXPECT_EQ(cart()->tableId, QStringLiteral("t1"));
-    EXPECT_FALSE(till().sendingTable());
-    EXPECT_EQ(till().pendingRoundId(), std::nullopt);
+    EXPECT_FALSE(till().tables().sendingTable());
+    EXPECT_EQ(till().tables().pendingRoundId(), std::nullopt);
 
     const std::optional<TableBill> stored = bill();
     ASSERT_TRUE(stored);
@@ -101,19 +101,19 @@ TEST_F(PosTableActionsTest, ARoundGoesToTheKitchenAndTheTableIsSettled)
     ASSERT_EQ(printer->printed.size(), 1u) << "the round went to the kitchen printer";
     EXPECT_EQ(printer->printed.front(), std::make_pair(QStringLiteral("t1"), stored->roundIds().front()));
 
-    till().pay(true);
+    till().payment().pay(true);
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests.front().table->roundIds, stored->roundIds());
     EXPECT_EQ(requests.front().cart->lines.size(), 2u) << "the bill cart holds the sent lines";
     EXPECT_EQ(bill(), std::nullopt) << "the bill is settled";
-    EXPECT_EQ(notice(), texts().posTablesPaid(till().tableLabel(QStringLiteral("t1"))));
-    EXPECT_FALSE(till().paying());
+    EXPECT_EQ(notice(), texts().posTablesPaid(till().tables().tableLabel(QStringLiteral("t1"))));
+    EXPECT_FALSE(till().payment().paying());
 }
 
 TEST_F(PosTableActionsTest, TheRoundIdIsKeptOnlyForTheSameLines)
 {
-    till().openTableFromRoute(QStringLiteral("t1"));
-    till().tapProduct(product(QStringLiteral("p1")));
+    till().tables().openTableFromRoute(QStringLiteral("t1"));
+    till().codes().tapProduct(product(QStringLiteral("p1")));
     // A line whose product is not in the store: the repository refuses the round.
     PosCart withGhost = *cart();
     PosCartLine ghost = test::productLine("ghost", "gone", 900, 1000);
@@ -121,20 +121,20 @@ TEST_F(PosTableActionsTest, TheRoundIdIsKeptOnlyForTheSameLines)
     controller().replace(makeCart(std::move(withGhost)));
 
     std::optional<bool> sent;
-    till().sendToTable(false, [&](bool ok) { sent = ok; });
+    till().tables().sendToTable(false, [&](bool ok) { sent = ok; });
     EXPECT_EQ(sent, false);
     EXPECT_EQ(notice(), texts().posSaleUnknownProducts(QStringLiteral("Item ghost")));
     EXPECT_EQ(cart()->lines.size(), 2u) << "the lines stay";
-    const std::optional<QString> first = till().pendingRoundId();
+    const std::optional<QString> first = till().tables().pendingRoundId();
     ASSERT_TRUE(first);
 
-    till().sendToTable(false, [&](bool ok) { sent = ok; });
-    EXPECT_EQ(till().pendingRoundId(), first) << "the same lines keep their round id";
+    till().tables().sendToTable(false, [&](bool ok) { sent = ok; });
+    EXPECT_EQ(till().tables().pendingRoundId(), first) << "the same lines keep their round id";
 
     // The cashier takes the ghost out and adds another line: that is another round.
     controller().remove(QStringLiteral("ghost"));
-    till().tapProduct(product(QStringLiteral("p2")));
-    till().sendToTable(false, [&](bool ok) { sent = ok; });
+    till().codes().tapProduct(product(QStringLiteral("p2")));
+    till().tables().sendToTable(false, [&](bool ok) { sent = ok; });
     ASSERT_EQ(sent, true);
     const std::optional<TableBill> stored = bill();
     ASSERT_TRUE(stored);
@@ -145,14 +145,14 @@ TEST_F(PosTableActionsTest, TheRoundIdIsKeptOnlyForTheSameLines)
 
 TEST_F(PosTableActionsTest, SendingNeedsTheRightAndATable)
 {
-    till().tapProduct(product(QStringLiteral("p1")));
+    till().codes().tapProduct(product(QStringLiteral("p1")));
     std::optional<bool> sent;
-    till().sendToTable(false, [&](bool ok) { sent = ok; });
+    till().tables().sendToTable(false, [&](bool ok) { sent = ok; });
     EXPECT_EQ(sent, false) << "a walk-in cart";
 
     controller().setTable(QStringLiteral("t1"));
     signIn(QStringLiteral("k1"), QStringLiteral("KITCHEN"));
-    till().sendToTable(false, [&](bool ok) { sent = ok; });
+    till().tables().sendToTable(false, [&](bool ok) { sent = ok; });
     EXPECT_EQ(sent, false) << "a member without pos.checkout";
     EXPECT_EQ(bill(), std::nullopt);
 }
@@ -165,17 +165,17 @@ TEST_F(PosTableActionsTest, AWalkInCartAsksWhatToDoWhenATableOpens)
         asked.emplace_back(lines, label);
         done(answer);
     };
-    till().tapProduct(product(QStringLiteral("p1")));
-    till().tapProduct(product(QStringLiteral("p2")));
+    till().codes().tapProduct(product(QStringLiteral("p1")));
+    till().codes().tapProduct(product(QStringLiteral("p2")));
 
     answer = CarryChoice::back;
-    till().openTableFromRoute(QStringLiteral("t1"));
+    till().tables().openTableFromRoute(QStringLiteral("t1"));
     EXPECT_EQ(cart()->tableId, std::nullopt);
-    till().openTableFromRoute(QStringLiteral("nowhere"));
+    till().tables().openTableFromRoute(QStringLiteral("nowhere"));
     EXPECT_EQ(asked.size(), 1u) << "a table the plan does not know asks nothing";
 
     answer = CarryChoice::park;
-    till().openTableFromRoute(QStringLiteral("t1"));
+    till().tables().openTableFromRoute(QStringLiteral("t1"));
     ASSERT_EQ(asked.size(), 2u);
     EXPECT_EQ(asked.back(), std::make_pair(int64_t { 2 }, texts().tablesTableName(QStringLiteral("5"))));
     EXPECT_EQ(cart()->tableId, QStringLiteral("t1"));

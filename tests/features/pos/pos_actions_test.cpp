@@ -64,16 +64,16 @@ TEST_F(PosActionsTest, ACashSaleIsBookedAndTheTillIsIdleAgain)
     bool busyWhileOpen = false;
     auto booking = dialogs.showPaymentSheet;
     dialogs.showPaymentSheet = [&](QWidget* context, PaymentRequest request, PosDone<SaleResult> done) {
-        busyWhileOpen = till().paying() && container->read(app_state::posBusyProvider);
+        busyWhileOpen = till().payment().paying() && container->read(app_state::posBusyProvider);
         booking(context, std::move(request), std::move(done));
     };
-    till().tapProduct(product(QStringLiteral("p1")));
-    till().tapProduct(product(QStringLiteral("p1")));
-    till().tapProduct(product(QStringLiteral("p2")));
+    till().codes().tapProduct(product(QStringLiteral("p1")));
+    till().codes().tapProduct(product(QStringLiteral("p1")));
+    till().codes().tapProduct(product(QStringLiteral("p2")));
     ASSERT_EQ(cart()->lines.size(), 2u);
 
     bool finished = false;
-    till().pay(true, false, kCash, [&] { finished = true; });
+    till().payment().pay(true, false, kCash, [&] { finished = true; });
 
     EXPECT_TRUE(finished);
     ASSERT_EQ(requests.size(), 1u);
@@ -94,7 +94,7 @@ TEST_F(PosActionsTest, ACashSaleIsBookedAndTheTillIsIdleAgain)
     EXPECT_EQ(stored->order.paymentStatusKey, QStringLiteral("paid"));
     EXPECT_EQ(stored->items.size(), 2u);
     EXPECT_TRUE(cart()->lines.empty());
-    EXPECT_FALSE(till().paying());
+    EXPECT_FALSE(till().payment().paying());
     EXPECT_FALSE(container->read(app_state::posBusyProvider));
 }
 
@@ -106,21 +106,21 @@ TEST_F(PosActionsTest, PayOpensNothingWithoutTheRightOrLinesOrWhilePaying)
         ++opened;
         held = std::move(done);
     };
-    till().pay(true);
+    till().payment().pay(true);
     EXPECT_EQ(opened, 0) << "an empty walk-in cart";
-    till().tapProduct(product(QStringLiteral("p1")));
-    till().pay(false);
+    till().codes().tapProduct(product(QStringLiteral("p1")));
+    till().payment().pay(false);
     EXPECT_EQ(opened, 0) << "no right to take payment";
 
-    till().pay(true);
+    till().payment().pay(true);
     ASSERT_EQ(opened, 1);
-    EXPECT_TRUE(till().paying());
-    till().pay(true);
-    till().sendAndPay(true);
+    EXPECT_TRUE(till().payment().paying());
+    till().payment().pay(true);
+    till().payment().sendAndPay(true);
     EXPECT_EQ(opened, 1) << "a second payment waits for the first";
 
     held(std::nullopt);
-    EXPECT_FALSE(till().paying());
+    EXPECT_FALSE(till().payment().paying());
     EXPECT_TRUE(container->read(app_state::posBusyProvider)) << "the sale still has its line";
 }
 
@@ -135,11 +135,11 @@ TEST_F(PosActionsTest, APartialDebtSaleGoesOnTheCustomersAccount)
             .creditLimitMinor = 0,
             .creditLimitCurrency = std::nullopt });
     };
-    till().tapProduct(product(QStringLiteral("p2")));
-    till().chooseCustomer();
+    till().codes().tapProduct(product(QStringLiteral("p2")));
+    till().cart().chooseCustomer();
     ASSERT_TRUE(cart()->customer);
 
-    till().pay(true, false, kDebt);
+    till().payment().pay(true, false, kDebt);
 
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests.front().method, kDebt);
@@ -168,8 +168,8 @@ TEST_F(PosActionsTest, ADebtPaymentStartsAsCashWhereCreditIsOff)
         requests.push_back(request);
         done(std::nullopt);
     };
-    till().tapProduct(product(QStringLiteral("p1")));
-    till().pay(true, false, kDebt);
+    till().codes().tapProduct(product(QStringLiteral("p1")));
+    till().payment().pay(true, false, kDebt);
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests.front().method, kCash);
 }
@@ -183,14 +183,14 @@ TEST_F(PosActionsTest, ACodeScannedOnTheSuccessViewWaitsForTheSheetToClose)
     auto booking = dialogs.showPaymentSheet;
     dialogs.showPaymentSheet = [&](QWidget* context, PaymentRequest request, PosDone<SaleResult> done) {
         booking(context, std::move(request), [&, done](std::optional<SaleResult> result) {
-            EXPECT_TRUE(till().paying());
+            EXPECT_TRUE(till().payment().paying());
             done(std::move(result));
         });
     };
-    till().tapProduct(product(QStringLiteral("p1")));
-    till().pay(true);
-    EXPECT_FALSE(till().paying());
-    EXPECT_EQ(till().unknownCode(), nextCode) << "the scanned code was handled as the next scan";
+    till().codes().tapProduct(product(QStringLiteral("p1")));
+    till().payment().pay(true);
+    EXPECT_FALSE(till().payment().paying());
+    EXPECT_EQ(till().codes().unknownCode(), nextCode) << "the scanned code was handled as the next scan";
 }
 
 TEST_F(PosActionsTest, AParkedCartIsRecalledWithoutItsApproval)
@@ -199,7 +199,7 @@ TEST_F(PosActionsTest, AParkedCartIsRecalledWithoutItsApproval)
     controller().replace(
         test::withCartDiscountBp(test::withCustomer(test::cartOf({ test::productLine("l1", "p1", 1500, 2000) }), "cu1"),
             2000, QStringLiteral("o1")));
-    till().park();
+    till().cart().park();
     EXPECT_TRUE(cart()->lines.empty());
     EXPECT_EQ(notice(), texts().posParked());
     const std::vector<HeldCart> parked = listHeldCarts(db());
@@ -209,7 +209,7 @@ TEST_F(PosActionsTest, AParkedCartIsRecalledWithoutItsApproval)
     const QString parkedId = parked.front().row.id;
 
     // Another sale is open when the parked one is taken back: it is parked first.
-    till().tapProduct(product(QStringLiteral("p2")));
+    till().codes().tapProduct(product(QStringLiteral("p2")));
     std::vector<QString> sheetCurrencies;
     dialogs.showHeldCartsSheet = [&](QWidget*, QString currency, PosTax, QString timeZone, PosDone<HeldPick> done) {
         sheetCurrencies.push_back(currency);
@@ -217,7 +217,7 @@ TEST_F(PosActionsTest, AParkedCartIsRecalledWithoutItsApproval)
         done(HeldPick { parkedId, HeldChoice::take });
     };
     actions.reset();
-    till().recall();
+    till().cart().recall();
 
     ASSERT_EQ(sheetCurrencies, std::vector<QString> { QStringLiteral("IQD") });
     ASSERT_EQ(cart()->lines.size(), 1u);
@@ -241,7 +241,7 @@ TEST_F(PosActionsTest, AHeldCartThatDoesNotReadStaysHeld)
     dialogs.showHeldCartsSheet = [&](QWidget*, QString, PosTax, QString, PosDone<HeldPick> done) {
         done(HeldPick { id, HeldChoice::take });
     };
-    till().recall();
+    till().cart().recall();
     EXPECT_TRUE(cart()->lines.empty());
     EXPECT_EQ(heldCount(), 1) << "the damaged cart is still parked";
     EXPECT_EQ(notice(), texts().posHeldUnreadable());
@@ -254,7 +254,7 @@ TEST_F(PosActionsTest, DiscardDeletesTheChosenHeldCart)
     dialogs.showHeldCartsSheet = [&](QWidget*, QString, PosTax, QString, PosDone<HeldPick> done) {
         done(HeldPick { id, HeldChoice::discard });
     };
-    till().recall();
+    till().cart().recall();
     EXPECT_EQ(heldCount(), 0);
     EXPECT_TRUE(cart()->lines.empty());
 }
@@ -302,7 +302,7 @@ TEST_F(PosActionsTest, ADiscountBeyondThePolicyNeedsApproval)
         asked.clear();
         answer = step.approval;
         entered = DiscountValue { step.bp, 0 };
-        till().cartDiscount();
+        till().discounts().cartDiscount();
         EXPECT_EQ(asked.size(), step.asks ? 1u : 0u);
         if (!asked.empty()) {
             EXPECT_EQ(asked.front().percentBp, step.bp);
@@ -328,10 +328,10 @@ TEST_F(PosActionsTest, ARecalledDiscountIsApprovedAgainBeforePayment)
     // 20 % without approval, as a recalled cart comes back.
     controller().replace(PosCartOps::withoutApproval(test::withCartDiscountBp(
         test::cartOf({ test::productLine("l1", "p2", 4000, 1000) }), 2000, QStringLiteral("o1"))));
-    till().pay(true);
+    till().payment().pay(true);
     EXPECT_EQ(asked.size(), 1u);
     EXPECT_EQ(opened, 0) << "no approval, no payment";
-    EXPECT_FALSE(till().paying());
+    EXPECT_FALSE(till().payment().paying());
     EXPECT_FALSE(container->read(app_state::posBusyProvider) && cart()->lines.empty());
 }
 
@@ -358,13 +358,13 @@ TEST_F(PosActionsTest, TheDiscountGateFailsClosedWithoutAMember)
 
     // Locked: nobody to judge the discount against, so half off is refused unasked.
     container->notifier(app_state::sessionProvider).lock();
-    till().lineDiscount(cart()->lines.front());
+    till().discounts().lineDiscount(cart()->lines.front());
     EXPECT_EQ(asked, 0);
     EXPECT_EQ(cart()->lines.front().discountMinor, 0);
     EXPECT_EQ(hints, std::vector<std::optional<QString>> { std::nullopt }) << "no member, no limit line";
 
     signIn(QStringLiteral("c1"), QStringLiteral("CASHIER"));
-    till().lineDiscount(cart()->lines.front());
+    till().discounts().lineDiscount(cart()->lines.front());
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(cart()->lines.front().discountMinor, 2000);
     EXPECT_EQ(cart()->lines.front().discountBp, 5000);
@@ -380,7 +380,7 @@ TEST_F(PosActionsTest, TheBusyFlagStaysWhileAnotherTillScreenLives)
     till().initActions();
     second->initActions();
     EXPECT_EQ(liveTillScreens(), 2);
-    till().tapProduct(product(QStringLiteral("p1")));
+    till().codes().tapProduct(product(QStringLiteral("p1")));
     till().syncBusy();
     ASSERT_TRUE(container->read(app_state::posBusyProvider));
 

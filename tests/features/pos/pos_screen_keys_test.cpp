@@ -123,16 +123,17 @@ protected:
         field->setObjectName(QStringLiteral("pos-search"));
         field->setGeometry(0, 60, 400, 40);
         field->show();
-        till().attachSearchField(field);
+        till().context().attachSearchField(field);
         // The field and the till's search text follow each other, as the product panel
         // keeps them.
-        ui::TextController& search = till().searchController();
+        ui::TextController& search = till().codes().searchController();
         QObject::connect(field, &QLineEdit::textChanged, field, [&search](const QString& t) { search.setText(t); });
         QObject::connect(&search, &ui::TextController::textChanged, field, [this](const QString& t) {
             if (field->text() != t)
                 field->setText(t);
         });
-        QObject::connect(field, &QLineEdit::textEdited, field, [this](const QString& t) { till().onSearchChanged(t); });
+        QObject::connect(
+            field, &QLineEdit::textEdited, field, [this](const QString& t) { till().codes().onSearchChanged(t); });
         QObject::connect(field, &QLineEdit::returnPressed, field, [this] {
             ++fieldSubmits;
             keys->onFieldSubmitted(field->text());
@@ -141,10 +142,10 @@ protected:
         tap = std::make_unique<KeyTap>(
             [this](const QKeyEvent& event) { return keys && keys->onKey(event, canCheckout); });
         field->installEventFilter(tap.get());
-        till().tillFocus()->installEventFilter(tap.get());
+        till().context().tillFocus()->installEventFilter(tap.get());
         QApplication::setActiveWindow(screen.get());
         makeKeys();
-        till().tillFocus()->setFocus(Qt::OtherFocusReason);
+        till().context().tillFocus()->setFocus(Qt::OtherFocusReason);
     }
 
     void TearDown() override
@@ -180,7 +181,7 @@ protected:
             event.setTimestamp(static_cast<quint64>(timers->nowMs() + kEpochMs));
             QWidget* target = QApplication::focusWidget();
             if (!target)
-                target = till().tillFocus();
+                target = till().context().tillFocus();
             tap->consumed = false;
             QCoreApplication::sendEvent(target, &event);
         }
@@ -245,7 +246,7 @@ TEST_F(PosScreenKeysTest, AScannerBurstIntoTheFieldIsTakenOutAndItsEnterSubmitsN
 
     EXPECT_EQ(milliOf(QStringLiteral("p9")), 1000) << "the scanned code is handled";
     EXPECT_EQ(field->text(), QStringLiteral("co")) << "the field gets back what it held before the burst";
-    EXPECT_EQ(till().searchController().text(), QStringLiteral("co"));
+    EXPECT_EQ(till().codes().searchController().text(), QStringLiteral("co"));
     EXPECT_EQ(field->cursorPosition(), 2);
     EXPECT_FALSE(field->hasSelectedText());
     EXPECT_TRUE(field->hasFocus());
@@ -303,7 +304,7 @@ TEST_F(PosScreenKeysTest, KeysAScannerCouldTypeWaitUntilNoBurstFollows)
         controller().clear();
         controller().add(product(QStringLiteral("p1")), 2000);
         makeKeys();
-        till().tillFocus()->setFocus(Qt::OtherFocusReason);
+        till().context().tillFocus()->setFocus(Qt::OtherFocusReason);
         EXPECT_EQ(type(c.keys), c.lastConsumed);
         EXPECT_EQ(milliOf(QStringLiteral("p1")), 2000) << "nothing changes before the scanner's gap has passed";
         timers->advance(40ms);
@@ -408,18 +409,18 @@ TEST_F(PosScreenKeysTest, F2TogglesTheProductsAndForgetsTheMark)
 
 TEST_F(PosScreenKeysTest, EscapeClosesTheCardThenClearsTheSearchThenGoesToTheField)
 {
-    till().handleCode(QStringLiteral("5901234123457"));
-    ASSERT_TRUE(till().unknownCode().has_value()) << "the scan-not-found card is shown";
+    till().codes().handleCode(QStringLiteral("5901234123457"));
+    ASSERT_TRUE(till().codes().unknownCode().has_value()) << "the scan-not-found card is shown";
     field->setText(QStringLiteral("xy"));
-    till().tillFocus()->setFocus(Qt::OtherFocusReason);
+    till().context().tillFocus()->setFocus(Qt::OtherFocusReason);
 
     EXPECT_TRUE(type(special(Qt::Key_Escape, 1000ms)));
-    EXPECT_FALSE(till().unknownCode().has_value());
+    EXPECT_FALSE(till().codes().unknownCode().has_value());
     EXPECT_EQ(field->text(), QStringLiteral("xy")) << "the card goes first, the search stays";
 
     EXPECT_TRUE(type(special(Qt::Key_Escape, 100ms)));
     EXPECT_TRUE(field->text().isEmpty());
-    EXPECT_TRUE(till().searchController().text().isEmpty());
+    EXPECT_TRUE(till().codes().searchController().text().isEmpty());
     EXPECT_FALSE(field->hasFocus());
 
     EXPECT_TRUE(type(special(Qt::Key_Escape, 100ms)));
@@ -430,7 +431,7 @@ TEST_F(PosScreenKeysTest, EscapeClosesTheCardThenClearsTheSearchThenGoesToTheFie
 
 TEST_F(PosScreenKeysTest, EscapeWithAnEmptyFieldIsNotTakenOnATouchDevice)
 {
-    till().setDesktop(false);
+    till().context().setDesktop(false);
     EXPECT_FALSE(type(special(Qt::Key_Escape, 1000ms)));
     EXPECT_FALSE(field->hasFocus());
 }
@@ -552,14 +553,14 @@ TEST_F(PosScreenKeysTest, UndoAfterALaterAddPutsTheLineBackAtItsPlace)
 TEST_F(PosScreenKeysTest, AWedgeScanPutsBackTheSearchTheCashierHadTyped)
 {
     field->setText(QStringLiteral("tea"));
-    till().onSearchChanged(QStringLiteral("tea"));
+    till().codes().onSearchChanged(QStringLiteral("tea"));
     ASSERT_FALSE(field->hasFocus());
     bool done = false;
     keys->onWedgeScan(kJuiceCode, [&] { done = true; });
     EXPECT_TRUE(done);
     EXPECT_EQ(milliOf(QStringLiteral("p9")), 1000);
     EXPECT_EQ(field->text(), QStringLiteral("tea"));
-    EXPECT_EQ(till().searchController().text(), QStringLiteral("tea"));
+    EXPECT_EQ(till().codes().searchController().text(), QStringLiteral("tea"));
     EXPECT_TRUE(tarlex::test::processEventsUntil([&] { return filterText() == QStringLiteral("tea"); }, 2000))
         << "the filter follows the restored text";
 }

@@ -7,7 +7,7 @@
 #include "app_state/router/router.h"
 #include "core/state/provider_container.h"
 #include "data/db/generated/store_tables.g.h"
-#include "features/pos/actions/pos_dialogs.h"
+#include "features/pos/flow/pos_dialogs.h"
 #include "features/pos/view/screen/pos_screen.h"
 
 #include <QTemporaryDir>

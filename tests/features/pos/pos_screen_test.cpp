@@ -2,7 +2,7 @@
 #include "core/state/provider_error.h"
 #include "data/db/table_access.h"
 #include "data/providers/data_providers.h"
-#include "features/pos/actions/pos_actions.h"
+#include "features/pos/flow/pos_actions.h"
 #include "features/pos/state/pos_cart_controller.h"
 #include "features/pos/state/pos_design_store.h"
 #include "features/pos/state/pos_setup_providers.h"
@@ -250,9 +250,9 @@ TEST(PosScreenLayoutSwitches, CustomAmountAndCreateFollowStoreAndPermission)
         TillScreenWindow till(
             { .store = [&c](StoresCompanion& store) { store.customAmountEnabled = c.customAmount; }, .role = c.role });
         PosScreen& screen = till.screen();
-        screen.actions().handleCode(QStringLiteral("0000000000000"));
+        screen.actions().codes().handleCode(QStringLiteral("0000000000000"));
         drainEvents();
-        ASSERT_TRUE(screen.actions().unknownCode());
+        ASSERT_TRUE(screen.actions().codes().unknownCode());
         auto* card = till.find<ScanNotFoundCard>(QStringLiteral("pos-scan-not-found"));
         ASSERT_NE(card, nullptr);
         EXPECT_EQ(till.find(QStringLiteral("pos-scan-create")) != nullptr, c.create);
@@ -283,10 +283,10 @@ TEST(PosScreenShift, ASaleNeedsAnOpenShiftWhereShiftsAreOn)
                     QDateTime::currentDateTimeUtc()));
         }
         PosScreen& screen = till.screen();
-        screen.actions().handleCode(QStringLiteral("4006381333931"));
+        screen.actions().codes().handleCode(QStringLiteral("4006381333931"));
         drainEvents();
         ASSERT_EQ(till.cart()->lines.size(), 1u);
-        screen.actions().pay(true);
+        screen.actions().payment().pay(true);
         drainEvents();
         EXPECT_EQ(till.payments.size(), c.paymentOpens ? 1u : 0u);
     }
@@ -361,7 +361,7 @@ TEST_P(PosScreenSale, SearchScanWedgeQuantityAndPay)
     EXPECT_EQ(search->text(), QStringLiteral("co")) << "the field shows the text from before the burst";
 
     // A wedge burst while no text field has the focus.
-    QWidget* tillFocus = screen.actions().tillFocus();
+    QWidget* tillFocus = screen.actions().context().tillFocus();
     ASSERT_NE(tillFocus, nullptr);
     tillFocus->setFocus(Qt::OtherFocusReason);
     tarlex::test::drainEvents();
@@ -374,7 +374,7 @@ TEST_P(PosScreenSale, SearchScanWedgeQuantityAndPay)
     // "+" alone on an empty search steps the last line up once the scanner's gap has passed.
     search->setFocus(Qt::OtherFocusReason);
     search->clear();
-    screen.actions().searchController().setText(QString());
+    screen.actions().codes().searchController().setText(QString());
     tarlex::test::drainEvents();
     QTest::keyClick(search, Qt::Key_Plus);
     ASSERT_TRUE(tarlex::test::processEventsUntil([&] { return quantityOf(till, QStringLiteral("p2")) == 2000; }, 2000))

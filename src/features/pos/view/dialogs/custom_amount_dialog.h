@@ -5,7 +5,7 @@
 // undone and reported instead of turning into an amount or a name.
 
 #include "core/i18n_field.h"
-#include "features/pos/actions/pos_dialogs.h"
+#include "features/pos/flow/pos_dialogs.h"
 #include "features/pos/state/pos_cart_ops.h"
 #include "features/pos/view/dialogs/key_burst_guard.h"
 

@@ -9,7 +9,7 @@
 #include "core/sale/discount_policy.h"
 #include "data/db/generated/store_tables.g.h"
 #include "features/orders/state/step_up_guard.h"
-#include "features/pos/actions/pos_dialogs.h"
+#include "features/pos/flow/pos_dialogs.h"
 
 #include <QPointer>
 #include <QString>

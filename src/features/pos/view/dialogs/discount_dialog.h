@@ -4,7 +4,7 @@
 // discount or a coupon code. They only collect the value; the till tests it against the
 // member's rule (and has it approved where needed) before it changes the cart.
 
-#include "features/pos/actions/pos_dialogs.h"
+#include "features/pos/flow/pos_dialogs.h"
 #include "features/pos/view/dialogs/number_entry.h"
 // The sale's dialog and its code entry come with the line's dialog to their callers.
 #include "features/pos/view/dialogs/coupon_body.h"

@@ -3,7 +3,7 @@
 // The parked sales of the till, to take one back into the till or to discard it; the till's
 // actions carry out the choice.
 
-#include "features/pos/actions/pos_dialogs.h"
+#include "features/pos/flow/pos_dialogs.h"
 #include "features/pos/state/pos_cart.h"
 
 #include <QString>

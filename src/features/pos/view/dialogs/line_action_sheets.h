@@ -3,7 +3,7 @@
 // What to do with a line of the open cart, or with a line of a table's bill that was already
 // sent; the till's actions carry out the choice.
 
-#include "features/pos/actions/pos_dialogs.h"
+#include "features/pos/flow/pos_dialogs.h"
 #include "features/pos/state/pos_cart.h"
 
 #include <QString>

@@ -5,7 +5,7 @@
 // of the cart's table when another table is chosen (send them first, remove them, or go
 // back). The till's table actions carry out the answer.
 
-#include "features/pos/actions/pos_dialogs.h"
+#include "features/pos/flow/pos_dialogs.h"
 
 #include <QString>
 

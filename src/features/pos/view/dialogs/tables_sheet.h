@@ -4,7 +4,7 @@
 // then the free tables of each area. It follows the floor plan and the open
 // bills while it is shown and holds the fast table polling meanwhile.
 
-#include "features/pos/actions/pos_dialogs.h"
+#include "features/pos/flow/pos_dialogs.h"
 
 #include <QDateTime>
 #include <QString>

@@ -6,7 +6,7 @@
 // is and which action it runs; the actions do the work.
 
 #include "core/subscription.h"
-#include "features/pos/actions/pos_dialogs.h"
+#include "features/pos/flow/pos_dialogs.h"
 #include "features/pos/state/pos_design.h"
 #include "features/pos/state/pos_setup.h"
 #include "features/pos/view/cart/cart_panel.h"
@@ -50,6 +50,10 @@ class PosActions;
 class PosCartFeed;
 class PosCartSheet;
 class PosScreenKeys;
+class PosWorkArea;
+class TillPreferences;
+class TillReactions;
+struct PosArrangement;
 struct PosScreenWatched;
 
 class PosScreen final : public QWidget {
@@ -100,41 +104,37 @@ protected:
 
 private:
     enum class BodyKind { none, locked, error, notFound, loading, layout };
-    // What decides the widgets of the work area; a change rebuilds them.
-    struct Arrangement;
 
     void start();
     void listen();
     void refresh();
     void showBody(BodyKind kind, const PosScreenWatched& watched);
     void layoutTill(const PosScreenWatched& watched);
-    void buildWorkArea(const PosScreenWatched& watched, const Arrangement& arrangement);
+    void buildWorkArea(const PosScreenWatched& watched, const PosArrangement& arrangement);
     QWidget* buildHeader(const PosScreenWatched& watched, QWidget* parent);
     QWidget* buildBanner(const PosScreenWatched& watched, QWidget* parent);
-    QWidget* buildScanCard(const PosScreenWatched& watched, QWidget* parent);
-    QWidget* buildHiddenCartView(const PosScreenWatched& watched, QWidget* parent);
-    QWidget* hiddenEmpty(QWidget* parent);
     void placeCartWidth();
     void preselectTable(const std::optional<QString>& tableId);
     void afterFrame(std::function<void()> step);
     void focusSearchOnDesktop();
-    void onCartScroll(double position, double extent, double delta, bool start, bool end, bool drag);
-    void setHead(bool collapsed);
     bool typing() const;
 
     state::ProviderContainer& m_container;
     QPointer<app_state::Router> m_router;
     std::optional<QString> m_tableId;
     std::unique_ptr<PosActions> m_actions;
+    std::unique_ptr<TillPreferences> m_preferences;
+    std::unique_ptr<TillReactions> m_reactions;
     std::unique_ptr<PosScreenKeys> m_keys;
     HeadCollapse* m_headCollapse = nullptr;
     std::unique_ptr<PosCartFeed> m_cartFeed;
+    // After the keys, the actions and the feed it uses, so that it goes before them.
+    std::unique_ptr<PosWorkArea> m_workArea;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 
     bool m_narrowLayout = false;
     bool m_cartSheetOpen = false;
     bool m_firstLayoutDone = false;
-    bool m_userScrolling = false;
     bool m_hidden = false;
     bool m_disposed = false;
     PosBreakpoints m_breakpoints {};
@@ -152,14 +152,8 @@ private:
     QVBoxLayout* m_column = nullptr;
     QWidget* m_header = nullptr;
     QWidget* m_banner = nullptr;
-    QWidget* m_work = nullptr;
-    QPointer<CartPanel> m_sideCart;
-    QPointer<CartPanel> m_hiddenCart;
-    QPointer<QWidget> m_summaryBar;
-    QPointer<QWidget> m_productPanel;
-    QPointer<QWidget> m_searchField;
     QPointer<PosCartSheet> m_cartSheet;
-    std::unique_ptr<Arrangement> m_arrangement;
+    std::unique_ptr<PosArrangement> m_arrangement;
     QString m_headerKey;
     QString m_bannerKey;
 };

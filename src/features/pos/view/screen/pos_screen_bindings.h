@@ -4,7 +4,7 @@
 // screen binds them: every entry opens over the till's own provider container, so that a
 // sheet reads the same cart, setup and repositories as the till.
 
-#include "features/pos/actions/pos_dialogs.h"
+#include "features/pos/flow/pos_dialogs.h"
 
 namespace tarlex::state {
 class ProviderContainer;

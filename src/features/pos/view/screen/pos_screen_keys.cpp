@@ -4,7 +4,7 @@
 #include "core/i18n_field.h"
 #include "core/pos/scanner_char.h"
 #include "core/state/provider_container.h"
-#include "features/pos/actions/pos_actions.h"
+#include "features/pos/flow/pos_actions.h"
 #include "features/pos/state/human_query_gate.h"
 #include "features/pos/state/pos_cart_controller.h"
 #include "features/pos/state/pos_product_pages.h"
@@ -49,7 +49,7 @@ struct PosScreenKeys::Impl {
 
     static QWidget* context(const PosScreenKeys& k)
     {
-        QWidget* focus = k.m_actions.tillFocus();
+        QWidget* focus = k.m_actions.context().tillFocus();
         return focus ? focus->parentWidget() : nullptr;
     }
 
@@ -84,14 +84,14 @@ struct PosScreenKeys::Impl {
     {
         if (k.searchText() == text)
             return;
-        k.m_actions.searchController().setText(text);
+        k.m_actions.codes().searchController().setText(text);
         if (QLineEdit* edit = k.searchEdit()) {
             if (edit->text() != text)
                 edit->setText(text);
             edit->deselect();
             edit->setCursorPosition(static_cast<int>(text.size()));
         }
-        k.m_actions.onSearchChanged(text);
+        k.m_actions.codes().onSearchChanged(text);
     }
 
     static void scanFromField(PosScreenKeys& k, const KeyScan& scan)
@@ -102,10 +102,10 @@ struct PosScreenKeys::Impl {
         if (code.isEmpty())
             return;
         const QString before = scan.before;
-        k.m_actions.handleCode(code, false, false, 1, live(k, [&k, before] {
+        k.m_actions.codes().handleCode(code, false, false, 1, live(k, [&k, before] {
             // The code handling may have emptied the field.
             setField(k, before);
-            if (k.mounted() && k.m_actions.desktop())
+            if (k.mounted() && k.m_actions.context().desktop())
                 giveSearchFocus(k);
         }));
     }
@@ -136,7 +136,7 @@ struct PosScreenKeys::Impl {
             else
                 controller(k).reinsert(line, index);
         });
-        k.m_actions.snack(l.posKeysLineRemoved(pickI18n(line.nameI18n, l.localeName())),
+        k.m_actions.context().snack(l.posKeysLineRemoved(pickI18n(line.nameI18n, l.localeName())),
             ui::NoticeAction { l.packLevelsUndo(), std::move(undo) }, ui::NoticeKind::info);
     }
 
@@ -179,28 +179,28 @@ struct PosScreenKeys::Impl {
             k.focusSearch();
             return true;
         case Qt::Key_F4:
-            k.m_actions.chooseCustomer();
+            k.m_actions.cart().chooseCustomer();
             return true;
         case Qt::Key_F7:
-            k.m_actions.cartDiscount();
+            k.m_actions.discounts().cartDiscount();
             return true;
         case Qt::Key_F8:
-            k.m_actions.pay(canCheckout, true);
+            k.m_actions.payment().pay(canCheckout, true);
             return true;
         case Qt::Key_F10:
             // Consumed also when paying is not allowed; a held key repeats the call, which
             // pay ignores while a payment is open.
-            k.m_actions.pay(canCheckout);
+            k.m_actions.payment().pay(canCheckout);
             return true;
         case Qt::Key_D:
             if (ctrlOrMeta && k.m_host.creditPayAllowed && k.m_host.creditPayAllowed()) {
-                k.m_actions.pay(canCheckout, false, QStringLiteral("debt"));
+                k.m_actions.payment().pay(canCheckout, false, QStringLiteral("debt"));
                 return true;
             }
             return std::nullopt;
         case Qt::Key_Escape:
-            if (k.m_actions.unknownCode()) {
-                k.m_actions.closeUnknown();
+            if (k.m_actions.codes().unknownCode()) {
+                k.m_actions.codes().closeUnknown();
                 return true;
             }
             return std::nullopt;
@@ -252,10 +252,17 @@ struct PosScreenKeys::Impl {
             return true;
         }
 
-        switch (action->kind) {
+        return runKeyAction(k, *action, pages, mark, count, now, focused);
+    }
+
+    // The key's action on the results, the search or the cart.
+    static bool runKeyAction(PosScreenKeys& k, const TillKeyAction& key, const std::optional<PosProductPages>& pages,
+        int mark, int count, const PosCartPtr& now, bool focused)
+    {
+        switch (key.kind) {
         case TillKeyKind::resultMove:
             k.m_resultMarkQuery = k.filterText();
-            k.m_resultMark = moveMark(mark, action->step, count);
+            k.m_resultMark = moveMark(mark, key.step, count);
             k.changed();
             return true;
         case TillKeyKind::resultPick: {
@@ -265,7 +272,7 @@ struct PosScreenKeys::Impl {
             if (mark < 0 || mark >= static_cast<int>(sorted.size()))
                 return true;
             k.tapResult(sorted[static_cast<size_t>(mark)], true, live(k, [&k] {
-                if (k.m_actions.desktop())
+                if (k.m_actions.context().desktop())
                     giveSearchFocus(k);
             }));
             return true;
@@ -274,7 +281,7 @@ struct PosScreenKeys::Impl {
             return false;
         case TillKeyKind::clearSearch:
             k.resetMark();
-            k.m_actions.clearSearch();
+            k.m_actions.codes().clearSearch();
             return true;
         case TillKeyKind::cartMove: {
             QStringList ids {};
@@ -282,19 +289,19 @@ struct PosScreenKeys::Impl {
                 ids.push_back(line.id);
             const PosCartLine* last = now->lastLine();
             const std::optional<QString> current = last ? std::optional<QString>(last->id) : std::nullopt;
-            if (const std::optional<QString> next = moveCartMark(ids, current, action->step))
+            if (const std::optional<QString> next = moveCartMark(ids, current, key.step))
                 controller(k).select(*next);
             return true;
         }
         case TillKeyKind::cartStep:
-            cartStep(k, action->step);
+            cartStep(k, key.step);
             return true;
         case TillKeyKind::cartRemove:
             if (const PosCartLine* last = now->lastLine())
                 removeLineWithUndo(k, last->id);
             return true;
         case TillKeyKind::toSearch:
-            if (!k.m_actions.desktop() || focused)
+            if (!k.m_actions.context().desktop() || focused)
                 return false;
             k.focusSearch();
             return true;
@@ -318,7 +325,7 @@ PosScreenKeys::PosScreenKeys(PosActions& actions, state::ProviderContainer& cont
     , m_alive(std::make_shared<bool>(true))
 {
     // The scan-not-found card's search goes through here too, so that the head unfolds.
-    m_actions.setFocusSearchRequest(Impl::live(*this, [this] { focusSearch(); }));
+    m_actions.codes().setFocusSearchRequest(Impl::live(*this, [this] { focusSearch(); }));
 }
 
 PosScreenKeys::~PosScreenKeys()
@@ -362,7 +369,7 @@ QString PosScreenKeys::searchText() const
 {
     if (QLineEdit* edit = searchEdit())
         return edit->text();
-    return m_actions.searchController().text();
+    return m_actions.codes().searchController().text();
 }
 
 QString PosScreenKeys::filterText() const
@@ -395,7 +402,7 @@ ShortcutSettle& PosScreenKeys::settle()
 HumanQueryGate& PosScreenKeys::humanQuery()
 {
     if (!m_gate) {
-        ui::TextController& search = m_actions.searchController();
+        ui::TextController& search = m_actions.codes().searchController();
         m_gate = std::make_unique<HumanQueryGate>(search.text(), m_timers->createTimer());
         QObject::connect(&search, &ui::TextController::textChanged, m_frame.get(), [this](const QString& text) {
             if (m_gate)
@@ -451,15 +458,15 @@ void PosScreenKeys::focusSearch()
 {
     if (m_headCollapse)
         m_headCollapse->set(false, false);
-    m_actions.focusSearch();
+    m_actions.context().focusSearch();
 }
 
 void PosScreenKeys::tapResult(const PosProduct& product, bool clear, std::function<void()> done)
 {
     resetMark();
-    m_actions.tapProduct(product, [token = std::weak_ptr<bool>(m_alive), self = this, clear, done] {
+    m_actions.codes().tapProduct(product, [token = std::weak_ptr<bool>(m_alive), self = this, clear, done] {
         if (clear && !token.expired() && self->mounted())
-            self->m_actions.clearSearch();
+            self->m_actions.codes().clearSearch();
         if (done)
             done();
     });
@@ -473,20 +480,21 @@ void PosScreenKeys::onFieldSubmitted(const QString& text, std::function<void()> 
             done();
         return;
     }
-    m_actions.onSearchSubmitted(text, std::move(done));
+    m_actions.codes().onSearchSubmitted(text, std::move(done));
 }
 
 void PosScreenKeys::onWedgeScan(const QString& code, std::function<void()> done)
 {
     m_burst.reset();
     const QString remembered = searchText();
-    m_actions.handleCode(code, false, false, 1, [token = std::weak_ptr<bool>(m_alive), self = this, remembered, done] {
-        // A search the cashier had typed survives the scan.
-        if (!token.expired() && self->mounted() && !remembered.trimmed().isEmpty())
-            Impl::setField(*self, remembered);
-        if (done)
-            done();
-    });
+    m_actions.codes().handleCode(
+        code, false, false, 1, [token = std::weak_ptr<bool>(m_alive), self = this, remembered, done] {
+            // A search the cashier had typed survives the scan.
+            if (!token.expired() && self->mounted() && !remembered.trimmed().isEmpty())
+                Impl::setField(*self, remembered);
+            if (done)
+                done();
+        });
 }
 
 int PosScreenKeys::markedIndex() const

@@ -1,17 +1,15 @@
-// Discounts and coupons: the line and sale discounts, the limit line of the discount dialogs,
-// the approval gate and the coupon codes.
+#include "features/pos/flow/discount_actions.h"
 
 #include "core/sale/cart.h"
 #include "core/sale/coupon.h"
+#include "core/state/provider_container.h"
 #include "data/db/promotion_store.h"
 #include "data/providers/coupon_repository_provider.h"
 #include "data/providers/discount_repository_provider.h"
 #include "data/providers/table_bill_repository_provider.h"
-#include "data/repositories/coupon_repository.h"
 #include "data/repositories/discount_repository.h"
 #include "data/repositories/table_bill_repository.h"
-#include "features/pos/actions/pos_actions.h"
-#include "features/pos/actions/pos_actions_impl.h"
+#include "features/pos/state/pos_cart_controller.h"
 #include "features/pos/state/pos_cart_ops.h"
 #include "features/pos/state/table_bill_drafts.h"
 #include "ui/controls/money_text.h"
@@ -42,20 +40,25 @@ std::optional<DiscountValue> currentDiscountValue(int64_t bp, int64_t minor)
 
 } // namespace
 
-std::optional<PosActions::Impl::RuleHint> PosActions::Impl::discountRule(PosActions& a)
+DiscountActions::DiscountActions(TillContext& till)
+    : m_till(till)
 {
-    const std::optional<app_state::SessionUser> member = user(a);
+}
+
+std::optional<DiscountActions::RuleHint> DiscountActions::discountRule()
+{
+    const std::optional<app_state::SessionUser> member = m_till.user();
     if (!member)
         return std::nullopt;
     try {
-        const std::shared_ptr<DiscountRepository> repo = a.m_container.read(discountRepositoryProvider);
+        const std::shared_ptr<DiscountRepository> repo = m_till.container().read(discountRepositoryProvider);
         const DiscountPolicy policy = repo->policyFor(member->userId);
         if (policy.allowed && policy.maxPercentBp > 9999 && !policy.maxPerDay)
             return std::nullopt;
         const int64_t usedToday = policy.maxPerDay ? repo->discountUsedToday(member->userId) : 0;
-        if (!a.m_dialogs.discountRuleHint)
+        if (!m_till.dialogs().discountRuleHint)
             return std::nullopt;
-        const std::optional<QString> text = a.m_dialogs.discountRuleHint(texts(a), policy, usedToday);
+        const std::optional<QString> text = m_till.dialogs().discountRuleHint(m_till.texts(), policy, usedToday);
         if (!text)
             return std::nullopt;
         bool warn = false;
@@ -70,11 +73,10 @@ std::optional<PosActions::Impl::RuleHint> PosActions::Impl::discountRule(PosActi
     }
 }
 
-void PosActions::Impl::discountGate(
-    PosActions& a, const PosCartPtr& cart, const std::optional<PosTax>& tax, DoneBool done)
+void DiscountActions::discountGate(const PosCartPtr& cart, const std::optional<PosTax>& tax, DoneBool done)
 {
-    const std::optional<PosSetup> s = setup(a);
-    const std::optional<app_state::SessionUser> member = user(a);
+    const std::optional<PosSetup> s = m_till.setup();
+    const std::optional<app_state::SessionUser> member = m_till.user();
     const PosTax taxNow = tax ? *tax : (s ? s->tax() : PosTax::none());
     const CartTotals totals = cart->totals(&taxNow);
     const int64_t manual = totals.discountMinor - totals.codeDiscountMinor;
@@ -89,8 +91,8 @@ void PosActions::Impl::discountGate(
         return;
     }
     const DiscountVerdict verdict
-        = a.m_container.read(discountRepositoryProvider)->check(manual, totals.subtotalMinor, member->userId);
-    if (!a.mounted()) {
+        = m_till.container().read(discountRepositoryProvider)->check(manual, totals.subtotalMinor, member->userId);
+    if (!m_till.mounted()) {
         done(false);
         return;
     }
@@ -99,30 +101,27 @@ void PosActions::Impl::discountGate(
         done(true);
         return;
     }
-    if (!a.m_dialogs.showDiscountApprovalSheet) {
+    if (!m_till.dialogs().showDiscountApprovalSheet) {
         done(false);
         return;
     }
     auto answer = runOnce<bool>(std::move(done));
-    a.m_dialogs.showDiscountApprovalSheet(a.m_screen.data(), verdict,
-        [&a, answer, percent = verdict.percentBp, token = a.token()](std::optional<DiscountApproval> approval) {
-            if (token.expired() || !a.mounted() || !approval || approval->approverId.isEmpty()) {
+    m_till.dialogs().showDiscountApprovalSheet(m_till.screen(), verdict,
+        [this, answer, percent = verdict.percentBp, token = m_till.token()](std::optional<DiscountApproval> approval) {
+            if (token.expired() || !m_till.mounted() || !approval || approval->approverId.isEmpty()) {
                 if (!token.expired())
                     answer(false);
                 return;
             }
-            controller(a).approveDiscount(approval->approverId, percent);
+            m_till.controller().approveDiscount(approval->approverId, percent);
             answer(true);
         });
 }
 
-void PosActions::lineDiscount(const PosCartLine& line, Done done)
+void DiscountActions::lineDiscount(const PosCartLine& line, Done done)
 {
-    auto finish = [done] {
-        if (done)
-            done();
-    };
-    const std::optional<PosSetup> setup = Impl::setup(*this);
+    auto finish = [done] { finishWith(done); };
+    const std::optional<PosSetup> setup = m_till.setup();
     if (!setup || !line.isDiscountAllowed) {
         finish();
         return;
@@ -130,49 +129,46 @@ void PosActions::lineDiscount(const PosCartLine& line, Done done)
     PosCartLine undiscounted = line;
     undiscounted.discountMinor = 0;
     const int64_t base = lineSubtotal(undiscounted.toCartLine());
-    const std::optional<Impl::RuleHint> hint = Impl::discountRule(*this);
-    if (!mounted())
+    const std::optional<RuleHint> hint = discountRule();
+    if (!m_till.mounted())
         return;
-    dropKeyboard();
+    m_till.dropKeyboard();
     const QString lineId = line.id;
-    m_dialogs.showDiscountDialog(
-        m_screen.data(), setup->currency, currentDiscountValue(line.discountBp, line.discountMinor), base,
+    m_till.dialogs().showDiscountDialog(
+        m_till.screen(), setup->currency, currentDiscountValue(line.discountBp, line.discountMinor), base,
         hint ? std::optional<QString>(hint->text) : std::nullopt, hint && hint->warn,
         [base](const DiscountValue& value) { return base - discountOnBase(value, base); },
-        Impl::texts(*this).posLineDiscount(),
-        Impl::live(*this, [this, lineId, base, finish](std::optional<DiscountValue> value) {
+        m_till.texts().posLineDiscount(), m_till.live([this, lineId, base, finish](std::optional<DiscountValue> value) {
             if (!value) {
                 finish();
                 return;
             }
             const int64_t minor = discountOnBase(*value, base);
-            const PosCartPtr trial = PosCartOps::setLineDiscount(Impl::cart(*this), lineId, minor, value->bp);
-            Impl::discountGate(*this, trial, std::nullopt, [this, lineId, minor, bp = value->bp, finish](bool ok) {
-                if (ok && mounted())
-                    Impl::controller(*this).setLineDiscount(lineId, minor, bp);
+            const PosCartPtr trial = PosCartOps::setLineDiscount(m_till.cart(), lineId, minor, value->bp);
+            discountGate(trial, std::nullopt, [this, lineId, minor, bp = value->bp, finish](bool ok) {
+                if (ok && m_till.mounted())
+                    m_till.controller().setLineDiscount(lineId, minor, bp);
                 finish();
             });
         }));
 }
 
-void PosActions::cartDiscount(Done done)
+void DiscountActions::cartDiscount(Done done)
 {
-    auto finish = [done] {
-        if (done)
-            done();
-    };
-    const std::optional<PosSetup> setup = Impl::setup(*this);
+    auto finish = [done] { finishWith(done); };
+    const std::optional<PosSetup> setup = m_till.setup();
     if (!setup) {
         finish();
         return;
     }
-    const PosCartPtr cart = Impl::cart(*this);
+    const PosCartPtr cart = m_till.cart();
     PosCartPtr target = cart;
     PosTax tax = setup->tax();
     const bool onTable = cart->tableId.has_value();
     if (onTable) {
-        const std::optional<TableBill> bill = m_container.read(tableBillRepositoryProvider)->bill(*cart->tableId);
-        if (!mounted())
+        const std::optional<TableBill> bill
+            = m_till.container().read(tableBillRepositoryProvider)->bill(*cart->tableId);
+        if (!m_till.mounted())
             return;
         if (!bill && cart->lines.empty()) {
             finish();
@@ -184,73 +180,67 @@ void PosActions::cartDiscount(Done done)
         finish();
         return;
     }
-    const PosCartPtr withoutCartDiscount = PosCartOps::setCartDiscount(target);
-    const CartTotals baseTotals = withoutCartDiscount->totals(&tax);
+    const CartTotals baseTotals = PosCartOps::setCartDiscount(target)->totals(&tax);
     const int64_t base = baseTotals.subtotalMinor - baseTotals.lineDiscountMinor;
-    const std::optional<Impl::RuleHint> hint = Impl::discountRule(*this);
-    if (!mounted())
+    const std::optional<RuleHint> hint = discountRule();
+    if (!m_till.mounted())
         return;
-    dropKeyboard();
+    m_till.dropKeyboard();
 
     // The preview prices the value on the target as the cart is at that moment.
-    const std::optional<QString> tableId = cart->tableId;
-    auto targetNow = [this, tableId, setup = *setup]() {
-        const PosCartPtr now = Impl::cart(*this);
+    auto targetNow = [this, tableId = cart->tableId, setup = *setup]() {
+        const PosCartPtr now = m_till.cart();
         if (!tableId)
             return now;
-        return tableBillCart(m_container.read(tableBillRepositoryProvider)->bill(*tableId), *now, setup.tax(), true);
+        return tableBillCart(
+            m_till.container().read(tableBillRepositoryProvider)->bill(*tableId), *now, setup.tax(), true);
     };
-    DiscountPreview preview = [this, targetNow, tax, token = token()](const DiscountValue& value) -> int64_t {
+    DiscountPreview preview = [targetNow, tax, token = m_till.token()](const DiscountValue& value) -> int64_t {
         if (token.expired())
             return 0;
-        const PosCartPtr trial = PosCartOps::setCartDiscount(targetNow(), value.bp, value.minor);
-        return trial->totals(&tax).totalMinor;
+        return PosCartOps::setCartDiscount(targetNow(), value.bp, value.minor)->totals(&tax).totalMinor;
     };
-    m_dialogs.showDiscountSheet(m_screen.data(),
+    m_till.dialogs().showDiscountSheet(m_till.screen(),
         cart->coupon ? std::optional<QString>(cart->coupon->code) : std::nullopt, setup->currency,
         currentDiscountValue(cart->cartDiscountBp, cart->cartDiscountMinor), base,
         hint ? std::optional<QString>(hint->text) : std::nullopt, hint && hint->warn,
-        Impl::live(*this, [this] { removeCoupon(); }), preview, cart->coupon.has_value(),
-        Impl::texts(*this).posDiscountTitle(), !onTable,
-        Impl::live(*this, [this, targetNow, tax, finish](std::optional<DiscountSheetResult> result) {
-            if (!result) {
-                finish();
-                return;
-            }
-            if (result->code) {
+        m_till.live([this] { removeCoupon(); }), preview, cart->coupon.has_value(), m_till.texts().posDiscountTitle(),
+        !onTable, m_till.live([this, targetNow, tax, finish](std::optional<DiscountSheetResult> result) {
+            if (result && result->code)
                 enterCouponCode(*result->code, finish);
-                return;
-            }
-            if (!result->value) {
+            else if (result && result->value)
+                applyCartDiscount(targetNow(), tax, *result->value, finish);
+            else
                 finish();
-                return;
-            }
-            const DiscountValue value = *result->value;
-            const PosCartPtr trial = PosCartOps::setCartDiscount(targetNow(), value.bp, value.minor);
-            Impl::discountGate(*this, trial, tax, [this, value, finish](bool ok) {
-                if (ok && mounted())
-                    Impl::controller(*this).setCartDiscount(value.bp, value.minor);
-                finish();
-            });
         }));
 }
 
-void PosActions::enterCouponCode(const QString& code, Done done)
+void DiscountActions::applyCartDiscount(
+    const PosCartPtr& target, const PosTax& tax, const DiscountValue& value, Done done)
 {
-    const std::optional<CouponHit> hit = m_container.read(couponRepositoryProvider)->lookup(code);
-    if (mounted()) {
+    const PosCartPtr trial = PosCartOps::setCartDiscount(target, value.bp, value.minor);
+    discountGate(trial, tax, [this, value, done](bool ok) {
+        if (ok && m_till.mounted())
+            m_till.controller().setCartDiscount(value.bp, value.minor);
+        finishWith(done);
+    });
+}
+
+void DiscountActions::enterCouponCode(const QString& code, Done done)
+{
+    const std::optional<CouponHit> hit = m_till.container().read(couponRepositoryProvider)->lookup(code);
+    if (m_till.mounted()) {
         if (!hit)
-            snack(Impl::texts(*this).posCouponUnknown(), std::nullopt, ui::NoticeKind::warning);
+            m_till.snack(m_till.texts().posCouponUnknown(), std::nullopt, ui::NoticeKind::warning);
         else
             applyCoupon(*hit);
     }
-    if (done)
-        done();
+    finishWith(done);
 }
 
-void PosActions::Impl::showCouponCheck(PosActions& a, int outcome)
+void DiscountActions::showCouponCheck(int outcome)
 {
-    const AppLocalizations l = texts(a);
+    const AppLocalizations l = m_till.texts();
     QString text {};
     switch (static_cast<CouponCheck>(outcome)) {
     case CouponCheck::notStarted:
@@ -272,24 +262,24 @@ void PosActions::Impl::showCouponCheck(PosActions& a, int outcome)
         text = l.posCouponUnknown();
         break;
     }
-    a.snack(text, std::nullopt, ui::NoticeKind::warning);
+    m_till.snack(text, std::nullopt, ui::NoticeKind::warning);
 }
 
-void PosActions::applyCoupon(const CouponHit& hit)
+void DiscountActions::applyCoupon(const CouponHit& hit)
 {
-    const std::optional<PosSetup> setup = Impl::setup(*this);
+    const std::optional<PosSetup> setup = m_till.setup();
     if (!setup)
         return;
-    const PosCartPtr cart = Impl::cart(*this);
-    const AppLocalizations l = Impl::texts(*this);
+    const PosCartPtr cart = m_till.cart();
+    const AppLocalizations l = m_till.texts();
     if (cart->tableId) {
-        snack(l.posCouponNoTable(), std::nullopt, ui::NoticeKind::warning);
+        m_till.snack(l.posCouponNoTable(), std::nullopt, ui::NoticeKind::warning);
         return;
     }
     const CouponCheck outcome
-        = couponCheck(Impl::nowMillis(*this), couponCodeOf(hit.code), setup->currency, hit.rule, hit.usedCount);
+        = couponCheck(m_till.nowMillis(), couponCodeOf(hit.code), setup->currency, hit.rule, hit.usedCount);
     if (outcome != CouponCheck::ok) {
-        Impl::showCouponCheck(*this, static_cast<int>(outcome));
+        showCouponCheck(static_cast<int>(outcome));
         return;
     }
     const bool replaced = cart->coupon && cart->coupon->codeId != hit.code.id;
@@ -305,43 +295,43 @@ void PosActions::applyCoupon(const CouponHit& hit)
         coupon.amountMinor = hit.rule.promotion.amountMinor;
     coupon.minTotalMinor = hit.rule.minTotalMinor;
     coupon.productIds = hit.rule.productIds;
-    const PosCartPtr next = Impl::controller(*this).setCoupon(coupon);
+    const PosCartPtr next = m_till.controller().setCoupon(coupon);
     const PosTax tax = setup->tax();
     const CartTotals totals = next->totals(&tax);
     if (totals.couponBelowMinimum) {
-        snack(l.posCouponBelowMin(
-                  ui::defaultMoneyFormat(m_screen.data(), hit.rule.minTotalMinor.value_or(0), setup->currency)),
+        m_till.snack(l.posCouponBelowMin(
+                         ui::defaultMoneyFormat(m_till.screen(), hit.rule.minTotalMinor.value_or(0), setup->currency)),
             std::nullopt, ui::NoticeKind::warning);
     } else if (totals.codeDiscountMinor == 0 && !next->lines.empty()) {
-        snack(l.posCouponNoItems());
+        m_till.snack(l.posCouponNoItems());
     } else if (replaced) {
-        snack(l.posCouponReplaced(hit.code.code));
+        m_till.snack(l.posCouponReplaced(hit.code.code));
     }
 }
 
-bool PosActions::Impl::couponStillValid(PosActions& a, const PosSetup& setup)
+bool DiscountActions::couponStillValid(const PosSetup& setup)
 {
-    const PosCartPtr cart = Impl::cart(a);
+    const PosCartPtr cart = m_till.cart();
     if (!cart->coupon)
         return true;
-    const std::optional<CouponHit> hit = a.m_container.read(couponRepositoryProvider)->lookup(cart->coupon->code);
-    if (!a.mounted())
+    const std::optional<CouponHit> hit = m_till.container().read(couponRepositoryProvider)->lookup(cart->coupon->code);
+    if (!m_till.mounted())
         return false;
     CouponCheck outcome = CouponCheck::unknown;
     if (hit && hit->code.id == cart->coupon->codeId)
-        outcome = couponCheck(nowMillis(a), couponCodeOf(hit->code), setup.currency, hit->rule, hit->usedCount);
+        outcome = couponCheck(m_till.nowMillis(), couponCodeOf(hit->code), setup.currency, hit->rule, hit->usedCount);
     if (outcome == CouponCheck::ok) {
-        a.applyCoupon(*hit);
+        applyCoupon(*hit);
         return true;
     }
-    controller(a).setCoupon(std::nullopt);
-    showCouponCheck(a, static_cast<int>(outcome));
+    m_till.controller().setCoupon(std::nullopt);
+    showCouponCheck(static_cast<int>(outcome));
     return false;
 }
 
-PosCartPtr PosActions::removeCoupon()
+PosCartPtr DiscountActions::removeCoupon()
 {
-    return Impl::controller(*this).setCoupon(std::nullopt);
+    return m_till.controller().setCoupon(std::nullopt);
 }
 
 } // namespace tarlex::pos
