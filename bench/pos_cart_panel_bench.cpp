@@ -4,7 +4,7 @@
 #include "data/providers/data_providers.h"
 #include "features/pos/state/pos_cart_controller.h"
 #include "features/pos/state/pos_setup.h"
-#include "features/pos/ui/cart_panel.h"
+#include "features/pos/view/cart/cart_panel.h"
 #include "l10n/app_locale.h"
 #include "l10n/l10n.h"
 #include "ui/fonts.h"

@@ -12,7 +12,7 @@
 #include "data/repositories/repo_indexes.h"
 #include "features/pos/state/pos_design.h"
 #include "features/pos/state/pos_product_pages.h"
-#include "features/pos/ui/product_results.h"
+#include "features/pos/view/products/product_results.h"
 #include "l10n/app_locale.h"
 #include "l10n/l10n.h"
 #include "ui/fonts.h"

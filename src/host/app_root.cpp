@@ -19,7 +19,7 @@
 #include "features/lock/lock_overlays.h"
 #include "features/lock/lock_route.h"
 #include "features/onboarding/onboarding_routes.h"
-#include "features/pos/screen/pos_route.h"
+#include "features/pos/view/screen/pos_route.h"
 #include "features/shell/shell_frame.h"
 #include "features/staff/staff_screen.h"
 #include "features/styleguide/styleguide_screen.h"

@@ -1,6 +1,6 @@
-#include "features/pos/keys/key_help_sheet.h"
-#include "features/pos/keys/key_hint.h"
 #include "features/pos/state/pos_setup_providers.h"
+#include "features/pos/view/keys/key_help_sheet.h"
+#include "features/pos/view/keys/key_hint.h"
 #include "l10n/app_locale.h"
 #include "l10n/l10n.h"
 #include "ui/controls/adaptive_sheet.h"

@@ -13,7 +13,7 @@
 #include "features/lock/lock_route.h"
 #include "features/lock/lock_screen.h"
 #include "features/lock/pin_panel.h"
-#include "features/pos/screen/pos_screen.h"
+#include "features/pos/view/screen/pos_screen.h"
 #include "host/app_root.h"
 #include "support/event_loop.h"
 #include "support/screen_grab.h"

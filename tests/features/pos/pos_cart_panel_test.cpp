@@ -1,15 +1,15 @@
 // The till's cart panel built from a seeded cart in Arabic and English, light and dark: its
 // lines, chips, totals and pay button, the painted list's laziness and the rows it keeps
 // for removed lines.
-#include "features/pos/keys/key_hint.h"
 #include "features/pos/state/kitchen_pending.h"
 #include "features/pos/state/kitchen_setup.h"
-#include "features/pos/ui/cart_chips.h"
-#include "features/pos/ui/cart_motion.h"
-#include "features/pos/ui/cart_panel.h"
-#include "features/pos/ui/cart_totals.h"
-#include "features/pos/ui/fulfillment_chooser.h"
-#include "features/pos/ui/kitchen_pending_button.h"
+#include "features/pos/view/cart/cart_chips.h"
+#include "features/pos/view/cart/cart_motion.h"
+#include "features/pos/view/cart/cart_panel.h"
+#include "features/pos/view/cart/cart_totals.h"
+#include "features/pos/view/cart/fulfillment_chooser.h"
+#include "features/pos/view/cart/kitchen_pending_button.h"
+#include "features/pos/view/keys/key_hint.h"
 
 #include "pos_cart_support.h"
 #include "support/event_loop.h"

@@ -2,11 +2,11 @@
 // handle and on the cart's list (the list hands its drag to the sheet before it scrolls),
 // and the releases that dismiss it. Pointer moves carry explicit delays, so that their speed
 // is what the case says.
-#include "features/pos/screen/pos_cart_sheet.h"
-#include "features/pos/screen/pos_screen.h"
 #include "features/pos/state/pos_cart_controller.h"
-#include "features/pos/ui/cart_line_list.h"
-#include "features/pos/ui/cart_panel.h"
+#include "features/pos/view/cart/cart_line_list.h"
+#include "features/pos/view/cart/cart_panel.h"
+#include "features/pos/view/screen/pos_cart_sheet.h"
+#include "features/pos/view/screen/pos_screen.h"
 #include "platform/scanner/barcode_wedge_listener.h"
 #include "ui/controls/sheet_extent.h"
 

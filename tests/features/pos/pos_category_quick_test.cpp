@@ -1,5 +1,5 @@
-#include "features/pos/ui/category_bar.h"
-#include "features/pos/ui/quick_strip.h"
+#include "features/pos/view/products/category_bar.h"
+#include "features/pos/view/products/quick_strip.h"
 #include "pos_cart_support.h"
 #include "support/event_loop.h"
 #include "support/screen_grab.h"

@@ -6,7 +6,7 @@
 #include "data/providers/kv_repository_provider.h"
 #include "data/repositories/discount_repository.h"
 #include "features/orders/state/step_up_guard.h"
-#include "features/pos/dialogs/discount_approval_sheet.h"
+#include "features/pos/view/dialogs/discount_approval_sheet.h"
 #include "features/staff/staff_widgets.h"
 #include "l10n/app_locale.h"
 #include "l10n/gen/app_localizations.h"

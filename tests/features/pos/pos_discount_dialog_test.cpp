@@ -1,4 +1,4 @@
-#include "features/pos/dialogs/discount_dialog.h"
+#include "features/pos/view/dialogs/discount_dialog.h"
 #include "l10n/app_locale.h"
 #include "l10n/gen/app_localizations.h"
 #include "ui/controls/adaptive_sheet.h"

@@ -1,5 +1,5 @@
-#include "features/pos/ui/pos_header.h"
-#include "features/pos/ui/pos_tool_button.h"
+#include "features/pos/view/header/pos_header.h"
+#include "features/pos/view/header/pos_tool_button.h"
 #include "pos_cart_support.h"
 #include "support/screen_grab.h"
 

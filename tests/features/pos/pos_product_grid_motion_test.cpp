@@ -1,8 +1,8 @@
 #include "features/pos/state/pos_cart_controller.h"
 #include "features/pos/till_fixture.h"
-#include "features/pos/ui/product_results.h"
-#include "features/pos/ui/tile_fill_fade.h"
-#include "features/pos/ui/tile_tap_motion.h"
+#include "features/pos/view/products/product_results.h"
+#include "features/pos/view/products/tile_fill_fade.h"
+#include "features/pos/view/products/tile_tap_motion.h"
 #include "pos_cart_support.h"
 #include "support/screen_grab.h"
 

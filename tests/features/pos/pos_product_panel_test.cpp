@@ -1,8 +1,8 @@
 #include "features/pos/state/pos_cart_controller.h"
 #include "features/pos/state/pos_product_pages.h"
 #include "features/pos/till_fixture.h"
-#include "features/pos/ui/category_bar.h"
-#include "features/pos/ui/product_panel.h"
+#include "features/pos/view/products/category_bar.h"
+#include "features/pos/view/products/product_panel.h"
 #include "pos_cart_support.h"
 #include "support/screen_grab.h"
 

@@ -1,4 +1,4 @@
-#include "features/pos/ui/product_tile.h"
+#include "features/pos/view/products/product_tile.h"
 #include "pos_cart_support.h"
 #include "support/screen_grab.h"
 

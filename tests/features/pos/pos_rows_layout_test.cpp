@@ -1,6 +1,6 @@
-#include "features/pos/ui/pos_rows_layout.h"
-#include "features/pos/ui/product_results.h"
-#include "features/pos/ui/product_tile.h"
+#include "features/pos/view/products/pos_rows_layout.h"
+#include "features/pos/view/products/product_results.h"
+#include "features/pos/view/products/product_tile.h"
 
 #include "ui/tarlex_palette.h"
 

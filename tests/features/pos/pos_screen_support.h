@@ -8,7 +8,7 @@
 #include "core/state/provider_container.h"
 #include "data/db/generated/store_tables.g.h"
 #include "features/pos/actions/pos_dialogs.h"
-#include "features/pos/screen/pos_screen.h"
+#include "features/pos/view/screen/pos_screen.h"
 
 #include <QTemporaryDir>
 #include <QWidget>

@@ -2,9 +2,9 @@
 #include "features/pos/state/pos_cart_controller.h"
 #include "features/pos/state/pos_design_store.h"
 #include "features/pos/till_fixture.h"
-#include "features/pos/ui/cart_motion.h"
-#include "features/pos/ui/summary_bar.h"
-#include "features/pos/ui/table_chip.h"
+#include "features/pos/view/cart/cart_motion.h"
+#include "features/pos/view/cart/summary_bar.h"
+#include "features/pos/view/cart/table_chip.h"
 #include "pos_cart_support.h"
 #include "support/screen_grab.h"
 

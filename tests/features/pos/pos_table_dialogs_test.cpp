@@ -3,10 +3,10 @@
 
 #include "data/repositories/floor_plan_repository.h"
 #include "data/repositories/table_models.h"
-#include "features/pos/dialogs/sheet_row.h"
-#include "features/pos/dialogs/table_line_dialogs.h"
-#include "features/pos/dialogs/tables_sheet.h"
 #include "features/pos/state/pos_tables.h"
+#include "features/pos/view/dialogs/sheet_row.h"
+#include "features/pos/view/dialogs/table_line_dialogs.h"
+#include "features/pos/view/dialogs/tables_sheet.h"
 #include "l10n/app_locale.h"
 #include "l10n/gen/app_localizations.h"
 #include "services/sync/fast_poll.h"

@@ -1,4 +1,4 @@
-#include "features/pos/ui/table_state_colors.h"
+#include "features/pos/view/paint/table_state_colors.h"
 
 #include "ui/tarlex_palette.h"
 

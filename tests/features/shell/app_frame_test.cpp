@@ -12,7 +12,7 @@
 #include "features/lock/lock_route.h"
 #include "features/lock/lock_screen.h"
 #include "features/lock/pin_panel.h"
-#include "features/pos/screen/pos_screen.h"
+#include "features/pos/view/screen/pos_screen.h"
 #include "features/shell/app_shell.h"
 #include "features/shell/shell_frame.h"
 #include "features/shell/update_notice.h"

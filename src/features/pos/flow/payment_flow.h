@@ -11,7 +11,7 @@
 #include "core/i18n_field.h"
 #include "data/repositories/order_models.h"
 #include "features/pos/flow/receipt_state.h"
-#include "features/pos/payment/payment_sheet_services.h"
+#include "features/pos/state/payment_booking.h"
 #include "features/pos/state/payment_request.h"
 #include "features/pos/state/payment_session.h"
 #include "services/print_service/print_outcome.h"

@@ -1,0 +1,42 @@
+#pragma once
+
+// What the payment reaches beyond its own state: booking a sale or a table bill,
+// reading a table bill again, a customer's balance and the customer picker. Each is a
+// provider, so that the till wires its own pieces and tests replace one without the others.
+
+#include "core/state/provider.h"
+#include "data/repositories/order_models.h"
+#include "data/repositories/table_models.h"
+#include "features/pos/state/pos_cart.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+
+class QWidget;
+
+namespace tarlex::pos {
+
+struct PaymentBooking {
+    std::function<SaleResult(const SaleDraft&)> createSale;
+    std::function<SettleResult(const TableSettlementDraft&)> settle;
+    std::function<std::optional<TableBill>(const QString& tableId)> bill;
+    // The order stored under an id, as a sale result (not replayed); none when there is none.
+    std::function<std::optional<SaleResult>(const QString& orderId)> bookedSale;
+    std::function<std::map<QString, int64_t>(const QString& customerId)> balanceOf;
+};
+
+// Over the order, table bill and customer repositories of the container.
+PaymentBooking repositoryBooking(state::Ref& ref);
+extern const state::Provider<PaymentBooking> paymentBookingProvider;
+
+// Opens the till's customer picker for the currency and answers the chosen customer, or
+// none when it was dismissed. Without one (none set), choosing a customer does nothing.
+using PaymentCustomerPicker = std::function<void(
+    QWidget* context, const QString& currency, std::function<void(std::optional<PosCustomerRef>)> done)>;
+extern const state::Provider<PaymentCustomerPicker> paymentCustomerPickerProvider;
+
+} // namespace tarlex::pos

@@ -1,0 +1,430 @@
+#include "features/pos/view/dialogs/customer_picker.h"
+
+#include "core/format/phone.h"
+#include "core/state/provider_container.h"
+#include "data/providers/customer_repository_provider.h"
+#include "data/providers/watch_stream.h"
+#include "features/pos/view/dialogs/pos_scoped.h"
+#include "ui/catalogue.h"
+#include "ui/controls/adaptive_sheet.h"
+#include "ui/controls/app_button.h"
+#include "ui/controls/avatar.h"
+#include "ui/controls/ltr_text.h"
+#include "ui/controls/money_text.h"
+#include "ui/controls/state_views.h"
+#include "ui/controls/text_field.h"
+#include "ui/provider_subscriber.h"
+#include "ui/styled_label.h"
+#include "ui/theme_scope.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QStyle>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace tarlex::pos {
+
+namespace {
+
+constexpr char32_t kCustomerAddIcon = 0xE1A2; // user-plus
+constexpr char32_t kCustomerEmptyIcon = 0xE1A4; // users
+constexpr int kCustomerAvatarSize = 36;
+constexpr int kCustomerListMaxHeight = 360;
+constexpr int kCustomerLoadingHeight = 120;
+
+// A name on one line, cut with an ellipsis when the row is too narrow for it.
+class CustomerNameLine final : public QWidget {
+public:
+    CustomerNameLine(QString text, const ui::TarlexTextStyle& style, QWidget* parent)
+        : QWidget(parent)
+        , m_text(std::move(text))
+        , m_font(style.font())
+        , m_color(style.color)
+    {
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        setAccessibleName(m_text);
+    }
+    QSize sizeHint() const override
+    {
+        const QFontMetrics metrics(m_font);
+        return { metrics.horizontalAdvance(m_text), metrics.height() };
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setFont(m_font);
+        painter.setPen(m_color);
+        const QString shown = QFontMetrics(m_font).elidedText(m_text, Qt::ElideRight, width());
+        painter.drawText(rect(),
+            static_cast<int>(Qt::AlignVCenter | QStyle::visualAlignment(layoutDirection(), Qt::AlignLeft)), shown);
+    }
+
+private:
+    QString m_text;
+    QFont m_font;
+    QColor m_color;
+};
+
+} // namespace
+
+const state::StreamProviderFamily<std::vector<CustomerWithBalance>, QString> customerSearchProvider(
+    [](state::Ref& ref, const QString& query, state::StreamSink<std::vector<CustomerWithBalance>> sink) {
+        std::shared_ptr<CustomerRepository> customers = ref.watch(customerRepositoryProvider);
+        // A query of blanks asks for everyone; any other is matched word by word as typed.
+        const std::optional<QString> words = query.trimmed().isEmpty() ? std::nullopt : std::optional<QString>(query);
+        keepWatch(ref, customers->watchCustomers(streamListener(sink), false, words), customers);
+    },
+    { .name = "customerSearchProvider", .autoDispose = true });
+
+PosCustomerRef customerRefOf(const CustomerWithBalance& customer)
+{
+    return PosCustomerRef { .id = customer.customer.id,
+        .name = customer.customer.name,
+        .phone = customer.customer.phone,
+        .creditLimitMinor = customer.customer.creditLimitMinor,
+        .creditLimitCurrency = customer.customer.creditLimitCurrency };
+}
+
+CustomerPickRow::CustomerPickRow(
+    const CustomerWithBalance& customer, const QString& currency, std::function<void()> onTap, QWidget* parent)
+    : QAbstractButton(parent)
+{
+    setObjectName(QStringLiteral("customer-row-") + customer.customer.id);
+    setCursor(Qt::PointingHandCursor);
+    setAccessibleName(customer.customer.name);
+    const ui::TarlexTheme& theme = ui::themeOf(parent);
+    const AppLocalizations texts = ui::catalogueOf(parent);
+    const QColor muted = theme.palette().mutedForeground;
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(8, 8, 8, 8);
+    row->setSpacing(12);
+    auto* avatar = new ui::KAvatar(customer.customer.name, kCustomerAvatarSize, false, std::nullopt, this);
+    avatar->setAttribute(Qt::WA_TransparentForMouseEvents);
+    row->addWidget(avatar);
+    auto* lines = new QVBoxLayout();
+    lines->setSpacing(2);
+    auto* name = new CustomerNameLine(customer.customer.name, theme.text().bodyMedium.withWeight(500), this);
+    name->setObjectName(QStringLiteral("customer-row-name"));
+    name->setAttribute(Qt::WA_TransparentForMouseEvents);
+    lines->addWidget(name);
+    if (customer.customer.phone && !customer.customer.phone->trimmed().isEmpty()) {
+        auto* phone = new ui::LtrText(
+            formatPhone(*customer.customer.phone), { .style = theme.text().bodySmall.withColor(muted) }, this);
+        phone->setObjectName(QStringLiteral("customer-row-phone"));
+        phone->setAttribute(Qt::WA_TransparentForMouseEvents);
+        lines->addWidget(phone);
+    }
+    row->addLayout(lines, 1);
+    if (const int64_t owes = customer.balanceIn(currency); owes > 0) {
+        m_owes = ui::plainTextLabel(texts.posCustomerOwes(ui::defaultMoneyFormat(parent, owes, currency)),
+            theme.text().bodySmall.withWeight(600).withColor(theme.palette().warningForeground), this);
+        m_owes->setObjectName(QStringLiteral("customer-row-owes"));
+        m_owes->setAttribute(Qt::WA_TransparentForMouseEvents);
+        row->addWidget(m_owes);
+    }
+    connect(this, &QAbstractButton::clicked, this, std::move(onTap));
+}
+
+QString CustomerPickRow::owesText() const
+{
+    return m_owes ? m_owes->text() : QString();
+}
+
+QSize CustomerPickRow::sizeHint() const
+{
+    return layout()->sizeHint();
+}
+
+void CustomerPickRow::paintEvent(QPaintEvent*)
+{
+    if (!(underMouse() || hasFocus() || isDown())) {
+        return;
+    }
+    const ui::TarlexPalette& p = ui::paletteOf(this);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(rect()), 8, 8);
+    painter.fillPath(shape, p.tint(p.foreground, isDown() ? 0.08 : 0.05));
+}
+
+CustomerPickerBody::CustomerPickerBody(
+    state::ProviderContainer& container, QString currency, std::function<void(PosCustomerRef)> chosen, QWidget* parent)
+    : QWidget(parent)
+    , m_container(container)
+    , m_currency(std::move(currency))
+    , m_chosen(std::move(chosen))
+{
+    setObjectName(QStringLiteral("pos-customer-picker"));
+    const AppLocalizations texts = ui::catalogueOf(parent);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    m_stack = new QStackedWidget(this);
+    column->addWidget(m_stack);
+
+    // The search view.
+    auto* search = new QWidget(m_stack);
+    auto* searchColumn = new QVBoxLayout(search);
+    searchColumn->setContentsMargins(0, 0, 0, 0);
+    searchColumn->setSpacing(12);
+    m_search = new ui::SearchField({ .hint = texts.posCustomerSearchHint(),
+                                       .onChanged = [this](const QString& text) { setQuery(text); },
+                                       .autofocus = true },
+        search);
+    m_search->setObjectName(QStringLiteral("pos-customer-search"));
+    searchColumn->addWidget(m_search);
+    m_results = new QWidget(search);
+    m_resultsLayout = new QVBoxLayout(m_results);
+    m_resultsLayout->setContentsMargins(0, 0, 0, 0);
+    m_resultsLayout->setSpacing(8);
+    searchColumn->addWidget(m_results);
+    m_stack->addWidget(search);
+
+    // The create form.
+    auto* form = new QWidget(m_stack);
+    auto* formColumn = new QVBoxLayout(form);
+    formColumn->setContentsMargins(0, 0, 0, 0);
+    formColumn->setSpacing(12);
+    m_name = new ui::KTextField({ .label = texts.commonName(),
+                                    .onChanged = [this](const QString&) { setError(std::nullopt); },
+                                    .textInputAction = ui::TextInputAction::next,
+                                    .keyboardType = ui::KeyboardType::name },
+        form);
+    m_name->setObjectName(QStringLiteral("pos-customer-name"));
+    formColumn->addWidget(m_name);
+    m_phone = new ui::KTextField({ .label = texts.posCustomerPhone() + QLatin1Char(' ') + texts.commonOptional(),
+                                     .hint = QStringLiteral("+964 770 123 4567"),
+                                     .onSubmitted = [this](const QString&) { create(); },
+                                     .textInputAction = ui::TextInputAction::done,
+                                     .keyboardType = ui::KeyboardType::phone,
+                                     .ltr = true },
+        form);
+    m_phone->setObjectName(QStringLiteral("pos-customer-phone"));
+    formColumn->addWidget(m_phone);
+    m_create = new ui::AppButton({ .label = texts.posCustomerCreate(),
+                                     .onPressed = [this] { create(); },
+                                     .size = ui::AppButtonSize::pos,
+                                     .icon = kCustomerAddIcon,
+                                     .expand = true },
+        form);
+    m_create->setObjectName(QStringLiteral("pos-customer-create"));
+    formColumn->addWidget(m_create);
+    auto* back = new ui::AppButton({ .label = texts.commonBack(),
+                                       .onPressed = [this] { backToSearch(); },
+                                       .variant = ui::AppButtonVariant::tertiary },
+        form);
+    back->setObjectName(QStringLiteral("pos-customer-back"));
+    formColumn->addWidget(back);
+    m_stack->addWidget(form);
+
+    m_subscriber = new ui::ProviderSubscriber(
+        m_container, [this] { showResults(); }, this);
+    setQuery(QString());
+}
+
+CustomerPickerBody::~CustomerPickerBody()
+{
+    // The subscriptions end before the widgets they refresh.
+    delete m_subscriber;
+    m_subscriber = nullptr;
+}
+
+std::vector<CustomerPickRow*> CustomerPickerBody::rows() const
+{
+    std::vector<CustomerPickRow*> found;
+    for (CustomerPickRow* row : m_results->findChildren<CustomerPickRow*>()) {
+        found.push_back(row);
+    }
+    std::sort(found.begin(), found.end(), [](CustomerPickRow* a, CustomerPickRow* b) { return a->y() < b->y(); });
+    return found;
+}
+
+void CustomerPickerBody::setQuery(const QString& query)
+{
+    m_query = query;
+    m_subscriber->clear();
+    m_subscriber->watch(customerSearchProvider(m_query));
+    showResults();
+}
+
+void CustomerPickerBody::showResults()
+{
+    if (!m_subscriber) {
+        return;
+    }
+    const AppLocalizations texts = ui::catalogueOf(this);
+    while (QLayoutItem* item = m_resultsLayout->takeAt(0)) {
+        // Nothing inside the results is running: the refresh is queued, and a query change
+        // comes from the search field above them.
+        delete item->widget();
+        delete item;
+    }
+    const state::AsyncValue<std::vector<CustomerWithBalance>> found = m_container.read(customerSearchProvider(m_query));
+    const std::vector<CustomerWithBalance>* list = found.valueOrNull();
+    if (!list) {
+        auto* loading = new ui::LoadingView(texts.commonLoading(), std::chrono::milliseconds(300), m_results);
+        loading->setFixedHeight(kCustomerLoadingHeight);
+        m_resultsLayout->addWidget(loading);
+        return;
+    }
+    if (list->empty()) {
+        auto* empty = new ui::EmptyState({ .icon = kCustomerEmptyIcon,
+                                             .title = texts.posCustomerNoResults(),
+                                             .actionLabel = texts.customersAdd(),
+                                             .actionIcon = kCustomerAddIcon,
+                                             .onAction = [this] { openCreate(); },
+                                             .compact = true },
+            m_results);
+        empty->setObjectName(QStringLiteral("pos-customer-empty"));
+        m_resultsLayout->addWidget(empty);
+        return;
+    }
+    auto* scroll = new QScrollArea(m_results);
+    scroll->setObjectName(QStringLiteral("pos-customer-list"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* inner = new QWidget(scroll);
+    auto* rowsColumn = new QVBoxLayout(inner);
+    rowsColumn->setContentsMargins(0, 0, 0, 0);
+    rowsColumn->setSpacing(2);
+    for (const CustomerWithBalance& customer : *list) {
+        const PosCustomerRef ref = customerRefOf(customer);
+        rowsColumn->addWidget(new CustomerPickRow(
+            customer, m_currency,
+            [this, ref] {
+                if (m_chosen) {
+                    m_chosen(ref);
+                }
+            },
+            inner));
+    }
+    rowsColumn->addStretch(1);
+    scroll->setWidget(inner);
+    scroll->setMaximumHeight(kCustomerListMaxHeight);
+    scroll->setMinimumHeight(std::min(kCustomerListMaxHeight, inner->sizeHint().height()));
+    m_resultsLayout->addWidget(scroll);
+    auto* add = new ui::AppButton({ .label = texts.customersAdd(),
+                                      .onPressed = [this] { openCreate(); },
+                                      .variant = ui::AppButtonVariant::secondary,
+                                      .icon = kCustomerAddIcon,
+                                      .expand = true },
+        m_results);
+    add->setObjectName(QStringLiteral("pos-customer-add"));
+    m_resultsLayout->addWidget(add);
+}
+
+void CustomerPickerBody::openCreate()
+{
+    m_creating = true;
+    m_name->setText(m_query.trimmed());
+    setError(std::nullopt);
+    m_stack->setCurrentIndex(1);
+    m_name->input()->setFocus(Qt::OtherFocusReason);
+}
+
+void CustomerPickerBody::backToSearch()
+{
+    m_creating = false;
+    m_stack->setCurrentIndex(0);
+    m_search->lineEdit()->setFocus(Qt::OtherFocusReason);
+}
+
+void CustomerPickerBody::setError(std::optional<QString> error)
+{
+    m_name->setErrorText(error.value_or(QString()));
+}
+
+void CustomerPickerBody::create()
+{
+    if (m_saving) {
+        return;
+    }
+    const AppLocalizations texts = ui::catalogueOf(this);
+    const QString name = m_name->text().trimmed();
+    if (name.isEmpty()) {
+        setError(texts.commonValidationRequired());
+        return;
+    }
+    m_saving = true;
+    m_create->setBusy(true);
+    const QString phoneText = m_phone->text().trimmed();
+    const std::optional<QString> phone = phoneText.isEmpty() ? std::nullopt : std::optional<QString>(phoneText);
+    QPointer<CustomerPickerBody> alive(this);
+    std::optional<QString> id;
+    try {
+        CustomerDraft draft;
+        draft.name = name;
+        draft.phone = phone;
+        draft.creditLimitMinor = 0;
+        id = m_container.read(customerRepositoryProvider)->saveCustomer(draft);
+    } catch (const std::exception&) {
+        id.reset();
+    }
+    if (!alive) {
+        return;
+    }
+    if (!id) {
+        m_saving = false;
+        m_create->setBusy(false);
+        setError(texts.commonErrorGeneric());
+        return;
+    }
+    if (m_chosen) {
+        m_chosen(PosCustomerRef { .id = *id, .name = name, .phone = phone });
+    }
+}
+
+void showCustomerPickerIn(QWidget* context, state::ProviderContainer& container, QString currency,
+    std::function<void(std::optional<PosCustomerRef>)> done)
+{
+    const AppLocalizations texts = ui::catalogueOf(context);
+    auto result = std::make_shared<std::optional<PosCustomerRef>>();
+    ui::AdaptiveSheetOptions options;
+    options.title = texts.posChooseCustomer();
+    options.builder = posScoped(
+        container, [currency, result](state::ProviderContainer& scope, QWidget&, ui::AdaptiveSheet& sheet) -> QWidget* {
+            // Built under the sheet, which stands in the window, so that it reads the window's
+            // catalogue and theme; the sheet moves it into its content afterwards.
+            QPointer<ui::AdaptiveSheet> shown(&sheet);
+            return new CustomerPickerBody(
+                scope, currency,
+                [shown, result](PosCustomerRef customer) {
+                    if (shown) {
+                        *result = std::move(customer);
+                        shown->close(QVariant(true));
+                    }
+                },
+                &sheet);
+        });
+    ui::AdaptiveSheet* sheet
+        = ui::showAdaptiveSheet(context, std::move(options), [done, result](std::optional<QVariant> value) {
+              if (done) {
+                  done(value ? *result : std::nullopt);
+              }
+          });
+    if (!sheet && done) {
+        done(std::nullopt);
+    }
+}
+
+void showCustomerPicker(QWidget* context, QString currency, std::function<void(std::optional<PosCustomerRef>)> done)
+{
+    if (state::ProviderContainer* container = posContainerOf(context)) {
+        showCustomerPickerIn(context, *container, std::move(currency), std::move(done));
+    } else if (done) {
+        done(std::nullopt);
+    }
+}
+
+} // namespace tarlex::pos

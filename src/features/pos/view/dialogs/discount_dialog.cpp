@@ -1,0 +1,617 @@
+#include "features/pos/view/dialogs/discount_dialog.h"
+
+#include "core/money/currency.h"
+#include "core/money/input.h"
+#include "core/sale/discount_policy.h"
+#include "features/pos/state/amount_keys.h"
+#include "features/pos/view/dialogs/number_entry.h"
+#include "features/pos/view/dialogs/sheet_row.h"
+#include "features/staff/staff_widgets.h"
+#include "ui/catalogue.h"
+#include "ui/controls/adaptive_sheet.h"
+#include "ui/controls/app_button.h"
+#include "ui/controls/ltr_text.h"
+#include "ui/controls/money_text.h"
+#include "ui/controls/text_field.h"
+#include "ui/fonts.h"
+#include "ui/icons.h"
+#include "ui/styled_label.h"
+#include "ui/theme_scope.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace tarlex::pos {
+
+namespace {
+
+constexpr char32_t kDiscountRuleIcon = 0xE479; // badge-percent
+constexpr char32_t kDiscountPercentIcon = 0xE132; // percent
+constexpr char32_t kDiscountAmountIcon = 0xE052; // banknote
+constexpr char32_t kCouponIcon = 0xE5B0; // ticket-percent
+constexpr char32_t kCouponRemoveIcon = 0xE1B2; // x
+
+int discountCurrencyDigits(const QString& currency)
+{
+    const std::optional<Currency> found = tryGetCurrency(currency);
+    return found ? found->minorUnits : 0;
+}
+
+QString withoutLeadingZeros(QString text)
+{
+    static const QRegularExpression leading(QStringLiteral("^0+(?=\\d)"));
+    return text.remove(leading);
+}
+
+} // namespace
+
+int64_t discountMinorOn(const DiscountValue& value, int64_t baseMinor)
+{
+    if (baseMinor < 1) {
+        return 0;
+    }
+    const int64_t discount = value.bp >= 1 ? maxDiscountMinor(value.bp, baseMinor) : value.minor;
+    return std::clamp<int64_t>(discount, 0, baseMinor);
+}
+
+QString discountBpToText(int64_t basisPoints)
+{
+    if (basisPoints % 100 == 0) {
+        return QString::number(basisPoints / 100);
+    }
+    QString text
+        = QStringLiteral("%1.%2").arg(basisPoints / 100).arg(std::abs(basisPoints % 100), 2, 10, QLatin1Char('0'));
+    while (text.endsWith(QLatin1Char('0'))) {
+        text.chop(1);
+    }
+    if (text.endsWith(QLatin1Char('.'))) {
+        text.chop(1);
+    }
+    return text;
+}
+
+std::optional<QString> appendPercentKey(const QString& text, const QString& key)
+{
+    if (key == QStringLiteral(".")) {
+        if (text.contains(QLatin1Char('.'))) {
+            return std::nullopt;
+        }
+        return text.isEmpty() ? QStringLiteral("0.") : text + QLatin1Char('.');
+    }
+    const QString next = withoutLeadingZeros(text + key);
+    const qsizetype point = next.indexOf(QLatin1Char('.'));
+    if (point >= 0 && next.size() - point - 1 > 2) {
+        return std::nullopt;
+    }
+    const double number = parseJsNumber(next);
+    if (!std::isfinite(number) || number > 100) {
+        return std::nullopt;
+    }
+    return next;
+}
+
+DiscountBody::DiscountBody(DiscountEntryInput input, std::function<void(const DiscountValue&)> apply, QWidget* parent)
+    : QWidget(parent)
+    , m_input(std::move(input))
+    , m_apply(std::move(apply))
+{
+    setObjectName(QStringLiteral("pos-discount-body"));
+    // A pure amount opens in the amount mode, everything else in the percentage mode.
+    m_percent = !(m_input.current && m_input.current->bp <= 0 && m_input.current->minor > 0);
+    const AppLocalizations texts = ui::catalogueOf(parent ? static_cast<QObject*>(parent) : this);
+    const ui::TarlexTheme& theme = ui::themeOf(parent ? parent : this);
+    const ui::TarlexPalette& p = theme.palette();
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+
+    if (m_input.rule) {
+        auto* rule = new QWidget(this);
+        rule->setObjectName(QStringLiteral("pos-discount-rule"));
+        auto* row = new QHBoxLayout(rule);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(8);
+        const QColor ink = m_input.ruleWarns ? p.warningForeground : p.mutedForeground;
+        QLabel* icon
+            = ui::plainTextLabel(ui::iconText(kDiscountRuleIcon), theme.text().bodyMedium.withColor(ink), rule);
+        icon->setFont(ui::iconFont(18));
+        row->addWidget(icon, 0, Qt::AlignTop);
+        QLabel* text = ui::plainTextLabel(*m_input.rule, theme.text().bodyMedium.withColor(ink), rule);
+        text->setObjectName(QStringLiteral("pos-discount-rule-text"));
+        text->setWordWrap(true);
+        row->addWidget(text, 1);
+        column->addWidget(rule);
+    }
+
+    auto* modes = new QWidget(this);
+    modes->setObjectName(QStringLiteral("pos-discount-modes"));
+    auto* segments = new QHBoxLayout(modes);
+    segments->setContentsMargins(0, 0, 0, 0);
+    segments->setSpacing(0);
+    m_percentSegment = new staff::SegmentButton(texts.posDiscountPercent(), kDiscountPercentIcon, true, modes);
+    m_percentSegment->setObjectName(QStringLiteral("pos-discount-mode-percent"));
+    m_percentSegment->setFocusPolicy(Qt::NoFocus);
+    m_amountSegment = new staff::SegmentButton(texts.posDiscountAmount(), kDiscountAmountIcon, false, modes);
+    m_amountSegment->setObjectName(QStringLiteral("pos-discount-mode-amount"));
+    m_amountSegment->setFocusPolicy(Qt::NoFocus);
+    connect(m_percentSegment, &QAbstractButton::clicked, this, [this] { setPercentMode(true); });
+    connect(m_amountSegment, &QAbstractButton::clicked, this, [this] { setPercentMode(false); });
+    segments->addWidget(m_percentSegment, 1);
+    segments->addWidget(m_amountSegment, 1);
+    column->addWidget(modes);
+
+    m_entryHolder = new QWidget(this);
+    auto* entryColumn = new QVBoxLayout(m_entryHolder);
+    entryColumn->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(m_entryHolder);
+    restart();
+}
+
+DiscountValue DiscountBody::valueOf(const QString& text) const
+{
+    if (m_percent) {
+        const double number = parseJsNumber(normalizeDigits(text));
+        if (!std::isfinite(number)) {
+            return { 0, 0 };
+        }
+        // Halves away from zero; the clamp keeps out anything a text could still hold.
+        const double scaled = std::clamp(number * 100.0, 0.0, 10000.0);
+        return { std::clamp<int64_t>(static_cast<int64_t>(std::llround(scaled)), 0, 10000), 0 };
+    }
+    return { 0, moneyInputToMinor(text, m_input.currency) };
+}
+
+bool DiscountBody::validText(const QString& text) const
+{
+    const DiscountValue v = valueOf(text);
+    if (m_percent) {
+        return v.bp >= 1 && v.bp <= 10000;
+    }
+    return v.minor >= 1 && v.minor <= m_input.baseMinor;
+}
+
+const QString& DiscountBody::text() const
+{
+    return m_entry->text();
+}
+
+bool DiscountBody::fresh() const
+{
+    return m_entry->fresh();
+}
+
+DiscountValue DiscountBody::value() const
+{
+    return valueOf(text());
+}
+
+bool DiscountBody::valid() const
+{
+    return validText(text());
+}
+
+void DiscountBody::setPercentMode(bool percent)
+{
+    if (percent == m_percent) {
+        return;
+    }
+    m_percent = percent;
+    restart();
+}
+
+void DiscountBody::pressKey(const QString& key)
+{
+    m_entry->key(key);
+}
+
+void DiscountBody::backspace()
+{
+    m_entry->back();
+}
+
+void DiscountBody::submit()
+{
+    m_entry->submit();
+}
+
+void DiscountBody::restart()
+{
+    // A fresh entry for the mode: the current value only when it is of the mode's kind.
+    QString initial;
+    if (m_input.current) {
+        const DiscountValue& current = *m_input.current;
+        if (m_percent && current.bp > 0) {
+            initial = discountBpToText(current.bp);
+        } else if (!m_percent && current.bp <= 0 && current.minor > 0) {
+            initial = minorToInput(current.minor, m_input.currency);
+        }
+    }
+    m_percentSegment->setChecked(m_percent);
+    m_amountSegment->setChecked(!m_percent);
+    if (m_entry) {
+        setFocusProxy(nullptr);
+        staff::retireWidget(m_entry);
+    }
+    m_unit = nullptr;
+    m_figure = nullptr;
+    m_tooHigh = nullptr;
+    m_totalRow = nullptr;
+    m_totalHolder = nullptr;
+    const bool decimal = m_percent || discountCurrencyDigits(m_input.currency) > 0;
+    const QString currency = m_input.currency;
+    const bool percent = m_percent;
+    NumberEntryOptions options;
+    options.initial = initial;
+    options.display = [this](QWidget& box) { return display(box); };
+    options.submitLabel = ui::catalogueOf(this).posApply();
+    options.onSubmit = [this](const QString& text) {
+        if (m_apply) {
+            m_apply(valueOf(text));
+        }
+    };
+    options.append = [percent, currency](const QString& text, const QString& key) {
+        return percent ? appendPercentKey(text, key) : appendAmountKey(text, key, currency);
+    };
+    options.extraKey = decimal ? ui::NumPadExtraKey::decimal : ui::NumPadExtraKey::doubleZero;
+    options.isValid = [this](const QString& text) { return validText(text); };
+    m_entry = new NumberEntry(std::move(options), m_entryHolder);
+    m_entry->pad()->setObjectName(QStringLiteral("pos-discount-pad"));
+    m_entry->submitButton()->setObjectName(QStringLiteral("pos-discount-apply"));
+    m_entryHolder->layout()->addWidget(m_entry);
+    setFocusProxy(m_entry);
+    if (isVisible()) {
+        m_entry->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+NumberEntryPart DiscountBody::display(QWidget& box)
+{
+    const AppLocalizations texts = ui::catalogueOf(this);
+    const ui::TarlexTheme& theme = ui::themeOf(this);
+    const ui::TarlexPalette& p = theme.palette();
+    auto* area = new QWidget(&box);
+    auto* lines = new QVBoxLayout(area);
+    lines->setContentsMargins(0, 0, 0, 0);
+    lines->setSpacing(6);
+    // The unit and the figure stay left to right in every language.
+    const ui::TarlexTextStyle figure = theme.text().displaySmall.withSize(36).withWeight(700);
+    auto* figures = new QWidget(area);
+    figures->setLayoutDirection(Qt::LeftToRight);
+    auto* figuresRow = new QHBoxLayout(figures);
+    figuresRow->setContentsMargins(0, 0, 0, 0);
+    figuresRow->setSpacing(8);
+    m_unit = new ui::LtrText(QString(), { .style = figure.withColor(p.mutedForeground) }, figures);
+    m_unit->setObjectName(QStringLiteral("pos-discount-unit"));
+    m_figure = new ui::LtrText(QString(), { .style = figure }, figures);
+    m_figure->setObjectName(QStringLiteral("pos-discount-value"));
+    figuresRow->addWidget(m_unit);
+    figuresRow->addWidget(m_figure);
+    figuresRow->addStretch(1);
+    lines->addWidget(figures);
+    m_tooHigh = ui::plainTextLabel(QString(), theme.text().bodyMedium.withColor(p.warningForeground), area);
+    m_tooHigh->setObjectName(QStringLiteral("pos-discount-too-high"));
+    m_tooHigh->setWordWrap(true);
+    lines->addWidget(m_tooHigh);
+    m_totalRow = new QWidget(area);
+    auto* totalRow = new QHBoxLayout(m_totalRow);
+    totalRow->setContentsMargins(0, 0, 0, 0);
+    totalRow->setSpacing(8);
+    totalRow->addWidget(
+        ui::plainTextLabel(texts.posNewTotal(), theme.text().bodyMedium.withColor(p.mutedForeground), m_totalRow));
+    totalRow->addStretch(1);
+    m_totalHolder = new QWidget(m_totalRow);
+    auto* holder = new QHBoxLayout(m_totalHolder);
+    holder->setContentsMargins(0, 0, 0, 0);
+    totalRow->addWidget(m_totalHolder);
+    lines->addWidget(m_totalRow);
+    return { area, [this](const QString& text) { refresh(text); } };
+}
+
+void DiscountBody::refresh(const QString& text)
+{
+    if (!m_figure) {
+        return;
+    }
+    m_unit->setText(m_percent ? QStringLiteral("%") : m_input.currency);
+    m_figure->setText(text.isEmpty() ? QStringLiteral("0") : text);
+    const DiscountValue v = valueOf(text);
+    const bool above = !m_percent && v.minor > m_input.baseMinor;
+    m_tooHigh->setVisible(above);
+    m_totalRow->setVisible(!above);
+    if (above) {
+        m_tooHigh->setText(ui::catalogueOf(this).posDiscountTooHigh(
+            ui::defaultMoneyFormat(this, m_input.baseMinor, m_input.currency)));
+        return;
+    }
+    for (QWidget* old : m_totalHolder->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        staff::retireWidget(old);
+    }
+    const int64_t total
+        = m_input.preview ? m_input.preview(v) : m_input.baseMinor - discountMinorOn(v, m_input.baseMinor);
+    auto* money = new ui::MoneyText(
+        { .minor = total, .currency = m_input.currency, .size = ui::MoneySize::large }, m_totalHolder);
+    money->setObjectName(QStringLiteral("pos-discount-new-total"));
+    m_totalHolder->layout()->addWidget(money);
+}
+
+CouponBody::CouponBody(std::optional<QString> appliedCode, std::function<void()> remove,
+    std::function<void(const QString&)> submit, QWidget* parent)
+    : QWidget(parent)
+    , m_submit(std::move(submit))
+{
+    setObjectName(QStringLiteral("pos-coupon-body"));
+    const AppLocalizations texts = ui::catalogueOf(parent ? static_cast<QObject*>(parent) : this);
+    const ui::TarlexTheme& theme = ui::themeOf(parent ? parent : this);
+    const ui::TarlexPalette& p = theme.palette();
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+    if (appliedCode) {
+        auto* applied = new QFrame(this);
+        applied->setObjectName(QStringLiteral("pos-coupon-applied"));
+        applied->setFrameShape(QFrame::StyledPanel);
+        auto* row = new QHBoxLayout(applied);
+        row->setContentsMargins(12, 8, 8, 8);
+        row->setSpacing(10);
+        QLabel* icon
+            = ui::plainTextLabel(ui::iconText(kCouponIcon), theme.text().bodyLarge.withColor(p.primary), applied);
+        icon->setFont(ui::iconFont(20));
+        row->addWidget(icon);
+        auto* code = new ui::LtrText(*appliedCode, { .style = theme.text().titleSmall, .mono = true }, applied);
+        code->setObjectName(QStringLiteral("pos-coupon-applied-code"));
+        row->addWidget(code, 1);
+        auto* removeButton = new QToolButton(applied);
+        removeButton->setObjectName(QStringLiteral("pos-coupon-applied-remove"));
+        removeButton->setText(ui::iconText(kCouponRemoveIcon));
+        removeButton->setFont(ui::iconFont(18));
+        removeButton->setToolTip(texts.posCouponRemove());
+        removeButton->setAccessibleName(texts.posCouponRemove());
+        removeButton->setAutoRaise(true);
+        removeButton->setCursor(Qt::PointingHandCursor);
+        connect(removeButton, &QToolButton::clicked, this, [remove] {
+            if (remove) {
+                remove();
+            }
+        });
+        row->addWidget(removeButton);
+        column->addWidget(applied);
+    }
+    m_field = new ui::KTextField({ .label = texts.posCouponCode(),
+                                     .onChanged =
+                                         [this](const QString& text) {
+                                             if (!m_apply) {
+                                                 return;
+                                             }
+                                             m_apply->setOnPressed(text.trimmed().isEmpty()
+                                                     ? std::function<void()>()
+                                                     : std::function<void()>([this] { this->submit(); }));
+                                         },
+                                     .onSubmitted = [this](const QString&) { this->submit(); },
+                                     .textInputAction = ui::TextInputAction::done,
+                                     .ltr = true,
+                                     .autofocus = true,
+                                     .chain = false },
+        this);
+    m_field->setObjectName(QStringLiteral("pos-coupon-field"));
+    m_field->input()->setObjectName(QStringLiteral("pos-coupon-input"));
+    column->addWidget(m_field);
+    m_apply = new ui::AppButton({ .label = texts.posApply(), .expand = true }, this);
+    m_apply->setObjectName(QStringLiteral("pos-coupon-apply"));
+    column->addWidget(m_apply);
+}
+
+void CouponBody::submit()
+{
+    const QString code = m_field->text().trimmed();
+    if (!code.isEmpty() && m_submit) {
+        m_submit(code);
+    }
+}
+
+namespace {
+
+struct DiscountSheetInput {
+    DiscountEntryInput entry {};
+    std::optional<QString> couponCode {};
+    bool hasCoupon = false;
+    bool couponsAllowed = true;
+    std::function<void()> removeCoupon {};
+};
+
+// The sale dialog: the manual entry alone at a table, otherwise two tabs.
+class DiscountSheetBody final : public QWidget {
+public:
+    DiscountSheetBody(const DiscountSheetInput& input, ui::AdaptiveSheet& sheet, QWidget* parent)
+        : QWidget(parent)
+        , m_input(input)
+        , m_sheet(&sheet)
+    {
+        setObjectName(QStringLiteral("pos-discount-sheet"));
+        auto* column = new QVBoxLayout(this);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(12);
+        if (!m_input.couponsAllowed) {
+            m_tab = DiscountTab::manual;
+            m_content = manual();
+            column->addWidget(m_content);
+            return;
+        }
+        const AppLocalizations texts = ui::catalogueOf(parent);
+        auto* tabs = new QWidget(this);
+        tabs->setObjectName(QStringLiteral("pos-discount-tabs"));
+        auto* segments = new QHBoxLayout(tabs);
+        segments->setContentsMargins(0, 0, 0, 0);
+        segments->setSpacing(0);
+        m_manual = new staff::SegmentButton(texts.posDiscountManual(), kDiscountRuleIcon, true, tabs);
+        m_manual->setObjectName(QStringLiteral("pos-discount-tab-manual"));
+        m_manual->setFocusPolicy(Qt::NoFocus);
+        m_code = new staff::SegmentButton(texts.posCouponButton(), kCouponIcon, false, tabs);
+        m_code->setObjectName(QStringLiteral("pos-discount-tab-code"));
+        m_code->setFocusPolicy(Qt::NoFocus);
+        segments->addWidget(m_manual, 1);
+        segments->addWidget(m_code, 1);
+        connect(m_manual, &QAbstractButton::clicked, this, [this] { switchTo(DiscountTab::manual); });
+        connect(m_code, &QAbstractButton::clicked, this, [this] { switchTo(DiscountTab::code); });
+        column->addWidget(tabs);
+        m_tab = m_input.hasCoupon ? DiscountTab::code : DiscountTab::manual;
+        build();
+    }
+
+private:
+    enum class DiscountTab { manual, code };
+
+    QWidget* manual()
+    {
+        QPointer<ui::AdaptiveSheet> sheet = m_sheet;
+        return new DiscountBody(
+            m_input.entry,
+            [sheet](const DiscountValue& value) {
+                if (sheet) {
+                    sheet->close(QVariant::fromValue(QVariantList {
+                        QVariant::fromValue<qlonglong>(value.bp), QVariant::fromValue<qlonglong>(value.minor) }));
+                }
+            },
+            this);
+    }
+
+    QWidget* code()
+    {
+        QPointer<ui::AdaptiveSheet> sheet = m_sheet;
+        auto remove = [sheet, removeCoupon = m_input.removeCoupon] {
+            if (removeCoupon) {
+                removeCoupon();
+            }
+            if (sheet) {
+                sheet->close(std::nullopt);
+            }
+        };
+        return new CouponBody(
+            m_input.couponCode, std::move(remove),
+            [sheet](const QString& code) {
+                if (sheet) {
+                    sheet->close(QVariant(code));
+                }
+            },
+            this);
+    }
+
+    void switchTo(DiscountTab tab)
+    {
+        if (tab == m_tab) {
+            m_manual->setChecked(m_tab == DiscountTab::manual);
+            m_code->setChecked(m_tab == DiscountTab::code);
+            return;
+        }
+        m_tab = tab;
+        build();
+    }
+
+    void build()
+    {
+        if (m_content) {
+            staff::retireWidget(m_content);
+        }
+        m_manual->setChecked(m_tab == DiscountTab::manual);
+        m_code->setChecked(m_tab == DiscountTab::code);
+        m_content = m_tab == DiscountTab::manual ? manual() : code();
+        layout()->addWidget(m_content);
+        m_content->setFocus();
+    }
+
+    DiscountSheetInput m_input;
+    QPointer<ui::AdaptiveSheet> m_sheet;
+    DiscountTab m_tab = DiscountTab::manual;
+    staff::SegmentButton* m_manual = nullptr;
+    staff::SegmentButton* m_code = nullptr;
+    QWidget* m_content = nullptr;
+};
+
+} // namespace
+
+void showDiscountDialog(QWidget* context, QString currency, std::optional<DiscountValue> current, int64_t baseMinor,
+    std::optional<QString> ruleText, bool ruleWarn, DiscountPreview preview, QString title, PosDone<DiscountValue> done)
+{
+    const DiscountEntryInput input { std::move(currency), baseMinor, current, std::move(ruleText), ruleWarn,
+        std::move(preview) };
+    ui::AdaptiveSheetOptions options;
+    options.title = title;
+    options.maxWidth = 440;
+    options.builder = [input, context](QWidget& parent, ui::AdaptiveSheet& sheet) -> QWidget* {
+        adoptContextLanguage(parent, context);
+        QPointer<ui::AdaptiveSheet> shown(&sheet);
+        return new DiscountBody(
+            input,
+            [shown](const DiscountValue& value) {
+                if (shown) {
+                    shown->close(QVariant::fromValue(QVariantList {
+                        QVariant::fromValue<qlonglong>(value.bp), QVariant::fromValue<qlonglong>(value.minor) }));
+                }
+            },
+            &parent);
+    };
+    ui::AdaptiveSheet* sheet
+        = ui::showAdaptiveSheet(context, std::move(options), [done](std::optional<QVariant> value) {
+              if (!done) {
+                  return;
+              }
+              if (value && value->typeId() == QMetaType::QVariantList) {
+                  const QVariantList pair = value->toList();
+                  done(DiscountValue { pair.value(0).toLongLong(), pair.value(1).toLongLong() });
+                  return;
+              }
+              done(std::nullopt);
+          });
+    if (!sheet && done) {
+        done(std::nullopt);
+    }
+}
+
+void showDiscountSheet(QWidget* context, std::optional<QString> couponCode, QString currency,
+    std::optional<DiscountValue> current, int64_t baseMinor, std::optional<QString> ruleText, bool ruleWarn,
+    std::function<void()> removeCoupon, DiscountPreview preview, bool hasCoupon, QString title, bool couponsAllowed,
+    PosDone<DiscountSheetResult> done)
+{
+    const DiscountSheetInput input { DiscountEntryInput { std::move(currency), baseMinor, current, std::move(ruleText),
+                                         ruleWarn, std::move(preview) },
+        std::move(couponCode), hasCoupon, couponsAllowed, std::move(removeCoupon) };
+    ui::AdaptiveSheetOptions options;
+    options.title = title;
+    options.maxWidth = 440;
+    options.builder = [input, context](QWidget& parent, ui::AdaptiveSheet& sheet) -> QWidget* {
+        adoptContextLanguage(parent, context);
+        return new DiscountSheetBody(input, sheet, &parent);
+    };
+    ui::AdaptiveSheet* sheet
+        = ui::showAdaptiveSheet(context, std::move(options), [done](std::optional<QVariant> value) {
+              if (!done) {
+                  return;
+              }
+              // A text is a code, a pair a manual value; anything else is no result.
+              if (value && value->typeId() == QMetaType::QString) {
+                  done(DiscountSheetResult { .code = value->toString(), .value = std::nullopt });
+                  return;
+              }
+              if (value && value->typeId() == QMetaType::QVariantList) {
+                  const QVariantList pair = value->toList();
+                  done(DiscountSheetResult { .code = std::nullopt,
+                      .value = DiscountValue { pair.value(0).toLongLong(), pair.value(1).toLongLong() } });
+                  return;
+              }
+              done(std::nullopt);
+          });
+    if (!sheet && done) {
+        done(std::nullopt);
+    }
+}
+
+} // namespace tarlex::pos

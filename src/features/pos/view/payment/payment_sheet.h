@@ -1,0 +1,162 @@
+#pragma once
+
+// The payment sheet: how the customer pays the open sale or a table's bill, the one
+// confirmation that books it, and the success view until the next sale. The sheet builds and
+// paints what its PaymentFlow holds and forwards taps and keys to it; it answers the booked
+// sale's result, or none when it was closed without one.
+
+#include "data/repositories/order_models.h"
+#include "features/pos/flow/payment_flow.h"
+#include "features/pos/state/payment_request.h"
+#include "features/pos/state/payment_session.h"
+#include "features/pos/view/payment/sale_success_view.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QVBoxLayout;
+
+namespace tarlex::app_state {
+class TimerFactory;
+}
+
+namespace tarlex::state {
+class ProviderContainer;
+}
+
+namespace tarlex::ui {
+class AppButton;
+class ProviderSubscriber;
+} // namespace tarlex::ui
+
+namespace tarlex::pos {
+
+// The confirm button's state, carried from the sheet to the button in a bottom sheet's fixed
+// action area on compact screens.
+class PaymentDock final : public QObject {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(PaymentDock)
+
+public:
+    struct Value {
+        bool busy = false;
+        std::function<void()> onPressed; // none: disabled
+    };
+    explicit PaymentDock(QObject* parent = nullptr)
+        : QObject(parent)
+    {
+    }
+    const std::optional<Value>& value() const { return m_value; }
+    void setValue(std::optional<Value> value)
+    {
+        m_value = std::move(value);
+        Q_EMIT changed();
+    }
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    std::optional<Value> m_value;
+};
+
+// The primary till button "Complete sale", "Recording…" while busy.
+ui::AppButton* paymentConfirmButton(bool busy, std::function<void()> onPressed, QWidget* parent);
+
+class PaymentSheet final : public QWidget {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(PaymentSheet)
+
+public:
+    // `finish` closes the sheet with the result (none: without a sale); it is called once.
+    PaymentSheet(state::ProviderContainer& container, PaymentRequest request, PaymentDock* dock,
+        std::function<void(std::optional<SaleResult>)> finish, QWidget* parent = nullptr);
+    ~PaymentSheet() override;
+
+    PaymentFlow& flow() const { return *m_flow; }
+    const PaymentSession& session() const { return m_flow->session(); }
+    const PosCartPtr& cart() const { return m_flow->cart(); }
+    PayMode mode() const { return m_flow->mode(); }
+    bool busy() const { return m_flow->busy(); }
+    bool failed() const { return m_flow->failed(); }
+    bool advanced() const { return m_flow->advanced(); }
+    const std::optional<SaleResult>& result() const { return m_flow->result(); }
+    ReceiptState receiptState() const { return m_flow->receiptState(); }
+    std::optional<int64_t> balance() const { return m_flow->balance(); }
+    bool wide() const { return m_wide; }
+    SaleSuccessView* successView() const { return m_success; }
+    bool canConfirm() const { return m_flow->canConfirm(); }
+    void confirm() { m_flow->confirm(); }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    using FlowStep = void (PaymentFlow::*)();
+    using SessionChange = std::function<PaymentSession(const PaymentSession&)>;
+
+    // An action of a control that runs the step while the sheet is there.
+    std::function<void()> act(FlowStep step);
+    PaymentFlowServices services();
+    // True when the key belongs to a scanner's burst and was taken.
+    bool burstKey(QKeyEvent* event, bool enter, bool character);
+    bool editKey(QKeyEvent* event, bool character, const QString& text);
+    void refresh();
+    void rebuild();
+    void syncDock();
+    SaleSuccessInput successInput();
+
+    // The parts of the form, top to bottom.
+    QWidget* buildEntry(bool wide);
+    QWidget* buildHeader(QWidget* parent, bool wide);
+    QWidget* buildBillChanged(QWidget* parent);
+    QWidget* buildQuickChoices(QWidget* parent, bool wide);
+    QWidget* buildModeTiles(QWidget* parent);
+    QWidget* buildOtherToggle(QWidget* parent);
+    void buildWideColumns(QWidget* body, QVBoxLayout* column);
+    void buildNarrowColumn(QWidget* body, QVBoxLayout* column);
+    QWidget* buildChoice(QWidget* parent);
+    QWidget* buildAdvancedChoice(QWidget* parent);
+    QWidget* buildStatus(QWidget* parent);
+    QWidget* buildDetails(QWidget* parent, bool compact);
+    QWidget* buildKeypad(QWidget* parent, bool compact);
+    QWidget* buildElectronic(QWidget* parent);
+    QWidget* buildNotices(QWidget* parent);
+    QWidget* buildCreditSection(QWidget* parent);
+    QWidget* buildConfirm(QWidget* parent);
+
+    state::ProviderContainer& m_container;
+    std::shared_ptr<app_state::TimerFactory> m_timers;
+    QPointer<PaymentDock> m_dock;
+    std::unique_ptr<PaymentFlow> m_flow;
+
+    // The keyboard wedge: keys in a fast burst are a scan, never an amount.
+    std::optional<std::chrono::microseconds> m_lastKeyAt;
+    int m_burst = 0;
+    std::optional<PaymentSession> m_burstStart;
+
+    bool m_wide = true;
+    bool m_built = false;
+    QWidget* m_body = nullptr;
+    SaleSuccessView* m_success = nullptr;
+    ui::ProviderSubscriber* m_subscriber = nullptr;
+};
+
+// Opens the payment sheet over the window of `context` for the request; `done` is called
+// once: with the booked sale's result, or none when the sheet closed without one.
+void showPaymentSheet(QWidget* context, state::ProviderContainer& container, PaymentRequest request,
+    std::function<void(std::optional<SaleResult>)> done);
+// The same over the container of the till that `context` belongs to (PosContainerScope);
+// outside every till nothing opens and `done` gets none.
+void showPaymentSheet(QWidget* context, PaymentRequest request, std::function<void(std::optional<SaleResult>)> done);
+
+} // namespace tarlex::pos

@@ -1,0 +1,20 @@
+#include "features/pos/view/screen/pos_route.h"
+
+#include "app_state/router/route_table.h"
+#include "app_state/router/screen_registry.h"
+#include "features/pos/view/screen/pos_screen.h"
+
+namespace tarlex::pos {
+
+void registerPosScreen(app_state::ScreenRegistry& registry)
+{
+    registry.add(QString::fromLatin1(app_state::Screens::pos),
+        [](const app_state::ScreenRequest& request, QWidget& parent) -> QWidget* {
+            PosScreen::Options options;
+            options.tableId = request.page.location.queryValue(QStringLiteral("table"));
+            options.router = &request.router;
+            return new PosScreen(request.container, std::move(options), &parent);
+        });
+}
+
+} // namespace tarlex::pos
