@@ -293,6 +293,61 @@ TEST(ListLayoutRule, FormAndColumnsByWidth)
     EXPECT_EQ(fixed.at(1300).columns, 5);
 }
 
+// Three columns, rows of 50, 90 and 50 with gaps of 8.
+TEST(GridRows, RowStartsAndLookups)
+{
+    GridRows rows;
+    rows.reset(3, 8);
+    rows.setItemCount(7);
+    ASSERT_EQ(rows.rowCount(), 3);
+    for (const auto& [row, height] : { std::pair { 0, 50.0 }, { 1, 90.0 }, { 2, 50.0 } })
+        rows.setHeight(row, height);
+    struct StartCase {
+        int64_t row;
+        double start;
+    } starts[] = { { 0, 0 }, { 1, 58 }, { 2, 156 }, { 3, 214 } };
+    for (const StartCase& c : starts) {
+        SCOPED_TRACE(c.row);
+        EXPECT_DOUBLE_EQ(rows.start(c.row), c.start);
+    }
+    struct RowCase {
+        const char* name;
+        double offset;
+        int64_t row;
+    } cases[] = {
+        { "above the top", -5, 0 },
+        { "inside the first row", 10, 0 },
+        { "in the gap after the first row", 53, 0 },
+        { "at the second row's start", 58, 1 },
+        { "inside the tall row", 140, 1 },
+        { "last row", 160, 2 },
+    };
+    for (const RowCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(rows.rowAt(c.offset), c.row);
+    }
+    EXPECT_DOUBLE_EQ(rows.extent(), 206) << "three rows: 156 + 50";
+
+    // A row made taller moves the rows after it; one more item starts a row.
+    rows.setHeight(0, 60);
+    EXPECT_DOUBLE_EQ(rows.start(2), 166);
+    rows.setItemCount(10);
+    rows.setHeight(3, 40);
+    EXPECT_DOUBLE_EQ(rows.extent(), 224 + 40);
+    rows.setItemCount(0);
+    EXPECT_EQ(rows.rowAt(10), -1);
+    EXPECT_DOUBLE_EQ(rows.extent(), 0);
+}
+
+TEST(ListLayoutRule, CellsFillTheWidthAndNeverGetANegativeWidth)
+{
+    const ListLayoutRule rule { .fixedForm = ListForm::cards, .minCardWidth = 100, .maxColumns = 4 };
+    EXPECT_EQ(rule.at(340).columns, 3);
+    EXPECT_DOUBLE_EQ(rule.at(340).cellWidth, 100);
+    EXPECT_EQ(rule.at(5).columns, 1);
+    EXPECT_DOUBLE_EQ(rule.at(5).cellWidth, 0);
+}
+
 TEST(AdaptiveListView, SwitchesBetweenCardsAndRowsByWidthInBothDirections)
 {
     for (const bool rtl : { false, true }) {

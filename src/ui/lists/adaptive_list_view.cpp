@@ -1,5 +1,7 @@
 #include "ui/lists/adaptive_list_view.h"
 
+#include "ui/lists/list_item_delegate.h"
+
 #include <QAccessible>
 #include <QHoverEvent>
 #include <QMouseEvent>
@@ -97,7 +99,12 @@ void AdaptiveListView::measureRows(int64_t firstRow, int64_t lastRow)
         double height = 0;
         for (int64_t item = row * columns; item < std::min<int64_t>(count, (row + 1) * columns); ++item) {
             const QModelIndex index = model()->index(int(item), 0, rootIndex());
-            height = std::max(height, double(itemDelegateForIndex(index)->sizeHint(option, index).height()));
+            QAbstractItemDelegate* delegate = itemDelegateForIndex(index);
+            // Our delegates give their heights unrounded, so that rows do not drift by a pixel each.
+            const auto* themed = qobject_cast<const ListItemDelegate*>(delegate);
+            const double itemHeight = themed ? themed->heightOf(m_layout.form, index, m_layout.cellWidth)
+                                             : double(delegate->sizeHint(option, index).height());
+            height = std::max(height, itemHeight);
         }
         m_rows.setHeight(row, height);
     }

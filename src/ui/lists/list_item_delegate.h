@@ -47,6 +47,11 @@ public:
     // The option's width (the view sets it to the cell's) and the item's height.
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
+    // The item's height unrounded, as the view lays its rows out.
+    double heightOf(ListForm form, const QModelIndex& index, double width) const
+    {
+        return itemHeight(form, index, width);
+    }
     // What `option` tells about the item: its theme, form, direction and state.
     static ListItemPaint paintOf(const QStyleOptionViewItem& option, const QModelIndex& index);
 
