@@ -144,6 +144,7 @@ int main(int argc, char** argv)
     QScrollBar* bar = results->verticalScrollBar();
     int stuck = 0;
     int64_t nextReport = 10000;
+    size_t reported = 0;
     while (stuck < 50) {
         const int previous = bar->value();
         QElapsedTimer frame;
@@ -157,8 +158,12 @@ int main(int argc, char** argv)
         QApplication::processEvents();
         stuck = bar->value() == previous ? stuck + 1 : 0;
         if (results->resultCount() >= nextReport) {
-            std::printf("at %lld products: resident %lld KiB, peak %lld KiB\n",
-                static_cast<long long>(results->resultCount()), residentKiB(), statusKiB("VmHWM"));
+            // The paints since the last report, to see whether a frame slows as the list grows.
+            std::vector<double> recent(paints.begin() + long(reported), paints.end());
+            reported = paints.size();
+            std::printf("at %lld products: resident %lld KiB, peak %lld KiB; paint median %.2f ms, p95 %.2f ms\n",
+                static_cast<long long>(results->resultCount()), residentKiB(), statusKiB("VmHWM"),
+                percentile(recent, 0.5), percentile(recent, 0.95));
             nextReport += 10000;
         }
     }

@@ -301,8 +301,12 @@ void ProductResults::relayout()
     if (m_view != View::grid || !m_inputs.design)
         return;
     const bool images = m_inputs.design->img && m_storeHasImages && m_inputs.loadImage;
-    m_metrics = PosDesignMetrics::resolve(
+    PosDesignMetrics next = PosDesignMetrics::resolve(
         *m_inputs.design, [](double size) { return size; }, images, viewport()->width());
+    // The rows keep their heights unless what they are measured by changed.
+    const bool measured = m_metrics && m_metrics->design == next.design && m_metrics->images == next.images
+        && m_metrics->columns == next.columns && m_metrics->tileWidth == next.tileWidth;
+    m_metrics = std::move(next);
     const int minimum = PosDesignMetrics::minCellWidth(*m_inputs.design);
     setLayoutRule({ .fixedForm = m_inputs.design->style == PosTileStyle::row ? ui::ListForm::rows : ui::ListForm::cards,
         .minCardWidth = double(minimum),
@@ -312,7 +316,8 @@ void ProductResults::relayout()
         .inset = kSideInset });
     setLeadingSpace(aboveGrid() + kGridTop);
     setTrailingSpace(m_inputs.bottomInset + 12);
-    remeasure();
+    if (!measured)
+        remeasure();
     placeOverlays();
 }
 
@@ -360,7 +365,7 @@ const QImage* ProductResults::imageFor(const QString& path, const QSize& size) c
         // Not tried again while the grid lives; the row loses its room for the picture.
         qCInfo(lcTillProducts) << "product picture not shown";
         m_broken.insert(path);
-        QTimer::singleShot(0, this, [this] { const_cast<ProductResults*>(this)->relayout(); });
+        QTimer::singleShot(0, this, [this] { const_cast<ProductResults*>(this)->remeasure(); });
         return nullptr;
     }
     auto* stored = new QImage(std::move(*image));

@@ -49,8 +49,9 @@ void ProductResultsModel::setPages(const PosProductPages& pages, const QString& 
     }
     ui::SharedPages<PosResultRow> next;
     QHash<QString, int> rowOf;
+    // Paging on: the rows so far stay, and so does their index (taken over, not copied).
     if (kept == m_sources.size())
-        rowOf = m_rowOf;
+        rowOf = std::move(m_rowOf);
     for (size_t p = 0; p < kept; ++p) {
         next.append(rows().pages()[p]);
         if (kept != m_sources.size()) {
