@@ -13,6 +13,7 @@
 #include "ui/theme_scope.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -176,6 +177,30 @@ TEST_F(ProductPanelTest, TheResultsModelChangesRowsInPlaceAndResetsForAnotherSea
     container->notifier(posFilterProvider).setText(QStringLiteral("p00"));
     ASSERT_TRUE(tarlex::test::processEventsUntil([&] { return resets.size() == 1; }));
     EXPECT_EQ(model.rowCount(), 100);
+}
+
+// With the focus on the grid the keys move a framed result, mirrored in Arabic, and Enter taps it.
+TEST_F(ProductPanelTest, KeysMoveTheFramedResultAndEnterTapsIt)
+{
+    addProducts(200);
+    tarlex::pos::testing::TillWindow till("ar", false, QSize(1024, 700));
+    ProductResults* results = resultsIn(till.root);
+    QApplication::setActiveWindow(&till.root);
+    results->setFocus();
+    ASSERT_TRUE(results->hasFocus());
+    QTest::keyClick(results, Qt::Key_Home);
+    EXPECT_EQ(results->currentIndex().row(), 0);
+    EXPECT_TRUE(results->cellFor(0).marked);
+    QTest::keyClick(results, Qt::Key_Left);
+    EXPECT_EQ(results->currentIndex().row(), 1) << "left is the next result right to left";
+    QTest::keyClick(results, Qt::Key_Down);
+    const int row = 1 + results->columns();
+    EXPECT_EQ(results->currentIndex().row(), row);
+    EXPECT_FALSE(results->cellFor(0).marked);
+    QTest::keyClick(results, Qt::Key_Return);
+    ASSERT_EQ(tapped.size(), 1u);
+    EXPECT_EQ(tapped[0], results->sorted()[size_t(row)].id);
+    EXPECT_FALSE(results->selectionModel()->hasSelection()) << "moving over the results selects nothing";
 }
 
 TEST_F(ProductPanelTest, EmptyCatalogAndEmptySearch)

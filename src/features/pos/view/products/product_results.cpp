@@ -413,7 +413,8 @@ TileCell ProductResults::cellFor(int64_t index) const
             cell.tint = *it;
     }
     cell.substituteCount = substituteCount(product);
-    cell.marked = index == m_inputs.markedIndex;
+    // The search field's marked result, or the keys' current one while the grid has the focus.
+    cell.marked = index == m_inputs.markedIndex || (hasFocus() && index == currentIndex().row());
     cell.pressed = index == m_pressedIndex;
     if (m_metrics && m_metrics->images && hasImagePath(product)) {
         const int pad = m_metrics->pad();
