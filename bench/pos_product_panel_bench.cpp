@@ -1,7 +1,9 @@
-// The till's product grid scrolled through a large catalogue, offscreen: the grid pages
-// products in (120 at a time) as the end comes near and paints only the cells in view.
-// Reports the time per frame (a scroll step and its paint), the pages loaded, the most
-// cells one frame painted, the widgets under the grid, and the memory before and after.
+// The till's product grid scrolled through a large catalogue, offscreen: the grid's item
+// model pages products in (120 at a time) as the end comes near and the view paints only
+// the cells in view. Reports the paint of one viewport and the whole frame (a scroll step
+// and its paint), the pages loaded, the most cells one frame painted,
+// the widgets under the grid, and the resident and peak memory at 10,000 products, at every
+// further 10,000 and at the end.
 //
 //     pos_product_panel_bench [products=100000] [step=240]
 #include "core/search_text.h"
@@ -40,17 +42,22 @@ long long arg(int argc, char** argv, int index, long long fallback)
     return argc > index ? std::atoll(argv[index]) : fallback;
 }
 
-// The resident set of this process in KiB.
-long long residentKiB()
+// A memory figure of this process in KiB: "VmRSS" (resident now) or "VmHWM" (the peak).
+long long statusKiB(const QByteArray& key = "VmRSS")
 {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return -1;
     for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+        if (line.startsWith(key + ':'))
+            return line.mid(key.size() + 1).trimmed().split(' ').value(0).toLongLong();
     }
     return -1;
+}
+
+long long residentKiB()
+{
+    return statusKiB();
 }
 
 void seed(AppDatabase& app, long long count)
@@ -131,19 +138,34 @@ int main(int argc, char** argv)
     std::printf("first page on screen after %.2f s; resident %lld KiB\n", double(wait.elapsed()) / 1000, before);
 
     std::vector<double> frames;
+    std::vector<double> paints;
     QElapsedTimer total;
     total.start();
     QScrollBar* bar = results->verticalScrollBar();
     int stuck = 0;
+    int64_t nextReport = 10000;
+    size_t reported = 0;
     while (stuck < 50) {
         const int previous = bar->value();
         QElapsedTimer frame;
         frame.start();
         bar->setValue(bar->value() + step);
+        QElapsedTimer paint;
+        paint.start();
         results->viewport()->repaint();
+        paints.push_back(double(paint.nsecsElapsed()) / 1e6);
         frames.push_back(double(frame.nsecsElapsed()) / 1e6);
         QApplication::processEvents();
         stuck = bar->value() == previous ? stuck + 1 : 0;
+        if (results->resultCount() >= nextReport) {
+            // The paints since the last report, to see whether a frame slows as the list grows.
+            std::vector<double> recent(paints.begin() + long(reported), paints.end());
+            reported = paints.size();
+            std::printf("at %lld products: resident %lld KiB, peak %lld KiB; paint median %.2f ms, p95 %.2f ms\n",
+                static_cast<long long>(results->resultCount()), residentKiB(), statusKiB("VmHWM"),
+                percentile(recent, 0.5), percentile(recent, 0.95));
+            nextReport += 10000;
+        }
     }
     const long long after = residentKiB();
     const double seconds = double(total.elapsed()) / 1000;
@@ -155,9 +177,16 @@ int main(int argc, char** argv)
     std::printf("frame: mean %.2f ms, median %.2f ms, p95 %.2f ms, max %.2f ms\n",
         frames.empty() ? 0 : sum / double(frames.size()), percentile(frames, 0.5), percentile(frames, 0.95),
         percentile(frames, 1.0));
+    double paintSum = 0;
+    for (double p : paints)
+        paintSum += p;
+    std::printf("paint of one viewport: mean %.2f ms, median %.2f ms, p95 %.2f ms, max %.2f ms\n",
+        paints.empty() ? 0 : paintSum / double(paints.size()), percentile(paints, 0.5), percentile(paints, 0.95),
+        percentile(paints, 1.0));
     std::printf("most cells painted in one frame: %lld; widgets under the grid: %lld\n",
         static_cast<long long>(results->mostPainted()),
         static_cast<long long>(results->viewport()->findChildren<QWidget*>().size()));
-    std::printf("resident before %lld KiB, after %lld KiB (%+lld KiB)\n", before, after, after - before);
+    std::printf("resident before %lld KiB, after %lld KiB (%+lld KiB), peak %lld KiB\n", before, after, after - before,
+        statusKiB("VmHWM"));
     return 0;
 }

@@ -266,7 +266,9 @@ TEST_F(ProductGridMotionTest, ColoursChangeAtOnceWithReducedMotion)
     EXPECT_FALSE(results->fillFade().ticking());
 }
 
-TEST_F(ProductGridMotionTest, EachCellInViewIsAnAccessibleButton)
+// The grid is a Qt list view: a screen reader finds every result, each with its name (and
+// what is in the cart) and its price, and selecting one taps it.
+TEST_F(ProductGridMotionTest, EveryResultIsAnAccessibleItemWithItsNameAndPrice)
 {
     addProducts(300);
     sellByKilo(QStringLiteral("p0001"));
@@ -276,15 +278,24 @@ TEST_F(ProductGridMotionTest, EachCellInViewIsAnAccessibleButton)
     ProductResults* results = gridIn(till.root);
     QAccessibleInterface* grid = QAccessible::queryAccessibleInterface(results);
     ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(grid->role(), QAccessible::List);
     const auto [first, inView] = results->cellsInView();
     EXPECT_EQ(first, 0);
     EXPECT_GT(inView, 0);
-    EXPECT_LT(inView, int64_t(results->sorted().size())) << "only the cells in view, as only they are painted";
-    ASSERT_EQ(grid->childCount(), inView);
+    EXPECT_LT(inView, int64_t(results->sorted().size())) << "only the cells in view are painted";
+    ASSERT_EQ(grid->childCount(), results->resultCount()) << "every loaded result, also those out of view";
+    const std::vector<PosProduct> sorted = results->sorted();
+    for (int i = 0; i < grid->childCount(); ++i) {
+        QAccessibleInterface* item = grid->child(i);
+        ASSERT_NE(item, nullptr) << i;
+        const PosProduct& product = sorted[size_t(i)];
+        ASSERT_EQ(item->text(QAccessible::Name), tileName(product, QStringLiteral("en"))) << i;
+        ASSERT_TRUE(item->text(QAccessible::Description).contains(QStringLiteral("IQD"))) << i;
+    }
 
     QAccessibleInterface* cell = grid->child(0);
     ASSERT_NE(cell, nullptr);
-    EXPECT_EQ(cell->role(), QAccessible::Button);
+    EXPECT_EQ(cell->role(), QAccessible::ListItem);
     EXPECT_EQ(cell->text(QAccessible::Name), QStringLiteral("Item p0000"));
     EXPECT_EQ(cell->parent(), grid);
     EXPECT_EQ(grid->indexOfChild(cell), 0);
@@ -292,12 +303,12 @@ TEST_F(ProductGridMotionTest, EachCellInViewIsAnAccessibleButton)
     EXPECT_EQ(grid->childAt(cell->rect().center().x(), cell->rect().center().y()), cell);
     EXPECT_TRUE(QRect(results->viewport()->mapToGlobal(QPoint()), results->viewport()->size()).contains(cell->rect()));
 
-    // The press action is the tap: it adds to the cart, with the tile's "+1".
+    // Selecting a result is the tap: it adds to the cart, with the tile's "+1".
     QAccessibleActionInterface* action = cell->actionInterface();
     ASSERT_NE(action, nullptr);
-    ASSERT_TRUE(action->actionNames().contains(QAccessibleActionInterface::pressAction()));
-    action->doAction(QAccessibleActionInterface::pressAction());
-    action->doAction(QAccessibleActionInterface::pressAction());
+    ASSERT_TRUE(action->actionNames().contains(QAccessibleActionInterface::toggleAction()));
+    action->doAction(QAccessibleActionInterface::toggleAction());
+    action->doAction(QAccessibleActionInterface::toggleAction());
     tarlex::test::drainEvents();
     EXPECT_EQ(tapped.size(), 2u);
     EXPECT_EQ(results->inCartMilli(QStringLiteral("p0000")), 2000);
@@ -306,26 +317,29 @@ TEST_F(ProductGridMotionTest, EachCellInViewIsAnAccessibleButton)
 
     QAccessibleInterface* kilo = grid->child(1);
     ASSERT_NE(kilo, nullptr);
-    kilo->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    kilo->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
     tarlex::test::drainEvents();
     EXPECT_FALSE(results->tapMotion().rise(QStringLiteral("p0001")).has_value()) << "no \"+1\" for a measured unit";
     container->notifier(posCartProvider).add(results->sorted()[1], 500);
     tarlex::test::drainEvents();
     EXPECT_EQ(kilo->text(QAccessible::Name), QStringLiteral("Item p0001 \u2014 1.5\u00d7 in cart"));
 
-    // A cell scrolled away is no child any more but still names its product.
-    results->verticalScrollBar()->setValue(results->verticalScrollBar()->maximum());
+    // A cell scrolled away stays in the list, named, but out of sight.
+    QScrollBar* bar = results->verticalScrollBar();
+    ASSERT_TRUE(tarlex::test::processEventsUntil([&] {
+        bar->setValue(bar->maximum());
+        return !results->hasMore();
+    }));
+    bar->setValue(bar->maximum());
     tarlex::test::drainEvents();
-    EXPECT_EQ(grid->indexOfChild(cell), -1);
     EXPECT_TRUE(cell->isValid());
-    EXPECT_TRUE(cell->rect().isEmpty());
+    EXPECT_EQ(cell->text(QAccessible::Name), QStringLiteral("Item p0000 \u2014 2\u00d7 in cart"));
     EXPECT_TRUE(cell->state().invisible);
-    ASSERT_EQ(grid->childCount(), results->cellsInView().second);
+    ASSERT_EQ(grid->childCount(), results->resultCount());
     QAccessibleInterface* last = grid->child(grid->childCount() - 1);
     ASSERT_NE(last, nullptr);
-    const auto [lastFirst, lastCount] = results->cellsInView();
-    EXPECT_EQ(last->text(QAccessible::Name),
-        tileName(results->sorted()[size_t(lastFirst + lastCount - 1)], QStringLiteral("en")));
+    EXPECT_FALSE(last->state().invisible);
+    EXPECT_EQ(last->text(QAccessible::Name), tileName(results->sorted().back(), QStringLiteral("en")));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "features/pos/till_fixture.h"
 #include "features/pos/view/products/category_bar.h"
 #include "features/pos/view/products/product_panel.h"
+#include "features/pos/view/products/product_results_model.h"
 #include "pos_cart_support.h"
 #include "support/screen_grab.h"
 
@@ -12,11 +13,13 @@
 #include "ui/theme_scope.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
@@ -133,6 +136,71 @@ TEST_F(ProductPanelTest, TapsRightToLeftColumnsAndTheMarkedResult)
     inputs.markedIndex = 500;
     results->setInputs(inputs);
     EXPECT_EQ(results->revealedIndex(), -1);
+}
+
+// The results' model follows the pages in place: a product whose stock changes is one changed
+// row, a page more is rows appended, and only another search is another list.
+TEST_F(ProductPanelTest, TheResultsModelChangesRowsInPlaceAndResetsForAnotherSearch)
+{
+    addProducts(300);
+    tarlex::pos::testing::TillWindow till("en", true, QSize(1280, 800));
+    ProductResults* results = resultsIn(till.root);
+    const ProductResultsModel& model = results->resultsModel();
+    QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+    ASSERT_GE(model.rowCount(), 120);
+
+    QScrollBar* bar = results->verticalScrollBar();
+    ASSERT_TRUE(tarlex::test::processEventsUntil([&] {
+        bar->setValue(bar->maximum());
+        return model.rowCount() == 300 && !results->hasMore();
+    }));
+    ASSERT_GE(inserted.size(), 1);
+    EXPECT_EQ(inserted.back()[2].toInt(), 299);
+    EXPECT_EQ(resets.size(), 0) << "a page more is rows appended";
+
+    inserted.clear();
+    changed.clear();
+    const PosProduct fifth = results->sorted()[5];
+    ProductsCompanion patch;
+    patch.stockQtyMilli = int64_t(77000);
+    update(db(), app().products(), patch, QStringLiteral("id = ?"), { fifth.id });
+    ASSERT_TRUE(tarlex::test::processEventsUntil([&] { return results->productAt(5)->stockMilli == 77000; }));
+    EXPECT_EQ(resets.size(), 0);
+    EXPECT_EQ(inserted.size(), 0);
+    ASSERT_EQ(changed.size(), 1) << "only the product that changed";
+    EXPECT_EQ(changed[0][0].toModelIndex().row(), 5);
+    EXPECT_EQ(changed[0][1].toModelIndex().row(), 5);
+    EXPECT_EQ(results->productAt(5)->id, fifth.id);
+
+    container->notifier(posFilterProvider).setText(QStringLiteral("p00"));
+    ASSERT_TRUE(tarlex::test::processEventsUntil([&] { return resets.size() == 1; }));
+    EXPECT_EQ(model.rowCount(), 100);
+}
+
+// With the focus on the grid the keys move a framed result, mirrored in Arabic, and Enter taps it.
+TEST_F(ProductPanelTest, KeysMoveTheFramedResultAndEnterTapsIt)
+{
+    addProducts(200);
+    tarlex::pos::testing::TillWindow till("ar", false, QSize(1024, 700));
+    ProductResults* results = resultsIn(till.root);
+    QApplication::setActiveWindow(&till.root);
+    results->setFocus();
+    ASSERT_TRUE(results->hasFocus());
+    QTest::keyClick(results, Qt::Key_Home);
+    EXPECT_EQ(results->currentIndex().row(), 0);
+    EXPECT_TRUE(results->cellFor(0).marked);
+    QTest::keyClick(results, Qt::Key_Left);
+    EXPECT_EQ(results->currentIndex().row(), 1) << "left is the next result right to left";
+    QTest::keyClick(results, Qt::Key_Down);
+    const int row = 1 + results->columns();
+    EXPECT_EQ(results->currentIndex().row(), row);
+    EXPECT_FALSE(results->cellFor(0).marked);
+    QTest::keyClick(results, Qt::Key_Return);
+    ASSERT_EQ(tapped.size(), 1u);
+    EXPECT_EQ(tapped[0], results->sorted()[size_t(row)].id);
+    EXPECT_FALSE(results->selectionModel()->hasSelection()) << "moving over the results selects nothing";
 }
 
 TEST_F(ProductPanelTest, EmptyCatalogAndEmptySearch)

@@ -227,10 +227,15 @@ bool categoryNeedsDarkText(const QColor& color)
     return luminance > 0.18;
 }
 
-int PosDesignMetrics::columnsFor(const PosDesign& design, double width)
+int PosDesignMetrics::minCellWidth(const PosDesign& design)
 {
     const size_t step = stepIndex(design.tile, 5);
-    const int minimum = design.style == PosTileStyle::card ? kMinCardWidth[step] : kMinRowWidth[step];
+    return design.style == PosTileStyle::card ? kMinCardWidth[step] : kMinRowWidth[step];
+}
+
+int PosDesignMetrics::columnsFor(const PosDesign& design, double width)
+{
+    const int minimum = minCellWidth(design);
     const double columns = std::floor((width - 24 + 8) / (minimum + 8));
     if (!std::isfinite(columns))
         return 1;

@@ -100,6 +100,8 @@ struct PosDesignMetrics {
     TextScale textScale {};
 
     static int columnsFor(const PosDesign& design, double width);
+    // The narrowest a card or row of the design may be.
+    static int minCellWidth(const PosDesign& design);
     static PosDesignMetrics resolve(const PosDesign& design, TextScale textScale, bool images, double width);
 
     int pad() const;

@@ -1,6 +1,8 @@
 #include "features/pos/view/products/product_results.h"
 
 #include "core/i18n_field.h"
+#include "core/money/currency.h"
+#include "core/money/format.h"
 #include "core/time/app_clock.h"
 #include "data/providers/data_providers.h"
 #include "data/providers/lot_providers.h"
@@ -8,8 +10,8 @@
 #include "features/pos/state/pos_providers.h"
 #include "features/pos/state/quick_products.h"
 #include "features/pos/view/paint/pos_icons.h"
-#include "features/pos/view/products/product_results_accessible.h"
-#include "features/pos/view/products/product_tile.h"
+#include "features/pos/view/products/product_results_model.h"
+#include "features/pos/view/products/product_tile_delegate.h"
 #include "features/pos/view/products/substitutes_sheet.h"
 #include "features/pos/view/products/tile_fill_fade.h"
 #include "features/pos/view/products/tile_tap_motion.h"
@@ -24,7 +26,6 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QTimer>
-#include <QVBoxLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -35,56 +36,57 @@ namespace tarlex::pos {
 
 namespace {
 
-// Appends pages `from` … of `pages`, each sorted on its own, skipping ids already in `seen`.
-void appendSortedPages(std::vector<const PosProduct*>& into, QSet<QString>& seen, const PosProductPages& pages,
-    size_t from, const QString& language)
-{
-    for (size_t p = from; p < pages.pages.size(); ++p) {
-        const std::vector<PosProduct>& page = pages.pages[p].products();
-        std::vector<std::pair<QString, const PosProduct*>> keyed;
-        keyed.reserve(page.size());
-        for (const PosProduct& product : page)
-            keyed.emplace_back(pickI18n(product.nameI18n, language).toLower(), &product);
-        std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-        for (const auto& [key, product] : keyed) {
-            if (seen.contains(product->id))
-                continue;
-            seen.insert(product->id);
-            into.push_back(product);
-        }
-    }
-}
-
-} // namespace
-
-namespace {
-
 constexpr int kSideInset = 12;
 constexpr int kGridTop = 4;
 constexpr int kMoreHintHeight = 28;
+constexpr double kGridGap = 8;
 
 bool hasImagePath(const PosProduct& product)
 {
     return product.imagePath && !product.imagePath->trimmed().isEmpty();
 }
 
+// The list is another one for another search text, category or language.
+QVariant listIdentity(const PosFilterKey& filter, const QString& language)
+{
+    return QStringList { filter.text, filter.categoryId.value_or(QString()),
+        filter.categoryId ? QStringLiteral("1") : QStringLiteral("0"), language };
+}
+
 } // namespace
 
 ProductResults::ProductResults(state::ProviderContainer& container, ProductResultsInputs inputs, QWidget* parent)
-    : QAbstractScrollArea(parent)
+    : ui::AdaptiveListView(parent)
     , m_container(container)
     , m_inputs(std::move(inputs))
 {
     setObjectName(QStringLiteral("pos-grid"));
-    setFrameShape(QFrame::NoFrame);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     viewport()->setAutoFillBackground(false);
-    viewport()->setAttribute(Qt::WA_Hover);
-    verticalScrollBar()->setSingleStep(40);
+    // A screen reader's select on a result is its tap; the pointer and the keys never select.
+    setSelectionMode(SingleSelection);
+    setLeadingSpace(kGridTop);
+    setTrailingSpace(m_inputs.bottomInset + 12);
     m_tapMotion = new TileTapMotion(*this, [this] { viewport()->update(); });
     m_fillFade = new TileFillFade(*this, [this] { viewport()->update(); });
-    installProductResultsAccessibility();
+    ProductResultsModel::Describe describe;
+    describe.name = [this](const PosProduct& product) {
+        const AppLocalizations t = ui::catalogueOf(this);
+        return tileAccessibleLabel(t, product, t.localeName(), inCartMilli(product.id));
+    };
+    describe.price = [this](const PosProduct& product) {
+        const AppLocalizations t = ui::catalogueOf(this);
+        const TilePrice price = tilePriceOf(t, product, true, contextNow(t).now);
+        const QString money = tryGetCurrency(m_inputs.currency)
+            ? formatMoney(price.amount, m_inputs.currency, ui::moneyLocaleTag(this), SignDisplay::auto_)
+            : QString::number(price.amount) + u' ' + m_inputs.currency;
+        return price.unitLabel ? money + u' ' + *price.unitLabel : money;
+    };
+    m_model = new ProductResultsModel([this] { posLoadMore(m_container); }, std::move(describe), this);
+    setItemDelegate(new ProductTileDelegate(*this));
+    setModel(m_model);
+    connect(this, &QAbstractItemView::activated, this, [this](const QModelIndex& index) { tapCell(index.row()); });
+    connect(this, &ui::AdaptiveListView::contentScrolled, this, [this] { placeOverlays(); });
     m_subscriber = new ui::ProviderSubscriber(
         container, [this] { refresh(); }, this);
     m_subscriber->watch(posProductPagesProvider);
@@ -102,10 +104,20 @@ ProductResults::~ProductResults() = default;
 std::vector<PosProduct> ProductResults::sorted() const
 {
     std::vector<PosProduct> copy {};
-    copy.reserve(m_sorted.size());
-    for (const PosProduct* product : m_sorted)
-        copy.push_back(*product);
+    copy.reserve(size_t(m_model->rowCount()));
+    for (int row = 0; row < m_model->rowCount(); ++row)
+        copy.push_back(*m_model->productAt(row));
     return copy;
+}
+
+int64_t ProductResults::resultCount() const
+{
+    return m_model->rowCount();
+}
+
+int64_t ProductResults::pageRequests() const
+{
+    return m_model->pageRequests();
 }
 
 void ProductResults::setInputs(ProductResultsInputs inputs)
@@ -113,37 +125,63 @@ void ProductResults::setInputs(ProductResultsInputs inputs)
     const bool layoutChange = inputs.design != m_inputs.design || inputs.bottomInset != m_inputs.bottomInset
         || inputs.filterEmpty != m_inputs.filterEmpty || inputs.currency != m_inputs.currency
         || static_cast<bool>(inputs.loadImage) != static_cast<bool>(m_inputs.loadImage);
+    const bool markChange = inputs.markedIndex != m_inputs.markedIndex;
+    const int unmarked = m_inputs.markedIndex;
     m_inputs = std::move(inputs);
     // A state view is made from the inputs (its actions above all), so it follows every change.
     if (layoutChange || m_view != View::grid)
         refresh();
     else
         viewport()->update();
+    if (markChange && m_view == View::grid) {
+        std::vector<int> rows;
+        for (const int row : { unmarked, m_inputs.markedIndex }) {
+            if (row >= 0 && row < m_model->rowCount())
+                rows.push_back(row);
+        }
+        m_model->productsChanged([&] {
+            QSet<QString> ids;
+            for (const int row : rows)
+                ids.insert(m_model->productAt(row)->id);
+            return ids;
+        }());
+    }
     reveal(m_inputs.markedIndex);
+}
+
+void ProductResults::takePages(const state::AsyncValue<PosProductPages>& pages, const QString& language)
+{
+    if (!pages.hasValue() || (m_pages && *m_pages == pages.value() && m_language == language))
+        return;
+    m_pages = pages.value();
+    m_language = language;
+    m_hasMore = m_pages->hasMore;
+    m_model->setPages(*m_pages, language, listIdentity(m_container.read(posFilterKeyProvider), language));
+}
+
+void ProductResults::takeCart()
+{
+    QHash<QString, int64_t> inCart;
+    for (const auto& [id, milli] : m_container.read(posCartProvider)->milliByProduct())
+        inCart.insert(id, milli);
+    QSet<QString> changed;
+    for (auto it = inCart.cbegin(); it != inCart.cend(); ++it) {
+        if (m_inCart.value(it.key(), 0) != it.value())
+            changed.insert(it.key());
+    }
+    for (auto it = m_inCart.cbegin(); it != m_inCart.cend(); ++it) {
+        if (!inCart.contains(it.key()))
+            changed.insert(it.key());
+    }
+    m_inCart = std::move(inCart);
+    m_model->productsChanged(changed);
 }
 
 void ProductResults::refresh()
 {
     const QString language = ui::catalogueOf(this).localeName();
     const state::AsyncValue<PosProductPages> pages = m_container.read(posProductPagesProvider);
-    if (pages.hasValue() && (!m_pages || *m_pages != pages.value() || m_language != language)) {
-        const PosProductPages& next = pages.value();
-        // Paging on only adds pages: the ones already sorted keep their order, so only the
-        // new pages are sorted and appended. The sorted list points into the pages, so only
-        // the very same pages count as kept.
-        const bool extends = m_pages && m_language == language && next.pages.size() > m_pages->pages.size()
-            && std::equal(m_pages->pages.begin(), m_pages->pages.end(), next.pages.begin(),
-                [](const PosProductPage& a, const PosProductPage& b) { return a.sameAs(b); });
-        if (!extends) {
-            m_sorted.clear();
-            m_sortedIds.clear();
-        }
-        appendSortedPages(m_sorted, m_sortedIds, next, extends ? m_pages->pages.size() : 0, language);
-        m_pages = next;
-        m_language = language;
-        m_hasMore = m_pages->hasMore;
-        m_loading = m_pages->loadingMore;
-    }
+    takePages(pages, language);
     const auto images = m_container.read(posStoreHasImagesProvider);
     m_storeHasImages = images.hasValue() && images.value();
     m_colors = m_inputs.design && m_inputs.design->tint ? m_container.read(posCategoryColorsProvider)
@@ -152,9 +190,7 @@ void ProductResults::refresh()
         = m_inputs.filterEmpty ? m_container.read(posQuickProvider) : std::vector<PosProduct>();
     const bool quickChanged = quick != m_quickProducts;
     m_quickProducts = std::move(quick);
-    m_inCart.clear();
-    for (const auto& [id, milli] : m_container.read(posCartProvider)->milliByProduct())
-        m_inCart.insert(id, milli);
+    takeCart();
     const auto lots = m_container.read(productLotsProvider);
     m_lots = lots.hasValue() ? lots.value() : LotsByProduct();
     m_day = m_container.read(posStoreDayProvider);
@@ -169,9 +205,10 @@ void ProductResults::refresh()
         showState(View::loading);
         return;
     }
-    if (m_sorted.empty()) {
+    if (m_model->rowCount() == 0) {
+        // A page whose products all lack a price: the next page may have some.
         if (m_hasMore) {
-            scheduleLoad();
+            QTimer::singleShot(0, this, [this] { m_model->fetchMore({}); });
             showState(View::loading);
         } else {
             showState(View::empty);
@@ -189,7 +226,6 @@ void ProductResults::refresh()
     showState(View::grid);
     relayout();
     reveal(m_inputs.markedIndex);
-    QTimer::singleShot(0, this, [this] { checkPaging(); });
 }
 
 void ProductResults::showState(View view)
@@ -206,11 +242,12 @@ void ProductResults::showState(View view)
     delete m_quick;
     m_quick = nullptr;
     m_quickProducts.clear();
-    m_rowHeights.clear();
-    m_layout.reset();
-    verticalScrollBar()->setRange(0, 0);
-    if (same)
-        return;
+    if (!same)
+        showStateView(view);
+}
+
+void ProductResults::showStateView(View view)
+{
     delete m_stateView;
     const AppLocalizations t = ui::catalogueOf(this);
     if (view == View::loading) {
@@ -249,45 +286,48 @@ int ProductResults::columns() const
     return m_metrics ? m_metrics->columns : 1;
 }
 
+bool ProductResults::moreHint() const
+{
+    return m_hasMore || (m_pages && m_pages->pages.size() > 1);
+}
+
 int ProductResults::aboveGrid() const
 {
-    const bool moreHint = m_hasMore || (m_pages && m_pages->pages.size() > 1);
-    return (m_quick ? QuickStrip::kHeight : 0) + (moreHint ? kMoreHintHeight : 0);
+    return (m_quick ? QuickStrip::kHeight : 0) + (moreHint() ? kMoreHintHeight : 0);
 }
 
 void ProductResults::relayout()
 {
     if (m_view != View::grid || !m_inputs.design)
         return;
-    const int width = viewport()->width();
     const bool images = m_inputs.design->img && m_storeHasImages && m_inputs.loadImage;
-    m_metrics = PosDesignMetrics::resolve(
-        *m_inputs.design, [](double size) { return size; }, images, width);
-    const int c = std::max(1, m_metrics->columns);
-    const int64_t n = int64_t(m_sorted.size());
-    const int64_t rows = (n + c - 1) / c;
-    m_rowHeights.assign(size_t(rows), m_metrics->heightWithoutImages);
-    if (m_metrics->images) {
-        for (int64_t i = 0; i < n; ++i) {
-            const PosProduct& product = *m_sorted[size_t(i)];
-            if (hasImagePath(product) && !m_broken.contains(product.imagePath->trimmed()))
-                m_rowHeights[size_t(i / c)] = m_metrics->heightWithImages;
-        }
-    }
-    m_layout = std::make_unique<PosRowsLayout>(c, std::max(0, width - 2 * kSideInset), m_rowHeights,
-        m_metrics->heightWithImages, layoutDirection() == Qt::RightToLeft);
-    const int range = std::max(0, int(std::ceil(contentHeight())) - viewport()->height());
-    verticalScrollBar()->setRange(0, range);
-    verticalScrollBar()->setPageStep(viewport()->height());
+    PosDesignMetrics next = PosDesignMetrics::resolve(
+        *m_inputs.design, [](double size) { return size; }, images, viewport()->width());
+    // The rows keep their heights unless what they are measured by changed.
+    const bool measured = m_metrics && m_metrics->design == next.design && m_metrics->images == next.images
+        && m_metrics->columns == next.columns && m_metrics->tileWidth == next.tileWidth;
+    m_metrics = std::move(next);
+    const int minimum = PosDesignMetrics::minCellWidth(*m_inputs.design);
+    setLayoutRule({ .fixedForm = m_inputs.design->style == PosTileStyle::row ? ui::ListForm::rows : ui::ListForm::cards,
+        .minCardWidth = double(minimum),
+        .minRowWidth = double(minimum),
+        .maxColumns = 10,
+        .gap = kGridGap,
+        .inset = kSideInset });
+    setLeadingSpace(aboveGrid() + kGridTop);
+    setTrailingSpace(m_inputs.bottomInset + 12);
+    if (!measured)
+        remeasure();
     placeOverlays();
-    viewport()->update();
 }
 
-double ProductResults::contentHeight() const
+std::vector<double> ProductResults::rowHeights() const
 {
-    if (!m_layout)
-        return 0;
-    return aboveGrid() + kGridTop + m_layout->extentFor(int64_t(m_sorted.size())) + m_inputs.bottomInset + 12;
+    std::vector<double> heights;
+    const int c = std::max(1, listLayout().columns);
+    for (int row = 0; row < m_model->rowCount(); row += c)
+        heights.push_back(contentRect(row).height());
+    return heights;
 }
 
 void ProductResults::placeOverlays()
@@ -300,26 +340,17 @@ void ProductResults::placeOverlays()
 
 QRectF ProductResults::cellRect(int64_t index) const
 {
-    if (!m_layout || index < 0 || index >= int64_t(m_sorted.size()))
+    if (m_view != View::grid || !m_metrics || index < 0 || index >= resultCount())
         return {};
-    const PosRowsLayout::Cell cell = m_layout->cellOf(index);
-    const double top = aboveGrid() + kGridTop + cell.top - verticalScrollBar()->value();
-    return { kSideInset + cell.left, top, cell.width, cell.height };
+    return contentRect(int(index)).translated(0, -verticalScrollBar()->value());
 }
 
 int64_t ProductResults::indexAt(const QPointF& point) const
 {
-    if (!m_layout || m_sorted.empty())
+    if (m_view != View::grid)
         return -1;
-    const double y = point.y() + verticalScrollBar()->value() - aboveGrid() - kGridTop;
-    if (y < 0)
-        return -1;
-    const int64_t row = m_layout->rowAt(y);
-    for (int64_t i = row * m_layout->columns(); i < (row + 1) * m_layout->columns(); ++i) {
-        if (cellRect(i).contains(point))
-            return i;
-    }
-    return -1;
+    const QModelIndex index = ui::AdaptiveListView::indexAt(point.toPoint());
+    return index.isValid() && cellRect(index.row()).contains(point) ? index.row() : -1;
 }
 
 const QImage* ProductResults::imageFor(const QString& path, const QSize& size) const
@@ -334,7 +365,7 @@ const QImage* ProductResults::imageFor(const QString& path, const QSize& size) c
         // Not tried again while the grid lives; the row loses its room for the picture.
         qCInfo(lcTillProducts) << "product picture not shown";
         m_broken.insert(path);
-        QTimer::singleShot(0, this, [this] { const_cast<ProductResults*>(this)->relayout(); });
+        QTimer::singleShot(0, this, [this] { const_cast<ProductResults*>(this)->remeasure(); });
         return nullptr;
     }
     auto* stored = new QImage(std::move(*image));
@@ -358,9 +389,19 @@ int64_t ProductResults::substituteCount(const PosProduct& product) const
     return m_container.read(posSubstituteCountProvider(*key));
 }
 
+double ProductResults::cellHeight(int64_t index) const
+{
+    const PosProduct* product = productAt(index);
+    if (!m_metrics || !product)
+        return 0;
+    const bool picture
+        = m_metrics->images && hasImagePath(*product) && !m_broken.contains(product->imagePath->trimmed());
+    return picture ? m_metrics->heightWithImages : m_metrics->heightWithoutImages;
+}
+
 TileCell ProductResults::cellFor(int64_t index) const
 {
-    const PosProduct& product = *m_sorted[size_t(index)];
+    const PosProduct& product = *productAt(index);
     TileCell cell;
     cell.product = &product;
     cell.currency = m_inputs.currency;
@@ -372,7 +413,8 @@ TileCell ProductResults::cellFor(int64_t index) const
             cell.tint = *it;
     }
     cell.substituteCount = substituteCount(product);
-    cell.marked = index == m_inputs.markedIndex;
+    // The search field's marked result, or the keys' current one while the grid has the focus.
+    cell.marked = index == m_inputs.markedIndex || (hasFocus() && index == currentIndex().row());
     cell.pressed = index == m_pressedIndex;
     if (m_metrics && m_metrics->images && hasImagePath(product)) {
         const int pad = m_metrics->pad();
@@ -387,137 +429,97 @@ TileCell ProductResults::cellFor(int64_t index) const
     return cell;
 }
 
-void ProductResults::paintEvent(QPaintEvent*)
+TilePaintContext ProductResults::contextNow(const AppLocalizations& texts) const
 {
-    QPainter painter(viewport());
-    if (m_view != View::grid || !m_layout || !m_metrics)
-        return;
-    const ui::TarlexTheme& theme = ui::themeOf(this);
-    const AppLocalizations t = ui::catalogueOf(this);
-    const int scroll = verticalScrollBar()->value();
-    const bool rtl = layoutDirection() == Qt::RightToLeft;
-
-    const bool moreHint = m_hasMore || (m_pages && m_pages->pages.size() > 1);
-    if (moreHint) {
-        const int top = (m_quick ? QuickStrip::kHeight : 0) - scroll;
-        const QRect hint(kSideInset, top, viewport()->width() - 2 * kSideInset, kMoreHintHeight);
-        if (hint.bottom() >= 0) {
-            const QFont font = theme.text().bodySmall.font();
-            painter.setFont(font);
-            painter.setPen(theme.palette().mutedForeground);
-            painter.setLayoutDirection(layoutDirection());
-            painter.drawText(hint, Qt::AlignVCenter | Qt::AlignLeading | Qt::TextSingleLine,
-                QFontMetrics(font).elidedText(t.posMoreHint(), Qt::ElideRight, hint.width()));
-        }
-    }
-
     TilePaintContext context;
-    context.theme = &theme;
-    context.texts = &t;
-    context.language = t.localeName();
+    context.theme = &ui::themeOf(this);
+    context.texts = &texts;
+    context.language = texts.localeName();
     context.localeTag = ui::moneyLocaleTag(this);
-    context.metrics = &*m_metrics;
-    context.direction = rtl ? Qt::RightToLeft : Qt::LeftToRight;
-    context.row = m_metrics->design.style == PosTileStyle::row;
+    context.metrics = m_metrics ? &*m_metrics : nullptr;
+    context.direction = layoutDirection();
+    context.row = m_metrics && m_metrics->design.style == PosTileStyle::row;
     const auto clock = m_container.read(appClockProvider);
     context.now = [clock] { return clock->nowMillis(); };
+    return context;
+}
 
-    const auto [first, painted] = cellsInView();
-    // Cards dip when pressed and send up a "+1", painted last so that it may leave its tile.
-    const bool card = !context.row;
-    std::vector<std::pair<QRectF, const PosProduct*>> rising;
-    for (int64_t i = first; i < first + painted; ++i) {
-        const QRectF cell = cellRect(i);
-        TileCell data = cellFor(i);
-        const QString& id = data.product->id;
-        data.colors = m_fillFade->shown(id, tileColorsOf(theme.palette(), data.tint, data.inCartMilli > 0));
-        const double scale = card ? m_tapMotion->scale(id) : 1;
-        if (scale != 1) {
-            painter.save();
-            painter.translate(cell.center());
-            painter.scale(scale, scale);
-            painter.translate(-cell.center());
-        }
-        paintTileCell(painter, cell, data, context);
-        if (scale != 1)
-            painter.restore();
-        if (card && m_tapMotion->rise(id))
-            rising.emplace_back(cell, data.product);
+void ProductResults::paintMoreHint(QPainter& painter) const
+{
+    const int top = (m_quick ? QuickStrip::kHeight : 0) - verticalScrollBar()->value();
+    const QRect hint(kSideInset, top, viewport()->width() - 2 * kSideInset, kMoreHintHeight);
+    if (hint.bottom() < 0)
+        return;
+    const ui::TarlexTheme& theme = ui::themeOf(this);
+    const QFont font = theme.text().bodySmall.font();
+    painter.setFont(font);
+    painter.setPen(theme.palette().mutedForeground);
+    painter.setLayoutDirection(layoutDirection());
+    painter.drawText(hint, Qt::AlignVCenter | Qt::AlignLeading | Qt::TextSingleLine,
+        QFontMetrics(font).elidedText(m_frameTexts->posMoreHint(), Qt::ElideRight, hint.width()));
+}
+
+// The "+1" of tapped cards, painted after every cell so that it may leave its tile.
+void ProductResults::paintRises(QPainter& painter, int64_t first, int64_t count) const
+{
+    if (m_frame.row)
+        return;
+    const ui::TarlexTheme& theme = ui::themeOf(this);
+    const QFont font = theme.text().bodySmall.withSize(14).withWeight(700).font();
+    for (int64_t i = first; i < first + count; ++i) {
+        const QString& id = productAt(i)->id;
+        if (m_tapMotion->rise(id))
+            m_tapMotion->paintRise(painter, cellRect(i), id, theme.palette().primary, font);
     }
+}
+
+void ProductResults::paintEvent(QPaintEvent* event)
+{
+    if (m_view != View::grid || !m_metrics)
+        return;
+    m_frameTexts = ui::catalogueOf(this);
+    m_frame = contextNow(*m_frameTexts);
+    {
+        QPainter painter(viewport());
+        if (moreHint())
+            paintMoreHint(painter);
+    }
+    ui::AdaptiveListView::paintEvent(event);
+    const auto [first, painted] = cellsInView();
     m_fillFade->endFrame();
-    if (!rising.empty()) {
-        const QFont font = theme.text().bodySmall.withSize(14).withWeight(700).font();
-        for (const auto& [cell, product] : rising)
-            m_tapMotion->paintRise(painter, cell, product->id, theme.palette().primary, font);
+    {
+        QPainter painter(viewport());
+        paintRises(painter, first, painted);
     }
     m_lastPainted = { first, painted };
     m_mostPainted = std::max(m_mostPainted, painted);
-    QTimer::singleShot(0, this, [this] { checkPaging(); });
 }
 
 std::pair<int64_t, int64_t> ProductResults::cellsInView() const
 {
-    if (m_view != View::grid || !m_layout || m_sorted.empty())
+    if (m_view != View::grid || !m_metrics)
         return { 0, 0 };
-    const int scroll = verticalScrollBar()->value();
-    const int height = viewport()->height();
-    const double gridTop = aboveGrid() + kGridTop;
-    const int64_t n = int64_t(m_sorted.size());
-    int64_t first = std::min(n, m_layout->minIndexFor(std::max(0.0, scroll - gridTop)));
-    int64_t last = std::min(n - 1, m_layout->maxIndexFor(std::max(0.0, scroll + height - gridTop)));
-    // The rows at both ends may stand just outside the viewport.
-    while (first <= last && (cellRect(first).bottom() < 0 || cellRect(first).top() > height))
-        ++first;
-    while (last >= first && (cellRect(last).bottom() < 0 || cellRect(last).top() > height))
-        --last;
-    return { first, std::max<int64_t>(0, last - first + 1) };
+    const auto [first, count] = itemsInView();
+    return { first, count };
 }
 
 const PosProduct* ProductResults::productAt(int64_t index) const
 {
-    if (index < 0 || index >= int64_t(m_sorted.size()))
+    if (index < 0 || index >= resultCount())
         return nullptr;
-    return m_sorted[size_t(index)];
+    return m_model->productAt(int(index));
 }
 
 void ProductResults::resizeEvent(QResizeEvent* event)
 {
-    QAbstractScrollArea::resizeEvent(event);
+    ui::AdaptiveListView::resizeEvent(event);
     relayout();
     placeOverlays();
 }
 
-void ProductResults::scrollContentsBy(int, int)
-{
-    placeOverlays();
-    viewport()->update();
-    checkPaging();
-}
-
-void ProductResults::checkPaging()
-{
-    if (m_view != View::grid || !m_hasMore || m_loading)
-        return;
-    const QScrollBar* bar = verticalScrollBar();
-    if (bar->maximum() - bar->value() <= 1.5 * viewport()->height())
-        scheduleLoad();
-}
-
-void ProductResults::scheduleLoad()
-{
-    if (m_loadScheduled)
-        return;
-    m_loadScheduled = true;
-    QTimer::singleShot(0, this, [this] {
-        m_loadScheduled = false;
-        ++m_loadRequests;
-        posLoadMore(m_container);
-    });
-}
-
 void ProductResults::reveal(int marked)
 {
-    if (marked >= int(m_sorted.size()))
+    if (marked >= int(resultCount()))
         marked = -1;
     if (marked == m_revealed)
         return;
@@ -525,19 +527,8 @@ void ProductResults::reveal(int marked)
     if (marked < 0)
         return;
     QTimer::singleShot(0, this, [this, marked] {
-        if (!m_layout || marked >= int(m_sorted.size()))
-            return;
-        const int c = m_layout->columns();
-        const int64_t row = marked / c;
-        const double top = aboveGrid() + kGridTop + m_layout->start(row);
-        const double h = row < m_layout->rowCount() ? m_layout->heightOf(row) : 0;
-        QScrollBar* bar = verticalScrollBar();
-        const double p = bar->value();
-        const double v = viewport()->height();
-        if (top < p)
-            bar->setValue(std::clamp(int(std::floor(top - 4)), bar->minimum(), bar->maximum()));
-        else if (top + h > p + v)
-            bar->setValue(std::clamp(int(std::ceil(top + h - v + 12)), bar->minimum(), bar->maximum()));
+        if (marked < int(resultCount()))
+            scrollTo(m_model->index(marked), EnsureVisible);
     });
 }
 
@@ -563,14 +554,9 @@ void ProductResults::mouseReleaseEvent(QMouseEvent* event)
     viewport()->update(cellRect(pressed).toAlignedRect());
     if (indexAt(event->position()) != pressed)
         return;
-    const PosProduct product = *m_sorted[size_t(pressed)];
+    const PosProduct product = *productAt(pressed);
     const AppLocalizations t = ui::catalogueOf(this);
-    TilePaintContext context;
-    context.theme = &ui::themeOf(this);
-    context.texts = &t;
-    context.metrics = m_metrics ? &*m_metrics : nullptr;
-    context.direction = layoutDirection();
-    context.row = m_metrics && m_metrics->design.style == PosTileStyle::row;
+    const TilePaintContext context = contextNow(t);
     if (context.metrics
         && substitutesButtonRect(cellRect(pressed), cellFor(pressed), context).contains(event->position())) {
         // A substitute picked in the sheet is added like a tapped result.
@@ -594,6 +580,24 @@ void ProductResults::tapCell(int64_t index)
         m_tapMotion->tap(product.id, m_metrics->design.cartMotion, countedInPieces(product));
     if (m_inputs.onProductTap)
         m_inputs.onProductTap(product);
+}
+
+QItemSelectionModel::SelectionFlags ProductResults::selectionCommand(const QModelIndex&, const QEvent*) const
+{
+    // Moving over the results or pressing one selects nothing: a tap adds to the cart.
+    return QItemSelectionModel::NoUpdate;
+}
+
+void ProductResults::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected)
+{
+    ui::AdaptiveListView::selectionChanged(selected, deselected);
+    if (selected.isEmpty())
+        return;
+    // Selected by a screen reader: tapped, and unselected again so that the next select taps again.
+    const QModelIndexList indexes = selected.indexes();
+    selectionModel()->clearSelection();
+    for (const QModelIndex& index : indexes)
+        tapCell(index.row());
 }
 
 } // namespace tarlex::pos

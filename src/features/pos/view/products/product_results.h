@@ -1,20 +1,20 @@
 #pragma once
 
-// The results area of the till's product panel: a grid of its own over the paged product
-// list. Only the visible cells are painted (there is no widget per product), rows differ
-// in height (a row with a picture is taller), more pages load as the end comes near, the
-// keyboard's marked result is framed and kept in view, and each cell shows how much of its
-// product is in the cart.
+// The results area of the till's product panel: the list view of the paged product list,
+// cards or rows by the design, each grid row as tall as its tallest cell (a row with a
+// picture is taller). More pages load as the end comes near, the keyboard's marked result
+// is framed and kept in view, each cell shows how much of its product is in the cart, and
+// a screen reader finds every result with its name and price.
 
 #include "core/subscription.h"
 #include "features/pos/state/pos_design.h"
 #include "features/pos/state/pos_expiry.h"
 #include "features/pos/state/pos_product_pages.h"
 #include "features/pos/state/substitutes.h"
-#include "features/pos/view/products/pos_rows_layout.h"
+#include "features/pos/view/products/product_tile.h"
 #include "features/pos/view/products/quick_strip.h"
+#include "ui/lists/adaptive_list_view.h"
 
-#include <QAbstractScrollArea>
 #include <QCache>
 #include <QHash>
 #include <QImage>
@@ -35,7 +35,7 @@ class ProviderSubscriber;
 
 namespace tarlex::pos {
 
-struct TileCell;
+class ProductResultsModel;
 class TileFillFade;
 class TileTapMotion;
 
@@ -57,7 +57,7 @@ struct ProductResultsInputs {
     ProductImageLoader loadImage {};
 };
 
-class ProductResults final : public QAbstractScrollArea {
+class ProductResults final : public ui::AdaptiveListView {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(ProductResults)
 
@@ -72,22 +72,23 @@ public:
     View view() const { return m_view; }
     // The results in display order (a copy: for tests and measurements).
     std::vector<PosProduct> sorted() const;
-    int64_t resultCount() const { return int64_t(m_sorted.size()); }
+    int64_t resultCount() const;
     bool hasMore() const { return m_hasMore; }
     int columns() const;
     // The height of what stands above the grid (quick strip and more hint).
     int aboveGrid() const;
-    const std::vector<double>& rowHeights() const { return m_rowHeights; }
+    std::vector<double> rowHeights() const;
     // The cells the last paint drew, as a range of result indices (first, count).
     std::pair<int64_t, int64_t> lastPainted() const { return m_lastPainted; }
     // The widest a paint ever went, in cells.
     int64_t mostPainted() const { return m_mostPainted; }
     // Where result `index` stands in the viewport now.
     QRectF cellRect(int64_t index) const;
+    using ui::AdaptiveListView::indexAt;
     int64_t indexAt(const QPointF& viewportPoint) const;
     QWidget* stateView() const { return m_stateView; }
     QuickStrip* quickStrip() const { return m_quick; }
-    int64_t pageRequests() const { return m_loadRequests; }
+    int64_t pageRequests() const;
     int revealedIndex() const { return m_revealed; }
     // The product of result `index`, or none outside the list.
     const PosProduct* productAt(int64_t index) const;
@@ -99,46 +100,50 @@ public:
     void tapCell(int64_t index);
     TileTapMotion& tapMotion() const { return *m_tapMotion; }
     TileFillFade& fillFade() const { return *m_fillFade; }
+    const ProductResultsModel& resultsModel() const { return *m_model; }
+
+    // What the cell of result `index` draws, and how tall it is: for the tile delegate.
+    TileCell cellFor(int64_t index) const;
+    double cellHeight(int64_t index) const;
+    // The drawing context of the frame being painted.
+    const TilePaintContext& paintContext() const { return m_frame; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    void scrollContentsBy(int dx, int dy) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index, const QEvent* event) const override;
 
 private:
     void refresh();
+    void takePages(const state::AsyncValue<PosProductPages>& pages, const QString& language);
+    void takeCart();
     void relayout();
     void showState(View view);
+    void showStateView(View view);
     void placeOverlays();
-    void checkPaging();
-    void scheduleLoad();
     void reveal(int marked);
-    TileCell cellFor(int64_t index) const;
+    void paintMoreHint(QPainter& painter) const;
+    void paintRises(QPainter& painter, int64_t first, int64_t count) const;
+    TilePaintContext contextNow(const AppLocalizations& texts) const;
     const QImage* imageFor(const QString& path, const QSize& size) const;
     int64_t substituteCount(const PosProduct& product) const;
-    double contentHeight() const;
+    bool moreHint() const;
 
     state::ProviderContainer& m_container;
     ProductResultsInputs m_inputs;
     ui::ProviderSubscriber* m_subscriber = nullptr;
+    ProductResultsModel* m_model = nullptr;
 
     View m_view = View::loading;
     std::optional<PosProductPages> m_pages {};
     std::optional<QString> m_language {};
-    // Into the pages m_pages holds.
-    std::vector<const PosProduct*> m_sorted {};
-    QSet<QString> m_sortedIds {};
     bool m_hasMore = false;
-    bool m_loading = false;
-    bool m_loadScheduled = false;
     int m_revealed = -1;
-    int64_t m_loadRequests = 0;
 
     std::optional<PosDesignMetrics> m_metrics {};
-    std::vector<double> m_rowHeights {};
-    std::unique_ptr<PosRowsLayout> m_layout {};
     bool m_storeHasImages = false;
     QHash<QString, QColor> m_colors {};
     std::vector<PosProduct> m_quickProducts {};
@@ -153,6 +158,9 @@ private:
     int64_t m_pressedIndex = -1;
     TileTapMotion* m_tapMotion = nullptr;
     TileFillFade* m_fillFade = nullptr;
+    // The texts and context of the frame being painted.
+    std::optional<AppLocalizations> m_frameTexts {};
+    TilePaintContext m_frame {};
 
     mutable QCache<QString, QImage> m_images { 256 };
     mutable QSet<QString> m_broken {};

@@ -1,0 +1,517 @@
+#include "features/pos/view/products/product_tile.h"
+
+#include "core/catalog/measure.h"
+#include "core/catalog/units.h"
+#include "core/format/number.h"
+#include "core/i18n_field.h"
+#include "core/money/currency.h"
+#include "core/money/format.h"
+#include "features/pos/state/substitutes.h"
+#include "features/pos/view/paint/pos_icons.h"
+#include "features/pos/view/paint/pos_marks.h"
+#include "features/pos/view/paint/pos_paint.h"
+#include "l10n/labels.h"
+#include "ui/catalogue.h"
+#include "ui/controls/money_text.h"
+#include "ui/controls/state_views.h"
+#include "ui/fonts.h"
+#include "ui/tarlex_theme.h"
+#include "ui/theme_scope.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace tarlex::pos {
+
+// ---- painting
+
+namespace {
+
+struct Fonts {
+    QFont name;
+    QFont price;
+    QFont small;
+    QFont badge;
+};
+
+Fonts fontsOf(const TilePaintContext& c)
+{
+    const ui::TarlexTheme& theme = *c.theme;
+    return { theme.text().bodyMedium.withSize(c.metrics->nameFont()).withWeight(500).font(),
+        theme.data().numeric.withSize(c.metrics->priceFont()).withWeight(600).font(),
+        theme.text().bodySmall.withSize(13).font(), theme.data().numeric.withSize(11).withWeight(700).font() };
+}
+
+// Money in the sale currency's own format; an unknown code is written after the bare amount.
+QString tileMoneyText(int64_t minor, const QString& currency, const QString& localeTag)
+{
+    if (tryGetCurrency(currency))
+        return formatMoney(minor, currency, localeTag, SignDisplay::auto_);
+    return formatDecimal(minor, localeTag) + u' ' + currency;
+}
+
+QRectF mirrored(const QRectF& r, const QRectF& within, bool rtl)
+{
+    if (!rtl)
+        return r;
+    return { within.left() + within.right() - r.right(), r.top(), r.width(), r.height() };
+}
+
+// The in-cart pill: the count (left to right), or a check for measured goods.
+QSizeF inCartBadgeSize(const TileCell& d, const Fonts& f)
+{
+    if (!countedInPieces(*d.product))
+        return { 22, 20 };
+    const double w = QFontMetricsF(f.badge).horizontalAdvance(QString::number(d.inCartMilli / 1000)) + 12;
+    return { std::max(22.0, w), 20 };
+}
+
+void paintInCartBadge(
+    QPainter& painter, const QRectF& box, const TileCell& d, const TilePaintContext& c, const Fonts& f)
+{
+    const ui::TarlexPalette& p = c.theme->palette();
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(p.primary);
+    painter.drawRoundedRect(box, box.height() / 2, box.height() / 2);
+    painter.setPen(p.primaryForeground);
+    if (!countedInPieces(*d.product)) {
+        painter.setFont(ui::iconFont(13));
+        painter.drawText(box, Qt::AlignCenter, ui::iconText(pos_icons::mark.codePoint));
+        return;
+    }
+    painter.setFont(f.badge);
+    painter.setLayoutDirection(Qt::LeftToRight);
+    painter.drawText(box, Qt::AlignCenter, QString::number(d.inCartMilli / 1000));
+    painter.setLayoutDirection(c.direction);
+}
+
+// The expiry pill: 20 high, an icon and, from 64 wide, the label.
+double paintExpiry(QPainter& painter, const QPointF& at, double maxWidth, const ExpiryBadge& badge, bool fromEnd,
+    const TilePaintContext& c)
+{
+    const ui::TarlexPalette& p = c.theme->palette();
+    const ExpiryTagColors look = expiryTagColors(p, badge.kind);
+    const QString label = expiryTagLabel(*c.texts, badge);
+    const bool withLabel = maxWidth >= 64;
+    QFont font = c.theme->text().labelSmall.withSize(11).withWeight(700).font();
+    double w = 5 + 12 + 5;
+    if (withLabel)
+        w += 3 + QFontMetricsF(font).horizontalAdvance(label);
+    w = std::min(w, maxWidth);
+    const QRectF box(fromEnd ? at.x() - w : at.x(), at.y(), w, 20);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(look.background);
+    painter.drawRoundedRect(box, 10, 10);
+    painter.setPen(look.foreground);
+    const bool rtl = c.direction == Qt::RightToLeft;
+    QRectF icon(rtl ? box.right() - 5 - 12 : box.left() + 5, box.top() + 4, 12, 12);
+    painter.setFont(ui::iconFont(12));
+    painter.drawText(icon, Qt::AlignCenter, ui::iconText(expiryTagIcon(badge.kind).codePoint));
+    if (withLabel) {
+        const QRectF text = rtl ? QRectF(box.left() + 5, box.top(), box.width() - 5 - 12 - 3 - 5, 20)
+                                : QRectF(icon.right() + 3, box.top(), box.right() - 5 - icon.right() - 3, 20);
+        drawFitted(painter, text, label, font, look.foreground, Qt::AlignVCenter | Qt::AlignLeading);
+    }
+    return w;
+}
+
+// The height of a line of text at `size`, with the screen's text scaling.
+double lineOf(const TilePaintContext& c, double size)
+{
+    return (c.metrics->textScale ? c.metrics->textScale(size) : size) * 1.3;
+}
+
+// Name on up to two lines, or one line with the pharmacy strip under it. Returns the height used.
+double paintName(QPainter& painter, const QRectF& box, const TileCell& d, const TilePaintContext& c, const Fonts& f)
+{
+    const ui::TarlexPalette& p = c.theme->palette();
+    const QString name = tileName(*d.product, c.language);
+    const std::optional<QString> line = pharmacyLineText(d.product->pharmacy, *c.texts);
+    const std::vector<PharmacyBadgeItem> badges = pharmacyBadgeItems(d.product->pharmacy, *c.texts);
+    const double lineHeight = lineOf(c, c.metrics->nameFont());
+    if (!line && badges.empty())
+        return drawWrapped(painter, box, name, f.name, p.foreground, c.direction, 2, lineHeight);
+    drawLine(painter, QRectF(box.left(), box.top(), box.width(), lineHeight), name, f.name, p.foreground, c.direction);
+    const QRectF strip(box.left(), box.top() + lineHeight, box.width(), lineHeight);
+    painter.save();
+    painter.setClipRect(strip);
+    const double badgeHeight = std::clamp(lineHeight - 2, 12.0, 18.0);
+    const double badgesWidth = pharmacyBadgesWidth(badges, badgeHeight);
+    const bool rtl = c.direction == Qt::RightToLeft;
+    if (line) {
+        const double lineWidth = std::max(0.0, strip.width() - (badges.empty() ? 0 : badgesWidth + 4));
+        paintPharmacyLine(painter, mirrored(QRectF(strip.left(), strip.top(), lineWidth, strip.height()), strip, rtl),
+            *line, std::max(8, c.metrics->nameFont() - 3), p, c.direction);
+    }
+    if (!badges.empty()) {
+        const double width = line ? badgesWidth : strip.width();
+        const double x = line ? strip.right() - width : strip.left();
+        const QRectF area
+            = mirrored(QRectF(x, strip.top() + (strip.height() - badgeHeight) / 2, width, badgeHeight), strip, rtl);
+        paintPharmacyBadges(painter, area, badgeHeight, badges, p, c.direction);
+    }
+    painter.restore();
+    return lineHeight * 2;
+}
+
+void paintStock(
+    QPainter& painter, const QRectF& box, const TileStock& s, const TilePaintContext& c, Qt::Alignment align)
+{
+    const ui::TarlexPalette& p = c.theme->palette();
+    const QColor color = s.warning ? p.warningForeground : p.mutedForeground;
+    QFont font = c.theme->text().bodySmall.withSize(13).font();
+    const double iconSide = s.icon ? 14 + 4 : 0;
+    const double natural = QFontMetricsF(font).horizontalAdvance(s.text) + iconSide;
+    if (natural > box.width() && natural > 0)
+        font.setPixelSize(std::max(7, int(std::floor(13 * std::max(0.5, box.width() / natural)))));
+    const double textWidth = std::min(box.width() - iconSide, QFontMetricsF(font).horizontalAdvance(s.text) + 1);
+    const double total = textWidth + iconSide;
+    const bool rtl = c.direction == Qt::RightToLeft;
+    const bool atEnd = align & Qt::AlignTrailing;
+    double startX = atEnd ? box.right() - total : box.left();
+    QRectF content(startX, box.top(), total, box.height());
+    content = mirrored(content, box, rtl);
+    painter.setPen(color);
+    if (s.icon) {
+        QRectF icon(rtl ? content.right() - 14 : content.left(), box.center().y() - 7, 14, 14);
+        painter.setFont(ui::iconFont(13));
+        painter.drawText(icon, Qt::AlignCenter,
+            ui::iconText(s.measuredIcon ? pos_icons::weigh.codePoint : pos_icons::counted.codePoint));
+    }
+    QRectF text(rtl ? content.left() : content.left() + iconSide, box.top(), textWidth, box.height());
+    painter.setFont(font);
+    painter.drawText(text, Qt::AlignVCenter | Qt::AlignLeading | Qt::TextSingleLine,
+        QFontMetrics(font).elidedText(s.text, Qt::ElideRight, int(textWidth)));
+}
+
+// The price row: the offer pill, the amount and the unit label; returns nothing.
+void paintPrice(QPainter& painter, const QRectF& box, const TilePrice& price, const TileCell& d,
+    const TilePaintContext& c, const Fonts& f, Qt::Alignment align)
+{
+    const ui::TarlexPalette& p = c.theme->palette();
+    const QString money = tileMoneyText(price.amount, d.currency, c.localeTag);
+    const QString offer = price.offer ? c.texts->promotionsPosBadge() : QString();
+    QFont offerFont = c.theme->text().labelSmall.withSize(11).withWeight(700).font();
+    const double offerWidth = price.offer ? QFontMetricsF(offerFont).horizontalAdvance(offer) + 12 : 0;
+    QFont unitFont = c.theme->text().bodySmall.withSize(13).font();
+    const QString unit = price.unitLabel
+        ? (price.packLabel ? QStringLiteral(" ") : QStringLiteral(" / ")) + *price.unitLabel
+        : QString();
+    const double moneyWidth = QFontMetricsF(f.price).horizontalAdvance(money);
+    const double unitWidth = unit.isEmpty() ? 0 : QFontMetricsF(unitFont).horizontalAdvance(unit);
+    const double gap = price.offer ? 6 : 0;
+    double natural = offerWidth + gap + moneyWidth + unitWidth;
+    // Scale the whole row down to fit, as a fitted box does.
+    const double scale = natural > box.width() && natural > 0 ? std::max(0.55, box.width() / natural) : 1.0;
+    painter.save();
+    const bool rtl = c.direction == Qt::RightToLeft;
+    const bool atEnd = align & Qt::AlignTrailing;
+    const double total = natural * scale;
+    double x = atEnd ? box.right() - total : box.left();
+    QRectF content = mirrored(QRectF(x, box.top(), total, box.height()), box, rtl);
+    painter.translate(rtl ? content.right() : content.left(), box.center().y());
+    painter.scale(scale, scale);
+    double cursor = 0;
+    auto place = [&](double w) {
+        const QRectF r = rtl ? QRectF(-cursor - w, -box.height() / 2 / scale, w, box.height() / scale)
+                             : QRectF(cursor, -box.height() / 2 / scale, w, box.height() / scale);
+        cursor += w;
+        return r;
+    };
+    if (price.offer) {
+        const QRectF pill = place(offerWidth);
+        const ui::StatusColors colors = ui::statusColors(p, ui::StatusTone::ok);
+        QRectF shape(pill.left(), -9, pill.width(), 18);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(colors.background);
+        painter.drawRoundedRect(shape, 9, 9);
+        painter.setPen(colors.foreground);
+        painter.setFont(offerFont);
+        painter.drawText(shape, Qt::AlignCenter, offer);
+        place(gap);
+    }
+    painter.setPen(p.foreground);
+    painter.setFont(f.price);
+    painter.drawText(place(moneyWidth + 1), Qt::AlignVCenter | Qt::AlignHCenter | Qt::TextSingleLine, money);
+    if (!unit.isEmpty()) {
+        painter.setPen(p.mutedForeground);
+        painter.setFont(unitFont);
+        painter.drawText(place(unitWidth + 1), Qt::AlignVCenter | Qt::AlignLeading | Qt::TextSingleLine, unit);
+    }
+    painter.restore();
+}
+
+QRectF substitutesPill(const QRectF& cell, const TileCell& d, const TilePaintContext& c, QString* text)
+{
+    const bool compact = c.row;
+    const QString label = compact ? QString::number(d.substituteCount)
+                                  : c.texts->posPharmacyAlternativesButton(QString::number(d.substituteCount));
+    if (text)
+        *text = label;
+    const QFont font = c.theme->text().labelSmall.withSize(12).withWeight(600).font();
+    const double w = std::max(48.0, 8 + 14 + 4 + QFontMetricsF(font).horizontalAdvance(label) + 8);
+    const double h = 48;
+    const bool rtl = c.direction == Qt::RightToLeft;
+    const double pad = c.metrics->pad();
+    QRectF area;
+    if (compact)
+        area = QRectF(cell.right() - pad - w, cell.center().y() - h / 2, w, h);
+    else
+        area = QRectF(cell.right() - w, cell.bottom() - h, w, h);
+    return mirrored(area, cell, rtl);
+}
+
+} // namespace
+
+QRectF substitutesButtonRect(const QRectF& cell, const TileCell& d, const TilePaintContext& c)
+{
+    if (!d.product || !substitutesMayApply(*d.product) || d.substituteCount < 1)
+        return {};
+    return substitutesPill(cell, d, c, nullptr);
+}
+
+namespace {
+
+// What the parts of one cell share.
+struct TileParts {
+    const ui::TarlexPalette& p;
+    const PosDesign& design;
+    Fonts f;
+    bool inCart;
+    bool rtl;
+    QRectF inner;
+    bool stockLine;
+    bool hasImage;
+    std::optional<ExpiryBadge> badge;
+    std::optional<int64_t> sellable;
+    bool substitutes;
+};
+
+TileParts tilePartsOf(const QRectF& cell, const TileCell& d, const TilePaintContext& c)
+{
+    const double pad = c.metrics->pad();
+    return { c.theme->palette(), c.metrics->design, fontsOf(c), d.inCartMilli > 0, c.direction == Qt::RightToLeft,
+        cell.adjusted(pad, pad, -pad, -pad), c.metrics->design.stock && d.product->stockTracked, d.image.has_value(),
+        d.expiry ? d.expiry->badge : std::nullopt,
+        d.expiry ? std::optional<int64_t>(d.expiry->sellableMilli) : std::optional<int64_t>(),
+        substitutesMayApply(*d.product) && d.substituteCount >= 1 };
+}
+
+// The card's or row's surface: its fill and border, and the press tint.
+void paintTileSurface(QPainter& painter, const QRectF& cell, const TileCell& d, const TileParts& t)
+{
+    const TileColors colors = d.colors.value_or(tileColorsOf(t.p, d.tint, t.inCart));
+    const QRectF shape = cell.adjusted(
+        colors.borderWidth / 2, colors.borderWidth / 2, -colors.borderWidth / 2, -colors.borderWidth / 2);
+    painter.setPen(colors.border.alpha() == 0 ? QPen(Qt::NoPen) : QPen(colors.border, colors.borderWidth));
+    painter.setBrush(colors.background);
+    painter.drawRoundedRect(shape, 12, 12);
+    if (d.pressed) {
+        QPainterPath path;
+        path.addRoundedRect(shape, 12, 12);
+        painter.fillPath(path, colors.press.value_or(ui::withAlpha(t.p.foreground, 0.08)));
+    }
+}
+
+// A card: the picture with its in-cart pill and expiry tag, the name, and price and stock at
+// the bottom.
+void paintCardBody(QPainter& painter, const TileCell& d, const TilePaintContext& c, const TileParts& t)
+{
+    const ui::TarlexPalette& p = t.p;
+    const PosDesign& design = t.design;
+    const Fonts& f = t.f;
+    const bool inCart = t.inCart;
+    const bool rtl = t.rtl;
+    const QRectF& inner = t.inner;
+    const bool stockLine = t.stockLine;
+    const bool hasImage = t.hasImage;
+    const std::optional<ExpiryBadge>& badge = t.badge;
+    const std::optional<int64_t>& sellable = t.sellable;
+    const double w = inner.width();
+    double y = inner.top();
+    if (hasImage) {
+        const double h = w / c.metrics->aspectRatio();
+        const QRectF area(inner.left(), y, w, h);
+        painter.fillRect(area, p.muted);
+        if (!d.image->isNull()) {
+            const QSizeF fitted = QSizeF(d.image->size()).scaled(area.size(), Qt::KeepAspectRatio);
+            const QRectF target(area.center().x() - fitted.width() / 2, area.center().y() - fitted.height() / 2,
+                fitted.width(), fitted.height());
+            painter.drawImage(target, *d.image);
+        }
+        if (inCart) {
+            const QSizeF s = inCartBadgeSize(d, f);
+            const QRectF b
+                = mirrored(QRectF(area.right() - 4 - s.width(), area.top() + 4, s.width(), s.height()), area, rtl);
+            paintInCartBadge(painter, b, d, c, f);
+        }
+        if (badge)
+            paintExpiry(
+                painter, QPointF(rtl ? area.right() - 4 : area.left() + 4, area.top() + 4), 0.62 * w, *badge, rtl, c);
+        y += h + 8;
+    }
+    // The name, and without a picture the expiry tag and in-cart pill at its end.
+    double nameWidth = w;
+    if (!hasImage && (badge || inCart)) {
+        const QSizeF s = inCartBadgeSize(d, f);
+        const double cap = badge ? (inCart ? w * 0.3 : w * 0.45) : 0;
+        double endX = rtl ? inner.left() : inner.right();
+        double used = 0;
+        if (inCart) {
+            const QRectF b = mirrored(QRectF(inner.right() - s.width(), y, s.width(), s.height()), inner, rtl);
+            paintInCartBadge(painter, b, d, c, f);
+            used += s.width() + (badge ? 2 : 0);
+        }
+        if (badge)
+            used += paintExpiry(painter, QPointF(rtl ? endX + used : endX - used, y), cap, *badge, !rtl, c);
+        nameWidth = std::max(0.0, w - used - 4);
+    }
+    paintName(painter, mirrored(QRectF(inner.left(), y, nameWidth, inner.bottom() - y), inner, rtl), d, c, f);
+    if (design.price || stockLine) {
+        const double lineHeight
+            = std::max(design.price ? lineOf(c, c.metrics->priceFont()) : 0.0, stockLine ? lineOf(c, 13) : 0.0);
+        const QRectF bottom(inner.left(), inner.bottom() - lineHeight, w, lineHeight);
+        double priceWidth = w;
+        if (stockLine) {
+            const TileStock s = tileStockOf(*c.texts, *d.product, true, sellable, c.localeTag);
+            const double stockWidth = design.price ? w * 0.4 : w;
+            priceWidth = w - stockWidth - 4;
+            paintStock(painter, bottom, s, c, Qt::AlignTrailing);
+            Q_UNUSED(stockWidth)
+        }
+        if (design.price) {
+            const TilePrice price = tilePriceOf(*c.texts, *d.product, !stockLine, c.now);
+            paintPrice(painter, QRectF(bottom.left(), bottom.top(), std::max(0.0, priceWidth), bottom.height()), price,
+                d, c, f, Qt::AlignLeading);
+        }
+    }
+}
+
+// A row: from the end the in-cart pill (or plus), price and expiry tag; from the start the
+// thumbnail, the name and the stock line.
+void paintRowBody(
+    QPainter& painter, const QRectF& cell, const TileCell& d, const TilePaintContext& c, const TileParts& t)
+{
+    const ui::TarlexPalette& p = t.p;
+    const PosDesign& design = t.design;
+    const Fonts& f = t.f;
+    const bool inCart = t.inCart;
+    const bool rtl = t.rtl;
+    const QRectF& inner = t.inner;
+    const bool stockLine = t.stockLine;
+    const bool hasImage = t.hasImage;
+    const std::optional<ExpiryBadge>& badge = t.badge;
+    const std::optional<int64_t>& sellable = t.sellable;
+    const bool substitutes = t.substitutes;
+    const double rowWidth = cell.width();
+    double x = inner.left();
+    const double right = inner.right();
+    // The end of the row first: in-cart pill, plus or the space under the substitutes pill.
+    double end = right;
+    if (inCart) {
+        const QSizeF s = inCartBadgeSize(d, f);
+        paintInCartBadge(painter,
+            mirrored(QRectF(end - s.width(), inner.center().y() - s.height() / 2, s.width(), s.height()), cell, rtl), d,
+            c, f);
+        end -= s.width();
+    } else if (substitutes) {
+        end -= 52;
+    } else {
+        painter.setPen(p.mutedForeground);
+        painter.setFont(ui::iconFont(18));
+        painter.drawText(mirrored(QRectF(end - 20, inner.center().y() - 10, 20, 20), cell, rtl), Qt::AlignCenter,
+            ui::iconText(pos_icons::plus.codePoint));
+        end -= 20;
+    }
+    end -= 12;
+    if (design.price) {
+        const TilePrice price = tilePriceOf(*c.texts, *d.product, true, c.now);
+        const double pw = 0.45 * rowWidth;
+        paintPrice(painter, mirrored(QRectF(end - pw, inner.top(), pw, inner.height()), cell, rtl), price, d, c, f,
+            Qt::AlignTrailing);
+        end -= pw + 12;
+    }
+    if (badge) {
+        const double used
+            = paintExpiry(painter, QPointF(rtl ? cell.right() - end + cell.left() : end, inner.center().y() - 10),
+                0.2 * rowWidth, *badge, !rtl, c);
+        end -= used + 8;
+    }
+    if (hasImage) {
+        const double side = c.metrics->thumbSide();
+        const QRectF area = mirrored(QRectF(x, inner.center().y() - side / 2, side, side), cell, rtl);
+        painter.fillRect(area, p.muted);
+        if (!d.image->isNull()) {
+            const QSizeF fitted = QSizeF(d.image->size()).scaled(area.size(), Qt::KeepAspectRatio);
+            painter.drawImage(QRectF(area.center().x() - fitted.width() / 2, area.center().y() - fitted.height() / 2,
+                                  fitted.width(), fitted.height()),
+                *d.image);
+        }
+        x += side + 12;
+    }
+    const double textWidth = std::max(0.0, end - x);
+    const TileStock s = tileStockOf(*c.texts, *d.product, false, sellable, c.localeTag);
+    const double nameHeight = (pharmacyLineText(d.product->pharmacy, *c.texts)
+                                  || !pharmacyBadgeItems(d.product->pharmacy, *c.texts).empty())
+        ? lineOf(c, c.metrics->nameFont()) * 2
+        : wrappedHeight(f.name, tileName(*d.product, c.language), textWidth, 2, lineOf(c, c.metrics->nameFont()));
+    const double blockHeight = nameHeight + (stockLine ? 2 + lineOf(c, 13) : 0);
+    const double top = inner.center().y() - blockHeight / 2;
+    paintName(painter, mirrored(QRectF(x, top, textWidth, nameHeight), cell, rtl), d, c, f);
+    if (stockLine)
+        paintStock(painter, mirrored(QRectF(x, top + nameHeight + 2, textWidth, lineOf(c, 13)), cell, rtl), s, c,
+            Qt::AlignLeading);
+}
+
+// The way to the substitutes of a product out of stock.
+void paintSubstitutesPill(
+    QPainter& painter, const QRectF& cell, const TileCell& d, const TilePaintContext& c, const TileParts& t)
+{
+    const ui::TarlexPalette& p = t.p;
+    const bool rtl = t.rtl;
+    QString label;
+    const QRectF area = substitutesPill(cell, d, c, &label);
+    const QFont font = c.theme->text().labelSmall.withSize(12).withWeight(600).font();
+    const double w = 8 + 14 + 4 + QFontMetricsF(font).horizontalAdvance(label) + 8;
+    const QRectF pill(area.center().x() - w / 2, area.center().y() - 14, w, 28);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(p.muted);
+    painter.drawRoundedRect(pill, 14, 14);
+    painter.setPen(p.foreground);
+    QRectF icon(rtl ? pill.right() - 8 - 14 : pill.left() + 8, pill.center().y() - 7, 14, 14);
+    painter.setFont(ui::iconFont(13));
+    painter.drawText(icon, Qt::AlignCenter, ui::iconText(pos_icons::substitutes.codePoint));
+    painter.setFont(font);
+    QRectF text(rtl ? pill.left() + 8 : icon.right() + 4, pill.top(), w - 8 - 14 - 4 - 8 + 1, pill.height());
+    painter.drawText(text, Qt::AlignVCenter | Qt::AlignLeading | Qt::TextSingleLine, label);
+}
+
+} // namespace
+
+void paintTileCell(QPainter& painter, const QRectF& cell, const TileCell& d, const TilePaintContext& c)
+{
+    const TileParts t = tilePartsOf(cell, d, c);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setLayoutDirection(c.direction);
+    paintTileSurface(painter, cell, d, t);
+    if (c.row)
+        paintRowBody(painter, cell, d, c, t);
+    else
+        paintCardBody(painter, d, c, t);
+    if (t.substitutes)
+        paintSubstitutesPill(painter, cell, d, c, t);
+    if (d.marked) {
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(c.theme->focusColor(), 3));
+        painter.drawRoundedRect(cell.adjusted(1.5, 1.5, -1.5, -1.5), 12, 12);
+    }
+    painter.restore();
+}
+
+} // namespace tarlex::pos

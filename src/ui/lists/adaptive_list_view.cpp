@@ -1,0 +1,498 @@
+#include "ui/lists/adaptive_list_view.h"
+
+#include "ui/lists/list_item_delegate.h"
+
+#include <QAccessible>
+#include <QHoverEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QTimer>
+
+#include <algorithm>
+#include <cmath>
+
+namespace tarlex::ui {
+
+namespace {
+
+// The end of the content nearer than this many viewports asks for the next page.
+constexpr double kFetchDistance = 1.5;
+
+} // namespace
+
+AdaptiveListView::AdaptiveListView(QWidget* parent)
+    : QListView(parent)
+{
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollMode(ScrollPerPixel);
+    setEditTriggers(NoEditTriggers);
+    setSelectionBehavior(SelectItems);
+    viewport()->setAttribute(Qt::WA_Hover);
+    // A list stands on its page, not on a field.
+    viewport()->setBackgroundRole(QPalette::Window);
+    verticalScrollBar()->setSingleStep(40);
+}
+
+void AdaptiveListView::setLayoutRule(ListLayoutRule rule)
+{
+    if (rule == m_rule)
+        return;
+    m_rule = std::move(rule);
+    relayout();
+}
+
+void AdaptiveListView::setLeadingSpace(int space)
+{
+    if (space == m_leading)
+        return;
+    m_leading = std::max(0, space);
+    updateGeometries();
+    viewport()->update();
+}
+
+void AdaptiveListView::setTrailingSpace(int space)
+{
+    if (space == m_trailing)
+        return;
+    m_trailing = std::max(0, space);
+    updateGeometries();
+}
+
+int AdaptiveListView::itemCount() const
+{
+    return model() ? model()->rowCount(rootIndex()) : 0;
+}
+
+void AdaptiveListView::relayout()
+{
+    const ListLayout next = m_rule.at(viewport()->width());
+    const bool changed = next.form != m_layout.form || next.columns != m_layout.columns;
+    m_layout = next;
+    m_rows.reset(m_layout.columns, m_layout.gap);
+    m_rows.setItemCount(itemCount());
+    measureRows(0, m_rows.rowCount() - 1);
+    updateGeometries();
+    viewport()->update();
+    if (changed)
+        Q_EMIT listLayoutChanged();
+}
+
+void AdaptiveListView::remeasure()
+{
+    measureRows(0, m_rows.rowCount() - 1);
+    updateGeometries();
+    viewport()->update();
+}
+
+void AdaptiveListView::measureRows(int64_t firstRow, int64_t lastRow)
+{
+    if (!model() || !itemDelegate())
+        return;
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    option.rect = QRect(0, 0, int(m_layout.cellWidth), 0);
+    const int count = itemCount();
+    const int columns = m_rows.columns();
+    for (int64_t row = std::max<int64_t>(0, firstRow); row <= lastRow && row < m_rows.rowCount(); ++row) {
+        double height = 0;
+        for (int64_t item = row * columns; item < std::min<int64_t>(count, (row + 1) * columns); ++item) {
+            const QModelIndex index = model()->index(int(item), 0, rootIndex());
+            QAbstractItemDelegate* delegate = itemDelegateForIndex(index);
+            // Our delegates give their heights unrounded, so that rows do not drift by a pixel each.
+            const auto* themed = qobject_cast<const ListItemDelegate*>(delegate);
+            const double itemHeight = themed ? themed->heightOf(m_layout.form, index, m_layout.cellWidth)
+                                             : double(delegate->sizeHint(option, index).height());
+            height = std::max(height, itemHeight);
+        }
+        m_rows.setHeight(row, height);
+    }
+}
+
+double AdaptiveListView::contentHeight() const
+{
+    return m_leading + m_rows.extent() + m_trailing;
+}
+
+void AdaptiveListView::updateGeometries()
+{
+    QScrollBar* bar = verticalScrollBar();
+    bar->setRange(0, std::max(0, int(std::ceil(contentHeight())) - viewport()->height()));
+    bar->setPageStep(viewport()->height());
+    QAbstractItemView::updateGeometries();
+    scheduleFetch();
+}
+
+int AdaptiveListView::verticalOffset() const
+{
+    return verticalScrollBar()->value();
+}
+
+QRectF AdaptiveListView::contentRect(int row) const
+{
+    if (row < 0 || row >= itemCount() || m_rows.rowCount() == 0)
+        return {};
+    const int columns = m_rows.columns();
+    const int64_t gridRow = row / columns;
+    const int column = row % columns;
+    const double left = m_layout.inset + column * (m_layout.cellWidth + m_layout.gap);
+    const double x = isRightToLeft() ? viewport()->width() - left - m_layout.cellWidth : left;
+    return { x, m_leading + m_rows.start(gridRow), m_layout.cellWidth, m_rows.heightOf(gridRow) };
+}
+
+QRect AdaptiveListView::rounded(const QRectF& rect) const
+{
+    const QPoint topLeft(int(std::lround(rect.left())), int(std::lround(rect.top())));
+    const QPoint bottomRight(int(std::lround(rect.right())) - 1, int(std::lround(rect.bottom())) - 1);
+    return { topLeft, bottomRight };
+}
+
+QRect AdaptiveListView::visualRect(const QModelIndex& index) const
+{
+    if (!index.isValid() || index.parent() != rootIndex())
+        return {};
+    const QRectF rect = contentRect(index.row());
+    if (rect.isNull())
+        return {};
+    return rounded(rect.translated(0, -verticalOffset()));
+}
+
+QModelIndex AdaptiveListView::indexAt(const QPoint& point) const
+{
+    if (!model() || m_rows.rowCount() == 0)
+        return {};
+    const double y = point.y() + verticalOffset() - m_leading;
+    if (y < 0)
+        return {};
+    const int64_t row = m_rows.rowAt(y);
+    const int columns = m_rows.columns();
+    for (int64_t item = row * columns; item < std::min<int64_t>(itemCount(), (row + 1) * columns); ++item) {
+        if (contentRect(int(item)).translated(0, -verticalOffset()).contains(QPointF(point)))
+            return model()->index(int(item), 0, rootIndex());
+    }
+    return {};
+}
+
+std::pair<int, int> AdaptiveListView::itemsInView() const
+{
+    const int count = itemCount();
+    if (count == 0 || m_rows.rowCount() == 0)
+        return { 0, 0 };
+    const double top = verticalOffset() - m_leading;
+    const double bottom = top + viewport()->height();
+    int64_t firstRow = m_rows.rowAt(std::max(0.0, top));
+    if (m_rows.start(firstRow) + m_rows.heightOf(firstRow) <= top)
+        ++firstRow;
+    int64_t lastRow = m_rows.rowAt(std::max(0.0, bottom));
+    if (m_rows.start(lastRow) >= bottom)
+        --lastRow;
+    if (lastRow < firstRow || bottom <= 0)
+        return { 0, 0 };
+    const int first = int(firstRow * m_rows.columns());
+    const int last = std::min<int>(count - 1, int((lastRow + 1) * m_rows.columns() - 1));
+    return { first, last - first + 1 };
+}
+
+void AdaptiveListView::scrollTo(const QModelIndex& index, ScrollHint hint)
+{
+    const QRectF rect = contentRect(index.row());
+    if (!index.isValid() || rect.isNull())
+        return;
+    QScrollBar* bar = verticalScrollBar();
+    const double view = viewport()->height();
+    const double value = bar->value();
+    double target = value;
+    switch (hint) {
+    case PositionAtTop:
+        target = rect.top() - 4;
+        break;
+    case PositionAtBottom:
+        target = rect.bottom() - view + 12;
+        break;
+    case PositionAtCenter:
+        target = rect.center().y() - view / 2;
+        break;
+    case EnsureVisible:
+        if (rect.top() < value)
+            target = std::floor(rect.top() - 4);
+        else if (rect.bottom() > value + view)
+            target = std::ceil(rect.bottom() - view + 12);
+        break;
+    }
+    bar->setValue(std::clamp(int(target), bar->minimum(), bar->maximum()));
+}
+
+QModelIndex AdaptiveListView::moveCursor(CursorAction action, Qt::KeyboardModifiers)
+{
+    const int count = itemCount();
+    if (count == 0)
+        return {};
+    const QModelIndex current = currentIndex();
+    if (!current.isValid())
+        return model()->index(0, 0, rootIndex());
+    const int columns = m_rows.columns();
+    const int row = current.row();
+    // The rows a page key moves: as many as stand in the viewport.
+    const int perPage = std::max(1, itemsInView().second / columns) * columns;
+    int next = row;
+    switch (action) {
+    case MoveUp:
+        next = row - columns;
+        break;
+    case MoveDown:
+        next = row + columns;
+        break;
+    case MoveLeft:
+        next = isRightToLeft() ? row + 1 : row - 1;
+        break;
+    case MoveRight:
+        next = isRightToLeft() ? row - 1 : row + 1;
+        break;
+    case MoveHome:
+        next = 0;
+        break;
+    case MoveEnd:
+        next = count - 1;
+        break;
+    case MovePageUp:
+        next = row - perPage;
+        break;
+    case MovePageDown:
+        next = row + perPage;
+        break;
+    case MoveNext:
+        next = row + 1;
+        break;
+    case MovePrevious:
+        next = row - 1;
+        break;
+    }
+    if (action == MoveDown || action == MovePageDown)
+        next = std::min(next, count - 1);
+    if (action == MoveUp || action == MovePageUp)
+        next = std::max(next, row % columns);
+    if (next < 0 || next >= count)
+        return current;
+    return model()->index(next, 0, rootIndex());
+}
+
+void AdaptiveListView::setSelection(const QRect& rect, QItemSelectionModel::SelectionFlags flags)
+{
+    if (!model() || !selectionModel())
+        return;
+    QItemSelection selection;
+    const auto [first, count] = itemsInView();
+    for (int row = first; row < first + count; ++row) {
+        const QModelIndex index = model()->index(row, 0, rootIndex());
+        if (visualRect(index).intersects(rect.normalized()))
+            selection.select(index, index);
+    }
+    selectionModel()->select(selection, flags);
+}
+
+QRegion AdaptiveListView::visualRegionForSelection(const QItemSelection& selection) const
+{
+    QRegion region;
+    const auto [first, count] = itemsInView();
+    for (const QItemSelectionRange& range : selection) {
+        const int from = std::max(range.top(), first);
+        const int to = std::min(range.bottom(), first + count - 1);
+        for (int row = from; row <= to; ++row)
+            region += visualRect(model()->index(row, 0, rootIndex()));
+    }
+    return region;
+}
+
+void AdaptiveListView::scrollContentsBy(int, int)
+{
+    viewport()->update();
+    Q_EMIT contentScrolled(verticalOffset());
+    scheduleFetch();
+}
+
+void AdaptiveListView::paintItem(QPainter& painter, const QModelIndex& index) const
+{
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    option.rect = visualRect(index);
+    option.direction = layoutDirection();
+    if (selectionModel() && selectionModel()->isSelected(index))
+        option.state |= QStyle::State_Selected;
+    if (index == currentIndex() && hasFocus())
+        option.state |= QStyle::State_HasFocus;
+    if (index == m_hover)
+        option.state |= QStyle::State_MouseOver;
+    if (index == m_pressed)
+        option.state |= QStyle::State_Sunken;
+    itemDelegateForIndex(index)->paint(&painter, option, index);
+}
+
+void AdaptiveListView::paintEvent(QPaintEvent*)
+{
+    if (!model())
+        return;
+    QPainter painter(viewport());
+    const auto [first, count] = itemsInView();
+    for (int row = first; row < first + count; ++row)
+        paintItem(painter, model()->index(row, 0, rootIndex()));
+}
+
+void AdaptiveListView::resizeEvent(QResizeEvent* event)
+{
+    QAbstractItemView::resizeEvent(event);
+    if (m_rule.at(viewport()->width()) != m_layout)
+        relayout();
+    else
+        updateGeometries();
+}
+
+bool AdaptiveListView::viewportEvent(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::HoverEnter:
+    case QEvent::HoverMove: {
+        const QModelIndex next = indexAt(static_cast<QHoverEvent*>(event)->position().toPoint());
+        if (next != m_hover) {
+            viewport()->update(visualRect(m_hover));
+            m_hover = next;
+            viewport()->update(visualRect(m_hover));
+        }
+        break;
+    }
+    case QEvent::HoverLeave:
+    case QEvent::Leave:
+        viewport()->update(visualRect(m_hover));
+        m_hover = QPersistentModelIndex();
+        break;
+    default:
+        break;
+    }
+    return QAbstractItemView::viewportEvent(event);
+}
+
+void AdaptiveListView::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton) {
+        m_pressed = indexAt(event->position().toPoint());
+        viewport()->update(visualRect(m_pressed));
+    }
+    QAbstractItemView::mousePressEvent(event);
+}
+
+void AdaptiveListView::mouseReleaseEvent(QMouseEvent* event)
+{
+    viewport()->update(visualRect(m_pressed));
+    m_pressed = QPersistentModelIndex();
+    QAbstractItemView::mouseReleaseEvent(event);
+}
+
+void AdaptiveListView::rowsInserted(const QModelIndex& parent, int start, int end)
+{
+    QAbstractItemView::rowsInserted(parent, start, end);
+    if (parent != rootIndex())
+        return;
+    const int64_t before = m_rows.rowCount();
+    if (start < itemCount() - (end - start + 1)) {
+        // Rows put in before the end move every later one: measured again.
+        relayout();
+        return;
+    }
+    m_rows.setItemCount(itemCount());
+    measureRows(std::min<int64_t>(before, start / m_rows.columns()), m_rows.rowCount() - 1);
+    updateGeometries();
+    viewport()->update();
+}
+
+void AdaptiveListView::itemsRemoved()
+{
+    m_rows.setItemCount(itemCount());
+    measureRows(0, m_rows.rowCount() - 1);
+    updateGeometries();
+    viewport()->update();
+}
+
+void AdaptiveListView::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles)
+{
+    QAbstractItemView::dataChanged(topLeft, bottomRight, roles);
+    if (!topLeft.isValid() || topLeft.parent() != rootIndex())
+        return;
+    const int columns = m_rows.columns();
+    measureRows(topLeft.row() / columns, bottomRight.row() / columns);
+    updateGeometries();
+    viewport()->update();
+}
+
+void AdaptiveListView::rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end)
+{
+    QAbstractItemView::rowsAboutToBeRemoved(parent, start, end);
+}
+
+void AdaptiveListView::currentChanged(const QModelIndex& current, const QModelIndex& previous)
+{
+    // QListView's own would look the item up in the layout this view does not make.
+    QAbstractItemView::currentChanged(current, previous);
+    if (QAccessible::isActive() && current.isValid() && hasFocus()) {
+        QAccessibleEvent event(this, QAccessible::Focus);
+        event.setChild(current.row());
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
+void AdaptiveListView::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected)
+{
+    QAbstractItemView::selectionChanged(selected, deselected);
+}
+
+QSize AdaptiveListView::viewportSizeHint() const
+{
+    return QAbstractItemView::viewportSizeHint();
+}
+
+void AdaptiveListView::reset()
+{
+    // QListView's clears its own layout and hidden rows, then the item view's.
+    QListView::reset();
+    m_hover = QPersistentModelIndex();
+    m_pressed = QPersistentModelIndex();
+    verticalScrollBar()->setValue(0);
+    relayout();
+}
+
+void AdaptiveListView::setModel(QAbstractItemModel* model)
+{
+    if (m_removed)
+        disconnect(m_removed);
+    QAbstractItemView::setModel(model);
+    if (model)
+        m_removed = connect(model, &QAbstractItemModel::rowsRemoved, this, [this] { itemsRemoved(); });
+    relayout();
+}
+
+void AdaptiveListView::doItemsLayout()
+{
+    relayout();
+    QAbstractItemView::doItemsLayout();
+}
+
+void AdaptiveListView::scheduleFetch()
+{
+    if (m_fetchQueued)
+        return;
+    m_fetchQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        m_fetchQueued = false;
+        fetchIfNear();
+    });
+}
+
+void AdaptiveListView::fetchIfNear()
+{
+    if (!model() || !model()->canFetchMore(rootIndex()))
+        return;
+    const QScrollBar* bar = verticalScrollBar();
+    if (bar->maximum() - bar->value() <= kFetchDistance * viewport()->height())
+        model()->fetchMore(rootIndex());
+}
+
+} // namespace tarlex::ui

@@ -1,0 +1,101 @@
+#pragma once
+
+// The view of a long list: a grid of cards or a list of rows by the width it gets (the
+// rule's choice), each grid row as tall as its tallest cell. Only the items in view are
+// painted and measuring a page of rows costs that page; the next page is asked for while
+// the end is less than one and a half viewports away. Keys, selection and the screen
+// reader's list of items come from Qt's item views: it is a QListView to them, whose own
+// layout it replaces.
+
+#include "ui/lists/list_layout.h"
+
+#include <QListView>
+#include <QPersistentModelIndex>
+
+#include <utility>
+
+namespace tarlex::ui {
+
+class AdaptiveListView : public QListView {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(AdaptiveListView)
+
+public:
+    explicit AdaptiveListView(QWidget* parent = nullptr);
+
+    void setLayoutRule(ListLayoutRule rule);
+    const ListLayoutRule& layoutRule() const { return m_rule; }
+    // The form, columns and cell width at the present width.
+    const ListLayout& listLayout() const { return m_layout; }
+    // Room above the first row (for what scrolls along above the items) and under the last.
+    void setLeadingSpace(int space);
+    int leadingSpace() const { return m_leading; }
+    void setTrailingSpace(int space);
+
+    void setModel(QAbstractItemModel* model) override;
+    QRect visualRect(const QModelIndex& index) const override;
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+    QModelIndex indexAt(const QPoint& point) const override;
+    // Where item `row` stands in the content (before scrolling), unrounded.
+    QRectF contentRect(int row) const;
+    // The items standing in the viewport now, as (first row, count).
+    std::pair<int, int> itemsInView() const;
+    double contentHeight() const;
+    // Measures the rows of the items again (their heights changed without a data change).
+    void remeasure();
+
+Q_SIGNALS:
+    // The form or the number of columns changed.
+    void listLayoutChanged();
+    // The content scrolled; what stands in the leading space follows it.
+    void contentScrolled(int offset);
+
+protected:
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+    int horizontalOffset() const override { return 0; }
+    int verticalOffset() const override;
+    bool isIndexHidden(const QModelIndex&) const override { return false; }
+    void setSelection(const QRect& rect, QItemSelectionModel::SelectionFlags flags) override;
+    QRegion visualRegionForSelection(const QItemSelection& selection) const override;
+    void updateGeometries() override;
+    void scrollContentsBy(int dx, int dy) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+    void rowsInserted(const QModelIndex& parent, int start, int end) override;
+    void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles) override;
+    void rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end) override;
+    void reset() override;
+    void doItemsLayout() override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
+    QSize viewportSizeHint() const override;
+
+    // The pressed item, while the pointer holds it.
+    const QPersistentModelIndex& pressedIndex() const { return m_pressed; }
+    void paintItem(QPainter& painter, const QModelIndex& index) const;
+
+private:
+    void relayout();
+    void measureRows(int64_t firstRow, int64_t lastRow);
+    void itemsRemoved();
+    void scheduleFetch();
+    void fetchIfNear();
+    int itemCount() const;
+    QRect rounded(const QRectF& rect) const;
+
+    ListLayoutRule m_rule {};
+    ListLayout m_layout {};
+    GridRows m_rows {};
+    int m_leading = 12;
+    int m_trailing = 12;
+    QPersistentModelIndex m_hover {};
+    QPersistentModelIndex m_pressed {};
+    bool m_fetchQueued = false;
+    QMetaObject::Connection m_removed {};
+};
+
+} // namespace tarlex::ui
