@@ -2,7 +2,7 @@
 
 // The sale's discount dialog: a manual discount or a coupon code, on two tabs.
 
-#include "features/pos/actions/pos_dialogs.h"
+#include "features/pos/flow/pos_dialogs.h"
 
 #include <QString>
 
