@@ -44,8 +44,7 @@ QVariantMap state(bool supported, bool enabled, const char* permission, bool usb
 struct AndroidRig {
     std::shared_ptr<FakePrinterChannel> native = std::make_shared<FakePrinterChannel>();
     AndroidChannelPtr channel = std::make_shared<const AndroidPrinterChannel>(native);
-    std::shared_ptr<AndroidScanShare> share
-        = std::make_shared<AndroidScanShare>(AndroidPrinterDiscovery(channel));
+    std::shared_ptr<AndroidScanShare> share = std::make_shared<AndroidScanShare>(AndroidPrinterDiscovery(channel));
     AndroidUsbSource usbSource { share };
     AndroidBluetoothSource btSource { share };
     QObject context;
@@ -72,7 +71,8 @@ Listing discoverWith(PrinterRestorer& source, QObject* context)
 std::exception_ptr printWith(const TransportPtr& transport, const QByteArray& bytes, QObject* context)
 {
     std::optional<std::exception_ptr> result;
-    transport->write(bytes, [&](std::exception_ptr error) { result = error; }, context);
+    transport->write(
+        bytes, [&](std::exception_ptr error) { result = error; }, context);
     EXPECT_TRUE(test::processEventsUntil([&] { return result.has_value(); }, 2000));
     return result.value_or(nullptr);
 }
@@ -89,7 +89,8 @@ QStringList describe(const TransportList& transports)
 TEST(AndroidChannelReading, AnswersAreReadStrictly)
 {
     EXPECT_EQ(parseBluetoothState(QVariant()), AndroidBluetoothState {});
-    EXPECT_EQ(parseBluetoothState(state(true, true, "granted", true)), (AndroidBluetoothState { true, true, true, true }));
+    EXPECT_EQ(
+        parseBluetoothState(state(true, true, "granted", true)), (AndroidBluetoothState { true, true, true, true }));
     const QVariantMap loose { { s("supported"), 1 }, { s("enabled"), s("true") }, { s("permission"), s("Granted") },
         { s("usbHost"), true } };
     EXPECT_EQ(parseBluetoothState(loose), (AndroidBluetoothState { false, false, false, true }))
@@ -113,8 +114,8 @@ TEST(AndroidChannelReading, AnswersAreReadStrictly)
     const QVariantList printers { usb(3, 0x04B8, 0x0E15, true, " TM-T20 "),
         QVariantMap { { s("vendorId"), 0x1fc9 }, { s("productId"), 2016.0 }, { s("hasPermission"), s("true") } } };
     EXPECT_EQ(parseUsbPrinters(printers),
-        (std::vector<UsbPrinterDevice> { { 3, 0x04B8, 0x0E15, s("TM-T20"), true },
-            { -1, 0x1FC9, 2016, s("USB 1FC9:07E0"), false } }));
+        (std::vector<UsbPrinterDevice> {
+            { 3, 0x04B8, 0x0E15, s("TM-T20"), true }, { -1, 0x1FC9, 2016, s("USB 1FC9:07E0"), false } }));
     EXPECT_EQ(usbIdHex(0x4b8), s("04B8"));
     EXPECT_EQ(usbIdHex(0), s("0000"));
 }
@@ -156,9 +157,8 @@ TEST(AndroidChannelErrors, NativeCodesBecomeFailureKinds)
     }
 
     AndroidRig missing;
-    const std::exception_ptr noHandler
-        = printWith(androidPrinterTransportFromId(s("android-usb:0001:0002"), s("P"), missing.channel), "x",
-            &missing.context);
+    const std::exception_ptr noHandler = printWith(
+        androidPrinterTransportFromId(s("android-usb:0001:0002"), s("P"), missing.channel), "x", &missing.context);
     EXPECT_EQ(printerFailureOf(noHandler), PrinterFailureKind::unsupported) << "a build without the native code";
 
     AndroidRig odd;
@@ -311,9 +311,14 @@ TEST(AndroidSources, IssuesFailuresAndEmptyLists)
         Listing bt;
         Listing usbListing;
         rig.btSource.discover(
-            [&](TransportList list, std::exception_ptr error) { bt = { std::move(list), error }; }, &rig.context);
+            [&](TransportList list, std::exception_ptr error) {
+                bt = { std::move(list), error };
+            },
+            &rig.context);
         rig.usbSource.discover(
-            [&](TransportList list, std::exception_ptr error) { usbListing = { std::move(list), error }; },
+            [&](TransportList list, std::exception_ptr error) {
+                usbListing = { std::move(list), error };
+            },
             &rig.context);
         ASSERT_TRUE(test::processEventsUntil([&] { return bt.found && usbListing.found; }, 2000));
         EXPECT_EQ(rig.native->methods().count(s("bluetoothState")), 1);

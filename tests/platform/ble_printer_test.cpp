@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QObject>
 
 #include <stdexcept>
@@ -109,10 +110,10 @@ TEST(BleChunks, SizeFollowsTheMtuAndTheLastSliceHoldsTheRest)
 TEST(BlePrinterHeuristics, NamePatternServicesAndSorting)
 {
     const std::vector<std::pair<const char*, bool>> names { { "Printer", true }, { "my PRINT box", true },
-        { "POS-58", true }, { "pos5", true }, { "POS", true }, { "mtp-2", true }, { "MTP", true },
-        { "posh", false }, { "Positive", false }, { "XP-58IIH", true }, { "PT210", true }, { "zjiang", true },
-        { "Thermal", true }, { "80mm", true }, { "58 MM", true }, { "Hoin", true }, { "JBL Flip", false },
-        { "Galaxy Buds", false }, { "", false }, { "expo", false } };
+        { "POS-58", true }, { "pos5", true }, { "POS", true }, { "mtp-2", true }, { "MTP", true }, { "posh", false },
+        { "Positive", false }, { "XP-58IIH", true }, { "PT210", true }, { "zjiang", true }, { "Thermal", true },
+        { "80mm", true }, { "58 MM", true }, { "Hoin", true }, { "JBL Flip", false }, { "Galaxy Buds", false },
+        { "", false }, { "expo", false } };
     for (const auto& [name, likely] : names) {
         EXPECT_EQ(looksLikePrinterName(s(name)), likely) << name;
     }
@@ -176,7 +177,8 @@ TEST(BleScanMerge, NamesArriveLateAndServicesGrow)
     }
     ASSERT_EQ(devices.size(), 2u);
     EXPECT_EQ(devices[0], (BleSeen { s("a"), s("Printer"), { s("x"), s("y") } }));
-    EXPECT_EQ(bleSeenOf({ s("id"), s("  "), s(" Second "), { s("ABC") } }), (BleSeen { s("id"), s("Second"), { s("abc") } }));
+    EXPECT_EQ(
+        bleSeenOf({ s("id"), s("  "), s(" Second "), { s("ABC") } }), (BleSeen { s("id"), s("Second"), { s("abc") } }));
 }
 
 TEST(BleGuard, PlatformErrorsMapByCodeOthersByText)
@@ -190,14 +192,17 @@ TEST(BleGuard, PlatformErrorsMapByCodeOthersByText)
         { blePlatformError(BleErrorCode::bluetoothNotAvailable, s("no radio")), PrinterFailureKind::unsupported,
             s("bluetoothNotAvailable: no radio") },
         { blePlatformError(BleErrorCode::notImplemented), PrinterFailureKind::unsupported, s("notImplemented: x") },
-        { blePlatformError(BleErrorCode::webBluetoothDisabled), PrinterFailureKind::unsupported, s("webBluetoothDisabled: x") },
-        { blePlatformError(BleErrorCode::bluetoothNotEnabled), PrinterFailureKind::adapterOff, s("bluetoothNotEnabled: x") },
+        { blePlatformError(BleErrorCode::webBluetoothDisabled), PrinterFailureKind::unsupported,
+            s("webBluetoothDisabled: x") },
+        { blePlatformError(BleErrorCode::bluetoothNotEnabled), PrinterFailureKind::adapterOff,
+            s("bluetoothNotEnabled: x") },
         { blePlatformError(BleErrorCode::accessDenied), PrinterFailureKind::permissionDenied, s("accessDenied: x") },
         { blePlatformError(BleErrorCode::unauthorized), PrinterFailureKind::permissionDenied, s("unauthorized: x") },
         { blePlatformError(BleErrorCode::operationTimeout), PrinterFailureKind::timeout, s("operationTimeout: x") },
         { blePlatformError(BleErrorCode::connectionLimitExceeded), PrinterFailureKind::notFound,
             s("connectionLimitExceeded: x") },
-        { blePlatformError(BleErrorCode::deviceDisconnected), PrinterFailureKind::notFound, s("deviceDisconnected: x") },
+        { blePlatformError(BleErrorCode::deviceDisconnected), PrinterFailureKind::notFound,
+            s("deviceDisconnected: x") },
         { blePlatformError(BleErrorCode::writeRequestBusy), PrinterFailureKind::busy, s("writeRequestBusy: x") },
         { blePlatformError(BleErrorCode::writeModeUnsupported), PrinterFailureKind::rejected,
             s("writeModeUnsupported: x") },
@@ -303,10 +308,10 @@ TEST(BlePrinterWrite, ChunksModesAndPauses)
     };
     const std::vector<Case> cases {
         { "known service with response, no MTU request: 20-byte chunks, no pauses",
-            { service(kOtherService, s("fast"), false, true), service(known, s("known"), true, false) },
-            std::nullopt, std::nullopt, 45, { 20, 20, 5 }, false, s("known") },
-        { "without response at MTU 185",
-            { service(known, s("known"), true, true) }, 185, std::nullopt, 400, { 182, 182, 36 }, true, s("known") },
+            { service(kOtherService, s("fast"), false, true), service(known, s("known"), true, false) }, std::nullopt,
+            std::nullopt, 45, { 20, 20, 5 }, false, s("known") },
+        { "without response at MTU 185", { service(known, s("known"), true, true) }, 185, std::nullopt, 400,
+            { 182, 182, 36 }, true, s("known") },
         { "no MTU request: the link's own MTU", { service(known, s("known"), false, true) }, std::nullopt, 100, 200,
             { 97, 97, 6 }, true, s("known") },
         { "a negotiated MTU below the minimum counts as 23", { service(known, s("known"), true, false) }, 10,
@@ -411,9 +416,19 @@ TEST(BlePrinterWrite, EveryWayOutDisconnectsAndCarriesItsOwnFailure)
     PrintRun first;
     PrintRun second;
     rig.discovery.transportFor(s("dead"), s("A"), true)
-        ->write(QByteArray(5, 'a'), [&](std::exception_ptr e) { first = { true, e }; }, &rig.context);
+        ->write(
+            QByteArray(5, 'a'),
+            [&](std::exception_ptr e) {
+                first = { true, e };
+            },
+            &rig.context);
     rig.discovery.transportFor(s("ok"), s("B"), true)
-        ->write(QByteArray(5, 'b'), [&](std::exception_ptr e) { second = { true, e }; }, &rig.context);
+        ->write(
+            QByteArray(5, 'b'),
+            [&](std::exception_ptr e) {
+                second = { true, e };
+            },
+            &rig.context);
     test::settlePrinting(rig.scheduler);
     ASSERT_TRUE(first.reported && second.reported);
     EXPECT_EQ(first.kind(), PrinterFailureKind::notFound);
@@ -422,35 +437,44 @@ TEST(BlePrinterWrite, EveryWayOutDisconnectsAndCarriesItsOwnFailure)
 
 TEST(BlePrinterWrite, ACallerThatGoesMidJobLeavesNoLinkOpen)
 {
-    BleRig rig;
-    rig.api->services = { service(kKnownService, s("w"), false, true) };
-    auto context = std::make_unique<QObject>();
-    bool reported = false;
-    rig.discovery.transportFor(s("AA"), s("P"), true)
-        ->write(QByteArray(100, 'x'), [&](std::exception_ptr) { reported = true; }, context.get());
-    // Up to the first chunk's pause.
-    for (int i = 0; i < 20 && rig.api->writes.empty(); ++i) {
-        test::drainEvents();
+    // The caller goes right after the platform was asked for each step.
+    for (const char* step : { "connect", "mtu", "discover", "write" }) {
+        SCOPED_TRACE(step);
+        BleRig rig;
+        rig.api->services = { service(kKnownService, s("w"), false, true) };
+        auto context = std::make_unique<QObject>();
+        bool reported = false;
+        rig.discovery.transportFor(s("AA"), s("P"), true)
+            ->write(
+                QByteArray(100, 'x'), [&](std::exception_ptr) { reported = true; }, context.get());
+        const auto asked = [&] {
+            return std::any_of(rig.api->log.begin(), rig.api->log.end(),
+                [&](const QString& line) { return line.startsWith(s(step)); });
+        };
+        for (int i = 0; i < 50 && !asked(); ++i) {
+            QCoreApplication::sendPostedEvents();
+        }
+        ASSERT_TRUE(asked());
+        EXPECT_EQ(rig.api->openLinks(), 1);
+        const std::size_t written = rig.api->writes.size();
+        context.reset();
+        test::settlePrinting(rig.scheduler);
+        EXPECT_FALSE(reported);
+        EXPECT_EQ(rig.api->openLinks(), 0);
+        EXPECT_EQ(rig.api->writes.size(), written) << "nothing is written for a caller that went";
     }
-    ASSERT_EQ(rig.api->writes.size(), 1u);
-    EXPECT_EQ(rig.api->openLinks(), 1);
-    context.reset();
-    test::settlePrinting(rig.scheduler);
-    EXPECT_FALSE(reported);
-    EXPECT_EQ(rig.api->openLinks(), 0);
-    EXPECT_EQ(rig.api->writes.size(), 1u);
 }
 
 TEST(BleScan, SystemDevicesThenScanResultsUntilTheDuration)
 {
     BleRig rig;
-    rig.api->systemDevices = { { s("sys"), s("POS-80 "), s(""), { kKnownService.toUpper() } },
-        { s("nameless"), s(""), s(""), {} } };
+    rig.api->systemDevices
+        = { { s("sys"), s("POS-80 "), s(""), { kKnownService.toUpper() } }, { s("nameless"), s(""), s(""), {} } };
     std::vector<std::vector<BleSeen>> lists;
     std::vector<std::exception_ptr> errors;
     bool ended = false;
-    auto scan = rig.central->scan(std::chrono::milliseconds(8000),
-        [&](const std::vector<BleSeen>& seen) { lists.push_back(seen); },
+    auto scan = rig.central->scan(
+        std::chrono::milliseconds(8000), [&](const std::vector<BleSeen>& seen) { lists.push_back(seen); },
         [&](std::exception_ptr error) { errors.push_back(error); }, [&] { ended = true; });
     test::drainEvents();
     ASSERT_EQ(lists.size(), 1u) << "the system's connected printers first";
@@ -566,7 +590,8 @@ TEST(BlePrinterDiscoveryTest, WatchSortsDiscoverReturnsTheLastListRestoreBuildsW
     // A restored printer that does not look like one still prints.
     rig.api->services = { service(kOtherService, s("w"), true, false) };
     bool printed = false;
-    restored->write(QByteArray(3, 'z'), [&](std::exception_ptr e) { printed = !e; }, &rig.context);
+    restored->write(
+        QByteArray(3, 'z'), [&](std::exception_ptr e) { printed = !e; }, &rig.context);
     test::settlePrinting(rig.scheduler);
     EXPECT_TRUE(printed);
 }
@@ -590,7 +615,8 @@ TEST(QtBleApiTest, AMachineWithoutAnAdapterReadsAsUnsupported)
 
     std::optional<std::exception_ptr> printFailure;
     discovery.transportFor(s("00:11:22:33:44:55"), s("P"), true)
-        ->write(QByteArray(4, 'x'), [&](std::exception_ptr error) { printFailure = error; }, &context);
+        ->write(
+            QByteArray(4, 'x'), [&](std::exception_ptr error) { printFailure = error; }, &context);
     test::settlePrinting(scheduler);
     ASSERT_TRUE(printFailure.has_value());
     EXPECT_EQ(printerFailureOf(*printFailure), PrinterFailureKind::unsupported);

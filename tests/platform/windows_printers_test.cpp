@@ -129,7 +129,8 @@ TEST(WindowsSerialListing, NumericOrderAndBluetoothPorts)
     EXPECT_EQ(comPortNumber(s("COMx")), 0);
 
     // The port is opened as \\.\<name>: a name that is a path would reach a file instead.
-    for (const char* unsafe : { "win-com:C:\\Users\\x.txt", "win-com:..\\..\\pipe", "win-com:COM1/x", "win-com:COM 1" }) {
+    for (const char* unsafe :
+        { "win-com:C:\\Users\\x.txt", "win-com:..\\..\\pipe", "win-com:COM1/x", "win-com:COM 1" }) {
         EXPECT_FALSE(discovery.restore(s(unsafe), s("x"))) << unsafe;
     }
     FakeWin32PrintApi direct;
@@ -154,7 +155,11 @@ TEST(WindowsSpoolJob, SequencesAndFailures)
             { s("OpenPrinter Bar"), s("StartDoc"), s("StartPage"), s("WritePrinter 300"), s("EndPage"), s("EndDoc"),
                 s("ClosePrinter") },
             std::nullopt, QString() },
-        { "in parts", [](FakeWin32PrintApi& a) { a.writeResults = { WinCall::ok(100), WinCall::ok(150) }; }, 300,
+        { "in parts",
+            [](FakeWin32PrintApi& a) {
+                a.writeResults = { WinCall::ok(100), WinCall::ok(150) };
+            },
+            300,
             { s("OpenPrinter Bar"), s("StartDoc"), s("StartPage"), s("WritePrinter 300"), s("WritePrinter 200"),
                 s("WritePrinter 50"), s("EndPage"), s("EndDoc"), s("ClosePrinter") },
             std::nullopt, QString() },
@@ -171,7 +176,10 @@ TEST(WindowsSpoolJob, SequencesAndFailures)
         { "the page is refused", [](FakeWin32PrintApi& a) { a.startPageResult = WinCall::failed(170); }, 10,
             { s("OpenPrinter Bar"), s("StartDoc"), s("StartPage"), s("EndDoc"), s("ClosePrinter") },
             PrinterFailureKind::busy, s("StartPagePrinter 170") },
-        { "a write takes nothing", [](FakeWin32PrintApi& a) { a.writeResults = { WinCall::ok(100), WinCall::ok(0) }; },
+        { "a write takes nothing",
+            [](FakeWin32PrintApi& a) {
+                a.writeResults = { WinCall::ok(100), WinCall::ok(0) };
+            },
             300,
             { s("OpenPrinter Bar"), s("StartDoc"), s("StartPage"), s("WritePrinter 300"), s("WritePrinter 200"),
                 s("EndPage"), s("EndDoc"), s("ClosePrinter") },
@@ -216,7 +224,10 @@ TEST(WindowsSerialJob, ChunksTimeoutsAndThePortClosedOnEveryPath)
         { "no such port", [](FakeWin32PrintApi& a) { a.openPortResult = WinCall::failed(2); }, 10,
             { s("CreateFile COM3") }, PrinterFailureKind::notFound, s("CreateFile COM3 2") },
         { "a stalled write times out naming what went out",
-            [](FakeWin32PrintApi& a) { a.writeResults = { WinCall::ok(4096), WinCall::ok(100) }; }, 10000,
+            [](FakeWin32PrintApi& a) {
+                a.writeResults = { WinCall::ok(4096), WinCall::ok(100) };
+            },
+            10000,
             { s("CreateFile COM3"), s("SetCommTimeouts 8000"), s("WriteFile 4096"), s("WriteFile 4096"),
                 s("CloseHandle") },
             PrinterFailureKind::timeout, s("WriteFile COM3 4196/10000") },
@@ -247,8 +258,10 @@ TEST(WindowsTransports, JobsRunOnAWorkerAndRaiseTheirFailure)
 
     std::optional<std::exception_ptr> spooled;
     std::optional<std::exception_ptr> serialResult;
-    spooler.write(QByteArray(50, 'x'), [&](std::exception_ptr error) { spooled = error; }, &context);
-    serial.write(QByteArray(50, 'x'), [&](std::exception_ptr error) { serialResult = error; }, &context);
+    spooler.write(
+        QByteArray(50, 'x'), [&](std::exception_ptr error) { spooled = error; }, &context);
+    serial.write(
+        QByteArray(50, 'x'), [&](std::exception_ptr error) { serialResult = error; }, &context);
     ASSERT_TRUE(test::processEventsUntil([&] { return spooled && serialResult; }));
     EXPECT_FALSE(*spooled);
     ASSERT_TRUE(*serialResult);
@@ -263,7 +276,8 @@ TEST(WindowsTransports, JobsRunOnAWorkerAndRaiseTheirFailure)
     bool reported = false;
     {
         QObject gone;
-        spooler.write("x", [&](std::exception_ptr) { reported = true; }, &gone);
+        spooler.write(
+            "x", [&](std::exception_ptr) { reported = true; }, &gone);
     }
     QThreadPool::globalInstance()->waitForDone();
     test::drainEvents();

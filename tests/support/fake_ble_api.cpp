@@ -136,7 +136,8 @@ void FakeBleApi::discoverServices(const QString& deviceId,
     std::function<void(std::vector<BleServiceInfo>, std::exception_ptr)> done, QObject* context)
 {
     log.push_back(QStringLiteral("discover ") + deviceId);
-    bleLater(context, [done, found = services, error = discoverError] { done(error ? decltype(found) {} : found, error); });
+    bleLater(
+        context, [done, found = services, error = discoverError] { done(error ? decltype(found) {} : found, error); });
 }
 
 void FakeBleApi::write(const QString&, const QString&, const QString& characteristic, const QByteArray& bytes,

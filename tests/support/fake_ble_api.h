@@ -66,14 +66,13 @@ public:
     void stopScan() override;
     void connect(const QString& deviceId, std::chrono::milliseconds timeout, printing::BleStepDone done,
         QObject* context) override;
-    void requestMtu(const QString& deviceId, int mtu, std::function<void(int, std::exception_ptr)> done,
-        QObject* context) override;
+    void requestMtu(
+        const QString& deviceId, int mtu, std::function<void(int, std::exception_ptr)> done, QObject* context) override;
     std::optional<int> linkMtu(const QString& deviceId) override;
     void discoverServices(const QString& deviceId,
-        std::function<void(std::vector<printing::BleServiceInfo>, std::exception_ptr)> done,
-        QObject* context) override;
-    void write(const QString& deviceId, const QString& service, const QString& characteristic,
-        const QByteArray& bytes, bool withoutResponse, printing::BleStepDone done, QObject* context) override;
+        std::function<void(std::vector<printing::BleServiceInfo>, std::exception_ptr)> done, QObject* context) override;
+    void write(const QString& deviceId, const QString& service, const QString& characteristic, const QByteArray& bytes,
+        bool withoutResponse, printing::BleStepDone done, QObject* context) override;
     void disconnect(const QString& deviceId) override;
 
 private:

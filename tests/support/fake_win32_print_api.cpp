@@ -28,7 +28,8 @@ bool InlinePrintRunner::insideWork()
 
 void FakeWin32PrintApi::note(const QString& call)
 {
-    const bool onAppThread = QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread();
+    const bool onAppThread
+        = QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread();
     if (onAppThread && !InlinePrintRunner::insideWork()) {
         ++m_misplaced;
     }

@@ -30,8 +30,8 @@ public:
     void invoke(const QString& method, const QVariantMap&, std::function<void(QVariant, std::exception_ptr)> done,
         QObject* context) override
     {
-        const QString text = QStringLiteral("No implementation found for method ") + method
-            + QStringLiteral(" on channel ") + m_name;
+        const QString text
+            = QStringLiteral("No implementation found for method ") + method + QStringLiteral(" on channel ") + m_name;
         QMetaObject::invokeMethod(
             context, [done, text] { done({}, std::make_exception_ptr(MissingPluginError(text))); },
             Qt::QueuedConnection);
@@ -271,7 +271,8 @@ void AndroidPrinterChannel::call(const QString& method, const QVariantMap& argum
             std::rethrow_exception(error);
         } catch (const PlatformChannelError& e) {
             done({},
-                std::make_exception_ptr(AndroidPrinterException(parseAndroidPrinterError(e.code()), e.channelMessage())));
+                std::make_exception_ptr(
+                    AndroidPrinterException(parseAndroidPrinterError(e.code()), e.channelMessage())));
         } catch (const MissingPluginError& e) {
             done({}, std::make_exception_ptr(AndroidPrinterException(AndroidPrinterError::unsupported, e.message())));
         } catch (...) {
@@ -282,7 +283,8 @@ void AndroidPrinterChannel::call(const QString& method, const QVariantMap& argum
         m_channel->invoke(method, arguments, mapped, context);
     } catch (...) {
         const std::exception_ptr error = std::current_exception();
-        QMetaObject::invokeMethod(context, [mapped, error] { mapped({}, error); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            context, [mapped, error] { mapped({}, error); }, Qt::QueuedConnection);
     }
 }
 
@@ -341,7 +343,8 @@ void AndroidPrinterChannel::printBluetooth(
         [done](const QVariant&, std::exception_ptr error) { done(error); }, context);
 }
 
-void AndroidPrinterChannel::printUsb(int deviceId, const QByteArray& bytes, AndroidStepDone done, QObject* context) const
+void AndroidPrinterChannel::printUsb(
+    int deviceId, const QByteArray& bytes, AndroidStepDone done, QObject* context) const
 {
     call(
         QStringLiteral("printUsb"), { { QStringLiteral("deviceId"), deviceId }, { QStringLiteral("bytes"), bytes } },

@@ -125,7 +125,8 @@ public:
         std::function<void(BluetoothPermissionResult, std::exception_ptr)> done, QObject* context) const;
     void bondedBluetoothPrinters(
         std::function<void(std::vector<BondedBluetoothDevice>, std::exception_ptr)> done, QObject* context) const;
-    void usbPrinters(std::function<void(std::vector<UsbPrinterDevice>, std::exception_ptr)> done, QObject* context) const;
+    void usbPrinters(
+        std::function<void(std::vector<UsbPrinterDevice>, std::exception_ptr)> done, QObject* context) const;
     void requestUsbPermission(int deviceId, std::function<void(bool, std::exception_ptr)> done, QObject* context) const;
     void printBluetooth(const QString& address, const QByteArray& bytes, AndroidStepDone done, QObject* context) const;
     void printUsb(int deviceId, const QByteArray& bytes, AndroidStepDone done, QObject* context) const;

@@ -371,7 +371,8 @@ void AndroidUsbSource::discover(DiscoverDone done, QObject* context)
                 done(scan.usb, nullptr);
             } else {
                 done({},
-                    std::make_exception_ptr(PrinterException(PrinterFailureKind::unsupported, QStringLiteral("kein OTG"))));
+                    std::make_exception_ptr(
+                        PrinterException(PrinterFailureKind::unsupported, QStringLiteral("kein OTG"))));
             }
         },
         context);
@@ -409,8 +410,8 @@ void AndroidBluetoothSource::discover(DiscoverDone done, QObject* context)
             case AndroidBluetoothIssue::permissionDenied:
             case AndroidBluetoothIssue::permissionBlocked:
                 done({},
-                    std::make_exception_ptr(
-                        PrinterException(PrinterFailureKind::permissionDenied, androidBluetoothIssueName(*scan.issue))));
+                    std::make_exception_ptr(PrinterException(
+                        PrinterFailureKind::permissionDenied, androidBluetoothIssueName(*scan.issue))));
                 return;
             case AndroidBluetoothIssue::unsupported:
                 done({}, std::make_exception_ptr(PrinterException(PrinterFailureKind::unsupported)));

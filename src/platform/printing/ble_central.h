@@ -55,8 +55,8 @@ public:
     virtual int mtu() const = 0;
     // Every characteristic that takes writes, in discovery order.
     virtual std::vector<BleWritable> writables() const = 0;
-    virtual void write(const BleWritable& writable, const QByteArray& bytes, bool withoutResponse, BleStepDone done,
-        QObject* context)
+    virtual void write(
+        const BleWritable& writable, const QByteArray& bytes, bool withoutResponse, BleStepDone done, QObject* context)
         = 0;
     // Errors of the platform are not reported: the link is gone either way.
     virtual void disconnect() = 0;
@@ -99,8 +99,8 @@ public:
     std::unique_ptr<QObject> scan(std::chrono::milliseconds duration,
         std::function<void(const std::vector<BleSeen>&)> onList, std::function<void(std::exception_ptr)> onError,
         std::function<void()> onEnd) override;
-    void connect(const QString& deviceId, std::chrono::milliseconds timeout, BleSessionDone done,
-        QObject* context) override;
+    void connect(
+        const QString& deviceId, std::chrono::milliseconds timeout, BleSessionDone done, QObject* context) override;
 
 private:
     std::shared_ptr<PlatformBleApi> m_api;

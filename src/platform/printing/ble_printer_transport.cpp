@@ -162,8 +162,8 @@ bool isLikelyBlePrinter(const PrinterTransport& transport)
     return looksLikePrinterName(transport.label());
 }
 
-BlePrinterDiscovery::BlePrinterDiscovery(std::shared_ptr<BleCentral> central,
-    std::shared_ptr<PrintScheduler> scheduler, std::chrono::milliseconds scanDuration)
+BlePrinterDiscovery::BlePrinterDiscovery(std::shared_ptr<BleCentral> central, std::shared_ptr<PrintScheduler> scheduler,
+    std::chrono::milliseconds scanDuration)
     : m_central(std::move(central))
     , m_scheduler(std::move(scheduler))
     , m_scanDuration(scanDuration)

@@ -114,8 +114,7 @@ public:
         std::function<void(const BleAdvertisement&)> onResult, std::function<void(std::exception_ptr)> onError)
         = 0;
     virtual void stopScan() = 0;
-    virtual void connect(
-        const QString& deviceId, std::chrono::milliseconds timeout, BleStepDone done, QObject* context)
+    virtual void connect(const QString& deviceId, std::chrono::milliseconds timeout, BleStepDone done, QObject* context)
         = 0;
     // Reports the MTU the link agreed on.
     virtual void requestMtu(

@@ -157,16 +157,16 @@ BleAdapterState QtBleApi::adapterState()
         return BleAdapterState::unsupported;
     }
     return local.hostMode() == QBluetoothLocalDevice::HostPoweredOff ? BleAdapterState::poweredOff
-                                                                      : BleAdapterState::poweredOn;
+                                                                     : BleAdapterState::poweredOn;
 }
 
 void QtBleApi::watchAdapterState(std::function<void(BleAdapterState)> changed, QObject* context)
 {
     auto* local = new QBluetoothLocalDevice(context);
-    QObject::connect(local, &QBluetoothLocalDevice::hostModeStateChanged, context,
-        [changed](QBluetoothLocalDevice::HostMode mode) {
+    QObject::connect(
+        local, &QBluetoothLocalDevice::hostModeStateChanged, context, [changed](QBluetoothLocalDevice::HostMode mode) {
             changed(mode == QBluetoothLocalDevice::HostPoweredOff ? BleAdapterState::poweredOff
-                                                                   : BleAdapterState::poweredOn);
+                                                                  : BleAdapterState::poweredOn);
         });
 }
 
@@ -255,12 +255,10 @@ void QtBleApi::connect(const QString& deviceId, std::chrono::milliseconds timeou
     controller->connectToDevice();
 }
 
-void QtBleApi::requestMtu(
-    const QString&, int, std::function<void(int, std::exception_ptr)> done, QObject* context)
+void QtBleApi::requestMtu(const QString&, int, std::function<void(int, std::exception_ptr)> done, QObject* context)
 {
-    qtBleLater(context, [done] {
-        done(0, qtBleError(BleErrorCode::notImplemented, QStringLiteral("Qt 6.4 fragt keine MTU an")));
-    });
+    qtBleLater(context,
+        [done] { done(0, qtBleError(BleErrorCode::notImplemented, QStringLiteral("Qt 6.4 fragt keine MTU an"))); });
 }
 
 std::optional<int> QtBleApi::linkMtu(const QString& deviceId)
@@ -301,9 +299,9 @@ void QtBleApi::discoverServices(const QString& deviceId,
                 BleServiceInfo info { qtUuidText(service->serviceUuid()), {} };
                 for (const QLowEnergyCharacteristic& c : service->characteristics()) {
                     const auto properties = c.properties();
-                    info.characteristics.push_back({ qtUuidText(c.uuid()),
-                        properties.testFlag(QLowEnergyCharacteristic::Write),
-                        properties.testFlag(QLowEnergyCharacteristic::WriteNoResponse) });
+                    info.characteristics.push_back(
+                        { qtUuidText(c.uuid()), properties.testFlag(QLowEnergyCharacteristic::Write),
+                            properties.testFlag(QLowEnergyCharacteristic::WriteNoResponse) });
                 }
                 infos.push_back(std::move(info));
             }
@@ -350,10 +348,8 @@ void QtBleApi::discoverServices(const QString& deviceId,
                         }
                     });
                 // A service whose details fail is left without characteristics.
-                QObject::connect(
-                    service, &QLowEnergyService::errorOccurred, context, [settled](QLowEnergyService::ServiceError) {
-                        settled();
-                    });
+                QObject::connect(service, &QLowEnergyService::errorOccurred, context,
+                    [settled](QLowEnergyService::ServiceError) { settled(); });
                 service->discoverDetails(QLowEnergyService::SkipValueDiscovery);
             }
             if (--run->pending == 0) {
@@ -403,12 +399,11 @@ void QtBleApi::write(const QString& deviceId, const QString& service, const QStr
         once(qtBleError(BleErrorCode::writeFailed, QStringLiteral("Schreiben abgelehnt")));
     });
     // A link that drops mid-write answers neither way; the service then becomes invalid.
-    QObject::connect(
-        target, &QLowEnergyService::stateChanged, receiver, [once](QLowEnergyService::ServiceState state) {
-            if (state == QLowEnergyService::InvalidService) {
-                once(qtBleError(BleErrorCode::deviceDisconnected, QStringLiteral("Verbindung verloren")));
-            }
-        });
+    QObject::connect(target, &QLowEnergyService::stateChanged, receiver, [once](QLowEnergyService::ServiceState state) {
+        if (state == QLowEnergyService::InvalidService) {
+            once(qtBleError(BleErrorCode::deviceDisconnected, QStringLiteral("Verbindung verloren")));
+        }
+    });
     target->writeCharacteristic(c, bytes, QLowEnergyService::WriteWithResponse);
 }
 

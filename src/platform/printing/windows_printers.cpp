@@ -185,7 +185,8 @@ std::optional<PrinterException> spoolRawJob(Win32PrintApi& api, const QString& p
 {
     const WinCall opened = api.openPrinter(printerName);
     if (!opened.succeeded()) {
-        return PrinterException(spoolerFailureKind(opened.error), QStringLiteral("OpenPrinter ") + winCode(opened.error));
+        return PrinterException(
+            spoolerFailureKind(opened.error), QStringLiteral("OpenPrinter ") + winCode(opened.error));
     }
     SpoolJobCloser closer(api, *opened.value);
     const WinCall doc = api.startDocRaw(*opened.value);
@@ -332,7 +333,8 @@ TransportPtr WindowsSpoolerDiscovery::restore(const QString& id, const QString&)
         id.mid(prefix.size()), m_api, std::nullopt, m_runner, PrinterConnection::usb);
 }
 
-WindowsSerialDiscovery::WindowsSerialDiscovery(std::shared_ptr<Win32PrintApi> api, std::shared_ptr<PrintWorkRunner> runner)
+WindowsSerialDiscovery::WindowsSerialDiscovery(
+    std::shared_ptr<Win32PrintApi> api, std::shared_ptr<PrintWorkRunner> runner)
     : m_api(std::move(api))
     , m_runner(std::move(runner))
 {
@@ -359,7 +361,8 @@ void WindowsSerialDiscovery::discover(DiscoverDone done, QObject* context)
                     continue;
                 }
                 const QString device = port.device.toLower();
-                const bool bluetooth = device.contains(QLatin1String("bth")) || device.contains(QLatin1String("bluetooth"));
+                const bool bluetooth
+                    = device.contains(QLatin1String("bth")) || device.contains(QLatin1String("bluetooth"));
                 found.push_back(
                     std::make_shared<const WindowsSerialTransport>(port.port, api, bluetooth, std::nullopt, runner));
             }
@@ -377,8 +380,8 @@ TransportPtr WindowsSerialDiscovery::restore(const QString& id, const QString& l
         return nullptr;
     }
     // An empty saved label names nothing: the port is the label then.
-    return std::make_shared<const WindowsSerialTransport>(id.mid(prefix.size()), m_api, false,
-        label.isEmpty() ? std::nullopt : std::optional<QString>(label), m_runner);
+    return std::make_shared<const WindowsSerialTransport>(
+        id.mid(prefix.size()), m_api, false, label.isEmpty() ? std::nullopt : std::optional<QString>(label), m_runner);
 }
 
 } // namespace tarlex::printing
