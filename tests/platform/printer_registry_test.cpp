@@ -1,9 +1,13 @@
 #include "platform/printing/printer_registry.h"
 #include "support/event_loop.h"
+#include "support/fake_ble_api.h"
+#include "support/fake_printer_channel.h"
+#include "support/fake_win32_print_api.h"
 
 #include <gtest/gtest.h>
 
 #include <QObject>
+#include <QVariantList>
 
 namespace tarlex::printing {
 namespace printer_registry_test {
@@ -83,9 +87,10 @@ TEST(PrinterRegistryTest, ResolvesRememberedTransportsFirstThenBySource)
     }
     EXPECT_EQ(kinds,
         (std::vector<PrinterSourceKind> {
-            PrinterSourceKind::cups, PrinterSourceKind::network, PrinterSourceKind::system }));
+            PrinterSourceKind::cups, PrinterSourceKind::ble, PrinterSourceKind::network, PrinterSourceKind::system }));
     EXPECT_EQ(registry->groups(),
-        (std::vector<PrinterGroup> { PrinterGroup::usb, PrinterGroup::network, PrinterGroup::system }));
+        (std::vector<PrinterGroup> {
+            PrinterGroup::usb, PrinterGroup::ble, PrinterGroup::network, PrinterGroup::system }));
     ASSERT_TRUE(registry->network());
 
     struct Case {
@@ -98,7 +103,9 @@ TEST(PrinterRegistryTest, ResolvesRememberedTransportsFirstThenBySource)
         { "pdf:ipp:office:631", QStringLiteral("pdf:ipp:office:631") },
         { "pdf:dialog", QStringLiteral("pdf:dialog") },
         { "network:10.0.0.5:0", QString() },
-        { "ble:AA", QString() },
+        { "ble:AA", QStringLiteral("ble:AA") },
+        { "android-bt:AA:BB:CC:DD:EE:FF", QString() },
+        { "win-com:COM1", QString() },
         { "", QString() },
     };
     for (const Case& c : cases) {
@@ -118,6 +125,101 @@ TEST(PrinterRegistryTest, ResolvesRememberedTransportsFirstThenBySource)
     const auto web = PrinterRegistry::forPlatform(PrinterPlatform::web, std::make_shared<PlatformPrintBackend>());
     EXPECT_EQ(web->groups(), (std::vector<PrinterGroup> { PrinterGroup::system }));
     EXPECT_FALSE(web->network());
+}
+
+} // namespace
+} // namespace printer_registry_test
+} // namespace tarlex::printing
+
+namespace tarlex::printing {
+namespace printer_registry_test {
+namespace {
+
+// Each platform's branch, its sources reaching the system through fakes only.
+TEST(PrinterRegistryPlatforms, SourcesGroupsAndRestoredIdsPerPlatform)
+{
+    using Kind = PrinterSourceKind;
+    struct Case {
+        PrinterPlatform platform;
+        std::vector<Kind> kinds;
+        std::vector<PrinterGroup> groups;
+        QStringList restored; // of the ids below, those this platform restores
+    };
+    const QStringList ids { QStringLiteral("android-usb:04B8:0E15"), QStringLiteral("android-bt:AA:BB:CC:DD:EE:FF"),
+        QStringLiteral("win-spool:Bar"), QStringLiteral("win-com:COM3"), QStringLiteral("cups:Bar"),
+        QStringLiteral("ble:AA"), QStringLiteral("network:10.0.0.2:9100"), QStringLiteral("pdf:share") };
+    const std::vector<Case> cases {
+        { PrinterPlatform::android,
+            { Kind::androidUsb, Kind::androidBluetooth, Kind::ble, Kind::network, Kind::system },
+            { PrinterGroup::usb, PrinterGroup::bluetooth, PrinterGroup::ble, PrinterGroup::network,
+                PrinterGroup::system },
+            { ids[0], ids[1], ids[5], ids[6], ids[7] } },
+        { PrinterPlatform::windows,
+            { Kind::windowsSpooler, Kind::windowsSerial, Kind::ble, Kind::network, Kind::system },
+            { PrinterGroup::usb, PrinterGroup::bluetooth, PrinterGroup::ble, PrinterGroup::network,
+                PrinterGroup::system },
+            { ids[2], ids[3], ids[5], ids[6], ids[7] } },
+        { PrinterPlatform::macos, { Kind::cups, Kind::ble, Kind::network, Kind::system },
+            { PrinterGroup::usb, PrinterGroup::ble, PrinterGroup::network, PrinterGroup::system },
+            { ids[4], ids[5], ids[6], ids[7] } },
+        { PrinterPlatform::ios, { Kind::ble, Kind::network, Kind::system },
+            { PrinterGroup::ble, PrinterGroup::network, PrinterGroup::system }, { ids[5], ids[6], ids[7] } },
+        { PrinterPlatform::web, { Kind::system }, { PrinterGroup::system }, { ids[7] } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.platform));
+        PrinterPlatformParts parts;
+        parts.ble = std::make_shared<test::FakeBleApi>();
+        parts.androidChannel = std::make_shared<test::FakePrinterChannel>();
+        parts.win32 = std::make_shared<test::FakeWin32PrintApi>();
+        parts.workRunner = std::make_shared<test::InlinePrintRunner>();
+        const auto registry = PrinterRegistry::forPlatform(
+            c.platform, std::make_shared<PlatformPrintBackend>(), std::make_shared<ProcessCommandRunner>(), parts);
+        std::vector<Kind> kinds;
+        for (const PrinterSource& source : registry->sources()) {
+            kinds.push_back(source.kind);
+        }
+        EXPECT_EQ(kinds, c.kinds);
+        EXPECT_EQ(registry->groups(), c.groups);
+        QStringList restored;
+        for (const QString& id : ids) {
+            if (const TransportPtr t = registry->resolve(id, QStringLiteral("Saved"), std::nullopt)) {
+                EXPECT_EQ(t->id(), id);
+                restored.push_back(id);
+            }
+        }
+        EXPECT_EQ(restored, c.restored);
+    }
+}
+
+TEST(PrinterRegistryPlatforms, AndroidSourcesShareOneScanOverTheChannel)
+{
+    PrinterPlatformParts parts;
+    auto channel = std::make_shared<test::FakePrinterChannel>();
+    channel->answer(QStringLiteral("bluetoothState"),
+        QVariantMap { { QStringLiteral("supported"), true }, { QStringLiteral("enabled"), true },
+            { QStringLiteral("permission"), QStringLiteral("granted") }, { QStringLiteral("usbHost"), true } });
+    channel->answer(QStringLiteral("usbPrinters"), QVariantList {});
+    channel->answer(QStringLiteral("bondedBluetoothPrinters"),
+        QVariantList { QVariantMap { { QStringLiteral("address"), QStringLiteral("aa:bb:cc:dd:ee:ff") },
+            { QStringLiteral("name"), QStringLiteral("Printer") },
+            { QStringLiteral("type"), QStringLiteral("classic") } } });
+    parts.androidChannel = channel;
+    const auto registry = PrinterRegistry::forPlatform(PrinterPlatform::android,
+        std::make_shared<PlatformPrintBackend>(), std::make_shared<ProcessCommandRunner>(), parts);
+    QObject context;
+    std::optional<TransportList> usb;
+    std::optional<TransportList> bluetooth;
+    registry->sourceOf(PrinterSourceKind::androidUsb)
+        ->discover([&](TransportList list, std::exception_ptr) { usb = std::move(list); }, &context);
+    registry->sourceOf(PrinterSourceKind::androidBluetooth)
+        ->discover([&](TransportList list, std::exception_ptr) { bluetooth = std::move(list); }, &context);
+    ASSERT_TRUE(test::processEventsUntil([&] { return usb && bluetooth; }));
+    EXPECT_TRUE(usb->empty());
+    ASSERT_EQ(bluetooth->size(), 1u);
+    EXPECT_EQ(bluetooth->front()->id(), QStringLiteral("android-bt:AA:BB:CC:DD:EE:FF"));
+    EXPECT_EQ(channel->methods().count(QStringLiteral("bluetoothState")), 1);
+    EXPECT_FALSE(registry->sourceOf(PrinterSourceKind::cups));
 }
 
 } // namespace

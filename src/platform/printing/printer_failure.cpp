@@ -58,6 +58,13 @@ PrinterException::PrinterException(PrinterFailureKind kind, std::optional<QStrin
 {
 }
 
+PrinterException::PrinterException(PrinterFailureKind kind, std::optional<QString> detail, QString text)
+    : TarlexError(std::move(text))
+    , m_kind(kind)
+    , m_detail(std::move(detail))
+{
+}
+
 PrinterFailureKind printerFailureOfText(const QString& text)
 {
     // First row that matches wins: a text naming both a permission and a time-out is a

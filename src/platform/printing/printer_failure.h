@@ -35,6 +35,10 @@ public:
     PrinterFailureKind kind() const noexcept { return m_kind; }
     const std::optional<QString>& detail() const noexcept { return m_detail; }
 
+protected:
+    // For the failures of a platform that keep their own text form (the Android channel's).
+    PrinterException(PrinterFailureKind kind, std::optional<QString> detail, QString text);
+
 private:
     PrinterFailureKind m_kind;
     std::optional<QString> m_detail;

@@ -1,7 +1,11 @@
 #include "platform/printing/printer_registry.h"
 
+#include "platform/printing/android_printers.h"
+#include "platform/printing/ble_printer_transport.h"
 #include "platform/printing/cups_printers.h"
 #include "platform/printing/network_printer.h"
+#include "platform/printing/qt_ble_api.h"
+#include "platform/printing/windows_printers.h"
 
 #include <QPointer>
 
@@ -58,16 +62,38 @@ PrinterRegistry::PrinterRegistry(PrinterPlatform platform, std::vector<PrinterSo
 }
 
 std::shared_ptr<PrinterRegistry> PrinterRegistry::forPlatform(PrinterPlatform platform,
-    const std::shared_ptr<PlatformPrintBackend>& backend, std::shared_ptr<CommandRunner> runner)
+    const std::shared_ptr<PlatformPrintBackend>& backend, std::shared_ptr<CommandRunner> runner,
+    PrinterPlatformParts parts)
 {
     const bool desktop = platform == PrinterPlatform::windows || platform == PrinterPlatform::macos
         || platform == PrinterPlatform::linux;
     const bool mobile = platform == PrinterPlatform::android || platform == PrinterPlatform::ios;
+    if (!parts.scheduler) {
+        parts.scheduler = qtPrintScheduler();
+    }
     std::vector<PrinterSource> sources;
+    if (platform == PrinterPlatform::android) {
+        const auto channel = std::make_shared<const AndroidPrinterChannel>(
+            parts.androidChannel ? parts.androidChannel : missingPrinterChannel());
+        // One scan object for both sources, so that a discovery run asks the host once.
+        const auto share = std::make_shared<AndroidScanShare>(AndroidPrinterDiscovery(channel));
+        sources.push_back({ PrinterSourceKind::androidUsb, std::make_shared<AndroidUsbSource>(share) });
+        sources.push_back({ PrinterSourceKind::androidBluetooth, std::make_shared<AndroidBluetoothSource>(share) });
+    }
+    if (platform == PrinterPlatform::windows) {
+        const auto api = parts.win32 ? parts.win32 : systemWin32PrintApi();
+        const auto work = parts.workRunner ? parts.workRunner : workerPrintRunner();
+        sources.push_back({ PrinterSourceKind::windowsSpooler, std::make_shared<WindowsSpoolerDiscovery>(api, work) });
+        sources.push_back({ PrinterSourceKind::windowsSerial, std::make_shared<WindowsSerialDiscovery>(api, work) });
+    }
     if (platform == PrinterPlatform::macos || platform == PrinterPlatform::linux) {
         sources.push_back({ PrinterSourceKind::cups, std::make_shared<CupsPrinterDiscovery>(runner) });
     }
     if (platform != PrinterPlatform::web) {
+        // One central per registry, which lives as long as the program's printing does.
+        const auto central
+            = std::make_shared<PlatformBleCentral>(parts.ble ? parts.ble : makeQtBleApi(), parts.scheduler);
+        sources.push_back({ PrinterSourceKind::ble, std::make_shared<BlePrinterDiscovery>(central, parts.scheduler) });
         sources.push_back({ PrinterSourceKind::network,
             std::make_shared<NetworkPrinterDiscovery>(backend->sendRaw(), lanHostScanner()) });
     }
@@ -99,8 +125,13 @@ void PrinterRegistry::remember(const TransportList& transports)
 
 std::shared_ptr<PrinterRestorer> PrinterRegistry::network() const
 {
+    return sourceOf(PrinterSourceKind::network);
+}
+
+std::shared_ptr<PrinterRestorer> PrinterRegistry::sourceOf(PrinterSourceKind kind) const
+{
     for (const PrinterSource& source : m_sources) {
-        if (source.kind == PrinterSourceKind::network) {
+        if (source.kind == kind) {
             return source.restorer;
         }
     }
