@@ -394,8 +394,10 @@ bool buildProductSearchIndex(Database& db, const std::function<bool(const Produc
 {
     const bool complete = db.transaction([&] {
         const SearchIndexObjects objects = inspectSearchIndex(db);
-        // Rows that found no free key are spread out again by building afresh.
-        if (objects.usable() && countUnplaced(db, 1) == 0)
+        // Rows that found no free key are searched beside the index, which stays in use; only
+        // once they are more than a search reads beside it is the index built afresh, since a
+        // catalogue's searches go without it while that runs.
+        if (objects.usable() && countUnplaced(db, kMostUnplaced + 1) <= kMostUnplaced)
             return objects.coverage->complete;
         startSearchIndexAfresh(db);
         return false;

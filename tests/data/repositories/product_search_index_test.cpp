@@ -118,7 +118,7 @@ TEST_F(ProductSearchIndex, KeysFollowTheListOrderThroughEveryWrite)
     EXPECT_EQ(found("item"), 60 + 18 - 3);
 }
 
-TEST_F(ProductSearchIndex, RowsWithoutAFreeKeyAreSearchedBesideTheIndexUntilTheNextBuild)
+TEST_F(ProductSearchIndex, RowsWithoutAFreeKeyAreSearchedBesideTheIndexUntilTheyAreTooMany)
 {
     add(QStringLiteral("a"), QStringLiteral("a"));
     add(QStringLiteral("c"), QStringLiteral("c tomato"));
@@ -151,10 +151,27 @@ TEST_F(ProductSearchIndex, RowsWithoutAFreeKeyAreSearchedBesideTheIndexUntilTheN
             expected.push_back(std::get<QString>(row.values().at(0)));
         EXPECT_EQ(listed, expected);
     }
-    // An unplaced row deleted leaves the list; the next build spreads the keys out again.
+    // An unplaced row deleted leaves the list; a build keeps the index while the few left
+    // are searched beside it.
     db().execute(QStringLiteral("DELETE FROM products WHERE rowid = (SELECT MAX(product_rowid) FROM "
                                 "product_search_unplaced)"));
     EXPECT_EQ(unplaced(), 2);
+    const int64_t keyed = count(QStringLiteral("SELECT COUNT(*) FROM product_search_list"));
+    EXPECT_TRUE(buildProductSearchIndex(db()));
+    EXPECT_EQ(unplaced(), 2);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM product_search_list")), keyed);
+    EXPECT_TRUE(productSearchIndexPresent(db()));
+    EXPECT_EQ(found("tomato"), typed - 2); // the unplaced ones are not in the index
+
+    // More than a search reads beside it: the search goes without the index, and the next
+    // build spreads the keys out again.
+    db().transaction([&] {
+        while (unplaced() <= 2000 && typed < 6000) {
+            ++typed;
+            add(QStringLiteral("b%1").arg(100000 - typed), QStringLiteral("b %1 tomato").arg(100000 - typed));
+        }
+    });
+    EXPECT_FALSE(productSearchIndexPresent(db()));
     EXPECT_TRUE(buildProductSearchIndex(db()));
     EXPECT_TRUE(productSearchIndexSettled(db()));
     expectKeyedInListOrder();
