@@ -13,7 +13,9 @@
 // kept there and used again by the next run.
 //
 //     catalog_search_bench [sizes=10000,100000] [rounds=15] [bare LIKE rounds=3]
-//                          [equality queries=200] [folder]
+//                          [equality queries=200] [folder] [build]
+//
+// With "build" last, (d) then drops the search index and times its background build.
 #include "catalog_seed.h"
 #include "core/search_text.h"
 #include "data/db/app_database.h"
@@ -258,11 +260,12 @@ std::vector<QString> bareFtsPage(Database& db, const QString& query)
     if (phrases.isEmpty() || !words)
         return bareLikePage(db, query);
     const QString sql = kPageColumns + CatalogRepository::stockMilliExpr()
-        + QStringLiteral(" AS stock_milli FROM products WHERE rowid IN (SELECT rowid FROM product_search WHERE "
-                         "product_search MATCH ? UNION SELECT rowid FROM products WHERE barcode = ? UNION SELECT "
-                         "products.rowid FROM product_barcodes JOIN products ON products.id = "
-                         "product_barcodes.product_id WHERE product_barcodes.barcode = ?) AND deleted_at IS NULL "
-                         "AND is_active = 1 AND ((")
+        + QStringLiteral(
+            " AS stock_milli FROM products WHERE rowid IN (SELECT o.product_rowid FROM product_search AS f "
+            "JOIN product_search_list AS o ON o.sort_key = f.rowid WHERE f.product_search MATCH ? UNION SELECT rowid FROM products WHERE barcode = ? UNION SELECT "
+            "products.rowid FROM product_barcodes JOIN products ON products.id = "
+            "product_barcodes.product_id WHERE product_barcodes.barcode = ?) AND deleted_at IS NULL "
+            "AND is_active = 1 AND ((")
         + words->sql
         + QStringLiteral(") OR barcode = ? OR id IN (SELECT product_id FROM product_barcodes WHERE barcode = ?)) "
                          "ORDER BY name_search, id LIMIT 120 OFFSET 0");
@@ -473,6 +476,35 @@ void equalityCheck(AppDatabase& app, int count)
         count, static_cast<long long>(rows), differing, double(t.elapsed()) / 1000);
 }
 
+// The background build as the program's worker runs it: the index dropped, then built in
+// short transactions on a connection of its own. The worker rests after each batch as long as
+// the batch took, so the program's wall time is about twice the figure given here.
+void backgroundBuild(AppDatabase& app, const QString& path)
+{
+    dropProductSearchIndex(app.db());
+    std::unique_ptr<Database> worker = Database::open(path);
+    worker->applyConnectionPragmas();
+    worker->execute(QStringLiteral("PRAGMA synchronous = NORMAL"));
+    int batches = 0;
+    double longest = 0;
+    std::vector<double> batchMs;
+    QElapsedTimer batch;
+    batch.start();
+    const double totalMs = timedMs([&] {
+        buildProductSearchIndex(*worker, [&](const ProductSearchBuildProgress&) {
+            ++batches;
+            batchMs.push_back(double(batch.nsecsElapsed()) / 1e6);
+            longest = std::max(longest, batchMs.back());
+            batch.restart();
+            return true;
+        });
+    });
+    std::printf("(d) background build: %.1f s in %d batches (median %.1f ms, p90 %.1f ms, longest %.1f ms); "
+                "complete: %s\n",
+        totalMs / 1000, batches, spreadOf(batchMs).median, spreadOf(batchMs).p90, longest,
+        productSearchIndexPresent(app.db()) ? "yes" : "no");
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -511,6 +543,8 @@ int main(int argc, char** argv)
         searchBench(*app, rounds, bareRounds);
         if (equalityQueries > 0)
             equalityCheck(*app, equalityQueries);
+        if (argc > 6 && QString::fromLocal8Bit(argv[6]) == QLatin1String("build"))
+            backgroundBuild(*app, path);
         std::fflush(stdout);
     }
     return 0;

@@ -136,7 +136,7 @@ const state::StreamProvider<ProductSearchIndexBuild> productSearchIndexBuildProv
         using Phase = ProductSearchIndexBuild::Phase;
         std::shared_ptr<AppDatabase> database = ref.watch(appDatabaseProvider);
         Database& db = database->db();
-        if (productSearchIndexPresent(db)) {
+        if (productSearchIndexSettled(db)) {
             sink.add({ Phase::complete, {} });
             return;
         }

@@ -6,8 +6,8 @@
 // rows and their stock for that page only, so the correlated stock sum never runs for rows
 // that are not shown. A search with a word of three or more characters takes its candidates
 // from the trigram index (and the barcode tries) and sorts those alone while they are few;
-// when they are many it walks the search-text index in list order and stops once the page is
-// full (product_search_plan.h). The same conditions decide in either case.
+// when they are many it reads the index in its own order, which is the list's, and stops once
+// the page is full (product_search_plan.h). The same conditions decide in every case.
 
 #include "data/repositories/catalog_repository.h"
 
@@ -115,6 +115,52 @@ QString selectWithStock(const ProductsTable& products)
 
 const QString kStockTables[] = { QStringLiteral("products"), QStringLiteral("stock_movements") };
 
+// The row ids, as a JSON array, of the first `pageEnd` rows (all without an end) in list
+// order that hold the words of `query` and pass `filters`: the index hands out its rows in
+// list order, so the read stops once the page is full, however many rows hold the words. The
+// words are tested on the index's own copy of the text as the keys come, so that a products
+// row is read only for the rows that hold them. A page after a key starts at the first
+// indexed row at or after it. The rows the query names by barcode alone are left to the page
+// query, which adds them to these and sorts the few together.
+QString firstRowsInListOrder(Database& db, const QString& match, const QString& query, const QStringList& filters,
+    const std::vector<SqlValue>& filterArgs, const std::optional<ProductPageKey>& after, std::optional<int64_t> pageEnd)
+{
+    const std::optional<SqlCondition> words = tokensMatch(QStringLiteral("\"o\".\"name_search\""), query);
+    QString sql = QStringLiteral(
+        "SELECT \"p\".rowid FROM \"product_search\" AS \"f\" CROSS JOIN \"product_search_list\" AS \"o\" ON "
+        "\"o\".\"sort_key\" = \"f\".rowid CROSS JOIN \"products\" AS \"p\" ON \"p\".rowid = \"o\".\"product_rowid\" "
+        "WHERE \"f\".\"product_search\" MATCH ?");
+    std::vector<SqlValue> args { match };
+    if (after) {
+        sql += QStringLiteral(
+            " AND \"f\".rowid >= (SELECT \"k\".\"sort_key\" FROM \"products\" AS \"q\" CROSS JOIN "
+            "\"product_search_list\" AS \"k\" ON \"k\".\"product_rowid\" = \"q\".rowid WHERE \"q\".\"name_search\" >= ? "
+            "AND (\"q\".\"name_search\" > ? OR \"q\".\"id\" > ?) ORDER BY \"q\".\"name_search\", \"q\".\"id\" LIMIT 1)");
+        args.insert(args.end(), { after->nameSearch, after->nameSearch, after->id });
+    }
+    if (words) {
+        sql += QStringLiteral(" AND ") + words->sql;
+        args.insert(args.end(), words->args.begin(), words->args.end());
+    }
+    for (const QString& filter : filters)
+        sql += QStringLiteral(" AND ") + filter;
+    sql += QStringLiteral(" ORDER BY \"f\".rowid LIMIT ?");
+    args.insert(args.end(), filterArgs.begin(), filterArgs.end());
+    args.emplace_back(pageEnd.value_or(-1));
+    Statement s = db.prepare(sql);
+    s.bindAll(args);
+    QString json;
+    json.reserve(1024);
+    json.append(QLatin1Char('['));
+    for (bool first = true; s.step(); first = false) {
+        if (!first)
+            json.append(QLatin1Char(','));
+        json.append(QString::number(s.integer(0)));
+    }
+    json.append(QLatin1Char(']'));
+    return json;
+}
+
 } // namespace
 
 std::vector<ProductListItem> CatalogRepository::products(const ProductListQuery& query)
@@ -167,18 +213,29 @@ std::vector<ProductListItem> CatalogRepository::products(const ProductListQuery&
         pageEnd = skipped > INT64_MAX - *query.limit ? INT64_MAX : *query.limit + skipped;
     }
     if (words) {
-        if (const std::optional<ProductSearchCandidates> found
-            = productSearchCandidates(db, searchTokens(*query.query), pageEnd)) {
-            // The rows holding the longer words, and those the query names by barcode: a
-            // superset of the listed rows, which the conditions above then decide. The table
+        const ProductSearchPlan plan = productSearchPlan(db, searchTokens(*query.query), pageEnd);
+        std::optional<QString> rowIdsJson;
+        if (plan.candidates)
+            rowIdsJson = plan.candidates->rowIdsJson;
+        else if (plan.orderedMatch) {
+            // The words' own condition and its arguments come first; the rest filter the rows.
+            const qsizetype wordArgs = qsizetype(words->args.size()) + 2;
+            rowIdsJson = firstRowsInListOrder(db, *plan.orderedMatch, *query.query, where.mid(1),
+                std::vector<SqlValue>(args.begin() + wordArgs, args.end()), query.after, pageEnd);
+        }
+        if (rowIdsJson) {
+            // The rows holding the longer words, those the query names by barcode and the few
+            // the index left unplaced: a superset of the listed rows, which the conditions
+            // above then decide. The table
             // is read by these row ids alone, never walked through an index.
             from = QStringLiteral("\"products\" AS \"p\" NOT INDEXED");
             candidates = QStringLiteral(
                 "\"p\".rowid IN (SELECT \"value\" FROM json_each(?) "
                 "UNION ALL SELECT rowid FROM \"products\" WHERE \"barcode\" = ? "
                 "UNION ALL SELECT \"x\".rowid FROM \"product_barcodes\" AS \"b\" JOIN \"products\" AS \"x\" ON "
-                "\"x\".\"id\" = \"b\".\"product_id\" WHERE \"b\".\"barcode\" = ?) AND ");
-            candidateArgs = { found->rowIdsJson, trimmed, trimmed };
+                "\"x\".\"id\" = \"b\".\"product_id\" WHERE \"b\".\"barcode\" = ? "
+                "UNION ALL SELECT \"product_rowid\" FROM \"product_search_unplaced\") AND ");
+            candidateArgs = { *rowIdsJson, trimmed, trimmed };
         }
     }
 

@@ -10,13 +10,10 @@ namespace tarlex {
 
 namespace {
 
-// Bumped when the table's form changes (its tokenizer, its column): a file whose state row
-// names another layout is built afresh.
-constexpr int64_t kSearchIndexLayout = 1;
-// `covered_to` of an index that covers every row, whatever its row id; and of one that
-// covers none yet.
-constexpr int64_t kCoversAll = std::numeric_limits<int64_t>::max();
-constexpr int64_t kCoversNone = std::numeric_limits<int64_t>::min();
+// Bumped when the index's form changes (its tables, tokenizer, keys): a file whose state row
+// names another layout is built afresh. Layout 1 keyed the trigram table by the products'
+// row ids; layout 2 keys it by the rows' place in list order.
+constexpr int64_t kSearchIndexLayout = 2;
 
 // A build's transactions aim at this long, so that a sale waiting for one waits little.
 constexpr qint64 kBatchTargetNs = 8'000'000;
@@ -24,15 +21,124 @@ constexpr int64_t kFirstBatch = 256;
 constexpr int64_t kSmallestBatch = 32;
 constexpr int64_t kLargestBatch = 20'000;
 
+// The keys a build hands out lie this far apart (less in a catalogue so large that they would
+// not fit in 64 bits). A row the triggers place after the last one or before the first lies
+// kEndStep beyond it: a catalogue imported in list order finds room for half a million rows on
+// either side. A row placed between two others takes a sixteenth of their gap past the lower
+// one, at least kWriteStep, at most the middle: a run typed upwards into one gap (equal names
+// with growing ids, an import in list order) then finds room for well over a hundred rows and
+// random writes for tens of thousands. A row that finds no free key makes the next start
+// build the index afresh (placeNewRow).
+constexpr int64_t kWidestKeyGap = int64_t(1) << 40;
+constexpr int64_t kEndStep = int64_t(1) << 44;
+constexpr int64_t kWriteStep = int64_t(1) << 24;
+
 const QString kCreateStateTable = QStringLiteral(
     "CREATE TABLE \"product_search_state\" (\"id\" INTEGER PRIMARY KEY CHECK (\"id\" = 1), \"layout\" INTEGER NOT "
-    "NULL, \"covered_to\" INTEGER NOT NULL)");
+    "NULL, \"complete\" INTEGER NOT NULL, \"covered_name\" TEXT, \"covered_id\" TEXT)");
 
-// Each trigger writes the exact text it indexed, so a delete removes what the insert added.
-// A row past `covered_to` is left to the build, which indexes it as it then stands.
+// The covered rows in list order: a row's key, its row in products and the text indexed for
+// it. The trigram table takes its text from here, and a search tests its words on this text
+// while it reads the keys in order, before it turns to the products' rows.
+const QString kCreateListTable
+    = QStringLiteral("CREATE TABLE \"product_search_list\" (\"sort_key\" INTEGER PRIMARY KEY, \"product_rowid\" "
+                     "INTEGER NOT NULL UNIQUE, \"name_search\" TEXT NOT NULL)");
+// The covered rows that found no free key between their neighbours: few, and read by every
+// search beside the rows the index gives it, until the next start builds the index afresh.
+const QString kCreateUnplacedTable
+    = QStringLiteral("CREATE TABLE \"product_search_unplaced\" (\"product_rowid\" INTEGER PRIMARY KEY)");
+const QString kCreateSearchTable
+    = QStringLiteral("CREATE VIRTUAL TABLE \"product_search\" USING fts5(\"name_search\", "
+                     "content='product_search_list', content_rowid='sort_key', tokenize='trigram')");
+
+// A row is covered when it comes no later in list order than the last row the build reached,
+// or when the build is complete; the build covers the list from its start.
+QString coveredCondition(const QString& row)
+{
+    return QStringLiteral("(SELECT \"complete\" = 1 OR (\"covered_name\" IS NOT NULL AND (") + row
+        + QStringLiteral(".\"name_search\", ") + row
+        + QStringLiteral(".\"id\") <= (\"covered_name\", \"covered_id\")) FROM \"product_search_state\")");
+}
+
+// The statements that place the row `new` of products in the index when it is covered: its
+// key between the keys of the rows before and after it in list order, then its text. A row
+// that finds no free key between its neighbours is listed as unplaced instead.
+QString placeNewRow()
+{
+    const QString before = QStringLiteral(
+        "(SELECT \"o\".\"sort_key\" FROM \"products\" AS \"p\" CROSS JOIN \"product_search_list\" AS \"o\" ON "
+        "\"o\".\"product_rowid\" = \"p\".rowid WHERE \"p\".\"name_search\" <= new.\"name_search\" AND "
+        "(\"p\".\"name_search\" < new.\"name_search\" OR \"p\".\"id\" < new.\"id\") ORDER BY \"p\".\"name_search\" "
+        "DESC, \"p\".\"id\" DESC LIMIT 1)");
+    // Near the ends of the 64-bit range a row at the end takes half of what is left, so that
+    // no key is ever computed past it.
+    const QString end = QString::number(kEndStep);
+    const QString step = QString::number(kWriteStep);
+    return QStringLiteral(
+               "INSERT OR IGNORE INTO \"product_search_list\" (\"sort_key\", \"product_rowid\", \"name_search\") "
+               "SELECT CASE WHEN \"before\" IS NULL AND \"after\" IS NULL THEN 0 "
+               "WHEN \"before\" IS NULL THEN CASE WHEN \"after\" < -9223372036854775807 + ")
+        + end + QStringLiteral(" THEN \"after\" - (\"after\" + 9223372036854775807) / 2 ELSE \"after\" - ") + end
+        + QStringLiteral(" END WHEN \"after\" IS NULL THEN CASE WHEN \"before\" > 9223372036854775807 - ") + end
+        + QStringLiteral(" THEN \"before\" + (9223372036854775807 - \"before\") / 2 ELSE \"before\" + ") + end
+        + QStringLiteral(" END ELSE \"before\" + MIN((\"after\" - \"before\") / 2, MAX(") + step
+        + QStringLiteral(
+            ", (\"after\" - \"before\") / 16)) END, new.rowid, new.\"name_search\" FROM (SELECT \"before\", (SELECT MIN(\"sort_key\") FROM "
+            "\"product_search_list\" WHERE \"sort_key\" > COALESCE(\"before\", -9223372036854775807 - 1)) AS "
+            "\"after\" "
+            "FROM (SELECT ")
+        + before + QStringLiteral(" AS \"before\")) WHERE ") + coveredCondition(QStringLiteral("new"))
+        + QStringLiteral(
+            "; INSERT INTO \"product_search\" (rowid, \"name_search\") SELECT \"sort_key\", "
+            "\"name_search\" FROM \"product_search_list\" WHERE \"product_rowid\" = new.rowid; "
+            "INSERT OR IGNORE INTO \"product_search_unplaced\" (\"product_rowid\") SELECT new.rowid WHERE ")
+        + coveredCondition(QStringLiteral("new"))
+        + QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM \"product_search_list\" WHERE \"product_rowid\" = "
+                         "new.rowid);");
+}
+
+// The statements that take the row `old` out of the index, when it is in it, with the text
+// that was indexed for it.
+QString removeOldRow()
+{
+    return QStringLiteral(
+        "INSERT INTO \"product_search\" (\"product_search\", rowid, \"name_search\") SELECT 'delete', \"sort_key\", "
+        "\"name_search\" FROM \"product_search_list\" WHERE \"product_rowid\" = old.rowid; DELETE FROM "
+        "\"product_search_list\" WHERE \"product_rowid\" = old.rowid; DELETE FROM \"product_search_unplaced\" WHERE "
+        "\"product_rowid\" = old.rowid;");
+}
+
+// Each trigger removes the exact text it indexed, so a delete takes out what the insert added.
+// A row past the covered ones is left to the build, which indexes it as it then stands.
 const std::vector<std::pair<QString, QString>>& searchIndexTriggers()
 {
     static const std::vector<std::pair<QString, QString>> all = {
+        { QStringLiteral("product_search_insert"),
+            QStringLiteral("CREATE TRIGGER \"product_search_insert\" AFTER INSERT ON \"products\" BEGIN ")
+                + placeNewRow() + QStringLiteral(" END") },
+        { QStringLiteral("product_search_delete"),
+            QStringLiteral("CREATE TRIGGER \"product_search_delete\" AFTER DELETE ON \"products\" BEGIN ")
+                + removeOldRow() + QStringLiteral(" END") },
+        { QStringLiteral("product_search_update"),
+            QStringLiteral(
+                "CREATE TRIGGER \"product_search_update\" AFTER UPDATE OF \"name_search\", \"id\" ON \"products\" "
+                "WHEN old.\"name_search\" IS NOT new.\"name_search\" OR old.\"id\" IS NOT new.\"id\" BEGIN ")
+                + removeOldRow() + QLatin1Char(' ') + placeNewRow() + QStringLiteral(" END") },
+    };
+    return all;
+}
+
+// The objects of layout 1, which backups made before the index was left out of them hold: a
+// restore accepts them as ours, and the next start builds the present layout over them.
+const std::vector<std::pair<QString, QString>>& layoutOneObjects()
+{
+    static const std::vector<std::pair<QString, QString>> all = {
+        { QStringLiteral("product_search_state"),
+            QStringLiteral("CREATE TABLE \"product_search_state\" (\"id\" INTEGER PRIMARY KEY CHECK (\"id\" = 1), "
+                           "\"layout\" INTEGER NOT NULL, \"covered_to\" INTEGER NOT NULL)") },
+        { QStringLiteral("product_search"),
+            QStringLiteral("CREATE VIRTUAL TABLE \"product_search\" USING fts5(\"name_search\", content='products', "
+                           "content_rowid='rowid', tokenize='trigram')") },
         { QStringLiteral("product_search_insert"),
             QStringLiteral(
                 "CREATE TRIGGER \"product_search_insert\" AFTER INSERT ON \"products\" WHEN new.rowid <= "
@@ -54,18 +160,23 @@ const std::vector<std::pair<QString, QString>>& searchIndexTriggers()
     return all;
 }
 
-const QString kSearchTableArguments = QStringLiteral(
-    "\"product_search\" USING fts5(\"name_search\", content='products', content_rowid='rowid', tokenize='trigram')");
-const QString kCreateSearchTable = QStringLiteral("CREATE VIRTUAL TABLE ") + kSearchTableArguments;
+// How far a build has come, from a state row of this layout.
+struct Coverage {
+    bool complete = false;
+    std::optional<QString> name; // the last covered row in list order, none before the first batch
+    QString id;
+};
 
 // What of the index a file holds, and whether each part is exactly ours.
 struct SearchIndexObjects {
     bool table = false;
     bool stateTable = false;
+    bool listTable = false;
+    bool unplacedTable = false;
     bool triggers = false;
-    std::optional<int64_t> coveredTo; // from a state row of this layout
+    std::optional<Coverage> coverage; // from a state row of this layout
 
-    bool usable() const { return table && stateTable && triggers && coveredTo; }
+    bool usable() const { return table && stateTable && listTable && unplacedTable && triggers && coverage; }
 };
 
 SearchIndexObjects inspectSearchIndex(Database& db)
@@ -74,36 +185,51 @@ SearchIndexObjects inspectSearchIndex(Database& db)
     size_t triggers = 0;
     Statement schema = db.prepare(QStringLiteral(
         "SELECT type, name, sql FROM sqlite_master WHERE name IN ('product_search', 'product_search_state', "
-        "'product_search_insert', 'product_search_delete', 'product_search_update')"));
+        "'product_search_list', 'product_search_unplaced', 'product_search_insert', 'product_search_delete', "
+        "'product_search_update')"));
     while (schema.step()) {
         const QString type = schema.text(0);
         const QString name = schema.text(1);
         const QString sql = schema.isNull(2) ? QString() : schema.text(2);
-        if (!isProductSearchObject(type, name, sql))
-            continue;
-        if (name == QLatin1String(kProductSearchTable))
-            found.table = true;
-        else if (name == QLatin1String(kProductSearchStateTable))
-            found.stateTable = true;
-        else
-            ++triggers;
+        if (type == QLatin1String("table") && name == QLatin1String(kProductSearchTable))
+            found.table = sql == kCreateSearchTable;
+        else if (type == QLatin1String("table") && name == QLatin1String(kProductSearchStateTable))
+            found.stateTable = sql == kCreateStateTable;
+        else if (type == QLatin1String("table") && name == QLatin1String("product_search_list"))
+            found.listTable = sql == kCreateListTable;
+        else if (type == QLatin1String("table") && name == QLatin1String("product_search_unplaced"))
+            found.unplacedTable = sql == kCreateUnplacedTable;
+        else if (type == QLatin1String("trigger")) {
+            const auto& all = searchIndexTriggers();
+            triggers += std::any_of(
+                all.begin(), all.end(), [&](const auto& t) { return t.first == name && t.second == sql; });
+        }
     }
     found.triggers = triggers == searchIndexTriggers().size();
     if (found.stateTable) {
-        Statement state = db.prepare(
-            QStringLiteral("SELECT \"layout\", \"covered_to\" FROM \"product_search_state\" WHERE \"id\" = 1"));
-        if (state.step() && state.integer(0) == kSearchIndexLayout)
-            found.coveredTo = state.integer(1);
+        Statement state = db.prepare(QStringLiteral("SELECT \"layout\", \"complete\", \"covered_name\", \"covered_id\" "
+                                                    "FROM \"product_search_state\" WHERE \"id\" = 1"));
+        if (state.step() && state.integer(0) == kSearchIndexLayout) {
+            Coverage coverage;
+            coverage.complete = state.integer(1) == 1;
+            if (!state.isNull(2) && !state.isNull(3)) {
+                coverage.name = state.text(2);
+                coverage.id = state.text(3);
+            }
+            found.coverage = coverage;
+        }
     }
     return found;
 }
 
 void dropSearchIndexObjects(Database& db)
 {
-    // The triggers read the state table: they go first.
+    // The triggers read the state and list tables: they go first.
     for (const auto& [name, sql] : searchIndexTriggers())
         db.execute(QStringLiteral("DROP TRIGGER IF EXISTS \"") + name + QLatin1Char('"'));
     db.execute(QStringLiteral("DROP TABLE IF EXISTS \"product_search\""));
+    db.execute(QStringLiteral("DROP TABLE IF EXISTS \"product_search_list\""));
+    db.execute(QStringLiteral("DROP TABLE IF EXISTS \"product_search_unplaced\""));
     db.execute(QStringLiteral("DROP TABLE IF EXISTS \"product_search_state\""));
 }
 
@@ -112,37 +238,43 @@ void startSearchIndexAfresh(Database& db)
 {
     dropSearchIndexObjects(db);
     db.execute(kCreateStateTable);
-    db.execute(QStringLiteral("INSERT INTO \"product_search_state\" (\"id\", \"layout\", \"covered_to\") VALUES (1, ?, "
-                              "?)"),
-        { kSearchIndexLayout, kCoversNone });
+    db.execute(
+        QStringLiteral("INSERT INTO \"product_search_state\" (\"id\", \"layout\", \"complete\") VALUES (1, ?, 0)"),
+        { kSearchIndexLayout });
+    db.execute(kCreateListTable);
+    db.execute(kCreateUnplacedTable);
     db.execute(kCreateSearchTable);
     for (const auto& [name, sql] : searchIndexTriggers())
         db.execute(sql);
 }
 
-void setCoveredTo(Database& db, int64_t rowId)
-{
-    db.execute(QStringLiteral("UPDATE \"product_search_state\" SET \"covered_to\" = ? WHERE \"id\" = 1"), { rowId });
-}
-
-// The rows covered, as a count and a sum of row ids on both sides: a file whose rows were
-// renumbered (VACUUM may do that for a table without an integer key) or written without the
-// triggers shows a difference.
+// The rows covered, as a count and a sum on each side: a file whose rows were renumbered
+// (VACUUM may do that for a table without an integer key), written without the triggers or
+// whose trigram table lost rows shows a difference.
 bool searchIndexInStep(Database& db)
 {
     Statement products = db.prepare(QStringLiteral("SELECT COUNT(*), TOTAL(rowid) FROM \"products\""));
+    Statement order = db.prepare(
+        QStringLiteral("SELECT COUNT(*), TOTAL(\"product_rowid\"), TOTAL(\"sort_key\") FROM \"product_search_list\""));
     Statement indexed = db.prepare(QStringLiteral("SELECT COUNT(*), TOTAL(\"id\") FROM \"product_search_docsize\""));
+    Statement unplaced = db.prepare(QStringLiteral("SELECT COUNT(*) FROM \"product_search_unplaced\""));
     products.step();
+    order.step();
     indexed.step();
-    return products.integer(0) == indexed.integer(0) && products.value(1) == indexed.value(1);
+    unplaced.step();
+    return unplaced.integer(0) == 0 && products.integer(0) == order.integer(0) && products.value(1) == order.value(1)
+        && order.integer(0) == indexed.integer(0) && order.value(2) == indexed.value(1);
 }
 
-int64_t countProducts(Database& db, int64_t coveredTo)
+// The gap between the keys a build hands out in a catalogue of about this many rows.
+int64_t keyGapFor(int64_t products)
 {
-    if (coveredTo == kCoversNone)
-        return 0;
-    Statement s = db.prepare(QStringLiteral("SELECT COUNT(*) FROM \"products\" WHERE rowid <= ?"));
-    s.bind(1, coveredTo);
+    return std::clamp<int64_t>((int64_t(1) << 61) / std::max<int64_t>(products + 1, 1), 2, kWidestKeyGap);
+}
+
+int64_t countCovered(Database& db)
+{
+    Statement s = db.prepare(QStringLiteral("SELECT COUNT(*) FROM \"product_search_list\""));
     return s.step() ? s.integer(0) : 0;
 }
 
@@ -151,40 +283,58 @@ struct BatchOutcome {
     int64_t added = 0;
 };
 
-// Indexes up to `size` rows past the covered ones, in one transaction; the state row is
-// read inside it, so another connection's build or rebuild in between is taken as it left
-// the index.
-BatchOutcome indexNextBatch(Database& db, int64_t size)
+// Indexes up to `size` rows (all of them when negative) that follow the covered ones in list
+// order, in one transaction, keyed `gap` apart after the highest key; the state row is read
+// inside it, so another connection's build or rebuild in between is taken as it left the
+// index.
+BatchOutcome indexNextBatch(Database& db, int64_t size, int64_t gap)
 {
     return db.transaction([&] {
         const SearchIndexObjects objects = inspectSearchIndex(db);
         if (!objects.usable())
             throw StateError(QStringLiteral("Suchindex während des Aufbaus verändert"));
-        const int64_t coveredTo = *objects.coveredTo;
-        if (coveredTo == kCoversAll)
+        const Coverage& coverage = *objects.coverage;
+        if (coverage.complete)
             return BatchOutcome { true, 0 };
-        int64_t rows = 0;
-        int64_t last = 0;
+        int64_t base = 0;
         {
-            Statement next = db.prepare(QStringLiteral("SELECT MAX(rowid), COUNT(*) FROM (SELECT rowid FROM "
-                                                       "\"products\" WHERE rowid > ? ORDER BY rowid LIMIT ?)"));
-            next.bind(1, coveredTo);
-            next.bind(2, size);
-            next.step();
-            rows = next.integer(1);
-            last = next.integer(0);
+            Statement highest = db.prepare(QStringLiteral("SELECT MAX(\"sort_key\") FROM \"product_search_list\""));
+            if (highest.step() && !highest.isNull(0))
+                base = highest.integer(0);
         }
+        // The rows after the covered ones, in list order; rows the triggers placed meanwhile
+        // lie among the covered ones and below the highest key.
+        QString next = QStringLiteral("SELECT rowid, \"name_search\", \"id\" FROM \"products\"");
+        std::vector<SqlValue> args { base, gap };
+        if (coverage.name) {
+            next += QStringLiteral(" WHERE \"name_search\" >= ? AND (\"name_search\" > ? OR \"id\" > ?)");
+            args.insert(args.end(), { *coverage.name, *coverage.name, coverage.id });
+        }
+        next += QStringLiteral(" ORDER BY \"name_search\", \"id\" LIMIT ?");
+        args.emplace_back(size);
+        db.execute(QStringLiteral("INSERT INTO \"product_search_list\" (\"sort_key\", \"product_rowid\", "
+                                  "\"name_search\") SELECT ? + ? * row_number() OVER (ORDER BY \"name_search\", "
+                                  "\"id\"), rowid, \"name_search\" FROM (")
+                + next + QLatin1Char(')'),
+            args);
+        const int64_t rows = db.changes();
         if (rows == 0) {
-            // Nothing left past the covered rows, and no writer can add one before this
+            // Nothing left after the covered rows, and no writer can add one before this
             // commits: from now on the triggers keep every row.
-            setCoveredTo(db, kCoversAll);
+            db.execute(QStringLiteral("UPDATE \"product_search_state\" SET \"complete\" = 1 WHERE \"id\" = 1"));
             return BatchOutcome { true, 0 };
         }
-        db.execute(QStringLiteral("INSERT INTO \"product_search\" (rowid, \"name_search\") SELECT rowid, "
-                                  "\"name_search\" FROM \"products\" WHERE rowid > ? AND rowid <= ?"),
-            { coveredTo, last });
-        setCoveredTo(db, last);
-        return BatchOutcome { false, rows };
+        db.execute(QStringLiteral("INSERT INTO \"product_search\" (rowid, \"name_search\") SELECT \"sort_key\", "
+                                  "\"name_search\" FROM \"product_search_list\" WHERE \"sort_key\" > ?"),
+            { base });
+        db.execute(
+            QStringLiteral("UPDATE \"product_search_state\" SET (\"covered_name\", \"covered_id\") = (SELECT "
+                           "\"p\".\"name_search\", \"p\".\"id\" FROM \"product_search_list\" AS \"o\" CROSS JOIN "
+                           "\"products\" AS \"p\" ON \"p\".rowid = \"o\".\"product_rowid\" ORDER BY "
+                           "\"o\".\"sort_key\" DESC LIMIT 1) WHERE \"id\" = 1"));
+        if (size < 0 || rows < size)
+            db.execute(QStringLiteral("UPDATE \"product_search_state\" SET \"complete\" = 1 WHERE \"id\" = 1"));
+        return BatchOutcome { size < 0 || rows < size, rows };
     });
 }
 
@@ -199,10 +349,31 @@ bool hasSurrogateUnit(const QString& token)
 
 } // namespace
 
+namespace {
+
+// The unplaced rows a search reads beside the index's before walking the list is cheaper.
+constexpr int64_t kMostUnplaced = 2000;
+
+int64_t countUnplaced(Database& db, int64_t upTo)
+{
+    Statement s
+        = db.prepare(QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM \"product_search_unplaced\" LIMIT ?)"));
+    s.bind(1, upTo);
+    return s.step() ? s.integer(0) : 0;
+}
+
+} // namespace
+
 bool productSearchIndexPresent(Database& db)
 {
     const SearchIndexObjects objects = inspectSearchIndex(db);
-    return objects.usable() && *objects.coveredTo == kCoversAll;
+    return objects.usable() && objects.coverage->complete && countUnplaced(db, kMostUnplaced + 1) <= kMostUnplaced;
+}
+
+bool productSearchIndexSettled(Database& db)
+{
+    const SearchIndexObjects objects = inspectSearchIndex(db);
+    return objects.usable() && objects.coverage->complete && countUnplaced(db, 1) == 0;
 }
 
 void ensureProductSearchIndex(AppDatabase& database)
@@ -210,37 +381,41 @@ void ensureProductSearchIndex(AppDatabase& database)
     Database& db = database.db();
     db.transaction([&] {
         const SearchIndexObjects objects = inspectSearchIndex(db);
-        if (objects.usable() && *objects.coveredTo == kCoversAll && searchIndexInStep(db))
+        if (objects.usable() && objects.coverage->complete && searchIndexInStep(db))
             return;
-        if (!objects.usable())
-            startSearchIndexAfresh(db);
-        db.execute(QStringLiteral("INSERT INTO \"product_search\" (\"product_search\") VALUES ('rebuild')"));
-        setCoveredTo(db, kCoversAll);
+        startSearchIndexAfresh(db);
+        Statement all = db.prepare(QStringLiteral("SELECT COUNT(*) FROM \"products\""));
+        const int64_t products = all.step() ? all.integer(0) : 0;
+        indexNextBatch(db, -1, keyGapFor(products));
     });
 }
 
 bool buildProductSearchIndex(Database& db, const std::function<bool(const ProductSearchBuildProgress&)>& keepGoing)
 {
-    const int64_t coveredTo = db.transaction([&] {
+    const bool complete = db.transaction([&] {
         const SearchIndexObjects objects = inspectSearchIndex(db);
-        if (objects.usable())
-            return *objects.coveredTo;
+        // Rows that found no free key are searched beside the index, which stays in use; only
+        // once they are more than a search reads beside it is the index built afresh, since a
+        // catalogue's searches go without it while that runs.
+        if (objects.usable() && countUnplaced(db, kMostUnplaced + 1) <= kMostUnplaced)
+            return objects.coverage->complete;
         startSearchIndexAfresh(db);
-        return kCoversNone;
+        return false;
     });
-    if (coveredTo == kCoversAll)
+    if (complete)
         return true;
     ProductSearchBuildProgress progress;
     {
         Statement all = db.prepare(QStringLiteral("SELECT COUNT(*) FROM \"products\""));
         progress.total = all.step() ? all.integer(0) : 0;
     }
-    progress.done = countProducts(db, coveredTo);
+    progress.done = countCovered(db);
+    const int64_t gap = keyGapFor(progress.total);
     int64_t batch = kFirstBatch;
     QElapsedTimer timer;
     for (;;) {
         timer.start();
-        const BatchOutcome outcome = indexNextBatch(db, batch);
+        const BatchOutcome outcome = indexNextBatch(db, batch, gap);
         const qint64 took = std::max<qint64>(timer.nsecsElapsed(), 1);
         progress.done += outcome.added;
         if (outcome.complete) {
@@ -266,16 +441,24 @@ void dropProductSearchIndex(Database& db)
 
 bool isProductSearchObject(const QString& type, const QString& name, const QString& sql)
 {
+    const auto listed = [&](const std::vector<std::pair<QString, QString>>& objects) {
+        return std::any_of(objects.begin(), objects.end(),
+            [&](const std::pair<QString, QString>& object) { return object.first == name && object.second == sql; });
+    };
     if (type == QLatin1String("table")) {
-        if (name == QLatin1String(kProductSearchStateTable))
-            return sql == kCreateStateTable;
-        return name == QLatin1String(kProductSearchTable) && sql == kCreateSearchTable;
+        if (name == QLatin1String(kProductSearchStateTable) && sql == kCreateStateTable)
+            return true;
+        if (name == QLatin1String("product_search_list") && sql == kCreateListTable)
+            return true;
+        if (name == QLatin1String("product_search_unplaced") && sql == kCreateUnplacedTable)
+            return true;
+        if (name == QLatin1String(kProductSearchTable) && sql == kCreateSearchTable)
+            return true;
+        return listed(layoutOneObjects());
     }
     if (type != QLatin1String("trigger"))
         return false;
-    const auto& triggers = searchIndexTriggers();
-    return std::any_of(triggers.begin(), triggers.end(),
-        [&](const std::pair<QString, QString>& trigger) { return trigger.first == name && trigger.second == sql; });
+    return listed(searchIndexTriggers()) || listed(layoutOneObjects());
 }
 
 std::optional<QString> productSearchMatch(const std::vector<QString>& tokens)

@@ -1,14 +1,19 @@
 #pragma once
 
 // The derived search index of the products: an FTS5 trigram table over their normalised
-// search text, kept in step by triggers on `products`. It is ours alone, like the "perf_"
-// indexes: created beside the versioned schema when missing, never part of a schema
-// version, and rebuilt from the products whenever it is found missing or out of step.
+// search text, kept in step by triggers on `products`. Its rows are keyed by their place in
+// list order (search text, then id), with gaps between the keys for rows written later, so
+// that the rows holding some trigrams come out of it in list order and a page stops reading
+// once it is full. A list table beside it holds each row's key, its products row and the text
+// indexed for it. It is ours alone, like the "perf_" indexes: created beside the versioned
+// schema when missing, never part of a schema version, and rebuilt from the products whenever
+// it is found missing, of another layout or out of step.
 //
-// One row of its own ("product_search_state") says how far the index covers the products,
-// by row id: the triggers keep the covered rows in step, and a build fills in the rest in
-// short transactions, so that a build can run beside the till and resume after the program
-// was closed halfway. Only an index that covers every row is used by a search.
+// One row of its own ("product_search_state") says how far the index covers the products, by
+// the last row in list order that a build reached: the triggers keep the covered rows in step,
+// and a build fills in the rest in list order in short transactions, so that a build can run
+// beside the till and resume after the program was closed halfway. Only an index that covers
+// every row is used by a search.
 //
 // It only narrows a search to candidate rows; the LIKE conditions of the search still decide
 // which rows are listed, so the index never changes an answer, only how fast it comes.
@@ -47,21 +52,26 @@ void ensureProductSearchIndex(AppDatabase& database);
 // are missing or not ours), then covers the remaining products a batch at a time.
 // `keepGoing` hears the progress after each batch; returning false stops the build, which a
 // later call resumes where it stopped. Returns true when the index covers every product.
-// Trusts an index whose state row says it is complete, as its triggers keep it in step.
+// Trusts an index whose state row says it is complete, as its triggers keep it in step, unless
+// rows were left unplaced: then it starts afresh, which spreads the keys out again.
 bool buildProductSearchIndex(
     Database& db, const std::function<bool(const ProductSearchBuildProgress&)>& keepGoing = {});
 
-// True when the table, its state row and all of its triggers are there and the state row
-// says that every product is covered, so that a query may use it. Reads the schema and the
-// state row only.
+// True when the tables, the state row and all of the triggers are there, the state row says
+// that every product is covered and few rows were left unplaced (written where no key was
+// free between their neighbours), so that a query may use it. Reads the schema, the state row
+// and the unplaced rows up to that few.
 bool productSearchIndexPresent(Database& db);
-// Removes the table (with the tables FTS5 keeps beside it), its state row and its triggers:
+// True when it is present and no row is unplaced: a build finds nothing to do.
+bool productSearchIndexSettled(Database& db);
+// Removes the tables (with those FTS5 keeps beside its own), its state row and its triggers:
 // a copy that leaves the device holds the versioned schema alone, and the device that opens
 // it again builds its own index. One transaction.
 void dropProductSearchIndex(Database& db);
-// True for the index's table, its state table or one of its triggers exactly as this program
-// creates them (`type`, `name` and `sql` as sqlite_schema holds them): backups made before the
-// index was left out of them hold these, and nothing else of their kind is ours.
+// True for the index's tables or one of its triggers exactly as this program creates them, or
+// as the release before it created them, keyed by row id (`type`, `name` and `sql` as
+// sqlite_schema holds them): backups made before the index was left out of them hold these,
+// and nothing else of their kind is ours.
 bool isProductSearchObject(const QString& type, const QString& name, const QString& sql);
 
 // The MATCH expression that narrows a search of these tokens (the search tokens of a query,

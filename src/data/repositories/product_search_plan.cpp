@@ -52,26 +52,25 @@ std::vector<std::vector<QString>> productSearchTokenTrigrams(const std::vector<Q
 
 int64_t productSearchCandidateLimit(int64_t pageEnd, int64_t products)
 {
-    // Reading a candidate costs its trigram lists and a seek into the table; a step of the
-    // walk costs a LIKE over one entry of the search-text index, a few times less. With c
-    // candidates spread evenly the walk reads about pageEnd * products / c entries, so it wins
-    // once c passes roughly the square root of pageEnd * products. Matches cluster in the list
-    // order (a kind of goods sorts together), which makes a walk longer than the even spread
-    // says: the limit leans towards the candidates.
-    constexpr double kWalkPenalty = 4.0;
+    // Reading the candidates whole costs a seek into the table and a place in the sort for
+    // each of them; the read in list order costs the same seek for each candidate it passes
+    // but stops once the page is full, and walks the other trigrams' lists beside the rarest,
+    // which grow with the catalogue. With c candidates spread evenly the ordered read passes
+    // about pageEnd * c / matches of them, so the whole read only pays while c stays near the
+    // page; the catalogue's share lets it go a little further where those lists are long.
+    constexpr double kOrderedShare = 0.125;
     constexpr int64_t kAlwaysCandidates = 500;
     const double balance = std::sqrt(double(std::max<int64_t>(pageEnd, 1)) * double(std::max<int64_t>(products, 1)));
-    return std::max<int64_t>(kAlwaysCandidates, int64_t(std::min(kWalkPenalty * balance, 1e12)));
+    return std::max<int64_t>(kAlwaysCandidates, int64_t(std::min(kOrderedShare * balance, 1e12)));
 }
 
-std::optional<ProductSearchCandidates> productSearchCandidates(
-    Database& db, const std::vector<QString>& tokens, std::optional<int64_t> pageEnd)
+ProductSearchPlan productSearchPlan(Database& db, const std::vector<QString>& tokens, std::optional<int64_t> pageEnd)
 {
     if (!productSearchIndexPresent(db))
-        return std::nullopt;
+        return {};
     const std::vector<std::vector<QString>> trigrams = productSearchTokenTrigrams(tokens);
     if (trigrams.empty())
-        return std::nullopt;
+        return {};
 
     // The highest row id stands for the catalogue's size: one step down the table's tree,
     // where a count would read every row.
@@ -79,54 +78,49 @@ std::optional<ProductSearchCandidates> productSearchCandidates(
     const int64_t products = size.step() && !size.isNull(0) ? size.integer(0) : 0;
     const int64_t limit = pageEnd ? productSearchCandidateLimit(*pageEnd, products) : INT64_MAX - 1;
 
-    // Of each word the rarest trigram, which is the shortest list for the index to read: the
-    // first few row ids of a trigram's list, which are ascending, show how densely it covers
-    // the row ids. A row holding every word holds each word's chosen trigram.
-    const QString readRowIds
-        = QStringLiteral("SELECT rowid FROM \"product_search\" WHERE \"product_search\" MATCH ? LIMIT ?");
-    constexpr int64_t kSample = 256;
-    QStringList terms;
+    // Each trigram's list is counted up to one past the limit. The rare ones (within it) are
+    // all asked for together: few rows to merge, and the rows holding all of them are the
+    // candidates, read whole. When every trigram is common the page is read in list order,
+    // every trigram required: merging long lists costs less than reading a row for each
+    // candidate that one more trigram would have ruled out.
+    const QString countUpTo = QStringLiteral(
+        "SELECT COUNT(*) FROM (SELECT 1 FROM \"product_search\" WHERE \"product_search\" MATCH ? LIMIT ?)");
+    QStringList rare;
+    QStringList all;
     for (const std::vector<QString>& ofToken : trigrams) {
-        QString rarest;
-        double rarestDensity = 2.0;
         for (const QString& trigram : ofToken) {
-            Statement probe = db.prepare(readRowIds);
-            probe.bind(1, trigram).bind(2, kSample);
-            int64_t read = 0;
-            int64_t last = 0;
-            while (probe.step()) {
-                ++read;
-                last = probe.integer(0);
-            }
-            const double density = read < kSample ? double(read) / double(std::max<int64_t>(products, 1))
-                                                  : double(read) / double(std::max<int64_t>(last, 1));
-            if (density < rarestDensity) {
-                rarest = trigram;
-                rarestDensity = density;
-            }
+            if (all.contains(trigram))
+                continue;
+            all.append(trigram);
+            Statement count = db.prepare(countUpTo);
+            count.bind(1, trigram).bind(2, limit + 1);
+            if (count.step() && count.integer(0) <= limit)
+                rare.append(trigram);
         }
-        if (!terms.contains(rarest))
-            terms.append(rarest);
     }
-    const QString match = terms.join(QStringLiteral(" AND "));
+    if (rare.isEmpty())
+        return { std::nullopt, all.join(QStringLiteral(" AND ")) };
 
-    // The row ids are read once, up to one past the limit: past it the number no longer
-    // matters, below it the page query takes them as they are instead of asking the index
-    // again.
-    Statement s = db.prepare(readRowIds);
-    s.bind(1, match).bind(2, limit + 1);
+    Statement s = db.prepare(QStringLiteral(
+        "SELECT \"o\".\"product_rowid\" FROM \"product_search\" AS \"f\" CROSS JOIN \"product_search_list\" AS \"o\" "
+        "ON \"o\".\"sort_key\" = \"f\".rowid WHERE \"f\".\"product_search\" MATCH ?"));
+    s.bind(1, rare.join(QStringLiteral(" AND ")));
     ProductSearchCandidates out;
     out.rowIdsJson.reserve(1024);
     out.rowIdsJson.append(QLatin1Char('['));
     while (s.step()) {
-        if (++out.count > limit)
-            return std::nullopt;
-        if (out.count > 1)
+        if (++out.count > 1)
             out.rowIdsJson.append(QLatin1Char(','));
         out.rowIdsJson.append(QString::number(s.integer(0)));
     }
     out.rowIdsJson.append(QLatin1Char(']'));
-    return out;
+    return { std::move(out), std::nullopt };
+}
+
+std::optional<ProductSearchCandidates> productSearchCandidates(
+    Database& db, const std::vector<QString>& tokens, std::optional<int64_t> pageEnd)
+{
+    return productSearchPlan(db, tokens, pageEnd).candidates;
 }
 
 } // namespace tarlex

@@ -34,6 +34,26 @@ const char* const kEarlierTriggers[] = {
     "new.\"name_search\"); END",
 };
 
+// The index form keyed by the products' row ids, with the state row by row id: what files of
+// the release before the list order hold, and backups made before the index was left out.
+const char* const kRowIdLayout[] = {
+    "CREATE TABLE \"product_search_state\" (\"id\" INTEGER PRIMARY KEY CHECK (\"id\" = 1), \"layout\" INTEGER NOT "
+    "NULL, \"covered_to\" INTEGER NOT NULL)",
+    "CREATE VIRTUAL TABLE \"product_search\" USING fts5(\"name_search\", content='products', content_rowid='rowid', "
+    "tokenize='trigram')",
+    "CREATE TRIGGER \"product_search_insert\" AFTER INSERT ON \"products\" WHEN new.rowid <= (SELECT \"covered_to\" "
+    "FROM \"product_search_state\") BEGIN INSERT INTO \"product_search\" (rowid, \"name_search\") VALUES (new.rowid, "
+    "new.\"name_search\"); END",
+    "CREATE TRIGGER \"product_search_delete\" AFTER DELETE ON \"products\" WHEN old.rowid <= (SELECT \"covered_to\" "
+    "FROM \"product_search_state\") BEGIN INSERT INTO \"product_search\" (\"product_search\", rowid, \"name_search\") "
+    "VALUES ('delete', old.rowid, old.\"name_search\"); END",
+    "CREATE TRIGGER \"product_search_update\" AFTER UPDATE OF \"name_search\" ON \"products\" BEGIN INSERT INTO "
+    "\"product_search\" (\"product_search\", rowid, \"name_search\") SELECT 'delete', old.rowid, old.\"name_search\" "
+    "WHERE old.rowid <= (SELECT \"covered_to\" FROM \"product_search_state\"); INSERT INTO \"product_search\" (rowid, "
+    "\"name_search\") SELECT new.rowid, new.\"name_search\" WHERE new.rowid <= (SELECT \"covered_to\" FROM "
+    "\"product_search_state\"); END",
+};
+
 class ProductSearchBuild : public ::testing::Test {
 protected:
     QString path() const { return dir.filePath(QStringLiteral("shop.sqlite")); }
@@ -156,6 +176,25 @@ TEST_F(ProductSearchBuild, FilesFromEarlierBuildsRestoresAndLostTriggersAreBuilt
                 for (const char* trigger : kEarlierTriggers)
                     d.execute(QString::fromUtf8(trigger));
                 d.execute(QStringLiteral("INSERT INTO product_search (product_search) VALUES ('rebuild')"));
+            } },
+        // A complete index of the release before, keyed by row id: a restore takes its objects
+        // for ours, the build replaces them with the list order.
+        { "index keyed by row id",
+            [](Database& d) {
+                dropProductSearchIndex(d);
+                for (const char* sql : kRowIdLayout)
+                    d.execute(QString::fromUtf8(sql));
+                d.execute(QStringLiteral("INSERT INTO product_search_state (id, layout, covered_to) VALUES (1, 1, "
+                                         "9223372036854775807)"));
+                d.execute(QStringLiteral("INSERT INTO product_search (product_search) VALUES ('rebuild')"));
+                // What a restore looks at: the triggers, views and virtual tables.
+                for (const ResultRow& row : d.select(QStringLiteral(
+                         "SELECT type, name, sql FROM sqlite_schema WHERE type NOT IN ('table', 'index') OR sql LIKE "
+                         "'CREATE VIRTUAL TABLE%'")))
+                    EXPECT_TRUE(isProductSearchObject(std::get<QString>(row.values().at(0)),
+                        std::get<QString>(row.values().at(1)), std::get<QString>(row.values().at(2))))
+                        << std::get<QString>(row.values().at(1)).toStdString();
+                insertProduct(d, 901, QStringLiteral("tomato after the upgrade"));
             } },
         // A restored file, or a file from a build before the index: nothing of it is there.
         { "no index at all", [](Database& d) { dropProductSearchIndex(d); } },

@@ -253,6 +253,81 @@ TEST_F(SearchEquality, WalkingPagesByTheLastKeyGivesTheOffsetPages)
     }
 }
 
+TEST_F(SearchEquality, ReadingTheIndexInListOrderListsTheRowsOfThePlainStatement)
+{
+    // The rows above came in runs of equal names with growing ids, more than the gaps between
+    // the keys hold: the next start builds the index afresh, as here.
+    EXPECT_FALSE(productSearchIndexSettled(db()));
+    ensureProductSearchIndex(app());
+    ASSERT_TRUE(productSearchIndexSettled(db()));
+    // Codes that name rows without the words, among rows read in list order.
+    extraBarcode(QStringLiteral("t05"), QStringLiteral("tomato"));
+    db().execute(QStringLiteral("UPDATE products SET barcode = 'tomato fresh' WHERE id = 't14'"));
+    db().markWritten(QStringLiteral("products"));
+    // Common words are read in list order; a word with a rare trigram, or none at all, reads
+    // its few candidates whole.
+    EXPECT_TRUE(productSearchPlan(db(), searchTokens(QStringLiteral("tomato")), 120).orderedMatch);
+    EXPECT_TRUE(productSearchPlan(db(), searchTokens(QStringLiteral("tomato nido")), 120).candidates);
+    EXPECT_TRUE(productSearchPlan(db(), searchTokens(QStringLiteral("tomatoes")), 120).candidates);
+    const std::vector<const char*> queries {
+        "tomato", // many rows, and a code of a row without the word
+        "tomato fresh", // many rows, and an own code
+        " tomato ",
+        "ato", // one trigram
+        "fresh 9", // a digit left to LIKE
+        "tomato a", // one letter left to LIKE
+        "tomato ab_c 4",
+        "برتقال", // Arabic
+        "طازج ٩", // an Eastern digit
+        "tomato برتقال", // common words that never meet
+        "tomatoes", // no row
+    };
+    struct Shape {
+        const char* name;
+        bool includeInactive;
+        std::optional<QString> category;
+        int64_t limit;
+        int64_t offset;
+    };
+    const std::vector<Shape> shapes {
+        { "first page", false, std::nullopt, 120, 0 },
+        { "tenth page", false, std::nullopt, 120, 1080 },
+        { "with inactive", true, std::nullopt, 50, 7 },
+        { "one category", false, QStringLiteral("c1"), 120, 120 },
+    };
+    for (const char* text : queries) {
+        for (const Shape& shape : shapes) {
+            SCOPED_TRACE(QStringLiteral("query \"%1\", %2")
+                             .arg(QString::fromUtf8(text), QLatin1String(shape.name))
+                             .toStdString());
+            const ProductListQuery q { .query = QString::fromUtf8(text),
+                .categoryId = shape.category,
+                .includeInactive = shape.includeInactive,
+                .limit = shape.limit,
+                .offset = shape.offset };
+            EXPECT_EQ(ids(repo->products(q)), plainList(q));
+        }
+        // Pages after the last key of the one before, from a key that is no longer there too.
+        std::optional<ProductPageKey> after;
+        int64_t gone = 0;
+        for (int64_t page = 0; page < 3; ++page) {
+            SCOPED_TRACE(
+                QStringLiteral("query \"%1\" by key, page %2").arg(QString::fromUtf8(text)).arg(page).toStdString());
+            const std::vector<ProductListItem> rows
+                = repo->products({ .query = QString::fromUtf8(text), .limit = 120, .after = after });
+            EXPECT_EQ(
+                ids(rows), plainList({ .query = QString::fromUtf8(text), .limit = 120, .offset = page * 120 - gone }));
+            if (rows.empty())
+                break;
+            after = ProductPageKey::of(rows.back());
+            if (page == 1) {
+                db().execute(QStringLiteral("DELETE FROM products WHERE id = ?"), { rows.back().product.id });
+                gone = 1;
+            }
+        }
+    }
+}
+
 TEST_F(SearchEquality, WithoutTheIndexTheSameRowsComeFromThePlainWalk)
 {
     db().execute(QStringLiteral("DROP TRIGGER product_search_update"));
