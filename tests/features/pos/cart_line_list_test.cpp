@@ -61,18 +61,20 @@ TEST(CartRowsModel, FollowsTheCartInPlaceAndResetsOnlyForAnotherCart)
     CartRowsModel model;
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
     const QString tag = ui::moneyLocaleTag(&window.root);
-    model.setContext({ ui::catalogueOf(&window.root), tag, tag.section(u'-', 0, 0), QStringLiteral("IQD"), &window.root },
-        false);
+    model.setContext(
+        { ui::catalogueOf(&window.root), tag, tag.section(u'-', 0, 0), QStringLiteral("IQD"), &window.root }, false);
     model.setRows(std::nullopt, { liveRow("a"), liveRow("b"), liveRow("c") });
     const RowsStep steps[] = {
         { "the same rows", { liveRow("a"), liveRow("b"), liveRow("c") }, std::nullopt, 0, 0, 0, {} },
-        { "a quantity changes", { liveRow("a"), liveRow("b", 3000), liveRow("c") }, std::nullopt, 0, 0, 0, { { 1, 1 } } },
-        { "a line is added", { liveRow("a"), liveRow("b", 3000), liveRow("c"), liveRow("d") }, std::nullopt, 0, 1, 0, {} },
-        { "a removed line stays as a ghost", { liveRow("a"), ghostRow("b"), liveRow("c"), liveRow("d") }, std::nullopt, 0,
-            0, 0, { { 1, 1 } } },
+        { "a quantity changes", { liveRow("a"), liveRow("b", 3000), liveRow("c") }, std::nullopt, 0, 0, 0,
+            { { 1, 1 } } },
+        { "a line is added", { liveRow("a"), liveRow("b", 3000), liveRow("c"), liveRow("d") }, std::nullopt, 0, 1, 0,
+            {} },
+        { "a removed line stays as a ghost", { liveRow("a"), ghostRow("b"), liveRow("c"), liveRow("d") }, std::nullopt,
+            0, 0, 0, { { 1, 1 } } },
         { "the ghost ends", { liveRow("a"), liveRow("c"), liveRow("d") }, std::nullopt, 0, 0, 1, {} },
-        { "lines removed and put in between", { liveRow("x"), liveRow("y"), liveRow("c"), liveRow("z") }, std::nullopt, 0,
-            3, 2, {} },
+        { "lines removed and put in between", { liveRow("x"), liveRow("y"), liveRow("c"), liveRow("z") }, std::nullopt,
+            0, 3, 2, {} },
         { "another cart", { liveRow("x"), liveRow("c") }, QStringLiteral("t1"), 1, 0, 0, {} },
         { "the kept lines change their order", { liveRow("c"), liveRow("x") }, QStringLiteral("t1"), 1, 0, 0, {} },
     };
@@ -107,7 +109,8 @@ TEST(CartRowsModel, FollowsTheCartInPlaceAndResetsOnlyForAnotherCart)
     }
     // The quantity the line shows, then the price of one.
     model.setRows(QStringLiteral("t1"), { liveRow("q", 3000) });
-    EXPECT_EQ(model.data(model.index(0), Qt::AccessibleDescriptionRole).toString().left(4), QStringLiteral("3 \u00d7 "));
+    EXPECT_EQ(
+        model.data(model.index(0), Qt::AccessibleDescriptionRole).toString().left(4), QStringLiteral("3 \u00d7 "));
     EXPECT_TRUE(model.data(model.index(0), Qt::AccessibleDescriptionRole).toString().contains(QStringLiteral("1,500")));
 }
 
@@ -151,6 +154,13 @@ TEST(CartLineList, EachLineIsAnItemOfTheAccessibleList)
     EXPECT_TRUE(QRect(list->viewport()->mapToGlobal(QPoint()), list->viewport()->size()).contains(first->rect()));
     EXPECT_EQ(view->childAt(first->rect().center().x(), first->rect().center().y()), first);
     EXPECT_FALSE(first->state().invisible);
+    EXPECT_FALSE(first->state().selected);
+    PosCart current = *cartOfLines(200);
+    current.lastLineId = QStringLiteral("n1");
+    window.setCart(makeCart(std::move(current)));
+    tarlex::test::drainEvents();
+    EXPECT_TRUE(view->child(1)->state().selected) << "the cart's current line";
+    EXPECT_FALSE(first->state().selected);
 
     list->scrollToEnd();
     tarlex::test::drainEvents();

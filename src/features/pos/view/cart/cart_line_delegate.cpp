@@ -80,8 +80,8 @@ void CartLineDelegate::paintRow(QPainter& painter, int index, double top) const
         painter.translate(0, -(1 - state.fraction) * 6);
     }
     painter.translate(slide, 0);
-    paintCartLine(painter, QPointF(0, top), m_list.rowsModel().textsAt(index), geometry, m_list.lineStyle(),
-        state.look, palette, direction);
+    paintCartLine(painter, QPointF(0, top), m_list.rowsModel().textsAt(index), geometry, m_list.lineStyle(), state.look,
+        palette, direction);
     painter.restore();
     if (index + 1 < m_list.rowsModel().rowCount()) {
         const QColor divider = ui::withAlpha(palette.border, 0.35);

@@ -136,10 +136,25 @@ void CartLineList::setRows(std::vector<CartRow> rows, const std::optional<QStrin
     m_currentId = currentId;
     m_showMark = showMark;
     m_model.setRows(cart, std::move(rows));
+    selectCurrent();
     rollChangedTotals();
     relayoutAll();
     if (animating() && !m_ticker.isActive())
         m_ticker.start();
+}
+
+void CartLineList::selectCurrent()
+{
+    // The cart's current line is the selected item to screen readers; the rows paint it themselves.
+    const int row = m_currentId ? m_model.rowOf(*m_currentId) : -1;
+    const QModelIndex index = row >= 0 && !rows()[static_cast<size_t>(row)].ghost ? m_model.index(row) : QModelIndex();
+    const QModelIndexList selected = selectionModel()->selectedIndexes();
+    if (selected.size() == (index.isValid() ? 1 : 0) && (!index.isValid() || selected.front() == index))
+        return;
+    if (index.isValid())
+        selectionModel()->select(index, QItemSelectionModel::ClearAndSelect);
+    else
+        selectionModel()->clearSelection();
 }
 
 void CartLineList::trackMotion(const std::vector<CartRow>& rows)

@@ -116,6 +116,7 @@ private:
     };
 
     void trackMotion(const std::vector<CartRow>& rows);
+    void selectCurrent();
     void rollChangedTotals();
     double rowFraction(const CartRow& row) const;
     void relayoutAll();

@@ -171,8 +171,8 @@ void CartLineList::handleTap(int index, const QPointF& at)
     const PosCartLine line = rows()[static_cast<size_t>(index)].line;
     const CartLineGeometry& geometry = m_delegate->geometryAt(index);
     const bool rtl = layoutDirection() == Qt::RightToLeft;
-    const QPointF local(rtl ? geometry.width - at.x() : at.x(),
-        at.y() + verticalScrollBar()->value() - contentRect(index).top());
+    const QPointF local(
+        rtl ? geometry.width - at.x() : at.x(), at.y() + verticalScrollBar()->value() - contentRect(index).top());
     const auto& hits = geometry.hits;
     for (auto hit = hits.rbegin(); hit != hits.rend(); ++hit) {
         // The boxes are kept left to right; the point is mirrored into them instead.
@@ -208,9 +208,8 @@ void CartLineList::handleTap(int index, const QPointF& at)
 void CartLineList::openLevels(int index, const CartLineHit& hit, const CartLineGeometry& geometry)
 {
     const bool rtl = layoutDirection() == Qt::RightToLeft;
-    const QRectF box = rtl
-        ? QRectF(geometry.width - hit.box.right(), hit.box.top(), hit.box.width(), hit.box.height())
-        : hit.box;
+    const QRectF box
+        = rtl ? QRectF(geometry.width - hit.box.right(), hit.box.top(), hit.box.width(), hit.box.height()) : hit.box;
     const QRect chip = box.translated(0, contentRect(index).top() - verticalScrollBar()->value()).toAlignedRect();
     const auto choose = m_actions.chooseLevel;
     const PosCartLine line = rows()[static_cast<size_t>(index)].line;

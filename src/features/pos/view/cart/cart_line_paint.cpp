@@ -219,9 +219,8 @@ void paintMeasuredQuantity(LinePainting& p, const QFont& strong)
         x += 20;
     }
     const QRectF number(x, g.pill.top(), textW + 1, g.pill.height());
-    paintRolling(p.painter, number, p.look, p.palette, [&](const QRectF& box) {
-        drawLine(p.painter, box, p.model.controlText, strong, p.ink, Qt::LeftToRight);
-    });
+    paintRolling(p.painter, number, p.look, p.palette,
+        [&](const QRectF& box) { drawLine(p.painter, box, p.model.controlText, strong, p.ink, Qt::LeftToRight); });
     drawLine(p.painter, QRectF(number.right() + 3, g.pill.top(), unitW + 1, g.pill.height()), p.model.controlUnit,
         unitFont, p.muted, p.direction);
 }

@@ -21,6 +21,7 @@ void CartRowsModel::setContext(CartLineContext context, bool canSwitch)
     if (same)
         return;
     m_texts.clear();
+    m_signatures = signaturesOf(m_rows);
     if (!m_rows.empty())
         Q_EMIT dataChanged(index(0), index(static_cast<int>(m_rows.size()) - 1));
 }
@@ -57,13 +58,22 @@ QString CartRowsModel::signatureOf(const CartRow& row) const
     return s;
 }
 
+std::vector<QString> CartRowsModel::signaturesOf(const std::vector<CartRow>& rows) const
+{
+    std::vector<QString> out;
+    out.reserve(rows.size());
+    for (const CartRow& row : rows)
+        out.push_back(signatureOf(row));
+    return out;
+}
+
 const CartLineModel& CartRowsModel::textsAt(int row, quint64* version) const
 {
     const CartRow& at = m_rows.at(static_cast<size_t>(row));
     Texts& entry = m_texts[at.line.id];
-    QString signature = signatureOf(at);
+    const QString& signature = m_signatures[static_cast<size_t>(row)];
     if (entry.signature != signature || entry.signature.isEmpty()) {
-        entry.signature = std::move(signature);
+        entry.signature = signature;
         entry.model = cartLineModel(*m_context, at.line, !at.ghost && at.expired, !at.ghost && m_canSwitch);
         entry.version = ++m_version;
     }
@@ -124,25 +134,31 @@ QVariant CartRowsModel::data(const QModelIndex& index, int role) const
 
 void CartRowsModel::setRows(const std::optional<QString>& cart, std::vector<CartRow> rows)
 {
+    // Each row's signature is made once here; the texts and the comparisons read it.
+    std::vector<QString> signatures = signaturesOf(rows);
     if (!m_started || cart != m_cart) {
         beginResetModel();
         m_started = true;
         m_cart = cart;
         m_rows = std::move(rows);
+        m_signatures = std::move(signatures);
         m_texts.clear();
         endResetModel();
         return;
     }
-    if (!moveRowsTo(rows)) {
+    if (!moveRowsTo(rows, signatures)) {
         // The kept lines changed their order: no row change describes that better than a reset.
         beginResetModel();
         m_rows = std::move(rows);
+        m_signatures = std::move(signatures);
         endResetModel();
         return;
     }
-    std::vector<CartRow> before = std::move(m_rows);
+    const std::vector<CartRow> before = std::move(m_rows);
+    const std::vector<QString> signaturesBefore = std::move(m_signatures);
     m_rows = std::move(rows);
-    announceChangedRows(before);
+    m_signatures = std::move(signatures);
+    announceChangedRows(before, signaturesBefore);
     // Lines no row shows any more lose their texts.
     if (m_texts.size() > static_cast<qsizetype>(2 * m_rows.size() + 16)) {
         QSet<QString> ids;
@@ -153,7 +169,7 @@ void CartRowsModel::setRows(const std::optional<QString>& cart, std::vector<Cart
     }
 }
 
-bool CartRowsModel::moveRowsTo(std::vector<CartRow>& next)
+bool CartRowsModel::moveRowsTo(const std::vector<CartRow>& next, const std::vector<QString>& signatures)
 {
     QSet<QString> nextIds;
     for (const CartRow& row : next)
@@ -169,6 +185,7 @@ bool CartRowsModel::moveRowsTo(std::vector<CartRow>& next)
             --first;
         beginRemoveRows({}, first, i);
         m_rows.erase(m_rows.begin() + first, m_rows.begin() + i + 1);
+        m_signatures.erase(m_signatures.begin() + first, m_signatures.begin() + i + 1);
         endRemoveRows();
         i = first - 1;
     }
@@ -195,15 +212,18 @@ bool CartRowsModel::moveRowsTo(std::vector<CartRow>& next)
         while (last + 1 < next.size() && !kept.contains(next[last + 1].line.id))
             ++last;
         beginInsertRows({}, static_cast<int>(i), static_cast<int>(last));
-        m_rows.insert(m_rows.begin() + static_cast<std::ptrdiff_t>(i), next.begin() + static_cast<std::ptrdiff_t>(i),
-            next.begin() + static_cast<std::ptrdiff_t>(last) + 1);
+        const auto from = static_cast<std::ptrdiff_t>(i);
+        const auto to = static_cast<std::ptrdiff_t>(last) + 1;
+        m_rows.insert(m_rows.begin() + from, next.begin() + from, next.begin() + to);
+        m_signatures.insert(m_signatures.begin() + from, signatures.begin() + from, signatures.begin() + to);
         endInsertRows();
         i = last + 1;
     }
     return true;
 }
 
-void CartRowsModel::announceChangedRows(const std::vector<CartRow>& before)
+void CartRowsModel::announceChangedRows(
+    const std::vector<CartRow>& before, const std::vector<QString>& signaturesBefore)
 {
     int first = -1;
     const auto flush = [this, &first](int end) {
@@ -215,7 +235,7 @@ void CartRowsModel::announceChangedRows(const std::vector<CartRow>& before)
         const CartRow& was = before[i];
         const CartRow& now = m_rows[i];
         const bool same = was.ghost == now.ghost && was.expired == now.expired && was.entering == now.entering
-            && signatureOf(was) == signatureOf(now);
+            && signaturesBefore[i] == m_signatures[i];
         if (!same && first < 0)
             first = static_cast<int>(i);
         else if (same)

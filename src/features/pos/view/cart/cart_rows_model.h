@@ -54,13 +54,16 @@ private:
         CartLineModel model;
         quint64 version = 0;
     };
+    // What changes a line's texts or look; the rest is drawn from the row's flags.
     QString signatureOf(const CartRow& row) const;
+    std::vector<QString> signaturesOf(const std::vector<CartRow>& rows) const;
     // Removes the rows whose line is gone and puts in the new ones, keeping the rest in place;
     // false when the kept lines changed their order.
-    bool moveRowsTo(std::vector<CartRow>& next);
-    void announceChangedRows(const std::vector<CartRow>& before);
+    bool moveRowsTo(const std::vector<CartRow>& next, const std::vector<QString>& signatures);
+    void announceChangedRows(const std::vector<CartRow>& before, const std::vector<QString>& signaturesBefore);
 
     std::vector<CartRow> m_rows;
+    std::vector<QString> m_signatures; // one per row
     std::optional<QString> m_cart;
     bool m_started = false;
     // Set by the view before its first rows.
