@@ -306,7 +306,7 @@ protected:
     void grab(const QString& name)
     {
         drainAll();
-        EXPECT_FALSE(testing::saveScreenGrab(window, name).isEmpty());
+        EXPECT_FALSE(tarlex::testing::saveScreenGrab(window, name).isEmpty());
     }
 
     QTemporaryDir dir;

@@ -1,6 +1,5 @@
 // The till's cart panel built from a seeded cart in Arabic and English, light and dark: its
-// lines, chips, totals and pay button, the painted list's laziness and the rows it keeps
-// for removed lines.
+// lines, chips, totals and pay button, and the rows it keeps for removed lines.
 #include "features/pos/state/kitchen_pending.h"
 #include "features/pos/state/kitchen_setup.h"
 #include "features/pos/view/cart/cart_chips.h"
@@ -426,70 +425,6 @@ TEST(CartPanel, HeaderKeepsItsEndGapInBothDirections)
             window.root, QStringLiteral("pos_cart_panel_header_%1").arg(QString::fromLatin1(language)))
                          .isEmpty());
     }
-}
-
-TEST(CartLineList, EachLineInViewIsAnAccessibleChild)
-{
-    TillWindow window(QStringLiteral("en"), false);
-    window.setCart(cartOfLines(200));
-    auto* panel
-        = new CartPanel(window.container, { .setup = support::dinarSetup(), .canCheckout = true }, &window.root);
-    panel->resize(420, 800);
-    window.root.resize(420, 800);
-    window.root.show();
-    tarlex::test::drainEvents();
-    CartLineList* list = panel->lineList();
-    QAccessibleInterface* view = QAccessible::queryAccessibleInterface(list);
-    ASSERT_NE(view, nullptr);
-    EXPECT_EQ(view->role(), QAccessible::List);
-    const int inView = static_cast<int>(list->rowsInView().size());
-    EXPECT_GT(inView, 0);
-    EXPECT_LT(inView, 20) << "only the lines in view, as only they are painted";
-    ASSERT_EQ(view->childCount(), inView);
-    QAccessibleInterface* first = view->child(0);
-    ASSERT_NE(first, nullptr);
-    EXPECT_EQ(first->role(), QAccessible::ListItem);
-    EXPECT_EQ(first->text(QAccessible::Name), QStringLiteral("Item 0"));
-    EXPECT_EQ(first->text(QAccessible::Value), QStringLiteral("1"));
-    EXPECT_TRUE(first->text(QAccessible::Description).contains(QStringLiteral("1,000"))) << "the unit price";
-    EXPECT_EQ(first->parent(), view);
-    EXPECT_EQ(view->indexOfChild(first), 0);
-    EXPECT_EQ(view->child(0), first) << "a line keeps its accessible object";
-    EXPECT_TRUE(QRect(list->viewport()->mapToGlobal(QPoint()), list->viewport()->size()).contains(first->rect()));
-    EXPECT_EQ(view->childAt(first->rect().center().x(), first->rect().center().y()), first);
-
-    list->scrollToEnd();
-    tarlex::test::drainEvents();
-    QAccessibleInterface* last = view->child(view->childCount() - 1);
-    ASSERT_NE(last, nullptr);
-    EXPECT_EQ(last->text(QAccessible::Name), QStringLiteral("Item 199"));
-    EXPECT_EQ(view->indexOfChild(first), -1) << "a line scrolled away is no longer a child";
-
-    window.setCart(cartOfLines(199));
-    tarlex::test::drainEvents();
-    EXPECT_FALSE(last->isValid()) << "a removed line's object says so";
-    EXPECT_TRUE(last->text(QAccessible::Name).isEmpty());
-}
-
-TEST(CartLineList, PaintsOnlyTheRowsInView)
-{
-    TillWindow window(QStringLiteral("en"), false);
-    window.setCart(cartOfLines(200));
-    auto* panel
-        = new CartPanel(window.container, { .setup = support::dinarSetup(), .canCheckout = true }, &window.root);
-    panel->resize(420, 800);
-    window.root.resize(420, 800);
-    window.root.show();
-    tarlex::test::drainEvents();
-    EXPECT_EQ(panel->lineList()->rowCount(), 200);
-    panel->lineList()->viewport()->repaint();
-    EXPECT_GT(panel->lineList()->paintedRows(), 0);
-    EXPECT_LT(panel->lineList()->paintedRows(), 20);
-    EXPECT_GT(panel->lineList()->contentHeight(), 200 * 50);
-    panel->lineList()->scrollToEnd();
-    panel->lineList()->viewport()->repaint();
-    EXPECT_LT(panel->lineList()->paintedRows(), 20);
-    EXPECT_TRUE(panel->lineList()->partRect(QStringLiteral("pos-line-more-n199")));
 }
 
 TEST(CartRowTracker, GhostsStayWhereTheirLinesWere)

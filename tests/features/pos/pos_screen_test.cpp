@@ -6,6 +6,7 @@
 #include "features/pos/state/pos_cart_controller.h"
 #include "features/pos/state/pos_design_store.h"
 #include "features/pos/state/pos_setup_providers.h"
+#include "features/pos/view/cart/cart_line_list.h"
 #include "features/pos/view/cart/cart_motion.h"
 #include "features/pos/view/cart/cart_totals.h"
 #include "features/pos/view/products/product_results.h"
@@ -19,10 +20,12 @@
 #include "ui/controls/text_field.h"
 #include "ui/forms/text_controller.h"
 
+#include "pos_cart_support.h"
 #include "pos_screen_support.h"
 #include "support/event_loop.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -289,6 +292,65 @@ TEST(PosScreenShift, ASaleNeedsAnOpenShiftWhereShiftsAreOn)
         screen.actions().payment().pay(true);
         drainEvents();
         EXPECT_EQ(till.payments.size(), c.paymentOpens ? 1u : 0u);
+    }
+}
+
+// ---- What a screen reader finds ----
+
+TEST(PosScreenReader, FindsEveryCartLineWithItsNameAndPrice)
+{
+    // As with a screen reader running: the accessible list follows the model's changes.
+    QAccessible::setActive(true);
+    const std::shared_ptr<void> inactive(nullptr, [](void*) { QAccessible::setActive(false); });
+    const struct {
+        const char* language;
+        QString namePrefix;
+    } cases[] = { { "en", QString() }, { "ar", QStringLiteral("منتج ") } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        TillScreenWindow till({ .language = QString::fromLatin1(c.language), .size = QSize(1280, 800) });
+        till.screen();
+        // The till is ready (its restored cart in place) once the search field has the focus.
+        ASSERT_TRUE(tarlex::test::processEventsUntil(
+            [&] {
+                auto* field = till.find<ui::SearchField>(QStringLiteral("pos-search"));
+                return field && field->lineEdit()->hasFocus();
+            },
+            2000));
+        PosCart cart;
+        for (int i = 0; i < 12; ++i) {
+            cart.lines.push_back(tarlex::pos::testing::pieceLine(
+                QStringLiteral("r%1").arg(i), QStringLiteral("Reader item %1").arg(i), 2000 + i, 1000));
+        }
+        till.container().notifier(posCartProvider).replace(makeCart(std::move(cart)));
+        drainEvents();
+        ASSERT_EQ(till.cart()->lines.size(), 12u);
+        CartLineList* lines = nullptr;
+        ASSERT_TRUE(tarlex::test::processEventsUntil(
+            [&] {
+                lines = till.find<CartLineList>(QStringLiteral("pos-cart-lines"));
+                return lines && lines->rowCount() == 12;
+            },
+            3000))
+            << "the till shows the cart's lines";
+        QAccessibleInterface* list = QAccessible::queryAccessibleInterface(lines);
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->role(), QAccessible::List);
+        ASSERT_EQ(list->childCount(), 12);
+        for (int i = 0; i < 12; ++i) {
+            QAccessibleInterface* item = list->child(i);
+            ASSERT_NE(item, nullptr) << i;
+            EXPECT_EQ(item->role(), QAccessible::ListItem) << i;
+            EXPECT_EQ(item->text(QAccessible::Name), c.namePrefix + QStringLiteral("Reader item %1").arg(i));
+            // The price of one, after the quantity: its digits whatever the grouping.
+            const QString description = item->text(QAccessible::Description);
+            QString digits;
+            for (const QChar ch : description.mid(description.indexOf(QChar(0x00d7)) + 1)) {
+                if (ch >= u'0' && ch <= u'9')
+                    digits += ch;
+            }
+            EXPECT_EQ(digits, QString::number(2000 + i)) << description.toStdString();
+        }
     }
 }
 

@@ -1,13 +1,15 @@
 #pragma once
 
-// The till's cart lines as one painted list: only the rows in view are laid out and painted,
-// and no widget exists per line, so a cart of hundreds of lines scrolls and changes as fast
-// as one of three. Each line's texts and boxes are kept per line id until the line or the
-// width changes. New lines grow in, removed lines fade out as ghosts, changed totals roll.
+// The till's cart lines in the list form: a model with a row per line (ghosts of removed
+// lines included), a delegate that paints each line, and this view. Only the rows in view
+// are painted and no widget exists per line, so a cart of hundreds of lines scrolls and
+// changes as fast as one of three; screen readers get each line from Qt's item view. New
+// lines grow in, removed lines fade out as ghosts, changed totals roll.
 
-#include "features/pos/view/cart/cart_line_tile.h"
+#include "features/pos/view/cart/cart_line_delegate.h"
+#include "features/pos/view/cart/cart_rows_model.h"
+#include "ui/lists/adaptive_list_view.h"
 
-#include <QAbstractScrollArea>
 #include <QElapsedTimer>
 #include <QHash>
 #include <QPointer>
@@ -25,14 +27,6 @@ class SheetExtentController;
 
 namespace tarlex::pos {
 
-// One row of the list: a live line, or the ghost of a removed one.
-struct CartRow {
-    bool ghost = false;
-    PosCartLine line {};
-    bool expired = false;
-    bool entering = false;
-};
-
 struct CartLineListActions {
     std::function<void(const PosCartLine&)> lineActions {};
     std::function<void(const PosCartLine&)> editQuantity {};
@@ -44,7 +38,7 @@ struct CartLineListActions {
     std::function<void(const QString& lineId)> ghostEnded {};
 };
 
-class CartLineList final : public QAbstractScrollArea {
+class CartLineList final : public ui::AdaptiveListView {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(CartLineList)
 
@@ -57,7 +51,9 @@ public:
     void setBig(bool big);
     // Full motion, reduced motion (a short highlight), or none at all.
     void setMotion(bool full);
-    void setRows(std::vector<CartRow> rows, const std::optional<QString>& currentId, bool showMark);
+    // The rows of the cart of table `cart` (none: the walk-in cart); another cart starts anew.
+    void setRows(std::vector<CartRow> rows, const std::optional<QString>& currentId, bool showMark,
+        const std::optional<QString>& cart = std::nullopt);
 
     // The sheet that the list stands in: a vertical drag on the list drags the sheet first
     // (down while the list is at its top, up until the sheet is at its most) and scrolls the
@@ -69,21 +65,21 @@ public:
     void setLeading(QWidget* widget);
     QWidget* leading() const { return m_leading; }
 
-    int rowCount() const { return static_cast<int>(m_rows.size()); }
-    const std::vector<CartRow>& rows() const { return m_rows; }
+    const CartRowsModel& rowsModel() const { return m_model; }
+    int rowCount() const { return m_model.rowCount(); }
+    const std::vector<CartRow>& rows() const { return m_model.rows(); }
     // The live rows (no ghosts) that stand at least partly in view, as indexes of rows().
     std::vector<int> rowsInView() const;
     // The texts of a row as laid out now, or none for an index out of range.
-    const CartLineModel* modelAt(int index);
+    const CartLineModel* modelAt(int index) const;
     bool isCurrent(const QString& lineId) const { return m_currentId == lineId; }
     // The row's box in viewport coordinates, or none for an unknown id.
     std::optional<QRect> rowRect(const QString& lineId) const;
     // The tap area of an element key of a row in view ("pos-line-qty-<id>"), viewport coordinates.
     std::optional<QRect> partRect(const QString& key) const;
-    // How many rows the last paint drew, and how many lines were laid out since the last reset.
+    // How many rows the last paint drew, and how many lines were laid out since the list was made.
     int paintedRows() const { return m_paintedRows; }
-    int laidOutLines() const { return m_laidOut; }
-    double contentHeight() const;
+    int laidOutLines() const { return m_delegate->laidOutLines(); }
 
     // Scrolls the row into view over 140 ms, at the bottom edge when `alignEnd`, else the top.
     void revealRow(const QString& lineId, bool alignEnd);
@@ -91,22 +87,22 @@ public:
     // Moves every running animation to its end (tests, reduced motion).
     void finishAnimations();
 
+    // What the delegate paints with.
+    CartLineStyle lineStyle() const { return CartLineStyle(this, m_big); }
+    CartRowPaint rowPaint(int row) const;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    struct Cached {
-        QString signature;
-        CartLineModel model;
-        double width = -1;
-        CartLineGeometry geometry;
-    };
     struct Motion {
         qint64 enterStart = -1;
         bool enterFull = true;
@@ -119,35 +115,33 @@ private:
         bool known = false;
     };
 
-    Cached& cached(const CartRow& row);
-    double rowHeight(int index);
+    void trackMotion(const std::vector<CartRow>& rows);
+    void selectCurrent();
+    void rollChangedTotals();
     double rowFraction(const CartRow& row) const;
-    void relayout();
+    void relayoutAll();
     void placeLeading();
-    double rowsTop() const;
-    void updateScrollRange();
-    int rowAt(double y) const;
+    void updateContext();
+    // The row under a content offset (a divider belongs to the row above it), or -1.
+    int rowAtOffset(double y) const;
     void tick();
     bool animating() const;
-    CartLineStyle style() const;
-    CartLineContext context() const;
     void handleTap(int index, const QPointF& at);
+    void openLevels(int index, const CartLineHit& hit, const CartLineGeometry& geometry);
     void dragSheet(const QMouseEvent& event);
+    void endSwipe(int index);
 
-    std::vector<CartRow> m_rows;
+    CartRowsModel m_model;
+    CartLineDelegate* m_delegate = nullptr;
     std::optional<QString> m_currentId;
     bool m_showMark = false;
     QString m_currency;
     bool m_big = false;
     bool m_full = true;
     CartLineListActions m_actions;
-    QHash<QString, Cached> m_cache;
     QHash<QString, Motion> m_motion;
-    std::vector<double> m_offsets; // top of each row; one more for the end
     QPointer<QWidget> m_leading;
-    double m_leadingHeight = 0;
     int m_paintedRows = 0;
-    int m_laidOut = 0;
     QElapsedTimer m_clock;
     QTimer m_ticker;
     QPointer<QVariantAnimation> m_reveal;

@@ -15,7 +15,6 @@
 #include "ui/theme_scope.h"
 
 #include <QAction>
-#include <QEasingCurve>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -41,11 +40,6 @@ QString packLabelOf(const AppLocalizations& l, const PosCartLine& line)
     const std::optional<QString> label
         = line.packLabel ? line.packLabel : (line.pack ? line.pack->label : std::nullopt);
     return l.packBadge(packName(l, key, label), QString::number(static_cast<qlonglong>(line.packQty)));
-}
-
-QRectF mirrored(const QRectF& box, double width)
-{
-    return box.isNull() ? box : QRectF(width - box.right(), box.top(), box.width(), box.height());
 }
 
 double lineOf(double size, double scale)
@@ -312,88 +306,104 @@ void placeControl(const CartLineModel& model, const CartLineStyle& style, CartLi
 
 } // namespace
 
-CartLineGeometry cartLineGeometry(const CartLineModel& model, const CartLineStyle& style, double width)
+namespace {
+
+// What the arrangements share: the row's edges and the heights of its fixed parts.
+struct LineFrame {
+    double left = 0;
+    double right = 0;
+    double inner = 0;
+    double pillHeight = 0;
+    double totalLine = 0;
+};
+
+LineFrame lineFrameOf(const CartLineStyle& style, double width)
 {
-    CartLineGeometry g;
-    g.width = width;
-    g.arrangement = cartLineArrangement(width, style.big());
+    LineFrame f;
+    f.left = kInsetX;
+    f.right = std::max(f.left, width - kInsetX);
+    f.inner = f.right - f.left;
+    f.pillHeight = style.big() ? 52 : 44;
+    f.totalLine = lineOf(15 * (style.big() ? 1.12 : 1.0), style.scale());
+    return f;
+}
+
+// Price, quantity and total in columns of their own at the end of one row. Returns the bottom.
+double placeWide(const CartLineModel& model, const CartLineStyle& style, CartLineGeometry& g, const LineFrame& f)
+{
     const double s = style.scale();
     const bool big = style.big();
-    const double left = kInsetX;
-    const double right = std::max(left, width - kInsetX);
-    const double inner = right - left;
-    const double pillHeight = big ? 52 : 44;
     const double wideTotalLine = lineOf(16 * (big ? 1.12 : 1.0), 1);
-    const double totalLine = lineOf(15 * (big ? 1.12 : 1.0), s);
-    const double ctrl = controlWidth(model, style);
-    double bottom = kInsetY;
-    switch (g.arrangement) {
-    case CartLineArrangement::wide: {
-        const double totalWidth = cartColumn(100, big);
-        const double qtyWidth = cartColumn(120, big);
-        const double priceWidth = cartColumn(96, big);
-        const double totalLeft = right - totalWidth;
-        const double qtyLeft = totalLeft - 8 - qtyWidth;
-        const double priceLeft = qtyLeft - 8 - priceWidth;
-        const double columnWidth = std::max(0.0, priceLeft - 8 - left);
-        const double columnBottom = stackColumn(model, style, g, left, columnWidth, kInsetY,
-            { .name = true, .second = false, .unit = true, .discount = true });
-        const double rowHeight = std::max({ columnBottom - kInsetY, pillHeight, wideTotalLine * s });
-        const double middle = kInsetY + rowHeight / 2;
-        g.price = QRectF(priceLeft, middle - lineOf(13, s) / 2, priceWidth, lineOf(13, s));
-        placeControl(model, style, g, QRectF(qtyLeft, middle - pillHeight / 2, qtyWidth, pillHeight));
-        g.total = QRectF(totalLeft, middle - wideTotalLine * s / 2, totalWidth, wideTotalLine * s);
-        bottom = kInsetY + rowHeight;
-        break;
-    }
-    case CartLineArrangement::twoRows: {
-        const double totalWidth
-            = std::min(textWidth(style.numberFont(15 * (big ? 1.12 : 1.0), 700), model.total) + 2, inner * 0.45);
-        const double nameWidth = std::max(0.0, inner - 8 - totalWidth);
-        stackColumn(model, style, g, left, nameWidth, kInsetY,
-            { .name = true, .second = false, .unit = false, .discount = false });
-        // Only the name stands in the first row; the rest of the column goes below.
-        const QRectF name = g.name;
-        const int nameLines = g.nameLines;
-        CartLineGeometry fresh;
-        fresh.arrangement = g.arrangement;
-        fresh.width = width;
-        g = fresh;
-        g.name = name;
-        g.nameLines = nameLines;
-        const double firstHeight = std::max(name.height(), totalLine);
-        g.total = QRectF(right - totalWidth, kInsetY, totalWidth, totalLine);
-        const double secondTop = kInsetY + firstHeight;
-        const double pillWidth = std::min(ctrl, inner * 0.6);
-        const double columnWidth = std::max(0.0, inner - 8 - pillWidth);
-        const double columnBottom = stackColumn(
-            model, style, g, left, columnWidth, secondTop, { .name = false, .second = true, .unit = true });
-        const double secondHeight = std::max(columnBottom - secondTop, pillHeight);
-        placeControl(model, style, g,
-            QRectF(right - pillWidth, secondTop + (secondHeight - pillHeight) / 2, pillWidth, pillHeight));
-        bottom = secondTop + secondHeight;
-        break;
-    }
-    case CartLineArrangement::compact: {
-        const double totalWidth = 96;
-        const double totalLeft = right - totalWidth;
-        const double pillWidth = std::min(ctrl, inner * 0.5);
-        const double pillLeft = totalLeft - 8 - pillWidth;
-        const double columnWidth = std::max(0.0, pillLeft - 8 - left);
-        const double columnBottom = stackColumn(model, style, g, left, columnWidth, kInsetY,
-            { .name = true, .second = true, .unit = true, .gapAfterPharmacy = 2 });
-        const double rowHeight = std::max(columnBottom - kInsetY, pillHeight);
-        const double middle = kInsetY + rowHeight / 2;
-        placeControl(model, style, g, QRectF(pillLeft, middle - pillHeight / 2, pillWidth, pillHeight));
-        g.total = QRectF(totalLeft, middle - totalLine / 2, totalWidth, totalLine);
-        bottom = kInsetY + rowHeight;
-        break;
-    }
-    }
-    g.height = std::ceil(bottom + kInsetY);
+    const double totalWidth = cartColumn(100, big);
+    const double qtyWidth = cartColumn(120, big);
+    const double priceWidth = cartColumn(96, big);
+    const double totalLeft = f.right - totalWidth;
+    const double qtyLeft = totalLeft - 8 - qtyWidth;
+    const double priceLeft = qtyLeft - 8 - priceWidth;
+    const double columnWidth = std::max(0.0, priceLeft - 8 - f.left);
+    const double columnBottom = stackColumn(model, style, g, f.left, columnWidth, kInsetY,
+        { .name = true, .second = false, .unit = true, .discount = true });
+    const double rowHeight = std::max({ columnBottom - kInsetY, f.pillHeight, wideTotalLine * s });
+    const double middle = kInsetY + rowHeight / 2;
+    g.price = QRectF(priceLeft, middle - lineOf(13, s) / 2, priceWidth, lineOf(13, s));
+    placeControl(model, style, g, QRectF(qtyLeft, middle - f.pillHeight / 2, qtyWidth, f.pillHeight));
+    g.total = QRectF(totalLeft, middle - wideTotalLine * s / 2, totalWidth, wideTotalLine * s);
+    return kInsetY + rowHeight;
+}
 
+// The name and the total in the first row; the rest of the column and the control below.
+double placeTwoRows(const CartLineModel& model, const CartLineStyle& style, CartLineGeometry& g, const LineFrame& f)
+{
+    const bool big = style.big();
+    const double totalWidth
+        = std::min(textWidth(style.numberFont(15 * (big ? 1.12 : 1.0), 700), model.total) + 2, f.inner * 0.45);
+    const double nameWidth = std::max(0.0, f.inner - 8 - totalWidth);
+    stackColumn(model, style, g, f.left, nameWidth, kInsetY,
+        { .name = true, .second = false, .unit = false, .discount = false });
+    // Only the name stands in the first row; the rest of the column goes below.
+    const QRectF name = g.name;
+    const int nameLines = g.nameLines;
+    CartLineGeometry fresh;
+    fresh.arrangement = g.arrangement;
+    fresh.width = g.width;
+    g = fresh;
+    g.name = name;
+    g.nameLines = nameLines;
+    const double firstHeight = std::max(name.height(), f.totalLine);
+    g.total = QRectF(f.right - totalWidth, kInsetY, totalWidth, f.totalLine);
+    const double secondTop = kInsetY + firstHeight;
+    const double pillWidth = std::min(controlWidth(model, style), f.inner * 0.6);
+    const double columnWidth = std::max(0.0, f.inner - 8 - pillWidth);
+    const double columnBottom
+        = stackColumn(model, style, g, f.left, columnWidth, secondTop, { .name = false, .second = true, .unit = true });
+    const double secondHeight = std::max(columnBottom - secondTop, f.pillHeight);
+    placeControl(model, style, g,
+        QRectF(f.right - pillWidth, secondTop + (secondHeight - f.pillHeight) / 2, pillWidth, f.pillHeight));
+    return secondTop + secondHeight;
+}
+
+// The column, the control and the total side by side in one row.
+double placeCompact(const CartLineModel& model, const CartLineStyle& style, CartLineGeometry& g, const LineFrame& f)
+{
+    const double totalWidth = 96;
+    const double totalLeft = f.right - totalWidth;
+    const double pillWidth = std::min(controlWidth(model, style), f.inner * 0.5);
+    const double pillLeft = totalLeft - 8 - pillWidth;
+    const double columnWidth = std::max(0.0, pillLeft - 8 - f.left);
+    const double columnBottom = stackColumn(model, style, g, f.left, columnWidth, kInsetY,
+        { .name = true, .second = true, .unit = true, .gapAfterPharmacy = 2 });
+    const double rowHeight = std::max(columnBottom - kInsetY, f.pillHeight);
+    const double middle = kInsetY + rowHeight / 2;
+    placeControl(model, style, g, QRectF(pillLeft, middle - f.pillHeight / 2, pillWidth, f.pillHeight));
+    g.total = QRectF(totalLeft, middle - f.totalLine / 2, totalWidth, f.totalLine);
+    return kInsetY + rowHeight;
+}
+
+// The tap areas of the parts, the whole row first so that the parts above it win.
+void placeHits(const CartLineModel& model, CartLineGeometry& g)
+{
     const QString& id = model.id;
-    g.hits.push_back({ CartLinePart::row, QRectF(0, 0, width, g.height), QStringLiteral("pos-line-swipe-") + id });
+    g.hits.push_back({ CartLinePart::row, QRectF(0, 0, g.width, g.height), QStringLiteral("pos-line-swipe-") + id });
     switch (model.control) {
     case CartLineModel::Control::stepper:
         g.hits.push_back({ CartLinePart::less, g.less, QStringLiteral("pos-line-less-") + id });
@@ -414,205 +424,31 @@ CartLineGeometry cartLineGeometry(const CartLineModel& model, const CartLineStyl
         const QRectF area(g.unitChip.left(), g.unitChip.center().y() - 22, g.unitChip.width(), 44);
         g.hits.push_back({ CartLinePart::levels, area, QStringLiteral("pos-line-levels-") + id });
     }
-    return g;
-}
-
-namespace {
-
-void mirrorGeometry(CartLineGeometry& g)
-{
-    const double w = g.width;
-    for (QRectF* box : { &g.name, &g.pharmacyLine, &g.pharmacyBadges, &g.second, &g.secondDiscount, &g.price,
-             &g.unitChip, &g.discount, &g.pill, &g.less, &g.qty, &g.more, &g.total })
-        *box = mirrored(*box, w);
-    for (QRectF& box : g.warnings)
-        box = mirrored(box, w);
-    for (CartLineHit& hit : g.hits)
-        hit.box = mirrored(hit.box, w);
-    // The stepper reads minus first in every direction: the start edge holds it.
-}
-
-// A number coming in: slides and fades with full motion, or sits on a fading flash.
-void paintRolling(QPainter& painter, const QRectF& box, const CartLineLook& look, const ui::TarlexPalette& palette,
-    const std::function<void(const QRectF&)>& draw)
-{
-    if (look.rollT >= 1) {
-        draw(box);
-        return;
-    }
-    const double t = std::clamp(look.rollT, 0.0, 1.0);
-    if (!look.rollFull) {
-        painter.save();
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(ui::withAlpha(palette.primary, 0.18 * (1 - t)));
-        painter.drawRoundedRect(box, 4, 4);
-        painter.restore();
-        draw(box);
-        return;
-    }
-    const double e = QEasingCurve(QEasingCurve::OutCubic).valueForProgress(t);
-    painter.save();
-    painter.setOpacity(painter.opacity() * e);
-    draw(box.translated(0, look.rollDirection * 0.6 * (1 - e) * box.height()));
-    painter.restore();
 }
 
 } // namespace
 
-void paintCartLine(QPainter& painter, const QPointF& origin, const CartLineModel& model,
-    const CartLineGeometry& geometry, const CartLineStyle& style, const CartLineLook& look,
-    const ui::TarlexPalette& palette, Qt::LayoutDirection direction)
+CartLineGeometry cartLineGeometry(const CartLineModel& model, const CartLineStyle& style, double width)
 {
-    const bool rtl = direction == Qt::RightToLeft;
-    CartLineGeometry g = geometry;
-    if (rtl)
-        mirrorGeometry(g);
-    const QRectF row(origin, QSizeF(g.width, g.height));
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    if (look.swipe > 0) {
-        painter.fillRect(row, palette.tint(palette.destructive, 0.22));
-        const QRectF icon(rtl ? row.left() + 20 : row.right() - 40, row.top(), 20, row.height());
-        drawIcon(painter, icon, pos_icons::remove, 20, palette.destructive);
-    }
-    painter.translate(origin + QPointF(rtl ? look.swipe : -look.swipe, 0));
-    const QRectF local(0, 0, g.width, g.height);
-    if (look.swipe > 0)
-        painter.fillRect(local, palette.background);
-    if (look.current)
-        painter.fillRect(local, ui::withAlpha(palette.muted, 0.55));
-    if (look.marked) {
-        painter.setPen(QPen(palette.primary, 2));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(local.adjusted(1, 1, -1, -1), 6, 6);
-    }
-    const double s = style.scale();
-    const QColor ink = palette.foreground;
-    const QColor muted = palette.mutedForeground;
-    drawWrapped(painter, g.name, model.name, style.font(15, 500), ink, direction, 2, lineOf(15, s));
-    if (model.pharmacyLine)
-        paintPharmacyLine(painter, g.pharmacyLine, *model.pharmacyLine, 12 * s, palette, direction);
-    if (!model.pharmacyBadges.empty())
-        paintPharmacyBadges(painter, g.pharmacyBadges, 18 * s, model.pharmacyBadges, palette, direction);
-    const QFont mutedFont = style.font(13);
-    const QFont strikeFont = [&] {
-        QFont font = style.font(12);
-        font.setStrikeOut(true);
-        return font;
-    }();
-    // The second row, start to end: quantity and "×", the (struck) price, the unit, the discount.
-    // The texts before the discount end where its box begins, so the amount is never cut.
-    if (!g.second.isNull()) {
-        const bool discountInRow = !g.secondDiscount.isNull() && g.secondDiscount.top() == g.second.top();
-        const double limit = !discountInRow ? g.second.width()
-            : rtl                           ? g.second.right() - g.secondDiscount.right()
-                                            : g.secondDiscount.left() - g.second.left();
-        double x = 0;
-        const auto put = [&](const QString& text, const QFont& font, const QColor& color) {
-            if (text.isEmpty())
-                return;
-            const double w = std::min(textWidth(font, text) + 1, std::max(0.0, limit - x));
-            const QRectF box(
-                rtl ? g.second.right() - x - w : g.second.left() + x, g.second.top(), w, g.second.height());
-            drawLine(painter, box, text, font, color, direction);
-            x += w + 4;
-        };
-        const bool perUnit = model.secondRow.startsWith(QStringLiteral(" / "));
-        if (!perUnit)
-            put(model.secondRow, mutedFont, muted);
-        if (model.regularPrice)
-            put(*model.regularPrice, strikeFont, muted);
-        put(model.unitPrice, mutedFont, muted);
-        if (perUnit) {
-            x -= 4;
-            put(model.secondRow, mutedFont, muted);
-        }
-    }
-    if (!g.secondDiscount.isNull() && model.discount) {
-        const QRectF box = g.secondDiscount;
-        const double icon = 12 * s;
-        const QRectF iconBox(rtl ? box.right() - 4 - icon : box.left() + 4, box.top(), icon, box.height());
-        drawIcon(painter, iconBox, pos_icons::lineDiscount, icon, palette.success);
-        const double amountLeft = 4 + icon + 2;
-        const QRectF amount = rtl ? box.adjusted(0, 0, -amountLeft, 0) : box.adjusted(amountLeft, 0, 0, 0);
-        drawFitted(painter, amount, *model.discount, style.numberFont(12), palette.success,
-            rtl ? Qt::AlignRight : Qt::AlignLeft);
-    }
-    if (!g.price.isNull()) {
-        if (model.regularPrice) {
-            const double half = g.price.height();
-            drawLine(painter, g.price.translated(0, -half / 2), *model.regularPrice, strikeFont, muted, direction,
-                Qt::AlignTrailing);
-            drawLine(painter, g.price.translated(0, half / 2), model.priceColumn, mutedFont, muted, direction,
-                Qt::AlignTrailing);
-        } else {
-            drawLine(painter, g.price, model.priceColumn, mutedFont, muted, direction, Qt::AlignTrailing);
-        }
-    }
-    if (!g.unitChip.isNull()) {
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(ui::withAlpha(palette.muted, 0.7));
-        painter.drawRoundedRect(g.unitChip, 13, 13);
-        const bool tappable = model.unitChip != CartLineModel::UnitChip::display;
-        QRectF text = g.unitChip.adjusted(10, 0, -10, 0);
-        if (tappable) {
-            const QRectF icon(rtl ? text.left() : text.right() - 12, text.top(), 12, text.height());
-            drawIcon(painter, icon,
-                model.unitChip == CartLineModel::UnitChip::levels ? pos_icons::levels : pos_icons::switchUnit, 12,
-                muted);
-            text = rtl ? text.adjusted(16, 0, 0, 0) : text.adjusted(0, 0, -16, 0);
-        }
-        drawLine(painter, text, model.unitLabel, style.font(12, 600), ink, direction);
-    }
-    if (!g.discount.isNull() && model.discount)
-        drawLine(painter, g.discount, *model.discount, style.numberFont(13), palette.success, direction);
-    for (size_t i = 0; i < g.warnings.size() && i < model.warnings.size(); ++i)
-        drawLine(painter, g.warnings[i], model.warnings[i], style.font(12), palette.warning, direction);
-
-    // The quantity control on its band.
-    const double band = style.big() ? 42 : 34;
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(ui::withAlpha(palette.muted, 0.7));
-    const QRectF bandBox(g.pill.left(), g.pill.center().y() - band / 2, g.pill.width(), band);
-    painter.drawRoundedRect(bandBox, band / 2, band / 2);
-    const QFont strong = style.numberFont(15, 700);
-    const double iconSize = style.big() ? 22 : 16;
-    switch (model.control) {
-    case CartLineModel::Control::stepper: {
-        // Minus at the start edge, plus at the end edge.
-        drawIcon(painter, g.less, model.canLessRemove ? pos_icons::remove : pos_icons::minus, iconSize, muted);
-        drawIcon(painter, g.more, pos_icons::plus, iconSize, muted);
-        paintRolling(painter, g.qty, look, palette, [&](const QRectF& box) {
-            drawLine(painter, box, model.controlText, strong, ink, Qt::LeftToRight, Qt::AlignCenter);
-        });
+    CartLineGeometry g;
+    g.width = width;
+    g.arrangement = cartLineArrangement(width, style.big());
+    const LineFrame frame = lineFrameOf(style, width);
+    double bottom = kInsetY;
+    switch (g.arrangement) {
+    case CartLineArrangement::wide:
+        bottom = placeWide(model, style, g, frame);
+        break;
+    case CartLineArrangement::twoRows:
+        bottom = placeTwoRows(model, style, g, frame);
+        break;
+    case CartLineArrangement::compact:
+        bottom = placeCompact(model, style, g, frame);
         break;
     }
-    case CartLineModel::Control::decimal:
-    case CartLineModel::Control::weigh: {
-        const bool weigh = model.control == CartLineModel::Control::weigh;
-        const QFont unitFont = style.font(12);
-        const double textW = textWidth(strong, model.controlText);
-        const double unitW = textWidth(unitFont, model.controlUnit);
-        const double contentW = (weigh ? 20 : 0) + textW + 3 + unitW;
-        double x = g.pill.center().x() - contentW / 2;
-        if (weigh) {
-            drawIcon(painter, QRectF(x, g.pill.top(), 14, g.pill.height()), pos_icons::weigh, 14, muted);
-            x += 20;
-        }
-        const QRectF number(x, g.pill.top(), textW + 1, g.pill.height());
-        paintRolling(painter, number, look, palette,
-            [&](const QRectF& box) { drawLine(painter, box, model.controlText, strong, ink, Qt::LeftToRight); });
-        drawLine(painter, QRectF(number.right() + 3, g.pill.top(), unitW + 1, g.pill.height()), model.controlUnit,
-            unitFont, muted, direction);
-        break;
-    }
-    }
-    const double totalSize = (g.arrangement == CartLineArrangement::wide ? 16 : 15) * (style.big() ? 1.12 : 1.0);
-    paintRolling(painter, g.total, look, palette, [&](const QRectF& box) {
-        drawFitted(
-            painter, box, model.total, style.numberFont(totalSize, 700), ink, (rtl ? Qt::AlignLeft : Qt::AlignRight));
-    });
-    painter.restore();
+    g.height = std::ceil(bottom + kInsetY);
+    placeHits(model, g);
+    return g;
 }
 
 void openLevelMenu(QWidget* owner, const QRect& chip, const AppLocalizations& l, const PosCartLine& line,

@@ -265,7 +265,7 @@ void CartPanel::refresh()
     followCart();
     updateHeader(*cart);
     updateBody(*cart);
-    m_list->setRows(std::move(rows), cart->lastLineId, m_showMark);
+    m_list->setRows(std::move(rows), cart->lastLineId, m_showMark, cart->tableId);
     updateFooter(*cart, *shown, tax);
     const KitchenSetup& kitchen = m_container.read(kitchenSetupProvider);
     const bool fulfillment = !atTable() && !kitchen.fulfillments.empty();
