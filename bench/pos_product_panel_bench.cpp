@@ -2,8 +2,10 @@
 // model pages products in (120 at a time) as the end comes near and the view paints only
 // the cells in view. Reports the paint of one viewport and the whole frame (a scroll step
 // and its paint), the pages loaded, the most cells one frame painted,
-// the widgets under the grid, and the resident and peak memory at 10,000 products, at every
-// further 10,000 and at the end.
+// the widgets under the grid, and the resident memory and the heap in use at 10,000 products,
+// at every further 10,000 and at the end. A whole turn (scroll, paint and the events that
+// follow: a page asked for, its rows taken in) is timed too, the turns that took a page
+// apart from those that did not, so that a slow frame shows where its time went.
 //
 //     pos_product_panel_bench [products=100000] [step=240]
 #include "core/search_text.h"
@@ -26,6 +28,8 @@
 #include <QFile>
 #include <QScrollBar>
 #include <QTemporaryDir>
+
+#include <malloc.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -60,6 +64,19 @@ long long residentKiB()
     return statusKiB();
 }
 
+// What the heap hands out now, in KiB: unlike the resident size it shrinks when pages go.
+long long heapInUseKiB()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<long long>((info.uordblks + info.hblkhd) / 1024);
+}
+
+struct Figures {
+    double median = 0;
+    double p95 = 0;
+    double max = 0;
+};
+
 void seed(AppDatabase& app, long long count)
 {
     Database& db = app.db();
@@ -93,6 +110,17 @@ double percentile(std::vector<double> values, double p)
         return 0;
     std::sort(values.begin(), values.end());
     return values[std::min(values.size() - 1, size_t(p * double(values.size())))];
+}
+
+Figures figuresOf(const std::vector<double>& values)
+{
+    return { percentile(values, 0.5), percentile(values, 0.95), percentile(values, 1.0) };
+}
+
+void printFigures(const char* what, const std::vector<double>& values)
+{
+    const Figures f = figuresOf(values);
+    std::printf("%s (%zu): median %.2f ms, p95 %.2f ms, max %.2f ms\n", what, values.size(), f.median, f.p95, f.max);
 }
 
 } // namespace
@@ -139,6 +167,12 @@ int main(int argc, char** argv)
 
     std::vector<double> frames;
     std::vector<double> paints;
+    // Whole turns: the frame and the events after it, split by whether a page was asked for.
+    std::vector<double> turns;
+    std::vector<double> pagingTurns;
+    std::vector<double> plainTurns;
+    std::vector<std::pair<int64_t, long long>> memory;
+    const long long heapBefore = heapInUseKiB();
     QElapsedTimer total;
     total.start();
     QScrollBar* bar = results->verticalScrollBar();
@@ -155,14 +189,21 @@ int main(int argc, char** argv)
         results->viewport()->repaint();
         paints.push_back(double(paint.nsecsElapsed()) / 1e6);
         frames.push_back(double(frame.nsecsElapsed()) / 1e6);
+        const int64_t requests = results->pageRequests();
         QApplication::processEvents();
+        const double turn = double(frame.nsecsElapsed()) / 1e6;
+        turns.push_back(turn);
+        (results->pageRequests() != requests ? pagingTurns : plainTurns).push_back(turn);
         stuck = bar->value() == previous ? stuck + 1 : 0;
         if (results->resultCount() >= nextReport) {
             // The paints since the last report, to see whether a frame slows as the list grows.
             std::vector<double> recent(paints.begin() + long(reported), paints.end());
             reported = paints.size();
-            std::printf("at %lld products: resident %lld KiB, peak %lld KiB; paint median %.2f ms, p95 %.2f ms\n",
-                static_cast<long long>(results->resultCount()), residentKiB(), statusKiB("VmHWM"),
+            const long long heap = heapInUseKiB();
+            memory.emplace_back(results->resultCount(), heap);
+            std::printf("at %lld products: resident %lld KiB, peak %lld KiB, heap in use %lld KiB; paint median %.2f "
+                        "ms, p95 %.2f ms\n",
+                static_cast<long long>(results->resultCount()), residentKiB(), statusKiB("VmHWM"), heap,
                 percentile(recent, 0.5), percentile(recent, 0.95));
             nextReport += 10000;
         }
@@ -173,7 +214,7 @@ int main(int argc, char** argv)
     for (double f : frames)
         sum += f;
     std::printf("scrolled %zu frames over %zu products in %.1f s (%lld page requests)\n", frames.size(),
-        results->sorted().size(), seconds, static_cast<long long>(results->pageRequests()));
+        static_cast<size_t>(results->resultCount()), seconds, static_cast<long long>(results->pageRequests()));
     std::printf("frame: mean %.2f ms, median %.2f ms, p95 %.2f ms, max %.2f ms\n",
         frames.empty() ? 0 : sum / double(frames.size()), percentile(frames, 0.5), percentile(frames, 0.95),
         percentile(frames, 1.0));
@@ -183,6 +224,17 @@ int main(int argc, char** argv)
     std::printf("paint of one viewport: mean %.2f ms, median %.2f ms, p95 %.2f ms, max %.2f ms\n",
         paints.empty() ? 0 : paintSum / double(paints.size()), percentile(paints, 0.5), percentile(paints, 0.95),
         percentile(paints, 1.0));
+    printFigures("whole turn", turns);
+    printFigures("turn that asked for a page", pagingTurns);
+    printFigures("turn without a page", plainTurns);
+    if (memory.size() >= 2) {
+        const auto& [firstCount, firstHeap] = memory.front();
+        const auto& [lastCount, lastHeap] = memory.back();
+        std::printf("heap in use: %lld KiB at %lld products, %lld KiB at %lld products (%.0f bytes a product "
+                    "between them; %lld KiB before scrolling)\n",
+            firstHeap, static_cast<long long>(firstCount), lastHeap, static_cast<long long>(lastCount),
+            double(lastHeap - firstHeap) * 1024 / double(std::max<int64_t>(1, lastCount - firstCount)), heapBefore);
+    }
     std::printf("most cells painted in one frame: %lld; widgets under the grid: %lld\n",
         static_cast<long long>(results->mostPainted()),
         static_cast<long long>(results->viewport()->findChildren<QWidget*>().size()));

@@ -95,13 +95,22 @@ protected:
 
     void setRows(QVariant identity, SharedPages<T> rows, bool hasMore, bool loadingMore)
     {
+        setRows(std::move(identity), std::move(rows), hasMore, loadingMore, {});
+    }
+    // The same, with the changed rows whose new value `announced` declines left unannounced:
+    // a row let go while far from view keeps what the view made of it (its measured height)
+    // until it comes back with a value.
+    void setRows(QVariant identity, SharedPages<T> rows, bool hasMore, bool loadingMore,
+        const std::function<bool(const T&)>& announced)
+    {
         const bool same = started() && identity == this->identity();
-        const RowRanges changed = same ? changedRows(m_rows, rows) : RowRanges();
+        const RowRanges changed = same ? changedRows(m_rows, rows, announced) : RowRanges();
         applyListing({ std::move(identity), rows.size(), hasMore, loadingMore }, changed,
             [this, &rows] { m_rows = std::move(rows); });
     }
 
-    static RowRanges changedRows(const SharedPages<T>& before, const SharedPages<T>& after)
+    static RowRanges changedRows(
+        const SharedPages<T>& before, const SharedPages<T>& after, const std::function<bool(const T&)>& announced = {})
     {
         RowRanges ranges;
         const int64_t overlap = std::min(before.size(), after.size());
@@ -112,7 +121,7 @@ protected:
                 row = before.pageStart(page) + int64_t(before.pages()[page]->size());
                 continue;
             }
-            if (!(before[row] == after[row])) {
+            if (!(before[row] == after[row]) && (!announced || announced(after[row]))) {
                 if (!ranges.empty() && ranges.back().second == int(row) - 1)
                     ranges.back().second = int(row);
                 else

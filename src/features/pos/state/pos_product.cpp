@@ -191,6 +191,13 @@ PosProductPage::PosProductPage(std::vector<PosProduct> products, std::optional<i
     m_products = std::make_shared<const std::vector<PosProduct>>(std::move(products));
 }
 
+PosProductPage PosProductPage::parked()
+{
+    PosProductPage page;
+    page.m_parked = true;
+    return page;
+}
+
 const std::vector<PosProduct>& PosProductPage::products() const
 {
     static const std::vector<PosProduct> none;
@@ -199,7 +206,7 @@ const std::vector<PosProduct>& PosProductPage::products() const
 
 bool operator==(const PosProductPage& a, const PosProductPage& b)
 {
-    return a.sameAs(b) || (a.rows() == b.rows() && a.products() == b.products());
+    return a.sameAs(b) || (a.isParked() == b.isParked() && a.rows() == b.rows() && a.products() == b.products());
 }
 
 PosProductPages::PosProductPages(std::vector<PosProductPage> pagesIn, bool more, bool loading)

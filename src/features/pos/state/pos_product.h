@@ -104,11 +104,18 @@ struct PosProductPage {
     // `rows`: how many catalog rows the page's query gave (none given: as many as products);
     // products it could not price are left out, so a full page may hold fewer products.
     explicit PosProductPage(std::vector<PosProduct> products, std::optional<int64_t> rows = std::nullopt);
+    // A page loaded before and let go while it stands far from view: it holds no products,
+    // and whoever shows it keeps its place until it is asked for again.
+    static PosProductPage parked();
 
     const std::vector<PosProduct>& products() const;
     int64_t rows() const { return m_rows; }
+    bool isParked() const { return m_parked; }
     // Whether both hold the very same page (not only equal products).
-    bool sameAs(const PosProductPage& other) const { return m_products == other.m_products; }
+    bool sameAs(const PosProductPage& other) const
+    {
+        return m_products == other.m_products && m_parked == other.m_parked;
+    }
 
     // The same page or equal products: a page made again from equal rows is no change.
     friend bool operator==(const PosProductPage& a, const PosProductPage& b);
@@ -116,6 +123,7 @@ struct PosProductPage {
 private:
     std::shared_ptr<const std::vector<PosProduct>> m_products {};
     int64_t m_rows = 0;
+    bool m_parked = false;
 };
 
 // One state of the paged product list.
@@ -129,7 +137,8 @@ struct PosProductPages {
     bool hasMore = false;
     bool loadingMore = false;
 
-    // The products of all pages in page order, each id once; made on each call.
+    // The products of all held pages in page order, each id once; made on each call. A
+    // parked page adds none.
     std::vector<PosProduct> merged() const;
     // How many products merged() holds.
     size_t count() const;

@@ -74,6 +74,26 @@ int64_t PosPagesController::more()
 const state::NotifierProvider<PosPagesController> posPagesProvider(
     state::ProviderOptions { .name = "posPagesProvider", .autoDispose = true });
 
+int64_t PosPageWindowController::build(state::Ref& ref)
+{
+    ref.watch(posFilterKeyProvider);
+    return 0;
+}
+
+void PosPageWindowController::show(int64_t page)
+{
+    if (page != state())
+        setState(std::max<int64_t>(0, page));
+}
+
+const state::NotifierProvider<PosPageWindowController> posPageWindowProvider(
+    state::ProviderOptions { .name = "posPageWindowProvider", .autoDispose = true });
+
+bool posPageHeld(int64_t page, int64_t pageCount, int64_t shownPage)
+{
+    return page == pageCount - 1 || (page >= shownPage - kPosPagesBefore && page <= shownPage + kPosPagesAfter);
+}
+
 const state::StreamProviderFamily<std::vector<ProductListItem>, PosPageKey> posRawPageProvider(
     [](state::Ref& ref, const PosPageKey& key, state::StreamSink<std::vector<ProductListItem>> sink) {
         ProductListQuery query;
@@ -126,13 +146,21 @@ const state::Provider<PagesValue> posProductPagesProvider(
         const PosFilterKey filter = ref.watch(posFilterKeyProvider);
         const auto setup = ref.watch(posSetupProvider);
         const int64_t pageCount = ref.watch(posPagesProvider);
+        const int64_t shown = ref.watch(posPageWindowProvider);
         // Each page is made once by its own provider and shared here, so one more page costs
-        // one page, not all the pages loaded before it. Every page is watched at once, so its
-        // query starts also while the setup still loads.
-        std::vector<state::AsyncValue<PosProductPage>> made;
+        // one page, not all the pages loaded before it. Every held page is watched at once, so
+        // its query starts also while the setup still loads; a page far from view is not
+        // watched, so that its provider, its query and its products go, and a write re-runs
+        // the queries of the held pages only.
+        std::vector<std::optional<state::AsyncValue<PosProductPage>>> made;
         made.reserve(size_t(pageCount));
-        for (int64_t page = 0; page < pageCount; ++page)
-            made.push_back(ref.watch(posPageProductsProvider(PosPageKey { filter.categoryId, page, filter.text })));
+        for (int64_t page = 0; page < pageCount; ++page) {
+            if (posPageHeld(page, pageCount, shown))
+                made.emplace_back(
+                    ref.watch(posPageProductsProvider(PosPageKey { filter.categoryId, page, filter.text })));
+            else
+                made.emplace_back(std::nullopt);
+        }
 
         if (setup.hasError())
             return PagesValue::error(*setup.error());
@@ -141,23 +169,33 @@ const state::Provider<PagesValue> posProductPagesProvider(
         if (!setup.value())
             return PagesValue::data(PosProductPages(std::vector<PosProductPage> {}, false, false));
         for (const auto& page : made) {
-            if (page.hasError() && !page.hasValue())
-                return PagesValue::error(*page.error());
+            if (page && page->hasError() && !page->hasValue())
+                return PagesValue::error(*page->error());
         }
-        if (made.empty() || !made.front().hasValue())
+        // The list loads until a page has come; a page coming back into view while others
+        // stand is only a parked page a moment longer.
+        if (std::none_of(made.begin(), made.end(), [](const auto& page) { return page && page->hasValue(); }))
             return PagesValue::loading();
 
         std::vector<PosProductPage> pages;
         pages.reserve(made.size());
         bool loadingMore = false;
         int64_t lastRows = 0;
-        for (const auto& page : made) {
-            if (!page.hasValue()) {
+        for (size_t index = 0; index < made.size(); ++index) {
+            const auto& page = made[index];
+            const bool last = index + 1 == made.size();
+            // A page asked for again after it was parked stays parked until it has loaded;
+            // only the last page asked for, loading, is more on its way.
+            if (!page || (!page->hasValue() && !last)) {
+                pages.push_back(PosProductPage::parked());
+                continue;
+            }
+            if (!page->hasValue()) {
                 loadingMore = true;
                 break;
             }
-            lastRows = page.value().rows();
-            pages.push_back(page.value());
+            lastRows = page->value().rows();
+            pages.push_back(page->value());
         }
         const bool hasMore = loadingMore || hasMorePages(lastRows);
         return PagesValue::data(PosProductPages(std::move(pages), hasMore, loadingMore));

@@ -55,16 +55,32 @@ public:
 };
 extern const state::NotifierProvider<PosPagesController> posPagesProvider;
 
+// The page the list shows at its top, so that only the pages around it are held: those from
+// kPosPagesBefore pages before it to kPosPagesAfter pages after it, and the last page asked
+// for (which tells whether more stand behind it). Back to 0 whenever the filter changes.
+inline constexpr int64_t kPosPagesBefore = 2;
+inline constexpr int64_t kPosPagesAfter = 4;
+class PosPageWindowController final : public state::Notifier<int64_t> {
+public:
+    int64_t build(state::Ref& ref) override;
+    void show(int64_t page);
+};
+extern const state::NotifierProvider<PosPageWindowController> posPageWindowProvider;
+// Whether page `page` of `pageCount` asked for is held while the list shows `shownPage`.
+bool posPageHeld(int64_t page, int64_t pageCount, int64_t shownPage);
+
 // One page of at most 120 catalog products: active, not deleted, matching the text by
 // search name or exact barcode, by search name and id.
 extern const state::StreamProviderFamily<std::vector<ProductListItem>, PosPageKey> posRawPageProvider;
 // One page as till products with the setup's currency and rate, the offers and the units;
 // made again only when its rows or those inputs change.
 extern const state::ProviderFamily<state::AsyncValue<PosProductPage>, PosPageKey> posPageProductsProvider;
-// The loaded pages as till products. An error of the setup, or of a page that has no value,
-// is the list's error; loading while the setup or the first page has no value.
+// The pages asked for as till products, those far from the shown page parked (their
+// queries stopped, their products let go; they load again when the list comes back to
+// them). An error of the setup, or of a held page that has no value, is the list's error;
+// loading while the setup or the first held page has no value.
 extern const state::Provider<state::AsyncValue<PosProductPages>> posProductPagesProvider;
-// The products of all loaded pages, each once.
+// The products of all held pages, each once.
 extern const state::Provider<state::AsyncValue<std::vector<PosProduct>>> posProductsProvider;
 
 // The results in display order: each page sorted by the product's name in `languageCode`

@@ -86,7 +86,10 @@ ProductResults::ProductResults(state::ProviderContainer& container, ProductResul
     setItemDelegate(new ProductTileDelegate(*this));
     setModel(m_model);
     connect(this, &QAbstractItemView::activated, this, [this](const QModelIndex& index) { tapCell(index.row()); });
-    connect(this, &ui::AdaptiveListView::contentScrolled, this, [this] { placeOverlays(); });
+    connect(this, &ui::AdaptiveListView::contentScrolled, this, [this] {
+        placeOverlays();
+        followView();
+    });
     m_subscriber = new ui::ProviderSubscriber(
         container, [this] { refresh(); }, this);
     m_subscriber->watch(posProductPagesProvider);
@@ -105,8 +108,10 @@ std::vector<PosProduct> ProductResults::sorted() const
 {
     std::vector<PosProduct> copy {};
     copy.reserve(size_t(m_model->rowCount()));
-    for (int row = 0; row < m_model->rowCount(); ++row)
-        copy.push_back(*m_model->productAt(row));
+    for (int row = 0; row < m_model->rowCount(); ++row) {
+        if (const PosProduct* product = m_model->productAt(row))
+            copy.push_back(*product);
+    }
     return copy;
 }
 
@@ -141,8 +146,10 @@ void ProductResults::setInputs(ProductResultsInputs inputs)
         }
         m_model->productsChanged([&] {
             QSet<QString> ids;
-            for (const int row : rows)
-                ids.insert(m_model->productAt(row)->id);
+            for (const int row : rows) {
+                if (const PosProduct* product = m_model->productAt(row))
+                    ids.insert(product->id);
+            }
             return ids;
         }());
     }
@@ -330,6 +337,16 @@ std::vector<double> ProductResults::rowHeights() const
     return heights;
 }
 
+void ProductResults::followView()
+{
+    if (m_view != View::grid)
+        return;
+    const auto [first, count] = cellsInView();
+    const int64_t page = count > 0 ? m_model->pageOfRow(int(first)) : -1;
+    if (page >= 0)
+        m_container.notifier(posPageWindowProvider).show(page);
+}
+
 void ProductResults::placeOverlays()
 {
     if (m_stateView)
@@ -392,8 +409,11 @@ int64_t ProductResults::substituteCount(const PosProduct& product) const
 double ProductResults::cellHeight(int64_t index) const
 {
     const PosProduct* product = productAt(index);
-    if (!m_metrics || !product)
+    if (!m_metrics)
         return 0;
+    // A row of a parked page is measured as a plain cell until its product is back.
+    if (!product)
+        return m_metrics->heightWithoutImages;
     const bool picture
         = m_metrics->images && hasImagePath(*product) && !m_broken.contains(product->imagePath->trimmed());
     return picture ? m_metrics->heightWithImages : m_metrics->heightWithoutImages;
@@ -401,8 +421,10 @@ double ProductResults::cellHeight(int64_t index) const
 
 TileCell ProductResults::cellFor(int64_t index) const
 {
-    const PosProduct& product = *productAt(index);
     TileCell cell;
+    if (!productAt(index))
+        return cell;
+    const PosProduct& product = *productAt(index);
     cell.product = &product;
     cell.currency = m_inputs.currency;
     if (const auto it = m_lots.find(product.id); it != m_lots.end())
@@ -467,9 +489,9 @@ void ProductResults::paintRises(QPainter& painter, int64_t first, int64_t count)
     const ui::TarlexTheme& theme = ui::themeOf(this);
     const QFont font = theme.text().bodySmall.withSize(14).withWeight(700).font();
     for (int64_t i = first; i < first + count; ++i) {
-        const QString& id = productAt(i)->id;
-        if (m_tapMotion->rise(id))
-            m_tapMotion->paintRise(painter, cellRect(i), id, theme.palette().primary, font);
+        const PosProduct* product = productAt(i);
+        if (product && m_tapMotion->rise(product->id))
+            m_tapMotion->paintRise(painter, cellRect(i), product->id, theme.palette().primary, font);
     }
 }
 
@@ -537,8 +559,10 @@ void ProductResults::mousePressEvent(QMouseEvent* event)
     if (event->button() != Qt::LeftButton)
         return;
     m_pressedIndex = indexAt(event->position());
-    if (m_pressedIndex < 0)
+    if (m_pressedIndex < 0 || !productAt(m_pressedIndex)) {
+        m_pressedIndex = -1;
         return;
+    }
     viewport()->update(cellRect(m_pressedIndex).toAlignedRect());
     if (m_metrics && m_metrics->design.style != PosTileStyle::row)
         m_tapMotion->press(productAt(m_pressedIndex)->id, m_metrics->design.cartMotion);
@@ -552,7 +576,7 @@ void ProductResults::mouseReleaseEvent(QMouseEvent* event)
     if (pressed < 0 || event->button() != Qt::LeftButton)
         return;
     viewport()->update(cellRect(pressed).toAlignedRect());
-    if (indexAt(event->position()) != pressed)
+    if (indexAt(event->position()) != pressed || !productAt(pressed))
         return;
     const PosProduct product = *productAt(pressed);
     const AppLocalizations t = ui::catalogueOf(this);

@@ -70,7 +70,8 @@ public:
     void setInputs(ProductResultsInputs inputs);
 
     View view() const { return m_view; }
-    // The results in display order (a copy: for tests and measurements).
+    // The results held in display order (a copy: for tests and measurements); the rows of
+    // pages parked far from view are left out.
     std::vector<PosProduct> sorted() const;
     int64_t resultCount() const;
     bool hasMore() const { return m_hasMore; }
@@ -90,7 +91,7 @@ public:
     QuickStrip* quickStrip() const { return m_quick; }
     int64_t pageRequests() const;
     int revealedIndex() const { return m_revealed; }
-    // The product of result `index`, or none outside the list.
+    // The product of result `index`, or none outside the list and on a parked page.
     const PosProduct* productAt(int64_t index) const;
     int64_t inCartMilli(const QString& productId) const { return m_inCart.value(productId, 0); }
     // The cells standing in the viewport now, as a range of result indices (first, count).
@@ -124,6 +125,9 @@ private:
     void showState(View view);
     void showStateView(View view);
     void placeOverlays();
+    // Tells the product pages which page the top of the view shows, so that pages far from
+    // it are let go and those near it load again.
+    void followView();
     void reveal(int marked);
     void paintMoreHint(QPainter& painter) const;
     void paintRises(QPainter& painter, int64_t first, int64_t count) const;

@@ -53,19 +53,38 @@ void ProductResultsModel::setPages(const PosProductPages& pages, const QString& 
     if (kept == m_sources.size())
         rowOf = std::move(m_rowOf);
     for (size_t p = 0; p < kept; ++p) {
+        int row = int(next.size());
         next.append(rows().pages()[p]);
         if (kept != m_sources.size()) {
-            for (const PosResultRow& row : *rows().pages()[p])
-                rowOf.insert(row.product->id, int(rowOf.size()));
+            for (const PosResultRow& held : *rows().pages()[p]) {
+                if (held.product)
+                    rowOf.insert(held.product->id, row);
+                ++row;
+            }
         }
     }
-    for (size_t p = kept; p < pages.pages.size(); ++p)
-        next.append(sortedPage(pages.pages[p], language, rowOf, int(next.size())));
+    for (size_t p = kept; p < pages.pages.size(); ++p) {
+        const PosProductPage& page = pages.pages[p];
+        if (!page.isParked()) {
+            next.append(sortedPage(page, language, rowOf, int(next.size())));
+            continue;
+        }
+        // As many rows as the page showed, so that the rows after it keep their place (also
+        // when only the language changed: a new search starts with no page parked).
+        const size_t shown = p < rows().pages().size() ? rows().pages()[p]->size() : 0;
+        next.append(std::vector<PosResultRow>(shown));
+    }
     // The rows before the change point into the pages held until now.
     const std::vector<PosProductPage> before = std::move(m_sources);
     m_sources = pages.pages;
     m_rowOf = std::move(rowOf);
-    setRows(identity, std::move(next), pages.hasMore, pages.loadingMore);
+    setRows(identity, std::move(next), pages.hasMore, pages.loadingMore,
+        [](const PosResultRow& row) { return row.product != nullptr; });
+}
+
+int64_t ProductResultsModel::pageOfRow(int row) const
+{
+    return row >= 0 && row < rows().size() ? int64_t(rows().pageOf(row)) : -1;
 }
 
 const PosProduct* ProductResultsModel::productAt(int row) const
@@ -92,6 +111,8 @@ void ProductResultsModel::allChanged()
 
 QVariant ProductResultsModel::itemData(const PosResultRow& row, int, int role) const
 {
+    if (!row.product)
+        return {};
     switch (role) {
     case Qt::DisplayRole:
     case Qt::AccessibleTextRole:

@@ -5,7 +5,8 @@
 // each product once. The rows point into the provider's pages, which the model holds on to,
 // so a new page costs one page of pointers; a page that loads again with other values
 // (stock after a sale, a new price) changes its rows in place, and only another search,
-// category or language resets the list.
+// category or language resets the list. A page parked far from view keeps its rows, each
+// without a product, until it loads again, so that the count and the scroll bar stay right.
 
 #include "features/pos/state/pos_product_pages.h"
 #include "ui/lists/paged_list_model.h"
@@ -40,7 +41,10 @@ public:
     // the list (the filter's text and category, and the language).
     void setPages(const PosProductPages& pages, const QString& language, const QVariant& identity);
 
+    // The product of a row; null for a row of a parked page.
     const PosProduct* productAt(int row) const;
+    // The page of the list that holds `row`, or -1.
+    int64_t pageOfRow(int row) const;
     // The row of a product, or -1.
     int rowOf(const QString& productId) const { return m_rowOf.value(productId, -1); }
     // The products whose look changed without a change of their own (cart, expiry, colour).

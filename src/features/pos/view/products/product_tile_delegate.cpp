@@ -27,6 +27,9 @@ void ProductTileDelegate::paint(QPainter* painter, const QStyleOptionViewItem&, 
         return;
     const QRectF cell = m_results.cellRect(index.row());
     TileCell data = m_results.cellFor(index.row());
+    // A row of a parked page stays blank for the moment its page takes to load again.
+    if (!data.product)
+        return;
     const QString& id = data.product->id;
     data.colors
         = m_results.fillFade().shown(id, tileColorsOf(context.theme->palette(), data.tint, data.inCartMilli > 0));
