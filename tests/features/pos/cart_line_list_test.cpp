@@ -21,17 +21,10 @@ namespace {
 
 using namespace tarlex;
 using namespace tarlex::pos;
+using tarlex::pos::testing::cartOfLines;
 using tarlex::pos::testing::pieceLine;
 using tarlex::pos::testing::TillWindow;
 namespace support = tarlex::pos::testing;
-
-PosCartPtr cartOfLines(int count)
-{
-    PosCart cart;
-    for (int i = 0; i < count; ++i)
-        cart.lines.push_back(pieceLine(QStringLiteral("n%1").arg(i), QStringLiteral("Item %1").arg(i), 1000 + i, 1000));
-    return makeCart(std::move(cart));
-}
 
 CartRow liveRow(const QString& id, int64_t quantityMilli = 1000)
 {

@@ -25,17 +25,10 @@ namespace tarlex::pos {
 namespace pos_cart_sheet_test {
 namespace {
 
+using tarlex::pos::testing::cartOfLines;
 using tarlex::pos::testing::pieceLine;
 using tarlex::pos::testing::TillWindow;
 using tarlex::test::drainEvents;
-
-PosCartPtr cartOfLines(int count)
-{
-    PosCart cart;
-    for (int i = 0; i < count; ++i)
-        cart.lines.push_back(pieceLine(QStringLiteral("n%1").arg(i), QStringLiteral("Item %1").arg(i), 1000 + i, 1000));
-    return makeCart(std::move(cart));
-}
 
 // A pointer that presses, moves and lets go at global positions: the sheet and its list move
 // while it is dragged, so every event is mapped into the target when it is sent.

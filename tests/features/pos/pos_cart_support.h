@@ -33,6 +33,15 @@ inline PosCartLine pieceLine(const QString& id, const QString& name, int64_t pri
     return line;
 }
 
+// A cart of `count` counted lines "Item 0", "Item 1", ..., each priced a little above the last.
+inline PosCartPtr cartOfLines(int count)
+{
+    PosCart cart;
+    for (int i = 0; i < count; ++i)
+        cart.lines.push_back(pieceLine(QStringLiteral("n%1").arg(i), QStringLiteral("Item %1").arg(i), 1000 + i, 1000));
+    return makeCart(std::move(cart));
+}
+
 // A cart of every kind of line: counted, weighed, a pack that can switch, a discounted one,
 // a medicine and one sold without stock.
 inline PosCartPtr seededCart()

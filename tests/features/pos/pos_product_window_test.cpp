@@ -145,8 +145,9 @@ TEST_F(ProductWindowTest, FarPagesGoAndComeBackWithTheSameRows)
     ASSERT_GT(again.size(), 100u);
     for (const auto& [row, id] : again) {
         EXPECT_EQ(id, idOf(int(row))) << "row " << row;
-        if (seen.contains(row))
+        if (seen.contains(row)) {
             EXPECT_EQ(seen[row], id) << "row " << row;
+        }
     }
 }
 
