@@ -166,6 +166,14 @@ protected:
                 .toggleHideItems = [this] { ++hideToggles; },
                 .mounted = [this] { return shown; },
                 .changed = [this] { ++markChanges; },
+                .shownResultCount = [this]() -> std::optional<int> {
+                    return grid ? std::optional<int>(int(grid->size())) : std::nullopt;
+                },
+                .shownResult = [this](int row) -> std::optional<PosProduct> {
+                    if (!grid || row < 0 || row >= int(grid->size()))
+                        return std::nullopt;
+                    return grid->at(size_t(row));
+                },
             },
             timers, [this] { return KeyTime(std::chrono::milliseconds(timers->nowMs() + kEpochMs)); });
     }
@@ -230,6 +238,8 @@ protected:
     bool shown = true;
     int hideToggles = 0;
     int markChanges = 0;
+    // The rows of the product grid on screen, when a test shows one; a parked row is none.
+    std::optional<std::vector<std::optional<PosProduct>>> grid;
     int fieldSubmits = 0;
     std::vector<PaymentRequest> payments;
     std::vector<QString> opened;
@@ -476,6 +486,46 @@ TEST_F(PosScreenKeysTest, AResultMarkCountsOnlyForTheFilterTextItWasSetFor)
     ASSERT_TRUE(showResults(QStringLiteral("cola")));
     EXPECT_TRUE(type(special(Qt::Key_Up, 100ms)));
     EXPECT_EQ(keys->markedIndex(), 1);
+}
+
+// The grid on screen may hold rows whose page is parked far from view, so that its rows are
+// not the held pages' products one to one: the mark is a row of the grid, and Enter adds the
+// product that row shows, or nothing on a parked row.
+TEST_F(PosScreenKeysTest, EnterAddsTheProductOfTheMarkedRowOfTheGridOnScreen)
+{
+    addProduct({ .id = QStringLiteral("c2"), .name = QStringLiteral("Colas Orange"), .priceIqd = 700 });
+    addProduct({ .id = QStringLiteral("c1"), .name = QStringLiteral("Colas Lemon"), .priceIqd = 600 });
+    field->setText(QStringLiteral("cola"));
+    container->notifier(posFilterProvider).setText(QStringLiteral("cola"));
+    ASSERT_TRUE(tarlex::test::processEventsUntil([&] {
+        const auto pages = container->read(posProductPagesProvider);
+        return pages.hasValue() && pages.value().count() == 2;
+    }));
+    const std::vector<PosProduct> held = container->read(posProductPagesProvider).value().merged();
+    ASSERT_EQ(held.size(), 2u);
+    const auto byId = [&](const QString& id) {
+        return *std::find_if(held.begin(), held.end(), [&](const PosProduct& p) { return p.id == id; });
+    };
+    // Two parked rows stand before the two shown ones.
+    grid = std::vector<std::optional<PosProduct>> { std::nullopt, std::nullopt, byId(QStringLiteral("c2")),
+        byId(QStringLiteral("c1")) };
+    focusField();
+    for (int n = 0; n < 4; ++n)
+        EXPECT_TRUE(type(special(Qt::Key_Down, n == 0 ? 1000ms : 100ms)));
+    EXPECT_EQ(keys->markedIndex(), 3) << "the mark reaches the grid's last row, past the held products' count";
+    EXPECT_TRUE(type(special(Qt::Key_Return, 100ms)));
+    EXPECT_EQ(milliOf(QStringLiteral("c1")), 1000) << "the product the marked row shows";
+    EXPECT_EQ(milliOf(QStringLiteral("c2")), 0);
+
+    // On a parked row Enter adds nothing.
+    field->setText(QStringLiteral("cola"));
+    container->notifier(posFilterProvider).setText(QStringLiteral("cola"));
+    tarlex::test::drainEvents();
+    EXPECT_TRUE(type(special(Qt::Key_Down, 1000ms)));
+    EXPECT_EQ(keys->markedIndex(), 0);
+    EXPECT_TRUE(type(special(Qt::Key_Return, 100ms)));
+    EXPECT_EQ(milliOf(QStringLiteral("c1")), 1000);
+    EXPECT_EQ(milliOf(QStringLiteral("c2")), 0);
 }
 
 TEST_F(PosScreenKeysTest, InTheHiddenLayoutResultsCountOnlyOnceTheQueryIsAPersons)

@@ -147,6 +147,13 @@ PosScreen::~PosScreen()
     m_body = nullptr;
 }
 
+const ProductResults* PosScreen::shownResults() const
+{
+    const ProductPanel* panel = m_workArea ? m_workArea->productPanel() : nullptr;
+    const ProductResults* results = panel ? panel->results() : nullptr;
+    return results && results->view() == ProductResults::View::grid ? results : nullptr;
+}
+
 void PosScreen::start()
 {
     m_actions->initActions();
@@ -160,6 +167,15 @@ void PosScreen::start()
     host.toggleHideItems = [this] { toggleHideItems(); };
     host.mounted = [this] { return !m_disposed; };
     host.changed = [this] { m_subscriber->scheduleRefresh(); };
+    host.shownResultCount = [this]() -> std::optional<int> {
+        const ProductResults* results = shownResults();
+        return results ? std::optional<int>(int(results->resultCount())) : std::nullopt;
+    };
+    host.shownResult = [this](int row) -> std::optional<PosProduct> {
+        const ProductResults* results = shownResults();
+        const PosProduct* product = results ? results->productAt(row) : nullptr;
+        return product ? std::optional<PosProduct>(*product) : std::nullopt;
+    };
     m_keys = std::make_unique<PosScreenKeys>(*m_actions, m_container, *m_headCollapse, std::move(host));
     // A settled person's query switches the hidden layout between cart and results.
     m_keys->humanQuery().setListener([this](bool) { m_subscriber->scheduleRefresh(); });

@@ -51,6 +51,7 @@ class PosCartFeed;
 class PosCartSheet;
 class PosScreenKeys;
 class PosWorkArea;
+class ProductResults;
 class TillPreferences;
 class TillReactions;
 struct PosArrangement;
@@ -105,6 +106,8 @@ protected:
 private:
     enum class BodyKind { none, locked, error, notFound, loading, layout };
 
+    // The product grid the cashier sees, when the till shows one.
+    const ProductResults* shownResults() const;
     void start();
     void listen();
     void refresh();

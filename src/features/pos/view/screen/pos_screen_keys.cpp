@@ -220,7 +220,9 @@ struct PosScreenKeys::Impl {
             if (value.hasValue())
                 pages = value.value();
         }
-        const int count = pages ? static_cast<int>(pages->count()) : 0;
+        const std::optional<int> shownRows
+            = pages && k.m_host.shownResultCount ? k.m_host.shownResultCount() : std::nullopt;
+        const int count = shownRows ? *shownRows : pages ? static_cast<int>(pages->count()) : 0;
         const int mark = k.effectiveMark();
         const PosCartPtr now = cart(k);
 
@@ -266,12 +268,19 @@ struct PosScreenKeys::Impl {
             k.changed();
             return true;
         case TillKeyKind::resultPick: {
-            if (!pages)
+            if (!pages || mark < 0 || mark >= count)
                 return true;
-            const std::vector<PosProduct> sorted = tillSortedPages(*pages, language(k));
-            if (mark < 0 || mark >= static_cast<int>(sorted.size()))
+            std::optional<PosProduct> picked;
+            if (k.m_host.shownResultCount && k.m_host.shownResultCount() && k.m_host.shownResult) {
+                picked = k.m_host.shownResult(mark);
+            } else {
+                const std::vector<PosProduct> sorted = tillSortedPages(*pages, language(k));
+                if (mark < static_cast<int>(sorted.size()))
+                    picked = sorted[static_cast<size_t>(mark)];
+            }
+            if (!picked)
                 return true;
-            k.tapResult(sorted[static_cast<size_t>(mark)], true, live(k, [&k] {
+            k.tapResult(*picked, true, live(k, [&k] {
                 if (k.m_actions.context().desktop())
                     giveSearchFocus(k);
             }));

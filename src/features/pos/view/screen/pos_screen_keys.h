@@ -7,6 +7,7 @@
 // owns one of these for its life and lends it what it knows through PosKeyHost.
 
 #include "features/pos/state/key_burst.h"
+#include "features/pos/state/pos_product.h"
 
 #include <QPointer>
 #include <QString>
@@ -33,7 +34,6 @@ namespace tarlex::pos {
 class HeadCollapse;
 class HumanQueryGate;
 class PosActions;
-struct PosProduct;
 
 // What the screen lends its key handling. Every entry may be left empty.
 struct PosKeyHost {
@@ -43,6 +43,11 @@ struct PosKeyHost {
     std::function<void()> toggleHideItems; // the screen's hide-products toggle
     std::function<bool()> mounted; // the screen is still shown
     std::function<void()> changed; // the result mark changed: the panel's marked index is due again
+    // The rows of the product grid on screen (none without one) and the product of a row (none
+    // on a row whose page is parked far from view). The mark is a row of that grid, so the keys
+    // count and pick its rows; without a grid they count the held pages' products.
+    std::function<std::optional<int>()> shownResultCount;
+    std::function<std::optional<PosProduct>(int row)> shownResult;
 };
 
 class PosScreenKeys final {
