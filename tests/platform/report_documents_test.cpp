@@ -432,27 +432,27 @@ TEST(ReportDocumentsRenderTest, EachDocumentInArabicAndEnglishOnARollAndOnA4)
                                          .arg(QString::fromLatin1(document.name), QString::fromLatin1(language),
                                              roll ? QStringLiteral("80") : QStringLiteral("a4"));
                 SCOPED_TRACE(name.toStdString());
-                const PageSpec spec = PageSpec::forPaper(paper);
+                const PageSpec format = PageSpec::forPaper(paper);
                 const PrintLabels labels(QString::fromLatin1(language));
-                PrintLayout layout = PrintLayout::of(document.blocks(labels, roll), spec, labels.rtl());
+                PrintLayout layout = PrintLayout::of(document.blocks(labels, roll), format, labels.rtl());
                 const std::vector<QImage> pages = layout.renderAll();
                 layout.dispose();
                 ASSERT_EQ(pages.size(), 1u);
                 const QImage& page = pages[0];
-                EXPECT_EQ(page.width(), spec.widthPx());
+                EXPECT_EQ(page.width(), format.widthPx());
                 if (!roll) {
-                    EXPECT_EQ(page.height(), *spec.heightPx());
+                    EXPECT_EQ(page.height(), *format.heightPx());
                 }
                 EXPECT_FALSE(savePrintImage(page, name).isEmpty());
                 // Everything stays inside the side margins, and the store name heads the page.
-                const int margin = static_cast<int>(spec.mm(spec.insets.horizontalMm));
+                const int margin = static_cast<int>(format.mm(format.insets.horizontalMm));
                 const QRect ink = inkBounds(page);
                 EXPECT_GE(ink.left(), margin - 1);
                 EXPECT_LE(ink.right(), page.width() - margin + 3);
-                EXPECT_LE(ink.top(), static_cast<int>(spec.mm(spec.insets.verticalMm + 3)));
+                EXPECT_LE(ink.top(), static_cast<int>(format.mm(format.insets.verticalMm + 3)));
                 // On a sheet the store name sits on the document's start side.
                 if (!roll && std::string(document.name) != "shift") {
-                    const QRect title = inkBounds(page, QRect(0, 0, page.width(), static_cast<int>(spec.mm(24))));
+                    const QRect title = inkBounds(page, QRect(0, 0, page.width(), static_cast<int>(format.mm(24))));
                     if (labels.rtl()) {
                         EXPECT_GE(title.right(), page.width() - margin - 3);
                     } else {

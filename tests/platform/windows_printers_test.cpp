@@ -31,6 +31,31 @@ QStringList describe(const TransportList& transports)
     return lines;
 }
 
+// One job of `bytes` bytes against a scripted spooler or port: the calls it makes, in order,
+// and the failure it ends with.
+struct JobCase {
+    const char* name;
+    std::function<void(FakeWin32PrintApi&)> script;
+    qsizetype bytes;
+    QStringList calls;
+    std::optional<PrinterFailureKind> kind;
+    QString message;
+};
+
+void expectJobs(const std::vector<JobCase>& cases,
+    const std::function<std::optional<PrinterException>(FakeWin32PrintApi&, const QByteArray&)>& job)
+{
+    for (const JobCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeWin32PrintApi api;
+        c.script(api);
+        const std::optional<PrinterException> failure = job(api, QByteArray(c.bytes, 'x'));
+        EXPECT_EQ(api.log(), c.calls);
+        EXPECT_EQ(failure ? std::optional(failure->kind()) : std::nullopt, c.kind);
+        EXPECT_EQ(failure ? failure->detail().value_or(QString()) : QString(), c.message);
+    }
+}
+
 TEST(WindowsErrorTables, SpoolerAndSerialColumns)
 {
     struct Case {
@@ -142,15 +167,7 @@ TEST(WindowsSerialListing, NumericOrderAndBluetoothPorts)
 
 TEST(WindowsSpoolJob, SequencesAndFailures)
 {
-    struct Case {
-        const char* name;
-        std::function<void(FakeWin32PrintApi&)> script;
-        qsizetype bytes;
-        QStringList calls;
-        std::optional<PrinterFailureKind> kind;
-        QString message;
-    };
-    const std::vector<Case> cases {
+    const std::vector<JobCase> cases {
         { "all at once", [](FakeWin32PrintApi&) {}, 300,
             { s("OpenPrinter Bar"), s("StartDoc"), s("StartPage"), s("WritePrinter 300"), s("EndPage"), s("EndDoc"),
                 s("ClosePrinter") },
@@ -189,28 +206,13 @@ TEST(WindowsSpoolJob, SequencesAndFailures)
                 s("ClosePrinter") },
             PrinterFailureKind::notFound, s("WritePrinter 1167 nach 0/300") },
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        FakeWin32PrintApi api;
-        c.script(api);
-        const std::optional<PrinterException> failure = spoolRawJob(api, s("Bar"), QByteArray(c.bytes, 'x'));
-        EXPECT_EQ(api.log(), c.calls);
-        EXPECT_EQ(failure ? std::optional(failure->kind()) : std::nullopt, c.kind);
-        EXPECT_EQ(failure ? failure->detail().value_or(QString()) : QString(), c.message);
-    }
+    expectJobs(
+        cases, [](FakeWin32PrintApi& api, const QByteArray& bytes) { return spoolRawJob(api, s("Bar"), bytes); });
 }
 
 TEST(WindowsSerialJob, ChunksTimeoutsAndThePortClosedOnEveryPath)
 {
-    struct Case {
-        const char* name;
-        std::function<void(FakeWin32PrintApi&)> script;
-        qsizetype bytes;
-        QStringList calls;
-        std::optional<PrinterFailureKind> kind;
-        QString message;
-    };
-    const std::vector<Case> cases {
+    const std::vector<JobCase> cases {
         { "in 4096-byte chunks", [](FakeWin32PrintApi&) {}, 10000,
             { s("CreateFile COM3"), s("SetCommTimeouts 8000"), s("WriteFile 4096"), s("WriteFile 4096"),
                 s("WriteFile 1808"), s("CloseHandle") },
@@ -235,15 +237,8 @@ TEST(WindowsSerialJob, ChunksTimeoutsAndThePortClosedOnEveryPath)
             { s("CreateFile COM3"), s("SetCommTimeouts 8000"), s("WriteFile 10"), s("CloseHandle") },
             PrinterFailureKind::notFound, s("WriteFile COM3 1167") },
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        FakeWin32PrintApi api;
-        c.script(api);
-        const std::optional<PrinterException> failure = writeSerialJob(api, s("COM3"), QByteArray(c.bytes, 'x'));
-        EXPECT_EQ(api.log(), c.calls);
-        EXPECT_EQ(failure ? std::optional(failure->kind()) : std::nullopt, c.kind);
-        EXPECT_EQ(failure ? failure->detail().value_or(QString()) : QString(), c.message);
-    }
+    expectJobs(
+        cases, [](FakeWin32PrintApi& api, const QByteArray& bytes) { return writeSerialJob(api, s("COM3"), bytes); });
 }
 
 TEST(WindowsTransports, JobsRunOnAWorkerAndRaiseTheirFailure)

@@ -53,13 +53,13 @@ PdfPageFormat pageFormatFor(const PageSpec& spec, int firstImageHeightPx)
     return { spec.paperWidthMm * kPointsPerMm, pageHeightPt(spec, firstImageHeightPx) };
 }
 
-QByteArray imagesToPdf(const QList<QImage>& pages, const PageSpec& spec, const QString& title)
+QByteArray imagesToPdf(const QList<QImage>& pages, const PageSpec& paper, const QString& title)
 {
-    return imagesToPdf(pages, spec, title, nullptr);
+    return imagesToPdf(pages, paper, title, nullptr);
 }
 
 QByteArray imagesToPdf(
-    const QList<QImage>& pages, const PageSpec& spec, const QString& title, const PdfTextLayer& textLayer)
+    const QList<QImage>& pages, const PageSpec& paper, const QString& title, const PdfTextLayer& textLayer)
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -69,16 +69,17 @@ QByteArray imagesToPdf(
         writer.setTitle(title);
         writer.setCreator(QStringLiteral("Tarlex"));
         writer.setResolution(kPdfResolution);
-        const double widthPt = spec.paperWidthMm * kPointsPerMm;
-        const double printWidthPt = spec.printWidthMm * kPointsPerMm;
+        const double widthPt = paper.paperWidthMm * kPointsPerMm;
+        const double printWidthPt = paper.printWidthMm * kPointsPerMm;
         const double unitsPerPt = kPdfResolution / 72.0;
-        const double firstHeight = pages.isEmpty() ? pageHeightPt(spec, 0) : pageHeightPt(spec, pages.front().height());
+        const double firstHeight
+            = pages.isEmpty() ? pageHeightPt(paper, 0) : pageHeightPt(paper, pages.front().height());
         writer.setPageLayout(
             QPageLayout(pageSizeOf(widthPt, firstHeight), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
         QPainter painter;
         for (qsizetype i = 0; i < pages.size(); ++i) {
             const QImage& page = pages[i];
-            const double heightPt = pageHeightPt(spec, page.height());
+            const double heightPt = pageHeightPt(paper, page.height());
             if (i > 0) {
                 writer.setPageLayout(
                     QPageLayout(pageSizeOf(widthPt, heightPt), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));

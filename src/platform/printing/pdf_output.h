@@ -37,7 +37,7 @@ PdfPageFormat pageFormatFor(const PageSpec& spec, int firstImageHeightPx);
 // One page per image: the paper's width, the sheet's height or the image's own length on a
 // roll; the image fills the printable column, centred, at full page height. Images are
 // embedded losslessly as RGB.
-QByteArray imagesToPdf(const QList<QImage>& pages, const PageSpec& spec, const QString& title);
+QByteArray imagesToPdf(const QList<QImage>& pages, const PageSpec& paper, const QString& title);
 
 // Paints page `index` of a document in the pixels of its page image.
 using PdfTextLayer = std::function<void(QPainter& painter, qsizetype index)>;
@@ -45,6 +45,6 @@ using PdfTextLayer = std::function<void(QPainter& painter, qsizetype index)>;
 // prints and shows, the drawing below it carries the text, so that the PDF can be searched and
 // its text copied.
 QByteArray imagesToPdf(
-    const QList<QImage>& pages, const PageSpec& spec, const QString& title, const PdfTextLayer& textLayer);
+    const QList<QImage>& pages, const PageSpec& paper, const QString& title, const PdfTextLayer& textLayer);
 
 } // namespace tarlex::printing
