@@ -199,6 +199,45 @@ TEST(ProductTile, TapAndSubstitutesButton)
     EXPECT_TRUE(substitutesButtonRect(QRectF(none->rect()), none->cell(), context).isEmpty());
 }
 
+// Between the price at the card's start and the stock line at its end lies a gutter of 4 that
+// neither may paint into, in either direction and with a price row too long for its part.
+TEST(ProductTile, CardPriceAndStockKeepToTheirSides)
+{
+    PosProduct carton = packed();
+    carton.stockTracked = true;
+    carton.stockMilli = 31000;
+    carton.packOffers = { PromoOffer {
+        .promotionId = QStringLiteral("pr1"), .startsAt = 0, .endAt = std::nullopt, .priceMinor = 2500 } };
+    for (const char* language : { "en", "ar" }) {
+        SCOPED_TRACE(language);
+        const bool rtl = QString::fromLatin1(language) == QStringLiteral("ar");
+        tarlex::pos::testing::TillWindow till(language, false, QSize(200, 140));
+        till.root.setLayoutDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
+        const PosDesignMetrics metrics = metricsFor(PosPreset::standard, false, 1000);
+        ProductTileOptions o { .product = carton, .currency = QStringLiteral("IQD"), .metrics = metrics };
+        o.now = [] { return int64_t(1000); };
+        auto* tile = new ProductTile(o, &till.root);
+        tile->resize(160, 110);
+        till.root.show();
+        tarlex::test::drainEvents();
+        const QImage image = tile->grab().toImage();
+        const double pad = metrics.pad();
+        const double w = tile->width() - 2 * pad;
+        const double gutterStart = pad + w * 0.6 - 4;
+        const double gutterEnd = pad + w * 0.6;
+        const QColor surface = image.pixelColor(int(pad + 1), int(tile->height() / 2));
+        int inked = 0;
+        for (int y = int(tile->height() - pad - 20); y < int(tile->height() - pad); ++y) {
+            for (int x = int(std::ceil(gutterStart)); x < int(gutterEnd); ++x) {
+                const int px = rtl ? tile->width() - 1 - x : x;
+                if (image.pixelColor(px, y) != surface)
+                    ++inked;
+            }
+        }
+        EXPECT_EQ(inked, 0);
+    }
+}
+
 TEST(ProductTile, GrabsOfTilesAndRows)
 {
     PosProduct tea = product("p1", "Black tea Ahmad 500 g", 7500);

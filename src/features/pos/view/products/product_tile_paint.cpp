@@ -206,8 +206,9 @@ void paintPrice(QPainter& painter, const QRectF& box, const TilePrice& price, co
     const double unitWidth = unit.isEmpty() ? 0 : QFontMetricsF(unitFont).horizontalAdvance(unit);
     const double gap = price.offer ? 6 : 0;
     double natural = offerWidth + gap + moneyWidth + unitWidth;
-    // Scale the whole row down to fit, as a fitted box does.
-    const double scale = natural > box.width() && natural > 0 ? std::max(0.55, box.width() / natural) : 1.0;
+    // Scale the whole row down to fit, as a fitted box does: with no floor, so that a long pack
+    // label never runs into the stock line beside it.
+    const double scale = natural > box.width() && natural > 0 ? box.width() / natural : 1.0;
     painter.save();
     const bool rtl = c.direction == Qt::RightToLeft;
     const bool atEnd = align & Qt::AlignTrailing;
@@ -379,15 +380,17 @@ void paintCardBody(QPainter& painter, const TileCell& d, const TilePaintContext&
         double priceWidth = w;
         if (stockLine) {
             const TileStock s = tileStockOf(*c.texts, *d.product, true, sellable, c.localeTag);
+            // Each half gets a box of its own on its own side, so that a long stock text shrinks
+            // rather than running under the price (in a right-to-left till too).
             const double stockWidth = design.price ? w * 0.4 : w;
             priceWidth = w - stockWidth - 4;
-            paintStock(painter, bottom, s, c, Qt::AlignTrailing);
-            Q_UNUSED(stockWidth)
+            const QRectF stockBox(bottom.right() - stockWidth, bottom.top(), stockWidth, bottom.height());
+            paintStock(painter, mirrored(stockBox, bottom, rtl), s, c, Qt::AlignTrailing);
         }
         if (design.price) {
             const TilePrice price = tilePriceOf(*c.texts, *d.product, !stockLine, c.now);
-            paintPrice(painter, QRectF(bottom.left(), bottom.top(), std::max(0.0, priceWidth), bottom.height()), price,
-                d, c, f, Qt::AlignLeading);
+            const QRectF priceBox(bottom.left(), bottom.top(), std::max(0.0, priceWidth), bottom.height());
+            paintPrice(painter, mirrored(priceBox, bottom, rtl), price, d, c, f, Qt::AlignLeading);
         }
     }
 }
