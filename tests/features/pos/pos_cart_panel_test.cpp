@@ -16,10 +16,12 @@
 
 #include <QAbstractButton>
 #include <QAccessible>
+#include <QApplication>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -377,7 +379,8 @@ TEST(CartPanel, TableBillScrollsWithTheNewLines)
     ASSERT_NE(top, nullptr);
     ASSERT_NE(top->findChild<QWidget*>(QStringLiteral("pos-table-bill")), nullptr);
     EXPECT_EQ(top->findChild<QWidget*>(QStringLiteral("pos-table-empty")), nullptr);
-    EXPECT_EQ(top->parentWidget(), list->viewport()) << "inside the list, not above it";
+    EXPECT_EQ(top->mapToGlobal(QPoint()), list->viewport()->mapToGlobal(QPoint()))
+        << "at the top of the lines' area, not above it";
     const QRect first = *list->rowRect(QStringLiteral("n0"));
     EXPECT_GE(first.top(), top->geometry().bottom()) << "the first line follows the bill block";
     EXPECT_EQ(top->y(), 0);
@@ -393,6 +396,66 @@ TEST(CartPanel, TableBillScrollsWithTheNewLines)
 
     EXPECT_FALSE(
         tarlex::testing::saveScreenGrab(window.root, QStringLiteral("pos_cart_panel_table_bill_en")).isEmpty());
+
+    // A wheel turned over the bill block, which the block leaves to the widget holding it (as an
+    // unaccepted wheel climbs to the parent), scrolls the lines as it does over the lines.
+    list->verticalScrollBar()->setValue(0);
+    QWidget* holder = top->parentWidget();
+    ASSERT_NE(holder, nullptr);
+    QWheelEvent wheel(QPointF(20, 10), holder->mapToGlobal(QPointF(20, 10)), QPoint(), QPoint(0, -240), Qt::NoButton,
+        Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(holder, &wheel);
+    EXPECT_GT(list->verticalScrollBar()->value(), 0);
+}
+
+// A screen reader walks the accessible tree from the window down; the bill block that scrolls
+// with the cart's lines must be on that walk, its toggle and each of its lines (open at first)
+// a button there.
+TEST(CartPanel, ScreenReaderReachesTheTableBill)
+{
+    QAccessible::setActive(true);
+    const std::shared_ptr<void> inactive(nullptr, [](void*) { QAccessible::setActive(false); });
+    TillWindow window(QStringLiteral("en"), false);
+    auto* panel = new CartPanel(
+        window.container, { .setup = support::dinarSetup(), .actions = {}, .canCheckout = true }, &window.root);
+    panel->resize(420, 600);
+    window.root.resize(420, 600);
+    window.root.show();
+    CartTables tables;
+    tables.active = true;
+    tables.tableId = QStringLiteral("t4");
+    tables.tableName = QStringLiteral("4");
+    TableBill bill;
+    bill.summary.totalMinor = 5000;
+    bill.summary.currencyCode = QStringLiteral("IQD");
+    OrderItemRow item;
+    item.id = QStringLiteral("b1");
+    item.productNameI18n = { { QStringLiteral("en"), QStringLiteral("Grilled fish") } };
+    item.quantityMilli = 1000;
+    item.subtotalMinor = 5000;
+    bill.rounds.push_back(BillRound { .items = { item } });
+    tables.bill = bill;
+    panel->setTables(tables);
+    tarlex::test::drainEvents();
+    PosCart cart = *cartOfLines(3);
+    cart.tableId = QStringLiteral("t4");
+    window.setCart(makeCart(std::move(cart)));
+    tarlex::test::drainEvents();
+
+    QStringList buttons;
+    std::function<void(QAccessibleInterface*, int)> walk = [&](QAccessibleInterface* node, int depth) {
+        if (!node || depth > 40)
+            return;
+        if (node->role() == QAccessible::Button)
+            buttons << node->text(QAccessible::Name);
+        for (int i = 0; i < node->childCount(); ++i)
+            walk(node->child(i), depth + 1);
+    };
+    walk(QAccessible::queryAccessibleInterface(&window.root), 0);
+    EXPECT_TRUE(buttons.contains(QStringLiteral("Hide the bill"))) << buttons.join(u'|').toStdString();
+    EXPECT_EQ(buttons.filter(QStringLiteral("Grilled fish")).size(), 1) << buttons.join(u'|').toStdString();
+    EXPECT_FALSE(
+        tarlex::testing::saveScreenGrab(window.root, QStringLiteral("pos_cart_panel_table_bill_open_en")).isEmpty());
 }
 
 TEST(CartPanel, HeaderKeepsItsEndGapInBothDirections)

@@ -3,6 +3,7 @@
 #include "ui/catalogue.h"
 #include "ui/controls/money_text.h"
 
+#include <QCoreApplication>
 #include <QEasingCurve>
 #include <QKeyEvent>
 #include <QLayout>
@@ -54,6 +55,7 @@ CartLineList::~CartLineList()
 {
     // The view lets go of the model before the model goes.
     setModel(nullptr);
+    delete m_leadingHost;
 }
 
 void CartLineList::setLeading(QWidget* widget)
@@ -66,7 +68,12 @@ void CartLineList::setLeading(QWidget* widget)
     }
     m_leading = widget;
     if (m_leading) {
-        m_leading->setParent(viewport());
+        if (!m_leadingHost) {
+            m_leadingHost = new QWidget(parentWidget() ? parentWidget() : viewport());
+            m_leadingHost->setObjectName(QStringLiteral("pos-cart-lines-leading"));
+            m_leadingHost->installEventFilter(this);
+        }
+        m_leading->setParent(m_leadingHost);
         m_leading->installEventFilter(this);
         m_leading->show();
     }
@@ -78,13 +85,61 @@ bool CartLineList::eventFilter(QObject* watched, QEvent* event)
     // The leading widget grew or shrank (the bill block opened or closed): the rows move.
     if (watched == m_leading && event->type() == QEvent::LayoutRequest)
         QTimer::singleShot(0, this, [this] { relayoutAll(); });
+    // What the leading widget leaves (a press in its gaps, the wheel, a drag of the sheet) is
+    // the list's, as it would be with the widget inside the viewport. The host's origin is the
+    // viewport's, so positions carry over as they are.
+    if (watched == m_leadingHost && m_leadingHost->parentWidget() != viewport()) {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+        case QEvent::Wheel:
+            QCoreApplication::sendEvent(viewport(), event);
+            return true;
+        default:
+            break;
+        }
+    }
     return ui::AdaptiveListView::eventFilter(watched, event);
+}
+
+bool CartLineList::event(QEvent* event)
+{
+    const bool handled = ui::AdaptiveListView::event(event);
+    switch (event->type()) {
+    case QEvent::Move:
+    case QEvent::Show:
+    case QEvent::Hide:
+    case QEvent::ParentChange:
+        placeLeading();
+        break;
+    default:
+        break;
+    }
+    return handled;
 }
 
 void CartLineList::placeLeading()
 {
-    if (m_leading)
-        m_leading->setGeometry(0, -verticalScrollBar()->value(), viewport()->width(), leadingSpace());
+    if (!m_leadingHost)
+        return;
+    if (!m_leading) {
+        m_leadingHost->hide();
+        return;
+    }
+    const int scroll = verticalScrollBar()->value();
+    m_leading->setGeometry(0, -scroll, viewport()->width(), leadingSpace());
+    if (parentWidget() && m_leadingHost->parentWidget() != parentWidget())
+        m_leadingHost->setParent(parentWidget());
+    QWidget* host = m_leadingHost->parentWidget();
+    // The host covers only the part of the lines' area that the widget shows, so the rows
+    // below it take their own presses.
+    const int shown = std::clamp(leadingSpace() - scroll, 0, viewport()->height());
+    const QPoint origin = host == viewport() ? QPoint() : viewport()->mapTo(host, QPoint());
+    m_leadingHost->setGeometry(QRect(origin, QSize(viewport()->width(), shown)));
+    m_leadingHost->setVisible(host == viewport() || isVisibleTo(host));
+    m_leadingHost->raise();
 }
 
 void CartLineList::setActions(CartLineListActions actions)

@@ -61,7 +61,9 @@ public:
     void setSheetDrag(ui::SheetExtentController* sheet);
 
     // A widget that scrolls above the rows (a table's bill); taken over, none removes it. Its
-    // height follows its layout.
+    // height follows its layout. It lives in a clipping host beside the list, over the list's
+    // top, rather than inside the viewport: an item view shows assistive tools only its rows,
+    // so a widget in the viewport would be out of a screen reader's reach.
     void setLeading(QWidget* widget);
     QWidget* leading() const { return m_leading; }
 
@@ -101,6 +103,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     struct Motion {
@@ -141,6 +144,7 @@ private:
     CartLineListActions m_actions;
     QHash<QString, Motion> m_motion;
     QPointer<QWidget> m_leading;
+    QPointer<QWidget> m_leadingHost;
     int m_paintedRows = 0;
     QElapsedTimer m_clock;
     QTimer m_ticker;
