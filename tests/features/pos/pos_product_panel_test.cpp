@@ -442,6 +442,44 @@ TEST_F(ProductPanelTest, WithProductsHiddenTheSearchFieldHasAStrongIdleBorder)
     EXPECT_FALSE(isPrimary(innerEdge()));
 }
 
+// The count over the results with products hidden: the products loaded so far, as pages come
+// in and while pages far from view are parked.
+TEST_F(ProductPanelTest, WithProductsHiddenTheCountFollowsTheLoadedPages)
+{
+    addProducts(1000);
+    tarlex::pos::testing::TillWindow till("en", false, QSize(700, 500));
+    auto* column = new QVBoxLayout(&till.root);
+    ProductPanelOptions options { .currency = QStringLiteral("IQD"), .design = PosDesign::of(PosPreset::standard) };
+    options.hidden = true;
+    options.typing = true;
+    auto* panel = new ProductPanel(*container, options, &till.root);
+    column->addWidget(panel);
+    container->notifier(posFilterProvider).setText(QStringLiteral("Item"));
+    till.root.show();
+    const auto countText = [&] {
+        const auto* label = panel->findChild<QLabel*>(QStringLiteral("pos-hidden-results"));
+        return label && label->isVisible() ? label->text() : QString();
+    };
+    ASSERT_TRUE(tarlex::test::processEventsUntil([&] { return countText() == QStringLiteral("120 results"); }))
+        << countText().toStdString();
+    for (int page = 1; page < 8; ++page) {
+        posLoadMore(*container);
+        ASSERT_TRUE(tarlex::test::processEventsUntil([&] {
+            const auto pages = container->read(posProductPagesProvider);
+            return pages.hasValue() && !pages.value().loadingMore && pages.value().pages.size() == size_t(page + 1);
+        }));
+    }
+    tarlex::test::drainEvents();
+    EXPECT_EQ(countText(), QStringLiteral("960 results"));
+    container->notifier(posPageWindowProvider).show(7);
+    ASSERT_TRUE(tarlex::test::processEventsUntil([&] {
+        const auto pages = container->read(posProductPagesProvider);
+        return pages.hasValue() && pages.value().pages.front().isParked();
+    }));
+    tarlex::test::drainEvents();
+    EXPECT_EQ(countText(), QStringLiteral("960 results")) << "parked pages still count";
+}
+
 TEST_F(ProductPanelTest, SearchHintFitsTheField)
 {
     const AppLocalizations en = lookupAppLocalizations(AppLocale::fromTag(QStringLiteral("en")));

@@ -250,6 +250,13 @@ size_t PosProductPages::count() const
     return size_t(seen.size());
 }
 
+int64_t PosProductPages::resultCount() const
+{
+    const auto parked
+        = std::count_if(pages.begin(), pages.end(), [](const PosProductPage& page) { return page.isParked(); });
+    return int64_t(count()) + int64_t(parked) * kPosProductPageSize;
+}
+
 const PosProduct* PosProductPages::find(const QString& id) const
 {
     for (const PosProductPage& page : pages) {

@@ -142,6 +142,9 @@ struct PosProductPages {
     std::vector<PosProduct> merged() const;
     // How many products merged() holds.
     size_t count() const;
+    // How many results the list has come to: the held products, and a parked page as the full
+    // page it was (only the last page asked for can be short, and it is never parked).
+    int64_t resultCount() const;
     // The first product with that id, or null; points into a page this value holds.
     const PosProduct* find(const QString& id) const;
 

@@ -176,6 +176,9 @@ ProductPanel::ProductPanel(state::ProviderContainer& container, ProductPanelOpti
     m_subscriber->watch(posCategoriesProvider);
     m_subscriber->watch(posCategoryColorsProvider);
     m_subscriber->watch(posFilterProvider);
+    m_countSubscriber = new ui::ProviderSubscriber(
+        container, [this] { updateResultCount(); }, this);
+    m_countSubscriber->watch(posProductPagesProvider);
     rebuild();
 }
 
@@ -332,22 +335,35 @@ void ProductPanel::buildHiddenBody()
         }
         return;
     }
-    const auto products = m_container.read(posProductsProvider);
-    if (products.hasValue()) {
-        const AppLocalizations t = ui::catalogueOf(this);
-        QString text = t.posHideItemsResults(int64_t(products.value().size()));
-        if (m_options.wide)
-            text += QStringLiteral(" \u00B7 ") + t.posHideItemsEscCloses();
-        const ui::TarlexTheme& theme = ui::themeOf(this);
-        m_resultCount
-            = ui::plainTextLabel(text, theme.text().bodySmall.withColor(theme.palette().mutedForeground), m_body);
-        m_resultCount->setObjectName(QStringLiteral("pos-hidden-results"));
-        m_resultCount->setContentsMargins(12, 0, 12, 4);
-        column->addWidget(m_resultCount);
-    }
+    const ui::TarlexTheme& theme = ui::themeOf(this);
+    m_resultCount
+        = ui::plainTextLabel(QString(), theme.text().bodySmall.withColor(theme.palette().mutedForeground), m_body);
+    m_resultCount->setObjectName(QStringLiteral("pos-hidden-results"));
+    m_resultCount->setContentsMargins(12, 0, 12, 4);
+    column->addWidget(m_resultCount);
+    updateResultCount();
     m_results->setParent(m_body);
     column->addWidget(m_results, 1);
     m_results->show();
+}
+
+// The number of products loaded so far, as pages come (those parked far from view count
+// too); nothing while the list has no value.
+void ProductPanel::updateResultCount()
+{
+    if (!m_resultCount)
+        return;
+    const auto pages = m_container.read(posProductPagesProvider);
+    if (!pages.hasValue()) {
+        m_resultCount->hide();
+        return;
+    }
+    const AppLocalizations t = ui::catalogueOf(this);
+    QString text = t.posHideItemsResults(pages.value().resultCount());
+    if (m_options.wide)
+        text += QStringLiteral(" \u00B7 ") + t.posHideItemsEscCloses();
+    m_resultCount->setText(text);
+    m_resultCount->show();
 }
 
 // The categories at the side of the results on a wide panel that asks for it, else above

@@ -102,6 +102,7 @@ private:
     void rebuildSearchButtons();
     void rebuildCategories();
     void buildHiddenBody();
+    void updateResultCount();
     void buildCategoryBody(const QHash<QString, QColor>& colors);
     void refreshHint();
     ProductResultsInputs resultsInputs();
@@ -110,6 +111,7 @@ private:
     state::ProviderContainer& m_container;
     ProductPanelOptions m_options;
     ui::ProviderSubscriber* m_subscriber = nullptr;
+    ui::ProviderSubscriber* m_countSubscriber = nullptr;
     QVBoxLayout* m_column = nullptr;
     QWidget* m_searchRow = nullptr;
     HeadCollapseBox* m_searchBox = nullptr;
