@@ -159,16 +159,30 @@ double paintName(QPainter& painter, const QRectF& box, const TileCell& d, const 
     return lineHeight * 2;
 }
 
+QFont stockFont(const TilePaintContext& c)
+{
+    return c.theme->text().bodySmall.withSize(13).font();
+}
+
+// The stock line's width at its own size: its icon and text.
+double stockNaturalWidth(const TileStock& s, const TilePaintContext& c)
+{
+    return QFontMetricsF(stockFont(c)).horizontalAdvance(s.text) + 1 + (s.icon ? 14 + 4 : 0);
+}
+
 void paintStock(
     QPainter& painter, const QRectF& box, const TileStock& s, const TilePaintContext& c, Qt::Alignment align)
 {
     const ui::TarlexPalette& p = c.theme->palette();
     const QColor color = s.warning ? p.warningForeground : p.mutedForeground;
-    QFont font = c.theme->text().bodySmall.withSize(13).font();
+    QFont font = stockFont(c);
     const double iconSide = s.icon ? 14 + 4 : 0;
-    const double natural = QFontMetricsF(font).horizontalAdvance(s.text) + iconSide;
-    if (natural > box.width() && natural > 0)
-        font.setPixelSize(std::max(7, int(std::floor(13 * std::max(0.5, box.width() / natural)))));
+    const double natural = QFontMetricsF(font).horizontalAdvance(s.text) + 1;
+    // Scaled down to fit, as a fitted box does (the icon keeps its size); only below a
+    // legible size is the text cut.
+    const double room = box.width() - iconSide;
+    if (natural > room && natural > 0)
+        font.setPixelSize(std::max(7, int(std::floor(13 * std::max(0.0, room) / natural))));
     const double textWidth = std::min(box.width() - iconSide, QFontMetricsF(font).horizontalAdvance(s.text) + 1);
     const double total = textWidth + iconSide;
     const bool rtl = c.direction == Qt::RightToLeft;
@@ -186,7 +200,7 @@ void paintStock(
     QRectF text(rtl ? content.left() : content.left() + iconSide, box.top(), textWidth, box.height());
     painter.setFont(font);
     painter.drawText(text, Qt::AlignVCenter | Qt::AlignLeading | Qt::TextSingleLine,
-        QFontMetrics(font).elidedText(s.text, Qt::ElideRight, int(textWidth)));
+        QFontMetricsF(font).elidedText(s.text, Qt::ElideRight, textWidth + 0.5));
 }
 
 // The price row: the offer pill, the amount and the unit label; returns nothing.
@@ -380,9 +394,10 @@ void paintCardBody(QPainter& painter, const TileCell& d, const TilePaintContext&
         double priceWidth = w;
         if (stockLine) {
             const TileStock s = tileStockOf(*c.texts, *d.product, true, sellable, c.localeTag);
-            // Each half gets a box of its own on its own side, so that a long stock text shrinks
-            // rather than running under the price (in a right-to-left till too).
-            const double stockWidth = design.price ? w * 0.4 : w;
+            // Each gets a box of its own on its own side, so that a long stock text shrinks rather
+            // than running under the price (in a right-to-left till too): the stock line what it
+            // needs up to 40 % beside a price, the price the rest.
+            const double stockWidth = design.price ? std::min(stockNaturalWidth(s, c), w * 0.4) : w;
             priceWidth = w - stockWidth - 4;
             const QRectF stockBox(bottom.right() - stockWidth, bottom.top(), stockWidth, bottom.height());
             paintStock(painter, mirrored(stockBox, bottom, rtl), s, c, Qt::AlignTrailing);
