@@ -1,4 +1,6 @@
+#include "core/errors.h"
 #include "platform/printing/labels/label_layout.h"
+#include "platform/printing/labels/qr_matrix.h"
 
 #include <gtest/gtest.h>
 
@@ -198,6 +200,32 @@ TEST(LabelLayout, ExpiryGoesAtTheBottomAndABorderWidensTheMargin)
     EXPECT_EQ(boxOf(plan, TextId::name)->y, 18);
     ASSERT_TRUE(plan.barcode);
     EXPECT_LE(plan.barcode->y + plan.barcode->height + labelFontSizes(320).digits + 6, expiry->y);
+}
+
+TEST(QrMatrix, IsSquareWithoutQuietZoneAndRefusesEmptyText)
+{
+    const ModuleMatrix matrix = qrMatrix(QStringLiteral("5901234123457"));
+    ASSERT_EQ(matrix.size(), 21u);
+    for (const std::vector<bool>& row : matrix) {
+        EXPECT_EQ(row.size(), 21u);
+    }
+    // The finder pattern starts at the very first module: no quiet zone.
+    EXPECT_TRUE(matrix[0][0]);
+    EXPECT_TRUE(matrix[0][6]);
+    EXPECT_FALSE(matrix[1][1]);
+    EXPECT_TRUE(matrix[20][0]);
+    // The first two format bits (row 8, columns 0 and 1) are the level under the mask's "10":
+    // dark, light is level M (00); L, Q and H would read dark-dark, light-dark, light-light.
+    EXPECT_TRUE(matrix[8][0]);
+    EXPECT_FALSE(matrix[8][1]);
+    try {
+        qrMatrix(QString());
+        ADD_FAILURE() << "no error";
+    } catch (const RangeError& error) {
+        EXPECT_EQ(error.message(), QStringLiteral("leerer QR-Text"));
+    }
+    // A text no version holds fails in the encoder.
+    EXPECT_ANY_THROW(qrMatrix(QString(4000, QLatin1Char('x'))));
 }
 
 TEST(LabelLayout, BoxesMoveByTheirOwnCopies)

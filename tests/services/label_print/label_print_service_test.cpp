@@ -120,6 +120,24 @@ TEST_F(LabelPrintServiceTest, TsplReachesALoopbackPrinterAndScansBack)
     EXPECT_EQ(sending(), (std::vector<LabelProgress> { { LabelPrintPhase::sending, 3, 3 } }));
 }
 
+TEST_F(LabelPrintServiceTest, ProductTextsNeverBecomeTsplCommands)
+{
+    LabelPrintEntry hostile = entry(QStringLiteral("p1"), QStringLiteral("A1\r\nPRINT 500,1"));
+    hostile.data.name = QStringLiteral("Tea\r\nCLS\r\nPRINT 777,1\r\n");
+    hostile.data.price = QStringLiteral("\r\nSIZE 1 mm,1 mm\r\n");
+    EXPECT_EQ(print({ hostile }).outcome, PrintOutcome::printed);
+    ASSERT_EQ(scripted->writes.size(), 1u);
+    const QByteArray& job = scripted->writes[0].second;
+    EXPECT_FALSE(job.contains("PRINT 777"));
+    EXPECT_FALSE(job.contains("PRINT 500"));
+    EXPECT_FALSE(job.contains("SIZE 1 mm"));
+    const testing::TsplRead read = testing::readTspl(job);
+    ASSERT_TRUE(read.wellFormed);
+    EXPECT_EQ(read.header.size(), 4u);
+    ASSERT_EQ(read.rows.size(), 1u);
+    EXPECT_EQ(read.rows[0].printLine, QStringLiteral("PRINT 1,1"));
+}
+
 TEST_F(LabelPrintServiceTest, LargePrintsGoOutInJobsOfTenRowsWithProgress)
 {
     std::vector<LabelPrintEntry> entries;

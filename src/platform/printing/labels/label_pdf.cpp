@@ -49,10 +49,20 @@ QPageLayout layoutOf(double widthMm, double heightMm)
 }
 
 // One image per distinct bitmap, made when it is first drawn; the PDF engine embeds an image
-// once and refers to it again for each later drawing of the same image.
+// once and refers to it again for each later drawing of the same image. An image is let go
+// after the last copy of its bitmap is drawn, so that a long print holds only the images still
+// to come again, not one for every label.
 class ImageCache {
 public:
-    const QImage& of(const LabelBitmap& bitmap)
+    explicit ImageCache(const std::vector<LabelBitmap>& bitmaps)
+    {
+        for (size_t i = 0; i < bitmaps.size(); ++i) {
+            m_lastUse[bitmaps[i].get()] = i;
+        }
+    }
+
+    // The image of a bitmap; `release` after each drawing lets it go after its last one.
+    const QImage& at(const LabelBitmap& bitmap)
     {
         auto found = m_images.find(bitmap.get());
         if (found == m_images.end()) {
@@ -61,7 +71,15 @@ public:
         return *found;
     }
 
+    void release(const LabelBitmap& bitmap, size_t index)
+    {
+        if (m_lastUse.value(bitmap.get()) == index) {
+            m_images.remove(bitmap.get());
+        }
+    }
+
 private:
+    QHash<const MonoBitmap*, size_t> m_lastUse;
     QHash<const MonoBitmap*, QImage> m_images;
 };
 
@@ -86,7 +104,7 @@ QByteArray labelsToPdf(const LabelSettings& settings, const std::vector<LabelBit
     const LabelCellMm cell = settings.cellMm();
     const QPageLayout page = sheet ? layoutOf(kA4WidthMm, kA4HeightMm) : layoutOf(cell.width, cell.height);
     const int perPage = sheet ? sheet->columns * sheet->rows : 1;
-    ImageCache images;
+    ImageCache images(bitmaps);
     {
         QPdfWriter writer(&buffer);
         writer.setTitle(QStringLiteral("TARLEX"));
@@ -114,7 +132,8 @@ QByteArray labelsToPdf(const LabelSettings& settings, const std::vector<LabelBit
             } else {
                 target = QRectF(page.fullRectPixels(kResolution));
             }
-            painter.drawImage(target, images.of(bitmaps[i]));
+            painter.drawImage(target, images.at(bitmaps[i]));
+            images.release(bitmaps[i], i);
         }
         painter.end();
     }

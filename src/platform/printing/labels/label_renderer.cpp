@@ -4,10 +4,12 @@
 #include "platform/printing/pdf_output.h"
 #include "ui/fonts.h"
 
+#include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
 #include <QTextLayout>
+#include <QThread>
 
 #include <memory>
 
@@ -133,6 +135,11 @@ void registerLabelFonts()
 
 RenderedLabel renderPlan(const LabelPlan& plan)
 {
+    // On the application's thread the fonts are registered here; a worker relies on the
+    // caller having done so (the font database is filled on the application's thread).
+    if (QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread()) {
+        registerLabelFonts();
+    }
     const int width = std::max(1, plan.widthDots);
     const int height = std::max(1, plan.heightDots);
     MonoBitmap bitmap;
