@@ -1,13 +1,21 @@
 #include "platform/labels/label_decode.h"
 #include "services/label_print/coupon_labels.h"
+#include "services/label_print/label_print_providers.h"
 #include "services/label_print/label_print_service.h"
 #include "services/print_service/print_service_fixture.h"
 
+#include "core/state/provider_container.h"
+#include "data/providers/data_providers.h"
+#include "data/providers/kv_repository_provider.h"
+#include "data/repositories/kv_repository.h"
 #include "platform/printing/labels/label_renderer.h"
+#include "platform/printing/labels/label_settings_store.h"
 #include "platform/printing/printer_failure.h"
 #include "support/event_loop.h"
 
 #include <gtest/gtest.h>
+
+#include <QTemporaryDir>
 
 namespace tarlex::labels {
 namespace label_print_service_test {
@@ -321,6 +329,32 @@ TEST_F(LabelPrintServiceTest, ADestroyedServiceReportsNothing)
     service.reset();
     test::processEventsUntil([] { return false; }, 300);
     EXPECT_FALSE(reported);
+}
+
+TEST(LabelPrintProvider, ReadsTheStoredSettingsAtEachPrint)
+{
+    QTemporaryDir dir;
+    state::ProviderContainer container(std::vector<state::Override> { databasePathProvider.overrideWithValue(
+                                           dir.filePath(QStringLiteral("t.sqlite"))) },
+        state::ContainerOptions { .scheduler = [](std::function<void()>) {} });
+    const std::shared_ptr<LabelPrintService> service = container.read(labelPrintServiceProvider);
+    ASSERT_TRUE(service);
+    EXPECT_EQ(container.read(labelPrintServiceProvider), service) << "one service for the root";
+    // Raw output without a printer fails as not found; stored PDF settings without a printer go
+    // to the print dialog, which this build does not have.
+    std::optional<LabelPrintResult> result;
+    service->printData(
+        { entry(QStringLiteral("p1"), QStringLiteral("A1")) }, {}, [&](LabelPrintResult r) { result = r; });
+    ASSERT_TRUE(test::processEventsUntil([&] { return result.has_value(); }));
+    EXPECT_EQ(result->failure, PrinterFailureKind::notFound);
+
+    saveLabelSettings(
+        *container.read(kvRepositoryProvider), LabelSettings().copyWith({ .language = LabelLanguage::pdf }));
+    result.reset();
+    service->printData(
+        { entry(QStringLiteral("p1"), QStringLiteral("A1")) }, {}, [&](LabelPrintResult r) { result = r; });
+    ASSERT_TRUE(test::processEventsUntil([&] { return result.has_value(); }));
+    EXPECT_EQ(result->failure, PrinterFailureKind::unsupported) << "the stored language was read";
 }
 
 TEST(CouponLabels, EntriesCarryTheCouponsTextsUnderTheirCodes)
