@@ -148,6 +148,22 @@ void DeviceApi::health(std::function<void(bool)> done) const
         });
 }
 
+void DeviceApi::post(const QString& path, const nlohmann::ordered_json& body, DeviceApiDone done) const
+{
+    send(QByteArrayLiteral("POST"), path, {}, { .body = body }, std::move(done));
+}
+
+void DeviceApi::get(const QString& path, const DeviceQuery& query, DeviceApiDone done) const
+{
+    send(QByteArrayLiteral("GET"), path, {}, { .query = query }, std::move(done));
+}
+
+QDateTime DeviceApi::nowUtc() const
+{
+    return m_config.nowMillis ? QDateTime::fromMSecsSinceEpoch(m_config.nowMillis(), Qt::UTC)
+                              : QDateTime::currentDateTimeUtc();
+}
+
 void DeviceApi::memberPassword(const QString& identifier, const QString& password, DeviceApiDone done) const
 {
     const nlohmann::ordered_json body { { "identifier", identifier.toStdString() },

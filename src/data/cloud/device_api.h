@@ -7,9 +7,14 @@
 // ends in the answer's body or one DeviceApiException. No retries, no cache, no state.
 
 #include "core/state/provider.h"
+#include "data/cloud/account_info.h"
+#include "data/cloud/account_records.h"
 #include "data/cloud/device_api_exception.h"
+#include "data/cloud/device_records.h"
+#include "data/cloud/registration.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QString>
 #include <QUrl>
 
@@ -59,6 +64,9 @@ struct DeviceRawAnswer {
 };
 
 using DeviceApiDone = std::function<void(const DeviceApiResult&)>;
+// The answer of an endpoint read into its record, or the failure.
+template <class T> using DeviceApiAnswer = std::variant<T, DeviceApiException>;
+template <class T> using DeviceApiCallback = std::function<void(const DeviceApiAnswer<T>&)>;
 using DeviceRawDone = std::function<void(const std::variant<DeviceRawAnswer, DeviceApiException>&)>;
 
 class DeviceApi final {
@@ -82,10 +90,51 @@ public:
     // POST "/api/v1/device/member-password": a member's cloud account identifier and password.
     void memberPassword(const QString& identifier, const QString& password, DeviceApiDone done) const;
 
+    // The account of the acting member (`actorUserId`, the cloud user id of the member signed
+    // in on the device). An answer without a readable "account" fails as unexpected.
+    void getAccount(const QString& actorUserId, DeviceApiCallback<cloud::AccountInfo> done) const;
+    void updateAccountProfile(const QString& actorUserId, const QString& name, const std::optional<QString>& phone,
+        DeviceApiCallback<cloud::AccountInfo> done) const;
+    // `what` is "change" (confirm the pending address again) or "verify" (the current one).
+    void resendAccountEmail(const QString& actorUserId, const QString& what, DeviceApiDone done) const;
+    void cancelAccountEmailChange(const QString& actorUserId, DeviceApiDone done) const;
+    // The address now waiting for confirmation, none when the answer names none.
+    void changeAccountEmail(const QString& actorUserId, const QString& newEmail, const QString& password,
+        DeviceApiCallback<std::optional<QString>> done) const;
+    void changeAccountPassword(const QString& actorUserId, const QString& currentPassword, const QString& newPassword,
+        DeviceApiDone done) const;
+    void accountPartner(const QString& actorUserId, DeviceApiCallback<AccountPartner> done) const;
+    void setAccountPartner(const QString& actorUserId, const QString& code, const QString& password,
+        DeviceApiCallback<std::optional<PartnerInfo>> done) const;
+    void deleteInfo(const QString& actorUserId, DeviceApiCallback<DeleteInfo> done) const;
+    // Always says it can handle the code step; sends "code" only when given.
+    void deleteAccount(const QString& actorUserId, const std::optional<QString>& code, const QString& password,
+        DeviceApiDone done) const;
+    // deleteAccount with the code-step failures read as results; other failures pass on.
+    void deleteOwnAccount(const QString& actorUserId, const std::optional<QString>& code, const QString& password,
+        DeviceApiCallback<AccountDeleteResult> done) const;
+
+    // The device's profile, "owner" or "terminal", as the acting member asks.
+    void setProfile(
+        const QString& actorUserId, const QString& profile, DeviceApiCallback<DeviceProfileAnswer> done) const;
+    // The branch ticket, proven by the member's PIN or account password (`secret`). An answer
+    // without a ticket or a branch list fails as unexpected.
+    void branches(const QString& secret, const QString& userId, DeviceApiCallback<BranchTicket> done) const;
+    // The registration for the chosen branch; one that does not parse or names another store
+    // fails as unexpected, so that nothing of it is stored.
+    void switchStore(const QString& fingerprint, const QString& storeId, const QString& ticket,
+        DeviceApiCallback<Registration> done) const;
+    // The server's 50 newest stock movements of the product, as sent.
+    void productMovements(const QString& actorUserId, const QString& productId,
+        DeviceApiCallback<std::vector<nlohmann::ordered_json>> done) const;
+
     const QUrl& baseUrl() const { return m_config.baseUrl; }
 
 private:
     void measure(const std::optional<nlohmann::ordered_json>& body, int64_t sentAt, int64_t receivedAt) const;
+    void post(const QString& path, const nlohmann::ordered_json& body, DeviceApiDone done) const;
+    void get(const QString& path, const DeviceQuery& query, DeviceApiDone done) const;
+    QDateTime nowUtc() const;
 
     DeviceApiConfig m_config;
 };

@@ -1,6 +1,7 @@
 #include "data/cloud/http_exchange.h"
 
 #include "core/json_text.h"
+#include "data/cloud/server_url.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -165,10 +166,11 @@ QString decodeBodyText(const QByteArray& body, const QByteArray& contentType)
 QUrl endpointUrl(const QUrl& base, const QString& path)
 {
     QUrl url = base;
-    QString basePath = base.path();
+    QString basePath = base.path(QUrl::FullyEncoded);
     if (basePath.endsWith(QLatin1Char('/')))
         basePath.chop(1);
-    url.setPath(basePath + path);
+    // The path is taken as written, so that a segment can carry an encoded "/".
+    url.setPath(basePath + path, QUrl::TolerantMode);
     url.setQuery(QString());
     url.setFragment(QString());
     return url;
@@ -176,6 +178,15 @@ QUrl endpointUrl(const QUrl& base, const QString& path)
 
 void sendHttp(std::shared_ptr<QNetworkAccessManager> network, HttpRequest request, HttpDone done)
 {
+    // Credentials and passwords never travel in the clear beyond this machine.
+    if (isPlainHttpToOtherHost(request.url)) {
+        HttpAnswer refused;
+        refused.outcome = HttpAnswer::Outcome::network;
+        refused.failure = QStringLiteral("plain http to a host that is not loopback");
+        if (done)
+            done(refused);
+        return;
+    }
     auto* exchange = new Exchange(std::move(network), std::move(request), std::move(done));
     exchange->start();
 }

@@ -63,14 +63,15 @@ struct HttpAnswer {
 using HttpDone = std::function<void(const HttpAnswer&)>;
 
 // Sends the request over `network` (kept alive until the exchange ends) and calls `done` on
-// the UI thread once.
+// the UI thread once. Plain http to a host that is not loopback is never sent: it fails as a
+// network failure at once.
 void sendHttp(std::shared_ptr<QNetworkAccessManager> network, HttpRequest request, HttpDone done);
 
 // The text of a body in the charset its content type names (see HttpAnswer::text).
 QString decodeBodyText(const QByteArray& body, const QByteArray& contentType);
 
-// The base address's path with one trailing "/" dropped, followed by `path`; scheme, host and
-// port kept, no query.
+// The base address's path with one trailing "/" dropped, followed by `path` in its encoded form
+// (percent escapes kept); scheme, host and port kept, no query.
 QUrl endpointUrl(const QUrl& base, const QString& path);
 
 // The shared HTTP client of the authenticated cloud requests, made on the UI thread; it goes

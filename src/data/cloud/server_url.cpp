@@ -72,6 +72,11 @@ std::optional<QUrl> parseServerUrl(const QString& text)
     return result;
 }
 
+bool isPlainHttpToOtherHost(const QUrl& url)
+{
+    return url.scheme().compare(QStringLiteral("http"), Qt::CaseInsensitive) == 0 && !isLoopbackHost(url.host());
+}
+
 QString displayServerUrl(const QUrl& url)
 {
     const QString text = url.toString();

@@ -22,6 +22,10 @@ namespace tarlex {
 // info, query or fragment.
 std::optional<QUrl> parseServerUrl(const QString& text);
 
+// Plain http goes only to a loopback host (127.0.0.0/8, ::1, localhost); every other address
+// the clients contact must be https.
+bool isPlainHttpToOtherHost(const QUrl& url);
+
 // The address for the user: an https address without its "https://", any other whole.
 QString displayServerUrl(const QUrl& url);
 

@@ -49,8 +49,8 @@ bool isSeparator(QChar c)
 // The lines of a console output, whatever its line ends.
 QStringList linesOf(const QString& output)
 {
-    static const QRegularExpression breaks(QStringLiteral("\r\n|\r|\n"));
-    return output.split(breaks);
+    static const QRegularExpression breaks(QStringLiteral("\r*\n|\r"));
+    return stripConsoleNoise(output).split(breaks);
 }
 
 QString firstQuoted(const QString& output, const QString& property)
@@ -120,10 +120,8 @@ std::optional<QString> cleanHardwareId(const std::optional<QString>& text)
 {
     if (!text)
         return std::nullopt;
-    QString cleaned = *text;
     // Console output may carry NULs of a wide encoding and a byte-order mark.
-    cleaned.remove(QChar(0)).remove(QChar(0xFEFF));
-    cleaned = cleaned.trimmed();
+    const QString cleaned = stripConsoleNoise(*text).trimmed();
     if (cleaned.isEmpty())
         return std::nullopt;
     for (const QChar c : cleaned) {
@@ -140,6 +138,30 @@ std::optional<QString> cleanHardwareId(const std::optional<QString>& text)
     if (normal.count(normal.front()) == normal.size())
         return std::nullopt;
     return cleaned;
+}
+
+QString decodeConsoleOutput(const QByteArray& bytes)
+{
+    const auto byte = [&bytes](qsizetype i) { return static_cast<unsigned char>(bytes[i]); };
+    const bool marked = bytes.size() >= 2 && byte(0) == 0xFF && byte(1) == 0xFE;
+    const bool wide = marked || (bytes.size() >= 4 && byte(1) == 0 && byte(3) == 0);
+    if (!wide) {
+        QStringDecoder utf8(QStringDecoder::Utf8);
+        return utf8.decode(bytes);
+    }
+    QString text;
+    for (qsizetype i = marked ? 2 : 0; i + 1 < bytes.size(); i += 2)
+        text.append(QChar(static_cast<char16_t>(byte(i) | (byte(i + 1) << 8))));
+    return text;
+}
+
+QString stripConsoleNoise(const QString& text)
+{
+    QString stripped = text;
+    stripped.remove(QChar(0)).remove(QChar(0xFEFF));
+    if (stripped.startsWith(QStringLiteral("\u00FF\u00FE")))
+        stripped.remove(0, 2);
+    return stripped;
 }
 
 IoregPlatform parseIoregPlatform(const QString& output)
@@ -217,17 +239,19 @@ std::optional<QString> SystemHardwareSources::runCommand(
     const QString& program, const QStringList& arguments, std::chrono::milliseconds timeout)
 {
     QProcess process;
+    // Standard error is read and thrown away, so that a talkative program never blocks on it.
+    process.setStandardErrorFile(QProcess::nullDevice());
     process.start(program, arguments, QIODevice::ReadOnly);
     if (!process.waitForStarted(static_cast<int>(timeout.count())))
         return std::nullopt;
     if (!process.waitForFinished(static_cast<int>(timeout.count()))) {
         process.kill();
-        process.waitForFinished(1000);
+        process.waitForFinished(2000);
         return std::nullopt;
     }
-    if (process.exitStatus() != QProcess::NormalExit)
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
         return std::nullopt;
-    return QString::fromLocal8Bit(process.readAllStandardOutput());
+    return decodeConsoleOutput(process.readAllStandardOutput());
 }
 
 std::optional<QString> SystemHardwareSources::environment(const QString& name)

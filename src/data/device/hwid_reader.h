@@ -58,6 +58,13 @@ QString deviceFingerprint(const QString& installId, const QString& hwid);
 // one-character-repeated texts.
 std::optional<QString> cleanHardwareId(const std::optional<QString>& text);
 
+// Console output as text: UTF-16 little-endian when it starts with the mark FF FE or its second
+// and fourth bytes are 0 (the Windows tools), else UTF-8 with malformed bytes replaced.
+QString decodeConsoleOutput(const QByteArray& bytes);
+// The text without NULs and U+FEFF, and without a leading U+00FF U+00FE (a UTF-16 mark read
+// as single bytes).
+QString stripConsoleNoise(const QString& text);
+
 // The values in the outputs of the platform tools.
 struct IoregPlatform {
     std::optional<QString> platformUuid;
@@ -78,7 +85,8 @@ class HardwareSources {
 public:
     virtual ~HardwareSources() = default;
     virtual std::optional<QString> readTextFile(const QString& path) = 0;
-    // The program's standard output, or none when it fails or outlasts the time-out.
+    // The program's standard output, or none when it cannot start, exits with an error or
+    // outlasts the time-out (then it is killed). Run directly, never through a shell.
     virtual std::optional<QString> runCommand(
         const QString& program, const QStringList& arguments, std::chrono::milliseconds timeout)
         = 0;

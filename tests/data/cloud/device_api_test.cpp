@@ -261,6 +261,50 @@ TEST_F(DeviceApiTest, MemberPasswordPostsTheCredentials)
         json::parse(sent.body.toStdString()), json::parse(R"({"identifier":"aso@example.com","password":"pa\"ss"})"));
 }
 
+TEST_F(DeviceApiTest, NotModifiedOnlyWhereTheCallerAllowsIt)
+{
+    const QString serverTime = QDateTime::fromMSecsSinceEpoch(clockMs, Qt::UTC).toString(Qt::ISODateWithMs);
+    peer.route("GET", "/pos/api/v1/sync/head",
+        { .body = R"({"ok":true,"serverTime":")" + serverTime.toUtf8() + R"("})", .etag = "\"h42\"" });
+    const auto client = api();
+    std::optional<std::variant<DeviceRawAnswer, DeviceApiException>> raw;
+    client->sendRaw("GET", s("/api/v1/sync/head"), { { "if-none-match", "\"h42\"" } }, { .allowNotModified = true },
+        [&](const std::variant<DeviceRawAnswer, DeviceApiException>& r) { raw = r; });
+    ASSERT_TRUE(test::processEventsUntil([&] { return raw.has_value(); }));
+    ASSERT_TRUE(std::holds_alternative<DeviceRawAnswer>(*raw));
+    EXPECT_EQ(std::get<DeviceRawAnswer>(*raw).status, 304);
+    EXPECT_FALSE(std::get<DeviceRawAnswer>(*raw).body);
+    EXPECT_TRUE(offsets.empty()) << "no measurement on a 304";
+
+    const DeviceApiException judged
+        = failureOf(call(*client, "GET", s("/api/v1/sync/head"), { { "if-none-match", "\"h42\"" } }));
+    EXPECT_EQ(judged.kind(), DeviceApiErrorKind::unexpected);
+    EXPECT_EQ(judged.label(), s("http_304"));
+
+    EXPECT_TRUE(std::holds_alternative<json>(call(*client, "GET", s("/api/v1/sync/head"))));
+    EXPECT_EQ(offsets.size(), 1u) << "a full answer is measured";
+}
+
+TEST_F(DeviceApiTest, HealthOverTlsNeedsATrustedCertificate)
+{
+    ASSERT_TRUE(test::throwAwayCertificate().valid()) << "openssl made no certificate";
+    test::HttpPeer tls(test::HttpPeer::Transport::tls);
+    // A client of its own for each trust: an HTTP client keeps the TLS settings it connected with.
+    const auto healthy = [&tls] {
+        DeviceApi client({ .baseUrl = tls.url(s("/pos")), .network = std::make_shared<QNetworkAccessManager>() });
+        std::optional<bool> ok;
+        client.health([&](bool answer) { ok = answer; });
+        EXPECT_TRUE(test::processEventsUntil([&] { return ok.has_value(); }));
+        return ok.value_or(true);
+    };
+    EXPECT_FALSE(healthy());
+    EXPECT_TRUE(tls.requests().empty());
+    const test::TrustThrowAwayCertificate trust;
+    EXPECT_TRUE(healthy());
+    ASSERT_EQ(tls.requests().size(), 1u);
+    EXPECT_EQ(tls.requests()[0].target, "/pos/api/v1/health");
+}
+
 } // namespace
 
 } // namespace device_api_test

@@ -210,6 +210,40 @@ TEST_F(InstallIdentityTest, AnUnusableDirectoryKeepsOneIdInMemory)
     EXPECT_FALSE(QFile::exists(blocked + s("/inner/install.json")));
 }
 
+TEST_F(InstallIdentityTest, AReadOnlyFolderStillGivesTheStoredId)
+{
+    const QString text = s(R"({"v":1,"installId":")") + kInstall + s(R"(","createdAt":"2026-03-01T09:30:00.250Z"})");
+    write(text);
+    const QFileDevice::Permissions before = QFile::permissions(dir.path());
+    ASSERT_TRUE(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    const InstallIdentity identity = store(dir.path()).loadOrCreate();
+    QFile::setPermissions(dir.path(), before);
+    EXPECT_EQ(identity.installId, kInstall);
+    EXPECT_TRUE(identity.persisted);
+    EXPECT_EQ(file(), text) << "only read";
+    EXPECT_FALSE(QFile::exists(dir.filePath(s("install.json.tmp"))));
+}
+
+TEST_F(InstallIdentityTest, ADamagedFileThatCannotBeSetAsideStaysAsItIs)
+{
+    write(s("{\"installId\":"));
+    // A folder with content where the damaged file would be set aside: the move fails.
+    ASSERT_TRUE(QDir(dir.path()).mkpath(s("install.json.broken/kept")));
+    const InstallIdentity identity = store(dir.path()).loadOrCreate();
+    EXPECT_FALSE(identity.persisted);
+    EXPECT_EQ(file(), s("{\"installId\":")) << "the damaged file is left for a later run";
+    EXPECT_EQ(store(dir.path()).loadOrCreate().installId, identity.installId) << "one id in memory";
+}
+
+TEST_F(InstallIdentityTest, ANewFileThatCannotBeWrittenLeavesTheIdInMemory)
+{
+    // A folder with content where the new file is written first.
+    ASSERT_TRUE(QDir(dir.path()).mkpath(s("install.json.tmp/kept")));
+    const InstallIdentity identity = store(dir.path()).loadOrCreate();
+    EXPECT_FALSE(identity.persisted);
+    EXPECT_FALSE(QFile::exists(dir.filePath(s("install.json"))));
+}
+
 DeviceInfo sampleInfo()
 {
     DeviceInfo info;

@@ -1,6 +1,8 @@
 #include "app_state/lock/pin_attempts.h"
 #include "app_state/session/app_session.h"
 #include "core/security/pin_hash.h"
+#include "data/cloud/device_registration_store.h"
+#include "data/cloud/registration_client.h"
 #include "data/cloud/server_url.h"
 #include "data/db/table_access.h"
 #include "data/providers/data_providers.h"
@@ -279,6 +281,68 @@ TEST(ForgotPinSheet, InCloudModeTheServerChecksThePassword)
             [&] { return f.w.container().read(app_state::currentUserProvider).has_value(); }));
         EXPECT_TRUE(PinHash::verify(QStringLiteral("4826"), *f.w.member(QStringLiteral("cashier")).pinHash));
     }
+}
+
+// A device that registers against the cloud peer, and so switches to cloud mode, can reset a
+// forgotten PIN with the member's account password: the check goes out with the credential
+// the registration stored.
+TEST(ForgotPinSheet, ARegisteredDeviceResetsAPinByPassword)
+{
+    tarlex::test::HttpPeer peer;
+    QByteArray registration
+        = tarlex::test::PeerAnswer::fixture(200, QStringLiteral("data/fixtures/cloud/registration.json")).body;
+    registration.replace("\"store-1\"", "\"s1\"");
+    peer.route("POST", "/api/v1/device/register", tarlex::test::PeerAnswer::json(200, registration));
+    peer.route("POST", "/api/v1/device/member-password",
+        tarlex::test::PeerAnswer::json(200, R"({"ok":true,"userId":"cashier"})"));
+    tarlex::test::StaffWindow w(QStringLiteral("offline"), { serverBaseUrlProvider.overrideWithValue(peer.url()) });
+    state::ProviderContainer& container = w.container();
+    const std::shared_ptr<KvRepository> kv = container.read(kvRepositoryProvider);
+    ASSERT_FALSE(kv->deviceSecret().get()) << "not registered yet";
+
+    std::optional<RegisterOutcome> outcome;
+    container.read(registrationClientProvider)
+        ->registerDevice({ .email = QStringLiteral("nour@example.com"), .password = QStringLiteral("owner pass") },
+            [&](const RegisterOutcome& o) { outcome = o; });
+    ASSERT_TRUE(tarlex::test::processEventsUntil([&] { return outcome.has_value(); }));
+    ASSERT_TRUE(std::holds_alternative<RegisterDone>(*outcome));
+    const std::shared_ptr<DeviceRegistrationStore> store = container.read(deviceRegistrationStoreProvider);
+    ASSERT_FALSE(store->holdsOtherStore(QStringLiteral("s1")));
+    store->saveRegistration(std::get<RegisterDone>(*outcome).registration, QDateTime::currentDateTimeUtc());
+    store->activateCloudMode();
+    container.notifier(app_state::sessionProvider).configure(kv->appMode().get(), kv->storeId().get());
+    EXPECT_EQ(kv->deviceSecret().get(), QStringLiteral("reg-secret-7Q"));
+
+    auto* route = new lock::LockRoute(container, &w.window());
+    auto* layout = new QVBoxLayout(&w.window());
+    layout->addWidget(route);
+    tarlex::test::drainEvents();
+    QAbstractButton* forgot = nullptr;
+    ASSERT_TRUE(tarlex::test::processEventsUntil([&] {
+        forgot = w.window().findChild<QAbstractButton*>(QStringLiteral("lock-forgot"));
+        return forgot != nullptr && forgot->isVisible();
+    }));
+    QTest::mouseClick(forgot, Qt::LeftButton);
+    ASSERT_NE(w.sheet(), nullptr);
+    tarlex::test::drainEvents();
+    w.window().findChild<ui::KTextField*>(QStringLiteral("forgot-email"))->setText(QStringLiteral("lina@example.com"));
+    w.window().findChild<ui::KTextField*>(QStringLiteral("forgot-password"))->setText(QStringLiteral("lina pass"));
+    QTest::mouseClick(w.window().findChild<ui::AppButton*>(QStringLiteral("forgot-submit")), Qt::LeftButton);
+    ASSERT_TRUE(tarlex::test::processEventsUntil(
+        [&] { return w.window().findChild<QWidget*>(QStringLiteral("forgot-new-pin")) != nullptr; }));
+
+    const std::vector<tarlex::test::PeerRequest> checks = peer.requestsTo("/api/v1/device/member-password");
+    ASSERT_EQ(checks.size(), 1u);
+    EXPECT_EQ(checks[0].headers.at("authorization"), "Bearer reg-secret-7Q");
+    EXPECT_EQ(nlohmann::ordered_json::parse(checks[0].body.toStdString()),
+        nlohmann::ordered_json::parse(R"({"identifier":"lina@example.com","password":"lina pass"})"));
+    EXPECT_FALSE(peer.requestsTo("/api/v1/device/register")[0].headers.contains("authorization"));
+
+    w.typePin(QStringLiteral("5937"));
+    w.typePin(QStringLiteral("5937"));
+    ASSERT_TRUE(
+        tarlex::test::processEventsUntil([&] { return container.read(app_state::currentUserProvider).has_value(); }));
+    EXPECT_TRUE(PinHash::verify(QStringLiteral("5937"), *w.member(QStringLiteral("cashier")).pinHash));
 }
 
 } // namespace
