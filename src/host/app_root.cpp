@@ -21,6 +21,7 @@
 #include "features/onboarding/onboarding_routes.h"
 #include "features/pos/view/screen/pos_route.h"
 #include "features/shell/shell_frame.h"
+#include "features/shifts/view/shifts_routes.h"
 #include "features/staff/staff_screen.h"
 #include "features/styleguide/styleguide_screen.h"
 #include "host/bootstrap.h"
@@ -88,6 +89,7 @@ void registerFrameScreens(app_state::ScreenRegistry& screens)
     onboarding::registerOnboardingScreens(screens);
     staff::registerStaffScreen(screens);
     pos::registerPosScreen(screens);
+    shifts::registerShiftScreens(screens);
     shell::registerShellFrame(screens);
 }
 
