@@ -1,4 +1,6 @@
 #include "app_state/session/app_session.h"
+#include "data/db/app_database.h"
+#include "data/db/table_access.h"
 #include "data/repositories/shift_repository.h"
 #include "data/repositories/store_repository.h"
 #include "features/shifts/flow/open_shift_gate.h"
@@ -324,6 +326,42 @@ TEST(ShiftsScreen, ShowsOffNoneAndRunningWithGrabs)
         EXPECT_NE(named(*screen, QStringLiteral("drawer-line-IQD")), nullptr);
         tarlex::testing::saveScreenGrab(w.window, QStringLiteral("shifts-open-") + QString::fromLatin1(tag));
     }
+}
+
+TEST(ShiftsScreen, PagesTheHistoryAndKeepsACashiersOwn)
+{
+    ShiftStore store;
+    for (int i = 0; i < 26; ++i) {
+        CashierShiftsCompanion row
+            = CashierShiftsCompanion::insert(QStringLiteral("old%1").arg(i, 2, 10, QLatin1Char('0')),
+                QStringLiteral("s1"), i == 0 ? QStringLiteral("cashier") : QStringLiteral("cashier2"),
+                QDateTime::fromMSecsSinceEpoch(1'700'000'000'000 + i * 3'600'000, Qt::UTC));
+        row.statusKey = QStringLiteral("closed");
+        insert(store.app().db(), store.app().cashierShifts(), row);
+    }
+    store.signIn(QStringLiteral("manager"));
+    ShiftWindow w;
+    auto* layout = new QVBoxLayout(&w.window);
+    auto* screen = new ShiftsScreen(store.container, nullptr, &w.window);
+    layout->addWidget(screen);
+    w.window.show();
+    drainEvents();
+    drainEvents();
+    ASSERT_TRUE(screen->lastPage());
+    EXPECT_EQ(screen->lastPage()->total, 26);
+    EXPECT_NE(named(*screen, QStringLiteral("shift-pager")), nullptr);
+    screen->goTo(2);
+    drainEvents();
+    drainEvents();
+    EXPECT_EQ(screen->lastPage()->page, 2);
+    ASSERT_EQ(screen->lastPage()->items.size(), 1u);
+    EXPECT_EQ(screen->lastPage()->items.front().shift.id, QStringLiteral("old00"));
+
+    store.signIn(QStringLiteral("cashier"));
+    drainEvents();
+    drainEvents();
+    EXPECT_EQ(screen->lastPage()->total, 1);
+    EXPECT_EQ(named(*screen, QStringLiteral("shift-pager")), nullptr);
 }
 
 TEST(ShiftDetailScreen, ShowsTheRunningAndTheClosedShift)

@@ -60,6 +60,8 @@ public:
         QLabel* caption
             = ui::plainTextLabel(options.label + QStringLiteral(" · ") + code, theme.text().labelLarge, this);
         caption->setObjectName(QStringLiteral("cash-tile-caption"));
+        caption->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        caption->setMinimumWidth(40);
         head->addWidget(caption, 1);
         if (expected) {
             head->addWidget(ui::plainTextLabel(texts.shiftsExpected(), muted, this));
@@ -89,7 +91,8 @@ public:
     }
 
     QSize sizeHint() const override { return layout()->sizeHint(); }
-    QSize minimumSizeHint() const override { return layout()->minimumSize(); }
+    // Narrow sheets squeeze the tiles: the caption gives way, never the sheet.
+    QSize minimumSizeHint() const override { return { 140, layout()->minimumSize().height() }; }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -171,6 +174,7 @@ void CashCountEntry::rebuild()
         grid->addWidget(tile, index / columns, index % columns);
     }
     m_column->insertWidget(0, m_tiles);
+    m_tiles->show();
     rebuildPad();
 }
 
@@ -192,7 +196,10 @@ void CashCountEntry::rebuildPad()
         this);
     m_pad->setObjectName(QStringLiteral("cash-pad"));
     m_pad->setLayoutDirection(Qt::LeftToRight);
+    // Keys keep their height when the tiles above grow: the sheet scrolls instead.
+    m_pad->setMinimumHeight(m_pad->sizeHint().height());
     m_column->addWidget(m_pad);
+    m_pad->show();
 }
 
 void CashCountEntry::set(const QString& text)

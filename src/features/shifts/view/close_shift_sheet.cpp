@@ -147,6 +147,7 @@ void CloseShiftSheet::show(Step step)
     }
     m_body = step == Step::count ? countStep() : step == Step::review ? reviewStep() : doneStep();
     m_column->addWidget(m_body);
+    m_body->show();
     if (m_entry)
         m_entry->setFocus(Qt::OtherFocusReason);
 }

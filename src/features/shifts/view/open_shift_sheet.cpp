@@ -72,6 +72,7 @@ void OpenShiftSheet::rebuildOffers()
 {
     delete m_offers->layout();
     for (QWidget* old : m_offers->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        old->setProperty("gone", true);
         old->hide();
         old->deleteLater();
     }
@@ -92,6 +93,8 @@ void OpenShiftSheet::rebuildOffers()
         offer->setMinimumHeight(48);
         row->addWidget(offer, 0, Qt::AlignLeading);
     }
+    for (QWidget* offer : m_offers->findChildren<ui::AppButton*>(QString(), Qt::FindDirectChildrenOnly))
+        offer->setVisible(!offer->property("gone").toBool());
     m_offers->setVisible(row->count() > 0);
 }
 

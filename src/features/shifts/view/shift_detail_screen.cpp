@@ -9,6 +9,7 @@
 #include "features/shifts/state/sales_nav.h"
 #include "features/shifts/state/shift_access.h"
 #include "features/shifts/state/shift_figures.h"
+#include "features/shifts/view/shift_elements.h"
 #include "features/shifts/view/shift_report_cards.h"
 #include "features/staff/staff_widgets.h"
 #include "l10n/gen/app_localizations.h"
@@ -49,6 +50,7 @@ QWidget* reportHeader(QWidget* parent, const ShiftFigures& figures, const SalesE
     day->setObjectName(QStringLiteral("kpage-title"));
     day->setAccessibleName(title);
     day->setWordWrap(true);
+    alignToStart(day);
     column->addWidget(day);
     auto* line = new QHBoxLayout();
     line->setSpacing(8);
@@ -119,7 +121,6 @@ void ShiftDetailScreen::rebuild()
             trailing->setParent(row);
             line->addWidget(texts, 1);
             line->addWidget(trailing, 0, Qt::AlignBottom);
-            trailing->setMaximumWidth(std::max(160, parent.width() / 2));
             return row;
         };
         options.primaryAction

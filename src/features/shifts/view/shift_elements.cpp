@@ -62,6 +62,8 @@ protected:
             h, m_value->hasHeightForWidth() ? m_value->heightForWidth(valueWidth) : m_value->sizeHint().height());
         const QRect labelBox(rtl ? width() - labelWidth : 0, (h - lh) / 2, labelWidth, lh);
         const QRect valueBox(rtl ? 0 : width() - valueWidth, (h - vh) / 2, valueWidth, vh);
+        // A wrapped label aligns by its text's own direction; the row's side is what counts.
+        m_label->setAlignment(Qt::AlignAbsolute | (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
         m_label->setGeometry(labelBox);
         m_value->setGeometry(valueBox);
     }
@@ -206,7 +208,14 @@ ui::StatusTone varianceTone(int64_t varianceMinor, int64_t expectedMinor)
     return ui::StatusTone::ok;
 }
 
-QWidget* varianceLine(QWidget* parent, int64_t varianceMinor, int64_t expectedMinor, const QString& currency, bool hint)
+void alignToStart(QLabel* label)
+{
+    const bool rtl = label->layoutDirection() == Qt::RightToLeft;
+    label->setAlignment(Qt::AlignAbsolute | (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+}
+
+QWidget* varianceLine(
+    QWidget* parent, int64_t varianceMinor, int64_t expectedMinor, const QString& currency, bool hint, bool alignEnd)
 {
     const AppLocalizations texts = ui::catalogueOf(parent);
     const ui::TarlexTheme& theme = ui::themeOf(parent);
@@ -221,6 +230,8 @@ QWidget* varianceLine(QWidget* parent, int64_t varianceMinor, int64_t expectedMi
     column->setSpacing(2);
     auto* line = new QHBoxLayout();
     line->setSpacing(6);
+    if (alignEnd)
+        line->addStretch(1);
     QLabel* icon = ui::plainTextLabel(
         ui::iconText(varianceMinor == 0 ? ui::icons::circleCheck.codePoint : ui::statusToneIcon(tone)), style, box);
     icon->setFont(ui::iconFont(16));
@@ -241,13 +252,19 @@ QWidget* varianceLine(QWidget* parent, int64_t varianceMinor, int64_t expectedMi
         amount->setObjectName(QStringLiteral("variance-amount"));
         line->addWidget(amount);
     }
-    line->addStretch(1);
+    if (!alignEnd)
+        line->addStretch(1);
     column->addLayout(line);
     if (hint && varianceSeverity(varianceMinor, expectedMinor) == VarianceSeverity::small) {
         QLabel* note = ui::plainTextLabel(
             texts.shiftsSmallHint(), theme.text().bodySmall.withColor(theme.palette().mutedForeground), box);
         note->setObjectName(QStringLiteral("variance-hint"));
         note->setWordWrap(true);
+        const bool rtl = box->layoutDirection() == Qt::RightToLeft;
+        if (alignEnd)
+            note->setAlignment(Qt::AlignAbsolute | (rtl ? Qt::AlignLeft : Qt::AlignRight));
+        else
+            alignToStart(note);
         column->addWidget(note);
     }
     return box;

@@ -40,8 +40,12 @@ ui::StatusTone varianceTone(int64_t varianceMinor, int64_t expectedMinor);
 
 // "Shortfall" / "Surplus" with the absolute amount, or "Balances exactly"; with `hint`, the
 // rounding hint under a small variance.
-QWidget* varianceLine(
-    QWidget* parent, int64_t varianceMinor, int64_t expectedMinor, const QString& currency, bool hint);
+// `alignEnd` puts it at the end of the line.
+QWidget* varianceLine(QWidget* parent, int64_t varianceMinor, int64_t expectedMinor, const QString& currency, bool hint,
+    bool alignEnd = false);
+
+// Aligns a label to the start side of its widget's direction, whatever script its text is in.
+void alignToStart(QLabel* label);
 // "Balances" as a badge at 0, else a tinted pill with the signed amount.
 QWidget* varianceCell(QWidget* parent, int64_t varianceMinor, int64_t expectedMinor, const QString& currency);
 

@@ -95,7 +95,7 @@ void closedBlock(
     rows->addWidget(
         keyed(keyValueRow(box, texts.shiftsCounted(), moneyValue(box, count.countedMinor, code, true), true),
             QStringLiteral("shift-counted-") + code));
-    rows->addWidget(varianceLine(box, count.varianceMinor, count.expectedMinor, code, true), 0, Qt::AlignTrailing);
+    rows->addWidget(varianceLine(box, count.varianceMinor, count.expectedMinor, code, true, true));
 }
 
 } // namespace

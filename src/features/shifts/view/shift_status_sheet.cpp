@@ -83,6 +83,7 @@ void ShiftStatusSheet::rebuild()
     }
     m_content = next;
     layout()->addWidget(m_content);
+    m_content->show();
 }
 
 namespace {
