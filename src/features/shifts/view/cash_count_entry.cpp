@@ -63,14 +63,19 @@ public:
         caption->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         caption->setMinimumWidth(40);
         head->addWidget(caption, 1);
+        column->addLayout(head);
         if (expected) {
+            // The expected amount under the caption, so that narrow tiles never cut the code.
+            head = new QHBoxLayout();
+            head->setSpacing(4);
             head->addWidget(ui::plainTextLabel(texts.shiftsExpected(), muted, this));
             head->addWidget(new ui::MoneyText(
                 ui::MoneyTextOptions {
                     .minor = *expected, .currency = code, .size = ui::MoneySize::small, .tone = ui::MoneyTone::muted },
                 this));
+            head->addStretch(1);
+            column->addLayout(head);
         }
-        column->addLayout(head);
         if (typed || !expected) {
             auto* amount = new ui::MoneyText(ui::MoneyTextOptions { .minor = cashTextToMinor(text, code),
                                                  .currency = code,
