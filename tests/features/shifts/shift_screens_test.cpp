@@ -238,7 +238,7 @@ TEST(ShiftSheets, OpenSellCloseThroughTheSheets)
 TEST(ShiftSheets, ACloseAgainstAStaleDrawerReturnsToTheCountWithTheNewLines)
 {
     ShiftStore store;
-    ShiftWindow w;
+    ShiftWindow w("ar", QSize(1000, 900));
     w.window.show();
     const QString shift = store.openShift({ { QStringLiteral("IQD"), 1000 } });
     auto sub = store.container.listen(salesEnvProvider, [](const auto*, const auto&) {});
@@ -251,7 +251,10 @@ TEST(ShiftSheets, ACloseAgainstAStaleDrawerReturnsToTheCountWithTheNewLines)
     close->entry()->pressKey(QStringLiteral("0"));
     close->entry()->select(1);
     close->entry()->pressKey(QStringLiteral("0"));
+    tarlex::testing::saveScreenGrab(*sheet, QStringLiteral("shift-close-count-ar"));
     close->next();
+    drainEvents();
+    tarlex::testing::saveScreenGrab(*sheet, QStringLiteral("shift-close-review-ar"));
     store.sell(shift, 500, { ShiftStore::cash(500) });
     close->closeNow();
     drainEvents();
@@ -260,6 +263,7 @@ TEST(ShiftSheets, ACloseAgainstAStaleDrawerReturnsToTheCountWithTheNewLines)
     EXPECT_NE(named(*sheet, QStringLiteral("shift-drawer-changed")), nullptr);
     EXPECT_EQ(store.shifts().shiftDetail(shift)->shift.statusKey, QStringLiteral("open"));
     EXPECT_EQ(close->preview().front().expectedMinor, 1500);
+    tarlex::testing::saveScreenGrab(*sheet, QStringLiteral("shift-close-changed-ar"));
 }
 
 TEST(ShiftStatusSheet, ACashierSeesOnlyTheNoteOnAnotherCashiersShift)
