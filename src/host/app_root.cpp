@@ -22,6 +22,7 @@
 #include "features/pos/view/screen/pos_route.h"
 #include "features/printer_settings/view/printer_settings_screen.h"
 #include "features/shell/shell_frame.h"
+#include "features/shifts/view/shifts_routes.h"
 #include "features/staff/staff_screen.h"
 #include "features/styleguide/styleguide_screen.h"
 #include "host/bootstrap.h"
@@ -90,6 +91,7 @@ void registerFrameScreens(app_state::ScreenRegistry& screens)
     staff::registerStaffScreen(screens);
     pos::registerPosScreen(screens);
     printer_settings::registerPrinterSettingsScreen(screens);
+    shifts::registerShiftScreens(screens);
     shell::registerShellFrame(screens);
 }
 

@@ -10,6 +10,9 @@ const std::vector<QString>& repositoryIndexSql()
                        "COALESCE(\"settled_at\", \"created_at\"))"),
         // The voids made while a shift ran.
         QStringLiteral("CREATE INDEX IF NOT EXISTS \"perf_order_voids_voided\" ON \"order_voids\" (\"voided_at\")"),
+        // The orders voided in a span of time (a shift's refunds, the voided receipts of a range),
+        // without walking every order.
+        QStringLiteral("CREATE INDEX IF NOT EXISTS \"perf_orders_voided\" ON \"orders\" (\"voided_at\")"),
         // The sales of a report range, by sale time (soldAt's expression, unqualified).
         QStringLiteral(
             "CREATE INDEX IF NOT EXISTS \"perf_orders_sold_at\" ON \"orders\" (COALESCE(\"settled_at\", \"created_at\"))"),

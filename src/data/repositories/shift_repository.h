@@ -6,6 +6,7 @@
 
 #include "core/back_office/shift.h"
 #include "data/db/generated/shift_tables.g.h"
+#include "data/db/table_rules/shift_close.h"
 #include "data/repositories/order_loader.h"
 #include "data/repositories/repo_support.h"
 
@@ -29,14 +30,6 @@ struct ShiftPaymentRow {
     OrderPaymentRow payment;
     OrderRow order;
     bool operator==(const ShiftPaymentRow&) const = default;
-};
-
-// What the closing stores for one currency; the caller computes the amounts.
-struct ShiftCloseCount {
-    QString currencyCode;
-    int64_t expectedMinor = 0;
-    int64_t countedMinor = 0;
-    int64_t varianceMinor = 0;
 };
 
 // A refusal of the shift repository; its one code is "forbidden".

@@ -11,11 +11,11 @@ int64_t shiftVariance(int64_t countedMinor, int64_t expectedMinor)
     return checkedSub(countedMinor, expectedMinor);
 }
 
-void writeShiftClosingCounts(Database& db, const QString& shiftId, const std::vector<ShiftClosingCount>& counts)
+void writeShiftCloseCounts(Database& db, const QString& shiftId, const std::vector<ShiftCloseCount>& counts)
 {
     const ShiftCashCountsTable table;
     db.transaction([&] {
-        for (const ShiftClosingCount& count : counts) {
+        for (const ShiftCloseCount& count : counts) {
             auto row = ShiftCashCountsCompanion::insert(shiftId, count.currencyCode);
             row.expectedMinor = count.expectedMinor;
             row.countedMinor = count.countedMinor;
@@ -27,10 +27,10 @@ void writeShiftClosingCounts(Database& db, const QString& shiftId, const std::ve
 }
 
 bool closeShift(Database& db, const QString& shiftId, const QDateTime& closedAt, const std::optional<QString>& notes,
-    const std::vector<ShiftClosingCount>& counts)
+    const std::vector<ShiftCloseCount>& counts)
 {
     // Variances first, so that a figure out of range refuses the close before any write.
-    for (const ShiftClosingCount& count : counts)
+    for (const ShiftCloseCount& count : counts)
         shiftVariance(count.countedMinor, count.expectedMinor);
     return db.transaction([&] {
         CashierShiftsCompanion change;
@@ -42,7 +42,7 @@ bool closeShift(Database& db, const QString& shiftId, const QDateTime& closedAt,
             QStringLiteral("\"id\" = ? AND \"status_key\" = ?"), { shiftId, QStringLiteral("open") });
         if (changed == 0)
             return false;
-        writeShiftClosingCounts(db, shiftId, counts);
+        writeShiftCloseCounts(db, shiftId, counts);
         return true;
     });
 }

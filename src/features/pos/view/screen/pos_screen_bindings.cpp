@@ -14,7 +14,8 @@
 #include "features/pos/view/dialogs/table_line_dialogs.h"
 #include "features/pos/view/dialogs/tables_sheet.h"
 #include "features/pos/view/payment/payment_sheet.h"
-#include "features/pos/view/screen/pos_shift_check.h"
+#include "features/shifts/view/open_shift_sheet.h"
+#include "features/shifts/view/shift_status_sheet.h"
 #include "platform/scanner/add_feedback.h"
 #include "services/sync/sync_status.h"
 #include "ui/controls/confirm_dialog.h"
@@ -113,7 +114,11 @@ PosNeighbours tillNeighbours(state::ProviderContainer& container, app_state::Rou
     };
     n.ensureOpenShift = [c](QWidget* context, std::function<void(const QString&, ui::NoticeKind)> notify,
                             std::function<void(bool)> done) {
-        ensureOpenShiftAtTill(context, *c, std::move(notify), std::move(done));
+        shifts::ensureOpenShift(context, *c, std::move(notify), std::move(done));
+    };
+    QPointer<app_state::Router> shiftRouter(router);
+    n.showShiftStatusSheet = [c, shiftRouter](QWidget* context, QString shiftId) {
+        shifts::showShiftStatusSheet(context, *c, shiftRouter.data(), shiftId);
     };
     n.showFulfillmentSheet = [](QWidget* context, std::optional<Fulfillment> current,
                                  std::vector<FulfillmentType> offered, PosDone<std::optional<Fulfillment>> done) {

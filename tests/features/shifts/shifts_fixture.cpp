@@ -1,0 +1,204 @@
+#include "shifts_fixture.h"
+
+#include "app_state/session/app_session.h"
+#include "data/db/table_access.h"
+#include "data/providers/data_providers.h"
+#include "data/providers/kv_repository_provider.h"
+#include "data/providers/order_repository_provider.h"
+#include "data/providers/shift_repository_provider.h"
+#include "data/providers/store_repository_provider.h"
+#include "data/repositories/kv_repository.h"
+#include "data/repositories/order_repository.h"
+#include "data/repositories/shift_repository.h"
+#include "data/repositories/store_repository.h"
+#include "l10n/app_locale.h"
+#include "l10n/l10n.h"
+#include "ui/motion.h"
+#include "ui/theme_scope.h"
+
+#include "support/event_loop.h"
+
+namespace tarlex::shifts_test {
+
+ShiftStore::ShiftStore(bool withTerminal)
+    : container(std::vector<state::Override> { databasePathProvider.overrideWithValue(
+                    dir.filePath(QStringLiteral("shifts.sqlite"))) },
+        state::ContainerOptions { .scheduler = [](std::function<void()>) {} })
+{
+    AppDatabase& db = app();
+    const QDateTime at = now();
+    StoresCompanion store = StoresCompanion::insert(
+        QStringLiteral("s1"), QStringLiteral("o1"), QStringLiteral("Corner Shop"), QStringLiteral("IQD"), at);
+    store.shiftsEnabled = true;
+    insert(db.db(), db.stores(), store);
+    int order = 0;
+    for (const char* code : { "IQD", "USD", "EUR" }) {
+        insert(db.db(), db.currencies(),
+            CurrenciesCompanion::insert(QString::fromLatin1(code), QString::fromLatin1(code)));
+        StoreCurrenciesCompanion row
+            = StoreCurrenciesCompanion::insert(QStringLiteral("s1"), QString::fromLatin1(code));
+        row.isPrimary = order == 0;
+        row.displayOrder = order++;
+        row.isActive = true;
+        insert(db.db(), db.storeCurrencies(), row);
+    }
+    struct Seed {
+        const char* id;
+        const char* name;
+        const char* role;
+    };
+    for (const Seed& seed : { Seed { "owner", "Sara", "OWNER" }, Seed { "manager", "Aso", "MANAGER" },
+             Seed { "cashier", "Dana", "CASHIER" }, Seed { "cashier2", "Hawre", "CASHIER" } }) {
+        MembersCompanion member = MembersCompanion::insert(QString::fromLatin1(seed.id), QStringLiteral("s1"),
+            QString::fromLatin1(seed.name), QString::fromLatin1(seed.role), at);
+        member.isActive = true;
+        member.withoutPin = true;
+        insert(db.db(), db.members(), member);
+    }
+    insert(db.db(), db.terminals(), TerminalsCompanion::insert(QStringLiteral("t1"), QStringLiteral("Till 1")));
+    insert(db.db(), db.terminals(), TerminalsCompanion::insert(QStringLiteral("t2"), QStringLiteral("Till 2")));
+    ProductsCompanion product = ProductsCompanion::insert(QStringLiteral("p1"), QStringLiteral("s1"), at, at);
+    product.isActive = true;
+    insert(db.db(), db.products(), product);
+    for (const char* code : { "IQD", "USD" }) {
+        ProductPricesCompanion price
+            = ProductPricesCompanion::insert(QStringLiteral("p1"), QString::fromLatin1(code), at);
+        price.sellMinor = code == std::string_view("IQD") ? 1000 : 75;
+        insert(db.db(), db.productPrices(), price);
+    }
+    if (withTerminal)
+        container.read(kvRepositoryProvider)->terminalId().set(QStringLiteral("t1"));
+    container.notifier(app_state::sessionProvider).configure(QStringLiteral("offline"), QStringLiteral("s1"));
+    container.read(kvRepositoryProvider)->appMode().set(QStringLiteral("offline"));
+    signIn(QStringLiteral("cashier"));
+}
+
+void ShiftStore::signIn(const QString& userId)
+{
+    const std::optional<MemberRow> member = stores().member(userId);
+    if (!member)
+        return;
+    container.notifier(app_state::sessionProvider).unlock({ member->userId, member->name, member->roleKey });
+    container.read(sessionActorProvider)->set(member->userId);
+    tarlex::test::drainEvents();
+}
+
+AppDatabase& ShiftStore::app()
+{
+    return *container.read(appDatabaseProvider);
+}
+
+ShiftRepository& ShiftStore::shifts()
+{
+    return *container.read(shiftRepositoryProvider);
+}
+
+StoreRepository& ShiftStore::stores()
+{
+    return *container.read(storeRepositoryProvider);
+}
+
+QDateTime ShiftStore::now()
+{
+    return container.read(appClockProvider)->now();
+}
+
+QString ShiftStore::openShift(const std::vector<std::pair<QString, int64_t>>& floats)
+{
+    const std::optional<QString> user = app_state::actingUserId();
+    return shifts().openShift(floats, QStringLiteral("t1"), user.value_or(QString()));
+}
+
+SalePaymentDraft ShiftStore::cash(
+    int64_t amount, int64_t change, const QString& currency, const std::optional<QString>& changeCurrency)
+{
+    // The till books what was handed over, with the change beside it.
+    return SalePaymentDraft { QStringLiteral("cash"), currency, amount + change, amount + change, change,
+        change > 0 ? std::optional<QString>(changeCurrency.value_or(currency)) : std::nullopt, std::nullopt };
+}
+
+SalePaymentDraft ShiftStore::other(const QString& method, int64_t amount, const QString& currency)
+{
+    return SalePaymentDraft { method, currency, amount, std::nullopt, 0, std::nullopt, std::nullopt };
+}
+
+QString ShiftStore::sell(const std::optional<QString>& shiftId, int64_t totalMinor,
+    std::vector<SalePaymentDraft> payments, const QString& status)
+{
+    SaleDraft d;
+    d.id = QStringLiteral("sale-%1").arg(++sales);
+    d.cashierId = app_state::actingUserId().value_or(QStringLiteral("cashier"));
+    d.currencyCode = QStringLiteral("IQD");
+    SaleLineDraft line;
+    line.id = d.id + QStringLiteral("-l");
+    line.productId = QStringLiteral("p1");
+    line.quantityMilli = 1000;
+    line.unitPriceMinor = totalMinor;
+    line.subtotalMinor = totalMinor;
+    d.lines = { line };
+    d.payments = std::move(payments);
+    d.subtotalMinor = totalMinor;
+    d.totalMinor = totalMinor;
+    d.shiftId = shiftId;
+    d.paymentStatusKey = status;
+    d.channelKey = QStringLiteral("pos-desktop");
+    if (status != QStringLiteral("paid")) {
+        CustomersCompanion customer = CustomersCompanion::insert(
+            QStringLiteral("c-") + d.id, QStringLiteral("s1"), QStringLiteral("Karwan"), now(), now());
+        insert(app().db(), app().customers(), customer);
+        d.customerId = QStringLiteral("c-") + d.id;
+    }
+    container.read(orderRepositoryProvider)->createSale(d);
+    tarlex::test::drainEvents();
+    return d.id;
+}
+
+void ShiftStore::voidOrder(const QString& orderId)
+{
+    container.read(orderRepositoryProvider)
+        ->voidOrder(orderId, std::nullopt, QStringLiteral("wrong item"), app_state::actingUserId().value_or(QString()));
+    tarlex::test::drainEvents();
+}
+
+void ShiftStore::debtPayment(const QString& shiftId, int64_t amountMinor, const std::optional<QString>& method)
+{
+    CustomerLedgerEntriesCompanion e
+        = CustomerLedgerEntriesCompanion::insert(QStringLiteral("le-%1").arg(++sales), QStringLiteral("s1"),
+            QStringLiteral("c1"), QStringLiteral("PAYMENT"), QStringLiteral("IQD"), -amountMinor, now());
+    e.methodKey = method;
+    e.refType = std::optional<QString>(QStringLiteral("shift"));
+    e.refId = std::optional<QString>(shiftId);
+    insert(app().db(), app().customerLedgerEntries(), e);
+    tarlex::test::drainEvents();
+}
+
+void ShiftStore::drawerExpense(const QString& shiftId, const QString& currency, int64_t amountMinor)
+{
+    ExpensesCompanion e = ExpensesCompanion::insert(QStringLiteral("ex-%1").arg(++sales), QStringLiteral("s1"),
+        currency, amountMinor, QStringLiteral("2026-12-17"), now(), now());
+    e.fromDrawer = true;
+    e.shiftId = std::optional<QString>(shiftId);
+    insert(app().db(), app().expenses(), e);
+    tarlex::test::drainEvents();
+}
+
+void ShiftStore::setShiftsEnabled(bool enabled)
+{
+    StoresCompanion change;
+    change.shiftsEnabled = enabled;
+    update(app().db(), app().stores(), change, QStringLiteral("\"id\" = ?"), { QStringLiteral("s1") });
+    tarlex::test::drainEvents();
+}
+
+ShiftWindow::ShiftWindow(const char* tag, QSize size, bool dark)
+{
+    const AppLocale locale = AppLocale::fromTag(QString::fromLatin1(tag));
+    new LocalizationScope(lookupAppLocalizations(locale), &window);
+    ui::applyTheme(
+        window, ui::TarlexTheme::forLocale(dark ? ui::TarlexSurface::dark : ui::TarlexSurface::light, locale));
+    window.setLayoutDirection(QString::fromLatin1(tag) == u"ar" ? Qt::RightToLeft : Qt::LeftToRight);
+    ui::setReduceMotion(window, true);
+    window.resize(size);
+}
+
+} // namespace tarlex::shifts_test
