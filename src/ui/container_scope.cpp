@@ -37,10 +37,15 @@ SheetBuilder scopedBuilder(const QWidget* context, ScopedSheetContent content)
     if (container == nullptr) {
         throw StateError(QStringLiteral("Kein Provider-Container über dem Widget, das das Blatt öffnet"));
     }
-    return [container, content = std::move(content)](QWidget& parent, AdaptiveSheet& sheet) -> QWidget* {
-        QWidget* built = content ? content(*container, parent, sheet) : nullptr;
+    return scopedBuilder(*container, std::move(content));
+}
+
+SheetBuilder scopedBuilder(state::ProviderContainer& container, ScopedSheetContent content)
+{
+    return [&container, content = std::move(content)](QWidget& parent, AdaptiveSheet& sheet) -> QWidget* {
+        QWidget* built = content ? content(container, parent, sheet) : nullptr;
         if (built != nullptr) {
-            attachContainerScope(*built, *container);
+            attachContainerScope(*built, container);
         }
         return built;
     };

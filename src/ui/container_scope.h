@@ -49,5 +49,7 @@ using ScopedSheetContent
 // sheet that the builder builds. Throws StateError when `context` lies in no marked subtree:
 // a sheet that needs shared state cannot be opened from there.
 SheetBuilder scopedBuilder(const QWidget* context, ScopedSheetContent content);
+// The same over `container` itself, which must outlive the sheet.
+SheetBuilder scopedBuilder(state::ProviderContainer& container, ScopedSheetContent content);
 
 } // namespace tarlex::ui

@@ -16,7 +16,6 @@
 #include "features/pos/state/pos_cart_controller.h"
 #include "features/pos/state/pos_providers.h"
 #include "features/pos/state/table_bill_drafts.h"
-#include "features/pos/view/dialogs/pos_scoped.h"
 #include "features/pos/view/payment/auto_new_sale_countdown.h"
 #include "features/pos/view/payment/payment_controls.h"
 #include "features/pos/view/payment/payment_sheet.h"
@@ -26,6 +25,7 @@
 #include "l10n/gen/app_localizations.h"
 #include "l10n/l10n.h"
 #include "services/print_service/print_service_providers.h"
+#include "ui/container_scope.h"
 #include "ui/controls/app_button.h"
 #include "ui/motion.h"
 #include "ui/theme_scope.h"
@@ -161,7 +161,7 @@ protected:
         container->read(kvRepositoryProvider)->appMode().set(QStringLiteral("offline"));
         container->notifier(app_state::sessionProvider).configure(QStringLiteral("offline"), QStringLiteral("s1"));
         signIn(QStringLiteral("c1"));
-        new PosContainerScope(*container, window);
+        new ui::ContainerScope(*container, window);
         showIn(QStringLiteral("en"));
     }
 

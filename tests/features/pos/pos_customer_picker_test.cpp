@@ -1,9 +1,9 @@
 #include "data/providers/customer_repository_provider.h"
 #include "data/repositories/customer_repository.h"
 #include "features/pos/view/dialogs/customer_picker.h"
-#include "features/pos/view/dialogs/pos_scoped.h"
 #include "l10n/app_locale.h"
 #include "l10n/gen/app_localizations.h"
+#include "ui/container_scope.h"
 #include "ui/controls/adaptive_sheet.h"
 #include "ui/controls/app_button.h"
 #include "ui/controls/money_text.h"
@@ -233,8 +233,8 @@ TEST(CustomerPicker, FindsTheContainerOfTheTillItIsOpenedFrom)
     EXPECT_EQ(answers.front(), std::nullopt);
     EXPECT_EQ(p.w.sheet(), nullptr);
 
-    attachPosContainer(*till, p.w.container());
-    EXPECT_EQ(posContainerOf(button), &p.w.container());
+    ui::attachContainerScope(*till, p.w.container());
+    EXPECT_EQ(ui::containerScopeOf(button), &p.w.container());
     showCustomerPicker(button, QStringLiteral("IQD"), [&](std::optional<PosCustomerRef> c) { answers.push_back(c); });
     ASSERT_NE(p.body(), nullptr);
     EXPECT_EQ(p.names(), QStringList { QStringLiteral("Amal") });

@@ -5,12 +5,12 @@
 #include "features/pos/view/designer/designer_icons.h"
 #include "features/pos/view/designer/pos_design_panel.h"
 #include "features/pos/view/designer/pos_design_sheet.h"
-#include "features/pos/view/dialogs/pos_scoped.h"
 #include "l10n/app_locale.h"
 #include "platform/customer_display/customer_display_host.h"
 #include "platform/customer_display/customer_display_settings.h"
 #include "platform/scanner/scanner_settings.h"
 #include "ui/catalogue.h"
+#include "ui/container_scope.h"
 #include "ui/controls/adaptive_sheet.h"
 #include "ui/controls/app_button.h"
 #include "ui/theme_scope.h"
@@ -52,7 +52,7 @@ public:
         : m_till(language, QSize(1000, 800),
             { platform::customerDisplayHostProvider.overrideWithValue(screensHost(screens)) })
     {
-        attachPosContainer(m_till.window(), m_till.container());
+        ui::attachContainerScope(m_till.window(), m_till.container());
         if (dark)
             ui::applyTheme(
                 m_till.window(), ui::TarlexTheme::forLocale(ui::TarlexSurface::dark, AppLocale::fromTag(language)));

@@ -1,10 +1,10 @@
 #include "features/pos/view/designer/pos_design_sheet.h"
 
 #include "features/pos/view/designer/pos_design_panel.h"
-#include "features/pos/view/dialogs/pos_scoped.h"
 #include "features/pos/view/keys/key_help_sheet.h"
 #include "l10n/app_locale.h"
 #include "ui/catalogue.h"
+#include "ui/container_scope.h"
 #include "ui/controls/adaptive_sheet.h"
 #include "ui/elevation.h"
 #include "ui/fonts.h"
@@ -153,7 +153,7 @@ void PosDesignSheetFrame::paintEvent(QPaintEvent*)
 
 void showPosDesignSheet(QWidget* context, bool sideBySide, std::function<void()> closed)
 {
-    state::ProviderContainer* container = posContainerOf(context);
+    state::ProviderContainer* container = ui::containerScopeOf(context);
     if (context == nullptr || container == nullptr) {
         if (closed)
             closed();
@@ -177,7 +177,7 @@ void showPosDesignSheet(QWidget* context, bool sideBySide, std::function<void()>
         options.barrier = ui::withAlpha(QColor(Qt::black), kSheetBarrierAlpha);
     }
     QPointer<QWidget> till(context);
-    options.builder = posScoped(*container,
+    options.builder = ui::scopedBuilder(*container,
         [popover, tillTheme, till](state::ProviderContainer& scoped, QWidget& parent, ui::AdaptiveSheet& sheet) {
             QPointer<ui::AdaptiveSheet> open(&sheet);
             auto closeSheet = [open] {

@@ -4,8 +4,8 @@
 #include "core/state/provider_container.h"
 #include "data/providers/customer_repository_provider.h"
 #include "data/providers/watch_stream.h"
-#include "features/pos/view/dialogs/pos_scoped.h"
 #include "ui/catalogue.h"
+#include "ui/container_scope.h"
 #include "ui/controls/adaptive_sheet.h"
 #include "ui/controls/app_button.h"
 #include "ui/controls/avatar.h"
@@ -392,7 +392,7 @@ void showCustomerPickerIn(QWidget* context, state::ProviderContainer& container,
     auto result = std::make_shared<std::optional<PosCustomerRef>>();
     ui::AdaptiveSheetOptions options;
     options.title = texts.posChooseCustomer();
-    options.builder = posScoped(
+    options.builder = ui::scopedBuilder(
         container, [currency, result](state::ProviderContainer& scope, QWidget&, ui::AdaptiveSheet& sheet) -> QWidget* {
             // Built under the sheet, which stands in the window, so that it reads the window's
             // catalogue and theme; the sheet moves it into its content afterwards.
@@ -420,7 +420,7 @@ void showCustomerPickerIn(QWidget* context, state::ProviderContainer& container,
 
 void showCustomerPicker(QWidget* context, QString currency, std::function<void(std::optional<PosCustomerRef>)> done)
 {
-    if (state::ProviderContainer* container = posContainerOf(context)) {
+    if (state::ProviderContainer* container = ui::containerScopeOf(context)) {
         showCustomerPickerIn(context, *container, std::move(currency), std::move(done));
     } else if (done) {
         done(std::nullopt);

@@ -11,8 +11,8 @@
 #include "features/pos/state/amount_keys.h"
 #include "features/pos/view/dialogs/entry_views.h"
 #include "features/pos/view/dialogs/number_entry.h"
-#include "features/pos/view/dialogs/pos_scoped.h"
 #include "ui/catalogue.h"
+#include "ui/container_scope.h"
 #include "ui/controls/adaptive_sheet.h"
 #include "ui/controls/ltr_text.h"
 #include "ui/styled_label.h"
@@ -192,7 +192,7 @@ void showRateDialogIn(QWidget* context, state::ProviderContainer& container, std
     ui::AdaptiveSheetOptions options;
     options.title = texts.posRateTitle();
     options.maxWidth = 440;
-    options.builder = posScoped(container,
+    options.builder = ui::scopedBuilder(container,
         [currentRate, baseCurrency, foreignCurrency, timeZone](
             state::ProviderContainer& scope, QWidget&, ui::AdaptiveSheet& sheet) -> QWidget* {
             // Built under the sheet, which stands in the window, so that it reads the window's
@@ -221,7 +221,7 @@ void showRateDialogIn(QWidget* context, state::ProviderContainer& container, std
 void showRateDialog(QWidget* context, std::optional<ExchangeRateRow> currentRate, QString baseCurrency,
     QString foreignCurrency, QString timeZone, std::function<void(std::optional<bool>)> done)
 {
-    if (state::ProviderContainer* container = posContainerOf(context)) {
+    if (state::ProviderContainer* container = ui::containerScopeOf(context)) {
         showRateDialogIn(context, *container, std::move(currentRate), std::move(baseCurrency),
             std::move(foreignCurrency), std::move(timeZone), std::move(done));
     } else if (done) {

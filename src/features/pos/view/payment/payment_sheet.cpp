@@ -6,11 +6,11 @@
 #include "features/pos/state/kitchen_pending.h"
 #include "features/pos/state/payment_booking.h"
 #include "features/pos/state/pos_providers.h"
-#include "features/pos/view/dialogs/pos_scoped.h"
 #include "features/pos/view/payment/payment_form.h"
 #include "features/printing/print_outcome_notice.h"
 #include "l10n/gen/app_localizations.h"
 #include "ui/catalogue.h"
+#include "ui/container_scope.h"
 #include "ui/controls/adaptive_sheet.h"
 #include "ui/controls/app_button.h"
 #include "ui/provider_subscriber.h"
@@ -433,7 +433,7 @@ void showPaymentSheet(QWidget* context, state::ProviderContainer& container, Pay
 
 void showPaymentSheet(QWidget* context, PaymentRequest request, std::function<void(std::optional<SaleResult>)> done)
 {
-    state::ProviderContainer* container = posContainerOf(context);
+    state::ProviderContainer* container = ui::containerScopeOf(context);
     if (!container) {
         if (done) {
             done(std::nullopt);

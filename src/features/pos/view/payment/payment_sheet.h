@@ -134,7 +134,7 @@ private:
 // once: with the booked sale's result, or none when the sheet closed without one.
 void showPaymentSheet(QWidget* context, state::ProviderContainer& container, PaymentRequest request,
     std::function<void(std::optional<SaleResult>)> done);
-// The same over the container of the till that `context` belongs to (PosContainerScope);
+// The same over the container of the till that `context` belongs to (ui::ContainerScope);
 // outside every till nothing opens and `done` gets none.
 void showPaymentSheet(QWidget* context, PaymentRequest request, std::function<void(std::optional<SaleResult>)> done);
 

@@ -18,7 +18,6 @@
 #include "features/pos/state/pos_setup_providers.h"
 #include "features/pos/view/cart/cart_motion.h"
 #include "features/pos/view/designer/pos_design_sheet.h"
-#include "features/pos/view/dialogs/pos_scoped.h"
 #include "features/pos/view/header/rate_chip.h"
 #include "features/pos/view/products/product_panel.h"
 #include "features/pos/view/screen/pos_cart_bindings.h"
@@ -36,6 +35,7 @@
 #include "platform/scanner/scanner_settings.h"
 #include "services/sync/fast_poll.h"
 #include "ui/catalogue.h"
+#include "ui/container_scope.h"
 #include "ui/controls/state_views.h"
 #include "ui/icons.h"
 #include "ui/kit_icons.h"
@@ -67,7 +67,7 @@ PosScreen::PosScreen(state::ProviderContainer& container, Options options, QWidg
 {
     setObjectName(QStringLiteral("pos-screen"));
     setAutoFillBackground(true);
-    attachPosContainer(*this, container);
+    ui::attachContainerScope(*this, container);
     m_appliedLocale = ui::catalogueOf(this).localeName();
     ui::applyTheme(*this, ui::TarlexTheme::till(ui::themeOf(parent).isDark(), AppLocale::fromTag(m_appliedLocale)));
 
