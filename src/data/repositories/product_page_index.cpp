@@ -34,10 +34,12 @@ QString productPageIndexName(const QString& languageCode)
 QString productPageIndexSql(const QString& languageCode)
 {
     // The key over the bare column names: the planner matches it with the page's key over
-    // "products"."…" and reads the live rows in its order.
+    // "products"."…" and reads the rows in its order, skipping deleted ones. Not a partial
+    // index: the planner would take one on "deleted_at IS NULL" for every scan of the live
+    // products, the counts among them, and read each row through it (three times slower).
     return QStringLiteral("CREATE INDEX IF NOT EXISTS \"") + productPageIndexName(languageCode)
         + QStringLiteral("\" ON \"products\" (") + shownNameSortKeyOver(listNameOf(languageCode), QString())
-        + QStringLiteral(", \"id\") WHERE \"deleted_at\" IS NULL");
+        + QStringLiteral(", \"id\")");
 }
 
 namespace {
