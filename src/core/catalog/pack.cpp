@@ -91,8 +91,14 @@ Levels levelsOf(
     return levels;
 }
 
-// Which unit keys name the same container as a level kind.
-bool isLevelUnit(const QString& levelKind, const QString& unitKey)
+nlohmann::ordered_json optionalText(const std::optional<QString>& text)
+{
+    return text ? nlohmann::ordered_json(text->toStdString()) : nlohmann::ordered_json(nullptr);
+}
+
+} // namespace
+
+bool levelHoldsUnit(const QString& levelKind, const QString& unitKey)
 {
     if (levelKind == QLatin1String("box")) {
         return unitKey == QLatin1String("smallbox") || unitKey == QLatin1String("pack");
@@ -109,13 +115,6 @@ bool isLevelUnit(const QString& levelKind, const QString& unitKey)
     }
     return false;
 }
-
-nlohmann::ordered_json optionalText(const std::optional<QString>& text)
-{
-    return text ? nlohmann::ordered_json(text->toStdString()) : nlohmann::ordered_json(nullptr);
-}
-
-} // namespace
 
 nlohmann::ordered_json Pack::toJson() const
 {
@@ -278,10 +277,10 @@ std::optional<int64_t> unitConversionFactor(const QString& oldUnit, const QStrin
     if (oldUnit == newUnit) {
         return 1;
     }
-    if (levels.pack && isLevelUnit(levels.pack->nameKey, oldUnit)) {
+    if (levels.pack && levelHoldsUnit(levels.pack->nameKey, oldUnit)) {
         return levels.pack->qty;
     }
-    if (levels.mid && isLevelUnit(levels.mid->nameKey, oldUnit)) {
+    if (levels.mid && levelHoldsUnit(levels.mid->nameKey, oldUnit)) {
         return levels.mid->qty;
     }
     return std::nullopt;

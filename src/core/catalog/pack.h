@@ -89,6 +89,10 @@ struct StockSplit {
 
 std::optional<StockSplit> levelStockSplit(int64_t stockMilli, int64_t packQty, std::optional<int64_t> midQty);
 
+// The level-unit table: whether a level of that name key ("box", "carton", …) stands for the
+// container that the unit key counted before it became a level.
+bool levelHoldsUnit(const QString& levelKind, const QString& unitKey);
+
 // How much counted stock grows when the base unit changes; none when it cannot convert.
 std::optional<int64_t> unitConversionFactor(const QString& oldUnit, const QString& newUnit, const Levels& levels);
 

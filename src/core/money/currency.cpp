@@ -89,6 +89,14 @@ void registerCurrency(const Currency& currency)
     r.byCode.insert_or_assign(currency.code, currency);
 }
 
+bool registerRowCurrency(const Currency& currency)
+{
+    if (currency.minorUnits < 0 || currency.minorUnits > kMaxRowCurrencyMinorUnits || tryGetCurrency(currency.code))
+        return false;
+    registerCurrency(currency);
+    return true;
+}
+
 QString cashRoundingModeName(CashRoundingMode mode)
 {
     switch (mode) {

@@ -41,6 +41,16 @@ Currency getCurrency(const QString& code);
 // of their codes does nothing.
 void registerCurrency(const Currency& currency);
 
+// The most minor digits a currency read from a stored or synced row may have: ten to that
+// power times an amount of input size stays far inside int64.
+inline constexpr int kMaxRowCurrencyMinorUnits = 4;
+
+// Registers a currency read from a currency row (a store's own, often pulled from the cloud
+// service) unless the table or the registry knows its code already; a row with fewer than 0 or
+// more than 4 minor digits is not registered, so its code stays unknown and counts two digits
+// wherever unknown codes do. True when it was registered.
+bool registerRowCurrency(const Currency& currency);
+
 // How a cash amount is brought to a multiple of the cash step. The order matters to the
 // payment rules.
 enum class CashRoundingMode { up, down, nearest };

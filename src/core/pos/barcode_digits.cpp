@@ -41,7 +41,7 @@ QString latinizeBarcodeDigits(const QString& text)
     return out;
 }
 
-QString withCheckDigit(const QString& text)
+int ean13CheckOf(QStringView text)
 {
     int sum = 0;
     const qsizetype weighed = std::min<qsizetype>(12, text.size());
@@ -50,8 +50,12 @@ QString withCheckDigit(const QString& text)
         sum += (i % 2 == 0) ? digit : 3 * digit;
     }
     // The remainder of a sum of non-digits can be negative; the check digit stays 0 … 9.
-    const int check = ((10 - sum % 10) % 10 + 10) % 10;
-    return text + QChar(u'0' + check);
+    return ((10 - sum % 10) % 10 + 10) % 10;
+}
+
+QString withCheckDigit(const QString& text)
+{
+    return text + QChar(u'0' + ean13CheckOf(text));
 }
 
 QString stripZeros(const QString& text)

@@ -5,12 +5,18 @@
 // digit of retail codes.
 
 #include <QString>
+#include <QStringView>
 
 namespace tarlex {
 
 // The text with Arabic-Indic (U+0660–U+0669) and Extended Arabic-Indic (U+06F0–U+06F9)
 // digits replaced by "0"–"9"; every other character stays.
 QString latinizeBarcodeDigits(const QString& text);
+
+// The EAN-13 check digit of the first twelve characters (weights 1, 3, 1, 3 … from the left,
+// character code − 48), 0 … 9 whatever the characters are: the one digit sum of every EAN-13
+// rule (scale labels, coupon codes, internal product codes).
+int ean13CheckOf(QStringView text);
 
 // The text followed by the EAN-13 check digit of its first twelve characters (weights 1, 3,
 // 1, 3 … from the left, character code − 48). Only twelve characters are weighed, whatever

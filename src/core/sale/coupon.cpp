@@ -1,6 +1,7 @@
 #include "core/sale/coupon.h"
 
 #include "core/js_string.h"
+#include "core/pos/barcode_digits.h"
 #include "core/typed_text.h"
 
 #include <QStringView>
@@ -39,12 +40,7 @@ QString couponCodeNormalize(const QString& text)
 
 int ean13CheckDigit(const QString& twelveDigits)
 {
-    int sum = 0;
-    for (qsizetype i = 0; i < twelveDigits.size(); ++i) {
-        const int digit = twelveDigits.at(i).unicode() - u'0';
-        sum += (i % 2 == 0) ? digit : 3 * digit;
-    }
-    return (10 - sum % 10) % 10;
+    return ean13CheckOf(twelveDigits);
 }
 
 namespace {

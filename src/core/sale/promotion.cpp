@@ -78,16 +78,31 @@ QString toString(PromotionStatus status)
     return {};
 }
 
-PromotionStatus promotionStatusAt(const PromotionRule& rule, int64_t now)
+PromotionStatus promotionWindowStatus(int64_t startsAt, std::optional<int64_t> end, int64_t now)
 {
-    if (rule.endedAt || (rule.endsAt && now >= *rule.endsAt)) {
+    if (end && now >= *end) {
         return PromotionStatus::ended;
     }
-    if (now < rule.startsAt) {
+    if (now < startsAt) {
         // A promotion whose end lies at or before its start never runs.
-        return (!rule.endsAt || rule.startsAt < *rule.endsAt) ? PromotionStatus::upcoming : PromotionStatus::ended;
+        return (!end || startsAt < *end) ? PromotionStatus::upcoming : PromotionStatus::ended;
     }
     return PromotionStatus::active;
+}
+
+std::optional<int64_t> promotionEffectiveEnd(const PromotionRule& rule)
+{
+    if (rule.endsAt && rule.endedAt)
+        return std::min(*rule.endsAt, *rule.endedAt);
+    return rule.endsAt ? rule.endsAt : rule.endedAt;
+}
+
+PromotionStatus promotionStatusAt(const PromotionRule& rule, int64_t now)
+{
+    if (rule.endedAt) {
+        return PromotionStatus::ended;
+    }
+    return promotionWindowStatus(rule.startsAt, rule.endsAt, now);
 }
 
 bool promotionRuleValid(const PromotionRule& rule)

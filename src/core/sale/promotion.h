@@ -32,7 +32,16 @@ enum class PromotionStatus { active, upcoming, ended };
 // "PromotionStatus.active"
 QString toString(PromotionStatus status);
 
-// The state shown on the offer screens at time `now`.
+// The one window rule of every offer status: ended from its end on, upcoming before its
+// start when it ends after it, ended before its start when it ends at or before it (it never
+// runs), active otherwise.
+PromotionStatus promotionWindowStatus(int64_t startsAt, std::optional<int64_t> end, int64_t now);
+// The earlier of the planned end and the early stop; none when neither is set.
+std::optional<int64_t> promotionEffectiveEnd(const PromotionRule& rule);
+
+// The state of a promotion at time `now` as the domain rules see it: a promotion ended by
+// hand is ended whatever the stop time says; otherwise its planned window decides. (The
+// offer screens' offerStatusAt reads the stop time instead, see sale/offer_rules.h.)
 PromotionStatus promotionStatusAt(const PromotionRule& rule, int64_t now);
 
 // An automatic offer for a product in one currency.

@@ -6,6 +6,7 @@
 #include "data/backup/backup_writer.h"
 #include "data/backup/tarlex_zip_writer.h"
 #include "data/db/app_database.h"
+#include "data/repositories/product_page_index.h"
 #include "data/repositories/product_search_index.h"
 
 #include <QDir>
@@ -78,6 +79,7 @@ void scrubSnapshot(AppDatabase& snapshot)
     db.execute(QStringLiteral("DELETE FROM outbox"));
     // Derived data: the device that restores the file builds its own.
     dropProductSearchIndex(db);
+    dropProductPageIndexes(db);
     db.select(QStringLiteral("PRAGMA journal_mode = DELETE"));
     db.execute(QStringLiteral("VACUUM"));
 }

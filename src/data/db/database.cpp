@@ -1,6 +1,7 @@
 #include "data/db/database.h"
 
 #include "data/db/db_errors.h"
+#include "data/db/sql_functions.h"
 #include "data/db/watch_hub.h"
 
 #include <sqlite3.h>
@@ -29,6 +30,7 @@ std::unique_ptr<Database> Database::openWith(const QString& path, int flags)
     }
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, 5000);
+    registerSqlFunctions(db);
     return std::unique_ptr<Database>(new Database(db, path));
 }
 

@@ -2,6 +2,7 @@
 
 #include "data/providers/data_providers.h"
 #include "data/providers/database_health.h"
+#include "data/repositories/product_page_index.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -102,8 +103,12 @@ private:
                 batch.restart();
                 return !m_stopping;
             });
-            if (complete)
+            if (complete) {
+                // The product page's sort-key indexes come after the search index, on the same
+                // worker, so that neither is built on the first screen's path.
+                ensureProductPageIndexes(*db);
                 post({ Phase::complete, {} });
+            }
         } catch (const std::exception& error) {
             if (!stopping()) {
                 qCWarning(lcSearchBuild, "search index not built: %s", error.what());
@@ -136,7 +141,7 @@ const state::StreamProvider<ProductSearchIndexBuild> productSearchIndexBuildProv
         using Phase = ProductSearchIndexBuild::Phase;
         std::shared_ptr<AppDatabase> database = ref.watch(appDatabaseProvider);
         Database& db = database->db();
-        if (productSearchIndexSettled(db)) {
+        if (productSearchIndexSettled(db) && productPageIndexesPresent(db)) {
             sink.add({ Phase::complete, {} });
             return;
         }
@@ -154,6 +159,7 @@ const state::StreamProvider<ProductSearchIndexBuild> productSearchIndexBuildProv
             // progress: the build runs here, and such a database is small.
             try {
                 buildProductSearchIndex(db);
+                ensureProductPageIndexes(db);
                 sink.add({ Phase::complete, {} });
             } catch (const std::exception& error) {
                 qCWarning(lcSearchBuild, "search index not built: %s", error.what());

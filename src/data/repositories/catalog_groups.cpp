@@ -199,4 +199,46 @@ int64_t CatalogRepository::assignPrintStation(const std::optional<QString>& stat
     });
 }
 
+void CatalogRepository::detachAndDelete(
+    const QString& column, const QString& id, const std::function<void()>& softDelete)
+{
+    Database& db = m_context.db();
+    db.transaction([&] {
+        const QDateTime now = m_context.now();
+        // The column name is one of two constants, never outside input.
+        const QString where = QLatin1Char('"') + column + QStringLiteral("\" = ?");
+        std::vector<QString> ids;
+        Statement select = db.prepare(
+            QStringLiteral("SELECT \"id\" FROM \"products\" WHERE ") + where + QStringLiteral(" ORDER BY \"id\""));
+        select.bindAll({ id });
+        while (select.step())
+            ids.push_back(select.text(0));
+        if (!ids.empty()) {
+            ProductsCompanion row;
+            if (column == QLatin1String("category_id"))
+                row.categoryId = std::optional<QString>();
+            else
+                row.brandId = std::optional<QString>();
+            row.updatedAt = now;
+            AppDatabase& app = m_context.app();
+            update(db, app.products(), row, where, { id });
+            for (const QString& productId : ids)
+                m_context.mark(kProductsKind, productId, now);
+        }
+        softDelete();
+    });
+}
+
+void CatalogRepository::deleteCategoryDetaching(const QString& categoryId, const std::optional<Actor>& actingFor)
+{
+    requireWrite(actingFor);
+    detachAndDelete(QStringLiteral("category_id"), categoryId, [&] { softDeleteCategory(categoryId, actingFor); });
+}
+
+void CatalogRepository::deleteBrandDetaching(const QString& brandId, const std::optional<Actor>& actingFor)
+{
+    requireWrite(actingFor);
+    detachAndDelete(QStringLiteral("brand_id"), brandId, [&] { softDeleteBrand(brandId, actingFor); });
+}
+
 } // namespace tarlex

@@ -4,6 +4,7 @@
 // to a scanned code, and the inputs and refusals of the catalog writes.
 
 #include "core/catalog/pack.h"
+#include "core/catalog/product_draft.h"
 #include "core/errors.h"
 #include "data/db/generated/catalog_tables.g.h"
 #include "data/repositories/repo_support.h"
@@ -81,46 +82,6 @@ public:
 
 private:
     QString m_productId;
-};
-
-// A field the caller may leave out: absent keeps what is stored; present writes its value,
-// and a present none clears it.
-template <class T> using Keep = std::optional<std::optional<T>>;
-
-// The input of a product save. Plain fields are written as given.
-struct ProductDraft {
-    std::optional<QString> id {}; // none creates a product with a new id
-    I18nMap nameI18n {};
-    std::optional<QString> categoryId {};
-    std::optional<QString> brandId {};
-    std::optional<QString> barcode {}; // trimmed; blank becomes none
-    std::optional<QString> sku {}; // trimmed; blank becomes none
-    QString unitKey = QStringLiteral("piece");
-    int64_t minStockMilli = 5000;
-    bool isDiscountAllowed = true;
-    std::optional<int64_t> taxBp {}; // none: the store's rate
-    JsonMap attributes = JsonMap::object();
-    std::optional<QString> imagePath {};
-    bool isActive = true;
-    Keep<QString> printStationId {};
-    Keep<Pack> pack {};
-    Keep<Pack> mid {};
-    Keep<QString> defaultSaleUnit {}; // "base", "mid" or "pack"
-};
-
-// One price row of a save, per base unit of the product.
-struct PriceDraft {
-    QString currencyCode {};
-    int64_t sellMinor = 0;
-    std::optional<int64_t> costMinor {}; // none keeps the stored cost (a form that hides costs)
-    Keep<int64_t> packSellMinor {}; // a present value below 1 is stored as none
-    Keep<int64_t> midSellMinor {};
-};
-
-// One extra barcode: how many thousandths of the base unit one scan of it stands for.
-struct BarcodeDraft {
-    QString barcode {};
-    int64_t packSizeMilli = 1000;
 };
 
 // What a save writes beside the product row.

@@ -73,6 +73,10 @@ public:
     // Stamps the row deleted (again, when it was); its products keep pointing at it.
     void softDeleteCategory(const QString& categoryId, const std::optional<Actor>& actingFor = std::nullopt);
     void softDeleteBrand(const QString& brandId, const std::optional<Actor>& actingFor = std::nullopt);
+    // In one transaction: clears the category (or brand) of every product that has it, deleted
+    // ones included, stamping and marking each with one clock reading, then soft-deletes it.
+    void deleteCategoryDetaching(const QString& categoryId, const std::optional<Actor>& actingFor = std::nullopt);
+    void deleteBrandDetaching(const QString& brandId, const std::optional<Actor>& actingFor = std::nullopt);
     // Sets the kitchen station (none clears it) of the categories and products whose station
     // differs; gives how many rows changed. Soft-deleted rows included.
     int64_t assignPrintStation(const std::optional<QString>& stationId, const std::vector<QString>& categoryIds,
@@ -178,6 +182,8 @@ private:
     // ---- Write helpers ----------------------------------------------------------------------
     // Refuses with "forbidden" unless `actingFor` (the session's member when none) may write.
     void requireWrite(const std::optional<Actor>& actingFor) const;
+    // The products of `column` = `id` detached, then `softDelete` of the group; one transaction.
+    void detachAndDelete(const QString& column, const QString& id, const std::function<void()>& softDelete);
     // Runs `action` with the time in one transaction and marks (kind, id) when it changed a row.
     void softDelete(const QString& kind, const QString& id, const std::function<int64_t(const QDateTime&)>& action);
     // One stock movement as the writes record it.

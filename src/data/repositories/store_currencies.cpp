@@ -27,9 +27,8 @@ int64_t countOf(Database& db, const QString& sql, const QString& code)
 // it can be formatted and rounded; a known code stays as it is.
 void registerUnknown(const CurrencyRow& row)
 {
-    if (tryGetCurrency(row.code))
-        return;
-    registerCurrency(Currency { row.code, static_cast<int>(row.minorUnits), row.roundingStepMinor, row.symbol });
+    if (row.minorUnits >= 0 && row.minorUnits <= kMaxRowCurrencyMinorUnits)
+        registerRowCurrency(Currency { row.code, static_cast<int>(row.minorUnits), row.roundingStepMinor, row.symbol });
 }
 
 } // namespace

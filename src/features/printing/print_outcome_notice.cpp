@@ -64,8 +64,8 @@ const state::Provider<std::optional<PrinterStoreInfo>> printerStoreProvider(
         if (!store)
             return std::nullopt;
         for (const CurrencyRow& row : stores->currencies()) {
-            if (!tryGetCurrency(row.code))
-                registerCurrency(
+            if (row.minorUnits >= 0 && row.minorUnits <= kMaxRowCurrencyMinorUnits)
+                registerRowCurrency(
                     Currency { row.code, static_cast<int>(row.minorUnits), row.roundingStepMinor, row.symbol });
         }
         PrinterStoreInfo info { *store, std::nullopt, std::nullopt };

@@ -138,10 +138,12 @@ std::map<QString, int> PrintDataLoader::registerCurrencies() const
 {
     std::map<QString, int> digits;
     for (const CurrencyRow& row : m_stores->currencies()) {
+        // A row with digits no currency has is not registered (registerRowCurrency).
+        if (row.minorUnits < 0 || row.minorUnits > kMaxRowCurrencyMinorUnits)
+            continue;
         const int minorUnits = static_cast<int>(row.minorUnits);
         digits[row.code] = minorUnits;
-        if (!tryGetCurrency(row.code))
-            registerCurrency(Currency { row.code, minorUnits, row.roundingStepMinor, row.symbol });
+        registerRowCurrency(Currency { row.code, minorUnits, row.roundingStepMinor, row.symbol });
     }
     return digits;
 }

@@ -1,0 +1,75 @@
+#pragma once
+
+// The product list's state: what the user narrowed it to (search text, category, status) and
+// which page is shown, the products with expired or soon expiring stock, the page those give,
+// and the category and unit the last new product of each store was given.
+
+#include "core/state/async_provider.h"
+#include "core/state/notifier_provider.h"
+#include "core/state/provider.h"
+#include "data/repositories/product_page_query.h"
+
+#include <QHash>
+#include <QSet>
+#include <QString>
+
+#include <optional>
+
+namespace tarlex {
+
+// What the list is narrowed to. Every operation that sets a new record notifies the
+// watchers, even with equal values (except setQuery with the same text).
+struct ProductFilter {
+    QString query; // as typed; the query trims and normalises it
+    std::optional<QString> categoryId;
+    ProductStatusFilter status = ProductStatusFilter::all;
+    int64_t page = 1; // any integer; the query clamps it
+};
+
+class ProductFilterController final : public state::Notifier<ProductFilter> {
+public:
+    ProductFilter build(state::Ref&) override { return {}; }
+    // The same text again (a scan of the same code) keeps the page.
+    void setQuery(const QString& text);
+    void setCategory(const std::optional<QString>& categoryId);
+    void setStatus(ProductStatusFilter status);
+    void setPage(int64_t page);
+    // Widens category and status; the search stays.
+    void clearNarrowing();
+};
+
+extern const state::NotifierProvider<ProductFilterController> productFilterProvider;
+
+// The products whose lots have an expired badge, one within a week and one within a month.
+struct ExpiryArticles {
+    QSet<QString> expired;
+    QSet<QString> week;
+    QSet<QString> month;
+
+    QSet<QString> soon() const { return week + month; }
+    friend bool operator==(const ExpiryArticles&, const ExpiryArticles&) = default;
+};
+
+// From the lots of every product on the store's day; empty while the lots load.
+extern const state::Provider<ExpiryArticles> expiryArticlesProvider;
+
+// The page of the current filter, keyed by the interface language.
+extern const state::StreamProviderFamily<ProductPage, QString> catalogProductPageProvider;
+
+// The category and unit of the last product created in a store.
+struct RememberedChoice {
+    std::optional<QString> categoryId;
+    std::optional<QString> unit;
+    friend bool operator==(const RememberedChoice&, const RememberedChoice&) = default;
+};
+
+// In memory for the program's life, per store id.
+class ProductFormMemory final : public state::Notifier<QHash<QString, RememberedChoice>> {
+public:
+    QHash<QString, RememberedChoice> build(state::Ref&) override { return {}; }
+    void remember(const QString& storeId, const std::optional<QString>& categoryId, const std::optional<QString>& unit);
+};
+
+extern const state::NotifierProvider<ProductFormMemory> productFormMemoryProvider;
+
+} // namespace tarlex

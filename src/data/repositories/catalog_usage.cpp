@@ -1,0 +1,59 @@
+#include "data/repositories/catalog_usage.h"
+
+namespace tarlex {
+
+Watch<CatalogUsage> watchCatalogUsage(AppDatabase& database, WatchListener<CatalogUsage> listener)
+{
+    Database& db = database.db();
+    return std::make_unique<WatchedQuery<CatalogUsage>>(
+        db, TableSet { database.products().tableName() },
+        [&db] {
+            CatalogUsage usage;
+            Statement s = db.prepare(QStringLiteral(
+                "SELECT \"category_id\", \"brand_id\", COUNT(\"id\") FROM \"products\" WHERE \"deleted_at\" IS NULL "
+                "GROUP BY \"category_id\", \"brand_id\""));
+            while (s.step()) {
+                const int64_t count = s.integer(2);
+                if (!s.isNull(0))
+                    usage.categories[s.text(0)] += count;
+                if (!s.isNull(1))
+                    usage.brands[s.text(1)] += count;
+            }
+            return usage;
+        },
+        std::move(listener));
+}
+
+void deleteCategoryDetaching(CatalogRepository& repository, const QString& categoryId)
+{
+    repository.deleteCategoryDetaching(categoryId);
+}
+
+void deleteBrandDetaching(CatalogRepository& repository, const QString& brandId)
+{
+    repository.deleteBrandDetaching(brandId);
+}
+
+std::optional<LocalizedText> barcodeOwner(
+    CatalogRepository& repository, const QString& barcode, const std::optional<QString>& editedProductId)
+{
+    const std::optional<ProductLookup> found = repository.productByBarcode(barcode);
+    if (!found || (editedProductId && found->product.product.id == *editedProductId))
+        return std::nullopt;
+    return found->product.product.nameI18n;
+}
+
+Watch<int64_t> watchCatalogProductTotal(AppDatabase& database, WatchListener<int64_t> listener)
+{
+    Database& db = database.db();
+    return std::make_unique<WatchedQuery<int64_t>>(
+        db, TableSet { database.products().tableName() },
+        [&db]() -> int64_t {
+            Statement s
+                = db.prepare(QStringLiteral("SELECT COUNT(\"id\") FROM \"products\" WHERE \"deleted_at\" IS NULL"));
+            return s.step() && !s.isNull(0) ? s.integer(0) : 0;
+        },
+        std::move(listener));
+}
+
+} // namespace tarlex

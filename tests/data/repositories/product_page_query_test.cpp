@@ -1,0 +1,310 @@
+#include "data/repositories/product_page_query.h"
+
+#include "catalog_fixture.h"
+#include "core/search_text.h"
+#include "data/repositories/catalog_usage.h"
+#include "data/repositories/product_page_index.h"
+#include "support/event_loop.h"
+
+#include <gtest/gtest.h>
+
+namespace tarlex {
+namespace product_page_query_test {
+namespace {
+
+using testing::CatalogRepoTest;
+
+class ProductPageTest : public CatalogRepoTest {
+protected:
+    struct Item {
+        QString id;
+        LocalizedText names;
+        std::optional<QString> category = std::nullopt;
+        bool active = true;
+        bool tracked = true;
+        int64_t stock = 10000;
+        int64_t minStock = 0;
+        std::optional<int64_t> taxBp = std::nullopt;
+        std::optional<QString> barcode = std::nullopt;
+        std::optional<QString> rawNames = std::nullopt; // stored as is (not valid JSON)
+        bool deleted = false;
+    };
+    void add(const Item& item)
+    {
+        ProductsCompanion row = ProductsCompanion::insert(item.id, kStore, at(), at());
+        row.nameI18n = item.names;
+        row.nameSearch = buildProductSearch(item.names, std::nullopt, item.barcode, std::nullopt);
+        row.categoryId = item.category;
+        row.isActive = item.active;
+        row.stockTracked = item.tracked;
+        row.stockQtyMilli = item.stock;
+        row.minStockMilli = item.minStock;
+        row.taxBp = item.taxBp;
+        row.barcode = item.barcode;
+        if (item.deleted)
+            row.deletedAt = std::optional<QDateTime>(at());
+        insert(db(), app().products(), row);
+        if (item.rawNames)
+            db().execute(QStringLiteral("UPDATE products SET name_i18n = ? WHERE id = ?"), { *item.rawNames, item.id });
+    }
+    static LocalizedText ar(const QString& name) { return { { QStringLiteral("ar"), name } }; }
+
+    // The page read with the page's own indexes and without them: the same rows in the same
+    // order either way.
+    ProductPage read(ProductPageRequest request)
+    {
+        if (request.languageCode.isEmpty())
+            request.languageCode = QStringLiteral("ar");
+        dropProductPageIndexes(db());
+        const ProductPage bare = readProductPage(db(), request);
+        ensureProductPageIndexes(db());
+        const ProductPage indexed = readProductPage(db(), request);
+        EXPECT_EQ(indexed, bare);
+        return indexed;
+    }
+    static std::vector<QString> ids(const ProductPage& page)
+    {
+        std::vector<QString> out;
+        for (const ProductListItem& item : page.items)
+            out.push_back(item.product.id);
+        return out;
+    }
+};
+
+TEST_F(ProductPageTest, CountsPerBucketOverTheBaseCondition)
+{
+    add({ .id = "a", .names = ar("أ"), .stock = 0 }); // empty: low without a minimum
+    add({ .id = "b", .names = ar("ب"), .stock = 3000, .minStock = 5000 }); // below the minimum
+    add({ .id = "c", .names = ar("ت"), .stock = 5000, .minStock = 5000 }); // at the minimum: not low
+    add({ .id = "d", .names = ar("ث"), .active = false, .stock = 0 }); // inactive is never low
+    add({ .id = "e", .names = ar("ج"), .tracked = false, .stock = -5000 }); // untracked
+    add({ .id = "f", .names = ar("ح"), .taxBp = 0 }); // own rate of 0 %
+    add({ .id = "g", .names = ar("خ"), .stock = 0, .deleted = true });
+    addMovement(QStringLiteral("m1"), QStringLiteral("c"), -1000); // live 4000: now low
+
+    ProductPageRequest request;
+    request.expiredIds = { QStringLiteral("b"), QStringLiteral("g"), QStringLiteral("zz") };
+    request.expiringIds = { QStringLiteral("a"), QStringLiteral("f") };
+    for (ProductStatusFilter status :
+        { ProductStatusFilter::all, ProductStatusFilter::low, ProductStatusFilter::inactive,
+            ProductStatusFilter::ownTax, ProductStatusFilter::expired, ProductStatusFilter::expiring }) {
+        SCOPED_TRACE(toString(status).toStdString());
+        request.status = status;
+        const ProductPage page = read(request);
+        EXPECT_EQ(page.total, 6);
+        EXPECT_EQ(page.lowCount, 3);
+        EXPECT_EQ(page.inactiveCount, 1);
+        EXPECT_EQ(page.ownTaxCount, 1);
+        EXPECT_EQ(page.expiredCount, 1);
+        EXPECT_EQ(page.expiringCount, 2);
+        EXPECT_EQ(int64_t(page.items.size()), page.countOf(status));
+    }
+    request.status = ProductStatusFilter::low;
+    EXPECT_EQ(ids(read(request)), (std::vector<QString> { "a", "b", "c" }));
+    const ProductPage lowPage = read(request);
+    EXPECT_EQ(lowPage.items[2].stockMilli, 4000);
+
+    request.expiredIds.clear();
+    request.expiringIds.clear();
+    request.status = ProductStatusFilter::expired;
+    const ProductPage none = read(request);
+    EXPECT_EQ(none.expiredCount, 0);
+    EXPECT_EQ(none.expiringCount, 0);
+    EXPECT_TRUE(none.items.empty());
+    EXPECT_EQ(none.pages(), 1);
+    EXPECT_EQ(none.page, 1);
+}
+
+TEST_F(ProductPageTest, PagingIsClampedAndFollowsTheStatus)
+{
+    for (int i = 0; i < 400; ++i)
+        add({ .id = QStringLiteral("p%1").arg(i, 3, 10, QLatin1Char('0')),
+            .names = ar(QStringLiteral("صنف %1").arg(i, 3, 10, QLatin1Char('0'))),
+            .stock = i < 120 ? 0 : 1000 });
+    ProductPageRequest request;
+    request.status = ProductStatusFilter::low;
+    request.page = 7;
+    ProductPage page = read(request);
+    EXPECT_EQ(page.pages(), 3);
+    EXPECT_EQ(page.page, 3);
+    EXPECT_EQ(page.items.size(), 20u);
+    EXPECT_EQ(page.items.front().product.id, QStringLiteral("p100"));
+
+    request.status = ProductStatusFilter::all;
+    for (int64_t asked : { int64_t(0), int64_t(-4) }) {
+        request.page = asked;
+        page = read(request);
+        EXPECT_EQ(page.page, 1);
+        EXPECT_EQ(page.items.front().product.id, QStringLiteral("p000"));
+    }
+    request.page = 8;
+    page = read(request);
+    EXPECT_EQ(page.page, 8);
+    EXPECT_EQ(page.pageSize, 50);
+    EXPECT_EQ(page.items.back().product.id, QStringLiteral("p399"));
+    request.page = 9;
+    EXPECT_EQ(read(request).page, 8);
+
+    add({ .id = "other", .names = ar("x"), .category = QStringLiteral("c1") });
+    request.categoryId = QStringLiteral("c1");
+    request.page = 1;
+    EXPECT_EQ(ids(read(request)), (std::vector<QString> { "other" }));
+    EXPECT_EQ(read(request).total, 1);
+}
+
+TEST_F(ProductPageTest, SearchByWordsAndBarcodes)
+{
+    add({ .id = "tea", .names = ar("شاي أخضر"), .barcode = QStringLiteral("111") });
+    add({ .id = "milk", .names = ar("حليب") });
+    add({ .id = "pack", .names = ar("سكر") });
+    addExtraBarcode(QStringLiteral("pack"), QStringLiteral("999"), 6000);
+    addExtraBarcode(QStringLiteral("milk"), QStringLiteral("5%_"), 1000);
+
+    struct Case {
+        QString query;
+        std::vector<QString> ids;
+    };
+    const Case cases[] = {
+        { QStringLiteral("اخضر"), { "tea" } }, // folded alef
+        { QStringLiteral(" 999 "), { "pack" } }, // an extra barcode, trimmed
+        { QStringLiteral("111"), { "tea" } },
+        { QStringLiteral("   "), { "milk", "pack", "tea" } },
+        { QString(QChar(0x0640)), { "milk", "pack", "tea" } }, // only what folding drops
+        { QStringLiteral("5%_"), { "milk" } }, // wildcards are literal; the extra barcode matches
+        { QStringLiteral("%"), {} },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.query.toStdString());
+        ProductPageRequest request;
+        request.query = c.query;
+        std::vector<QString> found = ids(read(request));
+        std::sort(found.begin(), found.end());
+        EXPECT_EQ(found, c.ids);
+    }
+}
+
+TEST_F(ProductPageTest, ShownNameOrderWithFallbacksFoldsAndTies)
+{
+    add({ .id = "z-hamza", .names = ar(QStringLiteral("أرز")) });
+    add({ .id = "a-plain", .names = ar(QStringLiteral("ارز")) }); // equal after folding: by id
+    add({ .id = "kurdish",
+        .names
+        = { { QStringLiteral("ckb"), QStringLiteral("بەرد") }, { QStringLiteral("ar"), QStringLiteral("حجر") } } });
+    add({ .id = "english",
+        .names
+        = { { QStringLiteral("en"), QStringLiteral("Apple") }, { QStringLiteral("kmr"), QStringLiteral("آ") } } });
+    add({ .id = "broken", .names = {}, .rawNames = QStringLiteral("{not json") });
+    add({ .id = "blank", .names = { { QStringLiteral("ar"), QStringLiteral("   ") } } });
+    add({ .id = "digits", .names = ar(QStringLiteral("\u0660\u0661 علبة")) });
+
+    struct Case {
+        QString language;
+        std::vector<QString> order;
+    };
+    // "broken" and "blank" sort by their (empty) search text, before all others.
+    const Case cases[] = {
+        { QStringLiteral("ar"), { "blank", "broken", "digits", "english", "a-plain", "z-hamza", "kurdish" } },
+        // English first: the kmr name never counts for "en".
+        { QStringLiteral("en"), { "blank", "broken", "digits", "english", "a-plain", "z-hamza", "kurdish" } },
+        { QStringLiteral("ckb"), { "blank", "broken", "digits", "english", "a-plain", "z-hamza", "kurdish" } },
+        // Any other code: Arabic, then English.
+        { QStringLiteral("fr'); DROP TABLE products; --"),
+            { "blank", "broken", "digits", "english", "a-plain", "z-hamza", "kurdish" } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language.toStdString());
+        ProductPageRequest request;
+        request.languageCode = c.language;
+        EXPECT_EQ(ids(read(request)), c.order);
+    }
+    EXPECT_FALSE(shownNameSortKey(QStringLiteral("fr'); DROP")).contains(QStringLiteral("fr")));
+    EXPECT_EQ(shownNameSortKey(QStringLiteral("en")),
+        QStringLiteral(
+            "tarlex_shown_key(\"products\".\"name_i18n\", \"products\".\"name_search\", 'en', 'ar', 'ckb')"));
+    EXPECT_TRUE(shownNameSortKey(QStringLiteral("xx")).endsWith(QStringLiteral("'ar', 'en')")));
+}
+
+TEST_F(ProductPageTest, AnUnnarrowedPageWalksTheSortKeyIndex)
+{
+    ensureProductPageIndexes(db());
+    EXPECT_TRUE(productPageIndexesPresent(db()));
+    for (const QString& language : { QStringLiteral("ar"), QStringLiteral("de"), QStringLiteral("xx") }) {
+        SCOPED_TRACE(language.toStdString());
+        QString plan;
+        for (const ResultRow& row :
+            db().select(QStringLiteral("EXPLAIN QUERY PLAN SELECT \"products\".\"id\" FROM "
+                                       "\"products\" WHERE \"products\".\"deleted_at\" IS NULL ORDER BY ")
+                + shownNameSortKey(language) + QStringLiteral(" ASC, \"products\".\"id\" ASC LIMIT 50 OFFSET 100")))
+            plan += std::get<QString>(row.values().back()) + u'\n';
+        EXPECT_TRUE(plan.contains(productPageIndexName(language))) << plan.toStdString();
+        EXPECT_FALSE(plan.contains(QStringLiteral("TEMP B-TREE"))) << plan.toStdString();
+    }
+    dropProductPageIndexes(db());
+    EXPECT_FALSE(productPageIndexesPresent(db()));
+}
+
+TEST_F(ProductPageTest, WatchedPagesFollowChanges)
+{
+    add({ .id = "a", .names = ar("أ") });
+    std::vector<ProductPage> pages;
+    auto watch = watchProductPage(*repo, std::nullopt, {}, {}, QStringLiteral("ar"), 1, QString(),
+        ProductStatusFilter::all, [&](const ProductPage& page) { pages.push_back(page); });
+    ASSERT_TRUE(test::processEventsUntil([&] { return pages.size() == 1; }));
+    EXPECT_EQ(pages.back().total, 1);
+    add({ .id = "b", .names = ar("ب") });
+    ASSERT_TRUE(test::processEventsUntil([&] { return pages.size() >= 2 && pages.back().total == 2; }));
+    addMovement(QStringLiteral("m1"), QStringLiteral("b"), -10000);
+    ASSERT_TRUE(test::processEventsUntil([&] { return pages.back().lowCount == 1; }));
+}
+
+TEST_F(ProductPageTest, UsageTotalsOwnersAndDetachingDeletes)
+{
+    signIn(kOwner);
+    const QString category = repo->saveCategory(CategoryDraft { .nameI18n = ar("مشروبات") });
+    add({ .id = "a", .names = ar("أ"), .category = category });
+    add({ .id = "b", .names = ar("ب"), .category = category, .active = false });
+    add({ .id = "c", .names = ar("ت"), .category = category, .deleted = true });
+    add({ .id = "d", .names = ar("ث"), .barcode = QStringLiteral("4006381333931") });
+    db().execute(QStringLiteral("UPDATE products SET brand_id = 'br' WHERE id IN ('a', 'c')"));
+
+    CatalogUsage usage;
+    int64_t total = -1;
+    auto usageWatch = watchCatalogUsage(app(), [&](const CatalogUsage& u) { usage = u; });
+    auto totalWatch = watchCatalogProductTotal(app(), [&](int64_t t) { total = t; });
+    EXPECT_EQ(usage.ofCategory(category), 2);
+    EXPECT_EQ(usage.ofBrand(QStringLiteral("br")), 1);
+    EXPECT_EQ(usage.ofCategory(QStringLiteral("none")), 0);
+    EXPECT_EQ(total, 3);
+
+    EXPECT_EQ(barcodeOwner(*repo, QStringLiteral("4006381333931"), QStringLiteral("d")), std::nullopt);
+    EXPECT_EQ(barcodeOwner(*repo, QStringLiteral(" 4006381333931 "), std::nullopt), std::optional(ar("ث")));
+    EXPECT_EQ(barcodeOwner(*repo, QStringLiteral("nothing"), std::nullopt), std::nullopt);
+
+    const int64_t marksBefore = int64_t(marked(QStringLiteral("products")).size());
+    wall.advance(std::chrono::milliseconds(1000));
+    deleteCategoryDetaching(*repo, category);
+    test::drainEvents();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM products WHERE category_id IS NOT NULL")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(DISTINCT updated_at) FROM products WHERE id IN ('a','b','c')")), 1);
+    EXPECT_EQ(int64_t(marked(QStringLiteral("products")).size()) - marksBefore, 3);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM categories WHERE deleted_at IS NOT NULL")), 1);
+    EXPECT_EQ(usage.ofCategory(category), 0);
+
+    // A brand no product uses writes no product row.
+    const int64_t before = int64_t(marked(QStringLiteral("products")).size());
+    deleteBrandDetaching(*repo, QStringLiteral("unused"));
+    EXPECT_EQ(int64_t(marked(QStringLiteral("products")).size()), before);
+
+    repo->softDeleteProduct(QStringLiteral("d"));
+    test::drainEvents();
+    EXPECT_EQ(total, 2);
+
+    // Without the right nothing changes.
+    signIn(kCashier);
+    EXPECT_THROW(deleteBrandDetaching(*repo, QStringLiteral("br")), CatalogException);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM products WHERE brand_id = 'br'")), 2);
+}
+
+} // namespace
+} // namespace product_page_query_test
+} // namespace tarlex
