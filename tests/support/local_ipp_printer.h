@@ -56,17 +56,16 @@ public:
             QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), QStringLiteral("unix:path=") + root + QStringLiteral("/bus"));
         m_printer.setProcessEnvironment(environment);
         m_printer.start(QStringLiteral("/usr/sbin/ippeveprinter"),
-            { QStringLiteral("-r"), QStringLiteral("off"), QStringLiteral("-n"), host,
-                QStringLiteral("-p"), QString::number(port), QStringLiteral("-d"), spool(), QStringLiteral("-k"),
-                QStringLiteral("-f"), QStringLiteral("application/pdf"), QStringLiteral("Tarlex Test") });
+            { QStringLiteral("-r"), QStringLiteral("off"), QStringLiteral("-n"), host, QStringLiteral("-p"),
+                QString::number(port), QStringLiteral("-d"), spool(), QStringLiteral("-k"), QStringLiteral("-f"),
+                QStringLiteral("application/pdf"), QStringLiteral("Tarlex Test") });
         if (!m_printer.waitForStarted(5000)) {
             return false;
         }
         return test::processEventsUntil(
             [&] {
                 QTcpSocket socket;
-                socket.connectToHost(
-                    host == QStringLiteral("localhost") ? QStringLiteral("127.0.0.1") : host, port);
+                socket.connectToHost(host == QStringLiteral("localhost") ? QStringLiteral("127.0.0.1") : host, port);
                 return socket.waitForConnected(200);
             },
             10000);

@@ -28,7 +28,10 @@ namespace a4_printer_list_test {
 
 using namespace tarlex::printing;
 
-AppLocalizations en() { return lookupAppLocalizations(AppLocale::fromTag(QStringLiteral("en"))); }
+AppLocalizations en()
+{
+    return lookupAppLocalizations(AppLocale::fromTag(QStringLiteral("en")));
+}
 
 // A system source that answers when the test says so.
 class HeldSource final : public PrinterRestorer {
@@ -116,9 +119,10 @@ TEST(A4PrinterList, ThePlatformDecidesTheChoices)
         bool airPrint;
         bool network;
     };
-    for (const Case& c : { Case { PrinterPlatform::web, false, false, false },
-             Case { PrinterPlatform::ios, false, true, true }, Case { PrinterPlatform::android, false, false, true },
-             Case { PrinterPlatform::linux, true, false, true }, Case { PrinterPlatform::windows, true, false, true } }) {
+    for (const Case& c :
+        { Case { PrinterPlatform::web, false, false, false }, Case { PrinterPlatform::ios, false, true, true },
+            Case { PrinterPlatform::android, false, false, true }, Case { PrinterPlatform::linux, true, false, true },
+            Case { PrinterPlatform::windows, true, false, true } }) {
         SCOPED_TRACE(static_cast<int>(c.platform));
         ListWindow w(c.platform);
         EXPECT_EQ(w.system->calls.size(), c.asksSystem ? 1u : 0u);
@@ -128,8 +132,9 @@ TEST(A4PrinterList, ThePlatformDecidesTheChoices)
         EXPECT_EQ(tiles.contains(QStringLiteral("a4-airprint")), c.airPrint);
         EXPECT_EQ(tiles.contains(QStringLiteral("printer-manual-ip")), c.network);
         if (c.asksSystem) {
-            w.system->calls[0]({ PdfPrinterChoice::dialog(),
-                                   PdfPrinterChoice::systemPrinter(QStringLiteral("Office"), QStringLiteral("Office")) },
+            w.system->calls[0](
+                { PdfPrinterChoice::dialog(),
+                    PdfPrinterChoice::systemPrinter(QStringLiteral("Office"), QStringLiteral("Office")) },
                 nullptr);
             EXPECT_TRUE(w.tiles().contains(QStringLiteral("a4-system-pdf:printer:Office")));
         }
@@ -288,8 +293,8 @@ TEST(A4PrinterList, TheScanFindsAnIppPrinterAndItsTestPagePrints)
     ASSERT_TRUE(printer.start()) << "ippeveprinter did not start";
     Relay relay;
     ASSERT_TRUE(relay.listen(printer.port));
-    test::AddPrinterWindow w({ .a4Scan = { [] { return QStringList { QStringLiteral("10.77.0.5") }; },
-                                   tcpProbeConnector() } });
+    test::AddPrinterWindow w(
+        { .a4Scan = { [] { return QStringList { QStringLiteral("10.77.0.5") }; }, tcpProbeConnector() } });
     w.open();
     ASSERT_TRUE(w.click(QStringLiteral("printer-type-a4")));
     const QString key = QStringLiteral("a4-host-10.77.0.9");

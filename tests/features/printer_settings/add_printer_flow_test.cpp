@@ -1,8 +1,8 @@
 #include "features/printer_settings/add/flow/add_printer_flow.h"
 #include "features/printer_settings/add/state/manual_address.h"
 
-#include "l10n/gen/app_localizations.h"
 #include "l10n/app_locale.h"
+#include "l10n/gen/app_localizations.h"
 #include "platform/printing/network_printer.h"
 #include "support/event_loop.h"
 #include "support/fake_print_scheduler.h"
@@ -16,7 +16,10 @@ namespace add_printer_flow_test {
 
 using namespace tarlex::printing;
 
-AppLocalizations en() { return lookupAppLocalizations(AppLocale::fromTag(QStringLiteral("en"))); }
+AppLocalizations en()
+{
+    return lookupAppLocalizations(AppLocale::fromTag(QStringLiteral("en")));
+}
 
 // A flow over a registry whose network source sends nowhere and scans nothing; test prints
 // and saves are answered by the test.
@@ -192,8 +195,8 @@ TEST(AddPrinterFlow, TestOutcomesShowAsTheirTexts)
     const std::vector<Case> cases {
         { "raw printer timed out", raw, PrinterType::receipt, PrintResult::failedWith(PrinterFailureKind::timeout),
             CandidateTest::failed, l.printingFailTimeout(), false },
-        { "failure of no kind", raw, PrinterType::receipt, PrintResult::failedWith(std::nullopt),
-            CandidateTest::failed, l.printingOutcomeFailed(), false },
+        { "failure of no kind", raw, PrinterType::receipt, PrintResult::failedWith(std::nullopt), CandidateTest::failed,
+            l.printingOutcomeFailed(), false },
         // The IPP send failed and the dialog this build lacks sent nothing: a failure, never printed.
         { "IPP fell back to a dialog that sent nothing", ipp, PrinterType::a4, dialogFailed, CandidateTest::failed,
             l.printingFailUnsupported() + QLatin1Char(' ') + l.printingA4NetworkFail(), true },

@@ -25,8 +25,8 @@ TEST(AddPrinterGrabs, EachStepOfTheFlow)
     });
     for (const char* locale : { "en", "ar" }) {
         for (const bool dark : { false, true }) {
-            const QString suffix = QStringLiteral("_%1_%2").arg(QString::fromLatin1(locale),
-                dark ? QStringLiteral("dark") : QStringLiteral("light"));
+            const QString suffix = QStringLiteral("_%1_%2").arg(
+                QString::fromLatin1(locale), dark ? QStringLiteral("dark") : QStringLiteral("light"));
             SCOPED_TRACE(suffix.toStdString());
             test::AddPrinterWindow w({ .locale = locale, .dark = dark });
             w.open();
@@ -44,8 +44,8 @@ TEST(AddPrinterGrabs, EachStepOfTheFlow)
             ASSERT_TRUE(w.click(QStringLiteral("printer-manual-next")));
             EXPECT_TRUE(w.grab(QStringLiteral("add_printer_4_candidate") + suffix));
             ASSERT_TRUE(w.click(QStringLiteral("candidate-test-print")));
-            ASSERT_TRUE(test::processEventsUntil(
-                [&] { return w.find(QStringLiteral("test-came-out-no")) != nullptr; }, 15000));
+            ASSERT_TRUE(
+                test::processEventsUntil([&] { return w.find(QStringLiteral("test-came-out-no")) != nullptr; }, 15000));
             EXPECT_TRUE(w.grab(QStringLiteral("add_printer_5_question") + suffix));
             ASSERT_TRUE(w.click(QStringLiteral("test-came-out-no")));
             EXPECT_TRUE(w.grab(QStringLiteral("add_printer_6_came_out_no") + suffix));

@@ -25,7 +25,10 @@ namespace add_printer_sheet_test {
 
 using namespace tarlex::printing;
 
-AppLocalizations en() { return lookupAppLocalizations(AppLocale::fromTag(QStringLiteral("en"))); }
+AppLocalizations en()
+{
+    return lookupAppLocalizations(AppLocale::fromTag(QStringLiteral("en")));
+}
 
 // A raw receipt printer on loopback: it keeps every byte of each job until the sender closes.
 class EscPosPrinter {
@@ -37,7 +40,8 @@ public:
             while (QTcpSocket* peer = m_server.nextPendingConnection()) {
                 jobs.emplace_back();
                 const std::size_t job = jobs.size() - 1;
-                QObject::connect(peer, &QTcpSocket::readyRead, peer, [this, peer, job] { jobs[job] += peer->readAll(); });
+                QObject::connect(
+                    peer, &QTcpSocket::readyRead, peer, [this, peer, job] { jobs[job] += peer->readAll(); });
                 QObject::connect(peer, &QTcpSocket::disconnected, peer, [this, peer, job] {
                     jobs[job] += peer->readAll();
                     ++closed;
@@ -123,7 +127,8 @@ TEST(AddPrinterSheet, ANewUserAddsAReceiptPrinterByItsAddress)
     EXPECT_EQ(w.bannerText(QStringLiteral("test-sent")), en().printingTestAskQuestion());
     ASSERT_TRUE(test::processEventsUntil([&] { return printer.closed == 1; }, 10000));
     ASSERT_EQ(printer.jobs.size(), 1u);
-    SavedPrinter expected = SavedPrinter::fromTransport(*w.registry()->resolve(id, {}, std::nullopt), PrinterType::receipt);
+    SavedPrinter expected
+        = SavedPrinter::fromTransport(*w.registry()->resolve(id, {}, std::nullopt), PrinterType::receipt);
     EXPECT_EQ(printer.jobs[0], expectedTestPage(w.container(), expected)) << "the test page arrives byte for byte";
     EXPECT_TRUE(printer.jobs[0].startsWith(QByteArrayLiteral("\x1b@")));
 

@@ -1,9 +1,9 @@
 #include "add_printer_window.h"
 
+#include "app_state/session/app_session.h"
 #include "data/db/table_access.h"
 #include "data/providers/data_providers.h"
 #include "data/providers/kv_repository_provider.h"
-#include "app_state/session/app_session.h"
 #include "features/printer_settings/add/state/add_printer_providers.h"
 #include "features/printer_settings/add/view/add_printer_sheet.h"
 #include "l10n/app_locale.h"
@@ -55,8 +55,7 @@ AddPrinterWindow::AddPrinterWindow(AddPrinterWindowOptions options)
     auto backend = std::make_shared<PlatformPrintBackend>(runner);
     // The Linux order of sources, Bluetooth LE left out: no radio is asked here.
     m_registry = std::make_shared<PrinterRegistry>(PrinterPlatform::linux,
-        std::vector<PrinterSource> {
-            { PrinterSourceKind::cups, std::make_shared<CupsPrinterDiscovery>(runner) },
+        std::vector<PrinterSource> { { PrinterSourceKind::cups, std::make_shared<CupsPrinterDiscovery>(runner) },
             { PrinterSourceKind::network,
                 std::make_shared<NetworkPrinterDiscovery>(backend->sendRaw(),
                     lanHostScanner(NetworkPrinterTransport::kDefaultPort,

@@ -19,9 +19,15 @@ PrinterCandidateFlow::PrinterCandidateFlow(CandidateParts parts)
 {
 }
 
-PrinterCandidateFlow::~PrinterCandidateFlow() { *m_alive = false; }
+PrinterCandidateFlow::~PrinterCandidateFlow()
+{
+    *m_alive = false;
+}
 
-PaperSize PrinterCandidateFlow::paper() const { return m_printer.effectivePaper(m_parts.storeReceiptWidthMm.value_or(0)); }
+PaperSize PrinterCandidateFlow::paper() const
+{
+    return m_printer.effectivePaper(m_parts.storeReceiptWidthMm.value_or(0));
+}
 
 void PrinterCandidateFlow::setPaper(PaperSize paper)
 {
@@ -60,14 +66,15 @@ void PrinterCandidateFlow::printTest()
     changed();
     std::weak_ptr<bool> alive = m_alive;
     if (m_parts.hooks) {
-        m_parts.hooks->onTest(m_printer, m_parts.transport, [this, alive](PickTestResult result, std::exception_ptr error) {
-            if (alive.expired()) {
-                return;
-            }
-            // A hook that fails shows its failure like a failed print.
-            tested(error ? PrintResult::failedWith(printerFailureOf(error))
-                         : PrintResult { result.outcome, result.failure, false });
-        });
+        m_parts.hooks->onTest(
+            m_printer, m_parts.transport, [this, alive](PickTestResult result, std::exception_ptr error) {
+                if (alive.expired()) {
+                    return;
+                }
+                // A hook that fails shows its failure like a failed print.
+                tested(error ? PrintResult::failedWith(printerFailureOf(error))
+                             : PrintResult { result.outcome, result.failure, false });
+            });
         return;
     }
     m_parts.testPrint(m_printer, m_parts.transport, [this, alive](PrintResult result) {

@@ -19,7 +19,9 @@ const state::Provider<LanScanEnvironment> a4ScanEnvironmentProvider(
     [](state::Ref&) { return LanScanEnvironment {}; }, { .name = "a4ScanEnvironmentProvider" });
 
 const state::Provider<HostScanner> a4ScanProvider(
-    [](state::Ref& ref) { return lanHostScanner(PdfPrinterChoice::kDefaultIppPort, ref.watch(a4ScanEnvironmentProvider)); },
+    [](state::Ref& ref) {
+        return lanHostScanner(PdfPrinterChoice::kDefaultIppPort, ref.watch(a4ScanEnvironmentProvider));
+    },
     { .name = "a4ScanProvider" });
 
 AddPrinterFlowParts addPrinterFlowParts(

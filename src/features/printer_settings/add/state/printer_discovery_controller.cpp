@@ -86,7 +86,10 @@ PrinterDiscoveryController::PrinterDiscoveryController(
     }
 }
 
-PrinterDiscoveryController::~PrinterDiscoveryController() { dispose(); }
+PrinterDiscoveryController::~PrinterDiscoveryController()
+{
+    dispose();
+}
 
 void PrinterDiscoveryController::start()
 {
@@ -192,8 +195,7 @@ void PrinterDiscoveryController::failed(std::size_t index, int generation, std::
     finish(index, generation, failureKindOf(error));
 }
 
-void PrinterDiscoveryController::finish(
-    std::size_t index, int generation, std::optional<PrinterFailureKind> kind)
+void PrinterDiscoveryController::finish(std::size_t index, int generation, std::optional<PrinterFailureKind> kind)
 {
     if (!current(index, generation)) {
         return;
@@ -244,7 +246,10 @@ bool PrinterDiscoveryController::anySearching() const
     return false;
 }
 
-std::vector<PrinterGroup> PrinterDiscoveryController::groups() const { return m_registry->groups(); }
+std::vector<PrinterGroup> PrinterDiscoveryController::groups() const
+{
+    return m_registry->groups();
+}
 
 TransportList PrinterDiscoveryController::entries(PrinterGroup group) const
 {

@@ -46,7 +46,10 @@ bool A4PrinterList::desktop() const
         || m_parts.platform == PrinterPlatform::linux;
 }
 
-bool A4PrinterList::network() const { return m_parts.platform != PrinterPlatform::web; }
+bool A4PrinterList::network() const
+{
+    return m_parts.platform != PrinterPlatform::web;
+}
 
 void A4PrinterList::loadSystemPrinters(std::size_t from)
 {
@@ -159,19 +162,22 @@ void A4PrinterList::buildSystem(QVBoxLayout* column, QWidget* body)
         l.printingA4SystemHint(), false, {}, body));
     const auto dialog = std::make_shared<PdfPrinterChoice>(
         PdfOutput::dialog, QString(), std::nullopt, std::nullopt, PdfPrinterChoice::kDefaultIppPort);
-    auto* dialogTile = new PrinterEntryTile(entry_texts::transportIcon(*dialog), entry_texts::transportTitle(l, *dialog),
+    auto* dialogTile = new PrinterEntryTile(
+        entry_texts::transportIcon(*dialog), entry_texts::transportTitle(l, *dialog),
         entry_texts::entrySubtitle(l, *dialog, platform), [this, dialog] { pick(dialog); }, body);
     dialogTile->setObjectName(QStringLiteral("a4-dialog"));
     column->addWidget(dialogTile);
     if (platform == PrinterPlatform::ios) {
         const auto sample = PdfPrinterChoice::systemPrinter(QString(), QString());
-        auto* airPrint = new PrinterEntryTile(entry_texts::transportIcon(*sample), l.printingA4PickAirPrint(),
-            l.printingA4PickAirPrintHint(), [this] { pickAirPrint(); }, body);
+        auto* airPrint = new PrinterEntryTile(
+            entry_texts::transportIcon(*sample), l.printingA4PickAirPrint(), l.printingA4PickAirPrintHint(),
+            [this] { pickAirPrint(); }, body);
         airPrint->setObjectName(QStringLiteral("a4-airprint"));
         column->addWidget(airPrint);
     }
     for (const TransportPtr& printer : m_systemPrinters) {
-        auto* tile = new PrinterEntryTile(entry_texts::transportIcon(*printer), entry_texts::transportTitle(l, *printer),
+        auto* tile = new PrinterEntryTile(
+            entry_texts::transportIcon(*printer), entry_texts::transportTitle(l, *printer),
             l.printingSystemPrinterHint(), [this, printer] { pick(printer); }, body);
         tile->setObjectName(QStringLiteral("a4-system-") + printer->id());
         column->addWidget(tile);
@@ -184,10 +190,11 @@ void A4PrinterList::buildSystem(QVBoxLayout* column, QWidget* body)
 void A4PrinterList::buildNetwork(QVBoxLayout* column, QWidget* body)
 {
     const AppLocalizations l = ui::catalogueOf(this);
-    column->addWidget(makeGroupHeading(entry_texts::connectionIcon(PrinterConnection::network), l.printingGroupNetwork(),
-        l.printingA4NetworkHint(), m_scanning, {}, body));
+    column->addWidget(makeGroupHeading(entry_texts::connectionIcon(PrinterConnection::network),
+        l.printingGroupNetwork(), l.printingA4NetworkHint(), m_scanning, {}, body));
     for (const QString& host : m_hosts) {
-        auto* tile = new PrinterEntryTile(entry_texts::a4Icon(), host, l.printingIppHint(),
+        auto* tile = new PrinterEntryTile(
+            entry_texts::a4Icon(), host, l.printingIppHint(),
             [this, host] { pick(PdfPrinterChoice::ipp(host, PdfPrinterChoice::kDefaultIppPort, host)); }, body);
         tile->setObjectName(QStringLiteral("a4-host-") + host);
         column->addWidget(tile);
@@ -195,7 +202,8 @@ void A4PrinterList::buildNetwork(QVBoxLayout* column, QWidget* body)
     if (m_hosts.isEmpty() && !m_scanning) {
         column->addWidget(makeNote(l.printingA4EmptyNetwork(), false, body));
     }
-    auto* manual = new PrinterEntryTile(entry_texts::manualIcon(), l.printingManualIp(), l.printingManualIpHint(),
+    auto* manual = new PrinterEntryTile(
+        entry_texts::manualIcon(), l.printingManualIp(), l.printingManualIpHint(),
         [this] {
             if (m_parts.onManual) {
                 m_parts.onManual();
@@ -205,11 +213,11 @@ void A4PrinterList::buildNetwork(QVBoxLayout* column, QWidget* body)
     manual->setObjectName(QStringLiteral("printer-manual-ip"));
     column->addWidget(manual);
     auto* row = new QHBoxLayout;
-    auto* refresh = new ui::AppButton({ .label = l.printingPrinterRefresh(),
-                                          .onPressed = m_scanning ? std::function<void()> {}
-                                                                  : std::function<void()>([this] { scan(); }),
-                                          .variant = ui::AppButtonVariant::tertiary,
-                                          .icon = entry_texts::refreshIcon() },
+    auto* refresh = new ui::AppButton(
+        { .label = l.printingPrinterRefresh(),
+            .onPressed = m_scanning ? std::function<void()> {} : std::function<void()>([this] { scan(); }),
+            .variant = ui::AppButtonVariant::tertiary,
+            .icon = entry_texts::refreshIcon() },
         body);
     refresh->setObjectName(QStringLiteral("printer-refresh"));
     row->addWidget(refresh);

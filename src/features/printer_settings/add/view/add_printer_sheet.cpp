@@ -116,11 +116,13 @@ QWidget* AddPrinterFlowView::buildType()
     heading->setAccessibleDescription(QStringLiteral("heading"));
     heading->setWordWrap(true);
     column->addWidget(heading);
-    auto* receipt = new PrinterEntryTile(entry_texts::receiptIcon(), l.printingTypeReceipt(),
-        l.printingTypeReceiptHint(), [this] { m_flow->chooseType(PrinterType::receipt); }, holder);
+    auto* receipt = new PrinterEntryTile(
+        entry_texts::receiptIcon(), l.printingTypeReceipt(), l.printingTypeReceiptHint(),
+        [this] { m_flow->chooseType(PrinterType::receipt); }, holder);
     receipt->setObjectName(QStringLiteral("printer-type-receipt"));
     column->addWidget(receipt);
-    auto* a4 = new PrinterEntryTile(entry_texts::a4Icon(), l.printingTypeA4(), l.printingTypeA4Hint(),
+    auto* a4 = new PrinterEntryTile(
+        entry_texts::a4Icon(), l.printingTypeA4(), l.printingTypeA4Hint(),
         [this] { m_flow->chooseType(PrinterType::a4); }, holder);
     a4->setObjectName(QStringLiteral("printer-type-a4"));
     column->addWidget(a4);
@@ -131,18 +133,20 @@ QWidget* AddPrinterFlowView::buildType()
 QWidget* AddPrinterFlowView::buildList()
 {
     const AppLocalizations l = ui::catalogueOf(this);
-    QWidget* back = m_flow->hasHooks() ? nullptr : makeBackLink(l.commonBack(), [this] { m_flow->backToType(); }, this);
+    QWidget* back = m_flow->hasHooks() ? nullptr
+                                       : makeBackLink(
+                                           l.commonBack(), [this] { m_flow->backToType(); }, this);
     auto* list = new DiscoveryList(
         m_flow->discovery(), m_container.read(printerPlatformProvider),
-        [this](TransportPtr transport) { m_flow->pick(std::move(transport)); }, [this] { m_flow->showManual(); },
-        this);
+        [this](TransportPtr transport) { m_flow->pick(std::move(transport)); }, [this] { m_flow->showManual(); }, this);
     return column(back, list);
 }
 
 QWidget* AddPrinterFlowView::buildA4()
 {
     const AppLocalizations l = ui::catalogueOf(this);
-    QWidget* back = makeBackLink(l.commonBack(), [this] { m_flow->backToType(); }, this);
+    QWidget* back = makeBackLink(
+        l.commonBack(), [this] { m_flow->backToType(); }, this);
     A4ListParts parts;
     parts.platform = m_container.read(printerPlatformProvider);
     parts.registry = m_flow->registry();
@@ -156,7 +160,8 @@ QWidget* AddPrinterFlowView::buildA4()
 QWidget* AddPrinterFlowView::buildManual()
 {
     const AppLocalizations l = ui::catalogueOf(this);
-    QWidget* back = makeBackLink(l.printingBackToList(), [this] { m_flow->back(); }, this);
+    QWidget* back = makeBackLink(
+        l.printingBackToList(), [this] { m_flow->back(); }, this);
     auto* fields = new NetworkPrinterFields(
         QString(), m_flow->manualPort(), [this](const QString& host, int port) { m_flow->manual(host, port); }, this);
     return column(back, fields);

@@ -48,7 +48,10 @@ DiscoveryList::DiscoveryList(PrinterDiscoveryController& controller, PrinterPlat
     });
 }
 
-DiscoveryList::~DiscoveryList() { m_controller.removeListener(m_listener); }
+DiscoveryList::~DiscoveryList()
+{
+    m_controller.removeListener(m_listener);
+}
 
 void DiscoveryList::rebuild()
 {
@@ -73,12 +76,12 @@ void DiscoveryList::rebuild()
     }
     column->addSpacing(16);
     auto* refreshRow = new QHBoxLayout;
-    auto* refresh = new ui::AppButton({ .label = l.printingPrinterRefresh(),
-                                          .onPressed = m_controller.anySearching()
-                                              ? std::function<void()> {}
-                                              : std::function<void()>([this] { m_controller.start(); }),
-                                          .variant = ui::AppButtonVariant::tertiary,
-                                          .icon = entry_texts::refreshIcon() },
+    auto* refresh = new ui::AppButton(
+        { .label = l.printingPrinterRefresh(),
+            .onPressed = m_controller.anySearching() ? std::function<void()> {}
+                                                     : std::function<void()>([this] { m_controller.start(); }),
+            .variant = ui::AppButtonVariant::tertiary,
+            .icon = entry_texts::refreshIcon() },
         m_body);
     refresh->setObjectName(QStringLiteral("printer-refresh"));
     refreshRow->addWidget(refresh);
@@ -143,7 +146,8 @@ QWidget* DiscoveryList::buildGroup(PrinterGroup group)
     }
     if (group == PrinterGroup::network) {
         auto* manual = new PrinterEntryTile(
-            entry_texts::manualIcon(), l.printingManualIp(), l.printingManualIpHint(), [this] {
+            entry_texts::manualIcon(), l.printingManualIp(), l.printingManualIpHint(),
+            [this] {
                 if (m_onManual) {
                     m_onManual();
                 }
@@ -162,8 +166,9 @@ void DiscoveryList::addTiles(QVBoxLayout* column, QWidget* parent, const Transpo
 {
     const AppLocalizations l = ui::catalogueOf(this);
     for (const TransportPtr& transport : transports) {
-        auto* tile = new PrinterEntryTile(entry_texts::transportIcon(*transport),
-            entry_texts::transportTitle(l, *transport), entry_texts::entrySubtitle(l, *transport, m_platform),
+        auto* tile = new PrinterEntryTile(
+            entry_texts::transportIcon(*transport), entry_texts::transportTitle(l, *transport),
+            entry_texts::entrySubtitle(l, *transport, m_platform),
             [this, transport] {
                 if (m_onPick) {
                     m_onPick(transport);
@@ -177,25 +182,26 @@ void DiscoveryList::addTiles(QVBoxLayout* column, QWidget* parent, const Transpo
 
 void DiscoveryList::addAndroidButton(QVBoxLayout* column, QWidget* parent)
 {
-    const auto android
-        = std::dynamic_pointer_cast<AndroidBluetoothSource>(m_controller.discoveryOf(PrinterSourceKind::androidBluetooth));
+    const auto android = std::dynamic_pointer_cast<AndroidBluetoothSource>(
+        m_controller.discoveryOf(PrinterSourceKind::androidBluetooth));
     if (!android) {
         return;
     }
     const AppLocalizations l = ui::catalogueOf(this);
     const bool blocked = android->issue() == AndroidBluetoothIssue::permissionBlocked;
     auto* row = new QHBoxLayout;
-    auto* button = new ui::AppButton({ .label = blocked ? l.printingOpenAppSettings() : l.printingPairNew(),
-                                         .onPressed =
-                                             [android, blocked, this] {
-                                                 if (blocked) {
-                                                     android->openAppSettings(this);
-                                                 } else {
-                                                     android->openBluetoothSettings(this);
-                                                 }
-                                             },
-                                         .variant = ui::AppButtonVariant::tertiary,
-                                         .icon = blocked ? std::optional<char32_t>() : entry_texts::groupIcon(PrinterGroup::bluetooth) },
+    auto* button = new ui::AppButton(
+        { .label = blocked ? l.printingOpenAppSettings() : l.printingPairNew(),
+            .onPressed =
+                [android, blocked, this] {
+                    if (blocked) {
+                        android->openAppSettings(this);
+                    } else {
+                        android->openBluetoothSettings(this);
+                    }
+                },
+            .variant = ui::AppButtonVariant::tertiary,
+            .icon = blocked ? std::optional<char32_t>() : entry_texts::groupIcon(PrinterGroup::bluetooth) },
         parent);
     button->setObjectName(QStringLiteral("printer-android-bluetooth"));
     row->addWidget(button);

@@ -24,8 +24,7 @@ class DiscoveryList final : public QWidget {
 
 public:
     DiscoveryList(PrinterDiscoveryController& controller, printing::PrinterPlatform platform,
-        std::function<void(printing::TransportPtr)> onPick, std::function<void()> onManual,
-        QWidget* parent = nullptr);
+        std::function<void(printing::TransportPtr)> onPick, std::function<void()> onManual, QWidget* parent = nullptr);
     ~DiscoveryList() override;
 
 private:

@@ -170,7 +170,8 @@ QString transportSubtitle(const AppLocalizations& l, const PrinterTransport& tra
     return text;
 }
 
-std::optional<QString> entrySubtitle(const AppLocalizations& l, const PrinterTransport& transport, PrinterPlatform platform)
+std::optional<QString> entrySubtitle(
+    const AppLocalizations& l, const PrinterTransport& transport, PrinterPlatform platform)
 {
     if (const auto* choice = dynamic_cast<const PdfPrinterChoice*>(&transport)) {
         return choiceSubtitle(l, *choice, platform);
@@ -199,9 +200,21 @@ char32_t transportIcon(const PrinterTransport& transport)
     return connectionIcon(transport.connection());
 }
 
-char32_t a4Icon() { return kA4; }
-char32_t receiptIcon() { return kReceipt; }
-char32_t manualIcon() { return kKeyboard; }
-char32_t refreshIcon() { return kRefresh; }
+char32_t a4Icon()
+{
+    return kA4;
+}
+char32_t receiptIcon()
+{
+    return kReceipt;
+}
+char32_t manualIcon()
+{
+    return kKeyboard;
+}
+char32_t refreshIcon()
+{
+    return kRefresh;
+}
 
 } // namespace tarlex::printer_settings::entry_texts

@@ -5,6 +5,7 @@
 #include "ui/catalogue.h"
 #include "ui/controls/app_button.h"
 #include "ui/controls/text_field.h"
+#include "ui/responsive.h"
 
 #include <QBoxLayout>
 #include <QLineEdit>
@@ -16,8 +17,7 @@ namespace tarlex::printer_settings {
 
 namespace {
 
-constexpr int kFieldsCompactWidth = 600;
-constexpr int kPortWidth = 128;
+constexpr int kManualPortWidth = 128;
 
 } // namespace
 
@@ -60,8 +60,8 @@ NetworkPrinterFields::NetworkPrinterFields(
     m_fields->addWidget(m_port, 0, Qt::AlignTop);
     column->addLayout(m_fields);
     column->addSpacing(16);
-    auto* next = new ui::AppButton(
-        { .label = l.commonNext(), .onPressed = [this] { submit(); }, .expand = true }, this);
+    auto* next
+        = new ui::AppButton({ .label = l.commonNext(), .onPressed = [this] { submit(); }, .expand = true }, this);
     next->setObjectName(QStringLiteral("printer-manual-next"));
     column->addWidget(next);
     QPointer<ui::KTextField> host(m_host);
@@ -75,14 +75,15 @@ NetworkPrinterFields::NetworkPrinterFields(
 void NetworkPrinterFields::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    const bool compact = width() < kFieldsCompactWidth;
+    // A compact screen stacks the fields; a wider one keeps them on one line.
+    const bool compact = ui::windowFormFactor(this) == ui::FormFactor::compact;
     // A horizontal box mirrors itself for right-to-left texts.
     m_fields->setDirection(compact ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
     if (compact) {
         m_port->setMinimumWidth(0);
         m_port->setMaximumWidth(QWIDGETSIZE_MAX);
     } else {
-        m_port->setFixedWidth(kPortWidth);
+        m_port->setFixedWidth(kManualPortWidth);
     }
 }
 

@@ -9,6 +9,7 @@
 #include "ui/controls/choice_pill.h"
 #include "ui/controls/state_views.h"
 #include "ui/fonts.h"
+#include "ui/responsive.h"
 #include "ui/styled_label.h"
 #include "ui/theme_scope.h"
 
@@ -22,8 +23,6 @@ namespace tarlex::printer_settings {
 using namespace tarlex::printing;
 
 namespace {
-
-constexpr int kCandidateCompactWidth = 600;
 
 QString paperLabel(const AppLocalizations& l, PaperSize paper)
 {
@@ -84,7 +83,7 @@ PrinterCandidateView::PrinterCandidateView(std::shared_ptr<PrinterCandidateFlow>
     , m_onSwitchToA4(std::move(onSwitchToA4))
 {
     setObjectName(QStringLiteral("printer-candidate"));
-    m_compact = (parent ? parent->width() : width()) < kCandidateCompactWidth;
+    m_compact = ui::windowFormFactor(parent ? parent : this) == ui::FormFactor::compact;
     m_column = new QVBoxLayout(this);
     m_column->setContentsMargins(0, 0, 0, 0);
     m_column->setSpacing(16);
@@ -100,7 +99,10 @@ PrinterCandidateView::PrinterCandidateView(std::shared_ptr<PrinterCandidateFlow>
     };
 }
 
-PrinterCandidateView::~PrinterCandidateView() { m_flow.onChanged = {}; }
+PrinterCandidateView::~PrinterCandidateView()
+{
+    m_flow.onChanged = {};
+}
 
 void PrinterCandidateView::buildHeader(QVBoxLayout* column)
 {
@@ -110,8 +112,8 @@ void PrinterCandidateView::buildHeader(QVBoxLayout* column)
     const PrinterTransport& transport = *m_flow.transport();
     auto* row = new QHBoxLayout;
     row->setSpacing(12);
-    QLabel* icon = ui::plainTextLabel(ui::iconText(entry_texts::transportIcon(transport)),
-        theme.text().bodyMedium.withColor(p.primary), this);
+    QLabel* icon = ui::plainTextLabel(
+        ui::iconText(entry_texts::transportIcon(transport)), theme.text().bodyMedium.withColor(p.primary), this);
     icon->setFont(ui::iconFont(24));
     icon->setFixedSize(48, 48);
     icon->setAlignment(Qt::AlignCenter);
@@ -163,7 +165,7 @@ void PrinterCandidateView::refresh()
 void PrinterCandidateView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    const bool compact = width() < kCandidateCompactWidth;
+    const bool compact = ui::windowFormFactor(this) == ui::FormFactor::compact;
     if (compact != m_compact) {
         m_compact = compact;
         QTimer::singleShot(0, this, [this] { refresh(); });
@@ -310,12 +312,12 @@ QWidget* PrinterCandidateView::buildButtons()
                                        .expand = m_compact },
         block);
     test->setObjectName(QStringLiteral("candidate-test-print"));
-    auto* save = new ui::AppButton({ .label = m_flow.saveLabel(l),
-                                       .onPressed = m_flow.saveEnabled() || m_flow.saveBusy()
-                                           ? std::function<void()>([this] { m_flow.save(); })
-                                           : std::function<void()> {},
-                                       .busy = m_flow.saveBusy(),
-                                       .expand = m_compact },
+    auto* save = new ui::AppButton(
+        { .label = m_flow.saveLabel(l),
+            .onPressed = m_flow.saveEnabled() || m_flow.saveBusy() ? std::function<void()>([this] { m_flow.save(); })
+                                                                   : std::function<void()> {},
+            .busy = m_flow.saveBusy(),
+            .expand = m_compact },
         block);
     save->setObjectName(QStringLiteral("candidate-save"));
     if (!m_compact) {

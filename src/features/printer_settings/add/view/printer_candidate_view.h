@@ -28,8 +28,7 @@ class PrinterCandidateView final : public QWidget {
 
 public:
     PrinterCandidateView(std::shared_ptr<PrinterCandidateFlow> flow, printing::PrinterPlatform platform,
-        std::function<void()> onBack, std::function<void(const QString& host)> onSwitchToA4,
-        QWidget* parent = nullptr);
+        std::function<void()> onBack, std::function<void(const QString& host)> onSwitchToA4, QWidget* parent = nullptr);
     ~PrinterCandidateView() override;
 
     void refresh();

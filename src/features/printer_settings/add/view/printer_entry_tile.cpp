@@ -56,7 +56,8 @@ private:
 
 QLabel* iconLabel(char32_t icon, int size, const QColor& color, QWidget* parent)
 {
-    QLabel* label = ui::plainTextLabel(ui::iconText(icon), ui::themeOf(parent).text().bodyMedium.withColor(color), parent);
+    QLabel* label
+        = ui::plainTextLabel(ui::iconText(icon), ui::themeOf(parent).text().bodyMedium.withColor(color), parent);
     label->setFont(ui::iconFont(size));
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
     return label;
@@ -103,8 +104,8 @@ PrinterEntryTile::PrinterEntryTile(char32_t icon, const QString& title, const st
     }
     row->addLayout(texts, 1);
     const bool rtl = (parent ? parent->layoutDirection() : layoutDirection()) == Qt::RightToLeft;
-    QLabel* chevron
-        = iconLabel(rtl ? ui::icons::chevronLeft.codePoint : ui::icons::chevronRight.codePoint, 16, p.mutedForeground, this);
+    QLabel* chevron = iconLabel(
+        rtl ? ui::icons::chevronLeft.codePoint : ui::icons::chevronRight.codePoint, 16, p.mutedForeground, this);
     chevron->setObjectName(QStringLiteral("entry-chevron"));
     row->addWidget(chevron, 0, Qt::AlignVCenter);
     connect(this, &QAbstractButton::clicked, this, [onTap = std::move(onTap)] {
@@ -114,9 +115,15 @@ PrinterEntryTile::PrinterEntryTile(char32_t icon, const QString& title, const st
     });
 }
 
-QString PrinterEntryTile::title() const { return m_title; }
+QString PrinterEntryTile::title() const
+{
+    return m_title;
+}
 
-std::optional<QString> PrinterEntryTile::subtitle() const { return m_subtitle; }
+std::optional<QString> PrinterEntryTile::subtitle() const
+{
+    return m_subtitle;
+}
 
 QSize PrinterEntryTile::sizeHint() const
 {
@@ -180,19 +187,22 @@ QWidget* makeBackLink(const QString& caption, std::function<void()> onBack, QWid
     auto* row = new QHBoxLayout(holder);
     row->setContentsMargins(0, 0, 0, 0);
     const bool rtl = parent->layoutDirection() == Qt::RightToLeft;
-    auto* button = new ui::AppButton(
-        { .label = caption,
-            .onPressed = std::move(onBack),
-            .variant = ui::AppButtonVariant::tertiary,
-            .icon = rtl ? ui::icons::arrowRight.codePoint : ui::icons::arrowLeft.codePoint },
-        holder);
+    auto* button
+        = new ui::AppButton({ .label = caption,
+                                .onPressed = std::move(onBack),
+                                .variant = ui::AppButtonVariant::tertiary,
+                                .icon = rtl ? ui::icons::arrowRight.codePoint : ui::icons::arrowLeft.codePoint },
+            holder);
     button->setObjectName(QStringLiteral("printer-back"));
     row->addWidget(button);
     row->addStretch(1);
     return holder;
 }
 
-QWidget* makeSpinner(QWidget* parent) { return new SpinnerMark(parent); }
+QWidget* makeSpinner(QWidget* parent)
+{
+    return new SpinnerMark(parent);
+}
 
 QWidget* makeGroupHeading(
     char32_t icon, const QString& title, const QString& hint, bool busy, const QString& busyText, QWidget* parent)
@@ -213,7 +223,8 @@ QWidget* makeGroupHeading(
     if (busy) {
         line->addSpacing(4);
         if (!busyText.isEmpty()) {
-            QLabel* searching = ui::plainTextLabel(busyText, theme.text().bodySmall.withColor(p.mutedForeground), block);
+            QLabel* searching
+                = ui::plainTextLabel(busyText, theme.text().bodySmall.withColor(p.mutedForeground), block);
             searching->setObjectName(QStringLiteral("group-searching"));
             line->addWidget(searching);
         }
@@ -240,8 +251,8 @@ QWidget* makeNote(const QString& text, bool error, QWidget* parent)
     auto* row = new QHBoxLayout(note);
     row->setContentsMargins(4, 4, 4, 4);
     row->setSpacing(8);
-    row->addWidget(
-        iconLabel(error ? ui::icons::circleAlert.codePoint : ui::icons::info.codePoint, 14, ink, note), 0, Qt::AlignTop);
+    row->addWidget(iconLabel(error ? ui::icons::circleAlert.codePoint : ui::icons::info.codePoint, 14, ink, note), 0,
+        Qt::AlignTop);
     QLabel* label = ui::plainTextLabel(text, theme.text().bodySmall.withColor(ink), note);
     label->setObjectName(QStringLiteral("note-text"));
     label->setWordWrap(true);

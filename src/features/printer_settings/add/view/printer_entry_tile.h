@@ -49,8 +49,8 @@ QWidget* makeBackLink(const QString& caption, std::function<void()> onBack, QWid
 
 // A group heading: small muted icon, title marked as a heading, an optional busy mark (and
 // text), and the hint under it.
-QWidget* makeGroupHeading(char32_t icon, const QString& title, const QString& hint, bool busy,
-    const QString& busyText, QWidget* parent);
+QWidget* makeGroupHeading(
+    char32_t icon, const QString& title, const QString& hint, bool busy, const QString& busyText, QWidget* parent);
 
 // A small icon and a text in the small body style; the error form is in the error colour.
 QWidget* makeNote(const QString& text, bool error, QWidget* parent);
