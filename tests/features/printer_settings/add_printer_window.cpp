@@ -13,6 +13,7 @@
 #include "platform/printing/network_printer.h"
 #include "platform/printing/print_backend.h"
 #include "platform/printing/printing_providers.h"
+#include "ui/container_scope.h"
 #include "ui/controls/adaptive_sheet.h"
 #include "ui/controls/state_views.h"
 #include "ui/controls/text_field.h"
@@ -77,6 +78,8 @@ AddPrinterWindow::AddPrinterWindow(AddPrinterWindowOptions options)
     m_container->read(kvRepositoryProvider)->appMode().set(QStringLiteral("offline"));
     m_container->notifier(app_state::sessionProvider).configure(QStringLiteral("offline"), QStringLiteral("s1"));
 
+    // The window reads the container as a screen of the program does.
+    ui::attachContainerScope(m_window, *m_container);
     const AppLocale locale = AppLocale::fromTag(QString::fromLatin1(options.locale));
     new LocalizationScope(lookupAppLocalizations(locale), &m_window);
     applyTheme(m_window,
@@ -105,7 +108,7 @@ void AddPrinterWindow::open()
 {
     m_closed = false;
     m_result.reset();
-    printer_settings::showAddPrinterSheet(&m_window, *m_container, 80, [this](std::optional<SavedPrinter> printer) {
+    printer_settings::showAddPrinterSheet(&m_window, 80, [this](std::optional<SavedPrinter> printer) {
         m_closed = true;
         m_result = std::move(printer);
     });

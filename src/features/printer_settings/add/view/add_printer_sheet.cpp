@@ -12,6 +12,7 @@
 #include "l10n/gen/app_localizations.h"
 #include "platform/printing/printing_providers.h"
 #include "ui/catalogue.h"
+#include "ui/container_scope.h"
 #include "ui/controls/adaptive_sheet.h"
 #include "ui/styled_label.h"
 #include "ui/theme_scope.h"
@@ -169,24 +170,24 @@ QWidget* AddPrinterFlowView::buildManual()
 
 namespace {
 
-ui::AdaptiveSheet* openFlowSheet(const QWidget* context, state::ProviderContainer& container, const QString& title,
-    std::optional<int> width, std::optional<PrinterPickHooks> hooks,
-    std::function<void(std::optional<SavedPrinter>)> done)
+ui::AdaptiveSheet* openFlowSheet(const QWidget* context, const QString& title, std::optional<int> width,
+    std::optional<PrinterPickHooks> hooks, std::function<void(std::optional<SavedPrinter>)> done)
 {
     ui::AdaptiveSheetOptions options;
     options.title = title;
     options.maxWidth = 600;
-    options.builder = [&container, width, hooks](QWidget& parent, ui::AdaptiveSheet& sheet) -> QWidget* {
-        QPointer<ui::AdaptiveSheet> closing(&sheet);
-        return new AddPrinterFlowView(
-            container, width, hooks,
-            [closing](const SavedPrinter& printer) {
-                if (closing) {
-                    closing->close(QVariant::fromValue(printer));
-                }
-            },
-            &parent);
-    };
+    options.builder = ui::scopedBuilder(context,
+        [width, hooks](state::ProviderContainer& container, QWidget& parent, ui::AdaptiveSheet& sheet) -> QWidget* {
+            QPointer<ui::AdaptiveSheet> closing(&sheet);
+            return new AddPrinterFlowView(
+                container, width, hooks,
+                [closing](const SavedPrinter& printer) {
+                    if (closing) {
+                        closing->close(QVariant::fromValue(printer));
+                    }
+                },
+                &parent);
+        });
     return ui::showAdaptiveSheet(context, std::move(options), [done = std::move(done)](std::optional<QVariant> value) {
         if (!done) {
             return;
@@ -201,17 +202,17 @@ ui::AdaptiveSheet* openFlowSheet(const QWidget* context, state::ProviderContaine
 
 } // namespace
 
-ui::AdaptiveSheet* showAddPrinterSheet(const QWidget* context, state::ProviderContainer& container,
-    std::optional<int> storeReceiptWidthMm, std::function<void(std::optional<SavedPrinter>)> done)
+ui::AdaptiveSheet* showAddPrinterSheet(const QWidget* context, std::optional<int> storeReceiptWidthMm,
+    std::function<void(std::optional<SavedPrinter>)> done)
 {
     return openFlowSheet(
-        context, container, ui::catalogueOf(context).printingAdd(), storeReceiptWidthMm, std::nullopt, std::move(done));
+        context, ui::catalogueOf(context).printingAdd(), storeReceiptWidthMm, std::nullopt, std::move(done));
 }
 
-ui::AdaptiveSheet* showPrinterPickSheet(const QWidget* context, state::ProviderContainer& container,
-    const QString& title, PrinterPickHooks hooks, std::function<void(std::optional<SavedPrinter>)> done)
+ui::AdaptiveSheet* showPrinterPickSheet(const QWidget* context, const QString& title, PrinterPickHooks hooks,
+    std::function<void(std::optional<SavedPrinter>)> done)
 {
-    return openFlowSheet(context, container, title, std::nullopt, std::move(hooks), std::move(done));
+    return openFlowSheet(context, title, std::nullopt, std::move(hooks), std::move(done));
 }
 
 } // namespace tarlex::printer_settings

@@ -49,13 +49,14 @@ private:
     QWidget* m_step = nullptr;
 };
 
-// Opens the flow over the window of `context`, reading and writing the providers of
-// `container`; `done` gets the saved printer, or none when the sheet was dismissed.
-ui::AdaptiveSheet* showAddPrinterSheet(const QWidget* context, state::ProviderContainer& container,
-    std::optional<int> storeReceiptWidthMm, std::function<void(std::optional<printing::SavedPrinter>)> done);
+// Opens the flow over the window of `context`, reading and writing the very providers of the
+// screen that opened it; `done` gets the saved printer, or none when the sheet was dismissed.
+// Throws StateError when `context` lies in no subtree marked with a container.
+ui::AdaptiveSheet* showAddPrinterSheet(const QWidget* context, std::optional<int> storeReceiptWidthMm,
+    std::function<void(std::optional<printing::SavedPrinter>)> done);
 
 // The same flow for another screen's own purpose, starting at the device list.
-ui::AdaptiveSheet* showPrinterPickSheet(const QWidget* context, state::ProviderContainer& container,
-    const QString& title, PrinterPickHooks hooks, std::function<void(std::optional<printing::SavedPrinter>)> done);
+ui::AdaptiveSheet* showPrinterPickSheet(const QWidget* context, const QString& title, PrinterPickHooks hooks,
+    std::function<void(std::optional<printing::SavedPrinter>)> done);
 
 } // namespace tarlex::printer_settings
