@@ -77,10 +77,10 @@ void applyPulledRounds(
             continue;
         const QString roundId = codec::textOf(idValue);
         keep.push_back(roundId);
-        std::vector<KitchenLine> lines;
+        std::vector<KitchenPayloadLine> lines;
         for (const OrderItemsCompanion& item : order.items) {
             if (item.roundId.value() == roundId)
-                lines.push_back(KitchenLine { item.productNameI18n.value(), item.quantityMilli.value() });
+                lines.push_back(KitchenPayloadLine { item.productNameI18n.value(), item.quantityMilli.value() });
         }
         TableRoundsCompanion round
             = roundFromPull(ticket, order.id(), kitchenPayload(lines), order.order.tableId.value());

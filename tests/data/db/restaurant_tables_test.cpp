@@ -149,7 +149,7 @@ TEST(KitchenPayload, QuantitiesHaveExactlyThreeDecimals)
 
 TEST_F(RestaurantTables, RoundPayloadHoldsTheLinesUnderZeilen)
 {
-    const std::vector<KitchenLine> lines = {
+    const std::vector<KitchenPayloadLine> lines = {
         { { { QStringLiteral("de"), QStringLiteral("Tee") }, { QStringLiteral("ar"), QStringLiteral("شاي") } }, 1500 },
         { {}, 250 },
     };
@@ -170,7 +170,7 @@ TEST_F(RestaurantTables, RoundPayloadHoldsTheLinesUnderZeilen)
     // Entries that are not in the written form are left out; a payload without lines has none.
     const JsonMap odd = JsonMap::parse(
         R"({"zeilen":[5,{"quantity":1.5},{"quantity":"2.000"},{"nameI18n":{"en":"Tea"},"quantity":"x"}]})");
-    EXPECT_EQ(readKitchenPayload(odd), (std::vector<KitchenLine> { { {}, 2000 } }));
+    EXPECT_EQ(readKitchenPayload(odd), (std::vector<KitchenPayloadLine> { { {}, 2000 } }));
     EXPECT_TRUE(readKitchenPayload(JsonMap::object()).empty());
 }
 

@@ -113,7 +113,7 @@ TEST(TableRecords, SettlementAndLineChangeRecords)
 
 TEST(TableRecords, APulledTicketBecomesARoundOfItsOrder)
 {
-    const JsonMap payload = kitchenPayload({ KitchenLine { {}, 1500 } });
+    const JsonMap payload = kitchenPayload({ KitchenPayloadLine { {}, 1500 } });
     const TableRoundsCompanion round = roundFromPull(
         Json { { "id", 7 }, { "createdAt", "2024-03-01T09:30:00.000Z" }, { "other", 1 } }, "o1", payload, std::nullopt);
     EXPECT_EQ(round.id.value(), QStringLiteral("7"));
@@ -233,7 +233,7 @@ TEST_F(TablePullTest, PulledRoundsReplaceTheLocalOnesExceptThosePending)
     const TableRoundRow fresh = selectRows(db(), app().tableRounds(), QStringLiteral("WHERE id = 'r-new'")).at(0);
     EXPECT_EQ(fresh.tableId, QStringLiteral("t4"));
     EXPECT_EQ(readKitchenPayload(fresh.payload),
-        (std::vector<KitchenLine> { KitchenLine { { { QStringLiteral("en"), QStringLiteral("Tea") } }, 1500 } }));
+        (std::vector<KitchenPayloadLine> { KitchenPayloadLine { { { QStringLiteral("en"), QStringLiteral("Tea") } }, 1500 } }));
     EXPECT_EQ(count(QStringLiteral("SELECT printed_at FROM table_rounds WHERE id = 'r-done-here'")),
         at(1000).toMSecsSinceEpoch());
     EXPECT_EQ(count(QStringLiteral("SELECT printed_at FROM table_rounds WHERE id = 'r-done-remote'")),

@@ -47,10 +47,10 @@ std::optional<int64_t> parseKitchenQuantity(const QString& text)
     return static_cast<int64_t>(value);
 }
 
-JsonMap kitchenPayload(const std::vector<KitchenLine>& lines)
+JsonMap kitchenPayload(const std::vector<KitchenPayloadLine>& lines)
 {
     nlohmann::ordered_json entries = nlohmann::ordered_json::array();
-    for (const KitchenLine& line : lines) {
+    for (const KitchenPayloadLine& line : lines) {
         nlohmann::ordered_json entry = nlohmann::ordered_json::object();
         entry[kName] = localizedTextToJson(line.nameI18n);
         entry[kQuantity] = toJsonString(kitchenQuantityText(line.quantityMilli));
@@ -61,9 +61,9 @@ JsonMap kitchenPayload(const std::vector<KitchenLine>& lines)
     return payload;
 }
 
-std::vector<KitchenLine> readKitchenPayload(const JsonMap& payload)
+std::vector<KitchenPayloadLine> readKitchenPayload(const JsonMap& payload)
 {
-    std::vector<KitchenLine> lines;
+    std::vector<KitchenPayloadLine> lines;
     if (!payload.is_object())
         return lines;
     const auto entries = payload.find(kLines);

@@ -13,10 +13,10 @@
 
 namespace tarlex {
 
-struct KitchenLine {
+struct KitchenPayloadLine {
     I18nMap nameI18n;
     int64_t quantityMilli = 0;
-    bool operator==(const KitchenLine&) const = default;
+    bool operator==(const KitchenPayloadLine&) const = default;
 };
 
 // 1500 -> "1.500", 250 -> "0.250", -250 -> "-0.250", 0 -> "0.000".
@@ -25,9 +25,9 @@ QString kitchenQuantityText(int64_t quantityMilli);
 // digits; none for any other text or a value outside int64.
 std::optional<int64_t> parseKitchenQuantity(const QString& text);
 
-JsonMap kitchenPayload(const std::vector<KitchenLine>& lines);
+JsonMap kitchenPayload(const std::vector<KitchenPayloadLine>& lines);
 // The lines of a stored payload. A payload that has no "zeilen" list gives no lines; an
 // entry that is not an object or whose quantity is not in the written form is left out.
-std::vector<KitchenLine> readKitchenPayload(const JsonMap& payload);
+std::vector<KitchenPayloadLine> readKitchenPayload(const JsonMap& payload);
 
 } // namespace tarlex
