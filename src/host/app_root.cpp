@@ -20,6 +20,7 @@
 #include "features/lock/lock_route.h"
 #include "features/onboarding/onboarding_routes.h"
 #include "features/pos/view/screen/pos_route.h"
+#include "features/printer_settings/view/printer_settings_screen.h"
 #include "features/shell/shell_frame.h"
 #include "features/staff/staff_screen.h"
 #include "features/styleguide/styleguide_screen.h"
@@ -88,6 +89,7 @@ void registerFrameScreens(app_state::ScreenRegistry& screens)
     onboarding::registerOnboardingScreens(screens);
     staff::registerStaffScreen(screens);
     pos::registerPosScreen(screens);
+    printer_settings::registerPrinterSettingsScreen(screens);
     shell::registerShellFrame(screens);
 }
 

@@ -55,7 +55,8 @@ RoundResult TableBillRepository::addRound(const TableRoundDraft& draft)
             OrderItemsCompanion item = orderItemOf(line, orderId, sortOrder++);
             item.roundId = std::optional<QString>(draft.roundId);
             insert(m_app.db(), m_app.orderItems(), item);
-            kitchen.push_back(KitchenPayloadLine { .nameI18n = line.productNameI18n, .quantityMilli = line.quantityMilli });
+            kitchen.push_back(
+                KitchenPayloadLine { .nameI18n = line.productNameI18n, .quantityMilli = line.quantityMilli });
         }
 
         TableRoundsCompanion round = TableRoundsCompanion::insert(draft.roundId, orderId, now);

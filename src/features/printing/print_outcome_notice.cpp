@@ -2,41 +2,13 @@
 
 #include "core/money/currency.h"
 #include "data/providers/store_repository_provider.h"
+#include "features/printing/printer_visuals.h"
 #include "ui/catalogue.h"
 #include "ui/controls/notices.h"
 
 #include <QWidget>
 
 namespace tarlex {
-
-using printing::PrinterFailureKind;
-
-QString printFailureText(const AppLocalizations& l, std::optional<PrinterFailureKind> kind)
-{
-    if (!kind)
-        return l.printingOutcomeFailed();
-    switch (*kind) {
-    case PrinterFailureKind::unsupported:
-        return l.printingFailUnsupported();
-    case PrinterFailureKind::permissionDenied:
-        return l.printingFailPermission();
-    case PrinterFailureKind::adapterOff:
-        return l.printingFailBluetoothOff();
-    case PrinterFailureKind::locationOff:
-        return l.printingFailLocationOff();
-    case PrinterFailureKind::notFound:
-        return l.printingFailNotFound();
-    case PrinterFailureKind::busy:
-        return l.printingFailBusy();
-    case PrinterFailureKind::timeout:
-        return l.printingFailTimeout();
-    case PrinterFailureKind::rejected:
-        return l.printingFailRejected();
-    case PrinterFailureKind::unknown:
-        break;
-    }
-    return l.printingOutcomeFailed();
-}
 
 QString printOutcomeMessage(const AppLocalizations& l, const PrintResult& result)
 {
@@ -52,7 +24,7 @@ QString printOutcomeMessage(const AppLocalizations& l, const PrintResult& result
     case PrintOutcome::failed:
         break;
     }
-    return printFailureText(l, result.failure);
+    return printing::failureText(l, result.failure);
 }
 
 void showPrintOutcome(const QWidget* context, const PrintResult& result, const PrintOutcomeNoticeOptions& options)

@@ -18,10 +18,8 @@ class QWidget;
 
 namespace tarlex {
 
-// The text of a job's result; a failure names its own kind.
+// The text of a job's result; a failure names its own kind (printing::failureText).
 QString printOutcomeMessage(const AppLocalizations& l, const PrintResult& result);
-// The failure text of a kind; none or unknown gives the general failure text.
-QString printFailureText(const AppLocalizations& l, std::optional<printing::PrinterFailureKind> kind);
 
 struct PrintOutcomeNoticeOptions {
     std::function<void()> onRetry; // offered for a failure or a missing printer

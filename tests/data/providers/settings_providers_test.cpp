@@ -117,6 +117,43 @@ TEST_F(SettingsProviders, UpdateChannelIsStable)
     EXPECT_EQ(container.read(updateChannelProvider), QStringLiteral("stable"));
 }
 
+TEST_F(SettingsProviders, CurrenciesLeaveOutInactiveOnesUnlessAskedAndNamesCoverEveryMember)
+{
+    AppDatabase& app = *container.read(appDatabaseProvider);
+    const QDateTime now = container.read(appClockProvider)->now();
+    insert(app.db(), app.stores(),
+        StoresCompanion::insert(
+            QStringLiteral("s1"), QStringLiteral("o1"), QStringLiteral("Corner Shop"), QStringLiteral("IQD"), now));
+    for (const char* code : { "IQD", "USD", "EUR" }) {
+        StoreCurrenciesCompanion link
+            = StoreCurrenciesCompanion::insert(QStringLiteral("s1"), QString::fromLatin1(code));
+        link.isPrimary = QString::fromLatin1(code) == u"IQD";
+        link.isActive = QString::fromLatin1(code) != u"EUR";
+        insert(app.db(), app.storeCurrencies(), link);
+    }
+    for (const char* id : { "m1", "m2" }) {
+        MembersCompanion member = MembersCompanion::insert(QString::fromLatin1(id), QStringLiteral("s1"),
+            QStringLiteral("Name ") + QString::fromLatin1(id), QStringLiteral("CASHIER"), now);
+        member.isActive = QString::fromLatin1(id) == u"m1";
+        insert(app.db(), app.members(), member);
+    }
+    Subscription keepActive;
+    Subscription keepAll;
+    Subscription keepNames;
+    auto codes = [](const std::vector<StoreCurrencyInfo>& infos) {
+        QStringList list;
+        for (const StoreCurrencyInfo& info : infos) {
+            list << info.storeCurrency.currencyCode;
+        }
+        return list;
+    };
+    EXPECT_EQ(codes(valueOf(storeCurrenciesProvider, keepActive)), (QStringList { "IQD", "USD" }));
+    EXPECT_EQ(codes(valueOf(allStoreCurrenciesProvider, keepAll)).size(), 3);
+    const QHash<QString, QString> names = valueOf(memberNamesProvider, keepNames);
+    EXPECT_EQ(names.size(), 2);
+    EXPECT_EQ(names.value(QStringLiteral("m2")), QStringLiteral("Name m2"));
+}
+
 } // namespace
 
 } // namespace settings_providers_test

@@ -233,7 +233,8 @@ TEST_F(TablePullTest, PulledRoundsReplaceTheLocalOnesExceptThosePending)
     const TableRoundRow fresh = selectRows(db(), app().tableRounds(), QStringLiteral("WHERE id = 'r-new'")).at(0);
     EXPECT_EQ(fresh.tableId, QStringLiteral("t4"));
     EXPECT_EQ(readKitchenPayload(fresh.payload),
-        (std::vector<KitchenPayloadLine> { KitchenPayloadLine { { { QStringLiteral("en"), QStringLiteral("Tea") } }, 1500 } }));
+        (std::vector<KitchenPayloadLine> {
+            KitchenPayloadLine { { { QStringLiteral("en"), QStringLiteral("Tea") } }, 1500 } }));
     EXPECT_EQ(count(QStringLiteral("SELECT printed_at FROM table_rounds WHERE id = 'r-done-here'")),
         at(1000).toMSecsSinceEpoch());
     EXPECT_EQ(count(QStringLiteral("SELECT printed_at FROM table_rounds WHERE id = 'r-done-remote'")),

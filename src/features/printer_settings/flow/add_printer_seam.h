@@ -1,0 +1,27 @@
+#pragma once
+
+// How the printer settings page opens the add printer flow: the flow finds, tests and saves a
+// printer itself and hands the saved printer back, or none when the sheet was dismissed. The
+// page reads the opener from the container, so that tests (and the flow's own module) put
+// theirs in its place.
+
+#include "core/state/provider.h"
+#include "platform/printing/printer_settings.h"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+class QWidget;
+
+namespace tarlex::printer_settings {
+
+using AddPrinterDone = std::function<void(std::optional<printing::SavedPrinter> saved)>;
+// Opens the flow's sheet over the window of `context` for a store of the given receipt width
+// (none without a store).
+using AddPrinterOpener
+    = std::function<void(QWidget* context, std::optional<int64_t> storeReceiptWidthMm, AddPrinterDone done)>;
+
+extern const state::Provider<AddPrinterOpener> addPrinterOpenerProvider;
+
+} // namespace tarlex::printer_settings

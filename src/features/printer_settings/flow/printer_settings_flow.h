@@ -1,0 +1,76 @@
+#pragma once
+
+// The work of the printer settings page without its widgets: every change goes through the
+// one settings update, one at a time; test prints go through the print seams and answer what
+// the page must do next.
+
+#include "core/kitchen/print_stations.h"
+#include "platform/printing/printer_settings.h"
+#include "services/print_service/print_service.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace tarlex {
+class KvRepository;
+}
+
+namespace tarlex::state {
+class ProviderContainer;
+}
+
+namespace tarlex::printer_settings {
+
+using SettingsChange = std::function<printing::PrinterSettings(printing::PrinterSettings)>;
+
+// What follows a finished test page, beside its outcome notice.
+enum class TestFollowUp {
+    none,
+    // An IPP sheet printer could not be reached and the job went to the print dialog.
+    dialogFallback,
+    // A network receipt printer printed: it may be an office printer that printed the raw
+    // commands as text, so the page asks.
+    askCameOut,
+};
+TestFollowUp testFollowUp(const PrintResult& result, const printing::SavedPrinter& receiptPrinter);
+
+// The test ticket of a station: "Test — <name>" with one test item, at `now` in the zone.
+StationPrintJob stationTestJob(const PrintStation& station, const QString& title, const QString& itemName,
+    const QString& languageCode, const QDateTime& now, const QString& timeZone);
+
+class PrinterSettingsFlow {
+public:
+    struct Parts {
+        std::shared_ptr<KvRepository> kv;
+        std::shared_ptr<PrintService> print;
+        std::shared_ptr<StationTicketPrinter> stations;
+    };
+
+    explicit PrinterSettingsFlow(Parts parts);
+    static PrinterSettingsFlow fromContainer(state::ProviderContainer& container);
+
+    // Applies the change to the stored settings; a failing write changes nothing and throws.
+    printing::PrinterSettings update(const SettingsChange& change) const;
+    printing::PrinterSettings savePrinter(const printing::SavedPrinter& printer) const;
+    printing::PrinterSettings removePrinter(const QString& id) const;
+    printing::PrinterSettings assign(printing::PrinterRole role, const QString& id) const;
+    printing::PrinterSettings stopKitchen() const;
+    printing::PrinterSettings assignStation(const QString& stationId, const QString& target) const;
+    // Replaces the network receipt printer by the IPP sheet printer on its host, in its place
+    // and with its roles and stations; none (and no write) for a printer that is not on the
+    // network.
+    std::optional<printing::SavedPrinter> switchToA4(const printing::SavedPrinter& printer) const;
+
+    void printTestPage(PrintResultDone done) const;
+    void printStationTest(const StationPrintJob& job, const std::optional<QString>& defaultStationId,
+        std::function<void(std::optional<PrintResult>)> done) const;
+
+private:
+    Parts m_parts;
+};
+
+} // namespace tarlex::printer_settings
