@@ -24,7 +24,10 @@ namespace discovery_list_test {
 
 using namespace tarlex::printing;
 
-AppLocalizations en() { return lookupAppLocalizations(AppLocale::fromTag(QStringLiteral("en"))); }
+AppLocalizations en()
+{
+    return lookupAppLocalizations(AppLocale::fromTag(QStringLiteral("en")));
+}
 
 class Named final : public PrinterTransport {
 public:
@@ -60,10 +63,11 @@ struct ListWindow {
     QWidget window;
     std::shared_ptr<Held> ble = std::make_shared<Held>();
     std::shared_ptr<Held> network = std::make_shared<Held>();
-    PrinterDiscoveryController controller { std::make_shared<PrinterRegistry>(PrinterPlatform::linux,
-                                                std::vector<PrinterSource> { { PrinterSourceKind::ble, ble },
-                                                    { PrinterSourceKind::network, network } }),
-        std::make_shared<test::FakePrintScheduler>(), [](const PrinterSource&) { return WatchStart {}; } };
+    PrinterDiscoveryController controller {
+        std::make_shared<PrinterRegistry>(PrinterPlatform::linux,
+            std::vector<PrinterSource> { { PrinterSourceKind::ble, ble }, { PrinterSourceKind::network, network } }),
+        std::make_shared<test::FakePrintScheduler>(), [](const PrinterSource&) { return WatchStart {}; }
+    };
     int manual = 0;
     DiscoveryList* list = nullptr;
 
@@ -132,9 +136,10 @@ TEST(DiscoveryList, NotesShowOnlyOnceTheSearchHasEnded)
     QTest::mouseClick(refresh, Qt::LeftButton, {}, refresh->rect().center());
     test::drainEvents();
     EXPECT_EQ(w.network->calls.size(), 2u);
-    w.network->calls[1]({ std::make_shared<Named>("network:10.0.0.7:9100", PrinterConnection::network, QString()) },
-        nullptr);
-    EXPECT_EQ(w.tiles(PrinterGroup::network), (QStringList { "printer-entry-network:10.0.0.7:9100", "printer-manual-ip" }))
+    w.network->calls[1](
+        { std::make_shared<Named>("network:10.0.0.7:9100", PrinterConnection::network, QString()) }, nullptr);
+    EXPECT_EQ(
+        w.tiles(PrinterGroup::network), (QStringList { "printer-entry-network:10.0.0.7:9100", "printer-manual-ip" }))
         << "the manual tile ends the group also when printers were found";
     EXPECT_TRUE(w.notes(PrinterGroup::network).isEmpty());
 }

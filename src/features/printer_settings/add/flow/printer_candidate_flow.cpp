@@ -1,6 +1,6 @@
 #include "features/printer_settings/add/flow/printer_candidate_flow.h"
 
-#include "features/printing/print_outcome_notice.h"
+#include "features/printing/printer_visuals.h"
 #include "l10n/gen/app_localizations.h"
 #include "platform/printing/network_printer.h"
 #include "platform/printing/printer_registry.h"
@@ -165,7 +165,7 @@ QString PrinterCandidateFlow::sentText(const AppLocalizations& l) const
 
 QString PrinterCandidateFlow::failedText(const AppLocalizations& l) const
 {
-    QString text = printFailureText(l, m_failure);
+    QString text = printing::failureText(l, m_failure);
     if (m_printer.kind == PrinterKind::ipp) {
         text += QLatin1Char(' ') + l.printingA4NetworkFail();
     }

@@ -1,33 +1,23 @@
 #pragma once
 
-// How the add printer flow's lists name, describe and draw transports and groups.
+// The add printer flow's lists name, describe and draw transports and groups with the shared
+// printer visuals; the few icons of the flow's own tiles are here.
 
-#include "platform/printing/printer_failure.h"
-#include "platform/printing/printer_transport.h"
-
-#include <QString>
-
-#include <optional>
-
-namespace tarlex {
-class AppLocalizations;
-}
+#include "features/printing/printer_visuals.h"
 
 namespace tarlex::printer_settings::entry_texts {
 
-QString groupLabel(const AppLocalizations& l, printing::PrinterGroup group);
-QString groupHint(const AppLocalizations& l, printing::PrinterGroup group, printing::PrinterPlatform platform);
-QString groupEmpty(const AppLocalizations& l, printing::PrinterGroup group);
-QString groupFailureText(const AppLocalizations& l, printing::PrinterGroup group, printing::PrinterPlatform platform,
-    std::optional<printing::PrinterFailureKind> kind);
+using printing::entrySubtitle;
+using printing::groupEmpty;
+using printing::groupFailureText;
+using printing::groupHint;
+using printing::groupLabel;
+using printing::transportSubtitle;
+using printing::transportTitle;
+
+// The icon of a group: that of its connection.
 char32_t groupIcon(printing::PrinterGroup group);
 char32_t connectionIcon(printing::PrinterConnection connection);
-
-QString transportTitle(const AppLocalizations& l, const printing::PrinterTransport& transport);
-QString transportSubtitle(
-    const AppLocalizations& l, const printing::PrinterTransport& transport, printing::PrinterPlatform platform);
-std::optional<QString> entrySubtitle(
-    const AppLocalizations& l, const printing::PrinterTransport& transport, printing::PrinterPlatform platform);
 char32_t transportIcon(const printing::PrinterTransport& transport);
 
 // Icons of the flow's own tiles.
