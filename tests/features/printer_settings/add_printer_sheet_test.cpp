@@ -5,11 +5,14 @@
 #include "data/providers/kv_repository_provider.h"
 #include "features/printer_settings/add/flow/add_printer_flow.h"
 #include "features/printer_settings/add/view/add_printer_sheet.h"
+#include "features/printer_settings/view/printer_settings_screen.h"
 #include "l10n/app_locale.h"
 #include "l10n/gen/app_localizations.h"
 #include "platform/printing/printer_settings_store.h"
 #include "services/print_service/print_service_providers.h"
 #include "ui/controls/adaptive_sheet.h"
+#include "ui/controls/app_button.h"
+#include "ui/controls/confirm_dialog.h"
 #include "ui/controls/text_field.h"
 
 #include "support/event_loop.h"
@@ -17,8 +20,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTest>
 
 namespace tarlex::printer_settings {
 namespace add_printer_sheet_test {
@@ -143,6 +148,52 @@ TEST(AddPrinterSheet, ANewUserAddsAReceiptPrinterByItsAddress)
     EXPECT_EQ(settings.receiptPrinter()->id, id);
     EXPECT_EQ(settings.printers.size(), 1u);
     EXPECT_EQ(settings.receiptPrinter()->kind, PrinterKind::escPos);
+}
+
+void answer(test::AddPrinterWindow& w, bool confirm)
+{
+    ASSERT_TRUE(test::processEventsUntil([&] { return w.window().findChild<ui::ConfirmDialog*>() != nullptr; }, 15000));
+    ui::ConfirmDialog* dialog = w.window().findChild<ui::ConfirmDialog*>();
+    ui::AppButton* button = confirm ? dialog->confirmButton() : dialog->cancelButton();
+    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+    test::drainEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// From the printer settings page: the flow adds the receipt printer, and the page's own test
+// turns it into the A4 printer of that host in its place, roles and stations included.
+TEST(AddPrinterSheet, ThePageAddsTheReceiptPrinterAndSwitchesItToA4InPlace)
+{
+    test::AddPrinterWindow w({ .size = QSize(1200, 900), .pageFor = "OWNER" });
+    auto* page = dynamic_cast<PrinterSettingsScreen*>(w.page());
+    ASSERT_NE(page, nullptr);
+    EscPosPrinter printer;
+    page->add();
+    test::drainEvents();
+    ASSERT_TRUE(w.click(QStringLiteral("printer-type-receipt")));
+    ASSERT_TRUE(w.click(QStringLiteral("printer-manual-ip")));
+    w.type(QStringLiteral("printer-host"), QStringLiteral("127.0.0.1"));
+    w.type(QStringLiteral("printer-port"), QString::number(printer.port()));
+    ASSERT_TRUE(w.click(QStringLiteral("printer-manual-next")));
+    ASSERT_TRUE(w.click(QStringLiteral("candidate-save")));
+    const QString id = QStringLiteral("network:127.0.0.1:%1").arg(printer.port());
+    ASSERT_TRUE(test::processEventsUntil([&] { return page->selectedId() == id; }, 5000));
+    EXPECT_EQ(storedSettings(w.container()).receiptPrinter()->id, id) << "the page shows it as the receipt printer";
+    updatePrinterSettings(*w.container().read(kvRepositoryProvider),
+        [&](PrinterSettings s) { return s.assignStation(QStringLiteral("grill"), id); });
+    test::drainEvents();
+
+    page->printTest();
+    ASSERT_TRUE(test::processEventsUntil([&] { return printer.closed == 1; }, 15000));
+    answer(w, false); // it did not come out right
+    answer(w, true); // switch it to the A4 printer
+    const QString ippId = PdfPrinterChoice::ippId(QStringLiteral("127.0.0.1"), 631);
+    const PrinterSettings settings = storedSettings(w.container());
+    ASSERT_EQ(settings.printers.size(), 1u);
+    EXPECT_EQ(settings.printers[0].id, ippId);
+    EXPECT_EQ(settings.printers[0].type, PrinterType::a4);
+    EXPECT_EQ(settings.receiptPrinter()->id, ippId);
+    EXPECT_EQ(settings.stations.at(QStringLiteral("grill")), ippId);
 }
 
 TEST(AddPrinterSheet, AnOfficePrinterOnTheRawPortIsSavedAsTheA4PrinterOfThatHost)

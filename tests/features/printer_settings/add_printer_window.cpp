@@ -6,6 +6,8 @@
 #include "data/providers/kv_repository_provider.h"
 #include "features/printer_settings/add/state/add_printer_providers.h"
 #include "features/printer_settings/add/view/add_printer_sheet.h"
+#include "features/printer_settings/flow/add_printer_seam.h"
+#include "features/printer_settings/view/printer_settings_screen.h"
 #include "l10n/app_locale.h"
 #include "l10n/l10n.h"
 #include "platform/printing/command_runner.h"
@@ -29,6 +31,7 @@
 #include <QLineEdit>
 #include <QTcpServer>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -70,6 +73,12 @@ AddPrinterWindow::AddPrinterWindow(AddPrinterWindowOptions options)
         printBackendProvider.overrideWithValue(backend),
         printerRegistryProvider.overrideWithValue(m_registry),
         printer_settings::a4ScanEnvironmentProvider.overrideWithValue(options.a4Scan),
+        // The page opens the flow as the program does.
+        printer_settings::addPrinterOpenerProvider.overrideWithValue(printer_settings::AddPrinterOpener(
+            [](QWidget* context, std::optional<int64_t> width, printer_settings::AddPrinterDone done) {
+                printer_settings::showAddPrinterSheet(
+                    context, width ? std::optional<int>(static_cast<int>(*width)) : std::nullopt, std::move(done));
+            })),
     });
     AppDatabase& app = *m_container->read(appDatabaseProvider);
     insert(app.db(), app.stores(),
@@ -88,6 +97,14 @@ AddPrinterWindow::AddPrinterWindow(AddPrinterWindowOptions options)
     const bool rtl = tag == u"ar" || tag == u"ckb" || tag == u"kmr";
     m_window.setLayoutDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
     ui::setReduceMotion(m_window, true);
+    if (options.pageFor) {
+        m_container->notifier(app_state::sessionProvider)
+            .unlock({ QStringLiteral("m1"), QStringLiteral("Sara"), QString::fromLatin1(*options.pageFor) });
+        auto* layout = new QVBoxLayout(&m_window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        m_page = new printer_settings::PrinterSettingsScreen(*m_container, &m_window);
+        layout->addWidget(m_page);
+    }
     m_window.resize(options.size);
     m_window.show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&m_window));

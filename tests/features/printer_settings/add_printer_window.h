@@ -33,6 +33,9 @@ struct AddPrinterWindowOptions {
     // What the A4 list's scan on port 631 probes; no interfaces by default.
     printing::LanScanEnvironment a4Scan { [] { return QStringList {}; }, printing::tcpProbeConnector() };
     QSize size { 900, 860 };
+    // The printer settings page fills the window, with this member signed in, and opens this
+    // flow for its "Add printer".
+    std::optional<const char*> pageFor;
 };
 
 class AddPrinterWindow {
@@ -42,6 +45,8 @@ public:
 
     state::ProviderContainer& container() { return *m_container; }
     QWidget& window() { return m_window; }
+    // The page when the window shows one.
+    QWidget* page() const { return m_page; }
     std::shared_ptr<printing::PrinterRegistry> registry() const { return m_registry; }
 
     // Opens the flow as the printer settings page does; the result lands in `result`.
@@ -65,6 +70,7 @@ private:
     std::shared_ptr<printing::PrinterRegistry> m_registry;
     std::unique_ptr<state::ProviderContainer> m_container;
     QWidget m_window;
+    QWidget* m_page = nullptr;
     bool m_closed = false;
     std::optional<printing::SavedPrinter> m_result;
 };
