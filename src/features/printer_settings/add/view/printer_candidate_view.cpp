@@ -127,11 +127,13 @@ void PrinterCandidateView::buildHeader(QVBoxLayout* column)
     QLabel* title = ui::plainTextLabel(entry_texts::transportTitle(l, transport), theme.text().titleMedium, this);
     title->setObjectName(QStringLiteral("candidate-title"));
     title->setWordWrap(true);
+    alignToStart(title, this);
     texts->addWidget(title);
     QLabel* subtitle = ui::plainTextLabel(entry_texts::transportSubtitle(l, transport, m_platform),
         theme.text().bodySmall.withColor(p.mutedForeground), this);
     subtitle->setObjectName(QStringLiteral("candidate-subtitle"));
     subtitle->setWordWrap(true);
+    alignToStart(subtitle, this);
     texts->addWidget(subtitle);
     row->addLayout(texts, 1);
     column->addLayout(row);
@@ -212,6 +214,7 @@ QWidget* PrinterCandidateView::buildPaper()
     QLabel* hint = ui::plainTextLabel(
         paperHint(l, current, printer), theme.text().bodySmall.withColor(theme.palette().mutedForeground), block);
     hint->setWordWrap(true);
+    alignToStart(hint, this);
     column->addWidget(hint);
     return block;
 }
@@ -238,6 +241,7 @@ QWidget* PrinterCandidateView::buildTestBlock()
             m_flow.hintText(l), theme.text().bodySmall.withColor(theme.palette().mutedForeground), block);
         hint->setObjectName(QStringLiteral("test-hint"));
         hint->setWordWrap(true);
+        alignToStart(hint, this);
         column->addWidget(hint);
         break;
     }

@@ -3,6 +3,7 @@
 #include "ui/controls/app_button.h"
 #include "ui/fonts.h"
 #include "ui/icons.h"
+#include "ui/responsive.h"
 #include "ui/styled_label.h"
 #include "ui/theme_scope.h"
 
@@ -93,12 +94,14 @@ PrinterEntryTile::PrinterEntryTile(char32_t icon, const QString& title, const st
     m_titleLabel = ui::plainTextLabel(title, theme.text().titleSmall.withColor(p.foreground), this);
     m_titleLabel->setObjectName(QStringLiteral("entry-title"));
     m_titleLabel->setWordWrap(true);
+    alignToStart(m_titleLabel, parent ? parent : this);
     m_titleLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
     texts->addWidget(m_titleLabel);
     if (subtitle) {
         m_subtitleLabel = ui::plainTextLabel(*subtitle, theme.text().bodySmall.withColor(p.mutedForeground), this);
         m_subtitleLabel->setObjectName(QStringLiteral("entry-subtitle"));
         m_subtitleLabel->setWordWrap(true);
+        alignToStart(m_subtitleLabel, parent ? parent : this);
         m_subtitleLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
         texts->addWidget(m_subtitleLabel);
     }
@@ -204,6 +207,11 @@ QWidget* makeSpinner(QWidget* parent)
     return new SpinnerMark(parent);
 }
 
+void alignToStart(QLabel* label, const QWidget* directionOf)
+{
+    label->setAlignment(ui::startAlignment(directionOf->layoutDirection()) | Qt::AlignVCenter);
+}
+
 QWidget* makeGroupHeading(
     char32_t icon, const QString& title, const QString& hint, bool busy, const QString& busyText, QWidget* parent)
 {
@@ -236,6 +244,7 @@ QWidget* makeGroupHeading(
         QLabel* hintLabel = ui::plainTextLabel(hint, theme.text().bodySmall.withColor(p.mutedForeground), block);
         hintLabel->setObjectName(QStringLiteral("group-hint"));
         hintLabel->setWordWrap(true);
+        alignToStart(hintLabel, parent);
         column->addWidget(hintLabel);
     }
     return block;
@@ -256,6 +265,7 @@ QWidget* makeNote(const QString& text, bool error, QWidget* parent)
     QLabel* label = ui::plainTextLabel(text, theme.text().bodySmall.withColor(ink), note);
     label->setObjectName(QStringLiteral("note-text"));
     label->setWordWrap(true);
+    alignToStart(label, parent);
     row->addWidget(label, 1);
     return note;
 }

@@ -55,6 +55,10 @@ QWidget* makeGroupHeading(
 // A small icon and a text in the small body style; the error form is in the error colour.
 QWidget* makeNote(const QString& text, bool error, QWidget* parent);
 
+// Wrapped text keeps to the start of the reading direction, also when it begins with a
+// left-to-right word (an address, "A4").
+void alignToStart(QLabel* label, const QWidget* directionOf);
+
 // A small spinning progress mark.
 QWidget* makeSpinner(QWidget* parent);
 
