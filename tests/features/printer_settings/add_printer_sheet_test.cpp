@@ -219,8 +219,9 @@ TEST(AddPrinterSheet, AnOfficePrinterOnTheRawPortIsSavedAsTheA4PrinterOfThatHost
     EXPECT_EQ(w.bannerText(QStringLiteral("test-came-out-hint")), en().printingTestAskNoHint());
     ASSERT_TRUE(w.click(QStringLiteral("switch-to-a4")));
     EXPECT_EQ(w.find(QStringLiteral("test-sent")), nullptr) << "a fresh, untested candidate";
-    ASSERT_NE(w.find(QStringLiteral("paper-a4")), nullptr);
-    EXPECT_EQ(w.find(QStringLiteral("paper-80")), nullptr);
+    ASSERT_NE(w.find(QStringLiteral("printer-paper-a4")), nullptr);
+    EXPECT_EQ(w.find(QStringLiteral("printer-paper-80")), nullptr);
+    ASSERT_TRUE(w.click(QStringLiteral("printer-paper-a5")));
 
     ASSERT_TRUE(w.click(QStringLiteral("candidate-save")));
     ASSERT_TRUE(test::processEventsUntil([&] { return w.closed(); }, 5000));
@@ -228,6 +229,7 @@ TEST(AddPrinterSheet, AnOfficePrinterOnTheRawPortIsSavedAsTheA4PrinterOfThatHost
     ASSERT_TRUE(w.result().has_value());
     EXPECT_EQ(w.result()->id, ippId);
     EXPECT_EQ(w.result()->type, PrinterType::a4);
+    EXPECT_EQ(w.result()->paper, PaperSize::a5) << "the paper chosen on the candidate is saved";
     const PrinterSettings settings = storedSettings(w.container());
     ASSERT_TRUE(settings.receiptPrinter().has_value());
     EXPECT_EQ(settings.receiptPrinter()->id, ippId) << "an A4 printer saved here prints the receipts";

@@ -3,10 +3,10 @@
 #include "features/printer_settings/add/flow/printer_candidate_flow.h"
 #include "features/printer_settings/add/view/entry_texts.h"
 #include "features/printer_settings/add/view/printer_entry_tile.h"
+#include "features/printer_settings/view/print_options.h"
 #include "l10n/gen/app_localizations.h"
 #include "ui/catalogue.h"
 #include "ui/controls/app_button.h"
-#include "ui/controls/choice_pill.h"
 #include "ui/controls/state_views.h"
 #include "ui/fonts.h"
 #include "ui/responsive.h"
@@ -23,46 +23,6 @@ namespace tarlex::printer_settings {
 using namespace tarlex::printing;
 
 namespace {
-
-QString paperLabel(const AppLocalizations& l, PaperSize paper)
-{
-    switch (paper) {
-    case PaperSize::roll80:
-        return l.printingPaper80();
-    case PaperSize::roll58:
-        return l.printingPaper58();
-    case PaperSize::a4:
-        return l.printingPaperA4();
-    case PaperSize::a5:
-        return l.printingPaperA5();
-    }
-    return {};
-}
-
-QString paperHint(const AppLocalizations& l, PaperSize paper, const SavedPrinter& printer)
-{
-    QString hint;
-    switch (paper) {
-    case PaperSize::roll80:
-        hint = l.printingPaperHint80();
-        break;
-    case PaperSize::roll58:
-        hint = l.printingPaperHint58();
-        break;
-    case PaperSize::a4:
-        hint = l.printingPaperHintA4();
-        break;
-    case PaperSize::a5:
-        hint = l.printingPaperHintA5();
-        break;
-    }
-    if (printer.type == PrinterType::a4) {
-        hint += QLatin1Char(' ') + l.printingPaperA4Only();
-    } else if (printer.kind == PrinterKind::escPos) {
-        hint += QLatin1Char(' ') + l.printingPaperRollOnly();
-    }
-    return hint;
-}
 
 ui::AppBanner* banner(ui::StatusTone tone, const QString& text, const QString& key, QWidget* parent)
 {
@@ -187,35 +147,9 @@ QWidget* PrinterCandidateView::buildPaper()
     QLabel* heading = ui::plainTextLabel(l.printingPaperTitle(), theme.text().titleSmall, block);
     heading->setAccessibleDescription(QStringLiteral("heading"));
     column->addWidget(heading);
-    std::vector<PaperSize> sizes;
-    if (printer.type == PrinterType::a4) {
-        sizes = { PaperSize::a4, PaperSize::a5 };
-    } else {
-        sizes = { PaperSize::roll80, PaperSize::roll58 };
-        if (printer.kind != PrinterKind::escPos) {
-            sizes.push_back(PaperSize::a4);
-            sizes.push_back(PaperSize::a5);
-        }
-    }
-    auto* pills = new QHBoxLayout;
-    pills->setSpacing(8);
-    const PaperSize current = m_flow.paper();
-    for (PaperSize size : sizes) {
-        auto* pill = new ui::KChoicePill({ .selected = size == current,
-                                             .onTap = [this, size] { m_flow.setPaper(size); },
-                                             .label = paperLabel(l, size),
-                                             .exclusive = true },
-            block);
-        pill->setObjectName(QStringLiteral("paper-") + paperSizeWire(size));
-        pills->addWidget(pill);
-    }
-    pills->addStretch(1);
-    column->addLayout(pills);
-    QLabel* hint = ui::plainTextLabel(
-        paperHint(l, current, printer), theme.text().bodySmall.withColor(theme.palette().mutedForeground), block);
-    hint->setWordWrap(true);
-    alignToStart(hint, this);
-    column->addWidget(hint);
+    column->addWidget(makePaperPicker(
+        m_flow.paper(), printer.kind == PrinterKind::escPos, printer.type == PrinterType::a4,
+        [this](PaperSize paper) { m_flow.setPaper(paper); }, block));
     return block;
 }
 
