@@ -152,6 +152,8 @@ void A4PrinterList::rebuild()
         buildNetwork(column, m_body);
     }
     layout()->addWidget(m_body);
+    // Shown at once, not on the next turn, so that the list never stands empty in between.
+    m_body->show();
 }
 
 void A4PrinterList::buildSystem(QVBoxLayout* column, QWidget* body)

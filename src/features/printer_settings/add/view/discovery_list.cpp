@@ -88,6 +88,8 @@ void DiscoveryList::rebuild()
     refreshRow->addStretch(1);
     column->addLayout(refreshRow);
     layout()->addWidget(m_body);
+    // Shown at once, not on the next turn, so that the list never stands empty in between.
+    m_body->show();
     if (!focusName.isEmpty()) {
         if (auto* again = m_body->findChild<QWidget*>(focusName); again && again->isEnabled()) {
             again->setFocus();

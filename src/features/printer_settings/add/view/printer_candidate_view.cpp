@@ -117,6 +117,7 @@ void PrinterCandidateView::refresh()
     column->addWidget(buildTestBlock());
     column->addWidget(buildButtons());
     m_column->addWidget(m_dynamic);
+    m_dynamic->show();
     if (!focusName.isEmpty()) {
         if (auto* again = m_dynamic->findChild<QWidget*>(focusName); again && again->isEnabled()) {
             again->setFocus();
