@@ -3,6 +3,7 @@
 #include "platform/printing/pdf_output.h"
 #include "platform/printing/printer_failure.h"
 #include "support/event_loop.h"
+#include "support/local_ipp_printer.h"
 #include "support/test_paths.h"
 
 #include <gtest/gtest.h>
@@ -310,87 +311,9 @@ TEST(IppSendTest, AnUnreachablePrinterIsNotFound)
     EXPECT_EQ(printerFailureOf(outcome.error), PrinterFailureKind::notFound) << errorText(outcome.error).toStdString();
 }
 
-// ippeveprinter on a free loopback port, with a private message bus of its own so that its
-// service announcement has a bus to talk to (announcing is switched off).
-class LocalIppPrinter {
-public:
-    bool start()
-    {
-        if (!QFile::exists(QStringLiteral("/usr/sbin/ippeveprinter")) || !m_dir.isValid()) {
-            return false;
-        }
-        const QString root = m_dir.path();
-        QDir(root).mkpath(QStringLiteral("spool"));
-        QFile config(root + QStringLiteral("/bus.conf"));
-        if (!config.open(QIODevice::WriteOnly)) {
-            return false;
-        }
-        config.write(QStringLiteral(
-            "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\" "
-            "\"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n<busconfig><type>session</type>"
-            "<listen>unix:path=%1/bus</listen><auth>EXTERNAL</auth><policy context=\"default\">"
-            "<allow send_destination=\"*\" eavesdrop=\"true\"/><allow eavesdrop=\"true\"/><allow own=\"*\"/>"
-            "</policy></busconfig>\n")
-                         .arg(root)
-                         .toUtf8());
-        config.close();
-        m_bus.start(QStringLiteral("/usr/bin/dbus-daemon"),
-            { QStringLiteral("--config-file=") + root + QStringLiteral("/bus.conf"), QStringLiteral("--nofork") });
-        if (!m_bus.waitForStarted(5000)
-            || !test::processEventsUntil([&] { return QFile::exists(root + QStringLiteral("/bus")); }, 5000)) {
-            return false;
-        }
-        {
-            QTcpServer probe;
-            probe.listen(QHostAddress::LocalHost);
-            port = probe.serverPort();
-        }
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(
-            QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), QStringLiteral("unix:path=") + root + QStringLiteral("/bus"));
-        m_printer.setProcessEnvironment(environment);
-        m_printer.start(QStringLiteral("/usr/sbin/ippeveprinter"),
-            { QStringLiteral("-r"), QStringLiteral("off"), QStringLiteral("-n"), QStringLiteral("localhost"),
-                QStringLiteral("-p"), QString::number(port), QStringLiteral("-d"), spool(), QStringLiteral("-k"),
-                QStringLiteral("-f"), QStringLiteral("application/pdf"), QStringLiteral("Tarlex Test") });
-        if (!m_printer.waitForStarted(5000)) {
-            return false;
-        }
-        return test::processEventsUntil(
-            [&] {
-                QTcpSocket socket;
-                socket.connectToHost(QStringLiteral("127.0.0.1"), port);
-                return socket.waitForConnected(200);
-            },
-            10000);
-    }
-
-    ~LocalIppPrinter()
-    {
-        for (QProcess* process : { &m_printer, &m_bus }) {
-            if (process->state() != QProcess::NotRunning) {
-                process->terminate();
-                if (!process->waitForFinished(5000)) {
-                    process->kill();
-                    process->waitForFinished(2000);
-                }
-            }
-        }
-    }
-
-    QString spool() const { return m_dir.path() + QStringLiteral("/spool"); }
-
-    quint16 port = 0;
-
-private:
-    QTemporaryDir m_dir;
-    QProcess m_bus;
-    QProcess m_printer;
-};
-
 TEST(IppSendTest, ALocalIppPrinterAcceptsTheJob)
 {
-    LocalIppPrinter printer;
+    test::LocalIppPrinter printer;
     ASSERT_TRUE(printer.start()) << "ippeveprinter did not start";
     const PageSpec spec = PageSpec::forPaper(PaperSize::a4);
     const QByteArray pdf = imagesToPdf({ page(spec.widthPx(), *spec.heightPx()) }, spec, QStringLiteral("Invoice 12"));

@@ -20,6 +20,7 @@
 #include <QPainterPath>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
@@ -203,6 +204,8 @@ void AdaptiveSheet::build()
         m_contentWidget = m_options.builder ? m_options.builder(*m_panel, *this) : nullptr;
         if (m_contentWidget != nullptr) {
             column->addWidget(m_contentWidget, 1);
+            // Content that grows or shrinks (a flow's next step) is placed again.
+            m_contentWidget->installEventFilter(this);
         }
         new NoticeAnchor(*m_panel, true);
         return;
@@ -252,6 +255,8 @@ void AdaptiveSheet::build()
         holderLayout->addWidget(m_contentWidget);
     }
     m_scroll->setWidget(holder);
+    // Content that grows or shrinks (a flow's next step) is placed again.
+    holder->installEventFilter(this);
     // The scroll area fills its widget's background; the panel's own surface shows instead.
     holder->setAutoFillBackground(false);
     column->addWidget(m_scroll, 1);
@@ -496,6 +501,9 @@ bool AdaptiveSheet::eventFilter(QObject* watched, QEvent* event)
             || (event->type() == QEvent::DynamicPropertyChange
                 && static_cast<QDynamicPropertyChangeEvent*>(event)->propertyName() == kKeyboardHeightProperty))) {
         place();
+    }
+    if (watched != m_window && event->type() == QEvent::LayoutRequest && !m_closed) {
+        QTimer::singleShot(0, this, [this] { place(); });
     }
     return QWidget::eventFilter(watched, event);
 }
