@@ -285,6 +285,11 @@ private:
 TEST(A4PrinterList, TheScanFindsAnIppPrinterAndItsTestPagePrints)
 {
     if (qEnvironmentVariableIsEmpty(kOwnNetwork)) {
+        // A machine that grants no network namespace (a locked-down container) cannot host the
+        // private network; the scan's own rules are covered with an injected connector above.
+        if (QProcess::execute(QStringLiteral("/usr/bin/unshare"), { QStringLiteral("-n"), QStringLiteral("true") })
+            != 0)
+            GTEST_SKIP() << "no network namespace on this machine";
         QString output;
         EXPECT_TRUE(runInOwnNetwork("TheScanFindsAnIppPrinterAndItsTestPagePrints", output)) << output.toStdString();
         return;

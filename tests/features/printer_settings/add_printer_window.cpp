@@ -6,7 +6,6 @@
 #include "data/providers/kv_repository_provider.h"
 #include "features/printer_settings/add/state/add_printer_providers.h"
 #include "features/printer_settings/add/view/add_printer_sheet.h"
-#include "features/printer_settings/flow/add_printer_seam.h"
 #include "features/printer_settings/view/printer_settings_screen.h"
 #include "l10n/app_locale.h"
 #include "l10n/l10n.h"
@@ -70,15 +69,9 @@ AddPrinterWindow::AddPrinterWindow(AddPrinterWindowOptions options)
         databasePathProvider.overrideWithValue(m_dir.filePath(QStringLiteral("t.sqlite"))),
         appClockProvider.overrideWith([this](state::Ref&) { return std::make_shared<AppClock>(m_wall, m_elapsed); }),
         printerPlatformProvider.overrideWithValue(PrinterPlatform::linux),
-        printBackendProvider.overrideWithValue(backend),
-        printerRegistryProvider.overrideWithValue(m_registry),
+        printBackendProvider.overrideWithValue(backend), printerRegistryProvider.overrideWithValue(m_registry),
         printer_settings::a4ScanEnvironmentProvider.overrideWithValue(options.a4Scan),
-        // The page opens the flow as the program does.
-        printer_settings::addPrinterOpenerProvider.overrideWithValue(printer_settings::AddPrinterOpener(
-            [](QWidget* context, std::optional<int64_t> width, printer_settings::AddPrinterDone done) {
-                printer_settings::showAddPrinterSheet(
-                    context, width ? std::optional<int>(static_cast<int>(*width)) : std::nullopt, std::move(done));
-            })),
+        // The page opens the flow through the program's own opener.
     });
     AppDatabase& app = *m_container->read(appDatabaseProvider);
     insert(app.db(), app.stores(),

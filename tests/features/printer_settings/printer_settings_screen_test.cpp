@@ -3,7 +3,7 @@
 #include "data/db/table_access.h"
 #include "data/providers/data_providers.h"
 #include "data/providers/kv_repository_provider.h"
-#include "features/printer_settings/flow/add_printer_seam.h"
+#include "features/printer_settings/add/view/add_printer_opener.h"
 #include "features/printer_settings/view/print_options.h"
 #include "features/printer_settings/view/printer_page_columns.h"
 #include "features/printer_settings/view/printer_settings_screen.h"

@@ -4,7 +4,7 @@
 #include "app_state/router/screen_registry.h"
 #include "app_state/session/app_session.h"
 #include "core/state/provider_container.h"
-#include "features/printer_settings/flow/add_printer_seam.h"
+#include "features/printer_settings/add/view/add_printer_opener.h"
 #include "features/printer_settings/flow/printer_settings_flow.h"
 #include "features/printer_settings/view/printer_settings_screen.h"
 #include "features/printing/printer_visuals.h"

@@ -2,8 +2,8 @@
 
 // How the printer settings page opens the add printer flow: the flow finds, tests and saves a
 // printer itself and hands the saved printer back, or none when the sheet was dismissed. The
-// page reads the opener from the container, so that tests (and the flow's own module) put
-// theirs in its place.
+// page reads the opener from the container, whose own opens the add printer sheet, so that
+// tests put theirs in its place.
 
 #include "core/state/provider.h"
 #include "platform/printing/printer_settings.h"
