@@ -86,8 +86,11 @@ QString firstRowsInListOrder(Database& db, const QString& match, const QString& 
 
 std::vector<ProductListItem> CatalogRepository::products(const ProductListQuery& query)
 {
-    AppDatabase& app = m_context.app();
-    Database& db = app.db();
+    return productsOn(m_context.db(), query);
+}
+
+std::vector<ProductListItem> CatalogRepository::productsOn(Database& db, const ProductListQuery& query)
+{
 
     // The conditions come in the order SQLite tests them. A walk along the search-text index
     // then tests the words on the index entry itself and reads the table row only for the
@@ -170,21 +173,21 @@ std::vector<ProductListItem> CatalogRepository::products(const ProductListQuery&
         candidateArgs.emplace_back(*query.limit);
         candidateArgs.emplace_back(query.offset.value_or(0));
     }
-    const QString sql = selectWithStock(app.products()) + QStringLiteral(" FROM (") + page
+    const QString sql = selectWithStock(QStringLiteral("p")) + QStringLiteral(" FROM (") + page
         + QStringLiteral(") AS \"page\" JOIN \"products\" AS \"p\" ON \"p\".rowid = \"page\".\"page_rowid\" "
                          "ORDER BY \"page\".\"page_name\" ASC, \"page\".\"page_id\" ASC");
-    return catalogListItems(app, sql, candidateArgs, storedStock);
+    return catalogListItems(db, sql, candidateArgs, storedStock);
 }
 
 Watch<std::vector<ProductListItem>> CatalogRepository::watchProducts(
-    ProductListQuery query, WatchListener<std::vector<ProductListItem>> listener)
+    ProductListQuery query, WatchListener<std::vector<ProductListItem>> listener, ReadWeight weight)
 {
     TableSet tables(std::begin(kStockTables), std::end(kStockTables));
     if (query.query && !searchTokens(*query.query).empty())
         tables.insert(m_context.app().productBarcodes().tableName());
     return std::make_unique<WatchedQuery<std::vector<ProductListItem>>>(
-        m_context.db(), std::move(tables), [this, query = std::move(query)] { return products(query); },
-        std::move(listener));
+        m_context.db(), std::move(tables), [query = std::move(query)](Database& db) { return productsOn(db, query); },
+        std::move(listener), WatchOptions { .weight = weight });
 }
 
 Watch<std::optional<ProductDetail>> CatalogRepository::watchProduct(

@@ -151,10 +151,13 @@ public:
     // three or more characters find their candidates through the products' search index; the
     // words' LIKE conditions decide which rows are listed, so the answer is the same without it.
     std::vector<ProductListItem> products(const ProductListQuery& query);
+    // The same on any connection to the file (a worker's read connection too).
+    static std::vector<ProductListItem> productsOn(Database& db, const ProductListQuery& query);
     // That list now and again after every change of the products or their stock movements
-    // and, with a search, of the extra barcodes.
-    Watch<std::vector<ProductListItem>> watchProducts(
-        ProductListQuery query, WatchListener<std::vector<ProductListItem>> listener);
+    // and, with a search, of the extra barcodes; a heavy one is read on a worker (a page far
+    // down a long list, whose offset SQLite walks row by row).
+    Watch<std::vector<ProductListItem>> watchProducts(ProductListQuery query,
+        WatchListener<std::vector<ProductListItem>> listener, ReadWeight weight = ReadWeight::light);
     // One product, soft-deleted or not, with its detail; none when there is no such row.
     Watch<std::optional<ProductDetail>> watchProduct(
         const QString& productId, WatchListener<std::optional<ProductDetail>> listener);

@@ -1,4 +1,6 @@
+#include "data/providers/catalog_repository_provider.h"
 #include "data/providers/data_providers.h"
+#include "data/repositories/catalog_repository.h"
 #include "features/pos/state/pos_cart_controller.h"
 #include "features/pos/state/pos_product_pages.h"
 #include "till_fixture.h"
@@ -74,6 +76,37 @@ TEST_F(PosProductPagesTest, PagesOfACategory)
     EXPECT_EQ(pageCount(), 2);
     ASSERT_TRUE(container->read(posProductsProvider).hasValue());
     EXPECT_EQ(container->read(posProductsProvider).value().size(), 120u);
+}
+
+// Far down the list a page is read on a worker: it comes a turn later, with the very rows the
+// same page read at once has, and it follows a write as the pages before it do.
+TEST_F(PosProductPagesTest, APageFarDownIsReadOnAWorkerWithTheSameRows)
+{
+    const int64_t deep = kPosWorkerPageFrom;
+    addProducts(QStringLiteral("d"), int((deep + 1) * kPosProductPageSize + 5), std::nullopt);
+    const PosPageKey key { std::nullopt, deep, QString() };
+    std::vector<ProductListItem> worker;
+    auto sub = container->listen(posRawPageProvider(key), [&](const auto*, const auto& value) {
+        if (value.hasValue())
+            worker = value.value();
+    });
+    ASSERT_TRUE(tarlex::test::processEventsUntil([&] { return !worker.empty(); }));
+    ProductListQuery query;
+    query.limit = kPosProductPageSize;
+    query.offset = deep * kPosProductPageSize;
+    const std::vector<ProductListItem> atOnce = container->read(catalogRepositoryProvider)->products(query);
+    ASSERT_EQ(worker.size(), atOnce.size());
+    for (size_t i = 0; i < atOnce.size(); ++i)
+        EXPECT_EQ(worker[i].product.id, atOnce[i].product.id) << i;
+
+    const QString shown = worker.front().product.id;
+    db().execute(
+        QStringLiteral("UPDATE \"products\" SET \"name_i18n\" = '{\"en\":\"Renamed\"}' WHERE \"id\" = ?"), { shown });
+    // Written by hand, so announced by hand as the table layer announces its writes.
+    db().markWritten(QStringLiteral("products"));
+    ASSERT_TRUE(tarlex::test::processEventsUntil([&] {
+        return pickI18n(worker.front().product.nameI18n, QStringLiteral("en")) == QStringLiteral("Renamed");
+    })) << "a write reaches the page on the worker too";
 }
 
 // One more page is made on its own: the pages loaded before it stay the very same objects,

@@ -102,9 +102,10 @@ const state::StreamProviderFamily<std::vector<ProductListItem>, PosPageKey> posR
         query.categoryId = key.categoryId;
         query.limit = kPosProductPageSize;
         query.offset = key.page * kPosProductPageSize;
-        followWatch(
-            ref, ref.watch(catalogRepositoryProvider), sink, [query](CatalogRepository& catalog, auto listener) {
-                return catalog.watchProducts(query, std::move(listener));
+        const ReadWeight weight = key.page >= kPosWorkerPageFrom ? ReadWeight::heavy : ReadWeight::light;
+        followWatch(ref, ref.watch(catalogRepositoryProvider), sink,
+            [query, weight](CatalogRepository& catalog, auto listener) {
+                return catalog.watchProducts(query, std::move(listener), weight);
             });
     },
     { .name = "posRawPageProvider", .autoDispose = true });
