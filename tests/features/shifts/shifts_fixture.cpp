@@ -20,10 +20,19 @@
 
 namespace tarlex::shifts_test {
 
-ShiftStore::ShiftStore(bool withTerminal)
-    : container(std::vector<state::Override> { databasePathProvider.overrideWithValue(
-                    dir.filePath(QStringLiteral("shifts.sqlite"))) },
-        state::ContainerOptions { .scheduler = [](std::function<void()>) {} })
+namespace {
+
+std::vector<state::Override> withDatabaseIn(const QTemporaryDir& dir, std::vector<state::Override> extra)
+{
+    extra.push_back(databasePathProvider.overrideWithValue(dir.filePath(QStringLiteral("shifts.sqlite"))));
+    return extra;
+}
+
+} // namespace
+
+ShiftStore::ShiftStore(bool withTerminal, std::vector<state::Override> extra)
+    : container(
+        withDatabaseIn(dir, std::move(extra)), state::ContainerOptions { .scheduler = [](std::function<void()>) {} })
 {
     AppDatabase& db = app();
     const QDateTime at = now();

@@ -25,7 +25,8 @@ class StoreRepository;
 namespace tarlex::shifts_test {
 
 struct ShiftStore {
-    explicit ShiftStore(bool withTerminal = true);
+    // `extra` overrides providers beyond the database path (a print backend, say).
+    explicit ShiftStore(bool withTerminal = true, std::vector<state::Override> extra = {});
 
     void signIn(const QString& userId);
     AppDatabase& app();

@@ -118,6 +118,36 @@ QWidget* drawerGroup(QWidget* parent, const ShiftFigures& figures, bool expenses
     return group;
 }
 
+namespace {
+
+void swapGroup(QWidget* old, QWidget* fresh)
+{
+    QWidget* holder = old->parentWidget();
+    delete holder->layout()->replaceWidget(old, fresh);
+    // Nameless until it is gone, so that the next refresh finds only the shown group.
+    old->setObjectName(QString());
+    old->hide();
+    old->deleteLater();
+    fresh->show();
+}
+
+} // namespace
+
+bool refreshShiftFigures(QWidget* root, const ShiftFigures& figures, const SalesEnv& env, bool expensesOn,
+    const std::optional<QString>& title)
+{
+    QWidget* soFar = root->findChild<QWidget*>(QStringLiteral("shift-so-far"));
+    QWidget* drawer = root->findChild<QWidget*>(QStringLiteral("shift-drawer"));
+    if (!soFar || !drawer || !soFar->parentWidget()->layout() || !drawer->parentWidget()->layout())
+        return false;
+    swapGroup(soFar, soFarGroup(soFar->parentWidget(), figures, env));
+    swapGroup(drawer, drawerGroup(drawer->parentWidget(), figures, expensesOn));
+    if (title)
+        if (auto* label = root->findChild<QLabel*>(QStringLiteral("shift-header-title")))
+            label->setText(*title);
+    return true;
+}
+
 QWidget* shiftStatusBody(QWidget* parent, const ShiftFigures& figures, const SalesEnv& env, const QDateTime& now,
     CloseBlock block, bool expensesOn, ShiftActions actions)
 {

@@ -12,6 +12,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 namespace tarlex::shifts {
 
@@ -28,6 +29,13 @@ struct ShiftActions {
     std::function<void()> onClose; // none: closing is not offered
     std::function<void()> onSecondary; // the report or the details
 };
+
+// Puts new figures into a status body or running card made by the functions here, in place:
+// the two groups are swapped for fresh ones and the header title (when given) is set, so that
+// a sale does not lay the whole page out again. False when `root` shows no groups (another
+// cashier's shift), and nothing was changed.
+bool refreshShiftFigures(QWidget* root, const ShiftFigures& figures, const SalesEnv& env, bool expensesOn,
+    const std::optional<QString>& title = std::nullopt);
 
 // The body of the till's status sheet.
 QWidget* shiftStatusBody(QWidget* parent, const ShiftFigures& figures, const SalesEnv& env, const QDateTime& now,

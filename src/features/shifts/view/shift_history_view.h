@@ -3,6 +3,7 @@
 // The list of earlier shifts: when and who, then expected, counted and variance of the
 // primary currency (dashes and the running badge while a shift is open or has no count).
 
+#include "core/format/datetime.h"
 #include "features/shifts/state/sales_env.h"
 #include "features/shifts/state/shift_history.h"
 

@@ -10,6 +10,7 @@
 #include "features/shifts/state/sales_nav.h"
 #include "features/shifts/state/shift_access.h"
 #include "features/shifts/state/shift_figures.h"
+#include "features/shifts/state/shift_labels.h"
 #include "features/shifts/view/close_shift_sheet.h"
 #include "features/shifts/view/running_shift_card.h"
 #include "l10n/gen/app_localizations.h"
@@ -43,6 +44,13 @@ ShiftStatusSheet::ShiftStatusSheet(state::ProviderContainer& container, QString 
     rebuild();
 }
 
+struct StatusShown {
+    SalesEnv env;
+    ShiftFigures figures;
+    CloseBlock block = CloseBlock::none;
+    bool expensesOn = false;
+};
+
 void ShiftStatusSheet::rebuild()
 {
     const auto env = m_container.read(salesEnvProvider);
@@ -50,6 +58,7 @@ void ShiftStatusSheet::rebuild()
     QWidget* next = nullptr;
     const state::ProviderError* error = env.hasError() ? env.error() : figures.hasError() ? figures.error() : nullptr;
     if (error) {
+        m_shown.reset();
         next = new ui::ErrorView(
             {}, QString::fromUtf8(error->what()),
             [this] {
@@ -58,6 +67,7 @@ void ShiftStatusSheet::rebuild()
             },
             this);
     } else if (!env.hasValue() || !env.value() || !figures.hasValue() || !figures.value()) {
+        m_shown.reset();
         auto* loading = new ui::LoadingView({}, std::chrono::milliseconds(300), this);
         loading->setMinimumHeight(240);
         next = loading;
@@ -68,11 +78,20 @@ void ShiftStatusSheet::rebuild()
             = closeBlockOf(m_container.read(app_state::sessionProvider), shown.shift, environment.localTerminalId);
         const bool expensesOn = m_container.read(app_state::storeFeaturesProvider).expensesEnabled;
         const QDateTime now = m_container.read(appClockProvider)->now();
+        // A sale changes only the figures: they go into the shown body in place.
+        if (m_shown && m_content && m_shown->env == environment && m_shown->block == block
+            && m_shown->expensesOn == expensesOn && m_shown->figures.shift == shown.shift
+            && refreshShiftFigures(m_content, shown, environment, expensesOn,
+                ui::catalogueOf(this).posShiftOpenFor(ltrIsolated(openDurationText(shown.shift.openedAt, now))))) {
+            m_shown->figures = shown;
+            return;
+        }
+        m_shown = std::make_shared<StatusShown>(StatusShown { environment, shown, block, expensesOn });
         next = shiftStatusBody(this, shown, environment, now, block, expensesOn,
             ShiftActions { .onClose =
-                               [this, environment, shown] {
+                               [this, latest = m_shown] {
                                    if (m_onClose)
-                                       m_onClose(environment, shown);
+                                       m_onClose(latest->env, latest->figures);
                                },
                 .onSecondary = m_onDetails });
     }

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 namespace tarlex::state {
 class ProviderContainer;
@@ -24,6 +25,8 @@ namespace tarlex::shifts {
 
 struct SalesEnv;
 struct ShiftFigures;
+
+struct StatusShown;
 
 class ShiftStatusSheet final : public QWidget {
     Q_OBJECT
@@ -43,6 +46,8 @@ private:
     std::function<void(const SalesEnv&, const ShiftFigures&)> m_onClose;
     std::function<void()> m_onDetails;
     QWidget* m_content = nullptr;
+    // What the shown body was made from; its close action reads the figures from here.
+    std::shared_ptr<StatusShown> m_shown;
     ui::ProviderSubscriber* m_subscriber = nullptr;
 };
 

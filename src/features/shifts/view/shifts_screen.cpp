@@ -99,16 +99,38 @@ void ShiftsScreen::follow()
     m_followed = q;
     m_followedShift = shiftId;
     // This may run inside the old subscriber's own refresh: it goes once that has returned.
-    if (m_dynamic) {
-        m_dynamic->clear();
-        m_dynamic->deleteLater();
+    for (ui::ProviderSubscriber* old : { m_dynamic, m_figuresWatch }) {
+        if (old) {
+            old->clear();
+            old->deleteLater();
+        }
     }
     m_dynamic = new ui::ProviderSubscriber(
         m_container, [this] { rebuild(); }, this);
     if (q)
         m_dynamic->watch(shiftHistoryProvider(*q));
+    m_figuresWatch = new ui::ProviderSubscriber(
+        m_container, [this] { refreshFigures(); }, this);
     if (shiftId)
-        m_dynamic->watch(shiftFiguresProvider(*shiftId));
+        m_figuresWatch->watch(shiftFiguresProvider(*shiftId));
+}
+
+void ShiftsScreen::refreshFigures()
+{
+    if (m_sliverPage && m_followedShift && m_cardFigures) {
+        const auto env = m_container.read(salesEnvProvider);
+        const auto figures = m_container.read(shiftFiguresProvider(*m_followedShift));
+        QWidget* card = m_sliverPage->findChild<QWidget*>(QStringLiteral("running-shift-card"));
+        // Only the figures of the same shift row go in place; anything else lays the page out.
+        if (card && env.hasValue() && env.value() && figures.hasValue() && figures.value()
+            && figures.value()->shift == m_cardFigures->shift
+            && refreshShiftFigures(card, *figures.value(), *env.value(),
+                m_container.read(app_state::storeFeaturesProvider).expensesEnabled)) {
+            *m_cardFigures = *figures.value();
+            return;
+        }
+    }
+    rebuild();
 }
 
 void ShiftsScreen::goTo(int page)
@@ -133,6 +155,7 @@ void ShiftsScreen::rebuild()
             m_lastPage = history.value();
     }
     const double offset = m_sliverPage ? m_sliverPage->scrollOffset() : 0;
+    m_cardFigures.reset();
     if (m_sliverPage) {
         layout()->removeWidget(m_sliverPage);
         m_sliverPage->hide();
@@ -240,9 +263,10 @@ QWidget* ShiftsScreen::topCard(QWidget& parent)
     const QDateTime now = m_container.read(appClockProvider)->now();
     QPointer<ShiftsScreen> alive(this);
     ShiftActions actions;
-    actions.onClose = [alive, env, shown] {
+    m_cardFigures = std::make_shared<ShiftFigures>(shown);
+    actions.onClose = [alive, env, latest = m_cardFigures] {
         if (alive)
-            closeShiftFlow(alive, alive->m_container, env, shown);
+            closeShiftFlow(alive, alive->m_container, env, *latest);
     };
     actions.onSecondary = [router, id = shown.shift.id] { SalesNav::openShift(router.data(), id); };
     return runningShiftCard(&parent, shown, env, now, block,

@@ -3,12 +3,14 @@
 // "/shifts": this till's running shift with its figures and actions (or why there is none),
 // then the paged list of earlier shifts (a cashier's own only).
 
+#include "features/shifts/state/shift_figures.h"
 #include "features/shifts/state/shift_history.h"
 
 #include <QPointer>
 #include <QString>
 #include <QWidget>
 
+#include <memory>
 #include <optional>
 
 namespace tarlex::state {
@@ -41,6 +43,8 @@ public:
 private:
     std::optional<ShiftHistoryQuery> query() const;
     void follow();
+    // Puts changed figures into the shown running card; rebuilds when the card is not there.
+    void refreshFigures();
     QWidget* content(QWidget& parent, bool compact);
     QWidget* topCard(QWidget& parent);
 
@@ -53,6 +57,9 @@ private:
     ui::KSliverPage* m_sliverPage = nullptr;
     ui::ProviderSubscriber* m_subscriber = nullptr;
     ui::ProviderSubscriber* m_dynamic = nullptr;
+    ui::ProviderSubscriber* m_figuresWatch = nullptr;
+    // The figures the running card shows; its close action reads them from here.
+    std::shared_ptr<ShiftFigures> m_cardFigures;
 };
 
 } // namespace tarlex::shifts
