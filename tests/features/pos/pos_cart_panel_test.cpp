@@ -340,6 +340,22 @@ TEST(CartPanel, FulfillmentChipOnlyWhenTheStoreOffersKinds)
     }
 }
 
+// Table 4 with a bill of 5,000 dinar on it; the lines of `items` were sent before.
+CartTables tableFourWithBill(std::vector<OrderItemRow> items = {})
+{
+    CartTables tables;
+    tables.active = true;
+    tables.tableId = QStringLiteral("t4");
+    tables.tableName = QStringLiteral("4");
+    TableBill bill;
+    bill.summary.totalMinor = 5000;
+    bill.summary.currencyCode = QStringLiteral("IQD");
+    if (!items.empty())
+        bill.rounds.push_back(BillRound { .items = std::move(items) });
+    tables.bill = bill;
+    return tables;
+}
+
 TEST(CartPanel, TableBillScrollsWithTheNewLines)
 {
     TillWindow window(QStringLiteral("en"), false);
@@ -351,14 +367,7 @@ TEST(CartPanel, TableBillScrollsWithTheNewLines)
     panel->resize(420, 600);
     window.root.resize(420, 600);
     window.root.show();
-    CartTables tables;
-    tables.active = true;
-    tables.tableId = QStringLiteral("t4");
-    tables.tableName = QStringLiteral("4");
-    TableBill bill;
-    bill.summary.totalMinor = 5000;
-    bill.summary.currencyCode = QStringLiteral("IQD");
-    tables.bill = bill;
+    CartTables tables = tableFourWithBill();
     tables.settlesHere = false;
     panel->setTables(tables);
     tarlex::test::drainEvents();
@@ -421,20 +430,12 @@ TEST(CartPanel, ScreenReaderReachesTheTableBill)
     panel->resize(420, 600);
     window.root.resize(420, 600);
     window.root.show();
-    CartTables tables;
-    tables.active = true;
-    tables.tableId = QStringLiteral("t4");
-    tables.tableName = QStringLiteral("4");
-    TableBill bill;
-    bill.summary.totalMinor = 5000;
-    bill.summary.currencyCode = QStringLiteral("IQD");
     OrderItemRow item;
     item.id = QStringLiteral("b1");
     item.productNameI18n = { { QStringLiteral("en"), QStringLiteral("Grilled fish") } };
     item.quantityMilli = 1000;
     item.subtotalMinor = 5000;
-    bill.rounds.push_back(BillRound { .items = { item } });
-    tables.bill = bill;
+    const CartTables tables = tableFourWithBill({ item });
     panel->setTables(tables);
     tarlex::test::drainEvents();
     PosCart cart = *cartOfLines(3);

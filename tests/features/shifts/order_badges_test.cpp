@@ -9,9 +9,9 @@
 #include "support/screen_grab.h"
 
 #include <QFile>
-#include <QTimeZone>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTimeZone>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
