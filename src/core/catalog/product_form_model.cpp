@@ -200,11 +200,11 @@ std::vector<BarcodeDraft> buildBarcodes(const ProductFormInput& in, QString& pac
 nlohmann::ordered_json buildAttributeValues(const ProductFormInput& in, Errors& errors)
 {
     nlohmann::ordered_json values = nlohmann::ordered_json::object();
-    for (const ProductAttributeSpec& spec : in.attrSpecs) {
-        const std::string key = spec.key.toStdString();
+    for (const ProductAttributeSpec& attribute : in.attrSpecs) {
+        const std::string key = attribute.key.toStdString();
         const auto found = in.attrValues.find(key);
         const nlohmann::ordered_json v = found != in.attrValues.end() ? *found : nlohmann::ordered_json();
-        switch (spec.kind) {
+        switch (attribute.kind) {
         case AttributeKind::flag:
             values[key] = v.is_boolean() && v.get<bool>();
             break;
@@ -212,7 +212,7 @@ nlohmann::ordered_json buildAttributeValues(const ProductFormInput& in, Errors& 
             const Parsed<int64_t> parsed
                 = parseWholeNumber(v.is_string() ? QString::fromStdString(v.get<std::string>()) : QString());
             if (parsed.error)
-                errors[ProductField::attribute(spec.key)] = *parsed.error;
+                errors[ProductField::attribute(attribute.key)] = *parsed.error;
             values[key] = parsed.value ? nlohmann::ordered_json(*parsed.value) : nlohmann::ordered_json();
             break;
         }
@@ -422,19 +422,19 @@ QString primaryNameLanguage(const QString& languageCode)
 }
 
 nlohmann::ordered_json mergeAttributes(const nlohmann::ordered_json& stored,
-    const std::vector<ProductAttributeSpec>& specs, const nlohmann::ordered_json& values)
+    const std::vector<ProductAttributeSpec>& offered, const nlohmann::ordered_json& values)
 {
     nlohmann::ordered_json out = stored.is_object() ? stored : nlohmann::ordered_json::object();
-    for (const ProductAttributeSpec& spec : specs) {
-        const std::string key = spec.key.toStdString();
+    for (const ProductAttributeSpec& attribute : offered) {
+        const std::string key = attribute.key.toStdString();
         const auto found = values.find(key);
         const nlohmann::ordered_json v = found != values.end() ? *found : nlohmann::ordered_json();
         std::optional<nlohmann::ordered_json> kept;
-        if (spec.kind == AttributeKind::flag && v.is_boolean() && v.get<bool>())
+        if (attribute.kind == AttributeKind::flag && v.is_boolean() && v.get<bool>())
             kept = true;
-        else if (spec.kind == AttributeKind::wholeNumber && v.is_number_integer() && v.get<int64_t>() >= 1)
+        else if (attribute.kind == AttributeKind::wholeNumber && v.is_number_integer() && v.get<int64_t>() >= 1)
             kept = v;
-        else if (spec.kind == AttributeKind::text && v.is_string()) {
+        else if (attribute.kind == AttributeKind::text && v.is_string()) {
             const QString text = jsTrim(QString::fromStdString(v.get<std::string>()));
             if (!text.isEmpty())
                 kept = text.toStdString();

@@ -152,9 +152,9 @@ bool hasAnyName(const LocalizedText& names);
 QString primaryNameLanguage(const QString& languageCode);
 
 // The stored attributes with each offered attribute set from `values` or removed; keys that
-// no specification names stay as stored.
+// no offered attribute names stay as stored.
 nlohmann::ordered_json mergeAttributes(const nlohmann::ordered_json& stored,
-    const std::vector<ProductAttributeSpec>& specs, const nlohmann::ordered_json& values);
+    const std::vector<ProductAttributeSpec>& offered, const nlohmann::ordered_json& values);
 
 // The first `count` code points of the text (a surrogate pair is never cut).
 QString firstCodePoints(const QString& text, qsizetype count);

@@ -12,6 +12,7 @@
 
 #include "support/event_loop.h"
 #include "support/fake_print_scheduler.h"
+#include "support/listed_transport.h"
 
 #include <gtest/gtest.h>
 
@@ -29,27 +30,7 @@ AppLocalizations en()
     return lookupAppLocalizations(AppLocale::fromTag(QStringLiteral("en")));
 }
 
-class Named final : public PrinterTransport {
-public:
-    Named(QString id, PrinterConnection connection, QString label)
-        : m_id(std::move(id))
-        , m_connection(connection)
-        , m_label(std::move(label))
-    {
-    }
-    QString id() const override { return m_id; }
-    QString label() const override { return m_label; }
-    PrinterConnection connection() const override { return m_connection; }
-    void write(const QByteArray&, PrintDone done, QObject* context) const override
-    {
-        reportLater(context, std::move(done), nullptr);
-    }
-
-private:
-    QString m_id;
-    PrinterConnection m_connection;
-    QString m_label;
-};
+using Named = tarlex::testing::ListedTransport;
 
 class Held final : public PrinterRestorer {
 public:

@@ -3,6 +3,7 @@
 #include "platform/printing/network_printer.h"
 #include "support/event_loop.h"
 #include "support/fake_print_scheduler.h"
+#include "support/listed_transport.h"
 
 #include <gtest/gtest.h>
 
@@ -16,27 +17,7 @@ namespace printer_discovery_controller_test {
 using namespace tarlex::printing;
 using namespace std::chrono_literals;
 
-class FixedTransport final : public PrinterTransport {
-public:
-    FixedTransport(QString id, PrinterConnection connection, QString label = {})
-        : m_id(std::move(id))
-        , m_connection(connection)
-        , m_label(std::move(label))
-    {
-    }
-    QString id() const override { return m_id; }
-    QString label() const override { return m_label; }
-    PrinterConnection connection() const override { return m_connection; }
-    void write(const QByteArray&, PrintDone done, QObject* context) const override
-    {
-        reportLater(context, std::move(done), nullptr);
-    }
-
-private:
-    QString m_id;
-    PrinterConnection m_connection;
-    QString m_label;
-};
+using FixedTransport = tarlex::testing::ListedTransport;
 
 TransportPtr printer(const QString& id, PrinterConnection connection, const QString& label = {})
 {

@@ -2,6 +2,7 @@
 #include "features/printing/printer_visuals.h"
 #include "l10n/gen/app_localizations.h"
 #include "platform/printing/print_labels.h"
+#include "support/listed_transport.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -19,29 +20,6 @@ using namespace tarlex;
 using namespace tarlex::printing;
 
 namespace {
-
-// A transport as discovery lists it, with an optional second line.
-class ListedTransport final : public PrinterTransport {
-public:
-    ListedTransport(QString id, QString label, PrinterConnection connection, std::optional<QString> detail)
-        : m_id(std::move(id))
-        , m_label(std::move(label))
-        , m_connection(connection)
-        , m_detail(std::move(detail))
-    {
-    }
-    QString id() const override { return m_id; }
-    QString label() const override { return m_label; }
-    PrinterConnection connection() const override { return m_connection; }
-    std::optional<QString> detail() const override { return m_detail; }
-    void write(const QByteArray&, PrintDone, QObject*) const override { }
-
-private:
-    QString m_id;
-    QString m_label;
-    PrinterConnection m_connection;
-    std::optional<QString> m_detail;
-};
 
 const AppLocalizations& en()
 {
@@ -109,11 +87,12 @@ TEST(PrinterVisuals, SavedPrintersAreTitledDescribedAndDrawnByKind)
 TEST(PrinterVisuals, TransportsHaveTitlesLinesAndIcons)
 {
     const AppLocalizations& l = en();
+    using tarlex::testing::ListedTransport;
     const ListedTransport ble(
-        QStringLiteral("ble:AA"), QStringLiteral("MPT-II"), PrinterConnection::ble, QStringLiteral("MPT-II"));
-    const ListedTransport bare(QStringLiteral("network:10.0.0.9:9100"), {}, PrinterConnection::network, std::nullopt);
+        QStringLiteral("ble:AA"), PrinterConnection::ble, QStringLiteral("MPT-II"), QStringLiteral("MPT-II"));
+    const ListedTransport bare(QStringLiteral("network:10.0.0.9:9100"), PrinterConnection::network);
     const ListedTransport cups(
-        QStringLiteral("cups:Office"), QStringLiteral("Office"), PrinterConnection::usb, QStringLiteral("HP LaserJet"));
+        QStringLiteral("cups:Office"), PrinterConnection::usb, QStringLiteral("Office"), QStringLiteral("HP LaserJet"));
     // A Bluetooth LE printer whose detail is its label: one line in a list, the detail in the subtitle.
     EXPECT_EQ(transportTitle(l, ble), QStringLiteral("MPT-II"));
     EXPECT_EQ(entrySubtitle(l, ble, PrinterPlatform::linux), std::nullopt);

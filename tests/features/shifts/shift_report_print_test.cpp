@@ -11,6 +11,7 @@
 #include "shifts_fixture.h"
 
 #include "support/event_loop.h"
+#include "support/loopback_printer.h"
 #include "support/loopback_server.h"
 
 #include <QDir>
@@ -34,32 +35,6 @@ using namespace tarlex;
 using tarlex::shifts_test::ShiftStore;
 using tarlex::shifts_test::ShiftWindow;
 using tarlex::test::drainEvents;
-
-// A receipt printer on loopback that keeps the bytes of each connection.
-struct ReceiptPrinterPeer {
-    ReceiptPrinterPeer()
-    {
-        EXPECT_TRUE(server.listen(QHostAddress::LocalHost));
-        QObject::connect(&server, &QTcpServer::newConnection, [this] {
-            QTcpSocket* peer = server.nextPendingConnection();
-            jobs.emplace_back();
-            const size_t index = jobs.size() - 1;
-            QObject::connect(peer, &QTcpSocket::readyRead, [this, peer, index] { jobs[index] += peer->readAll(); });
-            QObject::connect(peer, &QTcpSocket::disconnected, [this, peer, index] {
-                jobs[index] += peer->readAll();
-                ++closed;
-                peer->deleteLater();
-            });
-        });
-    }
-    ~ReceiptPrinterPeer() { test::cutPeerConnections(server); }
-    ReceiptPrinterPeer(const ReceiptPrinterPeer&) = delete;
-    ReceiptPrinterPeer& operator=(const ReceiptPrinterPeer&) = delete;
-
-    QTcpServer server;
-    std::vector<QByteArray> jobs;
-    int closed = 0;
-};
 
 // The spooler as the system print path reaches it: every `lp` job is kept and accepted.
 struct SpoolerRunner final : printing::CommandRunner {
@@ -143,9 +118,9 @@ TEST(ShiftReportPrint, AClosedShiftsReportReachesTheReceiptPrinterAndReadsRightA
     drainEvents();
     drainEvents();
 
-    ReceiptPrinterPeer receipt;
+    tarlex::testing::LoopbackPrinter receipt;
     printing::SavedPrinter roll;
-    roll.id = printing::NetworkPrinterTransport::idFor(QStringLiteral("127.0.0.1"), receipt.server.serverPort());
+    roll.id = receipt.id();
     roll.kind = printing::PrinterKind::escPos;
     roll.type = printing::PrinterType::receipt;
     roll.label = QStringLiteral("Counter");

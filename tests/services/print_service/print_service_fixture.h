@@ -12,6 +12,7 @@
 #include "platform/printing/printer_registry.h"
 #include "services/print_service/tarlex_print_service.h"
 #include "support/event_loop.h"
+#include "support/loopback_printer.h"
 #include "support/loopback_server.h"
 
 #include <QTcpServer>
@@ -22,36 +23,6 @@
 #include <optional>
 
 namespace tarlex::testing {
-
-// A loopback ESC/POS printer that keeps the bytes of each connection.
-class LoopbackPrinter {
-public:
-    LoopbackPrinter()
-    {
-        EXPECT_TRUE(server.listen(QHostAddress::LocalHost));
-        QObject::connect(&server, &QTcpServer::newConnection, [this] {
-            QTcpSocket* peer = server.nextPendingConnection();
-            jobs.emplace_back();
-            const size_t index = jobs.size() - 1;
-            QObject::connect(peer, &QTcpSocket::readyRead, [this, peer, index] { jobs[index] += peer->readAll(); });
-            QObject::connect(peer, &QTcpSocket::disconnected, [this, peer, index] {
-                jobs[index] += peer->readAll();
-                ++closed;
-                peer->deleteLater();
-            });
-        });
-    }
-    ~LoopbackPrinter() { test::cutPeerConnections(server); }
-    LoopbackPrinter(const LoopbackPrinter&) = delete;
-    LoopbackPrinter& operator=(const LoopbackPrinter&) = delete;
-
-    QString id() const { return printing::NetworkPrinterTransport::idFor(QStringLiteral("127.0.0.1"), port()); }
-    quint16 port() const { return server.serverPort(); }
-
-    QTcpServer server;
-    std::vector<QByteArray> jobs;
-    int closed = 0;
-};
 
 // A port on loopback that nothing listens on.
 inline quint16 closedLoopbackPort()
