@@ -102,7 +102,10 @@ TarlexApp::TarlexApp(QWidget& root, std::vector<state::Override> overrides)
     , m_screens(std::make_unique<app_state::ScreenRegistry>())
 {
     state::ProviderContainer& container = *m_container;
-    new LocalizationScope(lookupAppLocalizations(AppLocale(QStringLiteral("ar"))), &m_root);
+    // Sheets, dialogs and notices are drawn over the whole window, outside the root's subtree
+    // when the root is a window's central widget: the language and the theme (with its layout
+    // direction) belong to the window itself, so that they reach everything it shows.
+    new LocalizationScope(lookupAppLocalizations(AppLocale(QStringLiteral("ar"))), &scopeHost());
     applyPreferences();
 
     // The file is checked once the bootstrap has opened it: after the first screen, since the
@@ -169,6 +172,11 @@ TarlexApp::TarlexApp(QWidget& root, std::vector<state::Override> overrides)
     m_autoLock = std::make_unique<app_state::AutoLock>(container, *container.read(app_state::timerFactoryProvider));
 }
 
+QWidget& TarlexApp::scopeHost() const
+{
+    return *m_root.window();
+}
+
 void TarlexApp::watchDatabaseHealth()
 {
     if (m_damageNotice)
@@ -232,15 +240,15 @@ void TarlexApp::applyPreferences()
     const ui::TarlexTheme theme
         = ui::TarlexTheme::forLocale(dark ? ui::TarlexSurface::dark : ui::TarlexSurface::light, appLocale);
     if (locale != m_appliedLocale) {
-        if (auto* scope = m_root.findChild<LocalizationScope*>(QString(), Qt::FindDirectChildrenOnly))
+        if (auto* scope = scopeHost().findChild<LocalizationScope*>(QString(), Qt::FindDirectChildrenOnly))
             scope->setCatalogue(lookupAppLocalizations(appLocale));
     }
     m_appliedLocale = locale;
     m_appliedScheme = scheme;
     if (first)
-        ui::applyTheme(m_root, theme);
+        ui::applyTheme(scopeHost(), theme);
     else
-        ui::applyThemeAnimated(m_root, theme);
+        ui::applyThemeAnimated(scopeHost(), theme);
 }
 
 } // namespace tarlex::host

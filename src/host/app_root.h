@@ -46,6 +46,8 @@ private:
     void onSessionChanged(bool lockedNow);
     void watchDatabaseHealth();
     void watchSearchIndexBuild();
+    // The window that shows the root: the language and theme scopes live on it.
+    QWidget& scopeHost() const;
 
     QWidget& m_root;
     std::unique_ptr<state::ProviderContainer> m_container;

@@ -96,6 +96,8 @@ LockRoute::LockRoute(state::ProviderContainer& container, QWidget* parent)
     m_subscriber->watch(app_state::sessionProvider);
     m_subscriber->watch(app_state::lastUserProvider);
     m_subscriber->watch(app_state::currentStoreProvider);
+    // A language chosen on this screen shows in its own texts at once, not from the sign-in on.
+    m_subscriber->watch(app_state::localePreferenceProvider);
     refresh();
 }
 

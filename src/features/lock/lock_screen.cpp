@@ -231,9 +231,10 @@ void LockScreen::rebuild()
     const int side = width() >= 1100 ? 460 : 400;
     const int gridWidth = std::max(0, std::min(960, width() - side - 64));
     const int columns = wide ? lockGridColumns(gridWidth) : 1;
-    // What the built screen depends on; a change of the attempt state alone only updates the
-    // panel, so a PIN being typed stays.
-    QString shape = QStringLiteral("%1|%2|%3|%4|%5|%6|%7")
+    // What the built screen depends on (its language included); a change of the attempt state
+    // alone only updates the panel, so a PIN being typed stays.
+    QString shape = QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8")
+                        .arg(ui::catalogueOf(this).localeName())
                         .arg(int(m_view.members))
                         .arg(wide)
                         .arg(wide ? side : 0)

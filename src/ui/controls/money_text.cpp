@@ -7,6 +7,7 @@
 #include "l10n/l10n.h"
 #include "ui/theme_scope.h"
 
+#include <QEvent>
 #include <QPainter>
 #include <QRegularExpression>
 #include <QTextOption>
@@ -75,12 +76,35 @@ MoneyText::MoneyText(MoneyTextOptions options, QWidget* parent)
     : QWidget(parent)
     , m_options(std::move(options))
 {
-    m_first = defaultMoneyFormat(parent, m_options.minor, m_options.currency, m_options.showSign);
-    if (m_options.approxMinor && m_options.approxCurrency) {
-        m_second = QStringLiteral("≈ ") + defaultMoneyFormat(parent, *m_options.approxMinor, *m_options.approxCurrency);
-    }
-    setAccessibleName(m_second.isEmpty() ? m_first : m_first + u' ' + m_second);
+    format();
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+}
+
+void MoneyText::format()
+{
+    QString first = defaultMoneyFormat(this, m_options.minor, m_options.currency, m_options.showSign);
+    QString second;
+    if (m_options.approxMinor && m_options.approxCurrency) {
+        second = QStringLiteral("≈ ") + defaultMoneyFormat(this, *m_options.approxMinor, *m_options.approxCurrency);
+    }
+    if (first == m_first && second == m_second) {
+        return;
+    }
+    m_first = std::move(first);
+    m_second = std::move(second);
+    setAccessibleName(m_second.isEmpty() ? m_first : m_first + u' ' + m_second);
+    updateGeometry();
+    update();
+}
+
+bool MoneyText::event(QEvent* event)
+{
+    // Built before it was placed in a screen, the control formatted without the screen's
+    // language; it formats again where it ends up.
+    if (event->type() == QEvent::ParentChange || event->type() == QEvent::Polish) {
+        format();
+    }
+    return QWidget::event(event);
 }
 
 TarlexTextStyle MoneyText::firstStyle() const

@@ -79,9 +79,13 @@ public:
     int heightForWidth(int width) const override;
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // Formats both texts in the language of the tree the control stands in now.
+    void format();
+
     struct Piece {
         QRectF box;
         double scale;

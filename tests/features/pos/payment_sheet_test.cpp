@@ -624,6 +624,35 @@ TEST_F(PaymentSheetTest, AScannedBarcodeIsNeitherAnAmountNorAConfirmation)
     EXPECT_EQ(sheet()->session().active()->input, QStringLiteral("40"));
 }
 
+TEST_F(PaymentSheetTest, EnterConfirmsWhatAPersonTypedAndWhatNobodyTyped)
+{
+    struct Case {
+        const char* name;
+        const char* typed;
+        std::chrono::microseconds gap;
+        bool booked;
+    };
+    const Case cases[] = {
+        { "nothing typed", "", 200ms, true },
+        { "typed at a person's pace", "5000", 120ms, true },
+        { "typed briskly, just slower than a scanner", "5000", 35ms, true },
+        { "a scanner's burst", "6291", 10ms, false },
+    };
+    int orders = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        open(threeItems());
+        keyNow += 1s;
+        type(QString::fromLatin1(c.typed), c.gap);
+        key(Qt::Key_Return, Qt::NoModifier, c.gap);
+        EXPECT_EQ(sheet()->result().has_value(), c.booked);
+        orders += c.booked ? 1 : 0;
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM orders")), orders);
+        key(Qt::Key_Escape, Qt::NoModifier, 1s);
+        ASSERT_EQ(sheet(), nullptr);
+    }
+}
+
 TEST_F(PaymentSheetTest, TheCountdownWaitsForTheReceiptAndStopsForGoodAtAPrintRequest)
 {
     receiptPrinter->hold = true;

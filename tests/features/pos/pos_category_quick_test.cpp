@@ -146,6 +146,24 @@ TEST(CategoryBar, BarsSelectAndWrap)
     EXPECT_GE(side->chips()[1]->height(), 56);
 }
 
+TEST(CategoryBar, ASideTileKeepsALongWordWhole)
+{
+    tarlex::pos::testing::TillWindow till("en", true, QSize(900, 600));
+    // German names of the seeded categories, each one word wider than a side tile's label.
+    const std::vector<CategoryRow> rows { category("c1", "Lebensmittel", "Lebensmittel"),
+        category("c2", "Milchprodukte", "Milchprodukte"), category("c3", "Reinigungsmittel und Papierwaren", "-") };
+    CategoryBarOptions options { rows, std::nullopt, [](const std::optional<QString>&) {}, 1, true, {} };
+    auto* side = new CategorySideBar(options, &till.root);
+    side->resize(side->width(), 600);
+    till.root.show();
+    side->show();
+    tarlex::test::drainEvents();
+    ASSERT_EQ(side->chips().size(), 4u);
+    EXPECT_EQ(side->chips()[1]->lineCount(), 1) << "one word is never broken in the middle";
+    EXPECT_EQ(side->chips()[2]->lineCount(), 1);
+    EXPECT_GE(side->chips()[3]->lineCount(), 2) << "several words still wrap between them";
+}
+
 TEST(CategoryBar, GrabsInEnglishAndArabic)
 {
     struct Case {

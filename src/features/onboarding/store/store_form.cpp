@@ -193,6 +193,8 @@ void StoreForm::rebuildCurrency()
             QLabel* value
                 = ui::plainTextLabel(currencyLabel(code, m_locale), theme.text().bodyMedium.withWeight(600), summary);
             value->setObjectName(key);
+            // A long currency name wraps rather than squeezing the change button's label.
+            value->setWordWrap(true);
             box->addWidget(value);
             row->addLayout(box);
         };
@@ -213,6 +215,7 @@ void StoreForm::rebuildCurrency()
                                              .variant = ui::AppButtonVariant::tertiary },
             summary);
         change->setObjectName(QStringLiteral("store-currency-change"));
+        change->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
         row->addWidget(change);
         column->addWidget(summary);
     } else {

@@ -454,6 +454,8 @@ QWidget* SummaryBar::buildSummary(const ui::TarlexTheme& theme)
     m_caption = ui::plainTextLabel(QString(), theme.text().bodySmall.withColor(p.mutedForeground), summary);
     m_caption->setObjectName(QStringLiteral("pos-summary-caption"));
     m_caption->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    // On a phone's width a longer caption takes a second line rather than being cut.
+    m_caption->setWordWrap(true);
     m_caption->setAttribute(Qt::WA_TransparentForMouseEvents);
     texts->addWidget(m_caption);
     m_total = new SummaryTotal(ui::MoneyTextOptions { .minor = m_values.total,

@@ -142,8 +142,12 @@ bool PaymentSheet::burstKey(QKeyEvent* event, bool enter, bool character)
         m_lastKeyAt.reset();
         return false;
     }
+    // The event's own time where the window system gives one: keys a person typed while the
+    // sheet was busy arrive together, yet were typed apart.
     const PosKeyClock clock = m_container.read(posKeyClockProvider);
-    const std::chrono::microseconds now = clock ? clock() : std::chrono::microseconds(0);
+    const std::chrono::microseconds now = event->timestamp() > 0
+        ? std::chrono::microseconds(std::chrono::milliseconds(event->timestamp()))
+        : (clock ? clock() : std::chrono::microseconds(0));
     const bool fast = m_lastKeyAt && now - *m_lastKeyAt <= kPayBurstGap;
     m_lastKeyAt = now;
     if (fast) {

@@ -9,6 +9,7 @@
 #include "ui/theme_scope.h"
 
 #include <QBoxLayout>
+#include <QFontInfo>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollBar>
@@ -24,6 +25,8 @@ namespace {
 constexpr int kTopLabelMaxWidth = 180;
 constexpr int kTopLabelLines = 2;
 constexpr int kSideLabelLines = 4;
+// The least a side label is set down to so that its widest word fits the tile.
+constexpr double kLeastLabelScale = 0.7;
 
 // The width `text` takes on one line as it is shaped (Arabic letters join, so the sum of
 // the single characters is not its width).
@@ -151,6 +154,24 @@ QFont CategoryChip::labelFont() const
     return font;
 }
 
+QFont CategoryChip::labelFont(int labelWidth) const
+{
+    QFont font = labelFont();
+    if (labelWidth <= 0)
+        return font;
+    // Lines break between words; a word wider than the tile ("Lebensmittel" in a side bar) is
+    // set a little smaller so that it stays whole rather than breaking in the middle.
+    const QFontMetricsF metrics(font);
+    double widest = 0;
+    for (const QString& word : m_item.label.split(u' ', Qt::SkipEmptyParts))
+        widest = std::max(widest, metrics.horizontalAdvance(word));
+    if (widest > labelWidth) {
+        const double scale = std::max(kLeastLabelScale, labelWidth / widest);
+        font.setPixelSize(std::max(1, int(std::floor(QFontInfo(font).pixelSize() * scale))));
+    }
+    return font;
+}
+
 CategoryChipColors CategoryChip::colors() const
 {
     const ui::TarlexPalette& p = ui::paletteOf(this);
@@ -187,15 +208,17 @@ int CategoryChip::heightForWidth(int width) const
 {
     if (!m_side)
         return m_sizes.topBarHeight;
-    const QFontMetrics metrics(labelFont());
-    const int lines = int(wrappedHeight(labelFont(), m_item.label, labelWidthFor(width), kSideLabelLines, 1));
+    const QFont font = labelFont(labelWidthFor(width));
+    const QFontMetrics metrics(font);
+    const int lines = int(wrappedHeight(font, m_item.label, labelWidthFor(width), kSideLabelLines, 1));
     return std::max({ m_sizes.chipHeight, 48, lines * metrics.height() + 16 });
 }
 
 int CategoryChip::lineCount() const
 {
     const int maxLines = m_side ? kSideLabelLines : kTopLabelLines;
-    return int(wrappedHeight(labelFont(), m_item.label, labelWidthFor(chipRect().width()), maxLines, 1));
+    const int labelWidth = labelWidthFor(chipRect().width());
+    return int(wrappedHeight(labelFont(labelWidth), m_item.label, labelWidth, maxLines, 1));
 }
 
 QRect CategoryChip::chipRect() const
@@ -226,7 +249,7 @@ void CategoryChip::paintEvent(QPaintEvent*)
     const int dot = c.dot ? m_sizes.dotDiameter + 8 : 0;
     // The same width the size was measured for: the border's half pixel does not take it.
     const int labelWidth = labelWidthFor(chipRect().width());
-    const QFont font = labelFont();
+    const QFont font = labelFont(labelWidth);
     const int maxLines = m_side ? kSideLabelLines : kTopLabelLines;
     const QFontMetrics metrics(font);
     const int textHeight = int(wrappedHeight(font, m_item.label, labelWidth, maxLines, metrics.height()));

@@ -84,6 +84,8 @@ public:
     // The width the label takes on one line as shaped, rounded up.
     int oneLineWidth() const;
     QFont labelFont() const;
+    // The label's font for a label box of that width: smaller when one word is wider than it.
+    QFont labelFont(int labelWidth) const;
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
     bool hasHeightForWidth() const override { return m_side; }

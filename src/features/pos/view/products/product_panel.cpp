@@ -171,6 +171,7 @@ ProductPanel::ProductPanel(state::ProviderContainer& container, ProductPanelOpti
     m_column->addWidget(m_searchBox);
 
     m_results = new ProductResults(container, resultsInputs(), this);
+    m_results->installEventFilter(this);
     m_subscriber = new ui::ProviderSubscriber(
         container, [this] { rebuildCategories(); }, this);
     m_subscriber->watch(posCategoriesProvider);
@@ -402,9 +403,23 @@ void ProductPanel::buildCategoryBody(const QHash<QString, QColor>& colors)
     m_results->show();
     if (m_options.scanNotFoundCard) {
         m_options.scanNotFoundCard->setParent(m_results);
+        placeScanCard();
         m_options.scanNotFoundCard->show();
         m_options.scanNotFoundCard->raise();
     }
+}
+
+void ProductPanel::placeScanCard()
+{
+    QWidget* card = m_options.scanNotFoundCard;
+    if (!card || card->parent() != m_results)
+        return;
+    // Over the results' top edge at the start side, as wide as the results allow up to 560 and
+    // as tall as its wrapped body and buttons need at that width.
+    const int w = std::max(0, std::min(560, m_results->width() - 24));
+    const int h = card->hasHeightForWidth() ? card->heightForWidth(w) : card->sizeHint().height();
+    const int x = layoutDirection() == Qt::RightToLeft ? m_results->width() - 12 - w : 12;
+    card->setGeometry(x, 8, w, std::max(h, card->minimumSizeHint().height()));
 }
 
 void ProductPanel::refreshHint()
@@ -418,10 +433,7 @@ void ProductPanel::refreshHint()
     m_keyHint->setGeometry(rtl ? 16 : m_search->width() - 16 - hintSize.width(),
         (m_search->height() - hintSize.height()) / 2, hintSize.width(), hintSize.height());
     m_keyHint->setVisible(m_hint.keyHint && m_search->lineEdit()->text().isEmpty());
-    if (m_options.scanNotFoundCard && m_options.scanNotFoundCard->parent() == m_results) {
-        const int w = std::min(560, m_results->width() - 24);
-        m_options.scanNotFoundCard->setGeometry(12, 8, std::max(0, w), m_options.scanNotFoundCard->sizeHint().height());
-    }
+    placeScanCard();
 }
 
 void ProductPanel::resizeEvent(QResizeEvent* event)
@@ -441,6 +453,8 @@ bool ProductPanel::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_search && event->type() == QEvent::Resize)
         refreshHint();
+    else if (watched == m_results && event->type() == QEvent::Resize)
+        placeScanCard();
     return QWidget::eventFilter(watched, event);
 }
 

@@ -105,6 +105,7 @@ private:
     void updateResultCount();
     void buildCategoryBody(const QHash<QString, QColor>& colors);
     void refreshHint();
+    void placeScanCard();
     ProductResultsInputs resultsInputs();
     bool narrow() const { return width() < 360; }
 

@@ -77,8 +77,10 @@ ScanNotFoundCard::ScanNotFoundCard(Options options, QWidget* parent)
     QLabel* code = ui::plainTextLabel(
         options.code, ui::tarlexOf(this).mono.withSize(theme.text().titleMedium.size).withWeight(600), this);
     code->setObjectName(QStringLiteral("pos-scan-code"));
+    // Read left to right, yet standing at the start side of the card like the title above it.
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
     code->setLayoutDirection(Qt::LeftToRight);
-    code->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    code->setAlignment((rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute | Qt::AlignVCenter);
     code->setMinimumWidth(0);
     code->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     code->setText(code->fontMetrics().elidedText(options.code, Qt::ElideRight, 320));
@@ -107,14 +109,17 @@ ScanNotFoundCard::ScanNotFoundCard(Options options, QWidget* parent)
     body->setWordWrap(true);
     layout->addWidget(body);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->setSpacing(8);
+    // The actions wrap onto a second row on a narrow results area rather than being cut.
+    auto* actions = new QWidget(this);
+    actions->setObjectName(QStringLiteral("pos-scan-actions"));
+    auto* buttons = new ui::WrapLayout(actions, 8, 8, Qt::AlignLeading);
+    buttons->setContentsMargins(0, 0, 0, 0);
     if (options.onCreate) {
         auto* create = new ui::AppButton({ .label = l.posCreateWithCode(),
                                              .onPressed = options.onCreate,
                                              .variant = ui::AppButtonVariant::secondary,
                                              .icon = pos_icons::create.codePoint },
-            this);
+            actions);
         create->setObjectName(QStringLiteral("pos-scan-create"));
         buttons->addWidget(create);
     }
@@ -122,11 +127,10 @@ ScanNotFoundCard::ScanNotFoundCard(Options options, QWidget* parent)
                                          .onPressed = options.onSearch,
                                          .variant = ui::AppButtonVariant::tertiary,
                                          .icon = pos_icons::search.codePoint },
-        this);
+        actions);
     search->setObjectName(QStringLiteral("pos-scan-search"));
     buttons->addWidget(search);
-    buttons->addStretch(1);
-    layout->addLayout(buttons);
+    layout->addWidget(actions);
 }
 
 void ScanNotFoundCard::paintEvent(QPaintEvent*)
