@@ -25,8 +25,8 @@ namespace language_audit {
 
 namespace {
 
-const QStringList kLanguages { QStringLiteral("ar"), QStringLiteral("ckb"), QStringLiteral("kmr"),
-    QStringLiteral("en"), QStringLiteral("de") };
+const QStringList kLanguages { QStringLiteral("ar"), QStringLiteral("ckb"), QStringLiteral("kmr"), QStringLiteral("en"),
+    QStringLiteral("de") };
 
 // Direction marks and spaces do not tell two money forms apart.
 QString bare(QString text)
@@ -155,7 +155,7 @@ void LanguageAudit::check(QWidget& window, const QString& step)
                 add(step,
                     describe(*widget) + QStringLiteral(" is laid out ")
                         + (widget->layoutDirection() == Qt::RightToLeft ? QStringLiteral("right to left")
-                                                                         : QStringLiteral("left to right")));
+                                                                        : QStringLiteral("left to right")));
             if (!inOwnLanguage(*widget))
                 checkWidget(*widget, step);
         }
@@ -187,7 +187,9 @@ void LanguageAudit::checkText(QWidget& widget, const QString& text, const QStrin
     if (shown.isEmpty())
         return;
     if (const auto other = m_foreign.constFind(shown); other != m_foreign.constEnd())
-        add(step, QStringLiteral("\"") + shown + QStringLiteral("\" (") + *other + QStringLiteral(") in ") + describe(widget));
+        add(step,
+            QStringLiteral("\"") + shown + QStringLiteral("\" (") + *other + QStringLiteral(") in ")
+                + describe(widget));
     if (!hasFigure(shown))
         return;
     const QString plainText = bare(shown);
@@ -195,11 +197,11 @@ void LanguageAudit::checkText(QWidget& widget, const QString& text, const QStrin
     for (const QString& foreign : m_foreignMoney) {
         // A currency code also names a currency beside a rate ("1 USD = 1,530 IQD"); only
         // a code that leads a figure is a money form.
-        const bool found = code.match(foreign).hasMatch()
-            ? QRegularExpression(QRegularExpression::escape(foreign) + QStringLiteral("[0-9\\x{0660}-\\x{0669}\\x{06F0}-\\x{06F9}]"))
-                  .match(plainText)
-                  .hasMatch()
-            : plainText.contains(foreign);
+        const bool found = code.match(foreign).hasMatch() ? QRegularExpression(QRegularExpression::escape(foreign)
+                               + QStringLiteral("[0-9\\x{0660}-\\x{0669}\\x{06F0}-\\x{06F9}]"))
+                                                                .match(plainText)
+                                                                .hasMatch()
+                                                          : plainText.contains(foreign);
         if (found) {
             add(step,
                 QStringLiteral("amount \"") + shown + QStringLiteral("\" not in the ") + m_language

@@ -254,7 +254,8 @@ TEST_P(LanguageWalkTest, EveryScreenAndSheetFollowsTheLanguageChosenOnTheLockScr
     ASSERT_TRUE(test::processEventsUntil([&] {
         till = dynamic_cast<pos::PosScreen*>(app->view().currentScreen());
         return till && find(QStringLiteral("pos-search"));
-    })) << "at " << location().toStdString();
+    })) << "at "
+        << location().toStdString();
     look(audit, QStringLiteral("till"));
     checkScanCard(audit, *till, QStringLiteral("scan_not_found"));
     // The narrow layout of a small window carries the card as well.
@@ -269,8 +270,8 @@ TEST_P(LanguageWalkTest, EveryScreenAndSheetFollowsTheLanguageChosenOnTheLockScr
     ASSERT_NE(custom, nullptr) << "the custom amount dialog opens";
     look(audit, QStringLiteral("custom_amount"));
     // Typed at a person's pace: keys closer together are a scanner's.
-    QTest::keyClicks(QApplication::focusWidget() ? QApplication::focusWidget() : custom, QStringLiteral("2500"),
-        Qt::NoModifier, 80);
+    QTest::keyClicks(
+        QApplication::focusWidget() ? QApplication::focusWidget() : custom, QStringLiteral("2500"), Qt::NoModifier, 80);
     test::drainEvents();
     look(audit, QStringLiteral("custom_amount_typed"));
     enter(QApplication::focusWidget() ? QApplication::focusWidget() : custom, 80);
@@ -283,6 +284,11 @@ TEST_P(LanguageWalkTest, EveryScreenAndSheetFollowsTheLanguageChosenOnTheLockScr
     click(find(QStringLiteral("pos-confirm"), payment));
     ASSERT_NE(find(QStringLiteral("pos-success")), nullptr) << "the sale is booked";
     look(audit, QStringLiteral("success"));
+    closeSheets();
+    // With a sale booked the dashboard shows its figures and its week of sales.
+    app->router().go(app_state::Location::parse(QStringLiteral("/home")));
+    EXPECT_NE(find(QStringLiteral("home-week-chart")), nullptr) << "the week's chart shows the sale";
+    look(audit, QStringLiteral("home_after_sale"));
 
     EXPECT_TRUE(audit.findings().isEmpty()) << audit.report().toStdString();
 }
@@ -315,8 +321,8 @@ TEST_P(LanguageWalkTest, TheFirstStartReadsAsTheChosenLanguage)
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, LanguageWalkTest,
-    ::testing::Combine(::testing::Values("ar", "ckb", "kmr", "en", "de"),
-        ::testing::Values(QSize(1280, 800), QSize(1440, 900))),
+    ::testing::Combine(
+        ::testing::Values("ar", "ckb", "kmr", "en", "de"), ::testing::Values(QSize(1280, 800), QSize(1440, 900))),
     [](const ::testing::TestParamInfo<std::tuple<const char*, QSize>>& info) {
         return std::string(std::get<0>(info.param)) + "_" + std::to_string(std::get<1>(info.param).width());
     });

@@ -134,7 +134,9 @@ void RevenueChartCard::setUp(const QString& title, std::vector<int64_t> values, 
 {
     m_values = std::move(values);
     m_best = bestColumn(m_values);
-    auto* body = new QWidget;
+    // Built inside the card from the start, so that the readout's amounts and spoken text
+    // take the screen's language rather than none.
+    auto* body = new QWidget(this);
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
