@@ -281,7 +281,11 @@ TEST_P(LanguageWalkTest, EveryScreenAndSheetFollowsTheLanguageChosenOnTheLockScr
     QWidget* payment = find(QStringLiteral("pos-payment-sheet"));
     ASSERT_NE(payment, nullptr) << "the payment sheet opens";
     look(audit, QStringLiteral("payment"));
-    click(find(QStringLiteral("pos-confirm"), payment));
+    // Keys go where the focus is, as a keyboard's do: the amount handed over, then Enter.
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("3000"), Qt::NoModifier, 80);
+    look(audit, QStringLiteral("payment_typed"));
+    enter(QApplication::focusWidget(), 80);
     ASSERT_NE(find(QStringLiteral("pos-success")), nullptr) << "the sale is booked";
     look(audit, QStringLiteral("success"));
     closeSheets();

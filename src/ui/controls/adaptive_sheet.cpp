@@ -175,7 +175,12 @@ AdaptiveSheet::AdaptiveSheet(QWidget& window, AdaptiveSheetOptions options, Done
     place();
     raiseNoticeLayer(window);
     NoticeAnchor::relayout();
-    setFocus(Qt::OtherFocusReason);
+    // Content that put the focus on its own field while it was shown keeps it: taking it back here
+    // would leave typed digits and Enter with a widget that ignores them.
+    QWidget* focused = QApplication::focusWidget();
+    if (focused == nullptr || !isAncestorOf(focused)) {
+        setFocus(Qt::OtherFocusReason);
+    }
 }
 
 double AdaptiveSheet::dialogTopInset() const
