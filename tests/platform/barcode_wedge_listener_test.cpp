@@ -53,6 +53,7 @@ struct Stroke {
     QString text;
     int afterMs;
     Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+    quint32 scanCode = 0;
 };
 
 int keyOf(QChar c)
@@ -85,14 +86,23 @@ protected:
         field = new QLineEdit(content);
         inner->addWidget(control);
         inner->addWidget(field);
-        listener = std::make_unique<BarcodeWedgeListener>(
-            content, [this] { return settings; },
-            BarcodeWedgeListener::Options {
-                .onScan = [this](const QString& code) { codes.push_back(code); },
-                .scanSound = [this] { ++sounds; },
-            });
+        listen({});
         window.show();
         control->setFocus();
+    }
+
+    // A listener with the fixture's recorders and the given extra options.
+    void listen(BarcodeWedgeListener::Options options)
+    {
+        listener.reset();
+        options.onScan = [this](const QString& code) { codes.push_back(code); };
+        options.scanSound = [this] { ++sounds; };
+        options.onRecord = [this](const QString& code, ScanSource source) { records.emplace_back(code, source); };
+        options.hub = hub;
+        // The monotonic clock runs with the key stamps.
+        listener = std::make_unique<BarcodeWedgeListener>(
+            content, [this] { return settings; }, std::move(options),
+            [this] { return BarcodeWedgeListener::Time(static_cast<int64_t>(now) * 1000); });
     }
 
     // The window that has the keys: the test's window unless a case gives another one.
@@ -104,9 +114,9 @@ protected:
 
     // Sends the event as the window system does: to the focused widget first.
     bool send(QEvent::Type type, int key, const QString& text, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
-        bool autoRepeat = false)
+        bool autoRepeat = false, quint32 scanCode = 0)
     {
-        QKeyEvent event(type, key, modifiers, text, autoRepeat);
+        QKeyEvent event(type, key, modifiers, scanCode, 0, 0, text, autoRepeat);
         event.setTimestamp(now);
         QCoreApplication::sendEvent(target(), &event);
         return event.isAccepted();
@@ -114,8 +124,8 @@ protected:
     void press(const Stroke& stroke)
     {
         now += static_cast<quint64>(stroke.afterMs);
-        send(QEvent::KeyPress, stroke.key, stroke.text, stroke.modifiers);
-        send(QEvent::KeyRelease, stroke.key, stroke.text, stroke.modifiers);
+        send(QEvent::KeyPress, stroke.key, stroke.text, stroke.modifiers, false, stroke.scanCode);
+        send(QEvent::KeyRelease, stroke.key, stroke.text, stroke.modifiers, false, stroke.scanCode);
     }
     void type(const std::vector<Stroke>& strokes)
     {
@@ -138,7 +148,9 @@ protected:
     KeyRecorder* control = nullptr;
     QLineEdit* field = nullptr;
     std::unique_ptr<BarcodeWedgeListener> listener;
+    std::shared_ptr<ExternalScanHub> hub = std::make_shared<ExternalScanHub>();
     std::vector<QString> codes;
+    std::vector<std::pair<QString, ScanSource>> records;
     int sounds = 0;
     quint64 now = 1'000'000;
     QWidget* keysTo = nullptr;
@@ -376,6 +388,180 @@ TEST_F(WedgeListener, ASpeedChangeStartsAFreshBuffer)
     type(strokesOf(QStringLiteral("56"), 8, 8));
     enter(8);
     EXPECT_TRUE(codes.empty()) << "two keys since the change are no code";
+}
+
+TEST_F(WedgeListener, ScansReachTheScreenWhileATextFieldHasTheFocusWhenItAsks)
+{
+    struct Case {
+        const char* name;
+        ScanSpeed speed;
+        int intervalMs;
+        bool scan;
+    };
+    const Case cases[] = {
+        { "fast", ScanSpeed::fast, 5, true },
+        { "normal", ScanSpeed::normal, 12, true },
+        { "slow", ScanSpeed::slow, 50, true },
+        { "typing at fast", ScanSpeed::fast, 45, false },
+        { "typing at normal", ScanSpeed::normal, 120, false },
+        { "typing at slow", ScanSpeed::slow, 240, false },
+    };
+    listen({ .captureInTextFields = true });
+    field->setFocus();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        settings = ScannerSettings {}.copyWith({ .speed = c.speed });
+        codes.clear();
+        field->clear();
+        now += 5000;
+        type(strokesOf(QStringLiteral("7350053850019"), c.intervalMs));
+        enter(c.intervalMs);
+        EXPECT_EQ(codes.size(), c.scan ? 1u : 0u);
+        EXPECT_EQ(field->text(), QStringLiteral("7350053850019")) << "the field still gets the characters";
+    }
+}
+
+TEST_F(WedgeListener, OneCodeFromBothSourcesIsOneScan)
+{
+    const QString code = QStringLiteral("4006381333931");
+    struct Case {
+        const char* name;
+        bool keyboardFirst;
+        int secondAfterMs;
+        int delivered;
+    };
+    const Case cases[] = {
+        { "keyboard, then the hub at once", true, 100, 1 },
+        { "hub, then the keyboard at once", false, 0, 1 },
+        { "keyboard, then the hub at 800 ms", true, 800, 1 },
+        { "keyboard, then the hub after 800 ms", true, 950, 2 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        listen({});
+        records.clear();
+        now += 5000;
+        // The keys take 112 ms in all.
+        const auto fromKeyboard = [&] {
+            type(strokesOf(code, 8, 8));
+            enter(8);
+        };
+        if (c.keyboardFirst) {
+            fromKeyboard();
+            now += static_cast<quint64>(c.secondAfterMs);
+            hub->add(code);
+        } else {
+            hub->add(code);
+            fromKeyboard();
+        }
+        ASSERT_EQ(static_cast<int>(records.size()), c.delivered);
+        EXPECT_EQ(records[0].second, c.keyboardFirst ? ScanSource::keyboard : ScanSource::builtIn);
+    }
+    // The same code twice from one source is two scans of one item.
+    records.clear();
+    hub->add(code);
+    now += 100;
+    hub->add(code);
+    type(strokesOf(QStringLiteral("96385074"), 8));
+    enter(8);
+    type(strokesOf(QStringLiteral("96385074"), 8, 50));
+    enter(8);
+    EXPECT_EQ(records.size(), 4u);
+}
+
+TEST_F(WedgeListener, HubCodesWaitWhileATextFieldHasTheFocus)
+{
+    field->setFocus();
+    hub->add(QStringLiteral("111"));
+    EXPECT_TRUE(records.empty()) << "not at once";
+    ASSERT_TRUE(test::processEventsUntil([this] { return !records.empty(); }, 2000));
+    EXPECT_EQ(records[0], std::make_pair(QStringLiteral("111"), ScanSource::builtIn));
+
+    // A key shortly before the code: the scanner typed it into the field too.
+    records.clear();
+    now += 5000;
+    press({ Qt::Key_2, QStringLiteral("2"), 0 });
+    now += 250;
+    hub->add(QStringLiteral("222"));
+    test::processEventsUntil([] { return false; }, 400);
+    EXPECT_TRUE(records.empty());
+
+    // Without the focus in a field the code is taken at once; over a sheet it is not taken.
+    control->setFocus();
+    hub->add(QStringLiteral("333"));
+    EXPECT_EQ(records.size(), 1u);
+    auto* sheet = new QLineEdit(&window);
+    sheet->show();
+    sheet->setFocus();
+    hub->add(QStringLiteral("444"));
+    test::processEventsUntil([] { return false; }, 300);
+    EXPECT_EQ(records.size(), 1u) << "a sheet over the screen holds the focus outside it";
+    delete sheet;
+}
+
+TEST_F(WedgeListener, ReadsTheScannersKeysUnderEitherWritingDirection)
+{
+    // The physical keys of "Ab3-" on a US keyboard: A (38), B (56), 3 (12), minus (20).
+    const std::vector<Stroke> latin {
+        { Qt::Key_A, QStringLiteral("A"), 1000, Qt::ShiftModifier, 38 },
+        { Qt::Key_B, QStringLiteral("b"), 8, Qt::NoModifier, 56 },
+        { Qt::Key_3, QStringLiteral("3"), 8, Qt::NoModifier, 12 },
+        { Qt::Key_Minus, QStringLiteral("-"), 8, Qt::NoModifier, 20 },
+    };
+    // The same keys under an Arabic layout, with the Arabic-Indic three of a digit row.
+    const std::vector<Stroke> arabic {
+        { 0x0634, QStringLiteral("\u0634"), 1000, Qt::ShiftModifier, 38 },
+        { 0x0644, QStringLiteral("\u0644\u0627"), 8, Qt::NoModifier, 56 },
+        { 0x0663, QStringLiteral("\u0663"), 8, Qt::NoModifier, 12 },
+        { Qt::Key_Minus, QStringLiteral("-"), 8, Qt::NoModifier, 20 },
+    };
+    std::vector<Stroke> kurdish = arabic;
+    kurdish[1] = { 0x06D5, QStringLiteral("\u06D5"), 8, Qt::NoModifier, 56 };
+    kurdish[2] = { 0x06F3, QStringLiteral("\u06F3"), 8, Qt::NoModifier, 12 };
+    struct Case {
+        const char* name;
+        Qt::LayoutDirection direction;
+        std::vector<Stroke> strokes;
+        std::optional<QString> code;
+    };
+    const Case cases[] = {
+        { "English, left to right", Qt::LeftToRight, latin, QStringLiteral("Ab3-") },
+        { "Kurdish, right to left", Qt::RightToLeft, kurdish, QStringLiteral("Ab3-") },
+        // A key typing two characters (lam-alef) is no scanner key.
+        { "Arabic, right to left", Qt::RightToLeft, arabic, std::nullopt },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        window.setLayoutDirection(c.direction);
+        codes.clear();
+        now += 5000;
+        type(c.strokes);
+        enter(8);
+        if (c.code)
+            EXPECT_EQ(codes, std::vector<QString> { *c.code });
+        else
+            EXPECT_TRUE(codes.empty());
+    }
+}
+
+TEST_F(WedgeListener, TellsWhereABurstStartsAndDropsAnEndlessOne)
+{
+    int starts = 0;
+    listen({ .onBurstStart = [&starts] { ++starts; } });
+    type(strokesOf(QStringLiteral("12345678"), 8));
+    enter(8);
+    EXPECT_EQ(starts, 1);
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].second, ScanSource::keyboard);
+
+    // More keys than the buffer holds are no code, and the next burst is read again.
+    codes.clear();
+    type(strokesOf(QString(WedgeBuffer::kCapacity + 10, QLatin1Char('5')), 1));
+    enter(1);
+    EXPECT_TRUE(codes.empty());
+    type(strokesOf(QStringLiteral("87654321"), 8));
+    enter(8);
+    EXPECT_EQ(codes, std::vector<QString> { QStringLiteral("87654321") });
 }
 
 } // namespace

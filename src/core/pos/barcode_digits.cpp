@@ -66,12 +66,52 @@ QString stripZeros(const QString& text)
     return zeros == 0 ? QString() : text.mid(zeros);
 }
 
+bool gtinCheckValid(const QString& text)
+{
+    const qsizetype n = text.size();
+    if (n < 2 || !allAsciiDigitsIn(text))
+        return false;
+    return text.at(n - 1).unicode() - u'0' == gtinCheckDigit(QStringView(text).left(n - 1));
+}
+
+bool upcECheckValid(const QString& text)
+{
+    if (text.size() != 8 || !allAsciiDigitsIn(text))
+        return false;
+    const QChar system = text.at(0);
+    if (system != QLatin1Char('0') && system != QLatin1Char('1'))
+        return false;
+    const QStringView m = QStringView(text).mid(1, 6);
+    const QChar d = m.at(5);
+    QString body;
+    body.reserve(12);
+    body += system;
+    if (d <= QLatin1Char('2')) {
+        body += m.left(2);
+        body += d;
+        body += QStringLiteral("0000");
+        body += m.mid(2, 3);
+    } else if (d == QLatin1Char('3')) {
+        body += m.left(3);
+        body += QStringLiteral("00000");
+        body += m.mid(3, 2);
+    } else if (d == QLatin1Char('4')) {
+        body += m.left(4);
+        body += QStringLiteral("00000");
+        body += m.at(4);
+    } else {
+        body += m.left(5);
+        body += QStringLiteral("0000");
+        body += d;
+    }
+    body += text.at(7);
+    return gtinCheckValid(body);
+}
+
 bool isRetailCode(const QString& text)
 {
     const qsizetype n = text.size();
-    if ((n != 8 && n != 12 && n != 13) || !allAsciiDigitsIn(text))
-        return false;
-    return text.at(n - 1).unicode() - u'0' == gtinCheckDigit(QStringView(text).left(n - 1));
+    return (n == 8 || n == 12 || n == 13) && gtinCheckValid(text);
 }
 
 bool hasValidEan13CheckDigit(const QString& code)

@@ -27,6 +27,14 @@ QString withCheckDigit(const QString& text);
 // text gives "").
 QString stripZeros(const QString& text);
 
+// At least two ASCII digits whose last is the GS1 check digit of the others (weights 3, 1,
+// 3 … from the digit left of the last): GTIN-8, GTIN-12, GTIN-13 and GTIN-14 alike.
+bool gtinCheckValid(const QString& text);
+
+// Eight ASCII digits of number system 0 or 1 whose check digit (the eighth) is that of the
+// UPC-A code the six middle digits expand to.
+bool upcECheckValid(const QString& text);
+
 // 8, 12 or 13 ASCII digits whose last digit is the GTIN check digit of the others: what a
 // retail scanner reads from EAN-8, UPC-A and EAN-13 symbols.
 bool isRetailCode(const QString& text);

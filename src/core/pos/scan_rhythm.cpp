@@ -36,6 +36,11 @@ bool ScanRhythm::endInTime(Time last, Time time, Time gap)
 
 std::optional<int> ScanRhythm::scanStart(const std::vector<Time>& times, const QStringList& chars, Time gap)
 {
+    return scanStart(times, QStringView(chars.join(QString())), gap);
+}
+
+std::optional<int> ScanRhythm::scanStart(const std::vector<Time>& times, QStringView chars, Time gap)
+{
     const size_t n = times.size();
     if (n < 4)
         return std::nullopt;
@@ -46,7 +51,7 @@ std::optional<int> ScanRhythm::scanStart(const std::vector<Time>& times, const Q
     }
     if (!pause)
         return meanIntervalFits(times, 0, gap) ? std::optional<int>(0) : std::nullopt;
-    if (*pause < 2 && meanIntervalFits(times, 0, gap) && isRetailCode(chars.join(QString())))
+    if (*pause < 2 && meanIntervalFits(times, 0, gap) && isRetailCode(chars.toString()))
         return 0;
     const size_t start = *pause + 1;
     if (n - start >= 4 && meanIntervalFits(times, start, gap))

@@ -5,6 +5,7 @@
 // slower and irregular.
 
 #include <QStringList>
+#include <QStringView>
 
 #include <chrono>
 #include <optional>
@@ -29,6 +30,8 @@ struct ScanRhythm {
     // mean interval of at most 1.5 × gap; slow first keys stay in the code when the whole
     // buffer is a retail code at that mean interval.
     static std::optional<int> scanStart(const std::vector<Time>& times, const QStringList& chars, Time gap);
+    // The same with one character per key in one text.
+    static std::optional<int> scanStart(const std::vector<Time>& times, QStringView chars, Time gap);
 };
 
 } // namespace tarlex

@@ -1,6 +1,7 @@
 #include "platform/scanner/add_feedback.h"
 
 #include "core/state/provider_container.h"
+#include "platform/audio/platform_add_feedback.h"
 #include "platform/scanner/scanner_settings.h"
 
 #include <QApplication>
@@ -30,8 +31,21 @@ void SystemAddFeedback::unknown()
 const state::Provider<std::shared_ptr<AddFeedback>> addFeedbackProvider(
     [](state::Ref& ref) -> std::shared_ptr<AddFeedback> {
         state::ProviderContainer& container = ref.container();
-        return std::make_shared<SystemAddFeedback>([&container] { return activeScannerSettings(container).feedback; });
+        return std::make_shared<audio::PlatformAddFeedback>(
+            ref.read(audio::beepPlayerProvider), [&container] { return activeScannerSettings(container).feedback; });
     },
     { .name = "addFeedbackProvider" });
+
+void playScanFeedback(state::ProviderContainer& container)
+{
+    if (const std::shared_ptr<AddFeedback> feedback = container.read(addFeedbackProvider))
+        feedback->added();
+}
+
+void playUnknownFeedback(state::ProviderContainer& container)
+{
+    if (const std::shared_ptr<AddFeedback> feedback = container.read(addFeedbackProvider))
+        feedback->unknown();
+}
 
 } // namespace tarlex::scanner

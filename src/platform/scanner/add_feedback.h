@@ -8,6 +8,10 @@
 #include <functional>
 #include <memory>
 
+namespace tarlex::state {
+class ProviderContainer;
+}
+
 namespace tarlex::scanner {
 
 class AddFeedback {
@@ -17,6 +21,10 @@ public:
     virtual void added() = 0;
     // A scanned code matched nothing.
     virtual void unknown() = 0;
+    // The add sound whatever the feedback switch says, to test it: true when it started.
+    virtual bool sample() { return true; }
+    // True when the device's sound is known to be off.
+    virtual bool soundMuted() { return false; }
 };
 
 // Makes no sound at all.
@@ -40,7 +48,12 @@ private:
     std::function<void()> m_alert;
 };
 
-// The program's feedback, switched by the feedback flag of the scanner settings in force.
+// The program's feedback, switched by the feedback flag of the scanner settings in force:
+// the program's beeps through the device's player.
 extern const state::Provider<std::shared_ptr<AddFeedback>> addFeedbackProvider;
+
+// The add sound and the unknown-code sound of the program's feedback; neither waits.
+void playScanFeedback(state::ProviderContainer& container);
+void playUnknownFeedback(state::ProviderContainer& container);
 
 } // namespace tarlex::scanner

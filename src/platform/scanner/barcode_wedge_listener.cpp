@@ -1,7 +1,9 @@
 #include "platform/scanner/barcode_wedge_listener.h"
 
 #include "core/pos/scanner_char.h"
+#include "core/state/provider_container.h"
 #include "core/time/monotonic_clock.h"
+#include "platform/scanner/add_feedback.h"
 
 #include <QAbstractSpinBox>
 #include <QComboBox>
@@ -73,11 +75,34 @@ BarcodeWedgeListener::BarcodeWedgeListener(
     connect(m_endPause, &QTimer::timeout, this, [this] { endPauseElapsed(); });
     if (QCoreApplication* app = QCoreApplication::instance())
         app->installEventFilter(this);
+    if (m_options.hub) {
+        QPointer<BarcodeWedgeListener> self(this);
+        m_hubSubscription = m_options.hub->subscribe([self](const QString& code) {
+            if (self)
+                self->externalCode(code);
+        });
+    }
 }
 
-BarcodeWedgeListener::BarcodeWedgeListener(QWidget* content, state::ProviderContainer& container, Options options)
+namespace {
+
+BarcodeWedgeListener::Options withProgramServices(
+    BarcodeWedgeListener::Options options, state::ProviderContainer& container, bool playFeedback)
+{
+    if (!options.hub)
+        options.hub = container.read(externalScanHubProvider);
+    if (playFeedback && !options.scanSound)
+        options.scanSound = [&container] { playScanFeedback(container); };
+    return options;
+}
+
+} // namespace
+
+BarcodeWedgeListener::BarcodeWedgeListener(
+    QWidget* content, state::ProviderContainer& container, Options options, bool playFeedback)
     : BarcodeWedgeListener(
-        content, [&container] { return activeScannerSettings(container); }, std::move(options))
+        content, [&container] { return activeScannerSettings(container); },
+        withProgramServices(std::move(options), container, playFeedback))
 {
 }
 
@@ -230,6 +255,7 @@ bool BarcodeWedgeListener::shortcutOverride(QWidget* receiver, QKeyEvent& event)
 
 bool BarcodeWedgeListener::keyPress(QWidget* receiver, QKeyEvent& event)
 {
+    m_lastKeyAt = m_clock();
     // A new press of the awaited end key means its release went elsewhere (the focus moved on).
     if (m_awaitedRelease && !event.isAutoRepeat() && m_awaitedRelease->first == event.key())
         m_awaitedRelease.reset();
@@ -247,7 +273,7 @@ bool BarcodeWedgeListener::keyPress(QWidget* receiver, QKeyEvent& event)
         if (!code)
             return false;
         m_awaitedRelease = std::pair<int, quint32>(event.key(), event.nativeScanCode());
-        deliver(*code, settings);
+        deliver(*code, settings, ScanSource::keyboard);
         return true;
     }
     if (isScannerModifierKey(event.key()))
@@ -262,7 +288,8 @@ bool BarcodeWedgeListener::keyPress(QWidget* receiver, QKeyEvent& event)
         resetBuffer();
         return false;
     }
-    keys.addChar(QString(*character), time);
+    if (keys.addChar(*character, time) && m_options.onBurstStart)
+        m_options.onBurstStart();
     if (settings.suffix == ScanSuffix::none)
         m_endPause->start(settings.endPause());
     return false;
@@ -277,15 +304,60 @@ void BarcodeWedgeListener::endPauseElapsed()
         return;
     }
     if (const std::optional<QString> code = m_buffer->flush())
-        deliver(*code, m_bufferSettings.value_or(effectiveSettings()));
+        deliver(*code, m_bufferSettings.value_or(effectiveSettings()), ScanSource::keyboard);
 }
 
-void BarcodeWedgeListener::deliver(const QString& code, const ScannerSettings& settings)
+bool BarcodeWedgeListener::activeForExternal() const
 {
+    if (!activeNow())
+        return false;
+    // A sheet or dialog over the screen holds the focus outside the screen's subtree.
+    const QWidget* focused = m_content->window()->focusWidget();
+    return !focused || focused == m_content->window() || focused == m_content || m_content->isAncestorOf(focused);
+}
+
+void BarcodeWedgeListener::externalCode(const QString& code)
+{
+    if (!activeForExternal())
+        return;
+    QWidget* focused = m_content->window()->focusWidget();
+    if (!focused || !textFieldFocused(focused)) {
+        deliver(code, effectiveSettings(), ScanSource::builtIn);
+        return;
+    }
+    // The built-in scanner may also have typed the code into the field: wait a moment and
+    // take the code only when no key came meanwhile.
+    const Time arrival = m_clock();
+    auto* wait = new QTimer(this);
+    wait->setSingleShot(true);
+    connect(wait, &QTimer::timeout, this, [this, wait, code, arrival] {
+        wait->deleteLater();
+        if (!activeForExternal())
+            return;
+        if (m_lastKeyAt && *m_lastKeyAt >= arrival - kExternalTypedWithin)
+            return;
+        deliver(code, effectiveSettings(), ScanSource::builtIn);
+    });
+    wait->start(kExternalWaitMs);
+}
+
+void BarcodeWedgeListener::deliver(const QString& code, const ScannerSettings& settings, ScanSource source)
+{
+    const Time now = m_clock();
+    const bool external = source == ScanSource::builtIn;
+    const std::optional<std::pair<QString, Time>>& other = external ? m_lastKeyboard : m_lastExternal;
+    if (other && other->first == code && now >= other->second && now - other->second <= kCrossSourceWindow)
+        return;
+    (external ? m_lastExternal : m_lastKeyboard) = std::pair<QString, Time>(code, now);
     if (m_options.scanSound && settings.feedback)
         m_options.scanSound();
+    // The screen may close itself on a code; the record then has nobody to go to.
+    QPointer<BarcodeWedgeListener> self(this);
+    const auto record = m_options.onRecord;
     if (m_options.onScan)
         m_options.onScan(code);
+    if (self && record)
+        record(code, source);
 }
 
 } // namespace tarlex::scanner

@@ -5,8 +5,10 @@
 // their rhythm. The listener watches the key events of one widget subtree (before the focused
 // control sees them) while that screen is shown and enabled. Characters of a burst still reach
 // the focused control; only the end key of a completed scan is kept from it (press and
-// release), so Enter keeps its own meaning everywhere else.
+// release), so Enter keeps its own meaning everywhere else. Codes of a built-in scanner come
+// through the program's scan hub; a code that arrives from both within 800 ms is one scan.
 
+#include "platform/scanner/external_scan_hub.h"
 #include "platform/scanner/scanner_settings.h"
 #include "platform/scanner/wedge_buffer.h"
 
@@ -45,14 +47,29 @@ public:
         std::function<void()> scanSound {};
         // Keep collecting while a text field has the focus.
         bool captureInTextFields = false;
+        // Called after onScan with the code and where it came from.
+        std::function<void(const QString&, ScanSource)> onRecord {};
+        // Called when a key looks like the first key of a new burst.
+        std::function<void()> onBurstStart {};
+        // The hub whose codes this screen hears too; none hears none.
+        std::shared_ptr<ExternalScanHub> hub {};
     };
+
+    // The same code from the other source within this time is the same scan.
+    static constexpr Time kCrossSourceWindow { 800'000 };
+    // A hub code that arrives while a text field has the focus waits this long, and is
+    // dropped when a key came from this long before it on (the scanner typed it as well).
+    static constexpr int kExternalWaitMs = 200;
+    static constexpr Time kExternalTypedWithin { 300'000 };
 
     // Watches `content` and its children; the listener is a child of `content`.
     // `settingsInForce` is read at every key; `clock` stands in for missing key timestamps.
     BarcodeWedgeListener(QWidget* content, std::function<ScannerSettings()> settingsInForce, Options options,
         std::function<Time()> clock = {});
-    // Reads the settings in force from the container, which must outlive the listener.
-    BarcodeWedgeListener(QWidget* content, state::ProviderContainer& container, Options options);
+    // Reads the settings in force and the program's hub from the container, which must
+    // outlive the listener; its add feedback sounds at each code while `playFeedback` is set.
+    BarcodeWedgeListener(
+        QWidget* content, state::ProviderContainer& container, Options options, bool playFeedback = false);
     ~BarcodeWedgeListener() override;
     Q_DISABLE_COPY_MOVE(BarcodeWedgeListener)
 
@@ -84,7 +101,9 @@ private:
     WedgeBuffer& buffer(const ScannerSettings& settings);
     void resetBuffer();
     void endPauseElapsed();
-    void deliver(const QString& code, const ScannerSettings& settings);
+    void deliver(const QString& code, const ScannerSettings& settings, ScanSource source);
+    void externalCode(const QString& code);
+    bool activeForExternal() const;
 
     QPointer<QWidget> m_content;
     std::function<ScannerSettings()> m_settingsInForce;
@@ -95,6 +114,12 @@ private:
     QTimer* m_endPause = nullptr;
     // The end key of the last completed scan, whose release is kept from the controls too.
     std::optional<std::pair<int, quint32>> m_awaitedRelease;
+    // The monotonic time of the last key press or repeat anywhere.
+    std::optional<Time> m_lastKeyAt;
+    // The last code of each source with its monotonic time.
+    std::optional<std::pair<QString, Time>> m_lastKeyboard;
+    std::optional<std::pair<QString, Time>> m_lastExternal;
+    ExternalScanHub::Subscription m_hubSubscription;
 };
 
 } // namespace tarlex::scanner

@@ -202,6 +202,13 @@ ScannerSettings ActiveScannerSettings::build(state::Ref& ref)
 const state::NotifierProvider<ActiveScannerSettings> activeScannerSettingsProvider(
     state::ProviderOptions { .name = "activeScannerSettingsProvider" });
 
+const state::Provider<bool> scannerSettingsLinkProvider(
+    [](state::Ref& ref) {
+        ref.listen(activeScannerSettingsProvider, [](const ScannerSettings*, const ScannerSettings&) {});
+        return true;
+    },
+    { .name = "scannerSettingsLinkProvider" });
+
 ScannerSettings activeScannerSettings(state::ProviderContainer& container)
 {
     return container.read(activeScannerSettingsProvider);

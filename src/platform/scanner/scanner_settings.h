@@ -100,6 +100,11 @@ private:
 };
 extern const state::NotifierProvider<ActiveScannerSettings> activeScannerSettingsProvider;
 
+// Keeps the settings in force following the stored settings for as long as it is listened
+// to: the root of the program listens for its whole life, so stored settings reach the
+// settings in force shortly after start and after every save.
+extern const state::Provider<bool> scannerSettingsLinkProvider;
+
 // The settings in force now (read at the moment they are needed, e.g. at every key).
 ScannerSettings activeScannerSettings(state::ProviderContainer& container);
 

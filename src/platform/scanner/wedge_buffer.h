@@ -7,7 +7,6 @@
 #include "core/pos/scan_rhythm.h"
 
 #include <QString>
-#include <QStringList>
 
 #include <chrono>
 #include <optional>
@@ -27,6 +26,9 @@ public:
     // Adds one character typed at `time`; true when the key looks like the start of a new
     // burst (a restart or a slow gap before it). An empty character changes nothing.
     bool addChar(const QString& character, Time time);
+    // The same for one character; takes constant time and, once the buffer has grown to a
+    // burst's length, allocates nothing.
+    bool addChar(QChar character, Time time);
     // The end key at `time`: the code when it came in time after the last key, else none
     // (the buffer is emptied either way).
     std::optional<QString> enter(Time time);
@@ -43,7 +45,8 @@ private:
     std::optional<QString> codeOfBuffer() const;
 
     Time m_maxGap;
-    QStringList m_chars;
+    // One character per key, beside the key times.
+    QString m_chars;
     std::vector<Time> m_times;
     std::optional<Time> m_last;
     bool m_overflow = false;

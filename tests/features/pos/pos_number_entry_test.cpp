@@ -1,5 +1,5 @@
-#include "features/pos/view/dialogs/key_burst_guard.h"
 #include "features/pos/view/dialogs/number_entry.h"
+#include "platform/scanner/key_burst_guard.h"
 
 #include <QKeyEvent>
 

@@ -7,7 +7,7 @@
 #include "core/i18n_field.h"
 #include "features/pos/flow/pos_dialogs.h"
 #include "features/pos/state/pos_cart_ops.h"
-#include "features/pos/view/dialogs/key_burst_guard.h"
+#include "platform/scanner/key_burst_guard.h"
 
 #include <QPointer>
 #include <QString>

@@ -1,7 +1,7 @@
 #include "features/pos/view/dialogs/number_entry.h"
 
 #include "core/money/js_math.h"
-#include "features/pos/view/dialogs/key_burst_guard.h"
+#include "platform/scanner/key_burst_guard.h"
 #include "ui/controls/app_button.h"
 #include "ui/theme_scope.h"
 

@@ -1,4 +1,4 @@
-#include "features/pos/view/dialogs/key_burst_guard.h"
+#include "platform/scanner/key_burst_guard.h"
 
 #include <QElapsedTimer>
 #include <QKeyEvent>
@@ -15,7 +15,7 @@ std::chrono::microseconds monotonicKeyTime()
     return std::chrono::microseconds(watch.nsecsElapsed() / 1000);
 }
 
-KeyBurstGuard::KeyBurstGuard(BurstClock clock, std::chrono::microseconds maxGap)
+KeyBurstGuard::KeyBurstGuard(BurstClock clock, BurstGap maxGap)
     : m_clock(clock ? std::move(clock) : BurstClock(&monotonicKeyTime))
     , m_maxGap(maxGap)
 {
@@ -45,7 +45,7 @@ KeyBurst KeyBurstGuard::feed(const QKeyEvent& event)
         const std::chrono::microseconds now = m_clock();
         if (m_previous) {
             const std::chrono::microseconds gap = now - *m_previous;
-            fast = gap.count() >= 0 && gap <= m_maxGap;
+            fast = gap.count() >= 0 && gap <= (m_maxGap ? m_maxGap() : kNormalMaxGap);
         }
         m_previous = now;
     }
