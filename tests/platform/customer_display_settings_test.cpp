@@ -2,8 +2,11 @@
 #include "data/providers/data_providers.h"
 #include "data/providers/kv_repository_provider.h"
 #include "data/repositories/kv_repository.h"
+#include "l10n/app_locale.h"
+#include "l10n/l10n.h"
 #include "platform/customer_display/customer_display_host.h"
 #include "platform/customer_display/customer_display_settings.h"
+#include "platform/customer_display/desktop_customer_display_host.h"
 #include "support/event_loop.h"
 
 #include <gtest/gtest.h>
@@ -35,6 +38,8 @@ TEST(CustomerDisplaySettings, ReadsEachFieldOnItsOwnAndFallsBackToOffAndAuto)
         { "unknown mode", Json { { "mode", "video" }, { "display", "DP-1" } },
             { DisplayMode::off, QStringLiteral("DP-1") } },
         { "mode not a text", Json { { "mode", 2 } }, {} },
+        { "mode in capitals", Json { { "mode", "PRICES" }, { "display", "DP-1" } },
+            { DisplayMode::off, QStringLiteral("DP-1") } },
         { "screen not a text", Json { { "mode", "prices" }, { "display", 7 } }, { DisplayMode::prices } },
         { "empty screen", Json { { "display", "" } }, {} },
         { "screen of 199", Json { { "display", longest.toStdString() } }, { DisplayMode::off, longest } },
@@ -84,13 +89,41 @@ TEST(CustomerDisplaySettings, SavedSettingsReachTheProviderAndUnreadableOnesRead
     }
 }
 
-TEST(CustomerDisplayHost, TheDesktopDrivesADisplayOnlyWithASecondScreen)
+TEST(CustomerDisplaySettings, ModesHaveTheirLabels)
 {
-    for (int screens : { 0, 1, 2, 3 }) {
-        SCOPED_TRACE(screens);
-        EXPECT_EQ(DesktopScreensHost([screens] { return screens; }).isSupported(), screens > 1);
+    const AppLocalizations en = lookupAppLocalizations(AppLocale(QStringLiteral("en")));
+    EXPECT_EQ(customerDisplayModeLabel(en, DisplayMode::off), QStringLiteral("Off"));
+    EXPECT_EQ(customerDisplayModeLabel(en, DisplayMode::prices), QStringLiteral("Prices"));
+    EXPECT_EQ(customerDisplayModeLabel(en, DisplayMode::logo), QStringLiteral("Logo only"));
+    const AppLocalizations de = lookupAppLocalizations(AppLocale(QStringLiteral("de")));
+    EXPECT_NE(customerDisplayModeLabel(de, DisplayMode::logo), customerDisplayModeLabel(en, DisplayMode::logo));
+}
+
+TEST(CustomerDisplayHost, EachPlatformGetsItsHost)
+{
+    struct Case {
+        HostPlatform platform;
+        bool supported;
+        bool desktop;
+    };
+    for (const Case& c : { Case { HostPlatform::desktopLinux, true, true }, Case { HostPlatform::windows, true, true },
+             Case { HostPlatform::macos, true, true }, Case { HostPlatform::android, true, false },
+             Case { HostPlatform::other, false, false } }) {
+        SCOPED_TRACE(static_cast<int>(c.platform));
+        const std::shared_ptr<CustomerDisplayHost> host = platformCustomerDisplayHost(c.platform);
+        ASSERT_NE(host, nullptr);
+        EXPECT_EQ(host->isSupported(), c.supported);
+        EXPECT_EQ(dynamic_cast<DesktopCustomerDisplayHost*>(host.get()) != nullptr, c.desktop);
     }
-    EXPECT_FALSE(NoCustomerDisplayHost().isSupported());
+    EXPECT_EQ(currentHostPlatform(), HostPlatform::desktopLinux);
+    NoCustomerDisplayHost none;
+    EXPECT_FALSE(none.isSupported());
+    std::optional<bool> shown;
+    none.show(std::nullopt, true, [&](bool ok) { shown = ok; });
+    EXPECT_EQ(shown, false);
+    std::optional<size_t> listed;
+    none.screens([&](std::vector<DisplayScreen> list) { listed = list.size(); });
+    EXPECT_EQ(listed, 0u);
 }
 
 } // namespace

@@ -93,10 +93,10 @@ QString shortDisplayText(const QString& text);
 std::optional<QString> safeLogoFile(const std::optional<QString>& path, const QString& appSupportDir);
 
 struct DisplayStateContent {
-    std::vector<DisplayLine> lines;
-    std::optional<QString> logoFile;
-    std::vector<DisplayRow> rows;
-    std::optional<QString> secondary;
+    std::vector<DisplayLine> lines {};
+    std::optional<QString> logoFile {};
+    std::vector<DisplayRow> rows {};
+    std::optional<QString> secondary {};
     int64_t totalMinor = 0;
 };
 

@@ -3,6 +3,7 @@
 #include "data/providers/kv_repository_provider.h"
 #include "data/providers/watch_stream.h"
 #include "data/repositories/kv_repository.h"
+#include "l10n/l10n.h"
 
 #include <memory>
 
@@ -69,6 +70,19 @@ const state::StreamProvider<CustomerDisplaySettings> customerDisplaySettingsProv
 void saveCustomerDisplaySettings(KvRepository& kv, const CustomerDisplaySettings& settings)
 {
     KvJson(kv, kCustomerDisplayKey).set(std::optional<Json>(settings.toJson()));
+}
+
+QString customerDisplayModeLabel(const AppLocalizations& texts, DisplayMode mode)
+{
+    switch (mode) {
+    case DisplayMode::off:
+        return texts.customerDisplayModeOff();
+    case DisplayMode::prices:
+        return texts.customerDisplayModePrices();
+    case DisplayMode::logo:
+        return texts.customerDisplayModeLogo();
+    }
+    return texts.customerDisplayModeOff();
 }
 
 } // namespace tarlex::platform

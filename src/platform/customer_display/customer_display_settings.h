@@ -13,8 +13,9 @@
 #include <optional>
 
 namespace tarlex {
+class AppLocalizations;
 class KvRepository;
-}
+} // namespace tarlex
 
 namespace tarlex::platform {
 
@@ -41,5 +42,8 @@ extern const state::StreamProvider<CustomerDisplaySettings> customerDisplaySetti
 
 // Writes the settings under the key; every listener of the provider then gets them.
 void saveCustomerDisplaySettings(KvRepository& kv, const CustomerDisplaySettings& settings);
+
+// The user text of a mode: "Off", "Prices", "Logo only".
+QString customerDisplayModeLabel(const AppLocalizations& texts, DisplayMode mode);
 
 } // namespace tarlex::platform

@@ -9,6 +9,7 @@
 #include "platform/customer_display/customer_display_host.h"
 #include "platform/customer_display/customer_display_settings.h"
 #include "platform/scanner/scanner_settings.h"
+#include "support/fake_customer_display_host.h"
 #include "ui/catalogue.h"
 #include "ui/container_scope.h"
 #include "ui/controls/adaptive_sheet.h"
@@ -39,9 +40,10 @@ using designer::Segments;
 using designer::SwitchRow;
 using tarlex::test::drainEvents;
 
-std::shared_ptr<const platform::CustomerDisplayHost> screensHost(int screens)
+// A device with one screen has no host that drives a display; one with two has.
+std::shared_ptr<platform::CustomerDisplayHost> screensHost(int screens)
 {
-    return std::make_shared<platform::DesktopScreensHost>([screens] { return screens; });
+    return std::make_shared<test::FakeCustomerDisplayHost>(screens > 1);
 }
 
 // The designer over a till window in one language and brightness, on a desktop with the
