@@ -245,6 +245,10 @@ void HttpPeer::onReadable(QTcpSocket* peer)
 
 PeerAnswer HttpPeer::answerFor(const PeerRequest& request)
 {
+    if (m_handler) {
+        if (std::optional<PeerAnswer> made = m_handler(request))
+            return *made;
+    }
     const auto routed = m_routes.find(std::pair(request.method, request.path()));
     if (routed != m_routes.end())
         return routed->second;

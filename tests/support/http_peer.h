@@ -17,6 +17,7 @@
 #include <QUrl>
 
 #include <chrono>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -99,6 +100,12 @@ public:
     void answers(std::vector<PeerAnswer> queue) { m_answers = std::move(queue); }
     // Every request for this method and path (no query) gets this answer, before the queue.
     void route(const QByteArray& method, const QByteArray& path, PeerAnswer answer);
+    // Asked first for every request: an answer made from the request, or none for the routes
+    // and the queue.
+    void handle(std::function<std::optional<PeerAnswer>(const PeerRequest&)> handler)
+    {
+        m_handler = std::move(handler);
+    }
     const std::vector<PeerRequest>& requests() const { return m_requests; }
     // The requests for one path (no query), in order.
     std::vector<PeerRequest> requestsTo(const QByteArray& path) const;
@@ -113,6 +120,7 @@ private:
     std::unique_ptr<QTcpServer> m_server;
     std::vector<PeerAnswer> m_answers { PeerAnswer::json(200, "{\"ok\":true}") };
     std::map<std::pair<QByteArray, QByteArray>, PeerAnswer> m_routes;
+    std::function<std::optional<PeerAnswer>(const PeerRequest&)> m_handler;
     std::vector<PeerRequest> m_requests;
     std::map<QTcpSocket*, QByteArray> m_buffers;
 };

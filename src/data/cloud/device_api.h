@@ -11,6 +11,7 @@
 #include "data/cloud/account_records.h"
 #include "data/cloud/device_api_exception.h"
 #include "data/cloud/device_records.h"
+#include "data/cloud/heartbeat_records.h"
 #include "data/cloud/registration.h"
 
 #include <QByteArray>
@@ -33,6 +34,16 @@
 class QNetworkAccessManager;
 
 namespace tarlex {
+
+// What a heartbeat carries; absent values are left out of the request.
+struct HeartbeatRequest {
+    std::vector<HeartbeatActivity> activity {};
+    std::optional<QString> appVersion {};
+    std::optional<QString> hwid {};
+    std::optional<QString> hwidSource {};
+    std::optional<QString> osVersion {};
+    std::optional<HeartbeatStats> stats {};
+};
 
 struct DeviceApiConfig {
     QUrl baseUrl {};
@@ -127,6 +138,12 @@ public:
     // The server's 50 newest stock movements of the product, as sent.
     void productMovements(const QString& actorUserId, const QString& productId,
         DeviceApiCallback<std::vector<nlohmann::ordered_json>> done) const;
+
+    // GET "/api/v1/sync/head" with the previous entity tag as "if-none-match" (when not
+    // empty). A success without a usable "head" fails as unexpected.
+    void syncHead(const std::optional<QString>& previousEtag, DeviceApiCallback<HeadAnswer> done) const;
+    // POST "/api/v1/license/heartbeat"; the first 20 activity items go out.
+    void heartbeat(const HeartbeatRequest& request, DeviceApiDone done) const;
 
     const QUrl& baseUrl() const { return m_config.baseUrl; }
 

@@ -42,6 +42,13 @@ const std::vector<QString>& repositoryIndexSql()
         // even when no product has a picture.
         QStringLiteral("CREATE INDEX IF NOT EXISTS \"perf_products_with_image\" ON \"products\" (\"id\")"
                        " WHERE \"image_path\" IS NOT NULL AND \"image_path\" <> ''"),
+        // The sync screen's rejected records and the outbox counts of the sync status.
+        QStringLiteral(
+            "CREATE INDEX IF NOT EXISTS \"perf_outbox_rejected\" ON \"outbox\" (\"rejected_reason\", \"kind\")"),
+        // The heartbeat's usage figures: the orders that are not voided, by time.
+        QStringLiteral(
+            "CREATE INDEX IF NOT EXISTS \"perf_orders_void_created\" ON \"orders\" (\"store_id\", \"voided_at\", "
+            "\"created_at\")"),
         // The expenses of a period, by their day.
         QStringLiteral("CREATE INDEX IF NOT EXISTS \"perf_expenses_spent_on\" ON \"expenses\" (\"spent_on\")"),
     };

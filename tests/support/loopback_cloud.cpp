@@ -1,0 +1,225 @@
+#include "support/loopback_cloud.h"
+
+#include <QUrlQuery>
+
+namespace tarlex::test {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+QByteArray dumped(const Json& body)
+{
+    return QByteArray::fromStdString(body.dump(-1, ' ', false, Json::error_handler_t::replace));
+}
+
+QString idOfRecord(const Json& record)
+{
+    for (const char* key : { "id", "currencyCode", "userId", "roundId" }) {
+        const auto found = record.find(key);
+        if (found != record.end() && found->is_string())
+            return QString::fromStdString(found->get<std::string>());
+    }
+    return {};
+}
+
+} // namespace
+
+LoopbackCloud::LoopbackCloud()
+{
+    m_peer.handle([this](const PeerRequest& request) { return answer(request); });
+}
+
+void LoopbackCloud::fault(Fault fault, const QByteArray& path, int times)
+{
+    m_faults.push_back({ fault, path, times });
+}
+
+int LoopbackCloud::timesStored(const QString& kind, const QString& id) const
+{
+    int n = 0;
+    for (const Change& change : m_changes)
+        n += change.kind == kind && change.id == id ? 1 : 0;
+    return n;
+}
+
+int LoopbackCloud::requestsTo(const QByteArray& path) const
+{
+    return static_cast<int>(m_peer.requestsTo(path).size());
+}
+
+PeerAnswer LoopbackCloud::ok(Json body) const
+{
+    Json answer = Json::object();
+    answer["ok"] = true;
+    for (auto it = body.begin(); it != body.end(); ++it)
+        answer[it.key()] = it.value();
+    return PeerAnswer::json(200, dumped(answer));
+}
+
+std::optional<PeerAnswer> LoopbackCloud::answer(const PeerRequest& request)
+{
+    if (m_hook)
+        m_hook(request);
+    const QByteArray path = request.path();
+    if (path == "/api/v1/health")
+        return ok(Json::object());
+    std::optional<Fault> met;
+    for (auto it = m_faults.begin(); it != m_faults.end(); ++it) {
+        if (it->path.isEmpty() || it->path == path) {
+            met = it->fault;
+            if (--it->times <= 0)
+                m_faults.erase(it);
+            break;
+        }
+    }
+    if (m_revokedAll || met == Fault::revoked)
+        return PeerAnswer::json(401, R"({"ok":false,"error":"device_revoked"})");
+    if (met == Fault::rateLimited)
+        return PeerAnswer {
+            .status = 429, .headers = { "retry-after: 90" }, .body = R"({"ok":false,"error":"rate_limited"})"
+        };
+    if (met == Fault::badGateway)
+        return PeerAnswer::json(502, R"({"ok":false,"error":"bad_gateway"})");
+    if (met == Fault::stall)
+        return PeerAnswer { .kind = PeerAnswer::Kind::silent };
+    PeerAnswer made;
+    if (path == "/api/v1/sync/push")
+        made = push(request);
+    else if (path == "/api/v1/sync/pull")
+        made = pull(request);
+    else if (path == "/api/v1/sync/head")
+        made = head(request);
+    else if (path == "/api/v1/license/heartbeat")
+        made = heartbeat(request);
+    else if (path == "/api/v1/device/profile")
+        made = profile(request);
+    else
+        return PeerAnswer::json(404, R"({"ok":false,"error":"not_found"})");
+    // The work is done, the answer lost on its way back: a gateway gives up on it. (A cut
+    // connection would be retried by the HTTP client at once, unseen by the engine.)
+    if (met == Fault::dropAck)
+        return PeerAnswer::json(502, R"({"ok":false,"error":"bad_gateway"})");
+    return made;
+}
+
+PeerAnswer LoopbackCloud::push(const PeerRequest& request)
+{
+    const QByteArray key
+        = request.headers.count("idempotency-key") ? request.headers.at("idempotency-key") : QByteArray();
+    if (const auto seen = m_answers.find(key); !key.isEmpty() && seen != m_answers.end())
+        return PeerAnswer::json(200, seen->second);
+    const Json body = Json::parse(request.body.toStdString(), nullptr, false);
+    if (!body.is_object())
+        return PeerAnswer::json(400, R"({"ok":false,"error":"validation"})");
+    for (auto it = body.begin(); it != body.end(); ++it) {
+        if (!it.value().is_array())
+            continue;
+        for (const Json& record : it.value()) {
+            if (m_invalid.count({ QString::fromStdString(it.key()), idOfRecord(record) }))
+                return PeerAnswer::json(400, R"({"ok":false,"error":"validation","details":[{"path":"records"}]})");
+        }
+    }
+    const uint64_t before = m_seq;
+    const QByteArray device
+        = request.headers.count("authorization") ? request.headers.at("authorization") : QByteArray();
+    Json results = Json::object();
+    for (auto it = body.begin(); it != body.end(); ++it) {
+        if (!it.value().is_array())
+            continue;
+        const QString kind = QString::fromStdString(it.key());
+        Json accepted = Json::array();
+        for (const Json& record : it.value()) {
+            const QString id = idOfRecord(record);
+            m_changes.push_back({ ++m_seq, kind, id, record, device });
+            accepted.push_back(id.toStdString());
+        }
+        results[it.key()] = Json { { "accepted", accepted } };
+    }
+    Json answer = Json::object();
+    answer["ok"] = true;
+    answer["results"] = results;
+    answer["headBefore"] = std::to_string(before);
+    answer["headAfter"] = std::to_string(m_seq);
+    if (m_presence)
+        answer["presence"] = *m_presence;
+    const QByteArray text = dumped(answer);
+    if (!key.isEmpty())
+        m_answers[key] = text;
+    return PeerAnswer::json(200, text);
+}
+
+PeerAnswer LoopbackCloud::pull(const PeerRequest& request)
+{
+    const QUrlQuery query(QString::fromUtf8(request.query()));
+    const uint64_t since = query.queryItemValue(QStringLiteral("since")).toULongLong();
+    const int limit = std::max(1, query.queryItemValue(QStringLiteral("limit")).toInt());
+    const QByteArray device
+        = request.headers.count("authorization") ? request.headers.at("authorization") : QByteArray();
+    Json changes = Json::object();
+    uint64_t next = since;
+    int taken = 0;
+    bool more = false;
+    for (const Change& change : m_changes) {
+        if (change.seq <= since)
+            continue;
+        if (taken >= limit) {
+            more = true;
+            break;
+        }
+        next = change.seq;
+        ++taken;
+        if (change.device == device)
+            continue; // a device's own changes do not come back to it
+        Json record = change.record;
+        record["syncSeq"] = change.seq;
+        changes[change.kind.toStdString()].push_back(std::move(record));
+    }
+    Json body = Json::object();
+    body["changes"] = changes;
+    body["nextSince"] = std::to_string(next);
+    body["hasMore"] = more;
+    body["refHash"] = "ab12";
+    if (m_presence)
+        body["presence"] = *m_presence;
+    return ok(std::move(body));
+}
+
+PeerAnswer LoopbackCloud::head(const PeerRequest&)
+{
+    Json body = Json::object();
+    body["head"] = std::to_string(m_seq);
+    body["ref"] = "ab12";
+    if (m_presence)
+        body["presence"] = *m_presence;
+    PeerAnswer answer = ok(std::move(body));
+    answer.etag = "\"h" + QByteArray::number(static_cast<qulonglong>(m_seq)) + "\"";
+    return answer;
+}
+
+PeerAnswer LoopbackCloud::heartbeat(const PeerRequest& request)
+{
+    const Json body = Json::parse(request.body.toStdString(), nullptr, false);
+    Json ack = Json::array();
+    if (body.is_object() && body.contains("activity") && body["activity"].is_array()) {
+        for (const Json& item : body["activity"]) {
+            if (item.is_object() && item.contains("id"))
+                ack.push_back(item["id"]);
+        }
+    }
+    Json answer = Json::object();
+    answer["activityAck"] = ack;
+    if (m_presence)
+        answer["presence"] = *m_presence;
+    return ok(std::move(answer));
+}
+
+PeerAnswer LoopbackCloud::profile(const PeerRequest&)
+{
+    Json answer = Json::object();
+    answer["profile"] = m_profile.toStdString();
+    answer["repull"] = m_repull;
+    return ok(std::move(answer));
+}
+
+} // namespace tarlex::test

@@ -1,0 +1,98 @@
+#pragma once
+
+// A small cloud service in memory on the loopback peer, for the sync tests: it takes push
+// packages by their idempotency key (a key seen before gets its first answer again and
+// stores nothing twice), keeps every accepted record as a numbered change, serves pull pages
+// and the head with an entity tag, answers heartbeats and profile changes, and can be told to
+// drop an acknowledgement (the records are kept, a gateway error comes back), to answer 401
+// device_revoked, 429 or 502, or to stall.
+
+#include "support/http_peer.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QUrl>
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <vector>
+
+namespace tarlex::test {
+
+class LoopbackCloud final {
+public:
+    using Json = nlohmann::ordered_json;
+
+    struct Change {
+        uint64_t seq = 0;
+        QString kind;
+        QString id;
+        Json record;
+        // The device secret of the device that pushed it.
+        QByteArray device;
+    };
+
+    enum class Fault { dropAck, revoked, rateLimited, badGateway, stall };
+
+    LoopbackCloud();
+
+    QUrl url() const { return m_peer.url(); }
+    HttpPeer& peer() { return m_peer; }
+
+    // The next `times` requests to `path` ("/api/v1/sync/push", or empty for any) meet the fault.
+    void fault(Fault fault, const QByteArray& path = {}, int times = 1);
+    // Every request from then on is refused as a revoked device.
+    void revokeAll(bool revoked = true) { m_revokedAll = revoked; }
+    void setPresence(std::optional<Json> presence) { m_presence = std::move(presence); }
+    // A record refused as invalid for the whole package (400 validation), by kind and id.
+    void refuseAsInvalid(const QString& kind, const QString& id) { m_invalid.insert({ kind, id }); }
+    // Answers to "/api/v1/device/profile": the profile the server decides and "repull".
+    void setProfileAnswer(QString profile, bool repull)
+    {
+        m_profile = std::move(profile);
+        m_repull = repull;
+    }
+    // Runs before each request is answered (a test may write to a database meanwhile).
+    void onRequest(std::function<void(const PeerRequest&)> hook) { m_hook = std::move(hook); }
+
+    uint64_t head() const { return m_seq; }
+    const std::vector<Change>& changes() const { return m_changes; }
+    // Changes of one kind and id (a record stored twice would show twice).
+    int timesStored(const QString& kind, const QString& id) const;
+    int requestsTo(const QByteArray& path) const;
+    // Distinct idempotency keys seen and packages taken.
+    int packagesTaken() const { return static_cast<int>(m_answers.size()); }
+
+private:
+    std::optional<PeerAnswer> answer(const PeerRequest& request);
+    PeerAnswer push(const PeerRequest& request);
+    PeerAnswer pull(const PeerRequest& request);
+    PeerAnswer head(const PeerRequest& request);
+    PeerAnswer heartbeat(const PeerRequest& request);
+    PeerAnswer profile(const PeerRequest& request);
+    PeerAnswer ok(Json body) const;
+
+    HttpPeer m_peer;
+    struct PendingFault {
+        Fault fault;
+        QByteArray path;
+        int times;
+    };
+    std::vector<PendingFault> m_faults;
+    bool m_revokedAll = false;
+    std::optional<Json> m_presence;
+    std::set<std::pair<QString, QString>> m_invalid;
+    QString m_profile = QStringLiteral("owner");
+    bool m_repull = false;
+    std::function<void(const PeerRequest&)> m_hook;
+    uint64_t m_seq = 0;
+    std::vector<Change> m_changes;
+    std::map<QByteArray, QByteArray> m_answers; // idempotency key -> answer body
+};
+
+} // namespace tarlex::test
