@@ -42,6 +42,10 @@ const std::vector<QString>& repositoryIndexSql()
         // even when no product has a picture.
         QStringLiteral("CREATE INDEX IF NOT EXISTS \"perf_products_with_image\" ON \"products\" (\"id\")"
                        " WHERE \"image_path\" IS NOT NULL AND \"image_path\" <> ''"),
+        // A customer's last sale that still stands, asked for every customer by the visit data
+        // behind the absent customers.
+        QStringLiteral("CREATE INDEX IF NOT EXISTS \"perf_orders_customer_live\" ON \"orders\" (\"customer_id\","
+                       " \"created_at\") WHERE \"voided_at\" IS NULL"),
         // The expenses of a period, by their day.
         QStringLiteral("CREATE INDEX IF NOT EXISTS \"perf_expenses_spent_on\" ON \"expenses\" (\"spent_on\")"),
     };
