@@ -49,6 +49,10 @@ const std::vector<QString>& repositoryIndexSql()
         QStringLiteral(
             "CREATE INDEX IF NOT EXISTS \"perf_orders_void_created\" ON \"orders\" (\"store_id\", \"voided_at\", "
             "\"created_at\")"),
+        // A customer's last sale that still stands, asked for every customer by the visit data
+        // behind the absent customers.
+        QStringLiteral("CREATE INDEX IF NOT EXISTS \"perf_orders_customer_live\" ON \"orders\" (\"customer_id\","
+                       " \"created_at\") WHERE \"voided_at\" IS NULL"),
         // The expenses of a period, by their day.
         QStringLiteral("CREATE INDEX IF NOT EXISTS \"perf_expenses_spent_on\" ON \"expenses\" (\"spent_on\")"),
     };
