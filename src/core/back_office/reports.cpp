@@ -2,6 +2,7 @@
 
 #include "core/catalog/pack.h"
 #include "core/errors.h"
+#include "core/format/calendar_days.h"
 #include "core/format/datetime.h"
 #include "core/format/timezone.h"
 #include "core/money/checked_math.h"
@@ -54,45 +55,49 @@ void HourTally::add(int64_t soldAtMs, int64_t totalMinor)
     ++b.orders;
 }
 
-DayTally::DayTally(int64_t rangeStartMs, int64_t rangeLastMs, const std::optional<QString>& timeZone)
-    : m_setting(timeZone)
-    , m_zone(StoreZone::resolve(timeZone))
+namespace {
+
+// The store-local day number of an instant: days since 1970-01-01 on the store's wall clock.
+int64_t localDayOf(int64_t epochMs, const StoreZone& zone)
 {
-    for (int64_t t = rangeStartMs; t <= rangeLastMs; t += kMsPerDay) {
-        const QString day = storeDayKey(t, m_setting);
-        if (!m_byKey.contains(day)) {
-            m_byKey.insert(day, qsizetype(m_buckets.size()));
-            m_buckets.push_back({ day, 0, 0, 0 });
-        }
-        if (rangeLastMs - t < kMsPerDay)
-            break;
-    }
+    const Int128 local = Int128 { epochMs } + Int128 { zone.offsetMinutesAt(epochMs) } * 60'000;
+    Int128 day = local / kMsPerDay;
+    if (local % kMsPerDay < 0)
+        --day;
+    return static_cast<int64_t>(day);
+}
+
+// More days than any report range spans (ten years and a margin); a wider pair of instants
+// is refused rather than allocated.
+constexpr int64_t kMaxReportDays = 4000;
+
+} // namespace
+
+DayTally::DayTally(int64_t rangeStartMs, int64_t rangeLastMs, const std::optional<QString>& timeZone)
+    : m_zone(StoreZone::resolve(timeZone))
+{
+    // Whole calendar days, so that a change of the clock (a 23- or 25-hour day, or one that
+    // begins at 01:00) neither skips nor repeats a day.
+    m_firstDay = localDayOf(rangeStartMs, *m_zone);
+    const int64_t lastDay = localDayOf(rangeLastMs, *m_zone);
+    if (lastDay < m_firstDay)
+        return;
+    if (lastDay - m_firstDay >= kMaxReportDays)
+        throw RangeError(QStringLiteral("rangeLast"), QString::number(rangeLastMs), QStringLiteral("Zu viele Tage"));
+    m_buckets.reserve(static_cast<size_t>(lastDay - m_firstDay + 1));
+    for (int64_t day = m_firstDay; day <= lastDay; ++day)
+        m_buckets.push_back({ calendar_days::dayKeyText(calendar_days::ymdOf(day)), 0, 0, 0 });
 }
 
 void DayTally::add(int64_t soldAtMs, int64_t totalMinor, int64_t taxMinor)
 {
-    // The day key depends only on the store-local day, so each day is named once.
-    const Int128 local = Int128 { soldAtMs } + Int128 { m_zone->offsetMinutesAt(soldAtMs) } * 60'000;
-    Int128 localDay = local / kMsPerDay;
-    if (local % kMsPerDay < 0)
-        --localDay;
-    auto [it, opened] = m_byLocalDay.try_emplace(static_cast<int64_t>(localDay), -1);
-    if (opened)
-        it->second = m_byKey.value(storeDayKey(soldAtMs, m_setting), -1);
-    if (it->second < 0)
+    const int64_t index = localDayOf(soldAtMs, *m_zone) - m_firstDay;
+    if (index < 0 || index >= int64_t(m_buckets.size()))
         return;
-    DayBucket& b = m_buckets[static_cast<size_t>(it->second)];
+    DayBucket& b = m_buckets[static_cast<size_t>(index)];
     addTo(b.revenueMinor, totalMinor);
     ++b.orders;
     addTo(b.taxMinor, taxMinor);
-}
-
-std::vector<DayBucket> DayTally::finish() const
-{
-    std::vector<DayBucket> out = m_buckets;
-    std::sort(out.begin(), out.end(),
-        [](const DayBucket& a, const DayBucket& b) { return QString::compare(a.day, b.day) < 0; });
-    return out;
 }
 
 bool ProductTally::add(const SoldLine& line, int64_t taxOut)

@@ -108,22 +108,22 @@ private:
     std::vector<HourBucket> m_buckets;
 };
 
-// The day buckets of revenueByDay: one per store day met stepping 24 hours from the range's
-// start to its last instant; an order of another day is left out.
+// The day buckets of revenueByDay: one per calendar store day from the day of the range's
+// start to the day of its last instant (a day of 23 or 25 hours is one bucket like any
+// other); an order of another day is left out.
 class DayTally {
 public:
     DayTally(int64_t rangeStartMs, int64_t rangeLastMs, const std::optional<QString>& timeZone);
     void add(int64_t soldAtMs, int64_t totalMinor, int64_t taxMinor);
-    // Sorted by day key.
-    std::vector<DayBucket> finish() const;
+    // Days ascending.
+    std::vector<DayBucket> finish() const { return m_buckets; }
 
 private:
-    std::optional<QString> m_setting;
     std::shared_ptr<const StoreZone> m_zone;
     std::vector<DayBucket> m_buckets;
-    QHash<QString, qsizetype> m_byKey;
-    // A store day (days since the epoch in store time) to its bucket, or -1 outside the range.
-    std::unordered_map<int64_t, qsizetype> m_byLocalDay;
+    // The store-local day number (days since 1970-01-01 in store time) of the first bucket;
+    // bucket i holds day m_firstDay + i.
+    int64_t m_firstDay = 0;
 };
 
 // The working records of allProducts, in the order products were first sold.
@@ -172,8 +172,8 @@ private:
 
 // 24 buckets by the store-local hour of soldAt (zone setting resolved, Baghdad by default).
 std::vector<HourBucket> revenueByHour(const std::vector<SoldOrder>& orders, const std::optional<QString>& timeZone);
-// One bucket per store day met stepping 24 hours from rangeStart to rangeLast; orders
-// of other days are left out.
+// One bucket per calendar store day from the day of rangeStart to the day of rangeLast;
+// orders of other days are left out.
 std::vector<DayBucket> revenueByDay(const std::vector<SoldOrder>& orders, const QString& rangeStartIso,
     const QString& rangeLastIso, const std::optional<QString>& timeZone);
 

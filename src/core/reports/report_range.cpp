@@ -31,7 +31,32 @@ QString dayKeyOf(int64_t year, int64_t month, int64_t day)
     return calendar_days::dayKeyText(calendar_days::ymdOf(calendar_days::daysOf(year, month, day)));
 }
 
+// The years a report day may name, as the store's other calendars allow them.
+constexpr int64_t kFirstReportYear = 2000;
+constexpr int64_t kLastReportYear = 2100;
+constexpr int64_t kMaxReportYears = 10;
+
 } // namespace
+
+bool isReportDayKey(const QString& text)
+{
+    if (!isDayKeyShape(text))
+        return false;
+    const auto [year, month, day] = partsOf(text);
+    return year >= kFirstReportYear && year <= kLastReportYear && month >= 1 && month <= 12 && day >= 1
+        && day <= calendar_days::daysInMonth(year, month);
+}
+
+bool isReportDaySpan(const QString& from, const QString& to)
+{
+    if (!isReportDayKey(from) || !isReportDayKey(to))
+        return false;
+    const bool ordered = QString::compare(from, to) <= 0;
+    const auto [year, month, day] = partsOf(ordered ? from : to);
+    const auto last = partsOf(ordered ? to : from);
+    return calendar_days::daysOf(last.year, last.month, last.day)
+        <= calendar_days::daysOf(year + kMaxReportYears, month, day);
+}
 
 bool isDayKeyShape(const QString& text)
 {
@@ -60,7 +85,7 @@ ReportRequest ReportRequest::fromQuery(const std::map<QString, QString>& query)
 {
     const auto from = query.find(QStringLiteral("from"));
     const auto to = query.find(QStringLiteral("to"));
-    if (from != query.end() && to != query.end() && isDayKeyShape(from->second) && isDayKeyShape(to->second))
+    if (from != query.end() && to != query.end() && isReportDaySpan(from->second, to->second))
         return { QStringLiteral("custom"), from->second, to->second };
     const auto range = query.find(QStringLiteral("range"));
     if (range != query.end() && isNamedReportRange(range->second))

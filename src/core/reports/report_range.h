@@ -17,6 +17,11 @@ namespace tarlex {
 // True for a text of the day-key shape YYYY-MM-DD; the calendar is not checked.
 bool isDayKeyShape(const QString& text);
 
+// A real calendar day of the years 2000 to 2100 in the day-key shape.
+bool isReportDayKey(const QString& text);
+// Two report day keys, in either order, at most ten years apart.
+bool isReportDaySpan(const QString& from, const QString& to);
+
 struct ReportRequest {
     QString range = QStringLiteral("30d"); // a named range key or "custom"
     std::optional<QString> from {};
@@ -26,8 +31,9 @@ struct ReportRequest {
     // "custom(2025-03-01..2025-03-10)" for a custom request, else the range key.
     QString toString() const;
 
-    // Both "from" and "to" in the day shape: a custom request of exactly those two texts;
-    // otherwise the named "range" when it is one of the six, else "30d".
+    // Both "from" and "to" real report days at most ten years apart (a link can carry any
+    // text): a custom request of exactly those two texts, in their order; otherwise the
+    // named "range" when it is one of the six, else "30d".
     static ReportRequest fromQuery(const std::map<QString, QString>& query);
     // "from" and "to" for a custom request with both days, else "range".
     std::map<QString, QString> toQuery() const;

@@ -1,9 +1,11 @@
 #include "core/back_office/net_profit.h"
 #include "core/back_office/reports.h"
 #include "core/errors.h"
+#include "core/reports/report_range.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 
 namespace tarlex {
@@ -101,6 +103,56 @@ TEST(Reports, ProfitSummary)
     const auto bad = order({ line("a", std::numeric_limits<double>::infinity(), 100, 5) }, 100);
     EXPECT_THROW(profitSummary({ bad }), ArgumentError);
     EXPECT_THROW(allProducts({ bad }), ArgumentError);
+}
+
+// Every calendar day of a range is one bucket, in order, whatever its length: across the
+// autumn and the spring change of Berlin (the spring day is reached from 23:00 winter time,
+// which stepping whole days of 24 hours jumps over), and in Beirut, whose clocks change at
+// midnight, so that one day begins at 01:00 and another lasts 25 hours.
+TEST(Reports, RevenueByDayAcrossClockChanges)
+{
+    struct Case {
+        const char* name;
+        const char* zone;
+        const char* from;
+        const char* to;
+        int days;
+        const char* saleAt; // a sale on the changing day
+        const char* saleDay;
+    } cases[] = {
+        { "Berlin, autumn then spring", "Europe/Berlin", "2024-10-20", "2025-04-05", 168, "2025-03-30T10:00:00Z",
+            "2025-03-30" },
+        { "Beirut, a day starting at 01:00", "Asia/Beirut", "2025-03-28", "2025-04-02", 6, "2025-03-30T09:00:00Z",
+            "2025-03-30" },
+        { "Beirut, a day of 25 hours", "Asia/Beirut", "2025-10-24", "2025-10-28", 5, "2025-10-25T21:30:00Z",
+            "2025-10-25" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString zone = QString::fromLatin1(c.zone);
+        const ReportRange range = resolveReportRange(
+            { QStringLiteral("custom"), QString::fromLatin1(c.from), QString::fromLatin1(c.to) },
+            QDateTime::fromString(QStringLiteral("2025-11-01T00:00:00Z"), Qt::ISODate), zone);
+        SoldOrder sale = order({ line("a", 1, 700) }, 700);
+        sale.soldAt = QString::fromLatin1(c.saleAt);
+        SoldOrder first = order({ line("a", 1, 5) }, 5);
+        first.soldAt = range.start.toString(Qt::ISODateWithMs);
+        SoldOrder last = order({ line("a", 1, 9) }, 9);
+        last.soldAt = range.lastInstant().toString(Qt::ISODateWithMs);
+        const auto days = revenueByDay({ sale, first, last }, range.start.toString(Qt::ISODateWithMs),
+            range.lastInstant().toString(Qt::ISODateWithMs), zone);
+        ASSERT_EQ(int(days.size()), c.days);
+        EXPECT_EQ(days.front().day, QString::fromLatin1(c.from));
+        EXPECT_EQ(days.back().day, QString::fromLatin1(c.to));
+        EXPECT_EQ(days.front().revenueMinor, 5) << "the range's first instant is its first day";
+        EXPECT_EQ(days.back().revenueMinor, 9) << "its last instant its last day";
+        for (size_t i = 1; i < days.size(); ++i)
+            EXPECT_EQ(pickedOfDayKey(days[i - 1].day).addDays(1), pickedOfDayKey(days[i].day)) << "day " << i;
+        const auto changed = std::find_if(days.begin(), days.end(),
+            [&](const DayBucket& d) { return d.day == QString::fromLatin1(c.saleDay); });
+        ASSERT_NE(changed, days.end());
+        EXPECT_EQ(changed->revenueMinor, 700);
+    }
 }
 
 TEST(NetProfit, ExpensesAndPayroll)
