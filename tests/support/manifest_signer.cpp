@@ -19,7 +19,8 @@ ManifestSigner::ManifestSigner(QString kid)
 {
     if (sodium_init() < 0)
         qFatal("libsodium failed to start");
-    crypto_sign_keypair(reinterpret_cast<unsigned char*>(m_public.data()), reinterpret_cast<unsigned char*>(m_secret.data()));
+    crypto_sign_keypair(
+        reinterpret_cast<unsigned char*>(m_public.data()), reinterpret_cast<unsigned char*>(m_secret.data()));
 }
 
 QString ManifestSigner::spkiBase64() const
@@ -29,7 +30,8 @@ QString ManifestSigner::spkiBase64() const
 
 QString ManifestSigner::spkiPem() const
 {
-    return QStringLiteral("-----BEGIN PUBLIC KEY-----\n") + spkiBase64() + QStringLiteral("\n-----END PUBLIC KEY-----\n");
+    return QStringLiteral("-----BEGIN PUBLIC KEY-----\n") + spkiBase64()
+        + QStringLiteral("\n-----END PUBLIC KEY-----\n");
 }
 
 QByteArray ManifestSigner::signBytes(const QByteArray& message) const

@@ -32,8 +32,8 @@ Sha256Stream::Sha256Stream()
 
 void Sha256Stream::add(const char* data, qsizetype size)
 {
-    crypto_hash_sha256_update(stateOf(m_state), reinterpret_cast<const unsigned char*>(data),
-        static_cast<unsigned long long>(size));
+    crypto_hash_sha256_update(
+        stateOf(m_state), reinterpret_cast<const unsigned char*>(data), static_cast<unsigned long long>(size));
 }
 
 QString Sha256Stream::hex()

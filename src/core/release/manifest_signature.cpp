@@ -1,8 +1,8 @@
 #include "core/release/manifest_signature.h"
 
+#include "core/errors.h"
 #include "core/json_text.h"
 #include "core/release/canonical_json.h"
-#include "core/errors.h"
 
 #include <QRegularExpression>
 
@@ -105,7 +105,8 @@ QByteArray ed25519PublicKeyFromSpki(const QString& publicKeyText)
     body.remove(QStringLiteral("-----END PUBLIC KEY-----"));
     static const QRegularExpression whitespace(QStringLiteral("\\s+"));
     body.remove(whitespace);
-    static const QRegularExpression standard(QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z0-9+/]*={0,2}")));
+    static const QRegularExpression standard(
+        QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z0-9+/]*={0,2}")));
     const QByteArray::FromBase64Result decoded = standard.match(body).hasMatch()
         ? QByteArray::fromBase64Encoding(body.toLatin1(), QByteArray::AbortOnBase64DecodingErrors)
         : QByteArray::FromBase64Result { {}, QByteArray::Base64DecodingStatus::IllegalCharacter };
@@ -167,7 +168,8 @@ bool ed25519Verify(const QByteArray& publicKey, const QByteArray& signature, con
     if (!sodiumReady() || publicKey.size() != crypto_sign_PUBLICKEYBYTES || signature.size() != crypto_sign_BYTES)
         return false;
     return crypto_sign_verify_detached(reinterpret_cast<const unsigned char*>(signature.constData()),
-               reinterpret_cast<const unsigned char*>(message.constData()), static_cast<unsigned long long>(message.size()),
+               reinterpret_cast<const unsigned char*>(message.constData()),
+               static_cast<unsigned long long>(message.size()),
                reinterpret_cast<const unsigned char*>(publicKey.constData()))
         == 0;
 }

@@ -51,7 +51,8 @@ bool isHexChecksum(const QString& text)
 bool isWebUrl(const QUrl& url)
 {
     const QString scheme = url.scheme().toLower();
-    return url.isValid() && (scheme == QLatin1String("https") || scheme == QLatin1String("http")) && !url.host().isEmpty();
+    return url.isValid() && (scheme == QLatin1String("https") || scheme == QLatin1String("http"))
+        && !url.host().isEmpty();
 }
 
 // A URL the program may open or fetch: an app-store link, or http(s) with a host.
@@ -90,7 +91,8 @@ bool UpdateManifest::isForThisApp() const
 
 std::optional<QDateTime> parseRequiredBy(const QString& text)
 {
-    static const QRegularExpression plainDate(QRegularExpression::anchoredPattern(QStringLiteral("\\d{4}-\\d{2}-\\d{2}")));
+    static const QRegularExpression plainDate(
+        QRegularExpression::anchoredPattern(QStringLiteral("\\d{4}-\\d{2}-\\d{2}")));
     if (plainDate.match(text).hasMatch()) {
         const QDate day = QDate::fromString(text, Qt::ISODate);
         if (!day.isValid())
@@ -117,7 +119,8 @@ std::optional<UpdateManifest> UpdateManifest::tryParse(const nlohmann::ordered_j
         return std::nullopt;
     UpdateManifest manifest;
     manifest.downloadUrls = textMapAt(value, "download_urls");
-    for (const auto& [legacy, key] : { std::pair { "url_win", "windows_exe" }, std::pair { "url_apk", "android_apk" } }) {
+    for (const auto& [legacy, key] :
+        { std::pair { "url_win", "windows_exe" }, std::pair { "url_apk", "android_apk" } }) {
         if (const std::optional<QString> url = stringAt(value, legacy))
             manifest.downloadUrls.try_emplace(QString::fromLatin1(key), *url);
     }
@@ -210,7 +213,8 @@ QString UpdatePackage::fileName(const QString& version) const
         else
             extension = QStringLiteral("zip");
     }
-    return QStringLiteral("Tarlex-") + cleanVersion(version) + QLatin1Char('-') + platform + QLatin1Char('.') + extension;
+    return QStringLiteral("Tarlex-") + cleanVersion(version) + QLatin1Char('-') + platform + QLatin1Char('.')
+        + extension;
 }
 
 } // namespace tarlex

@@ -61,7 +61,8 @@ TEST(CanonicalJson, RefusesWhatHasNoCanonicalForm)
     };
     const std::vector<Case> cases {
         { "a fraction", json::array({ 1, json::array({ 1.5 }) }), "Kanonisches JSON erlaubt keine Fließkommazahlen" },
-        { "infinity", json(std::numeric_limits<double>::infinity()), "Kanonisches JSON erlaubt keine Fließkommazahlen" },
+        { "infinity", json(std::numeric_limits<double>::infinity()),
+            "Kanonisches JSON erlaubt keine Fließkommazahlen" },
         { "integer beyond 2^53", json(9007199254740992LL), "Ganze Zahl jenseits 2^53" },
         { "negative beyond 2^53", json(-9007199254740992LL), "Ganze Zahl jenseits 2^53" },
         { "unsigned beyond 2^53", json(18446744073709551615ULL), "Ganze Zahl jenseits 2^53" },

@@ -99,7 +99,8 @@ TEST(ManifestSignature, KeyAssetAndKeyText)
              { "not base64!", "Öffentlicher Schlüssel ist kein Base64" },
              { "AAAA", "Kein Ed25519-Schlüssel (3 Bytes)" },
              // 44 bytes with an X25519 head (OID 1.3.101.110).
-             { "MCowBQYDK2VuAyEAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA=", "Kein Ed25519-Schlüssel (falscher Kopf)" },
+             { "MCowBQYDK2VuAyEAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA=",
+                 "Kein Ed25519-Schlüssel (falscher Kopf)" },
          }) {
         SCOPED_TRACE(bad.text);
         try {
@@ -164,7 +165,8 @@ TEST(ManifestSignature, ReadsAKeyMadeByOpenssl)
 
     ASSERT_EQ(ed25519PublicKeyFromSpki(pem).size(), 32);
     const ManifestKeySet keys { { { s("openssl"), pem } } };
-    EXPECT_EQ(verifyArtifactSignature(s("openssl"), checksum.toUpper(), QString::fromLatin1(signature.toBase64()), keys),
+    EXPECT_EQ(
+        verifyArtifactSignature(s("openssl"), checksum.toUpper(), QString::fromLatin1(signature.toBase64()), keys),
         ArtifactTrust::verified);
 }
 

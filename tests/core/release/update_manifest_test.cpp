@@ -42,8 +42,8 @@ TEST(UpdateManifest, Parsing)
     EXPECT_EQ(m.requiredBy, QDateTime(QDate(2025, 3, 1), QTime(23, 59, 59), Qt::UTC));
     EXPECT_EQ(m.releaseNotes, (LocalizedText { { s("en"), s("New") } }));
     EXPECT_EQ(m.downloadUrls,
-        (std::map<QString, QString> {
-            { s("windows_exe"), s("https://cdn.example/a.exe") }, { s("android_apk"), s("https://old.example/a.apk") } }));
+        (std::map<QString, QString> { { s("windows_exe"), s("https://cdn.example/a.exe") },
+            { s("android_apk"), s("https://old.example/a.apk") } }));
     EXPECT_TRUE(m.sha256.empty());
     EXPECT_EQ(m.support, SupportContact::tryParse(json { { "phoneE164", "+9647501234567" } }));
     EXPECT_EQ(m.kid, s("k1"));
@@ -85,8 +85,8 @@ TEST(UpdateManifest, PackagesOfPlatforms)
     const std::optional<UpdatePackage> windows = selectUpdatePackage(full, s("windows"));
     ASSERT_TRUE(windows);
     EXPECT_EQ(*windows,
-        (UpdatePackage { s("windows"), UpdateDelivery::inApp, s("https://cdn.example/get?id=7"), s(kSum).toLower(),
-            s("w-sig") }));
+        (UpdatePackage {
+            s("windows"), UpdateDelivery::inApp, s("https://cdn.example/get?id=7"), s(kSum).toLower(), s("w-sig") }));
     EXPECT_EQ(windows->fileName(s("2.4.0 beta 1")), s("Tarlex-2.4.0_beta_1-windows.exe"));
     EXPECT_EQ(selectUpdatePackage(full, s("android"))->fileName(s("2.4.0")), s("Tarlex-2.4.0-android.apk"));
     const std::optional<UpdatePackage> mac = selectUpdatePackage(full, s("macos"));
@@ -128,9 +128,9 @@ TEST(UpdateManifest, VersionsAndDecisions)
         const char* b;
         int result;
     };
-    for (const Compare& c : std::vector<Compare> { { "1.2.3-beta", "1.2.3", 0 }, { "1.10", "1.9", 1 }, { "abc", "0", 0 },
-             { "2", "2.0.0", 0 }, { "1.9", "1.10", -1 }, { " 3.+1", "3.1", 0 }, { "2.4.0+45", "2.4", 0 },
-             { "-1", "0", -1 }, { "", "0.0.1", -1 } }) {
+    for (const Compare& c : std::vector<Compare> { { "1.2.3-beta", "1.2.3", 0 }, { "1.10", "1.9", 1 },
+             { "abc", "0", 0 }, { "2", "2.0.0", 0 }, { "1.9", "1.10", -1 }, { " 3.+1", "3.1", 0 },
+             { "2.4.0+45", "2.4", 0 }, { "-1", "0", -1 }, { "", "0.0.1", -1 } }) {
         SCOPED_TRACE(std::string(c.a) + " vs " + c.b);
         EXPECT_EQ(compareVersions(s(c.a), s(c.b)), c.result);
     }
@@ -145,8 +145,9 @@ TEST(UpdateManifest, VersionsAndDecisions)
         { "no latest version", json::object(), "1.0", UpdateDecision::noUpdate() },
         { "newer", json { { "latest_version", "1.1" } }, "1.0", { UpdateDecision::Kind::optional, s("1.1") } },
         { "same", json { { "latest_version", "1.0.0" } }, "1.0", UpdateDecision::noUpdate() },
-        { "below the minimum, latest not newer", json { { "latest_version", "2.0" }, { "min_required_version", "2.1" } },
-            "2.0", { UpdateDecision::Kind::mandatory, s("2.0") } },
+        { "below the minimum, latest not newer",
+            json { { "latest_version", "2.0" }, { "min_required_version", "2.1" } }, "2.0",
+            { UpdateDecision::Kind::mandatory, s("2.0") } },
         { "above the minimum", json { { "latest_version", "3.0" }, { "min_required_version", "2.1" } }, "2.5",
             { UpdateDecision::Kind::optional, s("3.0") } },
     };
