@@ -109,7 +109,7 @@ void shapeAnswer(PeerAnswer& answer, const PeerRequest& request)
     }
     answer.status = 206;
     answer.headers.append("Content-Range: bytes " + QByteArray::number(part->first) + "-"
-        + QByteArray::number(part->second) + "/" + QByteArray::number(size));
+        + QByteArray::number(part->second) + "/" + (answer.unknownTotal ? QByteArray("*") : QByteArray::number(size)));
     answer.body = answer.body.mid(part->first, part->second - part->first + 1);
 }
 

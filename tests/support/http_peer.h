@@ -60,6 +60,9 @@ struct PeerAnswer {
     // Answers a "range: bytes=..." request with 206 and that part of the body, or 416 when
     // the range starts past the end.
     bool ranges = false;
+    // With ranges: the 206 answer names "*" as the total ("bytes 0-9/*"), as a server that
+    // streams a file of a size it does not know.
+    bool unknownTotal = false;
 
     static PeerAnswer json(int status, const QByteArray& body) { return { .status = status, .body = body }; }
     // The body of a file under tests/ ("data/fixtures/cloud/registration.json").
