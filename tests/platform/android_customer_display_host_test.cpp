@@ -13,7 +13,7 @@ namespace tarlex::platform {
 namespace android_customer_display_host_test {
 namespace {
 
-using Outcome = ChannelReply::Outcome;
+using Outcome = DisplayChannelReply::Outcome;
 
 // The platform side, scripted: each method answers with the next reply queued for it (an
 // empty answer when none is queued), and every call is recorded.
@@ -23,10 +23,10 @@ public:
         QString method;
         QVariant argument;
     };
-    void invoke(const QString& method, const QVariant& argument, std::function<void(ChannelReply)> done) override
+    void invoke(const QString& method, const QVariant& argument, std::function<void(DisplayChannelReply)> done) override
     {
         calls.push_back({ method, argument });
-        ChannelReply reply;
+        DisplayChannelReply reply;
         if (auto it = replies.find(method); it != replies.end() && !it->second.empty()) {
             reply = it->second.front();
             it->second.pop_front();
@@ -34,7 +34,7 @@ public:
         if (done)
             done(reply);
     }
-    void queue(const QString& method, ChannelReply reply) { replies[method].push_back(std::move(reply)); }
+    void queue(const QString& method, DisplayChannelReply reply) { replies[method].push_back(std::move(reply)); }
     int count(const QString& method) const
     {
         return static_cast<int>(
@@ -42,10 +42,10 @@ public:
     }
 
     std::vector<Call> calls;
-    std::map<QString, std::deque<ChannelReply>> replies;
+    std::map<QString, std::deque<DisplayChannelReply>> replies;
 };
 
-ChannelReply answer(QVariant value)
+DisplayChannelReply answer(QVariant value)
 {
     return { Outcome::answered, std::move(value) };
 }
@@ -67,7 +67,7 @@ TEST(AndroidCustomerDisplayHost, ShowsOnTheAskedDisplayAndReportsWhatThePlatform
     struct Case {
         const char* name;
         std::optional<QString> screen;
-        std::optional<ChannelReply> reply;
+        std::optional<DisplayChannelReply> reply;
         bool expected;
     };
     const Case cases[] = {
@@ -76,8 +76,8 @@ TEST(AndroidCustomerDisplayHost, ShowsOnTheAskedDisplayAndReportsWhatThePlatform
         { "refused", std::nullopt, answer(false), false },
         { "no answer", std::nullopt, std::nullopt, false },
         { "not a boolean", std::nullopt, answer(QStringLiteral("yes")), false },
-        { "platform error", std::nullopt, ChannelReply { Outcome::platformError, {} }, false },
-        { "no platform side", std::nullopt, ChannelReply { Outcome::missing, {} }, false },
+        { "platform error", std::nullopt, DisplayChannelReply { Outcome::platformError, {} }, false },
+        { "no platform side", std::nullopt, DisplayChannelReply { Outcome::missing, {} }, false },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -138,12 +138,12 @@ TEST(AndroidCustomerDisplayHost, AMissingPlatformSideStopsTheTriesAndAPlatformEr
     Rig rig;
     rig.channel->queue(QStringLiteral("show"), answer(true));
     rig.host.show(std::nullopt, false, {});
-    rig.channel->queue(QStringLiteral("frame"), ChannelReply { Outcome::platformError, {} });
+    rig.channel->queue(QStringLiteral("frame"), DisplayChannelReply { Outcome::platformError, {} });
     rig.host.send(sample(), {});
     EXPECT_TRUE(rig.host.showing()) << "an error keeps what was known";
     EXPECT_EQ(rig.channel->count(QStringLiteral("show")), 1);
 
-    rig.channel->queue(QStringLiteral("frame"), ChannelReply { Outcome::missing, {} });
+    rig.channel->queue(QStringLiteral("frame"), DisplayChannelReply { Outcome::missing, {} });
     rig.host.send(sample(), {});
     EXPECT_FALSE(rig.host.showing());
     EXPECT_FALSE(rig.host.wanted());
@@ -152,7 +152,7 @@ TEST(AndroidCustomerDisplayHost, AMissingPlatformSideStopsTheTriesAndAPlatformEr
     EXPECT_EQ(rig.channel->count(QStringLiteral("show")), 1);
 
     // Hide ignores whatever the platform answers.
-    rig.channel->queue(QStringLiteral("hide"), ChannelReply { Outcome::platformError, {} });
+    rig.channel->queue(QStringLiteral("hide"), DisplayChannelReply { Outcome::platformError, {} });
     bool hidden = false;
     rig.host.hide([&] { hidden = true; });
     EXPECT_TRUE(hidden);
@@ -181,8 +181,9 @@ TEST(AndroidCustomerDisplayHost, ListsTheDisplaysThePlatformReports)
     };
     EXPECT_EQ(listed, expected);
 
-    for (const ChannelReply& reply : { ChannelReply { Outcome::missing, {} },
-             ChannelReply { Outcome::platformError, {} }, answer(QVariant()), answer(QStringLiteral("nonsense")) }) {
+    for (const DisplayChannelReply& reply :
+        { DisplayChannelReply { Outcome::missing, {} }, DisplayChannelReply { Outcome::platformError, {} },
+            answer(QVariant()), answer(QStringLiteral("nonsense")) }) {
         rig.channel->queue(QStringLiteral("displays"), reply);
         listed = { DisplayScreen {} };
         rig.host.screens([&](std::vector<DisplayScreen> list) { listed = std::move(list); });

@@ -15,7 +15,10 @@ const QString kCustomers = QStringLiteral("customers");
 const QString kLedger = QStringLiteral("customer_ledger_entries");
 const QString kOrders = QStringLiteral("orders");
 
-int64_t clampPage(int64_t page, int64_t pages) { return page < 1 ? 1 : std::min(page, pages); }
+int64_t clampPage(int64_t page, int64_t pages)
+{
+    return page < 1 ? 1 : std::min(page, pages);
+}
 
 QString isoUtc(int64_t epochMs)
 {
@@ -137,7 +140,8 @@ OpenCharges openChargesIn(Database& db, const QString& currencyCode, const std::
     s.bindAll(args);
     while (s.step()) {
         const QString customer = s.text(1);
-        kept[customer].push_back(LedgerEntry { s.text(0), s.text(2), currencyCode, s.integer(3), isoUtc(s.integer(4)) });
+        kept[customer].push_back(
+            LedgerEntry { s.text(0), s.text(2), currencyCode, s.integer(3), isoUtc(s.integer(4)) });
         owed[customer] = s.integer(5);
     }
     OpenCharges out;
@@ -221,7 +225,9 @@ Watch<LedgerPage> watchLedgerPage(Database& db, QString customerId, int64_t page
 {
     return std::make_unique<WatchedQuery<LedgerPage>>(
         db, TableSet { kLedger, kOrders },
-        [&db, customerId = std::move(customerId), page] { return loadLedgerPage(db, customerId, kLedgerPageSize, page); },
+        [&db, customerId = std::move(customerId), page] {
+            return loadLedgerPage(db, customerId, kLedgerPageSize, page);
+        },
         std::move(listener));
 }
 
@@ -229,10 +235,8 @@ CustomerPage loadCustomerPage(Database& db, const CustomerListQuery& query)
 {
     const SqlCondition where = customerFilter(query.search, query.statusId);
     CustomerPage out;
-    out.total = integerOr(db.select(QStringLiteral("SELECT COUNT(*) FROM \"customers\" ") + where.sql, where.args)
-                              .at(0)
-                              .values()
-                              .at(0));
+    out.total = integerOr(
+        db.select(QStringLiteral("SELECT COUNT(*) FROM \"customers\" ") + where.sql, where.args).at(0).values().at(0));
     out.page = clampPage(query.page, pageCount(out.total, kCustomerPageSize));
     std::vector<SqlValue> args = where.args;
     args.emplace_back(kCustomerPageSize);
@@ -283,7 +287,8 @@ AbsentPage loadAbsentPage(Database& db, const AbsentQuery& query, int64_t nowMs,
     if (searching || query.statusId) {
         const SqlCondition where = customerFilter(query.search, query.statusId);
         filter.emplace();
-        for (const ResultRow& row : db.select(QStringLiteral("SELECT \"id\" FROM \"customers\" ") + where.sql, where.args))
+        for (const ResultRow& row :
+            db.select(QStringLiteral("SELECT \"id\" FROM \"customers\" ") + where.sql, where.args))
             filter->insert(std::get<QString>(row.values().at(0)));
     }
     const AbsentView view = absentView(loadVisitData(db), nowMs, timeZone, query.minDays, filter);

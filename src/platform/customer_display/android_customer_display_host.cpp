@@ -14,10 +14,10 @@ constexpr std::chrono::milliseconds kReshowPause { 5000 };
 
 class MissingChannel final : public DisplayMethodChannel {
 public:
-    void invoke(const QString&, const QVariant&, std::function<void(ChannelReply)> done) override
+    void invoke(const QString&, const QVariant&, std::function<void(DisplayChannelReply)> done) override
     {
         if (done)
-            done({ ChannelReply::Outcome::missing, {} });
+            done({ DisplayChannelReply::Outcome::missing, {} });
     }
 };
 
@@ -69,9 +69,9 @@ void AndroidCustomerDisplayHost::show(std::optional<QString> screen, bool, std::
     m_state->screen = screen;
     const QVariantMap argument { { QStringLiteral("display"), screen.value_or(QStringLiteral("auto")) } };
     m_channel->invoke(QStringLiteral("show"), argument,
-        [alive = std::weak_ptr<State>(m_state), done = std::move(done)](ChannelReply reply) {
+        [alive = std::weak_ptr<State>(m_state), done = std::move(done)](DisplayChannelReply reply) {
             bool shown = false;
-            if (reply.outcome == ChannelReply::Outcome::answered && reply.value.typeId() == QMetaType::Bool)
+            if (reply.outcome == DisplayChannelReply::Outcome::answered && reply.value.typeId() == QMetaType::Bool)
                 shown = reply.value.toBool();
             if (const auto state = alive.lock())
                 state->showing = shown;
@@ -84,7 +84,7 @@ void AndroidCustomerDisplayHost::hide(std::function<void()> done)
 {
     m_state->wanted = false;
     m_state->showing = false;
-    m_channel->invoke(QStringLiteral("hide"), QVariant(), [done = std::move(done)](ChannelReply) {
+    m_channel->invoke(QStringLiteral("hide"), QVariant(), [done = std::move(done)](DisplayChannelReply) {
         if (done)
             done();
     });
@@ -94,7 +94,7 @@ void AndroidCustomerDisplayHost::frame(const DisplayState& displayState, std::fu
 {
     const QVariantMap argument { { QStringLiteral("json"), QString::fromStdString(displayState.toJsonText()) } };
     m_channel->invoke(QStringLiteral("frame"), argument,
-        [alive = std::weak_ptr<State>(m_state), done = std::move(done)](ChannelReply reply) {
+        [alive = std::weak_ptr<State>(m_state), done = std::move(done)](DisplayChannelReply reply) {
             const auto state = alive.lock();
             if (!state) {
                 if (done)
@@ -102,15 +102,15 @@ void AndroidCustomerDisplayHost::frame(const DisplayState& displayState, std::fu
                 return;
             }
             switch (reply.outcome) {
-            case ChannelReply::Outcome::answered:
+            case DisplayChannelReply::Outcome::answered:
                 state->showing = reply.value.typeId() == QMetaType::Bool && reply.value.toBool();
                 break;
-            case ChannelReply::Outcome::missing:
+            case DisplayChannelReply::Outcome::missing:
                 // Nobody will ever answer: stop trying to bring the presentation back.
                 state->showing = false;
                 state->wanted = false;
                 break;
-            case ChannelReply::Outcome::platformError:
+            case DisplayChannelReply::Outcome::platformError:
                 break;
             }
             if (done)
@@ -151,9 +151,10 @@ void AndroidCustomerDisplayHost::send(const DisplayState& displayState, std::fun
 
 void AndroidCustomerDisplayHost::screens(std::function<void(std::vector<DisplayScreen>)> done)
 {
-    m_channel->invoke(QStringLiteral("displays"), QVariant(), [done = std::move(done)](ChannelReply reply) {
+    m_channel->invoke(QStringLiteral("displays"), QVariant(), [done = std::move(done)](DisplayChannelReply reply) {
         std::vector<DisplayScreen> list;
-        if (reply.outcome == ChannelReply::Outcome::answered && reply.value.typeId() == QMetaType::QVariantList) {
+        if (reply.outcome == DisplayChannelReply::Outcome::answered
+            && reply.value.typeId() == QMetaType::QVariantList) {
             for (const QVariant& entry : reply.value.toList()) {
                 if (std::optional<DisplayScreen> screen = screenFrom(entry))
                     list.push_back(std::move(*screen));

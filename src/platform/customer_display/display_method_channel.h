@@ -15,7 +15,7 @@ namespace tarlex::platform {
 
 inline constexpr char kCustomerDisplayChannel[] = "tarlex/customer-display";
 
-struct ChannelReply {
+struct DisplayChannelReply {
     enum class Outcome {
         answered, // `value` holds the answer; an invalid QVariant is no answer
         missing, // no platform side listens on the channel
@@ -29,7 +29,8 @@ class DisplayMethodChannel {
 public:
     virtual ~DisplayMethodChannel() = default;
     // Calls `method` with `argument` (invalid for none); `done` gets the reply once.
-    virtual void invoke(const QString& method, const QVariant& argument, std::function<void(ChannelReply)> done) = 0;
+    virtual void invoke(const QString& method, const QVariant& argument, std::function<void(DisplayChannelReply)> done)
+        = 0;
 };
 
 // The channel of a build without an Android side: every call is answered as missing.

@@ -130,9 +130,9 @@ TEST(Reports, RevenueByDayAcrossClockChanges)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QString zone = QString::fromLatin1(c.zone);
-        const ReportRange range = resolveReportRange(
-            { QStringLiteral("custom"), QString::fromLatin1(c.from), QString::fromLatin1(c.to) },
-            QDateTime::fromString(QStringLiteral("2025-11-01T00:00:00Z"), Qt::ISODate), zone);
+        const ReportRange range
+            = resolveReportRange({ QStringLiteral("custom"), QString::fromLatin1(c.from), QString::fromLatin1(c.to) },
+                QDateTime::fromString(QStringLiteral("2025-11-01T00:00:00Z"), Qt::ISODate), zone);
         SoldOrder sale = order({ line("a", 1, 700) }, 700);
         sale.soldAt = QString::fromLatin1(c.saleAt);
         SoldOrder first = order({ line("a", 1, 5) }, 5);
@@ -148,8 +148,8 @@ TEST(Reports, RevenueByDayAcrossClockChanges)
         EXPECT_EQ(days.back().revenueMinor, 9) << "its last instant its last day";
         for (size_t i = 1; i < days.size(); ++i)
             EXPECT_EQ(pickedOfDayKey(days[i - 1].day).addDays(1), pickedOfDayKey(days[i].day)) << "day " << i;
-        const auto changed = std::find_if(days.begin(), days.end(),
-            [&](const DayBucket& d) { return d.day == QString::fromLatin1(c.saleDay); });
+        const auto changed = std::find_if(
+            days.begin(), days.end(), [&](const DayBucket& d) { return d.day == QString::fromLatin1(c.saleDay); });
         ASSERT_NE(changed, days.end());
         EXPECT_EQ(changed->revenueMinor, 700);
     }
