@@ -13,6 +13,8 @@
 #include "app_state/timer/app_timer.h"
 #include "data/providers/product_search_build.h"
 #include "features/backup/damage_notice.h"
+#include "features/customer_display/state/customer_display_state.h"
+#include "features/customer_display/view/customer_display_settings_screen.h"
 #include "features/frame/not_found_screen.h"
 #include "features/frame/splash_screen.h"
 #include "features/home/home_route.h"
@@ -91,6 +93,7 @@ void registerFrameScreens(app_state::ScreenRegistry& screens)
     staff::registerStaffScreen(screens);
     pos::registerPosScreen(screens);
     printer_settings::registerPrinterSettingsScreen(screens);
+    customer_display::registerCustomerDisplaySettingsScreen(screens);
     shifts::registerShiftScreens(screens);
     shell::registerShellFrame(screens);
 }
@@ -118,6 +121,7 @@ TarlexApp::TarlexApp(QWidget& root, std::vector<state::Override> overrides)
                     [this] {
                         watchDatabaseHealth();
                         watchSearchIndexBuild();
+                        watchCustomerDisplay();
                     },
                     Qt::QueuedConnection);
         }));
@@ -194,6 +198,17 @@ void TarlexApp::watchSearchIndexBuild()
     // own once it is complete.
     m_subscriptions.push_back(m_container->listen(
         productSearchIndexBuildProvider, [](const auto*, const state::AsyncValue<ProductSearchIndexBuild>&) {}));
+}
+
+void TarlexApp::watchCustomerDisplay()
+{
+    if (m_watchingCustomerDisplay)
+        return;
+    m_watchingCustomerDisplay = true;
+    // From now on for the till's life the display opens, moves and closes with its settings
+    // and shows every new state.
+    m_subscriptions.push_back(
+        m_container->listen(customer_display::customerDisplayLinkProvider, [](const bool*, const bool&) {}));
 }
 
 TarlexApp::~TarlexApp()

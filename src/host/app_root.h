@@ -46,6 +46,7 @@ private:
     void onSessionChanged(bool lockedNow);
     void watchDatabaseHealth();
     void watchSearchIndexBuild();
+    void watchCustomerDisplay();
     // The window that shows the root: the language and theme scopes live on it.
     QWidget& scopeHost() const;
 
@@ -59,6 +60,7 @@ private:
     std::vector<state::Subscription> m_subscriptions;
     bool m_tillOpen = false;
     bool m_watchingSearchIndex = false;
+    bool m_watchingCustomerDisplay = false;
     QString m_appliedLocale;
     int m_appliedScheme = -1;
 };

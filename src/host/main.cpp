@@ -1,6 +1,7 @@
 #include "host/app_root.h"
 #include "host/customer_display_process.h"
 #include "host/desktop_host.h"
+#include "platform/customer_display/customer_display_host.h"
 #include "platform/platform_registry.h"
 #include "ui/fonts.h"
 #include "ui/tarlex_style.h"
@@ -12,9 +13,9 @@
 int main(int argc, char** argv)
 {
     // The customer display is this executable started again by the till; none of the till's
-    // start-up runs in that process. Its own window comes with the display itself.
+    // start-up runs in that process, only its own window.
     if (tarlex::host::isCustomerDisplayProcess())
-        return 0;
+        return tarlex::host::runCustomerDisplayProcess(argc, argv);
 
     QApplication app(argc, argv);
     // Closing the last window (the main window, or the customer display's in its own
@@ -23,6 +24,8 @@ int main(int argc, char** argv)
     tarlex::ui::registerTarlexFonts();
     tarlex::ui::installTarlexStyle(app);
 
+    // The customer display host is chosen once, before the screen tree is built.
+    tarlex::platform::setActiveCustomerDisplayHost(tarlex::platform::platformCustomerDisplayHost());
     tarlex::platform::PlatformRegistry registry;
     const std::unique_ptr<QWidget> window = tarlex::host::createMainWindow();
     tarlex::host::setUpMainWindow(*window, tarlex::host::primaryScreenGeometry(), registry);

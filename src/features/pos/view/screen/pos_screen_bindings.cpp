@@ -1,5 +1,7 @@
 #include "features/pos/view/screen/pos_screen_bindings.h"
 
+#include "features/customer_display/state/customer_display_state.h"
+
 #include "app_state/router/router.h"
 #include "core/state/provider_container.h"
 #include "features/pos/view/cart/fulfillment_chooser.h"
@@ -141,6 +143,12 @@ PosNeighbours tillNeighbours(state::ProviderContainer& container, app_state::Rou
     n.unknownFeedback = [c] {
         if (const std::shared_ptr<scanner::AddFeedback> feedback = c->read(scanner::addFeedbackProvider))
             feedback->unknown();
+    };
+    // The customer display follows the payment: open, paid, closed.
+    n.openDisplayPayment = [c](const PosCartPtr& cart, const PosTax& tax) {
+        c->notifier(customer_display::displayPaymentProvider).open(cart, tax);
+        return DisplayPayment { [c] { c->notifier(customer_display::displayPaymentProvider).paid(); },
+            [c] { c->notifier(customer_display::displayPaymentProvider).close(); } };
     };
     if (router) {
         QPointer<app_state::Router> r(router);
