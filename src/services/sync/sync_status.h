@@ -5,6 +5,7 @@
 
 #include "core/state/notifier_provider.h"
 #include "core/state/provider.h"
+#include "data/sync/sync_records.h"
 
 #include <QDateTime>
 #include <QString>
@@ -26,6 +27,8 @@ struct SyncStatus {
     // The code of the last failure: "network" or "timeout" when the server was not reached.
     std::optional<QString> lastError {};
     bool deviceRevoked = false;
+    // The store's presence tier; unknown while none is known or the head is unusable.
+    StoreTier tier = StoreTier::unknown;
     bool operator==(const SyncStatus&) const = default;
 };
 
@@ -42,6 +45,10 @@ public:
     virtual ~SyncService() = default;
     // Starts a cycle at once.
     virtual void syncNow() = 0;
+    // After a local write: a cycle soon, several writes close together coalesced into one.
+    virtual void nudge() { syncNow(); }
+    // Before a table bill is paid or a table chosen: other devices' table changes come in.
+    virtual void refreshTables() { syncNow(); }
 };
 
 // The running sync service; none until one is set, and the actions that need it are not offered.

@@ -1,0 +1,130 @@
+// Signing a revoked device in again: the answer for the same store replaces the credentials
+// and adapts the device to its new profile in one transaction; anything else writes nothing.
+
+#include "../repo_fixture.h"
+#include "data/repositories/kv_repository.h"
+#include "data/sync/device_reregistration.h"
+
+namespace device_reregistration_test {
+
+using namespace tarlex;
+using namespace tarlex::testing;
+
+namespace {
+
+class ReRegistration : public RepoTest {
+protected:
+    void SetUp() override
+    {
+        RepoTest::SetUp();
+        kv = std::make_shared<KvRepository>(app(), &clock);
+        kv->storeId().set(QStringLiteral("s1"));
+        kv->deviceSecret().set(QStringLiteral("old-secret"));
+        kv->deviceCode().set(QStringLiteral("OLD-CODE"));
+        kv->write(QStringLiteral("sync.deviceRevoked"), QStringLiteral("1"));
+        kv->lastSyncError().set(QStringLiteral("device_revoked"));
+        kv->lastPullSeq().set(QStringLiteral("77"));
+        kv->refHash().set(QStringLiteral("abc"));
+        // The database is shared with the fixture; the object must not delete it.
+        std::shared_ptr<AppDatabase> database(&app(), [](AppDatabase*) {});
+        reRegistration = std::make_shared<DeviceReRegistration>(
+            database, kv,
+            [this](const RegisterRequest& request, RegisterCallback done) {
+                sent.push_back(request);
+                done(answer);
+            },
+            [](const std::optional<QString>& name) {
+                return nlohmann::ordered_json { { "name", name ? name->toStdString() : std::string("Device") } };
+            });
+        addStore();
+        addProduct(QStringLiteral("p1"));
+        db().execute(QStringLiteral("INSERT INTO product_prices (product_id, currency_code, sell_minor, cost_minor, "
+                                    "updated_at) VALUES ('p1', 'IQD', 1500, 900, 0)"));
+    }
+    static RegisterOutcome done(const QString& profile, const QString& store = QStringLiteral("s1"),
+        const QString& code = QStringLiteral("NEW-CODE"))
+    {
+        Registration r;
+        r.deviceId = QStringLiteral("d2");
+        r.secret = QStringLiteral("new-secret");
+        r.code = code;
+        r.profile = profile;
+        r.storeId = store;
+        r.serverTime = at(5000);
+        return RegisterDone { r };
+    }
+    ReRegisterOutcome run()
+    {
+        std::optional<ReRegisterOutcome> outcome;
+        reRegistration->run(QStringLiteral("owner@example.com"), QStringLiteral("pw"),
+            [&](const ReRegisterOutcome& o) { outcome = o; });
+        return outcome.value_or(ReRegisterFailed {});
+    }
+    bool costsKept() { return !isNull(stored(QStringLiteral("SELECT cost_minor FROM product_prices"))); }
+
+    std::shared_ptr<KvRepository> kv;
+    std::shared_ptr<DeviceReRegistration> reRegistration;
+    std::vector<RegisterRequest> sent;
+    RegisterOutcome answer = done(QStringLiteral("owner"));
+};
+
+TEST_F(ReRegistration, ATillLosesItsPurchasePricesWhateverItWasBefore)
+{
+    for (const std::optional<QString>& before :
+        { std::optional<QString>(QStringLiteral("owner")), std::optional<QString>() }) {
+        kv->deviceProfile().set(before);
+        db().execute(QStringLiteral("UPDATE product_prices SET cost_minor = 900"));
+        answer = done(QStringLiteral("terminal"));
+        EXPECT_EQ(run(), ReRegisterOutcome(ReRegistered { true }))
+            << before.value_or(QStringLiteral("none")).toStdString();
+        EXPECT_FALSE(costsKept());
+        EXPECT_EQ(kv->deviceProfile().get(), QStringLiteral("terminal"));
+    }
+    EXPECT_EQ(sent.front().profile, QStringLiteral("owner"));
+    EXPECT_EQ(sent.front().storeId, QStringLiteral("s1"));
+    EXPECT_EQ(kv->deviceSecret().get(), QStringLiteral("new-secret"));
+    EXPECT_FALSE(kv->read(QStringLiteral("sync.deviceRevoked")));
+    EXPECT_FALSE(kv->lastSyncError().get());
+}
+
+TEST_F(ReRegistration, ATillThatBecomesAnOwnerPullsEverythingAgain)
+{
+    kv->deviceProfile().set(QStringLiteral("terminal"));
+    answer = done(QStringLiteral("owner"), QStringLiteral("s1"), QString());
+    EXPECT_EQ(run(), ReRegisterOutcome(ReRegistered { false }));
+    EXPECT_EQ(kv->pullCursor(), QStringLiteral("0"));
+    EXPECT_FALSE(kv->refHash().get());
+    EXPECT_EQ(kv->deviceCode().get(), QStringLiteral("OLD-CODE")) << "an empty code keeps the stored one";
+    EXPECT_TRUE(costsKept());
+    EXPECT_EQ(kv->serverOffsetMs().get(), 5000) << "the server's time against the device's own clock";
+}
+
+TEST_F(ReRegistration, AnotherStoreOrAFailureWritesNothing)
+{
+    const struct {
+        RegisterOutcome answer;
+        ReRegisterError error;
+    } cases[] = {
+        { done(QStringLiteral("owner"), QStringLiteral("s9")), ReRegisterError::otherStore },
+        { RegisterChooseStore {}, ReRegisterError::otherStore },
+        { RegisterFailed { RegisterErrorCode::invalidCredentials }, ReRegisterError::invalidCredentials },
+        { RegisterFailed { RegisterErrorCode::serverNotReady }, ReRegisterError::server },
+        { RegisterFailed { RegisterErrorCode::weakPassword }, ReRegisterError::unexpected },
+        { RegisterFailed { RegisterErrorCode::network }, ReRegisterError::network },
+    };
+    for (const auto& c : cases) {
+        answer = c.answer;
+        const ReRegisterOutcome outcome = run();
+        ASSERT_TRUE(std::holds_alternative<ReRegisterFailed>(outcome));
+        EXPECT_EQ(std::get<ReRegisterFailed>(outcome).error, c.error) << reRegisterErrorText(c.error).toStdString();
+        EXPECT_EQ(kv->deviceSecret().get(), QStringLiteral("old-secret"));
+        EXPECT_EQ(kv->read(QStringLiteral("sync.deviceRevoked")), QStringLiteral("1"));
+    }
+    answer = RegisterFailed { RegisterErrorCode::rateLimited, 429, 90 };
+    const ReRegisterOutcome limited = run();
+    EXPECT_EQ(std::get<ReRegisterFailed>(limited).retryAfter, 90);
+}
+
+} // namespace
+
+} // namespace device_reregistration_test
