@@ -148,6 +148,9 @@ void readCounts(Database& db, const ProductPageRequest& request, const PagePlan&
         *counts[i] = s.isNull(i) ? 0 : s.integer(i);
 }
 
+// A bucket holding less than this share (1 in 20) of the rows is sparse.
+constexpr int64_t kSparseShare = 20;
+
 int64_t clampedPage(int64_t requested, int64_t pages)
 {
     return requested < 1 ? 1 : std::min(requested, pages);
@@ -158,13 +161,14 @@ int64_t clampedPage(int64_t requested, int64_t pages)
 // unnarrowed page walks the index in order and passes the offset's entries in the index alone,
 // and a page after a row seeks to it.
 std::vector<ProductListItem> readRows(Database& db, const ProductPageRequest& request, const PagePlan& plan,
-    int64_t page, const std::optional<ShownNameKey>& after)
+    int64_t page, const std::optional<ShownNameKey>& after, bool scan = false)
 {
     const Clause base = baseCondition(request, plan);
     const Clause status = statusCondition(request, plan.live);
     const QString key = shownNameSortKey(request.languageCode);
     QString sql = QStringLiteral("SELECT ") + productColumnsOf(QStringLiteral("products")) + QStringLiteral(", ")
-        + plan.live + QStringLiteral(" AS \"stock_milli\" FROM \"products\" WHERE ") + base.sql;
+        + plan.live + QStringLiteral(" AS \"stock_milli\" FROM \"products\"")
+        + (scan ? QStringLiteral(" NOT INDEXED") : QString()) + QStringLiteral(" WHERE ") + base.sql;
     std::vector<SqlValue> args = base.args;
     if (!status.sql.isEmpty()) {
         sql += QStringLiteral(" AND ") + status.sql;
@@ -304,7 +308,15 @@ ProductPage readProductPage(Database& db, const ProductPageRequest& request)
     std::optional<ShownNameKey> after;
     if (request.after && request.after->page + 1 == page.page && request.after->count == page.countOf(page.status))
         after = request.after->key;
-    page.items = readRows(db, request, plan, page.page, after);
+    // A bucket known to be empty has no rows to read. A bucket of few rows that the sort-key
+    // index cannot tell (low stock, hidden, own tax) is found by one pass over the table and
+    // its rows sorted alone, where a walk along the index would read nearly every row for them.
+    const int64_t count = page.countOf(page.status);
+    const bool sparse = !plan.match && !request.categoryId && count * kSparseShare < page.total
+        && (page.status == ProductStatusFilter::low || page.status == ProductStatusFilter::inactive
+            || page.status == ProductStatusFilter::ownTax);
+    if (count > 0)
+        page.items = readRows(db, request, plan, page.page, after, sparse);
     if (!page.items.empty())
         page.lastKey = keyOf(db, request, page.items.back().product);
     return page;

@@ -159,6 +159,35 @@ TEST_F(ProductPageTest, PagingIsClampedAndFollowsTheStatus)
     EXPECT_EQ(read(request).total, 1);
 }
 
+// Few rows of a bucket are found by one pass and sorted alone; an empty bucket reads none.
+TEST_F(ProductPageTest, SparseAndEmptyBuckets)
+{
+    for (int i = 0; i < 60; ++i)
+        add({ .id = QStringLiteral("p%1").arg(i, 2, 10, QLatin1Char('0')),
+            .names = ar(QStringLiteral("صنف %1").arg(59 - i, 2, 10, QLatin1Char('0'))),
+            .active = i != 7 && i != 30,
+            .stock = i == 12 || i == 50 ? 0 : 1000,
+            .taxBp = i == 3 ? std::optional<int64_t>(500) : std::nullopt });
+    struct Case {
+        ProductStatusFilter status;
+        std::vector<QString> ids;
+    };
+    const Case cases[] = {
+        { ProductStatusFilter::low, { "p50", "p12" } },
+        { ProductStatusFilter::inactive, { "p30", "p07" } },
+        { ProductStatusFilter::ownTax, { "p03" } },
+        { ProductStatusFilter::expired, {} },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(toString(c.status).toStdString());
+        ProductPageRequest request;
+        request.status = c.status;
+        const ProductPage page = read(request);
+        EXPECT_EQ(ids(page), c.ids);
+        EXPECT_EQ(page.countOf(c.status), int64_t(c.ids.size()));
+    }
+}
+
 TEST_F(ProductPageTest, SearchByWordsAndBarcodes)
 {
     add({ .id = "tea", .names = ar("شاي أخضر"), .barcode = QStringLiteral("111") });
