@@ -1,8 +1,9 @@
 // The back office's product page on a large catalogue: the unnarrowed first page sorted by
-// shown name, a deep page, a category page, a two-word search, and the six counts, each timed
-// with the page's perf_ sort-key indexes and without them (the plain statements on the
-// versioned schema and the repositories' indexes), as a ratio. Also how long the indexes take
-// to build, which the search index's worker does after the first screen.
+// shown name, deep pages by offset and after the page before, a category page, searches, the
+// low-stock page and the six counts, each timed with the derived tables beside the schema (the
+// search index, the sort-key indexes, the movement sums) and without them (the plain
+// statements on the versioned schema and the repositories' indexes), as a ratio. Also how long
+// those take to build, which the search index's worker does after the first screen.
 //
 //   product_page_bench [products] [movements per product] [rounds] [folder]
 //
@@ -60,12 +61,6 @@ void addMovements(AppDatabase& app, int64_t products, int64_t perProduct)
     });
 }
 
-struct Figure {
-    const char* name;
-    ProductPageRequest request;
-    bool rowsOnly;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -94,7 +89,6 @@ int main(int argc, char** argv)
     } else {
         ensureRepositoryIndexes(*app);
     }
-    ensureProductSearchIndex(*app);
 
     ProductPageRequest first;
     first.languageCode = QStringLiteral("ar");
@@ -106,45 +100,90 @@ int main(int argc, char** argv)
     english.languageCode = QStringLiteral("en");
     ProductPageRequest search = first;
     search.query = QStringLiteral("milk nido");
+    ProductPageRequest rare = first;
+    rare.query = QStringLiteral("kalomi");
+    ProductPageRequest low = first;
+    low.status = ProductStatusFilter::low;
+    const int64_t lastPage = (products + kProductPageSize - 1) / kProductPageSize;
+    ProductPageRequest last = first;
+    last.page = lastPage;
+    enum class Kind { rows, counts, page };
+    struct Figure {
+        const char* name;
+        ProductPageRequest request;
+        Kind kind;
+        bool byKey = false; // the page after the one before it, read from its last row
+    };
     const std::vector<Figure> figures = {
-        { "first page, ar, rows", first, true },
-        { "first page, en, rows", english, true },
-        { "page 1000, rows", deep, true },
-        { "category page, rows", category, true },
-        { "two-word search, whole page", search, false },
-        { "six counts + first page", first, false },
+        { "first page, ar, rows", first, Kind::rows },
+        { "first page, en, rows", english, Kind::rows },
+        { "page 1000 by offset, whole page", deep, Kind::page },
+        { "page 1000 after page 999", deep, Kind::page, true },
+        { "last page by offset, whole page", last, Kind::page },
+        { "last page after the one before", last, Kind::page, true },
+        { "category page, whole page", category, Kind::page },
+        { "two-word search, whole page", search, Kind::page },
+        { "rare word search, whole page", rare, Kind::page },
+        { "low stock, whole page", low, Kind::page },
+        { "six counts", first, Kind::counts },
+        { "six counts + first page", first, Kind::page },
+    };
+    const auto run = [&](const Figure& f) {
+        ProductPageRequest request = f.request;
+        if (f.byKey) {
+            ProductPageRequest before = request;
+            before.page = request.page - 1;
+            request.after = anchorAfter(readProductPage(db, before));
+        }
+        const int times = f.kind == Kind::rows ? rounds : std::max(3, rounds / 3);
+        return medianMs(times, [&] {
+            switch (f.kind) {
+            case Kind::rows:
+                readProductPageRows(db, request, request.page);
+                break;
+            case Kind::counts:
+                readProductCounts(db, request);
+                break;
+            case Kind::page:
+                readProductPage(db, request);
+                break;
+            }
+        });
     };
 
-    std::vector<double> bare;
+    // The bare statements: the versioned schema with the repositories' indexes, no search
+    // index, no sort-key indexes, no movement sums.
     dropProductPageIndexes(db);
+    dropProductSearchIndex(db);
+    std::vector<double> bare;
     for (const Figure& f : figures)
-        bare.push_back(medianMs(f.rowsOnly ? rounds : std::max(3, rounds / 5), [&] {
-            if (f.rowsOnly)
-                readProductPageRows(db, f.request, f.request.page);
-            else
-                readProductPage(db, f.request);
-        }));
+        bare.push_back(run(f));
+    const ProductPage withoutDeep = readProductPage(db, deep);
+    const ProductPage withoutSearch = readProductPage(db, search);
     QElapsedTimer build;
     build.start();
+    ensureProductSearchIndex(*app);
+    const double searchS = double(build.elapsed()) / 1000;
+    build.restart();
     ensureProductPageIndexes(db);
-    const double buildS = double(build.elapsed()) / 1000;
-    std::printf("== %lld products, %lld movements per product; page indexes built in %.1f s (6 lists)\n",
-        static_cast<long long>(products), static_cast<long long>(perProduct), buildS);
+    const double pageS = double(build.elapsed()) / 1000;
+    std::printf("== %lld products, %lld movements per product; search index built in %.1f s, page indexes and "
+                "movement sums in %.1f s\n",
+        static_cast<long long>(products), static_cast<long long>(perProduct), searchS, pageS);
     for (std::size_t i = 0; i < figures.size(); ++i) {
-        const Figure& f = figures[i];
-        const double ours = medianMs(f.rowsOnly ? rounds : std::max(3, rounds / 5), [&] {
-            if (f.rowsOnly)
-                readProductPageRows(db, f.request, f.request.page);
-            else
-                readProductPage(db, f.request);
-        });
-        std::printf(
-            "%-32s %9.2f ms  (bare %9.2f ms, ratio %.3f)\n", f.name, ours, bare[i], ours / std::max(bare[i], 1e-9));
+        const double ours = run(figures[i]);
+        std::printf("%-34s %9.2f ms  (bare %9.2f ms, ratio %.3f)\n", figures[i].name, ours, bare[i],
+            ours / std::max(bare[i], 1e-9));
     }
-    // The same rows both ways.
-    dropProductPageIndexes(db);
-    const ProductPage without = readProductPage(db, deep);
-    ensureProductPageIndexes(db);
-    std::printf("same page with and without the indexes: %s\n", readProductPage(db, deep) == without ? "yes" : "NO");
+    // The same rows both ways, by offset and after the page before.
+    ProductPageRequest deepByKey = deep;
+    ProductPageRequest before = deep;
+    before.page = deep.page - 1;
+    deepByKey.after = anchorAfter(readProductPage(db, before));
+    std::printf("same pages with and without the derived tables: %s\n",
+        readProductPage(db, deep) == withoutDeep && readProductPage(db, deepByKey) == withoutDeep
+                && readProductPage(db, search) == withoutSearch
+            ? "yes"
+            : "NO");
     return 0;
 }

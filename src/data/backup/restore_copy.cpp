@@ -4,6 +4,7 @@
 #include "data/backup/backup_files.h"
 #include "data/db/app_database.h"
 #include "data/db/generated/schema_catalog.g.h"
+#include "data/repositories/product_page_index.h"
 #include "data/repositories/product_search_index.h"
 
 #include <QFile>
@@ -191,14 +192,17 @@ void checkBackupDatabase(const QString& path)
             refuseFile(QStringLiteral("keine Tarlex-Datenbank"));
         if (version > AppDatabase::schemaVersion)
             refuseFile(QStringLiteral("Datenbank zu neu"));
-        // Tables and indexes only, apart from the products' search index as this program
-        // makes it (backups made before it was left out of them hold it): no trigger or view
+        // Tables and indexes only, apart from the products' search index and movement sums as
+        // this program makes them (backups made before they were left out of them, and the
+        // safety copy of the live file, hold them): no trigger or view
         // of anyone else's runs on the live data, no foreign virtual table is opened.
         for (const ResultRow& row : db->select(QStringLiteral("SELECT type, name, sql FROM sqlite_schema "
                                                               "WHERE type NOT IN ('table', 'index') "
                                                               "OR sql LIKE 'CREATE VIRTUAL TABLE%'"))) {
-            if (!isProductSearchObject(textAt(row, 0).value_or(QString()), textAt(row, 1).value_or(QString()),
-                    textAt(row, 2).value_or(QString())))
+            const QString type = textAt(row, 0).value_or(QString());
+            const QString name = textAt(row, 1).value_or(QString());
+            const QString sql = textAt(row, 2).value_or(QString());
+            if (!isProductSearchObject(type, name, sql) && !isProductPageObject(type, name, sql))
                 refuseFile(QStringLiteral("fremde Schemaobjekte"));
         }
     } catch (const StateError&) {
@@ -265,6 +269,7 @@ RestoredKv stageAndCopy(
             // The staged copy's search index would only be dropped by the copy; the live file
             // keeps its own, rebuilt below when the copy left it out of step.
             dropProductSearchIndex(*connection);
+            dropProductPageIndexes(*connection);
             AppDatabase staged(std::move(connection));
             checkBackupContent(staged.db());
             staged.db().select(QStringLiteral("PRAGMA journal_mode = DELETE"));

@@ -98,16 +98,47 @@ std::vector<QString> sortedIds(const QSet<QString>& ids)
 
 } // namespace
 
+ProductPageRequest ProductPageAnchors::narrowingOf(const ProductPageRequest& request)
+{
+    ProductPageRequest narrowing = request;
+    narrowing.page = 0;
+    narrowing.after.reset();
+    return narrowing;
+}
+
+std::optional<ProductPageAnchor> ProductPageAnchors::anchorFor(const ProductPageRequest& request) const
+{
+    if (!m_anchor || narrowingOf(request) != m_narrowing)
+        return std::nullopt;
+    return m_anchor;
+}
+
+void ProductPageAnchors::keep(const ProductPageRequest& request, const ProductPage& page)
+{
+    m_narrowing = narrowingOf(request);
+    m_anchor = anchorAfter(page);
+}
+
+const state::Provider<std::shared_ptr<ProductPageAnchors>> productPageAnchorsProvider(
+    [](state::Ref&) { return std::make_shared<ProductPageAnchors>(); },
+    { .name = "productPageAnchorsProvider", .autoDispose = true });
+
 const state::StreamProviderFamily<ProductPage, QString> catalogProductPageProvider(
     [](state::Ref& ref, const QString& languageCode, state::StreamSink<ProductPage> sink) {
         const ProductFilter filter = ref.watch(productFilterProvider);
         // A new page stream only when the sets changed by value (the provider compares them).
         const ExpiryArticles articles = ref.watch(expiryArticlesProvider);
         std::shared_ptr<CatalogRepository> catalog = ref.watch(catalogRepositoryProvider);
-        keepWatch(ref,
-            watchProductPage(*catalog, filter.categoryId, sortedIds(articles.expired), sortedIds(articles.soon()),
-                languageCode, filter.page, filter.query, filter.status, streamListener(sink)),
-            catalog);
+        std::shared_ptr<ProductPageAnchors> anchors = ref.watch(productPageAnchorsProvider);
+        ProductPageRequest request { filter.categoryId, sortedIds(articles.expired), sortedIds(articles.soon()),
+            languageCode, filter.page, filter.query, filter.status, std::nullopt };
+        request.after = anchors->anchorFor(request);
+        WatchListener<ProductPage> listener
+            = streamHandler<ProductPage>(sink, [sink, anchors, request](const ProductPage& page) {
+                  anchors->keep(request, page);
+                  sink.add(page);
+              });
+        keepWatch(ref, watchProductPage(*catalog, std::move(request), std::move(listener)), catalog);
     },
     { .name = "catalogProductPageProvider", .autoDispose = true });
 

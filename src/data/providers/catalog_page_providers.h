@@ -13,6 +13,7 @@
 #include <QSet>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 namespace tarlex {
@@ -52,6 +53,23 @@ struct ExpiryArticles {
 
 // From the lots of every product on the store's day; empty while the lots load.
 extern const state::Provider<ExpiryArticles> expiryArticlesProvider;
+
+// The end of the last page the list showed, for the narrowing it was read with, so that the
+// page after it is read by key. Lives as long as the list's page is watched.
+class ProductPageAnchors {
+public:
+    // The anchor for a request of the same narrowing (search, category, status, expiry sets,
+    // language), none for another.
+    std::optional<ProductPageAnchor> anchorFor(const ProductPageRequest& request) const;
+    void keep(const ProductPageRequest& request, const ProductPage& page);
+
+private:
+    static ProductPageRequest narrowingOf(const ProductPageRequest& request);
+    ProductPageRequest m_narrowing;
+    std::optional<ProductPageAnchor> m_anchor;
+};
+
+extern const state::Provider<std::shared_ptr<ProductPageAnchors>> productPageAnchorsProvider;
 
 // The page of the current filter, keyed by the interface language.
 extern const state::StreamProviderFamily<ProductPage, QString> catalogProductPageProvider;

@@ -104,10 +104,18 @@ private:
                 return !m_stopping;
             });
             if (complete) {
-                // The product page's sort-key indexes come after the search index, on the same
-                // worker, so that neither is built on the first screen's path.
-                ensureProductPageIndexes(*db);
-                post({ Phase::complete, {} });
+                // The product page's sort-key indexes and movement sums come after the search
+                // index, on the same worker, so that none is built on the first screen's path.
+                batch.restart();
+                ensureProductPageIndexes(*db, [&] {
+                    const auto rest = std::chrono::nanoseconds(std::max<qint64>(batch.nsecsElapsed(), 1'000'000));
+                    std::unique_lock lock(m_mutex);
+                    m_wake.wait_for(lock, rest, [this] { return m_stopping; });
+                    batch.restart();
+                    return !m_stopping;
+                });
+                if (!stopping())
+                    post({ Phase::complete, {} });
             }
         } catch (const std::exception& error) {
             if (!stopping()) {

@@ -82,6 +82,11 @@ std::vector<ProductListItem> catalogListItems(Database& db, const QString& sql, 
     return items;
 }
 
+QString productColumnsOf(const QString& alias)
+{
+    return listProductColumns(ProductsTable(), alias);
+}
+
 QString selectWithStock(const QString& alias)
 {
     return QStringLiteral("SELECT ") + listProductColumns(ProductsTable(), alias) + QStringLiteral(", ")

@@ -30,6 +30,9 @@ inline std::vector<ProductListItem> catalogListItems(AppDatabase& app, const QSt
     return catalogListItems(app.db(), sql, args, missingStock);
 }
 
+// The product's columns of the table under `alias`, qualified, as a select list.
+QString productColumnsOf(const QString& alias);
+
 // "SELECT" the product's columns of the table under `alias` and its stock as "stock_milli".
 QString selectWithStock(const QString& alias);
 inline QString selectWithStock(const ProductsTable&)

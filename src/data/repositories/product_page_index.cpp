@@ -2,6 +2,9 @@
 
 #include "data/repositories/product_page_query.h"
 
+#include <functional>
+#include <optional>
+
 namespace tarlex {
 
 namespace {
@@ -34,17 +37,48 @@ QString productPageIndexName(const QString& languageCode)
 QString productPageIndexSql(const QString& languageCode)
 {
     // The key over the bare column names: the planner matches it with the page's key over
-    // "products"."…" and reads the rows in its order, skipping deleted ones. Not a partial
-    // index: the planner would take one on "deleted_at IS NULL" for every scan of the live
-    // products, the counts among them, and read each row through it (three times slower).
+    // "products"."…" and reads the rows in its order. The deletion time rides along, so that
+    // the rows before a page's offset are passed over in the index without reading their table
+    // rows. Not a partial index: the planner would take one on "deleted_at IS NULL" for every
+    // scan of the live products, the counts among them, and read each row through it (three
+    // times slower).
     return QStringLiteral("CREATE INDEX IF NOT EXISTS \"") + productPageIndexName(languageCode)
         + QStringLiteral("\" ON \"products\" (") + shownNameSortKeyOver(listNameOf(languageCode), QString())
-        + QStringLiteral(", \"id\")");
+        + QStringLiteral(", \"id\", \"deleted_at\")");
 }
 
 namespace {
 
 const QString kMovementSums = QStringLiteral("perf_stock_movements_product_qty");
+const QString kCounts = QStringLiteral("perf_products_page_counts");
+const QString kStockSums = QString::fromLatin1(kProductStockSumsTable);
+
+// The sums table and the triggers that keep it: a movement adds its amount to its product's
+// row (made on its first movement), a removed one takes it off, a changed one moves it.
+const QString kStockSumsTableSql = QStringLiteral(
+    "CREATE TABLE \"perf_product_stock\" (\"product_id\" TEXT PRIMARY KEY NOT NULL, \"moved_milli\" INTEGER NOT "
+    "NULL) WITHOUT ROWID");
+const std::pair<QString, QString> kStockSumTriggers[] = {
+    { QStringLiteral("perf_product_stock_insert"),
+        QStringLiteral(
+            "CREATE TRIGGER \"perf_product_stock_insert\" AFTER INSERT ON \"stock_movements\" BEGIN "
+            "INSERT INTO \"perf_product_stock\" (\"product_id\", \"moved_milli\") VALUES (NEW.\"product_id\", "
+            "NEW.\"qty_delta_milli\") ON CONFLICT (\"product_id\") DO UPDATE SET \"moved_milli\" = "
+            "\"moved_milli\" + excluded.\"moved_milli\"; END") },
+    { QStringLiteral("perf_product_stock_delete"),
+        QStringLiteral("CREATE TRIGGER \"perf_product_stock_delete\" AFTER DELETE ON \"stock_movements\" BEGIN "
+                       "UPDATE \"perf_product_stock\" SET \"moved_milli\" = \"moved_milli\" - OLD.\"qty_delta_milli\" "
+                       "WHERE \"product_id\" = OLD.\"product_id\"; END") },
+    { QStringLiteral("perf_product_stock_update"),
+        QStringLiteral(
+            "CREATE TRIGGER \"perf_product_stock_update\" AFTER UPDATE OF \"product_id\", "
+            "\"qty_delta_milli\" ON \"stock_movements\" BEGIN "
+            "UPDATE \"perf_product_stock\" SET \"moved_milli\" = \"moved_milli\" - OLD.\"qty_delta_milli\" "
+            "WHERE \"product_id\" = OLD.\"product_id\"; "
+            "INSERT INTO \"perf_product_stock\" (\"product_id\", \"moved_milli\") VALUES (NEW.\"product_id\", "
+            "NEW.\"qty_delta_milli\") ON CONFLICT (\"product_id\") DO UPDATE SET \"moved_milli\" = "
+            "\"moved_milli\" + excluded.\"moved_milli\"; END") },
+};
 
 // Every index of the page: the sort keys, then the movements' covering index.
 std::vector<std::pair<QString, QString>> pageIndexes()
@@ -54,11 +88,91 @@ std::vector<std::pair<QString, QString>> pageIndexes()
     languages.push_back(QStringLiteral("other"));
     for (const QString& language : languages)
         all.emplace_back(productPageIndexName(language), productPageIndexSql(language));
-    // The stock sums of the low bucket read the movements' amounts from the index alone.
+    // The counts read every column they test from this index, a small part of the rows (their
+    // names, search texts and attributes stay in the table): the whole catalogue is counted
+    // by scanning it, a category by its range. The deletion time is not its first column, so
+    // that the planner never takes it to look up live rows one by one.
+    all.emplace_back(kCounts,
+        QStringLiteral("CREATE INDEX IF NOT EXISTS \"") + kCounts
+            + QStringLiteral("\" ON \"products\" (\"category_id\", \"deleted_at\", \"is_active\", \"stock_tracked\", "
+                             "\"min_stock_milli\", \"stock_qty_milli\", \"tax_bp\", \"id\")"));
+    // The stock sums of the rows read the movements' amounts from the index alone.
     all.emplace_back(kMovementSums,
         QStringLiteral("CREATE INDEX IF NOT EXISTS \"") + kMovementSums
             + QStringLiteral("\" ON \"stock_movements\" (\"product_id\", \"qty_delta_milli\")"));
     return all;
+}
+
+// The text sqlite_schema keeps for an index made by `sql`.
+QString storedIndexSql(const QString& sql)
+{
+    QString stored = sql;
+    stored.replace(QStringLiteral("CREATE INDEX IF NOT EXISTS "), QStringLiteral("CREATE INDEX "));
+    return stored;
+}
+
+std::optional<QString> schemaSql(Database& db, const QString& type, const QString& name)
+{
+    Statement s = db.prepare(QStringLiteral("SELECT sql FROM sqlite_schema WHERE type = ? AND name = ?"));
+    s.bindAll({ type, name });
+    if (!s.step() || s.isNull(0))
+        return std::nullopt;
+    return s.text(0);
+}
+
+// How far the sums are filled in: the last product id reached in id order, and whether every
+// product is. One row, made with the table.
+const QString kStockSumsProgress = QStringLiteral("perf_product_stock_progress");
+const QString kStockSumsProgressSql = QStringLiteral(
+    "CREATE TABLE \"perf_product_stock_progress\" (\"reached\" TEXT NOT NULL, \"complete\" INTEGER NOT NULL)");
+// Products whose sums one transaction fills in.
+constexpr int64_t kStockSumsBatch = 20000;
+
+void dropStockSums(Database& db)
+{
+    for (const auto& [name, sql] : kStockSumTriggers)
+        db.execute(QStringLiteral("DROP TRIGGER IF EXISTS \"") + name + QLatin1Char('"'));
+    db.execute(QStringLiteral("DROP TABLE IF EXISTS \"") + kStockSums + QLatin1Char('"'));
+    db.execute(QStringLiteral("DROP TABLE IF EXISTS \"") + kStockSumsProgress + QLatin1Char('"'));
+}
+
+// The table and its triggers as this program makes them (complete or not).
+bool stockSumsLaidOut(Database& db)
+{
+    if (schemaSql(db, QStringLiteral("table"), kStockSums) != kStockSumsTableSql
+        || schemaSql(db, QStringLiteral("table"), kStockSumsProgress) != kStockSumsProgressSql)
+        return false;
+    for (const auto& [name, sql] : kStockSumTriggers) {
+        if (schemaSql(db, QStringLiteral("trigger"), name) != sql)
+            return false;
+    }
+    return true;
+}
+
+// Fills in the sums of the next products after the one reached, in id order; true once every
+// product is. The triggers already keep every product's row in step, so a product's row is
+// set to the sum of all its movements as they are now, whatever the triggers put there.
+bool fillStockSumsBatch(Database& db)
+{
+    return db.transaction([&db] {
+        Statement progress = db.prepare(QStringLiteral("SELECT \"reached\" FROM \"perf_product_stock_progress\""));
+        const QString reached = progress.step() ? progress.text(0) : QString();
+        Statement upper = db.prepare(QStringLiteral(
+            "SELECT MAX(\"product_id\") FROM (SELECT DISTINCT \"product_id\" FROM \"stock_movements\" WHERE "
+            "\"product_id\" > ? ORDER BY \"product_id\" LIMIT ?)"));
+        upper.bindAll({ reached, kStockSumsBatch });
+        if (!upper.step() || upper.isNull(0)) {
+            db.execute(QStringLiteral("UPDATE \"perf_product_stock_progress\" SET \"complete\" = 1"));
+            return true;
+        }
+        const QString last = upper.text(0);
+        db.execute(QStringLiteral("INSERT OR REPLACE INTO \"perf_product_stock\" (\"product_id\", \"moved_milli\") "
+                                  "SELECT \"product_id\", SUM(\"qty_delta_milli\") FROM \"stock_movements\" WHERE "
+                                  "\"product_id\" > ? AND \"product_id\" <= ? GROUP BY \"product_id\""),
+            { reached, last });
+        db.execute(QStringLiteral("UPDATE \"perf_product_stock_progress\" SET \"reached\" = ?"), { last });
+        return false;
+    });
 }
 
 } // namespace
@@ -66,19 +180,52 @@ std::vector<std::pair<QString, QString>> pageIndexes()
 bool productPageIndexesPresent(Database& db)
 {
     for (const auto& [name, sql] : pageIndexes()) {
-        Statement s = db.prepare(QStringLiteral("SELECT 1 FROM sqlite_schema WHERE type = 'index' AND name = ?"));
-        s.bindAll({ name });
-        if (!s.step())
+        if (schemaSql(db, QStringLiteral("index"), name) != storedIndexSql(sql))
             return false;
     }
-    return true;
+    return productStockSumsPresent(db);
 }
 
-void ensureProductPageIndexes(Database& db)
+bool productStockSumsPresent(Database& db)
 {
-    for (const auto& index : pageIndexes()) {
-        const QString& sql = index.second;
-        db.transaction([&db, &sql] { db.execute(sql); });
+    if (!stockSumsLaidOut(db))
+        return false;
+    Statement s = db.prepare(QStringLiteral("SELECT \"complete\" FROM \"perf_product_stock_progress\""));
+    return s.step() && !s.isNull(0) && s.integer(0) == 1;
+}
+
+void ensureProductPageIndexes(Database& db, const std::function<bool()>& betweenBatches)
+{
+    for (const auto& [name, sql] : pageIndexes()) {
+        // An index of an earlier layout under the same name is made again.
+        const std::optional<QString> stored = schemaSql(db, QStringLiteral("index"), name);
+        if (stored == storedIndexSql(sql))
+            continue;
+        db.transaction([&db, &name, &sql, &stored] {
+            if (stored)
+                db.execute(QStringLiteral("DROP INDEX IF EXISTS \"") + name + QLatin1Char('"'));
+            db.execute(sql);
+        });
+    }
+    if (productStockSumsPresent(db))
+        return;
+    // The triggers come first, with the empty table: from then on every movement keeps its
+    // product's row in step, and the batches fill in the sums of the movements before them. A
+    // build that stopped halfway resumes where it stopped; anything else starts afresh.
+    if (!stockSumsLaidOut(db)) {
+        db.transaction([&db] {
+            dropStockSums(db);
+            db.execute(kStockSumsTableSql);
+            db.execute(kStockSumsProgressSql);
+            db.execute(QStringLiteral(
+                "INSERT INTO \"perf_product_stock_progress\" (\"reached\", \"complete\") VALUES ('', 0)"));
+            for (const auto& [name, sql] : kStockSumTriggers)
+                db.execute(sql);
+        });
+    }
+    while (!fillStockSumsBatch(db)) {
+        if (betweenBatches && !betweenBatches())
+            return;
     }
 }
 
@@ -87,7 +234,31 @@ void dropProductPageIndexes(Database& db)
     db.transaction([&] {
         for (const auto& [name, sql] : pageIndexes())
             db.execute(QStringLiteral("DROP INDEX IF EXISTS \"") + name + QLatin1Char('"'));
+        dropStockSums(db);
     });
+}
+
+bool isProductPageObject(const QString& type, const QString& name, const QString& sql)
+{
+    if (type != QLatin1String("trigger"))
+        return false;
+    for (const auto& [ours, oursSql] : kStockSumTriggers) {
+        if (name == ours && sql == oursSql)
+            return true;
+    }
+    return false;
+}
+
+QString productLiveStockExpr(bool sums, const QString& table)
+{
+    if (!sums)
+        return QStringLiteral(
+            "(\"%1\".\"stock_qty_milli\" + COALESCE((SELECT SUM(\"stock_movements\".\"qty_delta_milli\")"
+            " FROM \"stock_movements\" WHERE \"stock_movements\".\"product_id\" = \"%1\".\"id\"), 0))")
+            .arg(table);
+    return QStringLiteral("(\"%1\".\"stock_qty_milli\" + COALESCE((SELECT \"perf_product_stock\".\"moved_milli\" FROM "
+                          "\"perf_product_stock\" WHERE \"perf_product_stock\".\"product_id\" = \"%1\".\"id\"), 0))")
+        .arg(table);
 }
 
 } // namespace tarlex

@@ -1,15 +1,19 @@
 #pragma once
 
 // The product page's own indexes, beside the versioned schema like the other "perf_" ones:
-// one expression index per fallback list of the shown name on exactly the page's sort key and
-// the id, so that an unnarrowed page is read in order and stops after its 50 rows, and one on
-// the movements' product and amount, so that the low-stock count sums each product's movements
-// from the index alone. They only change how fast a page comes, never which rows it holds.
+// one expression index per fallback list of the shown name on exactly the page's sort key, the
+// id and the deletion time, so that an unnarrowed page is read in order, skips the pages before
+// it in the index alone and stops after its 50 rows; one on the movements' product and amount,
+// so that a row's stock sums its movements from the index alone; and a table of each product's
+// movement sum kept by triggers on the movements, so that the low-stock count looks one row up
+// per product instead of summing its movements. They only change how fast a page comes, never
+// which rows it holds.
 
 #include "data/db/database.h"
 
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 namespace tarlex {
@@ -25,8 +29,28 @@ QString productPageIndexSql(const QString& languageCode);
 // Whether every one of them is there (read from the schema).
 bool productPageIndexesPresent(Database& db);
 // Creates those missing, one transaction each, so that a till's write waits for one index at
-// most. Reads every product: for a worker, after the first screen.
-void ensureProductPageIndexes(Database& db);
+// most; the movement sums are filled in batches of products, with `betweenBatches` heard after
+// each (false stops; the next call resumes). Reads every product: for a worker, after the
+// first screen.
+void ensureProductPageIndexes(Database& db, const std::function<bool()>& betweenBatches = {});
 void dropProductPageIndexes(Database& db);
+
+// "perf_product_stock": product id and the sum of its movements, for products with movements.
+inline constexpr const char* kProductStockSumsTable = "perf_product_stock";
+
+// Whether the sums table and its three triggers are there and every product's sum is filled
+// in, so that the sums are in step with the movements (a file whose triggers went missing gets
+// them rebuilt by the next ensure).
+bool productStockSumsPresent(Database& db);
+
+// True for one of the sums' triggers exactly as this program creates it (`type`, `name` and
+// `sql` as sqlite_schema holds them): a copy of the live file (the safety copy before a
+// restore) holds them, and nothing else of their kind is ours.
+bool isProductPageObject(const QString& type, const QString& name, const QString& sql);
+
+// A product's live stock, its stored stock plus its movements, over the products table named
+// `table` (unquoted): with `sums` from the sums table (one key look-up), else summed from the
+// movements.
+QString productLiveStockExpr(bool sums, const QString& table);
 
 } // namespace tarlex

@@ -1,7 +1,10 @@
 // The product page: one statement counts the six status buckets over the base condition
 // (live, of the category, matching the search), a second reads the page's rows in shown-name
-// order and a third their prices. The sort key is plain SQL over the stored names, so that
-// the quick list sorts the same way and an index can hold it.
+// order (after the last row of the page before, when the caller has it and it still holds)
+// and a third their prices. The sort key is plain SQL over the stored names, so that the
+// quick list sorts the same way and an index can hold it. The derived tables beside the
+// schema (the search index, the movement sums) are used when the file has them in step, and
+// change only how fast the page comes.
 
 #include "data/repositories/product_page_query.h"
 
@@ -9,6 +12,9 @@
 #include "core/search_text.h"
 #include "data/db/table_access.h"
 #include "data/repositories/catalog_list_rows.h"
+#include "data/repositories/product_page_index.h"
+#include "data/repositories/product_search_index.h"
+#include "data/repositories/product_search_plan.h"
 
 #include <QStringList>
 
@@ -25,10 +31,31 @@ struct Clause {
     std::vector<SqlValue> args;
 };
 
-const QString kLive = CatalogRepository::stockMilliExpr(QStringLiteral("products"));
+// What one read of a page may use of the file's derived tables: the movement sums for the
+// live stock, and the search index's MATCH expression that narrows a search to candidates.
+struct PagePlan {
+    QString live;
+    std::optional<QString> match;
+};
+
+PagePlan pagePlanFor(Database& db, const ProductPageRequest& request)
+{
+    PagePlan plan { productLiveStockExpr(productStockSumsPresent(db), QStringLiteral("products")), std::nullopt };
+    const std::vector<QString> tokens = searchTokens(request.query);
+    if (!tokens.empty() && productSearchIndexPresent(db)) {
+        QStringList all;
+        for (const std::vector<QString>& ofToken : productSearchTokenTrigrams(tokens)) {
+            for (const QString& trigram : ofToken)
+                all.append(trigram);
+        }
+        if (!all.isEmpty())
+            plan.match = all.join(QStringLiteral(" AND "));
+    }
+    return plan;
+}
 
 // Active, counted and at most empty or below its minimum: live < max(minimum, 1), which for
-// whole thousandths is "live ≤ 0 or live < minimum" with the stock sum read once.
+// whole thousandths is "live ≤ 0 or live < minimum" with the stock read once.
 QString lowCondition(const QString& live)
 {
     return QStringLiteral("(\"products\".\"is_active\" = 1 AND \"products\".\"stock_tracked\" = 1 AND (") + live
@@ -48,7 +75,7 @@ QString idsJson(const std::vector<QString>& ids)
     return QString::fromStdString(array.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
 }
 
-Clause baseCondition(const ProductPageRequest& request)
+Clause baseCondition(const ProductPageRequest& request, const PagePlan& plan)
 {
     Clause out { QStringLiteral("\"products\".\"deleted_at\" IS NULL"), {} };
     if (request.categoryId) {
@@ -58,6 +85,20 @@ Clause baseCondition(const ProductPageRequest& request)
     if (const std::optional<SqlCondition> words
         = tokensMatch(QStringLiteral("\"products\".\"name_search\""), request.query)) {
         const QString trimmed = jsTrim(request.query);
+        if (plan.match) {
+            // Only rows that hold every trigram of the longer words, or that carry the query as
+            // a barcode, can match: the planner reads those few by row id. The conditions
+            // below still decide.
+            out.sql += QStringLiteral(
+                " AND \"products\".rowid IN (SELECT \"o\".\"product_rowid\" FROM \"product_search\" AS \"f\" CROSS "
+                "JOIN \"product_search_list\" AS \"o\" ON \"o\".\"sort_key\" = \"f\".rowid WHERE \"f\".\"product_search\" "
+                "MATCH ? UNION ALL SELECT rowid FROM \"products\" WHERE \"barcode\" = ? UNION ALL SELECT \"x\".rowid FROM "
+                "\"product_barcodes\" AS \"b\" JOIN \"products\" AS \"x\" ON \"x\".\"id\" = \"b\".\"product_id\" WHERE "
+                "\"b\".\"barcode\" = ?)");
+            out.args.emplace_back(*plan.match);
+            out.args.emplace_back(trimmed);
+            out.args.emplace_back(trimmed);
+        }
         out.sql += QStringLiteral(" AND ((") + words->sql
             + QStringLiteral(") OR \"products\".\"barcode\" = ? OR \"products\".\"id\" IN (SELECT \"product_id\" FROM "
                              "\"product_barcodes\" WHERE \"barcode\" = ?))");
@@ -87,10 +128,10 @@ Clause statusCondition(const ProductPageRequest& request, const QString& live)
     return {};
 }
 
-void readCounts(Database& db, const ProductPageRequest& request, const QString& live, ProductPage& page)
+void readCounts(Database& db, const ProductPageRequest& request, const PagePlan& plan, ProductPage& page)
 {
-    const Clause base = baseCondition(request);
-    const QString sql = QStringLiteral("SELECT COUNT(*), COUNT(*) FILTER (WHERE ") + lowCondition(live)
+    const Clause base = baseCondition(request, plan);
+    const QString sql = QStringLiteral("SELECT COUNT(*), COUNT(*) FILTER (WHERE ") + lowCondition(plan.live)
         + QStringLiteral("), COUNT(*) FILTER (WHERE ") + kInactive + QStringLiteral("), COUNT(*) FILTER (WHERE ")
         + kOwnTax + QStringLiteral("), COUNT(*) FILTER (WHERE ") + kInIdSet
         + QStringLiteral("), COUNT(*) FILTER (WHERE ") + kInIdSet + QStringLiteral(") FROM \"products\" WHERE ")
@@ -107,29 +148,55 @@ void readCounts(Database& db, const ProductPageRequest& request, const QString& 
         *counts[i] = s.isNull(i) ? 0 : s.integer(i);
 }
 
+// A bucket holding less than this share (1 in 20) of the rows is sparse.
+constexpr int64_t kSparseShare = 20;
+
 int64_t clampedPage(int64_t requested, int64_t pages)
 {
     return requested < 1 ? 1 : std::min(requested, pages);
 }
 
 // Every row of the base and status conditions sorted by the key, the page cut by LIMIT and
-// OFFSET: with the sort-key index an unnarrowed page walks the index in order and skips the
-// offset's entries without reading their rows or stock.
-std::vector<ProductListItem> readRows(Database& db, const ProductPageRequest& request, int64_t page)
+// OFFSET, or, after a known row, the rows after its place: with the sort-key index an
+// unnarrowed page walks the index in order and passes the offset's entries in the index alone,
+// and a page after a row seeks to it.
+std::vector<ProductListItem> readRows(Database& db, const ProductPageRequest& request, const PagePlan& plan,
+    int64_t page, const std::optional<ShownNameKey>& after, bool scan = false)
 {
-    const Clause base = baseCondition(request);
-    const Clause status = statusCondition(request, kLive);
-    QString sql = selectWithStock(QStringLiteral("products")) + QStringLiteral(" FROM \"products\" WHERE ") + base.sql;
+    const Clause base = baseCondition(request, plan);
+    const Clause status = statusCondition(request, plan.live);
+    const QString key = shownNameSortKey(request.languageCode);
+    QString sql = QStringLiteral("SELECT ") + productColumnsOf(QStringLiteral("products")) + QStringLiteral(", ")
+        + plan.live + QStringLiteral(" AS \"stock_milli\" FROM \"products\"")
+        + (scan ? QStringLiteral(" NOT INDEXED") : QString()) + QStringLiteral(" WHERE ") + base.sql;
     std::vector<SqlValue> args = base.args;
     if (!status.sql.isEmpty()) {
         sql += QStringLiteral(" AND ") + status.sql;
         args.insert(args.end(), status.args.begin(), status.args.end());
     }
-    sql += QStringLiteral(" ORDER BY ") + shownNameSortKey(request.languageCode)
-        + QStringLiteral(" ASC, \"products\".\"id\" ASC LIMIT ? OFFSET ?");
+    const bool byKey = after && after->sortKey;
+    if (byKey) {
+        // The first term lets the planner seek to the key in the index; the pair decides.
+        sql += QStringLiteral(" AND ") + key + QStringLiteral(" >= ? AND (") + key
+            + QStringLiteral(", \"products\".\"id\") > (?, ?)");
+        args.emplace_back(*after->sortKey);
+        args.emplace_back(*after->sortKey);
+        args.emplace_back(after->id);
+    }
+    sql += QStringLiteral(" ORDER BY ") + key + QStringLiteral(" ASC, \"products\".\"id\" ASC LIMIT ? OFFSET ?");
     args.emplace_back(kProductPageSize);
-    args.emplace_back((page - 1) * kProductPageSize);
+    args.emplace_back(byKey ? int64_t(0) : (page - 1) * kProductPageSize);
     return catalogListItems(db, sql, args, [](const ProductRow& row) { return row.stockQtyMilli; });
+}
+
+std::optional<ShownNameKey> keyOf(Database& db, const ProductPageRequest& request, const ProductRow& row)
+{
+    Statement s = db.prepare(QStringLiteral("SELECT ") + shownNameSortKey(request.languageCode)
+        + QStringLiteral(" FROM \"products\" WHERE \"products\".\"id\" = ?"));
+    s.bind(1, row.id);
+    if (!s.step())
+        return std::nullopt;
+    return ShownNameKey { s.isNull(0) ? std::nullopt : std::optional(s.text(0)), row.id };
 }
 
 // The fallback list of the interface language for the shown name.
@@ -219,36 +286,70 @@ ProductPage readProductCounts(Database& db, const ProductPageRequest& request)
 {
     ProductPage page;
     page.status = request.status;
-    readCounts(db, request, kLive, page);
+    readCounts(db, request, pagePlanFor(db, request), page);
     return page;
 }
 
-std::vector<ProductListItem> readProductPageRows(Database& db, const ProductPageRequest& request, int64_t page)
+std::vector<ProductListItem> readProductPageRows(
+    Database& db, const ProductPageRequest& request, int64_t page, const std::optional<ShownNameKey>& after)
 {
-    return readRows(db, request, page);
+    return readRows(db, request, pagePlanFor(db, request), page, after);
 }
 
 ProductPage readProductPage(Database& db, const ProductPageRequest& request)
 {
-    ProductPage page = readProductCounts(db, request);
+    const PagePlan plan = pagePlanFor(db, request);
+    ProductPage page;
+    page.status = request.status;
+    readCounts(db, request, plan, page);
     page.page = clampedPage(request.page, page.pages());
-    page.items = readRows(db, request, page.page);
+    // The anchor holds while it ends the page before this one and the count it was read with
+    // is still the count: then the rows after it are the rows the offset would give.
+    std::optional<ShownNameKey> after;
+    if (request.after && request.after->page + 1 == page.page && request.after->count == page.countOf(page.status))
+        after = request.after->key;
+    // A bucket known to be empty has no rows to read. A bucket of few rows that the sort-key
+    // index cannot tell (low stock, hidden, own tax) is found by one pass over the table and
+    // its rows sorted alone, where a walk along the index would read nearly every row for them.
+    const int64_t count = page.countOf(page.status);
+    const bool sparse = !plan.match && !request.categoryId && count * kSparseShare < page.total
+        && (page.status == ProductStatusFilter::low || page.status == ProductStatusFilter::inactive
+            || page.status == ProductStatusFilter::ownTax);
+    if (count > 0)
+        page.items = readRows(db, request, plan, page.page, after, sparse);
+    if (!page.items.empty())
+        page.lastKey = keyOf(db, request, page.items.back().product);
     return page;
+}
+
+std::optional<ProductPageAnchor> anchorAfter(const ProductPage& page)
+{
+    if (!page.lastKey)
+        return std::nullopt;
+    return ProductPageAnchor { page.page, page.countOf(page.status), *page.lastKey };
+}
+
+Watch<ProductPage> watchProductPage(
+    CatalogRepository& repository, ProductPageRequest request, WatchListener<ProductPage> listener)
+{
+    AppDatabase& app = repository.context().app();
+    TableSet tables { app.products().tableName(), app.stockMovements().tableName() };
+    if (!searchTokens(request.query).empty())
+        tables.insert(app.productBarcodes().tableName());
+    return std::make_unique<WatchedQuery<ProductPage>>(
+        app.db(), std::move(tables),
+        [request = std::move(request)](Database& db) { return readProductPage(db, request); }, std::move(listener),
+        WatchOptions { .weight = ReadWeight::heavy });
 }
 
 Watch<ProductPage> watchProductPage(CatalogRepository& repository, std::optional<QString> categoryId,
     std::vector<QString> expiredIds, std::vector<QString> expiringIds, QString languageCode, int64_t page,
     QString query, ProductStatusFilter status, WatchListener<ProductPage> listener)
 {
-    AppDatabase& app = repository.context().app();
-    TableSet tables { app.products().tableName(), app.stockMovements().tableName() };
-    if (!searchTokens(query).empty())
-        tables.insert(app.productBarcodes().tableName());
-    ProductPageRequest request { std::move(categoryId), std::move(expiredIds), std::move(expiringIds),
-        std::move(languageCode), page, std::move(query), status };
-    return std::make_unique<WatchedQuery<ProductPage>>(
-        app.db(), std::move(tables), [request](Database& db) { return readProductPage(db, request); },
-        std::move(listener), WatchOptions { .weight = ReadWeight::heavy });
+    return watchProductPage(repository,
+        ProductPageRequest { std::move(categoryId), std::move(expiredIds), std::move(expiringIds),
+            std::move(languageCode), page, std::move(query), status, std::nullopt },
+        std::move(listener));
 }
 
 } // namespace tarlex

@@ -19,6 +19,13 @@ enum class ProductStatusFilter { all, low, inactive, ownTax, expired, expiring }
 // "ProductStatusFilter." followed by the value's name.
 QString toString(ProductStatusFilter status);
 
+// Where a row stands in the page's order: its sort key (none when it reads as NULL) and id.
+struct ShownNameKey {
+    std::optional<QString> sortKey;
+    QString id;
+    friend bool operator==(const ShownNameKey&, const ShownNameKey&) = default;
+};
+
 struct ProductPage {
     std::vector<ProductListItem> items;
     int64_t total = 0;
@@ -30,11 +37,23 @@ struct ProductPage {
     ProductStatusFilter status = ProductStatusFilter::all;
     int64_t page = 1; // 1-based, after clamping
     int64_t pageSize = 50;
+    // The place of the last item, from which the next page can be read by key.
+    std::optional<ShownNameKey> lastKey;
 
     // The count of the page's status divided by 50, rounded up; 1 for an empty result.
     int64_t pages() const;
     int64_t countOf(ProductStatusFilter bucket) const;
     friend bool operator==(const ProductPage&, const ProductPage&) = default;
+};
+
+// The last row of a page read before, for the page after it: the page it ended, the count of
+// its status then, and the row's place. The next page is read from that place on (by key,
+// through the sort-key index) while the count is the same; otherwise by offset.
+struct ProductPageAnchor {
+    int64_t page = 0;
+    int64_t count = 0;
+    ShownNameKey key;
+    friend bool operator==(const ProductPageAnchor&, const ProductPageAnchor&) = default;
 };
 
 // What a page is asked for. Expired and expiring products are given by id.
@@ -46,6 +65,8 @@ struct ProductPageRequest {
     int64_t page = 1; // any integer; clamped
     QString query; // as typed
     ProductStatusFilter status = ProductStatusFilter::all;
+    // The end of the page before, when the caller has it.
+    std::optional<ProductPageAnchor> after;
     friend bool operator==(const ProductPageRequest&, const ProductPageRequest&) = default;
 };
 
@@ -63,13 +84,19 @@ QString shownNameSortKey(const QString& languageCode);
 QString shownNameSortKeyOver(const QString& languageCode, const QString& qualifier);
 
 // One page on that connection (which may be a worker's read-only one): the counts in one
-// statement, the page's rows by offset in key order, their prices. Where the file has the
-// perf_ sort-key index of the language, the rows come out of it in order.
+// statement, the page's rows in key order (after the anchor when it still holds, else by
+// offset), their prices. Where the file has the perf_ sort-key index of the language, the rows
+// come out of it in order; where it has the movement sums, the low-stock count looks each
+// product's sum up; where it has the search index, a search reads its candidates alone.
 ProductPage readProductPage(Database& db, const ProductPageRequest& request);
 // Its two steps alone: the six counts (the page without items, page 1), and the rows of a
-// page already clamped.
+// page already clamped (after the anchor when given).
 ProductPage readProductCounts(Database& db, const ProductPageRequest& request);
-std::vector<ProductListItem> readProductPageRows(Database& db, const ProductPageRequest& request, int64_t page);
+std::vector<ProductListItem> readProductPageRows(Database& db, const ProductPageRequest& request, int64_t page,
+    const std::optional<ShownNameKey>& after = std::nullopt);
+
+// The anchor a page gives the page after it; none for a page without items.
+std::optional<ProductPageAnchor> anchorAfter(const ProductPage& page);
 
 // The page now and again after every change of products, stock movements and (while a
 // search is on) extra barcodes. A heavy read: a large catalogue is counted on a worker's
@@ -77,5 +104,8 @@ std::vector<ProductListItem> readProductPageRows(Database& db, const ProductPage
 Watch<ProductPage> watchProductPage(CatalogRepository& repository, std::optional<QString> categoryId,
     std::vector<QString> expiredIds, std::vector<QString> expiringIds, QString languageCode, int64_t page,
     QString query, ProductStatusFilter status, WatchListener<ProductPage> listener);
+// The same for a whole request, the anchor of the page before included.
+Watch<ProductPage> watchProductPage(
+    CatalogRepository& repository, ProductPageRequest request, WatchListener<ProductPage> listener);
 
 } // namespace tarlex

@@ -240,6 +240,7 @@ StatusBadge::StatusBadge(StatusTone tone, QString label, std::optional<char32_t>
     setMinimumHeight(24);
 }
 
+// An icon of 0 is none: the label starts where the icon would have stood.
 QSize StatusBadge::sizeHint() const
 {
     const TarlexTextStyle style = themeOf(this).text().labelMedium.withWeight(600);
@@ -247,7 +248,8 @@ QSize StatusBadge::sizeHint() const
     // be a fraction short of what the painter needs, and the label would be cut to an ellipsis.
     const QFontMetricsF metrics(style.font());
     const int label = static_cast<int>(std::ceil(metrics.horizontalAdvance(m_label))) + 1;
-    return { 8 + 14 + 4 + label + 8, std::max(24, static_cast<int>(std::ceil(metrics.height())) + 4) };
+    const int icon = m_icon == 0 ? 0 : 14 + 4;
+    return { 8 + icon + label + 8, std::max(24, static_cast<int>(std::ceil(metrics.height())) + 4) };
 }
 
 void StatusBadge::paintEvent(QPaintEvent*)
@@ -261,12 +263,15 @@ void StatusBadge::paintEvent(QPaintEvent*)
     painter.drawRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
     const Qt::LayoutDirection direction = layoutDirection();
     painter.setPen(colors.foreground);
-    painter.setFont(iconFont(14));
-    painter.drawText(QStyle::visualRect(direction, rect(), QRect(8, (height() - 14) / 2, 14, 14)), Qt::AlignCenter,
-        iconText(m_icon));
+    const int textStart = m_icon == 0 ? 8 : 26;
+    if (m_icon != 0) {
+        painter.setFont(iconFont(14));
+        painter.drawText(QStyle::visualRect(direction, rect(), QRect(8, (height() - 14) / 2, 14, 14)), Qt::AlignCenter,
+            iconText(m_icon));
+    }
     const TarlexTextStyle style = theme.text().labelMedium.withWeight(600);
     painter.setFont(style.font());
-    const QRect text = QStyle::visualRect(direction, rect(), QRect(26, 0, width() - 34, height()));
+    const QRect text = QStyle::visualRect(direction, rect(), QRect(textStart, 0, width() - textStart - 8, height()));
     painter.drawText(text, static_cast<int>(startAlignment(direction) | Qt::AlignVCenter),
         painter.fontMetrics().elidedText(m_label, Qt::ElideRight, text.width()));
 }

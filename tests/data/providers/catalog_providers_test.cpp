@@ -208,6 +208,37 @@ TEST_F(CatalogProviders, ThePageProviderAndTheRememberedChoices)
     EXPECT_EQ(remembered.value(QStringLiteral("s2")).unit, std::optional<QString>(QStringLiteral("kg")));
 }
 
+// The list's next page is read after the last row of the page it showed; the rows are those
+// of the offset.
+TEST_F(CatalogProviders, TheNextPageStartsAfterTheLastRowShown)
+{
+    addStore();
+    for (int i = 0; i < 120; ++i) {
+        ProductsCompanion row = ProductsCompanion::insert(QStringLiteral("p%1").arg(i, 3, 10, QLatin1Char('0')),
+            QStringLiteral("s1"), QDateTime::fromMSecsSinceEpoch(1), QDateTime::fromMSecsSinceEpoch(1));
+        row.nameI18n = LocalizedText { { QStringLiteral("ar"),
+            QStringLiteral("صنف %1").arg(119 - i, 3, 10, QLatin1Char('0')) } };
+        insert(app->db(), app->products(), row);
+    }
+    const auto page = [&] { return container->read(catalogProductPageProvider(QStringLiteral("ar"))); };
+    subscriptions.push_back(
+        container->listen(catalogProductPageProvider(QStringLiteral("ar")), [](const auto*, const auto&) {}));
+    ASSERT_TRUE(processEventsUntil([&] { return page().hasValue() && page().value().page == 1; }));
+    const ProductPage first = page().value();
+    std::shared_ptr<ProductPageAnchors> anchors = container->read(productPageAnchorsProvider);
+    ProductPageRequest next { std::nullopt, {}, {}, QStringLiteral("ar"), 2, QString(), ProductStatusFilter::all,
+        std::nullopt };
+    EXPECT_EQ(anchors->anchorFor(next), anchorAfter(first));
+    ProductPageRequest searching = next;
+    searching.query = QStringLiteral("x");
+    EXPECT_EQ(anchors->anchorFor(searching), std::nullopt) << "another narrowing";
+
+    container->notifier(productFilterProvider).setPage(2);
+    ASSERT_TRUE(processEventsUntil([&] { return page().hasValue() && page().value().page == 2; }));
+    EXPECT_EQ(page().value(), readProductPage(app->db(), next));
+    EXPECT_EQ(page().value().items.front().product.id, QStringLiteral("p069"));
+}
+
 } // namespace
 
 } // namespace catalog_providers_test

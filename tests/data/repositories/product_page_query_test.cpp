@@ -1,9 +1,11 @@
 #include "data/repositories/product_page_query.h"
 
 #include "catalog_fixture.h"
+#include "core/catalog/shown_name_fold.h"
 #include "core/search_text.h"
 #include "data/repositories/catalog_usage.h"
 #include "data/repositories/product_page_index.h"
+#include "data/repositories/product_search_index.h"
 #include "support/event_loop.h"
 
 #include <gtest/gtest.h>
@@ -49,15 +51,20 @@ protected:
     }
     static LocalizedText ar(const QString& name) { return { { QStringLiteral("ar"), name } }; }
 
-    // The page read with the page's own indexes and without them: the same rows in the same
-    // order either way.
+    // The page read with the derived tables beside the schema (the search index, the page's
+    // sort-key indexes, the movement sums) and without them: the same rows in the same order
+    // either way.
     ProductPage read(ProductPageRequest request)
     {
         if (request.languageCode.isEmpty())
             request.languageCode = QStringLiteral("ar");
         dropProductPageIndexes(db());
+        dropProductSearchIndex(db());
         const ProductPage bare = readProductPage(db(), request);
+        ensureProductSearchIndex(app());
         ensureProductPageIndexes(db());
+        EXPECT_TRUE(productSearchIndexPresent(db()));
+        EXPECT_TRUE(productStockSumsPresent(db()));
         const ProductPage indexed = readProductPage(db(), request);
         EXPECT_EQ(indexed, bare);
         return indexed;
@@ -152,6 +159,35 @@ TEST_F(ProductPageTest, PagingIsClampedAndFollowsTheStatus)
     EXPECT_EQ(read(request).total, 1);
 }
 
+// Few rows of a bucket are found by one pass and sorted alone; an empty bucket reads none.
+TEST_F(ProductPageTest, SparseAndEmptyBuckets)
+{
+    for (int i = 0; i < 60; ++i)
+        add({ .id = QStringLiteral("p%1").arg(i, 2, 10, QLatin1Char('0')),
+            .names = ar(QStringLiteral("صنف %1").arg(59 - i, 2, 10, QLatin1Char('0'))),
+            .active = i != 7 && i != 30,
+            .stock = i == 12 || i == 50 ? 0 : 1000,
+            .taxBp = i == 3 ? std::optional<int64_t>(500) : std::nullopt });
+    struct Case {
+        ProductStatusFilter status;
+        std::vector<QString> ids;
+    };
+    const Case cases[] = {
+        { ProductStatusFilter::low, { "p50", "p12" } },
+        { ProductStatusFilter::inactive, { "p30", "p07" } },
+        { ProductStatusFilter::ownTax, { "p03" } },
+        { ProductStatusFilter::expired, {} },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(toString(c.status).toStdString());
+        ProductPageRequest request;
+        request.status = c.status;
+        const ProductPage page = read(request);
+        EXPECT_EQ(ids(page), c.ids);
+        EXPECT_EQ(page.countOf(c.status), int64_t(c.ids.size()));
+    }
+}
+
 TEST_F(ProductPageTest, SearchByWordsAndBarcodes)
 {
     add({ .id = "tea", .names = ar("شاي أخضر"), .barcode = QStringLiteral("111") });
@@ -164,12 +200,15 @@ TEST_F(ProductPageTest, SearchByWordsAndBarcodes)
         QString query;
         std::vector<QString> ids;
     };
+    add({ .id = "tea2", .names = ar("شاي احمر") });
     const Case cases[] = {
         { QStringLiteral("اخضر"), { "tea" } }, // folded alef
+        { QStringLiteral("شاي"), { "tea", "tea2" } }, // candidates of the search index
+        { QStringLiteral("شا اخضر"), { "tea" } }, // a short word left to the words' test
         { QStringLiteral(" 999 "), { "pack" } }, // an extra barcode, trimmed
         { QStringLiteral("111"), { "tea" } },
-        { QStringLiteral("   "), { "milk", "pack", "tea" } },
-        { QString(QChar(0x0640)), { "milk", "pack", "tea" } }, // only what folding drops
+        { QStringLiteral("   "), { "milk", "pack", "tea", "tea2" } },
+        { QString(QChar(0x0640)), { "milk", "pack", "tea", "tea2" } }, // only what folding drops
         { QStringLiteral("5%_"), { "milk" } }, // wildcards are literal; the extra barcode matches
         { QStringLiteral("%"), {} },
     };
@@ -222,6 +261,172 @@ TEST_F(ProductPageTest, ShownNameOrderWithFallbacksFoldsAndTies)
         QStringLiteral(
             "tarlex_shown_key(\"products\".\"name_i18n\", \"products\".\"name_search\", 'en', 'ar', 'ckb')"));
     EXPECT_TRUE(shownNameSortKey(QStringLiteral("xx")).endsWith(QStringLiteral("'ar', 'en')")));
+}
+
+// The rows of the page, page after page, are those of the shown-name key as SQLite's own
+// functions give it (folded afterwards: 46 nested REPLACEs do not parse), sorted by its bytes
+// and then the id; each page read after the one before, from its last row, is the page the
+// offset gives.
+TEST_F(ProductPageTest, SeededPagesFollowTheBareKeyByOffsetAndByKey)
+{
+    const QString words[] = { QStringLiteral("أرز"), QStringLiteral("ارز"), QStringLiteral("إرز"),
+        QStringLiteral("مكتبة"), QStringLiteral("مكتبه"), QStringLiteral("مصطفى"), QStringLiteral("مصطفي"),
+        QStringLiteral("حـليب"), QStringLiteral("حليب"), QStringLiteral("\u0661\u0662 علبة"), QStringLiteral("12 علبة"),
+        QStringLiteral("Rice"), QStringLiteral("rice"), QStringLiteral("  "), QStringLiteral("کتاب"),
+        QStringLiteral("كتاب") };
+    const QString languages[]
+        = { QStringLiteral("ar"), QStringLiteral("ckb"), QStringLiteral("en"), QStringLiteral("de") };
+    uint32_t seed = 7;
+    const auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) & 0x7fff;
+    };
+    for (int i = 0; i < 260; ++i) {
+        LocalizedText names;
+        for (const QString& language : languages) {
+            if (next() % 3 != 0)
+                names.emplace_back(language, words[next() % std::size(words)]);
+        }
+        const QString id = QStringLiteral("p%1").arg(next() % 100000, 5, 10, QLatin1Char('0')) + QString::number(i);
+        add({ .id = id, .names = names, .stock = int64_t(next() % 5) * 1000 });
+        if (i % 4 == 0)
+            addMovement(QStringLiteral("m%1").arg(i), id, -1000);
+    }
+    add({ .id = "broken", .names = {}, .rawNames = QStringLiteral("{not json") });
+    ensureProductSearchIndex(app());
+    ensureProductPageIndexes(db());
+
+    for (const QString& language : { QStringLiteral("ar"), QStringLiteral("en"), QStringLiteral("kmr"),
+             QStringLiteral("de"), QStringLiteral("xx") }) {
+        SCOPED_TRACE(language.toStdString());
+        QStringList terms;
+        const QString names = QStringLiteral("CASE WHEN json_valid(name_i18n) THEN name_i18n ELSE '{}' END");
+        const std::vector<QString> fallback = language == "ar" ? std::vector<QString> { "ar", "ckb", "kmr", "en" }
+            : language == "en"                                 ? std::vector<QString> { "en", "ar", "ckb" }
+            : language == "kmr"                                ? std::vector<QString> { "kmr", "ckb", "ar", "en" }
+            : language == "de"                                 ? std::vector<QString> { "de", "en", "ar", "ckb" }
+                                                               : std::vector<QString> { "ar", "en" };
+        for (const QString& l : fallback)
+            terms << QStringLiteral("NULLIF(TRIM(json_extract(") + names + QStringLiteral(", '$.") + l
+                    + QStringLiteral("')), '')");
+        terms << QStringLiteral("name_search");
+        std::vector<std::pair<std::optional<QByteArray>, QString>> expected;
+        for (const ResultRow& row : db().select(QStringLiteral("SELECT id, LOWER(COALESCE(") + terms.join(", ")
+                 + QStringLiteral(")) FROM products WHERE deleted_at IS NULL"))) {
+            const auto* key = std::get_if<QString>(&row.values()[1]);
+            expected.emplace_back(
+                key ? std::optional(foldShownName(*key).toUtf8()) : std::nullopt, std::get<QString>(row.values()[0]));
+        }
+        std::sort(expected.begin(), expected.end());
+        std::vector<QString> order;
+        for (const auto& e : expected)
+            order.push_back(e.second);
+
+        ProductPageRequest request;
+        request.languageCode = language;
+        std::vector<QString> byOffset;
+        std::vector<QString> byKey;
+        std::optional<ProductPageAnchor> anchor;
+        for (int64_t page = 1; page <= 6; ++page) {
+            request.page = page;
+            request.after.reset();
+            const ProductPage offset = readProductPage(db(), request);
+            request.after = anchor;
+            const ProductPage keyed = readProductPage(db(), request);
+            EXPECT_EQ(keyed, offset) << "page " << page;
+            anchor = anchorAfter(keyed);
+            for (const QString& id : ids(offset))
+                byOffset.push_back(id);
+            for (const QString& id : ids(keyed))
+                byKey.push_back(id);
+            if (page == offset.pages())
+                break;
+        }
+        EXPECT_EQ(byOffset, order);
+        EXPECT_EQ(byKey, order);
+    }
+
+    // An anchor of another page, or read at another count, is not used: the offset decides.
+    ProductPageRequest request;
+    request.page = 1;
+    const ProductPage first = readProductPage(db(), request);
+    request.page = 3;
+    const ProductPage third = readProductPage(db(), request);
+    request.after = anchorAfter(first);
+    EXPECT_EQ(readProductPage(db(), request), third);
+    request.page = 2;
+    ProductPageAnchor stale = *anchorAfter(first);
+    stale.count += 1;
+    request.after = stale;
+    ProductPageRequest plain = request;
+    plain.after.reset();
+    EXPECT_EQ(readProductPage(db(), request), readProductPage(db(), plain));
+    // Past the end: the last page, whatever the anchor.
+    request.page = 99;
+    request.after = anchorAfter(third);
+    EXPECT_EQ(readProductPage(db(), request).page, first.pages());
+    EXPECT_FALSE(anchorAfter(ProductPage {}).has_value());
+}
+
+// The movement sums follow every insert, change and removal of a movement, and a file whose
+// triggers are gone is not trusted until they are made again.
+TEST_F(ProductPageTest, MovementSumsFollowTheMovements)
+{
+    add({ .id = "a", .names = ar("أ"), .stock = 1000 });
+    add({ .id = "b", .names = ar("ب"), .stock = 1000 });
+    addMovement(QStringLiteral("m1"), QStringLiteral("a"), -500);
+    ensureProductPageIndexes(db());
+    ASSERT_TRUE(productStockSumsPresent(db()));
+    addMovement(QStringLiteral("m2"), QStringLiteral("a"), -500);
+    addMovement(QStringLiteral("m3"), QStringLiteral("b"), 2000);
+    db().execute(QStringLiteral("UPDATE stock_movements SET qty_delta_milli = -4000 WHERE id = 'm3'"));
+    db().execute(QStringLiteral("UPDATE stock_movements SET product_id = 'b' WHERE id = 'm1'"));
+    db().execute(QStringLiteral("DELETE FROM stock_movements WHERE id = 'm2'"));
+    const auto pairs = [this](const QString& sql) {
+        std::vector<std::pair<QString, int64_t>> out;
+        for (const ResultRow& row : db().select(sql))
+            out.emplace_back(std::get<QString>(row.values()[0]), std::get<int64_t>(row.values()[1]));
+        return out;
+    };
+    const auto sums = [&] {
+        return pairs(QStringLiteral(
+            "SELECT product_id, moved_milli FROM perf_product_stock WHERE moved_milli <> 0 ORDER BY product_id"));
+    };
+    const auto grouped = [&] {
+        return pairs(QStringLiteral("SELECT product_id, SUM(qty_delta_milli) FROM stock_movements GROUP BY product_id "
+                                    "HAVING SUM(qty_delta_milli) <> 0 ORDER BY product_id"));
+    };
+    EXPECT_EQ(sums(), grouped());
+    ProductPageRequest request;
+    request.status = ProductStatusFilter::low;
+    EXPECT_EQ(ids(read(request)), (std::vector<QString> { "b" })); // 1000 - 4000 - 500
+
+    // A build stopped after its first batch resumes where it stopped; the movements that came
+    // in between count once, for products of both sides.
+    dropProductPageIndexes(db());
+    db().transaction([this] {
+        for (int i = 0; i < 20005; ++i)
+            db().execute(QStringLiteral("INSERT INTO stock_movements (id, store_id, product_id, type_key, "
+                                        "qty_delta_milli, created_at) VALUES (?, 's1', ?, 'SALE', -1000, 0)"),
+                { QStringLiteral("bulk%1").arg(i), QStringLiteral("q%1").arg(i, 5, 10, QLatin1Char('0')) });
+    });
+    int batches = 0;
+    ensureProductPageIndexes(db(), [&] { return ++batches < 1; });
+    EXPECT_EQ(batches, 1);
+    EXPECT_FALSE(productStockSumsPresent(db()));
+    addMovement(QStringLiteral("late1"), QStringLiteral("q00003"), 7000);
+    addMovement(QStringLiteral("late2"), QStringLiteral("q20004"), 9000);
+    ensureProductPageIndexes(db());
+    EXPECT_TRUE(productStockSumsPresent(db()));
+    EXPECT_EQ(sums(), grouped());
+
+    db().execute(QStringLiteral("DROP TRIGGER perf_product_stock_delete"));
+    EXPECT_FALSE(productStockSumsPresent(db()));
+    db().execute(QStringLiteral("DELETE FROM stock_movements WHERE id = 'm3'"));
+    EXPECT_EQ(ids(readProductPage(db(), request)), (std::vector<QString> {})) << "summed from the movements";
+    ensureProductPageIndexes(db());
+    EXPECT_TRUE(productStockSumsPresent(db()));
+    EXPECT_EQ(sums(), grouped());
 }
 
 TEST_F(ProductPageTest, AnUnnarrowedPageWalksTheSortKeyIndex)
