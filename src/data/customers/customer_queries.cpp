@@ -1,10 +1,12 @@
 #include "data/customers/customer_queries.h"
 
+#include "core/format/civil_time.h"
 #include "data/db/table_access.h"
 
 #include <QDateTime>
 #include <QTimeZone>
 
+#include <cstdio>
 #include <set>
 
 namespace tarlex {
@@ -15,13 +17,24 @@ const QString kCustomers = QStringLiteral("customers");
 const QString kLedger = QStringLiteral("customer_ledger_entries");
 const QString kOrders = QStringLiteral("orders");
 
-int64_t clampPage(int64_t page, int64_t pages) { return page < 1 ? 1 : std::min(page, pages); }
+int64_t clampPage(int64_t page, int64_t pages)
+{
+    return page < 1 ? 1 : std::min(page, pages);
+}
 
+// "2024-03-01T09:30:00.000Z": the creation time as the ageing rule reads it. Written by
+// hand, since the open charges of a large store are hundreds of thousands of entries.
 QString isoUtc(int64_t epochMs)
 {
-    // toUTC() gives the UTC time spec, which Qt writes with "Z"; a UTC zone object would
-    // be written "+00:00", which the ageing rule does not read.
-    return QDateTime::fromMSecsSinceEpoch(epochMs, QTimeZone::utc()).toUTC().toString(Qt::ISODateWithMs);
+    const int64_t days = civil::floorDiv(epochMs, 86'400'000);
+    const int64_t inDay = epochMs - days * 86'400'000;
+    const civil::Date date = civil::civilFromDays(days);
+    char text[32];
+    const int length = std::snprintf(text, sizeof text, "%04lld-%02d-%02dT%02lld:%02lld:%02lld.%03lldZ",
+        static_cast<long long>(date.year), date.month, date.day, static_cast<long long>(inDay / 3'600'000),
+        static_cast<long long>(inDay / 60'000 % 60), static_cast<long long>(inDay / 1000 % 60),
+        static_cast<long long>(inDay % 1000));
+    return QString::fromLatin1(text, length);
 }
 
 int64_t integerOr(const SqlValue& value, int64_t fallback = 0)
@@ -131,18 +144,29 @@ OpenCharges openChargesIn(Database& db, const QString& currencyCode, const std::
         args.emplace_back(*customerId);
     args.emplace_back(currencyCode);
 
-    OpenCharges kept;
-    std::map<QString, int64_t> owed;
+    // The rows come customer by customer, so each customer's list is finished when the next
+    // customer's first row arrives.
+    OpenCharges out;
+    QString customer;
+    std::vector<LedgerEntry> charges;
+    int64_t owed = 0;
+    auto finish = [&] {
+        if (!charges.empty())
+            out.emplace_hint(out.end(), customer, agingInput(charges, owed));
+        charges.clear();
+    };
     Statement s = db.prepare(sql);
     s.bindAll(args);
     while (s.step()) {
-        const QString customer = s.text(1);
-        kept[customer].push_back(LedgerEntry { s.text(0), s.text(2), currencyCode, s.integer(3), isoUtc(s.integer(4)) });
-        owed[customer] = s.integer(5);
+        QString next = s.text(1);
+        if (next != customer) {
+            finish();
+            customer = std::move(next);
+        }
+        charges.push_back(LedgerEntry { s.text(0), s.text(2), currencyCode, s.integer(3), isoUtc(s.integer(4)) });
+        owed = s.integer(5);
     }
-    OpenCharges out;
-    for (auto& [customer, charges] : kept)
-        out.emplace(customer, agingInput(charges, owed.at(customer)));
+    finish();
     return out;
 }
 
@@ -221,7 +245,9 @@ Watch<LedgerPage> watchLedgerPage(Database& db, QString customerId, int64_t page
 {
     return std::make_unique<WatchedQuery<LedgerPage>>(
         db, TableSet { kLedger, kOrders },
-        [&db, customerId = std::move(customerId), page] { return loadLedgerPage(db, customerId, kLedgerPageSize, page); },
+        [&db, customerId = std::move(customerId), page] {
+            return loadLedgerPage(db, customerId, kLedgerPageSize, page);
+        },
         std::move(listener));
 }
 
@@ -229,10 +255,8 @@ CustomerPage loadCustomerPage(Database& db, const CustomerListQuery& query)
 {
     const SqlCondition where = customerFilter(query.search, query.statusId);
     CustomerPage out;
-    out.total = integerOr(db.select(QStringLiteral("SELECT COUNT(*) FROM \"customers\" ") + where.sql, where.args)
-                              .at(0)
-                              .values()
-                              .at(0));
+    out.total = integerOr(
+        db.select(QStringLiteral("SELECT COUNT(*) FROM \"customers\" ") + where.sql, where.args).at(0).values().at(0));
     out.page = clampPage(query.page, pageCount(out.total, kCustomerPageSize));
     std::vector<SqlValue> args = where.args;
     args.emplace_back(kCustomerPageSize);
@@ -283,7 +307,8 @@ AbsentPage loadAbsentPage(Database& db, const AbsentQuery& query, int64_t nowMs,
     if (searching || query.statusId) {
         const SqlCondition where = customerFilter(query.search, query.statusId);
         filter.emplace();
-        for (const ResultRow& row : db.select(QStringLiteral("SELECT \"id\" FROM \"customers\" ") + where.sql, where.args))
+        for (const ResultRow& row :
+            db.select(QStringLiteral("SELECT \"id\" FROM \"customers\" ") + where.sql, where.args))
             filter->insert(std::get<QString>(row.values().at(0)));
     }
     const AbsentView view = absentView(loadVisitData(db), nowMs, timeZone, query.minDays, filter);

@@ -138,9 +138,8 @@ std::vector<LedgerEntry> agingInput(const std::vector<LedgerEntry>& charges, int
     return out;
 }
 
-DebtBook buildDebtBook(const std::vector<CustomerWithBalance>& customers, const OpenCharges& openCharges,
-    int64_t nowMs, const QString& primaryCode, const std::optional<RateContext>& rate,
-    const std::vector<QString>& debtCurrencies)
+DebtBook buildDebtBook(const std::vector<CustomerWithBalance>& customers, const OpenCharges& openCharges, int64_t nowMs,
+    const QString& primaryCode, const std::optional<RateContext>& rate, const std::vector<QString>& debtCurrencies)
 {
     DebtBook book;
     std::map<QString, int64_t> totals;
@@ -155,8 +154,8 @@ DebtBook buildDebtBook(const std::vector<CustomerWithBalance>& customers, const 
         DebtorRow row;
         row.customer = item.customer;
         const auto charges = openCharges.find(item.customer.id);
-        row.aging = agingBuckets(charges == openCharges.end() ? std::vector<LedgerEntry>() : charges->second,
-            primaryCode, nowMs);
+        row.aging = agingBuckets(
+            charges == openCharges.end() ? std::vector<LedgerEntry>() : charges->second, primaryCode, nowMs);
         for (const auto& [code, amount] : positive) {
             totals[code] += amount;
             row.debtInPrimary += convertedOrZero(amount, code, primaryCode, rate);

@@ -74,9 +74,8 @@ CustomerStanding standingOf(const OrderedBalances& balances, const std::optional
 // of the oldest one is aged. A balance below 1 gives none.
 std::vector<LedgerEntry> agingInput(const std::vector<LedgerEntry>& charges, int64_t balanceMinor);
 
-DebtBook buildDebtBook(const std::vector<CustomerWithBalance>& customers, const OpenCharges& openCharges,
-    int64_t nowMs, const QString& primaryCode, const std::optional<RateContext>& rate,
-    const std::vector<QString>& debtCurrencies);
+DebtBook buildDebtBook(const std::vector<CustomerWithBalance>& customers, const OpenCharges& openCharges, int64_t nowMs,
+    const QString& primaryCode, const std::optional<RateContext>& rate, const std::vector<QString>& debtCurrencies);
 
 // An entry made by a sale on credit or by the void of one.
 bool refersToOrder(const LedgerEntryRow& entry);

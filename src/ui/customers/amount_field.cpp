@@ -42,7 +42,8 @@ QString amountToInput(int64_t amountMinor, const QString& currencyCode)
 
 QString fitAmountText(const QString& text, int digits)
 {
-    static const QRegularExpression amount(QRegularExpression::anchoredPattern(QStringLiteral("([0-9]*)([.,]?)([0-9]*)")));
+    static const QRegularExpression amount(
+        QRegularExpression::anchoredPattern(QStringLiteral("([0-9]*)([.,]?)([0-9]*)")));
     const QRegularExpressionMatch match = amount.match(text.trimmed());
     if (!match.hasMatch())
         return {};
@@ -63,7 +64,8 @@ std::optional<QString> AmountInputFormatter::accept(const QString& text, int dig
     const QString normal = normalizeDigits(text);
     if (normal.isEmpty())
         return normal;
-    const QString pattern = digits > 0 ? QStringLiteral("[0-9]*([.,][0-9]{0,%1})?").arg(digits) : QStringLiteral("[0-9]*");
+    const QString pattern
+        = digits > 0 ? QStringLiteral("[0-9]*([.,][0-9]{0,%1})?").arg(digits) : QStringLiteral("[0-9]*");
     if (!QRegularExpression(QRegularExpression::anchoredPattern(pattern)).match(normal).hasMatch())
         return std::nullopt;
     return normal;

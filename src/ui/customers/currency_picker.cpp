@@ -21,8 +21,8 @@ CurrencyPicker::CurrencyPicker(CurrencyPickerOptions options, QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(6);
     const TarlexTheme& theme = themeOf(parent);
-    layout->addWidget(plainTextLabel(
-        options.caption, theme.text().labelLarge.withColor(theme.palette().mutedForeground), this));
+    layout->addWidget(
+        plainTextLabel(options.caption, theme.text().labelLarge.withColor(theme.palette().mutedForeground), this));
     std::vector<SegmentedChoiceItem> items;
     for (const QString& code : options.codes)
         items.push_back({ code, options.labelOf ? options.labelOf(code) : code });

@@ -6,14 +6,17 @@
 #include <QDesktopServices>
 #include <QGuiApplication>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QRegularExpression>
+#include <QStandardPaths>
 
 namespace tarlex::ui {
 
 namespace {
 
-bool onlyMatches(const QString& text, const QRegularExpression& pattern) { return pattern.match(text).hasMatch(); }
+bool onlyMatches(const QString& text, const QRegularExpression& pattern)
+{
+    return pattern.match(text).hasMatch();
+}
 
 } // namespace
 
@@ -82,7 +85,10 @@ bool PlatformCustomerLinks::whatsapp(const QString& digits, const std::optional<
     return open(whatsappUrl(digits, text));
 }
 
-bool PlatformCustomerLinks::call(const QString& phone) { return open(telUrl(phone)); }
+bool PlatformCustomerLinks::call(const QString& phone)
+{
+    return open(telUrl(phone));
+}
 
 bool PlatformCustomerLinks::shareText(const QString& text, const QRect& origin, const QString& subject)
 {

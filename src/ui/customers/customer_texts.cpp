@@ -13,7 +13,10 @@
 
 namespace tarlex::ui {
 
-QString isolated(const QString& text) { return QChar(0x2066) + text + QChar(0x2069); }
+QString isolated(const QString& text)
+{
+    return QChar(0x2066) + text + QChar(0x2069);
+}
 
 QString ledgerRowLabel(const AppLocalizations& t, const LedgerEntryRow& entry)
 {
@@ -25,9 +28,12 @@ QString ledgerRowLabel(const AppLocalizations& t, const LedgerEntryRow& entry)
 QString statementMoney(int64_t amountMinor, const QString& currencyCode, const QString& localeTag, bool withSign)
 {
     if (tryGetCurrency(currencyCode))
-        return formatMoney(amountMinor, currencyCode, localeTag, withSign ? SignDisplay::exceptZero : SignDisplay::auto_);
+        return formatMoney(
+            amountMinor, currencyCode, localeTag, withSign ? SignDisplay::exceptZero : SignDisplay::auto_);
     QString number = QLocale::c().toString(static_cast<qlonglong>(amountMinor < 0 ? -amountMinor : amountMinor));
-    const QString sign = amountMinor < 0 ? QString(QChar(0x2212)) : withSign && amountMinor > 0 ? QStringLiteral("+") : QString();
+    const QString sign = amountMinor < 0 ? QString(QChar(0x2212))
+        : withSign && amountMinor > 0    ? QStringLiteral("+")
+                                         : QString();
     return sign + number + QLatin1Char(' ') + currencyCode;
 }
 

@@ -25,7 +25,8 @@ QString ledgerRowLabel(const AppLocalizations& t, const LedgerEntryRow& entry);
 
 // An amount in the locale's money format; a currency the table does not know shows its
 // minor-unit count and code. `signed` puts "+" or "−" before every amount but 0.
-QString statementMoney(int64_t amountMinor, const QString& currencyCode, const QString& localeTag, bool withSign = false);
+QString statementMoney(
+    int64_t amountMinor, const QString& currencyCode, const QString& localeTag, bool withSign = false);
 
 // What a statement is written from; named fields, so that the store's and the customer's
 // texts cannot trade places.

@@ -169,8 +169,8 @@ private:
     StatusTone m_tone;
 };
 
-QToolButton* iconButton(char32_t icon, const QString& tip, const QColor& color, std::function<void()> onTap,
-    QWidget* parent)
+QToolButton* iconButton(
+    char32_t icon, const QString& tip, const QColor& color, std::function<void()> onTap, QWidget* parent)
 {
     auto* button = new QToolButton(parent);
     button->setText(iconText(icon));
@@ -266,7 +266,8 @@ QWidget* balanceCard(const CustomerDetailData& detail, QWidget* parent)
     card->column()->addLayout(head);
     bool first = true;
     for (const auto& [code, amount] : shown) {
-        QWidget* money = moneyText(amount, code, first ? MoneySize::total : MoneySize::title, balanceTone(amount), card);
+        QWidget* money
+            = moneyText(amount, code, first ? MoneySize::total : MoneySize::title, balanceTone(amount), card);
         money->setObjectName(QStringLiteral("balance-") + code);
         card->column()->addWidget(money, 0, Qt::AlignLeading);
         first = false;
@@ -327,8 +328,8 @@ QWidget* agingCard(const CustomerDetailData& detail, QWidget* parent)
     return card;
 }
 
-QWidget* contactCard(const CustomerDetailData& detail, std::function<void()> onCall,
-    std::function<void()> onWhatsApp, QWidget* parent)
+QWidget* contactCard(
+    const CustomerDetailData& detail, std::function<void()> onCall, std::function<void()> onWhatsApp, QWidget* parent)
 {
     const CustomerRow& customer = detail.customer;
     const auto present = [](const std::optional<QString>& text) { return text && !text->trimmed().isEmpty(); };
@@ -355,8 +356,8 @@ QWidget* contactCard(const CustomerDetailData& detail, std::function<void()> onC
         auto* phone = new LtrText(formatPhone(*customer.phone), phoneStyle, card);
         phone->setObjectName(QStringLiteral("contact-phone"));
         QHBoxLayout* row = line(icons::phone.codePoint, phone);
-        QToolButton* call = iconButton(icons::phone.codePoint, t.customersCall(), theme.palette().foreground,
-            std::move(onCall), card);
+        QToolButton* call = iconButton(
+            icons::phone.codePoint, t.customersCall(), theme.palette().foreground, std::move(onCall), card);
         call->setObjectName(QStringLiteral("contact-call"));
         row->addWidget(call);
         if (onWhatsApp) {
@@ -396,8 +397,8 @@ QWidget* afterSavePreview(int64_t before, int64_t after, const QString& currency
     auto* box = new QWidget(parent);
     box->setObjectName(QStringLiteral("after-save"));
     box->setAttribute(Qt::WA_StyledBackground);
-    box->setStyleSheet(QStringLiteral("#after-save { background: %1; border-radius: 12px; }")
-                           .arg(theme.palette().muted.name()));
+    box->setStyleSheet(
+        QStringLiteral("#after-save { background: %1; border-radius: 12px; }").arg(theme.palette().muted.name()));
     auto* row = new QHBoxLayout(box);
     row->setContentsMargins(12, 10, 12, 10);
     row->setSpacing(6);

@@ -29,8 +29,8 @@ QWidget* balanceCard(const CustomerDetailData& detail, QWidget* parent);
 QWidget* detailActions(std::function<void()> onPay, std::function<void()> onGive, QWidget* parent);
 QWidget* agingCard(const CustomerDetailData& detail, QWidget* parent);
 // None without phone, address and note.
-QWidget* contactCard(const CustomerDetailData& detail, std::function<void()> onCall,
-    std::function<void()> onWhatsApp, QWidget* parent);
+QWidget* contactCard(
+    const CustomerDetailData& detail, std::function<void()> onCall, std::function<void()> onWhatsApp, QWidget* parent);
 
 struct OverviewActions {
     std::function<void()> onCall {};

@@ -80,7 +80,10 @@ private:
     TypeLook m_look;
 };
 
-ZoneSetting zoneOf(const QString& timeZone) { return timeZone.isEmpty() ? ZoneSetting() : ZoneSetting(timeZone); }
+ZoneSetting zoneOf(const QString& timeZone)
+{
+    return timeZone.isEmpty() ? ZoneSetting() : ZoneSetting(timeZone);
+}
 
 } // namespace
 

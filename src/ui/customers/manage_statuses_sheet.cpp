@@ -61,7 +61,8 @@ AppButton* button(const QString& key, const QString& label, AppButtonVariant var
 QLabel* dangerText(const QString& text, QWidget* parent)
 {
     const TarlexTheme& theme = themeOf(parent);
-    QLabel* label = plainTextLabel(text, theme.text().bodySmall.withColor(statusColors(theme.palette(), StatusTone::danger).foreground), parent);
+    QLabel* label = plainTextLabel(
+        text, theme.text().bodySmall.withColor(statusColors(theme.palette(), StatusTone::danger).foreground), parent);
     label->setWordWrap(true);
     return label;
 }
@@ -116,11 +117,13 @@ ManageStatusesBody::ManageStatusesBody(CustomerStatusRepository& repository, QWi
     m_addField = new KTextField(std::move(name), this);
     m_addField->setObjectName(QStringLiteral("ms-add-name"));
     column->addWidget(m_addField);
-    m_addSwatches = new StatusSwatches(m_addColor, [this](const QString& key) { m_addColor = key; }, this);
+    m_addSwatches = new StatusSwatches(
+        m_addColor, [this](const QString& key) { m_addColor = key; }, this);
     m_addSwatches->setObjectName(QStringLiteral("ms-add-swatches"));
     column->addWidget(m_addSwatches);
-    m_addButton = button(QStringLiteral("ms-add"), t.customersStatusAdd(), AppButtonVariant::primary,
-        [this] { add(); }, this, icons::plus.codePoint);
+    m_addButton = button(
+        QStringLiteral("ms-add"), t.customersStatusAdd(), AppButtonVariant::primary, [this] { add(); }, this,
+        icons::plus.codePoint);
     column->addWidget(m_addButton, 0, Qt::AlignLeading);
 
     m_watch = m_repository.watchStatuses([this](const std::vector<CustomerStatusRow>& statuses) {
@@ -171,8 +174,9 @@ void ManageStatusesBody::rebuild()
     }
     if (!archived.empty()) {
         const char32_t chevron = m_showArchived ? icons::chevronUp.codePoint : icons::chevronDown.codePoint;
-        column->addWidget(button(QStringLiteral("ms-archived-toggle"),
-                              t.customersStatusArchived(int(archived.size())), AppButtonVariant::tertiary,
+        column->addWidget(button(
+                              QStringLiteral("ms-archived-toggle"), t.customersStatusArchived(int(archived.size())),
+                              AppButtonVariant::tertiary,
                               [this] {
                                   m_showArchived = !m_showArchived;
                                   rebuild();
@@ -228,14 +232,17 @@ QWidget* ManageStatusesBody::editForm(const CustomerStatusRow& status, QWidget* 
     });
     connect(field->lineEdit(), &QLineEdit::returnPressed, field, [this, status] { saveEdit(status); });
     column->addWidget(field);
-    column->addWidget(new StatusSwatches(m_editColor, [this](const QString& key) { m_editColor = key; }, form));
+    column->addWidget(new StatusSwatches(
+        m_editColor, [this](const QString& key) { m_editColor = key; }, form));
     auto* buttons = new QWidget(form);
     auto* row = new WrapLayout(buttons, 8, 8, Qt::AlignLeading);
-    AppButton* save = button(QStringLiteral("ms-save"), t.commonSave(), AppButtonVariant::primary,
-        [this, status] { saveEdit(status); }, buttons);
+    AppButton* save = button(
+        QStringLiteral("ms-save"), t.commonSave(), AppButtonVariant::primary, [this, status] { saveEdit(status); },
+        buttons);
     save->setBusy(m_busy);
     row->addWidget(save);
-    row->addWidget(button(QStringLiteral("ms-cancel"), t.commonCancel(), AppButtonVariant::tertiary,
+    row->addWidget(button(
+        QStringLiteral("ms-cancel"), t.commonCancel(), AppButtonVariant::tertiary,
         [this] {
             reset();
             rebuild();
@@ -260,17 +267,18 @@ QWidget* ManageStatusesBody::askForm(const CustomerStatusRow& status, QWidget* p
         column->addWidget(dangerText(m_rowError, form));
     auto* buttons = new QWidget(form);
     auto* row = new WrapLayout(buttons, 8, 8, Qt::AlignLeading);
-    AppButton* yes = button(QStringLiteral("ms-archive-yes"), t.commonConfirm(), AppButtonVariant::danger,
+    AppButton* yes = button(
+        QStringLiteral("ms-archive-yes"), t.commonConfirm(), AppButtonVariant::danger,
         [this, id = status.id] {
-            if (run([this, id] { m_repository.archive(id); },
-                    [this](const QString& error) { m_rowError = error; }))
+            if (run([this, id] { m_repository.archive(id); }, [this](const QString& error) { m_rowError = error; }))
                 reset();
             rebuild();
         },
         buttons);
     yes->setBusy(m_busy);
     row->addWidget(yes);
-    row->addWidget(button(QStringLiteral("ms-ask-cancel"), t.commonCancel(), AppButtonVariant::tertiary,
+    row->addWidget(button(
+        QStringLiteral("ms-ask-cancel"), t.commonCancel(), AppButtonVariant::tertiary,
         [this] {
             reset();
             rebuild();
@@ -320,22 +328,23 @@ QWidget* ManageStatusesBody::plainRow(const CustomerStatusRow& status, int index
 
     auto* actions = new QWidget(body);
     auto* wrap = new WrapLayout(actions, 8, 8, Qt::AlignLeading);
-    wrap->addWidget(button(QStringLiteral("ms-rename-") + id, t.customersStatusRename(), AppButtonVariant::secondary,
+    wrap->addWidget(button(
+        QStringLiteral("ms-rename-") + id, t.customersStatusRename(), AppButtonVariant::secondary,
         [this, status] {
             startEditing(status);
             rebuild();
         },
         actions));
     if (!status.isDefault) {
-        wrap->addWidget(button(QStringLiteral("ms-make-default-") + id, t.customersStatusMakeDefault(),
-            AppButtonVariant::secondary, [this, id] { simple([this, id] { m_repository.setDefault(id); }); }, actions));
+        wrap->addWidget(button(
+            QStringLiteral("ms-make-default-") + id, t.customersStatusMakeDefault(), AppButtonVariant::secondary,
+            [this, id] { simple([this, id] { m_repository.setDefault(id); }); }, actions));
     }
     wrap->addWidget(button(QStringLiteral("ms-archive-") + id, t.customersStatusArchive(), AppButtonVariant::secondary,
-        status.isDefault ? std::function<void()>()
-                         : std::function<void()>([this, status] {
-                               askToArchive(status);
-                               rebuild();
-                           }),
+        status.isDefault ? std::function<void()>() : std::function<void()>([this, status] {
+            askToArchive(status);
+            rebuild();
+        }),
         actions));
     column->addWidget(actions);
     if (status.isDefault)
@@ -351,8 +360,9 @@ QWidget* ManageStatusesBody::archivedCard(const CustomerStatusRow& status, QWidg
     line->addWidget(new CustomerStatusChip(status.name, status.colorKey, {}, card), 0, Qt::AlignVCenter);
     line->addStretch(1);
     const QString id = status.id;
-    line->addWidget(button(QStringLiteral("ms-restore-") + id, catalogueOf(this).customersStatusRestore(),
-        AppButtonVariant::secondary, [this, id] { simple([this, id] { m_repository.archive(id, false); }); }, card));
+    line->addWidget(button(
+        QStringLiteral("ms-restore-") + id, catalogueOf(this).customersStatusRestore(), AppButtonVariant::secondary,
+        [this, id] { simple([this, id] { m_repository.archive(id, false); }); }, card));
     card->column()->addLayout(line);
     return card;
 }
@@ -464,8 +474,8 @@ AdaptiveSheet* showManageStatusesSheet(
         return new ManageStatusesBody(repository, &parent);
     };
     sheet.actions.push_back([label = t.commonClose()](QWidget& parent, AdaptiveSheet& owner) -> QWidget* {
-        return button(QStringLiteral("ms-close"), label, AppButtonVariant::secondary, [&owner] { owner.close(); },
-            &parent);
+        return button(
+            QStringLiteral("ms-close"), label, AppButtonVariant::secondary, [&owner] { owner.close(); }, &parent);
     });
     return showAdaptiveSheet(context, std::move(sheet), [closed = std::move(closed)](std::optional<QVariant>) {
         if (closed)

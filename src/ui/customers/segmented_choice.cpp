@@ -20,7 +20,10 @@ constexpr int kIconSize = 18;
 // Shaped Arabic text can draw a little wider than its measured advance.
 constexpr int kTextSlack = 6;
 
-QFont segmentFont(const QWidget* widget) { return themeOf(widget).text().labelLarge.withWeight(600).font(); }
+QFont segmentFont(const QWidget* widget)
+{
+    return themeOf(widget).text().labelLarge.withWeight(600).font();
+}
 
 } // namespace
 
@@ -59,7 +62,10 @@ QSize SegmentedChoice::sizeHint() const
     return { widest * count(), kHeight };
 }
 
-QSize SegmentedChoice::minimumSizeHint() const { return { 48 * count(), kHeight }; }
+QSize SegmentedChoice::minimumSizeHint() const
+{
+    return { 48 * count(), kHeight };
+}
 
 QRect SegmentedChoice::segmentRect(int index) const
 {

@@ -4,11 +4,11 @@
 #include "data/repositories/customer_status_repository.h"
 #include "ui/catalogue.h"
 #include "ui/controls/adaptive_sheet.h"
+#include "ui/controls/wrap_layout.h"
 #include "ui/fonts.h"
 #include "ui/kit_icons.h"
 #include "ui/styled_label.h"
 #include "ui/theme_scope.h"
-#include "ui/controls/wrap_layout.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -25,14 +25,20 @@ namespace {
 // too little room loses its last letter.
 constexpr int kNameSlack = 6;
 
-QColor argb(uint32_t value) { return QColor::fromRgba(value); }
+QColor argb(uint32_t value)
+{
+    return QColor::fromRgba(value);
+}
 
 tarlex::StatusTone toneOf(const QWidget* context, const QString& colorKey)
 {
     return statusTone(colorKey, themeOf(context).isDark());
 }
 
-TarlexTextStyle chipStyle(const QWidget* widget) { return themeOf(widget).text().labelLarge.withWeight(600); }
+TarlexTextStyle chipStyle(const QWidget* widget)
+{
+    return themeOf(widget).text().labelLarge.withWeight(600);
+}
 TarlexTextStyle smallMuted(const QWidget* widget)
 {
     const TarlexTheme& theme = themeOf(widget);
@@ -157,9 +163,15 @@ private:
 
 } // namespace
 
-QColor statusTextColor(const QWidget* context, const QString& colorKey) { return argb(toneOf(context, colorKey).text); }
+QColor statusTextColor(const QWidget* context, const QString& colorKey)
+{
+    return argb(toneOf(context, colorKey).text);
+}
 
-QColor statusTintColor(const QWidget* context, const QString& colorKey) { return argb(toneOf(context, colorKey).tint); }
+QColor statusTintColor(const QWidget* context, const QString& colorKey)
+{
+    return argb(toneOf(context, colorKey).tint);
+}
 
 QString statusColorName(const AppLocalizations& t, const QString& colorKey)
 {
@@ -342,8 +354,8 @@ CustomerStatusOptions::CustomerStatusOptions(const std::vector<CustomerStatusRow
     layout->setSpacing(4);
     auto pick = std::make_shared<std::function<void(std::optional<QString>)>>(std::move(onPick));
     for (const CustomerStatusRow& status : statuses) {
-        auto* row = new StatusOptionRow(status.name, statusTextColor(parent, status.colorKey),
-            selectedId && *selectedId == status.id, this);
+        auto* row = new StatusOptionRow(
+            status.name, statusTextColor(parent, status.colorKey), selectedId && *selectedId == status.id, this);
         row->setObjectName(QStringLiteral("status-option-") + status.id);
         connect(row, &QAbstractButton::clicked, this, [pick, id = status.id] { (*pick)(id); });
         layout->addWidget(row);

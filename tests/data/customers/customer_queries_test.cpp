@@ -36,9 +36,9 @@ protected:
     void entry(const char* id, const char* customerId, int64_t amount, int64_t offsetMs, const char* currency = "IQD",
         const char* type = "CHARGE", std::optional<QString> refType = {}, std::optional<QString> refId = {})
     {
-        auto row = CustomerLedgerEntriesCompanion::insert(QString::fromLatin1(id), kStore,
-            QString::fromLatin1(customerId), QString::fromLatin1(type), QString::fromLatin1(currency), amount,
-            at(offsetMs));
+        auto row
+            = CustomerLedgerEntriesCompanion::insert(QString::fromLatin1(id), kStore, QString::fromLatin1(customerId),
+                QString::fromLatin1(type), QString::fromLatin1(currency), amount, at(offsetMs));
         row.refType = std::move(refType);
         row.refId = std::move(refId);
         insert(db(), app().customerLedgerEntries(), row);
@@ -182,12 +182,12 @@ TEST_F(CustomerQueries, TheDebtBookListsLiveDebtorsInEveryCurrencyWithTheirLimit
     // c6 owes 2,250,000 IQD worth; c2 100,001; then c3, c4 and c1 at 100,000 by name and id.
     EXPECT_EQ(order, qs({ "c6", "c2", "c3", "c4", "c1" }));
     EXPECT_EQ(book.rows[0].debtInPrimary, 2'250'000);
-    EXPECT_EQ(book.rows[0].balances,
-        (OrderedBalances { { QStringLiteral("USD"), 150'000 }, { QStringLiteral("TRY"), 5 } }));
+    EXPECT_EQ(
+        book.rows[0].balances, (OrderedBalances { { QStringLiteral("USD"), 150'000 }, { QStringLiteral("TRY"), 5 } }));
     EXPECT_EQ(book.rows[3].balances, (OrderedBalances { { QStringLiteral("IQD"), 100'000 } }));
     EXPECT_EQ(book.totals,
-        (OrderedBalances { { QStringLiteral("IQD"), 370'001 }, { QStringLiteral("USD"), 152'000 },
-            { QStringLiteral("TRY"), 5 } }));
+        (OrderedBalances {
+            { QStringLiteral("IQD"), 370'001 }, { QStringLiteral("USD"), 152'000 }, { QStringLiteral("TRY"), 5 } }));
     EXPECT_EQ(book.aging.current, 370'001); // the primary currency only
 
     ASSERT_TRUE(book.rows[1].credit);
@@ -208,7 +208,8 @@ TEST_F(CustomerQueries, CustomerPagesHoldFiftyLiveCustomersOfTheSearchAndStatus)
     for (int i = 0; i < 52; ++i) {
         const QByteArray id = QStringLiteral("c%1").arg(i, 2, 10, QLatin1Char('0')).toLatin1();
         const QByteArray name = QStringLiteral("Kunde %1").arg(i, 2, 10, QLatin1Char('0')).toUtf8();
-        customer(id.constData(), name.constData(), 0, {}, i % 10 == 0 ? std::optional(QStringLiteral("vip")) : std::nullopt);
+        customer(
+            id.constData(), name.constData(), 0, {}, i % 10 == 0 ? std::optional(QStringLiteral("vip")) : std::nullopt);
     }
     customer("x1", "Mahmoud 100%");
     removeCustomer("c51");
@@ -286,8 +287,8 @@ TEST_F(CustomerQueries, TheOpenPagesFollowWritesToTheTablesTheyRead)
         = watchLedgerPage(db(), QStringLiteral("c1"), 1, [&](const LedgerPage& p) { ledgerPages.push_back(p); });
     const auto absentWatch = watchAbsentPage(db(), AbsentQuery { 30, {}, 1, {} }, now(), QStringLiteral("Asia/Baghdad"),
         [&](const AbsentPage& p) { absentPages.push_back(p); });
-    const auto bookWatch = watchDebtBook(
-        db(), now(), QStringLiteral("IQD"), std::nullopt, qs({ "IQD" }), [&](const DebtBook& b) { books.push_back(b); });
+    const auto bookWatch = watchDebtBook(db(), now(), QStringLiteral("IQD"), std::nullopt, qs({ "IQD" }),
+        [&](const DebtBook& b) { books.push_back(b); });
     ASSERT_TRUE(tarlex::test::processEventsUntil([&] { return !absentPages.empty() && !books.empty(); }));
     EXPECT_EQ(absentPages.back().total, 1);
     EXPECT_EQ(books.back().totals, (OrderedBalances { { QStringLiteral("IQD"), 100 } }));

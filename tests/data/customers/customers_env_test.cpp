@@ -71,14 +71,14 @@ TEST(CustomersEnv, TheDetailOfALiveCustomer)
     CustomerWithBalance customer;
     customer.customer.id = QStringLiteral("c1");
     customer.customer.creditLimitMinor = 1000;
-    customer.balances = { { QStringLiteral("IQD"), 1200 }, { QStringLiteral("USD"), -300 }, { QStringLiteral("EUR"), 0 } };
+    customer.balances
+        = { { QStringLiteral("IQD"), 1200 }, { QStringLiteral("USD"), -300 }, { QStringLiteral("EUR"), 0 } };
     const int64_t now = QDateTime(QDate(2024, 3, 1), QTime(12, 0), QTimeZone::utc()).toMSecsSinceEpoch();
     const std::vector<LedgerEntry> open { { QStringLiteral("e1"), QStringLiteral("CHARGE"), QStringLiteral("IQD"), 1200,
         QStringLiteral("2024-01-01T10:00:00.000Z") } };
     const auto detail = buildCustomerDetail(store, customer, open, now, {});
     ASSERT_TRUE(detail);
-    EXPECT_EQ(detail->balances,
-        (OrderedBalances { { QStringLiteral("IQD"), 1200 }, { QStringLiteral("USD"), -300 } }));
+    EXPECT_EQ(detail->balances, (OrderedBalances { { QStringLiteral("IQD"), 1200 }, { QStringLiteral("USD"), -300 } }));
     EXPECT_EQ(detail->standing, CustomerStanding::overLimit);
     EXPECT_EQ(detail->aging, (AgingBuckets { 0, 0, 1200, 0 }));
     EXPECT_EQ(detail->openIn(QStringLiteral("USD")), -300);

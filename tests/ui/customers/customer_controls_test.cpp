@@ -26,8 +26,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
-#include <QTimeZone>
 #include <QTest>
+#include <QTimeZone>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -84,14 +84,8 @@ TEST(AmountInput, ReadsWritesAndFitsAmountsByTheCurrencysDigits)
         const char* currency;
         int64_t minor;
     } reads[] = {
-        { "12.5", "USD", 1250 },
-        { "12,5", "USD", 1250 },
-        { "\u0661\u0662\u066B\u0665", "USD", 1250 },
-        { "", "USD", 0 },
-        { "abc", "USD", 0 },
-        { "0", "IQD", 0 },
-        { "1500", "IQD", 1500 },
-        { "20.505", "JOD", 20505 },
+        { "12.5", "USD", 1250 }, { "12,5", "USD", 1250 }, { "\u0661\u0662\u066B\u0665", "USD", 1250 }, { "", "USD", 0 },
+        { "abc", "USD", 0 }, { "0", "IQD", 0 }, { "1500", "IQD", 1500 }, { "20.505", "JOD", 20505 },
         { "12", "XQZ", 0 }, // an unlisted currency reads nothing
     };
     for (const Read& r : reads) {
@@ -121,8 +115,7 @@ TEST(AmountField, TheKeystrokeFilterLetsOnlyAnAmountOfTheCurrencyBeTyped)
         const char* typed;
         const char* kept;
     } cases[] = {
-        { "USD", "12.34", "12.34" },
-        { "USD", "12,3", "12,3" },
+        { "USD", "12.34", "12.34" }, { "USD", "12,3", "12,3" },
         { "USD", "12.345", "12.34" }, // a third decimal is refused
         { "USD", "1.2.3", "1.23" }, // and a second separator
         { "IQD", "15.00", "1500" }, // no separator at all
@@ -135,9 +128,11 @@ TEST(AmountField, TheKeystrokeFilterLetsOnlyAnAmountOfTheCurrencyBeTyped)
         Window window;
         TextController controller;
         auto* field = new AmountField(
-            AmountFieldOptions { &controller, QString::fromLatin1(c.currency), QStringLiteral("Amount") }, &window.root);
+            AmountFieldOptions { &controller, QString::fromLatin1(c.currency), QStringLiteral("Amount") },
+            &window.root);
         window.column->addWidget(field);
-        QLineEdit* edit = window.find<KTextField>(QStringLiteral("amount-") + QString::fromLatin1(c.currency))->lineEdit();
+        QLineEdit* edit
+            = window.find<KTextField>(QStringLiteral("amount-") + QString::fromLatin1(c.currency))->lineEdit();
         ASSERT_NE(edit, nullptr);
         edit->setFocus();
         typeKeys(edit, QString::fromUtf8(c.typed));
@@ -150,8 +145,8 @@ TEST(AmountField, ThePreviewShowsAnAmountAboveZeroWithoutAnError)
 {
     Window window;
     TextController controller;
-    auto* field = new AmountField(AmountFieldOptions { &controller, QStringLiteral("USD"), QStringLiteral("Amount") },
-        &window.root);
+    auto* field = new AmountField(
+        AmountFieldOptions { &controller, QStringLiteral("USD"), QStringLiteral("Amount") }, &window.root);
     window.column->addWidget(field);
     EXPECT_EQ(field->preview(), nullptr);
     controller.setText(QStringLiteral("0"));
@@ -216,15 +211,15 @@ TEST(FormSheet, SubmitClosesOnlyWithAResultAndCancelRunsNoSave)
 TEST(CurrencyPicker, ShowsOneSegmentPerCurrencyFromTwoOn)
 {
     Window window;
-    auto* lone = new CurrencyPicker(CurrencyPickerOptions { { QStringLiteral("IQD") }, QStringLiteral("IQD") }, &window.root);
+    auto* lone
+        = new CurrencyPicker(CurrencyPickerOptions { { QStringLiteral("IQD") }, QStringLiteral("IQD") }, &window.root);
     EXPECT_EQ(lone->segments(), nullptr);
     EXPECT_EQ(lone->maximumSize(), QSize(0, 0));
     QString picked;
-    auto* three = new CurrencyPicker(CurrencyPickerOptions { { QStringLiteral("IQD"), QStringLiteral("USD"),
-                                                                 QStringLiteral("EUR") },
-                                         QStringLiteral("IQD"), [&](const QString& code) { picked = code; },
-                                         [](const QString& code) { return QStringLiteral("Name of ") + code; },
-                                         QStringLiteral("Currency") },
+    auto* three = new CurrencyPicker(
+        CurrencyPickerOptions { { QStringLiteral("IQD"), QStringLiteral("USD"), QStringLiteral("EUR") },
+            QStringLiteral("IQD"), [&](const QString& code) { picked = code; },
+            [](const QString& code) { return QStringLiteral("Name of ") + code; }, QStringLiteral("Currency") },
         &window.root);
     window.column->addWidget(three);
     window.column->addStretch(1);
@@ -244,11 +239,13 @@ TEST(StatusViews, ColoursNamesAndErrorsOfStatuses)
     const AppLocalizations t = catalogueOf(&window.root);
     EXPECT_EQ(statusColorName(t, QStringLiteral("teal")), QStringLiteral("Teal"));
     EXPECT_EQ(statusColorName(t, QStringLiteral("magenta")), QStringLiteral("Grey"));
-    EXPECT_EQ(statusTextColor(&window.root, QStringLiteral("magenta")), statusTextColor(&window.root, QStringLiteral("grey")));
+    EXPECT_EQ(statusTextColor(&window.root, QStringLiteral("magenta")),
+        statusTextColor(&window.root, QStringLiteral("grey")));
 
     QWidget dark;
     applyTheme(dark, TarlexTheme::build(TarlexSurface::dark, false));
-    EXPECT_EQ(statusTintColor(&dark, QStringLiteral("blue")), QColor::fromRgba(tarlex::statusTone(QStringLiteral("blue"), true).tint));
+    EXPECT_EQ(statusTintColor(&dark, QStringLiteral("blue")),
+        QColor::fromRgba(tarlex::statusTone(QStringLiteral("blue"), true).tint));
 
     struct Case {
         std::exception_ptr error;
@@ -258,7 +255,8 @@ TEST(StatusViews, ColoursNamesAndErrorsOfStatuses)
             t.customersStatusErrTaken() },
         { std::make_exception_ptr(CustomerStatusException(QStringLiteral("customerStatusIsDefault"))),
             t.customersStatusErrIsDefault() },
-        { std::make_exception_ptr(CustomerStatusException(QStringLiteral("forbidden"))), t.customersStatusErrForbidden() },
+        { std::make_exception_ptr(CustomerStatusException(QStringLiteral("forbidden"))),
+            t.customersStatusErrForbidden() },
         { std::make_exception_ptr(CustomerStatusException(QStringLiteral("other"))), t.customersStatusErrGeneric() },
         { std::make_exception_ptr(StateError(QStringLiteral("disk I/O"))), t.customersStatusErrGeneric() },
     };
@@ -267,7 +265,8 @@ TEST(StatusViews, ColoursNamesAndErrorsOfStatuses)
 
     auto* still = new CustomerStatusChip(QStringLiteral("Stammkunde"), QStringLiteral("green"), {}, &window.root);
     int taps = 0;
-    auto* tappable = new CustomerStatusChip(QStringLiteral("Stammkunde"), QStringLiteral("green"), [&] { ++taps; }, &window.root);
+    auto* tappable = new CustomerStatusChip(
+        QStringLiteral("Stammkunde"), QStringLiteral("green"), [&] { ++taps; }, &window.root);
     window.column->addWidget(still, 0, Qt::AlignLeading);
     window.column->addWidget(tappable, 0, Qt::AlignLeading);
     endOfTurn();
@@ -310,8 +309,8 @@ TEST(StatusPicker, PickingNoStatusDiffersFromDismissing)
     EXPECT_EQ(*answer, QString());
 
     answer.reset();
-    sheet = showCustomerStatusPicker(&window.root, QStringLiteral("st-2"), statuses,
-        [&](std::optional<QString> id) { answer = id; });
+    sheet = showCustomerStatusPicker(
+        &window.root, QStringLiteral("st-2"), statuses, [&](std::optional<QString> id) { answer = id; });
     EXPECT_TRUE(sheet->findChild<QAbstractButton*>(QStringLiteral("status-option-st-2"))->isChecked());
     QTest::keyClick(sheet, Qt::Key_Escape);
     endOfTurn();
@@ -327,8 +326,8 @@ protected:
         app = AppDatabase::open(dir.filePath(QStringLiteral("statuses.sqlite")));
         const QDateTime at = QDateTime::fromMSecsSinceEpoch(1709285400000, QTimeZone::utc());
         insert(app->db(), app->stores(),
-            StoresCompanion::insert(QStringLiteral("s1"), QStringLiteral("o1"), QStringLiteral("Laden"),
-                QStringLiteral("IQD"), at));
+            StoresCompanion::insert(
+                QStringLiteral("s1"), QStringLiteral("o1"), QStringLiteral("Laden"), QStringLiteral("IQD"), at));
         for (const char* who : { "OWNER", "CASHIER" }) {
             insert(app->db(), app->members(),
                 MembersCompanion::insert(QString::fromLatin1(who).toLower(), QStringLiteral("s1"),
@@ -501,20 +500,23 @@ TEST(AgingViews, TheAgingCardAndChipsInBothDirections)
     for (const char* tag : { "en", "ar" }) {
         SCOPED_TRACE(tag);
         Window window(tag, { 560, 420 });
-        window.column->addWidget(new AgingSummary({ 120'000, 40'000, 15'000, 60'000 }, QStringLiteral("IQD"), &window.root));
-        QWidget* chips = balanceChips({ { QStringLiteral("IQD"), 250'000 }, { QStringLiteral("USD"), -2500 },
-                                          { QStringLiteral("EUR"), 0 } },
+        window.column->addWidget(
+            new AgingSummary({ 120'000, 40'000, 15'000, 60'000 }, QStringLiteral("IQD"), &window.root));
+        QWidget* chips = balanceChips(
+            { { QStringLiteral("IQD"), 250'000 }, { QStringLiteral("USD"), -2500 }, { QStringLiteral("EUR"), 0 } },
             QStringLiteral("IQD"), false, &window.root);
         window.column->addWidget(chips);
         window.column->addWidget(standingBadge(CustomerStanding::overLimit, &window.root), 0, Qt::AlignLeading);
         window.column->addWidget(new CustomerStatusChip(
-            QStringLiteral("زبون دائم جداً"), QStringLiteral("purple"), [] {}, &window.root), 0, Qt::AlignLeading);
+                                     QStringLiteral("زبون دائم جداً"), QStringLiteral("purple"), [] {}, &window.root),
+            0, Qt::AlignLeading);
         window.column->addStretch(1);
         endOfTurn();
         for (BalanceChip* chip : chips->findChildren<BalanceChip*>())
             EXPECT_GE(chip->width(), chip->sizeHint().width()) << "no chip is cut: " << chip->text().toStdString();
         EXPECT_TRUE(window.root.findChild<QWidget*>(QStringLiteral("aging-legend-tiles")));
-        tarlex::testing::saveScreenGrab(window.root, QStringLiteral("customers-aging-card-%1").arg(QString::fromLatin1(tag)));
+        tarlex::testing::saveScreenGrab(
+            window.root, QStringLiteral("customers-aging-card-%1").arg(QString::fromLatin1(tag)));
     }
     Window window;
     EXPECT_EQ(balanceChips({}, QStringLiteral("IQD"), true, &window.root)->objectName(),

@@ -62,7 +62,10 @@ StatementInput input()
     return in;
 }
 
-QString plain(QString text) { return text.remove(QChar(0x2066)).remove(QChar(0x2069)); }
+QString plain(QString text)
+{
+    return text.remove(QChar(0x2066)).remove(QChar(0x2069));
+}
 
 TEST(StatementText, AnEmptyAccountShowsItsHeaderAndZeroDue)
 {
@@ -85,7 +88,8 @@ TEST(StatementText, ListsTheNewestTenOldestFirstWithNumbersIsolated)
     in.orderNumbers = { { QStringLiteral("o1"), QStringLiteral("INV-42") } };
     // 25 entries of which the newest 10 come in, newest first.
     for (int i = 0; i < 10; ++i)
-        in.entries.push_back(line(QByteArray::number(i).constData(), "CHARGE", 1000, 20'000 - 1000 * i, atUtc(19, 10, i)));
+        in.entries.push_back(
+            line(QByteArray::number(i).constData(), "CHARGE", 1000, 20'000 - 1000 * i, atUtc(19, 10, i)));
     in.entries[0] = line("void", "CHARGE", -5000, 20'000, atUtc(19, 11), QStringLiteral("void"), QStringLiteral("o1"));
     in.entries[1].entry.amountMinor = 0;
     in.total = 25;
@@ -115,9 +119,9 @@ TEST(StatementText, ListsTheNewestTenOldestFirstWithNumbersIsolated)
 
 TEST(ReminderText, JoinsTheBalancesAndPutsTheNameInItsPlace)
 {
-    const QString text = buildReminderText(english(),
-        { { QStringLiteral("IQD"), 25'000 }, { QStringLiteral("USD"), 1250 } }, QStringLiteral("en"),
-        QStringLiteral("Sara"));
+    const QString text
+        = buildReminderText(english(), { { QStringLiteral("IQD"), 25'000 }, { QStringLiteral("USD"), 1250 } },
+            QStringLiteral("en"), QStringLiteral("Sara"));
     const QStringList lines = text.split(u'\n');
     ASSERT_EQ(lines.size(), 3);
     EXPECT_EQ(lines[0], QStringLiteral("Hello Sara"));
@@ -175,20 +179,22 @@ TEST(CustomerLinks, TheDesktopsOpenerHandsTheAddressesToXdgOpen)
     const bool chat = links.whatsapp(QStringLiteral("9647705558899"), QStringLiteral("Hello"));
     const bool dial = links.call(QStringLiteral("+9647705558899"));
     QStringList seen;
-    test::processEventsUntil([&] {
-        QFile file(log);
-        if (!file.open(QIODevice::ReadOnly))
-            return false;
-        seen = QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
-        return seen.size() >= 2;
-    },
+    test::processEventsUntil(
+        [&] {
+            QFile file(log);
+            if (!file.open(QIODevice::ReadOnly))
+                return false;
+            seen = QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
+            return seen.size() >= 2;
+        },
         5000);
     qputenv("PATH", path);
     if (!desktop.isEmpty())
         qputenv("XDG_CURRENT_DESKTOP", desktop);
     if (!chat && !dial)
         GTEST_SKIP() << "this platform plugin opens no links";
-    EXPECT_TRUE(seen.contains(QStringLiteral("https://wa.me/9647705558899?text=Hello"))) << seen.join(u' ').toStdString();
+    EXPECT_TRUE(seen.contains(QStringLiteral("https://wa.me/9647705558899?text=Hello")))
+        << seen.join(u' ').toStdString();
     EXPECT_TRUE(seen.contains(QStringLiteral("tel:+9647705558899"))) << seen.join(u' ').toStdString();
 }
 

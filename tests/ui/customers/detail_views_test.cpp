@@ -184,7 +184,8 @@ TEST(Journal, GroupsByTheStoreDayAndNamesTodayAndYesterday)
     EXPECT_EQ(groups[0].dayKey, QStringLiteral("2024-03-10"));
     EXPECT_EQ(groups[1].entries.size(), 2u);
     const int64_t now = kNow.toMSecsSinceEpoch();
-    EXPECT_EQ(journalDayLabel(&window.root, groups[0].dayKey, now, QStringLiteral("Asia/Baghdad")), QStringLiteral("Today"));
+    EXPECT_EQ(
+        journalDayLabel(&window.root, groups[0].dayKey, now, QStringLiteral("Asia/Baghdad")), QStringLiteral("Today"));
     EXPECT_EQ(journalDayLabel(&window.root, groups[1].dayKey, now, QStringLiteral("Asia/Baghdad")),
         QStringLiteral("Yesterday"));
     EXPECT_NE(journalDayLabel(&window.root, groups[2].dayKey, now, QStringLiteral("Asia/Baghdad")),
@@ -204,8 +205,8 @@ TEST(Journal, DaySectionsTilesAndThePager)
     page.total = 26;
     for (int i = 0; i < 25; ++i) {
         const int day = i < 10 ? 10 : i < 24 ? 9 : 5;
-        page.entries.push_back(entry(QStringLiteral("e%1").arg(i, 2, 10, QLatin1Char('0')), "CHARGE", 100,
-            baghdad(day, 20 - i % 10, 0)));
+        page.entries.push_back(
+            entry(QStringLiteral("e%1").arg(i, 2, 10, QLatin1Char('0')), "CHARGE", 100, baghdad(day, 20 - i % 10, 0)));
     }
     TimelineEntry& voided = page.entries[0];
     voided.entry.typeKey = QStringLiteral("CHARGE");
@@ -226,8 +227,8 @@ TEST(Journal, DaySectionsTilesAndThePager)
     JournalActions actions;
     actions.onOpenOrder = [&](const QString& id) { opened = id; };
     actions.onPage = [&](int p) { pageAsked = p; };
-    QWidget* journal = ledgerTimeline(d, page, kNow.toMSecsSinceEpoch(), actions, QStringLiteral("journal-heading"),
-        &window.root);
+    QWidget* journal
+        = ledgerTimeline(d, page, kNow.toMSecsSinceEpoch(), actions, QStringLiteral("journal-heading"), &window.root);
     auto* scroll = new QScrollArea(&window.root);
     scroll->setWidgetResizable(true);
     scroll->setWidget(journal);
@@ -244,7 +245,8 @@ TEST(Journal, DaySectionsTilesAndThePager)
 
     QWidget* voidTile = journal->findChild<QWidget*>(QStringLiteral("ledger-e00"));
     EXPECT_EQ(voidTile->findChild<QLabel*>(QStringLiteral("ledger-title"))->text(), QStringLiteral("Sale voided"));
-    EXPECT_TRUE(voidTile->findChild<QLabel*>(QStringLiteral("ledger-invoice"))->text().contains(QStringLiteral("INV-42")));
+    EXPECT_TRUE(
+        voidTile->findChild<QLabel*>(QStringLiteral("ledger-invoice"))->text().contains(QStringLiteral("INV-42")));
     auto* segment = journal->findChild<CardSegment*>(QStringLiteral("segment-e00"));
     EXPECT_TRUE(segment->tappable());
     QTest::mouseClick(segment, Qt::LeftButton, {}, QPoint(10, 10));
@@ -255,9 +257,11 @@ TEST(Journal, DaySectionsTilesAndThePager)
     const QString meta = payTile->findChild<QLabel*>(QStringLiteral("ledger-meta"))->text();
     EXPECT_TRUE(meta.contains(QStringLiteral("Sara"))) << meta.toStdString();
     EXPECT_TRUE(meta.contains(paymentMethodLabel(catalogueOf(&window.root), QStringLiteral("fib"))));
-    EXPECT_EQ(payTile->findChild<QLabel*>(QStringLiteral("ledger-note")), nullptr) << "a note equal to the label is shown once";
-    const QString chargeMeta
-        = journal->findChild<QWidget*>(QStringLiteral("ledger-e02"))->findChild<QLabel*>(QStringLiteral("ledger-meta"))->text();
+    EXPECT_EQ(payTile->findChild<QLabel*>(QStringLiteral("ledger-note")), nullptr)
+        << "a note equal to the label is shown once";
+    const QString chargeMeta = journal->findChild<QWidget*>(QStringLiteral("ledger-e02"))
+                                   ->findChild<QLabel*>(QStringLiteral("ledger-meta"))
+                                   ->text();
     EXPECT_FALSE(chargeMeta.contains(paymentMethodLabel(catalogueOf(&window.root), QStringLiteral("cash"))));
 
     auto* pager = journal->findChild<Pager*>(QStringLiteral("journal-pager"));
@@ -284,8 +288,8 @@ TEST(DetailOverview, TheOverviewAndJournalInBothDirections)
     for (const char* tag : { "en", "ar" }) {
         SCOPED_TRACE(tag);
         Window window(tag, { 620, 1500 });
-        CustomerDetailData d = detail({ { QStringLiteral("IQD"), 185'000 }, { QStringLiteral("USD"), -2500 } },
-            CustomerStanding::overLimit);
+        CustomerDetailData d = detail(
+            { { QStringLiteral("IQD"), 185'000 }, { QStringLiteral("USD"), -2500 } }, CustomerStanding::overLimit);
         d.customer.name = QStringLiteral("علي حسن");
         d.customer.phone = QStringLiteral("+9647705558899");
         d.customer.address = QStringLiteral("Karrada, Baghdad");
@@ -318,7 +322,8 @@ TEST(DetailOverview, TheOverviewAndJournalInBothDirections)
                     << "cut: " << label->objectName().toStdString() << " " << label->text().toStdString();
             }
         }
-        tarlex::testing::saveScreenGrab(window.root, QStringLiteral("customers-detail-overview-%1").arg(QString::fromLatin1(tag)));
+        tarlex::testing::saveScreenGrab(
+            window.root, QStringLiteral("customers-detail-overview-%1").arg(QString::fromLatin1(tag)));
     }
 }
 
