@@ -1,10 +1,12 @@
 #include "data/customers/customer_queries.h"
 
+#include "core/format/civil_time.h"
 #include "data/db/table_access.h"
 
 #include <QDateTime>
 #include <QTimeZone>
 
+#include <cstdio>
 #include <set>
 
 namespace tarlex {
@@ -20,11 +22,19 @@ int64_t clampPage(int64_t page, int64_t pages)
     return page < 1 ? 1 : std::min(page, pages);
 }
 
+// "2024-03-01T09:30:00.000Z": the creation time as the ageing rule reads it. Written by
+// hand, since the open charges of a large store are hundreds of thousands of entries.
 QString isoUtc(int64_t epochMs)
 {
-    // toUTC() gives the UTC time spec, which Qt writes with "Z"; a UTC zone object would
-    // be written "+00:00", which the ageing rule does not read.
-    return QDateTime::fromMSecsSinceEpoch(epochMs, QTimeZone::utc()).toUTC().toString(Qt::ISODateWithMs);
+    const int64_t days = civil::floorDiv(epochMs, 86'400'000);
+    const int64_t inDay = epochMs - days * 86'400'000;
+    const civil::Date date = civil::civilFromDays(days);
+    char text[32];
+    const int length = std::snprintf(text, sizeof text, "%04lld-%02d-%02dT%02lld:%02lld:%02lld.%03lldZ",
+        static_cast<long long>(date.year), date.month, date.day, static_cast<long long>(inDay / 3'600'000),
+        static_cast<long long>(inDay / 60'000 % 60), static_cast<long long>(inDay / 1000 % 60),
+        static_cast<long long>(inDay % 1000));
+    return QString::fromLatin1(text, length);
 }
 
 int64_t integerOr(const SqlValue& value, int64_t fallback = 0)
@@ -134,19 +144,29 @@ OpenCharges openChargesIn(Database& db, const QString& currencyCode, const std::
         args.emplace_back(*customerId);
     args.emplace_back(currencyCode);
 
-    OpenCharges kept;
-    std::map<QString, int64_t> owed;
+    // The rows come customer by customer, so each customer's list is finished when the next
+    // customer's first row arrives.
+    OpenCharges out;
+    QString customer;
+    std::vector<LedgerEntry> charges;
+    int64_t owed = 0;
+    auto finish = [&] {
+        if (!charges.empty())
+            out.emplace_hint(out.end(), customer, agingInput(charges, owed));
+        charges.clear();
+    };
     Statement s = db.prepare(sql);
     s.bindAll(args);
     while (s.step()) {
-        const QString customer = s.text(1);
-        kept[customer].push_back(
-            LedgerEntry { s.text(0), s.text(2), currencyCode, s.integer(3), isoUtc(s.integer(4)) });
-        owed[customer] = s.integer(5);
+        QString next = s.text(1);
+        if (next != customer) {
+            finish();
+            customer = std::move(next);
+        }
+        charges.push_back(LedgerEntry { s.text(0), s.text(2), currencyCode, s.integer(3), isoUtc(s.integer(4)) });
+        owed = s.integer(5);
     }
-    OpenCharges out;
-    for (auto& [customer, charges] : kept)
-        out.emplace(customer, agingInput(charges, owed.at(customer)));
+    finish();
     return out;
 }
 

@@ -1,0 +1,402 @@
+#include "ui/customers/aging_views.h"
+
+#include "core/money/checked_math.h"
+#include "ui/catalogue.h"
+#include "ui/controls/money_text.h"
+#include "ui/controls/state_views.h"
+#include "ui/controls/wrap_layout.h"
+#include "ui/styled_label.h"
+#include "ui/theme_scope.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace tarlex::ui {
+
+namespace {
+
+QColor toneBase(const QWidget* context, StatusTone tone)
+{
+    const TarlexPalette& palette = paletteOf(context);
+    switch (tone) {
+    case StatusTone::info:
+        return palette.info;
+    case StatusTone::warn:
+        return palette.warning;
+    case StatusTone::danger:
+        return palette.danger;
+    case StatusTone::ok:
+        return palette.success;
+    case StatusTone::pending:
+        return palette.mutedForeground;
+    }
+    return palette.info;
+}
+
+MoneyText* money(int64_t minor, const QString& currency, MoneySize size, MoneyTone tone, QWidget* parent)
+{
+    MoneyTextOptions options;
+    options.minor = minor;
+    options.currency = currency;
+    options.size = size;
+    options.tone = tone;
+    return new MoneyText(options, parent);
+}
+
+QWidget* dot(const QColor& color, QWidget* parent)
+{
+    auto* box = new QWidget(parent);
+    box->setFixedSize(10, 10);
+    box->setAttribute(Qt::WA_StyledBackground);
+    box->setStyleSheet(QStringLiteral("background: %1; border-radius: 5px;").arg(color.name(QColor::HexArgb)));
+    return box;
+}
+
+StatusTone chipTone(int64_t amount)
+{
+    return amount > 0 ? StatusTone::danger : amount < 0 ? StatusTone::ok : StatusTone::pending;
+}
+
+} // namespace
+
+std::vector<AgingSlice> agingSlices(const QWidget* context, const AgingBuckets& buckets)
+{
+    const AppLocalizations t = catalogueOf(context);
+    return {
+        { toneBase(context, StatusTone::info), t.customersAgingUpTo30(), buckets.current },
+        { toneBase(context, StatusTone::warn), t.customersAging31to90(), buckets.days30 + buckets.days60 },
+        { toneBase(context, StatusTone::danger), t.customersAgingOver90(), buckets.days90 },
+    };
+}
+
+std::vector<int> agingWeights(const std::vector<AgingSlice>& slices)
+{
+    Int128 total = 0;
+    for (const AgingSlice& slice : slices)
+        total += slice.minor;
+    std::vector<int> weights(slices.size(), 0);
+    if (total <= 0)
+        return weights;
+    for (std::size_t i = 0; i < slices.size(); ++i) {
+        if (slices[i].minor <= 0)
+            continue;
+        // Halves away from zero, in exact integers.
+        const Int128 scaled = (Int128(slices[i].minor) * 2000 + total) / (total * 2);
+        weights[i] = static_cast<int>(std::clamp<Int128>(scaled, 1, 1000));
+    }
+    return weights;
+}
+
+AgingBar::AgingBar(const AgingBuckets& buckets, int barHeight, QWidget* parent)
+    : QWidget(parent)
+    , m_slices(agingSlices(parent, buckets))
+    , m_weights(agingWeights(m_slices))
+    , m_height(barHeight)
+{
+    setObjectName(QStringLiteral("aging-bar"));
+    QStringList shown;
+    for (const AgingSlice& slice : m_slices) {
+        if (slice.minor > 0)
+            shown << slice.label;
+    }
+    setAccessibleName(shown.join(QStringLiteral(", ")));
+    setFixedHeight(barHeight);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+void AgingBar::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
+    painter.setClipPath(shape);
+    int sum = 0;
+    for (const int weight : m_weights)
+        sum += weight;
+    if (sum == 0) {
+        painter.fillRect(rect(), paletteOf(this).muted);
+        return;
+    }
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    double x = 0;
+    for (std::size_t i = 0; i < m_slices.size(); ++i) {
+        if (m_weights[i] == 0)
+            continue;
+        const double w = double(width()) * m_weights[i] / sum;
+        const QRectF band(rtl ? width() - x - w : x, 0, w, height());
+        painter.fillRect(band, m_slices[i].color);
+        x += w;
+    }
+}
+
+AgingSummary::AgingSummary(const AgingBuckets& buckets, QString currencyCode, QWidget* parent)
+    : QWidget(parent)
+    , m_buckets(buckets)
+    , m_currency(std::move(currencyCode))
+{
+    setObjectName(QStringLiteral("aging-summary"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+    column->addWidget(new AgingBar(m_buckets, 10, this));
+    layoutLegend(width() >= 480);
+}
+
+void AgingSummary::layoutLegend(bool tiles)
+{
+    if (m_built && tiles == m_tiles)
+        return;
+    m_built = true;
+    m_tiles = tiles;
+    if (m_legend) {
+        m_legend->hide();
+        m_legend->deleteLater();
+    }
+    m_legend = new QWidget(this);
+    m_legend->setObjectName(tiles ? QStringLiteral("aging-legend-tiles") : QStringLiteral("aging-legend-rows"));
+    const TarlexTheme& theme = themeOf(this);
+    const TarlexTextStyle label = theme.text().bodySmall.withColor(theme.palette().mutedForeground);
+    QBoxLayout* legend = tiles ? static_cast<QBoxLayout*>(new QHBoxLayout(m_legend)) : new QVBoxLayout(m_legend);
+    legend->setContentsMargins(0, 0, 0, 0);
+    legend->setSpacing(tiles ? 16 : 8);
+    for (const AgingSlice& slice : agingSlices(this, m_buckets)) {
+        const MoneyTone tone = slice.minor <= 0 ? MoneyTone::muted : MoneyTone::normal;
+        auto* item = new QWidget(m_legend);
+        if (tiles) {
+            auto* tile = new QVBoxLayout(item);
+            tile->setContentsMargins(0, 0, 0, 0);
+            tile->setSpacing(4);
+            auto* head = new QHBoxLayout();
+            head->setSpacing(8);
+            head->addWidget(dot(slice.color, item));
+            QLabel* text = plainTextLabel(slice.label, label, item);
+            text->setMinimumWidth(0);
+            text->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+            head->addWidget(text, 1);
+            tile->addLayout(head);
+            tile->addWidget(money(slice.minor, m_currency, MoneySize::large, tone, item), 0, Qt::AlignLeading);
+            legend->addWidget(item, 1);
+        } else {
+            auto* row = new QHBoxLayout(item);
+            row->setContentsMargins(0, 0, 0, 0);
+            row->setSpacing(8);
+            row->addWidget(dot(slice.color, item));
+            row->addWidget(plainTextLabel(slice.label, label, item), 1);
+            row->addWidget(money(slice.minor, m_currency, MoneySize::body, tone, item));
+            legend->addWidget(item);
+        }
+    }
+    static_cast<QVBoxLayout*>(layout())->addWidget(m_legend);
+    m_legend->show();
+}
+
+void AgingSummary::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    layoutLegend(width() >= 480);
+}
+
+BalanceChip::BalanceChip(int64_t amountMinor, QString currencyCode, QWidget* parent)
+    : QWidget(parent)
+    , m_amount(amountMinor)
+    , m_text(defaultMoneyFormat(parent, amountMinor, currencyCode))
+{
+    setObjectName(QStringLiteral("balance-chip-") + currencyCode);
+    setAccessibleName(m_text);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+QSize BalanceChip::sizeHint() const
+{
+    const TarlexTextStyle style = themeOf(this).text().labelMedium.withWeight(600);
+    // Room beyond the measured advance, so that no digit of the amount is ever cut.
+    const int width = 10 + QFontMetrics(style.font()).horizontalAdvance(m_text) + 6 + 10;
+    return { width, std::max(24, int(style.lineHeight()) + 6) };
+}
+
+void BalanceChip::paintEvent(QPaintEvent*)
+{
+    const StatusColors colors = statusColors(paletteOf(this), chipTone(m_amount));
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
+    painter.fillPath(shape, colors.background);
+    TarlexTextStyle style = themeOf(this).text().labelMedium.withWeight(600);
+    painter.setFont(style.font());
+    painter.setPen(colors.foreground);
+    painter.setLayoutDirection(moneyTextDirection(m_text));
+    painter.drawText(rect(), Qt::AlignCenter, m_text);
+}
+
+QWidget* balanceChips(const OrderedBalances& balances, const QString& emptyCurrency, bool stacked, QWidget* parent)
+{
+    if (balances.empty()) {
+        auto* zero = money(0, emptyCurrency, MoneySize::small, MoneyTone::muted, parent);
+        zero->setObjectName(QStringLiteral("balance-chips-empty"));
+        return zero;
+    }
+    auto* box = new QWidget(parent);
+    box->setObjectName(QStringLiteral("balance-chips"));
+    QLayout* layout = nullptr;
+    if (stacked) {
+        auto* column = new QVBoxLayout(box);
+        column->setSpacing(4);
+        column->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
+        layout = column;
+    } else {
+        layout = new WrapLayout(box, 4, 4, Qt::AlignTrailing);
+    }
+    layout->setContentsMargins(0, 0, 0, 0);
+    for (const auto& [code, amount] : balances) {
+        auto* chip = new BalanceChip(amount, code, box);
+        if (auto* column = qobject_cast<QVBoxLayout*>(layout))
+            column->addWidget(chip, 0, Qt::AlignTrailing);
+        else
+            layout->addWidget(chip);
+    }
+    return box;
+}
+
+StatusBadge* standingBadge(CustomerStanding standing, QWidget* parent)
+{
+    const AppLocalizations t = catalogueOf(parent);
+    StatusBadge* badge = nullptr;
+    switch (standing) {
+    case CustomerStanding::settled:
+        badge = new StatusBadge(StatusTone::ok, t.customersSettled(), std::nullopt, parent);
+        break;
+    case CustomerStanding::inCredit:
+        badge = new StatusBadge(StatusTone::info, t.customersInCredit(), std::nullopt, parent);
+        break;
+    case CustomerStanding::open:
+        badge = new StatusBadge(StatusTone::warn, t.commonPaymentStatusOpen(), std::nullopt, parent);
+        break;
+    case CustomerStanding::overLimit:
+        badge = new StatusBadge(StatusTone::danger, t.customersOverLimit(), std::nullopt, parent);
+        break;
+    }
+    badge->setObjectName(QStringLiteral("standing-badge"));
+    return badge;
+}
+
+QString toString(SegmentPosition position)
+{
+    switch (position) {
+    case SegmentPosition::first:
+        return QStringLiteral("SegmentPosition.first");
+    case SegmentPosition::middle:
+        return QStringLiteral("SegmentPosition.middle");
+    case SegmentPosition::last:
+        return QStringLiteral("SegmentPosition.last");
+    case SegmentPosition::only:
+        return QStringLiteral("SegmentPosition.only");
+    }
+    return {};
+}
+
+SegmentPosition segmentPositionOf(int index, int count)
+{
+    if (count <= 1)
+        return SegmentPosition::only;
+    if (index == 0)
+        return SegmentPosition::first;
+    return index == count - 1 ? SegmentPosition::last : SegmentPosition::middle;
+}
+
+CardSegment::CardSegment(SegmentPosition position, std::function<void()> onTap, QWidget* content, QWidget* parent)
+    : QWidget(parent)
+    , m_position(position)
+    , m_onTap(std::move(onTap))
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, hasDivider() ? 1 : 0);
+    if (content) {
+        content->setParent(this);
+        layout->addWidget(content);
+    }
+    if (m_onTap) {
+        setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::StrongFocus);
+        setAccessibleDescription(QStringLiteral("button"));
+    }
+}
+
+void CardSegment::paintEvent(QPaintEvent*)
+{
+    const TarlexPalette& palette = paletteOf(this);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const bool top = m_position == SegmentPosition::first || m_position == SegmentPosition::only;
+    const bool bottom = m_position == SegmentPosition::last || m_position == SegmentPosition::only;
+    const QRectF r = rect();
+    constexpr double radius = 12;
+    QPainterPath shape;
+    shape.moveTo(r.left(), r.top() + (top ? radius : 0));
+    if (top)
+        shape.arcTo(QRectF(r.left(), r.top(), radius * 2, radius * 2), 180, -90);
+    shape.lineTo(r.right() - (top ? radius : 0), r.top());
+    if (top)
+        shape.arcTo(QRectF(r.right() - radius * 2, r.top(), radius * 2, radius * 2), 90, -90);
+    shape.lineTo(r.right(), r.bottom() - (bottom ? radius : 0));
+    if (bottom)
+        shape.arcTo(QRectF(r.right() - radius * 2, r.bottom() - radius * 2, radius * 2, radius * 2), 0, -90);
+    shape.lineTo(r.left() + (bottom ? radius : 0), r.bottom());
+    if (bottom)
+        shape.arcTo(QRectF(r.left(), r.bottom() - radius * 2, radius * 2, radius * 2), 270, -90);
+    shape.closeSubpath();
+    painter.fillPath(shape, palette.card);
+    if (m_onTap && (underMouse() || hasFocus()))
+        painter.fillPath(shape, withAlpha(palette.foreground, 0.04));
+    if (hasDivider())
+        painter.fillRect(QRectF(r.left(), r.bottom() - 1, r.width(), 1), palette.border);
+}
+
+void CardSegment::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (m_onTap && rect().contains(event->position().toPoint()))
+        m_onTap();
+    else
+        QWidget::mouseReleaseEvent(event);
+}
+
+void CardSegment::keyPressEvent(QKeyEvent* event)
+{
+    if (m_onTap && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space))
+        m_onTap();
+    else
+        QWidget::keyPressEvent(event);
+}
+
+QWidget* tableCellBox(int flex, bool amount, QWidget* content, QWidget* parent)
+{
+    auto* cell = new QWidget(parent);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHorizontalStretch(flex);
+    cell->setSizePolicy(policy);
+    auto* layout = new QHBoxLayout(cell);
+    // The gap follows the reading direction: after the content is the end side.
+    layout->setContentsMargins(0, 0, amount ? 24 : 12, 0);
+    content->setParent(cell);
+    layout->addWidget(content, 0, (amount ? Qt::AlignTrailing : Qt::AlignLeading) | Qt::AlignVCenter);
+    return cell;
+}
+
+QWidget* tableHeaderText(const QString& text, QWidget* parent)
+{
+    const TarlexTheme& theme = themeOf(parent);
+    QLabel* label = plainTextLabel(text, theme.text().labelLarge.withColor(theme.palette().mutedForeground), parent);
+    label->setWordWrap(false);
+    label->setToolTip(text);
+    return label;
+}
+
+} // namespace tarlex::ui

@@ -1,0 +1,425 @@
+#include "ui/customers/detail_overview.h"
+
+#include "core/format/phone.h"
+#include "ui/catalogue.h"
+#include "ui/controls/ltr_text.h"
+#include "ui/controls/money_text.h"
+#include "ui/controls/section_card.h"
+#include "ui/customers/aging_views.h"
+#include "ui/fonts.h"
+#include "ui/icons.h"
+#include "ui/kit_icons.h"
+#include "ui/styled_label.h"
+#include "ui/theme_scope.h"
+
+#include <QAbstractButton>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace tarlex::ui {
+
+namespace {
+
+TarlexTextStyle mutedSmall(const QWidget* context)
+{
+    const TarlexTheme& theme = themeOf(context);
+    return theme.text().bodySmall.withColor(theme.palette().mutedForeground);
+}
+
+MoneyTone balanceTone(int64_t amount)
+{
+    return amount > 0 ? MoneyTone::negative : amount < 0 ? MoneyTone::positive : MoneyTone::muted;
+}
+
+QWidget* moneyText(int64_t minor, const QString& currency, MoneySize size, MoneyTone tone, QWidget* parent)
+{
+    MoneyTextOptions options;
+    options.minor = minor;
+    options.currency = currency;
+    options.size = size;
+    options.tone = tone;
+    return new MoneyText(options, parent);
+}
+
+// A rounded card surface.
+class Card final : public QWidget {
+public:
+    explicit Card(QWidget* parent)
+        : QWidget(parent)
+    {
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(16, 16, 16, 16);
+        layout->setSpacing(8);
+    }
+    QVBoxLayout* column() const { return static_cast<QVBoxLayout*>(layout()); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const TarlexPalette& palette = paletteOf(this);
+        painter.setPen(palette.border);
+        painter.setBrush(palette.card);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+    }
+};
+
+// The used share of a credit limit on a neutral track, fully rounded, 6 high.
+class LimitBar final : public QWidget {
+public:
+    LimitBar(double fill, QColor color, QWidget* parent)
+        : QWidget(parent)
+        , m_fill(fill)
+        , m_color(std::move(color))
+    {
+        setObjectName(QStringLiteral("limit-bar"));
+        setFixedHeight(6);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(paletteOf(this).muted);
+        painter.drawRoundedRect(QRectF(rect()), 3, 3);
+        const double w = width() * m_fill;
+        if (w <= 0)
+            return;
+        const bool rtl = layoutDirection() == Qt::RightToLeft;
+        painter.setBrush(m_color);
+        painter.drawRoundedRect(QRectF(rtl ? width() - w : 0, 0, w, height()), 3, 3);
+    }
+
+private:
+    double m_fill;
+    QColor m_color;
+};
+
+// A tappable block in a tone's colours with icon, title and subtitle.
+class BigActionButton final : public QAbstractButton {
+public:
+    BigActionButton(char32_t icon, QString title, QString subtitle, StatusTone tone, QWidget* parent)
+        : QAbstractButton(parent)
+        , m_icon(icon)
+        , m_subtitle(std::move(subtitle))
+        , m_tone(tone)
+    {
+        setText(title);
+        setAccessibleName(title);
+        setAccessibleDescription(m_subtitle);
+        setFocusPolicy(Qt::StrongFocus);
+        setCursor(Qt::PointingHandCursor);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+        setMinimumHeight(72);
+    }
+    QSize sizeHint() const override
+    {
+        const TarlexTheme& theme = themeOf(this);
+        const int lines = int(theme.text().titleSmall.lineHeight() + theme.text().bodySmall.lineHeight());
+        const int width = std::max(QFontMetrics(theme.text().titleSmall.font()).horizontalAdvance(text()),
+                              QFontMetrics(theme.text().bodySmall.font()).horizontalAdvance(m_subtitle))
+            + 16 + 24 + 12 + 16 + 6;
+        return { width, std::max(72, lines + 24) };
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        const TarlexTheme& theme = themeOf(this);
+        const StatusColors colors = statusColors(theme.palette(), m_tone);
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath shape;
+        shape.addRoundedRect(QRectF(rect()), 12, 12);
+        painter.fillPath(shape, colors.background);
+        if (isDown() || hasFocus())
+            painter.fillPath(shape, withAlpha(colors.foreground, 0.08));
+        const bool rtl = layoutDirection() == Qt::RightToLeft;
+        const QRect inner = rect().adjusted(16, 12, -16, -12);
+        const QRect icon(rtl ? inner.right() - 24 : inner.left(), inner.center().y() - 12, 24, 24);
+        painter.setPen(colors.foreground);
+        painter.setFont(iconFont(24));
+        painter.drawText(icon, Qt::AlignCenter, iconText(m_icon));
+        const QRect text = rtl ? inner.adjusted(0, 0, -36, 0) : inner.adjusted(36, 0, 0, 0);
+        const Qt::Alignment side = rtl ? Qt::AlignRight : Qt::AlignLeft;
+        const int titleHeight = int(theme.text().titleSmall.lineHeight());
+        const int subHeight = int(theme.text().bodySmall.lineHeight());
+        const int top = text.y() + (text.height() - titleHeight - subHeight) / 2;
+        painter.setFont(theme.text().titleSmall.withWeight(600).font());
+        painter.drawText(QRect(text.x(), top, text.width(), titleHeight), side | Qt::AlignVCenter,
+            QFontMetrics(painter.font()).elidedText(this->text(), Qt::ElideRight, text.width()));
+        painter.setFont(theme.text().bodySmall.font());
+        painter.drawText(QRect(text.x(), top + titleHeight, text.width(), subHeight), side | Qt::AlignVCenter,
+            QFontMetrics(painter.font()).elidedText(m_subtitle, Qt::ElideRight, text.width()));
+    }
+
+private:
+    char32_t m_icon;
+    QString m_subtitle;
+    StatusTone m_tone;
+};
+
+QToolButton* iconButton(
+    char32_t icon, const QString& tip, const QColor& color, std::function<void()> onTap, QWidget* parent)
+{
+    auto* button = new QToolButton(parent);
+    button->setText(iconText(icon));
+    button->setFont(iconFont(20));
+    button->setToolTip(tip);
+    button->setAccessibleName(tip);
+    button->setMinimumSize(48, 48);
+    button->setAutoRaise(true);
+    QPalette palette = button->palette();
+    palette.setColor(QPalette::ButtonText, color);
+    button->setPalette(palette);
+    QObject::connect(button, &QToolButton::clicked, button, [onTap = std::move(onTap)] {
+        if (onTap)
+            onTap();
+    });
+    return button;
+}
+
+QWidget* limitBlock(const CustomerDetailData& detail, const CreditCheck& credit, QWidget* parent)
+{
+    const AppLocalizations t = catalogueOf(parent);
+    const QString currency = detail.customer.creditLimitCurrency.value_or(detail.env.primaryCode());
+    auto* block = new QWidget(parent);
+    block->setObjectName(QStringLiteral("limit-block"));
+    auto* column = new QVBoxLayout(block);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(6);
+    const StatusColors colors = statusColors(paletteOf(parent), limitTone(credit));
+    column->addWidget(new LimitBar(limitFill(credit), colors.foreground, block));
+    const QString limit = defaultMoneyFormat(parent, credit.limitMinor, currency);
+    QLabel* line = nullptr;
+    if (credit.over) {
+        const QString excess = defaultMoneyFormat(parent, -credit.headroomMinor, currency);
+        const TarlexTheme& theme = themeOf(parent);
+        line = plainTextLabel(t.customersLimitLineOver(limit, excess),
+            theme.text().bodySmall.withColor(statusColors(theme.palette(), StatusTone::danger).foreground), block);
+    } else {
+        // The catalogue's parameters come in name order: what is left, then the limit.
+        const QString left = defaultMoneyFormat(parent, credit.headroomMinor, currency);
+        line = plainTextLabel(t.customersLimitLine(left, limit), mutedSmall(parent), block);
+    }
+    line->setObjectName(QStringLiteral("limit-line"));
+    line->setWordWrap(true);
+    column->addWidget(line);
+    return block;
+}
+
+} // namespace
+
+QString balanceLabel(const QWidget* context, int64_t amountMinor)
+{
+    const AppLocalizations t = catalogueOf(context);
+    if (amountMinor > 0)
+        return t.customersBalanceOwes();
+    if (amountMinor < 0)
+        return t.customersBalanceCredit();
+    return t.customersBalanceSettled();
+}
+
+QString balanceText(const QWidget* context, int64_t amountMinor, const QString& currencyCode)
+{
+    if (amountMinor == 0)
+        return balanceLabel(context, 0);
+    const int64_t shown = amountMinor < 0 ? -amountMinor : amountMinor;
+    return balanceLabel(context, amountMinor) + QLatin1Char(' ') + defaultMoneyFormat(context, shown, currencyCode);
+}
+
+double limitFill(const CreditCheck& credit)
+{
+    if (credit.limitMinor <= 0)
+        return 0;
+    return std::clamp(double(credit.balanceMinor) / double(credit.limitMinor), 0.0, 1.0);
+}
+
+StatusTone limitTone(const CreditCheck& credit)
+{
+    if (credit.over)
+        return StatusTone::danger;
+    return limitFill(credit) >= 0.8 ? StatusTone::warn : StatusTone::ok;
+}
+
+QWidget* balanceCard(const CustomerDetailData& detail, QWidget* parent)
+{
+    auto* card = new Card(parent);
+    card->setObjectName(QStringLiteral("balance-card"));
+    const OrderedBalances shown
+        = detail.balances.empty() ? OrderedBalances { { detail.env.primaryCode(), 0 } } : detail.balances;
+    auto* head = new QHBoxLayout();
+    QLabel* label = plainTextLabel(balanceLabel(card, shown.front().second), mutedSmall(card), card);
+    label->setObjectName(QStringLiteral("balance-label"));
+    head->addWidget(label, 1);
+    head->addWidget(standingBadge(detail.standing, card));
+    card->column()->addLayout(head);
+    bool first = true;
+    for (const auto& [code, amount] : shown) {
+        QWidget* money
+            = moneyText(amount, code, first ? MoneySize::total : MoneySize::title, balanceTone(amount), card);
+        money->setObjectName(QStringLiteral("balance-") + code);
+        card->column()->addWidget(money, 0, Qt::AlignLeading);
+        first = false;
+    }
+    if (detail.credit) {
+        auto* divider = new QWidget(card);
+        divider->setFixedHeight(1);
+        divider->setAttribute(Qt::WA_StyledBackground);
+        divider->setStyleSheet(QStringLiteral("background: %1;").arg(paletteOf(card).border.name()));
+        card->column()->addSpacing(4);
+        card->column()->addWidget(divider);
+        card->column()->addSpacing(4);
+        card->column()->addWidget(limitBlock(detail, *detail.credit, card));
+    }
+    return card;
+}
+
+QWidget* detailActions(std::function<void()> onPay, std::function<void()> onGive, QWidget* parent)
+{
+    if (!onPay && !onGive)
+        return nullptr;
+    const AppLocalizations t = catalogueOf(parent);
+    auto* row = new QWidget(parent);
+    row->setObjectName(QStringLiteral("detail-actions"));
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(12);
+    auto add = [&](char32_t icon, QString title, QString subtitle, StatusTone tone, const char* key,
+                   std::function<void()> onTap) {
+        auto* button = new BigActionButton(icon, std::move(title), std::move(subtitle), tone, row);
+        button->setObjectName(QString::fromLatin1(key));
+        QObject::connect(button, &QAbstractButton::clicked, button, std::move(onTap));
+        layout->addWidget(button, 1);
+    };
+    if (onPay)
+        add(icons::handCoins.codePoint, t.customersActionReceive(), t.customersActionReceiveSub(), StatusTone::ok,
+            "action-receive", std::move(onPay));
+    if (onGive)
+        add(icons::wallet.codePoint, t.customersActionGive(), t.customersActionGiveSub(), StatusTone::warn,
+            "action-give", std::move(onGive));
+    return row;
+}
+
+QWidget* agingCard(const CustomerDetailData& detail, QWidget* parent)
+{
+    auto* body = new QWidget(parent);
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    column->addWidget(new AgingSummary(detail.aging, detail.env.primaryCode(), body));
+    QLabel* hint = plainTextLabel(catalogueOf(parent).customersAgingHint(), mutedSmall(parent), body);
+    hint->setWordWrap(true);
+    column->addWidget(hint);
+    SectionCardOptions options;
+    options.title = catalogueOf(parent).customersAgingTitle();
+    auto* card = new SectionCard(std::move(options), body, parent);
+    card->setObjectName(QStringLiteral("aging-card"));
+    return card;
+}
+
+QWidget* contactCard(
+    const CustomerDetailData& detail, std::function<void()> onCall, std::function<void()> onWhatsApp, QWidget* parent)
+{
+    const CustomerRow& customer = detail.customer;
+    const auto present = [](const std::optional<QString>& text) { return text && !text->trimmed().isEmpty(); };
+    if (!present(customer.phone) && !present(customer.address) && !present(customer.note))
+        return nullptr;
+    const AppLocalizations t = catalogueOf(parent);
+    const TarlexTheme& theme = themeOf(parent);
+    auto* card = new Card(parent);
+    card->setObjectName(QStringLiteral("contact-card"));
+    auto line = [&](char32_t icon, QWidget* content) {
+        auto* row = new QHBoxLayout();
+        row->setSpacing(12);
+        QLabel* glyph = new QLabel(iconText(icon), card);
+        glyph->setFont(iconFont(20));
+        glyph->setStyleSheet(QStringLiteral("color: %1;").arg(theme.palette().mutedForeground.name()));
+        row->addWidget(glyph, 0, Qt::AlignVCenter);
+        row->addWidget(content, 1);
+        card->column()->addLayout(row);
+        return row;
+    };
+    if (present(customer.phone)) {
+        LtrTextOptions phoneStyle;
+        phoneStyle.style = theme.text().bodyLarge;
+        auto* phone = new LtrText(formatPhone(*customer.phone), phoneStyle, card);
+        phone->setObjectName(QStringLiteral("contact-phone"));
+        QHBoxLayout* row = line(icons::phone.codePoint, phone);
+        QToolButton* call = iconButton(
+            icons::phone.codePoint, t.customersCall(), theme.palette().foreground, std::move(onCall), card);
+        call->setObjectName(QStringLiteral("contact-call"));
+        row->addWidget(call);
+        if (onWhatsApp) {
+            QToolButton* chat = iconButton(icons::smartphone.codePoint, t.customersWhatsApp(),
+                statusColors(theme.palette(), StatusTone::ok).foreground, std::move(onWhatsApp), card);
+            chat->setObjectName(QStringLiteral("contact-whatsapp"));
+            row->addWidget(chat);
+        }
+    }
+    for (const auto& [text, icon, key] : { std::tuple(customer.address, icons::store.codePoint, "contact-address"),
+             std::tuple(customer.note, icons::bookOpen.codePoint, "contact-note") }) {
+        if (!present(text))
+            continue;
+        QLabel* label = plainTextLabel(*text, theme.text().bodyMedium, card);
+        label->setWordWrap(true);
+        label->setObjectName(QString::fromLatin1(key));
+        line(icon, label);
+    }
+    return card;
+}
+
+std::vector<QWidget*> overviewCards(const CustomerDetailData& detail, const OverviewActions& actions, QWidget* parent)
+{
+    std::vector<QWidget*> cards { balanceCard(detail, parent) };
+    if (QWidget* buttons = detailActions(actions.onPay, actions.onGive, parent))
+        cards.push_back(buttons);
+    if (detail.openIn(detail.env.primaryCode()) > 0)
+        cards.push_back(agingCard(detail, parent));
+    if (QWidget* contact = contactCard(detail, actions.onCall, actions.onWhatsApp, parent))
+        cards.push_back(contact);
+    return cards;
+}
+
+QWidget* afterSavePreview(int64_t before, int64_t after, const QString& currencyCode, QWidget* parent)
+{
+    const TarlexTheme& theme = themeOf(parent);
+    auto* box = new QWidget(parent);
+    box->setObjectName(QStringLiteral("after-save"));
+    box->setAttribute(Qt::WA_StyledBackground);
+    box->setStyleSheet(
+        QStringLiteral("#after-save { background: %1; border-radius: 12px; }").arg(theme.palette().muted.name()));
+    auto* row = new QHBoxLayout(box);
+    row->setContentsMargins(12, 10, 12, 10);
+    row->setSpacing(6);
+    row->addWidget(plainTextLabel(catalogueOf(parent).customersAfterSave(), mutedSmall(parent), box));
+    const QColor afterColor = after > 0 ? statusColors(theme.palette(), StatusTone::danger).foreground
+        : after < 0                     ? statusColors(theme.palette(), StatusTone::ok).foreground
+                                        : theme.palette().mutedForeground;
+    QLabel* now = plainTextLabel(
+        balanceText(parent, after, currencyCode), theme.text().bodyMedium.withWeight(600).withColor(afterColor), box);
+    now->setObjectName(QStringLiteral("after-save-after"));
+    row->addWidget(now);
+    if (before != after) {
+        QLabel* was = plainTextLabel(balanceText(parent, before, currencyCode), mutedSmall(parent), box);
+        QFont struck = was->font();
+        struck.setStrikeOut(true);
+        was->setFont(struck);
+        was->setObjectName(QStringLiteral("after-save-before"));
+        row->addWidget(was);
+    }
+    row->addStretch(1);
+    return box;
+}
+
+} // namespace tarlex::ui

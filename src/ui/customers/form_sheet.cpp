@@ -1,0 +1,84 @@
+#include "ui/customers/form_sheet.h"
+
+#include "ui/catalogue.h"
+#include "ui/controls/adaptive_sheet.h"
+#include "ui/controls/app_button.h"
+
+#include <QPointer>
+
+#include <memory>
+
+namespace tarlex::ui {
+
+std::optional<QVariant> SheetSubmit::run()
+{
+    if (m_busy || !m_action)
+        return std::nullopt;
+    m_busy = true;
+    Q_EMIT changed();
+    struct Idle {
+        SheetSubmit* self;
+        ~Idle()
+        {
+            self->m_busy = false;
+            Q_EMIT self->changed();
+        }
+    } idle { this };
+    return m_action();
+}
+
+AdaptiveSheet* showFormSheet(
+    const QWidget* context, FormSheetOptions options, std::function<void(std::optional<QVariant>)> done)
+{
+    const AppLocalizations t = catalogueOf(context);
+    // The controller lives as long as the sheet's content, which is made before the actions.
+    auto submit = std::make_shared<QPointer<SheetSubmit>>();
+    AdaptiveSheetOptions sheet;
+    sheet.title = options.title;
+    sheet.builder = [builder = options.builder, submit](QWidget& parent, AdaptiveSheet&) {
+        auto* controller = new SheetSubmit(&parent);
+        *submit = controller;
+        return builder(parent, *controller);
+    };
+    sheet.actions.push_back([label = t.commonCancel()](QWidget& parent, AdaptiveSheet& owner) {
+        AppButtonOptions cancel;
+        cancel.label = label;
+        cancel.variant = AppButtonVariant::secondary;
+        cancel.onPressed = [&owner] { owner.close(); };
+        auto* button = new AppButton(std::move(cancel), &parent);
+        button->setObjectName(QStringLiteral("form-cancel"));
+        return button;
+    });
+    sheet.actions.push_back(
+        [label = options.submitLabel, icon = options.submitIcon, submit](QWidget& parent, AdaptiveSheet& owner) {
+            AppButtonOptions save;
+            save.label = label;
+            save.icon = icon;
+            QPointer<AdaptiveSheet> shown(&owner);
+            save.onPressed = [submit, shown] {
+                SheetSubmit* controller = submit->data();
+                if (!controller)
+                    return;
+                std::optional<QVariant> result;
+                try {
+                    result = controller->run();
+                } catch (const std::exception& error) {
+                    // The form has shown what went wrong; the sheet stays open with its input.
+                    qWarning("form sheet: %s", error.what());
+                    return;
+                }
+                if (result && shown)
+                    shown->close(*result);
+            };
+            auto* button = new AppButton(std::move(save), &parent);
+            button->setObjectName(QStringLiteral("form-save"));
+            if (SheetSubmit* controller = submit->data()) {
+                QObject::connect(controller, &SheetSubmit::changed, button,
+                    [button, controller] { button->setBusy(controller->busy()); });
+            }
+            return button;
+        });
+    return showAdaptiveSheet(context, std::move(sheet), std::move(done));
+}
+
+} // namespace tarlex::ui
