@@ -22,7 +22,8 @@ AutostartStatus statusOf(const platform::ChannelReply& reply)
     if (!reply.value.is_object())
         return {};
     const bool enabled = isTrue(reply.value, "enabled");
-    const bool overlayMissing = enabled && isTrue(reply.value, "needsOverlay") && !isTrue(reply.value, "canDrawOverlays");
+    const bool overlayMissing
+        = enabled && isTrue(reply.value, "needsOverlay") && !isTrue(reply.value, "canDrawOverlays");
     return { true, enabled,
         overlayMissing ? std::optional<AutostartIssue>(AutostartIssue::needsOverlayPermission) : std::nullopt };
 }

@@ -33,8 +33,9 @@ QString flag(bool value)
 
 QString AutostartStatus::toString() const
 {
-    return QStringLiteral("AutostartStatus(supported: ") + flag(supported) + QStringLiteral(", enabled: ") + flag(enabled)
-        + QStringLiteral(", issue: ") + (issue ? issueName(*issue) : QStringLiteral("null")) + QLatin1Char(')');
+    return QStringLiteral("AutostartStatus(supported: ") + flag(supported) + QStringLiteral(", enabled: ")
+        + flag(enabled) + QStringLiteral(", issue: ") + (issue ? issueName(*issue) : QStringLiteral("null"))
+        + QLatin1Char(')');
 }
 
 std::unique_ptr<Autostart> nativeAutostart(DevicePlatform platform, const AutostartParts& parts)

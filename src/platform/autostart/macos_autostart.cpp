@@ -60,8 +60,8 @@ MacosAutostart::MacosAutostart(QString home, QString executablePath)
 
 QString MacosAutostart::entryPath() const
 {
-    return QDir(m_home).filePath(QStringLiteral("Library/LaunchAgents/") + QLatin1String(kLaunchAgentLabel)
-        + QStringLiteral(".plist"));
+    return QDir(m_home).filePath(
+        QStringLiteral("Library/LaunchAgents/") + QLatin1String(kLaunchAgentLabel) + QStringLiteral(".plist"));
 }
 
 AutostartStatus MacosAutostart::currentStatus() const

@@ -14,8 +14,8 @@ std::optional<QString> registryStringFromBytes(const QByteArray& bytes)
         return std::nullopt;
     QString text(bytes.size() / 2, Qt::Uninitialized);
     for (qsizetype i = 0; i < text.size(); ++i)
-        text[i] = QChar(static_cast<char16_t>(static_cast<unsigned char>(bytes[2 * i])
-            | (static_cast<unsigned char>(bytes[2 * i + 1]) << 8)));
+        text[i] = QChar(static_cast<char16_t>(
+            static_cast<unsigned char>(bytes[2 * i]) | (static_cast<unsigned char>(bytes[2 * i + 1]) << 8)));
     while (!text.isEmpty() && text.back() == QChar(u'\0'))
         text.chop(1);
     return text;

@@ -86,8 +86,7 @@ private:
         m_headSeen = true;
         m_headTimer.stop();
         try {
-            const std::optional<ContentRange> range = parseContentRange(
-                m_reply->hasRawHeader("content-range")
+            const std::optional<ContentRange> range = parseContentRange(m_reply->hasRawHeader("content-range")
                     ? std::optional<QString>(QString::fromLatin1(m_reply->rawHeader("content-range")))
                     : std::nullopt);
             bool append = false;
@@ -105,7 +104,8 @@ private:
             }
             if (range && range->total) {
                 m_total = range->total;
-            } else if (const QVariant length = m_reply->header(QNetworkRequest::ContentLengthHeader); length.isValid()) {
+            } else if (const QVariant length = m_reply->header(QNetworkRequest::ContentLengthHeader);
+                       length.isValid()) {
                 m_total = m_received + length.toLongLong();
             } else {
                 m_total.reset();
@@ -149,7 +149,8 @@ private:
             if (read < 0)
                 throw StateError(QStringLiteral("Teildatei nicht lesbar: ") + m_file.errorString());
         }
-        if (!m_file.open(append ? (QIODevice::WriteOnly | QIODevice::Append) : (QIODevice::WriteOnly | QIODevice::Truncate)))
+        if (!m_file.open(
+                append ? (QIODevice::WriteOnly | QIODevice::Append) : (QIODevice::WriteOnly | QIODevice::Truncate)))
             throw StateError(QStringLiteral("Teildatei nicht beschreibbar: ") + m_file.errorString());
     }
 
@@ -162,7 +163,8 @@ private:
             return;
         m_idleTimer.start(m_limits.idle);
         if (m_file.write(chunk) != chunk.size()) {
-            m_failure = std::make_exception_ptr(StateError(QStringLiteral("Schreiben gescheitert: ") + m_file.errorString()));
+            m_failure
+                = std::make_exception_ptr(StateError(QStringLiteral("Schreiben gescheitert: ") + m_file.errorString()));
             m_reply->abort();
             return;
         }

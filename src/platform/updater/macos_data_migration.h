@@ -18,7 +18,7 @@ QStringList macosLegacySupportPaths(const QString& home);
 
 // True when files were copied. `readHome` gives the environment's "HOME" (tests hand in
 // their own). Never throws; runs before anything opens the database.
-bool migrateMacosSandboxData(const QString& supportDir,
-    const std::function<QString()>& readHome = [] { return qEnvironmentVariable("HOME"); });
+bool migrateMacosSandboxData(
+    const QString& supportDir, const std::function<QString()>& readHome = [] { return qEnvironmentVariable("HOME"); });
 
 } // namespace tarlex::updater

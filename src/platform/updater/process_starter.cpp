@@ -32,9 +32,11 @@ public:
             process->deleteLater();
             done(std::move(result));
         };
-        QObject::connect(process, &QProcess::finished, process, [process, answer](int code, QProcess::ExitStatus status) {
-            answer({ status == QProcess::NormalExit ? code : -1, QString::fromLocal8Bit(process->readAllStandardError()) });
-        });
+        QObject::connect(
+            process, &QProcess::finished, process, [process, answer](int code, QProcess::ExitStatus status) {
+                answer({ status == QProcess::NormalExit ? code : -1,
+                    QString::fromLocal8Bit(process->readAllStandardError()) });
+            });
         QObject::connect(process, &QProcess::errorOccurred, process, [process, answer](QProcess::ProcessError error) {
             if (error == QProcess::FailedToStart)
                 answer({ -1, process->errorString() });

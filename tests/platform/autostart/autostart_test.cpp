@@ -186,7 +186,8 @@ TEST(AndroidAutostart, AnswersOfTheChannel)
     channel->replies[s("status")]
         = ChannelReply::of({ { "enabled", true }, { "needsOverlay", true }, { "canDrawOverlays", false } });
     EXPECT_EQ(statusOf(autostart), (AutostartStatus { true, true, AutostartIssue::needsOverlayPermission }));
-    channel->replies[s("status")] = ChannelReply::of({ { "enabled", true }, { "needsOverlay", true }, { "canDrawOverlays", true } });
+    channel->replies[s("status")]
+        = ChannelReply::of({ { "enabled", true }, { "needsOverlay", true }, { "canDrawOverlays", true } });
     EXPECT_EQ(statusOf(autostart), kOn);
     channel->replies[s("setEnabled")] = ChannelReply::of({ { "enabled", false } });
     EXPECT_EQ(switched(autostart, false), kOff);

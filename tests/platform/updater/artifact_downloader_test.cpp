@@ -60,7 +60,8 @@ protected:
         bool done = false;
         downloader.fetch(
             url, target(),
-            [&fetched](int64_t received, std::optional<int64_t> total) { fetched.progress.emplace_back(received, total); },
+            [&fetched](
+                int64_t received, std::optional<int64_t> total) { fetched.progress.emplace_back(received, total); },
             [&](std::optional<DownloadedArtifact> artifact, std::exception_ptr error) {
                 fetched.artifact = artifact;
                 if (error) {
@@ -116,7 +117,8 @@ TEST_F(ArtifactDownload, StartsOverWhenTheServerDoesNotContinueThePart)
     };
     const std::vector<Case> cases {
         // A server without ranges sends the whole file: the part is overwritten from byte 0.
-        { "200 to a range request", PeerAnswer { .contentType = "application/octet-stream", .body = m_bytes }, 1000, 1 },
+        { "200 to a range request", PeerAnswer { .contentType = "application/octet-stream", .body = m_bytes }, 1000,
+            1 },
         // A part longer than the file: 416, then one whole download without a range.
         { "416", PeerAnswer { .contentType = "application/octet-stream", .body = m_bytes, .ranges = true }, 6000, 2 },
     };
@@ -137,8 +139,8 @@ TEST_F(ArtifactDownload, StartsOverWhenTheServerDoesNotContinueThePart)
 
 TEST_F(ArtifactDownload, AnUnknownTotalIsTheResumePointPlusTheLength)
 {
-    m_peer.answer(
-        PeerAnswer { .contentType = "application/octet-stream", .body = m_bytes, .ranges = true, .unknownTotal = true });
+    m_peer.answer(PeerAnswer {
+        .contentType = "application/octet-stream", .body = m_bytes, .ranges = true, .unknownTotal = true });
     QDir().mkpath(m_dir.filePath(QStringLiteral("updates")));
     writeFile(partial(), m_bytes.left(1000));
     const Fetched fetched = fetch(m_peer.url(QStringLiteral("/dl/setup.exe")));
@@ -151,8 +153,8 @@ TEST_F(ArtifactDownload, AStalledDownloadKeepsItsPartAndTheNextCallResumes)
 {
     m_peer.answers({ PeerAnswer { .contentType = "application/octet-stream", .body = m_bytes, .stallAfter = 2000 },
         PeerAnswer { .contentType = "application/octet-stream", .body = m_bytes, .ranges = true } });
-    const Fetched stalled = fetch(m_peer.url(QStringLiteral("/dl/setup.exe")), { .head = std::chrono::seconds(10),
-                                                                                   .idle = std::chrono::milliseconds(300) });
+    const Fetched stalled = fetch(m_peer.url(QStringLiteral("/dl/setup.exe")),
+        { .head = std::chrono::seconds(10), .idle = std::chrono::milliseconds(300) });
     EXPECT_FALSE(stalled.artifact);
     EXPECT_EQ(stalled.errorKind, QStringLiteral("download"));
     EXPECT_EQ(stalled.error, QStringLiteral("Verbindung eingeschlafen"));

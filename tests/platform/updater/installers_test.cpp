@@ -106,9 +106,10 @@ TEST(MacosInstaller, UnpacksWritesTheSwapScriptAndHandsOver)
     QDir().mkpath(updates);
     const QString zip = QDir(updates).filePath(s("Tarlex-2.4.0-macos.zip"));
     auto processes = std::make_shared<FakeProcesses>();
-    MacosInstaller installer(InstallerParts { .executablePath = [] { return s("/Applications/Tarlex.app/Contents/MacOS/Tarlex"); },
-        .processId = [] { return qint64(4242); },
-        .processes = processes });
+    MacosInstaller installer(
+        InstallerParts { .executablePath = [] { return s("/Applications/Tarlex.app/Contents/MacOS/Tarlex"); },
+            .processId = [] { return qint64(4242); },
+            .processes = processes });
 
     // Leftovers of an earlier attempt in the staging folder are cleared first.
     QDir().mkpath(QDir(updates).filePath(s("macos-2.4.0/Old.app/Contents/MacOS")));
@@ -129,12 +130,13 @@ TEST(MacosInstaller, UnpacksWritesTheSwapScriptAndHandsOver)
     QFile written(script);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(written.readAll()),
-        buildMacosSwapScript(QDir(updates).filePath(s("macos-update.log")), QDir(staging).filePath(s("Tarlex.app")), 4242,
-            staging, s("/Applications/Tarlex.app")));
+        buildMacosSwapScript(QDir(updates).filePath(s("macos-update.log")), QDir(staging).filePath(s("Tarlex.app")),
+            4242, staging, s("/Applications/Tarlex.app")));
 
     // ditto fails; the application lies one folder deeper than the top; the script cannot start.
     processes->runResult = { 1, s("bad zip") };
-    EXPECT_EQ(installed(installer, zip, s("2.4.0")), InstallOutcome(InstallFailed { UpdateIssue::install, s("ditto: bad zip") }));
+    EXPECT_EQ(installed(installer, zip, s("2.4.0")),
+        InstallOutcome(InstallFailed { UpdateIssue::install, s("ditto: bad zip") }));
     processes->runResult = { 0, {} };
     processes->unpack = [](const QStringList& arguments) {
         QDir().mkpath(QDir(arguments.at(3)).filePath(s("Tarlex/Tarlex.app/Contents/MacOS")));
@@ -145,10 +147,12 @@ TEST(MacosInstaller, UnpacksWritesTheSwapScriptAndHandsOver)
         QDir().mkpath(QDir(arguments.at(3)).filePath(s("Tarlex.app/Contents/MacOS")));
     };
     processes->startError = s("bash missing");
-    EXPECT_EQ(installed(installer, zip, s("2.4.0")), InstallOutcome(InstallFailed { UpdateIssue::install, s("bash missing") }));
+    EXPECT_EQ(installed(installer, zip, s("2.4.0")),
+        InstallOutcome(InstallFailed { UpdateIssue::install, s("bash missing") }));
 
     MacosInstaller outside(InstallerParts { .executablePath = [] { return s("/opt/tarlex/tarlex"); } });
-    EXPECT_EQ(installed(outside, zip, s("2.4.0")), InstallOutcome(InstallFailed { UpdateIssue::notInApplications, {} }));
+    EXPECT_EQ(
+        installed(outside, zip, s("2.4.0")), InstallOutcome(InstallFailed { UpdateIssue::notInApplications, {} }));
 }
 
 TEST(MacosInstaller, QuotedPathsSurviveTheShell)
@@ -162,7 +166,8 @@ TEST(MacosInstaller, QuotedPathsSurviveTheShell)
 
     const QString script = buildMacosSwapScript(s("/l"), s("/n"), 7, s("/s"), s("/t"));
     EXPECT_TRUE(script.startsWith(s("#!/bin/bash\n# TARLEX · Selbst-Update auf dem Mac (von der App erzeugt).\n")));
-    EXPECT_TRUE(script.contains(s("\nPID=7\nNEW='/n'\nTARGET='/t'\nSTAGING='/s'\nLOG='/l'\nOLD=\"$TARGET.vor-update\"\n")));
+    EXPECT_TRUE(
+        script.contains(s("\nPID=7\nNEW='/n'\nTARGET='/t'\nSTAGING='/s'\nLOG='/l'\nOLD=\"$TARGET.vor-update\"\n")));
     EXPECT_TRUE(script.endsWith(s("echo \"$(date '+%F %T') fertig\"\n")));
     EXPECT_EQ(script.count(QLatin1Char('\n')), 39);
 }
@@ -217,7 +222,8 @@ TEST(WindowsInstaller, StartsTheSetupSilently)
         (QStringList { s("/VERYSILENT"), s("/SUPPRESSMSGBOXES"), s("/NORESTART"), s("/CLOSEAPPLICATIONS"),
             s("/LOG=") + QDir::toNativeSeparators(dir.filePath(s("setup.log"))) }));
     processes->startError = s("Zugriff verweigert");
-    EXPECT_EQ(installed(installer, setup, s("2.4.0")), InstallOutcome(InstallFailed { UpdateIssue::install, s("Zugriff verweigert") }));
+    EXPECT_EQ(installed(installer, setup, s("2.4.0")),
+        InstallOutcome(InstallFailed { UpdateIssue::install, s("Zugriff verweigert") }));
     EXPECT_EQ(readinessOf(installer), std::nullopt);
 }
 
@@ -246,7 +252,8 @@ TEST(AndroidInstaller, TalksToTheSystemInstaller)
     const std::vector<Case> cases {
         { "handed over", ChannelReply::of(true), InstallHandedOver { false } },
         { "refused", ChannelReply::of(false), InstallFailed { UpdateIssue::install, s("installApk: false") } },
-        { "platform error", ChannelReply::error(s("IO"), s("no file")), InstallFailed { UpdateIssue::install, s("IO: no file") } },
+        { "platform error", ChannelReply::error(s("IO"), s("no file")),
+            InstallFailed { UpdateIssue::install, s("IO: no file") } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -277,10 +284,11 @@ TEST(LinkInstaller, OnlyOpensLinks)
         opened.emplace_back(url, sameTab);
         return url.startsWith(s("https"));
     };
-    for (const auto& [platform, sameTab] : { std::pair { DevicePlatform::web, true }, std::pair { DevicePlatform::linux, false },
-             std::pair { DevicePlatform::ios, false } }) {
+    for (const auto& [platform, sameTab] : { std::pair { DevicePlatform::web, true },
+             std::pair { DevicePlatform::linux, false }, std::pair { DevicePlatform::ios, false } }) {
         std::unique_ptr<UpdateInstaller> installer = installerFor(platform, InstallerParts { .openLink = opener });
-        EXPECT_EQ(installed(*installer, s("/x"), s("1")), InstallOutcome(InstallFailed { UpdateIssue::noPackage, s("nur Link") }));
+        EXPECT_EQ(installed(*installer, s("/x"), s("1")),
+            InstallOutcome(InstallFailed { UpdateIssue::noPackage, s("nur Link") }));
         bool answer = false;
         installer->openLink(s("https://tarlex.example/download"), [&answer](bool ok) { answer = ok; });
         EXPECT_TRUE(answer);

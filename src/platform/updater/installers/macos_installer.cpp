@@ -124,7 +124,8 @@ void MacosInstaller::install(const QString& file, const QString& version, Outcom
     }
     InstallerParts parts = m_parts;
     const QString bundlePath = *bundle;
-    m_parts.processes->run(QStringLiteral("/usr/bin/ditto"), { QStringLiteral("-x"), QStringLiteral("-k"), file, staging },
+    m_parts.processes->run(QStringLiteral("/usr/bin/ditto"),
+        { QStringLiteral("-x"), QStringLiteral("-k"), file, staging },
         [parts, downloads, staging, bundlePath, done](ProcessResult unpacked) {
             if (unpacked.exitCode != 0) {
                 done(InstallFailed { UpdateIssue::install, QStringLiteral("ditto: ") + unpacked.errorOutput });
@@ -145,14 +146,16 @@ void MacosInstaller::install(const QString& file, const QString& version, Outcom
             }
             const QString scriptPath = downloads.filePath(QStringLiteral("tarlex-update.sh"));
             QSaveFile script(scriptPath);
-            const QByteArray text = buildMacosSwapScript(downloads.filePath(QStringLiteral("macos-update.log")), newApp,
-                parts.processId(), staging, bundlePath)
+            const QByteArray text = buildMacosSwapScript(
+                downloads.filePath(QStringLiteral("macos-update.log")), newApp, parts.processId(), staging, bundlePath)
                                         .toUtf8();
             if (!script.open(QIODevice::WriteOnly) || script.write(text) != text.size() || !script.commit()) {
-                done(InstallFailed { UpdateIssue::install, QStringLiteral("Skript nicht geschrieben: ") + script.errorString() });
+                done(InstallFailed {
+                    UpdateIssue::install, QStringLiteral("Skript nicht geschrieben: ") + script.errorString() });
                 return;
             }
-            if (const std::optional<QString> error = parts.processes->startDetached(QStringLiteral("/bin/bash"), { scriptPath })) {
+            if (const std::optional<QString> error
+                = parts.processes->startDetached(QStringLiteral("/bin/bash"), { scriptPath })) {
                 done(InstallFailed { UpdateIssue::install, *error });
                 return;
             }

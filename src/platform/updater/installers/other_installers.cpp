@@ -96,7 +96,7 @@ void AndroidInstaller::readiness(Readiness done)
             return;
         }
         if (reply.kind == Kind::value)
-            channel->invoke(QStringLiteral("openInstallSettings"), nullptr, [](platform::ChannelReply) { });
+            channel->invoke(QStringLiteral("openInstallSettings"), nullptr, [](platform::ChannelReply) {});
         done(UpdateIssue::needsPermission);
     });
 }
