@@ -3,6 +3,7 @@
 #include "core/errors.h"
 #include "core/time/clock.h"
 #include "data/backup/backup_series.h"
+#include "data/backup/database_backup.h"
 #include "data/backup/job_backup_builder.h"
 #include "data/backup/restore_copy.h"
 #include "data/db/app_database.h"
@@ -239,13 +240,14 @@ RestoreOutcome FileBackupFiles::restoreSqlite(AppDatabase& database, const QByte
 QString FileBackupFiles::safetyCopy(AppDatabase& database)
 {
     const QString dirPath = folder(kRestore);
-    const QString path = QDir(dirPath).filePath(preRestoreSeries().nameFor(now()));
-    deleteQuietly(path);
-    database.db().execute(QStringLiteral("VACUUM INTO ?"), { path });
-    if (QFileInfo(path).size() <= 0)
-        throw StateError(QStringLiteral("Sicherung leer: ") + path);
-    preRestoreSeries().prune(dirPath);
-    return path;
+    Database& live = database.db();
+    DatabaseBackup copy(
+        { .runSql = [&live](const QString& sql, const std::vector<SqlValue>& args) { live.execute(sql, args); },
+            .directory = [dirPath] { return dirPath; },
+            .now = [this] { return now(); },
+            .keep = preRestoreSeries().keep,
+            .series = preRestoreSeries() });
+    return copy.run(std::nullopt);
 }
 
 const state::Provider<std::shared_ptr<BackupBuilder>> backupBuilderProvider(
