@@ -196,7 +196,9 @@ bool productStockSumsPresent(Database& db)
 
 void ensureProductPageIndexes(Database& db, const std::function<bool()>& betweenBatches)
 {
-    for (const auto& [name, sql] : pageIndexes()) {
+    for (const auto& index : pageIndexes()) {
+        const QString& name = index.first;
+        const QString& sql = index.second;
         // An index of an earlier layout under the same name is made again.
         const std::optional<QString> stored = schemaSql(db, QStringLiteral("index"), name);
         if (stored == storedIndexSql(sql))

@@ -1,5 +1,6 @@
 #include "update_service_fixture.h"
 
+#include "app_state/session/app_session.h"
 #include "app_state/timer/app_timer.h"
 #include "data/cloud/server_url.h"
 #include "data/device/device_info.h"
