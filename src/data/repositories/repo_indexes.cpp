@@ -42,6 +42,11 @@ const std::vector<QString>& repositoryIndexSql()
         // even when no product has a picture.
         QStringLiteral("CREATE INDEX IF NOT EXISTS \"perf_products_with_image\" ON \"products\" (\"id\")"
                        " WHERE \"image_path\" IS NOT NULL AND \"image_path\" <> ''"),
+        // The sales history: the orders of a span of store days, newest first, read as a range
+        // of this index in its own order (ties by id) and counted from it; it also holds what
+        // the list filters on, so a search over all dates walks the index and not the rows.
+        QStringLiteral("CREATE INDEX IF NOT EXISTS \"perf_orders_history\" ON \"orders\" (\"created_at\", \"id\", "
+                       "\"invoice_number\", \"customer_id\", \"void_reason\", \"total_minor\")"),
         // The expenses of a period, by their day.
         QStringLiteral("CREATE INDEX IF NOT EXISTS \"perf_expenses_spent_on\" ON \"expenses\" (\"spent_on\")"),
     };
