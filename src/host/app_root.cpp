@@ -21,6 +21,7 @@
 #include "features/lock/lock_overlays.h"
 #include "features/lock/lock_route.h"
 #include "features/onboarding/onboarding_routes.h"
+#include "features/orders/view/orders_routes.h"
 #include "features/pos/view/screen/pos_route.h"
 #include "features/printer_settings/view/printer_settings_screen.h"
 #include "features/shell/shell_frame.h"
@@ -94,6 +95,7 @@ void registerFrameScreens(app_state::ScreenRegistry& screens)
     pos::registerPosScreen(screens);
     printer_settings::registerPrinterSettingsScreen(screens);
     customer_display::registerCustomerDisplaySettingsScreen(screens);
+    orders::registerOrderScreens(screens);
     shifts::registerShiftScreens(screens);
     shell::registerShellFrame(screens);
 }

@@ -9,6 +9,11 @@
 
 namespace tarlex {
 
+class StepUpApprovals;
+
 extern const state::Provider<std::shared_ptr<OrderRepository>> orderRepositoryProvider;
+// The owners' approvals just given on this device, which voids redeem; one for the program's
+// life, so that the guard that grants and the repository that redeems share it.
+extern const state::Provider<std::shared_ptr<StepUpApprovals>> stepUpApprovalsProvider;
 
 } // namespace tarlex

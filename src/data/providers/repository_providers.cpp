@@ -20,6 +20,7 @@
 #include "data/providers/store_unit_providers.h"
 #include "data/providers/table_bill_repository_provider.h"
 #include "data/providers/watch_stream.h"
+#include "data/repositories/step_up_approvals.h"
 
 // Every repository is made once on first use over the one database, clock and session
 // member of data_providers, and keeps them alive while it lives.
@@ -58,8 +59,16 @@ template <class Repository> std::shared_ptr<Repository> timedRepository(state::R
 
 } // namespace
 
+const state::Provider<std::shared_ptr<StepUpApprovals>> stepUpApprovalsProvider(
+    [](state::Ref&) { return std::make_shared<StepUpApprovals>(); }, { .name = "stepUpApprovalsProvider" });
+
 const state::Provider<std::shared_ptr<OrderRepository>> orderRepositoryProvider(
-    [](state::Ref& ref) { return makeRepository<OrderRepository>(ref); }, { .name = "orderRepositoryProvider" });
+    [](state::Ref& ref) {
+        std::shared_ptr<OrderRepository> orders = makeRepository<OrderRepository>(ref);
+        orders->setStepUpApprovals(ref.watch(stepUpApprovalsProvider));
+        return orders;
+    },
+    { .name = "orderRepositoryProvider" });
 
 const state::Provider<std::shared_ptr<ShiftRepository>> shiftRepositoryProvider(
     [](state::Ref& ref) { return makeRepository<ShiftRepository>(ref); }, { .name = "shiftRepositoryProvider" });

@@ -100,7 +100,9 @@ private:
 
 // A refusal of the order repository. Codes: "forbidden" (the acting member may not do it),
 // "discountNotApproved" (a discount beyond the cashier's policy without a valid approval),
-// "creditLimitExceeded" (a debt beyond the customer's limit by a cashier who may not exceed it).
+// "creditLimitExceeded" (a debt beyond the customer's limit by a cashier who may not exceed it),
+// "voidNotApproved" (a void that needs an owner's approval without a PIN just verified for an
+// active owner).
 class OrderException : public RepositoryException {
 public:
     explicit OrderException(QString code)

@@ -3,10 +3,12 @@
 #include "core/catalog/pack.h"
 #include "core/ids.h"
 #include "core/money/checked_math.h"
+#include "core/rbac/permissions.h"
 #include "data/db/table_access.h"
 #include "data/db/table_rules/invoice_number.h"
 #include "data/db/table_rules/order_vat_number.h"
 #include "data/repositories/sale_checks.h"
+#include "data/repositories/step_up_approvals.h"
 
 #include <QStringList>
 
@@ -284,6 +286,7 @@ bool OrderRepository::voidOrder(const QString& orderId, const std::optional<QStr
             return false;
         if (order.paymentStatusKey == QStringLiteral("open"))
             throw StateError(QStringLiteral("Offene Tischrechnung ") + orderId + QStringLiteral(" — erst kassieren"));
+        checkVoidApproval(actingUserId, approvedByUserId);
 
         const QDateTime now = m_context.now();
         OrderVoidsCompanion voidRow = OrderVoidsCompanion::insert(orderId, now, actingUserId, reason);
@@ -352,6 +355,25 @@ bool OrderRepository::voidOrder(const QString& orderId, const std::optional<QStr
         }
         return true;
     });
+}
+
+void OrderRepository::checkVoidApproval(const QString& actingUserId, const std::optional<QString>& approvedByUserId)
+{
+    AppDatabase& app = m_context.app();
+    const std::optional<MemberRow> actor = activeMember(app, actingUserId);
+    const bool stepUp = actor && needsStepUp(actor->roleKey);
+    const bool named = approvedByUserId && !approvedByUserId->isEmpty();
+    if (!stepUp && !named)
+        return;
+    if (!named)
+        throw OrderException(QStringLiteral("voidNotApproved"));
+    // Only an owner approves, always with a PIN: a member who signs in without one cannot
+    // prove to be standing at the till.
+    const std::optional<MemberRow> approver = activeMember(app, *approvedByUserId);
+    if (!approver || approver->roleKey != QStringLiteral("OWNER") || !approver->pinHash || approver->pinHash->isEmpty())
+        throw OrderException(QStringLiteral("voidNotApproved"));
+    if (!m_approvals || !m_approvals->redeem(*approvedByUserId))
+        throw OrderException(QStringLiteral("voidNotApproved"));
 }
 
 std::optional<OrderDetail> OrderRepository::orderDetail(const QString& orderId)

@@ -14,6 +14,8 @@
 
 namespace tarlex {
 
+class StepUpApprovals;
+
 class OrderRepository final {
 public:
     // Without a clock or session the repository uses its own (offset 0; nobody signed in).
@@ -30,6 +32,9 @@ public:
 
     // True when voided now, false when it was voided already. The acting member needs
     // "order.void". Stock comes back, debt is reversed; payments and the number stay.
+    // A member whose role must step up (and any call that names an approver) needs an active
+    // owner with a PIN whose approval was granted on this device just now; the grant is
+    // redeemed by the void, so it approves one void only.
     bool voidOrder(const QString& orderId, const std::optional<QString>& approvedByUserId, const QString& reason,
         const QString& actingUserId);
 
@@ -70,6 +75,8 @@ public:
     static QString voidTerminalKey(const QString& orderId);
 
     RepoContext& context() { return m_context; }
+    // The approvals that voids redeem; without them no void needing one goes through.
+    void setStepUpApprovals(std::shared_ptr<StepUpApprovals> approvals) { m_approvals = std::move(approvals); }
 
 private:
     SaleResult book(const SaleDraft& draft, const Actor& actor);
@@ -80,7 +87,11 @@ private:
     void writeStockMovements(const SaleDraft& draft, const StoreRow& store, const QDateTime& now);
     void writeDebt(const SaleDraft& draft, const StoreRow& store, const QDateTime& now);
 
+    // Refuses (throws) unless the approver may approve this void right now.
+    void checkVoidApproval(const QString& actingUserId, const std::optional<QString>& approvedByUserId);
+
     RepoContext m_context;
+    std::shared_ptr<StepUpApprovals> m_approvals;
 };
 
 } // namespace tarlex

@@ -53,6 +53,11 @@ const std::vector<QString>& repositoryIndexSql()
         // behind the absent customers.
         QStringLiteral("CREATE INDEX IF NOT EXISTS \"perf_orders_customer_live\" ON \"orders\" (\"customer_id\","
                        " \"created_at\") WHERE \"voided_at\" IS NULL"),
+        // The sales history: the orders of a span of store days, newest first, read as a range
+        // of this index in its own order (ties by id) and counted from it; it also holds what
+        // the list filters on, so a search over all dates walks the index and not the rows.
+        QStringLiteral("CREATE INDEX IF NOT EXISTS \"perf_orders_history\" ON \"orders\" (\"created_at\", \"id\", "
+                       "\"invoice_number\", \"customer_id\", \"void_reason\", \"total_minor\")"),
         // The expenses of a period, by their day.
         QStringLiteral("CREATE INDEX IF NOT EXISTS \"perf_expenses_spent_on\" ON \"expenses\" (\"spent_on\")"),
     };

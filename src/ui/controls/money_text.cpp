@@ -230,7 +230,9 @@ void MoneyText::paintEvent(QPaintEvent*)
         // Scaled down, the text keeps the bottom of its box.
         const double unscaledHeight = box.height();
         painter.translate(0, (box.height() - box.height() * piece.scale) / piece.scale);
-        painter.setFont(fontOf(style));
+        QFont font = fontOf(style);
+        font.setStrikeOut(m_options.strikeOut && &text == &m_first);
+        painter.setFont(font);
         painter.setPen(style.color);
         QTextOption option(Qt::AlignLeft | Qt::AlignVCenter | Qt::AlignAbsolute);
         option.setTextDirection(moneyTextDirection(text));

@@ -50,6 +50,8 @@ struct MoneyTextOptions {
     MoneyTone tone = MoneyTone::normal;
     bool stacked = false;
     MoneyStyleAdjust style {};
+    // The first amount is struck through (a total that no longer counts, such as a voided one).
+    bool strikeOut = false;
 };
 
 // The one control that shows an amount. Each text is drawn in its own direction on one
@@ -64,6 +66,7 @@ public:
     explicit MoneyText(MoneyTextOptions options, QWidget* parent = nullptr);
 
     const QString& firstText() const { return m_first; }
+    bool struckOut() const { return m_options.strikeOut; }
     // Empty when there is no second amount.
     const QString& secondText() const { return m_second; }
     TarlexTextStyle firstStyle() const;

@@ -1,5 +1,6 @@
 #include "data/db/table_rules/invoice_number.h"
 #include "data/repositories/order_repository.h"
+#include "data/repositories/step_up_approvals.h"
 
 #include "../repo_fixture.h"
 #include "support/event_loop.h"
@@ -473,6 +474,11 @@ TEST_F(OrderRepositoryTest, AVoidHappensOnceAndGivesStockAndDebtBack)
     repo->createSale(d);
     db().execute(QStringLiteral("DELETE FROM outbox"));
     wall.advance(std::chrono::minutes(5));
+    // The owner approved the manager's void with the PIN just now.
+    db().execute(QStringLiteral("UPDATE members SET pin_hash = 'h' WHERE user_id = 'owner'"));
+    auto approvals = std::make_shared<StepUpApprovals>();
+    approvals->grant(QStringLiteral("owner"));
+    repo->setStepUpApprovals(approvals);
 
     EXPECT_TRUE(repo->voidOrder(
         QStringLiteral("o1"), QStringLiteral("owner"), QStringLiteral("Kunde zurück"), QStringLiteral("manager")));
@@ -588,6 +594,69 @@ TEST_F(OrderRepositoryTest, OrderDetailsKeepTheirRowOrderAndFollowTheOrder)
     EXPECT_EQ(details.front().order.id, QStringLiteral("bulk0000"));
     EXPECT_EQ(details.back().order.id, QStringLiteral("bulk1199"));
     EXPECT_TRUE(attachOrderDetails(app(), {}).empty());
+}
+
+TEST_F(OrderRepositoryTest, AManagersVoidNeedsAnActiveOwnerWhosePinWasJustVerified)
+{
+    repo->createSale(sale());
+    addMember(QStringLiteral("owner2"), QStringLiteral("OWNER"), false);
+    addMember(QStringLiteral("tapowner"), QStringLiteral("OWNER"));
+    db().execute(QStringLiteral("UPDATE members SET pin_hash = 'h' WHERE user_id IN ('owner', 'owner2', 'manager')"));
+    db().execute(QStringLiteral("UPDATE members SET without_pin = 1 WHERE user_id = 'tapowner'"));
+    int64_t monotonic = 0;
+    auto approvals = std::make_shared<StepUpApprovals>([&monotonic] { return monotonic; });
+    repo->setStepUpApprovals(approvals);
+    const int64_t before = rowsWritten();
+
+    struct Case {
+        const char* name;
+        std::optional<QString> approver;
+        bool granted;
+    };
+    const Case cases[] = {
+        { "no approver", std::nullopt, false },
+        { "owner without a verified PIN", QStringLiteral("owner"), false },
+        { "a manager approves", QStringLiteral("manager"), true },
+        { "an inactive owner", QStringLiteral("owner2"), true },
+        { "an owner without a PIN", QStringLiteral("tapowner"), true },
+        { "an unknown member", QStringLiteral("ghost"), true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.granted && c.approver)
+            approvals->grant(*c.approver);
+        try {
+            repo->voidOrder(QStringLiteral("o1"), c.approver, QStringLiteral("x"), QStringLiteral("manager"));
+            ADD_FAILURE() << "voided";
+        } catch (const TarlexError& e) {
+            EXPECT_EQ(e.message(), QStringLiteral("OrderException(voidNotApproved)"));
+        }
+        EXPECT_EQ(rowsWritten(), before);
+        EXPECT_FALSE(repo->orderDetail(QStringLiteral("o1"))->order.voidedAt);
+    }
+    // A grant that has aged past its lifetime approves nothing, nor does one for an owner's
+    // direct void that names an approver it never verified.
+    approvals->grant(QStringLiteral("owner"));
+    monotonic += StepUpApprovals::kGrantLifetime.count() + 1;
+    EXPECT_THROW(
+        repo->voidOrder(QStringLiteral("o1"), QStringLiteral("owner"), QStringLiteral("x"), QStringLiteral("manager")),
+        TarlexError);
+    EXPECT_THROW(
+        repo->voidOrder(QStringLiteral("o1"), QStringLiteral("owner"), QStringLiteral("x"), QStringLiteral("owner")),
+        TarlexError);
+    EXPECT_EQ(rowsWritten(), before);
+
+    // A fresh grant approves one void, and is spent by it.
+    repo->createSale(sale(QStringLiteral("o2")));
+    approvals->grant(QStringLiteral("owner"));
+    EXPECT_TRUE(
+        repo->voidOrder(QStringLiteral("o1"), QStringLiteral("owner"), QStringLiteral("x"), QStringLiteral("manager")));
+    EXPECT_EQ(repo->orderDetail(QStringLiteral("o1"))->order.stepUpByUserId, QStringLiteral("owner"));
+    EXPECT_EQ(repo->orderDetail(QStringLiteral("o1"))->order.voidedByUserId, QStringLiteral("manager"));
+    EXPECT_THROW(
+        repo->voidOrder(QStringLiteral("o2"), QStringLiteral("owner"), QStringLiteral("x"), QStringLiteral("manager")),
+        TarlexError);
+    EXPECT_FALSE(repo->orderDetail(QStringLiteral("o2"))->order.voidedAt);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "data/repositories/kv_repository.h"
 #include "data/repositories/order_repository.h"
 #include "data/repositories/shift_repository.h"
+#include "data/repositories/step_up_approvals.h"
 #include "data/repositories/store_repository.h"
 #include "l10n/app_locale.h"
 #include "l10n/l10n.h"
@@ -164,8 +165,17 @@ QString ShiftStore::sell(const std::optional<QString>& shiftId, int64_t totalMin
 
 void ShiftStore::voidOrder(const QString& orderId)
 {
-    container.read(orderRepositoryProvider)
-        ->voidOrder(orderId, std::nullopt, QStringLiteral("wrong item"), app_state::actingUserId().value_or(QString()));
+    const QString actor = app_state::actingUserId().value_or(QString());
+    std::optional<QString> approver;
+    const std::optional<MemberRow> member = stores().member(actor);
+    if (member && member->roleKey == QStringLiteral("MANAGER")) {
+        // A manager's void carries the owner's approval, given with the owner's PIN just now.
+        app().db().execute(QStringLiteral("UPDATE members SET pin_hash = 'approval' WHERE user_id = 'owner' AND "
+                                          "(pin_hash IS NULL OR pin_hash = '')"));
+        container.read(stepUpApprovalsProvider)->grant(QStringLiteral("owner"));
+        approver = QStringLiteral("owner");
+    }
+    container.read(orderRepositoryProvider)->voidOrder(orderId, approver, QStringLiteral("wrong item"), actor);
     tarlex::test::drainEvents();
 }
 

@@ -1,5 +1,8 @@
 #include "features/orders/state/step_up_guard.h"
 
+#include "data/providers/order_repository_provider.h"
+#include "data/repositories/step_up_approvals.h"
+
 #include "app_state/lock/pin_attempts.h"
 #include "core/json_text.h"
 #include "core/money/checked_math.h"
@@ -156,10 +159,11 @@ milliseconds ApproverThrottle::pauseFor(const QString& approverId)
     return milliseconds(static_cast<int64_t>(left));
 }
 
-DeviceStepUpGuard::DeviceStepUpGuard(
-    std::unique_ptr<ApproverThrottle> throttle, std::function<app_state::PinAttempts*()> attempts)
+DeviceStepUpGuard::DeviceStepUpGuard(std::unique_ptr<ApproverThrottle> throttle,
+    std::function<app_state::PinAttempts*()> attempts, std::shared_ptr<StepUpApprovals> approvals)
     : m_throttle(std::move(throttle))
     , m_attempts(std::move(attempts))
+    , m_approvals(std::move(approvals))
 {
 }
 
@@ -214,6 +218,8 @@ void DeviceStepUpGuard::answered(const QString& approverId, bool right, const Do
             m_throttle->succeeded(approverId);
             if (attempts)
                 attempts->succeeded(approverId);
+            if (m_approvals)
+                m_approvals->grant(approverId);
             outcome = StepUpOk {};
         } else {
             if (attempts) {
@@ -246,7 +252,8 @@ const state::Provider<std::shared_ptr<StepUpGuard>> stepUpGuardProvider(
         state::ProviderContainer* container = &ref.container();
         return std::make_shared<DeviceStepUpGuard>(
             std::make_unique<ApproverThrottle>(std::move(kv), ref.read(stepUpClockProvider)),
-            [container]() -> app_state::PinAttempts* { return &container->notifier(app_state::pinAttemptsProvider); });
+            [container]() -> app_state::PinAttempts* { return &container->notifier(app_state::pinAttemptsProvider); },
+            ref.read(stepUpApprovalsProvider));
     },
     { .name = "stepUpGuardProvider" });
 

@@ -21,7 +21,8 @@
 
 namespace tarlex {
 class KvRepository;
-}
+class StepUpApprovals;
+} // namespace tarlex
 
 namespace tarlex::app_state {
 class PinAttempts;
@@ -100,7 +101,9 @@ public:
 // The guard over the device's PIN attempts, read at each use, and an approver throttle.
 class DeviceStepUpGuard final : public StepUpGuard, public std::enable_shared_from_this<DeviceStepUpGuard> {
 public:
-    DeviceStepUpGuard(std::unique_ptr<ApproverThrottle> throttle, std::function<app_state::PinAttempts*()> attempts);
+    // A right PIN is also granted in `approvals` (when given), which the void redeems.
+    DeviceStepUpGuard(std::unique_ptr<ApproverThrottle> throttle, std::function<app_state::PinAttempts*()> attempts,
+        std::shared_ptr<StepUpApprovals> approvals = nullptr);
 
     void attempt(const QString& approverId, StepUpCheck check, Done done, Failed failed) override;
     std::chrono::milliseconds pauseFor(const QString& approverId) override;
@@ -111,6 +114,7 @@ private:
 
     std::unique_ptr<ApproverThrottle> m_throttle;
     std::function<app_state::PinAttempts*()> m_attempts;
+    std::shared_ptr<StepUpApprovals> m_approvals;
 };
 
 // The device clock; tests set a clock of their own.

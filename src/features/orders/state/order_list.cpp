@@ -1,0 +1,221 @@
+#include "features/orders/state/order_list.h"
+
+#include "core/search_text.h"
+#include "data/db/app_database.h"
+#include "data/db/converters.h"
+#include "data/db/table_access.h"
+#include "data/providers/data_providers.h"
+#include "data/providers/watch_stream.h"
+#include "data/repositories/repo_support.h"
+
+#include <algorithm>
+#include <map>
+#include <set>
+
+namespace tarlex::orders {
+
+size_t qHash(const OrderListQuery& query, size_t seed) noexcept
+{
+    return qHashMulti(seed, query.from.toMSecsSinceEpoch(), query.to.toMSecsSinceEpoch(), query.search, query.page);
+}
+
+bool OrderListItem::isVoided() const
+{
+    return order.voidedAt.has_value() && order.paymentStatusKey != QStringLiteral("open");
+}
+
+int OrderPage::pages() const
+{
+    if (total <= 0)
+        return 1;
+    return static_cast<int>((total + pageSize - 1) / pageSize);
+}
+
+QString notMergedVoid(const QString& alias)
+{
+    const QString a = alias + QLatin1Char('.');
+    return QStringLiteral("(%1\"void_reason\" IS NULL OR %1\"void_reason\" <> 'merged' OR %1\"total_minor\" <> 0)")
+        .arg(a);
+}
+
+namespace {
+
+std::optional<QString> orderListText(const SqlValue& value)
+{
+    if (const auto* text = std::get_if<QString>(&value))
+        return *text;
+    return std::nullopt;
+}
+
+int64_t orderListInt(const SqlValue& value)
+{
+    if (const auto* number = std::get_if<int64_t>(&value))
+        return *number;
+    return 0;
+}
+
+// The condition of the query on orders "o". A customer matches through the set of matching
+// customers, read once per query, so that neither the count nor the page joins each order
+// with its customer; the page's names are read for its own rows only.
+SqlCondition orderListFilter(const OrderListQuery& query)
+{
+    SqlCondition where { notMergedVoid(QStringLiteral("o")), {} };
+    if (query.searching()) {
+        const QString text = query.search.trimmed();
+        QString invoice = QStringLiteral("LOWER(o.\"invoice_number\") LIKE ? ESCAPE '\\'");
+        where.args.emplace_back(QLatin1Char('%') + escapeLike(normalizeSearch(text)) + QLatin1Char('%'));
+        if (const std::optional<SqlCondition> customer = tokensMatch(QStringLiteral("\"search_text\""), text)) {
+            invoice = QStringLiteral("(") + invoice
+                + QStringLiteral(" OR o.\"customer_id\" IN (SELECT \"id\" FROM \"customers\" WHERE ") + customer->sql
+                + QStringLiteral("))");
+            where.args.insert(where.args.end(), customer->args.begin(), customer->args.end());
+        }
+        where.sql += QStringLiteral(" AND ") + invoice;
+        return where;
+    }
+    where.sql += QStringLiteral(" AND o.\"created_at\" >= ? AND o.\"created_at\" < ?");
+    where.args.emplace_back(msOf(query.from));
+    where.args.emplace_back(msOf(query.to));
+    return where;
+}
+
+const QString kOrderListFrom = QStringLiteral(" FROM \"orders\" o WHERE ");
+
+std::vector<OrderListItem> itemsOfPage(
+    AppDatabase& database, std::vector<OrderRow> orders, const std::map<QString, std::optional<QString>>& names)
+{
+    Database& db = database.db();
+    std::set<QString> tableIds;
+    std::vector<QString> ids;
+    for (const OrderRow& order : orders) {
+        ids.push_back(order.id);
+        if (order.paymentStatusKey == QStringLiteral("open") && order.tableId)
+            tableIds.insert(*order.tableId);
+    }
+    std::map<QString, QString> tableNames;
+    if (!tableIds.empty()) {
+        const std::vector<SqlValue> args(tableIds.begin(), tableIds.end());
+        for (const ResultRow& row : db.select(QStringLiteral("SELECT \"id\", \"name\" FROM \"restaurant_tables\" "
+                                                             "WHERE \"id\" IN ")
+                     + sqlPlaceholders(args.size()),
+                 args))
+            tableNames[orderListText(row.values().at(0)).value_or(QString())]
+                = orderListText(row.values().at(1)).value_or(QString());
+    }
+    std::map<QString, int64_t> lineCounts;
+    std::map<QString, std::vector<MethodPair>> methods;
+    for (const std::vector<QString>& chunk : chunked(ids)) {
+        const std::vector<SqlValue> args(chunk.begin(), chunk.end());
+        const QString in = sqlPlaceholders(chunk.size());
+        for (const ResultRow& row : db.select(QStringLiteral("SELECT \"order_id\", COUNT(\"id\") FROM \"order_items\" "
+                                                             "WHERE \"order_id\" IN ")
+                     + in + QStringLiteral(" GROUP BY \"order_id\""),
+                 args))
+            lineCounts[orderListText(row.values().at(0)).value_or(QString())] = orderListInt(row.values().at(1));
+        for (const ResultRow& row :
+            db.select(QStringLiteral("SELECT \"order_id\", \"currency_code\", \"method_key\" FROM \"order_payments\" "
+                                     "WHERE \"order_id\" IN ")
+                    + in + QStringLiteral(" ORDER BY rowid ASC"),
+                args)) {
+            std::vector<MethodPair>& pairs = methods[orderListText(row.values().at(0)).value_or(QString())];
+            MethodPair pair { orderListText(row.values().at(1)).value_or(QString()),
+                orderListText(row.values().at(2)).value_or(QString()) };
+            if (std::find(pairs.begin(), pairs.end(), pair) == pairs.end())
+                pairs.push_back(std::move(pair));
+        }
+    }
+    std::vector<OrderListItem> items;
+    items.reserve(orders.size());
+    for (OrderRow& order : orders) {
+        OrderListItem item;
+        if (const auto found = names.find(order.id); found != names.end())
+            item.customerName = found->second;
+        if (const auto found = lineCounts.find(order.id); found != lineCounts.end())
+            item.itemCount = found->second;
+        if (auto found = methods.find(order.id); found != methods.end())
+            item.methods = std::move(found->second);
+        if (order.paymentStatusKey == QStringLiteral("open") && order.tableId) {
+            if (const auto found = tableNames.find(*order.tableId); found != tableNames.end())
+                item.tableName = found->second;
+        }
+        item.order = std::move(order);
+        items.push_back(std::move(item));
+    }
+    return items;
+}
+
+} // namespace
+
+OrderPage readOrderPage(AppDatabase& database, const OrderListQuery& query)
+{
+    Database& db = database.db();
+    const SqlCondition where = orderListFilter(query);
+    OrderPage page;
+    const std::vector<ResultRow> counted
+        = db.select(QStringLiteral("SELECT COUNT(*)") + kOrderListFrom + where.sql, where.args);
+    page.total = counted.empty() || counted.front().values().empty() ? 0 : orderListInt(counted.front().values()[0]);
+    page.page = std::clamp(query.page, 1, page.pages());
+
+    std::vector<SqlValue> args = where.args;
+    args.emplace_back(int64_t { kOrderPageSize });
+    args.emplace_back(int64_t { page.page - 1 } * kOrderPageSize);
+    std::vector<QString> ids;
+    std::map<QString, QString> customerOf;
+    std::set<QString> customerIds;
+    for (const ResultRow& row : db.select(QStringLiteral("SELECT o.\"id\", o.\"customer_id\"") + kOrderListFrom
+                 + where.sql + QStringLiteral(" ORDER BY o.\"created_at\" DESC, o.\"id\" DESC LIMIT ? OFFSET ?"),
+             args)) {
+        const QString id = orderListText(row.values().at(0)).value_or(QString());
+        ids.push_back(id);
+        if (const std::optional<QString> customer = orderListText(row.values().at(1))) {
+            customerOf[id] = *customer;
+            customerIds.insert(*customer);
+        }
+    }
+    if (ids.empty())
+        return page;
+    std::map<QString, std::optional<QString>> names;
+    if (!customerIds.empty()) {
+        const std::vector<SqlValue> customerArgs(customerIds.begin(), customerIds.end());
+        std::map<QString, QString> nameOf;
+        for (const ResultRow& row :
+            db.select(QStringLiteral("SELECT \"id\", \"name\" FROM \"customers\" WHERE \"id\" IN ")
+                    + sqlPlaceholders(customerArgs.size()),
+                customerArgs))
+            nameOf[orderListText(row.values().at(0)).value_or(QString())]
+                = orderListText(row.values().at(1)).value_or(QString());
+        for (const auto& [order, customer] : customerOf) {
+            if (const auto found = nameOf.find(customer); found != nameOf.end())
+                names[order] = found->second;
+        }
+    }
+    const std::vector<SqlValue> idArgs(ids.begin(), ids.end());
+    std::map<QString, OrderRow> byId;
+    for (OrderRow& order :
+        selectRows(db, database.orders(), QStringLiteral("WHERE \"id\" IN ") + sqlPlaceholders(idArgs.size()), idArgs))
+        byId.emplace(order.id, std::move(order));
+    std::vector<OrderRow> rows;
+    rows.reserve(ids.size());
+    for (const QString& id : ids) {
+        if (auto found = byId.find(id); found != byId.end())
+            rows.push_back(std::move(found->second));
+    }
+    page.items = itemsOfPage(database, std::move(rows), names);
+    return page;
+}
+
+Watch<OrderPage> watchOrderPage(AppDatabase& database, const OrderListQuery& query, WatchListener<OrderPage> listener)
+{
+    return std::make_unique<WatchedQuery<OrderPage>>(
+        database.db(), TableSet { QStringLiteral("orders"), QStringLiteral("customers") },
+        [&database, query] { return readOrderPage(database, query); }, std::move(listener));
+}
+
+const state::StreamProviderFamily<OrderPage, OrderListQuery> orderPageProvider(
+    [](state::Ref& ref, const OrderListQuery& query, state::StreamSink<OrderPage> sink) {
+        std::shared_ptr<AppDatabase> database = ref.watch(appDatabaseProvider);
+        keepWatch(ref, watchOrderPage(*database, query, streamListener(sink)), database);
+    },
+    { .name = "orderPageProvider", .autoDispose = true });
+
+} // namespace tarlex::orders

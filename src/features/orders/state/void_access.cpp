@@ -1,0 +1,84 @@
+#include "features/orders/state/void_access.h"
+
+#include "app_state/session/app_session.h"
+#include "core/money/input.h"
+#include "core/state/provider_container.h"
+#include "data/repositories/order_repository.h"
+#include "data/repositories/store_repository.h"
+
+#include <QtGlobal>
+
+#include <exception>
+
+namespace tarlex::orders {
+
+VoidAccess voidAccessOf(const app_state::AppSession& session)
+{
+    if (!session.can(QStringLiteral("order.void")))
+        return VoidAccess::none;
+    if (session.needsStepUp())
+        return VoidAccess::ownerPin;
+    return VoidAccess::direct;
+}
+
+std::vector<MemberRow> voidApprovers(StoreRepository& store)
+{
+    std::vector<MemberRow> approvers;
+    for (MemberRow& member : store.members(true)) {
+        if (!member.isActive || member.roleKey != QStringLiteral("OWNER"))
+            continue;
+        if (member.pinHash && !member.pinHash->isEmpty())
+            approvers.push_back(std::move(member));
+    }
+    return approvers;
+}
+
+bool approverNeedsPin(const MemberRow&)
+{
+    return true;
+}
+
+ApproverMode approverModeOf(const std::vector<MemberRow>& approvers)
+{
+    std::size_t needing = 0;
+    for (const MemberRow& member : approvers) {
+        if (approverNeedsPin(member))
+            ++needing;
+    }
+    if (needing == approvers.size())
+        return ApproverMode::pin;
+    return needing == 0 ? ApproverMode::tap : ApproverMode::mixed;
+}
+
+const state::Provider<app_state::PinVerifier> stepUpVerifierProvider(
+    [](state::Ref& ref) -> app_state::PinVerifier {
+        const app_state::PinVerifier verify = ref.watch(app_state::pinVerifierProvider);
+        state::ProviderContainer* container = &ref.container();
+        return [verify, container](const QString& pin, const QString& hash, std::function<void(bool)> done) {
+            const QString entered = normalizeDigits(pin);
+            if (hash.isEmpty()
+                || (!container->read(app_state::sessionProvider).isDemo() && app_state::isDemoPin(entered))) {
+                if (done)
+                    done(false);
+                return;
+            }
+            verify(entered, hash, std::move(done));
+        };
+    },
+    { .name = "stepUpVerifierProvider" });
+
+VoidResult performVoid(OrderRepository& orders, const QString& orderId, const QString& reason, const QString& userId,
+    const std::optional<QString>& approverId)
+{
+    try {
+        return orders.voidOrder(orderId, approverId, reason.trimmed(), userId) ? VoidResult::voided
+                                                                               : VoidResult::alreadyVoided;
+    } catch (const std::exception& error) {
+        qCritical("Void of order %s failed: %s", qUtf8Printable(orderId), error.what());
+    } catch (...) {
+        qCritical("Void of order %s failed", qUtf8Printable(orderId));
+    }
+    return VoidResult::failed;
+}
+
+} // namespace tarlex::orders

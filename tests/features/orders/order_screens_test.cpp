@@ -1,0 +1,496 @@
+#include "app_state/lock/pin_check.h"
+#include "app_state/router/router.h"
+#include "app_state/session/app_session.h"
+#include "app_state/timer/app_timer.h"
+#include "data/db/app_database.h"
+#include "data/db/table_access.h"
+#include "data/providers/kv_repository_provider.h"
+#include "data/providers/order_repository_provider.h"
+#include "data/repositories/kv_repository.h"
+#include "data/repositories/order_models.h"
+#include "data/repositories/order_repository.h"
+#include "features/orders/state/step_up_guard.h"
+#include "features/orders/view/order_detail_popup.h"
+#include "features/orders/view/order_detail_view.h"
+#include "features/orders/view/orders_screen.h"
+#include "features/orders/view/void_sheet.h"
+#include "features/shifts/shifts_fixture.h"
+#include "l10n/gen/app_localizations.h"
+#include "platform/printing/printer_settings.h"
+#include "services/print_service/print_outcome.h"
+#include "services/print_service/print_service.h"
+#include "services/print_service/print_service_providers.h"
+#include "ui/catalogue.h"
+#include "ui/controls/adaptive_sheet.h"
+#include "ui/controls/app_button.h"
+#include "ui/controls/money_text.h"
+#include "ui/controls/pin_pad.h"
+#include "ui/controls/state_views.h"
+#include "ui/controls/text_field.h"
+
+#include "support/event_loop.h"
+#include "support/fake_timers.h"
+#include "support/loopback_printer.h"
+#include "support/screen_grab.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+namespace order_screens_test {
+
+namespace {
+
+using namespace tarlex;
+using namespace tarlex::orders;
+using namespace std::chrono_literals;
+using tarlex::shifts_test::ShiftStore;
+using tarlex::shifts_test::ShiftWindow;
+using tarlex::test::drainEvents;
+
+constexpr int64_t kEpoch = 1'780'000'000'000;
+const QString kOwnerPin = QStringLiteral("482916");
+
+// A store whose timers and approval clock move by hand and whose PIN check answers at once
+// (a hash "pin:<digits>" matches those digits).
+struct OrdersStore {
+    OrdersStore()
+        : timers(std::make_shared<test::FakeTimerFactory>())
+        , store(true, overrides(timers))
+    {
+        store.app().db().execute(QStringLiteral("UPDATE members SET pin_hash = 'pin:") + kOwnerPin
+            + QStringLiteral("', without_pin = 0 WHERE user_id = 'owner'"));
+    }
+    static std::vector<state::Override> overrides(const std::shared_ptr<test::FakeTimerFactory>& timers)
+    {
+        test::FakeTimerFactory* clock = timers.get();
+        return {
+            app_state::timerFactoryProvider.overrideWithValue(timers),
+            stepUpClockProvider.overrideWithValue(StepUpClock([clock] { return kEpoch + clock->nowMs(); })),
+            app_state::pinVerifierProvider.overrideWithValue(
+                app_state::PinVerifier([](const QString& pin, const QString& hash, std::function<void(bool)> done) {
+                    done(hash == QStringLiteral("pin:") + pin);
+                })),
+        };
+    }
+    void advance(std::chrono::milliseconds step)
+    {
+        timers->advance(step);
+        drainEvents();
+    }
+    int64_t scalar(const QString& sql)
+    {
+        const auto rows = store.app().db().select(sql);
+        if (rows.empty() || rows.front().values().empty())
+            return 0;
+        const auto* value = std::get_if<int64_t>(&rows.front().values().front());
+        return value ? *value : 0;
+    }
+
+    std::shared_ptr<test::FakeTimerFactory> timers;
+    ShiftStore store;
+};
+
+template <class W = QWidget> W* shown(QWidget& root, const QString& name)
+{
+    for (W* found : root.findChildren<W*>(name))
+        if (found->isVisibleTo(&root))
+            return found;
+    return nullptr;
+}
+
+void click(QWidget* widget)
+{
+    ASSERT_NE(widget, nullptr);
+    QTest::mouseClick(widget, Qt::LeftButton);
+    drainEvents();
+}
+
+ui::AdaptiveSheet* openSheet(QWidget& window)
+{
+    drainEvents();
+    for (ui::AdaptiveSheet* sheet : window.findChildren<ui::AdaptiveSheet*>())
+        if (sheet->isVisible())
+            return sheet;
+    return nullptr;
+}
+
+void typePin(VoidSheet& sheet, const QString& pin)
+{
+    ui::PinPad* pad = sheet.pinPad();
+    ASSERT_NE(pad, nullptr);
+    QTest::keyClicks(pad, pin);
+    drainEvents();
+}
+
+void useReceiptPrinter(ShiftStore& store, const tarlex::testing::LoopbackPrinter& receipt)
+{
+    printing::SavedPrinter roll;
+    roll.id = receipt.id();
+    roll.kind = printing::PrinterKind::escPos;
+    roll.type = printing::PrinterType::receipt;
+    roll.label = QStringLiteral("Counter");
+    roll.connection = printing::PrinterConnection::network;
+    roll.printLogo = false;
+    store.container.read(kvRepositoryProvider)
+        ->printerSettings()
+        .set(printing::PrinterSettings {}.upsert(roll, true).toJson());
+}
+
+// A sale of one p1 for 8,000: 3,000 in cash, 5,000 owed by the customer.
+QString debtSale(ShiftStore& store)
+{
+    const QDateTime at = store.now();
+    insert(store.app().db(), store.app().customers(),
+        CustomersCompanion::insert(QStringLiteral("c-debt"), QStringLiteral("s1"), QStringLiteral("Karwan"), at, at));
+    SaleDraft d;
+    d.id = QStringLiteral("debt-sale");
+    d.cashierId = QStringLiteral("cashier");
+    d.currencyCode = QStringLiteral("IQD");
+    SaleLineDraft line;
+    line.id = QStringLiteral("debt-sale-l");
+    line.productId = QStringLiteral("p1");
+    line.quantityMilli = 1000;
+    line.unitPriceMinor = 8000;
+    line.subtotalMinor = 8000;
+    d.lines = { line };
+    d.payments = { ShiftStore::cash(3000), ShiftStore::other(QStringLiteral("debt"), 5000) };
+    d.subtotalMinor = 8000;
+    d.totalMinor = 8000;
+    d.debtMinor = 5000;
+    d.customerId = QStringLiteral("c-debt");
+    d.paymentStatusKey = QStringLiteral("partial");
+    d.channelKey = QStringLiteral("pos-desktop");
+    store.container.read(orderRepositoryProvider)->createSale(d);
+    drainEvents();
+    return d.id;
+}
+
+void managerVoidFlow(const char* tag)
+{
+    OrdersStore s;
+    ShiftStore& store = s.store;
+    // A debt sale: stock went out and the customer owes 5,000.
+    const QString sale = debtSale(store);
+    EXPECT_EQ(
+        s.scalar(QStringLiteral("SELECT SUM(qty_delta_milli) FROM stock_movements WHERE product_id = 'p1'")), -1000);
+    EXPECT_EQ(s.scalar(QStringLiteral("SELECT SUM(amount_minor) FROM customer_ledger_entries")), 5000);
+    store.signIn(QStringLiteral("manager"));
+
+    const QString lang = QString::fromLatin1(tag);
+    ShiftWindow w(tag, QSize(1200, 900));
+    const AppLocalizations texts = ui::catalogueOf(&w.window);
+    auto* layout = new QVBoxLayout(&w.window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* screen = new OrderDetailScreen(store.container, nullptr, sale, &w.window);
+    layout->addWidget(screen);
+    w.window.show();
+    drainEvents();
+    drainEvents();
+    ASSERT_NE(shown(w.window, QStringLiteral("order-items-card")), nullptr);
+    EXPECT_EQ(shown(w.window, QStringLiteral("order-voided-banner")), nullptr);
+    tarlex::testing::saveScreenGrab(w.window, QStringLiteral("order-detail-page-") + lang);
+
+    click(shown(w.window, QStringLiteral("order-void")));
+    ui::AdaptiveSheet* sheet = openSheet(w.window);
+    ASSERT_NE(sheet, nullptr);
+    auto* voidSheet = sheet->findChild<VoidSheet*>();
+    ASSERT_NE(voidSheet, nullptr);
+    ASSERT_NE(shown(*sheet, QStringLiteral("void-needs-owner")), nullptr);
+    // Without a reason the sheet stays where it is.
+    click(shown(*sheet, QStringLiteral("void-next")));
+    EXPECT_EQ(voidSheet->step(), VoidSheet::Step::reason);
+    ASSERT_NE(shown<ui::KTextField>(*sheet, QStringLiteral("void-reason")), nullptr);
+    EXPECT_FALSE(shown<ui::KTextField>(*sheet, QStringLiteral("void-reason"))->errorShown().isEmpty());
+    click(shown(*sheet, QStringLiteral("void-quick-reason")));
+    tarlex::testing::saveScreenGrab(*sheet, QStringLiteral("void-step-reason-") + lang);
+    click(shown(*sheet, QStringLiteral("void-next")));
+    // One approving owner: straight to the PIN.
+    ASSERT_EQ(voidSheet->step(), VoidSheet::Step::pin);
+    tarlex::testing::saveScreenGrab(*sheet, QStringLiteral("void-step-pin-") + lang);
+
+    for (int i = 1; i < kApproverFailuresBeforePause; ++i) {
+        SCOPED_TRACE(i);
+        typePin(*voidSheet, QStringLiteral("111111"));
+        EXPECT_FALSE(voidSheet->paused());
+        ASSERT_NE(voidSheet->pinPad(), nullptr);
+    }
+    typePin(*voidSheet, QStringLiteral("111111"));
+    ASSERT_TRUE(voidSheet->paused()) << "the fifth wrong PIN pauses at once";
+    EXPECT_EQ(voidSheet->pinPad(), nullptr);
+    EXPECT_EQ(voidSheet->pauseText(), texts.ordersVoidPaused(30));
+    tarlex::testing::saveScreenGrab(*sheet, QStringLiteral("void-step-paused-") + lang);
+    s.advance(10s);
+    EXPECT_EQ(voidSheet->pauseText(), texts.ordersVoidPaused(20));
+    s.advance(21s);
+    ASSERT_FALSE(voidSheet->paused());
+    ASSERT_NE(voidSheet->pinPad(), nullptr) << "the pad comes back by itself";
+    EXPECT_EQ(s.scalar(QStringLiteral("SELECT COUNT(*) FROM orders WHERE voided_at IS NOT NULL")), 0);
+
+    typePin(*voidSheet, kOwnerPin);
+    ASSERT_TRUE(test::processEventsUntil([&] { return openSheet(w.window) == nullptr; }, 5000));
+    ASSERT_TRUE(test::processEventsUntil(
+        [&] { return shown(w.window, QStringLiteral("order-voided-banner")) != nullptr; }, 5000));
+    EXPECT_EQ(shown(w.window, QStringLiteral("order-void")), nullptr);
+    const std::optional<OrderDetail> detail = store.container.read(orderRepositoryProvider)->orderDetail(sale);
+    EXPECT_EQ(detail->order.voidedByUserId, QStringLiteral("manager"));
+    EXPECT_EQ(detail->order.stepUpByUserId, QStringLiteral("owner"));
+    EXPECT_EQ(detail->order.voidReason, texts.ordersVoidReasonMistake());
+    EXPECT_EQ(s.scalar(QStringLiteral("SELECT SUM(qty_delta_milli) FROM stock_movements WHERE product_id = 'p1'")), 0);
+    EXPECT_EQ(s.scalar(QStringLiteral("SELECT SUM(amount_minor) FROM customer_ledger_entries")), 0);
+    auto* approved = shown<QLabel>(w.window, QStringLiteral("order-voided-approved"));
+    ASSERT_NE(approved, nullptr);
+    EXPECT_EQ(approved->text(), texts.ordersVoidedApproved(QStringLiteral("Sara")));
+    auto* total = shown<ui::MoneyText>(w.window, QStringLiteral("order-total"));
+    ASSERT_NE(total, nullptr);
+    EXPECT_TRUE(total->struckOut());
+    tarlex::testing::saveScreenGrab(w.window, QStringLiteral("order-detail-voided-") + lang);
+
+    // The reprint is one copy with the copy mark, so it differs from the original's print.
+    tarlex::testing::LoopbackPrinter receipt;
+    useReceiptPrinter(store, receipt);
+    std::optional<PrintResult> original;
+    store.container.read(printServiceProvider)->printReceipt(sale, false, [&original](PrintResult r) { original = r; });
+    ASSERT_TRUE(test::processEventsUntil([&] { return original.has_value(); }, 15000));
+    ASSERT_EQ(original->outcome, PrintOutcome::printed)
+        << "failure kind " << (original->failure ? static_cast<int>(*original->failure) : -1);
+    ASSERT_TRUE(test::processEventsUntil([&] { return receipt.closed == 1; }, 15000));
+    auto* view = screen->view();
+    // Two quick presses print once.
+    QWidget* button = shown(w.window, QStringLiteral("order-reprint"));
+    ASSERT_NE(button, nullptr);
+    QTest::mouseClick(button, Qt::LeftButton);
+    view->reprint();
+    ASSERT_TRUE(test::processEventsUntil([&] { return !view->reprinting() && receipt.closed == 2; }, 15000))
+        << "jobs " << receipt.jobs.size() << " closed " << receipt.closed;
+    drainEvents();
+    ASSERT_EQ(receipt.jobs.size(), 2u);
+    EXPECT_GT(receipt.jobs[1].size(), 1000);
+    EXPECT_NE(receipt.jobs[0], receipt.jobs[1]);
+}
+
+TEST(OrderVoid, AManagerVoidsASaleWithTheOwnersPinAfterAPauseAndReprintsACopy)
+{
+    managerVoidFlow("en");
+}
+
+TEST(OrderVoid, TheVoidStepsReadRightToLeftInArabic)
+{
+    managerVoidFlow("ar");
+}
+
+TEST(OrderVoid, AManagerWithoutAnOwnerWhoHasAPinIsToldWhy)
+{
+    OrdersStore s;
+    ShiftStore& store = s.store;
+    store.app().db().execute(QStringLiteral("UPDATE members SET pin_hash = NULL, without_pin = 1"));
+    const QString sale = store.sell(std::nullopt, 2000, { ShiftStore::cash(2000) });
+    store.signIn(QStringLiteral("manager"));
+    for (const char* tag : { "en", "ar" }) {
+        SCOPED_TRACE(tag);
+        ShiftWindow w(tag, QSize(500, 900));
+        auto* layout = new QVBoxLayout(&w.window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto* screen = new OrderDetailScreen(store.container, nullptr, sale, &w.window);
+        layout->addWidget(screen);
+        w.window.show();
+        drainEvents();
+        click(shown(w.window, QStringLiteral("order-void")));
+        ui::AdaptiveSheet* sheet = openSheet(w.window);
+        ASSERT_NE(sheet, nullptr);
+        EXPECT_TRUE(sheet->compact());
+        auto* reason = shown<ui::KTextField>(*sheet, QStringLiteral("void-reason"));
+        ASSERT_NE(reason, nullptr);
+        QTest::keyClicks(reason->lineEdit(), QStringLiteral("  Rung up twice  "));
+        drainEvents();
+        click(shown(*sheet, QStringLiteral("void-next")));
+        ASSERT_NE(shown(*sheet, QStringLiteral("void-no-owner")), nullptr);
+        tarlex::testing::saveScreenGrab(*sheet, QStringLiteral("void-step-no-owner-") + QString::fromLatin1(tag));
+        click(shown(*sheet, QStringLiteral("void-step-approver"))->findChild<ui::AppButton*>());
+        EXPECT_EQ(sheet->findChild<VoidSheet*>()->step(), VoidSheet::Step::reason);
+        EXPECT_EQ(sheet->findChild<VoidSheet*>()->reason(), QStringLiteral("  Rung up twice  "));
+        sheet->close();
+        drainEvents();
+    }
+    EXPECT_FALSE(store.container.read(orderRepositoryProvider)->orderDetail(sale)->order.voidedAt);
+}
+
+TEST(OrderVoid, AnOwnerVoidsDirectlyAndAnOpenBillIsSentToTheTill)
+{
+    OrdersStore s;
+    ShiftStore& store = s.store;
+    const QString sale = store.sell(std::nullopt, 2000, { ShiftStore::cash(2000) });
+    OrdersCompanion bill = OrdersCompanion::insert(QStringLiteral("bill"), QStringLiteral("s1"), QStringLiteral("T-1"),
+        QStringLiteral("cashier"), QStringLiteral("IQD"), store.now(), store.now());
+    bill.paymentStatusKey = QStringLiteral("open");
+    bill.tableId = std::optional<QString>(QStringLiteral("t9"));
+    insert(store.app().db(), store.app().orders(), bill);
+    store.signIn(QStringLiteral("owner"));
+    app_state::Router router({}, app_state::Location::parse(QStringLiteral("/orders")));
+
+    ShiftWindow w("ar", QSize(1200, 900));
+    auto* layout = new QVBoxLayout(&w.window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* screen = new OrderDetailScreen(store.container, &router, QStringLiteral("bill"), &w.window);
+    layout->addWidget(screen);
+    w.window.show();
+    drainEvents();
+    EXPECT_EQ(shown(w.window, QStringLiteral("order-void")), nullptr);
+    ASSERT_NE(shown(w.window, QStringLiteral("order-open-bill")), nullptr);
+    click(shown(w.window, QStringLiteral("order-open-in-till")));
+    EXPECT_EQ(router.currentLocation().toString(), QStringLiteral("/pos?table=t9"));
+    delete screen;
+
+    screen = new OrderDetailScreen(store.container, &router, sale, &w.window);
+    layout->addWidget(screen);
+    drainEvents();
+    click(shown(w.window, QStringLiteral("order-void")));
+    ui::AdaptiveSheet* sheet = openSheet(w.window);
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(shown(*sheet, QStringLiteral("void-needs-owner")), nullptr);
+    QTest::keyClicks(
+        shown<ui::KTextField>(*sheet, QStringLiteral("void-reason"))->lineEdit(), QStringLiteral("Returned"));
+    tarlex::testing::saveScreenGrab(*sheet, QStringLiteral("void-step-reason-direct-ar"));
+    click(shown(*sheet, QStringLiteral("void-next")));
+    ASSERT_TRUE(test::processEventsUntil([&] { return openSheet(w.window) == nullptr; }, 5000));
+    ASSERT_TRUE(test::processEventsUntil(
+        [&] { return shown(w.window, QStringLiteral("order-voided-banner")) != nullptr; }, 5000));
+    EXPECT_EQ(shown<QLabel>(w.window, QStringLiteral("order-voided-approved")), nullptr);
+    tarlex::testing::saveScreenGrab(w.window, QStringLiteral("order-detail-voided-direct-ar"));
+    EXPECT_EQ(store.container.read(orderRepositoryProvider)->orderDetail(sale)->order.stepUpByUserId, std::nullopt);
+
+    // A missing receipt, and the page's way back.
+    delete screen;
+    router.push(app_state::Location::parse(QStringLiteral("/orders/missing")));
+    screen = new OrderDetailScreen(store.container, &router, QStringLiteral("missing"), &w.window);
+    layout->addWidget(screen);
+    drainEvents();
+    auto* missing = shown<ui::EmptyState>(w.window, QStringLiteral("order-not-found"));
+    ASSERT_NE(missing, nullptr);
+    click(missing->actionButton());
+    EXPECT_EQ(router.currentLocation().toString(), QStringLiteral("/pos?table=t9"));
+}
+
+// Sales of today, one voided, and older ones.
+QStringList seedSales(ShiftStore& store, int count)
+{
+    QStringList ids;
+    for (int i = 0; i < count; ++i)
+        ids << store.sell(std::nullopt, 1000 + i, { ShiftStore::cash(1000 + i) });
+    return ids;
+}
+
+TEST(OrdersScreen, TheListPagesSearchesAfterAPauseAndOpensTheDetailOverItself)
+{
+    OrdersStore s;
+    ShiftStore& store = s.store;
+    const QStringList ids = seedSales(store, 27);
+    store.signIn(QStringLiteral("owner"));
+    store.voidOrder(ids[0]);
+    const QString lastNumber = store.container.read(orderRepositoryProvider)->orderDetail(ids[26])->order.invoiceNumber;
+    app_state::Router router({}, app_state::Location::parse(QStringLiteral("/orders")));
+
+    for (const char* tag : { "en", "ar" }) {
+        SCOPED_TRACE(tag);
+        ShiftWindow w(tag, QSize(1200, 900));
+        auto* layout = new QVBoxLayout(&w.window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto* screen = new OrdersScreen(store.container, &router, &w.window);
+        layout->addWidget(screen);
+        w.window.show();
+        ASSERT_TRUE(test::processEventsUntil([&] { return screen->lastPage().has_value(); }, 5000));
+        drainEvents();
+        EXPECT_EQ(screen->lastPage()->total, 27);
+        EXPECT_EQ(screen->lastPage()->items.size(), 25u);
+        if (QString::fromLatin1(tag) == u"en") {
+            EXPECT_EQ(screen->description(), QStringLiteral("27 receipts · Today"));
+        }
+        ASSERT_NE(shown(w.window, QStringLiteral("orders-pager")), nullptr);
+        tarlex::testing::saveScreenGrab(w.window, QStringLiteral("orders-screen-") + QString::fromLatin1(tag));
+
+        screen->goTo(2);
+        drainEvents();
+        EXPECT_EQ(screen->lastPage()->page, 2);
+        EXPECT_EQ(screen->lastPage()->items.size(), 2u);
+
+        // Typing waits for the pause; the page goes back to 1.
+        auto* search = shown<ui::SearchField>(w.window, QStringLiteral("orders-search"));
+        ASSERT_NE(search, nullptr);
+        QTest::keyClicks(search->lineEdit(), lastNumber);
+        drainEvents();
+        EXPECT_TRUE(screen->search().isEmpty());
+        s.advance(kOrderSearchDebounce);
+        EXPECT_EQ(screen->search(), lastNumber);
+        ASSERT_TRUE(test::processEventsUntil([&] { return screen->lastPage()->total == 1; }, 5000));
+        EXPECT_EQ(screen->page(), 1);
+        EXPECT_FALSE(shown(w.window, QStringLiteral("orders-range"))->isEnabled());
+        if (QString::fromLatin1(tag) == u"en")
+            EXPECT_EQ(screen->description(), QStringLiteral("1 receipt · all dates"));
+        screen->clearSearch();
+        drainEvents();
+        EXPECT_TRUE(shown(w.window, QStringLiteral("orders-range"))->isEnabled());
+
+        // A tap opens the receipt as a dialog; going elsewhere takes it away.
+        screen->openOrder(ids[0]);
+        ui::AdaptiveSheet* popup = openSheet(w.window);
+        ASSERT_NE(popup, nullptr);
+        EXPECT_FALSE(popup->compact());
+        EXPECT_LE(popup->panelGeometry().width(), 1040);
+        ASSERT_TRUE(test::processEventsUntil(
+            [&] { return shown(*popup, QStringLiteral("order-voided-banner")) != nullptr; }, 5000));
+        tarlex::testing::saveScreenGrab(w.window, QStringLiteral("order-detail-dialog-") + QString::fromLatin1(tag));
+        router.push(app_state::Location::parse(QStringLiteral("/customers/c1")));
+        ASSERT_TRUE(test::processEventsUntil([&] { return openSheet(w.window) == nullptr; }, 5000));
+        router.pop();
+        drainEvents();
+        delete screen;
+    }
+}
+
+TEST(OrdersScreen, EmptyPeriodsOfferTheirWayOutAndCompactWindowsUseASheet)
+{
+    OrdersStore s;
+    ShiftStore& store = s.store;
+    store.signIn(QStringLiteral("owner"));
+    ShiftWindow w("en", QSize(500, 900));
+    auto* layout = new QVBoxLayout(&w.window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* screen = new OrdersScreen(store.container, nullptr, &w.window);
+    layout->addWidget(screen);
+    w.window.show();
+    ASSERT_TRUE(test::processEventsUntil([&] { return screen->lastPage().has_value(); }, 5000));
+    drainEvents();
+    auto* empty = shown<ui::EmptyState>(w.window, QStringLiteral("orders-empty"));
+    ASSERT_NE(empty, nullptr);
+    ASSERT_NE(empty->actionButton(), nullptr) << "an owner may open the till";
+    screen->setRange(OrderRange::fixed(RangePreset::days7));
+    drainEvents();
+    empty = shown<ui::EmptyState>(w.window, QStringLiteral("orders-empty"));
+    ASSERT_NE(empty, nullptr);
+    click(empty->actionButton());
+    EXPECT_EQ(screen->range(), OrderRange::fixed(RangePreset::days30));
+    screen->setRange(OrderRange::custom(QStringLiteral("2025-05-03"), QStringLiteral("2025-05-01")));
+    drainEvents();
+    EXPECT_TRUE(screen->description().startsWith(QStringLiteral("0 receipts · ")))
+        << screen->description().toStdString();
+    EXPECT_TRUE(screen->description().contains(QStringLiteral(" – ")));
+    tarlex::testing::saveScreenGrab(w.window, QStringLiteral("orders-screen-empty-compact-en"));
+
+    const QString sale = store.sell(std::nullopt, 2000, { ShiftStore::cash(2000) });
+    screen->setRange(OrderRange());
+    ASSERT_TRUE(test::processEventsUntil([&] { return screen->lastPage()->total == 1; }, 5000));
+    screen->openOrder(sale);
+    ui::AdaptiveSheet* popup = openSheet(w.window);
+    ASSERT_NE(popup, nullptr);
+    EXPECT_TRUE(popup->compact());
+    tarlex::testing::saveScreenGrab(w.window, QStringLiteral("order-detail-sheet-en"));
+    click(shown(*popup, QStringLiteral("order-close")));
+    EXPECT_EQ(openSheet(w.window), nullptr);
+}
+
+} // namespace
+
+} // namespace order_screens_test
