@@ -8,6 +8,7 @@
 #include "data/providers/kv_repository_provider.h"
 #include "services/backup/auto_backup_watch.h"
 #include "services/demo/demo_register_watch.h"
+#include "services/sync/sync_wiring.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -121,7 +122,21 @@ const state::FutureProvider<bool> bootstrapProvider(
     { .name = "bootstrapProvider" });
 
 const state::Provider<AppServiceHooks> appServiceHooksProvider(
-    [](state::Ref&) { return AppServiceHooks {}; }, { .name = "appServiceHooksProvider" });
+    [](state::Ref& ref) {
+        state::ProviderContainer* container = &ref.container();
+        AppServiceHooks hooks;
+        // The cloud sync service follows the session; its bridge hands it to the screens' seam.
+        hooks.startSync = [container] {
+            container->read(cloudSyncBridgeProvider);
+            startCloudSync(*container);
+        };
+        hooks.stopSync = [container] {
+            if (container->exists(cloudSyncServiceProvider))
+                stopCloudSync(*container);
+        };
+        return hooks;
+    },
+    { .name = "appServiceHooksProvider" });
 
 const state::Provider<bool> appServicesProvider(
     [](state::Ref& ref) {

@@ -23,7 +23,8 @@ struct AppServiceHooks {
     std::function<void()> stopSync;
     std::function<void()> checkForUpdate;
 };
-// No-ops until the sync and update services land.
+// The sync hooks start and stop the cloud sync service; the update check is a no-op until the
+// update service lands.
 extern const state::Provider<AppServiceHooks> appServiceHooksProvider;
 
 // Listens to the session: a newly configured session (or a new app mode) starts sync in cloud

@@ -278,7 +278,7 @@ const state::Provider<SyncNudge> staffSyncNudgeProvider(
         state::ProviderContainer* container = &ref.container();
         return [container] {
             if (const std::shared_ptr<SyncService> sync = container->read(syncServiceProvider))
-                sync->syncNow();
+                sync->nudge();
         };
     },
     { .name = "staffSyncNudgeProvider" });

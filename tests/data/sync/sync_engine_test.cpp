@@ -216,6 +216,50 @@ TEST(SyncEngine, AHeartbeatFailureOtherThanRevocationLeavesTheRunSuccessful)
     EXPECT_EQ(device.run().failure->kind(), DeviceApiErrorKind::revoked);
 }
 
+TEST(SyncEngine, APriceChangeReachesTheTillAndALedgerEntryReachesTheOwner)
+{
+    test::LoopbackCloud cloud;
+    SyncDevice owner(cloud.url(), QStringLiteral("owner"));
+    SyncDevice till(cloud.url(), QStringLiteral("till"));
+    auto writePrice = [&](int64_t sellMinor) {
+        owner.wall.advance(std::chrono::seconds(5));
+        AppDatabase& app = *owner.app;
+        app.db().transaction([&] {
+            ProductsCompanion product
+                = ProductsCompanion::insert(QStringLiteral("p1"), QStringLiteral("s1"), syncAt(), owner.wall.now());
+            insert(app.db(), app.products(), product, InsertMode::insertOrReplace);
+            ProductPricesCompanion price
+                = ProductPricesCompanion::insert(QStringLiteral("p1"), QStringLiteral("IQD"), owner.wall.now());
+            price.sellMinor = sellMinor;
+            insert(app.db(), app.productPrices(), price, InsertMode::insertOrReplace);
+            owner.outbox->markDirty(QStringLiteral("products"), QStringLiteral("p1"), owner.wall.now());
+        });
+    };
+    writePrice(1000);
+    ASSERT_TRUE(owner.run().ok());
+    ASSERT_TRUE(till.run().ok());
+    const QString sell = QStringLiteral("SELECT sell_minor FROM product_prices WHERE product_id = 'p1'");
+    EXPECT_EQ(till.count(sell), 1000);
+    writePrice(1250);
+    ASSERT_TRUE(owner.run().ok());
+    ASSERT_TRUE(till.run().ok());
+    EXPECT_EQ(till.count(sell), 1250) << "the owner's new price reached the till";
+
+    till.writeCustomer(QStringLiteral("guest"), QStringLiteral("Guest"));
+    AppDatabase& app = *till.app;
+    app.db().transaction([&] {
+        insert(app.db(), app.customerLedgerEntries(),
+            CustomerLedgerEntriesCompanion::insert(QStringLiteral("l1"), QStringLiteral("s1"), QStringLiteral("guest"),
+                QStringLiteral("debt"), QStringLiteral("IQD"), 2500, till.wall.now()));
+        till.outbox->markDirty(QStringLiteral("customerLedgerEntries"), QStringLiteral("l1"), till.wall.now());
+    });
+    ASSERT_TRUE(till.run().ok());
+    EXPECT_EQ(till.outbox->countPending(), 0);
+    ASSERT_TRUE(owner.run().ok());
+    EXPECT_EQ(owner.count(QStringLiteral("SELECT amount_minor FROM customer_ledger_entries WHERE id = 'l1'")), 2500)
+        << "the till's ledger entry reached the owner's device";
+}
+
 } // namespace
 
 } // namespace sync_engine_test

@@ -30,7 +30,7 @@ PaymentFlowServices paymentFlowServices(state::ProviderContainer& container)
     services.clearTillCart = [&container] { container.notifier(posCartProvider).clear(); };
     services.nudgeSync = [&container] {
         if (const std::shared_ptr<SyncService> sync = container.read(syncServiceProvider)) {
-            sync->syncNow();
+            sync->nudge();
         }
     };
     services.receiptPrinter = [&container] { return container.read(saleReceiptPrinterProvider); };

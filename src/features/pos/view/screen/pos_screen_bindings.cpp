@@ -134,12 +134,14 @@ PosNeighbours tillNeighbours(state::ProviderContainer& container, app_state::Rou
         });
     };
     // The service is asked at each call: it may start or stop while the till is open.
-    auto syncNow = [c] {
+    n.nudgeSync = [c] {
         if (const std::shared_ptr<SyncService> sync = c->read(syncServiceProvider))
-            sync->syncNow();
+            sync->nudge();
     };
-    n.nudgeSync = syncNow;
-    n.refreshTables = syncNow;
+    n.refreshTables = [c] {
+        if (const std::shared_ptr<SyncService> sync = c->read(syncServiceProvider))
+            sync->refreshTables();
+    };
     n.unknownFeedback = [c] {
         if (const std::shared_ptr<scanner::AddFeedback> feedback = c->read(scanner::addFeedbackProvider))
             feedback->unknown();
