@@ -15,8 +15,8 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QTimeZone>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -29,7 +29,10 @@ namespace {
 constexpr int64_t kDay = 86'400'000;
 constexpr int64_t kNow = 1'765'000'000'000; // a fixed instant, so runs compare
 
-QString customerId(int64_t n) { return QStringLiteral("c%1").arg(n, 6, 10, QLatin1Char('0')); }
+QString customerId(int64_t n)
+{
+    return QStringLiteral("c%1").arg(n, 6, 10, QLatin1Char('0'));
+}
 
 void seed(AppDatabase& app, int64_t customers, int64_t entries, int64_t orders)
 {
@@ -37,15 +40,16 @@ void seed(AppDatabase& app, int64_t customers, int64_t entries, int64_t orders)
     db.transaction([&] {
         const QDateTime at = QDateTime::fromMSecsSinceEpoch(kNow - 400 * kDay, QTimeZone::utc());
         insert(db, app.stores(),
-            StoresCompanion::insert(QStringLiteral("s1"), QStringLiteral("o1"), QStringLiteral("Laden"),
-                QStringLiteral("IQD"), at));
+            StoresCompanion::insert(
+                QStringLiteral("s1"), QStringLiteral("o1"), QStringLiteral("Laden"), QStringLiteral("IQD"), at));
         const QString c = (QStringLiteral(
             "INSERT INTO customers (id, store_id, name, search_text, credit_limit_minor, created_at, updated_at)"
             " VALUES (?, 's1', ?, ?, ?, ?, ?)"));
         for (int64_t n = 0; n < customers; ++n) {
             const QString name = QStringLiteral("Kunde %1").arg(n);
-            db.execute(c, { customerId(n), name, name.toLower(), n % 7 == 0 ? int64_t(500'000) : int64_t(0),
-                kNow - 400 * kDay + n, kNow - 400 * kDay + n });
+            db.execute(c,
+                { customerId(n), name, name.toLower(), n % 7 == 0 ? int64_t(500'000) : int64_t(0),
+                    kNow - 400 * kDay + n, kNow - 400 * kDay + n });
         }
         const QString l = (QStringLiteral(
             "INSERT INTO customer_ledger_entries (id, store_id, customer_id, type_key, currency_code, amount_minor,"
@@ -53,20 +57,22 @@ void seed(AppDatabase& app, int64_t customers, int64_t entries, int64_t orders)
         for (int64_t n = 0; n < entries; ++n) {
             const bool payment = n % 3 == 2;
             const bool order = !payment && n % 5 == 0 && n / 5 < orders;
-            db.execute(l, { QStringLiteral("e%1").arg(n, 8, 10, QLatin1Char('0')), customerId(n % customers),
-                payment ? QStringLiteral("PAYMENT") : QStringLiteral("CHARGE"),
-                n % 11 == 0 ? QStringLiteral("USD") : QStringLiteral("IQD"),
-                payment ? int64_t(-4000) : int64_t(5000), order ? SqlValue(QStringLiteral("order")) : SqlValue(),
-                order ? SqlValue(QStringLiteral("o%1").arg(n / 5, 7, 10, QLatin1Char('0'))) : SqlValue(),
-                kNow - 365 * kDay + n * (365 * kDay / entries) });
+            db.execute(l,
+                { QStringLiteral("e%1").arg(n, 8, 10, QLatin1Char('0')), customerId(n % customers),
+                    payment ? QStringLiteral("PAYMENT") : QStringLiteral("CHARGE"),
+                    n % 11 == 0 ? QStringLiteral("USD") : QStringLiteral("IQD"),
+                    payment ? int64_t(-4000) : int64_t(5000), order ? SqlValue(QStringLiteral("order")) : SqlValue(),
+                    order ? SqlValue(QStringLiteral("o%1").arg(n / 5, 7, 10, QLatin1Char('0'))) : SqlValue(),
+                    kNow - 365 * kDay + n * (365 * kDay / entries) });
         }
         const QString o = (QStringLiteral(
             "INSERT INTO orders (id, store_id, invoice_number, cashier_id, currency_code, customer_id, voided_at,"
             " created_at, updated_at) VALUES (?, 's1', ?, 'm1', 'IQD', ?, ?, ?, ?)"));
         for (int64_t n = 0; n < orders; ++n) {
             const int64_t atMs = kNow - 365 * kDay + n * (365 * kDay / orders);
-            db.execute(o, { QStringLiteral("o%1").arg(n, 7, 10, QLatin1Char('0')), QStringLiteral("INV-%1").arg(n),
-                customerId((n * 5) % customers), n % 50 == 0 ? SqlValue(atMs + 1000) : SqlValue(), atMs, atMs });
+            db.execute(o,
+                { QStringLiteral("o%1").arg(n, 7, 10, QLatin1Char('0')), QStringLiteral("INV-%1").arg(n),
+                    customerId((n * 5) % customers), n % 50 == 0 ? SqlValue(atMs + 1000) : SqlValue(), atMs, atMs });
         }
     });
     ensureRepositoryIndexes(app);
@@ -132,30 +138,38 @@ int main(int argc, char** argv)
     const RateContext rate { QStringLiteral("USD"), QStringLiteral("IQD"), 1'310'000'000 };
     const std::vector<QString> currencies { QStringLiteral("IQD"), QStringLiteral("USD") };
     std::size_t debtors = 0;
-    std::printf("debt book         %8.1f ms\n", timed([&] {
-        debtors = loadDebtBook(db, kNow, QStringLiteral("IQD"), rate, currencies).rows.size();
-    }, 2));
+    std::printf("debt book         %8.1f ms\n",
+        timed([&] { debtors = loadDebtBook(db, kNow, QStringLiteral("IQD"), rate, currencies).rows.size(); }, 2));
     std::printf("  open charges    %8.1f ms\n", timed([&] { openChargesIn(db, QStringLiteral("IQD")); }, 1));
-    std::printf("  balances        %8.1f ms\n", timed([&] {
-        std::vector<QString> ids;
-        for (int64_t n = 0; n < customers; ++n)
-            ids.push_back(customerId(n));
-        balancesOn(db, ids);
-    }, 1));
+    std::printf("  balances        %8.1f ms\n",
+        timed(
+            [&] {
+                std::vector<QString> ids;
+                for (int64_t n = 0; n < customers; ++n)
+                    ids.push_back(customerId(n));
+                balancesOn(db, ids);
+            },
+            1));
     std::printf("visit data        %8.1f ms\n", timed([&] { loadVisitData(db); }));
     std::printf("absent page       %8.1f ms\n", timed([&] {
         loadAbsentPage(db, AbsentQuery { 30, {}, 1, {} }, kNow, QStringLiteral("Asia/Baghdad"));
     }));
     std::printf("ledger page       %8.2f ms\n", timed([&] { loadLedgerPage(db, customerId(42), 25, 2); }, 20));
     std::printf("customer page     %8.2f ms\n",
-        timed([&] { loadCustomerPage(db, CustomerListQuery { {}, QStringLiteral("kunde 12"), 1 }); }, 20));
+        timed(
+            [&] {
+                loadCustomerPage(db, CustomerListQuery { {}, QStringLiteral("kunde 12"), 1 });
+            },
+            20));
     std::printf("(%zu debtors)\n", debtors);
 
     int deliveries = 0;
-    const auto book = watchDebtBook(db, kNow, QStringLiteral("IQD"), rate, currencies, [&](const DebtBook&) { ++deliveries; });
+    const auto book
+        = watchDebtBook(db, kNow, QStringLiteral("IQD"), rate, currencies, [&](const DebtBook&) { ++deliveries; });
     const auto absent = watchAbsentPage(db, AbsentQuery { 30, {}, 1, {} }, kNow, QStringLiteral("Asia/Baghdad"),
         [&](const AbsentPage&) { ++deliveries; });
-    const auto page = watchCustomerPage(db, CustomerListQuery { {}, QString(), 1 }, [&](const CustomerPage&) { ++deliveries; });
+    const auto page
+        = watchCustomerPage(db, CustomerListQuery { {}, QString(), 1 }, [&](const CustomerPage&) { ++deliveries; });
     const auto ledger = watchLedgerPage(db, customerId(1), 1, [&](const LedgerPage&) { ++deliveries; });
 
     QElapsedTimer clock;
@@ -186,7 +200,8 @@ int main(int argc, char** argv)
         loop.exec();
         stallMs.push_back(longest);
     }
-    std::printf("sale booking p50 %.2f ms max %.2f ms | loop blocked p50 %.2f ms p95 %.2f ms max %.2f ms | results %d\n",
+    std::printf(
+        "sale booking p50 %.2f ms max %.2f ms | loop blocked p50 %.2f ms p95 %.2f ms max %.2f ms | results %d\n",
         percentile(saleMs, 0.5), percentile(saleMs, 1.0), percentile(stallMs, 0.5), percentile(stallMs, 0.95),
         percentile(stallMs, 1.0), deliveries);
     return 0;

@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QTimeZone>
 
+#include <algorithm>
 #include <cstdio>
 #include <set>
 
@@ -173,13 +174,25 @@ OpenCharges openChargesIn(Database& db, const QString& currencyCode, const std::
 DebtBook loadDebtBook(Database& db, int64_t nowMs, const QString& primaryCode, const std::optional<RateContext>& rate,
     const std::vector<QString>& debtCurrencies)
 {
-    std::vector<QString> owing;
-    Statement s = db.prepare(
-        QStringLiteral("SELECT DISTINCT \"customer_id\" FROM (SELECT \"customer_id\" FROM \"customer_ledger_entries\""
-                       " GROUP BY \"customer_id\", \"currency_code\" HAVING SUM(\"amount_minor\") > 0)"));
+    // One grouped pass gives every customer's balances and, from them, who owes in at least
+    // one currency; most customers of a store with credit sales are in the book, so reading
+    // their balances again by id would walk the ledger twice.
+    std::map<QString, Balances> balances;
+    Statement s
+        = db.prepare(QStringLiteral("SELECT \"customer_id\", \"currency_code\", SUM(\"amount_minor\")"
+                                    " FROM \"customer_ledger_entries\" GROUP BY \"customer_id\", \"currency_code\""));
     while (s.step())
-        owing.push_back(s.text(0));
-    const std::vector<CustomerWithBalance> customers = withBalances(db, liveCustomers(db, owing));
+        balances[s.text(0)][s.text(1)] = s.isNull(2) ? 0 : s.integer(2);
+    std::vector<QString> owing;
+    for (const auto& [id, sums] : balances) {
+        if (std::any_of(sums.begin(), sums.end(), [](const auto& sum) { return sum.second > 0; }))
+            owing.push_back(id);
+    }
+    std::vector<CustomerWithBalance> customers;
+    for (CustomerRow& row : liveCustomers(db, owing)) {
+        Balances sums = balances.at(row.id);
+        customers.push_back(CustomerWithBalance { std::move(row), std::move(sums) });
+    }
     return buildDebtBook(customers, openChargesIn(db, primaryCode), nowMs, primaryCode, rate, debtCurrencies);
 }
 

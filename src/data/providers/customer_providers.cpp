@@ -46,8 +46,10 @@ const state::StreamProviderFamily<OpenCharges, std::pair<QString, QString>> cust
 
 const state::StreamProviderFamily<std::optional<CustomerWithBalance>, QString> customerWithBalanceProvider(
     [](state::Ref& ref, const QString& id, state::StreamSink<std::optional<CustomerWithBalance>> sink) {
-        followWatch(ref, ref.watch(customerRepositoryProvider), sink,
-            [id](CustomerRepository& customers, auto listener) { return customers.watchCustomer(id, std::move(listener)); });
+        followWatch(
+            ref, ref.watch(customerRepositoryProvider), sink, [id](CustomerRepository& customers, auto listener) {
+                return customers.watchCustomer(id, std::move(listener));
+            });
     },
     { .name = "customerWithBalanceProvider", .autoDispose = true });
 
@@ -56,7 +58,10 @@ std::exception_ptr causeOf(const state::ProviderError& error)
     return error.cause() ? error.cause() : std::make_exception_ptr(error);
 }
 
-int64_t nowOf(state::Ref& ref) { return ref.read(appClockProvider)->now().toMSecsSinceEpoch(); }
+int64_t nowOf(state::Ref& ref)
+{
+    return ref.read(appClockProvider)->now().toMSecsSinceEpoch();
+}
 
 // The environment once it is there: none while loading or failed (the error is forwarded).
 template <class T>
@@ -79,12 +84,15 @@ const CustomersEnv* envOrForward(
 
 // The environment points into the watched value: it must outlive the call.
 template <class T>
-const CustomersEnv* envOrForward(
-    state::AsyncValue<std::optional<CustomersEnv>>&&, const state::StreamSink<T>&, bool&) = delete;
+const CustomersEnv* envOrForward(state::AsyncValue<std::optional<CustomersEnv>>&&, const state::StreamSink<T>&, bool&)
+    = delete;
 
 } // namespace
 
-size_t qHash(const LedgerPageKey& key, size_t seed) noexcept { return qHashMulti(seed, key.customerId, key.page); }
+size_t qHash(const LedgerPageKey& key, size_t seed) noexcept
+{
+    return qHashMulti(seed, key.customerId, key.page);
+}
 
 const state::Provider<state::AsyncValue<std::optional<CustomersEnv>>> customersEnvProvider(
     [](state::Ref& ref) -> state::AsyncValue<std::optional<CustomersEnv>> {
@@ -109,7 +117,8 @@ const state::Provider<state::AsyncValue<std::optional<CustomersEnv>>> customersE
         const auto second = std::find_if(currencies.value().begin(), currencies.value().end(),
             [&](const StoreCurrencyInfo& info) { return info.storeCurrency.currencyCode != primary; });
         if (second != currencies.value().end()) {
-            const auto current = ref.watch(currentRateProvider(CurrencyPair(second->storeCurrency.currencyCode, primary)));
+            const auto current
+                = ref.watch(currentRateProvider(CurrencyPair(second->storeCurrency.currencyCode, primary)));
             if (const state::ProviderError* error = current.error())
                 return Value::error(*error);
             if (!current.hasValue())
@@ -196,14 +205,18 @@ const state::StreamProviderFamily<AbsentPage, AbsentQuery> absentPageProvider(
 const state::StreamProvider<std::vector<CustomerStatusRow>> customerStatusesProvider(
     [](state::Ref& ref, state::StreamSink<std::vector<CustomerStatusRow>> sink) {
         followWatch(ref, ref.watch(customerStatusRepositoryProvider), sink,
-            [](CustomerStatusRepository& statuses, auto listener) { return statuses.watchStatuses(std::move(listener)); });
+            [](CustomerStatusRepository& statuses, auto listener) {
+                return statuses.watchStatuses(std::move(listener));
+            });
     },
     { .name = "customerStatusesProvider", .autoDispose = true });
 
 const state::StreamProvider<std::map<QString, int64_t>> customerStatusCountsProvider(
     [](state::Ref& ref, state::StreamSink<std::map<QString, int64_t>> sink) {
         followWatch(ref, ref.watch(customerStatusRepositoryProvider), sink,
-            [](CustomerStatusRepository& statuses, auto listener) { return statuses.watchCounts(std::move(listener)); });
+            [](CustomerStatusRepository& statuses, auto listener) {
+                return statuses.watchCounts(std::move(listener));
+            });
     },
     { .name = "customerStatusCountsProvider", .autoDispose = true });
 
