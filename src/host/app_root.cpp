@@ -21,6 +21,7 @@
 #include "features/onboarding/onboarding_routes.h"
 #include "features/pos/view/screen/pos_route.h"
 #include "features/printer_settings/view/printer_settings_screen.h"
+#include "features/reports/view/reports_routes.h"
 #include "features/shell/shell_frame.h"
 #include "features/shifts/view/shifts_routes.h"
 #include "features/staff/staff_screen.h"
@@ -92,6 +93,7 @@ void registerFrameScreens(app_state::ScreenRegistry& screens)
     pos::registerPosScreen(screens);
     printer_settings::registerPrinterSettingsScreen(screens);
     shifts::registerShiftScreens(screens);
+    reports::registerReportScreens(screens);
     shell::registerShellFrame(screens);
 }
 
