@@ -12,8 +12,9 @@
 // With TARLEX_BENCH_FILE set, the seeded file is kept there, and a later run reads it again
 // without seeding (the counts given must then be those it was seeded with).
 //
-// "full records" times, once, the way the snapshot was made before: every order loaded with
-// its lines and payments, then summed in memory; and checks that both give the same figures.
+// "full records" times the way the snapshot was made before (every order loaded with its
+// lines and payments, then summed in memory) for the year and for the 30 days the screen
+// opens on, checks that both ways give the same figures and prints ours/full as a ratio.
 #include "catalog_seed.h"
 #include "data/db/app_database.h"
 #include "data/repositories/repo_indexes.h"
@@ -244,29 +245,52 @@ int main(int argc, char** argv)
                 " ours/bare %.2f\n",
         static_cast<long long>(products), oursMs, static_cast<long long>(bareRows), bareMs, oursMs / bareMs);
 
+    // The way the snapshot was made before: every order of the range loaded with its lines
+    // and payments, then summed in memory.
+    ReportRepository repository(*app);
+    const auto loadedSnapshot = [&](const ReportRange& r, const ReportSettings& forRange) {
+        ReportSnapshotInput input;
+        input.mayReadProfit = forRange.mayReadProfit;
+        input.costOnDevice = forRange.costOnDevice;
+        input.orders = repository.salesInRange(r.start, r.end);
+        std::vector<QString> codeIds;
+        for (const OrderDetail& detail : input.orders) {
+            if (detail.order.promotionCodeId)
+                codeIds.push_back(*detail.order.promotionCodeId);
+        }
+        input.couponCodes = repository.couponCodesFor(codeIds);
+        input.primaryCode = forRange.primaryCode;
+        input.range = r;
+        input.rate = forRange.rate;
+        input.secondaryCode = forRange.secondaryCode;
+        input.timeZone = forRange.timeZone;
+        return buildReportSnapshot(input);
+    };
     if (fullRecords) {
-        ReportRepository repository(*app);
         ReportSnapshot loaded;
-        const double fullMs = medianMs(1, [&] {
-            ReportSnapshotInput input;
-            input.mayReadProfit = settings.mayReadProfit;
-            input.costOnDevice = settings.costOnDevice;
-            input.orders = repository.salesInRange(range.start, range.end);
-            std::vector<QString> codeIds;
-            for (const OrderDetail& detail : input.orders) {
-                if (detail.order.promotionCodeId)
-                    codeIds.push_back(*detail.order.promotionCodeId);
-            }
-            input.couponCodes = repository.couponCodesFor(codeIds);
-            input.primaryCode = settings.primaryCode;
-            input.range = range;
-            input.rate = settings.rate;
-            input.secondaryCode = settings.secondaryCode;
-            input.timeZone = settings.timeZone;
-            loaded = buildReportSnapshot(input);
-        });
-        std::printf("    full order records, then the snapshot: %.0f ms; figures %s\n", fullMs,
-            loaded == snapshot ? "equal" : "DIFFER");
+        const double fullMs = medianMs(1, [&] { loaded = loadedSnapshot(range, settings); });
+        std::printf("    full order records, then the snapshot: %.0f ms; figures %s; ours/full %.2f\n", fullMs,
+            loaded == snapshot ? "equal" : "DIFFER", oursMs / fullMs);
     }
+
+    // The 30 days the reports screen opens on, at the end of the seeded year.
+    const ReportRange month = resolveReportRange(
+        { QStringLiteral("30d") }, QDateTime::fromMSecsSinceEpoch(kYearStartMs + kYearMs - 3'600'000, Qt::UTC), zone);
+    ReportSettings monthSettings = settings;
+    monthSettings.range = month;
+    const int64_t monthFrom = month.start.toMSecsSinceEpoch();
+    const int64_t monthTo = month.end.toMSecsSinceEpoch();
+    ReportSnapshot monthSnapshot;
+    const double monthMs
+        = medianMs(rounds, [&] { monthSnapshot = readReportSnapshot(db, monthSettings, monthFrom, monthTo); });
+    std::printf("(b) 30-day report snapshot (%s to %s, %lld orders): median %.0f ms", qPrintable(month.fromDay),
+        qPrintable(month.toDay), static_cast<long long>(monthSnapshot.orderCount), monthMs);
+    if (fullRecords) {
+        ReportSnapshot loaded;
+        const double fullMs = medianMs(rounds, [&] { loaded = loadedSnapshot(month, monthSettings); });
+        std::printf("; full records %.0f ms, figures %s; ours/full %.2f", fullMs,
+            loaded == monthSnapshot ? "equal" : "DIFFER", monthMs / fullMs);
+    }
+    std::printf("\n");
     return 0;
 }

@@ -24,6 +24,7 @@
 #include "features/orders/view/orders_routes.h"
 #include "features/pos/view/screen/pos_route.h"
 #include "features/printer_settings/view/printer_settings_screen.h"
+#include "features/reports/view/reports_routes.h"
 #include "features/shell/shell_frame.h"
 #include "features/shifts/view/shifts_routes.h"
 #include "features/staff/staff_screen.h"
@@ -97,6 +98,7 @@ void registerFrameScreens(app_state::ScreenRegistry& screens)
     customer_display::registerCustomerDisplaySettingsScreen(screens);
     orders::registerOrderScreens(screens);
     shifts::registerShiftScreens(screens);
+    reports::registerReportScreens(screens);
     shell::registerShellFrame(screens);
 }
 

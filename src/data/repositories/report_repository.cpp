@@ -55,10 +55,12 @@ public:
 
 // The sold orders of the range (those of salesInRange) in sale order, ties by row; each of
 // the three reads walks them in that same order, so that lines and payments arrive grouped
-// by order, in the order the order loader gives them.
+// by order, in the order the order loader gives them. The unary plus keeps the planner off
+// the index of voided orders: nearly every order is not voided, and that index would read
+// them all and sort them, where the sale-time index reads the range alone, in order.
 #define TARLEX_SOLD_ORDERS                                                                                             \
     " WHERE COALESCE(o.\"settled_at\", o.\"created_at\") >= ?1 AND COALESCE(o.\"settled_at\", o.\"created_at\") < ?2"  \
-    " AND o.\"payment_status_key\" <> 'open' AND o.\"voided_at\" IS NULL"                                              \
+    " AND o.\"payment_status_key\" <> 'open' AND +o.\"voided_at\" IS NULL"                                             \
     " ORDER BY COALESCE(o.\"settled_at\", o.\"created_at\") ASC, o.rowid ASC"
 
 const char* const kSoldOrdersSql
@@ -101,6 +103,11 @@ void bySortOrder(std::vector<SoldLineFacts>& lines, std::vector<QString>& names,
 }
 
 } // namespace
+
+std::vector<QString> soldRangeStatements()
+{
+    return { QString::fromUtf8(kSoldOrdersSql), QString::fromUtf8(kSoldLinesSql), QString::fromUtf8(kSoldPaymentsSql) };
+}
 
 void visitSalesInRange(Database& db, int64_t fromMs, int64_t toMs, const SoldOrderVisitor& visit)
 {

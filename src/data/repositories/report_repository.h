@@ -76,6 +76,10 @@ using SoldOrderVisitor = std::function<void(const SoldOrderFacts&, const SoldNam
 // during the call only.
 void visitSalesInRange(Database& db, int64_t fromMs, int64_t toMs, const SoldOrderVisitor& visit);
 
+// The statements visitSalesInRange reads with (orders, their lines, their payments), each
+// with the range's two parameters, so that their query plans can be checked.
+std::vector<QString> soldRangeStatements();
+
 // The usage of each code found (deleted codes included), read on `db`; ids without a code
 // are absent.
 QHash<QString, CouponUsageCode> couponCodesIn(Database& db, const std::vector<QString>& codeIds);

@@ -108,6 +108,11 @@ TEST_F(Reports, RangesOverTheSaleTimeUseOurIndex)
     const QString range = QStringLiteral("SELECT \"id\" FROM \"orders\" WHERE %1 >= ? AND %1 < ?")
                               .arg(ReportRepository::soldAt(QStringLiteral("orders")));
     EXPECT_TRUE(plan(range).contains(QStringLiteral("perf_orders_sold_at"))) << plan(range).toStdString();
+    // The report reads its orders, lines and payments by sale time, each through the index.
+    for (const QString& statement : soldRangeStatements()) {
+        const QString text = plan(statement);
+        EXPECT_TRUE(text.contains(QStringLiteral("perf_orders_sold_at"))) << text.toStdString();
+    }
 }
 
 // A small day of sales with known totals: what a report of the range must add up to.

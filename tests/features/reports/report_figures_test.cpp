@@ -12,12 +12,15 @@
 #include "support/event_loop.h"
 #include "support/screen_grab.h"
 
+#include <QAccessible>
+#include <QAccessibleValueInterface>
 #include <QLabel>
 #include <QTest>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <memory>
 
 namespace report_figures_test {
@@ -308,6 +311,54 @@ TEST(ColumnChart, GeometryAndPointer)
     QTest::mousePress(chart, Qt::LeftButton, {}, QPoint(int(g.centerX(5)), 100));
     EXPECT_EQ(asked.back(), std::optional<int>(5));
     QTest::mouseRelease(chart, Qt::LeftButton, {}, QPoint(int(g.centerX(5)), 100));
+}
+
+// Readers find one node per column with its spoken label, its value and its slot on screen,
+// mirrored right to left; new columns replace the nodes.
+TEST(ColumnChart, ColumnsThroughAccessibility)
+{
+    for (const char* tag : { "en", "ar" }) {
+        SCOPED_TRACE(tag);
+        Stage stage(tag);
+        std::vector<ColumnDatum> data { { 1200, QStringLiteral("a"), QStringLiteral("Mon: 12.00") },
+            { 0, QStringLiteral("b"), QStringLiteral("Tue: 0.00") },
+            { 4500, QStringLiteral("c"), QStringLiteral("Wed: 45.00") } };
+        auto* chart = new ColumnChart({ .data = data, .selected = 2, .height = 200 }, &stage.window);
+        stage.column->addWidget(chart);
+        stage.show();
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(chart);
+        ASSERT_NE(iface, nullptr);
+        EXPECT_EQ(iface->role(), QAccessible::Chart);
+        ASSERT_EQ(iface->childCount(), 3);
+        EXPECT_FALSE(iface->text(QAccessible::Description).isEmpty());
+        int lastX = std::string(tag) == "ar" ? INT_MAX : INT_MIN;
+        for (int i = 0; i < 3; ++i) {
+            QAccessibleInterface* column = iface->child(i);
+            ASSERT_NE(column, nullptr);
+            EXPECT_EQ(column->text(QAccessible::Name), data[size_t(i)].spokenLabel);
+            EXPECT_EQ(column->text(QAccessible::Value), QString::number(data[size_t(i)].value));
+            ASSERT_NE(column->valueInterface(), nullptr);
+            EXPECT_EQ(column->valueInterface()->currentValue().toLongLong(), data[size_t(i)].value);
+            EXPECT_EQ(column->state().selected, i == 2);
+            EXPECT_EQ(iface->indexOfChild(column), i);
+            EXPECT_EQ(column->parent(), iface);
+            const QRect rect = column->rect();
+            EXPECT_EQ(rect.height(), 200);
+            if (std::string(tag) == "ar")
+                EXPECT_LT(rect.center().x(), lastX) << "the first column stands at the right";
+            else
+                EXPECT_GT(rect.center().x(), lastX);
+            lastX = rect.center().x();
+            EXPECT_EQ(iface->childAt(rect.center().x(), rect.center().y()), column) << "the slot finds its column";
+        }
+        chart->setData({ { 7, QStringLiteral("x"), QStringLiteral("Only") } });
+        ASSERT_EQ(iface->childCount(), 1);
+        EXPECT_EQ(iface->child(0)->text(QAccessible::Name), QStringLiteral("Only"));
+        EXPECT_EQ(chart->selected(), std::nullopt) << "a selection past the new columns is dropped";
+        EXPECT_EQ(chart->ticks(), (std::vector<int64_t> { 3, 6, 9 }));
+        chart->setData({});
+        EXPECT_EQ(iface->childCount(), 0);
+    }
 }
 
 std::vector<DayBucket> days(std::vector<int64_t> revenue)

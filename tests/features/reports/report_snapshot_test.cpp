@@ -218,6 +218,8 @@ TEST(ReportSnapshot, PaymentSplit)
     const RateContext euroRate { EUR, USD, 1'100'000 }; // one euro is 1.10 dollars
     OrderDetail change = order("2027-05-10T08:00:00Z", 11200, USD);
     change.payments = { pay("cash", EUR, 12000, 2000, USD) };
+    OrderDetail changeUnnamed = order("2027-05-10T08:30:00Z", 2500, USD);
+    changeUnnamed.payments = { pay("cash", USD, 5000, 2500) };
     OrderDetail three = order("2027-05-10T09:00:00Z", 3000, USD);
     three.payments = { pay("cash", USD, 1000), pay("card", USD, 1000), pay("qi", USD, 1000) };
     OrderDetail foreignCard = order("2027-05-10T10:00:00Z", 1000, USD);
@@ -234,6 +236,8 @@ TEST(ReportSnapshot, PaymentSplit)
         { "without a rate nothing has a percent", { change }, std::nullopt,
             { { QStringLiteral("cash"), USD, -2000, -2000, std::nullopt },
                 { QStringLiteral("cash"), EUR, 12000, std::nullopt, std::nullopt } } },
+        { "change without its currency was given in the tender's", { changeUnnamed }, std::nullopt,
+            { { QStringLiteral("cash"), USD, 2500, 2500, 100 } } },
         { "three equal methods", { three }, std::nullopt,
             { { QStringLiteral("cash"), USD, 1000, 1000, 33 }, { QStringLiteral("card"), USD, 1000, 1000, 33 },
                 { QStringLiteral("qi"), USD, 1000, 1000, 33 } } },

@@ -156,8 +156,11 @@ void PaymentTally::add(const SoldOrderFacts& order)
         if (payment.methodKey != QLatin1String("cash"))
             continue;
         addTo(m_cashIn[payment.currencyCode], payment.amountMinor);
-        if (payment.changeMinor > 0 && payment.changeCurrencyCode)
-            addTo(m_changeGiven[*payment.changeCurrencyCode], payment.changeMinor);
+        // The change handed back did not stay with the shop. A row without a change currency
+        // (an older or a pulled one) gave it in the tender's own currency, as its receipt
+        // says; left out, the change would count as cash taken.
+        if (payment.changeMinor > 0)
+            addTo(m_changeGiven[payment.changeCurrencyCode.value_or(payment.currencyCode)], payment.changeMinor);
     }
 }
 

@@ -114,7 +114,7 @@ const state::StreamProviderFamily<std::optional<ReportSnapshot>, ReportRequest> 
             return;
         sink.add(*snapshot.value());
     },
-    { .name = "reportProvider" });
+    { .name = "reportProvider", .autoDispose = true });
 
 namespace {
 
@@ -223,6 +223,6 @@ const state::StreamProviderFamily<std::optional<NetProfitData>, ReportRequest> r
         data.expensesEnabled = features.expensesEnabled;
         sink.add(std::move(data));
     },
-    { .name = "reportNetProvider" });
+    { .name = "reportNetProvider", .autoDispose = true });
 
 } // namespace tarlex::reports

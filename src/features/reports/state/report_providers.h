@@ -62,7 +62,8 @@ extern const state::StreamProviderFamily<std::shared_ptr<const ReportSnapshot>, 
 
 // The snapshot of a request, resolved at the moment it computes; none without a store. It
 // computes again when the orders of its range, the environment or the profit permission
-// change (the change of day at midnight alone does not). Kept for the life of the program.
+// change (the change of day at midnight alone does not). A year of figures is large: a
+// request that nothing watches is released; the reports screen keeps its few recent ones.
 extern const state::StreamProviderFamily<std::optional<ReportSnapshot>, ReportRequest> reportProvider;
 
 // The net profit of a range: the sales profit less the expenses and salaries paid in it.
@@ -78,7 +79,7 @@ struct NetProfitData {
 
 // The net profit of a request, or none where it is not shown: both the expenses and the
 // payroll switch off, no profit right, no store, or profit hidden by the member or the
-// device. Kept for the life of the program.
+// device. Released, like the report, when nothing watches it.
 extern const state::StreamProviderFamily<std::optional<NetProfitData>, ReportRequest> reportNetProvider;
 
 } // namespace tarlex::reports

@@ -1,13 +1,18 @@
 #include "features/reports/ui/column_chart.h"
 
 #include "features/reports/ui/chart_format.h"
+#include "ui/catalogue.h"
 #include "ui/theme_scope.h"
 #include "ui/typography.h"
 
+#include <QAccessible>
+#include <QAccessibleValueInterface>
+#include <QAccessibleWidget>
 #include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 
 #include <algorithm>
 #include <cmath>
@@ -47,6 +52,116 @@ std::vector<LabelPlace> placeLabels(
     return placed;
 }
 
+// One column for screen readers: its spoken label as the name, its value, and its slot on
+// screen; selected while it is the chart's selection.
+class ColumnNode final : public QAccessibleInterface, public QAccessibleValueInterface {
+public:
+    ColumnNode(ColumnChart* chart, int index)
+        : m_chart(chart)
+        , m_index(index)
+    {
+    }
+    bool isValid() const override { return m_chart && m_index < m_chart->columnCount(); }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override { return m_chart ? m_chart->window()->windowHandle() : nullptr; }
+    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(m_chart.data()); }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QString text(QAccessible::Text t) const override
+    {
+        if (!isValid())
+            return {};
+        if (t == QAccessible::Name)
+            return m_chart->spokenLabel(m_index);
+        if (t == QAccessible::Value)
+            return QString::number(m_chart->columnValue(m_index));
+        return {};
+    }
+    void setText(QAccessible::Text, const QString&) override { }
+    QRect rect() const override
+    {
+        if (!isValid())
+            return {};
+        const QRect local = m_chart->columnRect(m_index).toAlignedRect();
+        return { m_chart->mapToGlobal(local.topLeft()), local.size() };
+    }
+    QAccessible::Role role() const override { return QAccessible::ListItem; }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s;
+        s.selectable = true;
+        s.selected = isValid() && m_chart->selected() == m_index;
+        s.invisible = !m_chart || !m_chart->isVisible();
+        return s;
+    }
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        return type == QAccessible::ValueInterface ? static_cast<QAccessibleValueInterface*>(this) : nullptr;
+    }
+
+    QVariant currentValue() const override
+    {
+        return isValid() ? QVariant::fromValue<qlonglong>(m_chart->columnValue(m_index)) : QVariant();
+    }
+    void setCurrentValue(const QVariant&) override { }
+    QVariant maximumValue() const override { return currentValue(); }
+    QVariant minimumValue() const override { return QVariant::fromValue<qlonglong>(0); }
+    QVariant minimumStepSize() const override { return QVariant::fromValue<qlonglong>(1); }
+
+private:
+    QPointer<ColumnChart> m_chart;
+    int m_index;
+};
+
+// The chart as a whole: one child per column, in column order.
+class ChartAccessible final : public QAccessibleWidget {
+public:
+    explicit ChartAccessible(ColumnChart* chart)
+        : QAccessibleWidget(chart, QAccessible::Chart)
+    {
+    }
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Description)
+            return ui::catalogueOf(chart()).reportsChartColumns(chart()->columnCount());
+        return QAccessibleWidget::text(t);
+    }
+    int childCount() const override { return chart()->columnCount(); }
+    QAccessibleInterface* child(int index) const override
+    {
+        if (index < 0 || index >= chart()->columnCount())
+            return nullptr;
+        return QAccessible::accessibleInterface(chart()->accessibleNode(index));
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        for (int i = 0; i < chart()->columnCount(); ++i) {
+            if (QAccessible::accessibleInterface(chart()->accessibleNode(i)) == child)
+                return i;
+        }
+        return -1;
+    }
+    QAccessibleInterface* childAt(int x, int y) const override
+    {
+        const QPoint local = chart()->mapFromGlobal(QPoint(x, y));
+        if (chart()->columnCount() == 0 || !chart()->rect().contains(local))
+            return nullptr;
+        return child(chart()->geometryFor(chart()->size()).indexAt(local.x()));
+    }
+
+private:
+    ColumnChart* chart() const { return static_cast<ColumnChart*>(widget()); }
+};
+
+QAccessibleInterface* columnChartAccessible(const QString&, QObject* object)
+{
+    if (auto* chart = qobject_cast<ColumnChart*>(object))
+        return new ChartAccessible(chart);
+    return nullptr;
+}
+
 } // namespace
 
 double ColumnGeometry::centerX(int index) const
@@ -71,15 +186,82 @@ ColumnChart::ColumnChart(Options options, QWidget* parent)
     : QWidget(parent)
     , m_options(std::move(options))
 {
+    static const bool installed = [] {
+        QAccessible::installFactory(columnChartAccessible);
+        return true;
+    }();
+    (void)installed;
+    rebuildTicks();
+    setMouseTracking(true);
+    setFixedHeight(m_options.height);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+ColumnChart::~ColumnChart()
+{
+    releaseNodes();
+}
+
+void ColumnChart::rebuildTicks()
+{
     int64_t top = 0;
     for (const ColumnDatum& datum : m_options.data)
         top = std::max(top, datum.value);
     m_ticks = niceTicks(top);
+    m_tickLabels.clear();
     for (int64_t tick : m_ticks)
         m_tickLabels.push_back(m_options.formatTick ? m_options.formatTick(tick) : QString::number(tick));
-    setMouseTracking(true);
-    setFixedHeight(m_options.height);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+void ColumnChart::releaseNodes() const
+{
+    for (unsigned id : m_nodes) {
+        if (id != 0)
+            QAccessible::deleteAccessibleInterface(id);
+    }
+    m_nodes.clear();
+}
+
+unsigned ColumnChart::accessibleNode(int index) const
+{
+    if (index < 0 || index >= columnCount())
+        return 0;
+    m_nodes.resize(m_options.data.size(), 0);
+    unsigned& id = m_nodes[size_t(index)];
+    if (id == 0)
+        id = QAccessible::registerAccessibleInterface(new ColumnNode(const_cast<ColumnChart*>(this), index));
+    return id;
+}
+
+int64_t ColumnChart::columnValue(int index) const
+{
+    if (index < 0 || index >= columnCount())
+        return 0;
+    return std::max<int64_t>(0, m_options.data[size_t(index)].value);
+}
+
+QRectF ColumnChart::columnRect(int index) const
+{
+    const ColumnGeometry g = geometryFor(size());
+    return { g.centerX(index) - g.slot() / 2, 0, g.slot(), g.height };
+}
+
+void ColumnChart::setData(std::vector<ColumnDatum> data)
+{
+    const bool sameColumns = data.size() == m_options.data.size();
+    m_options.data = std::move(data);
+    if (m_options.selected && *m_options.selected >= columnCount())
+        m_options.selected.reset();
+    releaseNodes();
+    rebuildTicks();
+    update();
+    // Readers rebuild the children and hear how many columns are now in view.
+    QAccessibleEvent reorder(this, QAccessible::ObjectReorder);
+    QAccessible::updateAccessibility(&reorder);
+    if (!sameColumns) {
+        QAccessibleEvent described(this, QAccessible::DescriptionChanged);
+        QAccessible::updateAccessibility(&described);
+    }
 }
 
 void ColumnChart::setSelected(std::optional<int> index)
@@ -88,6 +270,10 @@ void ColumnChart::setSelected(std::optional<int> index)
         return;
     m_options.selected = index;
     update();
+    if (index && *index >= 0 && *index < columnCount() && QAccessible::isActive()) {
+        QAccessibleEvent selection(QAccessible::accessibleInterface(accessibleNode(*index)), QAccessible::Selection);
+        QAccessible::updateAccessibility(&selection);
+    }
 }
 
 QSize ColumnChart::sizeHint() const

@@ -53,8 +53,19 @@ public:
         int height = 220;
     };
     explicit ColumnChart(Options options, QWidget* parent = nullptr);
+    ~ColumnChart() override;
 
     void setSelected(std::optional<int> index);
+    // New columns (a new report): the ticks follow them, and screen readers are told how
+    // many columns are now in view.
+    void setData(std::vector<ColumnDatum> data);
+    int columnCount() const { return int(m_options.data.size()); }
+    int64_t columnValue(int index) const;
+    // The column's slot in the chart's own coordinates: its full height, one slot wide.
+    QRectF columnRect(int index) const;
+    // The screen reader's node of a column, made on first use and kept while the columns
+    // stay the same (an id of QAccessible).
+    unsigned accessibleNode(int index) const;
     std::optional<int> selected() const { return m_options.selected; }
     const std::vector<int64_t>& ticks() const { return m_ticks; }
     const std::vector<QString>& tickLabels() const { return m_tickLabels; }
@@ -74,12 +85,15 @@ protected:
 
 private:
     void ask(std::optional<int> index);
+    void rebuildTicks();
+    void releaseNodes() const;
     std::optional<int> indexAtX(double x) const;
     QFont labelFont() const;
 
     Options m_options;
     std::vector<int64_t> m_ticks;
     std::vector<QString> m_tickLabels;
+    mutable std::vector<unsigned> m_nodes; // per column, 0 until asked for
 };
 
 } // namespace tarlex::reports

@@ -1,0 +1,130 @@
+#include "features/reports/view/report_body.h"
+
+#include "features/reports/ui/kpi_tiles.h"
+#include "features/reports/ui/net_profit_section.h"
+#include "features/reports/ui/note_box.h"
+#include "features/reports/ui/range_selector.h"
+#include "features/reports/ui/report_cards.h"
+#include "features/reports/ui/revenue_cards.h"
+#include "l10n/gen/app_localizations.h"
+#include "ui/catalogue.h"
+#include "ui/controls/money_text.h"
+#include "ui/controls/section_card.h"
+#include "ui/controls/state_views.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+namespace tarlex::reports {
+
+namespace {
+
+constexpr char32_t kNothingSoldIcon = 0xE3D3; // receipt
+constexpr char32_t kTillIcon = 0xE15C; // shopping-cart
+
+// The hour card, and beside it (wide) or under it the payment card.
+QWidget* pair(QWidget& parent, bool wide, QWidget* hours, QWidget* payments)
+{
+    if (!payments)
+        return hours;
+    auto* box = new QWidget(&parent);
+    box->setObjectName(QStringLiteral("report-hour-pair"));
+    QBoxLayout* layout = wide ? static_cast<QBoxLayout*>(new QHBoxLayout(box)) : new QVBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(16);
+    hours->setParent(box);
+    payments->setParent(box);
+    layout->addWidget(hours, 1);
+    layout->addWidget(payments, 1);
+    return box;
+}
+
+} // namespace
+
+QWidget* buildReportBody(QWidget& parent, const ReportBodyOptions& options)
+{
+    const ReportSnapshot& s = *options.snapshot;
+    const AppLocalizations t = ui::catalogueOf(&parent);
+    const QString locale = ui::moneyLocaleTag(&parent);
+    auto* body = new QWidget(&parent);
+    body->setObjectName(QStringLiteral("report-body"));
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 24);
+    column->setSpacing(16);
+
+    column->addWidget(
+        new RangeSelector({ .range = s.range, .onChanged = options.onRange, .compact = options.compact }, body));
+    if (options.container)
+        column->addWidget(new NetProfitSection(*options.container, options.request, body));
+
+    if (s.orderCount == 0) {
+        auto* empty = new ui::EmptyState({ .icon = kNothingSoldIcon,
+                                             .title = t.reportsNothingSold(),
+                                             .message = t.reportsNothingSoldHint(),
+                                             .actionLabel = options.onOpenTill ? t.reportsOpenTill() : QString(),
+                                             .actionIcon = kTillIcon,
+                                             .onAction = options.onOpenTill },
+            body);
+        empty->setObjectName(QStringLiteral("report-empty"));
+        auto* card = new ui::SectionCard({}, empty, body);
+        card->setObjectName(QStringLiteral("report-empty-card"));
+        column->addWidget(card);
+        return body;
+    }
+
+    KpiTexts texts;
+    texts.revenueTitle = t.reportsRevenue();
+    texts.receiptsTitle = t.reportsReceipts();
+    texts.profitTitle = t.reportsGrossProfit();
+    texts.revenueHint = revenueTaxHint(*body, s);
+    auto* grid = new KpiGrid(reportKpis(*body, s, texts), body);
+    grid->setObjectName(QStringLiteral("report-kpis"));
+    column->addWidget(grid);
+    std::vector<KpiTile> extra;
+    if (auto tax = taxTile(*body, s))
+        extra.push_back(*tax);
+    if (auto service = serviceTile(*body, s))
+        extra.push_back(*service);
+    for (const KpiTile& tile : extra) {
+        auto* view = new KpiTileView(tile, body);
+        view->setObjectName(tile.key);
+        column->addWidget(view);
+    }
+    if (NoteBox* note = profitNote(*body, s))
+        column->addWidget(note);
+    if (s.otherCurrencyOrders > 0) {
+        auto* note = new NoteBox({ .text = t.reportsOtherCurrency(int(s.otherCurrencyOrders)), .quiet = true }, body);
+        note->setObjectName(QStringLiteral("report-other-currency"));
+        column->addWidget(note);
+    }
+    if (!s.range.isSingleDay()) {
+        auto* days = new DayRevenueCard({ .days = s.byDay, .currencyCode = s.currencyCode, .locale = locale }, body);
+        days->setObjectName(QStringLiteral("report-days"));
+        column->addWidget(days);
+    }
+    auto* hours = new HourRevenueCard({ .hours = s.byHour, .currencyCode = s.currencyCode, .locale = locale }, body);
+    hours->setObjectName(QStringLiteral("report-hours"));
+    PaymentSplitCard* payments = nullptr;
+    if (!s.payments.empty())
+        payments = new PaymentSplitCard({ .payments = s.payments, .currencyCode = s.currencyCode }, body);
+    column->addWidget(pair(*body, options.wide, hours, payments));
+    const std::vector<TopRow> top = s.top();
+    auto* products = new TopProductsCard(
+        { .rows = top,
+            .currencyCode = s.currencyCode,
+            .locale = locale,
+            .totalCount = int(s.products.size()),
+            .onSeeAll = s.products.size() > top.size() ? options.onSeeAll : std::function<void()> {},
+            .compact = options.compact },
+        body);
+    column->addWidget(products);
+    if (!s.coupons.empty())
+        column->addWidget(new CouponUsageCard({ .rows = s.coupons, .currencyCode = s.currencyCode }, body));
+    if (options.exportButton) {
+        options.exportButton->setParent(body);
+        column->addWidget(options.exportButton);
+    }
+    return body;
+}
+
+} // namespace tarlex::reports

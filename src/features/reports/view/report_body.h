@@ -1,0 +1,33 @@
+#pragma once
+
+// The content of the reports screen for one snapshot: the range selector, the net profit,
+// then either the key figures, notes, charts and cards, or the empty state of a range
+// without sales.
+
+#include "features/reports/logic/report_snapshot.h"
+
+#include <QWidget>
+
+#include <functional>
+
+namespace tarlex::state {
+class ProviderContainer;
+}
+
+namespace tarlex::reports {
+
+struct ReportBodyOptions {
+    const ReportSnapshot* snapshot = nullptr;
+    ReportRequest request {};
+    state::ProviderContainer* container = nullptr; // for the net profit; none leaves it out
+    bool wide = false; // the hour and payment cards side by side
+    bool compact = false; // the range button, one column of best sellers
+    std::function<void(const ReportRequest&)> onRange {};
+    std::function<void()> onSeeAll {}; // none without more products than the ten shown
+    std::function<void()> onOpenTill {}; // none without the right to sell
+    QWidget* exportButton = nullptr; // the last element, on compact screens
+};
+
+QWidget* buildReportBody(QWidget& parent, const ReportBodyOptions& options);
+
+} // namespace tarlex::reports

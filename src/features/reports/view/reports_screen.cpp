@@ -1,0 +1,262 @@
+#include "features/reports/view/reports_screen.h"
+
+#include "app_state/router/router.h"
+#include "app_state/session/app_session.h"
+#include "core/state/provider_container.h"
+#include "features/reports/logic/report_csv.h"
+#include "features/reports/logic/report_range_text.h"
+#include "features/reports/state/report_exporter.h"
+#include "features/reports/state/report_providers.h"
+#include "features/reports/view/report_body.h"
+#include "features/reports/view/reports_routes.h"
+#include "l10n/gen/app_localizations.h"
+#include "ui/catalogue.h"
+#include "ui/controls/app_button.h"
+#include "ui/controls/money_text.h"
+#include "ui/controls/notices.h"
+#include "ui/controls/sliver_page.h"
+#include "ui/controls/state_views.h"
+#include "ui/motion.h"
+#include "ui/provider_subscriber.h"
+
+#include <QGraphicsOpacityEffect>
+#include <QPropertyAnimation>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <chrono>
+
+namespace tarlex::reports {
+
+namespace {
+
+constexpr char32_t kExportIcon = 0xE318; // file-down
+constexpr double kStaleOpacity = 0.5;
+
+// Shows the body dimmed while it holds the figures of an earlier range.
+void dim(QWidget& body, bool stale, bool wasStale)
+{
+    auto* effect = new QGraphicsOpacityEffect(&body);
+    body.setGraphicsEffect(effect);
+    const double target = stale ? kStaleOpacity : 1.0;
+    const auto duration = ui::motion(&body, std::chrono::milliseconds(140));
+    if (duration.count() <= 0 || stale == wasStale) {
+        effect->setOpacity(target);
+        return;
+    }
+    auto* animation = new QPropertyAnimation(effect, "opacity", effect);
+    animation->setDuration(int(duration.count()));
+    animation->setStartValue(wasStale ? kStaleOpacity : 1.0);
+    animation->setEndValue(target);
+    animation->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+} // namespace
+
+ReportsScreen::ReportsScreen(state::ProviderContainer& container, app_state::Router* router, QWidget* parent)
+    : QWidget(parent)
+    , m_container(container)
+    , m_router(router)
+{
+    setObjectName(QStringLiteral("reports-screen"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* subscriber = new ui::ProviderSubscriber(
+        container, [this] { rebuild(); }, this);
+    subscriber->watch(app_state::sessionProvider);
+    rebuild();
+}
+
+void ReportsScreen::setRequest(const ReportRequest& request)
+{
+    m_request = request;
+    rebuild();
+}
+
+void ReportsScreen::follow()
+{
+    if (m_followed == m_request && m_dynamic)
+        return;
+    m_followed = m_request;
+    // This may run inside the old subscriber's own refresh: it goes once that has returned.
+    if (m_dynamic) {
+        m_dynamic->clear();
+        m_dynamic->deleteLater();
+    }
+    m_dynamic = new ui::ProviderSubscriber(
+        m_container, [this] { rebuild(); }, this);
+    m_dynamic->watch(reportProvider(m_request));
+    m_dynamic->watch(reportEnvProvider);
+    keepRecent();
+}
+
+void ReportsScreen::keepRecent()
+{
+    constexpr size_t kRecent = 4;
+    const auto same = [this](const auto& entry) { return entry.first == m_request; };
+    if (std::find_if(m_recent.begin(), m_recent.end(), same) == m_recent.end()) {
+        m_recent.emplace_back(
+            m_request, m_container.listen(reportProvider(m_request), [](const auto*, const auto&) {}));
+        if (m_recent.size() > kRecent)
+            m_recent.erase(m_recent.begin());
+    }
+}
+
+void ReportsScreen::rebuild()
+{
+    follow();
+    const auto value = m_container.read(reportProvider(m_request));
+    const bool wasStale = m_stale;
+    if (value.hasValue() && value.value()) {
+        m_last = *value.value();
+        m_stale = false;
+    } else if (value.isLoading() && m_last) {
+        m_stale = true;
+    } else if (value.hasValue() || value.hasError()) {
+        // No store, or a failure before any figures of this range: nothing to show.
+        m_last.reset();
+        m_stale = false;
+    }
+    (void)wasStale;
+    const double offset = m_page ? m_page->scrollOffset() : 0;
+    if (m_page) {
+        layout()->removeWidget(m_page);
+        m_page->hide();
+        m_page->deleteLater();
+    }
+    const AppLocalizations t = ui::catalogueOf(this);
+    ui::KSliverPage::Options options;
+    options.title = t.reportsTitle();
+    if (m_last)
+        options.subtitle = describeReportRange(t, m_last->range, ui::moneyLocaleTag(this));
+    options.trailing = [this](QWidget& parent) -> QWidget* {
+        const auto layout = ui::KSliverPage::layoutOf(&parent);
+        if (!m_last || m_last->orderCount == 0 || (layout && layout->compact()))
+            return nullptr;
+        return exportButton(parent, false);
+    };
+    options.slivers = [this, wasStale](QWidget& parent, const ui::KPageLayout& layout) {
+        std::vector<QWidget*> parts = content(parent, layout.compact(), layout.contentWidth() >= 840);
+        if (m_last && !parts.empty())
+            dim(*parts.front(), m_stale, wasStale);
+        return parts;
+    };
+    m_page = new ui::KSliverPage(std::move(options), this);
+    layout()->addWidget(m_page);
+    m_page->show();
+    m_page->setScrollOffset(offset);
+}
+
+std::vector<QWidget*> ReportsScreen::content(QWidget& parent, bool compact, bool wide)
+{
+    if (!m_last) {
+        const auto value = m_container.read(reportProvider(m_request));
+        if (value.isLoading()) {
+            auto* loading = new ui::LoadingView({}, std::chrono::milliseconds(300));
+            loading->setObjectName(QStringLiteral("reports-loading"));
+            return { new ui::KSliverFill(loading, &parent) };
+        }
+        const QString detail = value.hasError() ? QString::fromUtf8(value.error()->what()) : QString();
+        auto* error = new ui::ErrorView({}, detail, [this] { m_container.invalidate(reportProvider(m_request)); });
+        error->setObjectName(QStringLiteral("reports-error"));
+        return { new ui::KSliverFill(error, &parent) };
+    }
+    const app_state::AppSession session = m_container.read(app_state::sessionProvider);
+    QPointer<app_state::Router> router = m_router;
+    ReportBodyOptions body;
+    body.snapshot = &*m_last;
+    body.request = m_request;
+    body.container = &m_container;
+    body.wide = wide;
+    body.compact = compact;
+    QPointer<ReportsScreen> alive(this);
+    body.onRange = [alive](const ReportRequest& request) {
+        if (!alive)
+            return;
+        // A choice can come from inside the body, which the rebuild replaces.
+        QMetaObject::invokeMethod(
+            alive.data(),
+            [alive, request] {
+                if (alive)
+                    alive->setRequest(request);
+            },
+            Qt::QueuedConnection);
+    };
+    const ReportRequest request = m_request;
+    body.onSeeAll = [router, request] {
+        if (router)
+            router->push(app_state::Location::parse(reportProductsLocation(request)));
+    };
+    if (session.can(QStringLiteral("pos.checkout"))) {
+        body.onOpenTill = [router] {
+            if (router)
+                router->go(QStringLiteral("/pos"));
+        };
+    }
+    if (compact && m_last->orderCount != 0)
+        body.exportButton = exportButton(parent, true);
+    return { buildReportBody(parent, body) };
+}
+
+ui::AppButton* ReportsScreen::exportButton(QWidget& parent, bool fullWidth)
+{
+    const AppLocalizations t = ui::catalogueOf(&parent);
+    auto* button = new ui::AppButton({ .label = t.reportsExport(),
+                                         .variant = ui::AppButtonVariant::secondary,
+                                         .icon = kExportIcon,
+                                         .busy = m_exporting,
+                                         .expand = fullWidth },
+        &parent);
+    button->setObjectName(QStringLiteral("report-export"));
+    button->setToolTip(t.reportsExportHint());
+    QPointer<ReportsScreen> alive(this);
+    QPointer<ui::AppButton> self(button);
+    button->setOnPressed([alive, self] {
+        if (!alive || !self)
+            return;
+        std::optional<QRect> origin;
+        if (!self->size().isEmpty())
+            origin = QRect(self->mapToGlobal(QPoint(0, 0)), self->size());
+        alive->exportCsv(origin);
+    });
+    return button;
+}
+
+void ReportsScreen::exportCsv(std::optional<QRect> origin)
+{
+    if (!m_last || m_exporting)
+        return;
+    const AppLocalizations t = ui::catalogueOf(this);
+    const QString locale = ui::moneyLocaleTag(this);
+    const auto env = m_container.read(reportEnvProvider);
+    const QString storeName = env.hasValue() && env.value() ? env.value()->store.name : QString();
+    const QString csv = buildReportCsv(*m_last, reportCsvLabels(t), locale, storeName);
+    const QString fileName = QStringLiteral("tarlex-") + m_last->range.fromDay + QLatin1Char('_') + m_last->range.toDay
+        + QStringLiteral(".csv");
+    const QString subject = t.reportsTitle() + QStringLiteral(" · ") + describeReportRange(t, m_last->range, locale);
+    m_exporting = true;
+    rebuild();
+    QPointer<ReportsScreen> alive(this);
+    m_container.read(reportExporterProvider)
+        ->exportCsv(this, csv, fileName, origin, subject, [alive](ExportOutcome outcome) {
+            // The answer can come at once or after the screen is gone; then nothing happens.
+            if (!alive)
+                return;
+            QMetaObject::invokeMethod(
+                alive.data(),
+                [alive, outcome] {
+                    if (!alive)
+                        return;
+                    alive->m_exporting = false;
+                    alive->rebuild();
+                    const AppLocalizations texts = ui::catalogueOf(alive);
+                    if (outcome == ExportOutcome::saved)
+                        ui::showNotice(alive, texts.reportsExportSaved(), ui::NoticeKind::success);
+                    else if (outcome == ExportOutcome::failed)
+                        ui::showNotice(alive, texts.reportsExportFailed(), ui::NoticeKind::error);
+                },
+                Qt::QueuedConnection);
+        });
+}
+
+} // namespace tarlex::reports
