@@ -1,12 +1,15 @@
+#include "data/db/app_database.h"
 #include "host/app_root.h"
 #include "host/customer_display_process.h"
 #include "host/desktop_host.h"
 #include "platform/customer_display/customer_display_host.h"
+#include "host/desktop_integration.h"
 #include "platform/platform_registry.h"
 #include "ui/fonts.h"
 #include "ui/tarlex_style.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QMainWindow>
 #include <QWidget>
 
@@ -31,8 +34,12 @@ int main(int argc, char** argv)
     tarlex::host::setUpMainWindow(*window, tarlex::host::primaryScreenGeometry(), registry);
     tarlex::host::configureDesktopWindow(*window);
 
+    // Before anything opens the database: an older macOS build's data is taken over.
+    tarlex::host::takeOverOlderData(QFileInfo(tarlex::AppDatabase::defaultPath()).absolutePath());
+
     QWidget* root = static_cast<QMainWindow*>(window.get())->centralWidget();
-    tarlex::host::TarlexApp tarlexApp(*root);
+    tarlex::host::TarlexApp tarlexApp(*root, tarlex::host::desktopServiceOverrides());
+    tarlex::host::startAutostart(tarlexApp.container());
     window->show();
     return QApplication::exec();
 }

@@ -124,14 +124,13 @@ void backUpBeforeUpdate(const QString& databasePath, const QString& directory, c
                 // A read connection of the worker's own: the till keeps writing on the UI
                 // thread's connection while the copy is made.
                 std::unique_ptr<Database> connection = Database::openReadOnly(databasePath);
-                DatabaseBackup backup({ .runSql =
-                                            [&connection](const QString& sql, const std::vector<SqlValue>& args) {
-                                                connection->execute(sql, args);
-                                            },
-                    .directory = [directory] { return directory; },
-                    .now = [now] { return now; },
-                    .keep = 3,
-                    .series = std::nullopt });
+                DatabaseBackup backup(
+                    { .runSql = [&connection](const QString& sql,
+                                    const std::vector<SqlValue>& args) { connection->execute(sql, args); },
+                        .directory = [directory] { return directory; },
+                        .now = [now] { return now; },
+                        .keep = 3,
+                        .series = std::nullopt });
                 return { backup.run(targetVersion), nullptr };
             } catch (...) {
                 return { std::nullopt, std::current_exception() };

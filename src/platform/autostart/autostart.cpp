@@ -1,5 +1,7 @@
 #include "platform/autostart/autostart.h"
 
+#include "data/device/device_platform.h"
+
 #include "platform/autostart/android_autostart.h"
 #include "platform/autostart/macos_autostart.h"
 #include "platform/autostart/windows_autostart.h"

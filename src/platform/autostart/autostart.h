@@ -6,13 +6,17 @@
 
 #include "core/state/async_provider.h"
 #include "core/state/notifier_provider.h"
-#include "data/device/device_platform.h"
 
 #include <QString>
 
 #include <functional>
 #include <memory>
 #include <optional>
+
+namespace tarlex {
+// The device platform of the data layer (data/device/device_platform.h).
+enum class DevicePlatform;
+} // namespace tarlex
 
 namespace tarlex::platform {
 class PlatformChannel;
@@ -55,11 +59,11 @@ public:
 
 // What the implementations are built from; the host gives the process's own.
 struct AutostartParts {
-    std::function<QString()> readHome;
-    std::function<QString()> executablePath;
+    std::function<QString()> readHome {};
+    std::function<QString()> executablePath {};
     // Windows: the Run values; Android: the "tarlex/autostart" channel.
-    std::shared_ptr<RunKeyRegistry> registry;
-    std::shared_ptr<platform::PlatformChannel> channel;
+    std::shared_ptr<RunKeyRegistry> registry {};
+    std::shared_ptr<platform::PlatformChannel> channel {};
 };
 
 // The implementation of the platform; none when the platform's native form cannot be made.

@@ -6,7 +6,6 @@
 
 #include "core/release/update_issue.h"
 #include "core/subscription.h"
-#include "data/device/device_platform.h"
 
 #include <QString>
 
@@ -14,6 +13,11 @@
 #include <memory>
 #include <optional>
 #include <variant>
+
+namespace tarlex {
+// The device platform of the data layer (data/device/device_platform.h).
+enum class DevicePlatform;
+} // namespace tarlex
 
 namespace tarlex::platform {
 class PlatformChannel;
@@ -56,11 +60,11 @@ public:
 
 // What the installers are built from; the host hands in the real ones, tests fakes.
 struct InstallerParts {
-    std::function<QString()> executablePath;
-    std::function<qint64()> processId;
-    std::shared_ptr<ProcessStarter> processes;
-    std::function<bool(const QString& url, bool sameTab)> openLink;
-    std::shared_ptr<platform::PlatformChannel> updaterChannel;
+    std::function<QString()> executablePath {};
+    std::function<qint64()> processId {};
+    std::shared_ptr<ProcessStarter> processes {};
+    std::function<bool(const QString& url, bool sameTab)> openLink {};
+    std::shared_ptr<platform::PlatformChannel> updaterChannel {};
 };
 
 std::unique_ptr<UpdateInstaller> installerFor(DevicePlatform platform, InstallerParts parts);

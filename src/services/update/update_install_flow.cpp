@@ -133,7 +133,8 @@ void UpdateServiceImpl::installNow()
                     next.issue.reset();
                     self.publish(next);
                 } else {
-                    self.failWith(flow->on, UpdateIssue::install, QStringLiteral("Link nicht geöffnet: ") + flow->package.url);
+                    self.failWith(
+                        flow->on, UpdateIssue::install, QStringLiteral("Link nicht geöffnet: ") + flow->package.url);
                 }
                 self.endInstall();
             }));
@@ -232,8 +233,8 @@ void UpdateServiceImpl::verifyFile(std::shared_ptr<Flow> flow, std::optional<QSt
 
 void UpdateServiceImpl::afterVerified(std::shared_ptr<Flow> flow)
 {
-    const ArtifactTrust trust
-        = verifyArtifactSignature(m_pendingKid, flow->package.sha256.value_or(QString()), flow->package.signature, m_in.loadKeys());
+    const ArtifactTrust trust = verifyArtifactSignature(
+        m_pendingKid, flow->package.sha256.value_or(QString()), flow->package.signature, m_in.loadKeys());
     if (trust == ArtifactTrust::invalid) {
         QFile::remove(flow->file);
         failWith(flow->on, UpdateIssue::signature, QStringLiteral("Signatur der Datei ungültig"));
@@ -278,8 +279,8 @@ void UpdateServiceImpl::handOver(std::shared_ptr<Flow> flow)
             return;
         }
         self.publishStep(flow->on, UpdatePhase::installing);
-        self.m_in.installer->install(flow->file, flow->version,
-            self.guarded([flow](UpdateServiceImpl& inner, updater::InstallOutcome outcome) {
+        self.m_in.installer->install(
+            flow->file, flow->version, self.guarded([flow](UpdateServiceImpl& inner, updater::InstallOutcome outcome) {
                 inner.onInstallOutcome(flow, std::get_if<updater::InstallFailed>(&outcome),
                     std::get_if<updater::InstallHandedOver>(&outcome));
             }));

@@ -82,7 +82,7 @@ void UpdateServiceImpl::start()
                     self->onLateOutcome(*failed);
         });
     }
-    withTarget([](std::optional<UpdateTarget>, QString) { }); // a failure here is retried by the first check
+    withTarget([](std::optional<UpdateTarget>, QString) {}); // a failure here is retried by the first check
 }
 
 void UpdateServiceImpl::log(const QString& message) const
@@ -238,8 +238,8 @@ void UpdateServiceImpl::runCheck()
                 }
                 const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
                 const bool failed = reply->error() != QNetworkReply::NoError && status == 0;
-                alive->onCheckAnswer(asked, status, failed ? QByteArray() : reply->readAll(),
-                    failed ? reply->errorString() : QString());
+                alive->onCheckAnswer(
+                    asked, status, failed ? QByteArray() : reply->readAll(), failed ? reply->errorString() : QString());
             });
     }));
 }
@@ -307,14 +307,15 @@ void UpdateServiceImpl::onCheckAnswer(
         }
         case UpdateDecision::Kind::optional:
         case UpdateDecision::Kind::mandatory:
-            makeOffer(target, manifest, *result.decision.version, result.decision.kind == UpdateDecision::Kind::mandatory,
-                now);
+            makeOffer(target, manifest, *result.decision.version,
+                result.decision.kind == UpdateDecision::Kind::mandatory, now);
             break;
         }
         endCheck();
         return;
     }
-    QString message = QStringLiteral("Manifest nicht vertrauenswürdig (") + manifestTrustName(*result.trust) + QLatin1Char(')');
+    QString message
+        = QStringLiteral("Manifest nicht vertrauenswürdig (") + manifestTrustName(*result.trust) + QLatin1Char(')');
     if (manifest.unsignedReason)
         message += QStringLiteral(": ") + *manifest.unsignedReason;
     checkFailed(message, true);

@@ -131,8 +131,8 @@ private:
     void afterVerified(std::shared_ptr<Flow> flow);
     void backUpThenInstall(std::shared_ptr<Flow> flow);
     void handOver(std::shared_ptr<Flow> flow);
-    void onInstallOutcome(std::shared_ptr<Flow> flow, const updater::InstallFailed* failed,
-        const updater::InstallHandedOver* handedOver);
+    void onInstallOutcome(
+        std::shared_ptr<Flow> flow, const updater::InstallFailed* failed, const updater::InstallHandedOver* handedOver);
     void onLateOutcome(const updater::InstallFailed& failed);
     void endInstall();
     void scheduleExit();

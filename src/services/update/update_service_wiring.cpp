@@ -31,7 +31,8 @@ QString supportDirOf(const QString& databasePath)
 void loadTarget(state::ProviderContainer& container, std::function<void(std::optional<UpdateTarget>, QString)> done)
 {
     auto toTarget = [](const DeviceInfo& info) {
-        return UpdateTarget { info.platform, info.appVersion, info.appBuild, info.fingerprint, QStringLiteral("stable") };
+        return UpdateTarget { info.platform, info.appVersion, info.appBuild, info.fingerprint,
+            QStringLiteral("stable") };
     };
     auto pending = std::make_shared<Subscription>();
     auto answered = std::make_shared<bool>(false);
@@ -48,8 +49,8 @@ void loadTarget(state::ProviderContainer& container, std::function<void(std::opt
         QMetaObject::invokeMethod(
             QCoreApplication::instance(), [pending] { pending->cancel(); }, Qt::QueuedConnection);
     };
-    *pending = container.listen(
-        deviceInfoProvider, [take](const state::AsyncValue<DeviceInfo>*, const state::AsyncValue<DeviceInfo>& next) { take(next); },
+    *pending = container.listen(deviceInfoProvider,
+        [take](const state::AsyncValue<DeviceInfo>*, const state::AsyncValue<DeviceInfo>& next) { take(next); },
         { .fireImmediately = true });
 }
 
@@ -76,11 +77,15 @@ const state::Provider<std::function<void(int)>> updateExitProvider(
     { .name = "updateExitProvider" });
 
 const state::Provider<QString> updatesDirectoryProvider(
-    [](state::Ref& ref) { return QDir(supportDirOf(ref.watch(databasePathProvider))).filePath(QStringLiteral("updates")); },
+    [](state::Ref& ref) {
+        return QDir(supportDirOf(ref.watch(databasePathProvider))).filePath(QStringLiteral("updates"));
+    },
     { .name = "updatesDirectoryProvider" });
 
 const state::Provider<QString> updateBackupsDirectoryProvider(
-    [](state::Ref& ref) { return QDir(supportDirOf(ref.watch(databasePathProvider))).filePath(QStringLiteral("backups")); },
+    [](state::Ref& ref) {
+        return QDir(supportDirOf(ref.watch(databasePathProvider))).filePath(QStringLiteral("backups"));
+    },
     { .name = "updateBackupsDirectoryProvider" });
 
 const state::Provider<std::shared_ptr<UpdateServiceImpl>> updateServiceImplProvider(
@@ -114,10 +119,11 @@ const state::Provider<std::shared_ptr<UpdateServiceImpl>> updateServiceImplProvi
         in.installer = ref.read(updateInstallerProvider);
         in.tillBusy = [container] { return container->read(app_state::posBusyProvider); };
         in.updatesDirectory = [updatesDir] { return updatesDir; };
-        in.backUp = [databasePath, backupsDir, clock](const QString& version, std::function<void(std::exception_ptr)> done) {
-            backup::backUpBeforeUpdate(databasePath, backupsDir, clock->now(), version,
-                [done](std::optional<QString>, std::exception_ptr error) { done(error); });
-        };
+        in.backUp
+            = [databasePath, backupsDir, clock](const QString& version, std::function<void(std::exception_ptr)> done) {
+                  backup::backUpBeforeUpdate(databasePath, backupsDir, clock->now(), version,
+                      [done](std::optional<QString>, std::exception_ptr error) { done(error); });
+              };
         in.saveSupportContact = [kv](const SupportContact& contact) {
             kv->write(QString::fromLatin1(kSupportContactKey), contact.encode());
         };
@@ -133,7 +139,8 @@ const state::Provider<std::shared_ptr<UpdateServiceImpl>> updateServiceImplProvi
         in.timers = ref.read(app_state::timerFactoryProvider);
         in.publish = [container, target](const UpdateState& state) {
             QMetaObject::invokeMethod(
-                target, [container, state] { container->notifier(updateStateProvider).set(state); }, Qt::QueuedConnection);
+                target, [container, state] { container->notifier(updateStateProvider).set(state); },
+                Qt::QueuedConnection);
         };
         std::shared_ptr<UpdateServiceImpl> service = UpdateServiceImpl::create(std::move(in));
         std::weak_ptr<UpdateServiceImpl> weak = service;

@@ -49,9 +49,10 @@ protected:
     DatabaseBackup backupAt(const QDateTime& time)
     {
         Database& live = database->db();
-        return DatabaseBackup({ .runSql = [&live](const QString& sql, const std::vector<SqlValue>& args) { live.execute(sql, args); },
-            .directory = [this] { return backups(); },
-            .now = [time] { return time; } });
+        return DatabaseBackup(
+            { .runSql = [&live](const QString& sql, const std::vector<SqlValue>& args) { live.execute(sql, args); },
+                .directory = [this] { return backups(); },
+                .now = [time] { return time; } });
     }
 
     QTemporaryDir dir;
@@ -129,14 +130,16 @@ TEST_F(PreUpdateBackup, TheWorkerCopyIsASoundDatabase)
 
 TEST_F(PreUpdateBackup, FailuresLeaveNoFile)
 {
-    DatabaseBackup failing({ .runSql = [](const QString&, const std::vector<SqlValue>&) { throw StateError(s("disk full")); },
-        .directory = [this] { return backups(); },
-        .now = [] { return QDateTime(QDate(2025, 5, 1), QTime(8, 0), QTimeZone::utc()); } });
+    DatabaseBackup failing(
+        { .runSql = [](const QString&, const std::vector<SqlValue>&) { throw StateError(s("disk full")); },
+            .directory = [this] { return backups(); },
+            .now = [] { return QDateTime(QDate(2025, 5, 1), QTime(8, 0), QTimeZone::utc()); } });
     EXPECT_THROW(failing.run(s("1")), StateError);
-    DatabaseBackup empty({ .runSql = [](const QString&, const std::vector<SqlValue>& args) {
-                              QFile file(std::get<QString>(args.at(0)));
-                              (void)file.open(QIODevice::WriteOnly);
-                          },
+    DatabaseBackup empty({ .runSql =
+                               [](const QString&, const std::vector<SqlValue>& args) {
+                                   QFile file(std::get<QString>(args.at(0)));
+                                   (void)file.open(QIODevice::WriteOnly);
+                               },
         .directory = [this] { return backups(); },
         .now = [] { return QDateTime(QDate(2025, 5, 1), QTime(8, 0), QTimeZone::utc()); } });
     try {
@@ -148,7 +151,7 @@ TEST_F(PreUpdateBackup, FailuresLeaveNoFile)
     EXPECT_TRUE(namesIn(backups()).isEmpty());
     // A folder that cannot be made.
     touch(dir.filePath(s("blocked")));
-    DatabaseBackup blocked({ .runSql = [](const QString&, const std::vector<SqlValue>&) { },
+    DatabaseBackup blocked({ .runSql = [](const QString&, const std::vector<SqlValue>&) {},
         .directory = [this] { return dir.filePath(s("blocked/backups")); },
         .now = [] { return QDateTime::currentDateTimeUtc(); } });
     EXPECT_THROW(blocked.run(s("1")), StateError);

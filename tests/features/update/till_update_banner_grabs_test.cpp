@@ -62,8 +62,9 @@ TEST(TillUpdateBanner, GrabsInArabicAndEnglish)
         window.resize(900, 80 * bands);
         window.show();
         test::drainEvents();
-        EXPECT_FALSE(testing::saveScreenGrab(window, QStringLiteral("till_update_banners_%1").arg(QString::fromLatin1(tag)))
-                         .isEmpty());
+        EXPECT_FALSE(
+            testing::saveScreenGrab(window, QStringLiteral("till_update_banners_%1").arg(QString::fromLatin1(tag)))
+                .isEmpty());
     }
 }
 

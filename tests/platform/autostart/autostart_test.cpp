@@ -1,4 +1,6 @@
 #include "platform/autostart/android_autostart.h"
+
+#include "data/device/device_platform.h"
 #include "platform/autostart/autostart.h"
 #include "platform/autostart/macos_autostart.h"
 #include "platform/autostart/windows_autostart.h"

@@ -1,4 +1,6 @@
 #include "platform/updater/installers/macos_installer.h"
+
+#include "data/device/device_platform.h"
 #include "platform/updater/installers/other_installers.h"
 #include "platform/updater/process_starter.h"
 

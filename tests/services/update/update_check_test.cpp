@@ -69,9 +69,13 @@ TEST_F(UpdateServiceTest, OutcomesOfChecks)
             "Manifest nicht vertrauenswürdig (unsigned): Signierdienst aus" },
         { "signed by a key of the same id that is not ours", [&] { serve(stranger.sign(offer())); }, false,
             UpdatePhase::failed, UpdateIssue::checkInvalid, "Manifest nicht vertrauenswürdig (invalid)" },
-        { "unsigned without an offer", [&] { serve({ { "channel", "stable" } }); }, false, UpdatePhase::upToDate,
-            std::nullopt, nullptr },
-        { "verified, another app", [&] { serveSigned(otherApp); }, false, UpdatePhase::upToDate, std::nullopt, nullptr },
+        { "unsigned without an offer",
+            [&] {
+                serve({ { "channel", "stable" } });
+            },
+            false, UpdatePhase::upToDate, std::nullopt, nullptr },
+        { "verified, another app", [&] { serveSigned(otherApp); }, false, UpdatePhase::upToDate, std::nullopt,
+            nullptr },
         { "verified, not newer", [&] { serveSigned(offer("2.3.0")); }, false, UpdatePhase::upToDate, std::nullopt,
             nullptr },
         { "mandatory but not newer", [&] { serveSigned(mandatoryNotNewer); }, false, UpdatePhase::required,

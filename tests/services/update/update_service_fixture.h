@@ -90,7 +90,8 @@ protected:
 
     void serve(const nlohmann::ordered_json& manifest, int status = 200)
     {
-        peer.route("GET", "/api/v1/version.json", test::PeerAnswer::json(status, QByteArray::fromStdString(manifest.dump())));
+        peer.route(
+            "GET", "/api/v1/version.json", test::PeerAnswer::json(status, QByteArray::fromStdString(manifest.dump())));
     }
     void serveSigned(const nlohmann::ordered_json& manifest) { serve(signer.sign(manifest)); }
     void serveArtifact(test::PeerAnswer answer)

@@ -32,7 +32,8 @@ protected:
             deviceInfoProvider.overrideWithValue(state::AsyncValue<DeviceInfo>::data(device)),
             manifestKeyAssetProvider.overrideWithValue(test::ManifestSigner::keyAsset({ &signer })),
             updateInstallerProvider.overrideWithValue(std::shared_ptr<updater::UpdateInstaller>(installer)),
-            updateExitProvider.overrideWithValue(std::function<void(int)>([this](int code) { exitCodes.push_back(code); })),
+            updateExitProvider.overrideWithValue(
+                std::function<void(int)>([this](int code) { exitCodes.push_back(code); })),
             app_state::timerFactoryProvider.overrideWithValue(std::shared_ptr<app_state::TimerFactory>(timers)),
         });
     }
@@ -79,12 +80,14 @@ TEST_F(UpdateWiring, TheScreensSeeTheUpdaterAndItsHandOver)
     EXPECT_EQ(installer->installs[0].first, QDir(dir.filePath(s("updates"))).filePath(s("Tarlex-2.4.0-windows.exe")));
 
     // The copy made before the update is a sound database.
-    const QStringList copies = QDir(dir.filePath(s("backups"))).entryList({ s("tarlex-*-vor-2.4.0.sqlite") }, QDir::Files);
+    const QStringList copies
+        = QDir(dir.filePath(s("backups"))).entryList({ s("tarlex-*-vor-2.4.0.sqlite") }, QDir::Files);
     ASSERT_EQ(copies.size(), 1);
     QProcess sqlite;
     sqlite.start(s("sqlite3"), { QDir(dir.filePath(s("backups"))).filePath(copies[0]), s("pragma integrity_check") });
-    if (sqlite.waitForStarted() && sqlite.waitForFinished())
+    if (sqlite.waitForStarted() && sqlite.waitForFinished()) {
         EXPECT_EQ(QString::fromUtf8(sqlite.readAllStandardOutput()), s("ok\n"));
+    }
 
     timers->advance(UpdateServiceImpl::kExitDelay);
     EXPECT_EQ(exitCodes, std::vector<int> { 0 });

@@ -1,5 +1,7 @@
 #include "platform/updater/installers/other_installers.h"
 
+#include "data/device/device_platform.h"
+
 #include "platform/platform_channel.h"
 #include "platform/updater/installers/macos_installer.h"
 #include "platform/updater/process_starter.h"
