@@ -25,6 +25,7 @@
 #include "features/pos/view/screen/pos_route.h"
 #include "features/printer_settings/view/printer_settings_screen.h"
 #include "features/reports/view/reports_routes.h"
+#include "features/scanner_settings/view/scanner_settings_screen.h"
 #include "features/shell/shell_frame.h"
 #include "features/shifts/view/shifts_routes.h"
 #include "features/staff/staff_screen.h"
@@ -32,6 +33,7 @@
 #include "host/bootstrap.h"
 #include "l10n/app_locale.h"
 #include "l10n/l10n.h"
+#include "platform/scanner/scanner_settings.h"
 #include "ui/tarlex_theme.h"
 #include "ui/theme_scope.h"
 #include "ui/theme_transition.h"
@@ -97,6 +99,7 @@ void registerFrameScreens(app_state::ScreenRegistry& screens)
     printer_settings::registerPrinterSettingsScreen(screens);
     customer_display::registerCustomerDisplaySettingsScreen(screens);
     orders::registerOrderScreens(screens);
+    scanner_settings::registerScannerSettingsScreen(screens);
     shifts::registerShiftScreens(screens);
     reports::registerReportScreens(screens);
     shell::registerShellFrame(screens);
@@ -131,6 +134,7 @@ TarlexApp::TarlexApp(QWidget& root, std::vector<state::Override> overrides)
         }));
     container.read(appServicesProvider);
     m_subscriptions.push_back(container.listen(sessionGuardProvider, [](const bool*, const bool&) {}));
+    m_subscriptions.push_back(container.listen(scanner::scannerSettingsLinkProvider, [](const bool*, const bool&) {}));
 
     registerFrameScreens(*m_screens);
     m_router = std::make_unique<app_state::Router>([&container](const app_state::Location& location) {

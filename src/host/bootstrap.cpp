@@ -6,6 +6,7 @@
 #include "data/cloud/server_url.h"
 #include "data/providers/data_providers.h"
 #include "data/providers/kv_repository_provider.h"
+#include "platform/scanner/external_scan_hub.h"
 #include "services/backup/auto_backup_watch.h"
 #include "services/demo/demo_register_watch.h"
 #include "services/sync/sync_wiring.h"
@@ -145,6 +146,8 @@ const state::Provider<bool> appServicesProvider(
         ref.listen(services::demoRegisterWatchProvider, [](const bool*, const bool&) {});
         // Kept alive for the program's life: the automatic backups follow the session.
         ref.listen(backup::autoBackupWatchProvider, [](const bool*, const bool&) {});
+        // Kept alive with the application services: the built-in scanner of Android devices.
+        ref.listen(scanner::androidBroadcastScannerLinkProvider, [](const bool*, const bool&) {});
         ref.listen(app_state::sessionProvider,
             [hooks](const app_state::AppSession* previous, const app_state::AppSession& next) {
                 const bool wasConfigured = previous && previous->isConfigured();

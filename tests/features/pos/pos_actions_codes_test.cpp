@@ -6,6 +6,8 @@
 #include "features/pos/state/kitchen_setup.h"
 #include "features/pos/state/payment_session.h"
 #include "features/pos/state/sale_draft_builder.h"
+#include "platform/audio/platform_add_feedback.h"
+#include "platform/scanner/scanner_settings.h"
 #include "pos_actions_fixture.h"
 #include "services/print_service/print_service_providers.h"
 #include "ui/forms/text_controller.h"
@@ -115,15 +117,62 @@ TEST_F(PosCodeActionsTest, TheCameraAddsEveryAcceptedCodeSilently)
 
     ASSERT_EQ(previews.size(), 2u);
     ASSERT_TRUE(previews[0]);
-    EXPECT_TRUE(previews[0]->known);
+    EXPECT_TRUE(previews[0]->found);
     EXPECT_EQ(previews[0]->title, QStringLiteral("Juice"));
-    EXPECT_FALSE(previews[0]->detail.isEmpty());
+    ASSERT_TRUE(previews[0]->detail);
+    EXPECT_FALSE(previews[0]->detail->isEmpty());
     ASSERT_TRUE(previews[1]);
-    EXPECT_FALSE(previews[1]->known);
+    EXPECT_FALSE(previews[1]->found);
+    EXPECT_FALSE(previews[1]->title) << "an unknown code has no texts";
     EXPECT_EQ(milliOf(QStringLiteral("p9")), 3000) << "three scans in one call";
     EXPECT_EQ(till().codes().unknownCode(), QStringLiteral("5901234123457"));
     EXPECT_EQ(beeps, 0) << "camera codes are handled silently";
     EXPECT_FALSE(mayCreate) << "a cashier may not write products";
+}
+
+// Records what the till asks the device's beep player to play.
+class RecordingBeepPlayer final : public audio::BeepPlayer {
+public:
+    bool play(audio::BeepKind kind) override
+    {
+        kinds.push_back(kind);
+        return true;
+    }
+    std::vector<audio::BeepKind> kinds;
+};
+
+// The till with the program's own add feedback, played through a recording player.
+class PosCodeBeepTest : public PosCodeActionsTest {
+protected:
+    PosCodeBeepTest()
+    {
+        container = std::make_unique<state::ProviderContainer>(
+            std::vector<state::Override> {
+                databasePathProvider.overrideWithValue(dir.filePath(QStringLiteral("beep.sqlite"))),
+                appClockProvider.overrideWithValue(clock),
+                audio::beepPlayerProvider.overrideWithValue(std::shared_ptr<audio::BeepPlayer>(player)),
+            },
+            state::ContainerOptions { .scheduler = [](std::function<void()>) {} });
+    }
+    std::shared_ptr<RecordingBeepPlayer> player = std::make_shared<RecordingBeepPlayer>();
+};
+
+TEST_F(PosCodeBeepTest, AKnownCodeBeepsAndAnUnknownOneSoundsItsOwnTone)
+{
+    neighbours.unknownFeedback = [this] { scanner::playUnknownFeedback(*container); };
+    till().codes().handleCode(QStringLiteral("96385074"), false, false, 1, [] {});
+    EXPECT_EQ(milliOf(QStringLiteral("p9")), 1000);
+    EXPECT_EQ(player->kinds, std::vector<audio::BeepKind> { audio::BeepKind::hit });
+    till().codes().handleCode(QStringLiteral("5901234123457"), false, false, 1, [] {});
+    EXPECT_EQ(player->kinds, (std::vector<audio::BeepKind> { audio::BeepKind::hit, audio::BeepKind::unknown }));
+
+    // The add sound of the scanner settings switches both off.
+    container->notifier(scanner::activeScannerSettingsProvider)
+        .set(scanner::ScannerSettings {}.copyWith({ .feedback = false }));
+    till().codes().closeUnknown();
+    till().codes().handleCode(QStringLiteral("96385074"), false, false, 1, [] {});
+    EXPECT_EQ(milliOf(QStringLiteral("p9")), 2000);
+    EXPECT_EQ(player->kinds.size(), 2u);
 }
 
 // A restaurant whose grill prints by itself, with a station printer the test answers for.

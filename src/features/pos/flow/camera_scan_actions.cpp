@@ -62,8 +62,11 @@ void CameraScanActions::scanCamera(Done done)
     auto resolver = std::make_shared<ScanResolver>(m_codes.resolver(*setup));
     m_till.dropKeyboard();
     const AppLocalizations l = m_till.texts();
-    CameraScanStrings strings { l.posCameraTitle(), l.posCameraTorchOn(), l.posCameraTorchOff(), l.posCameraDenied(),
-        l.posCameraNone() };
+    CameraScanStrings strings { .title = l.posCameraTitle(),
+        .torchOn = l.posCameraTorchOn(),
+        .torchOff = l.posCameraTorchOff(),
+        .denied = l.posCameraDenied(),
+        .unavailable = l.posCameraNone() };
     m_till.neighbours().scanManyWithCamera(m_till.screen(), m_till.can(QStringLiteral("product.write")),
         preview(std::move(resolver), setup->currency), std::move(strings),
         m_till.live([this, done](std::optional<CameraScanResult> scanned) {
@@ -87,11 +90,11 @@ CameraPreview CameraScanActions::preview(std::shared_ptr<ScanResolver> resolver,
         const QString language = texts.localeName();
         ScanPreview shown {};
         if (std::holds_alternative<ScanUnknown>(result)) {
-            shown.known = false;
+            shown.found = false;
         } else if (const auto* coupon = std::get_if<ScanCoupon>(&result)) {
             shown = { true, texts.posCouponLine(coupon->hit.code.code), QString() };
         } else if (std::holds_alternative<ScanNoPrice>(result)) {
-            shown = { true, texts.posNoPrice(), QString() };
+            shown = { true, texts.posNoPrice(), std::nullopt };
         } else if (const auto* weight = std::get_if<ScanNeedsWeight>(&result)) {
             shown = { true, pickI18n(weight->product.nameI18n, language),
                 ui::defaultMoneyFormat(m_till.screen(), weight->product.priceMinor, currency) };
@@ -123,7 +126,7 @@ void CameraScanActions::enterScanned(CameraScanResult scanned, Done done)
             }
             const CameraScanCode& code = scanned.codes[index];
             self->m_codes.handleCode(
-                code.code, false, true, code.count, [loop = shared_from_this(), index] { loop->step(index + 1); });
+                code.code, false, true, code.quantity, [loop = shared_from_this(), index] { loop->step(index + 1); });
         }
     };
     auto loop = std::make_shared<Loop>();

@@ -17,6 +17,7 @@
 #include "features/pos/state/payment_request.h"
 #include "features/pos/state/pos_cart.h"
 #include "features/pos/state/pos_product.h"
+#include "platform/scanner/camera/camera_scan_types.h"
 #include "ui/controls/confirm_dialog.h"
 #include "ui/controls/notices.h"
 
@@ -161,39 +162,15 @@ struct PosDialogs {
         showUnsentLinesDialog;
 };
 
-// The camera page's preview of one code.
-struct ScanPreview {
-    bool known = false;
-    QString title;
-    QString detail;
-    friend bool operator==(const ScanPreview&, const ScanPreview&) = default;
-};
-
-// The texts handed to the camera page.
-struct CameraScanStrings {
-    QString title;
-    QString torchOn;
-    QString torchOff;
-    QString denied;
-    QString noCamera;
-    friend bool operator==(const CameraScanStrings&, const CameraScanStrings&) = default;
-};
-
-// One accepted code and how often it was scanned.
-struct CameraScanCode {
-    QString code;
-    int64_t count = 1;
-    friend bool operator==(const CameraScanCode&, const CameraScanCode&) = default;
-};
-
-struct CameraScanResult {
-    std::vector<CameraScanCode> codes; // in scan order
-    std::optional<QString> createCode; // a product is to be created for this code
-    friend bool operator==(const CameraScanResult&, const CameraScanResult&) = default;
-};
+// The camera page's records: what the till's lookup says of a code, the texts the till hands
+// over, and the accepted codes with their counts.
+using ScanPreview = scanner::ScanPreview;
+using CameraScanStrings = scanner::CameraScanStrings;
+using CameraScanCode = scanner::ScannedCode;
+using CameraScanResult = scanner::MultiScanResult;
 
 // Asked for each new code; answers none when the till is gone.
-using CameraPreview = std::function<void(const QString& code, PosDone<ScanPreview> done)>;
+using CameraPreview = scanner::ScanLookup;
 
 // The customer display's payment, opened when the payment sheet is about to open.
 struct DisplayPayment {

@@ -1,9 +1,11 @@
 // What the cart controller asks of the till's other state: the expired-stock check, the
-// loaded promotions and the add feedback (no sound yet: the till answers silently).
+// loaded promotions and the add feedback (the program's add beep, switched by the scanner
+// settings in force).
 
 #include "features/pos/state/pos_cart_controller.h"
 #include "features/pos/state/pos_expiry.h"
 #include "features/pos/state/pos_providers.h"
+#include "platform/scanner/add_feedback.h"
 
 namespace tarlex::pos {
 
@@ -21,6 +23,10 @@ const state::Provider<std::optional<QSet<QString>>> posLivePromotionIdsProvider(
     { .name = "posLivePromotionIdsProvider" });
 
 const state::Provider<PosAddFeedback> posAddFeedbackProvider(
-    [](state::Ref&) -> PosAddFeedback { return [] {}; }, { .name = "posAddFeedbackProvider" });
+    [](state::Ref& ref) -> PosAddFeedback {
+        state::ProviderContainer* container = &ref.container();
+        return [container] { scanner::playScanFeedback(*container); };
+    },
+    { .name = "posAddFeedbackProvider" });
 
 } // namespace tarlex::pos

@@ -81,6 +81,12 @@ ScanListPanel::ScanListPanel(ScanListInput input, QWidget* parent)
         m_total += line.quantity;
     const AppLocalizations l = ui::catalogueOf(this);
     const ui::TarlexPalette& palette = ui::themeOf(this).palette();
+    // The page around is black; the list keeps the ambient surface.
+    QPalette surface = this->palette();
+    surface.setColor(QPalette::Window, palette.card);
+    surface.setColor(QPalette::Base, palette.card);
+    surface.setColor(QPalette::WindowText, palette.foreground);
+    setPalette(surface);
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(16, m_input.atSide ? 16 : 20, 16, 16);
@@ -138,7 +144,9 @@ ScanListPanel::ScanListPanel(ScanListInput input, QWidget* parent)
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->viewport()->setAutoFillBackground(true);
     auto* list = new QWidget;
+    list->setAutoFillBackground(true);
     auto* rows = new QVBoxLayout(list);
     rows->setContentsMargins(0, 0, 0, 0);
     rows->setSpacing(0);
@@ -146,6 +154,7 @@ ScanListPanel::ScanListPanel(ScanListInput input, QWidget* parent)
         if (i > 0) {
             auto* divider = new QFrame(list);
             divider->setFrameShape(QFrame::HLine);
+            divider->setFrameShadow(QFrame::Plain);
             divider->setFixedHeight(1);
             QPalette p = divider->palette();
             p.setColor(QPalette::WindowText, palette.border);

@@ -19,6 +19,7 @@
 #include "features/shifts/view/open_shift_sheet.h"
 #include "features/shifts/view/shift_status_sheet.h"
 #include "platform/scanner/add_feedback.h"
+#include "platform/scanner/camera/camera_scan.h"
 #include "services/sync/sync_status.h"
 #include "ui/controls/confirm_dialog.h"
 
@@ -141,6 +142,13 @@ PosNeighbours tillNeighbours(state::ProviderContainer& container, app_state::Rou
     n.refreshTables = [c] {
         if (const std::shared_ptr<SyncService> sync = c->read(syncServiceProvider))
             sync->refreshTables();
+    };
+    // The camera page opens over the whole window; without a camera it says so and offers
+    // typing the code.
+    n.scanManyWithCamera = [c](QWidget* context, bool mayCreate, CameraPreview preview, CameraScanStrings strings,
+                               PosDone<CameraScanResult> done) {
+        scanner::scanManyWithCamera(context, c->read(scanner::cameraScanServicesProvider), mayCreate,
+            std::move(preview), std::move(strings), std::move(done));
     };
     n.unknownFeedback = [c] {
         if (const std::shared_ptr<scanner::AddFeedback> feedback = c->read(scanner::addFeedbackProvider))
