@@ -115,6 +115,86 @@ std::map<QString, QString> foreignPriceCurrencies(
     return currencies;
 }
 
+void fillReceiptFromOrder(BuildReceiptInput& input, const StoreRow& store, int paperMm, const OrderDetail& detail,
+    const std::map<QString, QString>& foreignPriceCurrencies, const std::map<QString, ReceiptUnit>& units)
+{
+    const OrderRow& order = detail.order;
+    ReceiptStoreInput& s = input.store;
+    s.name = store.name;
+    s.phone = store.phone;
+    s.address = store.address;
+    s.vatNumber = store.vatNumber;
+    s.timezone = store.timezone;
+    s.paperMm = paperMm;
+    s.headerI18n = store.receiptHeaderI18n;
+    s.footerI18n = store.receiptFooterI18n;
+
+    ReceiptOrderInput& o = input.order;
+    o.invoiceNumber = order.invoiceNumber;
+    o.createdAtIso = isoUtc(order.createdAt);
+    o.currencyCode = order.currencyCode;
+    o.subtotalMinor = order.subtotalMinor;
+    o.discountMinor = order.discountMinor;
+    o.taxMinor = order.taxMinor;
+    o.taxBp = order.taxBp;
+    o.totalMinor = order.totalMinor;
+    o.roundingMinor = order.roundingMinor;
+    o.secondaryCurrencyCode = order.secondaryCurrencyCode;
+    o.secondaryTotalMinor = order.secondaryTotalMinor;
+    o.rateMicros = order.rateMicros;
+    if (order.voidedAt)
+        o.voidedAtIso = isoUtc(*order.voidedAt);
+    o.voidReason = order.voidReason;
+    o.receiptNotes = order.receiptNotes;
+    o.paymentStatusKey = order.paymentStatusKey;
+    o.vatNumber = order.vatNumber;
+    o.serviceFeeBp = order.serviceFeeBp;
+    o.serviceFeeMinor = order.serviceFeeMinor;
+    o.serviceTaxBp = order.serviceTaxBp;
+    o.serviceTaxMinor = order.serviceTaxMinor;
+    if (order.fulfillment)
+        o.fulfillment = order.fulfillment->toJson();
+    o.couponCode = order.couponCode;
+    o.codeDiscountMinor = order.codeDiscountMinor;
+
+    for (const OrderItemRow& item : detail.items) {
+        ReceiptItemInput line;
+        line.nameI18n = item.productNameI18n;
+        line.quantity = static_cast<double>(item.quantityMilli) / 1000.0;
+        line.unitPriceMinor = item.unitPriceMinor;
+        line.subtotalMinor = item.subtotalMinor;
+        line.discountMinor = item.discountMinor;
+        line.sortOrder = item.sortOrder;
+        line.taxBp = item.taxBp;
+        line.taxMinor = item.taxMinor;
+        line.packQty = item.packQty;
+        line.packNameKey = item.packNameKey;
+        line.packLabel = item.packLabel;
+        line.promoDiscountMinor = item.promoDiscountMinor;
+        if (item.productId) {
+            if (const auto f = foreignPriceCurrencies.find(*item.productId); f != foreignPriceCurrencies.end())
+                line.priceCurrency = f->second;
+            if (const auto u = units.find(*item.productId); u != units.end()) {
+                line.unitKey = u->second.key;
+                line.unitName = u->second.name;
+            }
+        }
+        input.items.push_back(line);
+    }
+
+    for (const OrderPaymentRow& payment : detail.payments) {
+        ReceiptPaymentInput p;
+        p.methodKey = payment.methodKey;
+        p.currencyCode = payment.currencyCode;
+        p.amountMinor = payment.amountMinor;
+        p.tenderedMinor = payment.tenderedMinor.value_or(0);
+        p.changeMinor = payment.changeMinor;
+        p.changeCurrencyCode = payment.changeCurrencyCode;
+        p.rateMicros = payment.rateMicros;
+        input.payments.push_back(p);
+    }
+}
+
 PrintDataLoader::PrintDataLoader(std::shared_ptr<AppDatabase> database, std::shared_ptr<StoreRepository> stores,
     std::shared_ptr<OrderRepository> orders, std::shared_ptr<CustomerRepository> customers,
     std::shared_ptr<TableBillRepository> tableBills, std::shared_ptr<ShiftRepository> shifts,
@@ -181,88 +261,15 @@ std::optional<ReceiptSource> PrintDataLoader::receipt(
             input.customer = ReceiptCustomer { customer->name };
     }
 
-    ReceiptStoreInput& s = input.store;
-    s.name = store->name;
-    s.phone = store->phone;
-    s.address = store->address;
-    s.vatNumber = store->vatNumber;
-    s.timezone = store->timezone;
-    s.paperMm = widthMm;
-    s.headerI18n = store->receiptHeaderI18n;
-    s.footerI18n = store->receiptFooterI18n;
-
-    ReceiptOrderInput& o = input.order;
-    o.invoiceNumber = order.invoiceNumber;
-    o.createdAtIso = isoUtc(order.createdAt);
-    o.currencyCode = order.currencyCode;
-    o.subtotalMinor = order.subtotalMinor;
-    o.discountMinor = order.discountMinor;
-    o.taxMinor = order.taxMinor;
-    o.taxBp = order.taxBp;
-    o.totalMinor = order.totalMinor;
-    o.roundingMinor = order.roundingMinor;
-    o.secondaryCurrencyCode = order.secondaryCurrencyCode;
-    o.secondaryTotalMinor = order.secondaryTotalMinor;
-    o.rateMicros = order.rateMicros;
-    if (order.voidedAt)
-        o.voidedAtIso = isoUtc(*order.voidedAt);
-    o.voidReason = order.voidReason;
-    o.receiptNotes = order.receiptNotes;
-    o.paymentStatusKey = order.paymentStatusKey;
-    o.vatNumber = order.vatNumber;
-    o.serviceFeeBp = order.serviceFeeBp;
-    o.serviceFeeMinor = order.serviceFeeMinor;
-    o.serviceTaxBp = order.serviceTaxBp;
-    o.serviceTaxMinor = order.serviceTaxMinor;
-    if (order.fulfillment)
-        o.fulfillment = order.fulfillment->toJson();
-    o.couponCode = order.couponCode;
-    o.codeDiscountMinor = order.codeDiscountMinor;
-
     std::vector<std::optional<QString>> productIds;
     for (const OrderItemRow& item : detail->items)
         productIds.push_back(item.productId);
-    const std::map<QString, QString> foreign = foreignPriceCurrencies(*m_database, productIds, order.currencyCode);
-    const std::map<QString, ReceiptUnit> units = receiptUnits(*m_database, productIds);
-
-    for (const OrderItemRow& item : detail->items) {
-        ReceiptItemInput line;
-        line.nameI18n = item.productNameI18n;
-        line.quantity = static_cast<double>(item.quantityMilli) / 1000.0;
-        line.unitPriceMinor = item.unitPriceMinor;
-        line.subtotalMinor = item.subtotalMinor;
-        line.discountMinor = item.discountMinor;
-        line.sortOrder = item.sortOrder;
-        line.taxBp = item.taxBp;
-        line.taxMinor = item.taxMinor;
-        line.packQty = item.packQty;
-        line.packNameKey = item.packNameKey;
-        line.packLabel = item.packLabel;
-        line.promoDiscountMinor = item.promoDiscountMinor;
-        if (item.productId) {
-            if (const auto f = foreign.find(*item.productId); f != foreign.end())
-                line.priceCurrency = f->second;
-            if (const auto u = units.find(*item.productId); u != units.end()) {
-                line.unitKey = u->second.key;
-                line.unitName = u->second.name;
-            }
-        }
-        input.items.push_back(line);
-    }
+    fillReceiptFromOrder(input, *store, widthMm, *detail,
+        foreignPriceCurrencies(*m_database, productIds, order.currencyCode), receiptUnits(*m_database, productIds));
 
     ReceiptSource source;
-    for (const OrderPaymentRow& payment : detail->payments) {
-        ReceiptPaymentInput p;
-        p.methodKey = payment.methodKey;
-        p.currencyCode = payment.currencyCode;
-        p.amountMinor = payment.amountMinor;
-        p.tenderedMinor = payment.tenderedMinor.value_or(0);
-        p.changeMinor = payment.changeMinor;
-        p.changeCurrencyCode = payment.changeCurrencyCode;
-        p.rateMicros = payment.rateMicros;
-        input.payments.push_back(p);
+    for (const OrderPaymentRow& payment : detail->payments)
         source.paidCash = source.paidCash || isCashMethod(payment.methodKey);
-    }
 
     input.minorDigitsOf = [digits](const QString& code) {
         if (const auto d = digits.find(code); d != digits.end())

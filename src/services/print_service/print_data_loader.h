@@ -67,6 +67,14 @@ std::map<QString, ReceiptUnit> receiptUnits(
 std::map<QString, QString> foreignPriceCurrencies(
     AppDatabase& database, const std::vector<std::optional<QString>>& productIds, const QString& orderCurrency);
 
+struct OrderDetail;
+
+// The store, order, lines and payments of a receipt as the order was booked, the same for a
+// printed receipt and one shown on screen; the caller adds the people, the language and the
+// currency digits.
+void fillReceiptFromOrder(BuildReceiptInput& input, const StoreRow& store, int paperMm, const OrderDetail& detail,
+    const std::map<QString, QString>& foreignPriceCurrencies, const std::map<QString, ReceiptUnit>& units);
+
 class PrintDataLoader {
 public:
     // The table bill and payroll repositories may be absent; kitchen tickets and payslips are

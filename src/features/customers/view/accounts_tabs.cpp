@@ -4,10 +4,10 @@
 #include "app_state/session/app_session.h"
 #include "features/customers/state/accounts_features.h"
 #include "ui/catalogue.h"
-#include "ui/provider_subscriber.h"
 #include "ui/customers/segmented_choice.h"
 #include "ui/icons.h"
 #include "ui/kit_icons.h"
+#include "ui/provider_subscriber.h"
 #include "ui/responsive.h"
 
 #include <QHBoxLayout>
@@ -28,7 +28,8 @@ AccountsTabs::AccountsTabs(
     : QWidget(parent)
     , m_current(std::move(current))
     , m_router(router)
-    , m_subscriber(new ui::ProviderSubscriber(container, [this] { rebuild(); }, this))
+    , m_subscriber(new ui::ProviderSubscriber(
+          container, [this] { rebuild(); }, this))
 {
     setObjectName(QStringLiteral("accounts-tabs-bar"));
     auto* layout = new QHBoxLayout(this);
@@ -62,7 +63,8 @@ void AccountsTabs::rebuild()
         else
             items.push_back({ tab, t.payrollTitle(), ui::icons::wallet.codePoint });
     }
-    auto* bar = new ui::SegmentedChoice(std::move(items), m_current,
+    auto* bar = new ui::SegmentedChoice(
+        std::move(items), m_current,
         [this](const QString& tab) {
             if (tab != m_current && m_router)
                 m_router->go(accountsTabPath(tab));

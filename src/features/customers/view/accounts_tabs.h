@@ -3,7 +3,6 @@
 // The tab bar at the top of the customers, expenses and payroll screens: one segment per
 // screen the member may open, none with fewer than two.
 
-
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -30,8 +29,8 @@ class AccountsTabs final : public QWidget {
 
 public:
     // `current` is "customers", "expenses" or "payroll"; without a router a choice goes nowhere.
-    AccountsTabs(QString current, state::ProviderContainer& container, app_state::Router* router,
-        QWidget* parent = nullptr);
+    AccountsTabs(
+        QString current, state::ProviderContainer& container, app_state::Router* router, QWidget* parent = nullptr);
     // The tabs shown now, in order; empty when the bar is hidden.
     const std::vector<QString>& tabs() const { return m_tabs; }
 

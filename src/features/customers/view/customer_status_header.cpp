@@ -3,9 +3,9 @@
 #include "data/providers/customer_providers.h"
 #include "data/providers/customer_repository_provider.h"
 #include "ui/catalogue.h"
-#include "ui/provider_subscriber.h"
 #include "ui/customers/customer_chrome.h"
 #include "ui/customers/status_views.h"
+#include "ui/provider_subscriber.h"
 
 #include <QHBoxLayout>
 
@@ -17,7 +17,8 @@ CustomerStatusHeader::CustomerStatusHeader(QString customerId, std::optional<QSt
     , m_customerId(std::move(customerId))
     , m_statusId(std::move(statusId))
     , m_mayChange(mayChange)
-    , m_subscriber(new ui::ProviderSubscriber(container, [this] { rebuild(); }, this))
+    , m_subscriber(new ui::ProviderSubscriber(
+          container, [this] { rebuild(); }, this))
 {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
@@ -41,7 +42,8 @@ void CustomerStatusHeader::rebuild()
         return;
     const QString name = found != byId.end() ? found->second.name : ui::catalogueOf(this).customersStatusNone();
     const QString color = found != byId.end() ? found->second.colorKey : QStringLiteral("grey");
-    auto* chip = new ui::CustomerStatusChip(name, color, m_mayChange ? std::function<void()>([this] { pick(); }) : nullptr, this);
+    auto* chip = new ui::CustomerStatusChip(
+        name, color, m_mayChange ? std::function<void()>([this] { pick(); }) : nullptr, this);
     chip->setObjectName(QStringLiteral("detail-status"));
     static_cast<QHBoxLayout*>(layout())->addWidget(chip, 0, Qt::AlignLeading);
     static_cast<QHBoxLayout*>(layout())->addStretch(1);
@@ -85,8 +87,8 @@ void CustomerStatusHeader::chosen(const QString& choice)
         const std::map<QString, CustomerStatusRow> byId
             = statusesById(statuses.hasValue() ? std::optional(statuses.value()) : std::nullopt);
         const auto found = byId.find(*next);
-        ui::showCustomerMessage(this, t.customersStatusSet(found != byId.end() ? found->second.name : *next),
-            ui::NoticeKind::success);
+        ui::showCustomerMessage(
+            this, t.customersStatusSet(found != byId.end() ? found->second.name : *next), ui::NoticeKind::success);
     }
     rebuild();
 }

@@ -3,7 +3,6 @@
 // The status line of the customer detail: the customer's status chip and, for a member who
 // may change it, the picker behind it.
 
-
 #include <QPointer>
 #include <QString>
 #include <QWidget>

@@ -13,11 +13,6 @@ namespace tarlex::orders {
 
 namespace {
 
-QString detailIsoUtc(const QDateTime& at)
-{
-    return at.toUTC().toString(Qt::ISODateWithMs);
-}
-
 // The order with its lines and payments, as the repository reads it after each change of
 // the order row; none when no order has the id.
 const state::StreamProviderFamily<std::optional<OrderDetail>, QString> orderStreamProvider(
@@ -94,79 +89,8 @@ ReceiptDoc receiptOf(const OrderDetail& detail, const shifts::SalesEnv& env, con
     input.copy = false;
     input.demo = demo;
 
-    ReceiptStoreInput& s = input.store;
-    s.name = store.name;
-    s.phone = store.phone;
-    s.address = store.address;
-    s.vatNumber = store.vatNumber;
-    s.timezone = store.timezone;
-    s.paperMm = static_cast<int>(store.receiptWidthMm);
-    s.headerI18n = store.receiptHeaderI18n;
-    s.footerI18n = store.receiptFooterI18n;
-
-    ReceiptOrderInput& o = input.order;
-    o.invoiceNumber = order.invoiceNumber;
-    o.createdAtIso = detailIsoUtc(order.createdAt);
-    o.currencyCode = order.currencyCode;
-    o.subtotalMinor = order.subtotalMinor;
-    o.discountMinor = order.discountMinor;
-    o.taxMinor = order.taxMinor;
-    o.taxBp = order.taxBp;
-    o.totalMinor = order.totalMinor;
-    o.roundingMinor = order.roundingMinor;
-    o.secondaryCurrencyCode = order.secondaryCurrencyCode;
-    o.secondaryTotalMinor = order.secondaryTotalMinor;
-    o.rateMicros = order.rateMicros;
-    if (order.voidedAt)
-        o.voidedAtIso = detailIsoUtc(*order.voidedAt);
-    o.voidReason = order.voidReason;
-    o.receiptNotes = order.receiptNotes;
-    o.paymentStatusKey = order.paymentStatusKey;
-    o.vatNumber = order.vatNumber;
-    o.serviceFeeBp = order.serviceFeeBp;
-    o.serviceFeeMinor = order.serviceFeeMinor;
-    o.serviceTaxBp = order.serviceTaxBp;
-    o.serviceTaxMinor = order.serviceTaxMinor;
-    if (order.fulfillment)
-        o.fulfillment = order.fulfillment->toJson();
-    o.couponCode = order.couponCode;
-    o.codeDiscountMinor = order.codeDiscountMinor;
-
-    for (const OrderItemRow& item : detail.items) {
-        ReceiptItemInput line;
-        line.nameI18n = item.productNameI18n;
-        line.quantity = static_cast<double>(item.quantityMilli) / 1000.0;
-        line.unitPriceMinor = item.unitPriceMinor;
-        line.subtotalMinor = item.subtotalMinor;
-        line.discountMinor = item.discountMinor;
-        line.sortOrder = item.sortOrder;
-        line.taxBp = item.taxBp;
-        line.taxMinor = item.taxMinor;
-        line.packQty = item.packQty;
-        line.packNameKey = item.packNameKey;
-        line.packLabel = item.packLabel;
-        line.promoDiscountMinor = item.promoDiscountMinor;
-        if (item.productId) {
-            if (const auto f = foreignPriceCurrencies.find(*item.productId); f != foreignPriceCurrencies.end())
-                line.priceCurrency = f->second;
-            if (const auto u = receiptUnits.find(*item.productId); u != receiptUnits.end()) {
-                line.unitKey = u->second.key;
-                line.unitName = u->second.name;
-            }
-        }
-        input.items.push_back(std::move(line));
-    }
-    for (const OrderPaymentRow& payment : detail.payments) {
-        ReceiptPaymentInput p;
-        p.methodKey = payment.methodKey;
-        p.currencyCode = payment.currencyCode;
-        p.amountMinor = payment.amountMinor;
-        p.tenderedMinor = payment.tenderedMinor.value_or(0);
-        p.changeMinor = payment.changeMinor;
-        p.changeCurrencyCode = payment.changeCurrencyCode;
-        p.rateMicros = payment.rateMicros;
-        input.payments.push_back(p);
-    }
+    fillReceiptFromOrder(
+        input, store, static_cast<int>(store.receiptWidthMm), detail, foreignPriceCurrencies, receiptUnits);
     input.minorDigitsOf = [](const QString& code) { return shifts::minorUnitsOf(code); };
     if (const std::optional<QString> cashier = env.nameOf(order.cashierId))
         input.cashier = ReceiptCashierInput { *cashier };
