@@ -49,10 +49,10 @@ constexpr int kDetailMaxWidth = 1120;
 constexpr int kDetailTwoColumns = 880;
 constexpr int kDetailCompact = 600;
 constexpr char32_t kDetailInfoIcon = 0xE0F9; // info
-constexpr char32_t kDetailBanIcon = 0xE05C; // ban
+constexpr char32_t kDetailBanIcon = 0xE051; // ban
 constexpr char32_t kDetailUserIcon = 0xE19F; // user
-constexpr char32_t kDetailTruckIcon = 0xE196; // truck
-constexpr char32_t kDetailBagIcon = 0xE158; // shopping-bag
+constexpr char32_t kDetailTruckIcon = 0xE194; // truck
+constexpr char32_t kDetailBagIcon = 0xE15B; // shopping-bag
 constexpr char32_t kDetailMapIcon = 0xE111; // map-pin
 constexpr char32_t kDetailTillIcon = 0xE3E4; // store
 constexpr char32_t kDetailNotFoundIcon = 0xE3D3; // receipt
@@ -242,7 +242,11 @@ void OrderDetailView::rebuild()
         outer->setContentsMargins(16, 12, 16, 24);
         QWidget* inner = body(*page, *value.value());
         inner->setMaximumWidth(kDetailMaxWidth);
-        outer->addWidget(inner, 1, Qt::AlignTop | Qt::AlignHCenter);
+        // Centred by equal stretches on both sides: aligning the widget itself would hold it at
+        // its size hint, narrower than the room it has up to its greatest width.
+        outer->addStretch(1);
+        outer->addWidget(inner, 100, Qt::AlignTop);
+        outer->addStretch(1);
         content = page;
     } else if (value.hasError()) {
         auto* error = new ui::ErrorView(

@@ -26,9 +26,9 @@ namespace tarlex::orders {
 namespace {
 
 constexpr char32_t kCardItemsIcon = 0xE3D3; // receipt
-constexpr char32_t kCardPaymentIcon = 0xE0A3; // credit-card
+constexpr char32_t kCardPaymentIcon = 0xE0AA; // credit-card
 constexpr char32_t kChangeIcon = 0xE052; // banknote
-constexpr char32_t kDueIcon = 0xE1FE; // hand-coins
+constexpr char32_t kDueIcon = 0xE5B8; // hand-coins
 constexpr char32_t kRateIcon = 0xE24A; // arrow-left-right
 
 QWidget* divider(QWidget* parent)

@@ -34,7 +34,7 @@ namespace {
 
 constexpr char32_t kVoidShieldIcon = 0xE1FF; // shield-check
 constexpr char32_t kVoidPauseIcon = 0xE087; // clock
-constexpr char32_t kVoidBanIcon = 0xE05C; // ban
+constexpr char32_t kVoidBanIcon = 0xE051; // ban
 constexpr char32_t kVoidOwnerIcon = 0xE1A0; // user-check
 
 const QString kVoidLtrOpen = QStringLiteral("\u2066");
