@@ -29,7 +29,7 @@ install_missing_packages() {
 configure_and_build() {
     export CCACHE_BASEDIR="$root"
     if [ ! -f "$build_dir/build.ninja" ]; then
-        cmake -S "$root" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE="${TARLEX_BUILD_TYPE:-RelWithDebInfo}"
+        cmake -S "$root" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE="${TARLEX_BUILD_TYPE:-Release}"
     fi
     cmake --build "$build_dir" --parallel "$(nproc)"
 }
