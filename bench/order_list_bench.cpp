@@ -1,10 +1,12 @@
 // The sales history on a long order history: the count and the first page of a 30-day range
 // and of a search over all dates, each read as the list reads it (count, page of 25, lines and
-// payments of the page), with the repository's own indexes in place.
+// payments of the page), with the repository's own indexes in place, first without and then
+// with the receipt-number index.
 //
 //     order_list_bench [orders=200000] [rounds=50]
 #include "core/format/datetime.h"
 #include "data/db/app_database.h"
+#include "data/repositories/order_search_index.h"
 #include "data/repositories/repo_indexes.h"
 #include "features/orders/state/order_list.h"
 #include "features/orders/state/order_range.h"
@@ -97,10 +99,21 @@ int main(int argc, char** argv)
         { "search a receipt number, all dates", { from, to, QStringLiteral("A-0123"), 1 } },
         { "search a customer, all dates", { from, to, QStringLiteral("kunde 42"), 1 } },
     };
-    for (const Case& c : cases) {
-        int64_t total = 0;
-        const double ms = timeQuery(*app, c.query, rounds, total);
-        std::printf("%-40s total %8lld  median %7.2f ms\n", c.name, static_cast<long long>(total), ms);
+    // First over the orders alone, then with the receipt-number index built as the program's
+    // worker builds it.
+    for (const bool indexed : { false, true }) {
+        if (indexed) {
+            QElapsedTimer building;
+            building.start();
+            ensureOrderSearchIndex(app->db());
+            std::printf("receipt-number index built in %.1f s\n", building.elapsed() / 1000.0);
+        }
+        for (const Case& c : cases) {
+            int64_t total = 0;
+            const double ms = timeQuery(*app, c.query, rounds, total);
+            std::printf("%-9s %-40s total %8lld  median %7.2f ms\n", indexed ? "indexed" : "plain", c.name,
+                static_cast<long long>(total), ms);
+        }
     }
     return 0;
 }

@@ -1,7 +1,7 @@
 // The back office's product page on a large catalogue: the unnarrowed first page sorted by
 // shown name, deep pages by offset and after the page before, a category page, searches, the
 // low-stock page and the six counts, each timed with the derived tables beside the schema (the
-// search index, the sort-key indexes, the movement sums) and without them (the plain
+// search index, the sort-key indexes, the movement sums, the low set) and without them (the plain
 // statements on the versioned schema and the repositories' indexes), as a ratio. Also how long
 // those take to build, which the search index's worker does after the first screen.
 //
@@ -160,21 +160,51 @@ int main(int argc, char** argv)
         bare.push_back(run(f));
     const ProductPage withoutDeep = readProductPage(db, deep);
     const ProductPage withoutSearch = readProductPage(db, search);
+    const ProductPage withoutLow = readProductPage(db, low);
+    const ProductPage withoutCounts = readProductCounts(db, category);
     QElapsedTimer build;
     build.start();
     ensureProductSearchIndex(*app);
     const double searchS = double(build.elapsed()) / 1000;
     build.restart();
-    ensureProductPageIndexes(db);
+    // Each index and each batch is one write transaction: the longest is how long a till's
+    // write may wait for the build.
+    QElapsedTimer step;
+    step.start();
+    qint64 longestMs = 0;
+    int steps = 0;
+    int longestStep = 0;
+    const auto stepDone = [&] {
+        ++steps;
+        if (step.elapsed() > longestMs) {
+            longestMs = step.elapsed();
+            longestStep = steps;
+        }
+        step.restart();
+        return true;
+    };
+    ensureProductPageIndexes(db, stepDone);
+    stepDone();
     const double pageS = double(build.elapsed()) / 1000;
-    std::printf("== %lld products, %lld movements per product; search index built in %.1f s, page indexes and "
-                "movement sums in %.1f s\n",
-        static_cast<long long>(products), static_cast<long long>(perProduct), searchS, pageS);
+    std::printf("== %lld products, %lld movements per product; search index built in %.1f s, page indexes, "
+                "movement sums and low set in %.1f s (longest transaction %lld ms, step %d of %d; the indexes "
+                "come first, one step each)\n",
+        static_cast<long long>(products), static_cast<long long>(perProduct), searchS, pageS,
+        static_cast<long long>(longestMs), longestStep, steps);
     for (std::size_t i = 0; i < figures.size(); ++i) {
         const double ours = run(figures[i]);
         std::printf("%-34s %9.2f ms  (bare %9.2f ms, ratio %.3f)\n", figures[i].name, ours, bare[i],
             ours / std::max(bare[i], 1e-9));
     }
+    // The counts and the low page as they were before the low set: with the movement sums only
+    // (a set whose fill is not marked complete is not trusted).
+    db.execute(QStringLiteral("UPDATE perf_product_low_progress SET complete = 0"));
+    for (std::size_t i = 0; i < figures.size(); ++i) {
+        if (figures[i].kind != Kind::counts && figures[i].request.status != ProductStatusFilter::low)
+            continue;
+        std::printf("%-34s %9.2f ms  without the low set\n", figures[i].name, run(figures[i]));
+    }
+    db.execute(QStringLiteral("UPDATE perf_product_low_progress SET complete = 1"));
     // The same rows both ways, by offset and after the page before.
     ProductPageRequest deepByKey = deep;
     ProductPageRequest before = deep;
@@ -182,7 +212,8 @@ int main(int argc, char** argv)
     deepByKey.after = anchorAfter(readProductPage(db, before));
     std::printf("same pages with and without the derived tables: %s\n",
         readProductPage(db, deep) == withoutDeep && readProductPage(db, deepByKey) == withoutDeep
-                && readProductPage(db, search) == withoutSearch
+                && readProductPage(db, search) == withoutSearch && readProductPage(db, low) == withoutLow
+                && readProductCounts(db, category) == withoutCounts
             ? "yes"
             : "NO");
     return 0;

@@ -15,10 +15,13 @@
 // "full records" times the way the snapshot was made before (every order loaded with its
 // lines and payments, then summed in memory) for the year and for the 30 days the screen
 // opens on, checks that both ways give the same figures and prints ours/full as a ratio.
+// Then the sales summary is built and both reports are read through it (figures checked
+// equal to those read from the orders), once more with the last day marked as written.
 #include "catalog_seed.h"
 #include "data/db/app_database.h"
 #include "data/repositories/repo_indexes.h"
 #include "data/repositories/report_repository.h"
+#include "data/repositories/report_summary.h"
 #include "features/reports/logic/report_snapshot.h"
 
 #include <QCoreApplication>
@@ -227,6 +230,8 @@ int main(int argc, char** argv)
     const int64_t toMs = range.end.toMSecsSinceEpoch();
     Database& db = app->db();
 
+    // The orders themselves first: a kept file's summary is dropped (and built again below).
+    dropReportSummary(db);
     ReportSnapshot snapshot;
     int64_t bareRows = 0;
     // Warm the page cache once, then alternate, so that neither side profits from going second.
@@ -292,5 +297,28 @@ int main(int argc, char** argv)
             loaded == monthSnapshot ? "equal" : "DIFFER", monthMs / fullMs);
     }
     std::printf("\n");
+
+    // The same through the sales summary, built as the program's worker builds it; the figures
+    // must equal those read from the orders.
+    QElapsedTimer building;
+    building.start();
+    ensureReportSummary(db);
+    std::printf("sales summary built in %.1f s\n", double(building.elapsed()) / 1000);
+    ReportSnapshot summed;
+    const double summedMs = medianMs(rounds, [&] { summed = readReportSnapshot(db, settings, fromMs, toMs); });
+    std::printf("(c) year report through the summary: median %.0f ms, figures %s; summary/orders %.2f\n", summedMs,
+        summed == snapshot ? "equal" : "DIFFER", summedMs / oursMs);
+    ReportSnapshot summedMonth;
+    const double summedMonthMs
+        = medianMs(rounds, [&] { summedMonth = readReportSnapshot(db, monthSettings, monthFrom, monthTo); });
+    std::printf("(d) 30-day report through the summary: median %.0f ms, figures %s; summary/orders %.2f\n",
+        summedMonthMs, summedMonth == monthSnapshot ? "equal" : "DIFFER", summedMonthMs / monthMs);
+    // The last day written to (as the till's sales of today mark it): read from its orders.
+    db.execute(
+        QStringLiteral("UPDATE orders SET total_minor = total_minor WHERE COALESCE(settled_at, created_at) >= ?"),
+        { toMs - 86'400'000 });
+    const double markedMs = medianMs(rounds, [&] { summed = readReportSnapshot(db, settings, fromMs, toMs); });
+    std::printf("(e) year report with its last day marked: median %.0f ms, figures %s\n", markedMs,
+        summed == snapshot ? "equal" : "DIFFER");
     return 0;
 }

@@ -1,6 +1,8 @@
 // Cloud sync over the loopback cloud of the tests: one device pushes its pending records,
 // another pulls them all, while a 1 ms timer on the same event loop records the longest
-// stretch the loop was held (what a screen would feel as a frozen frame).
+// stretch the loop was held (what a screen would feel as a frozen frame). The cloud answers
+// on a thread of its own, as a server elsewhere would, so that only the device's own work
+// shows in the stretch.
 //
 //     sync_bench [push=10000] [pull=200000]
 #include "data/cloud/device_api.h"
@@ -16,6 +18,7 @@
 #include <QElapsedTimer>
 #include <QNetworkAccessManager>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimeZone>
 #include <QTimer>
 
@@ -55,6 +58,7 @@ struct Device {
         parts.kv = kv.get();
         parts.api = api;
         parts.clock = &clock;
+        parts.actor = &actor;
         parts.telemetry = std::make_shared<DeviceTelemetry>(*app, *kv, clock);
         parts.limits = limits;
         engine = std::make_shared<SyncEngine>(std::move(parts));
@@ -118,7 +122,14 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const int pushCount = argc > 1 ? std::atoi(argv[1]) : 10000;
     const int pullCount = argc > 2 ? std::atoi(argv[2]) : 200000;
-    test::LoopbackCloud cloud;
+    QThread server;
+    server.start();
+    QObject serverContext;
+    serverContext.moveToThread(&server);
+    std::unique_ptr<test::LoopbackCloud> served;
+    QMetaObject::invokeMethod(
+        &serverContext, [&] { served = std::make_unique<test::LoopbackCloud>(); }, Qt::BlockingQueuedConnection);
+    test::LoopbackCloud& cloud = *served;
 
     // The pull side's records come from a device that pushes them in large packages first.
     {
@@ -169,5 +180,9 @@ int main(int argc, char** argv)
         };
         (*runs)();
     });
+    QMetaObject::invokeMethod(
+        &serverContext, [&] { served.reset(); }, Qt::BlockingQueuedConnection);
+    server.quit();
+    server.wait();
     return 0;
 }

@@ -15,6 +15,8 @@
 #include "features/backup/damage_notice.h"
 #include "features/customer_display/state/customer_display_state.h"
 #include "features/customer_display/view/customer_display_settings_screen.h"
+#include "features/customers/view/customers_routes.h"
+#include "features/expenses/view/expenses_routes.h"
 #include "features/frame/not_found_screen.h"
 #include "features/frame/splash_screen.h"
 #include "features/home/home_route.h"
@@ -22,14 +24,18 @@
 #include "features/lock/lock_route.h"
 #include "features/onboarding/onboarding_routes.h"
 #include "features/orders/view/orders_routes.h"
+#include "features/payroll/view/payroll_routes.h"
 #include "features/pos/view/screen/pos_route.h"
 #include "features/printer_settings/view/printer_settings_screen.h"
 #include "features/reports/view/reports_routes.h"
 #include "features/scanner_settings/view/scanner_settings_screen.h"
+#include "features/settings/store_settings_routes.h"
 #include "features/shell/shell_frame.h"
 #include "features/shifts/view/shifts_routes.h"
 #include "features/staff/staff_screen.h"
 #include "features/styleguide/styleguide_screen.h"
+#include "features/sync/view/sync_screen.h"
+#include "features/tables/view/tables_routes.h"
 #include "host/bootstrap.h"
 #include "l10n/app_locale.h"
 #include "l10n/l10n.h"
@@ -100,8 +106,14 @@ void registerFrameScreens(app_state::ScreenRegistry& screens)
     customer_display::registerCustomerDisplaySettingsScreen(screens);
     orders::registerOrderScreens(screens);
     scanner_settings::registerScannerSettingsScreen(screens);
+    sync_screen::registerSyncScreen(screens);
+    store_settings::registerStoreSettingsScreens(screens);
     shifts::registerShiftScreens(screens);
+    customers::registerCustomerScreens(screens);
+    tables_screens::registerTableScreens(screens);
     reports::registerReportScreens(screens);
+    expenses::registerExpenseScreens(screens);
+    payroll::registerPayrollScreens(screens);
     shell::registerShellFrame(screens);
 }
 

@@ -8,7 +8,7 @@
 #include "data/db/table_access.h"
 #include "data/providers/data_providers.h"
 #include "data/providers/kv_repository_provider.h"
-#include "features/frame/not_found_screen.h"
+#include "features/onboarding/cloud/setup_cloud_screen.h"
 #include "features/onboarding/welcome/welcome_screen.h"
 #include "features/styleguide/styleguide_screen.h"
 #include "host/app_root.h"
@@ -96,8 +96,8 @@ TEST_F(AppRootTest, AFreshMachineStartsIntoTheWelcomeRoute)
     app->router().go(QStringLiteral("/setup/cloud"));
     test::drainEvents();
     EXPECT_EQ(location(), QStringLiteral("/setup/cloud"));
-    EXPECT_TRUE(qobject_cast<frame::NotFoundScreen*>(app->view().currentScreen()))
-        << "a route whose screen is not built yet shows the not-found screen";
+    EXPECT_TRUE(dynamic_cast<onboarding::SetupCloudScreen*>(app->view().currentScreen()))
+        << "the cloud set-up is reached from the welcome screen before any shop exists";
 }
 
 TEST_F(AppRootTest, ASeededStoreStartsLockedAndLandsByRole)

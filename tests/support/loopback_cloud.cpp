@@ -1,5 +1,6 @@
 #include "support/loopback_cloud.h"
 
+#include <QStringList>
 #include <QUrlQuery>
 
 namespace tarlex::test {
@@ -83,6 +84,8 @@ std::optional<PeerAnswer> LoopbackCloud::answer(const PeerRequest& request)
         return PeerAnswer::json(502, R"({"ok":false,"error":"bad_gateway"})");
     if (met == Fault::stall)
         return PeerAnswer { .kind = PeerAnswer::Kind::silent };
+    if (std::optional<PeerAnswer> served = picture(request))
+        return *served;
     PeerAnswer made;
     if (path == "/api/v1/sync/push")
         made = push(request);
@@ -94,6 +97,10 @@ std::optional<PeerAnswer> LoopbackCloud::answer(const PeerRequest& request)
         made = heartbeat(request);
     else if (path == "/api/v1/device/profile")
         made = profile(request);
+    else if (path == "/api/v1/device/register")
+        made = registerDevice(request);
+    else if (path == "/api/v1/account/register")
+        made = registerAccount(request);
     else
         return PeerAnswer::json(404, R"({"ok":false,"error":"not_found"})");
     // The work is done, the answer lost on its way back: a gateway gives up on it. (A cut
@@ -182,6 +189,19 @@ PeerAnswer LoopbackCloud::pull(const PeerRequest& request)
     body["refHash"] = "ab12";
     if (m_presence)
         body["presence"] = *m_presence;
+    if (m_sendReference && since == 0) {
+        for (const auto& [secret, held] : m_devices) {
+            if (!device.contains(secret))
+                continue;
+            const auto& [shop, account] = held;
+            Json reference = Json::object();
+            reference["store"] = Json { { "id", shop.id.toStdString() }, { "name", shop.name.toStdString() },
+                { "primaryCurrencyCode", "IQD" } };
+            reference["members"] = Json::array({ Json { { "userId", account.userId.toStdString() },
+                { "name", account.userName.toStdString() }, { "roleKey", "OWNER" } } });
+            body["reference"] = std::move(reference);
+        }
+    }
     return ok(std::move(body));
 }
 
@@ -220,6 +240,124 @@ PeerAnswer LoopbackCloud::profile(const PeerRequest&)
     answer["profile"] = m_profile.toStdString();
     answer["repull"] = m_repull;
     return ok(std::move(answer));
+}
+
+PeerAnswer LoopbackCloud::registered(const Account& account, const Shop& shop)
+{
+    const QByteArray secret = "secret-" + QByteArray::number(static_cast<qulonglong>(m_devices.size() + 1));
+    m_devices[secret] = { shop, account };
+    Json body = Json::object();
+    body["device"] = Json { { "id", "dev-" + secret.toStdString() }, { "secret", secret.toStdString() },
+        { "code", "K7" }, { "profile", "owner" } };
+    body["store"] = Json { { "id", shop.id.toStdString() }, { "name", shop.name.toStdString() } };
+    body["user"] = Json { { "id", account.userId.toStdString() }, { "name", account.userName.toStdString() },
+        { "roleKey", "OWNER" } };
+    return ok(std::move(body));
+}
+
+PeerAnswer LoopbackCloud::registerDevice(const PeerRequest& request)
+{
+    const Json body = Json::parse(request.body.toStdString(), nullptr, false);
+    const auto text = [&body](const char* key) {
+        return body.is_object() && body.contains(key) && body[key].is_string()
+            ? QString::fromStdString(body[key].get<std::string>())
+            : QString();
+    };
+    for (const Account& account : m_accounts) {
+        if (account.email != text("email") || account.password != text("password"))
+            continue;
+        const QString storeId = text("storeId");
+        if (storeId.isEmpty() && account.shops.size() > 1) {
+            Json stores = Json::array();
+            for (const Shop& shop : account.shops)
+                stores.push_back(Json { { "id", shop.id.toStdString() }, { "name", shop.name.toStdString() } });
+            return ok(Json { { "step", "choose_store" }, { "stores", stores } });
+        }
+        for (const Shop& shop : account.shops) {
+            if (storeId.isEmpty() || shop.id == storeId)
+                return registered(account, shop);
+        }
+    }
+    return PeerAnswer::json(401, R"({"ok":false,"error":"invalid_credentials"})");
+}
+
+PeerAnswer LoopbackCloud::registerAccount(const PeerRequest& request)
+{
+    const Json body = Json::parse(request.body.toStdString(), nullptr, false);
+    if (!body.is_object())
+        return PeerAnswer::json(400, R"({"ok":false,"error":"validation"})");
+    m_lastSignUp = body;
+    const auto text = [&body](const char* key) {
+        return body.contains(key) && body[key].is_string() ? QString::fromStdString(body[key].get<std::string>())
+                                                           : QString();
+    };
+    for (const Account& account : m_accounts) {
+        if (account.email == text("email"))
+            return PeerAnswer::json(409, R"({"ok":false,"error":"email_taken"})");
+    }
+    const QString number = QString::number(m_accounts.size() + 1);
+    Account account { text("email"), text("password"), QStringLiteral("user-") + number, text("name"),
+        { Shop { QStringLiteral("shop-") + number, text("shopName") } } };
+    m_accounts.push_back(account);
+    return registered(account, account.shops.front());
+}
+
+std::optional<QByteArray> LoopbackCloud::media(const QString& path) const
+{
+    const auto found = m_media.find(path);
+    return found == m_media.end() ? std::nullopt : std::optional<QByteArray>(found->second);
+}
+
+std::optional<PeerAnswer> LoopbackCloud::picture(const PeerRequest& request)
+{
+    const QString path = QString::fromUtf8(QByteArray::fromPercentEncoding(request.path()));
+    if (path.startsWith(QLatin1String("/api/media/")) && request.method == "GET") {
+        const std::optional<QByteArray> bytes = media(path.mid(11));
+        if (!bytes)
+            return PeerAnswer::json(404, R"({"ok":false,"error":"not_found"})");
+        PeerAnswer served = PeerAnswer::json(200, *bytes);
+        served.contentType = "application/octet-stream";
+        return served;
+    }
+    const QStringList parts = path.split(QLatin1Char('/'));
+    const bool productImage = parts.size() == 6 && path.startsWith(QLatin1String("/api/v1/products/"))
+        && parts[5] == QLatin1String("image");
+    const bool logo = path == QLatin1String("/api/v1/store/logo");
+    if (!productImage && !logo)
+        return std::nullopt;
+    if (!request.headers.count("authorization"))
+        return PeerAnswer::json(401, R"({"ok":false,"error":"unauthorized"})");
+    const QString productId = productImage ? parts[4] : QString();
+    if (productImage && !m_knownProducts.count(productId) && timesStored(QStringLiteral("products"), productId) == 0)
+        return PeerAnswer::json(404, R"({"ok":false,"error":"not_found"})");
+    const QString key = productImage ? QStringLiteral("imagePath") : QStringLiteral("logoPath");
+    const QString prefix
+        = productImage ? QStringLiteral("shops/s1/products/") + productId : QStringLiteral("shops/s1/logo");
+    if (request.method == "DELETE") {
+        for (auto it = m_media.begin(); it != m_media.end();)
+            it = it->first.startsWith(prefix + QLatin1Char('-')) ? m_media.erase(it) : std::next(it);
+        return ok(Json::object());
+    }
+    if (request.method != "POST")
+        return PeerAnswer::json(405, R"({"ok":false,"error":"method"})");
+    const QByteArray& bytes = request.body;
+    if (bytes.isEmpty())
+        return PeerAnswer::json(400, R"({"ok":false,"error":"validation","reason":"empty"})");
+    if (bytes.size() > 4 * 1024 * 1024)
+        return PeerAnswer::json(400, R"({"ok":false,"error":"validation","reason":"too_large"})");
+    const QByteArray type = request.headers.count("content-type") ? request.headers.at("content-type") : QByteArray();
+    QString extension;
+    if (bytes.startsWith(QByteArray::fromHex("ffd8ff")) && type == "image/jpeg")
+        extension = QStringLiteral("jpg");
+    else if (bytes.startsWith(QByteArray::fromHex("89504e47")) && type == "image/png")
+        extension = QStringLiteral("png");
+    else if (bytes.size() >= 12 && bytes.startsWith("RIFF") && bytes.mid(8, 4) == "WEBP" && type == "image/webp")
+        extension = QStringLiteral("webp");
+    else
+        return PeerAnswer::json(400, R"({"ok":false,"error":"validation","reason":"wrong_type"})");
+    const QString stored = prefix + QLatin1Char('-') + QString::number(++m_uploads) + QLatin1Char('.') + extension;
+    m_media[stored] = bytes;
+    return ok(Json { { key.toStdString(), stored.toStdString() } });
 }
 
 } // namespace tarlex::test

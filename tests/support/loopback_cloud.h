@@ -57,6 +57,33 @@ public:
         m_profile = std::move(profile);
         m_repull = repull;
     }
+    // An account the set-up can sign in to, with its shops; a sign-up adds one with its first shop.
+    struct Shop {
+        QString id;
+        QString name;
+    };
+    struct Account {
+        QString email;
+        QString password;
+        QString userId;
+        QString userName;
+        std::vector<Shop> shops;
+    };
+    void addAccount(Account account) { m_accounts.push_back(std::move(account)); }
+    const std::vector<Account>& accounts() const { return m_accounts; }
+    // The last sign-up body as it arrived.
+    const std::optional<Json>& lastSignUp() const { return m_lastSignUp; }
+    // The first pull of a newly registered device brings the shop with its owner as a member.
+    void sendReference(bool send = true) { m_sendReference = send; }
+
+    // Pictures: POST and DELETE "/api/v1/products/{id}/image" for a product pushed as
+    // "products" (or made known here), "/api/v1/store/logo", and GET "/api/media/{path}" for
+    // what was uploaded. An upload is refused as the service does: empty, over 4 MiB, or not a
+    // JPEG, PNG or WebP by its bytes and its content type.
+    void knowProduct(const QString& id) { m_knownProducts.insert(id); }
+    // The stored picture of a media path, none when there is none.
+    std::optional<QByteArray> media(const QString& path) const;
+
     // Runs before each request is answered (a test may write to a database meanwhile).
     void onRequest(std::function<void(const PeerRequest&)> hook) { m_hook = std::move(hook); }
 
@@ -76,6 +103,10 @@ private:
     PeerAnswer heartbeat(const PeerRequest& request);
     PeerAnswer profile(const PeerRequest& request);
     PeerAnswer ok(Json body) const;
+    PeerAnswer registerDevice(const PeerRequest& request);
+    std::optional<PeerAnswer> picture(const PeerRequest& request);
+    PeerAnswer registerAccount(const PeerRequest& request);
+    PeerAnswer registered(const Account& account, const Shop& shop);
 
     HttpPeer m_peer;
     struct PendingFault {
@@ -93,6 +124,14 @@ private:
     uint64_t m_seq = 0;
     std::vector<Change> m_changes;
     std::map<QByteArray, QByteArray> m_answers; // idempotency key -> answer body
+    std::vector<Account> m_accounts;
+    std::optional<Json> m_lastSignUp;
+    bool m_sendReference = false;
+    std::set<QString> m_knownProducts;
+    std::map<QString, QByteArray> m_media; // media path -> bytes
+    int m_uploads = 0;
+    // Device secret -> the shop and account it registered for.
+    std::map<QByteArray, std::pair<Shop, Account>> m_devices;
 };
 
 } // namespace tarlex::test

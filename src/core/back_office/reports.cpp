@@ -47,12 +47,12 @@ HourTally::HourTally(const std::optional<QString>& timeZone)
         m_buckets[static_cast<size_t>(h)].hour = h;
 }
 
-void HourTally::add(int64_t soldAtMs, int64_t totalMinor)
+void HourTally::add(int64_t soldAtMs, int64_t totalMinor, int64_t orders)
 {
     const int64_t local = checkedAdd(soldAtMs, int64_t { m_zone->offsetMinutesAt(soldAtMs) } * 60'000);
     HourBucket& b = m_buckets[static_cast<size_t>(floorMod(local, kMsPerDay) / kMsPerHour)];
     addTo(b.revenueMinor, totalMinor);
-    ++b.orders;
+    addTo(b.orders, orders);
 }
 
 namespace {
@@ -89,46 +89,56 @@ DayTally::DayTally(int64_t rangeStartMs, int64_t rangeLastMs, const std::optiona
         m_buckets.push_back({ calendar_days::dayKeyText(calendar_days::ymdOf(day)), 0, 0, 0 });
 }
 
-void DayTally::add(int64_t soldAtMs, int64_t totalMinor, int64_t taxMinor)
+void DayTally::add(int64_t soldAtMs, int64_t totalMinor, int64_t taxMinor, int64_t orders)
 {
     const int64_t index = localDayOf(soldAtMs, *m_zone) - m_firstDay;
     if (index < 0 || index >= int64_t(m_buckets.size()))
         return;
     DayBucket& b = m_buckets[static_cast<size_t>(index)];
     addTo(b.revenueMinor, totalMinor);
-    ++b.orders;
+    addTo(b.orders, orders);
     addTo(b.taxMinor, taxMinor);
 }
 
 bool ProductTally::add(const SoldLine& line, int64_t taxOut)
 {
+    const int64_t packs = linePackQty(RawValue(line.packQty));
+    return addSums(line.productId, checkedMul(packs, jsRound(line.quantity * 1000)), line.subtotalMinor,
+        checkedSub(checkedSub(line.subtotalMinor, taxOut), lineCost(line)));
+}
+
+bool ProductTally::addSums(
+    const std::optional<QString>& productId, int64_t quantityMilli, int64_t revenueMinor, int64_t profitMinor)
+{
     qsizetype at = -1;
     bool opened = false;
-    if (!line.productId) {
+    if (!productId) {
         if (m_noProduct < 0) {
             m_noProduct = qsizetype(m_records.size());
             opened = true;
         }
         at = m_noProduct;
     } else {
-        const auto found = m_byProduct.constFind(*line.productId);
+        const auto found = m_byProduct.constFind(*productId);
         if (found == m_byProduct.constEnd()) {
             at = qsizetype(m_records.size());
-            m_byProduct.insert(*line.productId, at);
+            m_byProduct.insert(*productId, at);
             opened = true;
         } else {
             at = *found;
         }
     }
     if (opened) {
-        m_records.push_back({ line.productId, {}, 0, 0, 0 });
+        m_records.push_back({ productId, {}, 0, 0, 0 });
+        m_milli.push_back(0);
         m_opened = at;
     }
-    TopProduct& r = m_records[static_cast<size_t>(at)];
-    const double packs = static_cast<double>(linePackQty(RawValue(line.packQty)));
-    r.quantity += packs * static_cast<double>(jsRound(line.quantity * 1000)) / 1000;
-    addTo(r.revenueMinor, line.subtotalMinor);
-    addTo(r.profitMinor, checkedSub(checkedSub(line.subtotalMinor, taxOut), lineCost(line)));
+    const auto i = static_cast<size_t>(at);
+    TopProduct& r = m_records[i];
+    addTo(m_milli[i], quantityMilli);
+    r.quantity = static_cast<double>(m_milli[i]) / 1000;
+    addTo(r.revenueMinor, revenueMinor);
+    addTo(r.profitMinor, profitMinor);
     return opened;
 }
 
@@ -150,29 +160,39 @@ void ProfitTally::add(const SoldOrder& order)
 {
     if (order.isVoided())
         return;
-    addTo(m_revenue, order.totalMinor);
-    addTo(m_tax, order.taxMinor);
-    addTo(m_service, order.serviceFeeMinor);
-    ++m_orders;
+    addTo(m_sums.revenue, order.totalMinor);
+    addTo(m_sums.tax, order.taxMinor);
+    addTo(m_sums.service, order.serviceFeeMinor);
+    ++m_sums.orders;
     for (const SoldLine& line : order.lines) {
         if (line.costMinor > 0)
-            addTo(m_cost, lineCost(line));
+            addTo(m_sums.cost, lineCost(line));
         else if (line.productId)
-            ++m_withoutCost;
+            ++m_sums.withoutCost;
     }
+}
+
+void ProfitTally::merge(const Sums& other)
+{
+    addTo(m_sums.revenue, other.revenue);
+    addTo(m_sums.tax, other.tax);
+    addTo(m_sums.service, other.service);
+    addTo(m_sums.cost, other.cost);
+    addTo(m_sums.orders, other.orders);
+    addTo(m_sums.withoutCost, other.withoutCost);
 }
 
 ProfitSummary ProfitTally::finish() const
 {
-    const int64_t net = checkedSub(m_revenue, m_tax);
+    const int64_t net = checkedSub(m_sums.revenue, m_sums.tax);
     ProfitSummary summary;
-    summary.revenueMinor = m_revenue;
-    summary.grossProfitMinor = checkedSub(net, m_cost);
+    summary.revenueMinor = m_sums.revenue;
+    summary.grossProfitMinor = checkedSub(net, m_sums.cost);
     summary.marginBp
         = net < 1 ? 0 : jsRound(static_cast<double>(summary.grossProfitMinor) / static_cast<double>(net) * 10000);
-    summary.orderCount = m_orders;
-    summary.linesWithoutCost = m_withoutCost;
-    summary.serviceFeeMinor = m_service;
+    summary.orderCount = m_sums.orders;
+    summary.linesWithoutCost = m_sums.withoutCost;
+    summary.serviceFeeMinor = m_sums.service;
     return summary;
 }
 
@@ -181,14 +201,21 @@ void DiscountTally::add(const SoldOrder& order)
     if (order.isVoided())
         return;
     for (const SoldLine& line : order.lines)
-        addTo(m_promo, line.promoDiscountMinor);
-    addTo(m_manual, order.discountMinor);
-    addTo(m_code, order.codeDiscountMinor);
+        addTo(m_sums.promo, line.promoDiscountMinor);
+    addTo(m_sums.manual, order.discountMinor);
+    addTo(m_sums.code, order.codeDiscountMinor);
+}
+
+void DiscountTally::merge(const Sums& other)
+{
+    addTo(m_sums.promo, other.promo);
+    addTo(m_sums.manual, other.manual);
+    addTo(m_sums.code, other.code);
 }
 
 DiscountTotals DiscountTally::finish() const
 {
-    return { checkedAdd(m_promo, m_manual), m_promo, m_code };
+    return { checkedAdd(m_sums.promo, m_sums.manual), m_sums.promo, m_sums.code };
 }
 
 std::vector<HourBucket> revenueByHour(const std::vector<SoldOrder>& orders, const std::optional<QString>& timeZone)

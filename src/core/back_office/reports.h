@@ -100,7 +100,8 @@ class StoreZone;
 class HourTally {
 public:
     explicit HourTally(const std::optional<QString>& timeZone);
-    void add(int64_t soldAtMs, int64_t totalMinor);
+    // `orders` orders of that time (all in the same store-local hour) totalling `totalMinor`.
+    void add(int64_t soldAtMs, int64_t totalMinor, int64_t orders = 1);
     const std::vector<HourBucket>& buckets() const { return m_buckets; }
 
 private:
@@ -114,7 +115,8 @@ private:
 class DayTally {
 public:
     DayTally(int64_t rangeStartMs, int64_t rangeLastMs, const std::optional<QString>& timeZone);
-    void add(int64_t soldAtMs, int64_t totalMinor, int64_t taxMinor);
+    // `orders` orders of that time (all on the same store day) totalling these amounts.
+    void add(int64_t soldAtMs, int64_t totalMinor, int64_t taxMinor, int64_t orders = 1);
     // Days ascending.
     std::vector<DayBucket> finish() const { return m_buckets; }
 
@@ -132,12 +134,24 @@ public:
     // Adds a line of a valid order, `taxOut` being its entry of taxInLines. True when the
     // line opened its product's record, which then still needs its name (nameOpened).
     bool add(const SoldLine& line, int64_t taxOut);
+    // Adds the sums of a product's lines (quantity in thousandths of base units), as the
+    // records of a later span are taken over; true when it opened the product's record.
+    bool addSums(
+        const std::optional<QString>& productId, int64_t quantityMilli, int64_t revenueMinor, int64_t profitMinor);
     void nameOpened(LocalizedText name);
+    // The records in the order they were opened, and each one's quantity in thousandths.
+    size_t size() const { return m_records.size(); }
+    const TopProduct& record(size_t i) const { return m_records[i]; }
+    int64_t quantityMilli(size_t i) const { return m_milli[i]; }
+    void nameRecord(size_t i, LocalizedText name) { m_records[i].nameI18n = std::move(name); }
     // By revenue, first sold first on ties.
     std::vector<TopProduct> finish() &&;
 
 private:
     std::vector<TopProduct> m_records;
+    // The quantities, summed exactly in thousandths of base units (sums of doubles would
+    // depend on the order the lines come in).
+    std::vector<int64_t> m_milli;
     QHash<QString, qsizetype> m_byProduct;
     qsizetype m_noProduct = -1; // the record all lines without product share
     qsizetype m_opened = -1;
@@ -145,27 +159,40 @@ private:
 
 class ProfitTally {
 public:
+    struct Sums {
+        int64_t revenue = 0;
+        int64_t tax = 0;
+        int64_t service = 0;
+        int64_t cost = 0;
+        int64_t orders = 0;
+        int64_t withoutCost = 0;
+    };
+
     void add(const SoldOrder& order);
+    // Takes over the sums of another span.
+    void merge(const Sums& other);
+    const Sums& sums() const { return m_sums; }
     ProfitSummary finish() const;
 
 private:
-    int64_t m_revenue = 0;
-    int64_t m_tax = 0;
-    int64_t m_service = 0;
-    int64_t m_cost = 0;
-    int64_t m_orders = 0;
-    int64_t m_withoutCost = 0;
+    Sums m_sums;
 };
 
 class DiscountTally {
 public:
+    struct Sums {
+        int64_t promo = 0;
+        int64_t manual = 0;
+        int64_t code = 0;
+    };
+
     void add(const SoldOrder& order);
+    void merge(const Sums& other);
+    const Sums& sums() const { return m_sums; }
     DiscountTotals finish() const;
 
 private:
-    int64_t m_promo = 0;
-    int64_t m_manual = 0;
-    int64_t m_code = 0;
+    Sums m_sums;
 };
 
 // A soldAt or range time that cannot be read raises a FormatException.

@@ -137,25 +137,39 @@ CouponCheck couponCheck(
 std::vector<CouponUsageRow> couponUsage(
     const std::vector<CouponUsageOrder>& orders, const QHash<QString, CouponUsageCode>& codes)
 {
-    std::vector<CouponUsageRow> rows;
-    QHash<QString, size_t> rowOfGroup;
-    for (const CouponUsageOrder& order : orders) {
-        if ((order.voidedAt && !order.voidedAt->isEmpty()) || !order.couponCode || order.couponCode->isEmpty()
-            || order.codeDiscountMinor <= 0) {
-            continue;
-        }
-        const QString group = order.promotionCodeId ? *order.promotionCodeId : QStringLiteral("#") + *order.couponCode;
-        const auto found = rowOfGroup.constFind(group);
-        if (found == rowOfGroup.constEnd()) {
-            rowOfGroup.insert(group, rows.size());
-            rows.push_back(
-                CouponUsageRow { order.promotionCodeId, *order.couponCode, 1, order.codeDiscountMinor, false });
-        } else {
-            CouponUsageRow& row = rows[*found];
-            row.uses += 1;
-            row.discountMinor += order.codeDiscountMinor;
-        }
+    CouponUsageTally tally;
+    for (const CouponUsageOrder& order : orders)
+        tally.add(order);
+    return std::move(tally).finish(codes);
+}
+
+void CouponUsageTally::add(const CouponUsageOrder& order)
+{
+    if ((order.voidedAt && !order.voidedAt->isEmpty()) || !order.couponCode || order.couponCode->isEmpty()
+        || order.codeDiscountMinor <= 0) {
+        return;
     }
+    addRow(CouponUsageRow { order.promotionCodeId, *order.couponCode, 1, order.codeDiscountMinor, false });
+}
+
+void CouponUsageTally::addRow(const CouponUsageRow& row)
+{
+    // A code of the system groups by its id, a code without one by its text.
+    const QString group = row.codeId ? *row.codeId : QStringLiteral("#") + row.code;
+    const auto found = m_rowOfGroup.constFind(group);
+    if (found == m_rowOfGroup.constEnd()) {
+        m_rowOfGroup.insert(group, m_rows.size());
+        m_rows.push_back(row);
+    } else {
+        CouponUsageRow& into = m_rows[*found];
+        into.uses += row.uses;
+        into.discountMinor += row.discountMinor;
+    }
+}
+
+std::vector<CouponUsageRow> CouponUsageTally::finish(const QHash<QString, CouponUsageCode>& codes) &&
+{
+    std::vector<CouponUsageRow> rows = std::move(m_rows);
     for (CouponUsageRow& row : rows) {
         if (!row.codeId) {
             continue;

@@ -90,4 +90,19 @@ CouponCheck couponCheck(
 std::vector<CouponUsageRow> couponUsage(
     const std::vector<CouponUsageOrder>& orders, const QHash<QString, CouponUsageCode>& codes);
 
+// The rows of couponUsage summed one order at a time, in the order their codes were first
+// used; the rows of a later span can be taken over.
+class CouponUsageTally {
+public:
+    void add(const CouponUsageOrder& order);
+    // A row of a later span: its uses and discount join the row of the same code.
+    void addRow(const CouponUsageRow& row);
+    const std::vector<CouponUsageRow>& rows() const { return m_rows; }
+    std::vector<CouponUsageRow> finish(const QHash<QString, CouponUsageCode>& codes) &&;
+
+private:
+    std::vector<CouponUsageRow> m_rows;
+    QHash<QString, size_t> m_rowOfGroup;
+};
+
 } // namespace tarlex

@@ -6,8 +6,11 @@
 #include "data/backup/backup_writer.h"
 #include "data/backup/tarlex_zip_writer.h"
 #include "data/db/app_database.h"
+#include "data/repositories/currency_usage_counter.h"
+#include "data/repositories/order_search_index.h"
 #include "data/repositories/product_page_index.h"
 #include "data/repositories/product_search_index.h"
+#include "data/repositories/report_summary.h"
 
 #include <QDir>
 #include <QFile>
@@ -80,6 +83,9 @@ void scrubSnapshot(AppDatabase& snapshot)
     // Derived data: the device that restores the file builds its own.
     dropProductSearchIndex(db);
     dropProductPageIndexes(db);
+    dropOrderSearchIndex(db);
+    dropReportSummary(db);
+    dropCurrencyUsageCounter(db);
     db.select(QStringLiteral("PRAGMA journal_mode = DELETE"));
     db.execute(QStringLiteral("VACUUM"));
 }

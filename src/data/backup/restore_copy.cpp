@@ -4,8 +4,11 @@
 #include "data/backup/backup_files.h"
 #include "data/db/app_database.h"
 #include "data/db/generated/schema_catalog.g.h"
+#include "data/repositories/currency_usage_counter.h"
+#include "data/repositories/order_search_index.h"
 #include "data/repositories/product_page_index.h"
 #include "data/repositories/product_search_index.h"
+#include "data/repositories/report_summary.h"
 
 #include <QFile>
 #include <QStringList>
@@ -126,6 +129,10 @@ RestoredKv copyAllTablesFrom(AppDatabase& database, const QString& backupPath)
         const int64_t backupSeq = seqNumber(setting("invoiceSeq"));
 
         db.transaction([&] {
+            // The products counted per currency are counted once over the copied rows: kept row
+            // by row through the copy, a catalogue of a million products would take seconds
+            // longer to restore.
+            dropCurrencyUsageCounter(db);
             TableSet written;
             for (const TableSchema* table : allTableSchemas()) {
                 const QString name = QString::fromLatin1(table->name);
@@ -138,6 +145,7 @@ RestoredKv copyAllTablesFrom(AppDatabase& database, const QString& backupPath)
                     + QStringLiteral(") SELECT ") + columns + QStringLiteral(" FROM bak.") + quoted(name));
             }
             db.execute(QStringLiteral("DELETE FROM main.outbox"));
+            ensureCurrencyUsageCounter(db);
 
             const std::vector<ResultRow> own = db.select(
                 QStringLiteral("SELECT value FROM main.kv WHERE key = ?"), { QStringLiteral("invoiceSeq") });
@@ -192,17 +200,21 @@ void checkBackupDatabase(const QString& path)
             refuseFile(QStringLiteral("keine Tarlex-Datenbank"));
         if (version > AppDatabase::schemaVersion)
             refuseFile(QStringLiteral("Datenbank zu neu"));
-        // Tables and indexes only, apart from the products' search index and movement sums as
-        // this program makes them (backups made before they were left out of them, and the
-        // safety copy of the live file, hold them): no trigger or view
-        // of anyone else's runs on the live data, no foreign virtual table is opened.
+        // Tables and indexes only, apart from the products' search index and movement sums, the
+        // orders' receipt-number index, the sales summary and the products counted per currency
+        // as this program makes them (backups
+        // made before they were left out of them, and the safety copy of the live file, hold
+        // them): no trigger or view of anyone else's runs on the live data, no foreign virtual
+        // table is opened.
         for (const ResultRow& row : db->select(QStringLiteral("SELECT type, name, sql FROM sqlite_schema "
                                                               "WHERE type NOT IN ('table', 'index') "
                                                               "OR sql LIKE 'CREATE VIRTUAL TABLE%'"))) {
             const QString type = textAt(row, 0).value_or(QString());
             const QString name = textAt(row, 1).value_or(QString());
             const QString sql = textAt(row, 2).value_or(QString());
-            if (!isProductSearchObject(type, name, sql) && !isProductPageObject(type, name, sql))
+            if (!isProductSearchObject(type, name, sql) && !isProductPageObject(type, name, sql)
+                && !isOrderSearchObject(type, name, sql) && !isReportSummaryObject(type, name, sql)
+                && !isCurrencyUsageObject(type, name, sql))
                 refuseFile(QStringLiteral("fremde Schemaobjekte"));
         }
     } catch (const StateError&) {
@@ -270,6 +282,9 @@ RestoredKv stageAndCopy(
             // keeps its own, rebuilt below when the copy left it out of step.
             dropProductSearchIndex(*connection);
             dropProductPageIndexes(*connection);
+            dropOrderSearchIndex(*connection);
+            dropReportSummary(*connection);
+            dropCurrencyUsageCounter(*connection);
             AppDatabase staged(std::move(connection));
             checkBackupContent(staged.db());
             staged.db().select(QStringLiteral("PRAGMA journal_mode = DELETE"));

@@ -80,8 +80,9 @@ void DeviceApi::sendRaw(const QByteArray& method, const QString& path, const Dev
     // The exchange may end after this client was replaced: it keeps its own copy of what it needs.
     const DeviceApiConfig config = m_config;
     const bool allowNotModified = options.allowNotModified;
+    const bool deferBody = options.deferBody;
     sendHttp(m_config.network, std::move(request),
-        [config, allowNotModified, sentAt, done = std::move(done)](const HttpAnswer& answer) {
+        [config, allowNotModified, deferBody, sentAt, done = std::move(done)](const HttpAnswer& answer) {
             if (answer.outcome == HttpAnswer::Outcome::timeout) {
                 if (done)
                     done(DeviceApiException(DeviceApiErrorKind::timeout, 0, QStringLiteral("timeout")));
@@ -94,7 +95,11 @@ void DeviceApi::sendRaw(const QByteArray& method, const QString& path, const Dev
             }
             const int64_t receivedAt = config.nowMillis ? config.nowMillis() : QDateTime::currentMSecsSinceEpoch();
             DeviceRawAnswer raw { .status = answer.status, .headers = answer.headers, .body = std::nullopt };
-            if (!(allowNotModified && answer.status == 304)) {
+            if (deferBody && answer.status == 200) {
+                raw.text = answer.text;
+                raw.sentAt = sentAt;
+                raw.receivedAt = receivedAt;
+            } else if (!(allowNotModified && answer.status == 304)) {
                 raw.body = answer.jsonObject();
                 DeviceApi(config).measure(raw.body, sentAt, receivedAt);
             }

@@ -65,6 +65,9 @@ struct DeviceSendOptions {
     std::optional<nlohmann::ordered_json> body {};
     bool auth = true;
     bool allowNotModified = false;
+    // A 200 answer's body is handed over as text, unread and unmeasured, for a reader on
+    // another thread (a pulled page is large); other answers are read as usual.
+    bool deferBody = false;
 };
 
 // An answer before it is judged.
@@ -72,6 +75,11 @@ struct DeviceRawAnswer {
     int status = 0;
     std::map<QByteArray, QByteArray> headers {};
     std::optional<nlohmann::ordered_json> body {};
+    // With deferBody, the text of a 200 answer's body (body stays none), and when the request
+    // went and the answer came, for measureAnswer once the text has been read.
+    QString text {};
+    int64_t sentAt = 0;
+    int64_t receivedAt = 0;
 };
 
 using DeviceApiDone = std::function<void(const DeviceApiResult&)>;
@@ -146,6 +154,12 @@ public:
     void heartbeat(const HeartbeatRequest& request, DeviceApiDone done) const;
 
     const QUrl& baseUrl() const { return m_config.baseUrl; }
+
+    // The server clock's offset from a body read later (see deferBody), as sendRaw records it.
+    void measureAnswer(const std::optional<nlohmann::ordered_json>& body, int64_t sentAt, int64_t receivedAt) const
+    {
+        measure(body, sentAt, receivedAt);
+    }
 
 private:
     void measure(const std::optional<nlohmann::ordered_json>& body, int64_t sentAt, int64_t receivedAt) const;

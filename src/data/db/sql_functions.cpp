@@ -7,6 +7,8 @@
 #include <sqlite3.h>
 
 #include <cstdio>
+#include <string>
+#include <string_view>
 
 namespace tarlex {
 
@@ -69,8 +71,162 @@ QString lowerAscii(QString text)
     return text;
 }
 
+// A quick reading of a names text, straight from its bytes, for the usual shape: an object
+// whose members of the asked languages are strings or null. Anything else (a member of
+// another type, a text that does not parse from its bytes as they are) is left to the full
+// reading of shownSortKey. Like that reading, the last of two equal members counts.
+class ShownNamesReader : public nlohmann::json_sax<Json> {
+public:
+    explicit ShownNamesReader(std::vector<std::string_view> languages)
+        : m_languages(std::move(languages))
+        , m_values(m_languages.size())
+    {
+    }
+
+    enum class Outcome { names, notAnObject, unusual };
+
+    // What the text holds: the members read, no object (the search text counts) or a shape
+    // for the full reading.
+    Outcome read(const char* text, std::size_t size)
+    {
+        const bool parsed = Json::sax_parse(text, text + size, this);
+        if (m_notObject)
+            return Outcome::notAnObject;
+        return parsed && !m_unusual ? Outcome::names : Outcome::unusual;
+    }
+
+    // The first member along the languages that is not blank, trimmed of spaces.
+    std::optional<std::string_view> chosen() const
+    {
+        for (const std::optional<std::string>& value : m_values) {
+            if (!value)
+                continue;
+            std::string_view text = *value;
+            while (!text.empty() && text.front() == ' ')
+                text.remove_prefix(1);
+            while (!text.empty() && text.back() == ' ')
+                text.remove_suffix(1);
+            if (!text.empty())
+                return text;
+        }
+        return std::nullopt;
+    }
+
+    bool null() override { return scalar(std::nullopt); }
+    bool boolean(bool) override { return other(); }
+    bool number_integer(number_integer_t) override { return other(); }
+    bool number_unsigned(number_unsigned_t) override { return other(); }
+    bool number_float(number_float_t, const string_t&) override { return other(); }
+    bool string(string_t& value) override { return scalar(std::move(value)); }
+    bool binary(binary_t&) override { return other(); }
+    bool start_object(std::size_t) override
+    {
+        if (m_depth == 1 && m_member >= 0)
+            return other();
+        ++m_depth;
+        return true;
+    }
+    bool key(string_t& name) override
+    {
+        if (m_depth == 1) {
+            m_member = -1;
+            for (std::size_t i = 0; i < m_languages.size(); ++i) {
+                if (m_languages[i] == name)
+                    m_member = int(i);
+            }
+        }
+        return true;
+    }
+    bool end_object() override
+    {
+        --m_depth;
+        return true;
+    }
+    bool start_array(std::size_t) override
+    {
+        if (m_depth == 0 || (m_depth == 1 && m_member >= 0))
+            return other();
+        ++m_depth;
+        return true;
+    }
+    bool end_array() override
+    {
+        --m_depth;
+        return true;
+    }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+
+private:
+    bool scalar(std::optional<std::string> value)
+    {
+        if (m_depth == 0) {
+            m_notObject = true;
+            return false;
+        }
+        if (m_depth == 1 && m_member >= 0)
+            m_values[std::size_t(m_member)] = std::move(value);
+        return true;
+    }
+    bool other()
+    {
+        if (m_depth == 0)
+            m_notObject = true;
+        else if (m_depth == 1 && m_member >= 0)
+            m_unusual = true;
+        else
+            return true;
+        return false;
+    }
+
+    std::vector<std::string_view> m_languages;
+    std::vector<std::optional<std::string>> m_values;
+    int m_depth = 0;
+    int m_member = -1;
+    bool m_notObject = false;
+    bool m_unusual = false;
+};
+
+void resultKey(sqlite3_context* context, const QString& chosen)
+{
+    const QByteArray utf8 = foldShownName(lowerAscii(chosen)).toUtf8();
+    sqlite3_result_text(context, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+}
+
+// The key from the bytes when the quick reading can tell it; false when the full one must.
+bool quickShownKey(sqlite3_context* context, int argc, sqlite3_value** values)
+{
+    if (sqlite3_value_type(values[0]) != SQLITE_TEXT)
+        return false;
+    std::vector<std::string_view> languages;
+    for (int i = 2; i < argc; ++i) {
+        if (sqlite3_value_type(values[i]) != SQLITE_TEXT)
+            return false;
+        languages.emplace_back(
+            reinterpret_cast<const char*>(sqlite3_value_text(values[i])), std::size_t(sqlite3_value_bytes(values[i])));
+    }
+    const auto* names = reinterpret_cast<const char*>(sqlite3_value_text(values[0]));
+    ShownNamesReader reader(std::move(languages));
+    const ShownNamesReader::Outcome outcome = reader.read(names, std::size_t(sqlite3_value_bytes(values[0])));
+    if (outcome == ShownNamesReader::Outcome::unusual)
+        return false;
+    if (outcome == ShownNamesReader::Outcome::names) {
+        if (const std::optional<std::string_view> chosen = reader.chosen()) {
+            resultKey(context, QString::fromUtf8(chosen->data(), qsizetype(chosen->size())));
+            return true;
+        }
+    }
+    const std::optional<QString> search = textOf(values[1]);
+    if (!search)
+        sqlite3_result_null(context);
+    else
+        resultKey(context, *search);
+    return true;
+}
+
 void shownKey(sqlite3_context* context, int argc, sqlite3_value** values)
 {
+    if (argc >= 2 && quickShownKey(context, argc, values))
+        return;
     std::vector<QString> languages;
     for (int i = 2; i < argc; ++i)
         languages.push_back(textOf(values[i]).value_or(QString()));

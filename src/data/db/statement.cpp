@@ -105,6 +105,21 @@ SqlValue Statement::value(int column) const
     }
 }
 
+Statement& Statement::bindBlob(int position, const QByteArray& bytes)
+{
+    const int rc = sqlite3_bind_blob64(
+        m_stmt, position, bytes.constData(), static_cast<sqlite3_uint64>(bytes.size()), SQLITE_TRANSIENT);
+    if (rc != SQLITE_OK)
+        m_db->throwError(rc);
+    return *this;
+}
+
+QByteArray Statement::blob(int column) const
+{
+    const void* data = sqlite3_column_blob(m_stmt, column);
+    return QByteArray(static_cast<const char*>(data), sqlite3_column_bytes(m_stmt, column));
+}
+
 QString Statement::text(int column) const
 {
     const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column));

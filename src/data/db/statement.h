@@ -2,6 +2,7 @@
 
 #include "data/db/sql_value.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <vector>
@@ -28,6 +29,8 @@ public:
     // Binds by 1-based position.
     Statement& bind(int position, const SqlValue& value);
     Statement& bindAll(const std::vector<SqlValue>& values);
+    // Binds the bytes as a BLOB (derived data of our own; the schema's tables hold none).
+    Statement& bindBlob(int position, const QByteArray& bytes);
 
     // Runs to the next row: true when a row is available, false when done. Throws
     // DatabaseError on failure.
@@ -40,6 +43,8 @@ public:
     bool isNull(int column) const;
     SqlValue value(int column) const;
     QString text(int column) const;
+    // The column's bytes as sqlite3_column_blob gives them.
+    QByteArray blob(int column) const;
     // As sqlite3_column_int64 reads it.
     int64_t integer(int column) const;
     // Any non-zero value is true.

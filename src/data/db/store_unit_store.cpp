@@ -55,7 +55,7 @@ Watch<QHash<QString, int64_t>> watchUnitUsageCounts(AppDatabase& app, WatchListe
     auto counts = [&app] {
         QHash<QString, int64_t> byKey;
         for (const ResultRow& row : app.db().select(QStringLiteral(
-                 "SELECT unit_key, COUNT(id) FROM products WHERE deleted_at IS NULL GROUP BY unit_key"))) {
+                 "SELECT unit_key, COUNT(*) FROM products WHERE deleted_at IS NULL GROUP BY unit_key"))) {
             const SqlValue& n = row.values().at(1);
             byKey.insert(
                 std::get<QString>(row.values().at(0)), std::holds_alternative<int64_t>(n) ? std::get<int64_t>(n) : 0);

@@ -12,6 +12,7 @@
 #include "data/db/app_database.h"
 #include "data/db/table_access.h"
 #include "data/demo/demo_assets.h"
+#include "data/demo/demo_counters.h"
 #include "data/demo/demo_history.h"
 #include "data/demo/demo_members.h"
 
@@ -427,6 +428,8 @@ DemoSeedResult writeDemoShop(
             putSeedKv(db, database, QStringLiteral("deviceProfile"), QStringLiteral("owner"));
         putSeedKv(db, database, QStringLiteral("invoiceSeq"), QString::number(history.orders.size()));
         putSeedKv(db, database, QStringLiteral("demoSeeded"), storeId);
+        // Where the demo's usage counts begin: every sample row is dated before it.
+        putSeedKv(db, database, QString::fromLatin1(kDemoSeededAtKey), QString::number(AppDatabase::msOf(now)));
         return DemoSeedResult { storeId, true };
     });
 }

@@ -2,7 +2,10 @@
 
 #include "data/providers/data_providers.h"
 #include "data/providers/database_health.h"
+#include "data/repositories/currency_usage_counter.h"
+#include "data/repositories/order_search_index.h"
 #include "data/repositories/product_page_index.h"
+#include "data/repositories/report_summary.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -107,13 +110,23 @@ private:
                 // The product page's sort-key indexes and movement sums come after the search
                 // index, on the same worker, so that none is built on the first screen's path.
                 batch.restart();
-                ensureProductPageIndexes(*db, [&] {
-                    const auto rest = std::chrono::nanoseconds(std::max<qint64>(batch.nsecsElapsed(), 1'000'000));
+                const auto rest = [&] {
+                    const auto pause = std::chrono::nanoseconds(std::max<qint64>(batch.nsecsElapsed(), 1'000'000));
                     std::unique_lock lock(m_mutex);
-                    m_wake.wait_for(lock, rest, [this] { return m_stopping; });
+                    m_wake.wait_for(lock, pause, [this] { return m_stopping; });
                     batch.restart();
                     return !m_stopping;
-                });
+                };
+                ensureProductPageIndexes(*db, rest);
+                // The sales history's receipt-number index comes next, in batches alike.
+                if (!stopping())
+                    ensureOrderSearchIndex(*db, rest);
+                // Then the reports' sales summary, whose marked days are summed again at each start.
+                if (!stopping())
+                    ensureReportSummary(*db, rest);
+                // And the count of products per currency, read when a currency is switched off.
+                if (!stopping())
+                    ensureCurrencyUsageCounter(*db);
                 if (!stopping())
                     post({ Phase::complete, {} });
             }
@@ -149,7 +162,8 @@ const state::StreamProvider<ProductSearchIndexBuild> productSearchIndexBuildProv
         using Phase = ProductSearchIndexBuild::Phase;
         std::shared_ptr<AppDatabase> database = ref.watch(appDatabaseProvider);
         Database& db = database->db();
-        if (productSearchIndexSettled(db) && productPageIndexesPresent(db)) {
+        if (productSearchIndexSettled(db) && productPageIndexesPresent(db) && orderSearchIndexPresent(db)
+            && reportSummarySettled(db) && currencyUsageCounterPresent(db)) {
             sink.add({ Phase::complete, {} });
             return;
         }
@@ -168,6 +182,9 @@ const state::StreamProvider<ProductSearchIndexBuild> productSearchIndexBuildProv
             try {
                 buildProductSearchIndex(db);
                 ensureProductPageIndexes(db);
+                ensureOrderSearchIndex(db);
+                ensureReportSummary(db);
+                ensureCurrencyUsageCounter(db);
                 sink.add({ Phase::complete, {} });
             } catch (const std::exception& error) {
                 qCWarning(lcSearchBuild, "search index not built: %s", error.what());

@@ -3,6 +3,7 @@
 #include "core/errors.h"
 #include "core/ids.h"
 #include "core/money/currency.h"
+#include "core/rbac/store_features.h"
 #include "core/search_text.h"
 #include "data/db/table_access.h"
 #include "data/sync/people_records.h"
@@ -13,6 +14,11 @@ namespace {
 
 const QString kCustomerKind = QStringLiteral("customers");
 const QString kLedgerKind = QStringLiteral("customerLedgerEntries");
+
+bool isGiveKind(const QString& typeKey)
+{
+    return typeKey == QLatin1String("MANUAL_CHARGE") || typeKey == QLatin1String("CASH_OUT");
+}
 
 // The customer's columns, qualified, then the entry currency and the sum of the group.
 QString balanceSelect(const CustomersTable& table)
@@ -30,15 +36,19 @@ QString balanceSelect(const CustomersTable& table)
         .arg(columns);
 }
 
-// The permission a ledger entry of this type needs of the member who books it; none for
-// the types no role right guards.
-std::optional<QString> ledgerPermission(const QString& typeKey)
+// The permission a ledger entry of this type needs of the member who books it. Every type
+// names one, so that nobody books an entry without a signed-in member who holds the right:
+// a correction, an opening balance or a write-off changes a balance without a sale or a
+// payment behind it and is the store's settings right; a charge is a sale on credit.
+QString ledgerPermission(const QString& typeKey)
 {
     if (typeKey == QLatin1String("PAYMENT"))
         return QStringLiteral("debt.payment.record");
-    if (typeKey == QLatin1String("MANUAL_CHARGE") || typeKey == QLatin1String("CASH_OUT"))
+    if (isGiveKind(typeKey))
         return QStringLiteral("customer.give");
-    return std::nullopt;
+    if (typeKey == QLatin1String("CHARGE"))
+        return QStringLiteral("pos.checkout");
+    return QStringLiteral("store.settings.write");
 }
 
 bool knownCurrency(AppDatabase& app, const QString& code)
@@ -150,11 +160,18 @@ QString CustomerRepository::addLedgerEntry(const LedgerEntryDraft& entry, const 
     if (entry.amountMinor == 0)
         throw ArgumentError(
             QStringLiteral("amountMinor"), QString::number(entry.amountMinor), QStringLiteral("darf nicht 0 sein"));
-    if (const auto permission = ledgerPermission(entry.typeKey))
-        requireCustomerRight(*permission, actingFor.value_or(m_ctx.sessionActor()));
+    const Actor actor = actingFor.value_or(m_ctx.sessionActor());
+    requireCustomerRight(ledgerPermission(entry.typeKey), actor);
     Database& db = m_app.db();
     return db.transaction([&] {
         const StoreRow store = requireStore(m_app);
+        // Giving on debt is a feature of the store as well as a right of the role: with the
+        // customers feature off nobody gives, whatever the role holds.
+        if (isGiveKind(entry.typeKey) && !actor.isSystem()) {
+            const std::optional<MemberRow> member = activeMember(m_app, actor.userId().value_or(QString()));
+            if (!member || !canGiveToCustomer(member->roleKey, storeFeaturesOf(store)))
+                throw CustomerException(kForbidden);
+        }
         // Debt of a customer nobody can see any more, or in a currency nobody can read,
         // would sit in the ledger where no list shows it.
         if (db.select(QStringLiteral("SELECT 1 FROM \"customers\" WHERE \"id\" = ? AND \"deleted_at\" IS NULL"),

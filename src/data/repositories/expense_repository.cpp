@@ -40,6 +40,20 @@ bool isCalendarDay(const QString& text)
     return day.isValid() && day.toString(QStringLiteral("yyyy-MM-dd")) == text;
 }
 
+// The rate kept with an expense: only a currency that the store has a rate against its
+// primary currency for carries one, and a rate below 1 is none. The reports convert an
+// expense with its own rate, so a rate stored for another pair would count it wrongly.
+std::optional<int64_t> storedRate(Database& db, const StoreRow& store, const ExpenseDraft& draft)
+{
+    if (!draft.rateMicros || *draft.rateMicros < 1 || draft.currencyCode == store.primaryCurrencyCode)
+        return std::nullopt;
+    const bool paired = !db.select(QStringLiteral("SELECT 1 FROM \"exchange_rates\" WHERE \"store_id\" = ?"
+                                                  " AND \"base_code\" = ? AND \"quote_code\" = ? LIMIT 1"),
+                               { store.id, draft.currencyCode, store.primaryCurrencyCode })
+                             .empty();
+    return paired ? draft.rateMicros : std::nullopt;
+}
+
 } // namespace
 
 ExpenseRepository::ExpenseRepository(AppDatabase& database, AppClock* clock, const SessionActor* session)
@@ -83,6 +97,14 @@ QString ExpenseRepository::createExpense(const ExpenseDraft& draft)
         const QString today = storeDayKey(now, store.timezone);
         if (!isCalendarDay(draft.spentOn) || draft.spentOn > today)
             throw ExpenseException(QStringLiteral("expenseDateInvalid"));
+        // The drawer's cash belongs to an open shift: a closed shift's report was counted
+        // without this expense, so the check is made here, in the writing transaction.
+        if (draft.fromDrawer
+            && selectRows(db, m_app.cashierShifts(),
+                QStringLiteral("WHERE \"id\" = ? AND \"status_key\" = 'open' AND \"closed_at\" IS NULL LIMIT 1"),
+                { *draft.shiftId })
+                   .empty())
+            throw ExpenseException(QStringLiteral("cashOutNeedsShift"));
         if (draft.categoryId
             && selectRows(db, m_app.expenseCategories(),
                 QStringLiteral("WHERE \"id\" = ? AND \"archived_at\" IS NULL LIMIT 1"), { *draft.categoryId })
@@ -93,7 +115,7 @@ QString ExpenseRepository::createExpense(const ExpenseDraft& draft)
             = ExpensesCompanion::insert(id, store.id, draft.currencyCode, draft.amountMinor, draft.spentOn, now, now);
         row.categoryKey = draft.categoryKey;
         row.categoryId = draft.categoryId;
-        row.rateMicros = draft.rateMicros;
+        row.rateMicros = storedRate(db, store, draft);
         row.note = blankToNull(draft.note);
         row.fromDrawer = draft.fromDrawer;
         row.shiftId = draft.fromDrawer ? draft.shiftId : std::nullopt;

@@ -96,10 +96,9 @@ std::vector<std::pair<QString, QString>> pageIndexes()
         QStringLiteral("CREATE INDEX IF NOT EXISTS \"") + kCounts
             + QStringLiteral("\" ON \"products\" (\"category_id\", \"deleted_at\", \"is_active\", \"stock_tracked\", "
                              "\"min_stock_milli\", \"stock_qty_milli\", \"tax_bp\", \"id\")"));
-    // The stock sums of the rows read the movements' amounts from the index alone.
-    all.emplace_back(kMovementSums,
-        QStringLiteral("CREATE INDEX IF NOT EXISTS \"") + kMovementSums
-            + QStringLiteral("\" ON \"stock_movements\" (\"product_id\", \"qty_delta_milli\")"));
+    // No covering index of the movements: over ten million of them it was the longest write
+    // of the build by far (one transaction of many seconds), and the sums that follow replace
+    // it; until they are whole a row's stock sums its movements through the product index.
     return all;
 }
 
@@ -128,8 +127,108 @@ const QString kStockSumsProgressSql = QStringLiteral(
 // Products whose sums one transaction fills in.
 constexpr int64_t kStockSumsBatch = 20000;
 
+// The set of low products and the triggers that keep it: whatever changes a product's
+// sum or the columns the low condition reads takes the product out of the set and puts it back
+// when the condition holds for it now. The triggers on the sums fire from the sums' own
+// triggers, after the sum has changed, so the set never depends on which trigger runs first.
+// A sum's product never changes (only the sums' triggers and batches write them, by product).
+const QString kLowSet = QString::fromLatin1(kProductLowSetTable);
+const QString kLowSetTableSql
+    = QStringLiteral("CREATE TABLE \"perf_product_low\" (\"product_id\" TEXT PRIMARY KEY NOT NULL) WITHOUT ROWID");
+const QString kLowSetProgress = QStringLiteral("perf_product_low_progress");
+const QString kLowSetProgressSql = QStringLiteral(
+    "CREATE TABLE \"perf_product_low_progress\" (\"reached\" TEXT NOT NULL, \"complete\" INTEGER NOT NULL)");
+
+QString lowSetRefreshSql(const QString& id)
+{
+    return QStringLiteral("DELETE FROM \"perf_product_low\" WHERE \"product_id\" = ") + id
+        + QStringLiteral("; INSERT INTO \"perf_product_low\" (\"product_id\") SELECT \"products\".\"id\" FROM "
+                         "\"products\" WHERE \"products\".\"id\" = ")
+        + id + QStringLiteral(" AND ") + productLowCondition(productLiveStockExpr(true, QStringLiteral("products")))
+        + QStringLiteral("; ");
+}
+
+const std::vector<std::pair<QString, QString>>& lowSetTriggers()
+{
+    static const std::vector<std::pair<QString, QString>> triggers = {
+        { QStringLiteral("perf_product_low_sum_insert"),
+            QStringLiteral("CREATE TRIGGER \"perf_product_low_sum_insert\" AFTER INSERT ON \"perf_product_stock\" "
+                           "BEGIN ")
+                + lowSetRefreshSql(QStringLiteral("NEW.\"product_id\"")) + QStringLiteral("END") },
+        { QStringLiteral("perf_product_low_sum_update"),
+            QStringLiteral("CREATE TRIGGER \"perf_product_low_sum_update\" AFTER UPDATE ON \"perf_product_stock\" "
+                           "BEGIN ")
+                + lowSetRefreshSql(QStringLiteral("NEW.\"product_id\"")) + QStringLiteral("END") },
+        { QStringLiteral("perf_product_low_sum_delete"),
+            QStringLiteral("CREATE TRIGGER \"perf_product_low_sum_delete\" AFTER DELETE ON \"perf_product_stock\" "
+                           "BEGIN ")
+                + lowSetRefreshSql(QStringLiteral("OLD.\"product_id\"")) + QStringLiteral("END") },
+        { QStringLiteral("perf_product_low_insert"),
+            QStringLiteral("CREATE TRIGGER \"perf_product_low_insert\" AFTER INSERT ON \"products\" BEGIN ")
+                + lowSetRefreshSql(QStringLiteral("NEW.\"id\"")) + QStringLiteral("END") },
+        { QStringLiteral("perf_product_low_update"),
+            QStringLiteral("CREATE TRIGGER \"perf_product_low_update\" AFTER UPDATE OF \"id\", \"is_active\", "
+                           "\"stock_tracked\", \"stock_qty_milli\", \"min_stock_milli\" ON \"products\" BEGIN ")
+                + QStringLiteral("DELETE FROM \"perf_product_low\" WHERE \"product_id\" = OLD.\"id\"; ")
+                + lowSetRefreshSql(QStringLiteral("NEW.\"id\"")) + QStringLiteral("END") },
+        { QStringLiteral("perf_product_low_delete"),
+            QStringLiteral("CREATE TRIGGER \"perf_product_low_delete\" AFTER DELETE ON \"products\" BEGIN DELETE FROM "
+                           "\"perf_product_low\" WHERE \"product_id\" = OLD.\"id\"; END") },
+    };
+    return triggers;
+}
+
+void dropLowSet(Database& db)
+{
+    for (const auto& [name, sql] : lowSetTriggers())
+        db.execute(QStringLiteral("DROP TRIGGER IF EXISTS \"") + name + QLatin1Char('"'));
+    db.execute(QStringLiteral("DROP TABLE IF EXISTS \"") + kLowSet + QLatin1Char('"'));
+    db.execute(QStringLiteral("DROP TABLE IF EXISTS \"") + kLowSetProgress + QLatin1Char('"'));
+}
+
+bool lowSetLaidOut(Database& db)
+{
+    if (schemaSql(db, QStringLiteral("table"), kLowSet) != kLowSetTableSql
+        || schemaSql(db, QStringLiteral("table"), kLowSetProgress) != kLowSetProgressSql)
+        return false;
+    for (const auto& [name, sql] : lowSetTriggers()) {
+        if (schemaSql(db, QStringLiteral("trigger"), name) != sql)
+            return false;
+    }
+    return true;
+}
+
+// Sets the low products among the next ones after the product reached, in id order; true once
+// every product's is. The triggers keep the products of the ranges already set, and of the
+// rest whenever they change, so a range is set afresh from the products and sums as they are.
+bool fillLowSetBatch(Database& db)
+{
+    return db.transaction([&db] {
+        Statement progress = db.prepare(QStringLiteral("SELECT \"reached\" FROM \"perf_product_low_progress\""));
+        const QString reached = progress.step() ? progress.text(0) : QString();
+        Statement upper = db.prepare(QStringLiteral(
+            "SELECT MAX(\"id\") FROM (SELECT \"id\" FROM \"products\" WHERE \"id\" > ? ORDER BY \"id\" LIMIT ?)"));
+        upper.bindAll({ reached, kStockSumsBatch });
+        if (!upper.step() || upper.isNull(0)) {
+            db.execute(QStringLiteral("UPDATE \"perf_product_low_progress\" SET \"complete\" = 1"));
+            return true;
+        }
+        const QString last = upper.text(0);
+        db.execute(QStringLiteral("DELETE FROM \"perf_product_low\" WHERE \"product_id\" > ? AND \"product_id\" <= ?"),
+            { reached, last });
+        db.execute(QStringLiteral("INSERT INTO \"perf_product_low\" (\"product_id\") SELECT \"products\".\"id\" FROM "
+                                  "\"products\" WHERE \"products\".\"id\" > ? AND \"products\".\"id\" <= ? AND ")
+                + productLowCondition(productLiveStockExpr(true, QStringLiteral("products"))),
+            { reached, last });
+        db.execute(QStringLiteral("UPDATE \"perf_product_low_progress\" SET \"reached\" = ?"), { last });
+        return false;
+    });
+}
+
 void dropStockSums(Database& db)
 {
+    // The low set reads the sums: it is set afresh once they are whole again.
+    dropLowSet(db);
     for (const auto& [name, sql] : kStockSumTriggers)
         db.execute(QStringLiteral("DROP TRIGGER IF EXISTS \"") + name + QLatin1Char('"'));
     db.execute(QStringLiteral("DROP TABLE IF EXISTS \"") + kStockSums + QLatin1Char('"'));
@@ -175,42 +274,9 @@ bool fillStockSumsBatch(Database& db)
     });
 }
 
-} // namespace
-
-bool productPageIndexesPresent(Database& db)
+// The sums built or resumed; false when `betweenBatches` stopped them.
+bool fillStockSums(Database& db, const std::function<bool()>& betweenBatches)
 {
-    for (const auto& [name, sql] : pageIndexes()) {
-        if (schemaSql(db, QStringLiteral("index"), name) != storedIndexSql(sql))
-            return false;
-    }
-    return productStockSumsPresent(db);
-}
-
-bool productStockSumsPresent(Database& db)
-{
-    if (!stockSumsLaidOut(db))
-        return false;
-    Statement s = db.prepare(QStringLiteral("SELECT \"complete\" FROM \"perf_product_stock_progress\""));
-    return s.step() && !s.isNull(0) && s.integer(0) == 1;
-}
-
-void ensureProductPageIndexes(Database& db, const std::function<bool()>& betweenBatches)
-{
-    for (const auto& index : pageIndexes()) {
-        const QString& name = index.first;
-        const QString& sql = index.second;
-        // An index of an earlier layout under the same name is made again.
-        const std::optional<QString> stored = schemaSql(db, QStringLiteral("index"), name);
-        if (stored == storedIndexSql(sql))
-            continue;
-        db.transaction([&db, &name, &sql, &stored] {
-            if (stored)
-                db.execute(QStringLiteral("DROP INDEX IF EXISTS \"") + name + QLatin1Char('"'));
-            db.execute(sql);
-        });
-    }
-    if (productStockSumsPresent(db))
-        return;
     // The triggers come first, with the empty table: from then on every movement keeps its
     // product's row in step, and the batches fill in the sums of the movements before them. A
     // build that stopped halfway resumes where it stopped; anything else starts afresh.
@@ -225,7 +291,82 @@ void ensureProductPageIndexes(Database& db, const std::function<bool()>& between
                 db.execute(sql);
         });
     }
+    // A low set laid over sums that were not whole is set afresh after them.
+    db.transaction([&db] { dropLowSet(db); });
     while (!fillStockSumsBatch(db)) {
+        if (betweenBatches && !betweenBatches())
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool productPageIndexesPresent(Database& db)
+{
+    for (const auto& [name, sql] : pageIndexes()) {
+        if (schemaSql(db, QStringLiteral("index"), name) != storedIndexSql(sql))
+            return false;
+    }
+    return productLowSetPresent(db);
+}
+
+bool productLowSetPresent(Database& db)
+{
+    if (!productStockSumsPresent(db) || !lowSetLaidOut(db))
+        return false;
+    Statement s = db.prepare(QStringLiteral("SELECT \"complete\" FROM \"perf_product_low_progress\""));
+    return s.step() && !s.isNull(0) && s.integer(0) == 1;
+}
+
+bool productStockSumsPresent(Database& db)
+{
+    if (!stockSumsLaidOut(db))
+        return false;
+    Statement s = db.prepare(QStringLiteral("SELECT \"complete\" FROM \"perf_product_stock_progress\""));
+    return s.step() && !s.isNull(0) && s.integer(0) == 1;
+}
+
+void ensureProductPageIndexes(Database& db, const std::function<bool()>& betweenBatches)
+{
+    // The movements' covering index of an earlier build goes.
+    if (schemaSql(db, QStringLiteral("index"), kMovementSums))
+        db.transaction(
+            [&db] { db.execute(QStringLiteral("DROP INDEX IF EXISTS \"") + kMovementSums + QLatin1Char('"')); });
+    for (const auto& index : pageIndexes()) {
+        const QString& name = index.first;
+        const QString& sql = index.second;
+        // An index of an earlier layout under the same name is made again.
+        const std::optional<QString> stored = schemaSql(db, QStringLiteral("index"), name);
+        if (stored == storedIndexSql(sql))
+            continue;
+        db.transaction([&db, &name, &sql, &stored] {
+            if (stored)
+                db.execute(QStringLiteral("DROP INDEX IF EXISTS \"") + name + QLatin1Char('"'));
+            db.execute(sql);
+        });
+        // An index holds the write lock while it is built: a till's write waiting for it gets
+        // its turn before the next one.
+        if (betweenBatches && !betweenBatches())
+            return;
+    }
+    if (!productStockSumsPresent(db) && !fillStockSums(db, betweenBatches))
+        return;
+    if (productLowSetPresent(db))
+        return;
+    // As with the sums: the triggers and the empty set first, then the batches.
+    if (!lowSetLaidOut(db)) {
+        db.transaction([&db] {
+            dropLowSet(db);
+            db.execute(kLowSetTableSql);
+            db.execute(kLowSetProgressSql);
+            db.execute(
+                QStringLiteral("INSERT INTO \"perf_product_low_progress\" (\"reached\", \"complete\") VALUES ('', 0)"));
+            for (const auto& [name, sql] : lowSetTriggers())
+                db.execute(sql);
+        });
+    }
+    while (!fillLowSetBatch(db)) {
         if (betweenBatches && !betweenBatches())
             return;
     }
@@ -236,6 +377,7 @@ void dropProductPageIndexes(Database& db)
     db.transaction([&] {
         for (const auto& [name, sql] : pageIndexes())
             db.execute(QStringLiteral("DROP INDEX IF EXISTS \"") + name + QLatin1Char('"'));
+        db.execute(QStringLiteral("DROP INDEX IF EXISTS \"") + kMovementSums + QLatin1Char('"'));
         dropStockSums(db);
     });
 }
@@ -248,7 +390,17 @@ bool isProductPageObject(const QString& type, const QString& name, const QString
         if (name == ours && sql == oursSql)
             return true;
     }
+    for (const auto& [ours, oursSql] : lowSetTriggers()) {
+        if (name == ours && sql == oursSql)
+            return true;
+    }
     return false;
+}
+
+QString productLowCondition(const QString& live)
+{
+    return QStringLiteral("(\"products\".\"is_active\" = 1 AND \"products\".\"stock_tracked\" = 1 AND (") + live
+        + QStringLiteral(") < MAX(\"products\".\"min_stock_milli\", 1))");
 }
 
 QString productLiveStockExpr(bool sums, const QString& table)

@@ -3,11 +3,12 @@
 // The product page's own indexes, beside the versioned schema like the other "perf_" ones:
 // one expression index per fallback list of the shown name on exactly the page's sort key, the
 // id and the deletion time, so that an unnarrowed page is read in order, skips the pages before
-// it in the index alone and stops after its 50 rows; one on the movements' product and amount,
-// so that a row's stock sums its movements from the index alone; and a table of each product's
+// it in the index alone and stops after its 50 rows; one of the columns the counts read; a table of each product's
 // movement sum kept by triggers on the movements, so that the low-stock count looks one row up
-// per product instead of summing its movements. They only change how fast a page comes, never
-// which rows it holds.
+// per product instead of summing its movements; and, on top of the sums, the set of products
+// that are low on stock now, kept by triggers on the sums and the products, so that the low
+// count and page read that set instead of every product's stock. They only change how fast a
+// page comes, never which rows it holds.
 
 #include "data/db/database.h"
 
@@ -29,9 +30,9 @@ QString productPageIndexSql(const QString& languageCode);
 // Whether every one of them is there (read from the schema).
 bool productPageIndexesPresent(Database& db);
 // Creates those missing, one transaction each, so that a till's write waits for one index at
-// most; the movement sums are filled in batches of products, with `betweenBatches` heard after
-// each (false stops; the next call resumes). Reads every product: for a worker, after the
-// first screen.
+// most; the movement sums and then the low set are filled in batches of products, with
+// `betweenBatches` heard after each index and each batch (false stops; the next call resumes).
+// Reads every product: for a worker, after the first screen.
 void ensureProductPageIndexes(Database& db, const std::function<bool()>& betweenBatches = {});
 void dropProductPageIndexes(Database& db);
 
@@ -47,6 +48,20 @@ bool productStockSumsPresent(Database& db);
 // `sql` as sqlite_schema holds them): a copy of the live file (the safety copy before a
 // restore) holds them, and nothing else of their kind is ours.
 bool isProductPageObject(const QString& type, const QString& name, const QString& sql);
+
+// "perf_product_low": the id of every product (deleted ones included) that the low condition
+// holds for, as the live stock with the sums gives it.
+inline constexpr const char* kProductLowSetTable = "perf_product_low";
+
+// Whether that set, its six triggers and the sums under it are there as this program makes
+// them and the set is filled in for every product: then a live product is in the set exactly
+// when it is low.
+bool productLowSetPresent(Database& db);
+
+// Active, counted and at most empty or below its minimum, over "products" with the live stock
+// `live`: live < max(minimum, 1), which for whole thousandths is "live ≤ 0 or live < minimum"
+// with the stock read once.
+QString productLowCondition(const QString& live);
 
 // A product's live stock, its stored stock plus its movements, over the products table named
 // `table` (unquoted): with `sums` from the sums table (one key look-up), else summed from the

@@ -29,18 +29,23 @@ namespace {
 struct Clause {
     QString sql;
     std::vector<SqlValue> args;
+    bool words = false; // narrowed by the search's words
 };
 
 // What one read of a page may use of the file's derived tables: the movement sums for the
 // live stock, and the search index's MATCH expression that narrows a search to candidates.
+// With the low set in step, a live product is low exactly when the set holds it.
 struct PagePlan {
     QString live;
     std::optional<QString> match;
+    bool lowSet = false;
 };
 
 PagePlan pagePlanFor(Database& db, const ProductPageRequest& request)
 {
-    PagePlan plan { productLiveStockExpr(productStockSumsPresent(db), QStringLiteral("products")), std::nullopt };
+    const bool lowSet = productLowSetPresent(db);
+    PagePlan plan { productLiveStockExpr(lowSet || productStockSumsPresent(db), QStringLiteral("products")),
+        std::nullopt, lowSet };
     const std::vector<QString> tokens = searchTokens(request.query);
     if (!tokens.empty() && productSearchIndexPresent(db)) {
         QStringList all;
@@ -54,12 +59,11 @@ PagePlan pagePlanFor(Database& db, const ProductPageRequest& request)
     return plan;
 }
 
-// Active, counted and at most empty or below its minimum: live < max(minimum, 1), which for
-// whole thousandths is "live ≤ 0 or live < minimum" with the stock read once.
-QString lowCondition(const QString& live)
+const QString kInLowSet = QStringLiteral("(\"products\".\"id\" IN (SELECT \"product_id\" FROM \"perf_product_low\"))");
+
+QString lowCondition(const PagePlan& plan)
 {
-    return QStringLiteral("(\"products\".\"is_active\" = 1 AND \"products\".\"stock_tracked\" = 1 AND (") + live
-        + QStringLiteral(") < MAX(\"products\".\"min_stock_milli\", 1))");
+    return plan.lowSet ? kInLowSet : productLowCondition(plan.live);
 }
 
 const QString kInactive = QStringLiteral("(\"products\".\"is_active\" = 0)");
@@ -84,6 +88,7 @@ Clause baseCondition(const ProductPageRequest& request, const PagePlan& plan)
     }
     if (const std::optional<SqlCondition> words
         = tokensMatch(QStringLiteral("\"products\".\"name_search\""), request.query)) {
+        out.words = true;
         const QString trimmed = jsTrim(request.query);
         if (plan.match) {
             // Only rows that hold every trigram of the longer words, or that carry the query as
@@ -109,13 +114,13 @@ Clause baseCondition(const ProductPageRequest& request, const PagePlan& plan)
     return out;
 }
 
-Clause statusCondition(const ProductPageRequest& request, const QString& live)
+Clause statusCondition(const ProductPageRequest& request, const PagePlan& plan)
 {
     switch (request.status) {
     case ProductStatusFilter::all:
         return {};
     case ProductStatusFilter::low:
-        return { lowCondition(live), {} };
+        return { lowCondition(plan), {} };
     case ProductStatusFilter::inactive:
         return { kInactive, {} };
     case ProductStatusFilter::ownTax:
@@ -131,12 +136,23 @@ Clause statusCondition(const ProductPageRequest& request, const QString& live)
 void readCounts(Database& db, const ProductPageRequest& request, const PagePlan& plan, ProductPage& page)
 {
     const Clause base = baseCondition(request, plan);
-    const QString sql = QStringLiteral("SELECT COUNT(*), COUNT(*) FILTER (WHERE ") + lowCondition(plan.live)
-        + QStringLiteral("), COUNT(*) FILTER (WHERE ") + kInactive + QStringLiteral("), COUNT(*) FILTER (WHERE ")
-        + kOwnTax + QStringLiteral("), COUNT(*) FILTER (WHERE ") + kInIdSet
-        + QStringLiteral("), COUNT(*) FILTER (WHERE ") + kInIdSet + QStringLiteral(") FROM \"products\" WHERE ")
-        + base.sql;
-    std::vector<SqlValue> args { idsJson(request.expiredIds), idsJson(request.expiringIds) };
+    std::vector<SqlValue> args;
+    QString low = QStringLiteral("COUNT(*) FILTER (WHERE ") + lowCondition(plan) + QStringLiteral(")");
+    if (plan.lowSet && !base.words) {
+        // Unnarrowed by words, the low products are counted from the set, which holds few of
+        // them, instead of looking each product of the pass up in it.
+        low = QStringLiteral(
+                  "(SELECT COUNT(*) FROM \"perf_product_low\" CROSS JOIN \"products\" ON \"products\".\"id\" "
+                  "= \"perf_product_low\".\"product_id\" WHERE ")
+            + base.sql + QStringLiteral(")");
+        args = base.args;
+    }
+    const QString sql = QStringLiteral("SELECT COUNT(*), ") + low + QStringLiteral(", COUNT(*) FILTER (WHERE ")
+        + kInactive + QStringLiteral("), COUNT(*) FILTER (WHERE ") + kOwnTax
+        + QStringLiteral("), COUNT(*) FILTER (WHERE ") + kInIdSet + QStringLiteral("), COUNT(*) FILTER (WHERE ")
+        + kInIdSet + QStringLiteral(") FROM \"products\" WHERE ") + base.sql;
+    args.emplace_back(idsJson(request.expiredIds));
+    args.emplace_back(idsJson(request.expiringIds));
     args.insert(args.end(), base.args.begin(), base.args.end());
     Statement s = db.prepare(sql);
     s.bindAll(args);
@@ -164,11 +180,21 @@ std::vector<ProductListItem> readRows(Database& db, const ProductPageRequest& re
     int64_t page, const std::optional<ShownNameKey>& after, bool scan = false)
 {
     const Clause base = baseCondition(request, plan);
-    const Clause status = statusCondition(request, plan.live);
+    Clause status = statusCondition(request, plan);
     const QString key = shownNameSortKey(request.languageCode);
-    QString sql = QStringLiteral("SELECT ") + productColumnsOf(QStringLiteral("products")) + QStringLiteral(", ")
-        + plan.live + QStringLiteral(" AS \"stock_milli\" FROM \"products\"")
-        + (scan ? QStringLiteral(" NOT INDEXED") : QString()) + QStringLiteral(" WHERE ") + base.sql;
+    QString from = QStringLiteral("\"products\"") + (scan ? QStringLiteral(" NOT INDEXED") : QString());
+    if (scan && plan.lowSet && request.status == ProductStatusFilter::low) {
+        // The few low products are read from the set, each by its id.
+        from = QStringLiteral("\"perf_product_low\" CROSS JOIN \"products\" ON \"products\".\"id\" = "
+                              "\"perf_product_low\".\"product_id\"");
+        status = {};
+    }
+    // The page's places first, each row's key and id alone (from the sort-key index when it
+    // serves), then its 50 rows whole: a sort of many rows carries two short values per row,
+    // not every column and the live stock.
+    QString sql = QStringLiteral("SELECT \"products\".rowid AS \"page_rowid\", ") + key
+        + QStringLiteral(" AS \"page_key\", \"products\".\"id\" AS \"page_id\" FROM ") + from
+        + QStringLiteral(" WHERE ") + base.sql;
     std::vector<SqlValue> args = base.args;
     if (!status.sql.isEmpty()) {
         sql += QStringLiteral(" AND ") + status.sql;
@@ -186,7 +212,11 @@ std::vector<ProductListItem> readRows(Database& db, const ProductPageRequest& re
     sql += QStringLiteral(" ORDER BY ") + key + QStringLiteral(" ASC, \"products\".\"id\" ASC LIMIT ? OFFSET ?");
     args.emplace_back(kProductPageSize);
     args.emplace_back(byKey ? int64_t(0) : (page - 1) * kProductPageSize);
-    return catalogListItems(db, sql, args, [](const ProductRow& row) { return row.stockQtyMilli; });
+    const QString rows = QStringLiteral("SELECT ") + productColumnsOf(QStringLiteral("products")) + QStringLiteral(", ")
+        + plan.live + QStringLiteral(" AS \"stock_milli\" FROM (") + sql
+        + QStringLiteral(") AS \"page\" CROSS JOIN \"products\" ON \"products\".rowid = \"page\".\"page_rowid\" "
+                         "ORDER BY \"page\".\"page_key\" ASC, \"page\".\"page_id\" ASC");
+    return catalogListItems(db, rows, args, [](const ProductRow& row) { return row.stockQtyMilli; });
 }
 
 std::optional<ShownNameKey> keyOf(Database& db, const ProductPageRequest& request, const ProductRow& row)

@@ -60,6 +60,28 @@ const std::vector<QString>& repositoryIndexSql()
                        "\"invoice_number\", \"customer_id\", \"void_reason\", \"total_minor\")"),
         // The expenses of a period, by their day.
         QStringLiteral("CREATE INDEX IF NOT EXISTS \"perf_expenses_spent_on\" ON \"expenses\" (\"spent_on\")"),
+        // The products priced in a currency that is to be switched off, read from the prices of
+        // that currency alone.
+        QStringLiteral("CREATE INDEX IF NOT EXISTS \"perf_product_prices_currency\" ON \"product_prices\" "
+                       "(\"currency_code\", \"product_id\")"),
+        // The live products per unit, which the units screen counts after every product write:
+        // the index alone answers it (it holds deleted_at too, which the planner needs to see
+        // for an index-only read although the condition already implies it).
+        QStringLiteral("CREATE INDEX IF NOT EXISTS \"perf_products_unit_live\" ON \"products\" (\"unit_key\", "
+                       "\"deleted_at\") WHERE \"deleted_at\" IS NULL"),
+        // The live products with a tax rate of their own, which the tax screen counts: only those
+        // are in it.
+        QStringLiteral("CREATE INDEX IF NOT EXISTS \"perf_products_own_tax\" ON \"products\" (\"tax_bp\")"
+                       " WHERE \"deleted_at\" IS NULL AND \"tax_bp\" IS NOT NULL"),
+        // A search of the sales history by customer: the orders of the matching customers, voided
+        // ones too.
+        QStringLiteral("CREATE INDEX IF NOT EXISTS \"perf_orders_customer\" ON \"orders\" (\"customer_id\")"),
+        // The demo's usage counts: the products and customers added since the sample shop was
+        // made, and the products deleted since (only deleted ones are in the last index).
+        QStringLiteral("CREATE INDEX IF NOT EXISTS \"perf_products_created\" ON \"products\" (\"created_at\")"),
+        QStringLiteral("CREATE INDEX IF NOT EXISTS \"perf_products_deleted\" ON \"products\" (\"deleted_at\")"
+                       " WHERE \"deleted_at\" IS NOT NULL"),
+        QStringLiteral("CREATE INDEX IF NOT EXISTS \"perf_customers_created\" ON \"customers\" (\"created_at\")"),
     };
     return all;
 }

@@ -51,6 +51,7 @@ public:
     std::vector<QString> texts;
 
     LocalizedText nameOf(size_t line) const override { return I18nConverter::fromSql(texts.at(line)); }
+    std::optional<QString> storedText(size_t line) const override { return texts.at(line); }
 };
 
 // The sold orders of the range (those of salesInRange) in sale order, ties by row; each of

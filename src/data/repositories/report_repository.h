@@ -66,6 +66,12 @@ class SoldNames {
 public:
     virtual ~SoldNames() = default;
     virtual LocalizedText nameOf(size_t line) const = 0;
+    // The name's text as the line stores it, where the names come from the database.
+    virtual std::optional<QString> storedText(size_t line) const
+    {
+        (void)line;
+        return std::nullopt;
+    }
 };
 
 using SoldOrderVisitor = std::function<void(const SoldOrderFacts&, const SoldNames&)>;

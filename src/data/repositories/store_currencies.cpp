@@ -5,6 +5,7 @@
 #include "core/ids.h"
 #include "core/money/currency.h"
 #include "data/db/table_access.h"
+#include "data/repositories/currency_usage_counter.h"
 #include "data/repositories/store_repository.h"
 
 namespace tarlex {
@@ -176,10 +177,10 @@ CurrencyUsage StoreRepository::currencyUsage(const QString& code)
 {
     Database& db = m_app.db();
     CurrencyUsage usage;
-    usage.products = countOf(db,
-        QStringLiteral("SELECT COUNT(*) AS n FROM products p WHERE p.is_active = 1 AND p.deleted_at IS NULL AND EXISTS "
-                       "(SELECT 1 FROM product_prices pp WHERE pp.product_id = p.id AND pp.currency_code = ?1)"),
-        code);
+    // The kept count is one row; until it is laid out (after the first screen) or while it
+    // cannot be trusted, the prices of that currency are counted.
+    const std::optional<int64_t> counted = countedCurrencyUsage(db, code);
+    usage.products = counted ? *counted : currencyUsageFromPrices(db, code);
     usage.creditLimits = countOf(db,
         QStringLiteral("SELECT COUNT(*) AS n FROM customers WHERE deleted_at IS NULL AND credit_limit_currency = ?1 "
                        "AND credit_limit_minor > 0"),

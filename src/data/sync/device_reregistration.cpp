@@ -6,6 +6,8 @@
 #include "data/providers/kv_repository_provider.h"
 #include "data/sync/cost_wipe.h"
 
+#include <QCoreApplication>
+
 namespace tarlex {
 
 namespace {
@@ -81,12 +83,36 @@ void DeviceReRegistration::run(
 {
     const std::optional<QString> storeId = m_kv->storeId().get();
     const std::optional<QString> oldProfile = m_kv->deviceProfile().get();
-    RegisterRequest request;
-    request.email = email;
-    request.password = password;
-    request.profile = oldProfile;
-    request.device = m_describe ? m_describe(terminalName()) : nlohmann::ordered_json::object();
-    request.storeId = storeId;
+    if (!m_describe) {
+        done(ReRegisterFailed { ReRegisterError::unexpected });
+        return;
+    }
+    std::weak_ptr<DeviceReRegistration> weak = weak_from_this();
+    m_describe(terminalName(),
+        [weak, email, password, storeId, oldProfile, done = std::move(done)](
+            std::optional<nlohmann::ordered_json> device) {
+            const auto self = weak.lock();
+            if (!self) {
+                done(ReRegisterFailed { ReRegisterError::unexpected });
+                return;
+            }
+            if (!device || !device->is_object() || device->empty()) {
+                done(ReRegisterFailed { ReRegisterError::unexpected });
+                return;
+            }
+            RegisterRequest request;
+            request.email = email;
+            request.password = password;
+            request.profile = oldProfile;
+            request.device = std::move(*device);
+            request.storeId = storeId;
+            self->send(request, storeId, oldProfile, done);
+        });
+}
+
+void DeviceReRegistration::send(const RegisterRequest& request, const std::optional<QString>& storeId,
+    const std::optional<QString>& oldProfile, std::function<void(const ReRegisterOutcome&)> done)
+{
     std::weak_ptr<DeviceReRegistration> weak = weak_from_this();
     m_send(request, [weak, storeId, oldProfile, done = std::move(done)](const RegisterOutcome& outcome) {
         const auto self = weak.lock();
@@ -141,6 +167,40 @@ bool DeviceReRegistration::save(const Registration& registration, const std::opt
     return costsRemoved;
 }
 
+DeviceDescriber describeDeviceFrom(state::ProviderContainer& container)
+{
+    state::ProviderContainer* from = &container;
+    return [from](const std::optional<QString>& name, DescribedDevice done) {
+        // One answer, then the listening ends (after the call that answered has returned).
+        struct Waiting {
+            Subscription listening;
+            bool answered = false;
+        };
+        auto waiting = std::make_shared<Waiting>();
+        auto take = [waiting, name, done](const state::AsyncValue<DeviceInfo>& value) {
+            if (waiting->answered || value.isLoading())
+                return;
+            waiting->answered = true;
+            std::optional<nlohmann::ordered_json> device;
+            if (const DeviceInfo* info = value.valueOrNull(); info && !value.hasError())
+                device = info->toRegisterJson(name);
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(), [waiting] { waiting->listening.cancel(); }, Qt::QueuedConnection);
+            done(std::move(device));
+        };
+        try {
+            waiting->listening = from->listen(deviceInfoProvider,
+                [take](const state::AsyncValue<DeviceInfo>*, const state::AsyncValue<DeviceInfo>& next) { take(next); },
+                { .fireImmediately = true });
+        } catch (const std::exception&) {
+            if (!waiting->answered) {
+                waiting->answered = true;
+                done(std::nullopt);
+            }
+        }
+    };
+}
+
 const state::Provider<std::shared_ptr<DeviceReRegistration>> deviceReRegistrationProvider(
     [](state::Ref& ref) {
         const std::shared_ptr<AppDatabase> database = ref.watch(appDatabaseProvider);
@@ -150,16 +210,7 @@ const state::Provider<std::shared_ptr<DeviceReRegistration>> deviceReRegistratio
         RegisterSender send = [client](const RegisterRequest& request, RegisterCallback done) {
             client->registerDevice(request, std::move(done));
         };
-        DeviceDescriber describe = [container](const std::optional<QString>& name) {
-            try {
-                const state::AsyncValue<DeviceInfo> info = container->read(deviceInfoProvider);
-                if (const DeviceInfo* value = info.valueOrNull())
-                    return value->toRegisterJson(name);
-            } catch (const std::exception&) {
-            }
-            return nlohmann::ordered_json::object();
-        };
-        return std::make_shared<DeviceReRegistration>(database, kv, std::move(send), std::move(describe));
+        return std::make_shared<DeviceReRegistration>(database, kv, std::move(send), describeDeviceFrom(*container));
     },
     { .name = "deviceReRegistrationProvider" });
 

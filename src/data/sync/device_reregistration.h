@@ -40,14 +40,26 @@ using ReRegisterOutcome = std::variant<ReRegistered, ReRegisterFailed>;
 
 // The registration request goes out through this (the registration client in the program).
 using RegisterSender = std::function<void(const RegisterRequest&, RegisterCallback)>;
-// The device's "device" object for registration, with the till's name when it has one.
-using DeviceDescriber = std::function<nlohmann::ordered_json(const std::optional<QString>& terminalName)>;
+// The device's "device" object for registration, with the till's name when it has one. The
+// description may still be loading: the answer comes when it is there, none when it failed.
+using DescribedDevice = std::function<void(std::optional<nlohmann::ordered_json> device)>;
+using DeviceDescriber = std::function<void(const std::optional<QString>& terminalName, DescribedDevice done)>;
+
+namespace state {
+class ProviderContainer;
+}
+
+// The describer of the program: waits for deviceInfoProvider (computed on a worker at start)
+// instead of taking whatever it holds at the moment. `container` must outlive it.
+DeviceDescriber describeDeviceFrom(state::ProviderContainer& container);
 
 class DeviceReRegistration final : public std::enable_shared_from_this<DeviceReRegistration> {
 public:
     DeviceReRegistration(std::shared_ptr<AppDatabase> database, std::shared_ptr<KvRepository> kv, RegisterSender send,
         DeviceDescriber describe);
 
+    // Nothing is sent without a device description: a registration with an empty device
+    // would leave the server with a device it cannot tell apart (`unexpected`).
     void run(const QString& email, const QString& password, std::function<void(const ReRegisterOutcome&)> done);
 
     // Writes the registration (one transaction; a failure rolls everything back and is
@@ -56,6 +68,8 @@ public:
 
 private:
     std::optional<QString> terminalName();
+    void send(const RegisterRequest& request, const std::optional<QString>& storeId,
+        const std::optional<QString>& oldProfile, std::function<void(const ReRegisterOutcome&)> done);
 
     std::shared_ptr<AppDatabase> m_database;
     std::shared_ptr<KvRepository> m_kv;

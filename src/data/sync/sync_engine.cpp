@@ -1,6 +1,7 @@
 #include "data/sync/sync_engine.h"
 
 #include "core/errors.h"
+#include "core/json_text.h"
 #include "data/sync/codec.h"
 #include "data/sync/push_results.h"
 #include "data/sync/sync_schedule.h"
@@ -80,7 +81,23 @@ struct SyncEngine::PullRun {
 
 SyncEngine::SyncEngine(SyncEngineParts parts)
     : m_parts(std::move(parts))
+    , m_worker(std::make_unique<SyncWorker>(
+          *m_parts.database, *m_parts.outbox, *m_parts.store, m_parts.actor, *m_parts.clock))
 {
+}
+
+SyncEngine::~SyncEngine() = default;
+
+SyncReport SyncEngine::localFailure(
+    SyncStep step, std::exception_ptr error, int64_t pushed, int64_t rejected, int64_t pulled)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& failure) {
+        return localFailure(step, failure, pushed, rejected, pulled);
+    } catch (...) {
+        return localFailure(step, StateError(QStringLiteral("unbekannter Fehler")), pushed, rejected, pulled);
+    }
 }
 
 void SyncEngine::setLastError(const QString& text)
@@ -193,7 +210,13 @@ void SyncEngine::afterPush(const std::optional<QString>&, bool forceHeartbeat, S
 void SyncEngine::finishRun(
     const SyncReport& push, const SyncReport& pull, bool pullSkipped, bool forceHeartbeat, Done done)
 {
-    auto complete = [this, push, pull, pullSkipped](bool heartbeatOk, const std::optional<Presence>& beat) {
+    std::weak_ptr<SyncEngine> weak = weak_from_this();
+    auto complete = [weak, push, pull, pullSkipped, done](bool heartbeatOk, const std::optional<Presence>& beat) {
+        const std::shared_ptr<SyncEngine> self = weak.lock();
+        if (!self) {
+            done(engineGone());
+            return;
+        }
         SyncReport report;
         report.pushed = push.pushed;
         report.rejected = push.rejected;
@@ -204,24 +227,39 @@ void SyncEngine::finishRun(
         report.pullSkipped = pullSkipped;
         report.heartbeatOk = heartbeatOk;
         report.presence = beat ? beat : (pull.presence ? pull.presence : push.presence);
-        try {
-            if (report.pushed > 0 || report.pulled > 0)
-                m_parts.outbox->retryMissingRefs();
-            m_parts.kv->lastSyncAt().set(m_parts.clock->now());
-            m_parts.kv->lastSyncError().set(std::nullopt);
-        } catch (const std::exception& error) {
-            return localFailure(SyncStep::apply, error, report.pushed, report.rejected, report.pulled);
+        auto settle = [weak, report, done](std::exception_ptr error) {
+            const std::shared_ptr<SyncEngine> again = weak.lock();
+            if (!again) {
+                done(engineGone());
+                return;
+            }
+            if (error) {
+                done(again->localFailure(SyncStep::apply, error, report.pushed, report.rejected, report.pulled));
+                return;
+            }
+            try {
+                again->m_parts.kv->lastSyncAt().set(again->m_parts.clock->now());
+                again->m_parts.kv->lastSyncError().set(std::nullopt);
+            } catch (const std::exception& failure) {
+                done(again->localFailure(SyncStep::apply, failure, report.pushed, report.rejected, report.pulled));
+                return;
+            }
+            done(report);
+        };
+        if (report.pushed == 0 && report.pulled == 0) {
+            settle(nullptr);
+            return;
         }
-        return report;
+        self->m_worker->run([](SyncSide& side) { side.outbox.retryMissingRefs(); },
+            [settle](SyncJobResult<bool> retried) { settle(retried.error); });
     };
     bool due = forceHeartbeat;
     if (!due)
         due = heartbeatDue();
     if (!due) {
-        done(complete(false, std::nullopt));
+        complete(false, std::nullopt);
         return;
     }
-    std::weak_ptr<SyncEngine> weak = weak_from_this();
     heartbeat([weak, push, pull, complete, done](
                   const std::optional<DeviceApiException>& failure, const std::optional<Presence>& presence) {
         if (!weak.lock()) {
@@ -240,7 +278,7 @@ void SyncEngine::finishRun(
             done(report);
             return;
         }
-        done(complete(!failure, failure ? std::nullopt : presence));
+        complete(!failure, failure ? std::nullopt : presence);
     });
 }
 
@@ -270,83 +308,158 @@ void SyncEngine::pushEnd(std::shared_ptr<PushRun> run, std::optional<DeviceApiEx
     done(report);
 }
 
+namespace {
+
+// The next package to send, after the empty ones met on the way were settled.
+struct NextPackage {
+    std::optional<PushPackage> package;
+    int batches = 0; // packages taken, the empty ones included
+    bool capped = false;
+};
+
+} // namespace
+
 void SyncEngine::pushNext(std::shared_ptr<PushRun> run)
 {
-    // Empty packages settle at once; the loop stays flat instead of recursing through them.
-    while (true) {
-        if (run->batches >= m_parts.limits.maxBatches) {
-            pushEnd(run);
-            return;
-        }
-        ++run->batches;
-        std::optional<PushPackage> package;
-        try {
-            package = m_parts.store->nextPush(run->actor, run->size);
-            if (package && package->entityCount == 0) {
-                m_parts.database->db().transaction([&] { m_parts.outbox->ack(package->batchId, {}); });
-                continue;
+    const int room = m_parts.limits.maxBatches - run->batches;
+    const std::optional<QString> actor = run->actor;
+    const int size = run->size;
+    std::weak_ptr<SyncEngine> weak = weak_from_this();
+    m_worker->run(
+        [room, actor, size](SyncSide& side) {
+            // Empty packages settle at once; the loop stays flat instead of recursing through them.
+            NextPackage next;
+            while (true) {
+                if (next.batches >= room) {
+                    next.capped = true;
+                    return next;
+                }
+                ++next.batches;
+                next.package = side.store.nextPush(actor, size);
+                if (next.package && next.package->entityCount == 0) {
+                    const QString batchId = next.package->batchId;
+                    side.app.db().transaction([&] { side.outbox.ack(batchId, {}); });
+                    next.package.reset();
+                    continue;
+                }
+                return next;
             }
+        },
+        [weak, run](SyncJobResult<NextPackage> next) {
+            const std::shared_ptr<SyncEngine> self = weak.lock();
+            if (!self) {
+                run->done(engineGone());
+                return;
+            }
+            if (!next.ok()) {
+                const Done done = std::move(run->done);
+                done(self->localFailure(SyncStep::push, next.error, run->pushed, run->rejected));
+                return;
+            }
+            run->batches += next.value->batches;
+            if (next.value->capped || !next.value->package) {
+                self->pushEnd(run);
+                return;
+            }
+            self->send(run, std::move(*next.value->package));
+        });
+}
+
+void SyncEngine::send(std::shared_ptr<PushRun> run, PushPackage package)
+{
+    DeviceSendOptions options;
+    options.body = std::move(package.body);
+    const DeviceHeaders headers { { QByteArrayLiteral("idempotency-key"), package.batchId.toUtf8() } };
+    std::weak_ptr<SyncEngine> weak = weak_from_this();
+    m_parts.api->send("POST", QStringLiteral("/api/v1/sync/push"), headers, options,
+        [weak, run, sent = PushPackage { package.batchId, {}, package.entityCount }](const DeviceApiResult& result) {
+            const std::shared_ptr<SyncEngine> self = weak.lock();
+            if (!self) {
+                run->done(engineGone());
+                return;
+            }
+            self->pushAnswered(run, sent, result);
+        });
+}
+
+void SyncEngine::pushFailed(std::shared_ptr<PushRun> run, const PushPackage& package, const DeviceApiException& failure)
+{
+    std::weak_ptr<SyncEngine> weak = weak_from_this();
+    const QString batchId = package.batchId;
+    const int64_t count = package.entityCount;
+    if (failure.kind() == DeviceApiErrorKind::validation && !failure.isAuthTransport()) {
+        try {
+            setLastError(failure.error().value_or(QStringLiteral("validation")));
         } catch (const std::exception& error) {
             const Done done = std::move(run->done);
             done(localFailure(SyncStep::push, error, run->pushed, run->rejected));
             return;
         }
-        if (!package) {
-            pushEnd(run);
-            return;
-        }
-        DeviceSendOptions options;
-        options.body = package->body;
-        const DeviceHeaders headers { { QByteArrayLiteral("idempotency-key"), package->batchId.toUtf8() } };
-        std::weak_ptr<SyncEngine> weak = weak_from_this();
-        m_parts.api->send("POST", QStringLiteral("/api/v1/sync/push"), headers, options,
-            [weak, run, sent = PushPackage { package->batchId, {}, package->entityCount }](
-                const DeviceApiResult& result) {
+        // Halved until the refused record stands alone, then that one is rejected.
+        m_worker->run(
+            [batchId, count](SyncSide& side) -> int64_t {
+                Database& db = side.app.db();
+                if (count <= 1)
+                    return db.transaction([&] { return side.outbox.rejectBatch(batchId); });
+                db.transaction([&] { side.outbox.releaseBatch(batchId); });
+                return 0;
+            },
+            [weak, run, count](SyncJobResult<int64_t> settled) {
                 const std::shared_ptr<SyncEngine> self = weak.lock();
                 if (!self) {
                     run->done(engineGone());
                     return;
                 }
-                self->pushAnswered(run, sent, result);
+                if (!settled.ok()) {
+                    const Done done = std::move(run->done);
+                    done(self->localFailure(SyncStep::push, settled.error, run->pushed, run->rejected));
+                    return;
+                }
+                if (count <= 1) {
+                    run->rejected += *settled.value;
+                    run->size = self->m_parts.limits.batchSize;
+                } else {
+                    run->size = std::max<int>(1, static_cast<int>(count / 2));
+                }
+                self->pushNext(run);
             });
         return;
     }
-}
-
-void SyncEngine::pushFailed(std::shared_ptr<PushRun> run, const PushPackage& package, const DeviceApiException& failure)
-{
+    const QString label = failure.label();
     try {
-        if (failure.kind() == DeviceApiErrorKind::validation && !failure.isAuthTransport()) {
-            setLastError(failure.error().value_or(QStringLiteral("validation")));
-            Database& db = m_parts.database->db();
-            if (package.entityCount <= 1) {
-                run->rejected += db.transaction([&] { return m_parts.outbox->rejectBatch(package.batchId); });
-                run->size = m_parts.limits.batchSize;
-            } else {
-                db.transaction([&] { m_parts.outbox->releaseBatch(package.batchId); });
-                run->size = std::max<int>(1, static_cast<int>(package.entityCount / 2));
-            }
-            pushNext(run);
-            return;
-        }
-        const QString label = failure.label();
-        m_parts.outbox->recordFailure(package.batchId, label);
         setLastError(label);
-        const bool serverSide
-            = failure.kind() == DeviceApiErrorKind::server || failure.kind() == DeviceApiErrorKind::unexpected;
-        if (serverSide && package.entityCount > 1
-            && m_parts.outbox->batchAttempts(package.batchId) >= m_parts.limits.splitAfterAttempts) {
-            // The next run sends a smaller package under a new key: a batch that keeps failing
-            // at the server may hold one record the server cannot take.
-            m_parts.database->db().transaction([&] { m_parts.outbox->releaseBatch(package.batchId); });
-            m_parts.store->nextPush(run->actor, std::max<int>(1, static_cast<int>(package.entityCount / 2)));
-        }
     } catch (const std::exception& error) {
         const Done done = std::move(run->done);
         done(localFailure(SyncStep::push, error, run->pushed, run->rejected));
         return;
     }
-    pushEnd(run, failure);
+    const bool serverSide
+        = failure.kind() == DeviceApiErrorKind::server || failure.kind() == DeviceApiErrorKind::unexpected;
+    const int splitAfter = m_parts.limits.splitAfterAttempts;
+    const std::optional<QString> actor = run->actor;
+    m_worker->run(
+        [batchId, count, label, serverSide, splitAfter, actor](SyncSide& side) {
+            side.outbox.recordFailure(batchId, label);
+            if (serverSide && count > 1 && side.outbox.batchAttempts(batchId) >= splitAfter) {
+                // The next run sends a smaller package under a new key: a batch that keeps failing
+                // at the server may hold one record the server cannot take.
+                side.app.db().transaction([&] { side.outbox.releaseBatch(batchId); });
+                side.store.nextPush(actor, std::max<int>(1, static_cast<int>(count / 2)));
+            }
+        },
+        [weak, run, failure](SyncJobResult<bool> recorded) {
+            const std::shared_ptr<SyncEngine> self = weak.lock();
+            if (!self) {
+                run->done(engineGone());
+                return;
+            }
+            if (!recorded.ok()) {
+                const Done done = std::move(run->done);
+                done(self->localFailure(SyncStep::push, recorded.error, run->pushed, run->rejected));
+                return;
+            }
+            self->pushEnd(run, failure);
+        });
 }
 
 void SyncEngine::pushAnswered(std::shared_ptr<PushRun> run, const PushPackage& package, const DeviceApiResult& result)
@@ -366,23 +479,35 @@ void SyncEngine::pushAnswered(std::shared_ptr<PushRun> run, const PushPackage& p
         run->headAfter = head.after;
     if (std::optional<Presence> presence = presenceIn(body))
         run->presence = presence;
-    AckSummary summary;
-    try {
-        const auto results = body.find("results");
-        const PushResults parsed = results == body.end() ? PushResults() : PushKindResult::parseAll(*results);
-        summary = m_parts.database->db().transaction([&] { return m_parts.outbox->ack(package.batchId, parsed); });
-    } catch (const std::exception& error) {
-        const Done done = std::move(run->done);
-        done(localFailure(SyncStep::push, error, run->pushed, run->rejected));
-        return;
-    }
-    run->pushed += summary.accepted;
-    run->rejected += summary.rejected;
-    if (summary.accepted == 0 && summary.rejected == 0 && summary.retried > 0) {
-        pushEnd(run);
-        return;
-    }
-    pushNext(std::move(run));
+    const auto found = body.find("results");
+    Json results = found == body.end() ? Json() : *found;
+    const QString batchId = package.batchId;
+    std::weak_ptr<SyncEngine> weak = weak_from_this();
+    m_worker->run(
+        [batchId, results = std::move(results)](SyncSide& side) {
+            const PushResults parsed = results.is_null() ? PushResults() : PushKindResult::parseAll(results);
+            return side.app.db().transaction([&] { return side.outbox.ack(batchId, parsed); });
+        },
+        [weak, run](SyncJobResult<AckSummary> acked) {
+            const std::shared_ptr<SyncEngine> self = weak.lock();
+            if (!self) {
+                run->done(engineGone());
+                return;
+            }
+            if (!acked.ok()) {
+                const Done done = std::move(run->done);
+                done(self->localFailure(SyncStep::push, acked.error, run->pushed, run->rejected));
+                return;
+            }
+            const AckSummary& summary = *acked.value;
+            run->pushed += summary.accepted;
+            run->rejected += summary.rejected;
+            if (summary.accepted == 0 && summary.rejected == 0 && summary.retried > 0) {
+                self->pushEnd(run);
+                return;
+            }
+            self->pushNext(run);
+        });
 }
 
 // -- pull -----------------------------------------------------------------------------------
@@ -392,21 +517,30 @@ void SyncEngine::pullAll(Done done)
     auto run = std::make_shared<PullRun>();
     std::weak_ptr<SyncEngine> weak = weak_from_this();
     run->done = [weak, done = std::move(done)](const SyncReport& report) {
+        // After the run's last page in the worker's order: nothing more waits for it.
         if (const std::shared_ptr<SyncEngine> self = weak.lock())
-            self->m_parts.store->endPull();
+            self->m_worker->run([](SyncSide& side) { side.store.endPull(); }, [](SyncJobResult<bool>) {});
         done(report);
     };
-    try {
-        m_parts.store->beginPull();
-        run->cursor = m_parts.kv->pullCursor();
-        if (run->cursor != u"0")
-            run->ref = m_parts.kv->refHash().get();
-    } catch (const std::exception& error) {
-        const Done finish = std::move(run->done);
-        finish(localFailure(SyncStep::apply, error, 0, 0));
-        return;
-    }
-    pullPage(std::move(run));
+    m_worker->run([](SyncSide& side) { side.store.beginPull(); },
+        [weak, run](SyncJobResult<bool> begun) {
+            const std::shared_ptr<SyncEngine> self = weak.lock();
+            if (!self) {
+                run->done(engineGone());
+                return;
+            }
+            try {
+                if (!begun.ok())
+                    std::rethrow_exception(begun.error);
+                run->cursor = self->m_parts.kv->pullCursor();
+                if (run->cursor != u"0")
+                    run->ref = self->m_parts.kv->refHash().get();
+            } catch (const std::exception& error) {
+                self->pullEnd(run, self->localFailure(SyncStep::apply, error, 0, 0));
+                return;
+            }
+            self->pullPage(run);
+        });
 }
 
 void SyncEngine::pullEnd(std::shared_ptr<PullRun> run, SyncReport report)
@@ -422,59 +556,125 @@ void SyncEngine::pullPage(std::shared_ptr<PullRun> run)
     options.query[QStringLiteral("limit")] = QString::number(m_parts.limits.pageSize);
     if (run->ref)
         options.query[QStringLiteral("ref")] = *run->ref;
+    // A page is large: it is read on the worker, beside applying it, not on the UI thread.
+    options.deferBody = true;
     std::weak_ptr<SyncEngine> weak = weak_from_this();
-    m_parts.api->send(
-        "GET", QStringLiteral("/api/v1/sync/pull"), {}, options, [weak, run](const DeviceApiResult& result) {
+    m_parts.api->sendRaw("GET", QStringLiteral("/api/v1/sync/pull"), {}, options,
+        [weak, run](const std::variant<DeviceRawAnswer, DeviceApiException>& answer) {
             const std::shared_ptr<SyncEngine> self = weak.lock();
             if (!self) {
                 run->done(engineGone());
                 return;
             }
-            if (const auto* failure = std::get_if<DeviceApiException>(&result)) {
-                SyncReport report;
-                try {
-                    self->setLastError(failure->label());
-                } catch (const std::exception& error) {
-                    self->pullEnd(run, self->localFailure(SyncStep::apply, error, 0, 0, run->pulled));
-                    return;
-                }
-                report.failure = *failure;
-                report.step = SyncStep::pull;
-                report.pulled = run->pulled;
-                report.presence = run->presence;
-                self->pullEnd(run, report);
+            if (const auto* failure = std::get_if<DeviceApiException>(&answer)) {
+                self->pullFailed(run, *failure);
                 return;
             }
-            const Json& page = std::get<Json>(result);
-            PullApplied applied;
-            try {
-                applied = self->m_parts.store->applyPull(page);
-            } catch (const std::exception& error) {
-                qWarning() << "Abrufseite nicht angewendet:" << error.what();
-                self->pullEnd(run, self->localFailure(SyncStep::apply, error, 0, 0, run->pulled));
+            const DeviceRawAnswer& raw = std::get<DeviceRawAnswer>(answer);
+            const auto retryAfter = raw.headers.find(QByteArrayLiteral("retry-after"));
+            const std::optional<QByteArray> retryHeader
+                = retryAfter == raw.headers.end() ? std::nullopt : std::optional<QByteArray>(retryAfter->second);
+            if (raw.status != 200) {
+                const DeviceApiResult judged = interpretDeviceAnswer(raw.status, raw.body, retryHeader);
+                if (const auto* failure = std::get_if<DeviceApiException>(&judged))
+                    self->pullFailed(run, *failure);
+                else
+                    self->pullFailed(run, DeviceApiException(DeviceApiErrorKind::unexpected, raw.status));
                 return;
             }
-            ++run->pages;
-            if (std::optional<Presence> presence = presenceIn(page))
-                run->presence = presence;
-            run->pulled += applied.applied;
-            SyncReport report;
-            report.pulled = run->pulled;
-            report.presence = run->presence;
-            if (!applied.hasMore || applied.nextSince == run->cursor) {
-                self->pullEnd(run, report);
-                return;
-            }
-            if (run->pages >= self->m_parts.limits.maxPages) {
-                report.pullCapped = true;
-                self->pullEnd(run, report);
-                return;
-            }
-            if (applied.refHash)
-                run->ref = applied.refHash;
-            run->cursor = applied.nextSince;
-            self->pullPage(run);
+            self->m_worker->run(
+                [text = raw.text, retryHeader](SyncSide& side) {
+                    PulledPage pulled;
+                    std::optional<Json> body = readJsonText(text);
+                    if (body && !body->is_object())
+                        body.reset();
+                    DeviceApiResult judged = interpretDeviceAnswer(200, body, retryHeader);
+                    if (auto* failure = std::get_if<DeviceApiException>(&judged)) {
+                        pulled.failure = std::move(*failure);
+                        return pulled;
+                    }
+                    const Json& page = std::get<Json>(judged);
+                    pulled.presence = presenceIn(page);
+                    if (const auto serverTime = page.find("serverTime"); serverTime != page.end())
+                        pulled.serverTime = Json { { "serverTime", *serverTime } };
+                    pulled.applied = side.store.applyPull(page);
+                    return pulled;
+                },
+                [weak, run, sentAt = raw.sentAt, receivedAt = raw.receivedAt](SyncJobResult<PulledPage> result) {
+                    const std::shared_ptr<SyncEngine> again = weak.lock();
+                    if (!again) {
+                        run->done(engineGone());
+                        return;
+                    }
+                    SyncJobResult<PullApplied> applied;
+                    applied.error = result.error;
+                    if (result.value) {
+                        PulledPage& pulled = *result.value;
+                        if (pulled.serverTime)
+                            again->m_parts.api->measureAnswer(pulled.serverTime, sentAt, receivedAt);
+                        if (pulled.failure) {
+                            again->pullFailed(run, *pulled.failure);
+                            return;
+                        }
+                        if (pulled.presence)
+                            run->presence = pulled.presence;
+                        applied.value = std::move(pulled.applied);
+                    }
+                    again->pageApplied(run, std::move(applied));
+                });
         });
+}
+
+void SyncEngine::pullFailed(std::shared_ptr<PullRun> run, const DeviceApiException& failure)
+{
+    SyncReport report;
+    try {
+        setLastError(failure.label());
+    } catch (const std::exception& error) {
+        pullEnd(run, localFailure(SyncStep::apply, error, 0, 0, run->pulled));
+        return;
+    }
+    report.failure = failure;
+    report.step = SyncStep::pull;
+    report.pulled = run->pulled;
+    report.presence = run->presence;
+    pullEnd(run, report);
+}
+
+void SyncEngine::pageApplied(std::shared_ptr<PullRun> run, SyncJobResult<PullApplied> result)
+{
+    if (!result.ok()) {
+        SyncReport failed;
+        try {
+            std::rethrow_exception(result.error);
+        } catch (const std::exception& error) {
+            qWarning() << "Abrufseite nicht angewendet:" << error.what();
+            failed = localFailure(SyncStep::apply, error, 0, 0, run->pulled);
+        } catch (...) {
+            failed = localFailure(SyncStep::apply, StateError(QStringLiteral("unbekannter Fehler")), 0, 0, run->pulled);
+        }
+        pullEnd(run, failed);
+        return;
+    }
+    const PullApplied& applied = *result.value;
+    ++run->pages;
+    run->pulled += applied.applied;
+    SyncReport report;
+    report.pulled = run->pulled;
+    report.presence = run->presence;
+    if (!applied.hasMore || applied.nextSince == run->cursor) {
+        pullEnd(run, report);
+        return;
+    }
+    if (run->pages >= m_parts.limits.maxPages) {
+        report.pullCapped = true;
+        pullEnd(run, report);
+        return;
+    }
+    if (applied.refHash)
+        run->ref = applied.refHash;
+    run->cursor = applied.nextSince;
+    pullPage(run);
 }
 
 // -- heartbeat ------------------------------------------------------------------------------

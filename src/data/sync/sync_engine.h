@@ -15,6 +15,7 @@
 #include "data/sync/outbox_dao.h"
 #include "data/sync/sync_records.h"
 #include "data/sync/sync_store.h"
+#include "data/sync/sync_worker.h"
 #include "data/telemetry/device_telemetry.h"
 
 #include <chrono>
@@ -53,6 +54,8 @@ struct SyncEngineParts {
     KvRepository* kv = nullptr;
     std::shared_ptr<DeviceApi> api {};
     const Clock* clock = nullptr;
+    // The member the outbox marks for (the outbox's own); the worker's marks use it too.
+    const SessionActor* actor = nullptr;
     std::shared_ptr<DeviceTelemetry> telemetry {};
     HeartbeatSources sources {};
     SyncEngineLimits limits {};
@@ -67,6 +70,9 @@ public:
 
     // Everything the parts point to must outlive the engine; make it with std::make_shared.
     explicit SyncEngine(SyncEngineParts parts);
+    ~SyncEngine();
+    SyncEngine(const SyncEngine&) = delete;
+    SyncEngine& operator=(const SyncEngine&) = delete;
 
     void run(const std::optional<QString>& actorUserId, bool forceHeartbeat, SyncHead knownHead, PullPolicy policy,
         SyncHead pulledHead, Done done);
@@ -83,19 +89,33 @@ private:
     struct PushRun;
     struct PullRun;
     void pushNext(std::shared_ptr<PushRun> run);
+    void send(std::shared_ptr<PushRun> run, PushPackage package);
     void pushAnswered(std::shared_ptr<PushRun> run, const PushPackage& package, const DeviceApiResult& result);
     void pushFailed(std::shared_ptr<PushRun> run, const PushPackage& package, const DeviceApiException& failure);
     void pushEnd(std::shared_ptr<PushRun> run, std::optional<DeviceApiException> failure = std::nullopt);
     void pullPage(std::shared_ptr<PullRun> run);
+    // A page read and applied on the worker: the failure its body names, or what it held.
+    struct PulledPage {
+        std::optional<DeviceApiException> failure;
+        std::optional<Presence> presence;
+        std::optional<nlohmann::ordered_json> serverTime;
+        std::optional<PullApplied> applied;
+    };
+    void pullFailed(std::shared_ptr<PullRun> run, const DeviceApiException& failure);
+    void pageApplied(std::shared_ptr<PullRun> run, SyncJobResult<PullApplied> result);
     void pullEnd(std::shared_ptr<PullRun> run, SyncReport report);
     void afterPush(const std::optional<QString>& actorUserId, bool forceHeartbeat, SyncHead knownHead,
         PullPolicy policy, SyncHead pulledHead, const SyncReport& push, Done done);
     void finishRun(const SyncReport& push, const SyncReport& pull, bool pullSkipped, bool forceHeartbeat, Done done);
     SyncReport localFailure(
         SyncStep step, const std::exception& error, int64_t pushed, int64_t rejected, int64_t pulled = 0);
+    SyncReport localFailure(
+        SyncStep step, std::exception_ptr error, int64_t pushed, int64_t rejected, int64_t pulled = 0);
     void setLastError(const QString& text);
 
     SyncEngineParts m_parts;
+    // After the parts: it goes first, while what it writes through is still there.
+    std::unique_ptr<SyncWorker> m_worker;
 };
 
 // The device's profile key beside the engine's keys.

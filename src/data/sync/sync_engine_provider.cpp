@@ -31,6 +31,7 @@ const state::Provider<std::shared_ptr<SyncEngine>> syncEngineProvider(
         const std::shared_ptr<KvRepository> kv = ref.watch(kvRepositoryProvider);
         const std::shared_ptr<DeviceApi> api = ref.watch(deviceApiProvider);
         const std::shared_ptr<AppClock> clock = ref.watch(appClockProvider);
+        const std::shared_ptr<SessionActor> actor = ref.watch(sessionActorProvider);
         state::ProviderContainer* container = &ref.container();
         SyncEngineParts parts;
         parts.database = database.get();
@@ -39,6 +40,7 @@ const state::Provider<std::shared_ptr<SyncEngine>> syncEngineProvider(
         parts.kv = kv.get();
         parts.api = api;
         parts.clock = clock.get();
+        parts.actor = actor.get();
         parts.telemetry = std::make_shared<DeviceTelemetry>(*database, *kv, *clock);
         parts.sources.versionInfo = [container]() -> DeviceVersions {
             const std::optional<DeviceInfo> info = describedDevice(container);
@@ -54,7 +56,7 @@ const state::Provider<std::shared_ptr<SyncEngine>> syncEngineProvider(
             const std::optional<DeviceInfo> info = describedDevice(container);
             return info ? std::optional<QString>(tarlex::hwidSourceName(info->hwid.source)) : std::nullopt;
         };
-        parts.keepAlive = { database, store, outbox, kv, clock };
+        parts.keepAlive = { database, store, outbox, kv, clock, actor };
         return std::make_shared<SyncEngine>(std::move(parts));
     },
     { .name = "syncEngineProvider" });

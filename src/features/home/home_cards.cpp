@@ -131,7 +131,7 @@ QWidget* makeReorderCard(ReorderCardOptions options, QWidget& parent)
 {
     const AppLocalizations texts = ui::catalogueOf(&parent);
     const ui::TarlexTheme& theme = ui::themeOf(&parent);
-    auto* body = new QWidget;
+    auto* body = new QWidget(&parent);
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);

@@ -333,7 +333,7 @@ QWidget* HomeScreen::debtsCard(QWidget& parent)
     if (debts.hasValue() && debts.value().debtors > 0) {
         const DebtTotals& totals = debts.value();
         const QString primary = m_options.session.store ? m_options.session.store->primaryCurrencyCode : QString();
-        auto* amounts = new QWidget;
+        auto* amounts = new QWidget(this);
         auto* wrap = new ui::WrapLayout(amounts, 12, 4, Qt::AlignLeading);
         for (const QString& currency : debtCurrencyOrder(totals, primary)) {
             const bool first = currency == primary;

@@ -3,6 +3,7 @@
 #include "app_state/router/route_table.h"
 #include "app_state/router/router.h"
 #include "app_state/router/screen_registry.h"
+#include "features/onboarding/cloud/setup_cloud_screen.h"
 #include "features/onboarding/demo/demo_contact_screen.h"
 #include "features/onboarding/demo/demo_start_screen.h"
 #include "features/onboarding/guide/start_guide_screen.h"
@@ -28,6 +29,9 @@ void registerOnboardingScreens(app_state::ScreenRegistry& registry)
         });
     registry.add(QStringLiteral("SetupStoreScreen"), [](const app_state::ScreenRequest& request, QWidget& parent) {
         return new SetupStoreScreen(request.container, goWith(request.router), &parent);
+    });
+    registry.add(QStringLiteral("SetupCloudScreen"), [](const app_state::ScreenRequest& request, QWidget& parent) {
+        return new SetupCloudScreen(request.container, goWith(request.router), &parent);
     });
     registry.add(QStringLiteral("DemoStartScreen"), [](const app_state::ScreenRequest& request, QWidget& parent) {
         return new DemoStartScreen(request.container, goWith(request.router), &parent);

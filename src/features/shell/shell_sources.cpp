@@ -19,6 +19,9 @@ const state::Provider<bool> payrollAvailableProvider(
         if (!ref.watch(app_state::canProvider(QStringLiteral("payroll.manage")))) {
             return false;
         }
+        // Salaries are the owner's business: a device whose profile has not loaded, or was
+        // never set, is not taken for the owner's device (the reports, in contrast, count such
+        // a device as keeping cost prices, since only a till profile hides them).
         const state::AsyncValue<std::optional<QString>> profile = ref.watch(deviceProfileProvider);
         return profile.hasValue() && profile.value() == QStringLiteral("owner");
     },

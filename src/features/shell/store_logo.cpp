@@ -1,7 +1,8 @@
 #include "features/shell/store_logo.h"
 
 #include "app_state/session/store_context.h"
-#include "data/providers/data_providers.h"
+#include "data/images/image_path.h"
+#include "data/images/product_image_providers.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -22,6 +23,10 @@ std::optional<QString> storeLogoFile(const std::optional<QString>& logoPath, con
         return std::nullopt;
     }
     const QString& name = *logoPath;
+    // A logo value from the image store: its bytes are kept under the value's cache name.
+    if (const std::optional<QString> cached = imageFileIn(imageFolder, name); cached && QFileInfo(*cached).isFile()) {
+        return cached;
+    }
     if (name == u"." || name == u"..") {
         return std::nullopt;
     }
@@ -54,7 +59,7 @@ const state::Provider<std::optional<QImage>> storeLogoImageProvider(
             return std::nullopt;
         }
         const std::optional<QString> file
-            = storeLogoFile(store.value()->logoPath, imageFolderFor(ref.watch(databasePathProvider)));
+            = storeLogoFile(store.value()->logoPath, ref.watch(productImageFolderProvider));
         return file ? loadStoreLogo(*file) : std::nullopt;
     },
     { .name = "storeLogoImageProvider", .autoDispose = true });

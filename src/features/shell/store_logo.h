@@ -1,7 +1,8 @@
 #pragma once
 
-// The store's saved logo. The store row names it by a bare file name inside the application's
-// own image folder; a name that could point anywhere else is never opened.
+// The store's saved logo. The store row names it by an image path value, whose bytes the image
+// folder (productImageFolderProvider) keeps under the value's cache name; an older row's bare
+// file name inside that folder still reads. A name that could point anywhere else is never opened.
 
 #include "core/state/provider.h"
 
@@ -12,11 +13,12 @@
 
 namespace tarlex::shell {
 
-// The folder of the application's own images: "images" beside the database file.
+// The "images" folder beside a database file, where earlier versions kept their logos.
 QString imageFolderFor(const QString& databasePath);
 
-// The logo's file inside `imageFolder`, or none for a missing name or one that is not a bare
-// file name (a separator, a drive or scheme colon, "." or "..", a control character).
+// The logo's file inside `imageFolder`: the value's cache file when it exists, else the name
+// itself, or none for a missing name or one that is not a bare file name (a separator, a drive or scheme colon, "." or
+// "..", a control character).
 std::optional<QString> storeLogoFile(const std::optional<QString>& logoPath, const QString& imageFolder);
 
 // The logo decoded at a width of 96 pixels; none without a logo or when it cannot be read.

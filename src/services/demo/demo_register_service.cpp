@@ -1,6 +1,8 @@
 #include "services/demo/demo_register_service.h"
 
 #include "core/json_text.h"
+#include "core/state/provider_container.h"
+#include "data/demo/demo_counters.h"
 #include "data/providers/data_providers.h"
 #include "data/providers/kv_repository_provider.h"
 #include "platform/store_rules.h"
@@ -68,10 +70,11 @@ bool demoContactStepRejected(const std::vector<DemoApiDetail>& details)
 }
 
 DemoRegisterService::DemoRegisterService(std::shared_ptr<KvRepository> kv, std::shared_ptr<DemoApi> api,
-    DemoDeviceFactsLoader device, std::shared_ptr<AppClock> clock, bool appStoreRules)
+    DemoDeviceFactsLoader device, std::shared_ptr<AppClock> clock, bool appStoreRules, DemoCountersReader counters)
     : m_kv(std::move(kv))
     , m_api(std::move(api))
     , m_device(std::move(device))
+    , m_counters(std::move(counters))
     , m_clock(std::move(clock))
     , m_appStoreRules(appStoreRules)
 {
@@ -248,6 +251,10 @@ void DemoRegisterService::pingIfDue()
         request.demoId = *id;
         request.token = *token;
         request.businessTypeKey = m_kv->read(kBusinessType);
+        // Read now, on the loop, with indexed counts: a failed read ends the run like any
+        // other, and the next run tries again.
+        if (m_counters)
+            request.counters = m_counters();
     } catch (const std::exception& error) {
         qCWarning(demoRegisterLog) << "Demo-Ping nicht vorbereitet:" << error.what();
         finish();
@@ -334,10 +341,18 @@ const state::Provider<DemoDeviceFactsLoader> demoDeviceFactsProvider(
     },
     { .name = "demoDeviceFactsProvider" });
 
+const state::Provider<DemoCountersReader> demoCountersProvider(
+    [](state::Ref& ref) -> DemoCountersReader {
+        state::ProviderContainer* container = &ref.container();
+        return [container] { return countDemoUsage(*container->read(appDatabaseProvider)); };
+    },
+    { .name = "demoCountersProvider" });
+
 const state::Provider<std::shared_ptr<DemoRegisterService>> demoRegisterServiceProvider(
     [](state::Ref& ref) {
         return std::make_shared<DemoRegisterService>(ref.read(kvRepositoryProvider), ref.watch(demoApiProvider),
-            ref.read(demoDeviceFactsProvider), ref.read(appClockProvider), ref.read(platform::appStoreRulesProvider));
+            ref.read(demoDeviceFactsProvider), ref.read(appClockProvider), ref.read(platform::appStoreRulesProvider),
+            ref.read(demoCountersProvider));
     },
     { .name = "demoRegisterServiceProvider" });
 

@@ -27,6 +27,8 @@ struct DemoDeviceFacts {
     QString osVersion {};
 };
 using DemoDeviceFactsLoader = std::function<void(std::function<void(const DemoDeviceFacts&)>)>;
+// The demo's usage counts when a ping goes out; database errors are raised.
+using DemoCountersReader = std::function<DemoCounters()>;
 
 // True when some detail's path, trimmed and split at ".", begins with "contact".
 bool demoContactStepRejected(const std::vector<DemoApiDetail>& details);
@@ -35,9 +37,9 @@ inline constexpr int64_t kDemoPingEveryMs = 6LL * 60 * 60 * 1000;
 
 class DemoRegisterService final : public std::enable_shared_from_this<DemoRegisterService> {
 public:
-    // Without a clock the device's own time is used.
+    // Without a clock the device's own time is used; without a counters reader every count is 0.
     DemoRegisterService(std::shared_ptr<KvRepository> kv, std::shared_ptr<DemoApi> api, DemoDeviceFactsLoader device,
-        std::shared_ptr<AppClock> clock, bool appStoreRules);
+        std::shared_ptr<AppClock> clock, bool appStoreRules, DemoCountersReader counters = {});
 
     // One run: a pending forget request, then (in demo mode) the registration or a due ping.
     // A call while a run is under way joins it; `done` runs once it is over.
@@ -64,6 +66,7 @@ private:
     std::shared_ptr<KvRepository> m_kv;
     std::shared_ptr<DemoApi> m_api;
     DemoDeviceFactsLoader m_device;
+    DemoCountersReader m_counters;
     std::shared_ptr<AppClock> m_clock;
     bool m_appStoreRules;
     bool m_running = false;
@@ -73,6 +76,8 @@ private:
 
 // The device as the demo registration describes it; tests put in their own.
 extern const state::Provider<DemoDeviceFactsLoader> demoDeviceFactsProvider;
+// The usage counts of the sample shop in the app's database (countDemoUsage).
+extern const state::Provider<DemoCountersReader> demoCountersProvider;
 extern const state::Provider<std::shared_ptr<DemoRegisterService>> demoRegisterServiceProvider;
 
 } // namespace tarlex::services

@@ -238,7 +238,46 @@ bool PrintDataLoader::demo() const
 std::optional<ReceiptSource> PrintDataLoader::receipt(
     const QString& orderId, const QString& languageCode, int widthMm) const
 {
-    const std::optional<OrderDetail> detail = m_orders->orderDetail(orderId);
+    return receiptOf(m_orders->orderDetail(orderId), languageCode, widthMm);
+}
+
+std::optional<ReceiptSource> PrintDataLoader::tableBillReceipt(
+    const QString& tableId, const QString& languageCode, int widthMm) const
+{
+    if (!m_tableBills)
+        return std::nullopt;
+    const std::optional<TableBill> bill = m_tableBills->bill(tableId);
+    if (!bill || bill->summary.orderIds.empty())
+        return std::nullopt;
+    // The bill is every open order of the table: the first order carries the number, time
+    // and people, and the lines and amounts of the others in its currency are added to it.
+    std::optional<OrderDetail> merged = m_orders->orderDetail(bill->summary.orderIds.front());
+    if (!merged)
+        return std::nullopt;
+    for (std::size_t i = 1; i < bill->summary.orderIds.size(); ++i) {
+        const std::optional<OrderDetail> other = m_orders->orderDetail(bill->summary.orderIds[i]);
+        if (!other || other->order.currencyCode != merged->order.currencyCode)
+            continue;
+        int64_t sort = merged->items.empty() ? 0 : merged->items.back().sortOrder;
+        for (OrderItemRow item : other->items) {
+            item.sortOrder = ++sort;
+            merged->items.push_back(std::move(item));
+        }
+        OrderRow& o = merged->order;
+        o.subtotalMinor += other->order.subtotalMinor;
+        o.discountMinor += other->order.discountMinor;
+        o.taxMinor += other->order.taxMinor;
+        o.totalMinor += other->order.totalMinor;
+        o.roundingMinor += other->order.roundingMinor;
+        o.serviceFeeMinor += other->order.serviceFeeMinor;
+    }
+    merged->payments.clear();
+    return receiptOf(merged, languageCode, widthMm);
+}
+
+std::optional<ReceiptSource> PrintDataLoader::receiptOf(
+    const std::optional<OrderDetail>& detail, const QString& languageCode, int widthMm) const
+{
     const std::optional<StoreRow> store = currentStore();
     if (!detail || !store)
         return std::nullopt;

@@ -87,6 +87,11 @@ public:
     std::optional<StoreRow> currentStore() const;
     // None when the order or the store is missing.
     std::optional<ReceiptSource> receipt(const QString& orderId, const QString& languageCode, int widthMm) const;
+    // The whole open bill of a table as one receipt: the lines and amounts of all its open
+    // orders in the first order's currency, without payments. None without a table bill
+    // repository, an open bill or the store.
+    std::optional<ReceiptSource> tableBillReceipt(
+        const QString& tableId, const QString& languageCode, int widthMm) const;
     // None without a table bill repository, without an open bill, or for a round without items.
     std::optional<printing::KitchenTicketData> kitchenTicket(const QString& tableId, const QString& roundId) const;
     // None when the shift or the store is missing. An open shift's count lines are its expected
@@ -105,6 +110,9 @@ public:
     TableBillRepository* tableBills() const { return m_tableBills.get(); }
 
 private:
+    std::optional<ReceiptSource> receiptOf(
+        const std::optional<OrderDetail>& detail, const QString& languageCode, int widthMm) const;
+
     std::shared_ptr<AppDatabase> m_database;
     std::shared_ptr<StoreRepository> m_stores;
     std::shared_ptr<OrderRepository> m_orders;

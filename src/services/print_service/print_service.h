@@ -27,6 +27,10 @@ public:
     // The order's receipt on the receipt printer: with `reprint` one copy marked as a copy,
     // else the printer's number of copies (the first not marked).
     virtual void printReceipt(const QString& orderId, bool reprint, PrintResultDone done) = 0;
+    // A table's whole open bill (every open order of the table) on the receipt printer, for
+    // the guests to check before they pay: never a drawer pulse. A service that cannot print
+    // bills reports a failure.
+    virtual void printTableBill(const QString& tableId, PrintResultDone done);
     // The shift's report on the receipt printer (the print dialog when none is saved).
     virtual void printShiftReport(const QString& shiftId, PrintResultDone done) = 0;
     // The customer's ledger statement as of now: on a roll as pairs, on a sheet as a table.

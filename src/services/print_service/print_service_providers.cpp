@@ -1,5 +1,7 @@
 #include "services/print_service/print_service_providers.h"
 
+#include "data/images/image_path.h"
+#include "data/images/product_image_providers.h"
 #include "data/providers/customer_repository_provider.h"
 #include "data/providers/data_providers.h"
 #include "data/providers/kv_repository_provider.h"
@@ -15,7 +17,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImageReader>
-#include <QStandardPaths>
 #include <QTimeZone>
 
 namespace tarlex {
@@ -34,7 +35,12 @@ LoadLogo imageFolderLogo(const QString& folder)
         if (root.isEmpty() || name.isEmpty())
             return std::nullopt;
         QString candidate;
-        if (QDir::isAbsolutePath(name)) {
+        // The store row names its logo by an image path value, whose bytes the image store
+        // keeps under the value's cache name; a plain name inside the folder still reads.
+        const QString cached = QDir(root).filePath(cacheFileName(name));
+        if (QFileInfo(cached).isFile()) {
+            candidate = cached;
+        } else if (QDir::isAbsolutePath(name)) {
             candidate = name;
         } else {
             const std::optional<QString> relative = pulledMediaPath(name);
@@ -56,11 +62,7 @@ LoadLogo imageFolderLogo(const QString& folder)
 }
 
 const state::Provider<QString> printImageFolderProvider(
-    [](state::Ref&) {
-        return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
-            .filePath(QStringLiteral("images"));
-    },
-    { .name = "printImageFolderProvider" });
+    [](state::Ref& ref) { return ref.watch(productImageFolderProvider); }, { .name = "printImageFolderProvider" });
 
 const state::Provider<std::shared_ptr<TarlexPrintService>> tarlexPrintServiceProvider(
     [](state::Ref& ref) {

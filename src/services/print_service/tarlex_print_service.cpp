@@ -219,8 +219,14 @@ void TarlexPrintService::printReceipt(const QString& orderId, bool reprint, Prin
     guard(done, [&](PrintResultDone finish) { receiptJob(printer, orderId, false, reprint, std::move(finish)); });
 }
 
-void TarlexPrintService::receiptJob(
-    const SavedPrinter& printer, const QString& orderId, bool drawerAllowed, bool reprint, PrintResultDone done)
+void TarlexPrintService::printTableBill(const QString& tableId, PrintResultDone done)
+{
+    const SavedPrinter printer = settingsSafe().receiptPrinter().value_or(dialogPrinter());
+    guard(done, [&](PrintResultDone finish) { receiptJob(printer, tableId, false, false, std::move(finish), true); });
+}
+
+void TarlexPrintService::receiptJob(const SavedPrinter& printer, const QString& orderId, bool drawerAllowed,
+    bool reprint, PrintResultDone done, bool tableBill)
 {
     const std::optional<StoreRow> store = m_parts.loader->currentStore();
     if (!store)
@@ -228,7 +234,9 @@ void TarlexPrintService::receiptJob(
     const PaperSize paper = paperOf(printer, store);
     const PrintLabels labels(languageOf(printer, store));
     const int widthMm = paper == PaperSize::roll58 ? 58 : 80;
-    const std::optional<ReceiptSource> source = m_parts.loader->receipt(orderId, labels.locale(), widthMm);
+    const std::optional<ReceiptSource> source = tableBill
+        ? m_parts.loader->tableBillReceipt(orderId, labels.locale(), widthMm)
+        : m_parts.loader->receipt(orderId, labels.locale(), widthMm);
     if (!source)
         return finishLater(done, PrintResult::failedWith(PrinterFailureKind::unknown));
 
@@ -334,6 +342,12 @@ QString AfterSalePlan::toString() const
 size_t qHash(const AfterSalePlan& plan, size_t seed) noexcept
 {
     return ::qHash((plan.print ? 2u : 0u) | (plan.kickDrawer ? 1u : 0u), seed);
+}
+
+void PrintService::printTableBill(const QString&, PrintResultDone done)
+{
+    if (done)
+        QTimer::singleShot(0, [done] { done(PrintResult::failedWith(std::nullopt)); });
 }
 
 AfterSalePlan planAfterSale(const SavedPrinter& printer, bool tookCash)

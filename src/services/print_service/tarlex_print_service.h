@@ -48,6 +48,7 @@ public:
     TarlexPrintService& operator=(const TarlexPrintService&) = delete;
 
     void printReceipt(const QString& orderId, bool reprint, PrintResultDone done) override;
+    void printTableBill(const QString& tableId, PrintResultDone done) override;
     void printShiftReport(const QString& shiftId, PrintResultDone done) override;
     void printCustomerStatement(const QString& customerId, PrintResultDone done) override;
     void printPayslip(const QString& payoutId, PrintResultDone done) override;
@@ -95,8 +96,9 @@ private:
     // Runs a job; an error it raises becomes a failed result of the error's kind.
     void guard(const PrintResultDone& done, const std::function<void(PrintResultDone)>& job);
     void finishLater(const PrintResultDone& done, PrintResult result);
+    // `tableBill`: `orderId` names a table, whose whole open bill is printed.
     void receiptJob(const printing::SavedPrinter& printer, const QString& orderId, bool drawerAllowed, bool reprint,
-        PrintResultDone done);
+        PrintResultDone done, bool tableBill = false);
     void testPageJob(const printing::SavedPrinter& printer, printing::TransportPtr via, PrintResultDone done);
     void stationJob(const std::vector<StationPrintJob>& jobs, size_t index, bool directOnly,
         std::optional<QString> defaultStationId, const printing::PrinterSettings& settings,

@@ -77,6 +77,7 @@ public:
     void nudge() override;
     void syncNow() override { syncNow(Done()); }
     void syncNow(Done done);
+    void syncNowThen(Done done) override { syncNow(std::move(done)); }
     void refreshTables() override { refreshTables(Done()); }
     void refreshTables(Done done);
     void resumeAfterReRegistration(Done done = {});

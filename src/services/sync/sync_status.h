@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -45,6 +46,13 @@ public:
     virtual ~SyncService() = default;
     // Starts a cycle at once.
     virtual void syncNow() = 0;
+    // Starts a cycle at once and calls `done` when it has ended (at once when none can run).
+    virtual void syncNowThen(std::function<void()> done)
+    {
+        syncNow();
+        if (done)
+            done();
+    }
     // After a local write: a cycle soon, several writes close together coalesced into one.
     virtual void nudge() { syncNow(); }
     // Before a table bill is paid or a table chosen: other devices' table changes come in.

@@ -10,23 +10,6 @@
 
 namespace tarlex::ui {
 
-std::optional<QVariant> SheetSubmit::run()
-{
-    if (m_busy || !m_action)
-        return std::nullopt;
-    m_busy = true;
-    Q_EMIT changed();
-    struct Idle {
-        SheetSubmit* self;
-        ~Idle()
-        {
-            self->m_busy = false;
-            Q_EMIT self->changed();
-        }
-    } idle { this };
-    return m_action();
-}
-
 AdaptiveSheet* showFormSheet(
     const QWidget* context, FormSheetOptions options, std::function<void(std::optional<QVariant>)> done)
 {

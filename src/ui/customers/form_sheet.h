@@ -3,6 +3,8 @@
 // The frame of every form sheet: a titled sheet with the form, a Cancel button and a submit
 // button that stays busy while the form saves, closing with the form's result.
 
+#include "ui/controls/sheet_submit.h"
+
 #include <QObject>
 #include <QString>
 #include <QVariant>
@@ -15,34 +17,6 @@ class QWidget;
 namespace tarlex::ui {
 
 class AdaptiveSheet;
-
-// The form's save action behind a busy guard. The action validates, writes and returns the
-// sheet's result, or nothing to keep the sheet open.
-class SheetSubmit final : public QObject {
-    Q_OBJECT
-    Q_DISABLE_COPY_MOVE(SheetSubmit)
-
-public:
-    using Action = std::function<std::optional<QVariant>()>;
-
-    explicit SheetSubmit(QObject* parent = nullptr)
-        : QObject(parent)
-    {
-    }
-    void setAction(Action action) { m_action = std::move(action); }
-    bool hasAction() const { return static_cast<bool>(m_action); }
-    bool busy() const { return m_busy; }
-    // Nothing while busy or without an action; otherwise the action's result. A failure of
-    // the action leaves the controller idle again and is passed on.
-    std::optional<QVariant> run();
-
-Q_SIGNALS:
-    void changed();
-
-private:
-    Action m_action;
-    bool m_busy = false;
-};
 
 struct FormSheetOptions {
     QString title {};

@@ -16,9 +16,11 @@
 #include "data/providers/order_repository_provider.h"
 #include "data/providers/product_search_build.h"
 #include "data/repositories/catalog_repository.h"
+#include "data/repositories/currency_usage_counter.h"
 #include "data/repositories/kv_repository.h"
 #include "data/repositories/order_repository.h"
 #include "data/repositories/product_search_index.h"
+#include "data/repositories/store_repository.h"
 #include "support/damaged_database.h"
 #include "support/event_loop.h"
 
@@ -166,7 +168,9 @@ void seedShop(Device& device)
         product.nameSearch = QString::fromLatin1(name).toLower();
         product.stockQtyMilli = 20000;
         insert(db, app.products(), product);
+        insert(db, app.productPrices(), ProductPricesCompanion::insert(QString::fromLatin1(id), s("IQD"), at()));
     }
+    insert(db, app.productPrices(), ProductPricesCompanion::insert(s("p1"), s("USD"), at()));
     insert(db, app.customers(), CustomersCompanion::insert(s("c1"), s("s1"), s("Aso"), at(), at()));
     KvRepository& kv = *device.get(kvRepositoryProvider);
     kv.write(s("storeId"), s("s1"));
@@ -182,6 +186,19 @@ QByteArray readAll(const QString& path)
     QFile file(path);
     EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
     return file.readAll();
+}
+
+// The products priced in each currency on `restored` are those of `shop`, and its kept counts,
+// when it has them, agree.
+void expectCurrencyCounts(Device& restored, Device& shop)
+{
+    for (const char* code : { "IQD", "USD", "EUR" }) {
+        SCOPED_TRACE(code);
+        const int64_t expected = currencyUsageFromPrices(shop.db(), s(code));
+        EXPECT_EQ(currencyUsageFromPrices(restored.db(), s(code)), expected);
+        EXPECT_EQ(countedCurrencyUsage(restored.db(), s(code)).value_or(expected), expected);
+        EXPECT_EQ(StoreRepository(restored.app()).currencyUsage(s(code)).products, expected);
+    }
 }
 
 // Every order, line, payment, ledger entry, stock figure and movement of `restored` is the
@@ -204,6 +221,7 @@ void expectSameShopThatSells(Device& shop, Device& restored)
     EXPECT_TRUE(productSearchIndexPresent(restored.db()));
     EXPECT_EQ(restored.search("tea"), QStringList { s("p1") });
     EXPECT_EQ(restored.search("sugar"), QStringList { s("p2") });
+    expectCurrencyCounts(restored, shop);
 
     const SaleResult next = restored.sell(s("o3"), "p1", 1);
     EXPECT_FALSE(next.replayed);
@@ -315,6 +333,7 @@ TEST_F(BackupRoundTrip, ABackupRestoresIntoAFileFoundDamagedAndLeavesItSound)
     restoreBackup(damaged.app(), *damaged.get(kvRepositoryProvider), *damaged.get(backupFilesProvider), content,
         { .intoDamagedFile = true });
     expectSameShopThatSells(shop, damaged);
+    EXPECT_TRUE(currencyUsageCounterPresent(damaged.db())) << "counted over the restored rows";
     EXPECT_EQ(damaged.get(kvRepositoryProvider)->read(s("themeMode")), s("dark"));
     EXPECT_EQ(quickCheckFile(damaged.path()), std::nullopt);
     EXPECT_TRUE(quickCheckFile(kept)) << "the copy as found stays as it was";
@@ -332,6 +351,27 @@ TEST_F(BackupRoundTrip, TheSafetyCopyBeforeARestoreRestoresToo)
     Device fresh;
     restoreOnto(fresh, content);
     expectSameShopThatSells(shop, fresh);
+}
+
+// Restored over the live file: the products counted per currency are those of the backup, not
+// those before the restore.
+TEST_F(BackupRoundTrip, ARestoreOverTheLiveFileLeavesNoStaleCurrencyCounts)
+{
+    const TarlexContent content = autoBackupOf(shop);
+    ASSERT_TRUE(content.sqlite);
+    Device before;
+    restoreOnto(before, content); // the shop as the backup holds it, to compare with
+    ASSERT_TRUE(currencyUsageCounterPresent(shop.db()));
+    shop.db().execute(s("UPDATE products SET is_active = 0 WHERE id = 'p1'"));
+    insert(shop.db(), shop.app().productPrices(), ProductPricesCompanion::insert(s("p2"), s("USD"), at()));
+    insert(shop.db(), shop.app().productPrices(), ProductPricesCompanion::insert(s("p2"), s("EUR"), at()));
+    EXPECT_EQ(countedCurrencyUsage(shop.db(), s("USD")).value_or(-1), 1);
+
+    restoreOnto(shop, content);
+    EXPECT_TRUE(currencyUsageCounterPresent(shop.db()));
+    EXPECT_EQ(countedCurrencyUsage(shop.db(), s("USD")).value_or(-1), 1);
+    EXPECT_EQ(countedCurrencyUsage(shop.db(), s("EUR")).value_or(-1), 0);
+    expectCurrencyCounts(shop, before);
 }
 
 TEST_F(BackupRoundTrip, AForeignTriggerIsStillRefused)

@@ -49,6 +49,54 @@ TEST(SqlFunctions, TheShownKeyIsTheKeyOfSqlitesOwnFunctions)
     }
 }
 
+// The function reads the usual names straight from their bytes; whatever shape it reads so,
+// the key is that of the full reading (shownSortKey), duplicates and odd members included.
+TEST(SqlFunctions, TheQuickReadingGivesTheFullReadingsKey)
+{
+    std::unique_ptr<Database> db = Database::open(QStringLiteral(":memory:"));
+    struct Case {
+        const char* namesSql; // an SQL expression for name_i18n
+        const char* search;
+    };
+    const Case cases[] = {
+        { R"('{"ar":"x","ar":"y"}')", "s" },
+        { R"('{"ar":"x","ar":null}')", "s" },
+        { R"('{"ar":null,"ar":"z"}')", "s" },
+        { R"('{"ar":"   ","en":"  Milk  "}')", "s" },
+        { R"('{"fr":{"ar":"deep"},"en":"top"}')", "s" },
+        { R"('{"fr":[{"ar":1}],"ar":"after"}')", "s" },
+        { R"('{"en":[1],"ar":"a"}')", "s" },
+        { R"('{"en":7}')", "s" },
+        { R"('{"ar":"\u0623\u0631\u0632 \"q\""}')", "s" },
+        { R"('["ar","x"]')", "ARR" },
+        { R"('"ar"')", "Scalar" },
+        { R"('12')", "Num" },
+        { R"('{"ar":"x"} trailing')", "Trail" },
+        { R"('{"ar":"x"')", "Cut" },
+        { R"(CAST(x'efbbbf7b226172223a2278227d' AS TEXT))", "bom" },
+        { R"(CAST(x'7b226172223a22ff227d' AS TEXT))", "Bad UTF-8" },
+        { R"(CAST(x'7b226172223a2200227d' AS TEXT))", "nul" },
+        { R"(12)", "integer" },
+        { R"(NULL)", "null" },
+        { R"('{}')", nullptr },
+        { R"('')", "empty" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.namesSql);
+        Statement s
+            = db->prepare(QStringLiteral("SELECT CAST(n AS TEXT), n IS NULL, tarlex_shown_key(n, ?1, 'ar', 'en'), "
+                                         "tarlex_shown_key(n, ?1, 'en', 'ar') FROM (SELECT ")
+                + QLatin1String(c.namesSql) + QStringLiteral(" AS n)"));
+        s.bindAll({ c.search ? SqlValue(QString::fromUtf8(c.search)) : SqlValue() });
+        ASSERT_TRUE(s.step());
+        const std::optional<QString> names = s.integer(1) ? std::nullopt : std::optional(s.text(0));
+        const std::optional<QString> search = c.search ? std::optional(QString::fromUtf8(c.search)) : std::nullopt;
+        const auto key = [&](int column) { return s.isNull(column) ? std::nullopt : std::optional(s.text(column)); };
+        EXPECT_EQ(key(2), shownSortKey(names, search, { QStringLiteral("ar"), QStringLiteral("en") }));
+        EXPECT_EQ(key(3), shownSortKey(names, search, { QStringLiteral("en"), QStringLiteral("ar") }));
+    }
+}
+
 } // namespace
 } // namespace sql_functions_test
 } // namespace tarlex

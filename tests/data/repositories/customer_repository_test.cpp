@@ -366,7 +366,11 @@ TEST_F(Customers, LedgerRightsAreCheckedAndFailClosed)
         { "a manager hands out cash", kManager, "CASH_OUT", true },
         { "nobody hands out cash", std::nullopt, "CASH_OUT", false },
         { "a deactivated manager hands out cash", QStringLiteral("former"), "CASH_OUT", false },
-        { "an opening balance needs no right", std::nullopt, "OPENING", true },
+        { "nobody books an opening balance", std::nullopt, "OPENING", false },
+        { "a cashier books a correction", kCashier, "ADJUSTMENT", false },
+        { "a cashier books an opening balance", kCashier, "OPENING", false },
+        { "a manager books a correction", kManager, "ADJUSTMENT", false },
+        { "the owner books a correction", kOwner, "ADJUSTMENT", true },
         { "the system books a payment", std::nullopt, "PAYMENT", true, true },
     };
     for (const Case& c : cases) {
@@ -389,6 +393,12 @@ TEST_F(Customers, LedgerRightsAreCheckedAndFailClosed)
     signIn(kCashier);
     EXPECT_THROW(repo->giveToCustomer(100, QStringLiteral("IQD"), rawa, QStringLiteral("MANUAL_CHARGE"), std::nullopt,
                      std::nullopt, std::nullopt, kCashier),
+        CustomerException);
+    // With the customers feature off nobody gives, though the role holds the right.
+    signIn(kManager);
+    db().execute(QStringLiteral("UPDATE stores SET customers_enabled = 0"));
+    EXPECT_THROW(repo->giveToCustomer(100, QStringLiteral("IQD"), rawa, QStringLiteral("CASH_OUT"), std::nullopt,
+                     std::nullopt, std::nullopt, kManager),
         CustomerException);
 }
 

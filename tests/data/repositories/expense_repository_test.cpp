@@ -88,6 +88,10 @@ TEST_F(Expenses, DraftsAreCheckedBeforeAnythingIsWritten)
 
 TEST_F(Expenses, RecordingKeepsTheDrawerShiftOnlyForDrawerExpenses)
 {
+    // A drawer expense is paid from the cash of a shift that is still open.
+    insert(db(), app().cashierShifts(),
+        CashierShiftsCompanion::insert(QStringLiteral("shift-1"), kStore, kManager,
+            QDateTime::fromString(QStringLiteral("2024-03-01T06:00:00Z"), Qt::ISODate)));
     ExpenseDraft drawer = rent(QStringLiteral("2024-02-29"));
     drawer.fromDrawer = true;
     drawer.shiftId = QStringLiteral("shift-1");

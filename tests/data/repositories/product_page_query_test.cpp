@@ -410,9 +410,19 @@ TEST_F(ProductPageTest, MovementSumsFollowTheMovements)
                                         "qty_delta_milli, created_at) VALUES (?, 's1', ?, 'SALE', -1000, 0)"),
                 { QStringLiteral("bulk%1").arg(i), QStringLiteral("q%1").arg(i, 5, 10, QLatin1Char('0')) });
     });
+    // Stopped once the sums' first batch is in (the indexes come before it).
+    const auto sumsStarted = [this] {
+        return !db().select(QStringLiteral("SELECT 1 FROM sqlite_schema WHERE name = 'perf_product_stock_progress'"))
+                    .empty()
+            && !db().select(QStringLiteral("SELECT 1 FROM perf_product_stock_progress WHERE reached <> ''")).empty();
+    };
     int batches = 0;
-    ensureProductPageIndexes(db(), [&] { return ++batches < 1; });
-    EXPECT_EQ(batches, 1);
+    ensureProductPageIndexes(db(), [&] {
+        ++batches;
+        return !sumsStarted();
+    });
+    EXPECT_GT(batches, 1);
+    EXPECT_TRUE(sumsStarted());
     EXPECT_FALSE(productStockSumsPresent(db()));
     addMovement(QStringLiteral("late1"), QStringLiteral("q00003"), 7000);
     addMovement(QStringLiteral("late2"), QStringLiteral("q20004"), 9000);
@@ -427,6 +437,93 @@ TEST_F(ProductPageTest, MovementSumsFollowTheMovements)
     ensureProductPageIndexes(db());
     EXPECT_TRUE(productStockSumsPresent(db()));
     EXPECT_EQ(sums(), grouped());
+}
+
+// The set of low products follows every change of a product's low condition, through its
+// columns, its movements and its removal, and holds exactly the products the condition holds
+// for; without one of its triggers the page reads the condition again.
+TEST_F(ProductPageTest, TheLowSetFollowsProductsAndMovements)
+{
+    for (int i = 0; i < 12; ++i)
+        add({ .id = QStringLiteral("p%1").arg(i, 2, 10, QLatin1Char('0')),
+            .names = ar(QStringLiteral("صنف %1").arg(i)),
+            .stock = 1000 * i,
+            .minStock = 3000 });
+    addMovement(QStringLiteral("m0"), QStringLiteral("p05"), -3000); // 2000: low before the set is built
+    ensureProductPageIndexes(db());
+    ASSERT_TRUE(productLowSetPresent(db()));
+    const auto set = [this] {
+        std::vector<QString> out;
+        for (const ResultRow& row : db().select(QStringLiteral("SELECT product_id FROM perf_product_low ORDER BY 1")))
+            out.push_back(std::get<QString>(row.values()[0]));
+        return out;
+    };
+    const auto plain = [this] {
+        std::vector<QString> out;
+        for (const ResultRow& row : db().select(QStringLiteral("SELECT id FROM products WHERE ")
+                 + productLowCondition(productLiveStockExpr(false, QStringLiteral("products")))
+                 + QStringLiteral(" ORDER BY 1")))
+            out.push_back(std::get<QString>(row.values()[0]));
+        return out;
+    };
+    const QString changes[] = {
+        QStringLiteral(
+            "INSERT INTO stock_movements (id, store_id, product_id, type_key, qty_delta_milli, created_at) "
+            "SELECT 'm1', store_id, 'p07', type_key, -6000, created_at FROM stock_movements WHERE id = 'm0'"),
+        QStringLiteral("UPDATE stock_movements SET qty_delta_milli = 500 WHERE id = 'm0'"),
+        QStringLiteral("UPDATE stock_movements SET product_id = 'p09' WHERE id = 'm1'"),
+        QStringLiteral("DELETE FROM stock_movements WHERE id = 'm1'"),
+        QStringLiteral("UPDATE products SET min_stock_milli = 8000 WHERE id = 'p06'"),
+        QStringLiteral("UPDATE products SET min_stock_milli = 0 WHERE id = 'p01'"),
+        QStringLiteral("UPDATE products SET stock_qty_milli = -1 WHERE id = 'p11'"),
+        QStringLiteral("UPDATE products SET is_active = 0 WHERE id = 'p00'"),
+        QStringLiteral("UPDATE products SET stock_tracked = 0 WHERE id = 'p02'"),
+        QStringLiteral("UPDATE products SET id = 'p99' WHERE id = 'p06'"),
+        QStringLiteral("UPDATE products SET deleted_at = created_at WHERE id = 'p11'"),
+        QStringLiteral("DELETE FROM product_prices WHERE product_id = 'p04'"),
+        QStringLiteral("DELETE FROM products WHERE id = 'p04'"),
+        QStringLiteral(
+            "INSERT INTO products (id, store_id, name_i18n, name_search, stock_qty_milli, stock_tracked, "
+            "min_stock_milli, is_active, created_at, updated_at) SELECT 'new', store_id, '{}', '', 0, 1, 0, 1, "
+            "created_at, updated_at FROM products WHERE id = 'p01'"),
+    };
+    EXPECT_EQ(set(), plain());
+    for (const QString& change : changes) {
+        SCOPED_TRACE(change.toStdString());
+        db().execute(change);
+        EXPECT_EQ(set(), plain());
+    }
+    EXPECT_TRUE(productLowSetPresent(db()));
+    ProductPageRequest request;
+    request.status = ProductStatusFilter::low;
+    const ProductPage fromSet = readProductPage(db(), request);
+    EXPECT_EQ(fromSet, read(request));
+    EXPECT_EQ(fromSet.lowCount, int64_t(plain().size()) - 1) << "the deleted one is not counted";
+
+    // Every trigger of the set is ours and no other text of it is.
+    int ours = 0;
+    for (const ResultRow& row : db().select(QStringLiteral(
+             "SELECT type, name, sql FROM sqlite_schema WHERE substr(name, 1, 17) = 'perf_product_low_' AND type = "
+             "'trigger'"))) {
+        const QString name = std::get<QString>(row.values()[1]);
+        const QString sql = std::get<QString>(row.values()[2]);
+        EXPECT_TRUE(isProductPageObject(QStringLiteral("trigger"), name, sql)) << name.toStdString();
+        EXPECT_FALSE(isProductPageObject(QStringLiteral("trigger"), name, sql + QStringLiteral(" ")));
+        ++ours;
+    }
+    EXPECT_EQ(ours, 6);
+
+    db().execute(QStringLiteral("DROP TRIGGER perf_product_low_update"));
+    EXPECT_FALSE(productLowSetPresent(db()));
+    EXPECT_TRUE(productStockSumsPresent(db()));
+    db().execute(QStringLiteral("UPDATE products SET min_stock_milli = 99000 WHERE id = 'p10'"));
+    EXPECT_NE(set(), plain());
+    const ProductPage again = readProductPage(db(), request);
+    EXPECT_EQ(again.lowCount, fromSet.lowCount + 1) << "read from the condition";
+    ensureProductPageIndexes(db());
+    EXPECT_TRUE(productLowSetPresent(db()));
+    EXPECT_EQ(set(), plain());
+    EXPECT_EQ(readProductPage(db(), request), again);
 }
 
 TEST_F(ProductPageTest, AnUnnarrowedPageWalksTheSortKeyIndex)

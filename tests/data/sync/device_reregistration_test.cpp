@@ -5,6 +5,11 @@
 #include "data/repositories/kv_repository.h"
 #include "data/sync/device_reregistration.h"
 
+#include "core/errors.h"
+#include "core/state/provider_container.h"
+#include "data/device/device_info.h"
+#include "support/event_loop.h"
+
 namespace device_reregistration_test {
 
 using namespace tarlex;
@@ -33,8 +38,12 @@ protected:
                 sent.push_back(request);
                 done(answer);
             },
-            [](const std::optional<QString>& name) {
-                return nlohmann::ordered_json { { "name", name ? name->toStdString() : std::string("Device") } };
+            [this](const std::optional<QString>& name, DescribedDevice describedTo) {
+                if (describe)
+                    describe(name, std::move(describedTo));
+                else
+                    describedTo(
+                        nlohmann::ordered_json { { "name", name ? name->toStdString() : std::string("Device") } });
             });
         addStore();
         addProduct(QStringLiteral("p1"));
@@ -65,6 +74,8 @@ protected:
     std::shared_ptr<KvRepository> kv;
     std::shared_ptr<DeviceReRegistration> reRegistration;
     std::vector<RegisterRequest> sent;
+    // Stands in for the device description when set (a test answers it later, or with none).
+    DeviceDescriber describe;
     RegisterOutcome answer = done(QStringLiteral("owner"));
 };
 
@@ -123,6 +134,67 @@ TEST_F(ReRegistration, AnotherStoreOrAFailureWritesNothing)
     answer = RegisterFailed { RegisterErrorCode::rateLimited, 429, 90 };
     const ReRegisterOutcome limited = run();
     EXPECT_EQ(std::get<ReRegisterFailed>(limited).retryAfter, 90);
+}
+
+TEST_F(ReRegistration, TheRequestWaitsForTheDeviceDescriptionAndIsNeverSentWithoutOne)
+{
+    DescribedDevice later;
+    describe = [&](const std::optional<QString>&, DescribedDevice done) { later = std::move(done); };
+    std::optional<ReRegisterOutcome> outcome;
+    reRegistration->run(
+        QStringLiteral("owner@example.com"), QStringLiteral("pw"), [&](const ReRegisterOutcome& o) { outcome = o; });
+    EXPECT_TRUE(sent.empty()) << "nothing goes out while the description loads";
+    ASSERT_TRUE(later);
+    later(nlohmann::ordered_json { { "name", "Kasse 1" }, { "platform", "linux" } });
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent.front().device.value("name", std::string()), "Kasse 1");
+    EXPECT_EQ(outcome, ReRegisterOutcome(ReRegistered { false }));
+
+    // A description that failed to load (none, or an empty object) refuses the sign-in.
+    for (const std::optional<nlohmann::ordered_json>& none :
+        { std::optional<nlohmann::ordered_json>(), std::optional(nlohmann::ordered_json::object()) }) {
+        kv->deviceSecret().set(QStringLiteral("old-secret"));
+        describe = [&](const std::optional<QString>&, DescribedDevice done) { done(none); };
+        const ReRegisterOutcome refused = run();
+        ASSERT_TRUE(std::holds_alternative<ReRegisterFailed>(refused));
+        EXPECT_EQ(std::get<ReRegisterFailed>(refused).error, ReRegisterError::unexpected);
+        EXPECT_EQ(sent.size(), 1u) << "no request with an empty device";
+        EXPECT_EQ(kv->deviceSecret().get(), QStringLiteral("old-secret"));
+    }
+}
+
+TEST(ReRegistrationDescriber, WaitsForTheDescriptionOfTheProgram)
+{
+    std::optional<state::Completer<DeviceInfo>> loading;
+    state::ProviderContainer container({ deviceInfoProvider.overrideWith(
+        [&](state::Ref&, state::Completer<DeviceInfo> done) { loading = std::move(done); }) });
+    const DeviceDescriber describe = describeDeviceFrom(container);
+    std::vector<std::optional<nlohmann::ordered_json>> answers;
+    describe(
+        QStringLiteral("Kasse 1"), [&](std::optional<nlohmann::ordered_json> device) { answers.push_back(device); });
+    EXPECT_TRUE(answers.empty()) << "still loading";
+    ASSERT_TRUE(loading);
+    DeviceInfo info;
+    info.name = QStringLiteral("Laptop");
+    info.appVersion = QStringLiteral("1.0.0");
+    loading->complete(info);
+    ASSERT_EQ(answers.size(), 1u);
+    ASSERT_TRUE(answers.front());
+    EXPECT_EQ(*answers.front(), info.toRegisterJson(QStringLiteral("Kasse 1")));
+    describe(std::nullopt, [&](std::optional<nlohmann::ordered_json> device) { answers.push_back(device); });
+    ASSERT_EQ(answers.size(), 2u) << "loaded once, answered at once afterwards";
+    test::drainEvents();
+
+    state::ProviderContainer failing(
+        { deviceInfoProvider.overrideWith([](state::Ref&, state::Completer<DeviceInfo> done) {
+            done.fail(std::make_exception_ptr(StateError(QStringLiteral("no device"))));
+        }) });
+    std::vector<std::optional<nlohmann::ordered_json>> refused;
+    describeDeviceFrom(failing)(
+        std::nullopt, [&](std::optional<nlohmann::ordered_json> device) { refused.push_back(device); });
+    ASSERT_EQ(refused.size(), 1u);
+    EXPECT_FALSE(refused.front()) << "a description that failed gives none";
+    test::drainEvents();
 }
 
 } // namespace

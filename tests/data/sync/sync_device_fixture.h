@@ -59,6 +59,7 @@ public:
         parts.kv = kv.get();
         parts.api = api;
         parts.clock = &clock;
+        parts.actor = &actor;
         parts.telemetry = telemetry;
         parts.sources.versionInfo = [] {
             return DeviceVersions { QStringLiteral("1.0.0+7"), QStringLiteral("Linux") };

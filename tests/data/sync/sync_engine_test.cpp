@@ -173,6 +173,37 @@ TEST(SyncEngine, PagesComeInUntilTheServerHasNoMoreOrThePageCapIsReached)
     EXPECT_EQ(capped.kv->pullCursor(), QStringLiteral("2")) << "the cursor moved with each applied page";
 }
 
+// A page is read on the worker: a failing answer ends the pull with its own kind and leaves
+// the pages applied before it and the cursor where they left it.
+TEST(SyncEngine, AFailingPageEndsThePullAndKeepsThePagesBeforeIt)
+{
+    const std::pair<Fault, DeviceApiErrorKind> cases[] = {
+        { Fault::rateLimited, DeviceApiErrorKind::rateLimited },
+        { Fault::badGateway, DeviceApiErrorKind::server },
+    };
+    for (const auto& [fault, kind] : cases) {
+        test::LoopbackCloud cloud;
+        SyncDevice owner(cloud.url(), QStringLiteral("owner"));
+        for (int n = 1; n <= 4; ++n)
+            owner.writeCustomer(id(n), QStringLiteral("From the owner"));
+        ASSERT_TRUE(owner.pushAll().ok());
+
+        SyncDevice till(cloud.url(), QStringLiteral("till"), SyncEngineLimits { .pageSize = 2, .maxPages = 1 });
+        ASSERT_TRUE(till.run().ok());
+        ASSERT_EQ(till.kv->pullCursor(), QStringLiteral("2"));
+        cloud.fault(fault, "/api/v1/sync/pull");
+        const SyncReport report = till.run();
+        ASSERT_TRUE(report.failure);
+        EXPECT_EQ(report.failure->kind(), kind);
+        EXPECT_EQ(report.pulled, 0);
+        EXPECT_EQ(till.kv->pullCursor(), QStringLiteral("2"));
+        EXPECT_EQ(till.count(QStringLiteral("SELECT COUNT(*) FROM customers WHERE name = 'From the owner'")), 2);
+        const SyncReport again = till.run();
+        EXPECT_TRUE(again.ok());
+        EXPECT_EQ(till.count(QStringLiteral("SELECT COUNT(*) FROM customers WHERE name = 'From the owner'")), 4);
+    }
+}
+
 TEST(SyncEngine, ARevokedDeviceFailsWithTheServersText)
 {
     test::LoopbackCloud cloud;

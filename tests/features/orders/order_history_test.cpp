@@ -10,6 +10,7 @@
 #include "data/providers/store_repository_provider.h"
 #include "data/repositories/kv_repository.h"
 #include "data/repositories/order_repository.h"
+#include "data/repositories/order_search_index.h"
 #include "data/repositories/store_repository.h"
 #include "features/orders/state/order_detail_data.h"
 #include "features/orders/state/order_list.h"
@@ -150,6 +151,17 @@ protected:
                                     .bounds(store.now(), kBaghdad);
         return OrderListQuery { from, to, search, page };
     }
+    // The page read with the receipt-number index and without it: the same answer either way.
+    OrderPage readBothWays(const OrderListQuery& query)
+    {
+        dropOrderSearchIndex(db());
+        const OrderPage bare = readOrderPage(app(), query);
+        ensureOrderSearchIndex(db());
+        EXPECT_TRUE(orderSearchIndexPresent(db()));
+        const OrderPage indexed = readOrderPage(app(), query);
+        EXPECT_EQ(indexed, bare);
+        return indexed;
+    }
     QStringList idsOf(const OrderPage& page)
     {
         QStringList ids;
@@ -270,13 +282,90 @@ TEST_F(OrderListTest, ASearchCoversAllDatesAndMatchesItsTextLiterally)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         // The span of the query plays no part while searching.
-        const OrderPage page = readOrderPage(app(), day(1, c.search));
+        const OrderPage page = readBothWays(day(1, c.search));
         EXPECT_EQ(idsOf(page), c.ids);
         EXPECT_EQ(page.total, c.ids.size());
     }
     // White space alone is no search: the day applies, and it holds nothing.
     EXPECT_FALSE(day(1, QStringLiteral("   ")).searching());
     EXPECT_EQ(readOrderPage(app(), day(1, QStringLiteral("   "))).total, 0);
+}
+
+// The receipt-number index follows every insert, change and removal of an order, resumes a
+// build stopped halfway, and is not trusted without its triggers or once out of step.
+TEST_F(OrderListTest, TheReceiptNumberIndexFollowsTheOrders)
+{
+    addCustomer(QStringLiteral("c-ka"), QStringLiteral("Karwan Ali"));
+    const QDateTime old = baghdad(QStringLiteral("2022-04-01"), QStringLiteral("10:00"));
+    db().transaction([&] {
+        for (int i = 0; i < 20010; ++i)
+            addOrder(QStringLiteral("b%1").arg(i, 5, 10, QLatin1Char('0')), QStringLiteral("B-%1").arg(i),
+                old.addSecs(i), 1000, [i](OrdersCompanion& o) {
+                    if (i % 1000 == 7)
+                        o.customerId = std::optional<QString>(QStringLiteral("c-ka"));
+                });
+    });
+    int batches = 0;
+    ensureOrderSearchIndex(db(), [&] { return ++batches < 1; });
+    EXPECT_EQ(batches, 1);
+    EXPECT_FALSE(orderSearchIndexPresent(db()));
+    addOrder(QStringLiteral("late1"), QStringLiteral("Z-LATE-1"), old.addDays(3));
+    ensureOrderSearchIndex(db());
+    ASSERT_TRUE(orderSearchIndexPresent(db()));
+    db().execute(QStringLiteral("UPDATE orders SET invoice_number = 'Z-MOVED' WHERE id = 'b00012'"));
+    db().execute(QStringLiteral("DELETE FROM orders WHERE id = 'b00013'"));
+    addOrder(QStringLiteral("late2"), QStringLiteral("Z-LATE-2"), old.addDays(4));
+
+    struct Case {
+        const char* name;
+        QString search;
+        int64_t total;
+        QString first;
+    };
+    const Case cases[] = {
+        { "a number and those that hold it", QStringLiteral("B-1999"), 11, QStringLiteral("b19999") },
+        { "a changed number is found by its new text", QStringLiteral("z-moved"), 1, QStringLiteral("b00012") },
+        { "and no longer by its old one", QStringLiteral("B-12"), 1110, QStringLiteral("b12999") },
+        { "a removed order is gone", QStringLiteral("B-13"), 1110, QStringLiteral("b13999") },
+        { "orders written after the build", QStringLiteral("z-late"), 2, QStringLiteral("late2") },
+        { "a customer's orders beside the numbers", QStringLiteral("karwan"), 21, QStringLiteral("b20007") },
+        { "too short for the index", QStringLiteral("-7"), 1111, QStringLiteral("b07999") },
+        { "too many candidates to narrow", QStringLiteral("B-1"), 11109, QStringLiteral("b19999") },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const OrderPage indexed = readOrderPage(app(), day(1, c.search));
+        EXPECT_EQ(indexed.total, c.total);
+        ASSERT_FALSE(indexed.items.empty());
+        EXPECT_EQ(indexed.items.front().order.id, c.first);
+        EXPECT_EQ(readBothWays(day(2, c.search)), readOrderPage(app(), day(2, c.search)));
+    }
+
+    // Without its triggers the index is not used; a file whose rows were written past it is
+    // laid out afresh.
+    db().execute(QStringLiteral("DROP TRIGGER perf_order_invoices_insert"));
+    EXPECT_FALSE(orderSearchIndexPresent(db()));
+    addOrder(QStringLiteral("late3"), QStringLiteral("Z-LATE-3"), old.addDays(5));
+    EXPECT_EQ(readOrderPage(app(), day(1, QStringLiteral("z-late"))).total, 3);
+    ensureOrderSearchIndex(db());
+    EXPECT_TRUE(orderSearchIndexPresent(db()));
+    EXPECT_EQ(readOrderPage(app(), day(1, QStringLiteral("z-late"))).total, 3);
+
+    // The index and its triggers are ours, and nothing else of their kind.
+    int ours = 0;
+    for (const ResultRow& row : db().select(QStringLiteral(
+             "SELECT type, name, sql FROM sqlite_schema WHERE name LIKE 'perf_order_invoices%' AND sql IS NOT NULL "
+             "AND (type = 'trigger' OR sql LIKE 'CREATE VIRTUAL TABLE%' OR name = 'perf_order_invoices_state')"))) {
+        EXPECT_TRUE(isOrderSearchObject(std::get<QString>(row.values()[0]), std::get<QString>(row.values()[1]),
+            std::get<QString>(row.values()[2])));
+        ++ours;
+    }
+    EXPECT_EQ(ours, 5);
+    EXPECT_FALSE(isOrderSearchObject(QStringLiteral("trigger"), QStringLiteral("perf_order_invoices_insert"),
+        QStringLiteral(
+            "CREATE TRIGGER \"perf_order_invoices_insert\" AFTER INSERT ON \"orders\" BEGIN SELECT 1; END")));
+    dropOrderSearchIndex(db());
+    EXPECT_FALSE(orderSearchIndexPresent(db()));
 }
 
 TEST_F(OrderListTest, RowsCarryTheirCustomerLinesMethodsAndAnOpenBillsTable)

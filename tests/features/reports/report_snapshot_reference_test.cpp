@@ -3,7 +3,8 @@
 // currencies, voids, open and settled table bills, tax on top and included, service charges,
 // lines without product, coupons, change in another currency, costs hidden. Every figure
 // must be equal, down to the order of products of equal revenue and the bits of the summed
-// quantities.
+// quantities (summed exactly in thousandths). The sales summary gives the same figures from
+// its summed days.
 #include "app_state/session/app_session.h"
 #include "core/catalog/pack.h"
 #include "core/format/datetime.h"
@@ -11,6 +12,7 @@
 #include "core/money/checked_math.h"
 #include "core/money/js_math.h"
 #include "data/repositories/report_repository.h"
+#include "data/repositories/report_summary.h"
 #include "features/pos/till_fixture.h"
 #include "features/reports/logic/report_snapshot.h"
 #include "features/reports/state/report_providers.h"
@@ -100,6 +102,7 @@ std::vector<DayBucket> refByDay(const std::vector<SoldOrder>& orders, const QStr
 std::vector<TopProduct> refAllProducts(const std::vector<SoldOrder>& orders)
 {
     std::vector<TopProduct> records;
+    std::vector<int64_t> milli; // each record's quantity in thousandths, summed exactly
     for (const SoldOrder& order : orders) {
         if (order.isVoided())
             continue;
@@ -108,10 +111,13 @@ std::vector<TopProduct> refAllProducts(const std::vector<SoldOrder>& orders)
             const SoldLine& line = order.lines[i];
             auto it = std::find_if(
                 records.begin(), records.end(), [&line](const TopProduct& r) { return r.productId == line.productId; });
-            if (it == records.end())
+            if (it == records.end()) {
                 it = records.insert(records.end(), { line.productId, line.nameI18n, 0, 0, 0 });
-            const double packs = static_cast<double>(linePackQty(RawValue(line.packQty)));
-            it->quantity += packs * static_cast<double>(jsRound(line.quantity * 1000)) / 1000;
+                milli.push_back(0);
+            }
+            int64_t& sum = milli[size_t(it - records.begin())];
+            sum += linePackQty(RawValue(line.packQty)) * jsRound(line.quantity * 1000);
+            it->quantity = static_cast<double>(sum) / 1000;
             it->revenueMinor += line.subtotalMinor;
             it->profitMinor += line.subtotalMinor - tax[i] - refLineCost(line);
         }
@@ -536,6 +542,117 @@ TEST_F(ReportSnapshotReferenceTest, RandomMonthsEqualTheReference)
         }
     }
     EXPECT_GT(products, 20) << "the months sell many products, with and without product";
+}
+
+// The figures read through the sales summary equal those read from the orders, figure by
+// figure: over months, across the clock changes of Berlin and Beirut, in a zone whose offset
+// keeps no quarter hour, after voids, late sales and changed lines (before and after the
+// summary sums their days again), after a fill that stopped halfway, and without a trigger.
+TEST_F(ReportSnapshotReferenceTest, TheSalesSummaryGivesTheFiguresOfTheOrders)
+{
+    seedStore();
+    seedOrders(31, 700, 200);
+    seedOrders(37, 200, 30);
+    const QDateTime now = at();
+    struct Range {
+        const char* from;
+        const char* to;
+        std::optional<QString> zone;
+    };
+    const Range ranges[] = {
+        { "2023-08-20", "2024-03-01", QStringLiteral("Asia/Baghdad") },
+        { "2023-10-01", "2023-11-30", QStringLiteral("Europe/Berlin") },
+        { "2023-10-25", "2023-10-31", QStringLiteral("Asia/Beirut") },
+        { "2023-09-03", "2024-02-20", QStringLiteral("UTC+05:07") },
+        { "2024-02-29", "2024-03-01", std::nullopt },
+    };
+    const auto check = [&](const char* when) {
+        for (const Range& r : ranges) {
+            const ReportRange range = resolveReportRange(
+                { QStringLiteral("custom"), QString::fromLatin1(r.from), QString::fromLatin1(r.to) }, now, r.zone);
+            for (const bool profit : { true, false }) {
+                SCOPED_TRACE(QStringLiteral("%1: %2..%3 in %4, profit %5")
+                                 .arg(QString::fromLatin1(when), QString::fromLatin1(r.from), QString::fromLatin1(r.to),
+                                     r.zone.value_or(QStringLiteral("-")))
+                                 .arg(profit)
+                                 .toStdString());
+                const ReportSettings settings = settingsOf(range, profit, true, r.zone);
+                expectSame(
+                    readReportSnapshot(db(), settings, range.start.toMSecsSinceEpoch(), range.end.toMSecsSinceEpoch()),
+                    referenceOf(settings));
+            }
+        }
+    };
+    // The spans a year's report takes over, counted.
+    const auto partsOfYear = [&] {
+        int parts = 0;
+        visitSalesSummarized(db(), at(-200 * 86'400'000LL).toMSecsSinceEpoch(), now.toMSecsSinceEpoch(),
+            QStringLiteral("Asia/Baghdad"),
+            { .order = [](const SoldOrderFacts&, const SoldNames&) {},
+                .part = [&parts](const SalesPart&) { ++parts; },
+                .soldTimes = [](int64_t, const QString&, int64_t, int64_t, int64_t) {} });
+        return parts;
+    };
+
+    // A fill stopped after its first batch is not used; the next one resumes.
+    int batches = 0;
+    ensureReportSummary(db(), [&] { return ++batches < 2; });
+    EXPECT_FALSE(reportSummaryPresent(db()));
+    check("half filled");
+    ensureReportSummary(db());
+    ASSERT_TRUE(reportSummarySettled(db()));
+    EXPECT_GT(partsOfYear(), 3);
+    EXPECT_LT(partsOfYear(), 40) << "whole runs of days are taken over at once";
+    check("summed");
+
+    // A void (a refund), a sale booked late on an old day, a line and a payment changed, an
+    // order removed: their days are marked and read from the orders until summed again.
+    const auto firstId = [&](const QString& sql) {
+        const std::vector<ResultRow> rows = db().select(sql);
+        return rows.empty() ? QString() : std::get<QString>(rows.front().values()[0]);
+    };
+    const QString voided = firstId(QStringLiteral(
+        "SELECT id FROM orders WHERE voided_at IS NULL AND payment_status_key <> 'open' ORDER BY created_at LIMIT 1 "
+        "OFFSET 100"));
+    db().execute(QStringLiteral("UPDATE orders SET voided_at = created_at + 1000 WHERE id = ?"), { voided });
+    db().execute(
+        QStringLiteral("UPDATE order_items SET quantity_milli = quantity_milli + 500, subtotal_minor = "
+                       "subtotal_minor + 7 WHERE id = (SELECT id FROM order_items ORDER BY id LIMIT 1 OFFSET 50)"));
+    db().execute(QStringLiteral("DELETE FROM order_payments WHERE id = (SELECT id FROM order_payments ORDER BY id "
+                                "LIMIT 1 OFFSET 70)"));
+    db().execute(QStringLiteral("DELETE FROM orders WHERE id = ?"),
+        { firstId(QStringLiteral("SELECT id FROM orders ORDER BY created_at LIMIT 1 OFFSET 300")) });
+    db().transaction([&] { seedOrdersNow(41, 15, 180); });
+    EXPECT_TRUE(reportSummaryPresent(db()));
+    EXPECT_FALSE(reportSummarySettled(db()));
+    check("marked");
+    ensureReportSummary(db());
+    EXPECT_TRUE(reportSummarySettled(db()));
+    check("summed again");
+
+    // Without one of its triggers the summary is not used, and it is laid out afresh.
+    db().execute(QStringLiteral("DROP TRIGGER perf_report_items_update"));
+    EXPECT_FALSE(reportSummaryPresent(db()));
+    db().execute(QStringLiteral("UPDATE order_items SET subtotal_minor = subtotal_minor + 3"));
+    check("without a trigger");
+    ensureReportSummary(db());
+    EXPECT_TRUE(reportSummarySettled(db()));
+    check("laid out afresh");
+
+    // Its triggers are ours, and nothing else of their kind; a copy leaves it behind.
+    int triggers = 0;
+    for (const ResultRow& row : db().select(QStringLiteral(
+             "SELECT type, name, sql FROM sqlite_schema WHERE name LIKE 'perf_report_%' AND type = 'trigger'"))) {
+        EXPECT_TRUE(isReportSummaryObject(std::get<QString>(row.values()[0]), std::get<QString>(row.values()[1]),
+            std::get<QString>(row.values()[2])));
+        ++triggers;
+    }
+    EXPECT_EQ(triggers, 9);
+    EXPECT_FALSE(isReportSummaryObject(QStringLiteral("trigger"), QStringLiteral("perf_report_orders_insert"),
+        QStringLiteral("CREATE TRIGGER \"perf_report_orders_insert\" AFTER INSERT ON \"orders\" BEGIN SELECT 1; END")));
+    dropReportSummary(db());
+    EXPECT_FALSE(reportSummaryPresent(db()));
+    check("dropped");
 }
 
 // The report of a request, read on a worker's connection, equals the reference of its range;

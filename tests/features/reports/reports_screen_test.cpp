@@ -322,6 +322,10 @@ TEST(ReportsScreen, CompactExportAndTheEmptyRange)
     EXPECT_NE(empty->actionButton(), nullptr) << "the owner may sell";
 
     shop.seed();
+    // The new sales reach the screen through a read on a worker: the figures already shown
+    // are not stale meanwhile, so wait for the ones that hold the sales.
+    ASSERT_TRUE(test::processEventsUntil(
+        [&] { return screen->lastSnapshot().has_value() && screen->lastSnapshot()->orderCount > 0; }));
     settle(*screen);
     QWidget* exportButton = named(w.window, QStringLiteral("report-export"));
     ASSERT_NE(exportButton, nullptr);

@@ -13,6 +13,7 @@
 #include "support/event_loop.h"
 #include "support/loopback_printer.h"
 #include "support/loopback_server.h"
+#include "support/spooler_runner.h"
 
 #include <QDir>
 #include <QFile>
@@ -36,34 +37,8 @@ using tarlex::shifts_test::ShiftStore;
 using tarlex::shifts_test::ShiftWindow;
 using tarlex::test::drainEvents;
 
-// The spooler as the system print path reaches it: every `lp` job is kept and accepted.
-struct SpoolerRunner final : printing::CommandRunner {
-    void run(const QString& executable, const QStringList& arguments, const std::optional<QByteArray>& stdinBytes,
-        printing::CommandDone done, QObject* context) override
-    {
-        if (executable.endsWith(QLatin1String("/lp")))
-            jobs.push_back({ arguments, stdinBytes.value_or(QByteArray()) });
-        QTimer::singleShot(0, context, [done = std::move(done)] {
-            done(printing::CommandResult { 0, QStringLiteral("request id is Office_A4-1"), {} }, nullptr);
-        });
-    }
-    std::vector<std::pair<QStringList, QByteArray>> jobs;
-};
-
-QString pdfText(const QByteArray& pdf)
-{
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("report.pdf"));
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(pdf);
-    file.close();
-    QProcess process;
-    process.start(QStringLiteral("/usr/bin/pdftotext"), { QStringLiteral("-layout"), path, QStringLiteral("-") });
-    EXPECT_TRUE(process.waitForFinished(20000));
-    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
+using tarlex::test::pdfText;
+using tarlex::test::SpoolerRunner;
 
 void useReceiptPrinter(ShiftStore& store, const printing::SavedPrinter& printer)
 {

@@ -47,7 +47,7 @@ protected:
                     .appVersion = QStringLiteral("1.2.3"),
                     .osVersion = QStringLiteral("14.1") });
             },
-            clock, appStoreRules);
+            clock, appStoreRules, [this] { return counters; });
     }
     // One run to its end.
     void runOnce(DemoRegisterService& registration)
@@ -72,6 +72,8 @@ protected:
     FakeMonotonicClock elapsed;
     std::shared_ptr<AppClock> clock = std::make_shared<AppClock>(wall, elapsed);
     std::shared_ptr<QNetworkAccessManager> network = std::make_shared<QNetworkAccessManager>();
+    // What the demo's usage counts read when a ping goes out; the last is past the limit.
+    DemoCounters counters { .sales = 3, .itemsAdded = 2, .itemsDeleted = 1, .customersAdded = 20'000'000 };
     test::HttpPeer peer;
     state::ProviderContainer container;
 };
@@ -214,7 +216,8 @@ TEST_F(DemoRegisterTest, PingsOnlyWhenSixHoursHavePassed)
             (json { { "demoId", "d1" }, { "token", "t1" }, { "appVersion", "1.2.3" }, { "osVersion", "14.1" },
                 { "businessTypeKey", "CAFE" },
                 { "counters",
-                    { { "sales", 0 }, { "itemsAdded", 0 }, { "itemsDeleted", 0 }, { "customersAdded", 0 } } } }));
+                    { { "sales", 3 }, { "itemsAdded", 2 }, { "itemsDeleted", 1 },
+                        { "customersAdded", 10'000'000 } } } }));
         EXPECT_EQ(key("demo.lastPingAt"), QString::number(now()));
     }
 }

@@ -6,6 +6,7 @@
 #include "core/catalog/stock_text.h"
 #include "core/i18n_field.h"
 #include "core/money/format.h"
+#include "data/images/product_image_providers.h"
 #include "data/providers/data_providers.h"
 #include "data/providers/unit_providers.h"
 #include "features/pos/state/pos_cart_controller.h"
@@ -182,8 +183,7 @@ const state::Provider<std::optional<QString>> logoFileProvider(
             const auto store = ref.watch(app_state::currentStoreProvider);
             if (!store.hasValue() || !store.value())
                 return std::nullopt;
-            return shell::storeLogoFile(
-                store.value()->logoPath, shell::imageFolderFor(ref.watch(databasePathProvider)));
+            return shell::storeLogoFile(store.value()->logoPath, ref.watch(productImageFolderProvider));
         } catch (...) {
             return std::nullopt;
         }

@@ -4,6 +4,7 @@
 #include "core/onboarding/store_setup_data.h"
 #include "core/profiles/business_profiles.h"
 #include "features/onboarding/frame/business_type_grid.h"
+#include "features/onboarding/frame/reservations_choice.h"
 #include "ui/catalogue.h"
 #include "ui/controls/app_button.h"
 #include "ui/controls/text_field.h"
@@ -12,7 +13,6 @@
 #include "ui/styled_label.h"
 #include "ui/theme_scope.h"
 
-#include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -111,17 +111,14 @@ StoreForm::StoreForm(StoreFormValues values, std::function<void(const StoreFormV
                                           [this](const QString& key) {
                                               m_values.businessType = key;
                                               m_grid->setSelected(key);
-                                              m_reservations->setVisible(profileFor(key).modules.tables);
+                                              m_reservations->setBusinessType(key);
                                           } },
         this);
     column->addWidget(m_grid);
     column->addSpacing(8);
     column->addWidget(formHint(l.onboardingTypeHint(), this));
-    m_reservations = new QCheckBox(l.tablesReservationsSwitch(), this);
-    m_reservations->setObjectName(QStringLiteral("store-reservations"));
-    m_reservations->setChecked(m_values.reservations);
-    m_reservations->setVisible(profileFor(m_values.businessType).modules.tables);
-    connect(m_reservations, &QCheckBox::toggled, this, [this](bool on) { m_values.reservations = on; });
+    m_reservations = new ReservationsChoice(
+        m_values.reservations, m_values.businessType, [this](bool on) { m_values.reservations = on; }, this);
     column->addSpacing(12);
     column->addWidget(m_reservations);
     column->addSpacing(24);

@@ -7,7 +7,6 @@
 #include <functional>
 #include <optional>
 
-class QCheckBox;
 class QComboBox;
 class QLabel;
 class QVBoxLayout;
@@ -19,6 +18,7 @@ class KTextField;
 namespace tarlex::onboarding {
 
 class BusinessTypeGrid;
+class ReservationsChoice;
 
 // The pair rule of the form: a new pair (main, second) clears a second currency equal to the
 // main one and replaces the rate by the pair's suggestion (or empties it); an unchanged pair
@@ -52,7 +52,7 @@ private:
     QString m_locale;
     ui::KTextField* m_name = nullptr;
     BusinessTypeGrid* m_grid = nullptr;
-    QCheckBox* m_reservations = nullptr;
+    ReservationsChoice* m_reservations = nullptr;
     QComboBox* m_country = nullptr;
     QVBoxLayout* m_currencyBox = nullptr;
     QWidget* m_currency = nullptr;

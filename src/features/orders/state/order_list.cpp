@@ -6,6 +6,7 @@
 #include "data/db/table_access.h"
 #include "data/providers/data_providers.h"
 #include "data/providers/watch_stream.h"
+#include "data/repositories/order_search_index.h"
 #include "data/repositories/repo_support.h"
 
 #include <algorithm>
@@ -81,6 +82,60 @@ SqlCondition orderListFilter(const OrderListQuery& query)
 
 const QString kOrderListFrom = QStringLiteral(" FROM \"orders\" o WHERE ");
 
+// Candidates past this many are not worth narrowing to: walking the history index is then as
+// fast as looking each candidate up.
+constexpr int64_t kOrderSearchCandidateCap = 5000;
+
+// The orders a search can match, when the receipt-number index can name them: those whose
+// number holds the text and those of the matching customers (by the customers' index), as a
+// row set to put before the orders. None when the index is not complete, the text too short
+// for it, or the candidates too many to be worth it; the list's own condition still decides.
+std::optional<SqlCondition> orderSearchCandidates(Database& db, const OrderListQuery& query)
+{
+    const QString text = query.search.trimmed();
+    const std::optional<QString> match = orderSearchMatch(normalizeSearch(text));
+    if (!match || !orderSearchIndexPresent(db))
+        return std::nullopt;
+    SqlCondition rows { orderSearchCandidatesSql(), { *match } };
+    int64_t count = 0;
+    {
+        Statement numbers = db.prepare(orderSearchCandidatesSql() + QStringLiteral(" LIMIT ?"));
+        numbers.bindAll({ *match, kOrderSearchCandidateCap + 1 });
+        while (numbers.step())
+            ++count;
+    }
+    if (const std::optional<SqlCondition> customer = tokensMatch(QStringLiteral("\"search_text\""), text)) {
+        const QString ofCustomers
+            = QStringLiteral("SELECT rowid FROM \"orders\" WHERE \"customer_id\" IN (SELECT \"id\" FROM "
+                             "\"customers\" WHERE ")
+            + customer->sql + QStringLiteral(")");
+        Statement counted = db.prepare(QStringLiteral("SELECT COUNT(*) FROM (") + ofCustomers + QStringLiteral(")"));
+        counted.bindAll(customer->args);
+        count += counted.step() ? counted.integer(0) : 0;
+        rows.sql += QStringLiteral(" UNION ") + ofCustomers;
+        rows.args.insert(rows.args.end(), customer->args.begin(), customer->args.end());
+    }
+    if (count > kOrderSearchCandidateCap)
+        return std::nullopt;
+    return rows;
+}
+
+// The FROM and WHERE of the list's reads: the orders, or only the candidates of a search
+// looked up one by one, then the list's condition.
+SqlCondition orderListSource(Database& db, const OrderListQuery& query, const SqlCondition& where)
+{
+    if (query.searching()) {
+        if (std::optional<SqlCondition> rows = orderSearchCandidates(db, query)) {
+            SqlCondition source { QStringLiteral(" FROM (") + rows->sql
+                    + QStringLiteral(") AS c CROSS JOIN \"orders\" o ON o.rowid = c.\"r\" WHERE ") + where.sql,
+                std::move(rows->args) };
+            source.args.insert(source.args.end(), where.args.begin(), where.args.end());
+            return source;
+        }
+    }
+    return { kOrderListFrom + where.sql, where.args };
+}
+
 std::vector<OrderListItem> itemsOfPage(
     AppDatabase& database, std::vector<OrderRow> orders, const std::map<QString, std::optional<QString>>& names)
 {
@@ -149,10 +204,9 @@ std::vector<OrderListItem> itemsOfPage(
 OrderPage readOrderPage(AppDatabase& database, const OrderListQuery& query)
 {
     Database& db = database.db();
-    const SqlCondition where = orderListFilter(query);
+    const SqlCondition where = orderListSource(db, query, orderListFilter(query));
     OrderPage page;
-    const std::vector<ResultRow> counted
-        = db.select(QStringLiteral("SELECT COUNT(*)") + kOrderListFrom + where.sql, where.args);
+    const std::vector<ResultRow> counted = db.select(QStringLiteral("SELECT COUNT(*)") + where.sql, where.args);
     page.total = counted.empty() || counted.front().values().empty() ? 0 : orderListInt(counted.front().values()[0]);
     page.page = std::clamp(query.page, 1, page.pages());
 
@@ -162,8 +216,8 @@ OrderPage readOrderPage(AppDatabase& database, const OrderListQuery& query)
     std::vector<QString> ids;
     std::map<QString, QString> customerOf;
     std::set<QString> customerIds;
-    for (const ResultRow& row : db.select(QStringLiteral("SELECT o.\"id\", o.\"customer_id\"") + kOrderListFrom
-                 + where.sql + QStringLiteral(" ORDER BY o.\"created_at\" DESC, o.\"id\" DESC LIMIT ? OFFSET ?"),
+    for (const ResultRow& row : db.select(QStringLiteral("SELECT o.\"id\", o.\"customer_id\"") + where.sql
+                 + QStringLiteral(" ORDER BY o.\"created_at\" DESC, o.\"id\" DESC LIMIT ? OFFSET ?"),
              args)) {
         const QString id = orderListText(row.values().at(0)).value_or(QString());
         ids.push_back(id);

@@ -1,6 +1,7 @@
 #include "features/pos/state/pos_providers.h"
 
 #include "app_state/session/app_session.h"
+#include "core/catalog/category_color.h"
 #include "core/time/monotonic_clock.h"
 #include "data/db/store_unit_store.h"
 #include "data/providers/catalog_repository_provider.h"
@@ -27,11 +28,6 @@ const QString kHasImageSql
 template <class T> const T& valueOr(const state::AsyncValue<T>& value, const T& fallback)
 {
     return value.hasValue() ? value.value() : fallback;
-}
-
-bool isHexDigit(QChar c)
-{
-    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
 }
 
 } // namespace
@@ -67,15 +63,11 @@ const state::StreamProvider<std::vector<CategoryRow>> posCategoriesProvider(
 
 std::optional<QColor> categoryColorOf(const QString& code)
 {
-    QString rest = code;
-    const qsizetype hash = rest.indexOf(u'#');
-    if (hash >= 0)
-        rest.remove(hash, 1);
-    if (rest.size() != 6 || !std::all_of(rest.begin(), rest.end(), isHexDigit))
+    // The till leaves a button whose code does not read in its own colour.
+    const std::optional<uint32_t> value = readHexColor(code);
+    if (!value)
         return std::nullopt;
-    const uint v = rest.toUInt(nullptr, 16);
-    return QColor::fromRgb(
-        static_cast<int>((v / 65536) % 256), static_cast<int>((v / 256) % 256), static_cast<int>(v % 256));
+    return QColor::fromRgb(static_cast<QRgb>(0xFF000000U | *value));
 }
 
 const state::Provider<QHash<QString, QColor>> posCategoryColorsProvider(

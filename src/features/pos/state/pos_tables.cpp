@@ -17,19 +17,21 @@ bool PosTables::billPayable() const
     return !bill->roundIds().empty();
 }
 
+// The plan and the open bills live as long as the program and keep their last value while no
+// screen shows them, so that the floor plan and the till's tables sheet open with both at once.
 const state::StreamProvider<std::vector<PlanArea>> posFloorPlanProvider(
     [](state::Ref& ref, state::StreamSink<std::vector<PlanArea>> sink) {
         followWatch(ref, ref.watch(floorPlanRepositoryProvider), sink,
             [](FloorPlanRepository& plan, auto listener) { return plan.watchPlan(std::move(listener)); });
     },
-    { .name = "posFloorPlanProvider", .autoDispose = true });
+    { .name = "posFloorPlanProvider", .autoDispose = false });
 
 const state::StreamProvider<OpenTables> posOpenTablesProvider(
     [](state::Ref& ref, state::StreamSink<OpenTables> sink) {
         followWatch(ref, ref.watch(tableBillRepositoryProvider), sink,
             [](TableBillRepository& bills, auto listener) { return bills.watchOpenTables(std::move(listener)); });
     },
-    { .name = "posOpenTablesProvider", .autoDispose = true });
+    { .name = "posOpenTablesProvider", .autoDispose = false });
 
 const state::StreamProviderFamily<std::optional<TableBill>, QString> posTableBillProvider(
     [](state::Ref& ref, const QString& tableId, state::StreamSink<std::optional<TableBill>> sink) {

@@ -83,7 +83,7 @@ void StationPrintersCard::build()
         m_body->deleteLater();
     }
     const AppLocalizations l = ui::catalogueOf(this);
-    auto* content = new QWidget;
+    auto* content = new QWidget(this);
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);

@@ -11,6 +11,7 @@
 #include "core/sale/coupon.h"
 #include "data/repositories/order_models.h"
 #include "data/repositories/report_repository.h"
+#include "data/repositories/report_tallies.h"
 
 #include <QHash>
 #include <QSet>
@@ -34,23 +35,6 @@ struct TopRow {
     std::optional<int64_t> profitMinor; // none while profit is hidden
 
     friend bool operator==(const TopRow&, const TopRow&) = default;
-};
-
-struct PaymentShare {
-    QString methodKey;
-    QString currencyCode;
-    int64_t amountMinor = 0; // in the share's own currency
-    std::optional<int64_t> primaryMinor {}; // converted; none when it cannot be
-    std::optional<int64_t> percent {}; // whole percent of the converted total
-
-    friend bool operator==(const PaymentShare&, const PaymentShare&) = default;
-};
-
-struct TaxRateTotal {
-    int64_t taxBp = 0;
-    int64_t taxMinor = 0;
-
-    friend bool operator==(const TaxRateTotal&, const TaxRateTotal&) = default;
 };
 
 struct ReportSnapshot {
@@ -84,11 +68,6 @@ struct ReportSnapshot {
     friend bool operator==(const ReportSnapshot&, const ReportSnapshot&) = default;
 };
 
-struct TaxCollected {
-    std::vector<TaxRateTotal> byRate; // rates ascending
-    int64_t totalMinor = 0; // the orders' own tax, which the rates may not add up to
-};
-
 SoldOrder toSoldOrder(const OrderDetail& detail, bool withCost);
 ShiftOrder toShiftOrder(const OrderDetail& detail);
 std::vector<ShiftPayment> toShiftPayments(const OrderDetail& detail);
@@ -97,37 +76,6 @@ TaxCollected taxCollected(const std::vector<OrderDetail>& orders);
 // that cannot be converted last.
 std::vector<PaymentShare> paymentShares(
     const std::vector<OrderDetail>& orders, const QString& primaryCode, const std::optional<RateContext>& rate);
-// The amount in another currency along the rate's own pair; none when it cannot be.
-std::optional<int64_t> convertReportAmount(
-    int64_t amountMinor, const QString& fromCode, const QString& toCode, const std::optional<RateContext>& rate);
-
-// The tax per rate of taxCollected, one order at a time.
-class TaxTally {
-public:
-    void add(const SoldOrderFacts& order);
-    TaxCollected finish() const;
-
-private:
-    std::map<int64_t, int64_t> m_byRate;
-    int64_t m_total = 0;
-};
-
-// The payment split of paymentShares, one order at a time.
-class PaymentTally {
-public:
-    void add(const SoldOrderFacts& order);
-    std::vector<PaymentShare> finish(const QString& primaryCode, const std::optional<RateContext>& rate) const;
-
-private:
-    struct Sum {
-        QString methodKey;
-        QString currencyCode;
-        int64_t amountMinor = 0;
-    };
-    std::vector<Sum> m_byMethod; // the payments of valid orders per method and currency
-    std::map<QString, int64_t> m_cashIn; // cash taken in per currency
-    std::map<QString, int64_t> m_changeGiven; // change handed back per currency
-};
 
 // What a snapshot is computed for, besides the orders.
 struct ReportSettings {
@@ -143,32 +91,28 @@ struct ReportSettings {
 };
 
 // The figures of a snapshot, summed one order at a time in sale order (every currency; the
-// primary one is picked out here).
+// primary one is picked out here), or a span at a time from the sales summary.
 class ReportTally {
 public:
     explicit ReportTally(ReportSettings settings);
 
     void add(const SoldOrderFacts& order, const SoldNames& names);
+    // A span after everything added so far, summed already; its day and hour figures come
+    // apart (addSoldTimes).
+    void addPart(const SalesPart& part);
+    // `orders` valid orders of `currencyCode` sold at `soldAtMs` (all in one store-local
+    // quarter hour) totalling these amounts, for the day and hour buckets of a summed span.
+    void addSoldTimes(
+        int64_t soldAtMs, const QString& currencyCode, int64_t orders, int64_t totalMinor, int64_t taxMinor);
     // The coupon codes of the orders added, in every currency, each once.
-    std::vector<QString> codeIds() const { return m_codeIds; }
+    std::vector<QString> codeIds() const { return m_part.codeIds(); }
     ReportSnapshot finish(const QHash<QString, CouponUsageCode>& couponCodes) &&;
 
 private:
     ReportSettings m_settings;
-    int64_t m_liveAll = 0;
-    int64_t m_livePrimary = 0;
-    int64_t m_lineCount = 0;
-    SoldOrder m_sold; // the order being added, its storage kept for the next
-    ProfitTally m_profit;
-    ProductTally m_products;
-    DiscountTally m_discounts;
+    SalesPart m_part;
     HourTally m_hours;
     DayTally m_days;
-    TaxTally m_tax;
-    PaymentTally m_payments;
-    std::vector<CouponUsageOrder> m_couponOrders;
-    std::vector<QString> m_codeIds;
-    QSet<QString> m_codeSeen;
 };
 
 // The snapshot of the sold orders of [fromMs, toMs), read row by row on `db` (any connection

@@ -51,6 +51,8 @@ const state::StreamProvider<std::optional<ReportEnv>> reportEnvProvider(
             return;
         ReportEnv env;
         env.store = *store.value();
+        // Only a till hides cost prices: a device without a profile keeps them (payroll, in
+        // contrast, needs the profile to say "owner").
         env.costOnDevice = profile.value() != QStringLiteral("terminal");
         if (!priced.value().empty()) {
             const QString second = priced.value().front();

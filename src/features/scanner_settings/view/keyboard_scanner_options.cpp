@@ -71,7 +71,7 @@ KeyboardScannerOptions::KeyboardScannerOptions(
     setObjectName(QStringLiteral("scanner-options"));
     const AppLocalizations l = ui::catalogueOf(this);
     const bool enabled = static_cast<bool>(m_save);
-    auto* body = new QWidget;
+    auto* body = new QWidget(this);
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(16);

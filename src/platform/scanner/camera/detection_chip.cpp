@@ -172,7 +172,7 @@ CameraStatusView::CameraStatusView(StatusViewInput input, QWidget* parent)
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->viewport()->setAutoFillBackground(false);
     outer->addWidget(scroll);
-    auto* holder = new QWidget;
+    auto* holder = new QWidget(scroll);
     holder->setAutoFillBackground(false);
     scroll->setWidget(holder);
     auto* centring = new QHBoxLayout(holder);

@@ -145,7 +145,7 @@ ScanListPanel::ScanListPanel(ScanListInput input, QWidget* parent)
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->viewport()->setAutoFillBackground(true);
-    auto* list = new QWidget;
+    auto* list = new QWidget(scroll);
     list->setAutoFillBackground(true);
     auto* rows = new QVBoxLayout(list);
     rows->setContentsMargins(0, 0, 0, 0);

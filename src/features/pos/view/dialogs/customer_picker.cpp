@@ -36,44 +36,8 @@ namespace {
 
 constexpr char32_t kCustomerAddIcon = 0xE1A2; // user-plus
 constexpr char32_t kCustomerEmptyIcon = 0xE1A4; // users
-constexpr int kCustomerAvatarSize = 36;
 constexpr int kCustomerListMaxHeight = 360;
 constexpr int kCustomerLoadingHeight = 120;
-
-// A name on one line, cut with an ellipsis when the row is too narrow for it.
-class CustomerNameLine final : public QWidget {
-public:
-    CustomerNameLine(QString text, const ui::TarlexTextStyle& style, QWidget* parent)
-        : QWidget(parent)
-        , m_text(std::move(text))
-        , m_font(style.font())
-        , m_color(style.color)
-    {
-        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-        setAccessibleName(m_text);
-    }
-    QSize sizeHint() const override
-    {
-        const QFontMetrics metrics(m_font);
-        return { metrics.horizontalAdvance(m_text), metrics.height() };
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setFont(m_font);
-        painter.setPen(m_color);
-        const QString shown = QFontMetrics(m_font).elidedText(m_text, Qt::ElideRight, width());
-        painter.drawText(rect(),
-            static_cast<int>(Qt::AlignVCenter | QStyle::visualAlignment(layoutDirection(), Qt::AlignLeft)), shown);
-    }
-
-private:
-    QString m_text;
-    QFont m_font;
-    QColor m_color;
-};
 
 } // namespace
 
@@ -93,69 +57,6 @@ PosCustomerRef customerRefOf(const CustomerWithBalance& customer)
         .phone = customer.customer.phone,
         .creditLimitMinor = customer.customer.creditLimitMinor,
         .creditLimitCurrency = customer.customer.creditLimitCurrency };
-}
-
-CustomerPickRow::CustomerPickRow(
-    const CustomerWithBalance& customer, const QString& currency, std::function<void()> onTap, QWidget* parent)
-    : QAbstractButton(parent)
-{
-    setObjectName(QStringLiteral("customer-row-") + customer.customer.id);
-    setCursor(Qt::PointingHandCursor);
-    setAccessibleName(customer.customer.name);
-    const ui::TarlexTheme& theme = ui::themeOf(parent);
-    const AppLocalizations texts = ui::catalogueOf(parent);
-    const QColor muted = theme.palette().mutedForeground;
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(8, 8, 8, 8);
-    row->setSpacing(12);
-    auto* avatar = new ui::KAvatar(customer.customer.name, kCustomerAvatarSize, false, std::nullopt, this);
-    avatar->setAttribute(Qt::WA_TransparentForMouseEvents);
-    row->addWidget(avatar);
-    auto* lines = new QVBoxLayout();
-    lines->setSpacing(2);
-    auto* name = new CustomerNameLine(customer.customer.name, theme.text().bodyMedium.withWeight(500), this);
-    name->setObjectName(QStringLiteral("customer-row-name"));
-    name->setAttribute(Qt::WA_TransparentForMouseEvents);
-    lines->addWidget(name);
-    if (customer.customer.phone && !customer.customer.phone->trimmed().isEmpty()) {
-        auto* phone = new ui::LtrText(
-            formatPhone(*customer.customer.phone), { .style = theme.text().bodySmall.withColor(muted) }, this);
-        phone->setObjectName(QStringLiteral("customer-row-phone"));
-        phone->setAttribute(Qt::WA_TransparentForMouseEvents);
-        lines->addWidget(phone);
-    }
-    row->addLayout(lines, 1);
-    if (const int64_t owes = customer.balanceIn(currency); owes > 0) {
-        m_owes = ui::plainTextLabel(texts.posCustomerOwes(ui::defaultMoneyFormat(parent, owes, currency)),
-            theme.text().bodySmall.withWeight(600).withColor(theme.palette().warningForeground), this);
-        m_owes->setObjectName(QStringLiteral("customer-row-owes"));
-        m_owes->setAttribute(Qt::WA_TransparentForMouseEvents);
-        row->addWidget(m_owes);
-    }
-    connect(this, &QAbstractButton::clicked, this, std::move(onTap));
-}
-
-QString CustomerPickRow::owesText() const
-{
-    return m_owes ? m_owes->text() : QString();
-}
-
-QSize CustomerPickRow::sizeHint() const
-{
-    return layout()->sizeHint();
-}
-
-void CustomerPickRow::paintEvent(QPaintEvent*)
-{
-    if (!(underMouse() || hasFocus() || isDown())) {
-        return;
-    }
-    const ui::TarlexPalette& p = ui::paletteOf(this);
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath shape;
-    shape.addRoundedRect(QRectF(rect()), 8, 8);
-    painter.fillPath(shape, p.tint(p.foreground, isDown() ? 0.08 : 0.05));
 }
 
 CustomerPickerBody::CustomerPickerBody(

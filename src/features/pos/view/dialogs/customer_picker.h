@@ -7,6 +7,7 @@
 #include "core/state/async_provider.h"
 #include "data/repositories/customer_repository.h"
 #include "features/pos/state/pos_cart.h"
+#include "ui/customers/customer_picker_row.h"
 
 #include <QAbstractButton>
 #include <QString>
@@ -39,26 +40,8 @@ extern const state::StreamProviderFamily<std::vector<CustomerWithBalance>, QStri
 
 PosCustomerRef customerRefOf(const CustomerWithBalance& customer);
 
-// One customer of the list: initials, name, phone and, when they owe money in the picker's
-// currency, how much.
-class CustomerPickRow final : public QAbstractButton {
-    Q_OBJECT
-    Q_DISABLE_COPY_MOVE(CustomerPickRow)
-
-public:
-    CustomerPickRow(const CustomerWithBalance& customer, const QString& currency, std::function<void()> onTap,
-        QWidget* parent = nullptr);
-
-    // "owes …", empty when the customer owes nothing in the currency.
-    QString owesText() const;
-    QSize sizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    QLabel* m_owes = nullptr;
-};
+// One customer of the list: the customers area's picker row.
+using CustomerPickRow = ui::CustomerPickerRow;
 
 class CustomerPickerBody final : public QWidget {
     Q_OBJECT

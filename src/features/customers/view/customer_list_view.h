@@ -1,0 +1,103 @@
+#pragma once
+
+// The all view of the customers screen (one page of 50 customers as cards on a compact
+// width, else as a table, with a pager, its loading, error and empty states), and the two
+// rows of pills above the views: the views with their counts and the status filter.
+
+#include "data/customers/customer_queries.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+namespace tarlex::state {
+class ProviderContainer;
+}
+
+namespace tarlex::ui {
+class ProviderSubscriber;
+}
+
+namespace tarlex::customers {
+
+enum class CustomerFilter { all, debt, absent };
+// "CustomerFilter.debt"
+QString toString(CustomerFilter filter);
+// "all", "debt", "absent"
+QString filterName(CustomerFilter filter);
+
+struct CustomerViewActions {
+    std::function<void(const QString&)> open;
+    std::function<void(int)> page;
+    // Only the all view creates; none: the member may not.
+    std::function<void(std::optional<QString>)> create;
+};
+
+class CustomerListView final : public QWidget {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(CustomerListView)
+
+public:
+    CustomerListView(state::ProviderContainer& container, CustomerViewActions actions, QWidget* parent = nullptr);
+
+    // The search as typed (trimmed here), the status and the page; `compact` picks cards.
+    void display(const QString& query, const std::optional<QString>& statusId, int page, bool compact);
+    const std::optional<CustomerPage>& lastPage() const { return m_lastPage; }
+    void setCanCreate(bool canCreate);
+
+private:
+    void follow();
+    void rebuild();
+    QWidget* rows(const CustomerPage& page);
+    QWidget* emptyState();
+
+    state::ProviderContainer& m_container;
+    CustomerViewActions m_actions;
+    CustomerListQuery m_query;
+    QString m_typed;
+    bool m_compact = false;
+    bool m_canCreate = false;
+    std::optional<CustomerListQuery> m_followed;
+    std::optional<CustomerPage> m_lastPage;
+    ui::ProviderSubscriber* m_subscriber = nullptr;
+    ui::ProviderSubscriber* m_pageWatch = nullptr;
+    QWidget* m_content = nullptr;
+};
+
+// The three view pills; without an absent count there is no absent pill.
+QWidget* customerFilterChips(CustomerFilter current, int64_t allCount, int64_t debtCount,
+    std::optional<int64_t> absentCount, std::function<void(CustomerFilter)> onChange, QWidget* parent);
+
+// The status pills of the statuses customers carry (and the selected one); nothing while
+// the statuses load or when none is carried.
+class StatusFilterChips final : public QWidget {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(StatusFilterChips)
+
+public:
+    StatusFilterChips(state::ProviderContainer& container, std::optional<QString> selected,
+        std::function<void(std::optional<QString>)> onChange, QWidget* parent = nullptr);
+
+private:
+    void rebuild();
+
+    std::optional<QString> m_selected;
+    std::function<void(std::optional<QString>)> m_onChange;
+    ui::ProviderSubscriber* m_subscriber = nullptr;
+    QWidget* m_pills = nullptr;
+};
+
+// Shared by the customer views: the row of a table line with its padding, an avatar with a
+// name (and a phone) beside it.
+QWidget* customerNameBlock(
+    const CustomerRow& customer, int avatarSize, bool titleStyle, QWidget* trailingUnderName, QWidget* parent);
+
+// Icons the customer views share, so that one role has one glyph everywhere.
+inline constexpr char32_t kCustomersIcon = 0xE1A4; // users
+inline constexpr char32_t kCustomerAddIcon = 0xE1A2; // user-plus
+inline constexpr char32_t kNoMatchIcon = 0xE151; // search
+inline constexpr char32_t kWhatsAppIcon = 0xE163; // smartphone
+
+} // namespace tarlex::customers

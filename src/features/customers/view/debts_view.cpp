@@ -1,0 +1,401 @@
+#include "features/customers/view/debts_view.h"
+
+#include "core/format/phone.h"
+#include "core/state/provider_container.h"
+#include "data/providers/customer_providers.h"
+#include "features/customers/view/customer_list_view.h"
+#include "ui/catalogue.h"
+#include "ui/controls/keyboard_list.h"
+#include "ui/controls/money_text.h"
+#include "ui/controls/responsive_list.h"
+#include "ui/controls/state_views.h"
+#include "ui/customers/aging_views.h"
+#include "ui/fonts.h"
+#include "ui/icons.h"
+#include "ui/provider_subscriber.h"
+#include "ui/styled_label.h"
+#include "ui/theme_scope.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace tarlex::customers {
+
+namespace {
+
+QWidget* debtsMoney(int64_t minor, const QString& currency, ui::MoneySize size, ui::MoneyTone tone, QWidget* parent)
+{
+    return new ui::MoneyText({ .minor = minor, .currency = currency, .size = size, .tone = tone }, parent);
+}
+
+// A rounded card surface with padding.
+class DebtsCard final : public QWidget {
+public:
+    DebtsCard(int padding, QWidget* parent)
+        : QWidget(parent)
+    {
+        auto* column = new QVBoxLayout(this);
+        column->setContentsMargins(padding, padding, padding, padding);
+        column->setSpacing(0);
+    }
+    QVBoxLayout* column() const { return static_cast<QVBoxLayout*>(layout()); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const ui::TarlexPalette& palette = ui::paletteOf(this);
+        painter.setPen(palette.border);
+        painter.setBrush(palette.card);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+    }
+};
+
+QWidget* debtsRowFrame(int minHeight, QWidget* parent)
+{
+    auto* frame = new QWidget(parent);
+    frame->setMinimumHeight(minHeight);
+    auto* row = new QHBoxLayout(frame);
+    row->setContentsMargins(16, 8, 8, 8);
+    row->setSpacing(0);
+    return frame;
+}
+
+} // namespace
+
+DebtTotalCard::DebtTotalCard(state::ProviderContainer& container, QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("debt-total-card"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(20, 20, 20, 20);
+    m_subscriber = new ui::ProviderSubscriber(
+        container, [this] { rebuild(); }, this);
+    m_subscriber->watch(debtBookProvider);
+    m_subscriber->watch(customersEnvProvider);
+    rebuild();
+}
+
+void DebtTotalCard::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const ui::TarlexPalette& palette = ui::paletteOf(this);
+    painter.setPen(palette.border);
+    painter.setBrush(palette.card);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+}
+
+void DebtTotalCard::rebuild()
+{
+    if (m_content) {
+        m_content->hide();
+        m_content->deleteLater();
+    }
+    state::ProviderContainer& container = m_subscriber->container();
+    const auto book = container.read(debtBookProvider);
+    const auto env = container.read(customersEnvProvider);
+    const OrderedBalances totals = book.hasValue() && book.value() ? book.value()->totals : OrderedBalances {};
+    const int count = book.hasValue() && book.value() ? static_cast<int>(book.value()->rows.size()) : 0;
+    const AppLocalizations t = ui::catalogueOf(this);
+    const ui::TarlexTheme& theme = ui::themeOf(this);
+    const QColor muted = theme.palette().mutedForeground;
+    m_content = new QWidget(this);
+    auto* column = new QVBoxLayout(m_content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(4);
+    column->addWidget(
+        ui::plainTextLabel(t.customersDebtsTotalLabel(), theme.text().bodySmall.withColor(muted), m_content));
+    auto* amounts = new QWidget(m_content);
+    amounts->setObjectName(QStringLiteral("debt-total-amounts"));
+    auto* amountColumn = new QVBoxLayout(amounts);
+    amountColumn->setContentsMargins(0, 0, 0, 0);
+    amountColumn->setSpacing(2);
+    if (totals.empty()) {
+        // Nothing owed reads as 0 in the store's own money, not in a currency it may not use.
+        const QString primary = env.hasValue() && env.value() ? env.value()->primaryCode() : QStringLiteral("IQD");
+        amountColumn->addWidget(
+            debtsMoney(0, primary, ui::MoneySize::total, ui::MoneyTone::muted, amounts), 0, Qt::AlignLeading);
+    } else {
+        bool first = true;
+        for (const auto& [currency, amount] : totals) {
+            amountColumn->addWidget(debtsMoney(amount, currency, first ? ui::MoneySize::total : ui::MoneySize::title,
+                                        ui::MoneyTone::negative, amounts),
+                0, Qt::AlignLeading);
+            first = false;
+        }
+    }
+    column->addWidget(amounts);
+    QLabel* at = ui::plainTextLabel(t.customersDebtsAtCount(count), theme.text().bodySmall.withColor(muted), m_content);
+    at->setObjectName(QStringLiteral("debt-total-count"));
+    column->addWidget(at);
+    layout()->addWidget(m_content);
+    m_content->show();
+}
+
+std::vector<DebtorRow> matchingDebtors(const std::vector<DebtorRow>& rows, const QString& query)
+{
+    const QString wanted = query.trimmed().toLower();
+    if (wanted.isEmpty())
+        return rows;
+    std::vector<DebtorRow> kept;
+    for (const DebtorRow& row : rows) {
+        if (row.customer.name.toLower().contains(wanted) || row.customer.phone.value_or(QString()).contains(wanted))
+            kept.push_back(row);
+    }
+    return kept;
+}
+
+DebtsView::DebtsView(state::ProviderContainer& container, DebtsActions actions, QWidget* parent)
+    : QWidget(parent)
+    , m_container(container)
+    , m_actions(std::move(actions))
+{
+    setObjectName(QStringLiteral("debts-view"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    m_subscriber = new ui::ProviderSubscriber(
+        container, [this] { rebuild(); }, this);
+    m_subscriber->watch(customersEnvProvider);
+    m_subscriber->watch(debtBookProvider);
+}
+
+void DebtsView::display(const QString& query, int page, bool compact)
+{
+    m_query = query;
+    m_page = page;
+    m_compact = compact;
+    rebuild();
+}
+
+void DebtsView::rebuild()
+{
+    if (m_content) {
+        m_content->hide();
+        m_content->deleteLater();
+        m_content = nullptr;
+        m_heading = nullptr;
+    }
+    const AppLocalizations t = ui::catalogueOf(this);
+    const auto env = m_container.read(customersEnvProvider);
+    const auto book = m_container.read(debtBookProvider);
+    const state::ProviderError* error = env.hasError() ? env.error() : book.hasError() ? book.error() : nullptr;
+    if (error) {
+        m_content = new ui::ErrorView(
+            {}, QString::fromUtf8(error->what()), [this] { m_container.invalidate(debtBookProvider); }, this);
+        m_content->setObjectName(QStringLiteral("debts-error"));
+    } else if (!env.hasValue() || !env.value() || !book.hasValue() || !book.value()) {
+        m_content = new ui::LoadingView(t.commonLoading(), std::chrono::milliseconds(300), this);
+        m_content->setObjectName(QStringLiteral("debts-loading"));
+    } else if (book.value()->rows.empty()) {
+        m_content = new ui::EmptyState({ .icon = ui::icons::circleCheck.codePoint,
+                                           .title = t.customersDebtsEmptyTitle(),
+                                           .message = t.customersDebtsEmptyHint(),
+                                           .actionLabel = t.customersDebtsShowAll(),
+                                           .actionIcon = kCustomersIcon,
+                                           .onAction = m_actions.showAll },
+            this);
+        m_content->setObjectName(QStringLiteral("debts-empty"));
+    } else {
+        const DebtBook& debts = *book.value();
+        const QString primary = env.value()->primaryCode();
+        const std::vector<DebtorRow> kept = matchingDebtors(debts.rows, m_query);
+        auto* box = new QWidget(this);
+        auto* column = new QVBoxLayout(box);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(0);
+        column->addWidget(summary(debts, primary));
+        column->addSpacing(24);
+        if (kept.empty()) {
+            auto* empty
+                = new ui::EmptyState({ .icon = kNoMatchIcon, .title = t.customersNoMatch(m_query.trimmed()) }, box);
+            empty->setObjectName(QStringLiteral("debts-no-match"));
+            column->addWidget(empty);
+        } else {
+            const ui::TarlexTheme& theme = ui::themeOf(this);
+            QLabel* heading = ui::plainTextLabel(t.customersDebtsOpenAccounts(), theme.text().titleMedium, box);
+            heading->setObjectName(QStringLiteral("debt-accounts"));
+            m_heading = heading;
+            column->addWidget(heading);
+            column->addSpacing(12);
+            const int pages = std::max(1, static_cast<int>((kept.size() + kDebtorsPerPage - 1) / kDebtorsPerPage));
+            m_shownPage = std::clamp(m_page, 1, pages);
+            const size_t from = size_t(m_shownPage - 1) * kDebtorsPerPage;
+            const size_t to = std::min(kept.size(), from + kDebtorsPerPage);
+            if (!m_compact) {
+                QWidget* header = debtsRowFrame(44, box);
+                auto* line = static_cast<QHBoxLayout*>(header->layout());
+                line->addWidget(ui::tableCellBox(4, false, ui::tableHeaderText(t.commonCustomer(), header), header), 4);
+                line->addWidget(
+                    ui::tableCellBox(2, true, ui::tableHeaderText(t.customersAgingShort30(), header), header), 2);
+                line->addWidget(
+                    ui::tableCellBox(2, true, ui::tableHeaderText(t.customersAgingShort90(), header), header), 2);
+                line->addWidget(
+                    ui::tableCellBox(2, true, ui::tableHeaderText(t.customersAgingShortOlder(), header), header), 2);
+                line->addWidget(ui::tableCellBox(3, true, ui::tableHeaderText(t.commonTotal(), header), header), 3);
+                line->addWidget(ui::tableCellBox(2, false, ui::tableHeaderText(t.commonStatus(), header), header), 2);
+                line->addSpacing(48);
+                column->addWidget(new ui::CardSegment(ui::SegmentPosition::first, {}, header, box));
+            }
+            for (size_t i = from; i < to; ++i) {
+                const DebtorRow& row = kept[i];
+                const QString id = row.customer.id;
+                auto open = [openAction = m_actions.open, id] {
+                    if (openAction)
+                        openAction(id);
+                };
+                QWidget* body = m_compact ? debtorCard(row, primary, box) : debtorRow(row, primary, i + 1 == to, box);
+                auto* item = new ui::KeyboardListItem(static_cast<int>(i - from), QVariant(id), open, body, box);
+                item->setObjectName(QStringLiteral("debtor-") + id);
+                column->addWidget(item);
+                if (m_compact && i + 1 < to)
+                    column->addSpacing(8);
+            }
+            if (pages > 1) {
+                column->addSpacing(16);
+                auto* pager = new ui::Pager(
+                    m_shownPage, pages,
+                    [pageAction = m_actions.page](int next) {
+                        if (pageAction)
+                            pageAction(next);
+                    },
+                    box);
+                pager->setObjectName(QStringLiteral("debts-pager"));
+                column->addWidget(pager);
+            }
+        }
+        m_content = box;
+    }
+    layout()->addWidget(m_content);
+    m_content->show();
+}
+
+QWidget* DebtsView::summary(const DebtBook& book, const QString& primary)
+{
+    const AppLocalizations t = ui::catalogueOf(this);
+    const ui::TarlexTheme& theme = ui::themeOf(this);
+    auto* card = new DebtsCard(20, this);
+    card->setObjectName(QStringLiteral("debts-summary"));
+    if (book.overLimitCount() > 0) {
+        auto* badge = new ui::StatusBadge(ui::StatusTone::danger,
+            t.customersDebtsOverLimitCount(static_cast<int>(book.overLimitCount())), std::nullopt, card);
+        badge->setObjectName(QStringLiteral("debts-over-limit"));
+        card->column()->addWidget(badge, 0, Qt::AlignLeading);
+        card->column()->addSpacing(16);
+    }
+    card->column()->addWidget(ui::plainTextLabel(t.customersAgingTitle(), theme.text().titleSmall, card));
+    card->column()->addSpacing(12);
+    card->column()->addWidget(new ui::AgingSummary(book.aging, primary, card));
+    card->column()->addSpacing(12);
+    QString hint = t.customersAgingHint();
+    for (const auto& [currency, amount] : book.totals) {
+        if (currency != primary) {
+            hint += QLatin1Char(' ') + t.customersAgingIn(primary);
+            break;
+        }
+    }
+    QLabel* hintLabel
+        = ui::plainTextLabel(hint, theme.text().bodySmall.withColor(theme.palette().mutedForeground), card);
+    hintLabel->setObjectName(QStringLiteral("debts-aging-hint"));
+    hintLabel->setWordWrap(true);
+    card->column()->addWidget(hintLabel);
+    return card;
+}
+
+QWidget* DebtsView::remindButton(const DebtorRow& row, QWidget* parent)
+{
+    if (!whatsappNumber(row.customer.phone) || !m_actions.remind) {
+        auto* slot = new QWidget(parent);
+        slot->setFixedSize(48, 48);
+        return slot;
+    }
+    const ui::TarlexTheme& theme = ui::themeOf(parent);
+    auto* button = new QToolButton(parent);
+    button->setObjectName(QStringLiteral("remind-") + row.customer.id);
+    button->setText(ui::iconText(kWhatsAppIcon));
+    button->setFont(ui::iconFont(20));
+    button->setAutoRaise(true);
+    button->setFixedSize(48, 48);
+    QPalette colours = button->palette();
+    colours.setColor(QPalette::ButtonText, theme.palette().success);
+    button->setPalette(colours);
+    button->setToolTip(ui::catalogueOf(parent).customersRemind(row.customer.name));
+    button->setAccessibleName(button->toolTip());
+    const QString name = row.customer.name;
+    const QString phone = row.customer.phone.value_or(QString());
+    const OrderedBalances balances = row.balances;
+    QObject::connect(button, &QToolButton::clicked, button,
+        [remind = m_actions.remind, name, phone, balances] { remind(name, phone, balances); });
+    return button;
+}
+
+QWidget* DebtsView::debtorRow(const DebtorRow& row, const QString& primary, bool last, QWidget* parent)
+{
+    QWidget* frame = debtsRowFrame(60, parent);
+    auto* line = static_cast<QHBoxLayout*>(frame->layout());
+    line->addWidget(ui::tableCellBox(4, false, customerNameBlock(row.customer, 32, false, nullptr, frame), frame), 4);
+    for (const int64_t amount : { row.aging.current, row.aging.days30 + row.aging.days60, row.aging.days90 }) {
+        line->addWidget(ui::tableCellBox(2, true,
+                            debtsMoney(amount, primary, ui::MoneySize::small,
+                                amount < 1 ? ui::MoneyTone::muted : ui::MoneyTone::normal, frame),
+                            frame),
+            2);
+    }
+    line->addWidget(ui::tableCellBox(3, true, ui::balanceChips(row.balances, primary, false, frame), frame), 3);
+    const bool over = row.credit && row.credit->over;
+    line->addWidget(ui::tableCellBox(2, false,
+                        ui::standingBadge(over ? CustomerStanding::overLimit : CustomerStanding::open, frame), frame),
+        2);
+    line->addWidget(remindButton(row, frame));
+    const QString id = row.customer.id;
+    return new ui::CardSegment(
+        last ? ui::SegmentPosition::last : ui::SegmentPosition::middle,
+        [openAction = m_actions.open, id] {
+            if (openAction)
+                openAction(id);
+        },
+        frame, parent);
+}
+
+QWidget* DebtsView::debtorCard(const DebtorRow& row, const QString& primary, QWidget* parent)
+{
+    auto* card = new QWidget(parent);
+    auto* column = new QVBoxLayout(card);
+    column->setContentsMargins(16, 16, 8, 12);
+    column->setSpacing(8);
+    auto* top = new QHBoxLayout();
+    top->setSpacing(8);
+    top->addWidget(customerNameBlock(row.customer, 40, true, nullptr, card), 1, Qt::AlignTop);
+    auto* end = new QVBoxLayout();
+    end->setSpacing(4);
+    for (const auto& [currency, amount] : row.balances)
+        end->addWidget(
+            debtsMoney(amount, currency, ui::MoneySize::large, ui::MoneyTone::negative, card), 0, Qt::AlignTrailing);
+    const bool over = row.credit && row.credit->over;
+    end->addWidget(
+        ui::standingBadge(over ? CustomerStanding::overLimit : CustomerStanding::open, card), 0, Qt::AlignTrailing);
+    top->addLayout(end);
+    top->addSpacing(8);
+    column->addLayout(top);
+    auto* bottom = new QHBoxLayout();
+    bottom->setSpacing(8);
+    bottom->addSpacing(52 - 8);
+    bottom->addWidget(new ui::AgingBar(row.aging, 6, card), 1, Qt::AlignVCenter);
+    bottom->addWidget(remindButton(row, card));
+    column->addLayout(bottom);
+    (void)primary;
+    const QString id = row.customer.id;
+    return new ui::CardSegment(
+        ui::SegmentPosition::only,
+        [openAction = m_actions.open, id] {
+            if (openAction)
+                openAction(id);
+        },
+        card, parent);
+}
+
+} // namespace tarlex::customers

@@ -1,0 +1,82 @@
+#pragma once
+
+// The debt view of the customers screen and the total debt card above the views: what all
+// customers owe together per currency and at how many customers, the age of the debts, and
+// every debtor 25 a page with a WhatsApp reminder. Both follow the debt book.
+
+#include "data/customers/debt_book.h"
+
+#include <QWidget>
+
+#include <functional>
+
+namespace tarlex::state {
+class ProviderContainer;
+}
+
+namespace tarlex::ui {
+class ProviderSubscriber;
+}
+
+namespace tarlex::customers {
+
+inline constexpr int kDebtorsPerPage = 25;
+
+class DebtTotalCard final : public QWidget {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(DebtTotalCard)
+
+public:
+    explicit DebtTotalCard(state::ProviderContainer& container, QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void rebuild();
+
+    ui::ProviderSubscriber* m_subscriber = nullptr;
+    QWidget* m_content = nullptr;
+};
+
+struct DebtsActions {
+    std::function<void(const QString&)> open;
+    std::function<void(int)> page;
+    std::function<void()> showAll;
+    std::function<void(const QString& name, const QString& phone, const OrderedBalances& balances)> remind;
+};
+
+// The rows a search keeps, in the book's order: the name lower-cased or the stored phone
+// containing the trimmed, lower-cased query.
+std::vector<DebtorRow> matchingDebtors(const std::vector<DebtorRow>& rows, const QString& query);
+
+class DebtsView final : public QWidget {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(DebtsView)
+
+public:
+    DebtsView(state::ProviderContainer& container, DebtsActions actions, QWidget* parent = nullptr);
+    void display(const QString& query, int page, bool compact);
+    // The heading of the open accounts, none before the book is there.
+    QWidget* accountsHeading() const { return m_heading; }
+    int shownPage() const { return m_shownPage; }
+
+private:
+    void rebuild();
+    QWidget* summary(const DebtBook& book, const QString& primary);
+    QWidget* debtorRow(const DebtorRow& row, const QString& primary, bool last, QWidget* parent);
+    QWidget* debtorCard(const DebtorRow& row, const QString& primary, QWidget* parent);
+    QWidget* remindButton(const DebtorRow& row, QWidget* parent);
+
+    state::ProviderContainer& m_container;
+    DebtsActions m_actions;
+    QString m_query;
+    int m_page = 1;
+    int m_shownPage = 1;
+    bool m_compact = false;
+    ui::ProviderSubscriber* m_subscriber = nullptr;
+    QWidget* m_content = nullptr;
+    QWidget* m_heading = nullptr;
+};
+
+} // namespace tarlex::customers

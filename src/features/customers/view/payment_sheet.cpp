@@ -1,0 +1,257 @@
+#include "features/customers/view/payment_sheet.h"
+
+#include "core/money/format.h"
+#include "features/customers/view/give_sheet.h"
+#include "features/customers/view/sheet_support.h"
+#include "l10n/labels.h"
+#include "ui/catalogue.h"
+#include "ui/controls/adaptive_sheet.h"
+#include "ui/controls/choice_pill.h"
+#include "ui/controls/money_text.h"
+#include "ui/controls/text_field.h"
+#include "ui/controls/wrap_layout.h"
+#include "ui/customers/amount_field.h"
+#include "ui/customers/currency_picker.h"
+#include "ui/customers/detail_overview.h"
+#include "ui/customers/form_sheet.h"
+#include "ui/customers/sheet_hint.h"
+#include "ui/forms/text_controller.h"
+#include "ui/styled_label.h"
+#include "ui/theme_scope.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace tarlex::customers {
+
+namespace {
+
+constexpr char32_t kPaymentSubmitIcon = 0xE5B8; // hand-coins
+
+QWidget* paymentHost(QWidget* parent, bool wrap)
+{
+    auto* host = new QWidget(parent);
+    if (wrap) {
+        new ui::WrapLayout(host, 8, 8, Qt::AlignLeading);
+    } else {
+        auto* column = new QVBoxLayout(host);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(8);
+    }
+    return host;
+}
+
+} // namespace
+
+const std::vector<QString>& paymentMethodKeys()
+{
+    static const std::vector<QString> keys { QStringLiteral("cash"), QStringLiteral("fib"), QStringLiteral("zaincash"),
+        QStringLiteral("qi"), QStringLiteral("transfer") };
+    return keys;
+}
+
+std::pair<int64_t, int64_t> quickAmounts(const QString& currencyCode)
+{
+    const int digits = ui::minorUnitsOf(currencyCode);
+    int64_t factor = 1;
+    int64_t scale = 1;
+    if (digits == 0) {
+        factor = 1000;
+    } else {
+        for (int i = 0; i < digits; ++i)
+            scale *= 10;
+    }
+    return { 25 * factor * scale, 50 * factor * scale };
+}
+
+PaymentForm::PaymentForm(PaymentSheetRequest request, ui::SheetSubmit& submit, QWidget* parent)
+    : QWidget(parent)
+    , m_request(std::move(request))
+    , m_amountText(new ui::TextController({}, this))
+{
+    setObjectName(QStringLiteral("payment-form"));
+    for (const QString& code : m_request.currencies) {
+        if (balanceOf(m_request.balances, code) > 0) {
+            m_currency = code;
+            break;
+        }
+    }
+    if (m_currency.isEmpty() && !m_request.currencies.empty())
+        m_currency = m_request.currencies.front();
+    const AppLocalizations t = ui::catalogueOf(parent);
+    const ui::TarlexTheme& theme = ui::themeOf(parent);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(new ui::CurrencyPicker({ .codes = m_request.currencies,
+                                                 .selected = m_currency,
+                                                 .onSelect = [this](const QString& code) { chooseCurrency(code); },
+                                                 .labelOf = m_request.labelOf,
+                                                 .caption = t.commonCurrency() },
+        this));
+    if (m_request.currencies.size() >= 2)
+        column->addSpacing(16);
+    m_amountHost = paymentHost(this, false);
+    column->addWidget(m_amountHost);
+    column->addSpacing(12);
+    m_chipsHost = paymentHost(this, true);
+    m_chipsHost->setObjectName(QStringLiteral("payment-chips"));
+    column->addWidget(m_chipsHost);
+    column->addSpacing(12);
+    m_previewHost = paymentHost(this, false);
+    column->addWidget(m_previewHost);
+    column->addSpacing(20);
+    column->addWidget(ui::plainTextLabel(
+        t.customersPaymentMethod(), theme.text().labelLarge.withColor(theme.palette().mutedForeground), this));
+    column->addSpacing(8);
+    m_methodsHost = paymentHost(this, true);
+    m_methodsHost->setObjectName(QStringLiteral("payment-methods"));
+    column->addWidget(m_methodsHost);
+    column->addSpacing(20);
+    m_note = bookingNoteField(this, QStringLiteral("payment-note"), t.customersPaymentNoteHint());
+    column->addWidget(m_note);
+    column->addSpacing(12);
+    m_failure = new SheetFailure(this);
+    column->addWidget(m_failure);
+    connect(m_amountText, &ui::TextController::textChanged, this, [this] {
+        if (m_amount)
+            m_amount->field()->setErrorText({});
+        m_failure->clear();
+        refreshPreview();
+    });
+    rebuildAmount();
+    rebuildChips();
+    rebuildMethods();
+    refreshPreview();
+    submit.setAction([this]() -> std::optional<QVariant> {
+        const std::optional<PaymentRecord> record = save();
+        if (!record)
+            return std::nullopt;
+        return QVariant::fromValue(*record);
+    });
+}
+
+ui::KTextField* PaymentForm::amountField() const
+{
+    return m_amount ? m_amount->field() : nullptr;
+}
+
+void PaymentForm::rebuildAmount()
+{
+    clearHost(m_amountHost);
+    m_amount = new ui::AmountField({ .controller = m_amountText,
+                                       .currencyCode = m_currency,
+                                       .label = ui::catalogueOf(this).commonAmount(),
+                                       .autofocus = true,
+                                       .onSubmit = [this] { pressFormSave(this); } },
+        m_amountHost);
+    m_amountHost->layout()->addWidget(m_amount);
+}
+
+void PaymentForm::rebuildChips()
+{
+    clearHost(m_chipsHost);
+    const AppLocalizations t = ui::catalogueOf(this);
+    const QString tag = ui::moneyLocaleTag(this);
+    auto chip = [&](const QString& key, const QString& label, int64_t amount) {
+        auto* pill
+            = new ui::KChoicePill({ .onTap = [this, amount] { setAmount(amount); }, .label = label }, m_chipsHost);
+        pill->setObjectName(key);
+        m_chipsHost->layout()->addWidget(pill);
+    };
+    if (const int64_t open = balanceOf(m_request.balances, m_currency); open > 0)
+        chip(QStringLiteral("quick-all"), t.customersQuickAll(formatMoney(open, m_currency, tag)), open);
+    const auto [first, second] = quickAmounts(m_currency);
+    chip(QStringLiteral("quick-") + QString::number(first), formatMoney(first, m_currency, tag), first);
+    chip(QStringLiteral("quick-") + QString::number(second), formatMoney(second, m_currency, tag), second);
+}
+
+void PaymentForm::rebuildMethods()
+{
+    clearHost(m_methodsHost);
+    const AppLocalizations t = ui::catalogueOf(this);
+    for (const QString& key : paymentMethodKeys()) {
+        auto* pill = new ui::KChoicePill({ .selected = key == m_method,
+                                             .onTap = [this, key] { chooseMethod(key); },
+                                             .label = paymentMethodLabel(t, key),
+                                             .exclusive = true },
+            m_methodsHost);
+        pill->setObjectName(QStringLiteral("method-") + key);
+        m_methodsHost->layout()->addWidget(pill);
+    }
+}
+
+void PaymentForm::refreshPreview()
+{
+    clearHost(m_previewHost);
+    const int64_t amount = ui::readAmount(m_amountText->text(), m_currency);
+    const int64_t open = balanceOf(m_request.balances, m_currency);
+    m_previewHost->layout()->addWidget(ui::afterSavePreview(open, open - amount, m_currency, m_previewHost));
+    if (amount > 0 && open > 0 && amount > open) {
+        auto* hint = new ui::SheetHint(ui::catalogueOf(this).customersOverpayHint(), ui::kSheetHintIcon, m_previewHost);
+        hint->setObjectName(QStringLiteral("overpay-hint"));
+        m_previewHost->layout()->addWidget(hint);
+    }
+}
+
+void PaymentForm::chooseCurrency(const QString& code)
+{
+    if (code == m_currency)
+        return;
+    m_currency = code;
+    m_amountText->setText({});
+    rebuildAmount();
+    rebuildChips();
+    refreshPreview();
+}
+
+void PaymentForm::chooseMethod(const QString& key)
+{
+    m_method = key;
+    rebuildMethods();
+}
+
+void PaymentForm::setAmount(int64_t amountMinor)
+{
+    m_amountText->setText(ui::amountToInput(amountMinor, m_currency));
+    if (m_amount)
+        m_amount->field()->setErrorText({});
+}
+
+std::optional<PaymentRecord> PaymentForm::save()
+{
+    const int64_t amount = ui::readAmount(m_amountText->text(), m_currency);
+    if (amount < 1) {
+        m_amount->field()->setErrorText(ui::catalogueOf(this).customersAmountPositive());
+        return std::nullopt;
+    }
+    PaymentRecord record;
+    record.amountMinor = amount;
+    record.currency = m_currency;
+    record.methodKey = m_method;
+    const QString note = m_note->text().trimmed();
+    if (!note.isEmpty())
+        record.note = note;
+    if (!runBooking(m_failure, [&] { m_request.submit(record); }))
+        return std::nullopt;
+    return record;
+}
+
+ui::AdaptiveSheet* showPaymentSheet(
+    const QWidget* context, PaymentSheetRequest request, std::function<void(std::optional<PaymentRecord>)> done)
+{
+    const AppLocalizations t = ui::catalogueOf(context);
+    ui::FormSheetOptions options;
+    options.title = t.customersReceiveTitle(request.customerName);
+    options.submitLabel = t.commonSave();
+    options.submitIcon = kPaymentSubmitIcon;
+    options.builder = [request = std::move(request)](QWidget& parent, ui::SheetSubmit& submit) mutable {
+        return new PaymentForm(std::move(request), submit, &parent);
+    };
+    return ui::showFormSheet(context, std::move(options), [done = std::move(done)](std::optional<QVariant> value) {
+        if (done)
+            done(value ? std::optional(value->value<PaymentRecord>()) : std::nullopt);
+    });
+}
+
+} // namespace tarlex::customers

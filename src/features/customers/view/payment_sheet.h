@@ -1,0 +1,82 @@
+#pragma once
+
+// The sheet in which a member records money received against a customer's debt: a currency
+// the customer owes in first, one-tap amounts, the balance before and after, a hint when
+// the payment is more than the debt, the method and a note. The screen's submit action
+// books it.
+
+#include "data/customers/debt_book.h"
+#include "features/customers/flow/account_writes.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace tarlex::ui {
+class AdaptiveSheet;
+class AmountField;
+class KTextField;
+class SheetSubmit;
+class TextController;
+} // namespace tarlex::ui
+
+namespace tarlex::customers {
+
+class SheetFailure;
+
+// In display order; "cash" is the default.
+const std::vector<QString>& paymentMethodKeys();
+
+// The two one-tap amounts of a currency: 25 and 50 whole units, thousands for a currency
+// without minor units (IQD: 25,000 and 50,000).
+std::pair<int64_t, int64_t> quickAmounts(const QString& currencyCode);
+
+struct PaymentSheetRequest {
+    OrderedBalances balances;
+    std::vector<QString> currencies; // at least one
+    std::function<QString(const QString&)> labelOf;
+    QString customerName;
+    std::function<void(const PaymentRecord&)> submit;
+};
+
+class PaymentForm final : public QWidget {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(PaymentForm)
+
+public:
+    PaymentForm(PaymentSheetRequest request, ui::SheetSubmit& submit, QWidget* parent = nullptr);
+
+    const QString& currency() const { return m_currency; }
+    const QString& method() const { return m_method; }
+    void chooseCurrency(const QString& code);
+    void chooseMethod(const QString& key);
+    void setAmount(int64_t amountMinor);
+    ui::KTextField* amountField() const;
+    ui::KTextField* noteField() const { return m_note; }
+    std::optional<PaymentRecord> save();
+
+private:
+    void rebuildAmount();
+    void rebuildChips();
+    void rebuildMethods();
+    void refreshPreview();
+
+    PaymentSheetRequest m_request;
+    QString m_currency;
+    QString m_method = QStringLiteral("cash");
+    ui::TextController* m_amountText;
+    ui::AmountField* m_amount = nullptr;
+    QWidget* m_amountHost = nullptr;
+    QWidget* m_chipsHost = nullptr;
+    QWidget* m_previewHost = nullptr;
+    QWidget* m_methodsHost = nullptr;
+    ui::KTextField* m_note = nullptr;
+    SheetFailure* m_failure = nullptr;
+};
+
+ui::AdaptiveSheet* showPaymentSheet(
+    const QWidget* context, PaymentSheetRequest request, std::function<void(std::optional<PaymentRecord>)> done = {});
+
+} // namespace tarlex::customers

@@ -1,0 +1,283 @@
+#include "features/expenses/view/expenses_screen.h"
+
+#include "app_state/router/router.h"
+#include "app_state/session/app_session.h"
+#include "app_state/session/store_context.h"
+#include "core/format/datetime.h"
+#include "core/rbac/store_features.h"
+#include "core/state/provider_container.h"
+#include "data/providers/customer_providers.h"
+#include "data/providers/data_providers.h"
+#include "data/providers/expense_repository_provider.h"
+#include "data/providers/kv_repository_provider.h"
+#include "data/providers/shift_repository_provider.h"
+#include "data/repositories/expense_repository.h"
+#include "data/repositories/kv_repository.h"
+#include "data/repositories/shift_repository.h"
+#include "features/customers/state/accounts_features.h"
+#include "features/customers/view/accounts_tabs.h"
+#include "features/expenses/state/expense_bits.h"
+#include "features/expenses/view/expense_period_header.h"
+#include "features/expenses/view/expense_void_sheet.h"
+#include "features/expenses/view/manage_categories_sheet.h"
+#include "features/reports/ui/net_profit_section.h"
+#include "features/shifts/flow/open_shift_gate.h"
+#include "l10n/gen/app_localizations.h"
+#include "ui/catalogue.h"
+#include "ui/controls/app_button.h"
+#include "ui/controls/notices.h"
+#include "ui/controls/sliver_page.h"
+#include "ui/controls/state_views.h"
+#include "ui/provider_subscriber.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+#include <chrono>
+
+namespace tarlex::expenses {
+
+namespace {
+
+constexpr char32_t kNewExpenseIcon = 0xE13D; // plus
+
+} // namespace
+
+ExpensesScreen::ExpensesScreen(state::ProviderContainer& container, app_state::Router* router, QWidget* parent)
+    : QWidget(parent)
+    , m_container(container)
+    , m_router(router)
+{
+    setObjectName(QStringLiteral("expenses-screen"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* subscriber = new ui::ProviderSubscriber(
+        container, [this] { rebuild(); }, this);
+    subscriber->watch(app_state::sessionProvider);
+    subscriber->watch(customers::accountsFeaturesProvider);
+    subscriber->watch(expenseTodayProvider);
+    rebuild();
+}
+
+void ExpensesScreen::setQuery(const ExpensePeriodQuery& query)
+{
+    m_query = query;
+    // A new period shows all its categories again.
+    m_filter.reset();
+    rebuild();
+}
+
+void ExpensesScreen::setFilter(const std::optional<QString>& filter)
+{
+    m_filter = filter;
+    rebuild();
+}
+
+ExpenseRights ExpensesScreen::rights() const
+{
+    const app_state::AppSession session = m_container.read(app_state::sessionProvider);
+    if (!session.user)
+        return {};
+    const StoreFeatures features = m_container.read(customers::accountsFeaturesProvider);
+    const RoleKey role = session.user->role;
+    return { canRecordExpense(role, features), canVoidExpense(role, features),
+        canManageExpenseCategories(role, features) };
+}
+
+void ExpensesScreen::follow()
+{
+    if (m_followed == m_query && m_dynamic)
+        return;
+    m_followed = m_query;
+    if (m_dynamic) {
+        m_dynamic->clear();
+        m_dynamic->deleteLater();
+    }
+    m_dynamic = new ui::ProviderSubscriber(
+        m_container, [this] { rebuild(); }, this);
+    m_dynamic->watch(expensePeriodProvider(m_query));
+}
+
+void ExpensesScreen::rebuild()
+{
+    follow();
+    const auto value = m_container.read(expensePeriodProvider(m_query));
+    if (value.hasValue() && value.value())
+        m_last = value.value();
+    const double offset = m_page ? m_page->scrollOffset() : 0;
+    if (m_page) {
+        layout()->removeWidget(m_page);
+        m_page->hide();
+        m_page->deleteLater();
+    }
+    const AppLocalizations t = ui::catalogueOf(this);
+    const ExpenseRights may = rights();
+    const app_state::AppSession session = m_container.read(app_state::sessionProvider);
+    const StoreFeatures features = m_container.read(customers::accountsFeaturesProvider);
+    const std::optional<QString> nav = session.user ? accountsNavKey(session.user->role, features) : std::nullopt;
+    ui::KSliverPage::Options options;
+    options.title = nav == QStringLiteral("accounts") ? t.shellNavAccounts() : t.expensesTitle();
+    options.subtitle = t.expensesSubtitle();
+    QPointer<ExpensesScreen> self(this);
+    if (may.record) {
+        options.primaryAction = ui::KPageAction { t.expensesAdd(), kNewExpenseIcon, [self] {
+                                                     if (self)
+                                                         self->openSheet();
+                                                 } };
+    }
+    options.tabs = [this](QWidget& parent) -> QWidget* {
+        return new customers::AccountsTabs(QStringLiteral("expenses"), m_container, m_router, &parent);
+    };
+    options.slivers = [this](QWidget& parent, const ui::KPageLayout&) { return content(parent); };
+    m_page = new ui::KSliverPage(std::move(options), this);
+    layout()->addWidget(m_page);
+    m_page->show();
+    m_page->setScrollOffset(offset);
+}
+
+std::vector<QWidget*> ExpensesScreen::content(QWidget& parent)
+{
+    const AppLocalizations t = ui::catalogueOf(this);
+    const ExpenseRights may = rights();
+    std::vector<QWidget*> parts;
+    QPointer<ExpensesScreen> self(this);
+    if (may.manageCategories) {
+        ui::AppButtonOptions manage;
+        manage.label = t.expensesManageCategories();
+        manage.variant = ui::AppButtonVariant::tertiary;
+        manage.onPressed = [self] {
+            if (self)
+                self->manageCategories();
+        };
+        auto* button = new ui::AppButton(std::move(manage), &parent);
+        button->setObjectName(QStringLiteral("manage-categories"));
+        auto* holder = new QWidget(&parent);
+        auto* line = new QHBoxLayout(holder);
+        line->setContentsMargins(0, 0, 0, 0);
+        line->addWidget(button);
+        line->addStretch(1);
+        parts.push_back(holder);
+    }
+    if (!m_last) {
+        const auto value = m_container.read(expensePeriodProvider(m_query));
+        if (value.hasError()) {
+            auto* error = new ui::ErrorView({}, QString::fromUtf8(value.error()->what()), [self] {
+                if (self)
+                    self->m_container.invalidate(expensePeriodProvider(self->m_query));
+            });
+            error->setObjectName(QStringLiteral("expenses-error"));
+            parts.push_back(new ui::KSliverFill(error, &parent));
+        } else {
+            auto* loading = new ui::LoadingView({}, std::chrono::milliseconds(300));
+            loading->setObjectName(QStringLiteral("expenses-loading"));
+            parts.push_back(new ui::KSliverFill(loading, &parent));
+        }
+        return parts;
+    }
+    const ExpensePeriodData& data = *m_last;
+    const auto todayValue = m_container.read(expenseTodayProvider);
+    const QString today = todayValue.hasValue() && todayValue.value() ? *todayValue.value() : data.resolvedPeriod.last;
+    parts.push_back(new PeriodHeader(
+        data, m_query, today,
+        [self](const ExpensePeriodQuery& query) {
+            if (self)
+                self->setQuery(query);
+        },
+        &parent));
+    parts.push_back(new MonthTotalCard(data, &parent));
+    if (!data.categories.empty() && data.total >= 1) {
+        std::vector<reports::CategorySpendingBar::Segment> segments;
+        for (const NetProfitCategory& category : data.categories)
+            segments.push_back({ categoryName(t, &data, netCategoryRef(category)), category.amountMinor });
+        parts.push_back(new reports::CategorySpendingBar(
+            reports::CategorySpendingBar::segmentsFor(std::move(segments), t.commonExpenseCategoryOther()),
+            data.primaryCurrencyCode, &parent));
+    }
+    if (!data.usedCategoryRefs.empty()) {
+        parts.push_back(new ExpenseFilterChips(
+            data, m_filter,
+            [self](std::optional<QString> filter) {
+                if (self)
+                    self->setFilter(filter);
+            },
+            &parent));
+    }
+    // The store day before today, as the sheet's "Yesterday" has it.
+    const QString yesterday = expense_period::isDayKey(today) ? expense_period::addDays(today, -1) : QString();
+    ExpenseListActions actions;
+    actions.repeat = [self](const ExpenseRow& row) {
+        if (self)
+            self->repeat(row);
+    };
+    actions.voidExpense = [self](const ExpenseRow& row) {
+        if (self)
+            self->voidExpense(row);
+    };
+    parts.push_back(buildExpenseDays(data, m_filter, may, actions, today, yesterday, &parent));
+    return parts;
+}
+
+void ExpensesScreen::openSheet(const std::optional<ExpensePrefill>& prefill)
+{
+    const auto env = m_container.read(customersEnvProvider);
+    const app_state::AppSession session = m_container.read(app_state::sessionProvider);
+    if (!env.hasValue() || !env.value() || !session.user)
+        return;
+    const CustomersEnv& environment = *env.value();
+    const ExpenseRights may = rights();
+    std::shared_ptr<ExpenseRepository> repository = m_container.read(expenseRepositoryProvider);
+    std::shared_ptr<ShiftRepository> shifts = m_container.read(shiftRepositoryProvider);
+    const std::optional<QString> terminal = m_container.read(kvRepositoryProvider)->terminalId().get();
+    const std::optional<ShiftRow> shift = shifts::openShiftHere(*shifts, terminal, session.user->userId);
+    ExpenseSheetInputs inputs;
+    inputs.repository = repository;
+    inputs.categories = repository->categories();
+    inputs.currencies = environment.currencies;
+    inputs.primaryCurrencyCode = environment.primaryCode();
+    const QString language = ui::catalogueOf(this).localeName();
+    inputs.currencyLabel
+        = [environment, language](const QString& code) { return environment.currencyLabel(code, language); };
+    // Only the other side of the store's rate pair carries the pair's rate: a third currency
+    // has no rate to the primary one.
+    const std::optional<RateContext> rate = environment.rate;
+    const QString primary = environment.primaryCode();
+    inputs.rateFor = [rate, primary](const QString& code) -> std::optional<int64_t> {
+        if (!rate || rate->rateMicros < 1 || code == primary)
+            return std::nullopt;
+        const bool paired = (rate->baseCode == code && rate->quoteCode == primary)
+            || (rate->quoteCode == code && rate->baseCode == primary);
+        return paired ? std::optional<int64_t>(rate->rateMicros) : std::nullopt;
+    };
+    inputs.timezone = environment.timeZone();
+    inputs.now = m_container.read(appClockProvider)->now();
+    inputs.shiftId = shift ? std::optional<QString>(shift->id) : std::nullopt;
+    inputs.canManageCategories = may.manageCategories;
+    inputs.prefill = prefill;
+    QPointer<ExpensesScreen> self(this);
+    showExpenseSheet(this, std::move(inputs), [self](std::optional<QString> id) {
+        if (self && id)
+            ui::showNotice(self, ui::catalogueOf(self).expensesSaved(), ui::NoticeKind::success);
+    });
+}
+
+void ExpensesScreen::repeat(const ExpenseRow& row)
+{
+    openSheet(ExpensePrefill { row.amountMinor, rowCategoryRef(row), row.currencyCode, row.fromDrawer, row.note });
+}
+
+void ExpensesScreen::voidExpense(const ExpenseRow& row)
+{
+    QPointer<ExpensesScreen> self(this);
+    showVoidExpenseSheet(
+        this, m_container.read(expenseRepositoryProvider), row.id, [self](std::optional<QString> reason) {
+            if (self && reason)
+                ui::showNotice(self, ui::catalogueOf(self).expensesVoidDone(), ui::NoticeKind::success);
+        });
+}
+
+void ExpensesScreen::manageCategories()
+{
+    showManageCategoriesSheet(this, m_container.read(expenseRepositoryProvider));
+}
+
+} // namespace tarlex::expenses

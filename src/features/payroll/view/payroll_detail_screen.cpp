@@ -1,0 +1,471 @@
+#include "features/payroll/view/payroll_detail_screen.h"
+
+#include "app_state/router/location.h"
+#include "app_state/router/router.h"
+#include "core/format/datetime.h"
+#include "core/state/provider_container.h"
+#include "data/providers/payroll_repository_provider.h"
+#include "data/repositories/payroll_repository.h"
+#include "features/payroll/state/payroll_bits.h"
+#include "features/payroll/view/employee_form_sheet.h"
+#include "features/payroll/view/entry_sheet.h"
+#include "features/payroll/view/pay_sheet.h"
+#include "features/payroll/view/payroll_breakdown.h"
+#include "features/shell/shell_sources.h"
+#include "l10n/gen/app_localizations.h"
+#include "l10n/labels.h"
+#include "ui/catalogue.h"
+#include "ui/controls/app_button.h"
+#include "ui/controls/confirm_dialog.h"
+#include "ui/controls/money_text.h"
+#include "ui/controls/notices.h"
+#include "ui/controls/section_card.h"
+#include "ui/controls/sliver_page.h"
+#include "ui/controls/state_views.h"
+#include "ui/controls/wrap_layout.h"
+#include "ui/customers/customer_chrome.h"
+#include "ui/fonts.h"
+#include "ui/provider_subscriber.h"
+#include "ui/styled_label.h"
+#include "ui/theme_scope.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <chrono>
+
+namespace tarlex::payroll {
+
+namespace {
+
+constexpr char32_t kPayWageIcon = 0xE052; // banknote
+constexpr char32_t kRecordIcon = 0xE13D; // plus
+constexpr char32_t kSlipIcon = 0xE0CC; // file-text
+constexpr char32_t kLockIcon = 0xE10B; // lock
+constexpr char32_t kMissingIcon = 0xE1A3; // user-x
+
+ui::AppButton* detailButton(const QString& key, const QString& label, ui::AppButtonVariant variant,
+    std::optional<char32_t> icon, std::function<void()> onPressed, QWidget* parent)
+{
+    ui::AppButtonOptions options;
+    options.label = label;
+    options.variant = variant;
+    options.icon = icon;
+    options.onPressed = std::move(onPressed);
+    auto* button = new ui::AppButton(std::move(options), parent);
+    button->setObjectName(key);
+    return button;
+}
+
+QLabel* mutedLine(const QString& text, QWidget* parent)
+{
+    const ui::TarlexTheme& theme = ui::themeOf(parent);
+    QLabel* label = ui::plainTextLabel(text, theme.text().bodySmall.withColor(theme.palette().mutedForeground), parent);
+    label->setWordWrap(true);
+    return label;
+}
+
+QWidget* stack(QWidget* parent, int spacing)
+{
+    auto* body = new QWidget(parent);
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(spacing);
+    return body;
+}
+
+} // namespace
+
+PayrollDetailScreen::PayrollDetailScreen(
+    state::ProviderContainer& container, app_state::Router* router, QString employeeId, QWidget* parent)
+    : QWidget(parent)
+    , m_container(container)
+    , m_router(router)
+    , m_employeeId(std::move(employeeId))
+{
+    setObjectName(QStringLiteral("payroll-detail-screen"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* subscriber = new ui::ProviderSubscriber(
+        container, [this] { rebuild(); }, this);
+    subscriber->watch(shell::payrollAvailableProvider);
+    subscriber->watch(payrollDetailProvider(m_employeeId));
+    subscriber->watch(payrollTimezoneProvider);
+    subscriber->watch(payrollCurrenciesProvider);
+    rebuild();
+}
+
+std::optional<QString> PayrollDetailScreen::timeZone() const
+{
+    const auto zone = m_container.read(payrollTimezoneProvider);
+    return zone.hasValue() ? std::optional<QString>(zone.value()) : std::nullopt;
+}
+
+void PayrollDetailScreen::rebuild()
+{
+    const AppLocalizations t = ui::catalogueOf(this);
+    const double offset = m_page ? m_page->scrollOffset() : 0;
+    if (m_page) {
+        layout()->removeWidget(m_page);
+        m_page->hide();
+        m_page->deleteLater();
+    }
+    QPointer<PayrollDetailScreen> self(this);
+    ui::KSliverPage::Options options;
+    options.title = t.payrollTitle();
+    const auto fill = [](QWidget* child) {
+        return [child](QWidget& parent, const ui::KPageLayout&) -> std::vector<QWidget*> {
+            return { new ui::KSliverFill(child, &parent) };
+        };
+    };
+    m_detail.reset();
+    if (!m_container.read(shell::payrollAvailableProvider)) {
+        auto* state = new ui::EmptyState({ .icon = kLockIcon, .title = t.payrollOwnerOnly() });
+        state->setObjectName(QStringLiteral("payroll-owner-only"));
+        options.slivers = fill(state);
+    } else {
+        const auto value = m_container.read(payrollDetailProvider(m_employeeId));
+        if (value.hasError()) {
+            auto* error = new ui::ErrorView({}, QString::fromUtf8(value.error()->what()), [self] {
+                if (self)
+                    self->m_container.invalidate(payrollMonthProvider);
+            });
+            error->setObjectName(QStringLiteral("payroll-error"));
+            options.slivers = fill(error);
+        } else if (!value.hasValue()) {
+            auto* loading = new ui::LoadingView({}, std::chrono::milliseconds(300));
+            loading->setObjectName(QStringLiteral("payroll-loading"));
+            options.slivers = fill(loading);
+        } else if (!value.value()) {
+            auto* missing = new ui::EmptyState({ .icon = kMissingIcon,
+                .title = t.payrollNotFound(),
+                .actionLabel = t.commonBack(),
+                .onAction = [self] {
+                    if (self && self->m_router)
+                        self->m_router->go(QStringLiteral("/payroll"));
+                } });
+            missing->setObjectName(QStringLiteral("payroll-not-found"));
+            options.slivers = fill(missing);
+        } else {
+            m_detail = value.value();
+            const PayrollDetail& detail = *m_detail;
+            const EmployeeRow& employee = detail.line.employee;
+            options.title = employee.name;
+            QStringList sub { payrollJobLabel(t, employee.jobTitle), payrollSalaryLabel(t, employee.salaryTypeKey) };
+            if (employee.phone && !employee.phone->isEmpty())
+                sub << *employee.phone;
+            options.subtitle = sub.join(QStringLiteral(" · "));
+            if (employee.isActive && !detail.line.target.isSettled) {
+                options.primaryAction
+                    = ui::KPageAction { t.payrollPayWage(payrollMonthText(t, detail.line.target.month)), kPayWageIcon,
+                          [self] {
+                              if (self)
+                                  self->pay();
+                          } };
+            }
+            PayrollDetailValue held = m_detail;
+            options.slivers = [this, held](QWidget& parent, const ui::KPageLayout&) { return content(parent, *held); };
+        }
+    }
+    options.onBack = [self] {
+        if (!self || !self->m_router)
+            return;
+        if (self->m_router->canPop())
+            self->m_router->pop();
+        else
+            self->m_router->go(QStringLiteral("/payroll"));
+    };
+    m_page = new ui::KSliverPage(std::move(options), this);
+    layout()->addWidget(m_page);
+    m_page->show();
+    m_page->setScrollOffset(offset);
+}
+
+std::vector<QWidget*> PayrollDetailScreen::content(QWidget& parent, const PayrollDetail& detail)
+{
+    const AppLocalizations t = ui::catalogueOf(this);
+    QPointer<PayrollDetailScreen> self(this);
+    QWidget* body = stack(&parent, 12);
+    auto* column = static_cast<QVBoxLayout*>(body->layout());
+    if (detail.line.employee.isActive) {
+        auto* line = new QHBoxLayout;
+        line->addWidget(detailButton(
+            QStringLiteral("payroll-add-entry"), t.payrollAddEntry(), ui::AppButtonVariant::secondary, kRecordIcon,
+            [self] {
+                if (self)
+                    self->addEntry();
+            },
+            body));
+        line->addStretch(1);
+        column->addLayout(line);
+    }
+    column->addWidget(monthCard(detail, body));
+    column->addWidget(entriesCard(detail, body));
+    column->addWidget(payoutsCard(detail, body));
+    column->addSpacing(16);
+    auto* actions = new QWidget(body);
+    auto* wrap = new ui::WrapLayout(actions, 8, 8, Qt::AlignLeading);
+    wrap->addWidget(detailButton(
+        QStringLiteral("payroll-edit"), t.commonEdit(), ui::AppButtonVariant::secondary, std::nullopt,
+        [self] {
+            if (self)
+                self->edit();
+        },
+        actions));
+    wrap->addWidget(detailButton(
+        QStringLiteral("payroll-delete"), t.commonDelete(), ui::AppButtonVariant::danger, std::nullopt,
+        [self] {
+            if (self)
+                self->deleteEmployee();
+        },
+        actions));
+    column->addWidget(actions);
+    return { body };
+}
+
+QWidget* PayrollDetailScreen::monthCard(const PayrollDetail& detail, QWidget* parent)
+{
+    const AppLocalizations t = ui::catalogueOf(this);
+    const PayrollLine& line = detail.line;
+    const PayoutTarget& target = line.target;
+    const QString current = payrollMonthText(t, detail.month);
+    const QString targetText = payrollMonthText(t, target.month);
+    const bool ahead = target.isOtherMonth;
+    const bool done = target.isSettled;
+    QWidget* body = stack(parent, 8);
+    auto* column = static_cast<QVBoxLayout*>(body->layout());
+    if (ahead) {
+        auto* badges = new QWidget(body);
+        auto* wrap = new ui::WrapLayout(badges, 8, 6, Qt::AlignLeading);
+        auto* paid = new ui::StatusBadge(ui::StatusTone::ok, t.payrollAlreadyPaid(current), std::nullopt, badges);
+        paid->setObjectName(QStringLiteral("month-already-paid"));
+        wrap->addWidget(paid);
+        if (!done) {
+            auto* next = new ui::StatusBadge(ui::StatusTone::info,
+                target.isNextMonth ? t.payrollNextMonthTag(targetText) : t.payrollLaterMonthTag(targetText),
+                std::nullopt, badges);
+            next->setObjectName(QStringLiteral("month-target"));
+            wrap->addWidget(next);
+        }
+        column->addWidget(badges);
+        if (!done) {
+            QLabel* hint = mutedLine(t.payrollTargetShiftHint(current, targetText), body);
+            hint->setObjectName(QStringLiteral("month-shift-hint"));
+            column->addWidget(hint);
+        }
+    }
+    if (line.openEntries.empty() && !done) {
+        QLabel* none = mutedLine(t.payrollNoEntries(), body);
+        none->setObjectName(QStringLiteral("month-no-entries"));
+        column->addWidget(none);
+    }
+    column->addWidget(new PayrollBreakdown(
+        line.result, ahead && !done ? std::optional<QString>(t.payrollPayableFor(targetText)) : std::nullopt, body));
+    ui::SectionCardOptions options;
+    options.title = done ? current : targetText;
+    if (line.currentPayoutId) {
+        QPointer<PayrollDetailScreen> self(this);
+        const QString payoutId = *line.currentPayoutId;
+        options.trailing = detailButton(
+            QStringLiteral("payroll-slip"), t.payrollSlipOf(current), ui::AppButtonVariant::tertiary, kSlipIcon,
+            [self, payoutId] {
+                if (self && self->m_router)
+                    self->m_router->push(app_state::Location::parse(QStringLiteral("/payroll/payout/") + payoutId));
+            },
+            nullptr);
+    }
+    auto* card = new ui::SectionCard(std::move(options), body, parent);
+    card->setObjectName(QStringLiteral("payroll-month-card"));
+    return card;
+}
+
+QWidget* PayrollDetailScreen::entriesCard(const PayrollDetail& detail, QWidget* parent)
+{
+    const AppLocalizations t = ui::catalogueOf(this);
+    const ui::TarlexTheme& theme = ui::themeOf(this);
+    QWidget* body = stack(parent, 0);
+    auto* column = static_cast<QVBoxLayout*>(body->layout());
+    const std::optional<QString> zone = timeZone();
+    if (detail.line.openEntries.empty())
+        column->addWidget(mutedLine(t.payrollNoOpenEntries(), body));
+    for (const EmployeeAdvanceRow& entry : detail.line.openEntries) {
+        auto* row = new QWidget(body);
+        row->setObjectName(QStringLiteral("entry-") + entry.id);
+        auto* line = new QHBoxLayout(row);
+        line->setContentsMargins(0, 8, 0, 8);
+        auto* start = new QVBoxLayout;
+        start->setSpacing(2);
+        auto* top = new QHBoxLayout;
+        top->setSpacing(8);
+        const ui::StatusTone tone = entry.typeKey == QLatin1String("bonus") ? ui::StatusTone::ok
+            : entry.typeKey == QLatin1String("penalty")                     ? ui::StatusTone::danger
+                                                                            : ui::StatusTone::warn;
+        top->addWidget(new ui::StatusBadge(tone, payrollTypeLabel(t, entry.typeKey), std::nullopt, row));
+        QLabel* day = ui::plainTextLabel(formatDay(QVariant(entry.createdAt), ui::moneyLocaleTag(this), zone),
+            theme.text().bodySmall.withColor(theme.palette().mutedForeground), row);
+        day->setLayoutDirection(Qt::LeftToRight);
+        top->addWidget(day);
+        top->addStretch(1);
+        start->addLayout(top);
+        if (entry.reason && !entry.reason->isEmpty())
+            start->addWidget(mutedLine(*entry.reason, row));
+        line->addLayout(start, 1);
+        ui::MoneyTextOptions money;
+        money.minor = entry.amountMinor;
+        money.currency = entry.currencyCode;
+        money.tone = entry.typeKey == QLatin1String("bonus") ? ui::MoneyTone::positive
+            : entry.typeKey == QLatin1String("penalty")      ? ui::MoneyTone::negative
+                                                             : ui::MoneyTone::normal;
+        line->addWidget(new ui::MoneyText(std::move(money), row), 0, Qt::AlignVCenter);
+        column->addWidget(row);
+    }
+    ui::SectionCardOptions options;
+    options.title = t.payrollOpenEntries();
+    auto* card = new ui::SectionCard(std::move(options), body, parent);
+    card->setObjectName(QStringLiteral("payroll-entries-card"));
+    return card;
+}
+
+QWidget* PayrollDetailScreen::payoutsCard(const PayrollDetail& detail, QWidget* parent)
+{
+    const AppLocalizations t = ui::catalogueOf(this);
+    const ui::TarlexTheme& theme = ui::themeOf(this);
+    QWidget* body = stack(parent, 0);
+    auto* column = static_cast<QVBoxLayout*>(body->layout());
+    const std::optional<QString> zone = timeZone();
+    if (detail.payouts.empty())
+        column->addWidget(mutedLine(t.payrollNoPayouts(), body));
+    QPointer<PayrollDetailScreen> self(this);
+    for (const SalaryPayoutRow& payout : detail.payouts) {
+        auto* row = new QPushButton(body);
+        row->setObjectName(QStringLiteral("payout-") + payout.id);
+        row->setFlat(true);
+        row->setMinimumHeight(56);
+        auto* line = new QHBoxLayout(row);
+        line->setContentsMargins(4, 6, 4, 6);
+        auto* texts = new QVBoxLayout;
+        texts->setSpacing(2);
+        QLabel* month = ui::plainTextLabel(payrollMonthText(t, payout.monthYear), theme.text().titleSmall, row);
+        month->setAttribute(Qt::WA_TransparentForMouseEvents);
+        texts->addWidget(month);
+        QLabel* day = ui::plainTextLabel(formatDay(QVariant(payout.paidAt), ui::moneyLocaleTag(this), zone),
+            theme.text().bodySmall.withColor(theme.palette().mutedForeground), row);
+        day->setAttribute(Qt::WA_TransparentForMouseEvents);
+        texts->addWidget(day, 0, Qt::AlignLeading);
+        line->addLayout(texts, 1);
+        ui::MoneyTextOptions money;
+        money.minor = payout.netMinor;
+        money.currency = payout.currencyCode;
+        auto* amount = new ui::MoneyText(std::move(money), row);
+        amount->setAttribute(Qt::WA_TransparentForMouseEvents);
+        line->addWidget(amount, 0, Qt::AlignVCenter);
+        QLabel* chevron = ui::plainTextLabel(ui::iconText(ui::forwardChevron(this)), theme.text().bodyLarge, row);
+        chevron->setFont(ui::iconFont(18));
+        chevron->setAttribute(Qt::WA_TransparentForMouseEvents);
+        line->addWidget(chevron, 0, Qt::AlignVCenter);
+        const QString id = payout.id;
+        connect(row, &QPushButton::clicked, this, [self, id] {
+            if (self && self->m_router)
+                self->m_router->push(app_state::Location::parse(QStringLiteral("/payroll/payout/") + id));
+        });
+        column->addWidget(row);
+    }
+    ui::SectionCardOptions options;
+    options.title = t.payrollHistory();
+    auto* card = new ui::SectionCard(std::move(options), body, parent);
+    card->setObjectName(QStringLiteral("payroll-payouts-card"));
+    return card;
+}
+
+void PayrollDetailScreen::addEntry()
+{
+    if (!m_detail)
+        return;
+    const EmployeeRow employee = m_detail->line.employee;
+    QPointer<PayrollDetailScreen> self(this);
+    showEntrySheet(
+        this, employee, m_container.read(payrollRepositoryProvider), [self, employee](std::optional<QString> type) {
+            if (!self || !type)
+                return;
+            const AppLocalizations t = ui::catalogueOf(self);
+            ui::showNotice(
+                self, t.payrollEntryRecorded(payrollTypeLabel(t, *type), employee.name), ui::NoticeKind::success);
+        });
+}
+
+void PayrollDetailScreen::pay()
+{
+    if (!m_detail)
+        return;
+    const PayrollLine line = m_detail->line;
+    const QString month = line.target.month;
+    QPointer<PayrollDetailScreen> self(this);
+    showPaySheet(this, line, month, m_container.read(payrollRepositoryProvider),
+        [self, line, month](std::optional<PayoutOutcome> outcome) {
+            if (!self || !outcome)
+                return;
+            const AppLocalizations t = ui::catalogueOf(self);
+            const QString monthText = payrollMonthText(t, month);
+            ui::showNotice(self,
+                outcome->result.netPayableMinor <= 0 ? t.payrollPayoutDoneRest(line.employee.name, monthText)
+                                                     : t.payrollPayoutDone(line.employee.name, monthText),
+                ui::NoticeKind::success);
+        });
+}
+
+void PayrollDetailScreen::edit()
+{
+    if (!m_detail)
+        return;
+    const PayrollCurrencies currencies = m_container.read(payrollCurrenciesProvider);
+    const QString language = ui::catalogueOf(this).localeName();
+    EmployeeFormInputs inputs;
+    inputs.currencies = currencies.codes;
+    inputs.defaultCurrency = currencies.defaultCode;
+    inputs.currencyLabel = [currencies, language](const QString& code) { return currencies.label(code, language); };
+    inputs.repository = m_container.read(payrollRepositoryProvider);
+    inputs.existing = m_detail->line.employee;
+    QPointer<PayrollDetailScreen> self(this);
+    showEmployeeFormSheet(this, std::move(inputs), [self](std::optional<QString> id) {
+        if (self && id)
+            ui::showNotice(self, ui::catalogueOf(self).commonSaved(), ui::NoticeKind::success);
+    });
+}
+
+void PayrollDetailScreen::deleteEmployee()
+{
+    if (!m_detail)
+        return;
+    const AppLocalizations t = ui::catalogueOf(this);
+    const EmployeeRow employee = m_detail->line.employee;
+    ui::ConfirmDialogOptions options;
+    options.title = t.payrollDeleteTitle(employee.name);
+    options.message = t.payrollDeleteMessage();
+    options.confirmLabel = t.commonDelete();
+    options.destructive = true;
+    options.challenge = true;
+    QPointer<PayrollDetailScreen> self(this);
+    std::shared_ptr<PayrollRepository> repository = m_container.read(payrollRepositoryProvider);
+    ui::showConfirmDialog(this, std::move(options), [self, repository, employee](bool confirmed) {
+        if (!confirmed || !self)
+            return;
+        const AppLocalizations texts = ui::catalogueOf(self);
+        try {
+            repository->deleteEmployee(employee.id);
+        } catch (...) {
+            ui::showNotice(self, payrollMessageFor(texts, std::current_exception()), ui::NoticeKind::error);
+            return;
+        }
+        ui::showNotice(self, texts.payrollEmployeeDeleted(), ui::NoticeKind::success);
+        if (!self->m_router)
+            return;
+        if (self->m_router->canPop())
+            self->m_router->pop();
+        else
+            self->m_router->go(QStringLiteral("/payroll"));
+    });
+}
+
+} // namespace tarlex::payroll

@@ -1,0 +1,13 @@
+#pragma once
+
+// The store settings screens the router builds: tax, units, currencies and kitchen.
+
+namespace tarlex::app_state {
+class ScreenRegistry;
+}
+
+namespace tarlex::store_settings {
+
+void registerStoreSettingsScreens(app_state::ScreenRegistry& registry);
+
+} // namespace tarlex::store_settings

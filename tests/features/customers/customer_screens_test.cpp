@@ -1,0 +1,481 @@
+#include "app_state/router/router.h"
+#include "app_state/session/app_session.h"
+#include "core/state/provider_container.h"
+#include "data/db/app_database.h"
+#include "data/db/table_access.h"
+#include "data/providers/customer_providers.h"
+#include "data/providers/customer_repository_provider.h"
+#include "data/providers/kv_repository_provider.h"
+#include "data/providers/order_repository_provider.h"
+#include "data/repositories/customer_repository.h"
+#include "data/repositories/kv_repository.h"
+#include "data/repositories/order_repository.h"
+#include "features/customers/state/accounts_features.h"
+#include "features/customers/view/correction_sheet.h"
+#include "features/customers/view/customer_detail_actions.h"
+#include "features/customers/view/customer_detail_screen.h"
+#include "features/customers/view/customer_form_sheet.h"
+#include "features/customers/view/customers_screen.h"
+#include "features/customers/view/debts_view.h"
+#include "features/customers/view/give_sheet.h"
+#include "features/customers/view/more_menu.h"
+#include "features/customers/view/payment_sheet.h"
+#include "features/pos/view/dialogs/customer_picker.h"
+#include "features/shifts/shifts_fixture.h"
+#include "platform/printing/printer_settings.h"
+#include "ui/controls/adaptive_sheet.h"
+#include "ui/controls/money_text.h"
+#include "ui/controls/text_field.h"
+#include "ui/customers/customer_picker_row.h"
+
+#include "support/event_loop.h"
+#include "support/loopback_printer.h"
+#include "support/screen_grab.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace customer_screens_test {
+
+namespace {
+
+using namespace tarlex;
+using namespace tarlex::customers;
+using tarlex::shifts_test::ShiftStore;
+using tarlex::shifts_test::ShiftWindow;
+using tarlex::test::drainEvents;
+using tarlex::test::processEventsUntil;
+
+// The links the screens open, kept instead of opened; sharing copies to the clipboard as on
+// this desktop.
+struct OpenedLinks {
+    std::vector<QUrl> urls;
+};
+
+std::vector<state::Override> linksInto(const std::shared_ptr<OpenedLinks>& opened)
+{
+    std::vector<state::Override> extra;
+    extra.push_back(customerLinksProvider.overrideWithValue(
+        std::shared_ptr<ui::CustomerLinks>(std::make_shared<ui::PlatformCustomerLinks>([opened](const QUrl& url) {
+            opened->urls.push_back(url);
+            return true;
+        }))));
+    return extra;
+}
+
+struct Shop {
+    Shop()
+        : opened(std::make_shared<OpenedLinks>())
+        , store(true, linksInto(opened))
+    {
+        store.signIn(QStringLiteral("owner"));
+    }
+    CustomerRepository& customers() { return *store.container.read(customerRepositoryProvider); }
+    QString customer(const char* name, std::optional<QString> phone = std::nullopt, int daysAgo = 0)
+    {
+        CustomerDraft draft;
+        draft.name = QString::fromUtf8(name);
+        draft.phone = std::move(phone);
+        const QString id = customers().saveCustomer(draft);
+        if (daysAgo > 0) {
+            store.app().db().execute(QStringLiteral("UPDATE customers SET created_at = ? WHERE id = ?"),
+                { store.now().addDays(-daysAgo).toMSecsSinceEpoch(), id });
+        }
+        return id;
+    }
+    void owe(const QString& id, int64_t amount, const char* currency = "IQD")
+    {
+        LedgerEntryDraft entry;
+        entry.amountMinor = amount;
+        entry.currencyCode = QString::fromLatin1(currency);
+        entry.customerId = id;
+        entry.typeKey = QStringLiteral("OPENING");
+        customers().addLedgerEntry(entry, Actor::system());
+    }
+    // A sale of `total` on credit at the till: nothing paid, the whole amount owed.
+    QString sellOnCredit(const QString& customerId, int64_t total)
+    {
+        SaleDraft d;
+        d.id = QStringLiteral("credit-%1").arg(++sales);
+        d.cashierId = app_state::actingUserId().value_or(QStringLiteral("owner"));
+        d.currencyCode = QStringLiteral("IQD");
+        SaleLineDraft line;
+        line.id = d.id + QStringLiteral("-l");
+        line.productId = QStringLiteral("p1");
+        line.quantityMilli = 1000;
+        line.unitPriceMinor = total;
+        line.subtotalMinor = total;
+        d.lines = { line };
+        d.subtotalMinor = total;
+        d.totalMinor = total;
+        d.debtMinor = total;
+        d.customerId = customerId;
+        d.paymentStatusKey = QStringLiteral("debt");
+        d.channelKey = QStringLiteral("pos-desktop");
+        store.container.read(orderRepositoryProvider)->createSale(d);
+        drainEvents();
+        return d.id;
+    }
+    template <class P> void waitFor(const P& provider)
+    {
+        ASSERT_TRUE(processEventsUntil([&] { return store.container.read(provider).hasValue(); }));
+    }
+
+    std::shared_ptr<OpenedLinks> opened;
+    ShiftStore store;
+    int sales = 0;
+};
+
+ui::AdaptiveSheet* shownSheet(QWidget& window)
+{
+    drainEvents();
+    for (ui::AdaptiveSheet* sheet : window.findChildren<ui::AdaptiveSheet*>())
+        if (sheet->isVisible())
+            return sheet;
+    return nullptr;
+}
+
+template <class W = QWidget> W* shown(QWidget& root, const QString& name)
+{
+    for (W* found : root.findChildren<W*>(name))
+        if (found->isVisibleTo(&root))
+            return found;
+    return nullptr;
+}
+
+void settle(const std::function<bool()>& done = [] { return false; })
+{
+    processEventsUntil(done, 1500);
+    drainEvents();
+}
+
+void press(QWidget& root, const QString& name)
+{
+    auto* button = shown<QAbstractButton>(root, name);
+    ASSERT_NE(button, nullptr) << name.toStdString();
+    button->click();
+    drainEvents();
+}
+
+void grab(QWidget& window, const QString& name)
+{
+    tarlex::testing::saveScreenGrab(window, QStringLiteral("customers_") + name);
+}
+
+TEST(CustomersRoute, TheQueryOpensItsViewOnce)
+{
+    struct Case {
+        std::optional<QString> filter, tab, days;
+        CustomerFilter view;
+        int64_t absentDays;
+    };
+    const Case cases[] {
+        { QStringLiteral("debt"), {}, {}, CustomerFilter::debt, 60 },
+        { {}, QStringLiteral("debts"), {}, CustomerFilter::debt, 60 },
+        { QStringLiteral("absent"), {}, QStringLiteral("90"), CustomerFilter::absent, 90 },
+        { QStringLiteral("absent"), {}, QStringLiteral("45"), CustomerFilter::absent, 60 },
+        { QStringLiteral("absent"), {}, {}, CustomerFilter::absent, 60 },
+        { QStringLiteral("other"), {}, QStringLiteral("30"), CustomerFilter::all, 60 },
+    };
+    for (const Case& c : cases) {
+        const CustomersViewState state = stateFromRoute(c.filter, c.tab, c.days);
+        EXPECT_EQ(state.filter, c.view);
+        EXPECT_EQ(state.absentDays, c.absentDays);
+    }
+    EXPECT_EQ(toString(CustomerFilter::absent), QStringLiteral("CustomerFilter.absent"));
+}
+
+TEST(CustomersScreenViews, AllDebtAndAbsentFollowTheDataAndThePills)
+{
+    for (const char* tag : { "en", "ar" }) {
+        SCOPED_TRACE(tag);
+        Shop shop;
+        const QString rawa = shop.customer("Rawa Aziz", QStringLiteral("+9647701234567"), 120);
+        const QString dara = shop.customer("Dara Kamal", QStringLiteral("0750"), 75);
+        shop.customer("Hana Salih", std::nullopt, 2);
+        shop.owe(rawa, 90000);
+        shop.owe(dara, 1250, "USD");
+        ShiftWindow w(tag, QSize(1280, 900));
+        auto* screen = new CustomersScreen(shop.store.container, nullptr, &w.window);
+        screen->resize(w.window.size());
+        w.window.show();
+        settle([&] { return screen->allCount() == 3 && screen->debtCount() == 2; });
+        EXPECT_EQ(screen->allCount(), 3);
+        EXPECT_EQ(screen->debtCount(), 2);
+        ASSERT_NE(shown(*screen, QStringLiteral("customer-") + rawa), nullptr);
+        EXPECT_NE(shown(*screen, QStringLiteral("customer-table-header")), nullptr);
+        grab(w.window, QStringLiteral("all_%1").arg(QLatin1String(tag)));
+
+        // Typing waits for the pause, then every view starts at page 1.
+        screen->goToDebtPage(2);
+        screen->typeSearch(QStringLiteral("dara"));
+        EXPECT_EQ(screen->viewState().query, QString());
+        settle([&] { return screen->viewState().query == QStringLiteral("dara"); });
+        EXPECT_EQ(screen->viewState().debtPage, 1);
+        settle([&] { return shown(*screen, QStringLiteral("customer-") + rawa) == nullptr; });
+        EXPECT_EQ(shown(*screen, QStringLiteral("customer-") + rawa), nullptr);
+        screen->setQuery({});
+
+        press(*screen, QStringLiteral("customer-filter-debt"));
+        settle([&] { return shown(*screen, QStringLiteral("debtor-") + rawa) != nullptr; });
+        ASSERT_NE(shown(*screen, QStringLiteral("debtor-") + rawa), nullptr);
+        EXPECT_NE(shown(*screen, QStringLiteral("remind-") + rawa), nullptr);
+        EXPECT_EQ(shown(*screen, QStringLiteral("remind-") + dara), nullptr); // no WhatsApp number
+        EXPECT_EQ(shown(*screen, QStringLiteral("status-filters")), nullptr);
+        grab(w.window, QStringLiteral("debts_%1").arg(QLatin1String(tag)));
+        press(*screen, QStringLiteral("remind-") + rawa);
+        ASSERT_EQ(shop.opened->urls.size(), 1u);
+        EXPECT_TRUE(shop.opened->urls[0].toString().startsWith(QStringLiteral("https://wa.me/9647701234567")));
+
+        press(*screen, QStringLiteral("customer-filter-absent"));
+        EXPECT_EQ(screen->viewState().filter, CustomerFilter::absent);
+        settle([&] { return shown(*screen, QStringLiteral("absent-") + rawa) != nullptr; });
+        ASSERT_NE(shown(*screen, QStringLiteral("absent-") + rawa), nullptr);
+        EXPECT_NE(shown(*screen, QStringLiteral("absent-") + dara), nullptr);
+        EXPECT_NE(shown(*screen, QStringLiteral("absent-days-60")), nullptr);
+        grab(w.window, QStringLiteral("absent_%1").arg(QLatin1String(tag)));
+        press(*screen, QStringLiteral("absent-days-90"));
+        EXPECT_EQ(screen->viewState().absentDays, 90);
+        settle([&] { return shown(*screen, QStringLiteral("absent-") + dara) == nullptr; });
+        EXPECT_NE(shown(*screen, QStringLiteral("absent-") + rawa), nullptr);
+        EXPECT_EQ(shown(*screen, QStringLiteral("absent-") + dara), nullptr);
+        press(*screen, QStringLiteral("absent-call"));
+        ASSERT_EQ(shop.opened->urls.size(), 2u);
+        EXPECT_EQ(shop.opened->urls[1].toString(), QStringLiteral("tel:+9647701234567"));
+    }
+}
+
+TEST(CustomersScreenViews, NoDebtsShowZeroInTheStoresOwnCurrencyAndAMemberWithoutRightsAddsNobody)
+{
+    Shop shop;
+    AppDatabase& app = shop.store.app();
+    StoresCompanion store;
+    store.primaryCurrencyCode = QStringLiteral("USD");
+    update(app.db(), app.stores(), store, QStringLiteral("\"id\" = ?"), { QStringLiteral("s1") });
+    for (const char* code : { "IQD", "USD" }) {
+        StoreCurrenciesCompanion row;
+        row.isPrimary = code == std::string_view("USD");
+        update(app.db(), app.storeCurrencies(), row, QStringLiteral("\"currency_code\" = ?"),
+            { QString::fromLatin1(code) });
+    }
+    drainEvents();
+    ShiftWindow w("en", QSize(1100, 800));
+    auto* screen = new CustomersScreen(shop.store.container, nullptr, &w.window);
+    screen->resize(w.window.size());
+    w.window.show();
+    shop.waitFor(debtBookProvider);
+    settle([&] { return shown(*screen, QStringLiteral("customer-list-empty")) != nullptr; });
+    auto* card = shown(*screen, QStringLiteral("debt-total-card"));
+    ASSERT_NE(card, nullptr);
+    auto* zero = card->findChild<ui::MoneyText*>();
+    ASSERT_NE(zero, nullptr);
+    EXPECT_TRUE(zero->firstText().contains(QStringLiteral("$")) || zero->firstText().contains(QStringLiteral("USD")))
+        << zero->firstText().toStdString();
+    EXPECT_NE(shown(*screen, QStringLiteral("customers-more")), nullptr);
+
+    // A member who may not sell adds no customer and manages no statuses.
+    shop.store.container.notifier(app_state::sessionProvider).lock();
+    settle();
+    EXPECT_EQ(shown(*screen, QStringLiteral("customers-more")), nullptr);
+    settle([&] { return shown(*screen, QStringLiteral("customer-list-empty")) != nullptr; });
+    auto* empty = shown(*screen, QStringLiteral("customer-list-empty"));
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(empty->findChild<QAbstractButton*>(), nullptr);
+}
+
+struct DetailCase {
+    const char* member;
+    bool pay, give, correct;
+};
+
+TEST(CustomerDetail, ActionsFollowTheMembersRightsAndTheLayoutTheWidth)
+{
+    Shop shop;
+    const QString rawa = shop.customer("Rawa Aziz", QStringLiteral("+9647701234567"));
+    shop.owe(rawa, 40000);
+    shop.owe(rawa, 2500, "USD");
+    const DetailCase cases[] { { "owner", true, true, true }, { "cashier", true, false, false } };
+    for (const DetailCase& c : cases) {
+        SCOPED_TRACE(c.member);
+        shop.store.signIn(QString::fromLatin1(c.member));
+        ShiftWindow w("en", QSize(1400, 900));
+        auto* screen = new CustomerDetailScreen(shop.store.container, nullptr, rawa, &w.window);
+        screen->resize(w.window.size());
+        w.window.show();
+        settle([&] { return shown(*screen, QStringLiteral("journal")) && screen->keptPage(); });
+        EXPECT_TRUE(screen->wide());
+        EXPECT_EQ(shown(*screen, QStringLiteral("action-receive")) != nullptr, c.pay);
+        EXPECT_EQ(shown(*screen, QStringLiteral("action-give")) != nullptr, c.give);
+        ASSERT_NE(screen->menuButton(), nullptr);
+        EXPECT_EQ(screen->menuButton()->entry(QStringLiteral("correction")) != nullptr, c.correct);
+        EXPECT_NE(screen->menuButton()->entry(QStringLiteral("print")), nullptr);
+    }
+    for (const char* tag : { "en", "ar" }) {
+        for (const int width : { 1400, 820 }) {
+            shop.store.signIn(QStringLiteral("owner"));
+            ShiftWindow w(tag, QSize(width, 900));
+            auto* screen = new CustomerDetailScreen(shop.store.container, nullptr, rawa, &w.window);
+            screen->resize(w.window.size());
+            w.window.show();
+            settle([&] { return shown(*screen, QStringLiteral("journal")) && screen->keptPage(); });
+            EXPECT_EQ(screen->wide(), width > 1000);
+            grab(w.window, QStringLiteral("detail_%1_%2").arg(QLatin1String(tag)).arg(width));
+        }
+    }
+    EXPECT_EQ(detailLayoutFor(1500), (DetailLayout { 32, 110, true }));
+    EXPECT_EQ(detailLayoutFor(1100), (DetailLayout { 32, 32, true }));
+    EXPECT_EQ(detailLayoutFor(1000), (DetailLayout { 24, 24, true }));
+    EXPECT_EQ(detailLayoutFor(900), (DetailLayout { 24, 24, false }));
+}
+
+void useLoopbackPrinter(ShiftStore& store, const tarlex::testing::LoopbackPrinter& printer)
+{
+    printing::SavedPrinter roll;
+    roll.id = printer.id();
+    roll.kind = printing::PrinterKind::escPos;
+    roll.type = printing::PrinterType::receipt;
+    roll.label = QStringLiteral("Counter");
+    roll.connection = printing::PrinterConnection::network;
+    roll.printLogo = false;
+    store.container.read(kvRepositoryProvider)
+        ->printerSettings()
+        .set(printing::PrinterSettings {}.upsert(roll, true).toJson());
+}
+
+// A shop owner's customer from the first visit to a corrected balance, through the screens.
+TEST(CustomerLife, FromCreationThroughCreditPaymentCashOutCorrectionToThePrintedStatement)
+{
+    Shop shop;
+    tarlex::testing::LoopbackPrinter printer;
+    useLoopbackPrinter(shop.store, printer);
+    ShiftWindow w("en", QSize(1400, 960));
+    auto* list = new CustomersScreen(shop.store.container, nullptr, &w.window);
+    list->resize(w.window.size());
+    w.window.show();
+    shop.waitFor(customersEnvProvider);
+    settle();
+
+    // Created with a phone typed in its local form.
+    list->create(QStringLiteral("Shilan Omar"));
+    ui::AdaptiveSheet* sheet = shownSheet(w.window);
+    ASSERT_NE(sheet, nullptr);
+    auto* form = sheet->findChild<CustomerForm*>();
+    ASSERT_NE(form, nullptr);
+    form->phoneField()->lineEdit()->selectAll();
+    QTest::keyClicks(form->phoneField()->lineEdit(), QStringLiteral("0770 123 4567"));
+    grab(w.window, QStringLiteral("sheet_create_en"));
+    press(*sheet, QStringLiteral("form-save"));
+    std::vector<CustomerWithBalance> all = shop.customers().customers();
+    ASSERT_EQ(all.size(), 1u);
+    const QString id = all[0].customer.id;
+    EXPECT_EQ(all[0].customer.phone, QStringLiteral("+9647701234567"));
+    delete list;
+
+    // Sold on credit at the till.
+    shop.sellOnCredit(id, 60000);
+
+    auto* detail = new CustomerDetailScreen(shop.store.container, nullptr, id, &w.window);
+    detail->resize(w.window.size());
+    detail->show();
+    settle([&] { return shown(*detail, QStringLiteral("action-receive")) != nullptr; });
+
+    // A part payment with a quick amount.
+    press(*detail, QStringLiteral("action-receive"));
+    sheet = shownSheet(w.window);
+    ASSERT_NE(sheet, nullptr);
+    press(*sheet, QStringLiteral("quick-25000"));
+    grab(w.window, QStringLiteral("sheet_payment_life_en"));
+    press(*sheet, QStringLiteral("form-save"));
+    EXPECT_EQ(shownSheet(w.window), nullptr);
+
+    // Cash out of the drawer needs the open shift; with one it comes out of it.
+    shop.store.openShift({ { QStringLiteral("IQD"), 100000 } });
+    detail->actions().give();
+    sheet = shownSheet(w.window);
+    ASSERT_NE(sheet, nullptr);
+    auto* give = sheet->findChild<GiveForm*>();
+    ASSERT_NE(give, nullptr);
+    press(*sheet, QStringLiteral("give-CASH_OUT"));
+    QTest::keyClicks(give->amountField()->lineEdit(), QStringLiteral("10000"));
+    drainEvents();
+    press(*sheet, QStringLiteral("form-save"));
+    EXPECT_EQ(shownSheet(w.window), nullptr);
+
+    // A correction from the menu.
+    detail->menuChosen(QStringLiteral("correction"));
+    sheet = shownSheet(w.window);
+    ASSERT_NE(sheet, nullptr);
+    auto* fix = sheet->findChild<CorrectionForm*>();
+    ASSERT_NE(fix, nullptr);
+    fix->setIncrease(false);
+    QTest::keyClicks(fix->amountField()->lineEdit(), QStringLiteral("5000"));
+    fix->reasonField()->setText(QStringLiteral("Counted the bread twice"));
+    drainEvents();
+    grab(w.window, QStringLiteral("sheet_correction_en"));
+    press(*sheet, QStringLiteral("form-save"));
+    EXPECT_EQ(shownSheet(w.window), nullptr);
+
+    // The ledger and the balance read back: 60,000 − 25,000 + 10,000 − 5,000.
+    const std::vector<LedgerEntryRow> rows = shop.customers().ledgerEntries(id);
+    std::vector<QString> types;
+    int64_t balance = 0;
+    for (const LedgerEntryRow& row : rows) {
+        types.push_back(row.typeKey);
+        balance += row.amountMinor;
+    }
+    std::sort(types.begin(), types.end());
+    EXPECT_EQ(types,
+        (std::vector<QString> { QStringLiteral("ADJUSTMENT"), QStringLiteral("CASH_OUT"), QStringLiteral("CHARGE"),
+            QStringLiteral("PAYMENT") }));
+    EXPECT_EQ(balance, 40000);
+    settle([&] {
+        const auto d = shop.store.container.read(customerDetailProvider(id));
+        return d.hasValue() && d.value() && d.value()->openIn(QStringLiteral("IQD")) == 40000;
+    });
+    const auto read = shop.store.container.read(customerDetailProvider(id));
+    ASSERT_TRUE(read.hasValue() && read.value());
+    EXPECT_EQ(read.value()->openIn(QStringLiteral("IQD")), 40000);
+    grab(w.window, QStringLiteral("life_detail_en"));
+
+    // Printed to the loopback printer and shared as text.
+    detail->menuChosen(QStringLiteral("print"));
+    ASSERT_TRUE(processEventsUntil([&] { return printer.closed >= 1; }, 15000));
+    ASSERT_FALSE(printer.jobs.empty());
+    EXPECT_TRUE(printer.jobs[0].startsWith("\x1b\x40")) << "the job starts by resetting the printer";
+    EXPECT_GT(printer.jobs[0].size(), 500) << "the statement's lines were sent";
+    detail->menuChosen(QStringLiteral("share"));
+    const QString shared = QApplication::clipboard()->text();
+    EXPECT_TRUE(shared.contains(QStringLiteral("Shilan Omar"))) << shared.toStdString();
+    EXPECT_TRUE(shared.contains(QStringLiteral("40,000")) || shared.contains(QStringLiteral("40000")))
+        << shared.toStdString();
+}
+
+TEST(CustomerPicker, TheTillsPickerShowsThePickerRowInTheDark)
+{
+    Shop shop;
+    const QString rawa = shop.customer("Rawa Aziz", QStringLiteral("+9647701234567"));
+    shop.customer("Dara Kamal");
+    shop.owe(rawa, 15000);
+    ShiftWindow w("en", QSize(900, 800), true);
+    auto* body = new pos::CustomerPickerBody(
+        shop.store.container, QStringLiteral("IQD"), [](pos::PosCustomerRef) {}, &w.window);
+    body->resize(520, 480);
+    w.window.show();
+    settle([&] { return body->rows().size() == 2; });
+    ASSERT_EQ(body->rows().size(), 2u);
+    auto* row = body->findChild<ui::CustomerPickerRow*>(QStringLiteral("customer-row-") + rawa);
+    ASSERT_NE(row, nullptr);
+    EXPECT_FALSE(row->owesText().isEmpty());
+    EXPECT_GE(row->sizeHint().height(), 56);
+    grab(w.window, QStringLiteral("picker_dark_en"));
+}
+
+} // namespace
+
+} // namespace customer_screens_test

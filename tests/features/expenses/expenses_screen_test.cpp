@@ -1,0 +1,255 @@
+#include "back_office_fixture.h"
+
+#include "data/repositories/expense_repository.h"
+#include "data/repositories/shift_repository.h"
+#include "features/expenses/view/expense_sheet.h"
+#include "features/expenses/view/expense_void_sheet.h"
+#include "features/expenses/view/expense_widgets.h"
+#include "features/expenses/view/expenses_screen.h"
+#include "features/expenses/view/manage_categories_sheet.h"
+#include "features/staff/staff_widgets.h"
+#include "ui/controls/text_field.h"
+
+#include "support/event_loop.h"
+#include "support/screen_grab.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+namespace expenses_screen_test {
+
+namespace {
+
+using namespace tarlex;
+using namespace tarlex::expenses;
+using tarlex::back_office_test::BackOfficeStore;
+using tarlex::shifts_test::ShiftWindow;
+using tarlex::test::drainEvents;
+
+template <class W = QWidget> W* shown(QWidget& root, const QString& name = {})
+{
+    for (W* found : root.findChildren<W*>(name)) {
+        if (found->isVisibleTo(&root))
+            return found;
+    }
+    return nullptr;
+}
+
+void click(QWidget* widget)
+{
+    ASSERT_NE(widget, nullptr);
+    QTest::mouseClick(widget, Qt::LeftButton);
+    drainEvents();
+}
+
+void typeInto(QWidget& root, const QString& field, const QString& text)
+{
+    auto* input = shown<ui::KTextField>(root, field);
+    ASSERT_NE(input, nullptr) << field.toStdString();
+    input->lineEdit()->clear();
+    QTest::keyClicks(input->lineEdit(), text);
+    drainEvents();
+}
+
+struct ScreenWindow {
+    ScreenWindow(BackOfficeStore& office, const char* tag = "en")
+        : w(tag, QSize(1100, 900))
+    {
+        auto* layout = new QVBoxLayout(&w.window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        screen = new ExpensesScreen(office.store.container, nullptr, &w.window);
+        layout->addWidget(screen);
+        w.window.show();
+        tarlex::test::processEventsUntil([this] { return screen->shown() != nullptr; }, 5000);
+        drainEvents();
+    }
+    ShiftWindow w;
+    ExpensesScreen* screen = nullptr;
+};
+
+QString saveExpense(BackOfficeStore& office, const char* key, const char* day, int64_t amount,
+    std::optional<QString> note = std::nullopt)
+{
+    ExpenseDraft draft;
+    draft.categoryKey = QString::fromLatin1(key);
+    draft.currencyCode = QStringLiteral("IQD");
+    draft.amountMinor = amount;
+    draft.spentOn = QString::fromLatin1(day);
+    draft.note = note.value_or(QString());
+    const QString id = office.expenses().createExpense(draft);
+    drainEvents();
+    return id;
+}
+
+TEST(ExpensesScreen, RecordsADrawerExpenseInTheOpenShiftAndRefusesOneAfterItClosed)
+{
+    BackOfficeStore office;
+    const QString shift = office.store.openShift({ { QStringLiteral("IQD"), 10000 } });
+    ScreenWindow view(office);
+    view.screen->openSheet();
+    drainEvents();
+    auto* form = shown<ExpenseForm>(view.w.window);
+    ASSERT_NE(form, nullptr);
+    EXPECT_TRUE(form->drawer()) << "a new expense starts paid from the open shift's drawer";
+    click(shown(view.w.window, QStringLiteral("form-save")));
+    EXPECT_TRUE(office.expenses().between(QStringLiteral("2026-03-01"), QStringLiteral("2026-03-31")).empty())
+        << "no amount, nothing saved";
+    typeInto(view.w.window, QStringLiteral("amount-IQD"), QStringLiteral("2500"));
+    click(shown(view.w.window, QStringLiteral("cat-key:transport")));
+    ASSERT_EQ(form->selectedRef(), QStringLiteral("key:transport"));
+    click(shown(view.w.window, QStringLiteral("date-yesterday")));
+    EXPECT_EQ(form->day(), QStringLiteral("2026-03-17"));
+    click(shown(view.w.window, QStringLiteral("form-save")));
+    const std::vector<DrawerOutflow> outflows = office.store.shifts().expensesForShift(shift, std::nullopt);
+    ASSERT_EQ(outflows.size(), 1u);
+    const std::vector<ExpenseRow> saved
+        = office.expenses().between(QStringLiteral("2026-03-17"), QStringLiteral("2026-03-17"));
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(saved[0].amountMinor, 2500);
+    EXPECT_EQ(saved[0].shiftId, shift);
+    tarlex::test::processEventsUntil(
+        [&] {
+            return shown(view.w.window, QStringLiteral("expense-") + saved[0].id) != nullptr
+                && shown<ExpenseForm>(view.w.window) == nullptr;
+        },
+        5000);
+    EXPECT_NE(shown(view.w.window, QStringLiteral("expense-") + saved[0].id), nullptr);
+    tarlex::testing::saveScreenGrab(view.w.window, QStringLiteral("expenses-screen-en"));
+
+    office.store.shifts().closeShift(shift, { { QStringLiteral("IQD"), 7500, 7500, 0 } }, QString());
+    ExpenseDraft late;
+    late.categoryKey = QStringLiteral("other");
+    late.currencyCode = QStringLiteral("IQD");
+    late.amountMinor = 100;
+    late.spentOn = QStringLiteral("2026-03-18");
+    late.fromDrawer = true;
+    late.shiftId = shift;
+    try {
+        office.expenses().createExpense(late);
+        ADD_FAILURE() << "a closed shift's drawer took an expense";
+    } catch (const ExpenseException& e) {
+        EXPECT_EQ(e.code(), QStringLiteral("cashOutNeedsShift"));
+    }
+    EXPECT_EQ(office.store.shifts().expensesForShift(shift, std::nullopt).size(), 1u);
+    view.screen->repeat(saved[0]);
+    drainEvents();
+    auto* repeat = shown<ExpenseForm>(view.w.window);
+    ASSERT_NE(repeat, nullptr);
+    EXPECT_FALSE(repeat->drawer()) << "no open shift: the drawer is off";
+    EXPECT_EQ(repeat->selectedRef(), QStringLiteral("key:transport"));
+    EXPECT_EQ(repeat->day(), QStringLiteral("2026-03-18")) << "a repeat is for today";
+    auto* toggle = shown<staff::KSwitch>(view.w.window, QStringLiteral("expense-from-drawer"));
+    ASSERT_NE(toggle, nullptr);
+    EXPECT_FALSE(toggle->isEnabled());
+}
+
+TEST(ExpensesScreen, VoidsAnExpenseWhichStaysInItsDayStruckThrough)
+{
+    BackOfficeStore office;
+    const QString id = saveExpense(office, "rent", "2026-03-02", 40000, QStringLiteral("March"));
+    saveExpense(office, "water", "2026-03-03", 1500);
+    ScreenWindow view(office);
+    ASSERT_TRUE(view.screen->shown());
+    EXPECT_EQ(view.screen->shown()->total, 41500);
+    view.screen->voidExpense(*office.expenses().byId(id));
+    drainEvents();
+    auto* form = shown<ExpenseVoidForm>(view.w.window);
+    ASSERT_NE(form, nullptr);
+    click(shown(view.w.window, QStringLiteral("void-reason-duplicate")));
+    EXPECT_EQ(form->reason(), QStringLiteral("duplicate"));
+    click(shown(view.w.window, QStringLiteral("form-save")));
+    const std::optional<ExpenseRow> voided = office.expenses().byId(id);
+    ASSERT_TRUE(voided->voidedAt);
+    EXPECT_EQ(voided->voidReasonKey, QStringLiteral("duplicate"));
+    tarlex::test::processEventsUntil([&] { return view.screen->shown()->total == 1500; }, 5000);
+    EXPECT_EQ(view.screen->shown()->total, 1500);
+    QWidget* tile = shown(view.w.window, QStringLiteral("expense-") + id);
+    ASSERT_NE(tile, nullptr) << "a voided expense stays in its day";
+    EXPECT_NE(shown(*tile, QStringLiteral("expense-voided")), nullptr);
+    EXPECT_EQ(shown(*tile, QStringLiteral("expense-menu-") + id), nullptr) << "a voided expense has no menu";
+    EXPECT_EQ(view.screen->shown()->usedCategoryRefs, (std::vector<QString> { QStringLiteral("key:water") }));
+}
+
+TEST(ExpensesScreen, RightsDecideTheActionsAndTheRepositoryChecksThemAgain)
+{
+    BackOfficeStore office;
+    const QString id = saveExpense(office, "rent", "2026-03-02", 40000);
+    office.store.signIn(QStringLiteral("cashier"));
+    ScreenWindow view(office);
+    const ExpenseRights rights = view.screen->rights();
+    EXPECT_FALSE(rights.record || rights.voiding || rights.manageCategories);
+    EXPECT_EQ(shown(view.w.window, QStringLiteral("kpage-primary")), nullptr);
+    EXPECT_EQ(shown(view.w.window, QStringLiteral("expense-menu-") + id), nullptr);
+    EXPECT_EQ(shown(view.w.window, QStringLiteral("manage-categories")), nullptr);
+    EXPECT_THROW(office.expenses().voidExpense(id, QStringLiteral("duplicate")), ExpenseException);
+    EXPECT_THROW(office.expenses().saveCategory(QStringLiteral("Tea")), ExpenseException);
+}
+
+TEST(ExpensesScreen, ManagesCategoriesByRenameAndArchive)
+{
+    BackOfficeStore office;
+    const QString paper = office.expenses().saveCategory(QStringLiteral("Stationery"));
+    const QString cleaning = office.expenses().saveCategory(QStringLiteral("Cleaning"));
+    ScreenWindow view(office);
+    click(shown(view.w.window, QStringLiteral("manage-categories")));
+    auto* body = shown<ManageCategoriesBody>(view.w.window);
+    ASSERT_NE(body, nullptr);
+    const auto rowOf = [&](const QString& id) {
+        for (const ExpenseCategoryRow& row : office.expenses().categories(true)) {
+            if (row.id == id)
+                return row;
+        }
+        return ExpenseCategoryRow {};
+    };
+    click(shown(*shown(*body, QStringLiteral("category-") + paper), QStringLiteral("category-rename")));
+    ASSERT_EQ(body->editingId(), paper);
+    typeInto(*body, QStringLiteral("category-name"), QStringLiteral("  cLEANING "));
+    click(shown(*body, QStringLiteral("category-save")));
+    EXPECT_FALSE(body->error().isEmpty()) << "a name another category has is refused";
+    EXPECT_EQ(rowOf(paper).name, QStringLiteral("Stationery"));
+    typeInto(*body, QStringLiteral("category-name"), QStringLiteral(" Paper "));
+    click(shown(*body, QStringLiteral("category-save")));
+    EXPECT_EQ(rowOf(paper).name, QStringLiteral("Paper"));
+    EXPECT_FALSE(body->editingId());
+
+    click(shown(*shown(*body, QStringLiteral("category-") + cleaning), QStringLiteral("category-archive")));
+    ASSERT_EQ(body->archivingId(), cleaning);
+    click(shown(*body, QStringLiteral("category-confirm")));
+    drainEvents();
+    EXPECT_TRUE(rowOf(cleaning).archivedAt);
+    EXPECT_EQ(office.expenses().categories().size(), 1u);
+    EXPECT_EQ(shown(*body, QStringLiteral("category-") + cleaning), nullptr) << "an archived category leaves the sheet";
+    tarlex::testing::saveScreenGrab(view.w.window, QStringLiteral("expenses-categories-en"));
+}
+
+TEST(ExpensesScreen, GrabsInArabicAndEnglish)
+{
+    for (const char* tag : { "en", "ar" }) {
+        BackOfficeStore office;
+        saveExpense(office, "rent", "2026-03-18", 250000, QStringLiteral("March rent"));
+        saveExpense(office, "power", "2026-03-17", 60000, QStringLiteral("Generator, 10 A"));
+        saveExpense(office, "transport", "2026-03-17", 7500);
+        ExpenseDraft foreign;
+        foreign.categoryKey = QStringLiteral("internet");
+        foreign.currencyCode = QStringLiteral("EUR");
+        foreign.amountMinor = 2500;
+        foreign.spentOn = QStringLiteral("2026-03-10");
+        office.expenses().createExpense(foreign);
+        const QString shift = office.store.openShift({ { QStringLiteral("IQD"), 10000 } });
+        (void)shift;
+        ScreenWindow view(office, tag);
+        tarlex::testing::saveScreenGrab(view.w.window, QStringLiteral("expenses-screen-") + QString::fromLatin1(tag));
+        view.screen->openSheet();
+        drainEvents();
+        tarlex::testing::saveScreenGrab(view.w.window, QStringLiteral("expense-sheet-") + QString::fromLatin1(tag));
+        EXPECT_NE(shown(view.w.window, QStringLiteral("expense-unconverted-EUR")), nullptr);
+    }
+}
+
+} // namespace
+
+} // namespace expenses_screen_test

@@ -1,0 +1,291 @@
+// A fresh device set up against the loopback cloud as a new user would: through the sign-up
+// and sign-in forms, the shop choice, the first pull and the PIN step.
+
+#include "app_state/session/app_session.h"
+#include "core/state/provider_container.h"
+#include "data/cloud/server_url.h"
+#include "data/device/device_info.h"
+#include "data/providers/data_providers.h"
+#include "data/providers/kv_repository_provider.h"
+#include "data/providers/store_repository_provider.h"
+#include "data/repositories/kv_repository.h"
+#include "features/onboarding/cloud/cloud_setup_controller.h"
+#include "features/onboarding/cloud/setup_cloud_screen.h"
+#include "features/onboarding/onboarding_state.h"
+#include "l10n/app_locale.h"
+#include "l10n/l10n.h"
+#include "services/sync/sync_wiring.h"
+#include "support/event_loop.h"
+#include "support/fake_timers.h"
+#include "support/loopback_cloud.h"
+#include "support/screen_grab.h"
+#include "ui/container_scope.h"
+#include "ui/controls/app_button.h"
+#include "ui/controls/expand_header.h"
+#include "ui/controls/text_field.h"
+#include "ui/motion.h"
+#include "ui/tarlex_theme.h"
+#include "ui/theme_scope.h"
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QVBoxLayout>
+
+namespace tarlex::onboarding {
+namespace setup_cloud_test {
+namespace {
+
+DeviceInfo setupDevice()
+{
+    DeviceInfo device;
+    device.name = QStringLiteral("Till test");
+    device.osVersion = QStringLiteral("6.1");
+    device.appVersion = QStringLiteral("1.0.0");
+    return device;
+}
+
+class SetupWindow {
+public:
+    SetupWindow(CloudEntry entry, const char* locale = "en")
+        : m_locale(QString::fromLatin1(locale))
+    {
+        container = std::make_unique<state::ProviderContainer>(std::vector<state::Override> {
+            databasePathProvider.overrideWithValue(m_dir.filePath(QStringLiteral("setup.sqlite"))),
+            serverBaseUrlProvider.overrideWithValue(cloud.url()),
+            app_state::timerFactoryProvider.overrideWithValue(std::shared_ptr<app_state::TimerFactory>(timers)),
+            connectivityChangesProvider.overrideWithValue(std::shared_ptr<ConnectivityChanges>()),
+            deviceInfoProvider.overrideWithValue(state::AsyncValue<DeviceInfo>::data(setupDevice())),
+            pinHasherProvider.overrideWithValue(
+                PinHasher([](const QString& pin, std::function<void(std::optional<QString>)> done) {
+                    done(QStringLiteral("h:") + pin);
+                })),
+        });
+        cloud.sendReference();
+        container->notifier(cloudEntryProvider).set(entry);
+        container->notifier(app_state::sessionProvider).configure(std::nullopt, std::nullopt);
+    }
+    ~SetupWindow()
+    {
+        if (const auto sync = container->read(cloudSyncServiceProvider))
+            sync->dispose();
+        for (QWidget* child : window.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+            delete child;
+        test::drainEvents();
+    }
+
+    void open()
+    {
+        ui::attachContainerScope(window, *container);
+        const AppLocale appLocale = AppLocale::fromTag(m_locale);
+        new LocalizationScope(lookupAppLocalizations(appLocale), &window);
+        applyTheme(window, ui::TarlexTheme::forLocale(ui::TarlexSurface::light, appLocale));
+        window.setLayoutDirection(m_locale == u"ar" ? Qt::RightToLeft : Qt::LeftToRight);
+        ui::setReduceMotion(window, true);
+        auto* layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        screen = new SetupCloudScreen(
+            *container, [this](const QString& to) { went.push_back(to); }, &window);
+        layout->addWidget(screen);
+        window.resize(900, 1000);
+        window.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+        test::drainEvents();
+    }
+    ui::KTextField* field(const char* name) { return window.findChild<ui::KTextField*>(QString::fromLatin1(name)); }
+    void type(const char* name, const QString& text)
+    {
+        ui::KTextField* f = field(name);
+        ASSERT_NE(f, nullptr) << name;
+        f->setText(text);
+    }
+    void press(const QString& name)
+    {
+        auto* button = window.findChild<QWidget*>(name);
+        ASSERT_NE(button, nullptr) << name.toStdString();
+        QTest::mouseClick(button, Qt::LeftButton);
+        test::drainEvents();
+    }
+    bool reach(CloudPhase phase)
+    {
+        return test::processEventsUntil([&] { return screen->controller().state().phase == phase; });
+    }
+    void grab(const char* step)
+    {
+        testing::saveScreenGrab(window, QStringLiteral("setup_cloud_%1_%2").arg(QString::fromLatin1(step), m_locale));
+    }
+
+    QString m_locale;
+    QTemporaryDir m_dir;
+    test::LoopbackCloud cloud;
+    std::shared_ptr<test::FakeTimerFactory> timers = std::make_shared<test::FakeTimerFactory>();
+    std::unique_ptr<state::ProviderContainer> container;
+    QWidget window;
+    SetupCloudScreen* screen = nullptr;
+    std::vector<QString> went;
+};
+
+TEST(SetupCloud, ANewUserSignsUpWithAFirstShopAndLandsOnTheStartGuide)
+{
+    for (const char* locale : { "en", "ar" }) {
+        SetupWindow w(CloudEntry::signUp, locale);
+        w.open();
+        w.grab("signup");
+        w.type("signup-name", QStringLiteral("Rana"));
+        w.type("signup-shop", QStringLiteral("Al-Nour"));
+        w.type("signup-email", QStringLiteral(" rana@example.com "));
+        w.type("signup-password", QStringLiteral("longsecret"));
+        // A shop takes no reservations; a restaurant offers the row, and the one in Arabic
+        // switches it on.
+        auto* reservations = w.screen->findChild<QWidget*>(QStringLiteral("store-reservations"));
+        ASSERT_NE(reservations, nullptr);
+        EXPECT_FALSE(reservations->isVisible());
+        const bool restaurant = QLatin1String(locale) == QLatin1String("ar");
+        if (restaurant) {
+            w.press(QStringLiteral("type-tile-RESTAURANT"));
+            ASSERT_TRUE(reservations->isVisible());
+            auto* row = reservations->findChild<QWidget*>(QStringLiteral("reservations-switch"));
+            ASSERT_NE(row, nullptr);
+            QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(row->width() / 2, row->height() / 2));
+            test::drainEvents();
+        }
+        w.press(QStringLiteral("signup-submit"));
+        ASSERT_TRUE(w.reach(CloudPhase::pin)) << locale;
+        ASSERT_TRUE(w.cloud.lastSignUp());
+        EXPECT_EQ((*w.cloud.lastSignUp())["email"], "rana@example.com");
+        EXPECT_EQ((*w.cloud.lastSignUp())["reservationsEnabled"], restaurant);
+        test::processEventsUntil([] { return false; }, 30);
+        w.grab("pin");
+        EXPECT_FALSE(w.container->read(kvRepositoryProvider)->appMode().get()) << "the app mode comes last";
+        w.screen->controller().setPin(QStringLiteral("2580"));
+        ASSERT_TRUE(w.reach(CloudPhase::done));
+        ASSERT_TRUE(test::processEventsUntil([&] { return !w.went.empty(); }));
+        EXPECT_EQ(w.went.back(), QStringLiteral("/start-guide"));
+        EXPECT_EQ(w.container->read(kvRepositoryProvider)->appMode().get(), QStringLiteral("cloud"));
+        const std::optional<MemberRow> owner
+            = w.container->read(storeRepositoryProvider)->member(QStringLiteral("user-1"));
+        ASSERT_TRUE(owner);
+        EXPECT_EQ(owner->pinHash, QStringLiteral("h:2580"));
+        EXPECT_TRUE(w.container->read(app_state::sessionProvider).user);
+    }
+}
+
+// A send with a field left wrong scrolls that field into view, a tenth below the top.
+TEST(SetupCloud, TheFirstWrongFieldIsScrolledIntoView)
+{
+    SetupWindow w(CloudEntry::signUp);
+    w.open();
+    w.window.resize(900, 520);
+    test::drainEvents();
+    w.type("signup-name", QStringLiteral("Rana"));
+    w.type("signup-shop", QStringLiteral("Al-Nour"));
+    w.type("signup-email", QStringLiteral("rana@example.com"));
+    w.press(QStringLiteral("signup-submit"));
+    ui::KTextField* password = w.field("signup-password");
+    ASSERT_NE(password, nullptr);
+    ASSERT_FALSE(password->errorShown().isEmpty());
+    QScrollArea* area = nullptr;
+    for (QWidget* p = password->parentWidget(); p && !area; p = p->parentWidget())
+        area = qobject_cast<QScrollArea*>(p);
+    ASSERT_NE(area, nullptr);
+    ASSERT_TRUE(test::processEventsUntil([&] { return area->verticalScrollBar()->value() > 0; }));
+    const int top = password->mapTo(area->viewport(), QPoint(0, 0)).y();
+    EXPECT_NEAR(top, area->viewport()->height() / 10, 2);
+    EXPECT_TRUE(w.cloud.peer().requestsTo("/api/v1/account/register").empty()) << "nothing is sent";
+
+    // The extra section and the advanced section open and close under their headers.
+    for (const char* name : { "signup-more", "cloud-advanced-toggle" }) {
+        SCOPED_TRACE(name);
+        auto* header = w.window.findChild<ui::ExpandHeader*>(QString::fromLatin1(name));
+        ASSERT_NE(header, nullptr);
+        w.press(QString::fromLatin1(name));
+        test::drainEvents();
+        EXPECT_TRUE(header->isOpen());
+        EXPECT_DOUBLE_EQ(header->turn(), 1.0) << "reduced motion turns the chevron at once";
+        area->ensureWidgetVisible(header, 0, 0);
+        test::drainEvents();
+        w.grab((QStringLiteral("open-") + QString::fromLatin1(name)).toLatin1().constData());
+        w.press(QString::fromLatin1(name));
+        test::drainEvents();
+        EXPECT_FALSE(header->isOpen());
+    }
+    EXPECT_EQ(w.field("signup-referral"), nullptr);
+}
+
+TEST(SetupCloud, AnAccountOfTwoShopsPicksOneAndEndsAtHome)
+{
+    for (const char* locale : { "en", "ar" }) {
+        SetupWindow w(CloudEntry::signIn, locale);
+        w.cloud.addAccount({ QStringLiteral("sam@example.com"), QStringLiteral("pass word"), QStringLiteral("u9"),
+            QStringLiteral("Sam"),
+            { { QStringLiteral("a"), QStringLiteral("Branch A") },
+                { QStringLiteral("b"), QStringLiteral("Branch B") } } });
+        w.open();
+        w.grab("signin");
+        w.type("cloud-email", QStringLiteral("sam@example.com"));
+        w.type("cloud-password", QStringLiteral("pass word"));
+        w.press(QStringLiteral("cloud-sign-in"));
+        ASSERT_TRUE(w.reach(CloudPhase::chooseStore));
+        test::drainEvents();
+        w.grab("choose");
+        w.press(QStringLiteral("cloud-store-b"));
+        ASSERT_TRUE(w.reach(CloudPhase::pin));
+        w.screen->controller().continueWithoutPin();
+        ASSERT_TRUE(test::processEventsUntil([&] { return !w.went.empty(); }));
+        EXPECT_EQ(w.went.back(), QStringLiteral("/home"));
+        EXPECT_EQ(w.container->read(app_state::sessionProvider).storeId, QStringLiteral("b"));
+    }
+}
+
+TEST(SetupCloud, RateLimitingCountsDownAndKeepsTheButtonOff)
+{
+    SetupWindow w(CloudEntry::signIn);
+    w.cloud.fault(test::LoopbackCloud::Fault::rateLimited, "/api/v1/device/register");
+    w.open();
+    w.type("cloud-email", QStringLiteral("sam@example.com"));
+    w.type("cloud-password", QStringLiteral("x"));
+    w.press(QStringLiteral("cloud-sign-in"));
+    ASSERT_TRUE(test::processEventsUntil([&] { return w.screen->controller().state().retryUntil.has_value(); }));
+    test::drainEvents();
+    auto* alert = w.window.findChild<QWidget*>(QStringLiteral("cloud-error-alert"));
+    ASSERT_NE(alert, nullptr);
+    bool counted = false;
+    for (QLabel* label : alert->findChildren<QLabel*>())
+        counted = counted || label->text().contains(QStringLiteral("90 seconds"))
+            || label->text().contains(QStringLiteral("89 seconds"));
+    EXPECT_TRUE(counted);
+    auto* send = w.window.findChild<ui::AppButton*>(QStringLiteral("cloud-sign-in"));
+    ASSERT_NE(send, nullptr);
+    EXPECT_FALSE(send->isEnabled());
+    w.grab("rate_limited");
+}
+
+TEST(SetupCloud, ABrokenOffSetUpStoresNoAppModeAndTheSignUpStartsFromTheDemoContact)
+{
+    SetupWindow w(CloudEntry::signUp);
+    KvRepository& kv = *w.container->read(kvRepositoryProvider);
+    kv.write(QStringLiteral("demo.contact"),
+        QStringLiteral(
+            R"({"name":"Demo Dana","email":"dana@example.com","phone":"07701234567","referralCode":"KX7P4Q"})"));
+    kv.write(QStringLiteral("demo.id"), QStringLiteral("demo-42"));
+    w.open();
+    EXPECT_EQ(w.field("signup-name")->text(), QStringLiteral("Demo Dana"));
+    EXPECT_EQ(w.field("signup-email")->text(), QStringLiteral("dana@example.com"));
+    w.type("signup-shop", QStringLiteral("Dana's"));
+    w.type("signup-password", QStringLiteral("longsecret"));
+    w.press(QStringLiteral("signup-submit"));
+    ASSERT_TRUE(w.reach(CloudPhase::pin));
+    EXPECT_EQ((*w.cloud.lastSignUp())["demoId"], "demo-42");
+    EXPECT_FALSE(kv.read(QStringLiteral("demo.contact"))) << "the demo is forgotten after the sign-up";
+    // The device is closed here: a registration is held, but no app mode.
+    EXPECT_FALSE(kv.appMode().get());
+    EXPECT_FALSE(w.container->read(app_state::sessionProvider).isConfigured());
+}
+
+} // namespace
+} // namespace setup_cloud_test
+} // namespace tarlex::onboarding

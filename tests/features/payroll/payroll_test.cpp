@@ -1,0 +1,352 @@
+#include "../expenses/back_office_fixture.h"
+
+#include "data/providers/kv_repository_provider.h"
+#include "data/providers/payroll_repository_provider.h"
+#include "data/repositories/kv_repository.h"
+#include "data/repositories/payroll_repository.h"
+#include "features/payroll/state/payroll_bits.h"
+#include "features/payroll/state/payroll_providers.h"
+#include "features/payroll/view/employee_form_sheet.h"
+#include "features/payroll/view/entry_sheet.h"
+#include "features/payroll/view/pay_sheet.h"
+#include "features/payroll/view/payroll_detail_screen.h"
+#include "features/payroll/view/payroll_screen.h"
+#include "features/payroll/view/payslip_screen.h"
+#include "features/shell/shell_sources.h"
+#include "l10n/app_locale.h"
+#include "l10n/gen/app_localizations.h"
+#include "platform/printing/command_runner.h"
+#include "platform/printing/network_printer.h"
+#include "platform/printing/print_backend.h"
+#include "platform/printing/print_labels.h"
+#include "platform/printing/printer_settings.h"
+#include "platform/printing/printing_providers.h"
+#include "ui/controls/text_field.h"
+#include "ui/customers/segmented_choice.h"
+
+#include "support/event_loop.h"
+#include "support/loopback_printer.h"
+#include "support/screen_grab.h"
+#include "support/spooler_runner.h"
+
+#include <QFile>
+#include <QLineEdit>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+namespace payroll_test {
+
+namespace {
+
+using namespace tarlex;
+using namespace tarlex::payroll;
+using tarlex::back_office_test::BackOfficeStore;
+using tarlex::shifts_test::ShiftWindow;
+using tarlex::test::drainEvents;
+
+template <class W = QWidget> W* shown(QWidget& root, const QString& name = {})
+{
+    for (W* found : root.findChildren<W*>(name)) {
+        if (found->isVisibleTo(&root))
+            return found;
+    }
+    return nullptr;
+}
+
+void click(QWidget* widget)
+{
+    ASSERT_NE(widget, nullptr);
+    QTest::mouseClick(widget, Qt::LeftButton);
+    drainEvents();
+}
+
+void typeInto(QWidget& root, const QString& field, const QString& text)
+{
+    auto* input = shown<ui::KTextField>(root, field);
+    ASSERT_NE(input, nullptr) << field.toStdString();
+    input->lineEdit()->clear();
+    QTest::keyClicks(input->lineEdit(), text);
+    drainEvents();
+}
+
+EmployeeRow employeeRow(const char* id, const char* currency, int64_t salary, bool active = true)
+{
+    EmployeeRow row;
+    row.id = QString::fromLatin1(id);
+    row.name = QString::fromLatin1(id);
+    row.salaryCurrency = QString::fromLatin1(currency);
+    row.baseSalaryMinor = salary;
+    row.isActive = active;
+    return row;
+}
+
+EmployeeAdvanceRow entryRow(
+    const char* id, const char* employee, const char* type, const char* currency, int64_t amount)
+{
+    EmployeeAdvanceRow row;
+    row.id = QString::fromLatin1(id);
+    row.employeeId = QString::fromLatin1(employee);
+    row.typeKey = QString::fromLatin1(type);
+    row.currencyCode = QString::fromLatin1(currency);
+    row.amountMinor = amount;
+    return row;
+}
+
+SalaryPayoutRow payoutRow(const char* id, const char* employee, const char* month)
+{
+    SalaryPayoutRow row;
+    row.id = QString::fromLatin1(id);
+    row.employeeId = QString::fromLatin1(employee);
+    row.monthYear = QString::fromLatin1(month);
+    return row;
+}
+
+TEST(PayrollData, TheOverviewCountsWhatIsDueAndWhoIsPaid)
+{
+    const std::vector<EmployeeRow> employees { employeeRow("a", "IQD", 500000), employeeRow("b", "IQD", 300000),
+        employeeRow("c", "USD", 40000), employeeRow("d", "USD", 9000), employeeRow("e", "IQD", 100, false) };
+    const std::vector<EmployeeAdvanceRow> open { entryRow("x1", "b", "advance", "IQD", 50000),
+        entryRow("x2", "c", "penalty", "EUR", 10), entryRow("x3", "d", "advance", "USD", 12000) };
+    const std::vector<SalaryPayoutRow> payouts { payoutRow("p1", "b", "2026-03"), payoutRow("p2", "c", "2026-03") };
+    const PayrollOverview overview = buildPayrollOverview(QStringLiteral("2026-03"), employees, open, payouts);
+    ASSERT_EQ(overview.lines.size(), 5u);
+    const PayrollLine& unpaid = overview.lines[0];
+    EXPECT_EQ(unpaid.target.month, QStringLiteral("2026-03"));
+    EXPECT_FALSE(unpaid.target.isOtherMonth || unpaid.target.isSettled);
+    EXPECT_EQ(unpaid.result.netPayableMinor, 500000);
+    const PayrollLine& ahead = overview.lines[1];
+    EXPECT_TRUE(ahead.target.isOtherMonth && ahead.target.isNextMonth && !ahead.target.isSettled);
+    EXPECT_EQ(ahead.currentPayoutId, QStringLiteral("p1"));
+    EXPECT_EQ(ahead.result.netPayableMinor, 250000);
+    EXPECT_TRUE(overview.lines[2].target.isSettled) << "an entry in another currency is not offset";
+    EXPECT_EQ(overview.lines[3].result.deficitMinor, 3000);
+    EXPECT_EQ(overview.activeLines().size(), 4u);
+    EXPECT_EQ(overview.paidCount(), 1);
+    EXPECT_EQ(overview.toPay(),
+        (std::vector<std::pair<QString, int64_t>> { { QStringLiteral("IQD"), 750000 }, { QStringLiteral("USD"), 0 } }));
+}
+
+TEST(PayrollData, CurrenciesMonthTextsAndAvailability)
+{
+    StoreCurrencyInfo usd;
+    usd.storeCurrency.currencyCode = QStringLiteral("USD");
+    usd.storeCurrency.isActive = true;
+    StoreCurrencyInfo off;
+    off.storeCurrency.currencyCode = QStringLiteral("EUR");
+    EXPECT_EQ(payrollCurrenciesOf({ usd, off }).defaultCode, QStringLiteral("IQD"));
+    EXPECT_EQ(payrollCurrenciesOf({ usd, off }).codes, (std::vector<QString> { QStringLiteral("USD") }));
+    const AppLocalizations en = lookupAppLocalizations(AppLocale::fromTag(QStringLiteral("en")));
+    EXPECT_EQ(payrollMonthText(en, QStringLiteral("2025-03")), QStringLiteral("March 2025"));
+    EXPECT_EQ(payrollMonthText(en, QStringLiteral("2025-13")), QStringLiteral("2025-13"));
+    EXPECT_EQ(payrollMonthText(en, QStringLiteral("2025-3")), QStringLiteral("2025-3"));
+    EXPECT_EQ(payrollMessageFor(en, std::make_exception_ptr(PayrollException(QStringLiteral("payoutExists"))),
+                  QStringLiteral("March 2025")),
+        QStringLiteral("March 2025 has already been paid out."));
+
+    BackOfficeStore office;
+    EXPECT_TRUE(office.store.container.read(shell::payrollAvailableProvider));
+    office.store.container.read(kvRepositoryProvider)->deviceProfile().set(QStringLiteral("terminal"));
+    drainEvents();
+    EXPECT_FALSE(office.store.container.read(shell::payrollAvailableProvider)) << "a till is not the owner's device";
+}
+
+using tarlex::test::pdfText;
+using tarlex::test::SpoolerRunner;
+
+void usePrinter(BackOfficeStore& office, const printing::SavedPrinter& printer)
+{
+    office.store.container.read(kvRepositoryProvider)
+        ->printerSettings()
+        .set(printing::PrinterSettings {}.upsert(printer, true).toJson());
+}
+
+template <class Screen> Screen* place(ShiftWindow& w, Screen* screen)
+{
+    auto* layout = new QVBoxLayout(&w.window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(screen);
+    w.window.show();
+    drainEvents();
+    drainEvents();
+    return screen;
+}
+
+// The whole way of one month's wage: the employee is added, entries recorded, the month paid
+// (once only) and its slip printed.
+TEST(PayrollScreens, AnEmployeesMonthFromEntriesToThePrintedSlip)
+{
+    auto spooler = std::make_shared<SpoolerRunner>();
+    BackOfficeStore office({ printing::printBackendProvider.overrideWithValue(
+        std::make_shared<printing::PlatformPrintBackend>(spooler)) });
+    state::ProviderContainer& container = office.store.container;
+
+    ShiftWindow overviewWindow("en", QSize(1100, 900));
+    auto* overview = place(overviewWindow, new PayrollScreen(container, nullptr, &overviewWindow.window));
+    createEmployee(overview, container);
+    drainEvents();
+    ASSERT_NE(shown<EmployeeForm>(overviewWindow.window), nullptr);
+    click(shown(overviewWindow.window, QStringLiteral("form-save")));
+    EXPECT_NE(shown<EmployeeForm>(overviewWindow.window), nullptr) << "no name: the form stays";
+    typeInto(overviewWindow.window, QStringLiteral("employee-name"), QStringLiteral("Karwan Aziz"));
+    typeInto(overviewWindow.window, QStringLiteral("amount-IQD"), QStringLiteral("750000"));
+    click(shown(overviewWindow.window, QStringLiteral("form-save")));
+    tarlex::test::processEventsUntil(
+        [&] {
+            return overview->shown() && !overview->shown()->lines.empty()
+                && !shown<EmployeeForm>(overviewWindow.window);
+        },
+        5000);
+    ASSERT_TRUE(overview->shown());
+    ASSERT_EQ(overview->shown()->lines.size(), 1u);
+    const EmployeeRow karwan = overview->shown()->lines[0].employee;
+    EXPECT_EQ(karwan.baseSalaryMinor, 750000);
+    EXPECT_EQ(karwan.salaryCurrency, QStringLiteral("IQD"));
+    // A second employee on a salary in dollars.
+    EmployeeDraft dollars;
+    dollars.name = QStringLiteral("Lana Omer");
+    dollars.salaryCurrency = QStringLiteral("USD");
+    dollars.baseSalaryMinor = 45000;
+    const QString lana = office.payroll().saveEmployee(dollars);
+
+    const auto record = [&](const EmployeeRow& employee, const char* type, const QString& amount, const char* reason) {
+        showEntrySheet(overview, employee, container.read(payrollRepositoryProvider));
+        drainEvents();
+        auto* form = shown<EntryForm>(overviewWindow.window);
+        ASSERT_NE(form, nullptr);
+        form->setType(QString::fromLatin1(type));
+        typeInto(overviewWindow.window, QStringLiteral("amount-") + employee.salaryCurrency, amount);
+        typeInto(overviewWindow.window, QStringLiteral("entry-reason"), QString::fromLatin1(reason));
+        click(shown(overviewWindow.window, QStringLiteral("form-save")));
+        EXPECT_TRUE(
+            tarlex::test::processEventsUntil([&] { return shown<EntryForm>(overviewWindow.window) == nullptr; }, 5000))
+            << "a saved entry closes the sheet";
+    };
+    record(karwan, "advance", QStringLiteral("100000"), "Rent help");
+    record(karwan, "bonus", QStringLiteral("50000"), "Eid");
+    record(*office.payroll().employee(lana), "penalty", QStringLiteral("25.50"), "Late");
+    tarlex::test::processEventsUntil(
+        [&] { return overview->shown()->lines.size() == 2 && overview->shown()->toPay().size() == 2; }, 5000);
+    ASSERT_EQ(overview->shown()->lines.size(), 2u);
+    EXPECT_EQ(overview->shown()->toPay(),
+        (std::vector<std::pair<QString, int64_t>> {
+            { QStringLiteral("IQD"), 700000 }, { QStringLiteral("USD"), 45000 - 2550 } }));
+    tarlex::testing::saveScreenGrab(overviewWindow.window, QStringLiteral("payroll-overview-en"));
+
+    ShiftWindow detailWindow("en", QSize(1100, 1000));
+    auto* detail = place(detailWindow, new PayrollDetailScreen(container, nullptr, karwan.id, &detailWindow.window));
+    tarlex::test::processEventsUntil(
+        [&] { return shown(detailWindow.window, QStringLiteral("payroll-month-card")) != nullptr; }, 5000);
+    tarlex::testing::saveScreenGrab(detailWindow.window, QStringLiteral("payroll-employee-en"));
+    detail->pay();
+    drainEvents();
+    ASSERT_NE(shown<PayBody>(detailWindow.window), nullptr);
+    click(shown(detailWindow.window, QStringLiteral("form-save")));
+    const std::vector<SalaryPayoutRow> paid = office.payroll().payouts(karwan.id);
+    ASSERT_EQ(paid.size(), 1u);
+    EXPECT_EQ(paid[0].monthYear, QStringLiteral("2026-03"));
+    EXPECT_EQ(paid[0].netMinor, 700000);
+    EXPECT_EQ(office.payroll().entriesOfPayout(paid[0].id).size(), 2u);
+    try {
+        office.payroll().payout(karwan.id, QStringLiteral("2026-03"));
+        ADD_FAILURE() << "a month was paid twice";
+    } catch (const PayrollException& e) {
+        const AppLocalizations en = lookupAppLocalizations(AppLocale::fromTag(QStringLiteral("en")));
+        EXPECT_EQ(payrollMessageFor(en, std::current_exception(), payrollMonthText(en, QStringLiteral("2026-03"))),
+            QStringLiteral("March 2026 has already been paid out."));
+    }
+    tarlex::test::processEventsUntil(
+        [&] { return shown(detailWindow.window, QStringLiteral("month-already-paid")) != nullptr; }, 5000);
+    EXPECT_NE(shown(detailWindow.window, QStringLiteral("month-already-paid")), nullptr);
+    EXPECT_EQ(shown(detailWindow.window, QStringLiteral("kpage-primary")), nullptr) << "nothing left to pay";
+    tarlex::testing::saveScreenGrab(detailWindow.window, QStringLiteral("payroll-employee-paid-en"));
+
+    ShiftWindow slipWindow("en", QSize(900, 1100));
+    auto* slip = place(slipWindow, new PayslipScreen(container, nullptr, paid[0].id, &slipWindow.window));
+    EXPECT_NE(shown(slipWindow.window, QStringLiteral("slip-paid-by")), nullptr);
+    tarlex::testing::saveScreenGrab(slipWindow.window, QStringLiteral("payslip-en"));
+
+    tarlex::testing::LoopbackPrinter receipt;
+    printing::SavedPrinter roll;
+    roll.id = receipt.id();
+    roll.kind = printing::PrinterKind::escPos;
+    roll.type = printing::PrinterType::receipt;
+    roll.label = QStringLiteral("Counter");
+    roll.connection = printing::PrinterConnection::network;
+    roll.printLogo = false;
+    usePrinter(office, roll);
+    slip->print();
+    slip->print(); // a second press while the first runs starts nothing
+    ASSERT_TRUE(test::processEventsUntil([&] { return receipt.closed == 1 && !slip->printing(); }, 15000));
+    ASSERT_EQ(receipt.jobs.size(), 1u);
+    EXPECT_GT(receipt.jobs[0].size(), 200);
+
+    printing::SavedPrinter office4;
+    office4.id = QStringLiteral("pdf:printer:Office_A4");
+    office4.kind = printing::PrinterKind::systemPrinter;
+    office4.type = printing::PrinterType::a4;
+    office4.label = QStringLiteral("Office");
+    office4.locale = QStringLiteral("en");
+    usePrinter(office, office4);
+    slip->print();
+    ASSERT_TRUE(test::processEventsUntil([&] { return !spooler->jobs.empty() && !slip->printing(); }, 15000));
+    const QString text = pdfText(spooler->jobs[0].second);
+    EXPECT_TRUE(text.contains(QStringLiteral("Karwan Aziz"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Rent help"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Eid"))) << text.toStdString();
+}
+
+TEST(PayrollScreens, GrabsInArabic)
+{
+    BackOfficeStore office;
+    state::ProviderContainer& container = office.store.container;
+    EmployeeDraft draft;
+    draft.name = QStringLiteral("كاروان عزيز");
+    draft.salaryCurrency = QStringLiteral("IQD");
+    draft.baseSalaryMinor = 750000;
+    draft.jobTitle = QStringLiteral("manager");
+    const QString id = office.payroll().saveEmployee(draft);
+    office.payroll().addEntry(100000, id, QStringLiteral("سلفة"), QStringLiteral("advance"));
+    office.payroll().addEntry(50000, id, QString(), QStringLiteral("bonus"));
+    EmployeeDraft other;
+    other.name = QStringLiteral("لانا عمر");
+    other.salaryCurrency = QStringLiteral("USD");
+    other.baseSalaryMinor = 45000;
+    office.payroll().saveEmployee(other);
+    drainEvents();
+    ShiftWindow overviewWindow("ar", QSize(1100, 800));
+    auto* overview = place(overviewWindow, new PayrollScreen(container, nullptr, &overviewWindow.window));
+    tarlex::test::processEventsUntil([&] { return overview->shown() != nullptr; }, 5000);
+    tarlex::testing::saveScreenGrab(overviewWindow.window, QStringLiteral("payroll-overview-ar"));
+    ShiftWindow detailWindow("ar", QSize(1100, 1000));
+    place(detailWindow, new PayrollDetailScreen(container, nullptr, id, &detailWindow.window));
+    tarlex::test::processEventsUntil(
+        [&] { return shown(detailWindow.window, QStringLiteral("payroll-month-card")) != nullptr; }, 5000);
+    tarlex::testing::saveScreenGrab(detailWindow.window, QStringLiteral("payroll-employee-ar"));
+    const PayoutOutcome paid = office.payroll().payout(id, QStringLiteral("2026-03"));
+    EXPECT_EQ(paid.result.netPayableMinor, 700000);
+    const QString payoutId = office.payroll().payouts(id).front().id;
+    ShiftWindow slipWindow("ar", QSize(900, 1100));
+    place(slipWindow, new PayslipScreen(container, nullptr, payoutId, &slipWindow.window));
+    tarlex::testing::saveScreenGrab(slipWindow.window, QStringLiteral("payslip-ar"));
+    EXPECT_NE(shown(slipWindow.window, QStringLiteral("payslip-sheet")), nullptr);
+}
+
+TEST(PayrollScreens, ATillShowsOnlyTheOwnerDeviceNotice)
+{
+    BackOfficeStore office;
+    office.store.container.read(kvRepositoryProvider)->deviceProfile().set(QStringLiteral("terminal"));
+    drainEvents();
+    ShiftWindow w("en");
+    place(w, new PayrollScreen(office.store.container, nullptr, &w.window));
+    EXPECT_NE(shown(w.window, QStringLiteral("payroll-owner-only")), nullptr);
+    EXPECT_EQ(shown(w.window, QStringLiteral("kpage-primary")), nullptr);
+}
+
+} // namespace
+
+} // namespace payroll_test

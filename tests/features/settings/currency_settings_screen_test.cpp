@@ -1,0 +1,208 @@
+#include "data/providers/store_repository_provider.h"
+#include "data/providers/unit_providers.h"
+#include "data/repositories/store_repository.h"
+#include "data/repositories/store_unit_repository.h"
+#include "features/settings/currency/currency_catalog.h"
+#include "features/settings/currency/rate_card.h"
+#include "features/settings/currency/rate_sheet.h"
+#include "features/settings/currency_settings_screen.h"
+#include "features/staff/staff_widgets.h"
+#include "l10n/app_locale.h"
+#include "l10n/l10n.h"
+#include "settings_window.h"
+#include "ui/controls/app_button.h"
+#include "ui/controls/confirm_dialog.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+namespace tarlex::store_settings {
+namespace currency_settings_screen_test {
+namespace {
+
+using settings_window::SettingsWindow;
+
+void addUsd(AppDatabase& app, bool on)
+{
+    insert(app.db(), app.currencies(), *catalogCurrencyRow(QStringLiteral("USD")));
+    StoreCurrenciesCompanion usd = StoreCurrenciesCompanion::insert(QStringLiteral("s1"), QStringLiteral("USD"));
+    usd.isActive = on;
+    usd.displayOrder = int64_t(2);
+    insert(app.db(), app.storeCurrencies(), usd);
+}
+
+void usdPricedProduct(AppDatabase& app)
+{
+    insert(app.db(), app.products(),
+        ProductsCompanion::insert(
+            QStringLiteral("p1"), QStringLiteral("s1"), settings_window::seededAt(), settings_window::seededAt()));
+    ProductPricesCompanion price
+        = ProductPricesCompanion::insert(QStringLiteral("p1"), QStringLiteral("USD"), settings_window::seededAt());
+    price.sellMinor = int64_t(150);
+    insert(app.db(), app.productPrices(), price);
+}
+
+RateSheetBody* rateSheet(SettingsWindow& w)
+{
+    return w.find<RateSheetBody>(QStringLiteral("rate-sheet"));
+}
+
+void pressKeys(RateSheetBody* sheet, const QString& keys)
+{
+    for (const QChar key : keys)
+        sheet->input(QString(key));
+}
+
+std::vector<ExchangeRateRow> rates(SettingsWindow& w)
+{
+    return selectRows(w.app().db(), w.app().exchangeRates(), QStringLiteral("ORDER BY effective_from, id"));
+}
+
+TEST(CurrencySettingsScreen, OwnerAddsACurrencyAndRatesItOnTheKeypad)
+{
+    SettingsWindow w("OWNER", "en");
+    w.show(new CurrencySettingsScreen(*w.container, &w.window));
+    QWidget* single = w.find<QWidget>(QStringLiteral("currencies-single"));
+    ASSERT_NE(single, nullptr);
+    w.grab(QStringLiteral("currency_settings_single_en"));
+    w.find<CurrencySettingsScreen>(QStringLiteral("currency-settings-screen"))->add();
+    w.settle();
+    auto* usd = w.find<QPushButton>(QStringLiteral("add-currency-USD"));
+    ASSERT_NE(usd, nullptr);
+    EXPECT_EQ(w.find<QPushButton>(QStringLiteral("add-currency-IQD")), nullptr);
+    w.grab(QStringLiteral("currency_add_sheet_en"));
+    QTest::mouseClick(usd, Qt::LeftButton);
+    w.settle();
+
+    // Without a rate the rate sheet opens at once.
+    RateSheetBody* sheet = rateSheet(w);
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(w.notice(), u"USD added. Now set its rate.");
+    EXPECT_FALSE(sheet->jump());
+    pressKeys(sheet, QStringLiteral("1310"));
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    w.grab(QStringLiteral("rate_sheet_en"));
+    QCoreApplication::sendEvent(sheet, &enter);
+    w.settle();
+    ASSERT_EQ(rates(w).size(), 1u);
+    EXPECT_EQ(rates(w).front().rateMicros, 1'310'000'000);
+    EXPECT_EQ(rates(w).front().setByUserId, std::optional<QString>(QStringLiteral("m-owner")));
+    EXPECT_EQ(w.notice(), u"Rate saved.");
+    EXPECT_NE(w.find<QWidget>(QStringLiteral("rate-card-USD")), nullptr);
+
+    // A new rate far from the current one warns but can still be saved.
+    w.find<CurrencySettingsScreen>(QStringLiteral("currency-settings-screen"))->newRate(QStringLiteral("USD"));
+    w.settle();
+    sheet = rateSheet(w);
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_TRUE(sheet->fresh());
+    EXPECT_EQ(sheet->text(), u"1310");
+    sheet->input(QStringLiteral("5"));
+    EXPECT_EQ(sheet->text(), u"5");
+    sheet->clear();
+    pressKeys(sheet, QStringLiteral("1500"));
+    EXPECT_FALSE(sheet->jump());
+    sheet->clear();
+    pressKeys(sheet, QStringLiteral("1600"));
+    EXPECT_TRUE(sheet->jump());
+    EXPECT_EQ(sheet->message(), u"Very different from the previous rate (1,310) — please check.");
+    w.grab(QStringLiteral("rate_sheet_jump_en"));
+    sheet->save();
+    w.settle();
+    EXPECT_EQ(rates(w).size(), 2u);
+    w.grab(QStringLiteral("currency_settings_rated_en"));
+}
+
+TEST(CurrencySettingsScreen, ACurrencyInUseIsNotSwitchedOff)
+{
+    SettingsWindow w("OWNER", "ar", "offline", [](AppDatabase& app) {
+        addUsd(app, true);
+        usdPricedProduct(app);
+    });
+    auto* screen = w.show(new CurrencySettingsScreen(*w.container, &w.window));
+    screen->switchOff(QStringLiteral("USD"));
+    w.settle();
+    ASSERT_TRUE(screen->usageNotes().contains(QStringLiteral("USD")));
+    EXPECT_EQ(screen->usageNotes().value(QStringLiteral("USD")).products, 1);
+    QWidget* note = w.find<QWidget>(QStringLiteral("currency-in-use-USD"));
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(note->findChildren<QLabel*>().size(), 2);
+    EXPECT_EQ(w.find<QWidget>(QStringLiteral("confirm-dialog")), nullptr);
+    w.grab(QStringLiteral("currency_in_use_ar"));
+    const std::vector<StoreCurrencyRow> rows = selectRows(
+        w.app().db(), w.app().storeCurrencies(), QStringLiteral("WHERE currency_code = ?"), { QStringLiteral("USD") });
+    EXPECT_TRUE(rows.front().isActive);
+
+    // The repository refuses the write itself with the counts the screen shows.
+    try {
+        w.container->read(storeRepositoryProvider)
+            ->setStoreCurrencyActive(QStringLiteral("USD"), false, std::nullopt, false);
+        ADD_FAILURE() << "switched off";
+    } catch (const CurrencyInUseException& inUse) {
+        EXPECT_EQ(inUse.usage().products, 1);
+    }
+}
+
+TEST(CurrencySettingsScreen, CashierSeesBadgesAndMayOnlyRecordARate)
+{
+    for (const char* locale : { "en", "ar" }) {
+        SettingsWindow w("CASHIER", locale, "offline", [](AppDatabase& app) { addUsd(app, true); });
+        auto* screen = w.show(new CurrencySettingsScreen(*w.container, &w.window));
+        EXPECT_NE(w.find<QWidget>(QStringLiteral("currencies-owner-only")), nullptr);
+        EXPECT_EQ(w.find<staff::KSwitch>(QStringLiteral("currency-trailing-USD")), nullptr);
+        EXPECT_EQ(w.find<QWidget>(QStringLiteral("currencies-add")), nullptr);
+        w.grab(QStringLiteral("currency_settings_cashier_") + QString::fromLatin1(locale));
+        screen->newRate(QStringLiteral("USD"));
+        w.settle();
+        RateSheetBody* sheet = rateSheet(w);
+        ASSERT_NE(sheet, nullptr);
+        sheet->save();
+        EXPECT_EQ(
+            sheet->message(), lookupAppLocalizations(AppLocale(QString::fromLatin1(locale))).onboardingRateInvalid());
+        pressKeys(sheet, QStringLiteral("1320"));
+        sheet->save();
+        w.settle();
+        EXPECT_EQ(rates(w).size(), 1u);
+    }
+}
+
+TEST(CurrencySettingsScreen, ACashiersWritesGetTheRepositorysAnswers)
+{
+    SettingsWindow w("CASHIER", "en", "offline", [](AppDatabase& app) { addUsd(app, false); });
+    StoreRepository& stores = *w.container->read(storeRepositoryProvider);
+    EXPECT_NO_THROW(
+        stores.setRate(QStringLiteral("USD"), QStringLiteral("IQD"), 1'300'000'000, QStringLiteral("m-cash")));
+    EXPECT_ANY_THROW(stores.setStoreCurrencyActive(QStringLiteral("USD"), true, std::nullopt, false));
+    StoresCompanion patch;
+    patch.taxEnabled = true;
+    EXPECT_ANY_THROW(stores.updateStoreSettings(patch, false));
+    StoreUnitRepository& units = *w.container->read(storeUnitRepositoryProvider);
+    try {
+        units.createCustomUnit(false, QStringLiteral("Bunch"));
+        ADD_FAILURE() << "created";
+    } catch (const StoreUnitException& refused) {
+        EXPECT_EQ(refused.code(), u"forbidden");
+    }
+    EXPECT_FALSE(w.store().taxEnabled);
+}
+
+TEST(CurrencySettingsScreen, TheSummaryNamesTheFirstOtherCurrency)
+{
+    SettingsWindow w("OWNER", "en");
+    auto* summary = w.show(new RateSummary(*w.container, &w.window));
+    EXPECT_EQ(summary->text(), u"One currency: IQD");
+    addUsd(w.app(), true);
+    w.settle();
+    EXPECT_EQ(summary->text(), u"No exchange rate set");
+    w.container->read(storeRepositoryProvider)
+        ->setRate(QStringLiteral("USD"), QStringLiteral("IQD"), 1'310'000'000, QStringLiteral("m-owner"));
+    w.settle();
+    EXPECT_EQ(summary->text(), u"1 USD = 1,310 IQD");
+}
+
+} // namespace
+} // namespace currency_settings_screen_test
+} // namespace tarlex::store_settings

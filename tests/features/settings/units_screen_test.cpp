@@ -1,0 +1,117 @@
+#include "features/settings/units/unit_create_sheet.h"
+#include "features/settings/units/units_screen.h"
+#include "features/settings/units/units_view.h"
+#include "settings_window.h"
+#include "ui/controls/app_button.h"
+#include "ui/controls/text_field.h"
+
+#include <QLineEdit>
+
+#include <gtest/gtest.h>
+
+namespace tarlex::store_settings {
+namespace units_screen_test {
+namespace {
+
+using settings_window::SettingsWindow;
+
+const std::vector<QString> kSupermarketUnits { QStringLiteral("piece"), QStringLiteral("kg"), QStringLiteral("g"),
+    QStringLiteral("liter"), QStringLiteral("ml"), QStringLiteral("pack"), QStringLiteral("dozen"),
+    QStringLiteral("tray"), QStringLiteral("bag"), QStringLiteral("bottle") };
+
+TEST(UnitsView, SectionsAndIntents)
+{
+    const UnitSections plain = unitSections(kSupermarketUnits, {}, {});
+    EXPECT_EQ(plain.active, kSupermarketUnits);
+    EXPECT_EQ(plain.others.size(), 29u);
+
+    const QHash<QString, int64_t> used { { QStringLiteral("hour"), 12 }, { QStringLiteral("kg"), 3 } };
+    StoreUnitRef off { QStringLiteral("s1-unit-kg"), QStringLiteral("kg"), std::nullopt, true, false, 1 };
+    StoreUnitRef older { QStringLiteral("u-a"), std::nullopt, QStringLiteral("Bunch"), false, true, 5 };
+    StoreUnitRef newer { QStringLiteral("u-b"), std::nullopt, QStringLiteral("Crate"), false, false, 9 };
+    const UnitSections mixed = unitSections(kSupermarketUnits, { off, newer, older }, used);
+    EXPECT_EQ(mixed.active.at(mixed.active.size() - 2), u"hour");
+    EXPECT_EQ(mixed.active.back(), u"u-a");
+    EXPECT_EQ(std::count(mixed.active.begin(), mixed.active.end(), QStringLiteral("kg")), 0);
+    EXPECT_EQ(mixed.others.back(), u"u-b");
+
+    EXPECT_EQ(toggleIntent(QStringLiteral("hour"), false, mixed, used), ToggleIntent::confirm);
+    EXPECT_EQ(toggleIntent(QStringLiteral("g"), false, mixed, used), ToggleIntent::save);
+    EXPECT_EQ(toggleIntent(QStringLiteral("kg"), true, mixed, used), ToggleIntent::save);
+    const UnitSections one { { QStringLiteral("piece") }, {} };
+    EXPECT_EQ(toggleIntent(QStringLiteral("piece"), false, one, used), ToggleIntent::locked);
+}
+
+TEST(UnitsScreen, OwnerCreatesAndRenamesAUnitOfTheStoresOwn)
+{
+    SettingsWindow w("OWNER", "en");
+    auto* screen = w.show(new UnitsScreen(*w.container, &w.window));
+    EXPECT_NE(w.find<QWidget>(QStringLiteral("units-yours")), nullptr);
+    w.grab(QStringLiteral("units_screen_en"));
+    screen->newUnit();
+    w.settle();
+    auto* name = w.find<ui::KTextField>(QStringLiteral("unit-name"));
+    ASSERT_NE(name, nullptr);
+    QTest::keyClicks(name->lineEdit(), QStringLiteral("  kg "));
+    QTest::mouseClick(w.find<ui::AppButton>(QStringLiteral("unit-save")), Qt::LeftButton);
+    w.settle();
+    EXPECT_EQ(name->errorShown(), u"A unit with this name already exists.");
+    name->lineEdit()->clear();
+    QTest::keyClicks(name->lineEdit(), QStringLiteral("  Big \t  bunch "));
+    w.grab(QStringLiteral("unit_sheet_new_en"));
+    QTest::mouseClick(w.find<ui::AppButton>(QStringLiteral("unit-save")), Qt::LeftButton);
+    w.settle();
+    std::vector<StoreUnitRow> rows = selectRows(w.app().db(), w.app().storeUnits());
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows.front().name, std::optional<QString>(QStringLiteral("Big bunch")));
+    // The sheet closes with its animation.
+    EXPECT_TRUE(test::processEventsUntil([&] {
+        w.settle();
+        return w.find<QWidget>(QStringLiteral("unit-form")) == nullptr;
+    }));
+    const QString id = rows.front().id;
+    EXPECT_NE(w.find<QWidget>(QStringLiteral("unit-") + id), nullptr);
+
+    screen->rename(id);
+    w.settle();
+    name = w.find<ui::KTextField>(QStringLiteral("unit-name"));
+    ASSERT_NE(name, nullptr);
+    EXPECT_NE(w.find<QWidget>(QStringLiteral("unit-decimal-fixed")), nullptr);
+    name->lineEdit()->clear();
+    QTest::keyClicks(name->lineEdit(), QStringLiteral("Bunch"));
+    w.grab(QStringLiteral("unit_sheet_rename_en"));
+    QTest::mouseClick(w.find<ui::AppButton>(QStringLiteral("unit-save")), Qt::LeftButton);
+    w.settle();
+    rows = selectRows(w.app().db(), w.app().storeUnits());
+    EXPECT_EQ(rows.front().name, std::optional<QString>(QStringLiteral("Bunch")));
+}
+
+TEST(UnitsScreen, SwitchingOffAUsedUnitAsksFirst)
+{
+    SettingsWindow w("OWNER", "ar", "offline", [](AppDatabase& app) {
+        ProductsCompanion product = ProductsCompanion::insert(
+            QStringLiteral("p1"), QStringLiteral("s1"), settings_window::seededAt(), settings_window::seededAt());
+        product.unitKey = QStringLiteral("plate");
+        insert(app.db(), app.products(), product);
+    });
+    auto* screen = w.show(new UnitsScreen(*w.container, &w.window));
+    screen->setOthersOpen(true);
+    w.settle();
+    w.grab(QStringLiteral("units_screen_ar"));
+    screen->toggle(QStringLiteral("plate"), false);
+    w.settle();
+    EXPECT_NE(w.find<QWidget>(QStringLiteral("confirm-dialog")), nullptr);
+    EXPECT_TRUE(selectRows(w.app().db(), w.app().storeUnits()).empty());
+}
+
+TEST(UnitsScreen, CashierIsRefused)
+{
+    SettingsWindow w("CASHIER", "en");
+    w.show(new UnitsScreen(*w.container, &w.window));
+    EXPECT_NE(w.find<QWidget>(QStringLiteral("units-forbidden")), nullptr);
+    EXPECT_EQ(w.find<QWidget>(QStringLiteral("units-yours")), nullptr);
+}
+
+} // namespace
+} // namespace units_screen_test
+} // namespace tarlex::store_settings

@@ -1,0 +1,64 @@
+#pragma once
+
+// A restaurant for the table tests in a database of its own: primary IQD, reservations on,
+// the owner Sara, the cashier Dana and this device as till "t1", on a settable clock.
+
+#include "core/state/provider_container.h"
+#include "core/time/app_clock.h"
+#include "data/repositories/floor_plan_repository.h"
+#include "data/repositories/reservation_repository.h"
+#include "data/repositories/table_bill_repository.h"
+
+#include "support/fake_clock.h"
+#include "support/fake_monotonic_clock.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QTemporaryDir>
+#include <QTimeZone>
+#include <QWidget>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace tarlex {
+class AppDatabase;
+}
+
+namespace tarlex::tables_test {
+
+struct TablesStore {
+    // `at` is the clock's start; `zone` the store's time zone.
+    explicit TablesStore(const QDateTime& at = QDateTime(QDate(2026, 12, 14), QTime(12, 0), QTimeZone::utc()),
+        const QString& zone = QStringLiteral("Asia/Baghdad"), std::vector<state::Override> extra = {});
+
+    void signIn(const QString& userId);
+    void setReservations(bool on);
+    void setAppMode(const QString& mode);
+    AppDatabase& app();
+    FloorPlanRepository& plan();
+    ReservationRepository& reservations();
+    TableBillRepository& bills();
+
+    // One round of `quantity` × product "p1" (1,000 IQD each) sent to the table.
+    void sendRound(
+        const QString& tableId, int64_t quantityMilli = 1000, const QString& productId = QStringLiteral("p1"));
+    // A bill's second open order, as a bill from before the rounds or another device has it.
+    void addOpenOrder(const QString& tableId, int64_t totalMinor);
+
+    QTemporaryDir dir;
+    FakeClock wall;
+    FakeMonotonicClock stopwatch;
+    std::shared_ptr<AppClock> clock;
+    state::ProviderContainer container;
+    int rounds = 0;
+};
+
+// A themed, localized window for a screen under test.
+struct TablesWindow {
+    explicit TablesWindow(const char* tag = "en", QSize size = QSize(1200, 860));
+    QWidget window;
+};
+
+} // namespace tarlex::tables_test
