@@ -117,16 +117,7 @@ void AbsentView::display(const AbsentQuery& query)
 
 void AbsentView::follow()
 {
-    if (m_followed == m_query && m_pageWatch)
-        return;
-    m_followed = m_query;
-    if (m_pageWatch) {
-        m_pageWatch->clear();
-        m_pageWatch->deleteLater();
-    }
-    m_pageWatch = new ui::ProviderSubscriber(
-        m_container, [this] { rebuild(); }, this);
-    m_pageWatch->watch(absentPageProvider(m_query));
+    m_pageWatch.follow(m_query, absentPageProvider(m_query));
 }
 
 void AbsentView::rebuild()

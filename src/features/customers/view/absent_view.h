@@ -6,6 +6,7 @@
 
 #include "data/customers/customer_queries.h"
 #include "data/customers/customers_env.h"
+#include "ui/followed_watch.h"
 
 #include <QWidget>
 
@@ -47,10 +48,9 @@ private:
     state::ProviderContainer& m_container;
     AbsentActions m_actions;
     AbsentQuery m_query;
-    std::optional<AbsentQuery> m_followed;
     std::optional<AbsentPage> m_lastPage;
     ui::ProviderSubscriber* m_subscriber = nullptr;
-    ui::ProviderSubscriber* m_pageWatch = nullptr;
+    ui::FollowedWatch<AbsentQuery> m_pageWatch { m_container, [this] { rebuild(); }, this };
     QWidget* m_content = nullptr;
 };
 

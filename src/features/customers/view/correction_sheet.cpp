@@ -24,10 +24,8 @@ constexpr char32_t kCorrectionDownIcon = 0xE0AE; // delete
 } // namespace
 
 CorrectionForm::CorrectionForm(CorrectionSheetRequest request, ui::SheetSubmit& submit, QWidget* parent)
-    : QWidget(parent)
+    : BookingForm(request.currencies.empty() ? QString() : request.currencies.front(), parent)
     , m_request(std::move(request))
-    , m_currency(m_request.currencies.empty() ? QString() : m_request.currencies.front())
-    , m_amountText(new ui::TextController({}, this))
 {
     setObjectName(QStringLiteral("correction-form"));
     const AppLocalizations t = ui::catalogueOf(parent);
@@ -46,18 +44,8 @@ CorrectionForm::CorrectionForm(CorrectionSheetRequest request, ui::SheetSubmit& 
     m_direction->setObjectName(QStringLiteral("correction-direction"));
     column->addWidget(m_direction);
     column->addSpacing(16);
-    column->addWidget(new ui::CurrencyPicker({ .codes = m_request.currencies,
-                                                 .selected = m_currency,
-                                                 .onSelect = [this](const QString& code) { chooseCurrency(code); },
-                                                 .labelOf = m_request.labelOf,
-                                                 .caption = t.commonCurrency() },
-        this));
-    if (m_request.currencies.size() >= 2)
-        column->addSpacing(16);
-    m_amountHost = new QWidget(this);
-    new QVBoxLayout(m_amountHost);
-    m_amountHost->layout()->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(m_amountHost);
+    addCurrencyPicker(column, m_request.currencies, m_request.labelOf);
+    addAmount(column);
     column->addSpacing(16);
     ui::KTextFieldOptions reason;
     reason.label = t.commonReason();
@@ -67,52 +55,15 @@ CorrectionForm::CorrectionForm(CorrectionSheetRequest request, ui::SheetSubmit& 
     reason.chain = false;
     reason.onChanged = [this](const QString&) {
         m_reason->setErrorText({});
-        m_failure->clear();
+        failure()->clear();
     };
     m_reason = new ui::KTextField(std::move(reason), this);
     m_reason->setObjectName(QStringLiteral("correction-reason"));
     column->addWidget(m_reason);
     column->addSpacing(12);
-    m_failure = new SheetFailure(this);
-    column->addWidget(m_failure);
-    connect(m_amountText, &ui::TextController::textChanged, this, [this] {
-        if (m_amount)
-            m_amount->field()->setErrorText({});
-        m_failure->clear();
-    });
-    rebuildAmount();
-    submit.setAction([this]() -> std::optional<QVariant> {
-        const std::optional<CorrectionRecord> record = save();
-        if (!record)
-            return std::nullopt;
-        return QVariant::fromValue(*record);
-    });
-}
-
-ui::KTextField* CorrectionForm::amountField() const
-{
-    return m_amount ? m_amount->field() : nullptr;
-}
-
-void CorrectionForm::rebuildAmount()
-{
-    clearHost(m_amountHost);
-    // Enter here does not save: a correction is read over once more before it is booked.
-    m_amount = new ui::AmountField({ .controller = m_amountText,
-                                       .currencyCode = m_currency,
-                                       .label = ui::catalogueOf(this).commonAmount(),
-                                       .autofocus = true },
-        m_amountHost);
-    m_amountHost->layout()->addWidget(m_amount);
-}
-
-void CorrectionForm::chooseCurrency(const QString& code)
-{
-    if (code == m_currency)
-        return;
-    m_currency = code;
-    m_amountText->setText({});
-    rebuildAmount();
+    addFailure(column);
+    // Enter in the amount does not save: a correction is read over once more before it is booked.
+    finishForm(submit, false, {}, [this] { return asSheetValue(save()); });
 }
 
 void CorrectionForm::setIncrease(bool increase)
@@ -124,23 +75,21 @@ void CorrectionForm::setIncrease(bool increase)
 std::optional<CorrectionRecord> CorrectionForm::save()
 {
     const AppLocalizations t = ui::catalogueOf(this);
-    const int64_t amount = ui::readAmount(m_amountText->text(), m_currency);
+    const std::optional<int64_t> amount = positiveAmount();
     // The reason is cut as the field cuts typing, so a pasted text cannot pass the limit.
     const QString reason = m_reason->text().left(kReasonMaxLength).trimmed();
     const bool opening = m_request.mode == CorrectionMode::opening;
-    const bool amountBad = amount <= 0;
     const bool reasonBad = !opening && reason.isEmpty();
-    m_amount->field()->setErrorText(amountBad ? t.customersAmountPositive() : QString());
     m_reason->setErrorText(reasonBad ? t.customersReasonRequired() : QString());
-    if (amountBad || reasonBad)
+    if (!amount || reasonBad)
         return std::nullopt;
     CorrectionRecord record;
-    record.amountMinor = m_increase ? amount : -amount;
-    record.currency = m_currency;
+    record.amountMinor = m_increase ? *amount : -*amount;
+    record.currency = currency();
     if (!reason.isEmpty())
         record.note = reason;
     record.typeKey = opening ? QStringLiteral("OPENING") : QStringLiteral("ADJUSTMENT");
-    if (!runBooking(m_failure, [&] { m_request.submit(record); }))
+    if (!book([&] { m_request.submit(record); }))
         return std::nullopt;
     return record;
 }
@@ -155,10 +104,7 @@ ui::AdaptiveSheet* showCorrectionSheet(
     options.builder = [request = std::move(request)](QWidget& parent, ui::SheetSubmit& submit) mutable {
         return new CorrectionForm(std::move(request), submit, &parent);
     };
-    return ui::showFormSheet(context, std::move(options), [done = std::move(done)](std::optional<QVariant> value) {
-        if (done)
-            done(value ? std::optional(value->value<CorrectionRecord>()) : std::nullopt);
-    });
+    return showRecordSheet<CorrectionRecord>(context, std::move(options), std::move(done));
 }
 
 } // namespace tarlex::customers

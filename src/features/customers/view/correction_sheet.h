@@ -5,6 +5,7 @@
 // before the ledger was kept here. The screen's submit action books the line.
 
 #include "features/customers/flow/account_writes.h"
+#include "features/customers/view/sheet_support.h"
 
 #include <QWidget>
 
@@ -13,17 +14,10 @@
 #include <vector>
 
 namespace tarlex::ui {
-class AdaptiveSheet;
-class AmountField;
-class KTextField;
 class SegmentedChoice;
-class SheetSubmit;
-class TextController;
 } // namespace tarlex::ui
 
 namespace tarlex::customers {
-
-class SheetFailure;
 
 inline constexpr int kReasonMaxLength = 1000;
 
@@ -34,34 +28,24 @@ struct CorrectionSheetRequest {
     std::function<void(const CorrectionRecord&)> submit;
 };
 
-class CorrectionForm final : public QWidget {
+class CorrectionForm final : public BookingForm {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(CorrectionForm)
 
 public:
     CorrectionForm(CorrectionSheetRequest request, ui::SheetSubmit& submit, QWidget* parent = nullptr);
 
-    const QString& currency() const { return m_currency; }
     bool increase() const { return m_increase; }
-    void chooseCurrency(const QString& code);
     void setIncrease(bool increase);
-    ui::KTextField* amountField() const;
     ui::KTextField* reasonField() const { return m_reason; }
     ui::SegmentedChoice* direction() const { return m_direction; }
     std::optional<CorrectionRecord> save();
 
 private:
-    void rebuildAmount();
-
     CorrectionSheetRequest m_request;
-    QString m_currency;
     bool m_increase = true;
-    ui::TextController* m_amountText;
-    ui::AmountField* m_amount = nullptr;
-    QWidget* m_amountHost = nullptr;
     ui::SegmentedChoice* m_direction = nullptr;
     ui::KTextField* m_reason = nullptr;
-    SheetFailure* m_failure = nullptr;
 };
 
 ui::AdaptiveSheet* showCorrectionSheet(const QWidget* context, CorrectionSheetRequest request,

@@ -91,16 +91,7 @@ CustomerDetailScreen::~CustomerDetailScreen() = default;
 
 void CustomerDetailScreen::follow()
 {
-    if (m_followedPage == m_page && m_pageWatch)
-        return;
-    m_followedPage = m_page;
-    if (m_pageWatch) {
-        m_pageWatch->clear();
-        m_pageWatch->deleteLater();
-    }
-    m_pageWatch = new ui::ProviderSubscriber(
-        m_container, [this] { refresh(); }, this);
-    m_pageWatch->watch(customerLedgerPageProvider(LedgerPageKey { m_customerId, m_page }));
+    m_pageWatch.follow(m_page, customerLedgerPageProvider(LedgerPageKey { m_customerId, m_page }));
 }
 
 void CustomerDetailScreen::refresh()

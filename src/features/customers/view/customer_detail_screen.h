@@ -11,6 +11,7 @@
 #include "data/customers/customers_env.h"
 #include "features/customers/flow/account_writes.h"
 #include "features/customers/view/more_menu.h"
+#include "ui/followed_watch.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -88,8 +89,7 @@ private:
     bool m_built = false;
     std::unique_ptr<CustomerDetailActions> m_actions;
     ui::ProviderSubscriber* m_subscriber = nullptr;
-    ui::ProviderSubscriber* m_pageWatch = nullptr;
-    std::optional<int> m_followedPage;
+    ui::FollowedWatch<int> m_pageWatch { m_container, [this] { refresh(); }, this };
     QWidget* m_content = nullptr;
     QPointer<MoreMenuButton> m_menu;
     QPointer<QWidget> m_journalHeading;

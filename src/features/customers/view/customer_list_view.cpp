@@ -148,16 +148,7 @@ void CustomerListView::display(const QString& query, const std::optional<QString
 
 void CustomerListView::follow()
 {
-    if (m_followed == m_query && m_pageWatch)
-        return;
-    m_followed = m_query;
-    if (m_pageWatch) {
-        m_pageWatch->clear();
-        m_pageWatch->deleteLater();
-    }
-    m_pageWatch = new ui::ProviderSubscriber(
-        m_container, [this] { rebuild(); }, this);
-    m_pageWatch->watch(customerPageProvider(m_query));
+    m_pageWatch.follow(m_query, customerPageProvider(m_query));
 }
 
 void CustomerListView::rebuild()

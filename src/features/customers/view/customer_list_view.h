@@ -5,6 +5,7 @@
 // rows of pills above the views: the views with their counts and the status filter.
 
 #include "data/customers/customer_queries.h"
+#include "ui/followed_watch.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -59,10 +60,9 @@ private:
     QString m_typed;
     bool m_compact = false;
     bool m_canCreate = false;
-    std::optional<CustomerListQuery> m_followed;
     std::optional<CustomerPage> m_lastPage;
     ui::ProviderSubscriber* m_subscriber = nullptr;
-    ui::ProviderSubscriber* m_pageWatch = nullptr;
+    ui::FollowedWatch<CustomerListQuery> m_pageWatch { m_container, [this] { rebuild(); }, this };
     QWidget* m_content = nullptr;
 };
 

@@ -227,16 +227,8 @@ std::optional<int64_t> CustomersScreen::absentCount() const
 
 void CustomersScreen::refreshPills()
 {
-    if (m_countDays != m_state.absentDays || !m_countWatch) {
-        m_countDays = m_state.absentDays;
-        if (m_countWatch) {
-            m_countWatch->clear();
-            m_countWatch->deleteLater();
-        }
-        m_countWatch = new ui::ProviderSubscriber(
-            m_container, [this] { refreshPills(); }, this);
-        m_countWatch->watch(absentPageProvider(AbsentQuery { m_state.absentDays, std::nullopt, 1, std::nullopt }));
-    }
+    m_countWatch.follow(
+        m_state.absentDays, absentPageProvider(AbsentQuery { m_state.absentDays, std::nullopt, 1, std::nullopt }));
     if (!m_pillsHost)
         return;
     clearCustomersHost(m_pillsHost);

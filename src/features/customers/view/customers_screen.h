@@ -7,6 +7,7 @@
 // to a debtor and a call or message to an absent customer.
 
 #include "features/customers/view/customer_list_view.h"
+#include "ui/followed_watch.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -109,8 +110,7 @@ private:
     std::optional<Chrome> m_chrome;
     std::unique_ptr<app_state::AppTimer> m_debounce;
     ui::ProviderSubscriber* m_subscriber = nullptr;
-    ui::ProviderSubscriber* m_countWatch = nullptr;
-    std::optional<int64_t> m_countDays;
+    ui::FollowedWatch<int64_t> m_countWatch { m_container, [this] { refreshPills(); }, this };
     QWidget* m_scope = nullptr;
     ui::KSliverPage* m_page = nullptr;
     QPointer<QWidget> m_pillsHost;

@@ -105,23 +105,9 @@ int64_t balanceOf(const OrderedBalances& balances, const QString& code)
     return 0;
 }
 
-void clearHost(QWidget* host)
-{
-    QLayout* layout = host->layout();
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
-}
-
 GiveForm::GiveForm(GiveSheetRequest request, ui::SheetSubmit& submit, QWidget* parent)
-    : QWidget(parent)
+    : BookingForm(request.currencies.empty() ? QString() : request.currencies.front(), parent)
     , m_request(std::move(request))
-    , m_currency(m_request.currencies.empty() ? QString() : m_request.currencies.front())
-    , m_amountText(new ui::TextController({}, this))
 {
     setObjectName(QStringLiteral("give-form"));
     const AppLocalizations t = ui::catalogueOf(parent);
@@ -129,19 +115,8 @@ GiveForm::GiveForm(GiveSheetRequest request, ui::SheetSubmit& submit, QWidget* p
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    auto* picker = new ui::CurrencyPicker({ .codes = m_request.currencies,
-                                              .selected = m_currency,
-                                              .onSelect = [this](const QString& code) { chooseCurrency(code); },
-                                              .labelOf = m_request.labelOf,
-                                              .caption = t.commonCurrency() },
-        this);
-    column->addWidget(picker);
-    if (m_request.currencies.size() >= 2)
-        column->addSpacing(16);
-    m_amountHost = new QWidget(this);
-    new QVBoxLayout(m_amountHost);
-    m_amountHost->layout()->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(m_amountHost);
+    addCurrencyPicker(column, m_request.currencies, m_request.labelOf);
+    addAmount(column);
     column->addSpacing(16);
     column->addWidget(ui::plainTextLabel(
         t.customersGiveWhat(), theme.text().labelLarge.withColor(theme.palette().mutedForeground), this));
@@ -161,41 +136,11 @@ GiveForm::GiveForm(GiveSheetRequest request, ui::SheetSubmit& submit, QWidget* p
     m_note = bookingNoteField(this, QStringLiteral("give-note"));
     column->addWidget(m_note);
     column->addSpacing(12);
-    m_failure = new SheetFailure(this);
-    column->addWidget(m_failure);
-    connect(m_amountText, &ui::TextController::textChanged, this, [this] {
-        if (m_amount)
-            m_amount->field()->setErrorText({});
-        m_failure->clear();
-        refreshPreview();
-    });
-    rebuildAmount();
+    addFailure(column);
+    finishForm(
+        submit, true, [this] { refreshPreview(); }, [this] { return asSheetValue(save()); });
     rebuildKinds();
     refreshPreview();
-    submit.setAction([this]() -> std::optional<QVariant> {
-        const std::optional<GiveRecord> record = save();
-        if (!record)
-            return std::nullopt;
-        return QVariant::fromValue(*record);
-    });
-}
-
-ui::KTextField* GiveForm::amountField() const
-{
-    return m_amount ? m_amount->field() : nullptr;
-}
-
-void GiveForm::rebuildAmount()
-{
-    clearHost(m_amountHost);
-    const AppLocalizations t = ui::catalogueOf(this);
-    m_amount = new ui::AmountField({ .controller = m_amountText,
-                                       .currencyCode = m_currency,
-                                       .label = t.commonAmount(),
-                                       .autofocus = true,
-                                       .onSubmit = [this] { pressFormSave(this); } },
-        m_amountHost);
-    m_amountHost->layout()->addWidget(m_amount);
 }
 
 void GiveForm::rebuildKinds()
@@ -228,11 +173,11 @@ void GiveForm::rebuildKinds()
 void GiveForm::refreshPreview()
 {
     clearHost(m_previewHost);
-    const int64_t amount = ui::readAmount(m_amountText->text(), m_currency);
-    const int64_t before = balanceOf(m_request.balances, m_currency);
+    const int64_t amount = typedAmount();
+    const int64_t before = balanceOf(m_request.balances, currency());
     const int64_t after = before + amount;
-    m_previewHost->layout()->addWidget(ui::afterSavePreview(before, after, m_currency, m_previewHost));
-    if (amount > 0 && m_request.creditLimitMinor > 0 && m_currency == m_request.limitCurrency
+    m_previewHost->layout()->addWidget(ui::afterSavePreview(before, after, currency(), m_previewHost));
+    if (amount > 0 && m_request.creditLimitMinor > 0 && currency() == m_request.limitCurrency
         && after > m_request.creditLimitMinor) {
         const ui::TarlexTheme& theme = ui::themeOf(this);
         const QColor warn = theme.palette().warningForeground;
@@ -257,13 +202,8 @@ void GiveForm::refreshPreview()
     }
 }
 
-void GiveForm::chooseCurrency(const QString& code)
+void GiveForm::currencyChanged()
 {
-    if (code == m_currency)
-        return;
-    m_currency = code;
-    m_amountText->setText({});
-    rebuildAmount();
     refreshPreview();
 }
 
@@ -272,25 +212,23 @@ void GiveForm::chooseKind(const QString& kind)
     if (kind == QLatin1String("CASH_OUT") && m_request.cashNeedsShift)
         return;
     m_kind = kind;
-    m_failure->clear();
+    failure()->clear();
     rebuildKinds();
 }
 
 std::optional<GiveRecord> GiveForm::save()
 {
-    const int64_t amount = ui::readAmount(m_amountText->text(), m_currency);
-    if (amount <= 0) {
-        m_amount->field()->setErrorText(ui::catalogueOf(this).customersAmountPositive());
+    const std::optional<int64_t> amount = positiveAmount();
+    if (!amount)
         return std::nullopt;
-    }
     GiveRecord record;
-    record.amountMinor = amount;
-    record.currency = m_currency;
+    record.amountMinor = *amount;
+    record.currency = currency();
     record.kind = m_kind;
     const QString note = m_note->text().trimmed();
     if (!note.isEmpty())
         record.note = note;
-    if (!runBooking(m_failure, [&] { m_request.submit(record); }))
+    if (!book([&] { m_request.submit(record); }))
         return std::nullopt;
     return record;
 }
@@ -306,10 +244,7 @@ ui::AdaptiveSheet* showGiveSheet(
     options.builder = [request = std::move(request)](QWidget& parent, ui::SheetSubmit& submit) mutable {
         return new GiveForm(std::move(request), submit, &parent);
     };
-    return ui::showFormSheet(context, std::move(options), [done = std::move(done)](std::optional<QVariant> value) {
-        if (done)
-            done(value ? std::optional(value->value<GiveRecord>()) : std::nullopt);
-    });
+    return showRecordSheet<GiveRecord>(context, std::move(options), std::move(done));
 }
 
 } // namespace tarlex::customers

@@ -7,6 +7,7 @@
 
 #include "data/customers/debt_book.h"
 #include "features/customers/flow/account_writes.h"
+#include "features/customers/view/sheet_support.h"
 
 #include <QWidget>
 
@@ -17,17 +18,7 @@
 class QLabel;
 class QVBoxLayout;
 
-namespace tarlex::ui {
-class AdaptiveSheet;
-class AmountField;
-class KTextField;
-class SheetSubmit;
-class TextController;
-} // namespace tarlex::ui
-
 namespace tarlex::customers {
-
-class SheetFailure;
 
 struct GiveSheetRequest {
     OrderedBalances balances;
@@ -41,37 +32,29 @@ struct GiveSheetRequest {
     std::function<void(const GiveRecord&)> submit;
 };
 
-class GiveForm final : public QWidget {
+class GiveForm final : public BookingForm {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(GiveForm)
 
 public:
     GiveForm(GiveSheetRequest request, ui::SheetSubmit& submit, QWidget* parent = nullptr);
 
-    const QString& currency() const { return m_currency; }
     const QString& kind() const { return m_kind; }
-    void chooseCurrency(const QString& code);
     void chooseKind(const QString& kind);
-    ui::KTextField* amountField() const;
     ui::KTextField* noteField() const { return m_note; }
     // The save step: the record, or nothing with the error shown.
     std::optional<GiveRecord> save();
 
 private:
-    void rebuildAmount();
+    void currencyChanged() override;
     void rebuildKinds();
     void refreshPreview();
 
     GiveSheetRequest m_request;
-    QString m_currency;
     QString m_kind = QStringLiteral("MANUAL_CHARGE");
-    ui::TextController* m_amountText;
-    ui::AmountField* m_amount = nullptr;
-    QWidget* m_amountHost = nullptr;
     QWidget* m_kindsHost = nullptr;
     QWidget* m_previewHost = nullptr;
     ui::KTextField* m_note = nullptr;
-    SheetFailure* m_failure = nullptr;
 };
 
 ui::AdaptiveSheet* showGiveSheet(
@@ -79,8 +62,5 @@ ui::AdaptiveSheet* showGiveSheet(
 
 // The balance of `code` in `balances`, 0 without one.
 int64_t balanceOf(const OrderedBalances& balances, const QString& code);
-
-// Empties a host widget's layout, its widgets going after this turn.
-void clearHost(QWidget* host);
 
 } // namespace tarlex::customers

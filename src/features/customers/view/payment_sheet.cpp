@@ -41,6 +41,16 @@ QWidget* paymentHost(QWidget* parent, bool wrap)
     return host;
 }
 
+// The currency the customer most likely pays in: the first one with a debt.
+QString firstOwedCurrency(const PaymentSheetRequest& request)
+{
+    for (const QString& code : request.currencies) {
+        if (balanceOf(request.balances, code) > 0)
+            return code;
+    }
+    return request.currencies.empty() ? QString() : request.currencies.front();
+}
+
 } // namespace
 
 const std::vector<QString>& paymentMethodKeys()
@@ -65,34 +75,17 @@ std::pair<int64_t, int64_t> quickAmounts(const QString& currencyCode)
 }
 
 PaymentForm::PaymentForm(PaymentSheetRequest request, ui::SheetSubmit& submit, QWidget* parent)
-    : QWidget(parent)
+    : BookingForm(firstOwedCurrency(request), parent)
     , m_request(std::move(request))
-    , m_amountText(new ui::TextController({}, this))
 {
     setObjectName(QStringLiteral("payment-form"));
-    for (const QString& code : m_request.currencies) {
-        if (balanceOf(m_request.balances, code) > 0) {
-            m_currency = code;
-            break;
-        }
-    }
-    if (m_currency.isEmpty() && !m_request.currencies.empty())
-        m_currency = m_request.currencies.front();
     const AppLocalizations t = ui::catalogueOf(parent);
     const ui::TarlexTheme& theme = ui::themeOf(parent);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    column->addWidget(new ui::CurrencyPicker({ .codes = m_request.currencies,
-                                                 .selected = m_currency,
-                                                 .onSelect = [this](const QString& code) { chooseCurrency(code); },
-                                                 .labelOf = m_request.labelOf,
-                                                 .caption = t.commonCurrency() },
-        this));
-    if (m_request.currencies.size() >= 2)
-        column->addSpacing(16);
-    m_amountHost = paymentHost(this, false);
-    column->addWidget(m_amountHost);
+    addCurrencyPicker(column, m_request.currencies, m_request.labelOf);
+    addAmount(column);
     column->addSpacing(12);
     m_chipsHost = paymentHost(this, true);
     m_chipsHost->setObjectName(QStringLiteral("payment-chips"));
@@ -111,41 +104,12 @@ PaymentForm::PaymentForm(PaymentSheetRequest request, ui::SheetSubmit& submit, Q
     m_note = bookingNoteField(this, QStringLiteral("payment-note"), t.customersPaymentNoteHint());
     column->addWidget(m_note);
     column->addSpacing(12);
-    m_failure = new SheetFailure(this);
-    column->addWidget(m_failure);
-    connect(m_amountText, &ui::TextController::textChanged, this, [this] {
-        if (m_amount)
-            m_amount->field()->setErrorText({});
-        m_failure->clear();
-        refreshPreview();
-    });
-    rebuildAmount();
+    addFailure(column);
+    finishForm(
+        submit, true, [this] { refreshPreview(); }, [this] { return asSheetValue(save()); });
     rebuildChips();
     rebuildMethods();
     refreshPreview();
-    submit.setAction([this]() -> std::optional<QVariant> {
-        const std::optional<PaymentRecord> record = save();
-        if (!record)
-            return std::nullopt;
-        return QVariant::fromValue(*record);
-    });
-}
-
-ui::KTextField* PaymentForm::amountField() const
-{
-    return m_amount ? m_amount->field() : nullptr;
-}
-
-void PaymentForm::rebuildAmount()
-{
-    clearHost(m_amountHost);
-    m_amount = new ui::AmountField({ .controller = m_amountText,
-                                       .currencyCode = m_currency,
-                                       .label = ui::catalogueOf(this).commonAmount(),
-                                       .autofocus = true,
-                                       .onSubmit = [this] { pressFormSave(this); } },
-        m_amountHost);
-    m_amountHost->layout()->addWidget(m_amount);
 }
 
 void PaymentForm::rebuildChips()
@@ -159,11 +123,11 @@ void PaymentForm::rebuildChips()
         pill->setObjectName(key);
         m_chipsHost->layout()->addWidget(pill);
     };
-    if (const int64_t open = balanceOf(m_request.balances, m_currency); open > 0)
-        chip(QStringLiteral("quick-all"), t.customersQuickAll(formatMoney(open, m_currency, tag)), open);
-    const auto [first, second] = quickAmounts(m_currency);
-    chip(QStringLiteral("quick-") + QString::number(first), formatMoney(first, m_currency, tag), first);
-    chip(QStringLiteral("quick-") + QString::number(second), formatMoney(second, m_currency, tag), second);
+    if (const int64_t open = balanceOf(m_request.balances, currency()); open > 0)
+        chip(QStringLiteral("quick-all"), t.customersQuickAll(formatMoney(open, currency(), tag)), open);
+    const auto [first, second] = quickAmounts(currency());
+    chip(QStringLiteral("quick-") + QString::number(first), formatMoney(first, currency(), tag), first);
+    chip(QStringLiteral("quick-") + QString::number(second), formatMoney(second, currency(), tag), second);
 }
 
 void PaymentForm::rebuildMethods()
@@ -184,9 +148,9 @@ void PaymentForm::rebuildMethods()
 void PaymentForm::refreshPreview()
 {
     clearHost(m_previewHost);
-    const int64_t amount = ui::readAmount(m_amountText->text(), m_currency);
-    const int64_t open = balanceOf(m_request.balances, m_currency);
-    m_previewHost->layout()->addWidget(ui::afterSavePreview(open, open - amount, m_currency, m_previewHost));
+    const int64_t amount = typedAmount();
+    const int64_t open = balanceOf(m_request.balances, currency());
+    m_previewHost->layout()->addWidget(ui::afterSavePreview(open, open - amount, currency(), m_previewHost));
     if (amount > 0 && open > 0 && amount > open) {
         auto* hint = new ui::SheetHint(ui::catalogueOf(this).customersOverpayHint(), ui::kSheetHintIcon, m_previewHost);
         hint->setObjectName(QStringLiteral("overpay-hint"));
@@ -194,13 +158,8 @@ void PaymentForm::refreshPreview()
     }
 }
 
-void PaymentForm::chooseCurrency(const QString& code)
+void PaymentForm::currencyChanged()
 {
-    if (code == m_currency)
-        return;
-    m_currency = code;
-    m_amountText->setText({});
-    rebuildAmount();
     rebuildChips();
     refreshPreview();
 }
@@ -213,26 +172,22 @@ void PaymentForm::chooseMethod(const QString& key)
 
 void PaymentForm::setAmount(int64_t amountMinor)
 {
-    m_amountText->setText(ui::amountToInput(amountMinor, m_currency));
-    if (m_amount)
-        m_amount->field()->setErrorText({});
+    setAmountText(ui::amountToInput(amountMinor, currency()));
 }
 
 std::optional<PaymentRecord> PaymentForm::save()
 {
-    const int64_t amount = ui::readAmount(m_amountText->text(), m_currency);
-    if (amount < 1) {
-        m_amount->field()->setErrorText(ui::catalogueOf(this).customersAmountPositive());
+    const std::optional<int64_t> amount = positiveAmount();
+    if (!amount)
         return std::nullopt;
-    }
     PaymentRecord record;
-    record.amountMinor = amount;
-    record.currency = m_currency;
+    record.amountMinor = *amount;
+    record.currency = currency();
     record.methodKey = m_method;
     const QString note = m_note->text().trimmed();
     if (!note.isEmpty())
         record.note = note;
-    if (!runBooking(m_failure, [&] { m_request.submit(record); }))
+    if (!book([&] { m_request.submit(record); }))
         return std::nullopt;
     return record;
 }
@@ -248,10 +203,7 @@ ui::AdaptiveSheet* showPaymentSheet(
     options.builder = [request = std::move(request)](QWidget& parent, ui::SheetSubmit& submit) mutable {
         return new PaymentForm(std::move(request), submit, &parent);
     };
-    return ui::showFormSheet(context, std::move(options), [done = std::move(done)](std::optional<QVariant> value) {
-        if (done)
-            done(value ? std::optional(value->value<PaymentRecord>()) : std::nullopt);
-    });
+    return showRecordSheet<PaymentRecord>(context, std::move(options), std::move(done));
 }
 
 } // namespace tarlex::customers

@@ -7,6 +7,7 @@
 
 #include "data/customers/debt_book.h"
 #include "features/customers/flow/account_writes.h"
+#include "features/customers/view/sheet_support.h"
 
 #include <QWidget>
 
@@ -14,17 +15,7 @@
 #include <optional>
 #include <vector>
 
-namespace tarlex::ui {
-class AdaptiveSheet;
-class AmountField;
-class KTextField;
-class SheetSubmit;
-class TextController;
-} // namespace tarlex::ui
-
 namespace tarlex::customers {
-
-class SheetFailure;
 
 // In display order; "cash" is the default.
 const std::vector<QString>& paymentMethodKeys();
@@ -41,39 +32,31 @@ struct PaymentSheetRequest {
     std::function<void(const PaymentRecord&)> submit;
 };
 
-class PaymentForm final : public QWidget {
+class PaymentForm final : public BookingForm {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(PaymentForm)
 
 public:
     PaymentForm(PaymentSheetRequest request, ui::SheetSubmit& submit, QWidget* parent = nullptr);
 
-    const QString& currency() const { return m_currency; }
     const QString& method() const { return m_method; }
-    void chooseCurrency(const QString& code);
     void chooseMethod(const QString& key);
     void setAmount(int64_t amountMinor);
-    ui::KTextField* amountField() const;
     ui::KTextField* noteField() const { return m_note; }
     std::optional<PaymentRecord> save();
 
 private:
-    void rebuildAmount();
+    void currencyChanged() override;
     void rebuildChips();
     void rebuildMethods();
     void refreshPreview();
 
     PaymentSheetRequest m_request;
-    QString m_currency;
     QString m_method = QStringLiteral("cash");
-    ui::TextController* m_amountText;
-    ui::AmountField* m_amount = nullptr;
-    QWidget* m_amountHost = nullptr;
     QWidget* m_chipsHost = nullptr;
     QWidget* m_previewHost = nullptr;
     QWidget* m_methodsHost = nullptr;
     ui::KTextField* m_note = nullptr;
-    SheetFailure* m_failure = nullptr;
 };
 
 ui::AdaptiveSheet* showPaymentSheet(

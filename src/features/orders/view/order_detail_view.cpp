@@ -179,23 +179,14 @@ OrderDetailKey OrderDetailView::key() const
 void OrderDetailView::follow()
 {
     const OrderDetailKey now = key();
-    if (m_followed == now && m_detailWatch)
-        return;
-    m_followed = now;
-    if (m_detailWatch) {
-        m_detailWatch->clear();
-        m_detailWatch->deleteLater();
-    }
-    m_detailWatch = new ui::ProviderSubscriber(
-        m_container, [this] { rebuild(); }, this);
-    m_detailWatch->watch(orderDetailProvider(now));
+    m_detailWatch.follow(now, orderDetailProvider(now));
 }
 
 std::optional<OrderDetailData> OrderDetailView::shown() const
 {
-    if (!m_followed)
+    if (!m_detailWatch.key())
         return std::nullopt;
-    const auto value = m_container.read(orderDetailProvider(*m_followed));
+    const auto value = m_container.read(orderDetailProvider(*m_detailWatch.key()));
     if (!value.hasValue())
         return std::nullopt;
     return value.value();
@@ -234,7 +225,7 @@ void OrderDetailView::rebuild()
         m_content = nullptr;
     }
     const AppLocalizations texts = ui::catalogueOf(this);
-    const auto value = m_container.read(orderDetailProvider(*m_followed));
+    const auto value = m_container.read(orderDetailProvider(*m_detailWatch.key()));
     QWidget* content = nullptr;
     if (value.hasValue() && value.value()) {
         auto* page = new QWidget(m_scroll ? m_scroll->viewport() : this);
@@ -252,8 +243,8 @@ void OrderDetailView::rebuild()
         auto* error = new ui::ErrorView(
             {}, QString::fromUtf8(value.error()->what()),
             [this] {
-                if (m_followed)
-                    m_container.invalidate(orderDetailProvider(*m_followed));
+                if (m_detailWatch.key())
+                    m_container.invalidate(orderDetailProvider(*m_detailWatch.key()));
             },
             this);
         error->setObjectName(QStringLiteral("order-detail-error"));

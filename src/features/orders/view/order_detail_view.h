@@ -6,6 +6,7 @@
 // fills the popup over the orders list and the page of "/orders/<id>".
 
 #include "features/orders/state/order_detail_data.h"
+#include "ui/followed_watch.h"
 
 #include <QPointer>
 #include <QString>
@@ -72,9 +73,8 @@ private:
     QPointer<app_state::Router> m_router;
     Options m_options;
     bool m_busy = false;
-    std::optional<OrderDetailKey> m_followed;
     ui::ProviderSubscriber* m_subscriber = nullptr;
-    ui::ProviderSubscriber* m_detailWatch = nullptr;
+    ui::FollowedWatch<OrderDetailKey> m_detailWatch { m_container, [this] { rebuild(); }, this };
     QScrollArea* m_scroll = nullptr;
     QWidget* m_content = nullptr;
     // The width class the content was laid out for: 0 compact, 1 one column, 2 two columns.

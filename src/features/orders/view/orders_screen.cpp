@@ -184,25 +184,17 @@ std::optional<OrderListQuery> OrdersScreen::query() const
 void OrdersScreen::follow()
 {
     const std::optional<OrderListQuery> q = query();
-    if (q == m_followed && m_pageWatch)
-        return;
-    m_followed = q;
-    // The previous query's live read goes with its subscriber, after this turn.
-    if (m_pageWatch) {
-        m_pageWatch->clear();
-        m_pageWatch->deleteLater();
-    }
-    m_pageWatch = new ui::ProviderSubscriber(
-        m_container, [this] { refresh(); }, this);
-    if (q)
-        m_pageWatch->watch(orderPageProvider(*q));
+    m_pageWatch.followWith(q, [&q](ui::ProviderSubscriber& watch) {
+        if (q)
+            watch.watch(orderPageProvider(*q));
+    });
 }
 
 void OrdersScreen::refresh()
 {
     follow();
-    if (m_followed) {
-        const auto page = m_container.read(orderPageProvider(*m_followed));
+    if (followed()) {
+        const auto page = m_container.read(orderPageProvider(*followed()));
         if (page.hasValue())
             m_lastPage = page.value();
     }
@@ -424,16 +416,16 @@ void OrdersScreen::fillList()
     }
     const auto env = m_container.read(shifts::salesEnvProvider);
     const state::ProviderError* error = env.hasError() ? env.error() : nullptr;
-    if (!error && m_followed) {
-        const auto page = m_container.read(orderPageProvider(*m_followed));
+    if (!error && followed()) {
+        const auto page = m_container.read(orderPageProvider(*followed()));
         if (page.hasError())
             error = page.error();
     }
     if (error) {
         auto* view = new ui::ErrorView({}, QString::fromUtf8(error->what()), [this] {
             m_container.invalidate(shifts::salesEnvProvider);
-            if (m_followed)
-                m_container.invalidate(orderPageProvider(*m_followed));
+            if (followed())
+                m_container.invalidate(orderPageProvider(*followed()));
         });
         view->setObjectName(QStringLiteral("orders-error"));
         layout->addWidget(view);

@@ -6,6 +6,7 @@
 
 #include "features/orders/state/order_list.h"
 #include "features/orders/state/order_range.h"
+#include "ui/followed_watch.h"
 
 #include <QPointer>
 #include <QString>
@@ -64,6 +65,7 @@ public:
 
 private:
     void follow();
+    std::optional<OrderListQuery> followed() const { return m_pageWatch.key().value_or(std::nullopt); }
     void refresh();
     void applySearch();
     QWidget* header(QWidget& parent);
@@ -80,11 +82,11 @@ private:
     QString m_typed;
     int m_page = 1;
     std::optional<OrderPage> m_lastPage;
-    std::optional<OrderListQuery> m_followed;
     std::unique_ptr<app_state::AppTimer> m_debounce;
     ui::KSliverPage* m_sliverPage = nullptr;
     ui::ProviderSubscriber* m_subscriber = nullptr;
-    ui::ProviderSubscriber* m_pageWatch = nullptr;
+    // Follows the query; a query of none (no range yet) watches nothing.
+    ui::FollowedWatch<std::optional<OrderListQuery>> m_pageWatch { m_container, [this] { refresh(); }, this };
     QPointer<QLabel> m_subtitle;
     QPointer<QWidget> m_rangeHost;
     QPointer<QWidget> m_listHost;
