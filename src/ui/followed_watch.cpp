@@ -4,8 +4,7 @@
 
 namespace tarlex::ui {
 
-FollowedWatchBase::FollowedWatchBase(
-    state::ProviderContainer& container, std::function<void()> refresh, QObject* owner)
+FollowedWatchBase::FollowedWatchBase(state::ProviderContainer& container, std::function<void()> refresh, QObject* owner)
     : m_container(container)
     , m_refresh(std::move(refresh))
     , m_owner(owner)

@@ -10,6 +10,7 @@
 #include "features/onboarding/store/setup_store_screen.h"
 #include "features/onboarding/welcome/welcome_screen.h"
 #include "host/app_root.h"
+#include "platform/store_rules.h"
 #include "support/event_loop.h"
 #include "support/screen_grab.h"
 #include "ui/controls/pin_pad.h"
@@ -39,7 +40,7 @@ protected:
     void TearDown() override { app.reset(); }
 
     // A new window and application on the same data folder, as after a restart.
-    void start()
+    void start(std::vector<state::Override> more = {})
     {
         app.reset();
         window.reset();
@@ -49,8 +50,8 @@ protected:
         window->resize(1100, 800);
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-        app = std::make_unique<host::TarlexApp>(
-            *window, std::vector<state::Override> { databasePathProvider.overrideWithValue(path()) });
+        more.push_back(databasePathProvider.overrideWithValue(path()));
+        app = std::make_unique<host::TarlexApp>(*window, std::move(more));
     }
     QString path() const { return dir.filePath(QStringLiteral("t.sqlite")); }
     QString location() const { return app->router().currentLocation().toString(); }
@@ -225,6 +226,19 @@ TEST_P(FirstStartTest, ACreationBrokenOffStartsAgainAtTheWelcomeScreen)
     EXPECT_TRUE(container.read(storeRepositoryProvider)->members(false).empty());
     EXPECT_FALSE(container.read(kvRepositoryProvider)->appMode().get());
     EXPECT_FALSE(container.read(kvRepositoryProvider)->storeId().get());
+}
+
+// Where app-store rules apply, a shop must have an account: the welcome screen offers no shop
+// on this device alone there.
+TEST_P(FirstStartTest, UnderAppStoreRulesTheWelcomeScreenOffersNoShopWithoutAnAccount)
+{
+    start({ platform::appStoreRulesProvider.overrideWithValue(true) });
+    ASSERT_TRUE(test::processEventsUntil([&] { return location() == QStringLiteral("/welcome"); }));
+    click(QStringLiteral("welcome-language-") + QString::fromLatin1(GetParam()));
+    click(QStringLiteral("welcome-next"));
+    ASSERT_NE(find(QStringLiteral("welcome-demo-link")), nullptr);
+    for (QWidget* link : app->view().currentScreen()->findChildren<QWidget*>(QStringLiteral("welcome-offline-link")))
+        EXPECT_FALSE(link->isVisible());
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, FirstStartTest, ::testing::Values("ar", "en"),

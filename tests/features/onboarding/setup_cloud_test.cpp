@@ -3,12 +3,14 @@
 
 #include "app_state/session/app_session.h"
 #include "core/state/provider_container.h"
+#include "data/cloud/server_probe.h"
 #include "data/cloud/server_url.h"
 #include "data/device/device_info.h"
 #include "data/providers/data_providers.h"
 #include "data/providers/kv_repository_provider.h"
 #include "data/providers/store_repository_provider.h"
 #include "data/repositories/kv_repository.h"
+#include "features/onboarding/cloud/cloud_advanced.h"
 #include "features/onboarding/cloud/cloud_setup_controller.h"
 #include "features/onboarding/cloud/setup_cloud_screen.h"
 #include "features/onboarding/onboarding_state.h"
@@ -284,6 +286,72 @@ TEST(SetupCloud, ABrokenOffSetUpStoresNoAppModeAndTheSignUpStartsFromTheDemoCont
     // The device is closed here: a registration is held, but no app mode.
     EXPECT_FALSE(kv.appMode().get());
     EXPECT_FALSE(w.container->read(app_state::sessionProvider).isConfigured());
+}
+
+TEST(SetupCloud, OnlyAServerThatAnsweredOrASentFormChangesTheDevicesServer)
+{
+    QTemporaryDir dir;
+    std::vector<std::pair<QUrl, ServerProbeDone>> probes;
+    state::ProviderContainer container({
+        databasePathProvider.overrideWithValue(dir.filePath(QStringLiteral("advanced.sqlite"))),
+        serverProbeProvider.overrideWithValue(ServerProbe(
+            [&probes](const QUrl& url, ServerProbeDone done) { probes.emplace_back(url, std::move(done)); })),
+    });
+    auto stored = [&container] { return container.read(serverUrlOverrideProvider); };
+
+    // A sent form: https, or plain http to this machine only; the server in use writes nothing.
+    struct Case {
+        QString typed;
+        bool accepted;
+        std::optional<QUrl> kept;
+    };
+    const Case cases[] {
+        { QStringLiteral("http://cloud.example.com"), false, std::nullopt },
+        { displayServerUrl(builtInServerUrl()), true, std::nullopt },
+        { QStringLiteral("https://cloud.example.com"), true, QUrl(QStringLiteral("https://cloud.example.com")) },
+        { QStringLiteral("http://127.0.0.1:9000"), true, QUrl(QStringLiteral("http://127.0.0.1:9000")) },
+    };
+    for (const Case& c : cases) {
+        container.notifier(serverUrlOverrideProvider).save(std::nullopt);
+        EXPECT_EQ(commitServerUrl(container, { QString(), c.typed }), c.accepted) << c.typed.toStdString();
+        EXPECT_EQ(stored(), c.kept) << c.typed.toStdString();
+    }
+    container.notifier(serverUrlOverrideProvider).save(std::nullopt);
+
+    QWidget window;
+    ui::attachContainerScope(window, container);
+    new LocalizationScope(lookupAppLocalizations(AppLocale::fromTag(QStringLiteral("en"))), &window);
+    CloudAdvancedFields fields { QString(), QStringLiteral("https://other.example.com") };
+    auto* section = new CloudAdvancedSection(container, fields, &window);
+    section->open();
+    const QUrl other(QStringLiteral("https://other.example.com"));
+
+    // A test that finds nothing there leaves the server alone; one that is answered takes it.
+    section->test();
+    ASSERT_EQ(probes.size(), 1U);
+    EXPECT_EQ(probes.back().first, other);
+    EXPECT_TRUE(section->testing());
+    probes.back().second(ServerProbeResult::unreachable);
+    EXPECT_EQ(section->probe(), ServerProbeResult::unreachable);
+    EXPECT_EQ(stored(), std::nullopt);
+    section->test();
+    ASSERT_EQ(probes.size(), 2U);
+    probes.back().second(ServerProbeResult::ok);
+    EXPECT_EQ(stored(), other);
+
+    // "Use default" forgets it and shows the built-in address again.
+    section->reset();
+    EXPECT_EQ(stored(), std::nullopt);
+    EXPECT_EQ(fields.serverAddress, displayServerUrl(builtInServerUrl()));
+
+    // An answer that comes after the section closed changes nothing.
+    fields.serverAddress = QStringLiteral("https://late.example.com");
+    section->test();
+    ASSERT_EQ(probes.size(), 3U);
+    delete section;
+    probes.back().second(ServerProbeResult::ok);
+    EXPECT_EQ(stored(), std::nullopt);
+    test::drainEvents();
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "features/onboarding/frame/onboarding_scaffold.h"
 #include "features/onboarding/onboarding_state.h"
 #include "features/shell/brand_mark.h"
+#include "platform/store_rules.h"
 #include "ui/catalogue.h"
 #include "ui/controls/app_button.h"
 #include "ui/fonts.h"
@@ -227,10 +228,13 @@ QWidget* WelcomeScreen::modeStep()
         m_go(QStringLiteral("/demo-start"));
     });
     links->addWidget(demo, 0, Qt::AlignHCenter);
-    // The desktop follows no app-store rules: the shop on this device alone is always offered.
-    QPushButton* offline = textLink(l.onboardingOfflineLink(), QStringLiteral("welcome-offline-link"), body);
-    connect(offline, &QPushButton::clicked, this, [this] { m_go(QStringLiteral("/setup/store")); });
-    links->addWidget(offline, 0, Qt::AlignHCenter);
+    // Under app-store rules a shop needs an account; elsewhere (every desktop) a shop on this
+    // device alone is offered too.
+    if (!m_container.read(platform::appStoreRulesProvider)) {
+        QPushButton* offline = textLink(l.onboardingOfflineLink(), QStringLiteral("welcome-offline-link"), body);
+        connect(offline, &QPushButton::clicked, this, [this] { m_go(QStringLiteral("/setup/store")); });
+        links->addWidget(offline, 0, Qt::AlignHCenter);
+    }
     column->addLayout(links);
     return new OnboardingScaffold(
         { .title = l.onboardingStartTitle(),
