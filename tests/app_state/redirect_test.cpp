@@ -121,6 +121,8 @@ TEST(Redirect, AccessFollowsProfileAndFeatures)
     const BusinessProfile& supermarket = profileFor(QStringLiteral("SUPERMARKET"));
     EXPECT_TRUE(canOpenLocation(QStringLiteral("/settings/kitchen"), restaurant, QStringLiteral("OWNER")));
     EXPECT_FALSE(canOpenLocation(QStringLiteral("/settings/kitchen"), supermarket, QStringLiteral("OWNER")));
+    // The kitchen screen leaves the right to the route: a cashier never reaches it.
+    EXPECT_FALSE(canOpenLocation(QStringLiteral("/settings/kitchen"), restaurant, QStringLiteral("CASHIER")));
     StoreFeatures noCustomers;
     noCustomers.customersEnabled = false;
     EXPECT_TRUE(canOpenLocation(QStringLiteral("/customers/c1"), supermarket, QStringLiteral("OWNER")));

@@ -203,6 +203,27 @@ TEST(CurrencySettingsScreen, TheSummaryNamesTheFirstOtherCurrency)
     EXPECT_EQ(summary->text(), u"1 USD = 1,310 IQD");
 }
 
+TEST(CurrencySettingsScreen, TheAddAndRateSheetsInArabic)
+{
+    SettingsWindow w("OWNER", "ar");
+    auto* screen = w.show(new CurrencySettingsScreen(*w.container, &w.window));
+    screen->add();
+    w.settle();
+    auto* usd = w.find<QPushButton>(QStringLiteral("add-currency-USD"));
+    ASSERT_NE(usd, nullptr);
+    w.grab(QStringLiteral("currency_add_sheet_ar"));
+    QTest::mouseClick(usd, Qt::LeftButton);
+    w.settle();
+    RateSheetBody* sheet = rateSheet(w);
+    ASSERT_NE(sheet, nullptr);
+    pressKeys(sheet, QStringLiteral("1310"));
+    w.grab(QStringLiteral("rate_sheet_ar"));
+    sheet->save();
+    w.settle();
+    ASSERT_EQ(rates(w).size(), 1u);
+    EXPECT_EQ(rates(w).front().rateMicros, 1'310'000'000);
+}
+
 } // namespace
 } // namespace currency_settings_screen_test
 } // namespace tarlex::store_settings

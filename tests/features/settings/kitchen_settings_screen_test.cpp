@@ -183,6 +183,32 @@ TEST(KitchenEdit, TheDropdownSelectsTheInheritEntryForAnUnknownId)
     EXPECT_EQ(picked, std::vector<StationChoice> { kNoStation });
 }
 
+TEST(KitchenSettingsScreen, TheStationPickerInArabic)
+{
+    SettingsWindow w("OWNER", "ar", "offline", [](AppDatabase& app) {
+        seedMenu(app);
+        StoresCompanion change;
+        change.kitchenPrintEnabled = true;
+        change.printStations = PrintStations { { QStringLiteral("k"), QStringLiteral("مطبخ"), true },
+            { QStringLiteral("b"), QStringLiteral("بار"), false } };
+        update(app.db(), app.stores(), change, QStringLiteral("\"id\" = ?"), { QStringLiteral("s1") });
+    });
+    w.show(new KitchenSettingsScreen(*w.container, nullptr, &w.window));
+    auto* picker = w.find<StationPickerButton>(QStringLiteral("kitchen-cat-picker-c1"));
+    ASSERT_NE(picker, nullptr);
+    QTest::mouseClick(picker, Qt::LeftButton);
+    w.settle();
+    auto* bar = w.find<ui::ChoiceRow>(QStringLiteral("choice-2"));
+    ASSERT_NE(bar, nullptr);
+    w.grab(QStringLiteral("station_picker_sheet_ar"));
+    bar->tap();
+    w.settle();
+    QTest::mouseClick(w.find<ui::AppButton>(QStringLiteral("kitchen-save")), Qt::LeftButton);
+    w.settle();
+    EXPECT_EQ(selectRows(w.app().db(), w.app().categories(), QStringLiteral("ORDER BY id")).at(0).printStationId,
+        std::optional<QString>(QStringLiteral("b")));
+}
+
 } // namespace
 } // namespace kitchen_settings_screen_test
 } // namespace tarlex::store_settings

@@ -112,6 +112,30 @@ TEST(UnitsScreen, CashierIsRefused)
     EXPECT_EQ(w.find<QWidget>(QStringLiteral("units-yours")), nullptr);
 }
 
+TEST(UnitsScreen, TheUnitSheetInArabicAndTheCashiersView)
+{
+    SettingsWindow w("OWNER", "ar");
+    auto* screen = w.show(new UnitsScreen(*w.container, &w.window));
+    screen->newUnit();
+    w.settle();
+    auto* name = w.find<ui::KTextField>(QStringLiteral("unit-name"));
+    ASSERT_NE(name, nullptr);
+    name->lineEdit()->insert(QStringLiteral("طبق العائلة"));
+    w.grab(QStringLiteral("unit_sheet_new_ar"));
+    QTest::mouseClick(w.find<ui::AppButton>(QStringLiteral("unit-save")), Qt::LeftButton);
+    w.settle();
+    const std::vector<StoreUnitRow> rows = selectRows(w.app().db(), w.app().storeUnits());
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows.front().name, std::optional<QString>(QStringLiteral("طبق العائلة")));
+
+    for (const char* locale : { "en", "ar" }) {
+        SettingsWindow cashier("CASHIER", locale);
+        cashier.show(new UnitsScreen(*cashier.container, &cashier.window));
+        EXPECT_NE(cashier.find<QWidget>(QStringLiteral("units-forbidden")), nullptr);
+        cashier.grab(QStringLiteral("units_screen_cashier_") + QString::fromLatin1(locale));
+    }
+}
+
 } // namespace
 } // namespace units_screen_test
 } // namespace tarlex::store_settings
