@@ -125,50 +125,78 @@ std::map<QString, Balances> balancesOn(Database& db, const std::vector<QString>&
     return out;
 }
 
-OpenCharges openChargesIn(Database& db, const QString& currencyCode, const std::optional<QString>& customerId)
+namespace {
+
+// The open charges of the customers in `owed` (what each owes in the currency, above zero).
+OpenCharges openChargesOf(Database& db, const QString& currencyCode, const std::map<QString, int64_t>& owed,
+    const std::optional<QString>& customerId)
 {
-    // One pass over the charges, newest first per customer: a charge stays open while the
-    // charges strictly newer than it do not yet cover the balance.
+    if (owed.empty())
+        return {};
     const QString onlyOne = customerId ? QStringLiteral(" AND \"customer_id\" = ?") : QString();
-    const QString sql = QStringLiteral(
-        "WITH \"owed\" AS (SELECT \"customer_id\", SUM(\"amount_minor\") AS \"bal\" FROM \"customer_ledger_entries\""
-        " WHERE \"currency_code\" = ?%1 GROUP BY \"customer_id\" HAVING SUM(\"amount_minor\") > 0),"
-        " \"charges\" AS (SELECT e.\"id\", e.\"customer_id\", e.\"type_key\", e.\"amount_minor\", e.\"created_at\","
-        " o.\"bal\", SUM(e.\"amount_minor\") OVER (PARTITION BY e.\"customer_id\" ORDER BY e.\"created_at\" DESC,"
-        " e.\"id\" DESC ROWS UNBOUNDED PRECEDING) AS \"newer\" FROM \"customer_ledger_entries\" e JOIN \"owed\" o"
-        " ON o.\"customer_id\" = e.\"customer_id\" WHERE e.\"currency_code\" = ? AND e.\"amount_minor\" > 0)"
-        " SELECT \"id\", \"customer_id\", \"type_key\", \"amount_minor\", \"created_at\", \"bal\" FROM \"charges\""
-        " WHERE \"newer\" - \"amount_minor\" < \"bal\" ORDER BY \"customer_id\", \"created_at\", \"id\"")
-                            .arg(onlyOne);
     std::vector<SqlValue> args { currencyCode };
     if (customerId)
         args.emplace_back(*customerId);
-    args.emplace_back(currencyCode);
 
-    // The rows come customer by customer, so each customer's list is finished when the next
-    // customer's first row arrives.
+    // One pass over the charges, newest first per customer, in the order of the partial index
+    // "perf_ledger_charges" (no sort): a charge stays open while the charges strictly newer
+    // than it do not yet cover the balance. Only open charges get their time written out.
     OpenCharges out;
-    QString customer;
+    Statement s = db.prepare(QStringLiteral("SELECT \"customer_id\", \"id\", \"type_key\", \"amount_minor\","
+                                            " \"created_at\" FROM \"customer_ledger_entries\" WHERE"
+                                            " \"currency_code\" = ?%1 AND \"amount_minor\" > 0 ORDER BY"
+                                            " \"customer_id\", \"created_at\" DESC, \"id\" DESC")
+                                 .arg(onlyOne));
+    s.bindAll(args);
+    QByteArray customer;
+    int64_t balance = 0;
+    int64_t newer = 0;
+    bool owing = false;
     std::vector<LedgerEntry> charges;
-    int64_t owed = 0;
     auto finish = [&] {
-        if (!charges.empty())
-            out.emplace_hint(out.end(), customer, agingInput(charges, owed));
+        if (!charges.empty()) {
+            std::reverse(charges.begin(), charges.end());
+            out.emplace_hint(out.end(), QString::fromUtf8(customer), agingInput(charges, balance));
+        }
         charges.clear();
     };
-    Statement s = db.prepare(sql);
-    s.bindAll(args);
     while (s.step()) {
-        QString next = s.text(1);
+        const QByteArrayView next = s.utf8(0);
         if (next != customer) {
             finish();
-            customer = std::move(next);
+            customer = next.toByteArray();
+            const auto found = owed.find(QString::fromUtf8(customer));
+            owing = found != owed.end();
+            balance = owing ? found->second : 0;
+            newer = 0;
         }
-        charges.push_back(LedgerEntry { s.text(0), s.text(2), currencyCode, s.integer(3), isoUtc(s.integer(4)) });
-        owed = s.integer(5);
+        if (!owing || newer >= balance)
+            continue;
+        const int64_t amount = s.integer(3);
+        charges.push_back(LedgerEntry { s.text(1), s.text(2), currencyCode, amount, isoUtc(s.integer(4)) });
+        newer += amount;
     }
     finish();
     return out;
+}
+
+} // namespace
+
+OpenCharges openChargesIn(Database& db, const QString& currencyCode, const std::optional<QString>& customerId)
+{
+    const QString onlyOne = customerId ? QStringLiteral(" AND \"customer_id\" = ?") : QString();
+    std::vector<SqlValue> args { currencyCode };
+    if (customerId)
+        args.emplace_back(*customerId);
+    std::map<QString, int64_t> owed;
+    Statement s = db.prepare(QStringLiteral("SELECT \"customer_id\", SUM(\"amount_minor\") FROM"
+                                            " \"customer_ledger_entries\" WHERE \"currency_code\" = ?%1"
+                                            " GROUP BY \"customer_id\" HAVING SUM(\"amount_minor\") > 0")
+                                 .arg(onlyOne));
+    s.bindAll(args);
+    while (s.step())
+        owed.emplace_hint(owed.end(), s.text(0), s.integer(1));
+    return openChargesOf(db, currencyCode, owed, customerId);
 }
 
 DebtBook loadDebtBook(Database& db, int64_t nowMs, const QString& primaryCode, const std::optional<RateContext>& rate,
@@ -193,7 +221,15 @@ DebtBook loadDebtBook(Database& db, int64_t nowMs, const QString& primaryCode, c
         Balances sums = balances.at(row.id);
         customers.push_back(CustomerWithBalance { std::move(row), std::move(sums) });
     }
-    return buildDebtBook(customers, openChargesIn(db, primaryCode), nowMs, primaryCode, rate, debtCurrencies);
+    // The grouped pass also tells what each customer owes in the primary currency.
+    std::map<QString, int64_t> owedPrimary;
+    for (const auto& [id, sums] : balances) {
+        const auto primary = sums.find(primaryCode);
+        if (primary != sums.end() && primary->second > 0)
+            owedPrimary.emplace_hint(owedPrimary.end(), id, primary->second);
+    }
+    return buildDebtBook(
+        customers, openChargesOf(db, primaryCode, owedPrimary, std::nullopt), nowMs, primaryCode, rate, debtCurrencies);
 }
 
 Watch<DebtBook> watchDebtBook(Database& db, int64_t nowMs, QString primaryCode, std::optional<RateContext> rate,

@@ -3,6 +3,7 @@
 #include "data/db/sql_value.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 #include <vector>
@@ -43,6 +44,9 @@ public:
     bool isNull(int column) const;
     SqlValue value(int column) const;
     QString text(int column) const;
+    // The column's text as UTF-8 bytes, valid until the next step: for comparing without a
+    // QString per row.
+    QByteArrayView utf8(int column) const;
     // The column's bytes as sqlite3_column_blob gives them.
     QByteArray blob(int column) const;
     // As sqlite3_column_int64 reads it.

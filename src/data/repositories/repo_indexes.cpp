@@ -82,6 +82,11 @@ const std::vector<QString>& repositoryIndexSql()
         QStringLiteral("CREATE INDEX IF NOT EXISTS \"perf_products_deleted\" ON \"products\" (\"deleted_at\")"
                        " WHERE \"deleted_at\" IS NOT NULL"),
         QStringLiteral("CREATE INDEX IF NOT EXISTS \"perf_customers_created\" ON \"customers\" (\"created_at\")"),
+        // The debt book's open charges: each customer's charges in a currency, newest first,
+        // read in index order.
+        QStringLiteral("CREATE INDEX IF NOT EXISTS \"perf_ledger_charges\" ON \"customer_ledger_entries\""
+                       " (\"currency_code\", \"customer_id\", \"created_at\" DESC, \"id\" DESC)"
+                       " WHERE \"amount_minor\" > 0"),
     };
     return all;
 }
