@@ -254,6 +254,26 @@ TEST(CorrectionSheet, SignsTheAmountAndAsksForAReasonOnlyForACorrection)
     }
 }
 
+TEST(CorrectionSheet, GrabsOfTheCorrectionAndTheOpeningBalance)
+{
+    for (const char* tag : { "en", "ar" }) {
+        for (const CorrectionMode mode : { CorrectionMode::correction, CorrectionMode::opening }) {
+            ShiftWindow w(tag, QSize(900, 900));
+            w.window.show();
+            showCorrectionSheet(&w.window,
+                { { QStringLiteral("IQD"), QStringLiteral("USD") }, labelOf, mode, [](const CorrectionRecord&) {} });
+            ui::AdaptiveSheet* sheet = shownSheet(w.window);
+            ASSERT_NE(sheet, nullptr);
+            auto* form = sheet->findChild<CorrectionForm*>();
+            ASSERT_NE(form, nullptr);
+            form->setIncrease(false);
+            typeInto(form->amountField(), QStringLiteral("2500"));
+            drainEvents();
+            grab(w.window, mode == CorrectionMode::opening ? "opening" : "correction", tag);
+        }
+    }
+}
+
 struct FormCase {
     const char* phone;
     std::optional<QString> stored;
