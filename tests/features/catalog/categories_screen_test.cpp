@@ -10,8 +10,12 @@
 #include "ui/controls/state_views.h"
 #include "ui/controls/text_field.h"
 #include "ui/customers/segmented_choice.h"
+#include "ui/forms/labeled_dropdown.h"
 
+#include <QComboBox>
+#include <QHelpEvent>
 #include <QLineEdit>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -295,6 +299,99 @@ TEST(CategoriesScreen, ArabicGrabs)
     ASSERT_NE(w.form(), nullptr);
     EXPECT_EQ(w.form()->names()->primaryLanguage(), u"ar");
     w.grab(QStringLiteral("category_form_edit_ar"));
+}
+
+} // namespace
+} // namespace categories_screen_test
+} // namespace tarlex::catalog
+
+namespace tarlex::catalog {
+namespace categories_screen_test {
+namespace {
+
+void seedKitchen(AppDatabase& app)
+{
+    catalog_window::seedCategories(app);
+    StoresCompanion store;
+    store.kitchenPrintEnabled = true;
+    store.printStations = PrintStations { { QStringLiteral("grill"), QStringLiteral("Grill") },
+        { QStringLiteral("bar"), QStringLiteral("Bar") } };
+    update(app.db(), app.stores(), store, QStringLiteral("\"id\" = ?"), { QStringLiteral("s1") });
+    app.db().execute(QStringLiteral("UPDATE \"categories\" SET \"print_station_id\" = 'bar' WHERE \"id\" = 'c-bread'"));
+}
+
+TEST(CategoryForm, TheStationIsKeptUnlessPickedAndPickedValuesAreStored)
+{
+    ScreenWindow w("OWNER", "en", seedKitchen);
+    const auto stationOf = [&w](const char* id) {
+        for (const CategoryRow& row : w.categories()) {
+            if (row.id == QString::fromLatin1(id))
+                return row.printStationId;
+        }
+        return std::optional<QString>(QStringLiteral("missing"));
+    };
+    const auto pick = [&w](int index) {
+        auto* dropdown = w.inSheet<ui::LabeledDropdown>(QStringLiteral("station-category"));
+        ASSERT_NE(dropdown, nullptr);
+        dropdown->field()->setCurrentIndex(index);
+        Q_EMIT dropdown->field()->activated(index);
+        w.settle();
+    };
+    // Untouched: the stored station stays.
+    w.tapRow(1);
+    ASSERT_NE(w.inSheet<ui::LabeledDropdown>(QStringLiteral("station-category")), nullptr);
+    EXPECT_EQ(w.inSheet<ui::LabeledDropdown>(QStringLiteral("station-category"))->field()->currentText(), u"Bar");
+    w.grab(QStringLiteral("category_form_station_en"));
+    w.typeName(QStringLiteral("en"), QStringLiteral("Rolls"));
+    w.save();
+    EXPECT_EQ(stationOf("c-bread"), std::optional<QString>(QStringLiteral("bar")));
+    // Default, Grill, Bar, Don't print.
+    w.tapRow(1);
+    pick(3);
+    w.save();
+    EXPECT_EQ(stationOf("c-bread"), std::optional<QString>(QStringLiteral("none")));
+    w.tapRow(1);
+    pick(0);
+    w.save();
+    EXPECT_FALSE(stationOf("c-bread").has_value());
+
+    // A brand has neither colour nor station.
+    w.click(w.find<QWidget>(QStringLiteral("categories-brand-new")));
+    EXPECT_EQ(w.inSheet(QStringLiteral("station-category")), nullptr);
+    EXPECT_EQ(w.inSheet(QStringLiteral("category-color-picker")), nullptr);
+}
+
+TEST(CategoryForm, WithoutKitchenStationsThereIsNoStationChoice)
+{
+    ScreenWindow w;
+    w.tapRow(0);
+    ASSERT_NE(w.form(), nullptr);
+    EXPECT_NE(w.inSheet(QStringLiteral("category-color-picker")), nullptr);
+    EXPECT_EQ(w.inSheet(QStringLiteral("station-category")), nullptr);
+    // A cancelled delete keeps the sheet and the category.
+    w.click(w.inSheet<ui::AppButton>(QStringLiteral("group-delete")));
+    ui::ConfirmDialog* dialog = w.newest<ui::ConfirmDialog>();
+    ASSERT_NE(dialog, nullptr);
+    w.click(dialog->cancelButton());
+    EXPECT_EQ(w.sheetCount(), 1);
+    EXPECT_TRUE(w.categoryNamed(QStringLiteral("Drinks")).has_value());
+}
+
+TEST(CategoriesScreen, MoveButtonsNameTheirRowInTheirTooltips)
+{
+    ScreenWindow w;
+    w.click(w.find<QWidget>(QStringLiteral("categories-reorder")));
+    CatalogGroupListView* list = w.list();
+    ASSERT_NE(list, nullptr);
+    const QRect up = list->moveButtonRect(1, -1);
+    QHelpEvent help(QEvent::ToolTip, up.center(), list->viewport()->mapToGlobal(up.center()));
+    QStyleOptionViewItem option;
+    option.initFrom(list);
+    option.rect = list->visualRect(list->model()->index(1, 0));
+    option.direction = list->layoutDirection();
+    EXPECT_TRUE(list->groupDelegate().helpEvent(&help, list, option, list->model()->index(1, 0)));
+    EXPECT_EQ(QToolTip::text(), u"Move Bread up");
+    QToolTip::hideText();
 }
 
 } // namespace
