@@ -397,3 +397,36 @@ TEST(CategoriesScreen, MoveButtonsNameTheirRowInTheirTooltips)
 } // namespace
 } // namespace categories_screen_test
 } // namespace tarlex::catalog
+
+namespace tarlex::catalog {
+namespace categories_screen_test {
+namespace {
+
+TEST(CategoriesScreen, OpensItsSheetsInAWindowThatMarksNoContainer)
+{
+    // As under the router: only the screen itself tells its sheets which providers to read.
+    CatalogWindow w;
+    QWidget bare;
+    new LocalizationScope(lookupAppLocalizations(AppLocale::fromTag(QStringLiteral("en"))), &bare);
+    applyTheme(bare, ui::TarlexTheme::forLocale(ui::TarlexSurface::light, AppLocale::fromTag(QStringLiteral("en"))));
+    ui::setReduceMotion(bare, true);
+    bare.resize(800, 900);
+    auto* layout = new QVBoxLayout(&bare);
+    auto* screen = new CategoriesScreen(*w.container, nullptr, &bare);
+    layout->addWidget(screen);
+    bare.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&bare));
+    w.settle();
+    ASSERT_NE(screen->listView(), nullptr);
+    const QRect rect = screen->listView()->visualRect(screen->listView()->model()->index(0, 0));
+    QTest::mouseClick(screen->listView()->viewport(), Qt::LeftButton, {}, rect.center() - QPoint(rect.width() / 4, 0));
+    w.settle();
+    EXPECT_EQ(bare.findChildren<CatalogGroupForm*>().size(), 1);
+    for (QWidget* child : bare.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        delete child;
+    w.settle();
+}
+
+} // namespace
+} // namespace categories_screen_test
+} // namespace tarlex::catalog

@@ -6,6 +6,7 @@
 #include "data/providers/catalog_repository_provider.h"
 #include "features/catalog/view/category_dialog.h"
 #include "ui/catalogue.h"
+#include "ui/container_scope.h"
 #include "ui/controls/app_button.h"
 #include "ui/controls/notices.h"
 #include "ui/controls/sliver_page.h"
@@ -57,6 +58,9 @@ CategoriesScreen::CategoriesScreen(state::ProviderContainer& container, app_stat
     , m_router(router)
 {
     setObjectName(QStringLiteral("categories-screen"));
+    // The form sheets are drawn over the window, outside this screen: they find the
+    // container here.
+    ui::attachContainerScope(*this, container);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     m_subscriber = new ui::ProviderSubscriber(
