@@ -13,6 +13,7 @@
 #include "app_state/timer/app_timer.h"
 #include "data/providers/product_search_build.h"
 #include "features/backup/damage_notice.h"
+#include "features/catalog/view/catalog_routes.h"
 #include "features/customer_display/state/customer_display_state.h"
 #include "features/customer_display/view/customer_display_settings_screen.h"
 #include "features/customers/view/customers_routes.h"
@@ -110,6 +111,7 @@ void registerFrameScreens(app_state::ScreenRegistry& screens)
     store_settings::registerStoreSettingsScreens(screens);
     shifts::registerShiftScreens(screens);
     customers::registerCustomerScreens(screens);
+    catalog::registerCatalogScreens(screens);
     tables_screens::registerTableScreens(screens);
     reports::registerReportScreens(screens);
     expenses::registerExpenseScreens(screens);

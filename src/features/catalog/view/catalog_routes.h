@@ -1,0 +1,14 @@
+#pragma once
+
+// The catalog screens of the location table that exist so far: "/categories". The product
+// pages keep showing the not-found page until their screens are registered here.
+
+namespace tarlex::app_state {
+class ScreenRegistry;
+}
+
+namespace tarlex::catalog {
+
+void registerCatalogScreens(app_state::ScreenRegistry& registry);
+
+} // namespace tarlex::catalog
