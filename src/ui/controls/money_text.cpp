@@ -5,6 +5,7 @@
 #include "core/money/format.h"
 #include "l10n/app_locale.h"
 #include "l10n/l10n.h"
+#include "ui/motion.h"
 #include "ui/theme_scope.h"
 
 #include <QEvent>
@@ -78,6 +79,18 @@ MoneyText::MoneyText(MoneyTextOptions options, QWidget* parent)
 {
     format();
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    if (const auto& from = m_options.fadeFrom) {
+        const bool sameText = m_fadeText == m_first;
+        if (!sameText || toneColor(from->tone) != toneColor(m_options.tone)) {
+            m_fade = new MotionValue(*this, std::chrono::milliseconds(140), QEasingCurve::Linear, 0);
+            m_fade->setTarget(1);
+        }
+    }
+}
+
+double MoneyText::fadeProgress() const
+{
+    return m_fade ? m_fade->value() : 1;
 }
 
 void MoneyText::format()
@@ -86,6 +99,10 @@ void MoneyText::format()
     QString second;
     if (m_options.approxMinor && m_options.approxCurrency) {
         second = QStringLiteral("≈ ") + defaultMoneyFormat(this, *m_options.approxMinor, *m_options.approxCurrency);
+    }
+    if (m_options.fadeFrom) {
+        m_fadeText
+            = defaultMoneyFormat(this, m_options.fadeFrom->minor, m_options.fadeFrom->currency, m_options.showSign);
     }
     if (first == m_first && second == m_second) {
         return;
@@ -110,29 +127,30 @@ bool MoneyText::event(QEvent* event)
 TarlexTextStyle MoneyText::firstStyle() const
 {
     const TarlexTheme& theme = themeOf(this);
-    const TarlexPalette& p = theme.palette();
     const MoneySizeSpec spec = moneySizeSpec(m_options.size);
-    QColor color;
-    switch (m_options.tone) {
-    case MoneyTone::normal:
-        color = (parentWidget() ? parentWidget()->palette() : palette()).color(QPalette::WindowText);
-        break;
-    case MoneyTone::positive:
-        color = p.successForeground;
-        break;
-    case MoneyTone::negative:
-        color = p.dangerForeground;
-        break;
-    case MoneyTone::muted:
-        color = p.mutedForeground;
-        break;
-    }
+    const QColor color = toneColor(m_options.tone);
     TarlexTextStyle style = theme.data().numeric;
     style.size = m_options.style.size.value_or(spec.amountSize);
     style.weight = m_options.style.weight.value_or(spec.amountWeight);
     style.height = 1.25;
     style.color = m_options.style.color.value_or(color);
     return style;
+}
+
+QColor MoneyText::toneColor(MoneyTone tone) const
+{
+    const TarlexPalette& p = themeOf(this).palette();
+    switch (tone) {
+    case MoneyTone::normal:
+        return (parentWidget() ? parentWidget()->palette() : palette()).color(QPalette::WindowText);
+    case MoneyTone::positive:
+        return p.successForeground;
+    case MoneyTone::negative:
+        return p.dangerForeground;
+    case MoneyTone::muted:
+        return p.mutedForeground;
+    }
+    return p.foreground;
 }
 
 TarlexTextStyle MoneyText::secondStyle() const
@@ -240,7 +258,17 @@ void MoneyText::paintEvent(QPaintEvent*)
         painter.drawText(QRectF(0, 0, box.width() / piece.scale, unscaledHeight), text, option);
         painter.restore();
     };
+    const double progress = fadeProgress();
+    if (progress < 1) {
+        // The earlier amount in its own colour goes as the new one comes, in the same place.
+        TarlexTextStyle was = firstStyle();
+        was.color = m_options.style.color.value_or(toneColor(m_options.fadeFrom->tone));
+        painter.setOpacity(1 - progress);
+        draw(m_fadeText, was, a.first);
+        painter.setOpacity(progress);
+    }
     draw(m_first, firstStyle(), a.first);
+    painter.setOpacity(1);
     if (a.second) {
         draw(m_second, secondStyle(), *a.second);
     }

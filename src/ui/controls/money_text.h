@@ -9,6 +9,8 @@
 
 namespace tarlex::ui {
 
+class MotionValue;
+
 // The fixed scale of amounts: font size and weight of the amount, and the size of a
 // converted second amount.
 enum class MoneySize { small, body, large, title, total };
@@ -40,6 +42,14 @@ struct MoneyStyleAdjust {
     std::optional<QColor> color {};
 };
 
+// An amount shown before in the same place (a rebuilt balance): the control cross-fades
+// from it.
+struct MoneyFadeFrom {
+    int64_t minor = 0;
+    QString currency {};
+    MoneyTone tone = MoneyTone::normal;
+};
+
 struct MoneyTextOptions {
     int64_t minor = 0;
     QString currency {};
@@ -52,6 +62,9 @@ struct MoneyTextOptions {
     MoneyStyleAdjust style {};
     // The first amount is struck through (a total that no longer counts, such as a voided one).
     bool strikeOut = false;
+    // Cross-fades from this amount over 140 ms (none with reduced motion) when its text or
+    // colour differs from the amount's own.
+    std::optional<MoneyFadeFrom> fadeFrom {};
 };
 
 // The one control that shows an amount. Each text is drawn in its own direction on one
@@ -75,6 +88,9 @@ public:
     double firstScale() const;
     // Whether the second text stands on a line of its own now.
     bool secondOnOwnLine() const;
+    // How far the cross-fade from the earlier amount has come: 1 without one or once done.
+    double fadeProgress() const;
+    const QString& fadedText() const { return m_fadeText; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -101,9 +117,13 @@ private:
     Arrangement arrange(double width) const;
     QSizeF natural(const QString& text, const TarlexTextStyle& style) const;
 
+    QColor toneColor(MoneyTone tone) const;
+
     MoneyTextOptions m_options;
     QString m_first;
     QString m_second;
+    QString m_fadeText;
+    MotionValue* m_fade = nullptr;
 };
 
 } // namespace tarlex::ui

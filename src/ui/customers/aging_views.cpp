@@ -5,6 +5,7 @@
 #include "ui/controls/money_text.h"
 #include "ui/controls/state_views.h"
 #include "ui/controls/wrap_layout.h"
+#include "ui/motion.h"
 #include "ui/styled_label.h"
 #include "ui/theme_scope.h"
 
@@ -312,10 +313,31 @@ SegmentPosition segmentPositionOf(int index, int count)
     return index == count - 1 ? SegmentPosition::last : SegmentPosition::middle;
 }
 
+namespace {
+
+constexpr double kSegmentRadius = 12;
+constexpr std::chrono::milliseconds kSegmentShapeChange(200);
+
+bool roundTop(SegmentPosition position)
+{
+    return position == SegmentPosition::first || position == SegmentPosition::only;
+}
+
+bool roundBottom(SegmentPosition position)
+{
+    return position == SegmentPosition::last || position == SegmentPosition::only;
+}
+
+} // namespace
+
 CardSegment::CardSegment(SegmentPosition position, std::function<void()> onTap, QWidget* content, QWidget* parent)
     : QWidget(parent)
     , m_position(position)
     , m_onTap(std::move(onTap))
+    , m_top(new MotionValue(
+          *this, kSegmentShapeChange, QEasingCurve::InOutCubic, roundTop(position) ? kSegmentRadius : 0))
+    , m_bottom(new MotionValue(
+          *this, kSegmentShapeChange, QEasingCurve::InOutCubic, roundBottom(position) ? kSegmentRadius : 0))
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, hasDivider() ? 1 : 0);
@@ -330,28 +352,48 @@ CardSegment::CardSegment(SegmentPosition position, std::function<void()> onTap, 
     }
 }
 
+void CardSegment::setPosition(SegmentPosition position)
+{
+    if (position == m_position)
+        return;
+    m_position = position;
+    layout()->setContentsMargins(0, 0, 0, hasDivider() ? 1 : 0);
+    m_top->setTarget(roundTop(position) ? kSegmentRadius : 0);
+    m_bottom->setTarget(roundBottom(position) ? kSegmentRadius : 0);
+    update();
+}
+
+double CardSegment::topRadius() const
+{
+    return m_top->value();
+}
+
+double CardSegment::bottomRadius() const
+{
+    return m_bottom->value();
+}
+
 void CardSegment::paintEvent(QPaintEvent*)
 {
     const TarlexPalette& palette = paletteOf(this);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const bool top = m_position == SegmentPosition::first || m_position == SegmentPosition::only;
-    const bool bottom = m_position == SegmentPosition::last || m_position == SegmentPosition::only;
     const QRectF r = rect();
-    constexpr double radius = 12;
+    const double top = std::min(m_top->value(), r.height() / 2);
+    const double bottom = std::min(m_bottom->value(), r.height() / 2);
     QPainterPath shape;
-    shape.moveTo(r.left(), r.top() + (top ? radius : 0));
-    if (top)
-        shape.arcTo(QRectF(r.left(), r.top(), radius * 2, radius * 2), 180, -90);
-    shape.lineTo(r.right() - (top ? radius : 0), r.top());
-    if (top)
-        shape.arcTo(QRectF(r.right() - radius * 2, r.top(), radius * 2, radius * 2), 90, -90);
-    shape.lineTo(r.right(), r.bottom() - (bottom ? radius : 0));
-    if (bottom)
-        shape.arcTo(QRectF(r.right() - radius * 2, r.bottom() - radius * 2, radius * 2, radius * 2), 0, -90);
-    shape.lineTo(r.left() + (bottom ? radius : 0), r.bottom());
-    if (bottom)
-        shape.arcTo(QRectF(r.left(), r.bottom() - radius * 2, radius * 2, radius * 2), 270, -90);
+    shape.moveTo(r.left(), r.top() + top);
+    if (top > 0)
+        shape.arcTo(QRectF(r.left(), r.top(), top * 2, top * 2), 180, -90);
+    shape.lineTo(r.right() - top, r.top());
+    if (top > 0)
+        shape.arcTo(QRectF(r.right() - top * 2, r.top(), top * 2, top * 2), 90, -90);
+    shape.lineTo(r.right(), r.bottom() - bottom);
+    if (bottom > 0)
+        shape.arcTo(QRectF(r.right() - bottom * 2, r.bottom() - bottom * 2, bottom * 2, bottom * 2), 0, -90);
+    shape.lineTo(r.left() + bottom, r.bottom());
+    if (bottom > 0)
+        shape.arcTo(QRectF(r.left(), r.bottom() - bottom * 2, bottom * 2, bottom * 2), 270, -90);
     shape.closeSubpath();
     painter.fillPath(shape, palette.card);
     if (m_onTap && (underMouse() || hasFocus()))

@@ -16,6 +16,8 @@
 
 namespace tarlex::ui {
 
+class MotionValue;
+
 class StatusBadge;
 
 struct AgingSlice {
@@ -109,6 +111,11 @@ class CardSegment final : public QWidget {
 public:
     CardSegment(SegmentPosition position, std::function<void()> onTap, QWidget* content, QWidget* parent = nullptr);
     SegmentPosition position() const { return m_position; }
+    // A row that moves in its run (a neighbour came or went) changes its corners over 200 ms.
+    void setPosition(SegmentPosition position);
+    // The corner radii drawn now, top and bottom.
+    double topRadius() const;
+    double bottomRadius() const;
     bool tappable() const { return static_cast<bool>(m_onTap); }
     bool hasDivider() const { return m_position == SegmentPosition::first || m_position == SegmentPosition::middle; }
 
@@ -120,6 +127,8 @@ protected:
 private:
     SegmentPosition m_position;
     std::function<void()> m_onTap;
+    MotionValue* m_top;
+    MotionValue* m_bottom;
 };
 
 // A table cell taking `flex` of the row: amounts at the end side with 24 after them, other

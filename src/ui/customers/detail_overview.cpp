@@ -9,6 +9,7 @@
 #include "ui/fonts.h"
 #include "ui/icons.h"
 #include "ui/kit_icons.h"
+#include "ui/motion.h"
 #include "ui/styled_label.h"
 #include "ui/theme_scope.h"
 
@@ -17,6 +18,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -252,25 +254,34 @@ StatusTone limitTone(const CreditCheck& credit)
     return limitFill(credit) >= 0.8 ? StatusTone::warn : StatusTone::ok;
 }
 
-QWidget* balanceCard(const CustomerDetailData& detail, QWidget* parent)
+QWidget* balanceCard(const CustomerDetailData& detail, QWidget* parent, const std::optional<OrderedBalances>& before)
 {
     auto* card = new Card(parent);
     card->setObjectName(QStringLiteral("balance-card"));
-    const OrderedBalances shown
-        = detail.balances.empty() ? OrderedBalances { { detail.env.primaryCode(), 0 } } : detail.balances;
+    const auto orZero = [&detail](const OrderedBalances& balances) {
+        return balances.empty() ? OrderedBalances { { detail.env.primaryCode(), 0 } } : balances;
+    };
+    const OrderedBalances shown = orZero(detail.balances);
+    const std::optional<OrderedBalances> was = before ? std::optional(orZero(*before)) : std::nullopt;
     auto* head = new QHBoxLayout();
     QLabel* label = plainTextLabel(balanceLabel(card, shown.front().second), mutedSmall(card), card);
     label->setObjectName(QStringLiteral("balance-label"));
     head->addWidget(label, 1);
     head->addWidget(standingBadge(detail.standing, card));
     card->column()->addLayout(head);
-    bool first = true;
-    for (const auto& [code, amount] : shown) {
-        QWidget* money
-            = moneyText(amount, code, first ? MoneySize::total : MoneySize::title, balanceTone(amount), card);
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        const auto& [code, amount] = shown[i];
+        MoneyTextOptions options;
+        options.minor = amount;
+        options.currency = code;
+        options.size = i == 0 ? MoneySize::total : MoneySize::title;
+        options.tone = balanceTone(amount);
+        // Any change of the amounts fades each line from what stood in its place.
+        if (was && *was != shown && i < was->size())
+            options.fadeFrom = MoneyFadeFrom { (*was)[i].second, (*was)[i].first, balanceTone((*was)[i].second) };
+        auto* money = new MoneyText(std::move(options), card);
         money->setObjectName(QStringLiteral("balance-") + code);
         card->column()->addWidget(money, 0, Qt::AlignLeading);
-        first = false;
     }
     if (detail.credit) {
         auto* divider = new QWidget(card);
@@ -379,9 +390,10 @@ QWidget* contactCard(
     return card;
 }
 
-std::vector<QWidget*> overviewCards(const CustomerDetailData& detail, const OverviewActions& actions, QWidget* parent)
+std::vector<QWidget*> overviewCards(const CustomerDetailData& detail, const OverviewActions& actions, QWidget* parent,
+    const std::optional<OrderedBalances>& balancesBefore)
 {
-    std::vector<QWidget*> cards { balanceCard(detail, parent) };
+    std::vector<QWidget*> cards { balanceCard(detail, parent, balancesBefore) };
     if (QWidget* buttons = detailActions(actions.onPay, actions.onGive, parent))
         cards.push_back(buttons);
     if (detail.openIn(detail.env.primaryCode()) > 0)
@@ -391,7 +403,66 @@ std::vector<QWidget*> overviewCards(const CustomerDetailData& detail, const Over
     return cards;
 }
 
-QWidget* afterSavePreview(int64_t before, int64_t after, const QString& currencyCode, QWidget* parent)
+namespace {
+
+// A one-line plain text that cross-fades from an earlier text in its own colour (140 ms,
+// none with reduced motion).
+class FadingText final : public QLabel {
+public:
+    FadingText(const QString& text, const TarlexTextStyle& style, QString was, QColor wasColor, QWidget* parent)
+        : QLabel(text, parent)
+        , m_was(std::move(was))
+        , m_wasColor(std::move(wasColor))
+    {
+        setTextFormat(Qt::PlainText);
+        setFont(style.font());
+        QPalette colours = palette();
+        colours.setColor(QPalette::WindowText, style.color);
+        setPalette(colours);
+        setForegroundRole(QPalette::WindowText);
+        if (!m_was.isEmpty() && (m_was != text || m_wasColor != style.color)) {
+            m_fade = new MotionValue(*this, std::chrono::milliseconds(140), QEasingCurve::Linear, 0);
+            m_fade->setTarget(1);
+        }
+    }
+    double progress() const { return m_fade ? m_fade->value() : 1; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        if (progress() >= 1) {
+            QLabel::paintEvent(event);
+            return;
+        }
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        painter.setFont(font());
+        const int flags = int(QStyle::visualAlignment(layoutDirection(), alignment())) | Qt::TextSingleLine;
+        painter.setOpacity(1 - progress());
+        painter.setPen(m_wasColor);
+        painter.drawText(contentsRect(), flags, m_was);
+        painter.setOpacity(progress());
+        painter.setPen(palette().color(QPalette::WindowText));
+        painter.drawText(contentsRect(), flags, text());
+    }
+
+private:
+    QString m_was;
+    QColor m_wasColor;
+    MotionValue* m_fade = nullptr;
+};
+
+QColor afterSaveColor(const TarlexTheme& theme, int64_t after)
+{
+    return after > 0 ? statusColors(theme.palette(), StatusTone::danger).foreground
+        : after < 0  ? statusColors(theme.palette(), StatusTone::ok).foreground
+                     : theme.palette().mutedForeground;
+}
+
+} // namespace
+
+QWidget* afterSavePreview(int64_t before, int64_t after, const QString& currencyCode, QWidget* parent,
+    const std::optional<ShownBalance>& shownAfter)
 {
     const TarlexTheme& theme = themeOf(parent);
     auto* box = new QWidget(parent);
@@ -403,23 +474,33 @@ QWidget* afterSavePreview(int64_t before, int64_t after, const QString& currency
     row->setContentsMargins(12, 10, 12, 10);
     row->setSpacing(6);
     row->addWidget(plainTextLabel(catalogueOf(parent).customersAfterSave(), mutedSmall(parent), box));
-    const QColor afterColor = after > 0 ? statusColors(theme.palette(), StatusTone::danger).foreground
-        : after < 0                     ? statusColors(theme.palette(), StatusTone::ok).foreground
-                                        : theme.palette().mutedForeground;
-    QLabel* now = plainTextLabel(
-        balanceText(parent, after, currencyCode), theme.text().bodyMedium.withWeight(600).withColor(afterColor), box);
+    QString was;
+    QColor wasColor;
+    if (shownAfter && *shownAfter != ShownBalance { after, currencyCode }) {
+        was = balanceText(parent, shownAfter->amountMinor, shownAfter->currencyCode);
+        wasColor = afterSaveColor(theme, shownAfter->amountMinor);
+    }
+    auto* now = new FadingText(balanceText(parent, after, currencyCode),
+        theme.text().bodyMedium.withWeight(600).withColor(afterSaveColor(theme, after)), was, wasColor, box);
     now->setObjectName(QStringLiteral("after-save-after"));
     row->addWidget(now);
     if (before != after) {
-        QLabel* was = plainTextLabel(balanceText(parent, before, currencyCode), mutedSmall(parent), box);
-        QFont struck = was->font();
-        struck.setStrikeOut(true);
-        was->setFont(struck);
-        was->setObjectName(QStringLiteral("after-save-before"));
-        row->addWidget(was);
+        QLabel* struck = plainTextLabel(balanceText(parent, before, currencyCode), mutedSmall(parent), box);
+        QFont font = struck->font();
+        font.setStrikeOut(true);
+        struck->setFont(font);
+        struck->setObjectName(QStringLiteral("after-save-before"));
+        row->addWidget(struck);
     }
     row->addStretch(1);
     return box;
+}
+
+double afterSaveFadeProgress(const QWidget* preview)
+{
+    const QLabel* label = preview ? preview->findChild<QLabel*>(QStringLiteral("after-save-after")) : nullptr;
+    const auto* text = dynamic_cast<const FadingText*>(label);
+    return text ? text->progress() : 1;
 }
 
 } // namespace tarlex::ui

@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace tarlex::ui {
@@ -24,7 +25,10 @@ QString balanceText(const QWidget* context, int64_t amountMinor, const QString& 
 double limitFill(const CreditCheck& credit);
 StatusTone limitTone(const CreditCheck& credit);
 
-QWidget* balanceCard(const CustomerDetailData& detail, QWidget* parent);
+// `before`: the balances this card showed until now (a rebuild after a booking); the amounts
+// cross-fade from them.
+QWidget* balanceCard(
+    const CustomerDetailData& detail, QWidget* parent, const std::optional<OrderedBalances>& before = std::nullopt);
 // None when neither action is given.
 QWidget* detailActions(std::function<void()> onPay, std::function<void()> onGive, QWidget* parent);
 QWidget* agingCard(const CustomerDetailData& detail, QWidget* parent);
@@ -41,10 +45,23 @@ struct OverviewActions {
 
 // Balance card; the actions when one is given; the age of the debt while the customer owes
 // in the primary currency; the contact card when there is something to show.
-std::vector<QWidget*> overviewCards(const CustomerDetailData& detail, const OverviewActions& actions, QWidget* parent);
+std::vector<QWidget*> overviewCards(const CustomerDetailData& detail, const OverviewActions& actions, QWidget* parent,
+    const std::optional<OrderedBalances>& balancesBefore = std::nullopt);
+
+// A balance as the after-save preview showed it, so that the next preview fades from it.
+struct ShownBalance {
+    int64_t amountMinor = 0;
+    QString currencyCode {};
+    friend bool operator==(const ShownBalance&, const ShownBalance&) = default;
+};
 
 // "After saving:" and the balance after, with the balance before struck through when it
-// differs ("after-save").
-QWidget* afterSavePreview(int64_t before, int64_t after, const QString& currencyCode, QWidget* parent);
+// differs ("after-save"). The balance after cross-fades from `shownAfter` (the preview this
+// one replaces) when the amount or the currency changed.
+QWidget* afterSavePreview(int64_t before, int64_t after, const QString& currencyCode, QWidget* parent,
+    const std::optional<ShownBalance>& shownAfter = std::nullopt);
+
+// How far the preview's balance after has faded in: 1 when it does not fade.
+double afterSaveFadeProgress(const QWidget* preview);
 
 } // namespace tarlex::ui

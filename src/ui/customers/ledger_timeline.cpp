@@ -21,6 +21,8 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include <memory>
+
 namespace tarlex::ui {
 
 namespace {
@@ -182,6 +184,65 @@ QWidget* ledgerTile(const TimelineEntry& line, const std::optional<QString>& inv
     return tile;
 }
 
+namespace {
+
+// Rows a day section is guessed to need before it is built: the day label and its tiles.
+constexpr int kGuessedLabelHeight = 22;
+constexpr int kGuessedTileHeight = 64;
+
+// A day of the journal that builds its rows the first time it is drawn, that is once it
+// scrolls into view (a scroll area draws only what its viewport shows); until then it
+// keeps the room the rows are guessed to need, so the scroll bar stays put.
+class LazyDaySection final : public QWidget {
+public:
+    LazyDaySection(int rows, std::function<void(QWidget& section, QVBoxLayout& column)> build, QWidget* parent)
+        : QWidget(parent)
+        , m_build(std::move(build))
+    {
+        auto* column = new QVBoxLayout(this);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(6);
+        setMinimumHeight(kGuessedLabelHeight + rows * kGuessedTileHeight);
+    }
+    bool built() const { return !m_build; }
+    void ensureBuilt()
+    {
+        if (!m_build)
+            return;
+        const auto build = std::move(m_build);
+        m_build = nullptr;
+        setMinimumHeight(0);
+        build(*this, *static_cast<QVBoxLayout*>(layout()));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        // Not built inside the paint itself: widgets are made right after it.
+        if (m_build && !m_queued) {
+            m_queued = true;
+            QMetaObject::invokeMethod(
+                this, [this] { ensureBuilt(); }, Qt::QueuedConnection);
+        }
+    }
+
+private:
+    std::function<void(QWidget& section, QVBoxLayout& column)> m_build;
+    bool m_queued = false;
+};
+
+} // namespace
+
+void buildJournalSections(QWidget* journal)
+{
+    if (!journal)
+        return;
+    for (QWidget* child : journal->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (auto* section = dynamic_cast<LazyDaySection*>(child))
+            section->ensureBuilt();
+    }
+}
+
 QWidget* ledgerTimeline(const CustomerDetailData& detail, const std::optional<LedgerPage>& page, int64_t nowMs,
     const JournalActions& actions, const QString& headingKey, QWidget* parent)
 {
@@ -231,42 +292,56 @@ QWidget* ledgerTimeline(const CustomerDetailData& detail, const std::optional<Le
 
     const QString& zone = detail.env.timeZone();
     const TarlexTextStyle dayStyle = theme.text().labelMedium.withColor(theme.palette().mutedForeground);
+    // The first day is built at once (it is what the screen opens on); the others as they
+    // come into view, each whole.
+    bool first = true;
+    const auto shownPage = std::make_shared<const LedgerPage>(*page);
+    const auto names = std::make_shared<const decltype(detail.memberNames)>(detail.memberNames);
     for (const DayGroup& group : groupByStoreDay(page->entries, zone)) {
-        auto* section = new QWidget(journal);
+        const QString label = journalDayLabel(parent, group.dayKey, nowMs, zone);
+        auto build
+            = [group, label, dayStyle, shownPage, names, actions, zone](QWidget& section, QVBoxLayout& sectionColumn) {
+                  QLabel* day = plainTextLabel(label, dayStyle, &section);
+                  day->setObjectName(QStringLiteral("day-label"));
+                  sectionColumn.addWidget(day);
+                  auto* card = new QVBoxLayout();
+                  card->setSpacing(0);
+                  const int count = int(group.entries.size());
+                  for (int i = 0; i < count; ++i) {
+                      const TimelineEntry& line = group.entries[std::size_t(i)];
+                      const LedgerEntryRow& entry = line.entry;
+                      std::optional<QString> invoice;
+                      if (entry.refId) {
+                          const auto found = shownPage->orderNumbers.find(*entry.refId);
+                          if (found != shownPage->orderNumbers.end())
+                              invoice = found->second;
+                      }
+                      std::optional<QString> member;
+                      if (entry.userId) {
+                          const auto found = names->find(*entry.userId);
+                          if (found != names->end())
+                              member = found.value();
+                      }
+                      std::function<void()> onTap;
+                      if (refersToOrder(entry) && actions.onOpenOrder)
+                          onTap = [open = actions.onOpenOrder, id = *entry.refId] { open(id); };
+                      auto* segment = new CardSegment(segmentPositionOf(i, count), std::move(onTap),
+                          ledgerTile(line, invoice, member, zone, &section), &section);
+                      segment->setObjectName(QStringLiteral("segment-") + entry.id);
+                      card->addWidget(segment);
+                  }
+                  sectionColumn.addLayout(card);
+                  // Made after the section was shown: shown with it now, not on the next turn.
+                  if (section.isVisible()) {
+                      for (QWidget* made : section.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+                          made->show();
+                  }
+              };
+        auto* section = new LazyDaySection(int(group.entries.size()), std::move(build), journal);
         section->setObjectName(QStringLiteral("day-") + group.dayKey);
-        auto* sectionColumn = new QVBoxLayout(section);
-        sectionColumn->setContentsMargins(0, 0, 0, 0);
-        sectionColumn->setSpacing(6);
-        QLabel* day = plainTextLabel(journalDayLabel(parent, group.dayKey, nowMs, zone), dayStyle, section);
-        day->setObjectName(QStringLiteral("day-label"));
-        sectionColumn->addWidget(day);
-        auto* card = new QVBoxLayout();
-        card->setSpacing(0);
-        const int count = int(group.entries.size());
-        for (int i = 0; i < count; ++i) {
-            const TimelineEntry& line = group.entries[std::size_t(i)];
-            const LedgerEntryRow& entry = line.entry;
-            std::optional<QString> invoice;
-            if (entry.refId) {
-                const auto found = page->orderNumbers.find(*entry.refId);
-                if (found != page->orderNumbers.end())
-                    invoice = found->second;
-            }
-            std::optional<QString> member;
-            if (entry.userId) {
-                const auto found = detail.memberNames.find(*entry.userId);
-                if (found != detail.memberNames.end())
-                    member = found.value();
-            }
-            std::function<void()> onTap;
-            if (refersToOrder(entry) && actions.onOpenOrder)
-                onTap = [open = actions.onOpenOrder, id = *entry.refId] { open(id); };
-            auto* segment = new CardSegment(segmentPositionOf(i, count), std::move(onTap),
-                ledgerTile(line, invoice, member, zone, section), section);
-            segment->setObjectName(QStringLiteral("segment-") + entry.id);
-            card->addWidget(segment);
-        }
-        sectionColumn->addLayout(card);
+        if (first)
+            section->ensureBuilt();
+        first = false;
         column->addWidget(section);
     }
     if (page->pages() > 1) {

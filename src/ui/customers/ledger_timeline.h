@@ -44,4 +44,8 @@ struct JournalActions {
 QWidget* ledgerTimeline(const CustomerDetailData& detail, const std::optional<LedgerPage>& page, int64_t nowMs,
     const JournalActions& actions, const QString& headingKey, QWidget* parent);
 
+// Builds every day section of a journal made by ledgerTimeline that has not come into view
+// yet (keyboard walks, printing a grab of the whole journal, tests).
+void buildJournalSections(QWidget* journal);
+
 } // namespace tarlex::ui

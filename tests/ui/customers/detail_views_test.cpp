@@ -18,6 +18,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimeZone>
 #include <QVBoxLayout>
@@ -237,6 +238,12 @@ TEST(Journal, DaySectionsTilesAndThePager)
     EXPECT_NE(journal->findChild<QWidget*>(QStringLiteral("journal-heading")), nullptr);
     EXPECT_NE(journal->findChild<QWidget*>(QStringLiteral("day-2024-03-10")), nullptr);
     EXPECT_NE(journal->findChild<QWidget*>(QStringLiteral("day-2024-03-09")), nullptr);
+    // The first day is built at once; the day below the fold only once it scrolls into view.
+    EXPECT_NE(journal->findChild<CardSegment*>(QStringLiteral("segment-e00")), nullptr);
+    EXPECT_EQ(journal->findChild<CardSegment*>(QStringLiteral("segment-e24")), nullptr);
+    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    EXPECT_TRUE(test::processEventsUntil(
+        [&] { return journal->findChild<CardSegment*>(QStringLiteral("segment-e24")) != nullptr; }));
     auto* lone = journal->findChild<CardSegment*>(QStringLiteral("segment-e24"));
     ASSERT_NE(lone, nullptr);
     EXPECT_EQ(lone->position(), SegmentPosition::only);
@@ -325,6 +332,58 @@ TEST(DetailOverview, TheOverviewAndJournalInBothDirections)
         tarlex::testing::saveScreenGrab(
             window.root, QStringLiteral("customers-detail-overview-%1").arg(QString::fromLatin1(tag)));
     }
+}
+
+TEST(CustomerMotion, BalancesFadeFromWhatStoodThereAndSegmentsChangeShape)
+{
+    Window window;
+    setReduceMotion(window.root, false);
+
+    // A balance that changed fades from the old amount; an unchanged one does not fade.
+    MoneyTextOptions changed;
+    changed.minor = 2500;
+    changed.currency = QStringLiteral("IQD");
+    changed.tone = MoneyTone::negative;
+    changed.fadeFrom = MoneyFadeFrom { 5000, QStringLiteral("IQD"), MoneyTone::negative };
+    auto* fading = new MoneyText(changed, &window.root);
+    EXPECT_LT(fading->fadeProgress(), 1);
+    EXPECT_NE(fading->fadedText(), fading->firstText());
+    MoneyTextOptions same = changed;
+    same.fadeFrom = MoneyFadeFrom { 2500, QStringLiteral("IQD"), MoneyTone::negative };
+    EXPECT_EQ((new MoneyText(same, &window.root))->fadeProgress(), 1);
+    EXPECT_TRUE(test::processEventsUntil([&] { return fading->fadeProgress() == 1; }, 2000)) << "done after 140 ms";
+
+    const auto progressOf = [&](const QString& currency, int64_t shownBefore, const QString& shownCurrency) {
+        return afterSaveFadeProgress(
+            afterSavePreview(0, 2500, currency, &window.root, ShownBalance { shownBefore, shownCurrency }));
+    };
+    EXPECT_LT(progressOf(QStringLiteral("IQD"), 0, QStringLiteral("IQD")), 1);
+    EXPECT_EQ(progressOf(QStringLiteral("IQD"), 2500, QStringLiteral("IQD")), 1);
+    EXPECT_LT(progressOf(QStringLiteral("USD"), 2500, QStringLiteral("IQD")), 1) << "a new currency fades too";
+
+    // The balance card rebuilt after a booking fades each amount from the one shown before.
+    const auto cardFade = [&](const OrderedBalances& before) {
+        QWidget* card = balanceCard(detail({ { QStringLiteral("IQD"), 2500 } }), &window.root, before);
+        return card->findChild<MoneyText*>(QStringLiteral("balance-IQD"))->fadeProgress();
+    };
+    EXPECT_LT(cardFade({ { QStringLiteral("IQD"), 5000 } }), 1);
+    EXPECT_EQ(cardFade({ { QStringLiteral("IQD"), 2500 } }), 1);
+
+    // A middle row that becomes a lone one rounds its corners over 200 ms.
+    auto* segment = new CardSegment(SegmentPosition::middle, {}, nullptr, &window.root);
+    EXPECT_EQ(segment->topRadius(), 0);
+    segment->setPosition(SegmentPosition::only);
+    EXPECT_LT(segment->topRadius(), 12);
+    EXPECT_TRUE(
+        test::processEventsUntil([&] { return segment->topRadius() == 12 && segment->bottomRadius() == 12; }, 2000));
+    EXPECT_FALSE(segment->hasDivider());
+
+    // With reduced motion everything is at its end at once.
+    setReduceMotion(window.root, true);
+    EXPECT_EQ((new MoneyText(changed, &window.root))->fadeProgress(), 1);
+    segment->setPosition(SegmentPosition::first);
+    EXPECT_EQ(segment->bottomRadius(), 0);
+    EXPECT_EQ(segment->topRadius(), 12);
 }
 
 } // namespace

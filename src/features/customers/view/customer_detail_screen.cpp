@@ -106,9 +106,12 @@ void CustomerDetailScreen::refresh()
         && (detail.hasValue() || !m_shown))
         return;
     m_keptPage = kept;
+    if (m_shown && shown && m_shown->balances != shown->balances)
+        m_balancesBefore = m_shown->balances;
     m_shown = shown;
     m_rights = rights;
     rebuild();
+    m_balancesBefore.reset();
 }
 
 void CustomerDetailScreen::resizeEvent(QResizeEvent* event)
@@ -242,12 +245,15 @@ QWidget* CustomerDetailScreen::accountView(const CustomerDetailData& detail)
         options.barActions.push_back([this](QWidget& parent) -> QWidget* { return moreMenu(false, &parent); });
         options.storageKey = QStringLiteral("customer-") + m_customerId;
         const CustomerDetailData data = detail;
-        options.slivers = [this, data, overview](QWidget& parent, const ui::KPageLayout&) {
+        // Faded from once: a later build of the page (a new width class) shows the balances as they are.
+        auto before = std::make_shared<std::optional<OrderedBalances>>(m_balancesBefore);
+        options.slivers = [this, data, overview, before](QWidget& parent, const ui::KPageLayout&) {
             std::vector<QWidget*> parts;
             parts.push_back(new CustomerStatusHeader(
                 data.customer.id, data.customer.statusId, m_rights.edit, m_container, &parent));
-            for (QWidget* card : ui::overviewCards(data, overview, &parent))
+            for (QWidget* card : ui::overviewCards(data, overview, &parent, *before))
                 parts.push_back(card);
+            before->reset();
             parts.push_back(journal(data, &parent));
             return parts;
         };
@@ -294,7 +300,7 @@ QWidget* CustomerDetailScreen::accountView(const CustomerDetailData& detail)
     auto* cardColumn = new QVBoxLayout(cards);
     cardColumn->setContentsMargins(0, 0, 0, m_layout.gutter + 32);
     cardColumn->setSpacing(12);
-    for (QWidget* card : ui::overviewCards(detail, overview, cards))
+    for (QWidget* card : ui::overviewCards(detail, overview, cards, m_balancesBefore))
         cardColumn->addWidget(card);
     cardColumn->addStretch(1);
     QScrollArea* side = detailScroll(cards, body);

@@ -84,6 +84,9 @@ private:
     int m_page = 1;
     std::optional<LedgerPage> m_keptPage;
     std::optional<CustomerDetailData> m_shown;
+    // The balances shown until the data changed, for the balance card to fade from; only
+    // the build right after the change uses them.
+    std::optional<OrderedBalances> m_balancesBefore;
     AccountRights m_rights;
     DetailLayout m_layout;
     bool m_built = false;

@@ -176,7 +176,8 @@ void GiveForm::refreshPreview()
     const int64_t amount = typedAmount();
     const int64_t before = balanceOf(m_request.balances, currency());
     const int64_t after = before + amount;
-    m_previewHost->layout()->addWidget(ui::afterSavePreview(before, after, currency(), m_previewHost));
+    m_previewHost->layout()->addWidget(ui::afterSavePreview(before, after, currency(), m_previewHost, m_shownAfter));
+    m_shownAfter = ui::ShownBalance { after, currency() };
     if (amount > 0 && m_request.creditLimitMinor > 0 && currency() == m_request.limitCurrency
         && after > m_request.creditLimitMinor) {
         const ui::TarlexTheme& theme = ui::themeOf(this);

@@ -150,7 +150,9 @@ void PaymentForm::refreshPreview()
     clearHost(m_previewHost);
     const int64_t amount = typedAmount();
     const int64_t open = balanceOf(m_request.balances, currency());
-    m_previewHost->layout()->addWidget(ui::afterSavePreview(open, open - amount, currency(), m_previewHost));
+    m_previewHost->layout()->addWidget(
+        ui::afterSavePreview(open, open - amount, currency(), m_previewHost, m_shownAfter));
+    m_shownAfter = ui::ShownBalance { open - amount, currency() };
     if (amount > 0 && open > 0 && amount > open) {
         auto* hint = new ui::SheetHint(ui::catalogueOf(this).customersOverpayHint(), ui::kSheetHintIcon, m_previewHost);
         hint->setObjectName(QStringLiteral("overpay-hint"));

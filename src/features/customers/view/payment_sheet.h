@@ -8,6 +8,7 @@
 #include "data/customers/debt_book.h"
 #include "features/customers/flow/account_writes.h"
 #include "features/customers/view/sheet_support.h"
+#include "ui/customers/detail_overview.h"
 
 #include <QWidget>
 
@@ -57,6 +58,8 @@ private:
     QWidget* m_previewHost = nullptr;
     QWidget* m_methodsHost = nullptr;
     ui::KTextField* m_note = nullptr;
+    // The balance after that the preview shows, for the next one to fade from.
+    std::optional<ui::ShownBalance> m_shownAfter;
 };
 
 ui::AdaptiveSheet* showPaymentSheet(
