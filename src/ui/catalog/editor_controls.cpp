@@ -7,6 +7,7 @@
 #include "ui/styled_label.h"
 #include "ui/theme_scope.h"
 
+#include <QAccessibleWidget>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QPainter>
@@ -30,6 +31,13 @@ QFont titleFont(const QWidget* widget)
     return themeOf(widget).text().headlineSmall.font();
 }
 
+QAccessibleInterface* titleAccessible(const QString& className, QObject* object)
+{
+    if (className == QLatin1String("tarlex::ui::TwoLineTitle") && object && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Heading);
+    return nullptr;
+}
+
 } // namespace
 
 // ---- TwoLineTitle -----------------------------------------------------------------------
@@ -38,6 +46,11 @@ TwoLineTitle::TwoLineTitle(const QString& text, QWidget* parent)
     : QWidget(parent)
     , m_text(text)
 {
+    static const bool installed = [] {
+        QAccessible::installFactory(titleAccessible);
+        return true;
+    }();
+    Q_UNUSED(installed);
     setAccessibleName(text);
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);

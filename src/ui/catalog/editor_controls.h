@@ -18,7 +18,11 @@
 namespace tarlex::ui {
 
 // A title of at most two lines, the second cut with an ellipsis when the text goes on.
+// Screen readers hear it as a heading.
 class TwoLineTitle final : public QWidget {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(TwoLineTitle)
+
 public:
     TwoLineTitle(const QString& text, QWidget* parent);
     const QString& text() const { return m_text; }

@@ -11,6 +11,7 @@
 #include "support/event_loop.h"
 #include "support/screen_grab.h"
 
+#include <QAccessible>
 #include <QLabel>
 #include <QScrollBar>
 #include <QTest>
@@ -117,6 +118,10 @@ TEST(EditorControls, ATitleLongerThanTwoLinesEndsInAnEllipsis)
     header->setGeometry(0, 0, 300, 120);
     root->show();
     test::drainEvents();
+    QAccessibleInterface* heading = QAccessible::queryAccessibleInterface(header->title());
+    ASSERT_NE(heading, nullptr);
+    EXPECT_EQ(heading->role(), QAccessible::Heading) << "announced as a header";
+    EXPECT_EQ(heading->text(QAccessible::Name), header->title()->text());
     const QStringList lines = header->title()->shownLines();
     ASSERT_EQ(lines.size(), 2);
     EXPECT_TRUE(lines[1].endsWith(QChar(0x2026))) << lines[1].toStdString();
