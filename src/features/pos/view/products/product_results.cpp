@@ -134,6 +134,9 @@ void ProductResults::setInputs(ProductResultsInputs inputs)
     const bool markChange = inputs.markedIndex != m_inputs.markedIndex;
     const int unmarked = m_inputs.markedIndex;
     m_inputs = std::move(inputs);
+    // A new loader may not know what the old one was fetching: pictures on their way are
+    // asked for again.
+    m_pendingImages.clear();
     // A state view is made from the inputs (its actions above all), so it follows every change.
     if (layoutChange || m_view != View::grid)
         refresh();
