@@ -307,7 +307,8 @@ TEST_F(ProductPanelTest, PicturesComeOnlyThroughTheLoader)
         std::vector<QString> asked;
         ProductResultsInputs inputs { .currency = QStringLiteral("IQD"), .design = PosDesign::of(PosPreset::standard) };
         if (c.loader) {
-            inputs.loadImage = [&asked, gives = c.gives](const QString& path, const QSize&) -> std::optional<QImage> {
+            inputs.loadImage = [&asked, gives = c.gives](const QString& path, const QSize&,
+                                   const std::function<void()>&) -> std::optional<QImage> {
                 asked.push_back(path);
                 if (!gives)
                     return std::nullopt;

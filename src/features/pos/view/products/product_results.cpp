@@ -24,6 +24,7 @@
 #include <QLoggingCategory>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QScrollBar>
 #include <QTimer>
 
@@ -133,6 +134,9 @@ void ProductResults::setInputs(ProductResultsInputs inputs)
     const bool markChange = inputs.markedIndex != m_inputs.markedIndex;
     const int unmarked = m_inputs.markedIndex;
     m_inputs = std::move(inputs);
+    // A new loader may not know what the old one was fetching: pictures on their way are
+    // asked for again.
+    m_pendingImages.clear();
     // A state view is made from the inputs (its actions above all), so it follows every change.
     if (layoutChange || m_view != View::grid)
         refresh();
@@ -377,8 +381,22 @@ const QImage* ProductResults::imageFor(const QString& path, const QSize& size) c
     const QString key = path + u'@' + QString::number(size.width()) + u'x' + QString::number(size.height());
     if (const QImage* cached = m_images.object(key))
         return cached;
-    std::optional<QImage> image = m_inputs.loadImage(path, size);
-    if (!image || image->isNull()) {
+    if (m_pendingImages.contains(key))
+        return nullptr;
+    const QPointer<ProductResults> self(const_cast<ProductResults*>(this));
+    std::optional<QImage> image = m_inputs.loadImage(path, size, [self, key] {
+        // The picture has come or has failed: the next paint asks again and learns which.
+        if (!self)
+            return;
+        self->m_pendingImages.remove(key);
+        self->viewport()->update();
+    });
+    if (image && image->isNull()) {
+        // On its way: the cell keeps the room for it meanwhile.
+        m_pendingImages.insert(key);
+        return nullptr;
+    }
+    if (!image) {
         // Not tried again while the grid lives; the row loses its room for the picture.
         qCInfo(lcTillProducts) << "product picture not shown";
         m_broken.insert(path);
@@ -445,8 +463,11 @@ TileCell ProductResults::cellFor(int64_t index) const
             ? QSize(side, side)
             : QSize(
                 int(m_metrics->tileWidth - 2 * pad), int((m_metrics->tileWidth - 2 * pad) / m_metrics->aspectRatio()));
-        if (const QImage* image = imageFor(product.imagePath->trimmed(), size))
+        const QString path = product.imagePath->trimmed();
+        if (const QImage* image = imageFor(path, size))
             cell.image = *image;
+        else if (!m_broken.contains(path) && m_inputs.loadImage)
+            cell.image = QImage();
     }
     return cell;
 }

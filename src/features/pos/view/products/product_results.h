@@ -39,9 +39,12 @@ class ProductResultsModel;
 class TileFillFade;
 class TileTapMotion;
 
-// A product picture for its image path at the size it is shown; none when there is none (yet).
+// A product picture for its image path at the size it is shown (logical pixels): the picture;
+// an empty image while it is on its way, and then `changed` runs once, when it has come or has
+// failed; none when there is none (no file, a failed download, a file that does not decode).
 // The path is a key of the store's pictures: the grid never opens it as a file itself.
-using ProductImageLoader = std::function<std::optional<QImage>(const QString& path, const QSize& size)>;
+using ProductImageLoader = std::function<std::optional<QImage>(
+    const QString& path, const QSize& size, const std::function<void()>& changed)>;
 
 struct ProductResultsInputs {
     QString currency {};
@@ -168,6 +171,8 @@ private:
 
     mutable QCache<QString, QImage> m_images { 256 };
     mutable QSet<QString> m_broken {};
+    // Pictures on their way, by the same key as m_images: asked for once until they come.
+    mutable QSet<QString> m_pendingImages {};
     mutable QSet<SubstituteKey> m_substituteKeys {};
     mutable std::vector<Subscription> m_substituteWatch {};
 };

@@ -12,6 +12,7 @@
 #include "features/pos/view/paint/pos_icons.h"
 #include "features/pos/view/products/product_panel.h"
 #include "features/pos/view/products/scan_not_found_card.h"
+#include "features/pos/view/products/till_pictures.h"
 #include "features/pos/view/screen/pos_cart_feed.h"
 #include "features/pos/view/screen/pos_cart_sheet.h"
 #include "features/pos/view/screen/pos_screen_keys.h"
@@ -119,6 +120,7 @@ ProductPanel* PosWorkArea::buildProducts(
     po.markedIndex = m_keys.markedIndex();
     if (hidden)
         po.cartView = buildHiddenCartView(watched, arrangement, work);
+    po.loadImage = tillImageLoader(m_container, work);
     auto* products = new ProductPanel(m_container, std::move(po), work);
     m_productPanel = products;
     QLineEdit* search = products->searchField()->lineEdit();
