@@ -2,7 +2,6 @@
 
 #include "core/i18n_field.h"
 #include "features/catalog/view/catalog_group_list.h"
-#include "features/catalog/view/catalog_names_fields.h"
 #include "features/catalog/view/categories_screen.h"
 #include "features/catalog/view/category_dialog.h"
 #include "ui/catalog/category_colors.h"

@@ -1,8 +1,8 @@
 #include "catalog_window.h"
 
 #include "data/providers/catalog_providers.h"
-#include "features/catalog/view/catalog_names_fields.h"
 #include "features/catalog/view/category_sheets.h"
+#include "ui/catalog/names_editor.h"
 #include "ui/catalog/category_colors.h"
 #include "ui/catalogue.h"
 #include "ui/controls/app_button.h"
@@ -180,7 +180,7 @@ TEST(CategoryFilterSheet, AllCategoriesGivesAnEmptyIdInArabic)
     EXPECT_TRUE(choice->id.isEmpty());
 }
 
-TEST(CatalogNamesFields, TheInterfaceLanguageComesFirstAndTheOthersFollowTheToggle)
+TEST(CategoryNames, TheInterfaceLanguageComesFirstAndTheOthersFollowTheToggle)
 {
     struct Case {
         const char* locale;
@@ -192,8 +192,9 @@ TEST(CatalogNamesFields, TheInterfaceLanguageComesFirstAndTheOthersFollowTheTogg
         CatalogWindow w("OWNER", c.locale);
         auto* host = w.show(new QWidget(&w.window));
         QObject owner;
-        const NameControllers controllers = nameControllers({ { QStringLiteral("ar"), QStringLiteral("خبز") } }, owner);
-        auto* fields = new CatalogNamesFields({ .fields = controllers }, host);
+        const ui::NameControllers controllers
+            = ui::nameControllers({ { QStringLiteral("ar"), QStringLiteral("خبز") } }, &owner);
+        auto* fields = new ui::NamesEditor({ .fields = controllers }, host);
         host->setLayout(new QVBoxLayout);
         host->layout()->addWidget(fields);
         w.settle();
@@ -203,9 +204,9 @@ TEST(CatalogNamesFields, TheInterfaceLanguageComesFirstAndTheOthersFollowTheTogg
         EXPECT_TRUE(fields->othersShown());
         for (const QString& code : c.others)
             EXPECT_TRUE(fields->field(code)->isVisible()) << c.locale << " " << code.toStdString();
-        EXPECT_TRUE(fields->validate());
+        EXPECT_TRUE(fields->firstField()->validate());
         controllers.at(QStringLiteral("ar"))->setText(QString());
-        EXPECT_FALSE(fields->validate());
+        EXPECT_FALSE(fields->firstField()->validate());
     }
 }
 

@@ -100,7 +100,7 @@ CatalogGroupForm::CatalogGroupForm(state::ProviderContainer& container, CatalogG
     setObjectName(kind == CatalogGroupKind::category ? QStringLiteral("category-form") : QStringLiteral("brand-form"));
     const AppLocalizations t = ui::catalogueOf(parent ? static_cast<const QObject*>(parent) : this);
     const ui::TarlexTheme& theme = ui::themeOf(parent ? parent : this);
-    m_controllers = nameControllers(m_storedNames, *this);
+    m_controllers = ui::nameControllers(m_storedNames, this);
     m_color = m_category && !m_category->colorCode.isEmpty()
         ? m_category->colorCode
         : freeColorFor(loadedOr(container.read(catalogCategoriesProvider)));
@@ -116,7 +116,7 @@ CatalogGroupForm::CatalogGroupForm(state::ProviderContainer& container, CatalogG
     hint->setWordWrap(true);
     column->addWidget(hint);
 
-    m_names = new CatalogNamesFields({ .fields = m_controllers, .autofocus = !m_id }, this);
+    m_names = new ui::NamesEditor({ .fields = m_controllers, .autofocus = !m_id }, this);
     column->addWidget(m_names);
 
     if (kind == CatalogGroupKind::category) {
@@ -194,13 +194,13 @@ void CatalogGroupForm::pickStation(const std::optional<QString>& choice)
 
 void CatalogGroupForm::save()
 {
-    if (!m_names->validate())
+    if (m_names->firstField() && !m_names->firstField()->validate())
         return;
     CatalogGroupSave draft;
     draft.kind = m_kind;
     draft.id = m_id;
     draft.storedNames = m_storedNames;
-    draft.editedNames = namesOf(m_controllers);
+    draft.editedNames = ui::namesOf(m_controllers);
     if (m_kind == CatalogGroupKind::category) {
         draft.colorCode = m_color;
         draft.parentId = m_category ? m_category->parentId : std::nullopt;

@@ -9,7 +9,7 @@ namespace tarlex::state {
 class ProviderContainer;
 }
 #include "features/catalog/state/catalog_groups_state.h"
-#include "features/catalog/view/catalog_names_fields.h"
+#include "ui/catalog/names_editor.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -40,8 +40,8 @@ public:
     void pickColor(const QString& code);
     // A station choice as the dropdown gives it: none the default station, "none" not printed.
     void pickStation(const std::optional<QString>& choice);
-    CatalogNamesFields* names() const { return m_names; }
-    const NameControllers& controllers() const { return m_controllers; }
+    ui::NamesEditor* names() const { return m_names; }
+    const ui::NameControllers& controllers() const { return m_controllers; }
 
     // Runs through the sheet's submit object.
     void save();
@@ -59,11 +59,11 @@ private:
     std::optional<QString> m_id;
     LocalizedText m_storedNames;
     std::optional<CategoryRow> m_category;
-    NameControllers m_controllers;
+    ui::NameControllers m_controllers;
     QString m_color;
     std::optional<QString> m_station;
     bool m_stationChanged = false;
-    CatalogNamesFields* m_names = nullptr;
+    ui::NamesEditor* m_names = nullptr;
     QWidget* m_colorHost = nullptr;
     QWidget* m_picker = nullptr;
 };

@@ -184,7 +184,7 @@ CategoryPickerBody::CategoryPickerBody(state::ProviderContainer& container, Opti
 {
     setObjectName(QStringLiteral("category-picker"));
     const AppLocalizations t = ui::catalogueOf(parent ? static_cast<const QObject*>(parent) : this);
-    m_names = nameControllers({}, *this);
+    m_names = ui::nameControllers({}, this);
     m_column = new QVBoxLayout(this);
     m_column->setContentsMargins(0, 0, 0, 0);
     m_column->setSpacing(0);
@@ -236,7 +236,7 @@ void CategoryPickerBody::buildCreateBlock(bool createOnly)
     auto* column = new QVBoxLayout(m_createBlock);
     column->setContentsMargins(0, createOnly ? 0 : 12, 0, 0);
     column->setSpacing(10);
-    column->addWidget(new CatalogNamesFields(
+    column->addWidget(new ui::NamesEditor(
         { .fields = m_names, .onChanged = [this] { setNameMissing(false); }, .autofocus = true }, m_createBlock));
     m_missing = ui::plainTextLabel(
         t.catalogFormNameRequired(), theme.text().bodySmall.withColor(theme.palette().danger), m_createBlock);
@@ -298,7 +298,7 @@ void CategoryPickerBody::setNameMissing(bool missing)
 
 void CategoryPickerBody::create()
 {
-    const LocalizedText names = mergeNames({}, namesOf(m_names));
+    const LocalizedText names = mergeNames({}, ui::namesOf(m_names));
     if (!hasAnyName(names)) {
         setNameMissing(true);
         return;

@@ -9,7 +9,7 @@ namespace tarlex::state {
 class ProviderContainer;
 }
 #include "data/db/generated/catalog_tables.g.h"
-#include "features/catalog/view/catalog_names_fields.h"
+#include "ui/catalog/names_editor.h"
 
 #include <QAbstractButton>
 #include <QHash>
@@ -135,7 +135,7 @@ private:
     bool m_creating = false;
     bool m_nameMissing = false;
     QString m_color;
-    NameControllers m_names;
+    ui::NameControllers m_names;
     ui::SheetSubmit* m_submit;
     QVBoxLayout* m_column = nullptr;
     CategoryChoiceList* m_list = nullptr;
