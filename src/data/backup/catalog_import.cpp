@@ -117,12 +117,14 @@ I18nMap importNames(const ImportJson& row, const char* key = "nameI18n")
 // The store's names overlaid entry by entry with the file's.
 I18nMap overlayNames(I18nMap base, const I18nMap& overlay)
 {
-    for (const auto& [language, text] : overlay) {
-        auto found = std::find_if(base.begin(), base.end(), [&](const auto& entry) { return entry.first == language; });
+    for (const auto& entry : overlay) {
+        const QString& language = entry.first;
+        auto found = std::find_if(
+            base.begin(), base.end(), [&language](const auto& stored) { return stored.first == language; });
         if (found != base.end())
-            found->second = text;
+            found->second = entry.second;
         else
-            base.emplace_back(language, text);
+            base.push_back(entry);
     }
     return base;
 }
