@@ -13,6 +13,7 @@
 #include "data/db/app_database.h"
 #include "data/repositories/catalog_repository.h"
 #include "data/repositories/customer_repository.h"
+#include "data/repositories/repo_indexes.h"
 #include "data/repositories/store_unit_repository.h"
 #include "data/sync/session_actor.h"
 
@@ -99,6 +100,8 @@ int main(int argc, char** argv)
 
     // Import into another shop, one batch per turn of the loop.
     std::unique_ptr<AppDatabase> target = AppDatabase::open(dir.filePath(QStringLiteral("target.sqlite")));
+    // As the program opens its database: with the repositories' own indexes.
+    ensureRepositoryIndexes(*target);
     ownerShop(*target, "s2");
     SessionActor session;
     session.set(QStringLiteral("owner"));
