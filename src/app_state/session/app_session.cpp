@@ -100,5 +100,7 @@ const state::StateProvider<std::optional<QString>> lastUserProvider(
     [](state::Ref&) { return std::optional<QString>(); }, { .name = "lastUserProvider" });
 
 const state::StateProvider<bool> posBusyProvider([](state::Ref&) { return false; }, { .name = "posBusyProvider" });
+const state::StateProvider<bool> restoreRunningProvider(
+    [](state::Ref&) { return false; }, { .name = "restoreRunningProvider" });
 
 } // namespace tarlex::app_state

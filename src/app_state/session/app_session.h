@@ -71,4 +71,8 @@ extern const state::StateProvider<std::optional<QString>> lastUserProvider;
 // The till's busy flag: true while a payment or print of the till runs (auto-lock postpones).
 extern const state::StateProvider<bool> posBusyProvider;
 
+// True from the moment a restore is confirmed until it has ended: the till takes no new line
+// and no automatic backup starts while every table is being replaced.
+extern const state::StateProvider<bool> restoreRunningProvider;
+
 } // namespace tarlex::app_state

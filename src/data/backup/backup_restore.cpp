@@ -2,6 +2,7 @@
 
 #include "core/errors.h"
 #include "data/backup/backup_files.h"
+#include "data/backup/backup_images.h"
 #include "data/backup/tarlex_format.h"
 #include "data/db/app_database.h"
 #include "data/repositories/kv_repository.h"
@@ -61,7 +62,19 @@ RestoreResult restoreBackup(
         files.safetyCopy(database);
     const RestoreOutcome outcome = files.restoreSqlite(
         database, *content.sqlite, options.intoDamagedFile ? RestoreInto::emptiedFile : RestoreInto::liveTables);
-    // The program keeps no product image store yet, so the backup's images have nowhere to go.
+    if (options.putImage) {
+        for (const auto& [reference, archivePath] : content.imagePaths) {
+            const auto bytes = content.images.find(archivePath);
+            // Bytes of any other kind are no picture the device could show: they are not stored.
+            if (bytes == content.images.end() || !imageExtensionOf(bytes->second))
+                continue;
+            try {
+                options.putImage(reference, bytes->second);
+            } catch (const std::exception&) {
+                // One lost picture does not undo a restored shop; the next one is tried.
+            }
+        }
+    }
     kv.write(QStringLiteral("backup.lastAutoAt"), std::nullopt);
     return RestoreResult { outcome.storeId };
 }

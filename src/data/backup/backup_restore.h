@@ -3,8 +3,10 @@
 // Replacing all data of this device with a backup: the gate that refuses a restore and the
 // restore itself.
 
+#include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace tarlex {
@@ -39,6 +41,9 @@ struct RestoreOptions {
     // for the safety copy (which could not be read from damaged pages), and the backup goes
     // into the file emptied once it has passed its checks.
     bool intoDamagedFile = false;
+    // Writes one restored product image under its reference; a failure throws and only that
+    // image is lost. Without it the backup's images are left out.
+    std::function<void(const QString& reference, const QByteArray& bytes)> putImage {};
 };
 
 // Restores `content` (read with its database) into the live database: refused with the
@@ -46,6 +51,8 @@ struct RestoreOptions {
 // data (when it holds a store), the table copy in one transaction, and the automatic
 // backup's last time cleared so that the next one is due at once. Any failure leaves the
 // live data as it was (a damaged file: as it was, unless the backup was already found sound).
+// The backup's images are written after the tables, each only when its bytes are a JPEG, PNG
+// or WebP image.
 RestoreResult restoreBackup(AppDatabase& database, KvRepository& kv, BackupFiles& files, const TarlexContent& content,
     RestoreOptions options = {});
 

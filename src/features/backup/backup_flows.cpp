@@ -4,7 +4,14 @@
 #include "core/format/datetime.h"
 #include "core/state/provider_container.h"
 #include "core/support/on_worker.h"
+#include "data/backup/backup_service.h"
+#include "data/backup/catalog_import.h"
+#include "data/db/app_database.h"
+#include "data/providers/data_providers.h"
 #include "data/providers/kv_repository_provider.h"
+#include "data/providers/store_repository_provider.h"
+#include "data/repositories/store_repository.h"
+#include "features/backup/import_sheet.h"
 #include "features/backup/restore_sheet.h"
 #include "features/pos/state/pos_cart_controller.h"
 #include "platform/files/backup_file_actions.h"
@@ -139,6 +146,14 @@ bool saleOpen(state::ProviderContainer& container)
     return container.read(kvRepositoryProvider)->read(QStringLiteral("pos.openCart")).has_value();
 }
 
+bool mayRestore(state::ProviderContainer& container)
+{
+    std::shared_ptr<AppDatabase> database = container.read(appDatabaseProvider);
+    if (database->db().select(QStringLiteral("SELECT 1 FROM stores LIMIT 1")).empty())
+        return true;
+    return container.read(app_state::sessionProvider).can(QString::fromLatin1(kRestoreRight));
+}
+
 void readOrSay(
     QWidget* context, QByteArray bytes, bool withSqlite, std::function<void(std::shared_ptr<const TarlexContent>)> done)
 {
@@ -167,6 +182,11 @@ void pickAndRestore(QWidget* context, state::ProviderContainer& container, PickA
         if (done)
             done(restored);
     };
+    if (!mayRestore(container)) {
+        showBackupMessage(screen, ui::catalogueOf(screen).backupRestoreNotAllowed(), ui::NoticeKind::warning);
+        answer(false);
+        return;
+    }
     const std::optional<QString> appMode = container.read(kvRepositoryProvider)->read(QStringLiteral("appMode"));
     if (const std::optional<RestoreBlock> block = restoreBlockFor(appMode, saleOpen(container))) {
         showBackupMessage(screen, restoreBlockText(ui::catalogueOf(screen), *block), ui::NoticeKind::warning);
@@ -202,6 +222,7 @@ void pickAndRestore(QWidget* context, state::ProviderContainer& container, PickA
                         const std::optional<ui::Notices> notices = ui::Notices::maybeOf(screen);
                         const QString restored = ui::catalogueOf(screen).backupRestored();
                         container.notifier(pos::posCartProvider).clear();
+                        container.notifier(app_state::restoreRunningProvider).set(false);
                         app_state::SessionController& session = container.notifier(app_state::sessionProvider);
                         session.reset();
                         session.configure(QStringLiteral("offline"), result->storeId);
@@ -231,6 +252,106 @@ void pickAndRestore(QWidget* context, state::ProviderContainer& container, PickA
                 return;
             }
             withBytes(std::move(file->bytes));
+        });
+}
+
+namespace {
+
+void logFlowError(const char* what, std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        qCWarning(flowLog) << what << e.what();
+    } catch (...) {
+        qCWarning(flowLog) << what;
+    }
+}
+
+} // namespace
+
+void saveBackup(QWidget* context, state::ProviderContainer& container, bool includeImages, const QRect& origin,
+    std::function<void()> done)
+{
+    QPointer<QWidget> screen(context);
+    auto finish = [done] {
+        if (done)
+            done();
+    };
+    QString storeName = QStringLiteral("tarlex");
+    try {
+        if (const std::optional<StoreRow> store = container.read(storeRepositoryProvider)->currentStore())
+            storeName = store->name;
+    } catch (const std::exception& e) {
+        qCWarning(flowLog) << "the store could not be read for the file name:" << e.what();
+    }
+    const QString fileName = tarlexName(storeName, QDateTime::currentDateTimeUtc());
+    std::shared_ptr<BackupService> service = container.read(backupServiceProvider);
+    std::shared_ptr<BackupFileActions> actions = container.read(backupFileActionsProvider);
+    service->exportFile(fileName, includeImages,
+        [screen, service, actions, fileName, origin, finish](
+            std::optional<ExportedBackup> exported, std::exception_ptr error) {
+            if (error || !exported) {
+                if (error)
+                    logFlowError("the backup could not be made:", error);
+                if (screen)
+                    showBackupMessage(screen, ui::catalogueOf(screen).backupFailed());
+                finish();
+                return;
+            }
+            const QString path = exported->path;
+            actions->save(screen, fileName, origin, path, [screen, service, path, finish](BackupSaveOutcome outcome) {
+                service->files().deleteExport(path);
+                const bool left = outcome == BackupSaveOutcome::saved || outcome == BackupSaveOutcome::shared;
+                if (left)
+                    service->markExported();
+                if (screen) {
+                    const AppLocalizations l = ui::catalogueOf(screen);
+                    if (outcome == BackupSaveOutcome::shared)
+                        showBackupMessage(screen, l.backupShared(), ui::NoticeKind::success);
+                    else if (outcome == BackupSaveOutcome::saved)
+                        showBackupMessage(screen, l.backupSaved(), ui::NoticeKind::success);
+                    else if (outcome == BackupSaveOutcome::failed)
+                        showBackupMessage(screen, l.backupFailed());
+                }
+                finish();
+            });
+        });
+}
+
+void shareDeviceBackup(QWidget* context, state::ProviderContainer& container, const QString& path, const QString& name,
+    const QRect& origin)
+{
+    QPointer<QWidget> screen(context);
+    std::shared_ptr<BackupService> service = container.read(backupServiceProvider);
+    container.read(backupFileActionsProvider)
+        ->save(screen, name, origin, path, [screen, service](BackupSaveOutcome outcome) {
+            if (outcome == BackupSaveOutcome::saved || outcome == BackupSaveOutcome::shared)
+                service->markExported();
+            else if (outcome == BackupSaveOutcome::failed && screen)
+                showBackupMessage(screen, ui::catalogueOf(screen).backupFailed());
+        });
+}
+
+void openImport(QWidget* context, state::ProviderContainer& container)
+{
+    QPointer<QWidget> screen(context);
+    if (!container.read(app_state::sessionProvider).can(QString::fromLatin1(kImportRight))) {
+        showBackupMessage(screen, ui::catalogueOf(screen).backupImportNotAllowed(), ui::NoticeKind::warning);
+        return;
+    }
+    container.read(backupFileActionsProvider)
+        ->pick(screen, [screen, &container](std::optional<PickedBackupFile> file, std::exception_ptr error) {
+            if (error)
+                logFlowError("reading the chosen file failed:", error);
+            if (!file || !screen)
+                return;
+            readOrSay(screen, std::move(file->bytes), false,
+                [screen, &container](std::shared_ptr<const TarlexContent> content) {
+                    if (!content || !screen)
+                        return;
+                    showImportSheet(screen, container, content);
+                });
         });
 }
 

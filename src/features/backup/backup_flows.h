@@ -10,6 +10,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QRect>
 #include <QString>
 
 #include <functional>
@@ -45,6 +46,12 @@ void showBackupMessage(const QWidget* context, const QString& message, ui::Notic
 // Whether a sale is open: the till is busy, the cart has a line, or a cart is autosaved.
 bool saleOpen(state::ProviderContainer& container);
 
+// The right that replacing a shop's data needs.
+inline constexpr const char* kRestoreRight = "store.settings.write";
+// Whether the signed-in member may restore: a device without a shop (still being set up) may;
+// a device with one needs kRestoreRight.
+bool mayRestore(state::ProviderContainer& container);
+
 // Reads a chosen file (1 MiB or more on a worker thread). A file that is no readable backup
 // shows its error as a notice and answers none; `done` is not called once `context` is gone.
 void readOrSay(QWidget* context, QByteArray bytes, bool withSqlite,
@@ -67,5 +74,19 @@ struct PickAndRestoreOptions {
 // started it is gone, except while a file is read, where it is not called then).
 void pickAndRestore(QWidget* context, state::ProviderContainer& container, PickAndRestoreOptions options,
     std::function<void(bool)> done = {});
+
+// Builds a backup named by tarlexName from the current store and the present time, offers
+// it to the save dialog, deletes the exported file, records a saved or shared file as the
+// last export and says how it went. `done` comes once the flow has ended.
+void saveBackup(QWidget* context, state::ProviderContainer& container, bool includeImages, const QRect& origin,
+    std::function<void()> done = {});
+
+// Offers an automatic backup of this device to the save dialog; the file stays where it is.
+void shareDeviceBackup(QWidget* context, state::ProviderContainer& container, const QString& path, const QString& name,
+    const QRect& origin);
+
+// Lets the user pick a backup file, reads it without its database and shows the import
+// sheet. A member without "product.write" is told so before the dialog.
+void openImport(QWidget* context, state::ProviderContainer& container);
 
 } // namespace tarlex::backup

@@ -1,9 +1,11 @@
 #include "features/backup/restore_sheet.h"
 
+#include "app_state/session/app_session.h"
 #include "core/errors.h"
 #include "core/state/provider_container.h"
 #include "data/backup/backup_files.h"
 #include "data/backup/tarlex_format.h"
+#include "data/images/product_image_providers.h"
 #include "data/providers/data_providers.h"
 #include "data/providers/database_health.h"
 #include "data/providers/kv_repository_provider.h"
@@ -154,6 +156,9 @@ void RestoreSheetBody::restore()
         return;
     m_running = true;
     m_failed = false;
+    // The till takes no sale from here until the restore has ended.
+    m_container.notifier(app_state::restoreRunningProvider).set(true);
+    m_lockedTill = true;
     refresh();
     // The restore holds the UI thread while it copies; it starts on the next turn, so that
     // "Restoring…" is on screen first.
@@ -164,14 +169,51 @@ void RestoreSheetBody::restore()
     });
 }
 
+RestoreSheetBody::~RestoreSheetBody()
+{
+    unlockTill();
+}
+
+void RestoreSheetBody::unlockTill()
+{
+    if (!m_lockedTill)
+        return;
+    m_lockedTill = false;
+    m_container.notifier(app_state::restoreRunningProvider).set(false);
+}
+
 void RestoreSheetBody::run()
 {
+    // The sale and the right are asked again now: a sale may have opened and the member may
+    // have changed while the sum was being answered.
+    std::optional<QString> refusal;
+    if (!mayRestore(m_container))
+        refusal = ui::catalogueOf(this).backupRestoreNotAllowed();
+    else if (saleOpen(m_container))
+        refusal = restoreBlockText(ui::catalogueOf(this), RestoreBlock::busy);
+    if (refusal) {
+        unlockTill();
+        showBackupMessage(this, *refusal, ui::NoticeKind::warning);
+        m_running = false;
+        m_failed = true;
+        refresh();
+        return;
+    }
     std::optional<RestoreResult> result;
     try {
         std::shared_ptr<AppDatabase> database = m_container.read(appDatabaseProvider);
         std::shared_ptr<KvRepository> kv = m_container.read(kvRepositoryProvider);
         std::shared_ptr<BackupFiles> files = m_container.read(backupFilesProvider);
-        result = restoreBackup(*database, *kv, *files, *m_content, { .intoDamagedFile = intoDamagedFile(m_container) });
+        RestoreOptions options { .intoDamagedFile = intoDamagedFile(m_container) };
+        if (std::shared_ptr<ProductImageStore> images = m_container.read(productImageStoreProvider)) {
+            options.putImage = [images](const QString& reference, const QByteArray& bytes) {
+                images->put(reference, bytes, [reference](const std::optional<QString>& error) {
+                    if (error)
+                        qCWarning(restoreLog) << "a restored image was not saved:" << reference << *error;
+                });
+            };
+        }
+        result = restoreBackup(*database, *kv, *files, *m_content, options);
     } catch (const std::exception& error) {
         qCWarning(restoreLog) << "restore failed:" << error.what();
     }
@@ -180,6 +222,7 @@ void RestoreSheetBody::run()
         close(result); // may delete this sheet; `running` stays set until then
         return;
     }
+    unlockTill();
     m_running = false;
     m_failed = true;
     refresh();

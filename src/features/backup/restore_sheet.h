@@ -35,6 +35,7 @@ public:
     // `close` ends the sheet: with the result after a restore, with none on Cancel.
     RestoreSheetBody(state::ProviderContainer& container, std::shared_ptr<const TarlexContent> content,
         std::function<void(std::optional<RestoreResult>)> close, QWidget* parent = nullptr);
+    ~RestoreSheetBody() override;
 
     bool confirmed() const { return m_confirmed; }
     bool running() const { return m_running; }
@@ -50,6 +51,7 @@ protected:
 private:
     void refresh();
     void run();
+    void unlockTill();
 
     state::ProviderContainer& m_container;
     std::shared_ptr<const TarlexContent> m_content;
@@ -57,6 +59,7 @@ private:
     bool m_confirmed = false;
     bool m_running = false;
     bool m_failed = false;
+    bool m_lockedTill = false;
     ui::ConfirmChallenge* m_challenge = nullptr;
     QLabel* m_restoring = nullptr;
     QLabel* m_failure = nullptr;

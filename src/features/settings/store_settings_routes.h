@@ -1,6 +1,6 @@
 #pragma once
 
-// The store settings screens the router builds: tax, units, currencies and kitchen.
+// The store settings screens the router builds: tax, units, currencies, kitchen and backup.
 
 namespace tarlex::app_state {
 class ScreenRegistry;

@@ -15,6 +15,13 @@
 
 namespace tarlex::backup {
 
+// The closed shifts as the watch compares them: how many, and which was closed last.
+struct ClosedShifts {
+    int64_t count = 0;
+    std::optional<QString> newest;
+    bool operator==(const ClosedShifts&) const = default;
+};
+
 namespace {
 
 constexpr std::chrono::milliseconds kStartDelay { 30000 };
@@ -47,13 +54,29 @@ QString describe(std::exception_ptr error)
     }
 }
 
-int64_t closedShifts(Database& db)
+ClosedShifts closedShifts(Database& db)
 {
-    return std::get<int64_t>(
+    ClosedShifts closed;
+    closed.count = std::get<int64_t>(
         db.select(QStringLiteral("SELECT COUNT(*) AS n FROM cashier_shifts WHERE status_key = 'closed'"))
             .at(0)
             .values()
             .at(0));
+    const std::vector<ResultRow> newest = db.select(
+        QStringLiteral("SELECT id FROM cashier_shifts WHERE status_key = 'closed' ORDER BY rowid DESC LIMIT 1"));
+    if (!newest.empty())
+        closed.newest = std::get<QString>(newest.front().values().at(0));
+    return closed;
+}
+
+// A shift was closed since `previous`: the count rose, or, when shifts were also removed in
+// between (a restore, a watch that outlived a reset of the session), another one is now the
+// last closed while the count did not fall.
+bool shiftClosedSince(const ClosedShifts& previous, const ClosedShifts& now)
+{
+    if (now.count > previous.count)
+        return true;
+    return now.count == previous.count && now.count > 0 && now.newest != previous.newest;
 }
 
 } // namespace
@@ -61,10 +84,10 @@ int64_t closedShifts(Database& db)
 // What one instance of the watch holds; its lambdas outlive the anonymous namespace.
 struct AutoBackupWatchState {
     bool alive = true;
-    std::optional<int64_t> previousClosed;
+    std::optional<ClosedShifts> previousClosed;
     std::unique_ptr<app_state::AppTimer> timer;
     Subscription resume;
-    std::unique_ptr<WatchedQuery<int64_t>> shifts;
+    std::unique_ptr<WatchedQuery<ClosedShifts>> shifts;
 };
 
 const state::Provider<std::shared_ptr<AppResumeSource>> appResumeSourceProvider(
@@ -101,11 +124,13 @@ const state::Provider<bool> autoBackupWatchProvider(
         // Asked again right before the file is written: a watch that is gone counts as busy.
         auto busy = [weak, container] {
             const std::shared_ptr<AutoBackupWatchState> alive = weak.lock();
-            return !alive || !alive->alive || container->read(app_state::posBusyProvider);
+            return !alive || !alive->alive || container->read(app_state::posBusyProvider)
+                || container->read(app_state::restoreRunningProvider);
         };
         auto run = [weak, container, service, busy](bool force) {
             const std::shared_ptr<AutoBackupWatchState> alive = weak.lock();
-            if (!alive || !alive->alive || container->read(app_state::posBusyProvider))
+            if (!alive || !alive->alive || container->read(app_state::posBusyProvider)
+                || container->read(app_state::restoreRunningProvider))
                 return;
             try {
                 service->runAutoBackup(force, busy, [](std::optional<DeviceBackup>, std::exception_ptr error) {
@@ -125,15 +150,15 @@ const state::Provider<bool> autoBackupWatchProvider(
             watch->resume = source->onResume([run] { run(false); });
         Database* db = &database->db();
         try {
-            watch->shifts = std::make_unique<WatchedQuery<int64_t>>(
+            watch->shifts = std::make_unique<WatchedQuery<ClosedShifts>>(
                 *db, TableSet { QStringLiteral("cashier_shifts") }, [db] { return closedShifts(*db); },
-                [weak, service, run](const int64_t& count) {
+                [weak, service, run](const ClosedShifts& closed) {
                     const std::shared_ptr<AutoBackupWatchState> alive = weak.lock();
                     if (!alive)
                         return;
-                    const std::optional<int64_t> previous = alive->previousClosed;
-                    alive->previousClosed = count;
-                    if (!previous || count <= *previous)
+                    const std::optional<ClosedShifts> previous = alive->previousClosed;
+                    alive->previousClosed = closed;
+                    if (!previous || !shiftClosedSince(*previous, closed))
                         return;
                     try {
                         if (service->autoEnabled())

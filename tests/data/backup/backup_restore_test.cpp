@@ -160,6 +160,27 @@ TEST_F(RestoreBackupTest, ASafetyCopyIsMadeOnlyWhenTheDeviceHasAStore)
     EXPECT_EQ(QDir(dir.filePath(s("backups/tmp"))).entryList(QDir::Files), QStringList());
 }
 
+TEST_F(RestoreBackupTest, OnlyImagesOfAKnownTypeAreWrittenAndOneFailureLosesOnlyThatImage)
+{
+    const QByteArray png = QByteArray::fromHex("89504e470d0a1a0a0000000d49484452");
+    const QByteArray jpeg = QByteArray::fromHex("ffd8ffe000104a4649460001");
+    content.imagePaths = { { s("local/a.png"), s("images/a.png") }, { s("local/b.png"), s("images/b.png") },
+        { s("local/c.jpg"), s("images/c.jpg") }, { s("local/d.jpg"), s("images/d.jpg") },
+        { s("local/e.jpg"), s("images/missing.jpg") } };
+    content.images = { { s("images/a.png"), png }, { s("images/b.png"), QByteArray("<svg onload=x>............") },
+        { s("images/c.jpg"), jpeg }, { s("images/d.jpg"), jpeg } };
+    std::vector<QString> written;
+    RestoreOptions options;
+    options.putImage = [&written](const QString& reference, const QByteArray&) {
+        if (reference == s("local/c.jpg"))
+            throw StateError(s("Platte voll"));
+        written.push_back(reference);
+    };
+    EXPECT_EQ(restoreBackup(*live, *kv, *files, content, options).storeId, s("s-bak"));
+    EXPECT_EQ(written, (std::vector<QString> { s("local/a.png"), s("local/d.jpg") }));
+    EXPECT_EQ(products("p-bak"), 1);
+}
+
 // A backup written by the backup job from a seeded store, restored onto a device that has a
 // store of its own.
 class RestoreFromFileTest : public tarlex::testing::BackupTest { };

@@ -312,6 +312,15 @@ TEST_F(RestoreCopyTest, AFileThatIsNoSoundBackupDatabaseIsRefusedBeforeAnythingC
         { "a newer schema", backupBytes([](Database& db, int) { db.setUserVersion(AppDatabase::schemaVersion + 1); }) },
         { "a file without a version", backupBytes([](Database& db, int) { db.setUserVersion(0); }) },
         { "a view", backupBytes([](Database& db, int) { db.execute(s("CREATE VIEW extra AS SELECT 1")); }) },
+        // The copy reads bak.brands by name: a view there would run its own query on the live side.
+        { "a view in place of a table", backupBytes([](Database& db, int) {
+             db.execute(s("PRAGMA foreign_keys = OFF"));
+             db.execute(s("DROP TABLE brands"));
+             db.execute(s("CREATE VIEW brands AS SELECT * FROM categories"));
+         }) },
+        { "a trigger on a table the copy writes", backupBytes([](Database& db, int) {
+             db.execute(s("CREATE TRIGGER k AFTER DELETE ON kv BEGIN DELETE FROM stores; END"));
+         }) },
         { "a trigger", backupBytes([](Database& db, int) {
              db.execute(s("CREATE TRIGGER t AFTER INSERT ON products BEGIN DELETE FROM stores; END"));
          }) },

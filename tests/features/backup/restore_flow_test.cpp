@@ -2,6 +2,7 @@
 #include "app_state/router/router_view.h"
 #include "app_state/session/app_session.h"
 #include "data/backup/tarlex_format.h"
+#include "data/db/app_database.h"
 #include "data/db/table_access.h"
 #include "data/providers/data_providers.h"
 #include "data/providers/kv_repository_provider.h"
@@ -102,6 +103,13 @@ public:
         return body;
     }
     KvRepository& kv() { return *m_container->read(kvRepositoryProvider); }
+    void addStore()
+    {
+        AppDatabase& database = *m_container->read(appDatabaseProvider);
+        insert(database.db(), database.stores(),
+            StoresCompanion::insert(QStringLiteral("s-live"), QStringLiteral("o1"), QStringLiteral("Laden"),
+                QStringLiteral("IQD"), QDateTime::currentDateTimeUtc()));
+    }
 
     std::shared_ptr<FakeBackupFileActions> actions = std::make_shared<FakeBackupFileActions>();
 
@@ -184,6 +192,16 @@ TEST(RestoreRefusalTest, ABlockedRestoreWarnsAndChangesNothing)
         { "an autosaved cart",
             [](RestoreWindow& w) { w.kv().write(QStringLiteral("pos.openCart"), QStringLiteral("{}")); }, {},
             en.backupErrorBusy() },
+        { "a cashier on a device with a shop",
+            [](RestoreWindow& w) {
+                w.addStore();
+                w.container()
+                    .notifier(app_state::sessionProvider)
+                    .unlock({ QStringLiteral("u-c"), QStringLiteral("Ali"), QStringLiteral("CASHIER") });
+            },
+            {}, en.backupRestoreNotAllowed() },
+        { "nobody signed in on a device with a shop", [](RestoreWindow& w) { w.addStore(); }, {},
+            en.backupRestoreNotAllowed() },
         { "not a backup file", [](RestoreWindow&) {}, [] { return QByteArray("plain text"); },
             en.backupErrorNotTarlex() },
         { "a catalog-only file", [](RestoreWindow&) {}, [] { return test::backupFileBytes({ .withDatabase = false }); },
@@ -206,6 +224,59 @@ TEST(RestoreRefusalTest, ABlockedRestoreWarnsAndChangesNothing)
         EXPECT_EQ(w.actions->pickCount, c.file ? 1 : 0);
         EXPECT_EQ(w.window().findChild<RestoreSheetBody*>(), nullptr);
     }
+}
+
+// From the Restore button to the end the till takes no sale; a sale opened while the sum was
+// being answered stops the restore before anything is touched.
+TEST(RestoreLockTest, TheTillIsLockedWhileTheRestoreRunsAndAnOpenSaleIsAskedAgain)
+{
+    RestoreWindow w("en");
+    w.addStore();
+    w.container()
+        .notifier(app_state::sessionProvider)
+        .unlock({ QStringLiteral("u-o"), QStringLiteral("Sara"), QStringLiteral("OWNER") });
+    auto content = std::make_shared<TarlexContent>(readTarlex(test::backupFileBytes(), true));
+    std::vector<std::optional<RestoreResult>> answers;
+    showRestoreSheet(&w.window(), w.container(), content,
+        [&answers](std::optional<RestoreResult> result) { answers.push_back(result); });
+    RestoreSheetBody* body = w.sheet();
+    ASSERT_NE(body, nullptr);
+    answer(*body->challenge(), rightAnswer(*body->challenge()));
+    // A cart autosaved meanwhile: the restore refuses it now.
+    w.kv().write(QStringLiteral("pos.openCart"), QStringLiteral("{}"));
+    QTest::keyClick(body->challenge()->input(), Qt::Key_Return);
+    EXPECT_TRUE(w.container().read(app_state::restoreRunningProvider)) << "locked from the button on";
+    ASSERT_TRUE(processEventsUntil([&] { return body->failed(); }));
+    EXPECT_FALSE(w.container().read(app_state::restoreRunningProvider));
+    EXPECT_EQ(noticeText(w.window()), ui::catalogueOf(&w.window()).backupErrorBusy());
+    AppDatabase& database = *w.container().read(appDatabaseProvider);
+    EXPECT_EQ(database.db().select(QStringLiteral("SELECT id FROM stores")).size(), 1u);
+    EXPECT_EQ(w.kv().read(QStringLiteral("storeId")), std::nullopt) << "nothing was restored";
+
+    // The right is asked again too: the owner locked the device and a cashier signed in.
+    w.kv().write(QStringLiteral("pos.openCart"), std::nullopt);
+    w.container()
+        .notifier(app_state::sessionProvider)
+        .unlock({ QStringLiteral("u-c"), QStringLiteral("Ali"), QStringLiteral("CASHIER") });
+    QTest::keyClick(body->challenge()->input(), Qt::Key_Return);
+    ASSERT_TRUE(processEventsUntil([&] { return !body->running(); }));
+    EXPECT_TRUE(body->failed());
+    EXPECT_EQ(noticeText(w.window()), ui::catalogueOf(&w.window()).backupRestoreNotAllowed());
+
+    // The owner again: the restore runs, and the till is free once it has ended.
+    w.container()
+        .notifier(app_state::sessionProvider)
+        .unlock({ QStringLiteral("u-o"), QStringLiteral("Sara"), QStringLiteral("OWNER") });
+    bool lockedWhileRunning = false;
+    QTest::keyClick(body->challenge()->input(), Qt::Key_Return);
+    lockedWhileRunning = w.container().read(app_state::restoreRunningProvider);
+    ASSERT_TRUE(processEventsUntil([&] { return !answers.empty(); }));
+    EXPECT_TRUE(lockedWhileRunning);
+    ASSERT_TRUE(answers.front().has_value());
+    EXPECT_EQ(answers.front()->storeId, QStringLiteral("s-bak"));
+    drainEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(w.container().read(app_state::restoreRunningProvider));
 }
 
 // The first start of a replacement device: the owner chooses the old device's backup file on

@@ -146,18 +146,17 @@ TEST_F(AutoBackupWatchTest, AClosedShiftBacksUpWhileTheSwitchIsOnWhateverTheInte
         size_t expected;
     };
     const std::vector<Case> cases {
-        { "offline, default switch", "offline", std::nullopt, 1 },
         { "cloud, switch stored on", "cloud", QStringLiteral("1"), 1 },
         { "cloud, default switch", "cloud", std::nullopt, 0 },
         { "offline, switch stored off", "offline", QStringLiteral("0"), 0 },
+        // Same mode as the case before, the switch's row removed by hand: the default applies.
+        { "offline, default switch", "offline", std::nullopt, 1 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         files->autoCalls.clear();
         database().db().execute(QStringLiteral("DELETE FROM stores"));
         database().db().execute(QStringLiteral("DELETE FROM cashier_shifts"));
-        // The watch may outlive the case: let it see the shifts gone before one closes again.
-        test::drainEvents();
         kv().write(QStringLiteral("backup.autoEnabled"), c.stored);
         // A backup made just now: only the forced run of a closed shift ignores it.
         kv().write(QStringLiteral("backup.lastAutoAt"), QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs));
@@ -167,6 +166,33 @@ TEST_F(AutoBackupWatchTest, AClosedShiftBacksUpWhileTheSwitchIsOnWhateverTheInte
         keep.cancel();
         container->notifier(app_state::sessionProvider).reset();
     }
+}
+
+TEST_F(AutoBackupWatchTest, TheSwitchWrittenStraightIntoTheKeyValueTableRulesTheNextShiftClose)
+{
+    setUp(QStringLiteral("offline"));
+    closeShift(QStringLiteral("sh1"));
+    ASSERT_EQ(backups(), 1u);
+    // Written as the sync or a restore writes it, not through the service.
+    kv().write(QStringLiteral("backup.autoEnabled"), QStringLiteral("0"));
+    closeShift(QStringLiteral("sh2"));
+    EXPECT_EQ(backups(), 1u);
+    database().db().execute(QStringLiteral("UPDATE kv SET value = '1' WHERE key = 'backup.autoEnabled'"));
+    closeShift(QStringLiteral("sh3"));
+    EXPECT_EQ(backups(), 2u);
+    database().db().execute(QStringLiteral("DELETE FROM kv WHERE key = 'backup.autoEnabled'"));
+    kv().appMode().set(QStringLiteral("cloud"));
+    closeShift(QStringLiteral("sh4"));
+    EXPECT_EQ(backups(), 2u) << "a cloud device without a stored switch makes no backup";
+    // The switch also decides the timed backups: stored off, the resume after a day writes nothing.
+    kv().appMode().set(QStringLiteral("offline"));
+    database().db().execute(QStringLiteral("INSERT INTO kv (key, value) VALUES ('backup.autoEnabled', '0')"));
+    forgetLastBackup();
+    resume->resume();
+    EXPECT_EQ(backups(), 2u);
+    database().db().execute(QStringLiteral("DELETE FROM kv WHERE key = 'backup.autoEnabled'"));
+    resume->resume();
+    EXPECT_EQ(backups(), 3u);
 }
 
 TEST_F(AutoBackupWatchTest, NothingStartsWhileASaleIsOpenAndTheNextResumeTriesAgain)

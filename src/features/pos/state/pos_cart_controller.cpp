@@ -99,6 +99,9 @@ void PosCartController::feedback()
 void PosCartController::add(const PosProduct& product, int64_t quantityMilli, const std::optional<QString>& unit,
     std::optional<int64_t> unitPriceMinor, bool withFeedback)
 {
+    // A scan during a restore would sell from tables that are being replaced.
+    if (ref().read(app_state::restoreRunningProvider))
+        return;
     const PosCartPtr before = state();
     const PosCartPtr next = ops().add(before, product, nowMillis(), quantityMilli, unit, unitPriceMinor);
     guarded(next);
@@ -109,6 +112,8 @@ void PosCartController::add(const PosProduct& product, int64_t quantityMilli, co
 void PosCartController::addCustom(
     const LocalizedText& defaultNames, const QString& languageCode, const QString& typedName, int64_t amountMinor)
 {
+    if (ref().read(app_state::restoreRunningProvider))
+        return;
     const PosCartPtr before = state();
     setDirect(ops().addCustom(before, defaultNames, languageCode, typedName, amountMinor));
     if (state() != before)

@@ -1,0 +1,149 @@
+// A backup of a large catalogue, its restore onto a fresh device and its import into another
+// shop: the time of each, the process's peak memory after each, and for the import the
+// longest stretch the UI loop would wait between two of its batches.
+//
+// Usage: backup_import_bench [products, default 100000] [batch rows, default 250]
+
+#include "catalog_seed.h"
+#include "data/backup/backup_job.h"
+#include "data/backup/backup_request.h"
+#include "data/backup/catalog_import.h"
+#include "data/backup/restore_copy.h"
+#include "data/backup/tarlex_format.h"
+#include "data/db/app_database.h"
+#include "data/repositories/catalog_repository.h"
+#include "data/repositories/customer_repository.h"
+#include "data/repositories/repo_indexes.h"
+#include "data/repositories/store_unit_repository.h"
+#include "data/sync/session_actor.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <deque>
+
+using namespace tarlex;
+
+namespace {
+
+double peakMiB()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024.0;
+}
+
+void ownerShop(AppDatabase& app, const char* storeId)
+{
+    Database& db = app.db();
+    db.execute(
+        QStringLiteral("INSERT OR IGNORE INTO stores (id, organization_id, name, primary_currency_code, updated_at) "
+                       "VALUES (?, 'o1', 'Laden', 'IQD', 0)"),
+        { QString::fromLatin1(storeId) });
+    db.execute(QStringLiteral(
+                   "INSERT OR IGNORE INTO store_currencies (store_id, currency_code, is_primary) VALUES (?, 'IQD', 1)"),
+        { QString::fromLatin1(storeId) });
+    db.execute(QStringLiteral("INSERT OR IGNORE INTO members (user_id, store_id, name, role_key, updated_at) "
+                              "VALUES ('owner', ?, 'Owner', 'OWNER', 0)"),
+        { QString::fromLatin1(storeId) });
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication application(argc, argv);
+    const int64_t products = argc > 1 ? std::atoll(argv[1]) : 100'000;
+    const int batchRows = argc > 2 ? std::atoi(argv[2]) : 250;
+    QTemporaryDir dir;
+
+    std::unique_ptr<AppDatabase> source = AppDatabase::open(dir.filePath(QStringLiteral("source.sqlite")));
+    QElapsedTimer timer;
+    timer.start();
+    bench::seed(*source, products);
+    ownerShop(*source, "s1");
+    std::printf("seeded %lld products in %.1f s (peak %.0f MiB)\n", static_cast<long long>(products),
+        double(timer.elapsed()) / 1e3, peakMiB());
+
+    // Backup: the snapshot and the job, as an export makes them.
+    timer.restart();
+    const QString snapshot = dir.filePath(QStringLiteral("snapshot.sqlite"));
+    source->db().execute(QStringLiteral("VACUUM INTO ?"), { snapshot });
+    backup::BackupJob job;
+    job.snapshotPath = snapshot;
+    job.outputPath = dir.filePath(QStringLiteral("bench.tarlex"));
+    job.imagesDir = dir.filePath(QStringLiteral("images"));
+    job.request.includeImages = false;
+    job.request.mode = QStringLiteral("offline");
+    job.createdAt = QDateTime::currentDateTimeUtc();
+    backup::buildTarlexFile(job);
+    std::printf("backup: %.2f s, file %.1f MiB (peak %.0f MiB)\n", double(timer.elapsed()) / 1e3,
+        double(QFile(job.outputPath).size()) / 1048576.0, peakMiB());
+
+    QFile file(job.outputPath);
+    file.open(QIODevice::ReadOnly);
+    const QByteArray bytes = file.readAll();
+
+    // Restore: read with the database, staged and copied onto a fresh device.
+    timer.restart();
+    {
+        const backup::TarlexContent content = backup::readTarlex(bytes, true);
+        std::unique_ptr<AppDatabase> device = AppDatabase::open(dir.filePath(QStringLiteral("device.sqlite")));
+        backup::stageAndCopy(*device, dir.filePath(QStringLiteral("staged.sqlite")), *content.sqlite);
+    }
+    std::printf("restore: %.2f s (peak %.0f MiB)\n", double(timer.elapsed()) / 1e3, peakMiB());
+
+    // Import into another shop, one batch per turn of the loop.
+    std::unique_ptr<AppDatabase> target = AppDatabase::open(dir.filePath(QStringLiteral("target.sqlite")));
+    // As the program opens its database: with the repositories' own indexes.
+    ensureRepositoryIndexes(*target);
+    ownerShop(*target, "s2");
+    SessionActor session;
+    session.set(QStringLiteral("owner"));
+    auto content = std::make_shared<backup::TarlexContent>(backup::readTarlex(bytes, false));
+    std::deque<std::function<void()>> loop;
+    backup::CatalogImporter::Parts parts;
+    parts.database = std::shared_ptr<AppDatabase>(target.get(), [](AppDatabase*) {});
+    parts.catalog = std::make_shared<CatalogRepository>(*target, nullptr, &session);
+    parts.customers = std::make_shared<CustomerRepository>(*target, nullptr, &session);
+    parts.units = std::make_shared<StoreUnitRepository>(*target, nullptr, &session);
+    parts.actorUserId = QStringLiteral("owner");
+    parts.batchRows = batchRows;
+    parts.defer = [&loop](std::function<void()> next) { loop.push_back(std::move(next)); };
+    auto importer = std::make_shared<backup::CatalogImporter>(std::move(parts));
+    const backup::PlanOptions options {
+        .updateExisting = true, .takeStock = true, .importCustomers = true, .openingBalances = false
+    };
+    for (int run = 1; run <= 2; ++run) {
+        timer.restart();
+        QElapsedTimer stretch;
+        stretch.start();
+        qint64 longest = 0;
+        bool finished = false;
+        backup::CatalogImportResult result;
+        importer->apply(
+            content, options, {}, [&](std::optional<backup::CatalogImportResult> r, std::exception_ptr error) {
+                finished = true;
+                if (error)
+                    std::rethrow_exception(error);
+                result = *r;
+            });
+        longest = std::max(longest, stretch.elapsed()); // planning and the first batch
+        while (!finished && !loop.empty()) {
+            std::function<void()> next = std::move(loop.front());
+            loop.pop_front();
+            stretch.restart();
+            next();
+            longest = std::max(longest, stretch.elapsed());
+        }
+        std::printf("import run %d: %.2f s, %lld created, %lld updated, longest UI stretch %lld ms (peak %.0f MiB)\n",
+            run, double(timer.elapsed()) / 1e3, static_cast<long long>(result.created),
+            static_cast<long long>(result.updated), static_cast<long long>(longest), peakMiB());
+    }
+    return 0;
+}

@@ -1,0 +1,95 @@
+#pragma once
+
+// The catalog import: a backup's categories, brands, own units, products (price, extra
+// barcodes, stock count, picture) and new customers with their opening balances written into
+// the current store through the repositories, so that every row is marked for sync like a
+// change made by hand. Rows are written in batches of one transaction each, every row in a
+// savepoint of its own: a refused row is undone alone, and the UI loop runs between batches.
+// Running the same import again finds the rows of the first one by their derived ids.
+
+#include "data/backup/import_plan.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+
+namespace tarlex {
+class AppDatabase;
+class CatalogRepository;
+class CustomerRepository;
+class StoreUnitRepository;
+} // namespace tarlex
+
+namespace tarlex::backup {
+
+struct TarlexContent;
+
+struct CatalogImportResult {
+    int64_t created = 0;
+    int64_t updated = 0;
+    int64_t skipped = 0;
+    int64_t customers = 0;
+    int64_t imagesFailed = 0;
+    int64_t unitsCreated = 0;
+    int64_t unitsMatched = 0;
+    int64_t unitsSkipped = 0;
+    bool operator==(const CatalogImportResult&) const = default;
+};
+
+// The rights the import is written under: products need "product.write", customers with
+// their opening balances "customer.give" (a debt booked by hand).
+inline constexpr const char* kImportRight = "product.write";
+inline constexpr const char* kImportCustomersRight = "customer.give";
+
+class CatalogImporter final : public std::enable_shared_from_this<CatalogImporter> {
+public:
+    using SaveImage = std::function<void(
+        const QString& productId, const QByteArray& bytes, const QString& extension, std::function<void(bool)> done)>;
+    using RecordActivity = std::function<void(
+        const QString& action, const std::optional<QString>& actorId, const std::map<QString, int64_t>& counts)>;
+    using Progress = std::function<void(int64_t done, int64_t total)>;
+    using Done = std::function<void(std::optional<CatalogImportResult> result, std::exception_ptr error)>;
+    // Hands the next batch to the event loop; runs it at once when unset (tests, benches).
+    using Defer = std::function<void(std::function<void()>)>;
+
+    struct Parts {
+        std::shared_ptr<AppDatabase> database;
+        std::shared_ptr<CatalogRepository> catalog;
+        std::shared_ptr<CustomerRepository> customers;
+        std::shared_ptr<StoreUnitRepository> units;
+        bool canSeeCost = false;
+        std::optional<QString> actorUserId;
+        SaveImage saveImage;
+        RecordActivity recordActivity;
+        Defer defer;
+        // Rows written in one transaction before the loop gets a turn.
+        int batchRows = 250;
+    };
+
+    explicit CatalogImporter(Parts parts);
+
+    // The current store as the plan compares against it; StateError without a store.
+    TargetSnapshot snapshot();
+    ImportPlan preview(const TarlexContent& content, const PlanOptions& options);
+    // Plans again against the store as it is now and writes that plan. `onProgress` comes at
+    // every 25th step and at the last; `done` once, with the result or the failure that
+    // stopped the import (what was written before it stays).
+    void apply(
+        std::shared_ptr<const TarlexContent> content, const PlanOptions& options, Progress onProgress, Done done);
+
+    // Whether the acting member may import at all, and customers too.
+    bool mayImport() const;
+    bool mayImportCustomers() const;
+
+private:
+    struct Run;
+    Parts m_parts;
+};
+
+} // namespace tarlex::backup

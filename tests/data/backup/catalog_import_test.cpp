@@ -1,0 +1,198 @@
+#include "data/backup/catalog_import.h"
+
+#include "../repo_fixture.h"
+#include "core/errors.h"
+#include "data/backup/tarlex_format.h"
+#include "data/db/app_database.h"
+#include "data/db/table_access.h"
+#include "data/repositories/catalog_repository.h"
+#include "data/repositories/customer_repository.h"
+#include "data/repositories/store_unit_repository.h"
+
+#include <gtest/gtest.h>
+
+namespace tarlex::backup {
+namespace catalog_import_test {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+QString s(const char* text)
+{
+    return QString::fromUtf8(text);
+}
+
+const QByteArray kPng = QByteArray::fromHex("89504e470d0a1a0a0000000d494844520000000100000001");
+
+// A backup of another shop: a category, a brand, an own unit, three products (one with
+// values out of range, one without a price, one with a picture of no known type), a
+// customer with an open balance.
+std::shared_ptr<TarlexContent> otherShop()
+{
+    auto content = std::make_shared<TarlexContent>();
+    content->manifest.storeId = s("other-shop");
+    content->manifest.storeName = s("Al-Nour");
+    content->catalog = Json {
+        { "categories",
+            Json::array(
+                { Json { { "id", "c1" }, { "nameI18n", { { "en", "Drinks" } } }, { "colorCode", "#12345" } } }) },
+        { "brands", Json::array({ Json { { "id", "b1" }, { "nameI18n", { { "en", "Nour" } } } } }) },
+        { "storeUnits", Json::array({ Json { { "id", "u1" }, { "name", "Sack" } } }) },
+        { "products",
+            Json::array(
+                { Json { { "id", "p1" }, { "nameI18n", { { "en", "Tea" } } }, { "barcode", " 111 " },
+                      { "categoryId", "c1" }, { "brandId", "b1" }, { "unit", "u1" }, { "taxBp", 20000 },
+                      { "stockTracked", true }, { "stockQuantity", "4" }, { "imagePath", "local/tea.png" },
+                      { "barcodes", Json::array({ Json { { "barcode", "222" } }, Json { { "barcode", "111" } } }) },
+                      { "prices",
+                          Json::array({ Json { { "currencyCode", "IQD" }, { "sellMinor", 500 }, { "costMinor", -3 },
+                              { "packSellMinor", 0 } } }) } },
+                    Json { { "id", "p2" }, { "nameI18n", { { "en", "Free" } } },
+                        { "prices", Json::array({ Json { { "currencyCode", "IQD" }, { "sellMinor", 0 } } }) } },
+                    Json { { "id", "p3" }, { "nameI18n", { { "en", "Soap" } } }, { "imagePath", "local/soap.svg" },
+                        { "taxBp", 500 },
+                        { "prices",
+                            Json::array({ Json {
+                                { "currencyCode", "IQD" }, { "sellMinor", 250 }, { "costMinor", 100 } } }) } } }) },
+    };
+    content->customers = Json {
+        { "customers",
+            Json::array({ Json { { "id", "k1" }, { "name", " Ahmed " }, { "phone", "0750 123 4567" } },
+                Json { { "id", "k2" }, { "name", "   " } } }) },
+        { "balances",
+            Json::array({ Json { { "customerId", "k1" }, { "currencyCode", "IQD" }, { "balanceMinor", 900 } } }) },
+    };
+    content->imagePaths
+        = { { s("local/tea.png"), s("images/tea.png") }, { s("local/soap.svg"), s("images/soap.svg") } };
+    content->images
+        = { { s("images/tea.png"), kPng }, { s("images/soap.svg"), QByteArray("<svg onload=alert(1)>.....") } };
+    return content;
+}
+
+class CatalogImportTest : public tarlex::testing::RepoTest {
+protected:
+    void SetUp() override
+    {
+        RepoTest::SetUp();
+        addStore();
+        insert(db(), app().storeCurrencies(), [] {
+            StoreCurrenciesCompanion currency = StoreCurrenciesCompanion::insert(s("s1"), s("IQD"));
+            currency.isPrimary = true;
+            return currency;
+        }());
+        addMember(s("owner"), s("OWNER"));
+        addMember(s("cashier"), s("CASHIER"));
+        signIn(s("owner"));
+    }
+
+    std::shared_ptr<CatalogImporter> importer(const QString& member, bool canSeeCost = true)
+    {
+        CatalogImporter::Parts parts;
+        parts.database = std::shared_ptr<AppDatabase>(&app(), [](AppDatabase*) {});
+        parts.catalog = std::make_shared<CatalogRepository>(app(), &clock, &session);
+        parts.customers = std::make_shared<CustomerRepository>(app(), &clock, &session);
+        parts.units = std::make_shared<StoreUnitRepository>(app(), &clock, &session);
+        parts.canSeeCost = canSeeCost;
+        parts.actorUserId = member;
+        parts.batchRows = 2; // several batches even for a small file
+        parts.saveImage = [this](const QString& productId, const QByteArray&, const QString& extension,
+                              std::function<void(bool)> done) {
+            savedImages.emplace_back(productId, extension);
+            done(true);
+        };
+        parts.recordActivity
+            = [this](const QString& action, const std::optional<QString>&, const std::map<QString, int64_t>& counts) {
+                  activities.emplace_back(action, counts);
+              };
+        return std::make_shared<CatalogImporter>(std::move(parts));
+    }
+
+    // Runs an import to its end (without a loop to defer to, it runs at once).
+    CatalogImportResult run(const std::shared_ptr<const TarlexContent>& content, const PlanOptions& options,
+        const QString& member = s("owner"))
+    {
+        std::optional<CatalogImportResult> result;
+        std::exception_ptr error;
+        progress.clear();
+        importer(member)->apply(
+            content, options, [this](int64_t done, int64_t total) { progress.emplace_back(done, total); },
+            [&](std::optional<CatalogImportResult> r, std::exception_ptr e) {
+                result = r;
+                error = e;
+            });
+        if (error)
+            std::rethrow_exception(error);
+        EXPECT_TRUE(result.has_value());
+        return result.value_or(CatalogImportResult {});
+    }
+
+    std::vector<int64_t> tableCounts()
+    {
+        std::vector<int64_t> counts;
+        for (const char* table : { "categories", "brands", "store_units", "products", "product_prices",
+                 "product_barcodes", "stock_movements", "customers", "customer_ledger_entries" })
+            counts.push_back(count(QStringLiteral("SELECT COUNT(*) FROM ") + QString::fromLatin1(table)));
+        return counts;
+    }
+
+    std::vector<std::pair<QString, QString>> savedImages;
+    std::vector<std::pair<QString, std::map<QString, int64_t>>> activities;
+    std::vector<std::pair<int64_t, int64_t>> progress;
+    static constexpr PlanOptions kAll {
+        .updateExisting = true, .takeStock = true, .importCustomers = true, .openingBalances = true
+    };
+};
+
+TEST_F(CatalogImportTest, AnImportRunTwiceChangesNothingTheSecondTime)
+{
+    const std::shared_ptr<TarlexContent> content = otherShop();
+    const CatalogImportResult first = run(content, kAll);
+    EXPECT_EQ(first.created, 2);
+    EXPECT_EQ(first.skipped, 1) << "the product without a price";
+    EXPECT_EQ(first.customers, 1) << "a blank name is not written";
+    EXPECT_EQ(first.unitsCreated, 1);
+    const QString tea = importId(s("s1"), s("p1"));
+    const QString soap = importId(s("s1"), s("p3"));
+    EXPECT_EQ(
+        count(s("SELECT COUNT(*) FROM products WHERE id = ? AND barcode = '111' AND stock_tracked = 1"), { tea }), 1);
+    EXPECT_EQ(count(s("SELECT COUNT(*) FROM stock_movements WHERE product_id = ?"), { tea }), 1);
+    EXPECT_EQ(count(s("SELECT COUNT(*) FROM product_barcodes WHERE product_id = ?"), { tea }), 1) << "222 only";
+    EXPECT_EQ(count(s("SELECT COUNT(*) FROM categories WHERE color_code = '#3B82F6'")), 1);
+    EXPECT_EQ(
+        count(s("SELECT COUNT(*) FROM customer_ledger_entries WHERE type_key = 'OPENING' AND amount_minor = 900")), 1);
+    EXPECT_EQ(count(s("SELECT COUNT(*) FROM outbox WHERE kind = 'products' AND entity_id = ?"), { tea }), 1);
+    // Out-of-range values read as none: no tax rate of 200 %, no negative cost, no pack price of 0.
+    EXPECT_TRUE(isNull(stored(s("SELECT tax_bp FROM products WHERE id = ?"), { tea })));
+    EXPECT_EQ(stored(s("SELECT tax_bp FROM products WHERE id = ?"), { soap }), SqlValue(int64_t(500)));
+    EXPECT_TRUE(isNull(stored(s("SELECT cost_minor FROM product_prices WHERE product_id = ?"), { tea })));
+    EXPECT_EQ(
+        stored(s("SELECT cost_minor FROM product_prices WHERE product_id = ?"), { soap }), SqlValue(int64_t(100)));
+    // Only the PNG is handed on; the SVG is neither saved nor counted as failed.
+    EXPECT_EQ(savedImages, (std::vector<std::pair<QString, QString>> { { tea, s("png") } }));
+    EXPECT_EQ(first.imagesFailed, 0);
+    ASSERT_EQ(activities.size(), 1u);
+    EXPECT_EQ(activities[0].second.at(s("products")), 2);
+    EXPECT_EQ(activities[0].second.at(s("opening")), 1);
+    EXPECT_EQ(progress.back().first, progress.back().second);
+
+    const std::vector<int64_t> before = tableCounts();
+    const CatalogImportResult second = run(content, kAll);
+    EXPECT_EQ(tableCounts(), before);
+    EXPECT_EQ(second.created, 0);
+    EXPECT_EQ(second.updated, 2);
+    EXPECT_EQ(second.customers, 0);
+    EXPECT_EQ(second.unitsCreated, 0);
+    EXPECT_EQ(second.unitsMatched, 1) << "the own unit is found by the name it was created under";
+}
+
+TEST_F(CatalogImportTest, AMemberWithoutTheProductRightImportsNothing)
+{
+    const std::vector<int64_t> before = tableCounts();
+    EXPECT_THROW(run(otherShop(), kAll, s("cashier")), CatalogException);
+    EXPECT_EQ(tableCounts(), before);
+    EXPECT_TRUE(activities.empty());
+}
+
+} // namespace
+} // namespace catalog_import_test
+} // namespace tarlex::backup
