@@ -1,5 +1,13 @@
 #include "ui/fonts.h"
 
+#include <QColor>
+
+#include <QPixmap>
+
+#include <QPainter>
+
+#include <QIcon>
+
 #include <QFontDatabase>
 
 #include <array>
@@ -85,6 +93,18 @@ QFont iconFont(int pixelSize)
 QString iconText(char32_t codePoint)
 {
     return QString::fromUcs4(&codePoint, 1);
+}
+
+QIcon glyphIcon(char32_t codePoint, const QColor& color, int glyphSize)
+{
+    QPixmap pixmap(40, 40);
+    pixmap.setDevicePixelRatio(2);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setPen(color);
+    painter.setFont(iconFont(glyphSize));
+    painter.drawText(QRectF(0, 0, 20, 20), Qt::AlignCenter, iconText(codePoint));
+    return QIcon(pixmap);
 }
 
 } // namespace tarlex::ui

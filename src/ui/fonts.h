@@ -4,6 +4,9 @@
 #include <QString>
 #include <QStringList>
 
+class QColor;
+class QIcon;
+
 namespace tarlex::ui {
 
 // The families the screens name, as the design names them.
@@ -26,5 +29,8 @@ QStringList qtFamilyNames(const QStringList& designFamilies);
 // The icon font at `pixelSize`, and the text that draws one icon glyph.
 QFont iconFont(int pixelSize);
 QString iconText(char32_t codePoint);
+// One glyph of the icon font as a 20-pixel icon drawn at twice the pixels (menus, buttons
+// and field actions), the glyph `glyphSize` pixels high.
+QIcon glyphIcon(char32_t codePoint, const QColor& color, int glyphSize = 20);
 
 } // namespace tarlex::ui

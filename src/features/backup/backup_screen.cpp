@@ -44,6 +44,43 @@ QLabel* screenLine(const QString& text, const ui::TarlexTextStyle& style, QWidge
     return label;
 }
 
+// A card's button row: the button fills it on a compact screen and keeps its own width otherwise.
+QHBoxLayout* buttonRow(QWidget* button, bool compact)
+{
+    auto* row = new QHBoxLayout;
+    row->addWidget(button, compact ? 1 : 0);
+    row->addStretch(compact ? 0 : 1);
+    return row;
+}
+
+struct CardAction {
+    QString label;
+    const char* key;
+    std::function<void()> onPressed;
+};
+
+// A card of a muted text and, when given, one secondary button under it.
+QWidget* textCard(QWidget& parent, const QString& title, const char* cardKey, const QString& text, const char* textKey,
+    std::optional<CardAction> action, bool compact)
+{
+    const ui::TarlexTheme& theme = ui::themeOf(&parent);
+    auto* body = new QWidget(&parent);
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+    column->addWidget(
+        screenLine(text, theme.text().bodyMedium.withColor(theme.palette().mutedForeground), body, textKey));
+    if (action) {
+        auto* button = new ui::AppButton({ .label = action->label, .variant = ui::AppButtonVariant::secondary }, body);
+        button->setObjectName(QString::fromLatin1(action->key));
+        button->setOnPressed(std::move(action->onPressed));
+        column->addLayout(buttonRow(button, compact));
+    }
+    auto* card = new ui::SectionCard({ .title = title }, body, &parent);
+    card->setObjectName(QString::fromLatin1(cardKey));
+    return card;
+}
+
 QLabel* screenIcon(char32_t codePoint, const QColor& colour, QWidget* parent, const char* name)
 {
     auto* icon = new QLabel(ui::iconText(codePoint), parent);
@@ -224,10 +261,7 @@ QWidget* BackupScreen::saveCard(QWidget& parent, bool offline)
     QPointer<ui::AppButton> anchor(button);
     button->setOnPressed(
         m_saving ? std::function<void()>() : std::function<void()>([this, anchor] { save(screenRect(anchor)); }));
-    auto* buttonRow = new QHBoxLayout;
-    buttonRow->addWidget(button, ui::windowFormFactor(this) == ui::FormFactor::compact ? 1 : 0);
-    buttonRow->addStretch(ui::windowFormFactor(this) == ui::FormFactor::compact ? 0 : 1);
-    column->addLayout(buttonRow);
+    column->addLayout(buttonRow(button, ui::windowFormFactor(this) == ui::FormFactor::compact));
     auto* card = new ui::SectionCard({ .title = l.backupSaveTitle() }, body, &parent);
     card->setObjectName(QStringLiteral("backup-save-card"));
     return card;
@@ -363,50 +397,20 @@ QWidget* BackupScreen::deviceList(QWidget& parent, bool offline)
 QWidget* BackupScreen::restoreCard(QWidget& parent, bool cloud)
 {
     const AppLocalizations l = ui::catalogueOf(&parent);
-    const ui::TarlexTheme& theme = ui::themeOf(&parent);
-    auto* body = new QWidget(&parent);
-    auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
-    column->addWidget(screenLine(cloud ? l.backupRestoreCloud() : l.backupRestoreText(),
-        theme.text().bodyMedium.withColor(theme.palette().mutedForeground), body, "backup-restore-text"));
-    if (!cloud) {
-        auto* choose
-            = new ui::AppButton({ .label = l.backupChooseFile(), .variant = ui::AppButtonVariant::secondary }, body);
-        choose->setObjectName(QStringLiteral("backup-choose-file"));
-        choose->setOnPressed([this] { pickAndRestore(this, m_container, { .go = m_go }); });
-        auto* row = new QHBoxLayout;
-        const bool compact = ui::windowFormFactor(this) == ui::FormFactor::compact;
-        row->addWidget(choose, compact ? 1 : 0);
-        row->addStretch(compact ? 0 : 1);
-        column->addLayout(row);
-    }
-    auto* card = new ui::SectionCard({ .title = l.backupRestoreTitle() }, body, &parent);
-    card->setObjectName(QStringLiteral("backup-restore-card"));
-    return card;
+    std::optional<CardAction> choose;
+    if (!cloud)
+        choose = CardAction { l.backupChooseFile(), "backup-choose-file",
+            [this] { pickAndRestore(this, m_container, { .go = m_go }); } };
+    return textCard(parent, l.backupRestoreTitle(), "backup-restore-card",
+        cloud ? l.backupRestoreCloud() : l.backupRestoreText(), "backup-restore-text", std::move(choose),
+        ui::windowFormFactor(this) == ui::FormFactor::compact);
 }
 
 QWidget* BackupScreen::importCard(QWidget& parent, bool compact)
 {
     const AppLocalizations l = ui::catalogueOf(&parent);
-    const ui::TarlexTheme& theme = ui::themeOf(&parent);
-    auto* body = new QWidget(&parent);
-    auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
-    column->addWidget(screenLine(l.backupImportText(),
-        theme.text().bodyMedium.withColor(theme.palette().mutedForeground), body, "backup-import-text"));
-    auto* start
-        = new ui::AppButton({ .label = l.backupImportButton(), .variant = ui::AppButtonVariant::secondary }, body);
-    start->setObjectName(QStringLiteral("backup-import"));
-    start->setOnPressed([this] { openImport(this, m_container); });
-    auto* row = new QHBoxLayout;
-    row->addWidget(start, compact ? 1 : 0);
-    row->addStretch(compact ? 0 : 1);
-    column->addLayout(row);
-    auto* card = new ui::SectionCard({ .title = l.backupImportTitle() }, body, &parent);
-    card->setObjectName(QStringLiteral("backup-import-card"));
-    return card;
+    return textCard(parent, l.backupImportTitle(), "backup-import-card", l.backupImportText(), "backup-import-text",
+        CardAction { l.backupImportButton(), "backup-import", [this] { openImport(this, m_container); } }, compact);
 }
 
 } // namespace tarlex::backup

@@ -20,18 +20,6 @@ namespace tarlex::shell {
 
 namespace {
 
-QIcon menuGlyph(char32_t glyph, const QColor& color)
-{
-    QPixmap pixmap(40, 40);
-    pixmap.setDevicePixelRatio(2);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setPen(color);
-    painter.setFont(ui::iconFont(20));
-    painter.drawText(QRect(0, 0, 20, 20), Qt::AlignCenter, ui::iconText(glyph));
-    return QIcon(pixmap);
-}
-
 // The dot on the avatar while an update is available.
 class UpdateDot final : public QWidget {
 public:
@@ -120,7 +108,7 @@ QMenu* ShellUserMenu::buildMenu()
     const auto addRow = [&](const char* key, char32_t icon, const QString& label, const QString& detail,
                             const std::function<void()>& run, const QColor& iconColor) {
         QAction* action = menu->addAction(
-            menuGlyph(icon, iconColor), detail.isEmpty() ? label : label + QStringLiteral("\t") + detail);
+            ui::glyphIcon(icon, iconColor), detail.isEmpty() ? label : label + QStringLiteral("\t") + detail);
         action->setObjectName(QString::fromLatin1(key));
         connect(action, &QAction::triggered, this, [run] {
             if (run) {

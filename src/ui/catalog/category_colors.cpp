@@ -1,13 +1,16 @@
 #include "ui/catalog/category_colors.h"
 
 #include "core/catalog/category_color.h"
+#include "ui/catalogue.h"
 #include "ui/controls/wrap_layout.h"
 #include "ui/fonts.h"
 #include "ui/kit_icons.h"
 #include "ui/tarlex_palette.h"
 #include "ui/theme_scope.h"
 
+#include <QLayout>
 #include <QPainter>
+#include <QPointer>
 
 namespace tarlex::ui {
 
@@ -106,6 +109,31 @@ QList<CategorySwatch*> CategoryColorPicker::swatches() const
             out.push_back(swatch);
     }
     return out;
+}
+
+CategoryColorPicker* placeColorPicker(
+    QWidget* host, QWidget* previous, const QString& selected, std::function<void(const QString&)> onPicked)
+{
+    if (previous) {
+        previous->hide();
+        previous->deleteLater();
+    }
+    const AppLocalizations t = catalogueOf(host);
+    QPointer<QWidget> guard(host);
+    auto* picker = new CategoryColorPicker(
+        selected,
+        [guard, onPicked = std::move(onPicked)](const QString& code) {
+            QMetaObject::invokeMethod(
+                guard.data(),
+                [guard, onPicked, code] {
+                    if (guard)
+                        onPicked(code);
+                },
+                Qt::QueuedConnection);
+        },
+        [t](int position) { return t.catalogColorOption(QString::number(position)); }, host);
+    host->layout()->addWidget(picker);
+    return picker;
 }
 
 } // namespace tarlex::ui

@@ -63,4 +63,10 @@ private:
     std::function<void(const QString&)> m_onPicked;
 };
 
+// Puts a picker for `selected` into `host`'s layout in place of `previous` (none the first
+// time). A pick reaches `onPicked` once the tap that made it is over, so that the owner may put
+// a new picker in its place from there; nothing is reported once `host` is gone.
+CategoryColorPicker* placeColorPicker(
+    QWidget* host, QWidget* previous, const QString& selected, std::function<void(const QString&)> onPicked);
+
 } // namespace tarlex::ui

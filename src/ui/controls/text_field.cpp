@@ -50,19 +50,6 @@ QString frameSheet(const TarlexTheme& theme, const char* type, bool enabled, boo
             focused.side.name(QColor::HexArgb));
 }
 
-// An icon of the icon font at 20 logical pixels, for the input's leading action.
-QIcon glyphIcon(char32_t glyph, const QColor& color)
-{
-    QPixmap pixmap(40, 40);
-    pixmap.setDevicePixelRatio(2);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setPen(color);
-    painter.setFont(iconFont(20));
-    painter.drawText(QRect(0, 0, 20, 20), Qt::AlignCenter, iconText(glyph));
-    return QIcon(pixmap);
-}
-
 } // namespace
 
 Qt::InputMethodHints keyboardHints(KeyboardType type)

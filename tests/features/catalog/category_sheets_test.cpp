@@ -2,8 +2,8 @@
 
 #include "data/providers/catalog_providers.h"
 #include "features/catalog/view/category_sheets.h"
-#include "ui/catalog/names_editor.h"
 #include "ui/catalog/category_colors.h"
+#include "ui/catalog/names_editor.h"
 #include "ui/catalogue.h"
 #include "ui/controls/app_button.h"
 #include "ui/controls/text_field.h"

@@ -13,6 +13,7 @@
 #include "ui/controls/confirm_dialog.h"
 #include "ui/controls/notices.h"
 #include "ui/controls/sheet_submit.h"
+#include "ui/controls/text_field.h"
 #include "ui/forms/labeled_dropdown.h"
 #include "ui/kit_icons.h"
 #include "ui/styled_label.h"
@@ -157,27 +158,7 @@ void CatalogGroupForm::buildColorPicker()
 {
     if (!m_colorHost)
         return;
-    if (m_picker) {
-        m_picker->hide();
-        m_picker->deleteLater();
-    }
-    const AppLocalizations t = ui::catalogueOf(this);
-    QPointer<CatalogGroupForm> self(this);
-    m_picker = new ui::CategoryColorPicker(
-        m_color,
-        [self](const QString& code) {
-            // The picker is replaced after the tap that reported the pick is over.
-            if (self)
-                QMetaObject::invokeMethod(
-                    self,
-                    [self, code] {
-                        if (self)
-                            self->pickColor(code);
-                    },
-                    Qt::QueuedConnection);
-        },
-        [t](int position) { return t.catalogColorOption(QString::number(position)); }, m_colorHost);
-    m_colorHost->layout()->addWidget(m_picker);
+    m_picker = ui::placeColorPicker(m_colorHost, m_picker, m_color, [this](const QString& code) { pickColor(code); });
 }
 
 void CatalogGroupForm::pickColor(const QString& code)

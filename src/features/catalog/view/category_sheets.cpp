@@ -260,26 +260,7 @@ void CategoryPickerBody::buildCreateBlock(bool createOnly)
 
 void CategoryPickerBody::buildColorPicker()
 {
-    if (m_picker) {
-        m_picker->hide();
-        m_picker->deleteLater();
-    }
-    const AppLocalizations t = ui::catalogueOf(this);
-    QPointer<CategoryPickerBody> self(this);
-    m_picker = new ui::CategoryColorPicker(
-        m_color,
-        [self](const QString& code) {
-            if (self)
-                QMetaObject::invokeMethod(
-                    self,
-                    [self, code] {
-                        if (self)
-                            self->pickColor(code);
-                    },
-                    Qt::QueuedConnection);
-        },
-        [t](int position) { return t.catalogColorOption(QString::number(position)); }, m_colorHost);
-    m_colorHost->layout()->addWidget(m_picker);
+    m_picker = ui::placeColorPicker(m_colorHost, m_picker, m_color, [this](const QString& code) { pickColor(code); });
 }
 
 void CategoryPickerBody::pickColor(const QString& code)

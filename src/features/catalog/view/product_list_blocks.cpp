@@ -36,18 +36,6 @@ QToolButton* squareButton(const QString& key, char32_t icon, const QString& labe
     return button;
 }
 
-QIcon menuGlyph(char32_t codePoint, const QColor& color)
-{
-    QPixmap pixmap(40, 40);
-    pixmap.setDevicePixelRatio(2);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setFont(ui::iconFont(18));
-    painter.setPen(color);
-    painter.drawText(QRectF(0, 0, 20, 20), Qt::AlignCenter, ui::iconText(codePoint));
-    return QIcon(pixmap);
-}
-
 } // namespace
 
 ProductSearchRow::ProductSearchRow(ProductSearchRowOptions options, QWidget* parent)
@@ -132,7 +120,7 @@ ProductsMoreMenu::ProductsMoreMenu(bool mayImport, std::function<void(ProductsMe
     m_menu->setObjectName(QStringLiteral("products-more-menu"));
     const QColor glyph = ui::themeOf(parent ? parent : this).palette().foreground;
     const auto add = [this, &glyph](ProductsMenuEntry entry, char32_t icon, const QString& label) {
-        auto* action = new QAction(menuGlyph(icon, glyph), label, m_menu);
+        auto* action = new QAction(ui::glyphIcon(icon, glyph, 18), label, m_menu);
         action->setData(int(entry));
         action->setObjectName(QStringLiteral("products-menu-") + QString::number(int(entry)));
         connect(action, &QAction::triggered, this, [this, entry] { choose(entry); });

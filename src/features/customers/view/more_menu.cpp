@@ -15,18 +15,6 @@ namespace {
 
 constexpr char32_t kMoreMenuIcon = 0xE0B7; // ellipsis-vertical
 
-QIcon moreMenuGlyph(char32_t codePoint, const QColor& color)
-{
-    QPixmap pixmap(40, 40);
-    pixmap.setDevicePixelRatio(2);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setFont(ui::iconFont(18));
-    painter.setPen(color);
-    painter.drawText(QRectF(0, 0, 20, 20), Qt::AlignCenter, ui::iconText(codePoint));
-    return QIcon(pixmap);
-}
-
 } // namespace
 
 MoreMenuButton::MoreMenuButton(
@@ -46,7 +34,7 @@ MoreMenuButton::MoreMenuButton(
     setCursor(Qt::PointingHandCursor);
     m_menu->setObjectName(QStringLiteral("more-menu"));
     for (const MoreMenuEntry& item : entries) {
-        auto* action = new QAction(moreMenuGlyph(item.icon, ui::paletteOf(this).foreground), item.label, m_menu);
+        auto* action = new QAction(ui::glyphIcon(item.icon, ui::paletteOf(this).foreground, 18), item.label, m_menu);
         action->setObjectName(QStringLiteral("menu-") + item.key);
         action->setData(item.key);
         m_menu->addAction(action);
