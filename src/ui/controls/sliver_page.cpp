@@ -139,6 +139,13 @@ QHash<QString, double>& storedOffsets(QWidget* window)
 
 } // namespace
 
+std::function<std::vector<QWidget*>(QWidget& parent, const KPageLayout& layout)> fillSlivers(QWidget* child)
+{
+    return [child](QWidget& parent, const KPageLayout&) -> std::vector<QWidget*> {
+        return { new KSliverFill(child, &parent) };
+    };
+}
+
 KSliverFill::KSliverFill(QWidget* child, QWidget* parent)
     : QWidget(parent)
     , m_child(child)

@@ -50,6 +50,9 @@ private:
     double m_bottomSpace = 0;
 };
 
+// The slivers of a page that shows only `child` (an empty, loading or error state) filling it.
+std::function<std::vector<QWidget*>(QWidget& parent, const KPageLayout& layout)> fillSlivers(QWidget* child);
+
 // The frame of every back-office screen inside the shell: one scroll view of the page bar,
 // the big header, optional tabs, a pinned row that sticks under the bar, a filters row and
 // the page's content segments, in a centred column whose side padding follows the width.

@@ -17,6 +17,7 @@
 #include "support/event_loop.h"
 #include "support/http_peer.h"
 #include "support/screen_grab.h"
+#include "support/screen_walk.h"
 #include "ui/controls/app_button.h"
 #include "ui/controls/confirm_dialog.h"
 #include "ui/controls/pin_pad.h"
@@ -63,31 +64,12 @@ protected:
     QString location() const { return app->router().currentLocation().toString(); }
     template <class W = QWidget> W* find(const QString& name)
     {
-        W* found = nullptr;
-        test::processEventsUntil([&] {
-            for (W* candidate : window->findChildren<W*>(name)) {
-                if (candidate->isVisible()) {
-                    found = candidate;
-                    return true;
-                }
-            }
-            return false;
-        });
-        return found;
+        return test::findVisible<W>([this] { return window.get(); }, name);
     }
     void click(const QString& name)
     {
-        auto* button = find<QAbstractButton>(name);
-        ASSERT_NE(button, nullptr) << name.toStdString() << " at " << location().toStdString();
-        for (QWidget* up = button->parentWidget(); up; up = up->parentWidget()) {
-            if (auto* scroll = qobject_cast<QScrollArea*>(up)) {
-                scroll->ensureWidgetVisible(button);
-                break;
-            }
-        }
-        test::drainEvents();
-        QTest::mouseClick(button, Qt::LeftButton);
-        test::drainEvents();
+        ASSERT_TRUE(test::clickVisible([this] { return window.get(); }, name))
+            << name.toStdString() << " at " << location().toStdString();
     }
     void type(const char* field, const QString& text)
     {

@@ -13,6 +13,7 @@
 #include "platform/store_rules.h"
 #include "support/event_loop.h"
 #include "support/screen_grab.h"
+#include "support/screen_walk.h"
 #include "ui/controls/pin_pad.h"
 #include "ui/controls/text_field.h"
 #include "ui/motion.h"
@@ -64,32 +65,12 @@ protected:
     // The visible widget of that name inside the current screen.
     template <class W = QWidget> W* find(const QString& name)
     {
-        W* found = nullptr;
-        test::processEventsUntil([&] {
-            for (W* candidate : app->view().currentScreen()->findChildren<W*>(name)) {
-                if (candidate->isVisible()) {
-                    found = candidate;
-                    return true;
-                }
-            }
-            return false;
-        });
-        return found;
+        return test::findVisible<W>([this] { return app->view().currentScreen(); }, name);
     }
     void click(const QString& name)
     {
-        auto* button = find<QAbstractButton>(name);
-        ASSERT_NE(button, nullptr) << name.toStdString() << " at " << location().toStdString();
-        // Scrolled into view first, as a user would before tapping it.
-        for (QWidget* up = button->parentWidget(); up; up = up->parentWidget()) {
-            if (auto* scroll = qobject_cast<QScrollArea*>(up)) {
-                scroll->ensureWidgetVisible(button);
-                break;
-            }
-        }
-        test::drainEvents();
-        QTest::mouseClick(button, Qt::LeftButton);
-        test::drainEvents();
+        ASSERT_TRUE(test::clickVisible([this] { return app->view().currentScreen(); }, name))
+            << name.toStdString() << " at " << location().toStdString();
     }
     void grab(const char* step)
     {

@@ -115,16 +115,11 @@ void PayrollDetailScreen::rebuild()
     QPointer<PayrollDetailScreen> self(this);
     ui::KSliverPage::Options options;
     options.title = t.payrollTitle();
-    const auto fill = [](QWidget* child) {
-        return [child](QWidget& parent, const ui::KPageLayout&) -> std::vector<QWidget*> {
-            return { new ui::KSliverFill(child, &parent) };
-        };
-    };
     m_detail.reset();
     if (!m_container.read(shell::payrollAvailableProvider)) {
         auto* state = new ui::EmptyState({ .icon = kLockIcon, .title = t.payrollOwnerOnly() });
         state->setObjectName(QStringLiteral("payroll-owner-only"));
-        options.slivers = fill(state);
+        options.slivers = ui::fillSlivers(state);
     } else {
         const auto value = m_container.read(payrollDetailProvider(m_employeeId));
         if (value.hasError()) {
@@ -133,11 +128,11 @@ void PayrollDetailScreen::rebuild()
                     self->m_container.invalidate(payrollMonthProvider);
             });
             error->setObjectName(QStringLiteral("payroll-error"));
-            options.slivers = fill(error);
+            options.slivers = ui::fillSlivers(error);
         } else if (!value.hasValue()) {
             auto* loading = new ui::LoadingView({}, std::chrono::milliseconds(300));
             loading->setObjectName(QStringLiteral("payroll-loading"));
-            options.slivers = fill(loading);
+            options.slivers = ui::fillSlivers(loading);
         } else if (!value.value()) {
             auto* missing = new ui::EmptyState({ .icon = kMissingIcon,
                 .title = t.payrollNotFound(),
@@ -147,7 +142,7 @@ void PayrollDetailScreen::rebuild()
                         self->m_router->go(QStringLiteral("/payroll"));
                 } });
             missing->setObjectName(QStringLiteral("payroll-not-found"));
-            options.slivers = fill(missing);
+            options.slivers = ui::fillSlivers(missing);
         } else {
             m_detail = value.value();
             const PayrollDetail& detail = *m_detail;

@@ -237,26 +237,21 @@ void PayslipScreen::rebuild()
     QPointer<PayslipScreen> self(this);
     ui::KSliverPage::Options options;
     options.title = t.payrollSlipTitle();
-    const auto fill = [](QWidget* child) {
-        return [child](QWidget& parent, const ui::KPageLayout&) -> std::vector<QWidget*> {
-            return { new ui::KSliverFill(child, &parent) };
-        };
-    };
     const auto value = m_container.read(payslipProvider(m_payoutId));
     if (!m_container.read(shell::payrollAvailableProvider)) {
         auto* state = new ui::EmptyState({ .icon = kSlipLockIcon, .title = t.payrollOwnerOnly() });
         state->setObjectName(QStringLiteral("payroll-owner-only"));
-        options.slivers = fill(state);
+        options.slivers = ui::fillSlivers(state);
     } else if (value.hasError()) {
         auto* error = new ui::ErrorView({}, QString::fromUtf8(value.error()->what()), [self] {
             if (self)
                 self->m_container.invalidate(payslipProvider(self->m_payoutId));
         });
         error->setObjectName(QStringLiteral("payslip-error"));
-        options.slivers = fill(error);
+        options.slivers = ui::fillSlivers(error);
     } else if (!value.hasValue()) {
         auto* loading = new ui::LoadingView({}, std::chrono::milliseconds(300));
-        options.slivers = fill(loading);
+        options.slivers = ui::fillSlivers(loading);
     } else if (!value.value()) {
         auto* missing = new ui::EmptyState(
             { .icon = kSlipMissingIcon, .title = t.commonNotFound(), .actionLabel = t.commonBack(), .onAction = [self] {
@@ -264,7 +259,7 @@ void PayslipScreen::rebuild()
                      self->m_router->go(QStringLiteral("/payroll"));
              } });
         missing->setObjectName(QStringLiteral("payslip-not-found"));
-        options.slivers = fill(missing);
+        options.slivers = ui::fillSlivers(missing);
     } else {
         PayslipValue slip = value.value();
         if (slip->employee)
