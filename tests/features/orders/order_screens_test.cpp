@@ -427,8 +427,9 @@ TEST(OrdersScreen, TheListPagesSearchesAfterAPauseAndOpensTheDetailOverItself)
         ASSERT_TRUE(test::processEventsUntil([&] { return screen->lastPage()->total == 1; }, 5000));
         EXPECT_EQ(screen->page(), 1);
         EXPECT_FALSE(shown(w.window, QStringLiteral("orders-range"))->isEnabled());
-        if (QString::fromLatin1(tag) == u"en")
+        if (QString::fromLatin1(tag) == u"en") {
             EXPECT_EQ(screen->description(), QStringLiteral("1 receipt · all dates"));
+        }
         screen->clearSearch();
         drainEvents();
         EXPECT_TRUE(shown(w.window, QStringLiteral("orders-range"))->isEnabled());
