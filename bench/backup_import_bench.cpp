@@ -24,8 +24,11 @@
 
 #include <sys/resource.h>
 
+#include <condition_variable>
 #include <cstdio>
 #include <deque>
+#include <mutex>
+#include <thread>
 
 using namespace tarlex;
 
@@ -114,7 +117,29 @@ int main(int argc, char** argv)
     parts.units = std::make_shared<StoreUnitRepository>(*target, nullptr, &session);
     parts.actorUserId = QStringLiteral("owner");
     parts.batchRows = batchRows;
-    parts.defer = [&loop](std::function<void()> next) { loop.push_back(std::move(next)); };
+    // The loop's queue is fed from the planning thread too.
+    std::mutex loopMutex;
+    std::condition_variable loopWake;
+    int offloaded = 0;
+    parts.defer = [&](std::function<void()> next) {
+        const std::lock_guard lock(loopMutex);
+        loop.push_back(std::move(next));
+    };
+    parts.offload = [&](std::function<void()> work, std::function<void()> then) {
+        {
+            const std::lock_guard lock(loopMutex);
+            ++offloaded;
+        }
+        std::thread([&, work = std::move(work), then = std::move(then)]() mutable {
+            work();
+            {
+                const std::lock_guard lock(loopMutex);
+                loop.push_back(std::move(then));
+                --offloaded;
+            }
+            loopWake.notify_one();
+        }).detach();
+    };
     auto importer = std::make_shared<backup::CatalogImporter>(std::move(parts));
     const backup::PlanOptions options {
         .updateExisting = true, .takeStock = true, .importCustomers = true, .openingBalances = false
@@ -133,10 +158,17 @@ int main(int argc, char** argv)
                     std::rethrow_exception(error);
                 result = *r;
             });
-        longest = std::max(longest, stretch.elapsed()); // planning and the first batch
-        while (!finished && !loop.empty()) {
-            std::function<void()> next = std::move(loop.front());
-            loop.pop_front();
+        longest = std::max(longest, stretch.elapsed()); // the snapshot of the store
+        while (!finished) {
+            std::function<void()> next;
+            {
+                std::unique_lock lock(loopMutex);
+                loopWake.wait(lock, [&] { return !loop.empty() || offloaded == 0; });
+                if (loop.empty())
+                    break;
+                next = std::move(loop.front());
+                loop.pop_front();
+            }
             stretch.restart();
             next();
             longest = std::max(longest, stretch.elapsed());
