@@ -94,12 +94,21 @@ int main(int argc, char** argv)
 
     // Restore: read with the database, staged and copied onto a fresh device.
     timer.restart();
+    qint64 readMs = 0;
+    qint64 stageMs = 0;
     {
         const backup::TarlexContent content = backup::readTarlex(bytes, true);
+        readMs = timer.elapsed();
         std::unique_ptr<AppDatabase> device = AppDatabase::open(dir.filePath(QStringLiteral("device.sqlite")));
-        backup::stageAndCopy(*device, dir.filePath(QStringLiteral("staged.sqlite")), *content.sqlite);
+        const QString staged = dir.filePath(QStringLiteral("staged.sqlite"));
+        QElapsedTimer phase;
+        phase.start();
+        backup::stageBackupDatabase(staged, *content.sqlite);
+        stageMs = phase.elapsed();
+        backup::copyStagedDatabase(*device, staged, {});
     }
-    std::printf("restore: %.2f s (peak %.0f MiB)\n", double(timer.elapsed()) / 1e3, peakMiB());
+    std::printf("restore: %.2f s (reading %.2f s and staging %.2f s off the screens' thread; peak %.0f MiB)\n",
+        double(timer.elapsed()) / 1e3, double(readMs) / 1e3, double(stageMs) / 1e3, peakMiB());
 
     // Import into another shop, one batch per turn of the loop.
     std::unique_ptr<AppDatabase> target = AppDatabase::open(dir.filePath(QStringLiteral("target.sqlite")));
@@ -158,7 +167,9 @@ int main(int argc, char** argv)
                     std::rethrow_exception(error);
                 result = *r;
             });
-        longest = std::max(longest, stretch.elapsed()); // the snapshot of the store
+        const qint64 start = stretch.elapsed(); // the snapshot of the store
+        longest = start;
+        qint64 planned = -1; // the turn that builds the row steps from the plan
         while (!finished) {
             std::function<void()> next;
             {
@@ -171,11 +182,15 @@ int main(int argc, char** argv)
             }
             stretch.restart();
             next();
+            if (planned < 0)
+                planned = stretch.elapsed();
             longest = std::max(longest, stretch.elapsed());
         }
-        std::printf("import run %d: %.2f s, %lld created, %lld updated, longest UI stretch %lld ms (peak %.0f MiB)\n",
+        std::printf(
+            "import run %d: %.2f s, %lld created, %lld updated, longest UI stretch %lld ms (store snapshot %lld ms, steps built %lld ms; peak %.0f MiB)\n",
             run, double(timer.elapsed()) / 1e3, static_cast<long long>(result.created),
-            static_cast<long long>(result.updated), static_cast<long long>(longest), peakMiB());
+            static_cast<long long>(result.updated), static_cast<long long>(longest), static_cast<long long>(start),
+            static_cast<long long>(planned), peakMiB());
     }
     return 0;
 }
