@@ -89,7 +89,8 @@ TEST_F(LabelData_, ProductsCarryPricePackBarcodesAndEarliestExpiry)
     for (const LabelProduct& p : all)
         ids.push_back(p.id);
     // The inactive product is listed, the deleted one not; catalog order.
-    EXPECT_EQ(ids, (std::vector<QString> { QStringLiteral("p-usd"), QStringLiteral("p-both"), QStringLiteral("p-bare") }));
+    EXPECT_EQ(
+        ids, (std::vector<QString> { QStringLiteral("p-usd"), QStringLiteral("p-both"), QStringLiteral("p-bare") }));
 
     const LabelProduct& usd = product(all, QStringLiteral("p-usd"));
     EXPECT_EQ(usd.priceCurrency, kUsd); // no price in IQD: its only price
@@ -143,7 +144,8 @@ LabelFormatters formatters()
 {
     LabelFormatters f;
     f.expiry = [](const QString& day) { return QStringLiteral("exp ") + day; };
-    f.money = [](int64_t amount, const QString& currency) { return QString::number(amount) + QLatin1Char(' ') + currency; };
+    f.money
+        = [](int64_t amount, const QString& currency) { return QString::number(amount) + QLatin1Char(' ') + currency; };
     f.languageCode = QStringLiteral("en");
     f.pack = [](const LabelPack& pack) { return QStringLiteral("pack of %1").arg(pack.qty); };
     f.name = [](const LocalizedText& names, const QString& code) { return pickI18n(names, code); };
@@ -224,7 +226,8 @@ TEST(LabelTextsFor, PrintLanguageFollowsTheStoreOrTheSettingsAndFallsBackToArabi
     EXPECT_EQ(unknown->dataFor(entry).name, QStringLiteral("شاي"));
 
     const LabelSettings arabicNames = LabelSettings().copyWith({ .nameLocale = QStringLiteral("ar") });
-    EXPECT_EQ(labelTextsFor(arabicNames, storeInfo(QStringLiteral("en"), kIqd))->labels().locale(), QStringLiteral("ar"));
+    EXPECT_EQ(
+        labelTextsFor(arabicNames, storeInfo(QStringLiteral("en"), kIqd))->labels().locale(), QStringLiteral("ar"));
 }
 
 TEST(LabelTextsFor, SampleLabelIsPricedInTheStoreCurrencyWithAValidOwnCode)

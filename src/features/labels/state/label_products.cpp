@@ -21,8 +21,8 @@ QString packKey(const QString& productId, int64_t packSizeMilli)
 QHash<QString, QString> extraBarcodes(Database& db)
 {
     QHash<QString, QString> codes;
-    Statement statement
-        = db.prepare(QStringLiteral("SELECT \"product_id\", \"barcode\", \"pack_size_milli\" FROM \"product_barcodes\""));
+    Statement statement = db.prepare(
+        QStringLiteral("SELECT \"product_id\", \"barcode\", \"pack_size_milli\" FROM \"product_barcodes\""));
     while (statement.step())
         codes.insert(packKey(statement.text(0), statement.integer(2)), statement.text(1));
     return codes;
@@ -32,9 +32,9 @@ QHash<QString, QString> extraBarcodes(Database& db)
 QHash<QString, QString> earliestExpiries(Database& db)
 {
     QHash<QString, QString> days;
-    Statement statement = db.prepare(QStringLiteral(
-        "SELECT \"product_id\", \"expiry_date\" FROM \"stock_lots\" WHERE \"deleted_at\" IS NULL AND "
-        "\"qty_remaining_milli\" > 0 AND \"expiry_date\" IS NOT NULL ORDER BY \"expiry_date\" ASC"));
+    Statement statement = db.prepare(
+        QStringLiteral("SELECT \"product_id\", \"expiry_date\" FROM \"stock_lots\" WHERE \"deleted_at\" IS NULL AND "
+                       "\"qty_remaining_milli\" > 0 AND \"expiry_date\" IS NOT NULL ORDER BY \"expiry_date\" ASC"));
     while (statement.step()) {
         const QString productId = statement.text(0);
         if (!days.contains(productId))
@@ -47,7 +47,8 @@ QHash<QString, QString> earliestExpiries(Database& db)
 
 std::vector<LabelProduct> readLabelProducts(Database& db, const QString& currencyCode)
 {
-    std::vector<ProductListItem> items = CatalogRepository::productsOn(db, ProductListQuery { .includeInactive = true });
+    std::vector<ProductListItem> items
+        = CatalogRepository::productsOn(db, ProductListQuery { .includeInactive = true });
     const QHash<QString, QString> codes = extraBarcodes(db);
     const QHash<QString, QString> expiries = earliestExpiries(db);
 
@@ -126,8 +127,8 @@ std::shared_ptr<void> loadLabelProducts(
             if (finish())
                 failed(std::move(error));
         });
-    load->watch = std::make_unique<WatchedQuery<LabelProductList>>(catalog.context().db(),
-        TableSet { QStringLiteral("products") },
+    load->watch = std::make_unique<WatchedQuery<LabelProductList>>(
+        catalog.context().db(), TableSet { QStringLiteral("products") },
         [currencyCode = std::move(currencyCode)](Database& db) -> LabelProductList {
             return std::make_shared<const std::vector<LabelProduct>>(readLabelProducts(db, currencyCode));
         },

@@ -25,11 +25,12 @@ const state::StreamProvider<int64_t> labelMissingCountProvider(
     [](state::Ref& ref, state::StreamSink<int64_t> sink) {
         std::shared_ptr<AppDatabase> database = ref.watch(appDatabaseProvider);
         Database& db = database->db();
-        Watch<int64_t> watch = std::make_unique<WatchedQuery<int64_t>>(db, TableSet { QStringLiteral("products") },
+        Watch<int64_t> watch = std::make_unique<WatchedQuery<int64_t>>(
+            db, TableSet { QStringLiteral("products") },
             [&db]() -> int64_t {
-                Statement statement = db.prepare(QStringLiteral(
-                    "SELECT COUNT(*) FROM \"products\" WHERE \"deleted_at\" IS NULL AND "
-                    "(\"barcode\" IS NULL OR \"barcode\" = '')"));
+                Statement statement
+                    = db.prepare(QStringLiteral("SELECT COUNT(*) FROM \"products\" WHERE \"deleted_at\" IS NULL AND "
+                                                "(\"barcode\" IS NULL OR \"barcode\" = '')"));
                 if (!statement.step() || statement.isNull(0))
                     return 0;
                 return statement.integer(0);

@@ -22,8 +22,8 @@ QString expiryText(const printing::PrintLabels& labels, const QString& dayKey)
 
 } // namespace
 
-LabelTexts::LabelTexts(QString storeName, QString currencyCode, int minorDigits, const LabelSettings& settings,
-    const QString& storeLocale)
+LabelTexts::LabelTexts(
+    QString storeName, QString currencyCode, int minorDigits, const LabelSettings& settings, const QString& storeLocale)
     : m_labels(std::make_shared<const printing::PrintLabels>(printLanguage(settings, storeLocale)))
     , m_storeName(std::move(storeName))
     , m_currencyCode(std::move(currencyCode))

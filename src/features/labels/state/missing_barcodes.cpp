@@ -50,8 +50,8 @@ GenerateOutcome generateMissingBarcodes(
         }
         if (ids.empty())
             return;
-        const std::vector<QString> codes = barcode_generator::generateBarcodeBatch(int(ids.size()), source,
-            [&catalog](const QString& code) { return catalog.barcodeInUse(code); });
+        const std::vector<QString> codes = barcode_generator::generateBarcodeBatch(
+            int(ids.size()), source, [&catalog](const QString& code) { return catalog.barcodeInUse(code); });
         std::vector<std::pair<QString, QString>> pairs;
         pairs.reserve(ids.size());
         for (size_t i = 0; i < ids.size(); ++i)
