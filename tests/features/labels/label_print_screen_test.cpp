@@ -1,5 +1,6 @@
 #include "label_window.h"
 
+#include "app_state/router/router.h"
 #include "features/labels/state/label_providers.h"
 #include "features/labels/view/label_outcome.h"
 #include "features/labels/view/label_print_screen.h"
@@ -10,7 +11,6 @@
 #include "services/label_print/label_print_providers.h"
 #include "services/print_service/print_service_fixture.h"
 #include "support/loopback_printer.h"
-#include "app_state/router/router.h"
 #include "ui/controls/app_button.h"
 #include "ui/controls/choice_pill.h"
 #include "ui/controls/notices.h"
@@ -67,7 +67,6 @@ void seedShelf(AppDatabase& app)
     pack.packSizeMilli = 6000;
     insert(app.db(), app.productBarcodes(), pack);
 }
-
 
 class LabelScreenWindow : public PrintParts, public LabelWindow {
 public:
@@ -162,7 +161,8 @@ TEST(LabelPrintScreen, PicksBySearchAndWedgeAndPrintsToALoopbackLabelPrinter)
     ASSERT_NE(screen->picks().pick(QStringLiteral("p-rice")), nullptr);
     EXPECT_EQ(screen->picks().pick(QStringLiteral("p-rice"))->qty, 2);
     EXPECT_FALSE(screen->picks().pick(QStringLiteral("p-rice"))->carton);
-    EXPECT_EQ(w.inRow<QLineEdit>(QStringLiteral("p-rice"), QStringLiteral("label-qty-p-rice"))->text(), QStringLiteral("2"));
+    EXPECT_EQ(
+        w.inRow<QLineEdit>(QStringLiteral("p-rice"), QStringLiteral("label-qty-p-rice"))->text(), QStringLiteral("2"));
     EXPECT_EQ(w.find<QLabel>(QStringLiteral("label-total"))->text(), QStringLiteral("Total: 3 labels"));
     w.grab(QStringLiteral("label-print-screen-en"));
 
@@ -244,7 +244,8 @@ TEST(LabelPrintScreen, ScansCountCopiesFollowThePackAndShowUnknownCodesInTheSear
     LabelPrintScreen* screen
         = w.open({ QStringLiteral("p-tea"), QStringLiteral("p-nobody"), QStringLiteral("p-salt") });
     EXPECT_EQ(order(screen->picks()), (std::vector<QString> { QStringLiteral("p-tea"), QStringLiteral("p-salt") }));
-    EXPECT_EQ(w.find<ui::PageHeader>(QStringLiteral("label-header"))->subtitleLabel()->text(), QStringLiteral("2 selected"));
+    EXPECT_EQ(
+        w.find<ui::PageHeader>(QStringLiteral("label-header"))->subtitleLabel()->text(), QStringLiteral("2 selected"));
 
     // The pack code chooses the carton; the main code afterwards adds a copy and keeps it.
     screen->scan(QStringLiteral(" ") + kRicePackCode);
@@ -254,7 +255,8 @@ TEST(LabelPrintScreen, ScansCountCopiesFollowThePackAndShowUnknownCodesInTheSear
     ASSERT_NE(rice, nullptr);
     EXPECT_EQ(rice->qty, 2);
     EXPECT_TRUE(rice->carton);
-    EXPECT_TRUE(w.inRow<ui::KChoicePill>(QStringLiteral("p-rice"), QStringLiteral("label-unit-carton-p-rice"))->selected());
+    EXPECT_TRUE(
+        w.inRow<ui::KChoicePill>(QStringLiteral("p-rice"), QStringLiteral("label-unit-carton-p-rice"))->selected());
 
     // Three scans of the same code: 3 copies; never above 999.
     screen->scan(kTeaCode);
@@ -317,7 +319,9 @@ TEST(LabelPrintScreen, AProductWithoutBarcodeBlocksPrintingUntilItGetsOneOrIsMar
     w.useSettings(LabelSettings().copyWith({ .printer = rawPrinter(QStringLiteral("net:127.0.0.1:9")),
         .content = LabelContent().copyWith({ .barcode = false }) }));
     screen->scan(QStringLiteral("nothing"));
-    EXPECT_EQ(screen->picks().unresolved(LabelSettings().copyWith({ .content = LabelContent().copyWith({ .barcode = false }) })), 0);
+    EXPECT_EQ(screen->picks().unresolved(
+                  LabelSettings().copyWith({ .content = LabelContent().copyWith({ .barcode = false }) })),
+        0);
 }
 
 TEST(LabelPrintScreen, WithoutALabelPrinterTheBannerShowsAndPrintingWaits)
@@ -406,7 +410,8 @@ TEST(LabelOutcome, OneNoticePerOutcomeWithTheRightActions)
         options.router = &router;
         int retried = 0;
         w.show(new QWidget(&w.window));
-        showLabelOutcome(&w.window, c.failure, [&] { ++retried; }, c.outcome, 12, options);
+        showLabelOutcome(
+            &w.window, c.failure, [&] { ++retried; }, c.outcome, 12, options);
         w.settle();
         EXPECT_EQ(w.notice(), c.text);
         QWidget* pill = ui::notice_detail::shownPill(w.window);

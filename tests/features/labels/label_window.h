@@ -13,6 +13,11 @@
 #include "data/repositories/kv_repository.h"
 #include "l10n/app_locale.h"
 #include "l10n/l10n.h"
+#include "platform/printing/labels/label_settings_store.h"
+#include "platform/printing/network_printer.h"
+#include "services/label_print/label_print_providers.h"
+#include "services/label_print/label_print_service.h"
+#include "services/print_service/print_service_fixture.h"
 #include "support/event_loop.h"
 #include "support/fake_clock.h"
 #include "support/fake_monotonic_clock.h"
@@ -21,11 +26,6 @@
 #include "ui/motion.h"
 #include "ui/tarlex_theme.h"
 #include "ui/theme_scope.h"
-#include "platform/printing/labels/label_settings_store.h"
-#include "platform/printing/network_printer.h"
-#include "services/label_print/label_print_providers.h"
-#include "services/label_print/label_print_service.h"
-#include "services/print_service/print_service_fixture.h"
 
 #include <gtest/gtest.h>
 

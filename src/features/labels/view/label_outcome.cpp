@@ -6,6 +6,7 @@
 #include "core/state/provider_container.h"
 #include "features/catalog/view/plain_page.h"
 #include "features/labels/view/label_print_screen.h"
+#include "features/labels/view/label_settings_screen.h"
 #include "features/printing/print_outcome_notice.h"
 #include "ui/catalogue.h"
 #include "ui/container_scope.h"
@@ -102,6 +103,9 @@ void registerLabelScreens(app_state::ScreenRegistry& registry)
                 ids.push_back(id);
         }
         return new LabelPrintScreen(request.container, &request.router, std::move(ids), &parent);
+    });
+    registry.add(QStringLiteral("LabelSettingsScreen"), [](const app_state::ScreenRequest& request, QWidget& parent) {
+        return new LabelSettingsScreen(request.container, &request.router, &parent);
     });
 }
 

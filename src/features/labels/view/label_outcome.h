@@ -40,7 +40,7 @@ void showLabelOutcome(const QWidget* context, std::optional<printing::PrinterFai
 // without a router as a page over the window of `context` in the same providers.
 void openLabelPrint(QWidget* context, app_state::Router* router, const std::vector<QString>& productIds = {});
 
-// The screen of "/labels".
+// The screens of "/labels" and "/settings/labels".
 void registerLabelScreens(app_state::ScreenRegistry& registry);
 
 } // namespace tarlex::labels

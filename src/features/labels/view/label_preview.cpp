@@ -14,8 +14,8 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
-#include <QThreadPool>
 #include <QResizeEvent>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <exception>

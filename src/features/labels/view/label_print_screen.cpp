@@ -149,7 +149,9 @@ void LabelPrintScreen::setPhase(Phase phase)
     auto* column = new QVBoxLayout(m_stateHolder);
     column->addWidget(new ui::PageHeader({ .title = l.labelsPrintTitle() }, m_stateHolder));
     if (phase == Phase::error)
-        column->addWidget(new ui::ErrorView({}, {}, [this] { retry(); }, m_stateHolder), 1);
+        column->addWidget(new ui::ErrorView(
+                              {}, {}, [this] { retry(); }, m_stateHolder),
+            1);
     else
         column->addWidget(new ui::LoadingView(l.commonLoading(), std::chrono::milliseconds(300), m_stateHolder), 1);
     m_stack->addWidget(m_stateHolder);
@@ -185,10 +187,11 @@ void LabelPrintScreen::buildContent()
     m_search = new ui::SearchField(std::move(search), m_content);
     m_search->setObjectName(QStringLiteral("label-search"));
     // Pasted and set text filters as typed text does.
-    connect(m_search->lineEdit(), &QLineEdit::textChanged, this, [this](const QString& text) { m_picks->setSearch(text); });
+    connect(
+        m_search->lineEdit(), &QLineEdit::textChanged, this, [this](const QString& text) { m_picks->setSearch(text); });
     searchRow->addWidget(m_search, 1);
-    QToolButton* camera
-        = iconButton(QStringLiteral("label-scan-camera"), ui::icons::scanBarcode.codePoint, l.catalogScanCamera(), m_content);
+    QToolButton* camera = iconButton(
+        QStringLiteral("label-scan-camera"), ui::icons::scanBarcode.codePoint, l.catalogScanCamera(), m_content);
     connect(camera, &QToolButton::clicked, this, [this] { scanWithCamera(); });
     searchRow->addWidget(camera);
     column->addLayout(searchRow);
@@ -307,10 +310,10 @@ void LabelPrintScreen::rebuildHeader(int pickCount, bool mayManage)
             QStringLiteral("label-open-settings"), ui::icons::settings.codePoint, l.labelsOpenSettings(), m_content);
         connect(settings, &QToolButton::clicked, this, [this] { openSettings(); });
     }
-    m_header = new ui::PageHeader({ .title = l.labelsPrintTitle(),
-                                      .subtitle = pickCount > 0 ? l.labelsSelectedCount(QString::number(pickCount))
-                                                                : QString(),
-                                      .trailing = settings },
+    m_header = new ui::PageHeader(
+        { .title = l.labelsPrintTitle(),
+            .subtitle = pickCount > 0 ? l.labelsSelectedCount(QString::number(pickCount)) : QString(),
+            .trailing = settings },
         m_content);
     m_header->setObjectName(QStringLiteral("label-header"));
     m_header->setProperty("key", key);
@@ -347,11 +350,11 @@ void LabelPrintScreen::rebuildFilters()
         pill->setObjectName(QStringLiteral("label-filter-") + labelFilterName(filter));
         m_filterRow->addWidget(pill);
     }
-    auto* category = new ui::KChoicePill({ .selected = !categoryName.isEmpty(),
-                                             .onTap = [this] { pickCategory(); },
-                                             .label = categoryName.isEmpty() ? l.catalogFilterAllCategories()
-                                                                             : categoryName },
-        m_content);
+    auto* category
+        = new ui::KChoicePill({ .selected = !categoryName.isEmpty(),
+                                  .onTap = [this] { pickCategory(); },
+                                  .label = categoryName.isEmpty() ? l.catalogFilterAllCategories() : categoryName },
+            m_content);
     category->setObjectName(QStringLiteral("label-filter-category"));
     m_filterRow->addWidget(category);
     m_filterRow->addStretch(1);
@@ -415,17 +418,17 @@ void LabelPrintScreen::rebuildBody(bool missingPrinter, bool mayManage, bool may
         column->addWidget(band);
     }
     auto* selection = new QHBoxLayout;
-    auto* all = new ui::AppButton({ .label = l.labelsSelectAll(),
-                                      .onPressed = m_picks->rows()->empty() ? std::function<void()>()
-                                                                             : [this] { m_picks->selectAllListed(); },
-                                      .variant = ui::AppButtonVariant::tertiary },
+    auto* all = new ui::AppButton(
+        { .label = l.labelsSelectAll(),
+            .onPressed = m_picks->rows()->empty() ? std::function<void()>() : [this] { m_picks->selectAllListed(); },
+            .variant = ui::AppButtonVariant::tertiary },
         m_body);
     all->setObjectName(QStringLiteral("label-select-all"));
     selection->addWidget(all);
     if (m_picks->pickCount() > 0) {
-        auto* clear = new ui::AppButton(
-            { .label = l.labelsClearSelection(), .onPressed = [this] { m_picks->clear(); },
-                .variant = ui::AppButtonVariant::tertiary },
+        auto* clear = new ui::AppButton({ .label = l.labelsClearSelection(),
+                                            .onPressed = [this] { m_picks->clear(); },
+                                            .variant = ui::AppButtonVariant::tertiary },
             m_body);
         clear->setObjectName(QStringLiteral("label-clear"));
         selection->addWidget(clear);
@@ -509,8 +512,7 @@ void LabelPrintScreen::pickCategory()
         m_picks->query().categoryId.value_or(QString()), [self](std::optional<catalog::CategoryChoice> choice) {
             if (!self || !choice)
                 return;
-            self->m_picks->setCategory(
-                choice->id.isEmpty() ? std::nullopt : std::optional<QString>(choice->id));
+            self->m_picks->setCategory(choice->id.isEmpty() ? std::nullopt : std::optional<QString>(choice->id));
         });
 }
 
@@ -570,8 +572,8 @@ void LabelPrintScreen::print()
         self->m_printing = false;
         self->m_job.reset();
         self->updateContent();
-        showLabelOutcome(
-            self, result.failure, [self] {
+        showLabelOutcome(self, result.failure,
+            [self] {
                 if (self)
                     self->print();
             },

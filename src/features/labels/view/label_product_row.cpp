@@ -13,11 +13,11 @@
 
 #include <QCheckBox>
 #include <QHBoxLayout>
-#include <QRegularExpressionValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRegularExpressionValidator>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -42,8 +42,8 @@ QToolButton* stepButton(const QString& key, char32_t icon, const QString& tip, Q
     return button;
 }
 
-ui::KChoicePill* pill(const QString& key, const QString& label, bool selected, std::function<void()> onTap,
-    QWidget* parent)
+ui::KChoicePill* pill(
+    const QString& key, const QString& label, bool selected, std::function<void()> onTap, QWidget* parent)
 {
     auto* p = new ui::KChoicePill({ .selected = selected, .onTap = std::move(onTap), .label = label }, parent);
     p->setObjectName(key);
@@ -129,9 +129,11 @@ LabelProductRow::LabelProductRow(
         controls->addWidget(byStock);
     }
     if (product.pack && product.pack->barcode && !product.pack->barcode->trimmed().isEmpty()) {
-        controls->addWidget(pill(QStringLiteral("label-unit-piece-") + product.id, l.labelsUnitPiece(), !pick->carton,
+        controls->addWidget(pill(
+            QStringLiteral("label-unit-piece-") + product.id, l.labelsUnitPiece(), !pick->carton,
             [this] { m_context.onCarton(m_id, false); }, chosen));
-        controls->addWidget(pill(QStringLiteral("label-unit-carton-") + product.id,
+        controls->addWidget(pill(
+            QStringLiteral("label-unit-carton-") + product.id,
             packName(l, product.pack->nameKey.value_or(QString()), product.pack->label), pick->carton,
             [this] { m_context.onCarton(m_id, true); }, chosen));
     }
@@ -149,8 +151,8 @@ QWidget* LabelProductRow::buildStepper(int qty)
     auto* row = new QHBoxLayout(stepper);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(4);
-    m_minus = stepButton(QStringLiteral("label-minus-") + m_id, printing::icons::minus.codePoint, l.commonStepLess(),
-        stepper);
+    m_minus = stepButton(
+        QStringLiteral("label-minus-") + m_id, printing::icons::minus.codePoint, l.commonStepLess(), stepper);
     m_qty = new QLineEdit(stepper);
     m_qty->setObjectName(QStringLiteral("label-qty-") + m_id);
     m_qty->setMaxLength(3);
@@ -200,8 +202,8 @@ QWidget* LabelProductRow::buildBarcodeChoices(const LabelPick& pick)
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(32, 0, 0, 8);
     column->setSpacing(6);
-    QLabel* hint = ui::plainTextLabel(
-        l.labelsNoBarcodeHint(), theme.text().bodySmall.withColor(theme.palette().warning), box);
+    QLabel* hint
+        = ui::plainTextLabel(l.labelsNoBarcodeHint(), theme.text().bodySmall.withColor(theme.palette().warning), box);
     hint->setObjectName(QStringLiteral("label-no-barcode-hint"));
     column->addWidget(hint);
     auto* actions = new QHBoxLayout;
@@ -214,8 +216,9 @@ QWidget* LabelProductRow::buildBarcodeChoices(const LabelPick& pick)
         box);
     create->setObjectName(QStringLiteral("label-create-") + m_id);
     actions->addWidget(create);
-    actions->addWidget(pill(QStringLiteral("label-skip-") + m_id, l.labelsNoBarcodeSkip(), pick.skip,
-        [this] { m_context.onSkip(m_id); }, box));
+    actions->addWidget(pill(
+        QStringLiteral("label-skip-") + m_id, l.labelsNoBarcodeSkip(), pick.skip, [this] { m_context.onSkip(m_id); },
+        box));
     actions->addStretch(1);
     column->addLayout(actions);
     return box;

@@ -16,13 +16,12 @@ class LabelProductRow final : public QWidget {
     Q_DISABLE_COPY_MOVE(LabelProductRow)
 
 public:
-    LabelProductRow(const LabelProduct& product, const LabelPick* pick, const LabelRowContext& context,
-        QWidget* parent = nullptr);
+    LabelProductRow(
+        const LabelProduct& product, const LabelPick* pick, const LabelRowContext& context, QWidget* parent = nullptr);
 
     // What the row is built for, but the copies, which it follows in place.
     const QString& shape() const { return m_shape; }
-    static QString shapeOf(
-        const LabelProduct& product, const LabelPick* pick, const LabelRowContext& context);
+    static QString shapeOf(const LabelProduct& product, const LabelPick* pick, const LabelRowContext& context);
     void setCopies(int qty);
 
 protected:
