@@ -1,10 +1,12 @@
 #include "features/settings/store/store_extra_cards.h"
 
+#include "features/settings/store/logo/store_logo_card.h"
+
 namespace tarlex::store_settings {
 
-std::vector<QWidget*> storeFormTopCards(state::ProviderContainer&, QWidget&)
+std::vector<QWidget*> storeFormTopCards(state::ProviderContainer& container, QWidget& parent)
 {
-    return {};
+    return { new StoreLogoCard(container, &parent) };
 }
 
 } // namespace tarlex::store_settings
