@@ -220,6 +220,9 @@ TEST(StoreLogoActions, CloudAnswersMapToOutcomes)
                  StoreLogoOutcome::wrongType },
              Case { "older server", 404, R"({"ok":false})", StoreLogoOutcome::needsUpdate },
              Case { "no path", 200, R"({"ok":true})", StoreLogoOutcome::failed },
+             Case { "path out of the media folder", 200, R"({"ok":true,"logoPath":"../../outside.png"})",
+                 StoreLogoOutcome::failed },
+             Case { "absolute path", 200, R"({"ok":true,"logoPath":"/etc/logo.png"})", StoreLogoOutcome::failed },
          }) {
         SCOPED_TRACE(c.name);
         test::HttpPeer peer;

@@ -7,6 +7,7 @@
 #include "data/images/product_image_actions.h"
 #include "data/images/product_image_providers.h"
 #include "data/providers/data_providers.h"
+#include "data/sync/media_path.h"
 #include "services/images/product_image_actions_provider.h"
 
 #include <exception>
@@ -110,6 +111,11 @@ void StoreLogoActions::apply(const std::optional<QString>& actorUserId, const St
                     return;
                 }
                 const QString path = std::get<QString>(answer);
+                // Only a relative path under the service's media address is recorded.
+                if (!pulledMediaPath(path)) {
+                    done(StoreLogoOutcome::failed);
+                    return;
+                }
                 if (!parts->store) {
                     finish(parts, path, StoreLogoOutcome::saved, done);
                     return;
