@@ -188,8 +188,12 @@ TEST(FeaturesScreen, CustomersOffKeepsTheDebtsAndSaysSo)
     auto* note = w.find<reports::NoteBox>(QStringLiteral("features-debt-note"));
     ASSERT_NE(note, nullptr);
     const QString text = note->options().text;
-    EXPECT_TRUE(text.startsWith(QStringLiteral("2 customers have open debts ("))) << text.toStdString();
-    EXPECT_TRUE(text.contains(QStringLiteral(" + "))) << text.toStdString();
+    // Both totals, each kept left to right, joined in the book's order.
+    EXPECT_EQ(text.toStdString(),
+        QStringLiteral(
+            "2 customers have open debts (\u2066IQD\u00a015,000\u2069 + \u2066$20.00\u2069). They stay saved "
+            "and come back when you turn this on.")
+            .toStdString());
     EXPECT_EQ(note->options().tone, ui::StatusTone::warn);
     w.grab(QStringLiteral("features_debt_note_en"));
     EXPECT_EQ(rows(w, "customers"), 2);

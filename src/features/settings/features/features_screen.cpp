@@ -44,8 +44,9 @@ constexpr char32_t kCustomAmountIcon = 0xE1BC; // calculator
 QString debtAmounts(const DebtBook& book, const QString& localeTag)
 {
     QStringList parts;
+    // Each amount reads left to right inside the right-to-left sentences.
     for (const auto& [code, minor] : book.totals)
-        parts << formatCurrencyMinor(minor, code, localeTag, currencyDigits(code));
+        parts << QChar(0x2066) + formatCurrencyMinor(minor, code, localeTag, currencyDigits(code)) + QChar(0x2069);
     return parts.join(QStringLiteral(" + "));
 }
 
