@@ -6,11 +6,15 @@
 #include "platform/scanner/scanner_settings.h"
 
 #include <QApplication>
+#include <QAudioDevice>
+#include <QDeadlineTimer>
 #include <QHash>
+#include <QMediaDevices>
 #include <QPointer>
 #include <QProcess>
 #include <QSoundEffect>
 #include <QStandardPaths>
+#include <QThread>
 #include <QUrl>
 
 #include <exception>
@@ -67,15 +71,53 @@ bool PlatformAddFeedback::soundMuted()
     return m_player && m_player->isMuted();
 }
 
+namespace {
+
+using Effects = QHash<QString, QPointer<QSoundEffect>>;
+
+// Effects are kept loaded per file; they belong to the application and end with it.
+Effects& loadedEffects()
+{
+    static Effects effects;
+    return effects;
+}
+
+// Qt Multimedia's sample cache waits at exit for its loading thread while holding the lock that
+// thread needs to finish a load, so a program that ends while a beep is still loading never
+// ends. Before the application goes, the loads under way are given up to two seconds to end.
+void settleLoadingEffects()
+{
+    const QDeadlineTimer deadline(2000);
+    auto loading = [] {
+        for (const QPointer<QSoundEffect>& effect : std::as_const(loadedEffects())) {
+            if (effect && effect->status() == QSoundEffect::Loading)
+                return true;
+        }
+        return false;
+    };
+    while (loading() && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(2);
+    }
+}
+
+} // namespace
+
 bool playSoundFileWithQt(const QString& path)
 {
-    if (!QCoreApplication::instance())
+    QCoreApplication* application = QCoreApplication::instance();
+    if (!application)
         return false;
-    // Effects are kept loaded per file; they belong to the application and end with it.
-    static QHash<QString, QPointer<QSoundEffect>> effects;
+    // Without a sound output (a machine without audio, a test run) nothing is loaded at all.
+    static const bool canPlay = !QMediaDevices::audioOutputs().isEmpty();
+    if (!canPlay)
+        return false;
+    Effects& effects = loadedEffects();
+    if (effects.isEmpty())
+        QObject::connect(application, &QCoreApplication::aboutToQuit, application, &settleLoadingEffects);
     QPointer<QSoundEffect>& effect = effects[path];
     if (!effect) {
-        effect = new QSoundEffect(QCoreApplication::instance());
+        effect = new QSoundEffect(application);
         effect->setSource(QUrl::fromLocalFile(path));
     }
     if (effect->status() == QSoundEffect::Error)
