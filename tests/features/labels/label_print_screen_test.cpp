@@ -1,6 +1,7 @@
 #include "label_window.h"
 
 #include "app_state/router/router.h"
+#include "app_state/router/screen_registry.h"
 #include "features/labels/state/label_providers.h"
 #include "features/labels/view/label_outcome.h"
 #include "features/labels/view/label_print_screen.h"
@@ -421,6 +422,43 @@ TEST(LabelOutcome, OneNoticePerOutcomeWithTheRightActions)
             actions += button->objectName() != QStringLiteral("notice-close") ? 1 : 0;
         EXPECT_EQ(actions, c.actions);
     }
+}
+
+} // namespace
+} // namespace tarlex::labels::label_print_screen_test
+
+namespace tarlex::labels::label_print_screen_test {
+namespace {
+
+TEST(OpenLabelPrint, ThroughTheRouterAndWithoutOneTheSameProductsAreChosen)
+{
+    LabelScreenWindow w;
+    const std::vector<QString> ids { QStringLiteral("p-rice"), QStringLiteral("p-tea") };
+
+    app_state::Router router;
+    router.push(app_state::Location::parse(QStringLiteral("/labels")), {},
+        QVariant(QStringList { QStringLiteral("p-rice"), QStringLiteral("p-tea") }));
+    app_state::ScreenRegistry registry;
+    registerLabelScreens(registry);
+    QWidget* routed = registry.builderFor(router.currentPage())(
+        app_state::ScreenRequest { router.currentPage(), router, *w.container }, w.window);
+    auto* viaRouter = dynamic_cast<LabelPrintScreen*>(routed);
+    ASSERT_NE(viaRouter, nullptr);
+    w.show(viaRouter);
+    ASSERT_TRUE(test::processEventsUntil([&] { return viaRouter->picks().index() != nullptr; }));
+    EXPECT_EQ(viaRouter->picks().order(), ids);
+
+    openLabelPrint(viaRouter, nullptr, ids);
+    w.settle();
+    // The screens have no meta-object of their own: found by name, told apart by type.
+    LabelPrintScreen* plain = nullptr;
+    for (QWidget* found : w.window.findChildren<QWidget*>(QStringLiteral("label-print-screen"))) {
+        if (found != viaRouter)
+            plain = dynamic_cast<LabelPrintScreen*>(found);
+    }
+    ASSERT_NE(plain, nullptr);
+    ASSERT_TRUE(test::processEventsUntil([&] { return plain->picks().index() != nullptr; }));
+    EXPECT_EQ(plain->picks().order(), ids);
 }
 
 } // namespace

@@ -58,7 +58,8 @@ TEST(LabelPrinterSheet, TheHooksSpeakOfLabelsAndSaveOnlyTheLabelPrinter)
     EXPECT_EQ(stored.language, LabelLanguage::tspl);
 
     // The print dialog: PDF, and a sheet stays.
-    saveLabelSettings(*w.kv, stored.copyWith({ .language = LabelLanguage::pdf, .sheet = LabelSheet::a4_4x10, .clearPrinter = true }));
+    saveLabelSettings(
+        *w.kv, stored.copyWith({ .language = LabelLanguage::pdf, .sheet = LabelSheet::a4_4x10, .clearPrinter = true }));
     w.save(dialogPrinter());
     stored = loadLabelSettings(*w.kv);
     EXPECT_EQ(stored.printer, dialogPrinter());

@@ -28,7 +28,8 @@ void seedCatalog(AppDatabase& app)
 {
     for (const auto& [id, code] : { std::pair { "p-tea", "5901234123457" }, std::pair { "p-salt", "" },
              std::pair { "p-oil", "9912345678904" } }) {
-        ProductsCompanion product = ProductsCompanion::insert(QString::fromLatin1(id), QStringLiteral("s1"), seededAt(), seededAt());
+        ProductsCompanion product
+            = ProductsCompanion::insert(QString::fromLatin1(id), QStringLiteral("s1"), seededAt(), seededAt());
         product.nameI18n = LocalizedText { { QStringLiteral("en"), QString::fromLatin1(id) } };
         if (*code)
             product.barcode = std::optional<QString>(QString::fromLatin1(code));
@@ -81,17 +82,20 @@ TEST(LabelSettingsScreen, ThePrinterCardSaysWhatIsMissingForTheLanguage)
     w.open();
     EXPECT_EQ(w.text(QStringLiteral("label-printer-name")), QStringLiteral("No label printer chosen yet"));
     EXPECT_NE(w.newest(QStringLiteral("label-printer-banner")), nullptr);
-    EXPECT_EQ(w.newest<ui::AppButton>(QStringLiteral("label-choose-printer"))->variant(), ui::AppButtonVariant::primary);
+    EXPECT_EQ(
+        w.newest<ui::AppButton>(QStringLiteral("label-choose-printer"))->variant(), ui::AppButtonVariant::primary);
     ASSERT_TRUE(test::processEventsUntil([&] { return w.screen->preview() && w.screen->preview()->renders() >= 1; }));
     w.settle();
     w.grab(QStringLiteral("label-settings-screen-en"));
-    tarlex::testing::saveScreenGrab(*w.newest(QStringLiteral("label-design-card")), QStringLiteral("label-design-picker-en"));
+    tarlex::testing::saveScreenGrab(
+        *w.newest(QStringLiteral("label-design-card")), QStringLiteral("label-design-picker-en"));
 
     w.tap(w.newest(QStringLiteral("label-language-pdf")));
     EXPECT_EQ(w.stored().language, LabelLanguage::pdf);
     EXPECT_EQ(w.text(QStringLiteral("label-printer-name")), QStringLiteral("Device print dialog"));
     EXPECT_EQ(w.newest(QStringLiteral("label-printer-banner")), nullptr);
-    EXPECT_EQ(w.newest<ui::AppButton>(QStringLiteral("label-choose-printer"))->variant(), ui::AppButtonVariant::secondary);
+    EXPECT_EQ(
+        w.newest<ui::AppButton>(QStringLiteral("label-choose-printer"))->variant(), ui::AppButtonVariant::secondary);
     // PDF has neither density nor rotation.
     EXPECT_EQ(w.newest(QStringLiteral("label-density")), nullptr);
     EXPECT_EQ(w.newest(QStringLiteral("label-rotate")), nullptr);
@@ -188,8 +192,7 @@ TEST(LabelSettingsScreen, OpeningRepairsOwnCodesTheCloudRefused)
     w.open();
     ASSERT_TRUE(test::processEventsUntil([&] { return !w.notice().isEmpty(); }));
     EXPECT_EQ(w.notice(), QStringLiteral("Barcode was created again — please print the label again"));
-    const ProductRow oil
-        = selectRows(w.app().db(), w.app().products(), QStringLiteral("WHERE id = 'p-oil'")).at(0);
+    const ProductRow oil = selectRows(w.app().db(), w.app().products(), QStringLiteral("WHERE id = 'p-oil'")).at(0);
     ASSERT_TRUE(oil.barcode);
     EXPECT_NE(*oil.barcode, kOwnCode);
     EXPECT_TRUE(barcode_generator::isValidEan13(*oil.barcode));
@@ -219,7 +222,8 @@ TEST(LabelSettingsScreen, ATestPrintPressedTwicePrintsOnceAndThePreviewFollowsTh
     ASSERT_TRUE(test::processEventsUntil([&] { return w.screen->preview()->renders() == 2; }));
     w.settle();
     EXPECT_EQ(w.screen->preview()->renders(), 2);
-    EXPECT_EQ(w.text(QStringLiteral("label-design-hint")), QStringLiteral("Name and large price beside the barcode. From 50 mm wide; smaller labels look like Classic"));
+    EXPECT_EQ(w.text(QStringLiteral("label-design-hint")),
+        QStringLiteral("Name and large price beside the barcode. From 50 mm wide; smaller labels look like Classic"));
 }
 
 TEST(LabelPreviewLook, OnlyWhatIsDrawnCounts)
@@ -228,9 +232,11 @@ TEST(LabelPreviewLook, OnlyWhatIsDrawnCounts)
         std::nullopt, std::nullopt };
     const LabelSettings base;
     const size_t look = labelPreviewLook(base, data);
-    EXPECT_EQ(labelPreviewLook(base.copyWith({ .language = LabelLanguage::escpos, .gapMm = 4.0, .density = 3,
-                                   .rotate180 = true, .columns = 2 }),
-                  data),
+    EXPECT_EQ(
+        labelPreviewLook(
+            base.copyWith(
+                { .language = LabelLanguage::escpos, .gapMm = 4.0, .density = 3, .rotate180 = true, .columns = 2 }),
+            data),
         look);
     EXPECT_NE(labelPreviewLook(base.copyWith({ .design = LabelDesign::bigPrice }), data), look);
     EXPECT_NE(labelPreviewLook(base.copyWith({ .widthMm = 50.0 }), data), look);

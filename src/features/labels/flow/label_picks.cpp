@@ -80,8 +80,8 @@ void LabelPicks::adopt(std::shared_ptr<const LabelProductIndex> index)
 
 QString LabelPicks::keyOf(const LabelQuery& query) const
 {
-    return QString::number(quintptr(m_index.get())) + QLatin1Char('|') + labelQueryText(query.search)
-        + QLatin1Char('|') + labelFilterName(query.filter) + QLatin1Char('|') + query.categoryId.value_or(QString());
+    return QString::number(quintptr(m_index.get())) + QLatin1Char('|') + labelQueryText(query.search) + QLatin1Char('|')
+        + labelFilterName(query.filter) + QLatin1Char('|') + query.categoryId.value_or(QString());
 }
 
 void LabelPicks::refilter()

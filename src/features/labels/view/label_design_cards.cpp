@@ -256,13 +256,14 @@ QWidget* makeLabelDesignCard(const LabelSettings& settings, const LabelSave& sav
     column->addWidget(hintLabel(l.labelsDesignHint(), QStringLiteral("label-design-intro"), body));
     auto* grid = new DesignGrid(body);
     for (const LabelDesign design : kDesigns) {
-        grid->add(new LabelDesignTile(design, labelDesignTitle(l, design), settings.design == design,
+        grid->add(new LabelDesignTile(
+            design, labelDesignTitle(l, design), settings.design == design,
             [save, design] { save([design](LabelSettings s) { return s.copyWith({ .design = design }); }); }, grid));
     }
     column->addWidget(grid);
     column->addWidget(hintLabel(labelDesignHint(l, settings.design), QStringLiteral("label-design-hint"), body));
-    column->addWidget(switchLine(QStringLiteral("label-border"), l.labelsDesignFrame(), l.labelsDesignFrameHint(),
-        settings.border,
+    column->addWidget(switchLine(
+        QStringLiteral("label-border"), l.labelsDesignFrame(), l.labelsDesignFrameHint(), settings.border,
         [save](bool on) { save([on](LabelSettings s) { return s.copyWith({ .border = on }); }); }, body));
     auto* card = new ui::SectionCard({ .title = l.labelsDesignCard() }, body, parent);
     card->setObjectName(QStringLiteral("label-design-card"));
@@ -295,7 +296,8 @@ QWidget* makeLabelSymbologyCard(const LabelSettings& settings, const LabelSave& 
     column->addLayout(pills);
     column->addWidget(
         hintLabel(labelSymbologyHint(l, settings.symbology), QStringLiteral("label-symbology-hint"), body));
-    column->addWidget(switchLine(QStringLiteral("label-digits"), l.labelsDigitsShow(), QString(), settings.showDigits,
+    column->addWidget(switchLine(
+        QStringLiteral("label-digits"), l.labelsDigitsShow(), QString(), settings.showDigits,
         [save](bool on) { save([on](LabelSettings s) { return s.copyWith({ .showDigits = on }); }); }, body));
     auto* card = new ui::SectionCard({ .title = l.labelsSymbologyTitle() }, body, parent);
     card->setObjectName(QStringLiteral("label-symbology-card"));

@@ -39,7 +39,9 @@ printer_settings::PrinterPickHooks labelPrinterHooks(state::ProviderContainer& c
         options.via = std::move(transport);
         c->read(labelPrintServiceProvider)
             ->printData({ { 1, texts->sample(), QStringLiteral("sample") } }, std::move(options),
-                [done](LabelPrintResult result) { done({ result.failure, result.outcome }, nullptr); });
+                [done](LabelPrintResult result) {
+                    done({ result.failure, result.outcome }, nullptr);
+                });
     };
     hooks.onSave = [c](const printing::SavedPrinter& printer, printer_settings::PickSaveDone done) {
         std::exception_ptr error;

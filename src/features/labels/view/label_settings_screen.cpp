@@ -69,8 +69,8 @@ QLabel* heading(const QString& text, QWidget* parent)
     return ui::plainTextLabel(text, ui::themeOf(parent).text().titleSmall, parent);
 }
 
-ui::KChoicePill* choicePill(const QString& key, const QString& label, bool selected, std::function<void()> onTap,
-    QWidget* parent)
+ui::KChoicePill* choicePill(
+    const QString& key, const QString& label, bool selected, std::function<void()> onTap, QWidget* parent)
 {
     auto* p = new ui::KChoicePill(
         { .selected = selected, .onTap = std::move(onTap), .label = label, .exclusive = true }, parent);
@@ -130,23 +130,23 @@ void LabelSettingsScreen::showState(Phase phase)
     if (m_page)
         m_page->deleteLater();
     const AppLocalizations l = ui::catalogueOf(this);
-    m_page = new ui::SettingsPage(
-        { .title = l.labelsTitle(),
-            .subtitle = l.labelsSubtitle(),
-            .children =
-                [this, phase](QWidget& parent, const ui::KPageLayout&) {
-                    QWidget* child = nullptr;
-                    if (phase == Phase::error) {
-                        child = new ui::ErrorView({}, {}, [this] {
-                            m_container.invalidate(labelSettingsProvider);
-                            m_container.invalidate(printerStoreProvider);
-                        });
-                    } else {
-                        child = new ui::LoadingView(ui::catalogueOf(&parent).commonLoading());
-                    }
-                    return std::vector<QWidget*> { new ui::SettingsPageState(child, &parent) };
-                } },
-        this);
+    m_page
+        = new ui::SettingsPage({ .title = l.labelsTitle(),
+                                   .subtitle = l.labelsSubtitle(),
+                                   .children =
+                                       [this, phase](QWidget& parent, const ui::KPageLayout&) {
+                                           QWidget* child = nullptr;
+                                           if (phase == Phase::error) {
+                                               child = new ui::ErrorView({}, {}, [this] {
+                                                   m_container.invalidate(labelSettingsProvider);
+                                                   m_container.invalidate(printerStoreProvider);
+                                               });
+                                           } else {
+                                               child = new ui::LoadingView(ui::catalogueOf(&parent).commonLoading());
+                                           }
+                                           return std::vector<QWidget*> { new ui::SettingsPageState(child, &parent) };
+                                       } },
+            this);
     layout()->addWidget(m_page);
 }
 
@@ -156,35 +156,34 @@ void LabelSettingsScreen::buildPage()
     if (m_page)
         m_page->deleteLater();
     const AppLocalizations l = ui::catalogueOf(this);
-    m_page = new ui::SettingsPage(
-        { .title = l.labelsTitle(),
-            .subtitle = l.labelsSubtitle(),
-            .action = ui::KPageAction { .label = l.labelsPrintTitle(),
-                .icon = ui::icons::printer.codePoint,
-                .onPressed = [this] { openLabelPrint(this, m_router.data()); } },
-            .children =
-                [this](QWidget& parent, const ui::KPageLayout&) {
-                    // Seven slots whose cards are made again from every new state; made anew
-                    // with the page's form factor, and then filled.
-                    m_slots.clear();
-                    std::vector<QWidget*> slots;
-                    for (int i = 0; i < 7; ++i) {
-                        auto* slot = new QWidget(&parent);
-                        auto* layout = new QVBoxLayout(slot);
-                        layout->setContentsMargins(0, 0, 0, 0);
-                        m_slots.emplace_back(slot);
-                        slots.push_back(slot);
-                    }
-                    if (!m_fillQueued) {
-                        m_fillQueued = true;
-                        QTimer::singleShot(0, this, [this] {
-                            m_fillQueued = false;
-                            fillCards();
-                        });
-                    }
-                    return slots;
-                },
-            .storageKey = QStringLiteral("label-settings") },
+    m_page = new ui::SettingsPage({ .title = l.labelsTitle(),
+                                      .subtitle = l.labelsSubtitle(),
+                                      .action = ui::KPageAction { .label = l.labelsPrintTitle(),
+                                          .icon = ui::icons::printer.codePoint,
+                                          .onPressed = [this] { openLabelPrint(this, m_router.data()); } },
+                                      .children =
+                                          [this](QWidget& parent, const ui::KPageLayout&) {
+                                              // Seven slots whose cards are made again from every new state; made anew
+                                              // with the page's form factor, and then filled.
+                                              m_slots.clear();
+                                              std::vector<QWidget*> slots;
+                                              for (int i = 0; i < 7; ++i) {
+                                                  auto* slot = new QWidget(&parent);
+                                                  auto* layout = new QVBoxLayout(slot);
+                                                  layout->setContentsMargins(0, 0, 0, 0);
+                                                  m_slots.emplace_back(slot);
+                                                  slots.push_back(slot);
+                                              }
+                                              if (!m_fillQueued) {
+                                                  m_fillQueued = true;
+                                                  QTimer::singleShot(0, this, [this] {
+                                                      m_fillQueued = false;
+                                                      fillCards();
+                                                  });
+                                              }
+                                              return slots;
+                                          },
+                                      .storageKey = QStringLiteral("label-settings") },
         this);
     layout()->addWidget(m_page);
 }
@@ -264,14 +263,13 @@ QWidget* LabelSettingsScreen::previewCard(
     } else if (m_preview) {
         m_preview->hide();
     }
-    auto* test = new ui::AppButton({ .label = l.labelsTestPrint(),
-                                       .onPressed = texts ? std::function<void()>([this, settings, t = *texts] {
-                                           testPrint(settings, t);
-                                       })
-                                                          : std::function<void()>(),
-                                       .variant = ui::AppButtonVariant::secondary,
-                                       .icon = ui::icons::printer.codePoint,
-                                       .busy = m_testing },
+    auto* test = new ui::AppButton(
+        { .label = l.labelsTestPrint(),
+            .onPressed = texts ? std::function<void()>([this, settings, t = *texts] { testPrint(settings, t); })
+                               : std::function<void()>(),
+            .variant = ui::AppButtonVariant::secondary,
+            .icon = ui::icons::printer.codePoint,
+            .busy = m_testing },
         body);
     test->setObjectName(QStringLiteral("label-test-print"));
     layout->addWidget(test, 0, Qt::AlignLeading);
@@ -292,16 +290,15 @@ QWidget* LabelSettingsScreen::printerCard(const LabelSettings& settings, QWidget
     const bool needed = settings.language != LabelLanguage::pdf && !settings.printer;
     layout->addWidget(printerLine(settings, needed, body));
     if (needed) {
-        auto* banner = new ui::AppBanner(
-            { .tone = ui::StatusTone::warn, .message = l.labelsPrintNoPrinter() }, body);
+        auto* banner = new ui::AppBanner({ .tone = ui::StatusTone::warn, .message = l.labelsPrintNoPrinter() }, body);
         banner->setObjectName(QStringLiteral("label-printer-banner"));
         layout->addWidget(banner);
     }
-    auto* choose = new ui::AppButton({ .label = settings.printer ? l.labelsPrinterChange() : l.labelsPrinterChoose(),
-                                         .onPressed = [this] { choosePrinter(); },
-                                         .variant = needed ? ui::AppButtonVariant::primary
-                                                           : ui::AppButtonVariant::secondary },
-        body);
+    auto* choose
+        = new ui::AppButton({ .label = settings.printer ? l.labelsPrinterChange() : l.labelsPrinterChoose(),
+                                .onPressed = [this] { choosePrinter(); },
+                                .variant = needed ? ui::AppButtonVariant::primary : ui::AppButtonVariant::secondary },
+            body);
     choose->setObjectName(QStringLiteral("label-choose-printer"));
     layout->addWidget(choose, 0, Qt::AlignLeading);
     layout->addWidget(heading(l.labelsLanguageTitle(), body));
@@ -312,16 +309,15 @@ QWidget* LabelSettingsScreen::printerCard(const LabelSettings& settings, QWidget
     };
     for (const auto& [language, title, hint] : languages) {
         const bool enabled = !settings.sheet || language == LabelLanguage::pdf;
-        auto* row = new LabelLanguageRow(title, hint, settings.language == language, enabled,
-            [this, lang = language] {
-                save([lang](LabelSettings s) { return labelWithLanguage(s, lang); });
-            },
-            body);
+        auto* row = new LabelLanguageRow(
+            title, hint, settings.language == language, enabled,
+            [this, lang = language] { save([lang](LabelSettings s) { return labelWithLanguage(s, lang); }); }, body);
         row->setObjectName(QStringLiteral("label-language-") + labelLanguageName(language));
         layout->addWidget(row);
     }
     Q_UNUSED(theme);
-    auto* card = new ui::SectionCard({ .title = l.labelsPrinterCard(), .subtitle = l.labelsPrinterHint() }, body, parent);
+    auto* card
+        = new ui::SectionCard({ .title = l.labelsPrinterCard(), .subtitle = l.labelsPrinterHint() }, body, parent);
     card->setObjectName(QStringLiteral("label-printer-card"));
     return card;
 }
@@ -338,15 +334,15 @@ QWidget* LabelSettingsScreen::sizeCard(const LabelSettings& settings, QWidget* p
         if (sheets[i] == settings.sheet)
             selected = i;
     }
-    auto* sheetList = new ui::ChoiceList(
-        { .entries = { { l.labelsSheetNone() }, { l.labelsSheet3x8() }, { l.labelsSheet4x10() } },
-            .selected = selected,
-            .onSelected =
-                [this, sheets](size_t index) {
-                    const std::optional<LabelSheet> sheet = sheets[index];
-                    save([sheet](LabelSettings s) { return labelWithSheet(s, sheet); });
-                } },
-        body);
+    auto* sheetList
+        = new ui::ChoiceList({ .entries = { { l.labelsSheetNone() }, { l.labelsSheet3x8() }, { l.labelsSheet4x10() } },
+                                 .selected = selected,
+                                 .onSelected =
+                                     [this, sheets](size_t index) {
+                                         const std::optional<LabelSheet> sheet = sheets[index];
+                                         save([sheet](LabelSettings s) { return labelWithSheet(s, sheet); });
+                                     } },
+            body);
     sheetList->setObjectName(QStringLiteral("label-sheet"));
     layout->addWidget(sheetList);
     if (!settings.sheet) {
@@ -355,7 +351,8 @@ QWidget* LabelSettingsScreen::sizeCard(const LabelSettings& settings, QWidget* p
         auto* presets = new ui::WrapLayout(presetRow, 8, 4, Qt::AlignLeading);
         for (const Preset& preset : kPresets) {
             const bool on = settings.widthMm == preset.width && settings.heightMm == preset.height;
-            presets->addWidget(choicePill(QStringLiteral("label-preset-%1x%2").arg(mmText(preset.width), mmText(preset.height)),
+            presets->addWidget(choicePill(
+                QStringLiteral("label-preset-%1x%2").arg(mmText(preset.width), mmText(preset.height)),
                 l.labelsSizeMm(mmText(preset.width), mmText(preset.height)), on,
                 [this, preset] {
                     save([preset](LabelSettings s) {
@@ -369,9 +366,8 @@ QWidget* LabelSettingsScreen::sizeCard(const LabelSettings& settings, QWidget* p
         if (!m_sizeFields) {
             m_sizeFields = new LabelSizeFields(
                 settings,
-                [this](LabelSizeChange change) {
-                    save([change](LabelSettings s) { return labelWithSize(s, change); });
-                },
+                [this](
+                    LabelSizeChange change) { save([change](LabelSettings s) { return labelWithSize(s, change); }); },
                 [this] { fillCards(); }, body);
         } else {
             m_sizeFields->setParent(body);
@@ -383,7 +379,8 @@ QWidget* LabelSettingsScreen::sizeCard(const LabelSettings& settings, QWidget* p
         auto* columns = new QHBoxLayout;
         columns->setSpacing(8);
         for (int n = 1; n <= 3; ++n) {
-            columns->addWidget(choicePill(QStringLiteral("label-columns-%1").arg(n), QString::number(n), settings.columns == n,
+            columns->addWidget(choicePill(
+                QStringLiteral("label-columns-%1").arg(n), QString::number(n), settings.columns == n,
                 [this, n] { save([n](LabelSettings s) { return s.copyWith({ .columns = n }); }); }, body));
         }
         columns->addStretch(1);
@@ -418,8 +415,8 @@ QWidget* LabelSettingsScreen::sizeCard(const LabelSettings& settings, QWidget* p
         layout->addLayout(row);
     }
     if (settings.language != LabelLanguage::pdf) {
-        layout->addWidget(labelSwitchRow(QStringLiteral("label-rotate"), l.labelsSizeRotate(), QString(),
-            settings.rotate180,
+        layout->addWidget(labelSwitchRow(
+            QStringLiteral("label-rotate"), l.labelsSizeRotate(), QString(), settings.rotate180,
             [this](bool on) { save([on](LabelSettings s) { return s.copyWith({ .rotate180 = on }); }); }, body));
     }
     auto* card = new ui::SectionCard({ .title = l.labelsSizeCard() }, body, parent);
@@ -433,8 +430,8 @@ QWidget* LabelSettingsScreen::contentCard(const LabelSettings& settings, QWidget
     QVBoxLayout* layout = nullptr;
     QWidget* body = column(parent, layout);
     for (const LabelContentRow& row : labelContentRows(l, settings.content)) {
-        layout->addWidget(labelSwitchRow(QStringLiteral("label-content-") + row.contentKey, row.title, row.hint,
-            row.value,
+        layout->addWidget(labelSwitchRow(
+            QStringLiteral("label-content-") + row.contentKey, row.title, row.hint, row.value,
             [this, apply = row.apply](bool on) {
                 save([apply, on](LabelSettings s) { return s.copyWith({ .content = apply(s.content, on) }); });
             },
@@ -446,7 +443,8 @@ QWidget* LabelSettingsScreen::contentCard(const LabelSettings& settings, QWidget
     const std::pair<QString, QString> codes[] = { { QStringLiteral("store"), l.labelsNameLocaleStore() },
         { QStringLiteral("ar"), l.labelsNameLocaleAr() }, { QStringLiteral("en"), l.labelsNameLocaleEn() } };
     for (const auto& [code, label] : codes) {
-        locales->addWidget(choicePill(QStringLiteral("label-locale-") + code, label, settings.nameLocale == code,
+        locales->addWidget(choicePill(
+            QStringLiteral("label-locale-") + code, label, settings.nameLocale == code,
             [this, c = code] { save([c](LabelSettings s) { return s.copyWith({ .nameLocale = c }); }); }, localeRow));
     }
     layout->addWidget(localeRow);
@@ -460,9 +458,9 @@ QWidget* LabelSettingsScreen::missingCard(int64_t missing, QWidget* parent)
     const AppLocalizations l = ui::catalogueOf(parent);
     QVBoxLayout* layout = nullptr;
     QWidget* body = column(parent, layout);
-    QLabel* count = ui::plainTextLabel(
-        missing != 0 ? l.labelsMissingCount(QString::number(missing)) : l.labelsMissingNone(),
-        ui::themeOf(body).text().bodyMedium, body);
+    QLabel* count
+        = ui::plainTextLabel(missing != 0 ? l.labelsMissingCount(QString::number(missing)) : l.labelsMissingNone(),
+            ui::themeOf(body).text().bodyMedium, body);
     count->setObjectName(QStringLiteral("label-missing-count"));
     layout->addWidget(count);
     if (missing > 0) {
@@ -475,10 +473,11 @@ QWidget* LabelSettingsScreen::missingCard(int64_t missing, QWidget* parent)
         layout->addWidget(button, 0, Qt::AlignLeading);
     }
     if (!m_generatedIds.empty()) {
-        auto* print = new ui::AppButton({ .label = l.labelsGeneratePrintNow(),
-                                            .onPressed = [this] { openLabelPrint(this, m_router.data(), m_generatedIds); },
-                                            .variant = ui::AppButtonVariant::secondary },
-            body);
+        auto* print
+            = new ui::AppButton({ .label = l.labelsGeneratePrintNow(),
+                                    .onPressed = [this] { openLabelPrint(this, m_router.data(), m_generatedIds); },
+                                    .variant = ui::AppButtonVariant::secondary },
+                body);
         print->setObjectName(QStringLiteral("label-generate-print"));
         layout->addWidget(print, 0, Qt::AlignLeading);
     }
@@ -515,8 +514,7 @@ void LabelSettingsScreen::testPrint(const LabelSettings& settings, const LabelTe
                         self->m_testing = false;
                         self->m_job.reset();
                         self->fillCards();
-                        showLabelOutcome(
-                            self, result.failure,
+                        showLabelOutcome(self, result.failure,
                             [self, settings, texts] {
                                 if (self)
                                     self->testPrint(settings, texts);
@@ -541,8 +539,7 @@ void LabelSettingsScreen::generate()
             for (const auto& [id, code] : outcome.created)
                 self->m_generatedIds.push_back(id);
             self->m_container.invalidate(labelProductsProvider);
-            ui::showNotice(self,
-                ui::catalogueOf(self).labelsGenerateDone(QString::number(self->m_generatedIds.size())),
+            ui::showNotice(self, ui::catalogueOf(self).labelsGenerateDone(QString::number(self->m_generatedIds.size())),
                 ui::NoticeKind::success);
         } catch (...) {
             ui::showNotice(self, ui::catalogueOf(self).labelsGenerateFailed(), ui::NoticeKind::error);
