@@ -64,8 +64,8 @@ int main(int argc, char** argv)
     const double read = bestOf(runs, [&] {
         QElapsedTimer timer;
         timer.start();
-        products
-            = std::make_shared<const std::vector<LabelProduct>>(readLabelProducts(database->db(), QStringLiteral("IQD")));
+        products = std::make_shared<const std::vector<LabelProduct>>(
+            readLabelProducts(database->db(), QStringLiteral("IQD")));
         return double(timer.nsecsElapsed()) / 1e6;
     });
     std::printf("read label products: %.1f ms\n", read);
@@ -78,7 +78,8 @@ int main(int argc, char** argv)
     });
     std::printf("build index: %.1f ms\n", indexed);
 
-    LabelPicks picks({}, [] { return QDateTime::currentDateTimeUtc(); }, [] {});
+    LabelPicks picks(
+        {}, [] { return QDateTime::currentDateTimeUtc(); }, [] {});
     picks.setProducts(products, QStringLiteral("ar"));
     while (!picks.index() || picks.indexing())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
