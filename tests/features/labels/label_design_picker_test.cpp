@@ -187,7 +187,8 @@ TEST(LabelSymbologyCard, PillsWrapWhenNarrowAndEachTypeSavesWithItsHint)
         shown.stored = w.stored;
         shown.show(makeLabelSymbologyCard(shown.stored, shown.saver(), &shown.window));
         EXPECT_EQ(shown.find<QLabel>(QStringLiteral("label-symbology-hint"))->text(), QString::fromUtf8(c.hint));
-        EXPECT_TRUE(shown.find<ui::KChoicePill>(QStringLiteral("label-symbology-") + QLatin1String(c.name))->selected());
+        EXPECT_TRUE(
+            shown.find<ui::KChoicePill>(QStringLiteral("label-symbology-") + QLatin1String(c.name))->selected());
     }
 
     CardWindow narrow("en", 220);
@@ -245,9 +246,8 @@ TEST(LabelPreview, ACodeThatIsNoEan13ShowsTheFallbackLineOnlyWhileTheBarcodeIsPr
 TEST(LabelPreview, TheBoxHasTheCellsProportionsAndSixPerMillimetre)
 {
     CardWindow w("en", 800);
-    auto* preview = w.show(new LabelPreview(
-        LabelSettings().copyWith({ .widthMm = 50.0, .heightMm = 30.0 }), sampleData(QStringLiteral("5901234123457")),
-        &w.window));
+    auto* preview = w.show(new LabelPreview(LabelSettings().copyWith({ .widthMm = 50.0, .heightMm = 30.0 }),
+        sampleData(QStringLiteral("5901234123457")), &w.window));
     ASSERT_TRUE(renderedOnce(preview, 1));
     w.settle();
     // 50 × 30 mm: at most 300 wide (6 per mm), so 180 high; in 150 only 90.
@@ -260,9 +260,8 @@ TEST(LabelPreview, TheBoxHasTheCellsProportionsAndSixPerMillimetre)
 
     // A 100 mm label in a narrow window is as wide as the window allows, still 5 : 3.
     CardWindow narrow("en", 400);
-    auto* wide = narrow.show(new LabelPreview(
-        LabelSettings().copyWith({ .widthMm = 100.0, .heightMm = 60.0 }), sampleData(QStringLiteral("5901234123457")),
-        &narrow.window));
+    auto* wide = narrow.show(new LabelPreview(LabelSettings().copyWith({ .widthMm = 100.0, .heightMm = 60.0 }),
+        sampleData(QStringLiteral("5901234123457")), &narrow.window));
     EXPECT_EQ(wide->heightForWidth(400) - wide->heightForWidth(200), 120);
     EXPECT_EQ(wide->height(), wide->heightForWidth(400));
 }
@@ -331,8 +330,8 @@ TEST(LabelPreview, AFailedRenderLogsItKeepsTheLastImageAndALaterChangeRendersAga
     const QtMessageHandler previous = qInstallMessageHandler(
         [](QtMsgType, const QMessageLogContext&, const QString& message) { logged.push_back(message); });
     script.fail = true;
-    preview->setLabel(LabelSettings().copyWith({ .design = LabelDesign::bigPrice }),
-        sampleData(QStringLiteral("5901234123457")));
+    preview->setLabel(
+        LabelSettings().copyWith({ .design = LabelDesign::bigPrice }), sampleData(QStringLiteral("5901234123457")));
     ASSERT_TRUE(test::processEventsUntil([&] { return script.asked().size() == 2 && !preview->rendering(); }));
     w.settle();
     qInstallMessageHandler(previous);

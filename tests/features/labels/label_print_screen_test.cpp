@@ -9,8 +9,13 @@
 #include "platform/labels/label_decode.h"
 #include "platform/printing/labels/label_settings_store.h"
 #include "platform/printing/network_printer.h"
+#include "platform/scanner/camera/camera_scan.h"
+#include "platform/scanner/camera/camera_scan_page.h"
+#include "platform/scanner/external_scan_hub.h"
 #include "services/label_print/label_print_providers.h"
 #include "services/print_service/print_service_fixture.h"
+#include "support/fake_camera_scanner.h"
+#include "support/fake_monotonic_clock.h"
 #include "support/loopback_printer.h"
 #include "ui/controls/app_button.h"
 #include "ui/controls/choice_pill.h"
@@ -71,8 +76,9 @@ void seedShelf(AppDatabase& app)
 
 class LabelScreenWindow : public PrintParts, public LabelWindow {
 public:
-    explicit LabelScreenWindow(const char* locale = "en", const char* role = "OWNER")
-        : LabelWindow(role, locale, seedShelf, { serviceOverride() })
+    explicit LabelScreenWindow(
+        const char* locale = "en", const char* role = "OWNER", std::vector<state::Override> extra = {})
+        : LabelWindow(role, locale, seedShelf, withService(std::move(extra)))
     {
         kv = container->read(kvRepositoryProvider);
     }
@@ -129,6 +135,13 @@ public:
     std::shared_ptr<KvRepository> kv;
     LabelPrintScreen* screen = nullptr;
     quint64 m_keyTime = 5'000'000;
+
+private:
+    std::vector<state::Override> withService(std::vector<state::Override> extra)
+    {
+        extra.push_back(serviceOverride());
+        return extra;
+    }
 };
 
 std::vector<QString> order(const LabelPicks& picks)
@@ -282,6 +295,47 @@ TEST(LabelPrintScreen, ScansCountCopiesFollowThePackAndShowUnknownCodesInTheSear
     w.settle();
     ASSERT_EQ(screen->rowsView()->rowsModel()->rowCount(), 1);
     EXPECT_EQ(screen->rowsView()->rowsModel()->productAt(0)->id, QStringLiteral("p-tea"));
+}
+
+TEST(LabelPrintScreen, TheCameraAndTheBuiltInScannerChooseAsTheWedgeDoes)
+{
+    auto calls = std::make_shared<test::FakeCameraScanner::Calls>();
+    test::FakeCameraScanner* camera = nullptr;
+    FakeMonotonicClock elapsed;
+    scanner::CameraScanServices services;
+    services.scanners = [&]() -> std::unique_ptr<scanner::CameraScanner> {
+        auto fake = std::make_unique<test::FakeCameraScanner>(calls);
+        camera = fake.get();
+        return fake;
+    };
+    services.available = [] { return true; };
+    services.clock = &elapsed;
+    LabelScreenWindow w("en", "OWNER", { scanner::cameraScanServicesProvider.overrideWithValue(services) });
+    LabelPrintScreen* screen = w.open();
+
+    QTest::mouseClick(w.find<QToolButton>(QStringLiteral("label-scan-camera")), Qt::LeftButton);
+    w.settle();
+    ASSERT_TRUE(test::processEventsUntil([&] { return camera != nullptr; }));
+    // The page speaks with the catalog's camera texts.
+    QWidget* page = w.window.window()->findChild<QWidget*>(QStringLiteral("camera-scan-page"));
+    ASSERT_NE(page, nullptr);
+    bool titled = false;
+    for (const QLabel* label : page->findChildren<QLabel*>())
+        titled = titled || label->text() == QStringLiteral("Scan barcode");
+    EXPECT_TRUE(titled);
+    // The rice pack's code: the rice with its carton.
+    camera->detect({ { 1280, 720 }, { { kRicePackCode, {} } } });
+    ASSERT_TRUE(
+        test::processEventsUntil([&] { return screen->picks().pick(QStringLiteral("p-rice")) != nullptr; }, 3000));
+    EXPECT_TRUE(screen->picks().pick(QStringLiteral("p-rice"))->carton);
+    w.settle();
+
+    // A code from the built-in scanner while no field has the focus.
+    screen->rowsView()->setFocus();
+    w.container->read(scanner::externalScanHubProvider)->add(kTeaCode);
+    ASSERT_TRUE(
+        test::processEventsUntil([&] { return screen->picks().pick(QStringLiteral("p-tea")) != nullptr; }, 3000));
+    EXPECT_EQ(screen->picks().pick(QStringLiteral("p-tea"))->qty, 1);
 }
 
 TEST(LabelPrintScreen, AProductWithoutBarcodeBlocksPrintingUntilItGetsOneOrIsMarked)

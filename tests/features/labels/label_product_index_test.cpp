@@ -16,7 +16,8 @@ LabelProduct product(const char* id, const char* en, const char* ar, std::option
 {
     LabelProduct p;
     p.id = QString::fromLatin1(id);
-    p.nameI18n = LocalizedText { { QStringLiteral("en"), QString::fromUtf8(en) }, { QStringLiteral("ar"), QString::fromUtf8(ar) } };
+    p.nameI18n = LocalizedText { { QStringLiteral("en"), QString::fromUtf8(en) },
+        { QStringLiteral("ar"), QString::fromUtf8(ar) } };
     p.barcode = std::move(barcode);
     p.categoryId = std::move(category);
     p.createdAt = kNow.addDays(-daysOld);
@@ -82,7 +83,8 @@ TEST(LabelProductIndex, FiltersByCategoryBarcodeAgeAndTextInNameOrder)
     }
     // A run no longer wanted stops before it has walked the list.
     EXPECT_TRUE(index.filter({ .filter = LabelFilter::noBarcode }, kNow, [] { return false; }).empty());
-    EXPECT_EQ(index.searchText(index.positionOf(QStringLiteral("p-tea"))).contains(QStringLiteral("5901234123457")), true);
+    EXPECT_EQ(
+        index.searchText(index.positionOf(QStringLiteral("p-tea"))).contains(QStringLiteral("5901234123457")), true);
 }
 
 TEST(LabelProductIndex, NamesAreSortedInTheScreensLanguage)
@@ -90,8 +92,8 @@ TEST(LabelProductIndex, NamesAreSortedInTheScreensLanguage)
     const LabelProductIndex index(shelf(), QStringLiteral("ar"));
     // إبريق, رز, شاي, شاي أسود
     EXPECT_EQ(ids(index, index.sorted()),
-        (std::vector<QString> { QStringLiteral("p-pot"), QStringLiteral("p-rice"), QStringLiteral("p-tea"),
-            QStringLiteral("p-black") }));
+        (std::vector<QString> {
+            QStringLiteral("p-pot"), QStringLiteral("p-rice"), QStringLiteral("p-tea"), QStringLiteral("p-black") }));
 }
 
 TEST(LabelProductIndex, ACodeFindsTheFirstProductInNameOrderByItsOwnOrItsPackCode)
@@ -141,7 +143,8 @@ TEST(LabelPicks, ALargeCatalogIsIndexedAndFilteredOnAWorkerAndTheNewestKeystroke
     }
     const auto products = std::make_shared<const std::vector<LabelProduct>>(std::move(all));
     int changes = 0;
-    LabelPicks picks({ QStringLiteral("p-7"), QStringLiteral("p-gone") }, [] { return kNow; }, [&] { ++changes; });
+    LabelPicks picks(
+        { QStringLiteral("p-7"), QStringLiteral("p-gone") }, [] { return kNow; }, [&] { ++changes; });
     picks.setProducts(products, QStringLiteral("en"));
     EXPECT_TRUE(picks.indexing());
     EXPECT_EQ(picks.index(), nullptr);

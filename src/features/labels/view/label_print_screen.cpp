@@ -504,8 +504,16 @@ void LabelPrintScreen::scan(const QString& text)
 void LabelPrintScreen::scanWithCamera()
 {
     QPointer<LabelPrintScreen> self(this);
+    const AppLocalizations l = ui::catalogueOf(this);
+    // The catalog's camera texts, as the product form's scan uses them.
+    const scanner::CameraScanStrings strings { .title = l.catalogCameraTitle(),
+        .hint = l.catalogCameraHint(),
+        .torchOn = l.catalogCameraTorchOn(),
+        .torchOff = l.catalogCameraTorchOff(),
+        .denied = l.catalogCameraDenied(),
+        .unavailable = l.catalogCameraUnavailable() };
     scanner::scanWithCamera(
-        this, m_container.read(scanner::cameraScanServicesProvider), {}, [self](std::optional<QString> code) {
+        this, m_container.read(scanner::cameraScanServicesProvider), strings, [self](std::optional<QString> code) {
             if (self && code)
                 self->scan(*code);
         });
