@@ -76,9 +76,9 @@ void seedShelf(AppDatabase& app)
 
 class LabelScreenWindow : public PrintParts, public LabelWindow {
 public:
-    explicit LabelScreenWindow(
-        const char* locale = "en", const char* role = "OWNER", std::vector<state::Override> extra = {})
-        : LabelWindow(role, locale, seedShelf, withService(std::move(extra)))
+    explicit LabelScreenWindow(const char* locale = "en", const char* role = "OWNER",
+        std::vector<state::Override> extra = {}, const std::function<void(AppDatabase&)>& seed = seedShelf)
+        : LabelWindow(role, locale, seed, withService(std::move(extra)))
     {
         kv = container->read(kvRepositoryProvider);
     }
@@ -415,6 +415,79 @@ TEST(LabelPrintScreen, WithoutALabelPrinterTheBannerShowsAndPrintingWaits)
     EXPECT_TRUE(qty->hasFocus()) << "typing keeps the field";
     w.clickWidget(w.inRow(QStringLiteral("p-tea"), QStringLiteral("label-plus-p-tea")));
     EXPECT_EQ(screen->picks().pick(QStringLiteral("p-tea"))->qty, 13);
+}
+
+TEST(LabelPrintScreen, FilterPillsTheCategorySheetAndByStockNarrowAndFill)
+{
+    LabelScreenWindow w("en", "OWNER", {}, [](AppDatabase& app) {
+        seedShelf(app);
+        CategoriesCompanion drinks
+            = CategoriesCompanion::insert(QStringLiteral("c-drinks"), QStringLiteral("s1"), seededAt(), seededAt());
+        drinks.nameI18n = LocalizedText { { QStringLiteral("en"), QStringLiteral("Drinks") } };
+        insert(app.db(), app.categories(), drinks);
+        app.db().execute(QStringLiteral(
+            "UPDATE products SET category_id = 'c-drinks', stock_tracked = 1, stock_qty_milli = 12500 WHERE id = 'p-tea'"));
+    });
+    LabelPrintScreen* screen = w.open();
+    const auto listed = [&] {
+        std::vector<QString> ids;
+        for (const int32_t position : *screen->picks().rows())
+            ids.push_back(screen->picks().index()->at(position).id);
+        return ids;
+    };
+
+    w.clickWidget(w.find(QStringLiteral("label-filter-noBarcode")));
+    EXPECT_EQ(listed(), (std::vector<QString> { QStringLiteral("p-salt") }));
+    EXPECT_TRUE(w.find<ui::KChoicePill>(QStringLiteral("label-filter-noBarcode"))->selected());
+    w.clickWidget(w.find(QStringLiteral("label-filter-all")));
+    EXPECT_EQ(listed().size(), 3u);
+
+    // The category sheet counts over the whole list; a choice narrows and names the pill.
+    w.clickWidget(w.find(QStringLiteral("label-filter-category")));
+    QWidget* drinks = w.window.window()->findChild<QWidget*>(QStringLiteral("category-c-drinks"));
+    ASSERT_NE(drinks, nullptr);
+    QTest::mouseClick(drinks, Qt::LeftButton);
+    ASSERT_TRUE(test::processEventsUntil([&] { return screen->picks().query().categoryId.has_value(); }));
+    w.settle();
+    EXPECT_EQ(listed(), (std::vector<QString> { QStringLiteral("p-tea") }));
+    auto* category = w.find<ui::KChoicePill>(QStringLiteral("label-filter-category"));
+    EXPECT_TRUE(category->selected());
+    EXPECT_EQ(category->text(), QStringLiteral("Drinks"));
+
+    // "By stock": the whole units on hand.
+    w.clickWidget(w.row(QStringLiteral("p-tea")));
+    w.clickWidget(w.inRow(QStringLiteral("p-tea"), QStringLiteral("label-by-stock-p-tea")));
+    EXPECT_EQ(screen->picks().pick(QStringLiteral("p-tea"))->qty, 12);
+    EXPECT_EQ(w.inRow(QStringLiteral("p-rice"), QStringLiteral("label-by-stock-p-rice")), nullptr);
+
+    // A search with no result offers "Show all", which empties the search and the filters.
+    screen->searchField()->lineEdit()->setText(QStringLiteral("coffee"));
+    w.settle();
+    auto* empty = w.find<ui::EmptyState>(QStringLiteral("label-empty"));
+    ASSERT_NE(empty, nullptr);
+    auto* reset = empty->findChild<ui::AppButton*>();
+    ASSERT_NE(reset, nullptr);
+    QTest::mouseClick(reset, Qt::LeftButton);
+    w.settle();
+    EXPECT_TRUE(screen->searchField()->lineEdit()->text().isEmpty());
+    EXPECT_FALSE(screen->picks().query().categoryId);
+    EXPECT_EQ(listed().size(), 3u);
+    EXPECT_FALSE(w.find<ui::KChoicePill>(QStringLiteral("label-filter-category"))->selected());
+    EXPECT_EQ(
+        w.find<ui::KChoicePill>(QStringLiteral("label-filter-category"))->text(), QStringLiteral("All categories"));
+}
+
+TEST(LabelPrintScreen, AnEmptyCatalogShowsOnlyItsEmptyState)
+{
+    LabelScreenWindow w("en", "OWNER", {}, [](AppDatabase&) {});
+    w.open({ QStringLiteral("p-gone") });
+    auto* empty = w.find<ui::EmptyState>(QStringLiteral("label-empty-no-products"));
+    ASSERT_NE(empty, nullptr);
+    EXPECT_TRUE(empty->isVisible());
+    EXPECT_EQ(w.find(QStringLiteral("label-select-all")), nullptr);
+    EXPECT_FALSE(w.find(QStringLiteral("label-preview-card"))->isVisible());
+    EXPECT_NE(w.find(QStringLiteral("label-filter-all")), nullptr) << "the filters stay";
+    EXPECT_EQ(w.find<QLabel>(QStringLiteral("label-total"))->text(), QStringLiteral("Choose at least one item"));
 }
 
 TEST(LabelPrintScreen, ArabicGrab)
