@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QMainWindow>
+#include <QThreadPool>
 #include <QWidget>
 
 int main(int argc, char** argv)
@@ -41,5 +42,10 @@ int main(int argc, char** argv)
     tarlex::host::TarlexApp tarlexApp(*root, tarlex::host::desktopServiceOverrides());
     tarlex::host::startAutostart(tarlexApp.container());
     window->show();
-    return QApplication::exec();
+    const int result = QApplication::exec();
+    // Work still on the pool ends while the screens, the database and the application's fonts
+    // are still there; tearing them down under it could leave a worker drawing with a font
+    // that is gone.
+    QThreadPool::globalInstance()->waitForDone();
+    return result;
 }

@@ -2,6 +2,8 @@
 // use timers, event loops and (in GUI tests) widgets, then GoogleTest.
 #include <gtest/gtest.h>
 
+#include <QThreadPool>
+
 #ifdef TARLEX_TEST_GUI
 #include <QApplication>
 using TestApplication = QApplication;
@@ -18,5 +20,9 @@ int main(int argc, char** argv)
     if (GTEST_FLAG_GET(list_tests))
         return RUN_ALL_TESTS();
     TestApplication app(argc, argv);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    // Work still on the pool (a preview being drawn, a picture being decoded) ends while the
+    // application and its fonts are still there, not while they are being torn down.
+    QThreadPool::globalInstance()->waitForDone();
+    return result;
 }

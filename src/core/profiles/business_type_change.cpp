@@ -129,12 +129,16 @@ std::vector<CategoryToAdd> categoriesToAdd(
                 skip = true;
         }
         if (!skip) {
-            const QString* name = localizedEntry(category.nameI18n, language);
-            if (!name)
-                name = localizedEntry(category.nameI18n, QStringLiteral("en"));
-            if (!name)
-                name = localizedEntry(category.nameI18n, QStringLiteral("ar"));
-            out.push_back(CategoryToAdd { name ? *name : QString(), category.colorCode });
+            QString nameLanguage = language;
+            const QString* name = localizedEntry(category.nameI18n, nameLanguage);
+            for (const QString fallback : { QStringLiteral("en"), QStringLiteral("ar") }) {
+                if (!name) {
+                    nameLanguage = fallback;
+                    name = localizedEntry(category.nameI18n, fallback);
+                }
+            }
+            out.push_back(
+                CategoryToAdd { name ? *name : QString(), category.colorCode, name ? nameLanguage : QString() });
         }
         taken.insert(keys.begin(), keys.end());
     }

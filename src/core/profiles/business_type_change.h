@@ -52,6 +52,8 @@ struct TypeChangeCheck {
 struct CategoryToAdd {
     QString name;
     QString colorCode;
+    // The language the name is written in ("" when the profile has no name at all).
+    QString language {};
 
     bool operator==(const CategoryToAdd&) const = default;
 };

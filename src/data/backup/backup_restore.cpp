@@ -48,12 +48,10 @@ std::optional<RestoreBlock> restoreBlockFor(
     return std::nullopt;
 }
 
-RestoreResult restoreBackup(
-    AppDatabase& database, KvRepository& kv, BackupFiles& files, const TarlexContent& content, RestoreOptions options)
+RestoreResult restoreTables(AppDatabase& database, const std::optional<QString>& appMode, BackupFiles& files,
+    const TarlexContent& content, const RestoreOptions& options)
 {
-    RestoreOutcome outcome;
     try {
-        const std::optional<QString> appMode = kv.read(QStringLiteral("appMode"));
         const std::optional<RestoreBlock> block
             = restoreBlockFor(appMode, false, &content.manifest, content.sqlite.has_value());
         if (block || !content.sqlite)
@@ -63,13 +61,19 @@ RestoreResult restoreBackup(
         if (!options.intoDamagedFile && !database.db().select(QStringLiteral("SELECT 1 FROM stores LIMIT 1")).empty())
             files.safetyCopy(database);
         const RestoreInto into = options.intoDamagedFile ? RestoreInto::emptiedFile : RestoreInto::liveTables;
-        outcome = options.stagedPath.isEmpty() ? files.restoreSqlite(database, *content.sqlite, into)
-                                               : files.restoreStaged(database, options.stagedPath, into);
+        const RestoreOutcome outcome = options.stagedPath.isEmpty()
+            ? files.restoreSqlite(database, *content.sqlite, into)
+            : files.restoreStaged(database, options.stagedPath, into);
+        return RestoreResult { outcome.storeId };
     } catch (...) {
         if (!options.stagedPath.isEmpty())
             deleteDatabaseFiles(options.stagedPath);
         throw;
     }
+}
+
+void finishRestore(KvRepository& kv, const TarlexContent& content, const RestoreOptions& options)
+{
     if (options.putImage) {
         for (const auto& [reference, archivePath] : content.imagePaths) {
             const auto bytes = content.images.find(archivePath);
@@ -84,7 +88,22 @@ RestoreResult restoreBackup(
         }
     }
     kv.write(QStringLiteral("backup.lastAutoAt"), std::nullopt);
-    return RestoreResult { outcome.storeId };
+}
+
+RestoreResult restoreBackup(
+    AppDatabase& database, KvRepository& kv, BackupFiles& files, const TarlexContent& content, RestoreOptions options)
+{
+    std::optional<QString> appMode;
+    try {
+        appMode = kv.read(QStringLiteral("appMode"));
+    } catch (...) {
+        if (!options.stagedPath.isEmpty())
+            deleteDatabaseFiles(options.stagedPath);
+        throw;
+    }
+    const RestoreResult result = restoreTables(database, appMode, files, content, options);
+    finishRestore(kv, content, options);
+    return result;
 }
 
 } // namespace tarlex::backup

@@ -59,4 +59,12 @@ struct RestoreOptions {
 RestoreResult restoreBackup(AppDatabase& database, KvRepository& kv, BackupFiles& files, const TarlexContent& content,
     RestoreOptions options = {});
 
+// The two halves of restoreBackup. The first (refusal, safety copy, table copy) touches only
+// `database` and the backup folders, so it may run on a worker over a connection of its own;
+// `appMode` is read by the caller. The second writes the images and the automatic backup's
+// time on the caller's connection once the tables are in.
+RestoreResult restoreTables(AppDatabase& database, const std::optional<QString>& appMode, BackupFiles& files,
+    const TarlexContent& content, const RestoreOptions& options);
+void finishRestore(KvRepository& kv, const TarlexContent& content, const RestoreOptions& options);
+
 } // namespace tarlex::backup

@@ -183,6 +183,14 @@ RestoredKv copyAllTablesFrom(AppDatabase& database, const QString& backupPath)
     return restored;
 }
 
+void announceRestoredTables(Database& database)
+{
+    TableSet tables;
+    for (const TableSchema* table : allTableSchemas())
+        tables.insert(QString::fromLatin1(table->name));
+    database.markWritten(tables);
+}
+
 void checkBackupDatabase(const QString& path)
 {
     try {

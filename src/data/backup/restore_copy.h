@@ -33,6 +33,10 @@ int64_t maxInvoiceSeqOf(Database& database);
 // restored device, all in one transaction. On failure nothing of the live data has changed.
 RestoredKv copyAllTablesFrom(AppDatabase& database, const QString& backupPath);
 
+// Announces every table as written on `database`'s connection, so that its watched reads load
+// again after a copy made over another connection to the same file.
+void announceRestoredTables(Database& database);
+
 // Checks a database file that came from outside before anything else opens it: it must be
 // an intact SQLite file (PRAGMA integrity_check) of this program's schema, version 1 up to the current one, with
 // nothing in its schema but tables and indexes. Throws StateError otherwise.

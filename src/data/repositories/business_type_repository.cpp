@@ -123,7 +123,10 @@ int64_t BusinessTypeRepository::change(const QString& to, bool addCategories, co
         int64_t position = 0;
         for (const CategoryToAdd& category : toAdd) {
             CategoryDraft draft;
-            draft.nameI18n = I18nMap { { QStringLiteral("ar"), category.name } };
+            // The name is kept under the language it is written in, so that an English name of
+            // an English store is not taken for the Arabic one.
+            draft.nameI18n
+                = I18nMap { { category.language.isEmpty() ? QStringLiteral("ar") : category.language, category.name } };
             draft.colorCode = category.colorCode;
             draft.sortOrder = top + 10 * (position + 1);
             m_catalog.saveCategory(draft, actor);

@@ -5,7 +5,11 @@
 #include "core/state/provider_container.h"
 #include "core/support/on_worker.h"
 #include "data/backup/backup_files.h"
+#include "data/backup/backup_restore.h"
+#include "data/backup/restore_copy.h"
 #include "data/backup/tarlex_format.h"
+#include "data/db/app_database.h"
+#include "data/db/database.h"
 #include "data/images/product_image_providers.h"
 #include "data/providers/data_providers.h"
 #include "data/providers/database_health.h"
@@ -262,11 +266,14 @@ void RestoreSheetBody::copyIn(const std::shared_ptr<BackupFiles>& files, const Q
             deleteDatabaseFiles(stagedPath);
         return;
     }
-    std::optional<RestoreResult> result;
+    std::shared_ptr<AppDatabase> database;
+    std::shared_ptr<KvRepository> kv;
+    RestoreOptions options { .stagedPath = stagedPath };
+    std::optional<QString> appMode;
     try {
-        std::shared_ptr<AppDatabase> database = m_container.read(appDatabaseProvider);
-        std::shared_ptr<KvRepository> kv = m_container.read(kvRepositoryProvider);
-        RestoreOptions options { .intoDamagedFile = intoDamagedFile(m_container), .stagedPath = stagedPath };
+        database = m_container.read(appDatabaseProvider);
+        kv = m_container.read(kvRepositoryProvider);
+        options.intoDamagedFile = intoDamagedFile(m_container);
         if (std::shared_ptr<ProductImageStore> images = m_container.read(productImageStoreProvider)) {
             options.putImage = [images](const QString& reference, const QByteArray& bytes) {
                 images->put(reference, bytes, [reference](const std::optional<QString>& error) {
@@ -275,10 +282,81 @@ void RestoreSheetBody::copyIn(const std::shared_ptr<BackupFiles>& files, const Q
                 });
             };
         }
-        result = restoreBackup(*database, *kv, *files, *m_content, options);
+        appMode = kv->read(QStringLiteral("appMode"));
     } catch (const std::exception& error) {
         qCWarning(restoreLog) << "restore failed:" << error.what();
+        if (!stagedPath.isEmpty())
+            deleteDatabaseFiles(stagedPath);
+        fail();
+        return;
     }
+    // A damaged file is emptied and refilled over this connection, and a database that is not a
+    // file of its own (in memory) has no second connection to copy over: both stay here.
+    if (stagedPath.isEmpty() || options.intoDamagedFile || !database->db().watches().readsOffThread()) {
+        std::optional<RestoreResult> result;
+        try {
+            result = restoreBackup(*database, *kv, *files, *m_content, options);
+        } catch (const std::exception& error) {
+            qCWarning(restoreLog) << "restore failed:" << error.what();
+        }
+        finish(result);
+        return;
+    }
+    // The safety copy and the table copy take seconds for a large shop: they run on a worker
+    // over a connection of its own. This connection's writes are held meanwhile (the till is
+    // locked), so that nothing written here can slip between the two or wait on the copy.
+    try {
+        database->db().holdWrites(QStringLiteral("Wiederherstellen läuft"));
+    } catch (const std::exception& error) {
+        qCWarning(restoreLog) << "restore failed:" << error.what();
+        deleteDatabaseFiles(stagedPath);
+        fail();
+        return;
+    }
+    struct Copied {
+        std::optional<RestoreResult> result;
+        QString error;
+    };
+    RestoreOptions tableOptions = options;
+    tableOptions.putImage = {}; // the images are written here, after the copy
+    QPointer<RestoreSheetBody> self(this);
+    onWorker(
+        [path = database->db().path(), files, content = m_content, appMode, tableOptions] {
+            Copied copied;
+            try {
+                AppDatabase own(Database::open(path));
+                copied.result = restoreTables(own, appMode, *files, *content, tableOptions);
+            } catch (const std::exception& error) {
+                deleteDatabaseFiles(tableOptions.stagedPath);
+                copied.error = QString::fromUtf8(error.what());
+            }
+            return copied;
+        },
+        [self, database, kv, content = m_content, options](const Copied& copied) {
+            try {
+                database->db().releaseWrites();
+            } catch (const std::exception& error) {
+                qCWarning(restoreLog) << "writes not released after the restore:" << error.what();
+            }
+            if (copied.result) {
+                // Every watched read loads the restored tables; the images and the backup time follow,
+                // also when the sheet has gone meanwhile.
+                announceRestoredTables(database->db());
+                try {
+                    finishRestore(*kv, *content, options);
+                } catch (const std::exception& error) {
+                    qCWarning(restoreLog) << "restore finished without its last steps:" << error.what();
+                }
+            } else {
+                qCWarning(restoreLog) << "restore failed:" << copied.error;
+            }
+            if (self)
+                self->finish(copied.result);
+        });
+}
+
+void RestoreSheetBody::finish(const std::optional<RestoreResult>& result)
+{
     if (result) {
         auto close = m_close;
         close(result); // may delete this sheet; `running` stays set until then

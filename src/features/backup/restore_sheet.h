@@ -54,6 +54,8 @@ private:
     void run();
     // Copies the staged database in (or stages it here, with none).
     void copyIn(const std::shared_ptr<BackupFiles>& files, const QString& stagedPath);
+    // Closes the sheet with the restore's result, or shows the failure.
+    void finish(const std::optional<RestoreResult>& result);
     // Whether the restore may not go on now; the sheet shows why and is done running.
     bool refused();
     void fail();

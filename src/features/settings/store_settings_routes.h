@@ -1,6 +1,7 @@
 #pragma once
 
-// The store settings screens the router builds: tax, units, currencies, kitchen and backup.
+// The store settings screens the router builds: store, payments, features, tax, units, currencies,
+// kitchen and backup.
 
 namespace tarlex::app_state {
 class ScreenRegistry;

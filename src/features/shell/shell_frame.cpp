@@ -9,11 +9,11 @@
 #include "core/state/provider_container.h"
 
 #include "features/home/home_providers.h"
+#include "features/settings/store/logo/store_logo_provider.h"
 #include "features/shell/app_shell.h"
 #include "features/shell/display_sheets.h"
 #include "features/shell/shell_banners.h"
 #include "features/shell/shell_sources.h"
-#include "features/shell/store_logo.h"
 #include "features/shell/update_notice.h"
 #include "features/shell/user_menu.h"
 #include "services/account/account_state.h"
@@ -78,7 +78,7 @@ AppShellFrame::AppShellFrame(app_state::Router& router, state::ProviderContainer
     m_subscriber->watch(home::hasDatedStockProvider);
     m_subscriber->watch(accountAvailableProvider);
     m_subscriber->watch(updateStateProvider);
-    m_subscriber->watch(storeLogoImageProvider);
+    m_subscriber->watch(store_settings::storeLogoImageProvider);
     refresh();
 }
 
@@ -115,7 +115,7 @@ AppShellFrame::Inputs AppShellFrame::inputsNow() const
     if (row) {
         inputs.storeName = row->name;
     }
-    inputs.storeLogo = m_container.read(storeLogoImageProvider);
+    inputs.storeLogo = m_container.read(store_settings::storeLogoImageProvider);
     const auto theme = m_container.read(app_state::themeModePreferenceProvider);
     inputs.themeMode = int(theme.hasValue() ? theme.value() : app_state::ThemeMode::system);
     inputs.languageTag = ui::catalogueOf(this).localeName();

@@ -1,14 +1,10 @@
 #include "features/shell/store_logo.h"
 
-#include "app_state/session/store_context.h"
 #include "data/images/image_path.h"
-#include "data/images/product_image_providers.h"
+#include "services/images/store_logo_reader.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QImageReader>
-
-#include <algorithm>
 
 namespace tarlex::shell {
 
@@ -40,28 +36,7 @@ std::optional<QString> storeLogoFile(const std::optional<QString>& logoPath, con
 
 std::optional<QImage> loadStoreLogo(const QString& file)
 {
-    QImageReader reader(file);
-    const QSize size = reader.size();
-    if (size.isValid() && size.width() > 0) {
-        reader.setScaledSize(QSize(96, std::max(1, size.height() * 96 / size.width())));
-    }
-    QImage image = reader.read();
-    if (image.isNull()) {
-        return std::nullopt;
-    }
-    return image;
+    return decodeStoreLogo(file, {}, 96);
 }
-
-const state::Provider<std::optional<QImage>> storeLogoImageProvider(
-    [](state::Ref& ref) -> std::optional<QImage> {
-        const auto store = ref.watch(app_state::currentStoreProvider);
-        if (!store.hasValue() || !store.value()) {
-            return std::nullopt;
-        }
-        const std::optional<QString> file
-            = storeLogoFile(store.value()->logoPath, ref.watch(productImageFolderProvider));
-        return file ? loadStoreLogo(*file) : std::nullopt;
-    },
-    { .name = "storeLogoImageProvider", .autoDispose = true });
 
 } // namespace tarlex::shell

@@ -4,8 +4,6 @@
 // folder (productImageFolderProvider) keeps under the value's cache name; an older row's bare
 // file name inside that folder still reads. A name that could point anywhere else is never opened.
 
-#include "core/state/provider.h"
-
 #include <QImage>
 #include <QString>
 
@@ -21,10 +19,10 @@ QString imageFolderFor(const QString& databasePath);
 // "..", a control character).
 std::optional<QString> storeLogoFile(const std::optional<QString>& logoPath, const QString& imageFolder);
 
-// The logo decoded at a width of 96 pixels; none without a logo or when it cannot be read.
+// The logo decoded at a width of 96 pixels through the one logo reader (within its allocation
+// cap and time limit); none without a logo or when it cannot be read.
 std::optional<QImage> loadStoreLogo(const QString& file);
 
-// The current store's logo image, again when the store row changes.
-extern const state::Provider<std::optional<QImage>> storeLogoImageProvider;
+// The shell's store mark takes the current logo from store_settings::storeLogoImageProvider.
 
 } // namespace tarlex::shell

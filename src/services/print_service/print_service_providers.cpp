@@ -1,6 +1,5 @@
 #include "services/print_service/print_service_providers.h"
 
-#include "data/images/image_path.h"
 #include "data/images/product_image_providers.h"
 #include "data/providers/customer_repository_provider.h"
 #include "data/providers/data_providers.h"
@@ -10,55 +9,17 @@
 #include "data/providers/shift_repository_provider.h"
 #include "data/providers/store_repository_provider.h"
 #include "data/providers/table_bill_repository_provider.h"
-#include "data/sync/media_path.h"
 #include "platform/printing/printer_settings.h"
 #include "platform/printing/printing_providers.h"
+#include "services/images/store_logo_reader.h"
 
-#include <QDir>
-#include <QFileInfo>
-#include <QImageReader>
 #include <QTimeZone>
 
 namespace tarlex {
 
-namespace {
-
-// A logo is small; a file that claims more pixels than this is not decoded.
-constexpr int kLogoAllocationLimitMb = 64;
-
-} // namespace
-
-LoadLogo imageFolderLogo(const QString& folder)
+LoadLogo imageFolderLogo(const QString& folder, StoreLogoLimits limits)
 {
-    return [folder](const QString& name) -> std::optional<QImage> {
-        const QString root = QFileInfo(folder).canonicalFilePath();
-        if (root.isEmpty() || name.isEmpty())
-            return std::nullopt;
-        QString candidate;
-        // The store row names its logo by an image path value, whose bytes the image store
-        // keeps under the value's cache name; a plain name inside the folder still reads.
-        const QString cached = QDir(root).filePath(cacheFileName(name));
-        if (QFileInfo(cached).isFile()) {
-            candidate = cached;
-        } else if (QDir::isAbsolutePath(name)) {
-            candidate = name;
-        } else {
-            const std::optional<QString> relative = pulledMediaPath(name);
-            if (!relative)
-                return std::nullopt;
-            candidate = QDir(root).filePath(*relative);
-        }
-        // Resolved with every link followed, so that nothing outside the folder is opened.
-        const QString file = QFileInfo(candidate).canonicalFilePath();
-        if (file.isEmpty() || !file.startsWith(root + QLatin1Char('/')) || !QFileInfo(file).isFile())
-            return std::nullopt;
-        QImageReader reader(file);
-        reader.setAllocationLimit(kLogoAllocationLimitMb);
-        QImage image = reader.read();
-        if (image.isNull())
-            return std::nullopt;
-        return image;
-    };
+    return [folder, limits](const QString& name) { return readStoreLogo(folder, name, limits); };
 }
 
 const state::Provider<QString> printImageFolderProvider(
@@ -75,7 +36,7 @@ const state::Provider<std::shared_ptr<TarlexPrintService>> tarlexPrintServicePro
         TarlexPrintService::Parts parts;
         parts.loadSettings = [kv] { return printing::PrinterSettings::fromJson(kv->printerSettings().get()); };
         parts.loader = std::move(loader);
-        parts.loadLogo = imageFolderLogo(ref.watch(printImageFolderProvider));
+        parts.loadLogo = imageFolderLogo(ref.watch(printImageFolderProvider), ref.watch(storeLogoLimitsProvider));
         parts.backend = ref.watch(printing::printBackendProvider);
         parts.registry = ref.watch(printing::printerRegistryProvider);
         if (clock)

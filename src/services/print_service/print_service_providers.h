@@ -4,6 +4,7 @@
 // read it through: every provider answers the same instance, so all are rebuilt together.
 
 #include "core/state/provider.h"
+#include "services/images/store_logo_reader.h"
 #include "services/print_service/tarlex_print_service.h"
 
 #include <QString>
@@ -22,9 +23,8 @@ extern const state::Provider<std::shared_ptr<KitchenTicketPrinter>> kitchenTicke
 extern const state::Provider<std::shared_ptr<StationTicketPrinter>> stationTicketPrinterProvider;
 extern const state::Provider<std::shared_ptr<PayslipPrinter>> payslipPrinterProvider;
 
-// Reads a logo file named by the store row: a name relative to `folder`, or a path that lies
-// inside it. Anything that leads out of the folder (absolute elsewhere, "..", a link pointing
-// out), a missing file and an image that cannot be decoded within a bounded size give none.
-LoadLogo imageFolderLogo(const QString& folder);
+// Reads the logo named by the store row through the one logo reader (readStoreLogo): only from
+// inside `folder`, only a known picture type of bounded size, decoded within the limits.
+LoadLogo imageFolderLogo(const QString& folder, StoreLogoLimits limits = {});
 
 } // namespace tarlex

@@ -17,10 +17,14 @@
 #include "platform/printing/test_page.h"
 #include "platform/printing/ticket_blocks.h"
 
+#include <QCoreApplication>
 #include <QDebug>
+#include <QMetaObject>
 #include <QObject>
+#include <QPointer>
 #include <QTimer>
 
+#include <thread>
 #include <utility>
 
 namespace tarlex {
@@ -191,24 +195,39 @@ void TarlexPrintService::guard(const PrintResultDone& done, const std::function<
     }
 }
 
-std::optional<PrintLogo> TarlexPrintService::logoFor(
-    const SavedPrinter& printer, const std::optional<StoreRow>& store, PaperSize paper) const
+void TarlexPrintService::logoLater(const SavedPrinter& printer, const std::optional<StoreRow>& store, PaperSize paper,
+    std::function<void(std::optional<PrintLogo>)> then)
 {
     const QString path = store && store->logoPath ? store->logoPath->trimmed() : QString();
-    if (!printer.printLogo || path.isEmpty() || !m_parts.loadLogo)
-        return std::nullopt;
-    try {
-        std::optional<QImage> image = m_parts.loadLogo(path);
-        if (!image)
-            return std::nullopt;
-        const bool raster = printer.kind == PrinterKind::escPos;
-        if (raster)
-            paper = paper == PaperSize::roll58 ? PaperSize::roll58 : PaperSize::roll80;
-        return preparePrintLogo(*image, PageSpec::forPaper(paper), raster);
-    } catch (...) {
-        logLine(QStringLiteral("Logo: "), std::current_exception());
-        return std::nullopt;
+    if (!printer.printLogo || path.isEmpty() || !m_parts.loadLogo) {
+        then(std::nullopt);
+        return;
     }
+    const bool raster = printer.kind == PrinterKind::escPos;
+    if (raster)
+        paper = paper == PaperSize::roll58 ? PaperSize::roll58 : PaperSize::roll80;
+    QPointer<QObject> context(m_context.get());
+    std::thread([load = m_parts.loadLogo, path, paper, raster, context, then = std::move(then)] {
+        std::optional<PrintLogo> logo;
+        try {
+            if (const std::optional<QImage> image = load(path))
+                logo = preparePrintLogo(*image, PageSpec::forPaper(paper), raster);
+        } catch (...) {
+            logLine(QStringLiteral("Logo: "), std::current_exception());
+        }
+        // Answered through the application object, which outlives the service; whether the
+        // service is still there is asked on the screens' thread.
+        QCoreApplication* app = QCoreApplication::instance();
+        if (!app)
+            return;
+        QMetaObject::invokeMethod(
+            app,
+            [context, then, logo] {
+                if (context)
+                    then(logo);
+            },
+            Qt::QueuedConnection);
+    }).detach();
 }
 
 // --- receipts ---
@@ -240,20 +259,25 @@ void TarlexPrintService::receiptJob(const SavedPrinter& printer, const QString& 
     if (!source)
         return finishLater(done, PrintResult::failedWith(PrinterFailureKind::unknown));
 
-    const int copies = reprint ? 1 : std::clamp(printer.copies, 1, 3);
-    const std::optional<PrintLogo> logo = logoFor(printer, store, paper);
-    const double bottomMm = printer.kind == PrinterKind::escPos ? 0 : 8;
-    Delivery delivery;
-    for (int i = 0; i < copies; ++i)
-        delivery.documents.push_back(receiptBlocks(source->build(reprint || i >= 1), labels, logo, bottomMm));
-    delivery.printer = printer;
-    delivery.paper = paper;
-    delivery.rtl = labels.rtl();
-    delivery.fileName = safeFileName(source->input.order.invoiceNumber) + QStringLiteral(".pdf");
-    delivery.title = source->input.order.invoiceNumber;
-    delivery.narrow = true;
-    delivery.kickDrawer = drawerAllowed && source->paidCash;
-    deliver(std::move(delivery), std::move(done));
+    logoLater(printer, store, paper,
+        [this, printer, paper, labels, receipt = *source, drawerAllowed, reprint, done](std::optional<PrintLogo> logo) {
+            guard(done, [&](PrintResultDone finish) {
+                const int copies = reprint ? 1 : std::clamp(printer.copies, 1, 3);
+                const double bottomMm = printer.kind == PrinterKind::escPos ? 0 : 8;
+                Delivery delivery;
+                for (int i = 0; i < copies; ++i)
+                    delivery.documents.push_back(
+                        receiptBlocks(receipt.build(reprint || i >= 1), labels, logo, bottomMm));
+                delivery.printer = printer;
+                delivery.paper = paper;
+                delivery.rtl = labels.rtl();
+                delivery.fileName = safeFileName(receipt.input.order.invoiceNumber) + QStringLiteral(".pdf");
+                delivery.title = receipt.input.order.invoiceNumber;
+                delivery.narrow = true;
+                delivery.kickDrawer = drawerAllowed && receipt.paidCash;
+                deliver(std::move(delivery), std::move(finish));
+            });
+        });
 }
 
 // --- shift reports, statements and payslips ---
@@ -560,16 +584,20 @@ void TarlexPrintService::testPageJob(const SavedPrinter& printer, TransportPtr v
     m_parts.loader->registerCurrencies();
     const TestPageData data = testPageData(printer, labels, store ? store->primaryCurrencyCode : QStringLiteral("IQD"),
         now(), paper, store ? store->name : QString(), printTimeZone(store));
-    Delivery delivery;
-    delivery.printer = printer;
-    delivery.paper = paper;
-    delivery.rtl = labels.rtl();
-    delivery.documents = { testPageBlocks(data, labels, logoFor(printer, store, paper)) };
-    delivery.fileName = kTestFile;
-    delivery.title = labels.l10n().printingTestTitle();
-    delivery.narrow = true;
-    delivery.via = std::move(via);
-    deliver(std::move(delivery), std::move(done));
+    logoLater(printer, store, paper, [this, printer, paper, labels, data, via, done](std::optional<PrintLogo> logo) {
+        guard(done, [&](PrintResultDone finish) {
+            Delivery delivery;
+            delivery.printer = printer;
+            delivery.paper = paper;
+            delivery.rtl = labels.rtl();
+            delivery.documents = { testPageBlocks(data, labels, logo) };
+            delivery.fileName = kTestFile;
+            delivery.title = labels.l10n().printingTestTitle();
+            delivery.narrow = true;
+            delivery.via = via;
+            deliver(std::move(delivery), std::move(finish));
+        });
+    });
 }
 
 // --- delivery ---

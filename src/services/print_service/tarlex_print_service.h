@@ -107,8 +107,12 @@ private:
     void deliver(Delivery delivery, PrintResultDone done);
     void deliverIpp(const QString& host, int port, QByteArray pdf, printing::PdfPageFormat format, QString media,
         QString title, PrintResultDone done);
-    std::optional<printing::PrintLogo> logoFor(
-        const printing::SavedPrinter& printer, const std::optional<StoreRow>& store, printing::PaperSize paper) const;
+    // The logo prepared for the printer, handed to `then` on the screens' thread. It is read
+    // and prepared on a worker, so that a slow picture never holds the till; the reader's time
+    // limit ends the wait, and past it the job goes on without a logo. Without a logo to read
+    // `then` runs at once. Never after the service is gone.
+    void logoLater(const printing::SavedPrinter& printer, const std::optional<StoreRow>& store,
+        printing::PaperSize paper, std::function<void(std::optional<printing::PrintLogo>)> then);
     QDateTime now() const;
 
     Parts m_parts;

@@ -187,12 +187,13 @@ TEST(BusinessTypeChange, CategoriesToAdd)
     // "  gROCERIES " names the first default category already; the blank name names none.
     const auto en = categoriesToAdd(market, s("en"), existing);
     ASSERT_EQ(en.size(), defaults - 1);
-    EXPECT_EQ(en.front(), (CategoryToAdd { s("Produce"), s("#059669") }));
+    EXPECT_EQ(en.front(), (CategoryToAdd { s("Produce"), s("#059669"), s("en") }));
     EXPECT_EQ(toString(en.front()), s("CategoryToAdd(Produce, #059669)"));
 
     const auto kmr = categoriesToAdd(market, s("kmr"), {});
     ASSERT_EQ(kmr.size(), defaults);
     EXPECT_EQ(kmr[0].name, s("Groceries"));
+    EXPECT_EQ(kmr[0].language, s("en"));
     EXPECT_EQ(categoriesToAdd(market, s("de"), {})[0].name, s("Lebensmittel"));
     EXPECT_EQ(categoriesToAdd(market, s("ar"), {})[0].name, s("مواد غذائية"));
 

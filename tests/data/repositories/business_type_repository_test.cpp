@@ -197,7 +197,8 @@ TEST_F(BusinessType, AChangeAddsTheNewTradesMissingCategoriesAfterTheLastOne)
     std::vector<QString> ids;
     for (std::size_t i = 0; i < expected.size(); ++i) {
         SCOPED_TRACE(expected[i].name);
-        EXPECT_EQ(added[i].nameI18n, (I18nMap { { QStringLiteral("ar"), QString::fromUtf8(expected[i].name) } }));
+        // Named in the store's language, under that language.
+        EXPECT_EQ(added[i].nameI18n, (I18nMap { { QStringLiteral("de"), QString::fromUtf8(expected[i].name) } }));
         EXPECT_EQ(added[i].colorCode, QString::fromLatin1(expected[i].color));
         EXPECT_EQ(added[i].sortOrder, expected[i].sortOrder);
         EXPECT_EQ(added[i].storeId, kStore);

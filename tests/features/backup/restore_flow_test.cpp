@@ -272,10 +272,24 @@ TEST(RestoreLockTest, TheTillIsLockedWhileTheRestoreRunsAndAnOpenSaleIsAskedAgai
     bool lockedWhileRunning = false;
     QTest::keyClick(body->challenge()->input(), Qt::Key_Return);
     lockedWhileRunning = w.container().read(app_state::restoreRunningProvider);
-    ASSERT_TRUE(processEventsUntil([&] { return !answers.empty(); }));
+    // The copy runs over a connection of its own; this one writes nothing meanwhile.
+    bool heldWhileCopying = false;
+    ASSERT_TRUE(processEventsUntil([&] {
+        heldWhileCopying = heldWhileCopying || database.db().writeHold().has_value();
+        return !answers.empty();
+    }));
     EXPECT_TRUE(lockedWhileRunning);
+    EXPECT_TRUE(heldWhileCopying);
     ASSERT_TRUE(answers.front().has_value());
     EXPECT_EQ(answers.front()->storeId, QStringLiteral("s-bak"));
+    // This connection sees the restored shop and writes again.
+    EXPECT_FALSE(database.db().writeHold().has_value());
+    EXPECT_EQ(std::get<QString>(database.db().select(QStringLiteral("SELECT id FROM stores")).at(0).values().at(0)),
+        QStringLiteral("s-bak"));
+    EXPECT_NO_THROW(w.kv().write(QStringLiteral("pos.openCart"), std::nullopt));
+    const QDir safety(
+        QFileInfo(w.container().read(databasePathProvider)).absoluteDir().filePath(QStringLiteral("backups/restore")));
+    EXPECT_FALSE(safety.entryList(QDir::Files).isEmpty()) << "the safety copy of the shop before";
     drainEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(w.container().read(app_state::restoreRunningProvider));

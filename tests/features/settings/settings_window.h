@@ -43,16 +43,19 @@ inline QDateTime seededAt()
 
 class SettingsWindow {
 public:
-    // `role` "OWNER" or "CASHIER"; `mode` the app mode.
+    // `role` "OWNER" or "CASHIER"; `mode` the app mode; `extra` further overrides.
     explicit SettingsWindow(const char* role, const char* locale = "en", const char* mode = "offline",
-        const std::function<void(AppDatabase&)>& seed = {})
+        const std::function<void(AppDatabase&)>& seed = {}, std::vector<state::Override> extra = {})
         : m_wall(seededAt())
     {
-        container = std::make_unique<state::ProviderContainer>(std::vector<state::Override> {
+        std::vector<state::Override> overrides {
             databasePathProvider.overrideWithValue(m_dir.filePath(QStringLiteral("t.sqlite"))),
             appClockProvider.overrideWith(
                 [this](state::Ref&) { return std::make_shared<AppClock>(m_wall, m_elapsed); }),
-        });
+        };
+        for (state::Override& more : extra)
+            overrides.push_back(std::move(more));
+        container = std::make_unique<state::ProviderContainer>(std::move(overrides));
         AppDatabase& app = *container->read(appDatabaseProvider);
         StoresCompanion store = StoresCompanion::insert(
             QStringLiteral("s1"), QStringLiteral("o1"), QStringLiteral("Shop"), QStringLiteral("IQD"), seededAt());

@@ -140,7 +140,8 @@ TEST(PrintLogoFolder, ALogoIsReadOnlyFromInsideTheImageFolder)
     const LoadLogo load = imageFolderLogo(images);
     const std::pair<QString, bool> cases[] = {
         { QStringLiteral("logos/shop.png"), true },
-        { images + QStringLiteral("/logos/shop.png"), true },
+        // A stored logo path is relative: an absolute one is refused even inside the folder.
+        { images + QStringLiteral("/logos/shop.png"), false },
         { QStringLiteral("../outside.png"), false },
         { QStringLiteral("logos/../../outside.png"), false },
         { root.filePath(QStringLiteral("outside.png")), false },

@@ -1,9 +1,21 @@
 #include "print_service_fixture.h"
 
+#include "data/images/image_path.h"
 #include "platform/printing/escpos.h"
 #include "platform/printing/print_layout.h"
 #include "platform/printing/printer_failure.h"
 #include "platform/printing/receipt_blocks.h"
+#include "services/images/store_logo_reader.h"
+#include "services/print_service/print_service_providers.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 namespace print_service_test {
 
@@ -17,14 +29,16 @@ const QByteArray kCut("\x1D\x56\x01", 3);
 const QByteArray kPulse("\x1B\x70\x00\x19\xFA", 5);
 
 // The job the ESC/POS encoder gives for the receipt of `orderId` as the loader reads it.
-QByteArray expectedReceiptJob(
-    const PrintDataLoader& loader, const QString& orderId, const SavedPrinter& printer, bool pulse)
+QByteArray expectedReceiptJob(const PrintDataLoader& loader, const QString& orderId, const SavedPrinter& printer,
+    bool pulse, const std::optional<QImage>& logo = std::nullopt)
 {
     const std::optional<ReceiptSource> source = loader.receipt(orderId, QStringLiteral("ar"), 80);
     EXPECT_TRUE(source);
     const PrintLabels labels(QStringLiteral("ar"));
     PrintLayout layout = PrintLayout::of(
-        receiptBlocks(source->build(false), labels, std::nullopt, 0), PageSpec::forPaper(PaperSize::roll80), true);
+        receiptBlocks(source->build(false), labels,
+            logo ? preparePrintLogo(*logo, PageSpec::forPaper(PaperSize::roll80), true) : std::nullopt, 0),
+        PageSpec::forPaper(PaperSize::roll80), true);
     std::vector<MonoBitmap> pages;
     for (size_t i = 0; i < layout.pages().size(); ++i)
         pages.push_back(pageBitmap(layout.renderPage(static_cast<int>(i))));
@@ -371,6 +385,72 @@ TEST_F(PrintServiceTest, OnlyATicketThatReachedAPrinterMarksTheRoundDone)
         EXPECT_EQ(printed, c.marked ? 1 : 0);
     }
     EXPECT_TRUE(service->hasKitchenPrinter());
+}
+
+// The store's logo is read and prepared off the screens' thread: a picture that decodes in time
+// is printed at the top, one that takes too long leaves the receipt without it, and neither
+// holds the loop that the till runs on.
+TEST_F(PrintServiceTest, TheLogoIsPrintedWhenItDecodesInTimeAndASlowOneHoldsNobody)
+{
+    QTemporaryDir root;
+    const QString folder = root.filePath(QStringLiteral("product_images"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString value = QStringLiteral("local/0123456789abcdef0123456789abcdef.png");
+    QImage picture(QSize(240, 80), QImage::Format_RGB32);
+    picture.fill(Qt::black);
+    {
+        QFile file(QDir(folder).filePath(cacheFileName(value)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(picture.save(&file, "PNG"));
+    }
+    db().execute(QStringLiteral("UPDATE stores SET logo_path = ?"), { SqlValue(value) });
+    LoopbackPrinter printer;
+    SavedPrinter saved = rasterPrinter(printer.id());
+    saved.printLogo = true;
+    useReceiptPrinter(saved);
+    const QString orderId = bookSale();
+    const auto serviceWith = [&](StoreLogoLimits limits) {
+        TarlexPrintService::Parts parts;
+        parts.loadSettings = [this] { return settings; };
+        parts.loader = loader;
+        parts.loadLogo = imageFolderLogo(folder, std::move(limits));
+        parts.backend = backend;
+        parts.registry = registry;
+        parts.now = [] { return at(); };
+        service = std::make_unique<TarlexPrintService>(std::move(parts));
+    };
+
+    serviceWith({});
+    EXPECT_EQ(receipt(orderId), PrintResult::of(PrintOutcome::printed));
+    ASSERT_TRUE(test::processEventsUntil([&] { return printer.closed == 1; }));
+    const QImage decoded(QDir(folder).filePath(cacheFileName(value)));
+    EXPECT_TRUE(printer.jobs[0] == expectedReceiptJob(*loader, orderId, saved, false, decoded))
+        << "the receipt does not carry the store's logo";
+    EXPECT_FALSE(printer.jobs[0] == expectedReceiptJob(*loader, orderId, saved, false));
+
+    auto finished = std::make_shared<std::atomic<bool>>(false);
+    StoreLogoLimits slow;
+    slow.timeLimit = std::chrono::milliseconds(200);
+    slow.decode = [finished](const QString& file, int) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        finished->store(true);
+        return QImage(file);
+    };
+    serviceWith(slow);
+    bool loopRan = false;
+    QTimer::singleShot(0, [&] { loopRan = true; });
+    std::optional<PrintResult> result;
+    service->printReceipt(orderId, false, [&](PrintResult r) { result = r; });
+    EXPECT_FALSE(finished->load()) << "the print call waited for the decode";
+    ASSERT_TRUE(await(result));
+    EXPECT_TRUE(loopRan);
+    EXPECT_EQ(*result, PrintResult::of(PrintOutcome::printed));
+    EXPECT_FALSE(finished->load()) << "the receipt waited past the time limit";
+    ASSERT_TRUE(test::processEventsUntil([&] { return printer.closed == 2; }));
+    EXPECT_TRUE(printer.jobs[1] == expectedReceiptJob(*loader, orderId, saved, false))
+        << "a logo past its time limit still reached the receipt";
+    // The decode ends on its own thread; the test keeps what it touches until then.
+    ASSERT_TRUE(test::processEventsUntil([&] { return finished->load(); }, 5000));
 }
 
 } // namespace

@@ -14,7 +14,7 @@
 #include "features/pos/state/pos_setup.h"
 #include "features/pos/state/pos_setup_providers.h"
 #include "features/pos/view/cart/cart_totals.h"
-#include "features/shell/store_logo.h"
+#include "features/settings/store/logo/store_logo_provider.h"
 #include "l10n/app_locale.h"
 #include "l10n/l10n.h"
 #include "l10n/labels.h"
@@ -177,16 +177,8 @@ const state::NotifierProvider<DisplayPaymentController> displayPaymentProvider({
 
 const state::Provider<std::optional<QString>> logoFileProvider(
     [](state::Ref& ref) -> std::optional<QString> {
-        try {
-            if (!ref.watch(shell::storeLogoImageProvider))
-                return std::nullopt;
-            const auto store = ref.watch(app_state::currentStoreProvider);
-            if (!store.hasValue() || !store.value())
-                return std::nullopt;
-            return shell::storeLogoFile(store.value()->logoPath, ref.watch(productImageFolderProvider));
-        } catch (...) {
-            return std::nullopt;
-        }
+        // The file of the logo the one reader decoded; none while it loads or cannot be read.
+        return ref.watch(store_settings::storeLogoFileProvider);
     },
     { .name = "logoFileProvider" });
 

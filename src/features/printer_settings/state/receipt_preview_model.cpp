@@ -1,7 +1,7 @@
 #include "features/printer_settings/state/receipt_preview_model.h"
 
 #include "core/money/currency.h"
-#include "features/shell/store_logo.h"
+#include "features/settings/store/logo/store_logo_provider.h"
 #include "platform/printing/print_layout.h"
 
 #include <algorithm>
@@ -73,7 +73,7 @@ PageSpec previewSpec(PaperSize paper, int targetWidth)
 
 const state::ProviderFamily<PreviewLogo, PaperSize> previewLogoProvider(
     [](state::Ref& ref, const PaperSize& paper) -> PreviewLogo {
-        const std::optional<QImage> image = ref.watch(shell::storeLogoImageProvider);
+        const std::optional<QImage> image = ref.watch(store_settings::storeLogoImageProvider);
         if (!image || image->isNull()) {
             return nullptr;
         }
