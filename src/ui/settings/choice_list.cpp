@@ -2,6 +2,7 @@
 
 #include "ui/controls/adaptive_sheet.h"
 #include "ui/fonts.h"
+#include "ui/responsive.h"
 #include "ui/settings/settings_accessible.h"
 #include "ui/settings/settings_icons.h"
 #include "ui/styled_label.h"
@@ -49,6 +50,8 @@ ChoiceRow::ChoiceRow(const ChoiceEntry& entry, bool selected, std::function<void
     m_labelWidget = plainTextLabel(
         m_label, theme.text().bodyLarge.withColor(p.foreground).withWeight(selected ? 600 : 400), this);
     m_labelWidget->setWordWrap(true);
+    // A Latin entry ("A4 · 3 × 8") on a right-to-left screen starts where the others do.
+    m_labelWidget->setAlignment(startAlignment(layoutDirection()) | Qt::AlignVCenter);
     row->addWidget(m_labelWidget, 1);
     if (selected) {
         m_check

@@ -1,6 +1,7 @@
 #include "label_window.h"
 
 #include "app_state/router/router.h"
+#include "app_state/router/screen_registry.h"
 #include "features/labels/state/label_providers.h"
 #include "features/labels/view/label_outcome.h"
 #include "features/labels/view/label_print_screen.h"
@@ -8,8 +9,13 @@
 #include "platform/labels/label_decode.h"
 #include "platform/printing/labels/label_settings_store.h"
 #include "platform/printing/network_printer.h"
+#include "platform/scanner/camera/camera_scan.h"
+#include "platform/scanner/camera/camera_scan_page.h"
+#include "platform/scanner/external_scan_hub.h"
 #include "services/label_print/label_print_providers.h"
 #include "services/print_service/print_service_fixture.h"
+#include "support/fake_camera_scanner.h"
+#include "support/fake_monotonic_clock.h"
 #include "support/loopback_printer.h"
 #include "ui/controls/app_button.h"
 #include "ui/controls/choice_pill.h"
@@ -70,8 +76,9 @@ void seedShelf(AppDatabase& app)
 
 class LabelScreenWindow : public PrintParts, public LabelWindow {
 public:
-    explicit LabelScreenWindow(const char* locale = "en", const char* role = "OWNER")
-        : LabelWindow(role, locale, seedShelf, { serviceOverride() })
+    explicit LabelScreenWindow(const char* locale = "en", const char* role = "OWNER",
+        std::vector<state::Override> extra = {}, const std::function<void(AppDatabase&)>& seed = seedShelf)
+        : LabelWindow(role, locale, seed, withService(std::move(extra)))
     {
         kv = container->read(kvRepositoryProvider);
     }
@@ -128,6 +135,13 @@ public:
     std::shared_ptr<KvRepository> kv;
     LabelPrintScreen* screen = nullptr;
     quint64 m_keyTime = 5'000'000;
+
+private:
+    std::vector<state::Override> withService(std::vector<state::Override> extra)
+    {
+        extra.push_back(serviceOverride());
+        return extra;
+    }
 };
 
 std::vector<QString> order(const LabelPicks& picks)
@@ -283,6 +297,47 @@ TEST(LabelPrintScreen, ScansCountCopiesFollowThePackAndShowUnknownCodesInTheSear
     EXPECT_EQ(screen->rowsView()->rowsModel()->productAt(0)->id, QStringLiteral("p-tea"));
 }
 
+TEST(LabelPrintScreen, TheCameraAndTheBuiltInScannerChooseAsTheWedgeDoes)
+{
+    auto calls = std::make_shared<test::FakeCameraScanner::Calls>();
+    test::FakeCameraScanner* camera = nullptr;
+    FakeMonotonicClock elapsed;
+    scanner::CameraScanServices services;
+    services.scanners = [&]() -> std::unique_ptr<scanner::CameraScanner> {
+        auto fake = std::make_unique<test::FakeCameraScanner>(calls);
+        camera = fake.get();
+        return fake;
+    };
+    services.available = [] { return true; };
+    services.clock = &elapsed;
+    LabelScreenWindow w("en", "OWNER", { scanner::cameraScanServicesProvider.overrideWithValue(services) });
+    LabelPrintScreen* screen = w.open();
+
+    QTest::mouseClick(w.find<QToolButton>(QStringLiteral("label-scan-camera")), Qt::LeftButton);
+    w.settle();
+    ASSERT_TRUE(test::processEventsUntil([&] { return camera != nullptr; }));
+    // The page speaks with the catalog's camera texts.
+    QWidget* page = w.window.window()->findChild<QWidget*>(QStringLiteral("camera-scan-page"));
+    ASSERT_NE(page, nullptr);
+    bool titled = false;
+    for (const QLabel* label : page->findChildren<QLabel*>())
+        titled = titled || label->text() == QStringLiteral("Scan barcode");
+    EXPECT_TRUE(titled);
+    // The rice pack's code: the rice with its carton.
+    camera->detect({ { 1280, 720 }, { { kRicePackCode, {} } } });
+    ASSERT_TRUE(
+        test::processEventsUntil([&] { return screen->picks().pick(QStringLiteral("p-rice")) != nullptr; }, 3000));
+    EXPECT_TRUE(screen->picks().pick(QStringLiteral("p-rice"))->carton);
+    w.settle();
+
+    // A code from the built-in scanner while no field has the focus.
+    screen->rowsView()->setFocus();
+    w.container->read(scanner::externalScanHubProvider)->add(kTeaCode);
+    ASSERT_TRUE(
+        test::processEventsUntil([&] { return screen->picks().pick(QStringLiteral("p-tea")) != nullptr; }, 3000));
+    EXPECT_EQ(screen->picks().pick(QStringLiteral("p-tea"))->qty, 1);
+}
+
 TEST(LabelPrintScreen, AProductWithoutBarcodeBlocksPrintingUntilItGetsOneOrIsMarked)
 {
     LabelScreenWindow w;
@@ -362,6 +417,79 @@ TEST(LabelPrintScreen, WithoutALabelPrinterTheBannerShowsAndPrintingWaits)
     EXPECT_EQ(screen->picks().pick(QStringLiteral("p-tea"))->qty, 13);
 }
 
+TEST(LabelPrintScreen, FilterPillsTheCategorySheetAndByStockNarrowAndFill)
+{
+    LabelScreenWindow w("en", "OWNER", {}, [](AppDatabase& app) {
+        seedShelf(app);
+        CategoriesCompanion drinks
+            = CategoriesCompanion::insert(QStringLiteral("c-drinks"), QStringLiteral("s1"), seededAt(), seededAt());
+        drinks.nameI18n = LocalizedText { { QStringLiteral("en"), QStringLiteral("Drinks") } };
+        insert(app.db(), app.categories(), drinks);
+        app.db().execute(QStringLiteral(
+            "UPDATE products SET category_id = 'c-drinks', stock_tracked = 1, stock_qty_milli = 12500 WHERE id = 'p-tea'"));
+    });
+    LabelPrintScreen* screen = w.open();
+    const auto listed = [&] {
+        std::vector<QString> ids;
+        for (const int32_t position : *screen->picks().rows())
+            ids.push_back(screen->picks().index()->at(position).id);
+        return ids;
+    };
+
+    w.clickWidget(w.find(QStringLiteral("label-filter-noBarcode")));
+    EXPECT_EQ(listed(), (std::vector<QString> { QStringLiteral("p-salt") }));
+    EXPECT_TRUE(w.find<ui::KChoicePill>(QStringLiteral("label-filter-noBarcode"))->selected());
+    w.clickWidget(w.find(QStringLiteral("label-filter-all")));
+    EXPECT_EQ(listed().size(), 3u);
+
+    // The category sheet counts over the whole list; a choice narrows and names the pill.
+    w.clickWidget(w.find(QStringLiteral("label-filter-category")));
+    QWidget* drinks = w.window.window()->findChild<QWidget*>(QStringLiteral("category-c-drinks"));
+    ASSERT_NE(drinks, nullptr);
+    QTest::mouseClick(drinks, Qt::LeftButton);
+    ASSERT_TRUE(test::processEventsUntil([&] { return screen->picks().query().categoryId.has_value(); }));
+    w.settle();
+    EXPECT_EQ(listed(), (std::vector<QString> { QStringLiteral("p-tea") }));
+    auto* category = w.find<ui::KChoicePill>(QStringLiteral("label-filter-category"));
+    EXPECT_TRUE(category->selected());
+    EXPECT_EQ(category->text(), QStringLiteral("Drinks"));
+
+    // "By stock": the whole units on hand.
+    w.clickWidget(w.row(QStringLiteral("p-tea")));
+    w.clickWidget(w.inRow(QStringLiteral("p-tea"), QStringLiteral("label-by-stock-p-tea")));
+    EXPECT_EQ(screen->picks().pick(QStringLiteral("p-tea"))->qty, 12);
+    EXPECT_EQ(w.inRow(QStringLiteral("p-rice"), QStringLiteral("label-by-stock-p-rice")), nullptr);
+
+    // A search with no result offers "Show all", which empties the search and the filters.
+    screen->searchField()->lineEdit()->setText(QStringLiteral("coffee"));
+    w.settle();
+    auto* empty = w.find<ui::EmptyState>(QStringLiteral("label-empty"));
+    ASSERT_NE(empty, nullptr);
+    auto* reset = empty->findChild<ui::AppButton*>();
+    ASSERT_NE(reset, nullptr);
+    QTest::mouseClick(reset, Qt::LeftButton);
+    w.settle();
+    EXPECT_TRUE(screen->searchField()->lineEdit()->text().isEmpty());
+    EXPECT_FALSE(screen->picks().query().categoryId);
+    EXPECT_EQ(listed().size(), 3u);
+    EXPECT_FALSE(w.find<ui::KChoicePill>(QStringLiteral("label-filter-category"))->selected());
+    EXPECT_EQ(
+        w.find<ui::KChoicePill>(QStringLiteral("label-filter-category"))->text(), QStringLiteral("All categories"));
+}
+
+TEST(LabelPrintScreen, AnEmptyCatalogShowsOnlyItsEmptyState)
+{
+    LabelScreenWindow w("en", "OWNER", {}, [](AppDatabase&) {});
+    w.open({ QStringLiteral("p-gone") });
+    auto* empty = w.find<ui::EmptyState>(QStringLiteral("label-empty-no-products"));
+    ASSERT_NE(empty, nullptr);
+    EXPECT_TRUE(empty->isVisible());
+    EXPECT_EQ(w.find(QStringLiteral("label-select-all")), nullptr);
+    EXPECT_FALSE(w.find(QStringLiteral("label-preview-card"))->isVisible());
+    EXPECT_NE(w.find(QStringLiteral("label-filter-all")), nullptr) << "the filters stay";
+    EXPECT_EQ(w.find<QLabel>(QStringLiteral("label-total"))->text(), QStringLiteral("Choose at least one item"));
+}
+
 TEST(LabelPrintScreen, ArabicGrab)
 {
     tarlex::testing::LoopbackPrinter printer;
@@ -421,6 +549,43 @@ TEST(LabelOutcome, OneNoticePerOutcomeWithTheRightActions)
             actions += button->objectName() != QStringLiteral("notice-close") ? 1 : 0;
         EXPECT_EQ(actions, c.actions);
     }
+}
+
+} // namespace
+} // namespace tarlex::labels::label_print_screen_test
+
+namespace tarlex::labels::label_print_screen_test {
+namespace {
+
+TEST(OpenLabelPrint, ThroughTheRouterAndWithoutOneTheSameProductsAreChosen)
+{
+    LabelScreenWindow w;
+    const std::vector<QString> ids { QStringLiteral("p-rice"), QStringLiteral("p-tea") };
+
+    app_state::Router router;
+    router.push(app_state::Location::parse(QStringLiteral("/labels")), {},
+        QVariant(QStringList { QStringLiteral("p-rice"), QStringLiteral("p-tea") }));
+    app_state::ScreenRegistry registry;
+    registerLabelScreens(registry);
+    QWidget* routed = registry.builderFor(router.currentPage())(
+        app_state::ScreenRequest { router.currentPage(), router, *w.container }, w.window);
+    auto* viaRouter = dynamic_cast<LabelPrintScreen*>(routed);
+    ASSERT_NE(viaRouter, nullptr);
+    w.show(viaRouter);
+    ASSERT_TRUE(test::processEventsUntil([&] { return viaRouter->picks().index() != nullptr; }));
+    EXPECT_EQ(viaRouter->picks().order(), ids);
+
+    openLabelPrint(viaRouter, nullptr, ids);
+    w.settle();
+    // The screens have no meta-object of their own: found by name, told apart by type.
+    LabelPrintScreen* plain = nullptr;
+    for (QWidget* found : w.window.findChildren<QWidget*>(QStringLiteral("label-print-screen"))) {
+        if (found != viaRouter)
+            plain = dynamic_cast<LabelPrintScreen*>(found);
+    }
+    ASSERT_NE(plain, nullptr);
+    ASSERT_TRUE(test::processEventsUntil([&] { return plain->picks().index() != nullptr; }));
+    EXPECT_EQ(plain->picks().order(), ids);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "data/db/generated/local_tables.g.h"
 #include "features/labels/view/label_design_cards.h"
 #include "features/labels/view/label_preview.h"
+#include "features/labels/view/label_print_screen.h"
 #include "features/labels/view/label_settings_rows.h"
 #include "features/labels/view/label_settings_screen.h"
 #include "support/loopback_printer.h"
@@ -13,6 +14,7 @@
 #include "ui/controls/state_views.h"
 
 #include <QLineEdit>
+#include <QSlider>
 
 namespace tarlex::labels::label_settings_screen_test {
 namespace {
@@ -179,6 +181,61 @@ TEST(LabelSettingsScreen, GeneratingCountsOnlyWrittenCodesAndOffersTheirLabels)
         [&] { return w.text(QStringLiteral("label-missing-count")) == QStringLiteral("All items have a barcode"); }));
     EXPECT_EQ(w.newest(QStringLiteral("label-generate")), nullptr);
     EXPECT_NE(w.newest(QStringLiteral("label-generate-print")), nullptr);
+
+    // Their labels: the print screen opens with exactly these products chosen.
+    w.tap(w.newest(QStringLiteral("label-generate-print")));
+    LabelPrintScreen* print = nullptr;
+    for (QWidget* found : w.window.findChildren<QWidget*>(QStringLiteral("label-print-screen")))
+        print = dynamic_cast<LabelPrintScreen*>(found);
+    ASSERT_NE(print, nullptr);
+    ASSERT_TRUE(test::processEventsUntil([&] { return print->picks().index() != nullptr; }));
+    EXPECT_EQ(print->picks().order(), w.screen->generatedIds());
+    ASSERT_TRUE(print->picks().index()->positionOf(QStringLiteral("p-salt")) >= 0);
+    EXPECT_TRUE(print->picks().index()->at(print->picks().index()->positionOf(QStringLiteral("p-salt"))).hasBarcode());
+}
+
+TEST(LabelSettingsScreen, DensityIsStoredOnReleaseAndEveryOtherControlAtOnce)
+{
+    SettingsScreenWindow w;
+    w.open();
+    auto* slider = w.newest<QSlider>(QStringLiteral("label-density"));
+    ASSERT_NE(slider, nullptr);
+    EXPECT_EQ(slider->value(), 8);
+    slider->setSliderDown(true);
+    for (const int step : { 9, 10, 11 })
+        slider->setSliderPosition(step);
+    w.settle();
+    EXPECT_EQ(w.stored().density, 8) << "nothing is written while dragging";
+    EXPECT_EQ(w.text(QStringLiteral("label-density-value")), QStringLiteral("11"));
+    slider->setSliderDown(false);
+    w.settle();
+    EXPECT_EQ(w.stored().density, 11);
+
+    // ESC/POS: rotation but no density.
+    w.tap(w.newest(QStringLiteral("label-language-escpos")));
+    EXPECT_EQ(w.stored().language, LabelLanguage::escpos);
+    EXPECT_EQ(w.newest(QStringLiteral("label-density")), nullptr);
+    ASSERT_NE(w.newest(QStringLiteral("label-rotate")), nullptr);
+    w.tap(w.newest(QStringLiteral("label-rotate")));
+    EXPECT_TRUE(w.stored().rotate180);
+
+    w.tap(w.newest(QStringLiteral("label-columns-3")));
+    EXPECT_EQ(w.stored().columns, 3);
+    EXPECT_TRUE(w.newest<ui::KChoicePill>(QStringLiteral("label-columns-3"))->selected());
+
+    const LabelContent before = w.stored().content;
+    w.tap(w.newest(QStringLiteral("label-content-store")));
+    EXPECT_EQ(w.stored().content.store, !before.store);
+    EXPECT_EQ(w.stored().content.price, before.price) << "only the tapped flag changes";
+    w.tap(w.newest(QStringLiteral("label-locale-en")));
+    EXPECT_EQ(w.stored().nameLocale, QStringLiteral("en"));
+    EXPECT_TRUE(w.newest<ui::KChoicePill>(QStringLiteral("label-locale-en"))->selected());
+    // Through the design and barcode cards as well.
+    w.tap(w.newest(QStringLiteral("label-design-bigPrice")));
+    EXPECT_EQ(w.stored().design, LabelDesign::bigPrice);
+    w.tap(w.newest(QStringLiteral("label-symbology-qr")));
+    EXPECT_EQ(w.stored().symbology, LabelSymbology::qr);
+    EXPECT_EQ(w.stored().density, 11) << "a save never undoes an earlier one";
 }
 
 TEST(LabelSettingsScreen, OpeningRepairsOwnCodesTheCloudRefused)

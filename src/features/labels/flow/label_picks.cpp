@@ -36,6 +36,7 @@ LabelPicks::LabelPicks(
     , m_now(std::move(now))
     , m_changed(std::move(changed))
     , m_rows(std::make_shared<const std::vector<int32_t>>())
+    , m_latestFilter(std::make_shared<std::atomic<uint64_t>>(0))
     , m_alive(std::make_shared<int>(0))
 {
 }
@@ -95,6 +96,7 @@ void LabelPicks::refilter()
     if (m_pendingKey && *m_pendingKey == key)
         return;
     const uint64_t run = ++m_filterRun;
+    m_latestFilter->store(run, std::memory_order_relaxed);
     const QDateTime now = m_now ? m_now() : QDateTime::currentDateTimeUtc();
     if (m_index->size() < kWorkerFrom) {
         m_pendingKey.reset();
@@ -105,8 +107,10 @@ void LabelPicks::refilter()
     m_pendingKey = key;
     offThread(
         m_alive,
-        [index = m_index, query = m_query, now] {
-            return std::make_shared<const std::vector<int32_t>>(index->filter(query, now));
+        [index = m_index, query = m_query, now, latest = m_latestFilter, run] {
+            // A keystroke that came after this one makes this run stop where it is.
+            return std::make_shared<const std::vector<int32_t>>(
+                index->filter(query, now, [&latest, run] { return latest->load(std::memory_order_relaxed) == run; }));
         },
         [this, run, key](LabelRows rows) {
             // Only the newest query's rows are taken; an older run that ends later is dropped.

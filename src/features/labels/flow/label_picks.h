@@ -12,6 +12,7 @@
 #include <QObject>
 #include <QSet>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -103,6 +104,8 @@ private:
     QString m_rowsKey;
     std::optional<QString> m_pendingKey;
     uint64_t m_filterRun = 0;
+    // The newest filter run, read by the runs on workers.
+    std::shared_ptr<std::atomic<uint64_t>> m_latestFilter;
     std::vector<QString> m_order;
     QHash<QString, LabelPick> m_picks;
     // Work handed to a worker reports back only while this lives.

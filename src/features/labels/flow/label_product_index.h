@@ -7,11 +7,13 @@
 
 #include "features/labels/state/label_products.h"
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QHash>
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -44,15 +46,20 @@ public:
     const LabelProductList& list() const { return m_products; }
     const std::vector<LabelProduct>& products() const { return *m_products; }
     const LabelProduct& at(int32_t position) const { return (*m_products)[size_t(position)]; }
-    const QString& searchText(int32_t position) const { return m_search[size_t(position)]; }
+    // The search text of the product at `position`, in its search form.
+    QString searchText(int32_t position) const;
     // The position of the product, or -1.
     int32_t positionOf(const QString& productId) const { return m_positions.value(productId, -1); }
     const std::vector<int32_t>& sorted() const { return m_sorted; }
     int size() const { return int(m_sorted.size()); }
 
+    // Whether a filter run is still wanted; asked now and then while it walks the catalog.
+    using Wanted = std::function<bool()>;
+
     // The products that pass the query at `now`, in name order: the category, the filter,
     // then the search form of the text (its Eastern digits as ASCII) within the search text.
-    std::vector<int32_t> filter(const LabelQuery& query, const QDateTime& now) const;
+    // A run that is no longer `wanted` stops early with what it has.
+    std::vector<int32_t> filter(const LabelQuery& query, const QDateTime& now, const Wanted& wanted = {}) const;
 
     struct ScanMatch {
         int32_t position = -1;
@@ -65,10 +72,25 @@ public:
     QHash<QString, int64_t> categoryCounts() const;
 
 private:
+    bool passes(size_t rank, const LabelQuery& query, int32_t category, int64_t freshFrom) const;
+
     LabelProductList m_products;
-    std::vector<QString> m_search;
     std::vector<int32_t> m_sorted;
     QHash<QString, int32_t> m_positions;
+    // Per product in name order, compact, so that a filter over a million products walks
+    // memory in one direction: the search texts as UTF-8 one after another (each ended by a
+    // separator), where each begins, the category's number, whether it has a main barcode,
+    // and its creation time in seconds.
+    QByteArray m_texts;
+    std::vector<qsizetype> m_starts; // one more than products: the end of the last text
+    std::vector<int32_t> m_category; // into m_categoryIds, -1 without a category
+    std::vector<uint8_t> m_hasBarcode;
+    std::vector<int64_t> m_created;
+    std::vector<int32_t> m_rankOf; // position to rank in name order
+    QHash<QString, int32_t> m_categoryNumbers;
+    // Trimmed codes to the first rank in name order that carries them.
+    QHash<QString, int32_t> m_mainCodes;
+    QHash<QString, int32_t> m_packCodes;
 };
 
 // The normalised form a query is compared in.

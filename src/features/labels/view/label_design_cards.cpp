@@ -1,9 +1,11 @@
 #include "features/labels/view/label_design_cards.h"
 
+#include "features/labels/view/label_settings_rows.h"
 #include "features/settings/tax/tax_switch_row.h"
 #include "ui/catalogue.h"
 #include "ui/controls/choice_pill.h"
 #include "ui/controls/section_card.h"
+#include "ui/controls/wrap_layout.h"
 #include "ui/styled_label.h"
 #include "ui/tarlex_theme.h"
 #include "ui/theme_scope.h"
@@ -84,6 +86,7 @@ QLabel* hintLabel(const QString& text, const QString& key, QWidget* parent)
     QLabel* label = ui::plainTextLabel(text, theme.text().bodySmall.withColor(theme.palette().mutedForeground), parent);
     label->setObjectName(key);
     label->setWordWrap(true);
+    startAlign(label, parent);
     return label;
 }
 
@@ -255,6 +258,7 @@ QWidget* makeLabelDesignCard(const LabelSettings& settings, const LabelSave& sav
     column->setSpacing(8);
     column->addWidget(hintLabel(l.labelsDesignHint(), QStringLiteral("label-design-intro"), body));
     auto* grid = new DesignGrid(body);
+    grid->setObjectName(QStringLiteral("label-design-tiles"));
     for (const LabelDesign design : kDesigns) {
         grid->add(new LabelDesignTile(
             design, labelDesignTitle(l, design), settings.design == design,
@@ -277,8 +281,10 @@ QWidget* makeLabelSymbologyCard(const LabelSettings& settings, const LabelSave& 
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
-    auto* pills = new QHBoxLayout;
-    pills->setSpacing(8);
+    // The pills run on into further rows where the card is narrow.
+    auto* pillRow = new QWidget(body);
+    pillRow->setObjectName(QStringLiteral("label-symbology-pills"));
+    auto* pills = new ui::WrapLayout(pillRow, 8, 4, Qt::AlignLeading);
     for (const LabelSymbology symbology : kSymbologies) {
         auto* pill = new ui::KChoicePill(
             { .selected = settings.symbology == symbology,
@@ -288,12 +294,11 @@ QWidget* makeLabelSymbologyCard(const LabelSettings& settings, const LabelSave& 
                     },
                 .label = labelSymbologyTitle(l, symbology),
                 .exclusive = true },
-            body);
+            pillRow);
         pill->setObjectName(QStringLiteral("label-symbology-") + labelSymbologyName(symbology));
         pills->addWidget(pill);
     }
-    pills->addStretch(1);
-    column->addLayout(pills);
+    column->addWidget(pillRow);
     column->addWidget(
         hintLabel(labelSymbologyHint(l, settings.symbology), QStringLiteral("label-symbology-hint"), body));
     column->addWidget(switchLine(

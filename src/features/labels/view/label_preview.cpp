@@ -1,6 +1,5 @@
 #include "features/labels/view/label_preview.h"
 
-#include "platform/printing/labels/label_renderer.h"
 #include "platform/printing/print_layout.h"
 #include "ui/catalogue.h"
 #include "ui/styled_label.h"
@@ -54,8 +53,9 @@ int labelPreviewWidth(double cellWidthMm, int available)
     return std::min(wanted, available > 0 ? available : 600);
 }
 
-LabelPreview::LabelPreview(LabelSettings settings, LabelData data, QWidget* parent)
+LabelPreview::LabelPreview(LabelSettings settings, LabelData data, QWidget* parent, LabelRenderer renderer)
     : QWidget(parent)
+    , m_renderer(renderer ? std::move(renderer) : LabelRenderer(&renderLabel))
     , m_settings(std::move(settings))
     , m_data(std::move(data))
     , m_look(labelPreviewLook(m_settings, m_data))
@@ -116,10 +116,10 @@ void LabelPreview::renderNext()
     const LabelData data = m_data;
     std::weak_ptr<int> alive = m_alive;
     QPointer<LabelPreview> self(this);
-    QThreadPool::globalInstance()->start([alive, self, request, settings, data] {
+    QThreadPool::globalInstance()->start([alive, self, request, settings, data, renderer = m_renderer] {
         auto result = std::make_shared<Rendered>();
         try {
-            const RenderedLabel label = renderLabel(settings, data);
+            const RenderedLabel label = renderer(settings, data);
             result->image = printing::monoToImage(label.bitmap);
             result->dropped = label.barcodeDropped;
             result->fallback = label.barcodeFallback;

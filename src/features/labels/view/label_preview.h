@@ -7,11 +7,13 @@
 // changes that do not alter the look render nothing.
 
 #include "core/labels/label_data.h"
+#include "platform/printing/labels/label_renderer.h"
 #include "platform/printing/labels/label_settings.h"
 
 #include <QImage>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 class QLabel;
@@ -25,11 +27,15 @@ size_t labelPreviewLook(const LabelSettings& settings, const LabelData& data);
 // The box width for a cell `cellWidthMm` wide: 6 per mm, at least 60, at most `available`.
 int labelPreviewWidth(double cellWidthMm, int available);
 
+// How a label becomes its bitmap; called on a worker.
+using LabelRenderer = std::function<RenderedLabel(const LabelSettings&, const LabelData&)>;
+
 class LabelPreview final : public QWidget {
     Q_DISABLE_COPY_MOVE(LabelPreview)
 
 public:
-    LabelPreview(LabelSettings settings, LabelData data, QWidget* parent = nullptr);
+    // `renderer`: the label renderer when none is given.
+    LabelPreview(LabelSettings settings, LabelData data, QWidget* parent = nullptr, LabelRenderer renderer = {});
     ~LabelPreview() override;
 
     // Renders again when the look changed.
@@ -56,6 +62,7 @@ private:
     void updateNotes();
     QRect boxRect(int width) const;
 
+    LabelRenderer m_renderer;
     LabelSettings m_settings;
     LabelData m_data;
     size_t m_look = 0;

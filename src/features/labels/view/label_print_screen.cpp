@@ -23,8 +23,10 @@
 #include "ui/controls/choice_pill.h"
 #include "ui/controls/notices.h"
 #include "ui/controls/page_bar.h"
+#include "ui/controls/section_card.h"
 #include "ui/controls/state_views.h"
 #include "ui/controls/text_field.h"
+#include "ui/controls/wrap_layout.h"
 #include "ui/fonts.h"
 #include "ui/kit_icons.h"
 #include "ui/provider_subscriber.h"
@@ -47,9 +49,18 @@ namespace {
 const QString kDeviceManage = QStringLiteral("device.manage");
 const QString kProductWrite = QStringLiteral("product.write");
 
+// A square icon button that asks for the size it is fixed to: the page header places its
+// trailing control by the size hint, which a plain tool button gives by its glyph alone.
+class SquareButton final : public QToolButton {
+public:
+    using QToolButton::QToolButton;
+    QSize sizeHint() const override { return { 44, 44 }; }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+};
+
 QToolButton* iconButton(const QString& key, char32_t icon, const QString& tip, QWidget* parent)
 {
-    auto* button = new QToolButton(parent);
+    auto* button = new SquareButton(parent);
     button->setObjectName(key);
     button->setFont(ui::iconFont(20));
     button->setText(ui::iconText(icon));
@@ -196,17 +207,20 @@ void LabelPrintScreen::buildContent()
     searchRow->addWidget(camera);
     column->addLayout(searchRow);
 
-    m_filterRow = new QHBoxLayout;
-    m_filterRow->setSpacing(8);
-    column->addLayout(m_filterRow);
+    // The pills run on into a second row on a narrow window.
+    auto* filters = new QWidget(m_content);
+    filters->setObjectName(QStringLiteral("label-filters"));
+    m_filterRow = new ui::WrapLayout(filters, 8, 4, Qt::AlignLeading);
+    column->addWidget(filters);
     m_bodySlot = new QVBoxLayout;
     m_bodySlot->setSpacing(8);
     column->addLayout(m_bodySlot);
-    m_previewCard = new QWidget(m_content);
+    m_previewBody = new QWidget(m_content);
+    auto* previewColumn = new QVBoxLayout(m_previewBody);
+    previewColumn->setContentsMargins(0, 0, 0, 0);
+    m_previewCard = new ui::SectionCard(
+        { .title = l.backupImportPreview(), .padding = QMargins(16, 12, 16, 12) }, m_previewBody, m_content);
     m_previewCard->setObjectName(QStringLiteral("label-preview-card"));
-    auto* card = new QVBoxLayout(m_previewCard);
-    card->setContentsMargins(0, 0, 0, 0);
-    card->addWidget(ui::plainTextLabel(l.backupImportPreview(), ui::themeOf(this).text().titleSmall, m_previewCard));
     m_previewCard->hide();
     column->addWidget(m_previewCard);
 
@@ -286,8 +300,8 @@ void LabelPrintScreen::updatePreview()
     }
     const LabelData data = m_texts->dataFor(*first);
     if (!m_preview) {
-        m_preview = new LabelPreview(*m_settings, data, m_previewCard);
-        m_previewCard->layout()->addWidget(m_preview);
+        m_preview = new LabelPreview(*m_settings, data, m_previewBody);
+        m_previewBody->layout()->addWidget(m_preview);
     } else {
         m_preview->setLabel(*m_settings, data);
     }
@@ -357,7 +371,6 @@ void LabelPrintScreen::rebuildFilters()
             m_content);
     category->setObjectName(QStringLiteral("label-filter-category"));
     m_filterRow->addWidget(category);
-    m_filterRow->addStretch(1);
 }
 
 void LabelPrintScreen::rebuildBody(bool missingPrinter, bool mayManage, bool mayCreate)
@@ -491,8 +504,16 @@ void LabelPrintScreen::scan(const QString& text)
 void LabelPrintScreen::scanWithCamera()
 {
     QPointer<LabelPrintScreen> self(this);
+    const AppLocalizations l = ui::catalogueOf(this);
+    // The catalog's camera texts, as the product form's scan uses them.
+    const scanner::CameraScanStrings strings { .title = l.catalogCameraTitle(),
+        .hint = l.catalogCameraHint(),
+        .torchOn = l.catalogCameraTorchOn(),
+        .torchOff = l.catalogCameraTorchOff(),
+        .denied = l.catalogCameraDenied(),
+        .unavailable = l.catalogCameraUnavailable() };
     scanner::scanWithCamera(
-        this, m_container.read(scanner::cameraScanServicesProvider), {}, [self](std::optional<QString> code) {
+        this, m_container.read(scanner::cameraScanServicesProvider), strings, [self](std::optional<QString> code) {
             if (self && code)
                 self->scan(*code);
         });

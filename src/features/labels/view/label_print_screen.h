@@ -108,10 +108,11 @@ private:
     QVBoxLayout* m_headerSlot = nullptr;
     QWidget* m_header = nullptr;
     ui::SearchField* m_search = nullptr;
-    QHBoxLayout* m_filterRow = nullptr;
+    QLayout* m_filterRow = nullptr;
     QVBoxLayout* m_bodySlot = nullptr;
     QWidget* m_body = nullptr;
     QWidget* m_previewCard = nullptr;
+    QWidget* m_previewBody = nullptr;
     LabelPreview* m_preview = nullptr;
     LabelRowsView* m_rows = nullptr;
     QWidget* m_empty = nullptr;

@@ -5,8 +5,10 @@
 #include "ui/catalogue.h"
 #include "ui/controls/app_button.h"
 #include "ui/controls/choice_pill.h"
+#include "ui/controls/ltr_text.h"
 #include "ui/fonts.h"
 #include "ui/kit_icons.h"
+#include "ui/responsive.h"
 #include "ui/styled_label.h"
 #include "ui/tarlex_theme.h"
 #include "ui/theme_scope.h"
@@ -95,15 +97,20 @@ LabelProductRow::LabelProductRow(
     texts->setSpacing(2);
     QLabel* name = ui::plainTextLabel(pickI18n(product.nameI18n, context.language), theme.text().bodyLarge, top);
     name->setObjectName(QStringLiteral("label-name"));
+    // A Latin name on a right-to-left screen still starts at the row's start.
+    name->setAlignment(ui::startAlignment(top->layoutDirection()) | Qt::AlignVCenter);
     texts->addWidget(name);
     if (product.hasBarcode()) {
-        QLabel* code = ui::plainTextLabel(
-            product.barcode->trimmed(), theme.text().bodySmall.withColor(theme.palette().mutedForeground), top);
-        code->setLayoutDirection(Qt::LeftToRight);
+        // Digits left to right, standing where the name starts.
+        auto* code = new ui::LtrText(product.barcode->trimmed(),
+            { .style = theme.text().bodySmall.withColor(theme.palette().mutedForeground), .maxLines = 1 }, top);
+        code->setObjectName(QStringLiteral("label-barcode"));
         texts->addWidget(code);
     } else if (context.barcodeOn) {
-        texts->addWidget(ui::plainTextLabel(
-            l.labelsFilterNoBarcode(), theme.text().bodySmall.withColor(theme.palette().warning), top));
+        QLabel* missing = ui::plainTextLabel(
+            l.labelsFilterNoBarcode(), theme.text().bodySmall.withColor(theme.palette().warning), top);
+        missing->setAlignment(ui::startAlignment(top->layoutDirection()) | Qt::AlignVCenter);
+        texts->addWidget(missing);
     }
     line->addLayout(texts, 1);
     const QString price = context.price ? context.price(product) : QString();
@@ -116,7 +123,8 @@ LabelProductRow::LabelProductRow(
     auto* chosen = new QWidget(this);
     chosen->setFixedHeight(44);
     auto* controls = new QHBoxLayout(chosen);
-    controls->setContentsMargins(32, 0, 0, 4);
+    // Indented under the name: the start side is the right on a right-to-left screen.
+    controls->setContentsMargins(ui::directionalMargins(chosen->layoutDirection(), 32, 0, 0, 4));
     controls->setSpacing(8);
     controls->addWidget(buildStepper(pick->qty));
     if (product.stockMilli && *product.stockMilli >= 1000) {
@@ -200,11 +208,12 @@ QWidget* LabelProductRow::buildBarcodeChoices(const LabelPick& pick)
     auto* box = new QWidget(this);
     box->setFixedHeight(76);
     auto* column = new QVBoxLayout(box);
-    column->setContentsMargins(32, 0, 0, 8);
+    column->setContentsMargins(ui::directionalMargins(box->layoutDirection(), 32, 0, 0, 8));
     column->setSpacing(6);
     QLabel* hint
         = ui::plainTextLabel(l.labelsNoBarcodeHint(), theme.text().bodySmall.withColor(theme.palette().warning), box);
     hint->setObjectName(QStringLiteral("label-no-barcode-hint"));
+    hint->setAlignment(ui::startAlignment(box->layoutDirection()) | Qt::AlignVCenter);
     column->addWidget(hint);
     auto* actions = new QHBoxLayout;
     actions->setSpacing(8);

@@ -6,6 +6,7 @@
 #include "ui/catalogue.h"
 #include "ui/fonts.h"
 #include "ui/kit_icons.h"
+#include "ui/responsive.h"
 #include "ui/styled_label.h"
 #include "ui/tarlex_theme.h"
 #include "ui/theme_scope.h"
@@ -17,6 +18,12 @@
 #include <QVBoxLayout>
 
 namespace tarlex::labels {
+
+void startAlign(QLabel* label, const QWidget* parent)
+{
+    label->setAlignment(
+        ui::startAlignment(parent ? parent->layoutDirection() : label->layoutDirection()) | Qt::AlignVCenter);
+}
 
 std::vector<LabelContentRow> labelContentRows(const AppLocalizations& l, const LabelContent& content)
 {
@@ -41,6 +48,7 @@ QLabel* labelHint(const QString& text, QWidget* parent)
     const ui::TarlexTheme& theme = ui::themeOf(parent);
     QLabel* label = ui::plainTextLabel(text, theme.text().bodySmall.withColor(theme.palette().mutedForeground), parent);
     label->setWordWrap(true);
+    startAlign(label, parent);
     return label;
 }
 
@@ -81,6 +89,7 @@ QWidget* printerLine(const LabelSettings& settings, bool needed, QWidget* parent
     texts->setSpacing(2);
     QLabel* title = ui::plainTextLabel(name, theme.text().bodyLarge, line);
     title->setObjectName(QStringLiteral("label-printer-name"));
+    startAlign(title, line);
     texts->addWidget(title);
     if (!subtitle.isEmpty())
         texts->addWidget(labelHint(subtitle, line));
@@ -109,6 +118,7 @@ LabelLanguageRow::LabelLanguageRow(const QString& title, const QString& hint, bo
     QFont font = label->font();
     font.setWeight(selected ? QFont::DemiBold : QFont::Normal);
     label->setFont(font);
+    startAlign(label, this);
     texts->addWidget(label);
     texts->addWidget(labelHint(hint, this));
     row->addLayout(texts, 1);

@@ -33,6 +33,10 @@ std::vector<LabelContentRow> labelContentRows(const AppLocalizations& l, const L
 // printer chosen yet" when one is needed, else the device print dialog.
 QWidget* printerLine(const LabelSettings& settings, bool needed, QWidget* parent);
 
+// Text that stands at the start of the layout direction whatever its own script: a Latin
+// title ("ESC/POS", "PDF") on a right-to-left screen otherwise sits on the left.
+void startAlign(QLabel* label, const QWidget* parent);
+
 QLabel* labelHint(const QString& text, QWidget* parent);
 QWidget* labelSwitchRow(const QString& key, const QString& title, const QString& hint, bool value,
     std::function<void(bool)> onChanged, QWidget* parent);
