@@ -35,6 +35,11 @@ void pushMissing(QWidget& context)
 
 } // namespace
 
+void openMissingPage(QWidget& context)
+{
+    pushMissing(context);
+}
+
 void openProductEditor(QWidget& context, app_state::Router* router, const std::optional<QString>& ingredient,
     const std::optional<QString>& productId)
 {
