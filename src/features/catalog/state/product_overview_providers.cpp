@@ -20,4 +20,18 @@ const state::StreamProviderFamily<std::vector<StockMovementRow>, QString> overvi
     },
     { .name = "overviewRecentMovementsProvider", .autoDispose = true });
 
+const state::StreamProviderFamily<std::optional<ProductLots>, QString> overviewProductLotsProvider(
+    [](state::Ref& ref, const QString& productId, state::StreamSink<std::optional<ProductLots>> sink) {
+        std::shared_ptr<AppDatabase> app = ref.watch(appDatabaseProvider);
+        auto lots = std::make_shared<LotRepository>(*app);
+        keepWatch(ref,
+            std::make_unique<WatchedQuery<std::optional<ProductLots>>>(
+                app->db(),
+                TableSet {
+                    app->stockLots().tableName(), app->stockMovements().tableName(), app->products().tableName() },
+                [lots, productId] { return lots->lotsOf(productId); }, streamListener(sink)),
+            lots, app);
+    },
+    { .name = "overviewProductLotsProvider", .autoDispose = true });
+
 } // namespace tarlex::catalog

@@ -8,7 +8,6 @@
 #include "core/state/provider_container.h"
 #include "data/providers/catalog_repository_provider.h"
 #include "data/providers/data_providers.h"
-#include "data/providers/lot_providers.h"
 #include "data/providers/unit_providers.h"
 #include "features/catalog/state/product_overview_providers.h"
 #include "features/catalog/state/product_overview_rules.h"
@@ -72,7 +71,7 @@ ProductOverviewScreen::ProductOverviewScreen(
     m_subscriber->watch(app_state::canProvider(kOverviewCostRead));
     m_subscriber->watch(catalogContextProvider);
     m_subscriber->watch(catalogProductProvider(m_productId));
-    m_subscriber->watch(productLotsProvider);
+    m_subscriber->watch(overviewProductLotsProvider(m_productId));
     m_subscriber->watch(overviewRecentMovementsProvider(m_productId));
     m_subscriber->watch(app_state::currentStoreProvider);
     m_subscriber->watch(unitTextProvider);
@@ -179,12 +178,9 @@ QWidget* ProductOverviewScreen::overview(QWidget& parent)
     if (store.hasValue())
         data.store = store.value();
     data.storeDay = storeDayOf(m_container, data.store ? data.store : std::optional(data.context.store));
-    const auto lots = m_container.read(productLotsProvider);
-    if (lots.hasValue()) {
-        const auto found = lots.value().find(m_productId);
-        if (found != lots.value().end())
-            data.lots = found->second;
-    }
+    const auto lots = m_container.read(overviewProductLotsProvider(m_productId));
+    if (lots.hasValue())
+        data.lots = lots.value();
     data.expiredMilli = data.lots ? expiredMilliOf(data.lots->expired(data.storeDay)) : 0;
     const auto movements = m_container.read(overviewRecentMovementsProvider(m_productId));
     if (movements.hasValue())
