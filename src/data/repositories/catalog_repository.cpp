@@ -1,6 +1,7 @@
 #include "data/repositories/catalog_repository.h"
 
 #include "data/db/table_access.h"
+#include "data/repositories/product_page_index.h"
 
 #include <QStringList>
 
@@ -220,6 +221,11 @@ ProductDetail CatalogRepository::detail(const ProductRow& row)
         + QStringLiteral(" WHERE \"product_id\" = ? ORDER BY \"barcode\" ASC");
     static const QString stockSql = QStringLiteral("SELECT ") + stockMilliExpr()
         + QStringLiteral(" FROM \"products\" WHERE \"products\".\"id\" = ? LIMIT 1");
+    // The sums the triggers keep answer at once; without them a much-sold product's whole
+    // journal would be summed at every read of its detail.
+    static const QString summedStockSql = QStringLiteral("SELECT ")
+        + productLiveStockExpr(true, QStringLiteral("products"))
+        + QStringLiteral(" FROM \"products\" WHERE \"products\".\"id\" = ? LIMIT 1");
     ProductDetail out;
     {
         Statement s = db.prepare(pricesSql);
@@ -236,7 +242,7 @@ ProductDetail CatalogRepository::detail(const ProductRow& row)
             out.barcodes.push_back(app.productBarcodes().map(rowWithNames(s, names)));
     }
     {
-        Statement s = db.prepare(stockSql);
+        Statement s = db.prepare(productStockSumsPresent(db) ? summedStockSql : stockSql);
         s.bind(1, row.id);
         out.stockMilli = s.step() && !s.isNull(0) ? s.integer(0) : 0;
     }

@@ -4,6 +4,7 @@
 #include "app_state/router/routes.h"
 #include "features/catalog/view/categories_screen.h"
 #include "features/catalog/view/plain_page.h"
+#include "features/catalog/view/product_overview_screen.h"
 #include "ui/catalogue.h"
 #include "ui/controls/state_views.h"
 
@@ -35,9 +36,21 @@ void pushMissing(QWidget& context)
 
 } // namespace
 
+void openMissingPage(QWidget& context)
+{
+    pushMissing(context);
+}
+
 void openProductEditor(QWidget& context, app_state::Router* router, const std::optional<QString>& ingredient,
     const std::optional<QString>& productId)
 {
+    if (!router && productId) {
+        const QString id = *productId;
+        pushPlainPage(&context, [id](state::ProviderContainer& container, QWidget& parent) -> QWidget* {
+            return new ProductOverviewScreen(container, nullptr, id, &parent);
+        });
+        return;
+    }
     if (!router) {
         pushMissing(context);
         return;

@@ -1,0 +1,79 @@
+#include "features/catalog/state/offer_providers.h"
+
+#include "data/providers/catalog_repository_provider.h"
+#include "data/providers/coupon_repository_provider.h"
+#include "data/providers/promotion_repository_provider.h"
+#include "data/providers/watch_stream.h"
+#include "data/repositories/coupon_repository.h"
+
+namespace tarlex::catalog {
+
+const state::StreamProvider<std::vector<PromotionView>> offerViewsProvider(
+    [](state::Ref& ref, state::StreamSink<std::vector<PromotionView>> sink) {
+        followWatch(ref, ref.watch(promotionRepositoryProvider), sink,
+            [](PromotionRepository& promotions, auto listener) { return promotions.watchAll(std::move(listener)); });
+    },
+    { .name = "offerViewsProvider", .autoDispose = true });
+
+const state::StreamProviderFamily<std::vector<PromotionView>, QString> productOffersProvider(
+    [](state::Ref& ref, const QString& productId, state::StreamSink<std::vector<PromotionView>> sink) {
+        followWatch(ref, ref.watch(promotionRepositoryProvider), sink,
+            [productId](PromotionRepository& promotions, auto listener) {
+                return promotions.watchForProduct(productId, std::move(listener));
+            });
+    },
+    { .name = "productOffersProvider", .autoDispose = true });
+
+const state::StreamProviderFamily<std::vector<CouponCodeUses>, QString> couponCodesProvider(
+    [](state::Ref& ref, const QString& offerId, state::StreamSink<std::vector<CouponCodeUses>> sink) {
+        std::shared_ptr<CouponRepository> coupons = ref.watch(couponRepositoryProvider);
+        // The counts are read synchronously as each list arrives, one code after the other, so
+        // the next list is taken up only once this one's result is out.
+        CouponRepository* repository = coupons.get();
+        keepWatch(ref,
+            coupons->watchCodes(offerId,
+                streamListener<std::vector<PromotionCodeRow>>(sink,
+                    [repository](const std::vector<PromotionCodeRow>& codes) {
+                        std::vector<CouponCodeUses> counted;
+                        counted.reserve(codes.size());
+                        for (const PromotionCodeRow& code : codes)
+                            counted.push_back({ code, repository->usedCount(code) });
+                        return counted;
+                    })),
+            coupons);
+    },
+    { .name = "couponCodesProvider", .autoDispose = true });
+
+const state::StreamProvider<std::vector<ProductListItem>> offerPickProductsProvider(
+    [](state::Ref& ref, state::StreamSink<std::vector<ProductListItem>> sink) {
+        followWatch(ref, ref.watch(catalogRepositoryProvider), sink, [](CatalogRepository& catalog, auto listener) {
+            return catalog.watchProducts(ProductListQuery {}, std::move(listener), ReadWeight::heavy);
+        });
+    },
+    { .name = "offerPickProductsProvider", .autoDispose = true });
+
+std::vector<StoredPrice> storedPricesOf(const std::vector<ProductPriceRow>& prices)
+{
+    std::vector<StoredPrice> stored;
+    stored.reserve(prices.size());
+    for (const ProductPriceRow& row : prices)
+        stored.push_back({ row.currencyCode, row.sellMinor, row.costMinor });
+    return stored;
+}
+
+CouponSummary couponSummary(const std::vector<CouponCodeUses>& codes)
+{
+    CouponSummary summary { int64_t(codes.size()), 0 };
+    bool sharedCounted = false;
+    for (const CouponCodeUses& entry : codes) {
+        if (entry.code.singleUse) {
+            summary.uses += entry.uses;
+        } else if (!sharedCounted) {
+            summary.uses += entry.uses;
+            sharedCounted = true;
+        }
+    }
+    return summary;
+}
+
+} // namespace tarlex::catalog

@@ -1,0 +1,109 @@
+#include "features/catalog/view/offer_nav.h"
+
+#include "app_state/router/router.h"
+#include "app_state/router/routes.h"
+#include "core/state/provider_container.h"
+#include "data/providers/promotion_repository_provider.h"
+#include "features/catalog/view/catalog_nav.h"
+#include "l10n/catalog_texts.h"
+#include "ui/catalogue.h"
+#include "ui/controls/confirm_dialog.h"
+#include "ui/controls/notices.h"
+
+#include <QPointer>
+#include <QWidget>
+
+namespace tarlex::catalog::OfferNav {
+
+namespace {
+
+// Shown: still alive and not put aside by a rebuild.
+bool stillShown(const QPointer<QWidget>& context)
+{
+    return context && context->isVisible();
+}
+
+void askThen(
+    QWidget& context, ui::ConfirmDialogOptions options, std::function<void()> action, std::function<void()> done)
+{
+    QPointer<QWidget> guard(&context);
+    ui::showConfirmDialog(
+        &context, std::move(options), [guard, action = std::move(action), done = std::move(done)](bool confirmed) {
+            if (confirmed && stillShown(guard))
+                guarded(guard.data(), action);
+            if (done)
+                done();
+        });
+}
+
+} // namespace
+
+void openOfferForm(QWidget& context, app_state::Router* router, const std::optional<QString>& offerId,
+    const std::vector<QString>& productIds)
+{
+    if (!router) {
+        // The offer form is not written yet: the plain page says so and closes again.
+        CatalogNav::openMissingPage(context);
+        return;
+    }
+    router->push(offerId ? app_state::Routes::productOffer(*offerId) : app_state::Routes::productOfferNew(productIds));
+}
+
+void openCouponCodes(QWidget& context, app_state::Router* router, const QString& offerId)
+{
+    if (!router) {
+        CatalogNav::openMissingPage(context);
+        return;
+    }
+    router->push(app_state::Routes::productOfferCodes(offerId));
+}
+
+void stopOfferWithConfirm(
+    QWidget& context, state::ProviderContainer& container, const QString& offerId, std::function<void()> done)
+{
+    const AppLocalizations t = ui::catalogueOf(&context);
+    ui::ConfirmDialogOptions options;
+    options.title = t.promotionsStopTitle();
+    options.message = t.promotionsStopText();
+    options.confirmLabel = t.promotionsStopNow();
+    options.cancelLabel = t.promotionsKeep();
+    askThen(
+        context, std::move(options),
+        [&container, offerId] { container.read(promotionRepositoryProvider)->end(offerId); }, std::move(done));
+}
+
+void deleteOfferWithConfirm(
+    QWidget& context, state::ProviderContainer& container, const QString& offerId, std::function<void()> done)
+{
+    const AppLocalizations t = ui::catalogueOf(&context);
+    ui::ConfirmDialogOptions options;
+    options.title = t.promotionsDeleteTitle();
+    options.message = t.promotionsDeleteText();
+    options.confirmLabel = t.commonDelete();
+    options.cancelLabel = t.promotionsKeep();
+    options.destructive = true;
+    options.challenge = true;
+    askThen(
+        context, std::move(options),
+        [&container, offerId] { container.read(promotionRepositoryProvider)->deletePromotion(offerId); },
+        std::move(done));
+}
+
+bool guarded(QWidget* context, const std::function<void()>& action)
+{
+    QPointer<QWidget> guard(context);
+    std::optional<QString> code;
+    try {
+        action();
+        return true;
+    } catch (const RepositoryException& error) {
+        code = error.code();
+    } catch (...) {
+        code = std::nullopt;
+    }
+    if (stillShown(guard))
+        ui::showNotice(guard.data(), offerErrorText(ui::catalogueOf(guard.data()), code), ui::NoticeKind::error);
+    return false;
+}
+
+} // namespace tarlex::catalog::OfferNav
