@@ -1,6 +1,6 @@
 #pragma once
 
-// The stock screens of the location table: "/expiry".
+// The stock screens of the location table: "/expiry" and "/products/:id/history".
 
 namespace tarlex::app_state {
 class ScreenRegistry;
