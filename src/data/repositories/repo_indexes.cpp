@@ -87,6 +87,10 @@ const std::vector<QString>& repositoryIndexSql()
         QStringLiteral("CREATE INDEX IF NOT EXISTS \"perf_ledger_charges\" ON \"customer_ledger_entries\""
                        " (\"currency_code\", \"customer_id\", \"created_at\" DESC, \"id\" DESC)"
                        " WHERE \"amount_minor\" > 0"),
+        // A product's stock history, newest first: the first page of a product with a long sales
+        // history is a short range of this index, not a sort of all its movements.
+        QStringLiteral("CREATE INDEX IF NOT EXISTS \"perf_stock_movements_product_time\" ON \"stock_movements\""
+                       " (\"product_id\", \"created_at\" DESC, \"id\" DESC)"),
     };
     return all;
 }
