@@ -35,6 +35,7 @@
 #include "features/shell/shell_frame.h"
 #include "features/shifts/view/shifts_routes.h"
 #include "features/staff/staff_screen.h"
+#include "features/stock/view/stock_routes.h"
 #include "features/styleguide/styleguide_screen.h"
 #include "features/sync/view/sync_screen.h"
 #include "features/tables/view/tables_routes.h"
@@ -114,6 +115,7 @@ void registerFrameScreens(app_state::ScreenRegistry& screens)
     customers::registerCustomerScreens(screens);
     catalog::registerCatalogScreens(screens);
     labels::registerLabelScreens(screens);
+    stock::registerStockScreens(screens);
     tables_screens::registerTableScreens(screens);
     reports::registerReportScreens(screens);
     expenses::registerExpenseScreens(screens);

@@ -76,8 +76,9 @@ const std::vector<QString>& repositoryIndexSql()
         // A search of the sales history by customer: the orders of the matching customers, voided
         // ones too.
         QStringLiteral("CREATE INDEX IF NOT EXISTS \"perf_orders_customer\" ON \"orders\" (\"customer_id\")"),
-        // A product's newest bookings (the overview's latest three, the history's pages): read in
-        // the order of the index instead of sorting a long-sold product's whole journal.
+        // A product's newest bookings (the overview's latest three, the history's pages): read
+        // backwards in the order of the index, a short range even for a long-sold product,
+        // instead of a sort of its whole journal.
         QStringLiteral("CREATE INDEX IF NOT EXISTS \"perf_stock_movements_product_time\" ON \"stock_movements\" "
                        "(\"product_id\", \"created_at\", \"id\")"),
         // The demo's usage counts: the products and customers added since the sample shop was

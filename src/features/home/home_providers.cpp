@@ -1,7 +1,5 @@
 #include "features/home/home_providers.h"
 
-#include "app_state/session/store_context.h"
-#include "core/format/datetime.h"
 #include "data/providers/catalog_repository_provider.h"
 #include "data/providers/customer_repository_provider.h"
 #include "data/providers/data_providers.h"
@@ -10,6 +8,7 @@
 #include "data/repositories/catalog_repository.h"
 #include "data/repositories/customer_repository.h"
 #include "data/repositories/shift_repository.h"
+#include "features/stock/state/store_day.h"
 
 namespace tarlex::home {
 
@@ -83,11 +82,7 @@ const state::Provider<ExpiryCounts> expiryCountsProvider(
         if (!lots.hasValue()) {
             return ExpiryCounts {};
         }
-        const auto store = ref.watch(app_state::currentStoreProvider);
-        const ZoneSetting zone
-            = store.hasValue() && store.value() ? ZoneSetting(store.value()->timezone) : ZoneSetting();
-        const QString day = storeDayKey(ref.read(appClockProvider)->nowMillis(), zone);
-        return expiryCountsOf(lots.value(), day);
+        return expiryCountsOf(lots.value(), ref.watch(stock::storeDayProvider));
     },
     { .name = "expiryCountsProvider", .autoDispose = true });
 

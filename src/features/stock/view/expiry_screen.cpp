@@ -1,0 +1,475 @@
+#include "features/stock/view/expiry_screen.h"
+
+#include "app_state/router/redirect.h"
+#include "app_state/router/router.h"
+#include "app_state/session/app_session.h"
+#include "app_state/session/store_context.h"
+#include "core/catalog/catalog_input.h"
+#include "core/catalog/stock_text.h"
+#include "core/format/datetime.h"
+#include "core/i18n_field.h"
+#include "core/js_string.h"
+#include "core/state/provider_container.h"
+#include "data/providers/catalog_repository_provider.h"
+#include "data/providers/unit_providers.h"
+#include "data/repositories/catalog_repository.h"
+#include "features/stock/state/expiry_data.h"
+#include "l10n/catalog_texts.h"
+#include "l10n/gen/app_localizations.h"
+#include "l10n/labels.h"
+#include "ui/catalogue.h"
+#include "ui/controls/adaptive_sheet.h"
+#include "ui/controls/app_button.h"
+#include "ui/controls/money_text.h"
+#include "ui/controls/notices.h"
+#include "ui/controls/sheet_submit.h"
+#include "ui/controls/sliver_page.h"
+#include "ui/controls/state_views.h"
+#include "ui/controls/text_field.h"
+#include "ui/forms/field_validation.h"
+#include "ui/kit_icons.h"
+#include "ui/provider_subscriber.h"
+#include "ui/styled_label.h"
+#include "ui/theme_scope.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace tarlex::stock {
+
+namespace {
+
+constexpr int kTilesHintWidth = 480;
+
+void paintTone(QLabel* label, const QColor& colour)
+{
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    label->setPalette(palette);
+}
+
+// One summary tile: a rounded box with the count, the label and an optional hint.
+class ExpiryTile final : public QWidget {
+public:
+    ExpiryTile(const QString& key, int count, const QString& label, const QString& hint, QColor background,
+        QColor foreground, QWidget* parent)
+        : QWidget(parent)
+        , m_background(std::move(background))
+    {
+        setObjectName(key);
+        setAccessibleName(label + QStringLiteral(": ") + QString::number(count));
+        const ui::TarlexTheme& theme = ui::themeOf(parent);
+        auto* column = new QVBoxLayout(this);
+        column->setContentsMargins(12, 10, 12, 10);
+        column->setSpacing(2);
+        QLabel* number = ui::plainTextLabel(QString::number(count), theme.text().headlineSmall.withWeight(700), this);
+        number->setObjectName(QStringLiteral("tile-count"));
+        number->setLayoutDirection(Qt::LeftToRight);
+        paintTone(number, foreground);
+        column->addWidget(number);
+        QLabel* name = ui::plainTextLabel(label, theme.text().labelLarge, this);
+        name->setWordWrap(true);
+        name->setMaximumHeight(int(std::ceil(theme.text().labelLarge.lineHeight() * 2)) + 2);
+        paintTone(name, foreground);
+        column->addWidget(name);
+        if (!hint.isEmpty()) {
+            QLabel* small = ui::plainTextLabel(hint, theme.text().bodySmall, this);
+            small->setObjectName(QStringLiteral("tile-hint"));
+            paintTone(small, foreground);
+            column->addWidget(small);
+        }
+        column->addStretch(1);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath path;
+        path.addRoundedRect(QRectF(rect()), 12, 12);
+        painter.fillPath(path, m_background);
+    }
+
+private:
+    QColor m_background;
+};
+
+// A tappable area of a row card.
+class TapArea final : public QWidget {
+public:
+    TapArea(std::function<void()> onTap, QWidget* parent)
+        : QWidget(parent)
+        , m_onTap(std::move(onTap))
+    {
+        if (m_onTap)
+            setCursor(Qt::PointingHandCursor);
+    }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        if (m_onTap && event->button() == Qt::LeftButton) {
+            QTimer::singleShot(0, this, m_onTap);
+            return;
+        }
+        QWidget::mouseReleaseEvent(event);
+    }
+
+private:
+    std::function<void()> m_onTap;
+};
+
+// A card of one lot: name, status badge with the day and lot number, quantity and value,
+// and for an expired lot the write-off.
+class ExpiryRowCard final : public QWidget {
+public:
+    ExpiryRowCard(const ExpiryRow& row, const UnitText& units, bool showCost, bool writeOff, std::function<void()> open,
+        QWidget* parent)
+        : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("expiry-row-") + row.entry.lot.id);
+        setProperty("tappable", static_cast<bool>(open));
+        setAttribute(Qt::WA_StyledBackground, true);
+        const AppLocalizations t = ui::catalogueOf(parent);
+        const ui::TarlexTheme& theme = ui::themeOf(parent);
+        const QString language = t.localeName();
+        const int64_t days = row.entry.daysLeft.value_or(0);
+        auto* outer = new QVBoxLayout(this);
+        outer->setContentsMargins(16, 12, 16, 12);
+        outer->setSpacing(8);
+        auto* tap = new TapArea(open, this);
+        tap->setMinimumHeight(44);
+        auto* line = new QHBoxLayout(tap);
+        line->setContentsMargins(0, 0, 0, 0);
+        auto* texts = new QVBoxLayout;
+        texts->setSpacing(4);
+        QLabel* name = ui::plainTextLabel(pickI18n(row.product.nameI18n, language), theme.text().titleSmall, tap);
+        name->setWordWrap(true);
+        name->setMaximumHeight(int(std::ceil(theme.text().titleSmall.lineHeight() * 2)) + 2);
+        texts->addWidget(name);
+        auto* badgeLine = new QHBoxLayout;
+        badgeLine->setSpacing(8);
+        ui::StatusTone tone = ui::StatusTone::warn;
+        QString badgeText;
+        if (row.entry.bucket == ExpiryBucket::expired) {
+            tone = ui::StatusTone::danger;
+            badgeText = t.expirySince(-days);
+        } else {
+            tone = row.entry.bucket == ExpiryBucket::ok ? ui::StatusTone::pending : ui::StatusTone::warn;
+            badgeText = expiryDaysText(t, days);
+        }
+        auto* badge = new ui::StatusBadge(tone, badgeText, std::nullopt, tap);
+        badge->setObjectName(QStringLiteral("expiry-badge"));
+        badge->setProperty("tone", static_cast<int>(tone));
+        badgeLine->addWidget(badge);
+        QLabel* day = ui::plainTextLabel(
+            formatDayKey(row.entry.lot.expiryDate.value_or(QString()), language), theme.text().bodySmall, tap);
+        day->setLayoutDirection(Qt::LeftToRight);
+        paintTone(day, theme.palette().mutedForeground);
+        badgeLine->addWidget(day);
+        if (const QString number = jsTrim(row.entry.lot.lotNumber.value_or(QString())); !number.isEmpty()) {
+            QLabel* lot = ui::plainTextLabel(t.expiryLotNumberIs(number), theme.text().bodySmall, tap);
+            lot->setObjectName(QStringLiteral("expiry-lot-number"));
+            paintTone(lot, theme.palette().mutedForeground);
+            badgeLine->addWidget(lot);
+        }
+        badgeLine->addStretch(1);
+        texts->addLayout(badgeLine);
+        line->addLayout(texts, 1);
+        auto* amounts = new QVBoxLayout;
+        amounts->setSpacing(2);
+        QLabel* quantity
+            = ui::plainTextLabel(isolateLtr(quantityText(units.def(row.unitKey), language, row.entry.lot.quantity)
+                                     + u' ' + units.shortName(t, row.unitKey)),
+                theme.text().titleSmall, tap);
+        quantity->setObjectName(QStringLiteral("expiry-quantity"));
+        quantity->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
+        amounts->addWidget(quantity, 0, Qt::AlignTrailing);
+        if (showCost && row.entry.lot.costMinor > 0) {
+            ui::MoneyTextOptions money;
+            money.minor = row.entry.valueMinor;
+            money.currency = row.currencyCode;
+            money.size = ui::MoneySize::small;
+            money.tone = ui::MoneyTone::muted;
+            auto* value = new ui::MoneyText(std::move(money), tap);
+            value->setObjectName(QStringLiteral("expiry-value"));
+            amounts->addWidget(value, 0, Qt::AlignTrailing);
+        }
+        line->addLayout(amounts);
+        outer->addWidget(tap);
+        if (writeOff) {
+            ui::AppButtonOptions button;
+            button.label = t.expiryWriteOff();
+            button.variant = ui::AppButtonVariant::secondary;
+            QPointer<ExpiryRowCard> self(this);
+            button.onPressed = [self, row] {
+                if (self)
+                    showWriteOffSheet(self, row);
+            };
+            auto* action = new ui::AppButton(std::move(button), this);
+            action->setObjectName(QStringLiteral("expiry-writeoff-") + row.entry.lot.id);
+            auto* end = new QHBoxLayout;
+            end->addStretch(1);
+            end->addWidget(action);
+            outer->addLayout(end);
+        }
+        QPalette palette = this->palette();
+        palette.setColor(QPalette::Window, theme.palette().card);
+        setPalette(palette);
+        setAutoFillBackground(true);
+    }
+};
+
+class WriteOffBody final : public QWidget {
+public:
+    WriteOffBody(state::ProviderContainer& container, ui::SheetSubmit& submit, ExpiryRow row, ui::AdaptiveSheet& sheet,
+        QWidget* parent)
+        : QWidget(parent)
+        , m_container(container)
+        , m_row(std::move(row))
+        , m_sheet(&sheet)
+        , m_maxMilli(std::llround(m_row.entry.lot.quantity * 1000))
+    {
+        setObjectName(QStringLiteral("writeoff-body"));
+        const AppLocalizations t = ui::catalogueOf(parent);
+        const ui::TarlexTheme& theme = ui::themeOf(parent);
+        const UnitText units = container.read(unitTextProvider);
+        m_whole = !units.def(m_row.unitKey).decimal;
+        auto* column = new QVBoxLayout(this);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(8);
+        QLabel* name
+            = ui::plainTextLabel(pickI18n(m_row.product.nameI18n, t.localeName()), theme.text().titleSmall, this);
+        name->setWordWrap(true);
+        column->addWidget(name);
+        QLabel* hint = ui::plainTextLabel(t.expiryWriteOffHint(), theme.text().bodySmall, this);
+        paintTone(hint, theme.palette().mutedForeground);
+        column->addWidget(hint);
+        ui::KTextFieldOptions qty;
+        qty.label = t.expiryQuantityMax(milliToInput(m_maxMilli), units.shortName(t, m_row.unitKey));
+        qty.initialValue = milliToInput(m_maxMilli);
+        qty.keyboardType = m_whole ? ui::KeyboardType::number : ui::KeyboardType::decimal;
+        qty.ltr = true;
+        qty.validator = [this, t](const QString& text) -> std::optional<QString> {
+            const Parsed<int64_t> parsed = parseQuantityMilli(text, m_whole, false, true);
+            if (parsed.error)
+                return inputErrorText(t, parsed.error);
+            if (parsed.value && *parsed.value > m_maxMilli)
+                return t.expiryQuantityInvalid(milliToInput(m_maxMilli));
+            return std::nullopt;
+        };
+        qty.onSubmitted = [&submit](const QString&) { submit.submit(); };
+        m_qty = new ui::KTextField(std::move(qty), this);
+        m_qty->setObjectName(QStringLiteral("writeoff-qty"));
+        column->addWidget(m_qty);
+        submit.setSubmitAction([this] { save(); });
+    }
+
+private:
+    void save()
+    {
+        if (!m_sheet || !ui::validateForm(*this))
+            return;
+        const int64_t quantity = parseQuantityMilli(m_qty->text(), m_whole, false, true).value.value_or(0);
+        std::optional<QString> actor;
+        if (const auto user = m_container.read(app_state::currentUserProvider); user && !user->userId.isEmpty())
+            actor = user->userId;
+        const AppLocalizations t = ui::catalogueOf(this);
+        try {
+            m_container.read(catalogRepositoryProvider)->writeOffLot(m_row.entry.lot.id, quantity, actor);
+        } catch (...) {
+            ui::showNotice(this, t.commonErrorGeneric(), ui::NoticeKind::error);
+            return;
+        }
+        const std::optional<ui::Notices> notices = ui::Notices::maybeOf(this);
+        m_sheet->close(QVariant(true));
+        if (notices)
+            notices->show(t.expiryWrittenOff(), ui::NoticeKind::success);
+    }
+
+    state::ProviderContainer& m_container;
+    ExpiryRow m_row;
+    QPointer<ui::AdaptiveSheet> m_sheet;
+    int64_t m_maxMilli;
+    bool m_whole = true;
+    ui::KTextField* m_qty = nullptr;
+};
+
+} // namespace
+
+ExpiryScreen::ExpiryScreen(state::ProviderContainer& container, app_state::Router* router, QWidget* parent)
+    : QWidget(parent)
+    , m_container(container)
+    , m_router(router)
+{
+    setObjectName(QStringLiteral("expiry-screen"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    m_subscriber = new ui::ProviderSubscriber(
+        container, [this] { rebuild(); }, this);
+    m_subscriber->watch(expiryDataProvider);
+    m_subscriber->watch(app_state::canProvider(QStringLiteral("product.write")));
+    m_subscriber->watch(app_state::canProvider(QStringLiteral("product.cost.read")));
+    m_subscriber->watch(app_state::currentUserProvider);
+    m_subscriber->watch(app_state::storeProfileProvider);
+    m_subscriber->watch(unitTextProvider);
+    rebuild();
+}
+
+void ExpiryScreen::rebuild()
+{
+    const double offset = m_page ? m_page->scrollOffset() : 0;
+    if (m_page) {
+        layout()->removeWidget(m_page);
+        m_page->hide();
+        m_page->deleteLater();
+    }
+    const AppLocalizations t = ui::catalogueOf(this);
+    ui::KSliverPage::Options options;
+    options.title = t.expiryTitle();
+    options.subtitle = t.expirySubtitle();
+    options.maxWidth = 1280;
+    options.slivers
+        = [this](QWidget& parent, const ui::KPageLayout& layout) { return content(parent, layout.contentWidth()); };
+    m_page = new ui::KSliverPage(std::move(options), this);
+    layout()->addWidget(m_page);
+    m_page->show();
+    m_page->setScrollOffset(offset);
+}
+
+std::vector<QWidget*> ExpiryScreen::content(QWidget& parent, double width)
+{
+    const AppLocalizations t = ui::catalogueOf(this);
+    const ui::TarlexTheme& theme = ui::themeOf(this);
+    const state::AsyncValue<ExpiryData> data = m_container.read(expiryDataProvider);
+    if (!data.hasValue()) {
+        if (data.hasError()) {
+            QPointer<ExpiryScreen> self(this);
+            auto* error = new ui::ErrorView(
+                QString(), QString(),
+                [self] {
+                    if (self)
+                        self->m_container.invalidate(expiryDataProvider);
+                },
+                &parent);
+            error->setObjectName(QStringLiteral("expiry-error"));
+            return { error };
+        }
+        auto* loading = new ui::LoadingView(QString(), std::chrono::milliseconds(300), &parent);
+        loading->setObjectName(QStringLiteral("expiry-loading"));
+        return { loading };
+    }
+    const ExpiryData& value = data.value();
+    if (value.rows.empty()) {
+        ui::EmptyState::Options empty;
+        empty.icon = ui::icons::calendar.codePoint;
+        empty.title = t.expiryEmptyTitle();
+        empty.message = t.expiryEmptyHint();
+        empty.actionLabel = t.expiryEmptyAction();
+        QPointer<ExpiryScreen> self(this);
+        empty.onAction = [self] {
+            if (self && self->m_router)
+                self->m_router->go(QStringLiteral("/products"));
+        };
+        auto* state = new ui::EmptyState(std::move(empty), &parent);
+        state->setObjectName(QStringLiteral("expiry-empty"));
+        return { state };
+    }
+
+    std::vector<QWidget*> parts;
+    auto* tiles = new QWidget(&parent);
+    tiles->setObjectName(QStringLiteral("expiry-tiles"));
+    auto* row = new QHBoxLayout(tiles);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(12);
+    const bool hints = width >= kTilesHintWidth;
+    const ui::StatusColors danger = ui::statusColors(theme.palette(), ui::StatusTone::danger);
+    const ui::StatusColors warn = ui::statusColors(theme.palette(), ui::StatusTone::warn);
+    const QColor weekFill = theme.palette().tint(QColor(0xEA, 0x58, 0x0C), 0.14);
+    row->addWidget(new ExpiryTile(QStringLiteral("expiry-tile-expired"), value.expiredCount, t.expiryTileExpired(),
+                       QString(), danger.background, danger.foreground, tiles),
+        1);
+    row->addWidget(new ExpiryTile(QStringLiteral("expiry-tile-week"), value.weekCount, t.expiryTileWeek(),
+                       hints ? t.expiryTileWeekHint() : QString(), weekFill, warn.foreground, tiles),
+        1);
+    row->addWidget(new ExpiryTile(QStringLiteral("expiry-tile-month"), value.monthCount, t.expiryTileMonth(),
+                       hints ? t.expiryTileMonthHint() : QString(), warn.background, warn.foreground, tiles),
+        1);
+    parts.push_back(tiles);
+
+    const bool mayWrite = m_container.read(app_state::canProvider(QStringLiteral("product.write")));
+    const bool showCost = m_container.read(app_state::canProvider(QStringLiteral("product.cost.read")));
+    const std::optional<app_state::SessionUser> user = m_container.read(app_state::currentUserProvider);
+    const BusinessProfile* profile = m_container.read(app_state::storeProfileProvider);
+    const StoreFeatures features = m_container.read(app_state::storeFeaturesProvider);
+    const UnitText units = m_container.read(unitTextProvider);
+    auto* list = new QWidget(&parent);
+    list->setObjectName(QStringLiteral("expiry-list"));
+    auto* cards = new QVBoxLayout(list);
+    cards->setContentsMargins(0, 0, 0, 0);
+    cards->setSpacing(8);
+    for (const ExpiryRow& entry : value.rows) {
+        std::function<void()> open;
+        const QString path = QStringLiteral("/products/") + entry.product.id;
+        if (user && profile && app_state::canOpenLocation(path, *profile, user->role, features)) {
+            QPointer<ExpiryScreen> self(this);
+            open = [self, path] {
+                if (self && self->m_router)
+                    self->m_router->push(app_state::Location::parse(path));
+            };
+        }
+        cards->addWidget(new ExpiryRowCard(
+            entry, units, showCost, mayWrite && entry.entry.bucket == ExpiryBucket::expired, std::move(open), list));
+    }
+    parts.push_back(list);
+    return parts;
+}
+
+void showWriteOffSheet(QWidget* context, const ExpiryRow& row)
+{
+    if (!context)
+        return;
+    const AppLocalizations t = ui::catalogueOf(context);
+    auto helper = std::make_shared<QPointer<ui::SheetSubmit>>();
+    ui::AdaptiveSheetOptions options;
+    options.title = t.expiryWriteOffTitle();
+    options.builder = ui::withProviders(context,
+        [helper, row](state::ProviderContainer& container, QWidget& parent, ui::AdaptiveSheet& sheet) -> QWidget* {
+            auto* submit = new ui::SheetSubmit(&parent);
+            *helper = submit;
+            return new WriteOffBody(container, *submit, row, sheet, &parent);
+        });
+    options.actions.push_back([label = t.commonCancel()](QWidget& parent, ui::AdaptiveSheet& sheet) -> QWidget* {
+        ui::AppButtonOptions cancel;
+        cancel.label = label;
+        cancel.variant = ui::AppButtonVariant::secondary;
+        QPointer<ui::AdaptiveSheet> owner(&sheet);
+        cancel.onPressed = [owner] {
+            if (owner)
+                owner->close();
+        };
+        auto* button = new ui::AppButton(std::move(cancel), &parent);
+        button->setObjectName(QStringLiteral("writeoff-cancel"));
+        return button;
+    });
+    options.actions.push_back([helper, label = t.expiryWriteOff()](QWidget& parent, ui::AdaptiveSheet&) -> QWidget* {
+        ui::SheetSubmit* submit = helper->data();
+        if (!submit)
+            return new QWidget(&parent);
+        ui::AppButton* button = submit->button(parent, std::nullopt, label);
+        button->setObjectName(QStringLiteral("writeoff-submit"));
+        return button;
+    });
+    ui::showAdaptiveSheet(context, std::move(options));
+}
+
+} // namespace tarlex::stock

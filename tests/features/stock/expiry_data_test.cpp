@@ -1,0 +1,136 @@
+#include "stock_window.h"
+
+#include "core/format/datetime.h"
+#include "data/providers/lot_providers.h"
+#include "features/home/home_providers.h"
+#include "features/stock/state/expiry_data.h"
+#include "features/stock/state/store_day.h"
+#include "l10n/gen/app_localizations.h"
+#include "l10n/l10n.h"
+
+#include <gtest/gtest.h>
+
+namespace tarlex::stock {
+namespace expiry_data_test {
+namespace {
+
+using stock_window::StockWindow;
+
+QDateTime utc(int day, int hour, int minute)
+{
+    return QDateTime(QDate(2026, 3, day), QTime(hour, minute), Qt::UTC);
+}
+
+// The clock at `at`; the store day is recomputed when the clock provider is.
+QString dayAt(StockWindow& w, const QDateTime& at)
+{
+    w.m_wall.set(at);
+    w.container->invalidate(appClockProvider);
+    return w.container->read(storeDayProvider);
+}
+
+TEST(StoreDay, FollowsTheStoreZoneAroundLocalMidnight)
+{
+    StockWindow w;
+    struct Case {
+        const char* zone;
+        QDateTime at;
+        const char* day;
+    };
+    const Case cases[] = {
+        // Baghdad is three hours ahead of UTC: 20:59 UTC is still the 7th, 21:00 the 8th.
+        { "Asia/Baghdad", utc(7, 20, 59), "2026-03-07" },
+        { "Asia/Baghdad", utc(7, 21, 0), "2026-03-08" },
+        { "Europe/Berlin", utc(7, 22, 59), "2026-03-07" },
+        { "Europe/Berlin", utc(7, 23, 0), "2026-03-08" },
+        // An unreadable zone counts as Baghdad.
+        { "Mars/Olympus", utc(7, 21, 30), "2026-03-08" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.zone);
+        w.setZone(QString::fromLatin1(c.zone));
+        EXPECT_EQ(dayAt(w, c.at), QLatin1String(c.day));
+        EXPECT_EQ(storeToday(*w.container), QLatin1String(c.day));
+    }
+}
+
+TEST(ExpiryData, BucketsCountsOrderAndSkippedLots)
+{
+    StockWindow w("OWNER", "en", [](AppDatabase& app) {
+        for (const char* id : { "p-a", "p-b", "p-c", "p-d", "p-e", "p-f", "p-g", "p-gone" })
+            stock_window::addStockProduct(app, QString::fromLatin1(id));
+    });
+    const QString day = QStringLiteral("2026-03-07");
+    CatalogRepository& c = w.catalog();
+    const std::optional<QString> none;
+    c.receiveStock(1000, QStringLiteral("2026-03-07"), none, none, QStringLiteral("p-a"), none); // today: week
+    c.receiveStock(2000, QStringLiteral("2026-03-06"), none, none, QStringLiteral("p-b"), none); // expired
+    c.receiveStock(1000, QStringLiteral("2026-03-15"), none, none, QStringLiteral("p-c"), none); // 8 days: month
+    c.receiveStock(1000, QStringLiteral("2026-04-07"), none, none, QStringLiteral("p-d"), none); // 31: soon
+    c.receiveStock(1000, QStringLiteral("2026-06-06"), none, none, QStringLiteral("p-e"), none); // 91: ok
+    c.receiveStock(1000, QStringLiteral("2026-03-01"), none, none, QStringLiteral("p-f"), none); // expired
+    c.receiveStock(1000, QStringLiteral("2026-03-08"), none, none, QStringLiteral("p-f"), none); // tomorrow
+    c.receiveStock(1000, QStringLiteral("2026-03-06"), none, none, QStringLiteral("p-gone"), none);
+    c.softDeleteProduct(QStringLiteral("p-gone"));
+    c.adjustStock(3000, none, QStringLiteral("p-g"), QStringLiteral("PURCHASE"), none); // undated only
+
+    LotRepository lots(w.app());
+    const ExpiryData data = expiryDataOf(w.app().db(), lots.lotsByProduct(), day, std::nullopt);
+    std::vector<std::pair<QString, QString>> rows;
+    for (const ExpiryRow& row : data.rows)
+        rows.emplace_back(row.product.id, *row.entry.lot.expiryDate);
+    EXPECT_EQ(rows,
+        (std::vector<std::pair<QString, QString>> {
+            { "p-f", "2026-03-01" },
+            { "p-b", "2026-03-06" },
+            { "p-a", "2026-03-07" },
+            { "p-f", "2026-03-08" },
+            { "p-c", "2026-03-15" },
+            { "p-d", "2026-04-07" },
+            { "p-e", "2026-06-06" },
+        }));
+    EXPECT_EQ(data.expiredCount, 2);
+    EXPECT_EQ(data.weekCount, 2); // today and tomorrow
+    EXPECT_EQ(data.monthCount, 1);
+    for (const ExpiryRow& row : data.rows) {
+        EXPECT_EQ(row.currencyCode, u"IQD"); // no cost, no store currency given
+        EXPECT_EQ(row.unitKey, u"piece");
+    }
+    EXPECT_EQ(
+        expiryDataOf(w.app().db(), lots.lotsByProduct(), day, QStringLiteral("EUR")).rows.front().currencyCode, u"EUR");
+    EXPECT_EQ(expiryDataOf(w.app().db(), {}, day, std::nullopt), ExpiryData {});
+
+    // Through the providers: the same rows once the lots have loaded, and the dashboard's
+    // counts on the same store day.
+    w.m_wall.set(utc(7, 9, 0));
+    auto data1 = w.container->listen(expiryDataProvider, [](auto, auto) {});
+    ASSERT_TRUE(test::processEventsUntil([&] { return w.container->read(expiryDataProvider).hasValue(); }));
+    EXPECT_EQ(w.container->read(expiryDataProvider).value().rows.size(), 7u);
+    // The dashboard counts products, soft-deleted ones among them.
+    auto counts = w.container->listen(home::expiryCountsProvider, [](auto, auto) {});
+    ASSERT_TRUE(test::processEventsUntil([&] { return w.container->read(home::expiryCountsProvider).expired > 0; }));
+    EXPECT_EQ(w.container->read(home::expiryCountsProvider), (home::ExpiryCounts { 3, 1 }));
+
+    // After local midnight the lot of today has expired, on the screen and the dashboard alike.
+    w.setZone(QStringLiteral("Asia/Baghdad"));
+    dayAt(w, utc(7, 21, 0));
+    ASSERT_TRUE(test::processEventsUntil([&] {
+        const auto value = w.container->read(expiryDataProvider);
+        return value.hasValue() && value.value().expiredCount == 3;
+    }));
+    EXPECT_EQ(w.container->read(expiryDataProvider).value().weekCount, 2); // tomorrow's lot and p-c's
+    EXPECT_EQ(w.container->read(home::expiryCountsProvider), (home::ExpiryCounts { 4, 1 }));
+}
+
+TEST(ExpiryData, DaysText)
+{
+    const AppLocalizations en = lookupAppLocalizations(AppLocale::fromTag(QStringLiteral("en")));
+    EXPECT_EQ(expiryDaysText(en, 0), u"expires today");
+    EXPECT_EQ(expiryDaysText(en, -2), u"expires today");
+    EXPECT_EQ(expiryDaysText(en, 1), u"one day left");
+    EXPECT_EQ(expiryDaysText(en, 5), u"5 days left");
+}
+
+} // namespace
+} // namespace expiry_data_test
+} // namespace tarlex::stock
