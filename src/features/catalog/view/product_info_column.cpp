@@ -11,6 +11,7 @@
 #include "features/catalog/view/overview_frame.h"
 #include "features/catalog/view/product_alternatives.h"
 #include "features/pos/view/paint/pos_marks.h"
+#include "features/stock/view/movement_texts.h"
 #include "l10n/catalog_texts.h"
 #include "ui/catalogue.h"
 #include "ui/controls/app_button.h"
@@ -35,21 +36,12 @@ constexpr int kLabelColumn = 88;
 
 QString movementDayText(const QWidget* context, const QDateTime& at, const QString& timeZone, const QString& storeDay)
 {
-    const AppLocalizations t = ui::catalogueOf(context);
-    const QString day = storeDayKey(at, ZoneSetting(timeZone));
-    if (day == storeDay)
-        return t.commonToday();
-    const QDate today = QDate::fromString(storeDay, Qt::ISODate);
-    if (today.isValid() && QDate::fromString(day, Qt::ISODate) == today.addDays(-1))
-        return t.commonYesterday();
-    return formatDayKey(day, ui::moneyLocaleTag(context));
+    return stock::movementDayLabel(context, at, ZoneSetting(timeZone), storeDay);
 }
 
 QString signedMovementText(const QWidget* context, const UnitText& units, const QString& unitKey, int64_t deltaMilli)
 {
-    const QString magnitude
-        = formatStockMilli(ui::moneyLocaleTag(context), units.def(unitKey), deltaMilli < 0 ? -deltaMilli : deltaMilli);
-    return isolateLtr((deltaMilli < 0 ? QStringLiteral("\u2212") : QStringLiteral("+")) + magnitude);
+    return stock::signedMovement(context, unitKey, deltaMilli, units);
 }
 
 ProductInfoColumn::ProductInfoColumn(

@@ -17,6 +17,7 @@
 #include "features/catalog/view/product_info_column.h"
 #include "features/catalog/view/product_overview_parts.h"
 #include "features/labels/view/label_outcome.h"
+#include "features/stock/state/store_day.h"
 #include "l10n/catalog_texts.h"
 #include "ui/catalog/editor_controls.h"
 #include "ui/catalogue.h"
@@ -43,13 +44,6 @@ const QString kOverviewCostRead = QStringLiteral("product.cost.read");
 constexpr int kFrameWidth = 760;
 constexpr int kWideWidth = 960;
 
-// The store's day in its zone, by the app's corrected clock.
-QString storeDayOf(state::ProviderContainer& container, const std::optional<StoreRow>& store)
-{
-    const ZoneSetting zone = store ? ZoneSetting(store->timezone) : ZoneSetting();
-    return storeDayKey(container.read(appClockProvider)->nowMillis(), zone);
-}
-
 } // namespace
 
 ProductOverviewScreen::ProductOverviewScreen(
@@ -75,6 +69,7 @@ ProductOverviewScreen::ProductOverviewScreen(
     m_subscriber->watch(overviewRecentMovementsProvider(m_productId));
     m_subscriber->watch(app_state::currentStoreProvider);
     m_subscriber->watch(unitTextProvider);
+    m_subscriber->watch(stock::storeDayProvider);
     refresh();
 }
 
@@ -177,7 +172,7 @@ QWidget* ProductOverviewScreen::overview(QWidget& parent)
     const auto store = m_container.read(app_state::currentStoreProvider);
     if (store.hasValue())
         data.store = store.value();
-    data.storeDay = storeDayOf(m_container, data.store ? data.store : std::optional(data.context.store));
+    data.storeDay = m_container.read(stock::storeDayProvider);
     const auto lots = m_container.read(overviewProductLotsProvider(m_productId));
     if (lots.hasValue())
         data.lots = lots.value();
