@@ -30,6 +30,7 @@
 #include "features/printer_settings/view/printer_settings_screen.h"
 #include "features/reports/view/reports_routes.h"
 #include "features/scanner_settings/view/scanner_settings_screen.h"
+#include "features/settings/hub/settings_hub_routes.h"
 #include "features/settings/store_settings_routes.h"
 #include "features/shell/shell_frame.h"
 #include "features/shifts/view/shifts_routes.h"
@@ -109,6 +110,7 @@ void registerFrameScreens(app_state::ScreenRegistry& screens)
     scanner_settings::registerScannerSettingsScreen(screens);
     sync_screen::registerSyncScreen(screens);
     store_settings::registerStoreSettingsScreens(screens);
+    settings_hub::registerSettingsHubScreens(screens);
     shifts::registerShiftScreens(screens);
     customers::registerCustomerScreens(screens);
     catalog::registerCatalogScreens(screens);
