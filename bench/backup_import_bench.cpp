@@ -24,8 +24,11 @@
 
 #include <sys/resource.h>
 
+#include <condition_variable>
 #include <cstdio>
 #include <deque>
+#include <mutex>
+#include <thread>
 
 using namespace tarlex;
 
@@ -91,12 +94,21 @@ int main(int argc, char** argv)
 
     // Restore: read with the database, staged and copied onto a fresh device.
     timer.restart();
+    qint64 readMs = 0;
+    qint64 stageMs = 0;
     {
         const backup::TarlexContent content = backup::readTarlex(bytes, true);
+        readMs = timer.elapsed();
         std::unique_ptr<AppDatabase> device = AppDatabase::open(dir.filePath(QStringLiteral("device.sqlite")));
-        backup::stageAndCopy(*device, dir.filePath(QStringLiteral("staged.sqlite")), *content.sqlite);
+        const QString staged = dir.filePath(QStringLiteral("staged.sqlite"));
+        QElapsedTimer phase;
+        phase.start();
+        backup::stageBackupDatabase(staged, *content.sqlite);
+        stageMs = phase.elapsed();
+        backup::copyStagedDatabase(*device, staged, {});
     }
-    std::printf("restore: %.2f s (peak %.0f MiB)\n", double(timer.elapsed()) / 1e3, peakMiB());
+    std::printf("restore: %.2f s (reading %.2f s and staging %.2f s off the screens' thread; peak %.0f MiB)\n",
+        double(timer.elapsed()) / 1e3, double(readMs) / 1e3, double(stageMs) / 1e3, peakMiB());
 
     // Import into another shop, one batch per turn of the loop.
     std::unique_ptr<AppDatabase> target = AppDatabase::open(dir.filePath(QStringLiteral("target.sqlite")));
@@ -114,7 +126,29 @@ int main(int argc, char** argv)
     parts.units = std::make_shared<StoreUnitRepository>(*target, nullptr, &session);
     parts.actorUserId = QStringLiteral("owner");
     parts.batchRows = batchRows;
-    parts.defer = [&loop](std::function<void()> next) { loop.push_back(std::move(next)); };
+    // The loop's queue is fed from the planning thread too.
+    std::mutex loopMutex;
+    std::condition_variable loopWake;
+    int offloaded = 0;
+    parts.defer = [&](std::function<void()> next) {
+        const std::lock_guard lock(loopMutex);
+        loop.push_back(std::move(next));
+    };
+    parts.offload = [&](std::function<void()> work, std::function<void()> then) {
+        {
+            const std::lock_guard lock(loopMutex);
+            ++offloaded;
+        }
+        std::thread([&, work = std::move(work), then = std::move(then)]() mutable {
+            work();
+            {
+                const std::lock_guard lock(loopMutex);
+                loop.push_back(std::move(then));
+                --offloaded;
+            }
+            loopWake.notify_one();
+        }).detach();
+    };
     auto importer = std::make_shared<backup::CatalogImporter>(std::move(parts));
     const backup::PlanOptions options {
         .updateExisting = true, .takeStock = true, .importCustomers = true, .openingBalances = false
@@ -133,17 +167,30 @@ int main(int argc, char** argv)
                     std::rethrow_exception(error);
                 result = *r;
             });
-        longest = std::max(longest, stretch.elapsed()); // planning and the first batch
-        while (!finished && !loop.empty()) {
-            std::function<void()> next = std::move(loop.front());
-            loop.pop_front();
+        const qint64 start = stretch.elapsed(); // the snapshot of the store
+        longest = start;
+        qint64 planned = -1; // the turn that builds the row steps from the plan
+        while (!finished) {
+            std::function<void()> next;
+            {
+                std::unique_lock lock(loopMutex);
+                loopWake.wait(lock, [&] { return !loop.empty() || offloaded == 0; });
+                if (loop.empty())
+                    break;
+                next = std::move(loop.front());
+                loop.pop_front();
+            }
             stretch.restart();
             next();
+            if (planned < 0)
+                planned = stretch.elapsed();
             longest = std::max(longest, stretch.elapsed());
         }
-        std::printf("import run %d: %.2f s, %lld created, %lld updated, longest UI stretch %lld ms (peak %.0f MiB)\n",
+        std::printf(
+            "import run %d: %.2f s, %lld created, %lld updated, longest UI stretch %lld ms (store snapshot %lld ms, steps built %lld ms; peak %.0f MiB)\n",
             run, double(timer.elapsed()) / 1e3, static_cast<long long>(result.created),
-            static_cast<long long>(result.updated), static_cast<long long>(longest), peakMiB());
+            static_cast<long long>(result.updated), static_cast<long long>(longest), static_cast<long long>(start),
+            static_cast<long long>(planned), peakMiB());
     }
     return 0;
 }

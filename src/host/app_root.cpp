@@ -21,6 +21,7 @@
 #include "features/frame/not_found_screen.h"
 #include "features/frame/splash_screen.h"
 #include "features/home/home_route.h"
+#include "features/labels/view/label_outcome.h"
 #include "features/lock/lock_overlays.h"
 #include "features/lock/lock_route.h"
 #include "features/onboarding/onboarding_routes.h"
@@ -114,6 +115,7 @@ void registerFrameScreens(app_state::ScreenRegistry& screens)
     shifts::registerShiftScreens(screens);
     customers::registerCustomerScreens(screens);
     catalog::registerCatalogScreens(screens);
+    labels::registerLabelScreens(screens);
     tables_screens::registerTableScreens(screens);
     reports::registerReportScreens(screens);
     expenses::registerExpenseScreens(screens);

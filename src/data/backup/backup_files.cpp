@@ -1,5 +1,7 @@
 #include "data/backup/backup_files.h"
 
+#include <atomic>
+
 #include "core/errors.h"
 #include "core/time/clock.h"
 #include "data/backup/backup_series.h"
@@ -16,6 +18,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <atomic>
 
 namespace tarlex::backup {
 
@@ -223,10 +226,35 @@ void FileBackupFiles::deleteAll()
     }
 }
 
+QString BackupFiles::stageSqlite(const QByteArray&)
+{
+    return {};
+}
+
+RestoreOutcome BackupFiles::restoreStaged(AppDatabase&, const QString& stagedPath, RestoreInto)
+{
+    deleteDatabaseFiles(stagedPath);
+    throw StateError(QStringLiteral("Wiederherstellen nicht vorbereitet"));
+}
+
 RestoreOutcome FileBackupFiles::restoreSqlite(AppDatabase& database, const QByteArray& sqliteBytes, RestoreInto into)
 {
-    const QString staged
-        = QDir(folder(kTmp)).filePath(QStringLiteral("restore-") + backupStamp(now()) + QStringLiteral(".sqlite"));
+    return restoreStaged(database, stageSqlite(sqliteBytes), into);
+}
+
+QString FileBackupFiles::stageSqlite(const QByteArray& sqliteBytes)
+{
+    // Two stagings in one second (a second try) get names of their own.
+    static std::atomic<int> staging { 0 };
+    const QString staged = QDir(folder(kTmp))
+                               .filePath(QStringLiteral("restore-") + backupStamp(now()) + QLatin1Char('-')
+                                   + QString::number(++staging) + QStringLiteral(".sqlite"));
+    stageBackupDatabase(staged, sqliteBytes);
+    return staged;
+}
+
+RestoreOutcome FileBackupFiles::restoreStaged(AppDatabase& database, const QString& stagedPath, RestoreInto into)
+{
     std::function<void()> beforeCopy;
     if (into == RestoreInto::emptiedFile) {
         beforeCopy = [this, &database] {
@@ -234,7 +262,7 @@ RestoreOutcome FileBackupFiles::restoreSqlite(AppDatabase& database, const QByte
             ensureRepositoryIndexes(database);
         };
     }
-    return RestoreOutcome { stageAndCopy(database, staged, sqliteBytes, beforeCopy).storeId };
+    return RestoreOutcome { copyStagedDatabase(database, stagedPath, beforeCopy).storeId };
 }
 
 QString FileBackupFiles::safetyCopy(AppDatabase& database)

@@ -105,6 +105,12 @@ public:
     // Replaces every table of the live database from the backup's database (Restore): in
     // place, or into the file emptied first (see RestoreInto).
     virtual RestoreOutcome restoreSqlite(AppDatabase& database, const QByteArray& sqliteBytes, RestoreInto into) = 0;
+    // The two halves of restoreSqlite for a caller that stages on a worker: `stageSqlite`
+    // writes the backup's database to a file of its own and checks it, touching no live data,
+    // and answers its path (empty where this storage does not stage; restoreSqlite is used
+    // then); `restoreStaged` copies a staged file in and deletes it.
+    virtual QString stageSqlite(const QByteArray& sqliteBytes);
+    virtual RestoreOutcome restoreStaged(AppDatabase& database, const QString& stagedPath, RestoreInto into);
     // "tarlex-vor-restore-<stamp>.sqlite" in backups/restore, a copy of the live database;
     // keeps the newest 3. Fails with "Sicherung leer: " + path when the copy is missing or empty.
     virtual QString safetyCopy(AppDatabase& database) = 0;
@@ -131,6 +137,8 @@ public:
     void deleteExport(const QString& path) override;
     void deleteAll() override;
     RestoreOutcome restoreSqlite(AppDatabase& database, const QByteArray& sqliteBytes, RestoreInto into) override;
+    QString stageSqlite(const QByteArray& sqliteBytes) override;
+    RestoreOutcome restoreStaged(AppDatabase& database, const QString& stagedPath, RestoreInto into) override;
     QString safetyCopy(AppDatabase& database) override;
 
     // A folder below the support directory ("backups/auto" ...), created with its parents.

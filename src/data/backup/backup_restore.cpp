@@ -51,17 +51,25 @@ std::optional<RestoreBlock> restoreBlockFor(
 RestoreResult restoreBackup(
     AppDatabase& database, KvRepository& kv, BackupFiles& files, const TarlexContent& content, RestoreOptions options)
 {
-    const std::optional<QString> appMode = kv.read(QStringLiteral("appMode"));
-    const std::optional<RestoreBlock> block
-        = restoreBlockFor(appMode, false, &content.manifest, content.sqlite.has_value());
-    if (block || !content.sqlite)
-        throw StateError(QStringLiteral("Wiederherstellen nicht erlaubt: ")
-            + restoreBlockName(block.value_or(RestoreBlock::noSnapshot)));
-    // A damaged file's copy as found stands in for the safety copy, which its pages could not give.
-    if (!options.intoDamagedFile && !database.db().select(QStringLiteral("SELECT 1 FROM stores LIMIT 1")).empty())
-        files.safetyCopy(database);
-    const RestoreOutcome outcome = files.restoreSqlite(
-        database, *content.sqlite, options.intoDamagedFile ? RestoreInto::emptiedFile : RestoreInto::liveTables);
+    RestoreOutcome outcome;
+    try {
+        const std::optional<QString> appMode = kv.read(QStringLiteral("appMode"));
+        const std::optional<RestoreBlock> block
+            = restoreBlockFor(appMode, false, &content.manifest, content.sqlite.has_value());
+        if (block || !content.sqlite)
+            throw StateError(QStringLiteral("Wiederherstellen nicht erlaubt: ")
+                + restoreBlockName(block.value_or(RestoreBlock::noSnapshot)));
+        // A damaged file's copy as found stands in for the safety copy, which its pages could not give.
+        if (!options.intoDamagedFile && !database.db().select(QStringLiteral("SELECT 1 FROM stores LIMIT 1")).empty())
+            files.safetyCopy(database);
+        const RestoreInto into = options.intoDamagedFile ? RestoreInto::emptiedFile : RestoreInto::liveTables;
+        outcome = options.stagedPath.isEmpty() ? files.restoreSqlite(database, *content.sqlite, into)
+                                               : files.restoreStaged(database, options.stagedPath, into);
+    } catch (...) {
+        if (!options.stagedPath.isEmpty())
+            deleteDatabaseFiles(options.stagedPath);
+        throw;
+    }
     if (options.putImage) {
         for (const auto& [reference, archivePath] : content.imagePaths) {
             const auto bytes = content.images.find(archivePath);

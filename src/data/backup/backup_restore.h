@@ -44,6 +44,9 @@ struct RestoreOptions {
     // Writes one restored product image under its reference; a failure throws and only that
     // image is lost. Without it the backup's images are left out.
     std::function<void(const QString& reference, const QByteArray& bytes)> putImage {};
+    // The backup's database already staged and checked by BackupFiles::stageSqlite (on a
+    // worker); empty: staged here. A staged file is deleted whatever the restore's end.
+    QString stagedPath {};
 };
 
 // Restores `content` (read with its database) into the live database: refused with the

@@ -7,6 +7,7 @@
 #include "data/backup/import_units.h"
 #include "data/backup/tarlex_format.h"
 #include "data/db/app_database.h"
+#include "data/db/column_sql.h"
 #include "data/db/store_unit_store.h"
 #include "data/db/table_access.h"
 #include "data/repositories/catalog_repository.h"
@@ -209,25 +210,89 @@ TargetSnapshot CatalogImporter::snapshot()
         target.categories.push_back({ row.id, row.nameI18n, row.deletedAt.has_value() });
     for (const BrandRow& row : selectRows(database.db(), database.brands()))
         target.brands.push_back({ row.id, row.nameI18n, row.deletedAt.has_value() });
-    for (const ProductRow& row : selectRows(database.db(), database.products()))
-        target.products.push_back({ row.id, row.barcode, row.sku, row.deletedAt.has_value(), row.nameI18n });
+    // Only the columns the plan compares: a large catalogue's full rows would hold the screens.
+    using namespace table_support;
+    const std::vector<ResultRow> products = database.db().select(
+        QStringLiteral("SELECT id, barcode, sku, deleted_at IS NOT NULL, name_i18n FROM products"));
+    target.products.reserve(products.size());
+    for (const ResultRow& row : products) {
+        const std::vector<SqlValue>& v = row.values();
+        target.products.push_back({ mapText(v[0], "id"), mapOptionalText(v[1], "barcode"), mapOptionalText(v[2], "sku"),
+            mapBoolean(v[3], "deleted"), mapI18n(v[4], "name_i18n") });
+    }
     for (const CustomerRow& row : selectRows(database.db(), database.customers()))
         target.customers.push_back({ row.id, row.name, row.phone, row.deletedAt.has_value() });
     return target;
 }
 
-ImportPlan CatalogImporter::preview(const TarlexContent& content, const PlanOptions& options)
+CatalogImporter::PlanRequest CatalogImporter::planRequest(const TarlexContent& content, const PlanOptions& options)
 {
     const StoreRow store = requireStore(*m_parts.database);
-    std::optional<QString> fileStore;
+    PlanRequest request;
     if (!content.manifest.storeId.isEmpty())
-        fileStore = content.manifest.storeId;
+        request.fileStore = content.manifest.storeId;
     // Customers are planned only for a member who may book their balances.
-    const PlanOptions asked = options.importCustomers && !mayImportCustomers()
+    request.options = options.importCustomers && !mayImportCustomers()
         ? options.copyWith(std::nullopt, std::nullopt, false, false)
         : options;
-    return planImport(FileKeys::fromParts(content.catalog, content.customers), asked, fileStore, snapshot(), store.id);
+    request.storeId = store.id;
+    return request;
 }
+
+ImportPlan CatalogImporter::preview(const TarlexContent& content, const PlanOptions& options)
+{
+    const PlanRequest request = planRequest(content, options);
+    return planImport(FileKeys::fromParts(content.catalog, content.customers), request.options, request.fileStore,
+        snapshot(), request.storeId);
+}
+
+void CatalogImporter::offload(std::function<void()> work, std::function<void()> then)
+{
+    if (m_parts.offload) {
+        m_parts.offload(std::move(work), std::move(then));
+        return;
+    }
+    work();
+    then();
+}
+
+void CatalogImporter::previewOffThread(
+    std::shared_ptr<const TarlexContent> content, const PlanOptions& options, PreviewDone done)
+{
+    PlanRequest request;
+    try {
+        request = planRequest(*content, options);
+        if (!m_previewTarget)
+            m_previewTarget = std::make_shared<const TargetSnapshot>(snapshot());
+    } catch (...) {
+        done(std::nullopt, std::current_exception());
+        return;
+    }
+    auto plan = std::make_shared<std::optional<ImportPlan>>();
+    auto error = std::make_shared<std::exception_ptr>();
+    offload(
+        [content, request, target = m_previewTarget, plan, error] {
+            try {
+                *plan = planImport(FileKeys::fromParts(content->catalog, content->customers), request.options,
+                    request.fileStore, *target, request.storeId);
+            } catch (...) {
+                *error = std::current_exception();
+            }
+        },
+        [plan, error, done = std::move(done)] { done(std::move(*plan), *error); });
+}
+
+// The file's side of an import, worked out off the screens' thread: the plan and the file's
+// rows by id.
+struct CatalogImporter::Prepared {
+    ImportPlan plan;
+    std::unordered_map<QString, ImportJson> categories;
+    std::unordered_map<QString, ImportJson> brands;
+    // Shared by the row steps: one copy of the file's rows, however many products there are.
+    std::shared_ptr<const std::unordered_map<QString, ImportJson>> products;
+    std::unordered_map<QString, ImportJson> customers;
+    std::exception_ptr error;
+};
 
 void CatalogImporter::apply(
     std::shared_ptr<const TarlexContent> content, const PlanOptions& options, Progress onProgress, Done done)
@@ -237,19 +302,54 @@ void CatalogImporter::apply(
     run->content = content;
     run->onProgress = std::move(onProgress);
     run->done = std::move(done);
+    PlanRequest request;
+    std::shared_ptr<const TargetSnapshot> target;
     try {
         // Nothing is read or written for a member who may not change products.
         if (!mayImport())
             throw CatalogException(QStringLiteral("forbidden"));
-        const ImportPlan plan = preview(*content, options);
+        // Planned again against the store as it is now, not as the previews saw it.
+        request = planRequest(*content, options);
+        target = std::make_shared<const TargetSnapshot>(snapshot());
+    } catch (...) {
+        run->fail(std::current_exception());
+        return;
+    }
+    auto prepared = std::make_shared<Prepared>();
+    offload(
+        [content, request, target, prepared] {
+            try {
+                prepared->plan = planImport(FileKeys::fromParts(content->catalog, content->customers), request.options,
+                    request.fileStore, *target, request.storeId);
+                prepared->categories = rowsById(content->catalog, "categories");
+                prepared->brands = rowsById(content->catalog, "brands");
+                prepared->products = std::make_shared<const std::unordered_map<QString, ImportJson>>(
+                    rowsById(content->catalog, "products"));
+                prepared->customers = rowsById(content->customers, "customers");
+            } catch (...) {
+                prepared->error = std::current_exception();
+            }
+        },
+        [self = shared_from_this(), run, prepared] {
+            if (prepared->error) {
+                run->fail(prepared->error);
+                return;
+            }
+            self->build(run, *prepared);
+        });
+}
+
+void CatalogImporter::build(const std::shared_ptr<Run>& run, Prepared& prepared)
+{
+    const std::shared_ptr<const TarlexContent>& content = run->content;
+    try {
+        const ImportPlan& plan = prepared.plan;
         AppDatabase& database = *m_parts.database;
         const Actor actor = Actor::member(m_parts.actorUserId);
-        const auto categories = rowsById(content->catalog, "categories");
-        const auto brands = rowsById(content->catalog, "brands");
-        // Shared by the row steps: one copy of the file's rows, however many products there are.
-        const auto products
-            = std::make_shared<const std::unordered_map<QString, ImportJson>>(rowsById(content->catalog, "products"));
-        const auto customers = rowsById(content->customers, "customers");
+        const auto& categories = prepared.categories;
+        const auto& brands = prepared.brands;
+        const auto products = prepared.products;
+        const auto& customers = prepared.customers;
 
         std::unordered_map<QString, QString> categoryTargets;
         for (const PlannedRef& row : plan.categories)
@@ -528,7 +628,11 @@ void CatalogImporter::apply(
         run->fail(std::current_exception());
         return;
     }
-    run->pump(run);
+    // The first batch gets a turn of its own too: building the steps was this turn's work.
+    if (m_parts.defer)
+        m_parts.defer([run] { run->pump(run); });
+    else
+        run->pump(run);
 }
 
 void CatalogImporter::Run::pump(const std::shared_ptr<Run>& self)

@@ -57,6 +57,10 @@ public:
     using Done = std::function<void(std::optional<CatalogImportResult> result, std::exception_ptr error)>;
     // Hands the next batch to the event loop; runs it at once when unset (tests, benches).
     using Defer = std::function<void(std::function<void()>)>;
+    // Runs `work` off the screens' thread and `then` back on it afterwards; both at once when
+    // unset. The planning (which reads only the file's content and a snapshot of the store)
+    // goes through it, so a large file never holds the screens.
+    using Offload = std::function<void(std::function<void()> work, std::function<void()> then)>;
 
     struct Parts {
         std::shared_ptr<AppDatabase> database;
@@ -68,6 +72,7 @@ public:
         SaveImage saveImage;
         RecordActivity recordActivity;
         Defer defer;
+        Offload offload;
         // Rows written in one transaction before the loop gets a turn.
         int batchRows = 250;
     };
@@ -77,6 +82,11 @@ public:
     // The current store as the plan compares against it; StateError without a store.
     TargetSnapshot snapshot();
     ImportPlan preview(const TarlexContent& content, const PlanOptions& options);
+    // The same plan worked out through `offload`, against a snapshot of the store taken at the
+    // first preview and kept for the next ones (a sheet's switches change only the options);
+    // `done` gets the plan or the failure.
+    using PreviewDone = std::function<void(std::optional<ImportPlan> plan, std::exception_ptr error)>;
+    void previewOffThread(std::shared_ptr<const TarlexContent> content, const PlanOptions& options, PreviewDone done);
     // Plans again against the store as it is now and writes that plan. `onProgress` comes at
     // every 25th step and at the last; `done` once, with the result or the failure that
     // stopped the import (what was written before it stays).
@@ -89,7 +99,17 @@ public:
 
 private:
     struct Run;
+    struct Prepared;
+    struct PlanRequest {
+        PlanOptions options;
+        std::optional<QString> fileStore;
+        QString storeId;
+    };
+    PlanRequest planRequest(const TarlexContent& content, const PlanOptions& options);
+    void offload(std::function<void()> work, std::function<void()> then);
+    void build(const std::shared_ptr<Run>& run, Prepared& prepared);
     Parts m_parts;
+    std::shared_ptr<const TargetSnapshot> m_previewTarget;
 };
 
 } // namespace tarlex::backup

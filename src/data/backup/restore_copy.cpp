@@ -262,8 +262,7 @@ void checkBackupContent(Database& staged)
         refuseFile(QStringLiteral("Rechnungsnummer nicht fortsetzbar"));
 }
 
-RestoredKv stageAndCopy(
-    AppDatabase& database, const QString& stagedPath, const QByteArray& bytes, const std::function<void()>& beforeCopy)
+void stageBackupDatabase(const QString& stagedPath, const QByteArray& bytes)
 {
     try {
         deleteDatabaseFiles(stagedPath);
@@ -274,21 +273,28 @@ RestoredKv stageAndCopy(
             file.close();
         }
         checkBackupDatabase(stagedPath);
-        {
-            std::unique_ptr<Database> connection = Database::open(stagedPath);
-            sqlite3_db_config(connection->handle(), SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
-            connection->execute(QStringLiteral("PRAGMA trusted_schema = OFF"));
-            // The staged copy's search index would only be dropped by the copy; the live file
-            // keeps its own, rebuilt below when the copy left it out of step.
-            dropProductSearchIndex(*connection);
-            dropProductPageIndexes(*connection);
-            dropOrderSearchIndex(*connection);
-            dropReportSummary(*connection);
-            dropCurrencyUsageCounter(*connection);
-            AppDatabase staged(std::move(connection));
-            checkBackupContent(staged.db());
-            staged.db().select(QStringLiteral("PRAGMA journal_mode = DELETE"));
-        }
+        std::unique_ptr<Database> connection = Database::open(stagedPath);
+        sqlite3_db_config(connection->handle(), SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+        connection->execute(QStringLiteral("PRAGMA trusted_schema = OFF"));
+        // The staged copy's search index would only be dropped by the copy; the live file
+        // keeps its own, rebuilt below when the copy left it out of step.
+        dropProductSearchIndex(*connection);
+        dropProductPageIndexes(*connection);
+        dropOrderSearchIndex(*connection);
+        dropReportSummary(*connection);
+        dropCurrencyUsageCounter(*connection);
+        AppDatabase staged(std::move(connection));
+        checkBackupContent(staged.db());
+        staged.db().select(QStringLiteral("PRAGMA journal_mode = DELETE"));
+    } catch (...) {
+        deleteDatabaseFiles(stagedPath);
+        throw;
+    }
+}
+
+RestoredKv copyStagedDatabase(AppDatabase& database, const QString& stagedPath, const std::function<void()>& beforeCopy)
+{
+    try {
         if (beforeCopy)
             beforeCopy();
         RestoredKv restored = copyAllTablesFrom(database, stagedPath);
@@ -304,6 +310,13 @@ RestoredKv stageAndCopy(
         deleteDatabaseFiles(stagedPath);
         throw;
     }
+}
+
+RestoredKv stageAndCopy(
+    AppDatabase& database, const QString& stagedPath, const QByteArray& bytes, const std::function<void()>& beforeCopy)
+{
+    stageBackupDatabase(stagedPath, bytes);
+    return copyStagedDatabase(database, stagedPath, beforeCopy);
 }
 
 } // namespace tarlex::backup

@@ -46,6 +46,17 @@ void checkBackupDatabase(const QString& path);
 void checkBackupContent(Database& staged);
 
 // Writes `bytes` to `stagedPath`, checks it, opens it as this program's database (older
+// schema versions are upgraded) and folds its journal back into the file. Touches no live
+// data, so it may run on a worker. The staged file is gone again when a check fails.
+void stageBackupDatabase(const QString& stagedPath, const QByteArray& bytes);
+
+// Runs `beforeCopy` (when given) and copies all tables of the staged database at
+// `stagedPath` into the live one. The staged file and its companions are gone afterwards,
+// whatever happened.
+RestoredKv copyStagedDatabase(
+    AppDatabase& database, const QString& stagedPath, const std::function<void()>& beforeCopy);
+
+// Writes `bytes` to `stagedPath`, checks it, opens it as this program's database (older
 // schema versions are upgraded), folds its journal back into the file, runs `beforeCopy`
 // (when given) once the backup has passed every check, and copies all tables into the live
 // database. The staged file and its companions are gone afterwards, whatever happened.

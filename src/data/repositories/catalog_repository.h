@@ -93,8 +93,10 @@ public:
     // DuplicateBarcodeException and nothing is written.
     QString saveProduct(const ProductDraft& draft, const ProductSave& save = {});
     // Sets the own barcode of each live product (in list order; with `onlyIfEmpty` only
-    // where it has none). A code another live product owns rolls the whole call back.
-    void setBarcodes(const std::vector<std::pair<QString, QString>>& barcodes, bool onlyIfEmpty = false,
+    // where it has none) and gives the ids it wrote, in list order: deleted and unknown
+    // products, and with `onlyIfEmpty` those that have a code, are left out. A code another
+    // live product owns rolls the whole call back.
+    std::vector<QString> setBarcodes(const std::vector<std::pair<QString, QString>>& barcodes, bool onlyIfEmpty = false,
         const std::optional<Actor>& actingFor = std::nullopt);
     // Frees the product's own and extra barcodes and stamps it deleted; prices, lots and
     // movements stay. A deleted or unknown product changes nothing.

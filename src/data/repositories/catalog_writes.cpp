@@ -219,12 +219,13 @@ void CatalogRepository::replacePrices(
     }
 }
 
-void CatalogRepository::setBarcodes(
+std::vector<QString> CatalogRepository::setBarcodes(
     const std::vector<std::pair<QString, QString>>& barcodes, bool onlyIfEmpty, const std::optional<Actor>& actingFor)
 {
     requireWrite(actingFor);
     AppDatabase& app = m_context.app();
     Database& db = app.db();
+    std::vector<QString> written;
     db.transaction([&] {
         const QDateTime now = m_context.now();
         for (const auto& [productId, code] : barcodes) {
@@ -244,8 +245,10 @@ void CatalogRepository::setBarcodes(
             row.updatedAt = now;
             update(db, app.products(), row, QStringLiteral("\"id\" = ?"), { productId });
             m_context.mark(kProductKind, productId, now);
+            written.push_back(productId);
         }
     });
+    return written;
 }
 
 void CatalogRepository::softDeleteProduct(const QString& productId, const std::optional<Actor>& actingFor)

@@ -703,6 +703,44 @@ bool SyncEngine::heartbeatDue()
 
 void SyncEngine::heartbeat(HeartbeatDone done)
 {
+    bool due = false;
+    try {
+        due = m_parts.telemetry->statsAreDue();
+    } catch (const std::exception& error) {
+        qWarning() << "Nutzungszahlen nicht gelesen:" << error.what();
+    }
+    if (!due) {
+        sendHeartbeat(std::nullopt, std::move(done));
+        return;
+    }
+    // The counts read whole tables: they are taken on the worker's connection so that a large
+    // shop's heartbeat never holds the till.
+    const QDateTime now = m_parts.clock->now();
+    std::weak_ptr<SyncEngine> weak = weak_from_this();
+    m_worker->run([now](SyncSide& side) { return collectUsageStats(side.app, now); },
+        [weak, done = std::move(done)](SyncJobResult<std::optional<HeartbeatStats>> counted) mutable {
+            const std::shared_ptr<SyncEngine> self = weak.lock();
+            if (!self) {
+                done(engineGone().failure, std::nullopt);
+                return;
+            }
+            std::optional<HeartbeatStats> stats;
+            if (counted.ok()) {
+                stats = std::move(*counted.value);
+            } else {
+                try {
+                    std::rethrow_exception(counted.error);
+                } catch (const std::exception& error) {
+                    qWarning() << "Nutzungszahlen nicht gelesen:" << error.what();
+                } catch (...) {
+                }
+            }
+            self->sendHeartbeat(std::move(stats), std::move(done));
+        });
+}
+
+void SyncEngine::sendHeartbeat(std::optional<HeartbeatStats> stats, HeartbeatDone done)
+{
     HeartbeatRequest request;
     const HeartbeatSources& sources = m_parts.sources;
     try {
@@ -713,11 +751,7 @@ void SyncEngine::heartbeat(HeartbeatDone done)
         }
     } catch (const std::exception&) {
     }
-    try {
-        request.stats = m_parts.telemetry->statsDue();
-    } catch (const std::exception& error) {
-        qWarning() << "Nutzungszahlen nicht gelesen:" << error.what();
-    }
+    request.stats = std::move(stats);
     try {
         request.activity = m_parts.telemetry->pendingActivity();
     } catch (const std::exception& error) {

@@ -86,6 +86,7 @@ public:
     const SyncEngineLimits& limits() const { return m_parts.limits; }
 
 private:
+    void sendHeartbeat(std::optional<HeartbeatStats> stats, HeartbeatDone done);
     struct PushRun;
     struct PullRun;
     void pushNext(std::shared_ptr<PushRun> run);

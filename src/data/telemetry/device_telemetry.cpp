@@ -69,17 +69,22 @@ DeviceTelemetry::DeviceTelemetry(AppDatabase& database, KvRepository& kv, const 
 {
 }
 
-std::optional<HeartbeatStats> DeviceTelemetry::statsDue()
+bool DeviceTelemetry::statsAreDue()
 {
     const int64_t now = m_clock.nowMillis();
     const std::optional<QString> sent = m_kv.read(QString::fromLatin1(kStatsSentAtKey));
-    if (sent) {
-        bool ok = false;
-        const qlonglong at = sent->toLongLong(&ok);
-        if (ok && now - at >= 0 && now - at < kStatsEveryMs)
-            return std::nullopt;
-    }
-    return collectUsageStats(m_database, instantFromMs(now));
+    if (!sent)
+        return true;
+    bool ok = false;
+    const qlonglong at = sent->toLongLong(&ok);
+    return !(ok && now - at >= 0 && now - at < kStatsEveryMs);
+}
+
+std::optional<HeartbeatStats> DeviceTelemetry::statsDue()
+{
+    if (!statsAreDue())
+        return std::nullopt;
+    return collectUsageStats(m_database, instantFromMs(m_clock.nowMillis()));
 }
 
 std::vector<HeartbeatActivity> DeviceTelemetry::pendingActivity()

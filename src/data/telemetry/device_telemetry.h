@@ -25,6 +25,10 @@ public:
     // All three must outlive the telemetry.
     DeviceTelemetry(AppDatabase& database, KvRepository& kv, const Clock& clock);
 
+    // Whether the figures are owed (never sent, or sent six hours ago or more): one key read.
+    bool statsAreDue();
+    // The figures when owed; counting them reads whole tables, so callers on the screens' thread
+    // use statsAreDue() and count through collectUsageStats() on a worker connection instead.
     std::optional<HeartbeatStats> statsDue();
     std::vector<HeartbeatActivity> pendingActivity();
     void delivered(const std::vector<QString>& ackedIds, bool statsSent);

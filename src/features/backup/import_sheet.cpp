@@ -4,6 +4,7 @@
 #include "core/format/datetime.h"
 #include "core/i18n_field.h"
 #include "core/state/provider_container.h"
+#include "core/support/on_worker.h"
 #include "data/backup/tarlex_format.h"
 #include "data/images/product_image_actions.h"
 #include "data/images/product_image_uploader.h"
@@ -136,6 +137,14 @@ std::shared_ptr<CatalogImporter> catalogImporterFor(state::ProviderContainer& co
     // Between two batches the loop paints and takes input.
     parts.defer
         = [](std::function<void()> next) { QTimer::singleShot(0, QCoreApplication::instance(), std::move(next)); };
+    parts.offload = [](std::function<void()> work, std::function<void()> then) {
+        onWorker(
+            [work = std::move(work)] {
+                work();
+                return true;
+            },
+            [then = std::move(then)](bool) { then(); });
+    };
     return std::make_shared<CatalogImporter>(std::move(parts));
 }
 
@@ -186,16 +195,26 @@ void ImportSheetBody::preview()
     QTimer::singleShot(0, this, [this, ticket, alive] {
         if (alive.expired() || ticket != m_previews)
             return;
-        try {
-            ImportPlan plan = m_importer->preview(*m_content, m_options);
-            if (ticket != m_previews)
-                return;
-            m_plan = std::move(plan);
-            rebuild();
-        } catch (const std::exception& e) {
-            // The shown plan (or the spinner) stays.
-            qCWarning(importLog) << "preview failed:" << e.what();
-        }
+        QPointer<ImportSheetBody> self(this);
+        m_importer->previewOffThread(
+            m_content, m_options, [self, ticket](std::optional<ImportPlan> plan, std::exception_ptr error) {
+                if (!self || ticket != self->m_previews)
+                    return;
+                if (error || !plan) {
+                    // The shown plan (or the spinner) stays.
+                    try {
+                        if (error)
+                            std::rethrow_exception(error);
+                    } catch (const std::exception& e) {
+                        qCWarning(importLog) << "preview failed:" << e.what();
+                    } catch (...) {
+                        qCWarning(importLog) << "preview failed";
+                    }
+                    return;
+                }
+                self->m_plan = std::move(*plan);
+                self->rebuild();
+            });
     });
 }
 

@@ -3,6 +3,7 @@
 #include "app_state/session/app_session.h"
 #include "core/errors.h"
 #include "core/state/provider_container.h"
+#include "core/support/on_worker.h"
 #include "data/backup/backup_files.h"
 #include "data/backup/tarlex_format.h"
 #include "data/images/product_image_providers.h"
@@ -160,8 +161,8 @@ void RestoreSheetBody::restore()
     m_container.notifier(app_state::restoreRunningProvider).set(true);
     m_lockedTill = true;
     refresh();
-    // The restore holds the UI thread while it copies; it starts on the next turn, so that
-    // "Restoring…" is on screen first.
+    // The copy into the live tables holds the UI thread; the restore starts on the next turn,
+    // so that "Restoring…" is on screen first.
     QPointer<RestoreSheetBody> self(this);
     QTimer::singleShot(0, this, [self] {
         if (self)
@@ -182,7 +183,7 @@ void RestoreSheetBody::unlockTill()
     m_container.notifier(app_state::restoreRunningProvider).set(false);
 }
 
-void RestoreSheetBody::run()
+bool RestoreSheetBody::refused()
 {
     // The sale and the right are asked again now: a sale may have opened and the member may
     // have changed while the sum was being answered.
@@ -191,20 +192,81 @@ void RestoreSheetBody::run()
         refusal = ui::catalogueOf(this).backupRestoreNotAllowed();
     else if (saleOpen(m_container))
         refusal = restoreBlockText(ui::catalogueOf(this), RestoreBlock::busy);
-    if (refusal) {
-        unlockTill();
-        showBackupMessage(this, *refusal, ui::NoticeKind::warning);
-        m_running = false;
-        m_failed = true;
-        refresh();
+    if (!refusal)
+        return false;
+    fail();
+    showBackupMessage(this, *refusal, ui::NoticeKind::warning);
+    return true;
+}
+
+void RestoreSheetBody::fail()
+{
+    unlockTill();
+    m_running = false;
+    m_failed = true;
+    refresh();
+}
+
+void RestoreSheetBody::run()
+{
+    if (refused())
+        return;
+    std::shared_ptr<BackupFiles> files;
+    try {
+        files = m_container.read(backupFilesProvider);
+    } catch (const std::exception& error) {
+        qCWarning(restoreLog) << "restore failed:" << error.what();
+        fail();
+        return;
+    }
+    if (!m_content->sqlite) {
+        copyIn(files, {});
+        return;
+    }
+    // Writing out and checking a large shop's database takes seconds: it is done on a worker,
+    // with the till locked, and only the copy into the live tables is left for this thread.
+    struct Staged {
+        QString path;
+        QString error;
+    };
+    QPointer<RestoreSheetBody> self(this);
+    onWorker(
+        [files, content = m_content] {
+            Staged staged;
+            try {
+                staged.path = files->stageSqlite(*content->sqlite);
+            } catch (const std::exception& error) {
+                staged.error = QString::fromUtf8(error.what());
+            }
+            return staged;
+        },
+        [self, files](const Staged& staged) {
+            if (!self) {
+                if (!staged.path.isEmpty())
+                    deleteDatabaseFiles(staged.path);
+                return;
+            }
+            if (!staged.error.isEmpty()) {
+                qCWarning(restoreLog) << "restore failed:" << staged.error;
+                self->fail();
+                return;
+            }
+            self->copyIn(files, staged.path);
+        });
+}
+
+void RestoreSheetBody::copyIn(const std::shared_ptr<BackupFiles>& files, const QString& stagedPath)
+{
+    if (refused()) {
+        if (!stagedPath.isEmpty())
+            deleteDatabaseFiles(stagedPath);
         return;
     }
     std::optional<RestoreResult> result;
     try {
         std::shared_ptr<AppDatabase> database = m_container.read(appDatabaseProvider);
         std::shared_ptr<KvRepository> kv = m_container.read(kvRepositoryProvider);
-        std::shared_ptr<BackupFiles> files = m_container.read(backupFilesProvider);
-        RestoreOptions options { .intoDamagedFile = intoDamagedFile(m_container) };
+        RestoreOptions options { .intoDamagedFile = intoDamagedFile(m_container), .stagedPath = stagedPath };
         if (std::shared_ptr<ProductImageStore> images = m_container.read(productImageStoreProvider)) {
             options.putImage = [images](const QString& reference, const QByteArray& bytes) {
                 images->put(reference, bytes, [reference](const std::optional<QString>& error) {
@@ -222,10 +284,7 @@ void RestoreSheetBody::run()
         close(result); // may delete this sheet; `running` stays set until then
         return;
     }
-    unlockTill();
-    m_running = false;
-    m_failed = true;
-    refresh();
+    fail();
 }
 
 void showRestoreSheet(QWidget* context, state::ProviderContainer& container,

@@ -25,6 +25,7 @@ class ConfirmChallenge;
 
 namespace tarlex::backup {
 
+class BackupFiles;
 struct TarlexContent;
 
 class RestoreSheetBody final : public QWidget {
@@ -51,6 +52,11 @@ protected:
 private:
     void refresh();
     void run();
+    // Copies the staged database in (or stages it here, with none).
+    void copyIn(const std::shared_ptr<BackupFiles>& files, const QString& stagedPath);
+    // Whether the restore may not go on now; the sheet shows why and is done running.
+    bool refused();
+    void fail();
     void unlockTill();
 
     state::ProviderContainer& m_container;

@@ -58,7 +58,8 @@ AppLifecycle lifecycleOf(Qt::ApplicationState state)
 
 const state::Provider<std::shared_ptr<ConnectivityChanges>> connectivityChangesProvider(
     [](state::Ref&) -> std::shared_ptr<ConnectivityChanges> {
-        if (!QNetworkInformation::instance() && !QNetworkInformation::load(QNetworkInformation::Feature::Reachability))
+        if (!QNetworkInformation::instance()
+            && !QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability))
             return nullptr;
         return std::make_shared<QtConnectivityChanges>(QNetworkInformation::instance());
     },

@@ -88,6 +88,7 @@ protected:
     std::shared_ptr<CatalogImporter> importer(const QString& member, bool canSeeCost = true)
     {
         CatalogImporter::Parts parts;
+        parts.offload = offload;
         parts.database = std::shared_ptr<AppDatabase>(&app(), [](AppDatabase*) {});
         parts.catalog = std::make_shared<CatalogRepository>(app(), &clock, &session);
         parts.customers = std::make_shared<CustomerRepository>(app(), &clock, &session);
@@ -135,6 +136,7 @@ protected:
         return counts;
     }
 
+    CatalogImporter::Offload offload;
     std::vector<std::pair<QString, QString>> savedImages;
     std::vector<std::pair<QString, std::map<QString, int64_t>>> activities;
     std::vector<std::pair<int64_t, int64_t>> progress;
@@ -183,6 +185,25 @@ TEST_F(CatalogImportTest, AnImportRunTwiceChangesNothingTheSecondTime)
     EXPECT_EQ(second.customers, 0);
     EXPECT_EQ(second.unitsCreated, 0);
     EXPECT_EQ(second.unitsMatched, 1) << "the own unit is found by the name it was created under";
+}
+
+TEST_F(CatalogImportTest, ABarcodeTakenWhileThePlanWasWorkedOutSkipsThatProductAlone)
+{
+    // The plan is worked out off the screens' thread; meanwhile another product takes the
+    // barcode the file's tea was planned with.
+    const QString taken = s("p-here");
+    offload = [this, taken](std::function<void()> work, std::function<void()> then) {
+        work();
+        addProduct(taken);
+        db().execute(s("UPDATE products SET barcode = '111' WHERE id = ?"), { taken });
+        then();
+    };
+    const CatalogImportResult result = run(otherShop(), kAll);
+    EXPECT_EQ(result.created, 1) << "the soap";
+    EXPECT_EQ(result.skipped, 2) << "the product without a price and the tea";
+    EXPECT_EQ(count(s("SELECT COUNT(*) FROM products WHERE id = ?"), { importId(s("s1"), s("p1")) }), 0);
+    EXPECT_EQ(count(s("SELECT COUNT(*) FROM products WHERE barcode = '111'")), 1);
+    EXPECT_EQ(result.customers, 1) << "the rows after the refused one are written";
 }
 
 TEST_F(CatalogImportTest, AMemberWithoutTheProductRightImportsNothing)

@@ -308,9 +308,13 @@ TEST_F(ProductWrites, SetBarcodesFillsAndRollsBackWhole)
     addCatalogProduct({ .id = QStringLiteral("gone"), .deleted = true });
     tick();
 
-    repo->setBarcodes({ { QStringLiteral("a"), QStringLiteral("200") }, { QStringLiteral("b"), QStringLiteral("201") },
-                          { QStringLiteral("gone"), QStringLiteral("202") } },
-        true);
+    // Only the row it wrote is reported: the coded and the deleted product are left out.
+    EXPECT_EQ(repo->setBarcodes(
+                  { { QStringLiteral("a"), QStringLiteral("200") }, { QStringLiteral("b"), QStringLiteral("201") },
+                      { QStringLiteral("gone"), QStringLiteral("202") },
+                      { QStringLiteral("nobody"), QStringLiteral("203") } },
+                  true),
+        (std::vector<QString> { QStringLiteral("a") }));
     EXPECT_EQ(row(QStringLiteral("a")).barcode, QStringLiteral("200"));
     EXPECT_EQ(row(QStringLiteral("a")).updatedAt, at(1000));
     EXPECT_TRUE(row(QStringLiteral("a")).nameSearch.contains(QStringLiteral("200")));

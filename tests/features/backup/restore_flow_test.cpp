@@ -29,6 +29,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -277,6 +279,10 @@ TEST(RestoreLockTest, TheTillIsLockedWhileTheRestoreRunsAndAnOpenSaleIsAskedAgai
     drainEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(w.container().read(app_state::restoreRunningProvider));
+    // The database staged on the worker went with the copy.
+    const QDir staging(
+        QFileInfo(w.container().read(databasePathProvider)).absoluteDir().filePath(QStringLiteral("backups/tmp")));
+    EXPECT_TRUE(staging.entryList({ QStringLiteral("restore-*") }, QDir::Files).isEmpty());
 }
 
 // The first start of a replacement device: the owner chooses the old device's backup file on

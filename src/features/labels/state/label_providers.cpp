@@ -1,0 +1,43 @@
+#include "features/labels/state/label_providers.h"
+
+#include "data/db/statement.h"
+#include "data/providers/catalog_repository_provider.h"
+#include "data/providers/data_providers.h"
+#include "data/providers/watch_stream.h"
+#include "features/printing/print_outcome_notice.h"
+
+namespace tarlex::labels {
+
+const state::FutureProvider<LabelProductList> labelProductsProvider(
+    [](state::Ref& ref, state::Completer<LabelProductList> completer) {
+        const std::optional<PrinterStoreInfo> store = ref.watch(printerStoreProvider);
+        std::shared_ptr<AppDatabase> database = ref.watch(appDatabaseProvider);
+        std::shared_ptr<CatalogRepository> catalog = ref.watch(catalogRepositoryProvider);
+        const QString currency = store ? store->store.primaryCurrencyCode : QStringLiteral("IQD");
+        std::shared_ptr<void> load = loadLabelProducts(
+            *catalog, currency, [completer](LabelProductList products) { completer.complete(std::move(products)); },
+            [completer](std::exception_ptr error) { completer.fail(std::move(error)); });
+        keepWatch(ref, std::move(load), catalog, database);
+    },
+    { .name = "labelProductsProvider", .autoDispose = true });
+
+const state::StreamProvider<int64_t> labelMissingCountProvider(
+    [](state::Ref& ref, state::StreamSink<int64_t> sink) {
+        std::shared_ptr<AppDatabase> database = ref.watch(appDatabaseProvider);
+        Database& db = database->db();
+        Watch<int64_t> watch = std::make_unique<WatchedQuery<int64_t>>(
+            db, TableSet { QStringLiteral("products") },
+            [&db]() -> int64_t {
+                Statement statement
+                    = db.prepare(QStringLiteral("SELECT COUNT(*) FROM \"products\" WHERE \"deleted_at\" IS NULL AND "
+                                                "(\"barcode\" IS NULL OR \"barcode\" = '')"));
+                if (!statement.step() || statement.isNull(0))
+                    return 0;
+                return statement.integer(0);
+            },
+            streamListener(sink));
+        keepWatch(ref, std::move(watch), database);
+    },
+    { .name = "labelMissingCountProvider", .autoDispose = true });
+
+} // namespace tarlex::labels
