@@ -31,6 +31,7 @@
 #include "features/printer_settings/view/printer_settings_screen.h"
 #include "features/reports/view/reports_routes.h"
 #include "features/scanner_settings/view/scanner_settings_screen.h"
+#include "features/settings/branches/branch_switch_service.h"
 #include "features/settings/hub/settings_hub_routes.h"
 #include "features/settings/store_settings_routes.h"
 #include "features/shell/shell_frame.h"
@@ -166,6 +167,10 @@ TarlexApp::TarlexApp(QWidget& root, std::vector<state::Override> overrides)
         input.profile = container.read(app_state::storeProfileProvider);
         return app_state::tarlexRedirect(input);
     });
+
+    // A branch switch that has begun replacing the data is not walked away from.
+    m_router->addLeaveGuard(
+        QStringLiteral("/settings/branches"), [] { return !settings_branches::BranchSwitchService::running(); });
 
     auto* layout = m_root.layout() ? m_root.layout() : new QVBoxLayout(&m_root);
     layout->setContentsMargins(0, 0, 0, 0);

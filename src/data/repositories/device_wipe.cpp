@@ -34,14 +34,15 @@ void runDeviceWipe(AppDatabase& database, const DeviceWipe& wipe)
     });
 }
 
-void runDeviceWipeOnWorker(AppDatabase& owner, DeviceWipe wipe, std::function<void(std::exception_ptr)> done)
+void runOnWorkerConnection(
+    AppDatabase& owner, std::function<void(AppDatabase&)> job, std::function<void(std::exception_ptr)> done)
 {
     const QString path = owner.db().path();
     QCoreApplication* app = QCoreApplication::instance();
     if (!sharesFile(path) || !app) {
         std::exception_ptr error;
         try {
-            runDeviceWipe(owner, wipe);
+            job(owner);
         } catch (...) {
             error = std::current_exception();
         }
@@ -56,12 +57,12 @@ void runDeviceWipeOnWorker(AppDatabase& owner, DeviceWipe wipe, std::function<vo
     // The answer travels through the application object; the owner's connection is the
     // program's one database and outlives it. Nothing is delivered once the program ends.
     AppDatabase* ownerDb = &owner;
-    std::thread([path, wipe = std::move(wipe), done = std::move(done), tables, app = QPointer<QCoreApplication>(app),
+    std::thread([path, job = std::move(job), done = std::move(done), tables, app = QPointer<QCoreApplication>(app),
                     ownerDb]() mutable {
         std::exception_ptr error;
         try {
             AppDatabase worker(Database::open(path));
-            runDeviceWipe(worker, wipe);
+            job(worker);
         } catch (...) {
             error = std::current_exception();
         }
@@ -80,6 +81,12 @@ void runDeviceWipeOnWorker(AppDatabase& owner, DeviceWipe wipe, std::function<vo
             },
             Qt::QueuedConnection);
     }).detach();
+}
+
+void runDeviceWipeOnWorker(AppDatabase& owner, DeviceWipe wipe, std::function<void(std::exception_ptr)> done)
+{
+    runOnWorkerConnection(
+        owner, [wipe = std::move(wipe)](AppDatabase& database) { runDeviceWipe(database, wipe); }, std::move(done));
 }
 
 } // namespace tarlex

@@ -27,6 +27,13 @@ struct DeviceWipe {
 // written back. Synchronous.
 void runDeviceWipe(AppDatabase& database, const DeviceWipe& wipe);
 
+// Runs `job` on a connection of its own on a worker thread and hands its error (none on
+// success) to `done` on the owner's thread; every table then counts as written on the owner's
+// connection. Where no second connection would see the same data (an in-memory or temporary
+// database) or no event loop would carry the answer, it runs at once on `owner`.
+void runOnWorkerConnection(
+    AppDatabase& owner, std::function<void(AppDatabase&)> job, std::function<void(std::exception_ptr)> done);
+
 // Runs the wipe on a worker connection and hands the outcome (none on success) to `done` on
 // the owner's thread. Where no second connection would see the same data (an in-memory or
 // temporary database) or no event loop would carry the answer, it runs at once on `owner`.

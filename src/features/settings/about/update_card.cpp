@@ -323,7 +323,9 @@ QWidget* UpdateCard::body(QWidget& parent)
         column->addWidget(line(icons::check.codePoint, ui::StatusTone::ok, l.settingsUpdateUpToDate(), *box));
     QString checked = l.settingsUpdateNeverChecked();
     if (state.lastCheckedAt) {
-        const auto store = m_container.read(app_state::currentStoreProvider).valueOrNull();
+        // The value is kept, not a pointer into a temporary.
+        const auto current = m_container.read(app_state::currentStoreProvider);
+        const auto store = current.valueOrNull();
         const ZoneSetting zone = store && *store ? ZoneSetting((*store)->timezone) : ZoneSetting();
         checked = l.settingsUpdateLastChecked(formatDayTime(QVariant(*state.lastCheckedAt), l.localeName(), zone));
     }

@@ -71,10 +71,7 @@ void wipeDevice(state::ProviderContainer& container, std::function<void(std::exc
             return;
         }
         state::ProviderContainer& c = *owner;
-        swallow(
-            "the backup files could not all be deleted:", [&] { c.read(backup::backupFilesProvider)->deleteAll(); });
-        swallow("the copies made before updates could not all be deleted:",
-            [&] { backup::deleteUpdateBackups(c.read(updateBackupsDirectoryProvider)); });
+        deleteDeviceCopies(c);
         swallow("start at login could not be switched off:", [&] {
             if (const std::shared_ptr<autostart::Autostart> entry = c.read(autostart::autostartProvider))
                 entry->setEnabled(false, [](const autostart::AutostartStatus&) {});
@@ -86,6 +83,14 @@ void wipeDevice(state::ProviderContainer& container, std::function<void(std::exc
 }
 
 } // namespace
+
+void deleteDeviceCopies(state::ProviderContainer& container)
+{
+    swallow("the backup files could not all be deleted:",
+        [&] { container.read(backup::backupFilesProvider)->deleteAll(); });
+    swallow("the copies made before updates could not all be deleted:",
+        [&] { backup::deleteUpdateBackups(container.read(updateBackupsDirectoryProvider)); });
+}
 
 bool canResetDevice(const app_state::AppSession& session)
 {

@@ -22,6 +22,10 @@ namespace tarlex::settings_device {
 
 enum class DeviceResetResult { done };
 
+// Deletes the on-device backup files and the database copies made before updates; errors
+// are logged and swallowed, since they never stop a reset or a branch switch.
+void deleteDeviceCopies(state::ProviderContainer& container);
+
 // Demo: any signed-in member; cloud: "device.manage"; otherwise "store.settings.write".
 bool canResetDevice(const app_state::AppSession& session);
 
