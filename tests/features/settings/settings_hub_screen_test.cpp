@@ -75,12 +75,12 @@ TEST(SettingsScreen, EachRoleAndModeSeesExactlyItsTiles)
         std::set<QString> tiles;
     } cases[] = {
         { "OWNER", "offline", owner },
-        { "OWNER", "cloud", with(owner, { "settings-switch-branch", "settings-sync" }) },
+        { "OWNER", "cloud", with(owner, { "settings-switch-branch", "settings-sync", "settings-account" }) },
         { "MANAGER", "offline", managerAll },
         // The branch route would let a manager through the sync screen, never the switch.
-        { "MANAGER", "cloud", with(managerAll, { "settings-sync" }) },
+        { "MANAGER", "cloud", with(managerAll, { "settings-sync", "settings-account" }) },
         { "CASHIER", "offline", cashierAll },
-        { "CASHIER", "cloud", with(cashierAll, { "settings-sync" }) },
+        { "CASHIER", "cloud", with(cashierAll, { "settings-sync", "settings-account" }) },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.role) + " " + c.mode);
@@ -153,7 +153,8 @@ TEST(SettingsScreen, TilesSummariseWhatTheyOpen)
     EXPECT_NE(w.find(QStringLiteral("settings-update-badge")), nullptr);
 
     // The account's address replaces the hint once it is known.
-    w.container->notifier(accountProvider).set(AccountState { AccountInfo { QStringLiteral("omar@example.com") } });
+    w.container->notifier(accountProvider)
+        .set(AccountState { AccountInfo { .email = QStringLiteral("omar@example.com") } });
     w.settle();
     EXPECT_EQ(subtitleOf(w, "settings-account"), u"omar@example.com");
 

@@ -220,7 +220,7 @@ TEST_F(AppFrameTest, TheShellShowsBannersAndHeaderControls)
     container().notifier(accountAvailableProvider).set(true);
     container()
         .notifier(accountProvider)
-        .set(AccountState { AccountInfo { QStringLiteral("sara@example.com"), false } });
+        .set(AccountState { AccountInfo { .email = QStringLiteral("sara@example.com"), .emailVerified = false } });
     container()
         .notifier(updateStateProvider)
         .set(UpdateState { .phase = UpdatePhase::available, .version = QStringLiteral("2.4.0") });
