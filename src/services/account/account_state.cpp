@@ -10,6 +10,7 @@
 #include "services/sync/sync_status.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QMetaObject>
 
 #include <memory>
@@ -55,6 +56,17 @@ AccountState AccountNotifier::build(state::Ref& ref)
     if (key.first != QStringLiteral("cloud") || !m_userId)
         return AccountState { .loaded = true };
     // Loaded once the build has handed over its state.
+    // A confirmation made outside the program shows once the program is in front again.
+    if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        auto context = std::make_shared<QObject>();
+        std::weak_ptr<bool> alive = m_alive;
+        QObject::connect(gui, &QGuiApplication::applicationStateChanged, context.get(),
+            [this, alive](Qt::ApplicationState appState) {
+                if (appState == Qt::ApplicationActive && !alive.expired())
+                    onResume();
+            });
+        ref.onDispose([context]() mutable { context.reset(); });
+    }
     if (QCoreApplication* app = QCoreApplication::instance()) {
         std::weak_ptr<bool> alive = m_alive;
         QMetaObject::invokeMethod(
@@ -77,6 +89,13 @@ QString AccountNotifier::actor() const
 {
     const AccountState& now = state();
     return now.account ? now.account->userId : m_userId.value_or(QString());
+}
+
+void AccountNotifier::onResume()
+{
+    const AccountState& now = state();
+    if (now.account && (!now.account->emailVerified || now.account->pendingEmail))
+        refresh();
 }
 
 void AccountNotifier::load(int generation, QString userId)

@@ -69,6 +69,7 @@ public:
 
 private:
     void load(int generation, QString userId);
+    void onResume();
     // The result of an operation started in `generation` for `userId` still applies.
     bool applies(int generation, const std::optional<QString>& userId) const;
     void store(int generation, const AccountInfo& account);

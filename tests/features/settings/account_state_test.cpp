@@ -13,6 +13,8 @@
 #include "support/fake_timers.h"
 #include "support/loopback_cloud.h"
 
+#include <QGuiApplication>
+
 namespace account_state_test {
 
 using namespace tarlex;
@@ -79,6 +81,25 @@ TEST(AccountState, TheCachedProfileShowsAtOnceAndARefreshReplacesIt)
     d.waitFor([&] { return d.state().account->emailVerified && !d.state().refreshing; });
     EXPECT_EQ(d.state(), AccountState::of(*cloud::AccountCache(d.w.kv()).read(QStringLiteral("m-owner"))))
         << "the fresh profile is cached";
+}
+
+TEST(AccountState, BackInFrontAnUnconfirmedAddressIsAskedAgain)
+{
+    test::LoopbackCloud cloud;
+    bool confirmed = false;
+    cloud.serve("/api/v1/device/account", [&confirmed](const test::PeerRequest&) {
+        return answer(Json { { "ok", true }, { "account", accountJson("omar@example.com", confirmed) } });
+    });
+    AccountDevice d(cloud);
+    d.waitFor([&] { return d.state().account.has_value() && !d.state().refreshing; });
+    EXPECT_FALSE(d.state().account->emailVerified);
+    confirmed = true;
+    Q_EMIT qApp->applicationStateChanged(Qt::ApplicationActive);
+    d.waitFor([&] { return d.state().account->emailVerified && !d.state().refreshing; });
+    const int asked = cloud.requestsTo("/api/v1/device/account");
+    Q_EMIT qApp->applicationStateChanged(Qt::ApplicationActive);
+    d.w.settle();
+    EXPECT_EQ(cloud.requestsTo("/api/v1/device/account"), asked) << "a confirmed address is not asked again";
 }
 
 TEST(AccountState, AMemberWithoutAnAccountIsRememberedAndOfferedNothing)
