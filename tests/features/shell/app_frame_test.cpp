@@ -159,8 +159,8 @@ TEST_F(AppFrameTest, AnOwnerUnlocksIntoTheDashboardInsideTheShell)
     const auto settings = std::find_if(
         entries.begin(), entries.end(), [](const auto& e) { return e.id == QStringLiteral("settings"); });
     ASSERT_NE(settings, entries.end());
-    // The account page is not built yet; its destination is the settings tab.
-    app->router().go(QStringLiteral("/settings/account"));
+    // The feature switches page is not built yet; its destination is the settings tab.
+    app->router().go(QStringLiteral("/settings/features"));
     test::drainEvents();
     EXPECT_EQ(frame()->shell()->selectedIndex(), int(settings - entries.begin()));
     EXPECT_TRUE(qobject_cast<frame::NotFoundScreen*>(app->view().currentScreen()))

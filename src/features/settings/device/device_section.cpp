@@ -6,6 +6,7 @@
 #include "data/providers/settings_providers.h"
 #include "features/settings/about/progress_strip.h"
 #include "features/settings/about/update_card_texts.h"
+#include "features/settings/device/device_reset.h"
 #include "features/settings/device/device_rules.h"
 #include "features/settings/device/reset_zone.h"
 #include "features/settings/hub/hub_icons.h"
