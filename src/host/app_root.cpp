@@ -31,6 +31,8 @@
 #include "features/printer_settings/view/printer_settings_screen.h"
 #include "features/reports/view/reports_routes.h"
 #include "features/scanner_settings/view/scanner_settings_screen.h"
+#include "features/settings/branches/branch_switch_service.h"
+#include "features/settings/hub/settings_hub_routes.h"
 #include "features/settings/store_settings_routes.h"
 #include "features/shell/shell_frame.h"
 #include "features/shifts/view/shifts_routes.h"
@@ -111,6 +113,7 @@ void registerFrameScreens(app_state::ScreenRegistry& screens)
     scanner_settings::registerScannerSettingsScreen(screens);
     sync_screen::registerSyncScreen(screens);
     store_settings::registerStoreSettingsScreens(screens);
+    settings_hub::registerSettingsHubScreens(screens);
     shifts::registerShiftScreens(screens);
     customers::registerCustomerScreens(screens);
     catalog::registerCatalogScreens(screens);
@@ -166,6 +169,10 @@ TarlexApp::TarlexApp(QWidget& root, std::vector<state::Override> overrides)
         input.profile = container.read(app_state::storeProfileProvider);
         return app_state::tarlexRedirect(input);
     });
+
+    // A branch switch that has begun replacing the data is not walked away from.
+    m_router->addLeaveGuard(
+        QStringLiteral("/settings/branches"), [] { return !settings_branches::BranchSwitchService::running(); });
 
     auto* layout = m_root.layout() ? m_root.layout() : new QVBoxLayout(&m_root);
     layout->setContentsMargins(0, 0, 0, 0);

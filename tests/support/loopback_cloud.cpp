@@ -101,7 +101,10 @@ std::optional<PeerAnswer> LoopbackCloud::answer(const PeerRequest& request)
         made = registerDevice(request);
     else if (path == "/api/v1/account/register")
         made = registerAccount(request);
-    else
+    else if (const auto served = m_served.find(path); served != m_served.end()) {
+        m_servedBodies[path].push_back(Json::parse(request.body.toStdString(), nullptr, false));
+        made = served->second(request);
+    } else
         return PeerAnswer::json(404, R"({"ok":false,"error":"not_found"})");
     // The work is done, the answer lost on its way back: a gateway gives up on it. (A cut
     // connection would be retried by the HTTP client at once, unseen by the engine.)
@@ -240,6 +243,12 @@ PeerAnswer LoopbackCloud::profile(const PeerRequest&)
     answer["profile"] = m_profile.toStdString();
     answer["repull"] = m_repull;
     return ok(std::move(answer));
+}
+
+std::vector<LoopbackCloud::Json> LoopbackCloud::bodiesTo(const QByteArray& path) const
+{
+    const auto found = m_servedBodies.find(path);
+    return found == m_servedBodies.end() ? std::vector<Json> {} : found->second;
 }
 
 PeerAnswer LoopbackCloud::registered(const Account& account, const Shop& shop)

@@ -84,6 +84,13 @@ public:
     // The stored picture of a media path, none when there is none.
     std::optional<QByteArray> media(const QString& path) const;
 
+    // Answers a path the service above does not serve (the branch and account endpoints),
+    // after the faults; the last handler given for a path wins.
+    using Handler = std::function<PeerAnswer(const PeerRequest&)>;
+    void serve(const QByteArray& path, Handler handler) { m_served[path] = std::move(handler); }
+    // The bodies that reached a served path, in order.
+    std::vector<Json> bodiesTo(const QByteArray& path) const;
+
     // Runs before each request is answered (a test may write to a database meanwhile).
     void onRequest(std::function<void(const PeerRequest&)> hook) { m_hook = std::move(hook); }
 
@@ -121,6 +128,8 @@ private:
     QString m_profile = QStringLiteral("owner");
     bool m_repull = false;
     std::function<void(const PeerRequest&)> m_hook;
+    std::map<QByteArray, Handler> m_served;
+    std::map<QByteArray, std::vector<Json>> m_servedBodies;
     uint64_t m_seq = 0;
     std::vector<Change> m_changes;
     std::map<QByteArray, QByteArray> m_answers; // idempotency key -> answer body

@@ -31,6 +31,19 @@ QString themeModeLabel(const AppLocalizations& t, ThemeModeChoice mode)
     return t.shellThemeSystem();
 }
 
+const std::array<ThemeModeOption, 3>& themeModeOptions()
+{
+    static constexpr std::array<ThemeModeOption, 3> options { { { ThemeModeChoice::system, 0xE11D },
+        { ThemeModeChoice::light, 0xE178 }, { ThemeModeChoice::dark, 0xE11E } } };
+    return options;
+}
+
+const std::array<const char*, 5>& languageChoiceTags()
+{
+    static constexpr std::array<const char*, 5> tags { "ar", "ckb", "kmr", "en", "de" };
+    return tags;
+}
+
 ChoiceRow::ChoiceRow(const QString& label, bool selected, std::function<void()> onTap, char32_t icon,
     Qt::LayoutDirection labelDirection, QWidget* parent)
     : QWidget(parent)
@@ -129,7 +142,7 @@ void showLanguageSheet(QWidget* context, const QString& currentTag, std::functio
 {
     showChoices(context, ui::catalogueOf(context).commonLanguage(),
         [currentTag, choose](QWidget& parent, QVBoxLayout& column, ui::AdaptiveSheet& sheet) {
-            for (const char* tag : { "ar", "ckb", "kmr", "en", "de" }) {
+            for (const char* tag : languageChoiceTags()) {
                 const QString code = QString::fromLatin1(tag);
                 const AppLocale locale = AppLocale::fromTag(code);
                 QPointer<ui::AdaptiveSheet> open(&sheet);
@@ -155,9 +168,7 @@ void showThemeSheet(QWidget* context, ThemeModeChoice current, std::function<voi
     const AppLocalizations texts = ui::catalogueOf(context);
     showChoices(context, texts.shellTheme(),
         [texts, current, choose](QWidget& parent, QVBoxLayout& column, ui::AdaptiveSheet& sheet) {
-            const std::pair<ThemeModeChoice, char32_t> modes[] = { { ThemeModeChoice::system, 0xE11D },
-                { ThemeModeChoice::light, 0xE178 }, { ThemeModeChoice::dark, 0xE11E } };
-            for (const auto& [mode, icon] : modes) {
+            for (const auto& [mode, icon] : themeModeOptions()) {
                 QPointer<ui::AdaptiveSheet> open(&sheet);
                 auto* row = new ChoiceRow(
                     themeModeLabel(texts, mode), mode == current,

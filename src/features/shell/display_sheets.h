@@ -3,6 +3,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <array>
 #include <functional>
 
 namespace tarlex {
@@ -14,6 +15,17 @@ namespace tarlex::shell {
 enum class ThemeModeChoice { system, light, dark };
 
 QString themeModeLabel(const AppLocalizations& texts, ThemeModeChoice mode);
+
+// The theme modes offered, in order, each with its icon; the settings screen offers the same.
+struct ThemeModeOption {
+    ThemeModeChoice mode;
+    char32_t icon;
+};
+const std::array<ThemeModeOption, 3>& themeModeOptions();
+
+// The language tags offered, in order: Arabic, Central Kurdish, Northern Kurdish, English,
+// German; the settings' language screen offers the same.
+const std::array<const char*, 5>& languageChoiceTags();
 
 // A row of a choice sheet: label, optional leading icon, the check when selected; its fill
 // follows the selection over 200 ms.

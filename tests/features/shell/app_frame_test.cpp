@@ -159,7 +159,8 @@ TEST_F(AppFrameTest, AnOwnerUnlocksIntoTheDashboardInsideTheShell)
     const auto settings = std::find_if(
         entries.begin(), entries.end(), [](const auto& e) { return e.id == QStringLiteral("settings"); });
     ASSERT_NE(settings, entries.end());
-    app->router().go(QStringLiteral("/settings"));
+    // The feature switches page is not built yet; its destination is the settings tab.
+    app->router().go(QStringLiteral("/settings/features"));
     test::drainEvents();
     EXPECT_EQ(frame()->shell()->selectedIndex(), int(settings - entries.begin()));
     EXPECT_TRUE(qobject_cast<frame::NotFoundScreen*>(app->view().currentScreen()))
@@ -219,7 +220,7 @@ TEST_F(AppFrameTest, TheShellShowsBannersAndHeaderControls)
     container().notifier(accountAvailableProvider).set(true);
     container()
         .notifier(accountProvider)
-        .set(AccountState { AccountInfo { QStringLiteral("sara@example.com"), false } });
+        .set(AccountState { AccountInfo { .email = QStringLiteral("sara@example.com"), .emailVerified = false } });
     container()
         .notifier(updateStateProvider)
         .set(UpdateState { .phase = UpdatePhase::available, .version = QStringLiteral("2.4.0") });

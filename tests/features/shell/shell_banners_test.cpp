@@ -118,11 +118,13 @@ TEST(ShellBanners, WhichBannersShowInWhichOrder)
         std::optional<SyncStatus> sync;
         QStringList banners;
     };
-    const AccountState unverified { AccountInfo { QStringLiteral("sara@example.com"), false } };
+    const AccountState unverified { AccountInfo {
+        .email = QStringLiteral("sara@example.com"), .emailVerified = false } };
     const Case cases[] = {
         { "nothing known", {}, std::nullopt, std::nullopt, {} },
-        { "a confirmed email and an online device", { AccountInfo { QStringLiteral("sara@example.com"), true } },
-            std::nullopt, SyncStatus { .enabled = true, .online = true, .lastSyncAt = lastSync }, {} },
+        { "a confirmed email and an online device",
+            { AccountInfo { .email = QStringLiteral("sara@example.com"), .emailVerified = true } }, std::nullopt,
+            SyncStatus { .enabled = true, .online = true, .lastSyncAt = lastSync }, {} },
         { "an email to confirm", unverified, std::nullopt, std::nullopt, { QStringLiteral("banner-verify-email") } },
         { "revoked while offline shows only the revoked banner", {}, std::nullopt,
             SyncStatus { .enabled = true, .lastSyncAt = lastSync, .deviceRevoked = true },
@@ -201,7 +203,8 @@ TEST(ShellBanners, FollowTheSourcesAndLeadToTheirPages)
     }));
 
     container->notifier(syncStatusProvider).set(SyncStatus { .enabled = true, .deviceRevoked = true });
-    container->notifier(accountProvider).set(AccountState { AccountInfo { QStringLiteral("a@b.c"), false } });
+    container->notifier(accountProvider)
+        .set(AccountState { AccountInfo { .email = QStringLiteral("a@b.c"), .emailVerified = false } });
     tarlex::test::drainEvents();
     ASSERT_EQ(namesOf(banners->banners()),
         (QStringList { QStringLiteral("banner-verify-email"), QStringLiteral("banner-revoked") }));

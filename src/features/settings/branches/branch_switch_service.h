@@ -1,0 +1,120 @@
+#pragma once
+
+// Moves this cloud device to another branch of its organisation: nothing may be open on the
+// device, everything unsent is pushed first, the server hands out a registration for the
+// target branch against a one-time ticket (proven by the owner's PIN or password), and the
+// local data is replaced in one transaction that keeps the device's own settings. Sync then
+// pulls the new branch from the beginning. Until the registration is written nothing but the
+// push has changed, and every refusal says so.
+
+#include "data/cloud/device_records.h"
+#include "data/cloud/registration.h"
+#include "services/sync/cloud_sync_service.h"
+
+#include <QSet>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <variant>
+
+namespace tarlex {
+class AppDatabase;
+class DeviceApi;
+class DeviceApiException;
+class DeviceRegistrationStore;
+class KvRepository;
+class OutboxDao;
+} // namespace tarlex
+namespace tarlex::state {
+class ProviderContainer;
+}
+
+namespace tarlex::settings_branches {
+
+enum class BranchSwitchBlock { openItems, offline };
+
+// Codes made on the device; the server's error keys pass through as they are.
+inline constexpr const char* kSwitchFailed = "branchSwitchFailed";
+inline constexpr const char* kSwitchOffline = "branchSwitchOffline";
+inline constexpr const char* kSwitchOpenItems = "branchSwitchOpenItems";
+inline constexpr const char* kSwitchUploadFailed = "branchSwitchUploadFailed";
+inline constexpr const char* kSwitchNewRejected = "branchSwitchNewRejected";
+
+struct BranchSwitchFailure {
+    QString code;
+    // Only for "branchSwitchRate".
+    std::optional<int64_t> minutes {};
+    QString toString() const { return QStringLiteral("BranchSwitchFailure(%1)").arg(code); }
+    bool operator==(const BranchSwitchFailure&) const = default;
+};
+
+struct BranchSwitchDone {
+    Registration registration;
+};
+
+// The keys a switch keeps: the device's own settings and the invoice sequence.
+const QSet<QString>& branchSwitchKeepKv();
+
+// Whether work is open in this database: the autosaved cart, a held cart, an open shift of
+// the device's terminal (or of none; of any while the terminal is unknown), an open table bill.
+bool openItemsIn(AppDatabase& database, KvRepository& kv);
+
+// A cloud client failure as the switch reports it.
+BranchSwitchFailure branchFailureOf(const DeviceApiException& error);
+
+// What the switch needs, each a seam for tests.
+struct BranchSwitchParts {
+    AppDatabase* database = nullptr;
+    std::shared_ptr<KvRepository> kv {};
+    std::shared_ptr<OutboxDao> outbox {};
+    std::shared_ptr<DeviceApi> api {};
+    std::shared_ptr<DeviceRegistrationStore> registrations {};
+    // Pushes the outbox until it is empty and halts sync (only after `done`).
+    std::function<void(std::function<void(BranchSwitchPush)>)> pushAndHalt {};
+    // Stops sync and waits until running sync work has ended.
+    std::function<void(std::function<void()>)> settle {};
+    std::function<void()> restart {};
+    std::function<void(std::function<void(QString)>)> fingerprint {};
+    // Replaces the data with the registration's store in one transaction, off the screens'
+    // thread; without it the registration store does it at once.
+    std::function<void(const Registration&, bool cartOpen, std::function<void(std::exception_ptr)>)> replaceData {};
+    std::function<void()> copyWipe {};
+    std::function<void(const Registration&)> switched {};
+    // The till's cart of this run holds a sale.
+    std::function<bool()> cartCheck {};
+};
+
+class BranchSwitchService final : public std::enable_shared_from_this<BranchSwitchService> {
+public:
+    explicit BranchSwitchService(BranchSwitchParts parts);
+
+    using TicketDone = std::function<void(const std::variant<BranchTicket, BranchSwitchFailure>&)>;
+    using RunDone = std::function<void(const std::variant<BranchSwitchDone, BranchSwitchFailure>&)>;
+
+    // A cart, an autosaved cart, a held cart, an open shift of this terminal (or of none) or
+    // an open table bill.
+    bool openItems(bool cartOpen = false) const;
+    void blocker(std::function<void(std::optional<BranchSwitchBlock>)> done) const;
+    // The secret goes to the server and nowhere else.
+    void fetchBranches(const QString& secret, const QString& userId, TicketDone done) const;
+    int rejectedCount() const;
+    void run(int rejectedBefore, const QString& storeId, const QString& ticket, RunDone done);
+    void finish(const BranchSwitchDone& done) const;
+
+    // Set while a switch runs anywhere in the process; the branch route is not left meanwhile.
+    static bool running();
+
+private:
+    void afterPush(int rejectedBefore, QString storeId, QString ticket, RunDone done);
+    void commit(int rejectedBefore, QString storeId, QString ticket, RunDone done);
+
+    BranchSwitchParts m_parts;
+};
+
+// The service over the program's database, cloud client, sync service and session.
+std::shared_ptr<BranchSwitchService> makeBranchSwitchService(state::ProviderContainer& container);
+
+} // namespace tarlex::settings_branches
