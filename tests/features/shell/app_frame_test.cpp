@@ -156,13 +156,13 @@ TEST_F(AppFrameTest, AnOwnerUnlocksIntoTheDashboardInsideTheShell)
     EXPECT_FALSE(tarlex::testing::saveScreenGrab(window, QStringLiteral("app_frame_home_en")).isEmpty());
 
     // A tap on a destination replaces the location; the highlight follows it.
-    const auto settings = std::find_if(
-        entries.begin(), entries.end(), [](const auto& e) { return e.id == QStringLiteral("settings"); });
-    ASSERT_NE(settings, entries.end());
-    // The feature switches page is not built yet; its destination is the settings tab.
-    app->router().go(QStringLiteral("/settings/features"));
+    const auto products = std::find_if(
+        entries.begin(), entries.end(), [](const auto& e) { return e.id == QStringLiteral("products"); });
+    ASSERT_NE(products, entries.end());
+    // The quick list is not built yet; its destination is the products tab.
+    app->router().go(QStringLiteral("/products/quick"));
     test::drainEvents();
-    EXPECT_EQ(frame()->shell()->selectedIndex(), int(settings - entries.begin()));
+    EXPECT_EQ(frame()->shell()->selectedIndex(), int(products - entries.begin()));
     EXPECT_TRUE(qobject_cast<frame::NotFoundScreen*>(app->view().currentScreen()))
         << "a page not built yet shows the not-found screen inside the shell";
     EXPECT_TRUE(frame()->contentArea().isAncestorOf(app->view().currentScreen()));
