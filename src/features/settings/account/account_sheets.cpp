@@ -231,7 +231,7 @@ bool ChangePasswordBody::send(std::function<void(std::exception_ptr)> done)
     return true;
 }
 
-void showAccountSheet(const QWidget* context, AccountSheetSpec spec, SheetDone done)
+void showAccountSheet(const QWidget* context, AccountSheetShape shape, SheetDone done)
 {
     if (!context) {
         if (done)
@@ -242,10 +242,10 @@ void showAccountSheet(const QWidget* context, AccountSheetSpec spec, SheetDone d
     auto body = std::make_shared<QPointer<AccountSheetBody>>();
     auto cancel = std::make_shared<QPointer<ui::AppButton>>();
     ui::AdaptiveSheetOptions options;
-    options.title = spec.title;
-    options.maxWidth = spec.maxWidth;
+    options.title = shape.title;
+    options.maxWidth = shape.maxWidth;
     options.builder = ui::withProviders(context,
-        [make = spec.make, body](state::ProviderContainer& container, QWidget& parent, ui::AdaptiveSheet& sheet) {
+        [make = shape.make, body](state::ProviderContainer& container, QWidget& parent, ui::AdaptiveSheet& sheet) {
             AccountSheetBody* made = make(container, sheet, parent);
             *body = made;
             return static_cast<QWidget*>(made);
@@ -256,7 +256,7 @@ void showAccountSheet(const QWidget* context, AccountSheetSpec spec, SheetDone d
         *cancel = button;
         return button;
     });
-    options.actions.push_back([body, cancel, label = spec.primaryLabel, key = spec.primaryKey](
+    options.actions.push_back([body, cancel, label = shape.primaryLabel, key = shape.primaryKey](
                                   QWidget& parent, ui::AdaptiveSheet&) -> QWidget* {
         auto* button = new ui::AppButton({ .label = label, .variant = ui::AppButtonVariant::primary }, &parent);
         button->setObjectName(key);

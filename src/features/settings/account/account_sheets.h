@@ -105,14 +105,14 @@ private:
 
 // Opens a sheet whose body `make` builds inside the page's providers, with "Cancel" and the
 // primary button of `primaryKey`.
-struct AccountSheetSpec {
+struct AccountSheetShape {
     QString title {};
     double maxWidth = 440;
     QString primaryLabel {};
     QString primaryKey {};
     std::function<AccountSheetBody*(state::ProviderContainer&, ui::AdaptiveSheet&, QWidget&)> make {};
 };
-void showAccountSheet(const QWidget* context, AccountSheetSpec spec, SheetDone done);
+void showAccountSheet(const QWidget* context, AccountSheetShape shape, SheetDone done);
 
 void showChangeEmailSheet(const QWidget* context, SheetDone done);
 void showChangePasswordSheet(const QWidget* context, SheetDone done);
