@@ -9,6 +9,7 @@
 #include "services/sync/sync_status.h"
 #include "ui/catalogue.h"
 #include "ui/container_scope.h"
+#include "ui/controls/app_button.h"
 #include "ui/controls/notices.h"
 #include "ui/controls/state_views.h"
 #include "ui/provider_subscriber.h"
@@ -17,6 +18,17 @@
 #include <QVBoxLayout>
 
 namespace tarlex::store_settings {
+
+std::function<ui::AppButton*(QWidget& parent)> settingsSaveButton(
+    QString objectName, std::function<void()> save, const bool& saving)
+{
+    return [objectName = std::move(objectName), save = std::move(save), &saving](QWidget& parent) {
+        auto* button = new ui::AppButton(
+            { .label = ui::catalogueOf(&parent).commonSave(), .onPressed = save, .busy = saving }, &parent);
+        button->setObjectName(objectName);
+        return button;
+    };
+}
 
 StoreSettingsFrame::StoreSettingsFrame(
     state::ProviderContainer& container, StoreSettingsFrameOptions options, QWidget* parent)
@@ -103,9 +115,13 @@ void StoreSettingsFrame::replace(QWidget* next, Shown shown)
 bool saveStorePatch(
     state::ProviderContainer& container, const StoresCompanion& patch, const StoreRow& current, SyncNudge nudge)
 {
-    const StoresCompanion reduced = onlyStoreFieldsChangedFrom(patch, current);
+    return saveStorePatch(container, onlyStoreFieldsChangedFrom(patch, current), nudge);
+}
+
+bool saveStorePatch(state::ProviderContainer& container, const StoresCompanion& patch, SyncNudge nudge)
+{
     const bool cloud = cloudMode(container);
-    const QStringList changed = container.read(storeRepositoryProvider)->updateStoreSettings(reduced, cloud);
+    const QStringList changed = container.read(storeRepositoryProvider)->updateStoreSettings(patch, cloud);
     if (cloud && nudge == SyncNudge::now && !changed.isEmpty())
         nudgeSync(container);
     return !changed.isEmpty();

@@ -20,10 +20,16 @@ class ProviderContainer;
 }
 
 namespace tarlex::ui {
+class AppButton;
 class ProviderSubscriber;
-}
+} // namespace tarlex::ui
 
 namespace tarlex::store_settings {
+
+// The Save button of a settings form's page, named `objectName`, busy while `saving` (a flag of
+// the form, which outlives its page) is set when the page is built.
+std::function<ui::AppButton*(QWidget& parent)> settingsSaveButton(
+    QString objectName, std::function<void()> save, const bool& saving);
 
 // A form that follows the store row without losing what the user typed.
 class StoreRowForm {
@@ -75,6 +81,9 @@ enum class SyncNudge { now, later };
 // true when something changed. Failures pass on.
 bool saveStorePatch(state::ProviderContainer& container, const StoresCompanion& patch, const StoreRow& current,
     SyncNudge nudge = SyncNudge::now);
+// The same for a patch that holds only what is to be written, as it stands.
+bool saveStorePatch(
+    state::ProviderContainer& container, const StoresCompanion& patch, SyncNudge nudge = SyncNudge::now);
 // The current store row when one is loaded, else `fallback`.
 StoreRow currentStoreOr(state::ProviderContainer& container, const StoreRow& fallback);
 

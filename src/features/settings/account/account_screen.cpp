@@ -311,6 +311,24 @@ void EmailCard::rebuild()
         return button;
     };
 
+    // A request of the e-mail card: the card says what it did, or why it failed.
+    const auto emailRequest = [self, container](void (AccountNotifier::*request)(AccountDone),
+                                  QString (AppLocalizations::*doneText)() const) -> std::function<void()> {
+        return [self, container, request, doneText] {
+            if (!self)
+                return;
+            self->run([container, self, request, doneText](auto done) {
+                (notifierOf(*container).*request)([self, done, doneText](std::exception_ptr error) {
+                    if (error)
+                        done(error);
+                    else
+                        done(self ? std::optional<QString>((ui::catalogueOf(self).*doneText)())
+                                  : std::optional<QString>());
+                });
+            });
+        };
+    };
+
     if (m_account.pendingEmail) {
         auto* box = new PendingBox(content);
         const ui::StatusColors colors = ui::statusColors(theme.palette(), ui::StatusTone::info);
@@ -329,33 +347,10 @@ void EmailCard::rebuild()
         buttons->setSpacing(8);
         buttons->addWidget(checkButton(box));
         buttons->addWidget(actionButton(box, QStringLiteral("account-resend"), l.accountResend(),
-            ui::AppButtonVariant::tertiary, [self, container] {
-                if (!self)
-                    return;
-                self->run([container, self](auto done) {
-                    notifierOf(*container).resend([self, done](std::exception_ptr error) {
-                        if (error)
-                            done(error);
-                        else
-                            done(self ? std::optional<QString>(ui::catalogueOf(self).accountResent())
-                                      : std::optional<QString>());
-                    });
-                });
-            }));
+            ui::AppButtonVariant::tertiary, emailRequest(&AccountNotifier::resend, &AppLocalizations::accountResent)));
         buttons->addWidget(actionButton(box, QStringLiteral("account-cancel-change"), l.accountCancelChange(),
-            ui::AppButtonVariant::tertiary, [self, container] {
-                if (!self)
-                    return;
-                self->run([container, self](auto done) {
-                    notifierOf(*container).cancelChange([self, done](std::exception_ptr error) {
-                        if (error)
-                            done(error);
-                        else
-                            done(self ? std::optional<QString>(ui::catalogueOf(self).accountChangeCancelled())
-                                      : std::optional<QString>());
-                    });
-                });
-            }));
+            ui::AppButtonVariant::tertiary,
+            emailRequest(&AccountNotifier::cancelChange, &AppLocalizations::accountChangeCancelled)));
         buttons->addStretch(1);
         boxRows->addLayout(buttons);
         rows->addWidget(box);
@@ -364,19 +359,8 @@ void EmailCard::rebuild()
         auto* buttons = new QHBoxLayout;
         buttons->setSpacing(8);
         buttons->addWidget(actionButton(content, QStringLiteral("account-send-verification"),
-            l.accountSendVerification(), ui::AppButtonVariant::secondary, [self, container] {
-                if (!self)
-                    return;
-                self->run([container, self](auto done) {
-                    notifierOf(*container).resend([self, done](std::exception_ptr error) {
-                        if (error)
-                            done(error);
-                        else
-                            done(self ? std::optional<QString>(ui::catalogueOf(self).accountResent())
-                                      : std::optional<QString>());
-                    });
-                });
-            }));
+            l.accountSendVerification(), ui::AppButtonVariant::secondary,
+            emailRequest(&AccountNotifier::resend, &AppLocalizations::accountResent)));
         buttons->addWidget(checkButton(content));
         buttons->addStretch(1);
         rows->addLayout(buttons);

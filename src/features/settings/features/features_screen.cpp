@@ -6,8 +6,6 @@
 #include "core/state/provider_container.h"
 #include "data/customers/debt_book.h"
 #include "data/providers/customer_providers.h"
-#include "data/providers/store_repository_provider.h"
-#include "data/repositories/store_repository.h"
 #include "features/reports/ui/note_box.h"
 #include "features/settings/logic/store_settings_logic.h"
 #include "features/settings/store_settings_frame.h"
@@ -213,11 +211,9 @@ void FeaturesCard::save(const char* column, bool value)
     m_saving = true;
     QPointer<FeaturesCard> self(this);
     try {
-        const QStringList changed = m_container.read(storeRepositoryProvider)->updateStoreSettings(patch, cloud);
-        if (cloud && !changed.isEmpty())
-            nudgeSync(m_container);
+        const bool changed = saveStorePatch(m_container, patch);
         if (self)
-            showSavedNotice(this, cloud, !changed.isEmpty());
+            showSavedNotice(this, cloud, changed);
     } catch (const std::exception& error) {
         qWarning("store features: %s", error.what());
         if (self)

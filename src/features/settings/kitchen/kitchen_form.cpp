@@ -243,15 +243,8 @@ void KitchenForm::rebuild()
     m_page = new ui::SettingsPage(
         { .title = l.kitchenTitle(),
             .subtitle = l.kitchenSubtitle(),
-            .bottomButton =
-                [this](QWidget& parent) {
-                    auto* button = new ui::AppButton({ .label = ui::catalogueOf(&parent).commonSave(),
-                                                         .onPressed = [this] { save(); },
-                                                         .busy = m_saving },
-                        &parent);
-                    button->setObjectName(QStringLiteral("kitchen-save"));
-                    return button;
-                },
+            .bottomButton = settingsSaveButton(
+                QStringLiteral("kitchen-save"), [this] { save(); }, m_saving),
             .children = [this](QWidget& parent, const ui::KPageLayout&) { return sections(parent); },
             .storageKey = QStringLiteral("kitchen-settings") },
         this);

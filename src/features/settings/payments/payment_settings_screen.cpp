@@ -123,15 +123,8 @@ void PaymentForm::rebuild()
     m_page = new ui::SettingsPage(
         { .title = l.paymentSettingsTitle(),
             .subtitle = l.paymentSettingsSubtitle(),
-            .bottomButton =
-                [this](QWidget& owner) {
-                    auto* button = new ui::AppButton({ .label = ui::catalogueOf(&owner).commonSave(),
-                                                         .onPressed = [this] { save(); },
-                                                         .busy = m_saving },
-                        &owner);
-                    button->setObjectName(QStringLiteral("payments-save"));
-                    return button;
-                },
+            .bottomButton = settingsSaveButton(
+                QStringLiteral("payments-save"), [this] { save(); }, m_saving),
             .children = [this](QWidget& owner, const ui::KPageLayout&) { return sections(owner); },
             .storageKey = QStringLiteral("payment-settings") },
         this);

@@ -4,8 +4,6 @@
 #include "app_state/session/store_context.h"
 #include "core/catalog/pharmacy.h"
 #include "core/state/provider_container.h"
-#include "data/providers/store_repository_provider.h"
-#include "data/repositories/store_repository.h"
 #include "features/settings/store_settings_frame.h"
 #include "features/settings/tax/tax_switch_row.h"
 #include "features/staff/staff_widgets.h"
@@ -70,11 +68,9 @@ void PharmacyFieldsCard::set(bool on)
     StoresCompanion patch;
     patch.pharmacyFieldsEnabled = on;
     try {
-        const QStringList changed = m_container.read(storeRepositoryProvider)->updateStoreSettings(patch, cloud);
-        if (cloud && !changed.isEmpty())
-            nudgeSync(m_container);
+        const bool changed = saveStorePatch(m_container, patch);
         if (self)
-            showSavedNotice(this, cloud, !changed.isEmpty());
+            showSavedNotice(this, cloud, changed);
     } catch (const std::exception& error) {
         qWarning("pharmacy fields: %s", error.what());
         if (self)

@@ -9,8 +9,6 @@
 #include "core/sale/cart.h"
 #include "core/state/provider_container.h"
 #include "data/providers/settings_providers.h"
-#include "data/providers/store_repository_provider.h"
-#include "data/repositories/store_repository.h"
 #include "data/sync/store_fields.h"
 #include "features/settings/logic/store_labels.h"
 #include "features/settings/logic/store_settings_logic.h"
@@ -139,14 +137,8 @@ void StoreForm::buildPage()
     m_page = new ui::SettingsPage(
         { .title = l.settingsStoreTitle(),
             .subtitle = l.settingsStoreSubtitle(),
-            .bottomButton =
-                [this](QWidget& owner) {
-                    const AppLocalizations texts = ui::catalogueOf(&owner);
-                    auto* button = new ui::AppButton(
-                        { .label = texts.commonSave(), .onPressed = [this] { save(); }, .busy = m_saving }, &owner);
-                    button->setObjectName(QStringLiteral("store-save"));
-                    return button;
-                },
+            .bottomButton = settingsSaveButton(
+                QStringLiteral("store-save"), [this] { save(); }, m_saving),
             .children = [this](QWidget& owner, const ui::KPageLayout&) { return sections(owner); },
             .storageKey = QStringLiteral("store-settings") },
         this);
@@ -617,13 +609,11 @@ void StoreForm::save()
     setBusy(true);
     QPointer<StoreForm> self(this);
     try {
-        const QStringList changed = m_container.read(storeRepositoryProvider)->updateStoreSettings(patch, cloud);
+        const bool changed = saveStorePatch(m_container, patch);
         if (!self)
             return;
         m_s = m_s.copyWith(patch);
-        if (cloud && !changed.isEmpty())
-            nudgeSync(m_container);
-        showSavedNotice(this, cloud, !changed.isEmpty());
+        showSavedNotice(this, cloud, changed);
     } catch (const std::exception& error) {
         qWarning("store settings: %s", error.what());
         if (self)

@@ -98,14 +98,8 @@ void TaxForm::rebuild()
     m_page = new ui::SettingsPage(
         { .title = l.settingsStoreSectionTax(),
             .subtitle = l.taxSettingsSubtitle(),
-            .bottomButton =
-                [this](QWidget& parent) {
-                    const AppLocalizations texts = ui::catalogueOf(&parent);
-                    auto* button = new ui::AppButton(
-                        { .label = texts.commonSave(), .onPressed = [this] { save(); }, .busy = m_saving }, &parent);
-                    button->setObjectName(QStringLiteral("tax-save"));
-                    return button;
-                },
+            .bottomButton = settingsSaveButton(
+                QStringLiteral("tax-save"), [this] { save(); }, m_saving),
             .children = [this](QWidget& parent, const ui::KPageLayout&) { return sections(parent); },
             .storageKey = QStringLiteral("tax-settings") },
         this);
