@@ -169,6 +169,8 @@ function(tarlex_test target)
     # The code under test keeps the build's optimisation; the test code itself is compiled
     # lighter (a quarter less build time), with line tables for the stack of a failure.
     target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo>:-O1 -g1>)
+    # Exported symbols name the frames of the stack a crashing test prints.
+    set_target_properties(${target} PROPERTIES ENABLE_EXPORTS ON)
     set(pch_extra <gtest/gtest.h>)
     if(ARG_GUI)
         target_compile_definitions(${target} PRIVATE TARLEX_TEST_GUI)

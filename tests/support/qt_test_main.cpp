@@ -12,6 +12,82 @@ using TestApplication = QApplication;
 using TestApplication = QCoreApplication;
 #endif
 
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <execinfo.h>
+#include <string>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+// A test that crashes once in a thousand runs on a loaded machine leaves nothing to go on but
+// its name. On a fatal signal the process prints every thread's stack (through gdb, when the
+// machine has it) and then the crashing thread's own, and dies of the same signal.
+constexpr int kFatalSignals[] { SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT };
+char g_pid[32];
+bool g_haveGdb = false;
+
+void writeText(const char* text)
+{
+    [[maybe_unused]] const ssize_t ignored = write(STDERR_FILENO, text, std::strlen(text));
+}
+
+void onFatalSignal(int signal)
+{
+    static volatile std::sig_atomic_t entered = 0;
+    if (entered) {
+        std::signal(signal, SIG_DFL);
+        std::raise(signal);
+        return;
+    }
+    entered = 1;
+    writeText("\n*** fatal signal ");
+    writeText(strsignal(signal));
+    writeText(", stacks follow\n");
+    if (g_haveGdb) {
+        const pid_t child = fork();
+        if (child == 0) {
+            dup2(STDERR_FILENO, STDOUT_FILENO);
+            execl("/usr/bin/gdb", "gdb", "-batch", "-nx", "-p", g_pid, "-ex", "set confirm off", "-ex",
+                "thread apply all bt 30", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        if (child > 0) {
+            int status = 0;
+            waitpid(child, &status, 0);
+        }
+    }
+    writeText("*** the crashing thread:\n");
+    void* frames[64];
+    const int depth = backtrace(frames, 64);
+    backtrace_symbols_fd(frames, depth, STDERR_FILENO);
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+}
+
+void installCrashReport()
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    // The sanitizers report a crash better themselves.
+    return;
+#endif
+    std::snprintf(g_pid, sizeof g_pid, "%d", static_cast<int>(getpid()));
+    g_haveGdb = access("/usr/bin/gdb", X_OK) == 0;
+    // The debugger is this process's own child, which a restricted ptrace policy lets in only
+    // when asked for.
+    prctl(PR_SET_PTRACER, PR_SET_PTRACER_ANY, 0, 0, 0);
+    // The first backtrace loads its unwinder, which must not happen inside the handler.
+    void* warmUp[1];
+    backtrace(warmUp, 1);
+    for (const int signal : kFatalSignals)
+        std::signal(signal, onFatalSignal);
+}
+
+} // namespace
+
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
@@ -19,6 +95,7 @@ int main(int argc, char** argv)
     // so no display either.
     if (GTEST_FLAG_GET(list_tests))
         return RUN_ALL_TESTS();
+    installCrashReport();
     TestApplication app(argc, argv);
     const int result = RUN_ALL_TESTS();
     // Work still on the pool (a preview being drawn, a picture being decoded) ends while the
