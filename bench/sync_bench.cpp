@@ -1,6 +1,8 @@
 // Cloud sync over the loopback cloud of the tests: one device pushes its pending records,
 // another pulls them all, while a 1 ms timer on the same event loop records the longest
-// stretch the loop was held (what a screen would feel as a frozen frame). The cloud answers
+// stretch the loop was held (what a screen would feel as a frozen frame). On a loaded machine
+// the wall-clock stretch also holds the time the process waited for a processor; the time the
+// loop's thread itself worked between two ticks is printed beside it. The cloud answers
 // on a thread of its own, as a server elsewhere would, so that only the device's own work
 // shows in the stretch.
 //
@@ -24,6 +26,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 
 using namespace tarlex;
 
@@ -76,16 +79,29 @@ struct Device {
 
 // Runs `start` (which calls its argument when done) and reports the time and the longest
 // stretch between two ticks of a 1 ms timer.
+int64_t threadCpuMicros()
+{
+    timespec now {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<int64_t>(now.tv_sec) * 1'000'000 + now.tv_nsec / 1000;
+}
+
 template <class Start> void measure(const char* what, int64_t records, Start start)
 {
     QElapsedTimer total;
     QElapsedTimer sinceTick;
     int64_t longest = 0;
+    int64_t longestWork = 0;
+    int64_t cpuAtTick = threadCpuMicros();
     QTimer ticker;
     ticker.setInterval(1);
+    ticker.setTimerType(Qt::PreciseTimer);
     QObject::connect(&ticker, &QTimer::timeout, &ticker, [&] {
         longest = std::max<int64_t>(longest, sinceTick.nsecsElapsed() / 1000);
         sinceTick.restart();
+        const int64_t cpu = threadCpuMicros();
+        longestWork = std::max(longestWork, cpu - cpuAtTick);
+        cpuAtTick = cpu;
     });
     bool done = false;
     total.start();
@@ -96,9 +112,10 @@ template <class Start> void measure(const char* what, int64_t records, Start sta
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     ticker.stop();
     const double seconds = static_cast<double>(total.nsecsElapsed()) / 1e9;
-    std::printf("%-6s %8lld records in %7.2f s: %9.0f records/s, longest event-loop stretch %6.1f ms\n", what,
-        static_cast<long long>(records), seconds, static_cast<double>(records) / seconds,
-        static_cast<double>(longest) / 1000.0);
+    std::printf("%-6s %8lld records in %7.2f s: %9.0f records/s, longest event-loop stretch %6.1f ms "
+                "(of the loop's own work %6.1f ms)\n",
+        what, static_cast<long long>(records), seconds, static_cast<double>(records) / seconds,
+        static_cast<double>(longest) / 1000.0, static_cast<double>(longestWork) / 1000.0);
 }
 
 void writeCustomers(Device& device, int count)
