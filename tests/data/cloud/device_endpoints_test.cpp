@@ -231,12 +231,15 @@ TEST_F(DeviceEndpointsTest, EveryEndpointFailsWithTheKindOfItsAnswer)
         { "answer after the limit", { .body = R"({"ok":true})", .delay = milliseconds(1500) },
             DeviceApiErrorKind::timeout, 0, "timeout" },
     };
-    const auto client = api(peer.url(s("/pos")), milliseconds(250));
+    // Only the cases about the time limit run against a short one: an answer that comes at
+    // once must not turn into a time-out on a loaded machine.
+    const auto patient = api(peer.url(s("/pos")), milliseconds(10000));
+    const auto hasty = api(peer.url(s("/pos")), milliseconds(250));
     for (const Endpoint& e : endpoints()) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(e.name) + ": " + c.name);
             peer.answer(c.answer);
-            const Outcome outcome = run(*client, e.call);
+            const Outcome outcome = run(c.kind == DeviceApiErrorKind::timeout ? *hasty : *patient, e.call);
             ASSERT_TRUE(outcome);
             EXPECT_EQ(outcome->kind(), c.kind);
             EXPECT_EQ(outcome->status(), c.status);
