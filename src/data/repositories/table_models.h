@@ -43,11 +43,11 @@ const OpenTableBill* findOpenTable(const OpenTables& tables, const QString& tabl
 
 // One group of a bill's lines: a round, or (no id, number 0) the lines of no known round.
 struct BillRound {
-    std::optional<QString> id;
+    std::optional<QString> id {};
     int64_t number = 0;
-    QDateTime at;
-    std::vector<OrderItemRow> items;
-    std::optional<QString> createdByName;
+    QDateTime at {};
+    std::vector<OrderItemRow> items {};
+    std::optional<QString> createdByName {};
     bool operator==(const BillRound&) const = default;
 };
 

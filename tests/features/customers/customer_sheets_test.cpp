@@ -393,8 +393,9 @@ TEST(CustomerFormSheet, TidiesThePhoneRefitsTheLimitAndOffersOnlyLiveStatuses)
         QTest::keyClicks(form->phoneField()->lineEdit(), QStringLiteral("07501112222"));
         form->noteField()->input()->setFocus();
         drainEvents();
-        if (w.window.isActiveWindow())
+        if (w.window.isActiveWindow()) {
             EXPECT_EQ(form->phoneField()->text(), QStringLiteral("+964 750 111 2222"));
+        }
 
         press(w.window, QStringLiteral("form-status-none"));
         press(w.window, QStringLiteral("form-save"));

@@ -29,13 +29,13 @@ struct AddPrinterWindowOptions {
     const char* locale = "en";
     bool dark = false;
     // Where lpstat and lp find their spooler; a closed loopback port when none.
-    std::optional<QString> cupsServer;
+    std::optional<QString> cupsServer {};
     // What the A4 list's scan on port 631 probes; no interfaces by default.
     printing::LanScanEnvironment a4Scan { [] { return QStringList {}; }, printing::tcpProbeConnector() };
     QSize size { 900, 860 };
     // The printer settings page fills the window, with this member signed in, and opens this
     // flow for its "Add printer".
-    std::optional<const char*> pageFor;
+    std::optional<const char*> pageFor {};
 };
 
 class AddPrinterWindow {

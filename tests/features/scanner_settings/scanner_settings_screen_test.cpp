@@ -197,8 +197,9 @@ TEST(ScannerSettingsScreen, AScanShowsItsTestCard)
         w.scan(QStringLiteral("2999990012345"));
         EXPECT_EQ(w.screen->test().current()->state, ScanLookupState::none);
         EXPECT_TRUE(w.find(QStringLiteral("scanner-test-product-none")));
-        if (QByteArray(locale) == "en")
+        if (QByteArray(locale) == "en") {
             EXPECT_EQ(w.text(QStringLiteral("scanner-test-kind-value")), QStringLiteral("Scale label (EAN-13)"));
+        }
         testing::saveScreenGrab(w.window, QStringLiteral("scanner_settings_unknown_") + QString::fromLatin1(locale));
     }
 }

@@ -128,8 +128,9 @@ TEST(BalanceCard, ShowsEveryBalanceInItsToneAndTheLimitLine)
         QWidget* withLimit = balanceCard(limited, &window.root);
         auto* line = withLimit->findChild<QLabel*>(QStringLiteral("limit-line"));
         ASSERT_NE(line, nullptr);
-        if (!c.line.isEmpty())
+        if (!c.line.isEmpty()) {
             EXPECT_EQ(line->text(), c.line);
+        }
     }
     // The limit comes first in both sentences, whatever order the catalogue's parameters have.
     const QString over = t.customersLimitLineOver(QStringLiteral("L"), QStringLiteral("X"));

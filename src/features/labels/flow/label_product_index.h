@@ -27,9 +27,9 @@ QString labelFilterName(LabelFilter filter);
 
 // The filter row's choices and the search text as typed.
 struct LabelQuery {
-    QString search;
+    QString search {};
     LabelFilter filter = LabelFilter::all;
-    std::optional<QString> categoryId;
+    std::optional<QString> categoryId {};
 
     friend bool operator==(const LabelQuery&, const LabelQuery&) = default;
 };

@@ -27,10 +27,10 @@ namespace tarlex::labels {
 
 struct LabelPack {
     int64_t qty = 0; // pieces in one pack
-    std::optional<QString> nameKey;
-    std::optional<QString> label; // the own name used with the key "custom"
-    std::optional<int64_t> sellMinor; // in the product price's currency
-    std::optional<QString> barcode; // the extra barcode stored for a pack of `qty` pieces
+    std::optional<QString> nameKey {};
+    std::optional<QString> label {}; // the own name used with the key "custom"
+    std::optional<int64_t> sellMinor {}; // in the product price's currency
+    std::optional<QString> barcode {}; // the extra barcode stored for a pack of `qty` pieces
 
     friend bool operator==(const LabelPack&, const LabelPack&) = default;
 };

@@ -24,8 +24,8 @@ inline constexpr int kShiftPageSize = 25;
 
 struct ShiftHistoryQuery {
     int page = 1;
-    std::optional<QString> excludeId; // the running shift, shown on its own card
-    std::optional<QString> userId; // a cashier's own shifts only
+    std::optional<QString> excludeId {}; // the running shift, shown on its own card
+    std::optional<QString> userId {}; // a cashier's own shifts only
     friend bool operator==(const ShiftHistoryQuery&, const ShiftHistoryQuery&) = default;
 };
 
