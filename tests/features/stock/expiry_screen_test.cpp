@@ -315,7 +315,8 @@ TEST(ExpiryScreen, ThousandsOfLotsBuildNoWidgetPerRow)
     const int last = screen->model().rowCount() - 1;
     EXPECT_GT(screen->listView()->height(), 3000 * 44);
     EXPECT_EQ(screen->listView()->visualRect(screen->model().index(last)).bottom() + 1,
-        screen->listView()->heightForWidth(screen->listView()->width()));
+        screen->listView()->viewport()->height());
+    EXPECT_EQ(screen->listView()->height(), screen->listView()->heightForWidth(screen->listView()->width()));
     EXPECT_EQ(screen->model().data(screen->model().index(0), ExpiryListModel::DayRole).toString(), u"01.01.2026");
     many.grab(QStringLiteral("expiry_screen_en_many"));
 }

@@ -31,6 +31,8 @@ constexpr int kBadgeHeight = 24;
 constexpr int kBadgeIcon = 14;
 constexpr int kInnerGap = 8;
 constexpr double kCardRadius = 12;
+// Room between the tiles above the list and its first card.
+constexpr int kListTop = 12;
 
 // The lines of `text` wrapped at `width`, at most `maxLines`, the last one cut with an
 // ellipsis when more would follow.
@@ -433,6 +435,7 @@ ExpiryListView::ExpiryListView(ExpiryListModel& model, QWidget* parent)
     setMouseTracking(true);
     setAttribute(Qt::WA_Hover);
     viewport()->setAutoFillBackground(false);
+    setViewportMargins(0, kListTop, 0, 0);
     setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     policy.setHeightForWidth(true);
@@ -464,7 +467,7 @@ int ExpiryListView::rowHeight(int row, int width) const
 int ExpiryListView::heightForWidth(int width) const
 {
     measureAll(width);
-    int total = 0;
+    int total = kListTop;
     for (const int h : m_heights)
         total += h;
     return total;
