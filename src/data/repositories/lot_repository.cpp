@@ -124,9 +124,12 @@ LotsByProduct lotsByProductOn(Database& db, const std::optional<std::vector<QStr
                  args))
             storedStock[std::get<QString>(row.values().at(0))] = std::get<int64_t>(row.values().at(1));
     }
+    // In time order, and movements of one instant in the order they were written: ids made in
+    // the same millisecond are not ordered, and a lot assignment writes its two halves at one
+    // instant, so replaying them by id could take the quantity out of the wrong lot.
     std::map<QString, std::vector<StockMovementRow>> movements;
     for (StockMovementRow& row : rowsWithIds(db, StockMovementsTable(), QStringLiteral("WHERE \"product_id\" IN "),
-             products, QStringLiteral(" ORDER BY \"created_at\" ASC, \"id\" ASC")))
+             products, QStringLiteral(" ORDER BY \"created_at\" ASC, \"rowid\" ASC")))
         movements[row.productId].push_back(std::move(row));
 
     std::map<QString, std::vector<StockLotRow>> lotsOfProduct;

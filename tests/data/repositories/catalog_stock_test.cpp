@@ -300,6 +300,42 @@ TEST_F(StockWrites, AssigningMovesUndatedStockIntoALot)
     EXPECT_EQ(movements().size(), 4u);
 }
 
+TEST_F(StockWrites, WritesOfOneInstantReplayInTheOrderTheyWereWritten)
+{
+    // The clock stands still: every movement below has the same time, and ids made in one
+    // millisecond are not ordered. Undated stock, an expired and a valid lot, then the undated
+    // stock is given a date. Taken in another order, the assignment would empty the valid lot.
+    // Several products, so that an order left to chance would show.
+    for (int i = 0; i < 8; ++i) {
+        SCOPED_TRACE(i);
+        const QString product = QStringLiteral("frozen-%1").arg(i);
+        addCatalogProduct({ .id = product, .stockMilli = 0 });
+        repo->adjustStock(4000, {}, product, QStringLiteral("PURCHASE"), kManager);
+        const QString old = repo->receiveStock(2000, QStringLiteral("2020-01-31"), {}, {}, product, kManager);
+        const QString valid = repo->receiveStock(3000, QStringLiteral("2099-06-30"), {}, {}, product, kManager);
+        const QString dated = repo->assignLot(QStringLiteral("2099-12-31"), {}, product, 4000, kManager);
+        const ProductLots lots = LotRepository(app()).lotsOf(product).value();
+        std::map<QString, int64_t> holds;
+        for (const Lot& lot : lots.lots)
+            holds[lot.id] = static_cast<int64_t>(std::round(lot.quantity * 1000));
+        const std::vector<StockMovementRow> rows = selectRows(
+            db(), app().stockMovements(), QStringLiteral("WHERE product_id = ? ORDER BY rowid"), { product });
+        ASSERT_EQ(rows.size(), 5u);
+        EXPECT_EQ(rows.front().createdAt, rows.back().createdAt);
+        const auto lotOf = [&](const QString& movementId) {
+            for (const StockMovementRow& row : rows)
+                if (row.id == movementId)
+                    return row.lotId.value_or(QString());
+            return QString();
+        };
+        EXPECT_EQ(holds[lotOf(old)], 2000);
+        EXPECT_EQ(holds[lotOf(valid)], 3000);
+        EXPECT_EQ(holds[dated], 4000);
+        EXPECT_EQ(lots.stockMilli, 9000);
+        EXPECT_EQ(std::llround(lots.undated() * 1000), 0);
+    }
+}
+
 TEST_F(StockWrites, TheMovementWatchFollowsTheProduct)
 {
     std::vector<std::vector<QString>> seen;

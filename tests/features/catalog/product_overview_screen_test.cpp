@@ -11,6 +11,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QToolButton>
@@ -150,6 +151,76 @@ TEST(ProductOverview, ShowsPricesStockAndTheEditorsActions)
         EXPECT_NE(w.find(QStringLiteral("row-history")), nullptr);
         w.grab(QStringLiteral("product_overview_narrow_") + QString::fromLatin1(locale));
     }
+}
+
+// Which glyph a label shows leftmost: a minus sign (ink only around the middle) or a digit
+// (ink up to the top of the line).
+enum class Leftmost { none, minus, digit };
+Leftmost leftmostGlyph(QLabel& label)
+{
+    QImage image(label.size(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    label.render(&image);
+    const auto ink = [&](int x, int y) { return qGray(image.pixel(x, y)) < 160; };
+    int top = image.height();
+    int bottom = -1;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (ink(x, y)) {
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    if (bottom < 0)
+        return Leftmost::none;
+    const int upper = top + (bottom - top) * 35 / 100;
+    for (int x = 0; x < image.width(); ++x) {
+        bool any = false;
+        for (int y = top; y <= bottom; ++y)
+            any = any || ink(x, y);
+        if (!any)
+            continue;
+        // The first glyph: these columns up to the next empty one.
+        bool high = false;
+        for (int gx = x; gx < image.width(); ++gx) {
+            bool column = false;
+            for (int y = top; y <= bottom; ++y) {
+                column = column || ink(gx, y);
+                high = high || (ink(gx, y) && y <= upper);
+            }
+            if (!column)
+                break;
+        }
+        return high ? Leftmost::digit : Leftmost::minus;
+    }
+    return Leftmost::none;
+}
+
+TEST(ProductOverview, TheArabicHistoryLineKeepsTheSignBeforeTheDigits)
+{
+    OverviewWindow w({ tea() }, "OWNER", "ar");
+    addMovement(w.app(), QStringLiteral("m1"), QStringLiteral("p-tea"), QStringLiteral("SALE"), -2000,
+        seededAt().addSecs(-3600));
+    w.open(QStringLiteral("p-tea"));
+    auto* row = w.find(QStringLiteral("row-history"));
+    ASSERT_NE(row, nullptr);
+    QLabel* value = nullptr;
+    for (QLabel* label : row->findChildren<QLabel*>())
+        if (label->text().contains(QChar(0x2212)))
+            value = label;
+    ASSERT_NE(value, nullptr);
+    // Day, time and the signed quantity in one right-to-left line, the quantity isolated.
+    EXPECT_EQ(value->layoutDirection(), Qt::RightToLeft);
+    EXPECT_TRUE(value->text().endsWith(QStringLiteral(" \u00b7 \u2066\u22122\u2069"))) << value->text().toStdString();
+    // The isolate ends the line, at its left: the minus stands before the 2.
+    EXPECT_EQ(leftmostGlyph(*value), Leftmost::minus);
+    // Without the isolate the same line would read "2−" there.
+    QString unmarked = value->text();
+    unmarked.remove(QChar(0x2066)).remove(QChar(0x2069));
+    QLabel bare(unmarked, value->parentWidget());
+    bare.setTextFormat(Qt::PlainText);
+    bare.setFont(value->font());
+    bare.resize(value->size());
+    EXPECT_EQ(leftmostGlyph(bare), Leftmost::digit);
 }
 
 TEST(ProductOverview, MembersWhoMayNotWriteOnlyRead)

@@ -3,6 +3,7 @@
 #include "core/format/datetime.h"
 #include "data/providers/lot_providers.h"
 #include "features/home/home_providers.h"
+#include "features/stock/state/expiry_articles.h"
 #include "features/stock/state/expiry_data.h"
 #include "features/stock/state/store_day.h"
 #include "l10n/gen/app_localizations.h"
@@ -120,6 +121,67 @@ TEST(ExpiryData, BucketsCountsOrderAndSkippedLots)
     }));
     EXPECT_EQ(w.container->read(expiryDataProvider).value().weekCount, 2); // tomorrow's lot and p-c's
     EXPECT_EQ(w.container->read(home::expiryCountsProvider), (home::ExpiryCounts { 4, 1 }));
+}
+
+TEST(ExpiryArticles, SetsByBadgeOnTheStoreDay)
+{
+    struct Seed {
+        const char* id;
+        std::vector<const char*> days; // one lot of 1 piece each; none: undated stock only
+    };
+    const std::vector<Seed> seeds {
+        { "x-exp", { "2026-03-06" } },
+        { "x-0", { "2026-03-07" } },
+        { "x-7", { "2026-03-14" } },
+        { "x-8", { "2026-03-15" } },
+        { "x-30", { "2026-04-06" } },
+        { "x-31", { "2026-04-07" } },
+        { "x-mix", { "2026-03-01", "2026-03-08" } },
+        { "x-undated", {} },
+        { "x-empty", { "2026-03-02" } },
+    };
+    StockWindow w("OWNER", "en", [&](AppDatabase& app) {
+        for (const Seed& seed : seeds)
+            stock_window::addStockProduct(app, QString::fromLatin1(seed.id));
+    });
+    const std::optional<QString> none;
+    for (const Seed& seed : seeds) {
+        const QString id = QString::fromLatin1(seed.id);
+        if (seed.days.empty())
+            w.catalog().adjustStock(1000, none, id, QStringLiteral("PURCHASE"), none);
+        for (const char* day : seed.days)
+            w.catalog().receiveStock(1000, QString::fromLatin1(day), none, none, id, none);
+        w.m_wall.advance(std::chrono::seconds(1));
+    }
+    // A lot written off entirely marks nothing.
+    w.catalog().writeOffLot(w.lots(QStringLiteral("x-empty")).front().id, 1000, none);
+
+    const auto ids = [](std::initializer_list<const char*> list) {
+        std::vector<QString> out;
+        for (const char* id : list)
+            out.push_back(QString::fromLatin1(id));
+        return out;
+    };
+    LotRepository lots(w.app());
+    const ExpiryArticles articles = expiryArticlesOf(lots.lotsByProduct(), QStringLiteral("2026-03-07"));
+    EXPECT_EQ(articles.expired, ids({ "x-exp", "x-mix" }));
+    EXPECT_EQ(articles.week, ids({ "x-0", "x-7" }));
+    EXPECT_EQ(articles.month, ids({ "x-30", "x-8" }));
+    EXPECT_EQ(articles.soon(), ids({ "x-0", "x-7", "x-30", "x-8" })); // the week ones first
+    EXPECT_EQ(expiryArticlesOf({}, QStringLiteral("2026-03-07")), ExpiryArticles {});
+
+    // Through the provider, on the store day: after local midnight today's lot has expired.
+    w.setZone(QStringLiteral("Asia/Baghdad"));
+    dayAt(w, utc(7, 9, 0));
+    auto listening = w.container->listen(expiryArticlesProvider, [](auto, auto) {});
+    ASSERT_TRUE(test::processEventsUntil([&] { return w.container->read(expiryArticlesProvider) == articles; }));
+    dayAt(w, utc(7, 21, 0));
+    ASSERT_TRUE(
+        test::processEventsUntil([&] { return w.container->read(expiryArticlesProvider).expired.size() == 3; }));
+    const ExpiryArticles after = w.container->read(expiryArticlesProvider);
+    EXPECT_EQ(after.expired, ids({ "x-0", "x-exp", "x-mix" }));
+    EXPECT_EQ(after.week, ids({ "x-7", "x-8" })); // 6 and 7 days now
+    EXPECT_EQ(after.month, ids({ "x-30", "x-31" }));
 }
 
 TEST(ExpiryData, DaysText)

@@ -1,10 +1,13 @@
 #include "stock_window.h"
 
+#include "app_state/router/router.h"
 #include "features/stock/state/expiry_data.h"
+#include "features/stock/view/expiry_list.h"
 #include "features/stock/view/expiry_screen.h"
 #include "ui/controls/state_views.h"
 #include "ui/controls/text_field.h"
 
+#include <QAbstractItemModelTester>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -28,7 +31,8 @@ void seedLots(StockWindow& w)
 }
 
 struct ScreenWindow : StockWindow {
-    explicit ScreenWindow(const char* role = "OWNER", const char* locale = "en", bool seed = true)
+    explicit ScreenWindow(
+        const char* role = "OWNER", const char* locale = "en", bool seed = true, app_state::Router* router = nullptr)
         : StockWindow(role, locale)
     {
         if (seed) {
@@ -36,7 +40,7 @@ struct ScreenWindow : StockWindow {
             if (QByteArray(role) == "OWNER")
                 seedLots(*this);
         }
-        screen = show(new ExpiryScreen(*container, nullptr, &window));
+        screen = show(new ExpiryScreen(*container, router, &window));
         waitForData();
     }
     void waitForData()
@@ -57,7 +61,27 @@ struct ScreenWindow : StockWindow {
             return -1;
         return tile->findChild<QLabel*>(QStringLiteral("tile-count"))->text().toInt();
     }
-    QWidget* row(const QString& lotId) const { return newestNamed(QStringLiteral("expiry-row-") + lotId); }
+    // The list's row of a lot, -1 when it is not listed.
+    int row(const QString& lotId) const { return screen->model().rowOfLot(lotId); }
+    QVariant role(const QString& lotId, int role) const
+    {
+        const ExpiryListModel& model = screen->model();
+        return model.data(model.index(row(lotId)), role);
+    }
+    ExpiryListView* list() const { return screen->listView(); }
+    // Clicks the middle of a hit area of the lot's row, as the pointer would.
+    void clickRow(const QString& lotId, bool writeOff)
+    {
+        ExpiryListView* view = list();
+        ASSERT_NE(view, nullptr);
+        const int at = row(lotId);
+        ASSERT_GE(at, 0);
+        const QRect area = writeOff ? view->writeOffRect(at) : view->openRect(at);
+        ASSERT_FALSE(area.isEmpty());
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, area.center());
+        settle();
+        settle();
+    }
     QWidget* newestNamed(const QString& name) const
     {
         const QList<QWidget*> all = window.findChildren<QWidget*>(name);
@@ -91,20 +115,36 @@ TEST(ExpiryScreen, TilesRowsBadgesAndRights)
         { rice, "expires today", ui::StatusTone::warn, false },
         { milk, "115 days left", ui::StatusTone::pending, false },
     };
+    // The soonest day first.
+    EXPECT_EQ(w.row(soap), 0);
+    EXPECT_EQ(w.row(rice), 1);
+    EXPECT_EQ(w.row(milk), 2);
+    ASSERT_NE(w.list(), nullptr);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.badge);
-        QWidget* card = w.row(c.lot);
-        ASSERT_NE(card, nullptr);
-        auto* badge = card->findChild<ui::StatusBadge*>(QStringLiteral("expiry-badge"));
-        ASSERT_NE(badge, nullptr);
-        EXPECT_EQ(badge->property("tone").toInt(), static_cast<int>(c.tone));
-        EXPECT_EQ(card->findChild<QWidget*>(QStringLiteral("expiry-writeoff-") + c.lot) != nullptr, c.writeOff);
-        EXPECT_EQ(card->findChild<QWidget*>(QStringLiteral("expiry-value")), nullptr); // no cost
-        EXPECT_TRUE(card->property("tappable").toBool()); // the owner may open the product
+        ASSERT_GE(w.row(c.lot), 0);
+        EXPECT_EQ(w.role(c.lot, ExpiryListModel::BadgeRole).toString(), QLatin1String(c.badge));
+        EXPECT_EQ(w.role(c.lot, ExpiryListModel::ToneRole).toInt(), static_cast<int>(c.tone));
+        EXPECT_EQ(w.role(c.lot, ExpiryListModel::WriteOffRole).toBool(), c.writeOff);
+        EXPECT_EQ(w.list()->writeOffRect(w.row(c.lot)).isEmpty(), !c.writeOff);
+        EXPECT_EQ(w.role(c.lot, ExpiryListModel::ValueRole).toString(), QString()); // no cost
+        EXPECT_TRUE(w.role(c.lot, ExpiryListModel::TappableRole).toBool()); // the owner may open the product
+        // A screen reader reads the name and the badge.
+        const QString spoken = w.role(c.lot, Qt::AccessibleTextRole).toString();
+        EXPECT_TRUE(spoken.contains(QLatin1String(c.badge))) << spoken.toStdString();
     }
-    EXPECT_EQ(w.row(soap)->findChild<QLabel*>(QStringLiteral("expiry-lot-number"))->text(), u"Lot number L-9");
-    EXPECT_EQ(w.row(rice)->findChild<QLabel*>(QStringLiteral("expiry-quantity"))->text(),
+    EXPECT_EQ(w.role(soap, ExpiryListModel::NameRole).toString(), u"Item p-soap");
+    EXPECT_EQ(w.role(soap, ExpiryListModel::DayRole).toString(), u"04.03.2026");
+    EXPECT_EQ(w.role(soap, ExpiryListModel::LotNumberRole).toString(), u"Lot number L-9");
+    EXPECT_EQ(w.role(rice, ExpiryListModel::LotNumberRole).toString(), QString());
+    EXPECT_EQ(w.role(rice, ExpiryListModel::QuantityRole).toString(),
         QStringLiteral("\u20661.500 kg\u2069")); // weighed: three decimals
+    // The write-off stands at the end side under the content.
+    const QRect button = w.list()->writeOffRect(w.row(soap));
+    const QRect open = w.list()->openRect(w.row(soap));
+    EXPECT_GT(button.center().x(), w.list()->viewport()->width() / 2);
+    EXPECT_GT(button.top(), open.bottom());
+    EXPECT_GE(open.height(), 44);
     w.grab(QStringLiteral("expiry_screen_en_wide"));
     w.window.resize(400, 900);
     w.settle();
@@ -115,8 +155,9 @@ TEST(ExpiryScreen, TilesRowsBadgesAndRights)
 TEST(ExpiryScreen, WritesOffPartThenAllOfAnExpiredLot)
 {
     ScreenWindow w;
+    QAbstractItemModelTester tester(&w.screen->model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
     const QString soap = w.lotOf(QStringLiteral("p-soap"));
-    w.click(w.row(soap)->findChild<QWidget*>(QStringLiteral("expiry-writeoff-") + soap));
+    w.clickRow(soap, true);
     auto* qty = w.inSheet<ui::KTextField>(QStringLiteral("writeoff-qty"));
     ASSERT_NE(qty, nullptr);
     EXPECT_EQ(qty->text(), u"2");
@@ -141,15 +182,21 @@ TEST(ExpiryScreen, WritesOffPartThenAllOfAnExpiredLot)
     w.click(w.inSheet<QWidget>(QStringLiteral("writeoff-submit")));
     EXPECT_EQ(w.notice(), u"Booked as thrown away");
     w.waitForData();
-    ASSERT_TRUE(test::processEventsUntil([&] { return w.row(soap) != nullptr && w.sheetCount() == 0; }, 5000));
+    ASSERT_TRUE(test::processEventsUntil(
+        [&] {
+            w.settle();
+            return w.role(soap, ExpiryListModel::QuantityRole).toString() == QStringLiteral("\u20661 pcs\u2069")
+                && w.sheetCount() == 0;
+        },
+        5000));
     EXPECT_EQ(w.movements(QStringLiteral("p-soap")).back().qtyDeltaMilli, -1000);
 
-    w.click(w.row(soap)->findChild<QWidget*>(QStringLiteral("expiry-writeoff-") + soap));
+    w.clickRow(soap, true);
     w.click(w.inSheet<QWidget>(QStringLiteral("writeoff-submit")));
     ASSERT_TRUE(test::processEventsUntil(
         [&] {
             w.settle();
-            return w.row(soap) == nullptr;
+            return w.row(soap) < 0;
         },
         5000));
     EXPECT_EQ(w.tile("expiry-tile-expired"), 0);
@@ -167,19 +214,111 @@ TEST(ExpiryScreen, CashierEmptyStateAndArabicGrabs)
         auto& session = owner.container->notifier(app_state::sessionProvider);
         session.unlock({ QStringLiteral("m-cash"), QStringLiteral("Sara"), QStringLiteral("CASHIER") });
         auto* screen = owner.show(new ExpiryScreen(*owner.container, nullptr, &owner.window));
-        Q_UNUSED(screen);
         test::processEventsUntil([&] { return owner.container->read(expiryDataProvider).hasValue(); }, 5000);
         owner.settle();
         owner.settle();
         const QString soap = owner.lots(QStringLiteral("p-soap")).front().id;
-        EXPECT_EQ(owner.window.findChild<QWidget*>(QStringLiteral("expiry-writeoff-") + soap), nullptr);
+        const ExpiryListModel& model = screen->model();
+        const int row = model.rowOfLot(soap);
+        ASSERT_GE(row, 0);
+        EXPECT_FALSE(model.data(model.index(row), ExpiryListModel::WriteOffRole).toBool());
+        ASSERT_NE(screen->listView(), nullptr);
+        EXPECT_TRUE(screen->listView()->writeOffRect(row).isEmpty());
+        // Where the button would stand, a press opens nothing.
+        const QRect card = screen->listView()->visualRect(model.index(row));
+        QTest::mouseClick(screen->listView()->viewport(), Qt::LeftButton, {}, card.bottomRight() - QPoint(40, 20));
+        owner.settle();
+        EXPECT_EQ(owner.sheetCount(), 0);
     }
     for (const QSize size : { QSize(1100, 900), QSize(420, 860) }) {
         ScreenWindow ar("OWNER", "ar");
         ar.window.resize(size);
         ar.settle();
+        // Right to left the write-off stands at the left, the end side.
+        const QString soap = ar.lotOf(QStringLiteral("p-soap"));
+        const QRect button = ar.list()->writeOffRect(ar.row(soap));
+        EXPECT_LT(button.center().x(), ar.list()->viewport()->width() / 2);
         ar.grab(QStringLiteral("expiry_screen_ar_%1").arg(size.width()));
     }
+}
+
+TEST(ExpiryScreen, RowsOpenTheirProductAndTheEmptyStateLeadsToTheProducts)
+{
+    app_state::Router router({}, app_state::Location::parse(QStringLiteral("/expiry")));
+    ScreenWindow w("OWNER", "en", true, &router);
+    const QString rice = w.lotOf(QStringLiteral("p-rice"));
+    w.clickRow(rice, false);
+    EXPECT_EQ(router.currentLocation().toString(), u"/products/p-rice");
+    EXPECT_EQ(w.sheetCount(), 0);
+    // The keyboard opens the current row.
+    router.go(QStringLiteral("/expiry"));
+    ExpiryListView* list = w.list();
+    ASSERT_NE(list, nullptr);
+    list->setFocus();
+    list->setCurrentIndex(w.screen->model().index(w.row(w.lotOf(QStringLiteral("p-milk")))));
+    QTest::keyClick(list, Qt::Key_Return);
+    w.settle();
+    EXPECT_EQ(router.currentLocation().toString(), u"/products/p-milk");
+
+    app_state::Router empty({}, app_state::Location::parse(QStringLiteral("/expiry")));
+    ScreenWindow none("OWNER", "en", false, &empty);
+    auto* state = qobject_cast<ui::EmptyState*>(none.newestNamed(QStringLiteral("expiry-empty")));
+    ASSERT_NE(state, nullptr);
+    EXPECT_EQ(none.screen->listView(), nullptr);
+    ASSERT_NE(state->actionButton(), nullptr);
+    none.click(state->actionButton());
+    EXPECT_EQ(empty.currentLocation().toString(), u"/products");
+    EXPECT_FALSE(empty.canPop()); // replaced, not pushed
+}
+
+// Three thousand dated lots, each of its own product, written as the sync leaves them.
+void seedManyLots(AppDatabase& app)
+{
+    stock_window::seedStock(app);
+    app.db().transaction([&] {
+        for (int i = 0; i < 3000; ++i) {
+            const QString id = QStringLiteral("p-bulk-%1").arg(i, 4, 10, QLatin1Char('0'));
+            ProductsCompanion product = ProductsCompanion::insert(
+                id, QStringLiteral("s1"), stock_window::seededAt(), stock_window::seededAt());
+            product.nameI18n = LocalizedText { { QStringLiteral("en"), QStringLiteral("Bulk ") + id } };
+            product.nameSearch = id;
+            product.unitKey = QStringLiteral("piece");
+            product.stockQtyMilli = 5000;
+            product.stockTracked = true;
+            insert(app.db(), app.products(), product);
+            StockLotsCompanion lot
+                = StockLotsCompanion::insert(QStringLiteral("lot-%1").arg(i), id, stock_window::seededAt());
+            lot.expiryDate = std::optional<QString>(QStringLiteral("2026-%1-%2")
+                                                        .arg(1 + i % 12, 2, 10, QLatin1Char('0'))
+                                                        .arg(1 + i % 28, 2, 10, QLatin1Char('0')));
+            lot.qtyRemainingMilli = 5000;
+            insert(app.db(), app.stockLots(), lot);
+        }
+    });
+}
+
+TEST(ExpiryScreen, ThousandsOfLotsBuildNoWidgetPerRow)
+{
+    ScreenWindow few;
+    ASSERT_EQ(few.screen->model().rowCount(), 3);
+    const qsizetype fewWidgets = few.screen->findChildren<QWidget*>().size();
+
+    StockWindow many("OWNER", "en", seedManyLots);
+    auto* screen = many.show(new ExpiryScreen(*many.container, nullptr, &many.window));
+    ASSERT_TRUE(test::processEventsUntil([&] { return screen->model().rowCount() == 3000; }, 20000));
+    many.settle();
+    many.settle();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_NE(screen->listView(), nullptr);
+    EXPECT_EQ(screen->findChildren<QWidget*>().size(), fewWidgets);
+    // The list is as tall as its rows and stands in the page, whose scrolling shows the rest.
+    const int last = screen->model().rowCount() - 1;
+    EXPECT_GT(screen->listView()->height(), 3000 * 44);
+    EXPECT_EQ(screen->listView()->visualRect(screen->model().index(last)).bottom() + 1,
+        screen->listView()->viewport()->height());
+    EXPECT_EQ(screen->listView()->height(), screen->listView()->heightForWidth(screen->listView()->width()));
+    EXPECT_EQ(screen->model().data(screen->model().index(0), ExpiryListModel::DayRole).toString(), u"01.01.2026");
+    many.grab(QStringLiteral("expiry_screen_en_many"));
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "data/providers/unit_providers.h"
 #include "data/repositories/catalog_repository.h"
 #include "features/stock/state/expiry_data.h"
+#include "features/stock/view/expiry_list.h"
 #include "l10n/catalog_texts.h"
 #include "l10n/gen/app_localizations.h"
 #include "l10n/labels.h"
@@ -103,132 +104,6 @@ private:
     QColor m_background;
 };
 
-// A tappable area of a row card.
-class TapArea final : public QWidget {
-public:
-    TapArea(std::function<void()> onTap, QWidget* parent)
-        : QWidget(parent)
-        , m_onTap(std::move(onTap))
-    {
-        if (m_onTap)
-            setCursor(Qt::PointingHandCursor);
-    }
-
-protected:
-    void mouseReleaseEvent(QMouseEvent* event) override
-    {
-        if (m_onTap && event->button() == Qt::LeftButton) {
-            QTimer::singleShot(0, this, m_onTap);
-            return;
-        }
-        QWidget::mouseReleaseEvent(event);
-    }
-
-private:
-    std::function<void()> m_onTap;
-};
-
-// A card of one lot: name, status badge with the day and lot number, quantity and value,
-// and for an expired lot the write-off.
-class ExpiryRowCard final : public QWidget {
-public:
-    ExpiryRowCard(const ExpiryRow& row, const UnitText& units, bool showCost, bool writeOff, std::function<void()> open,
-        QWidget* parent)
-        : QWidget(parent)
-    {
-        setObjectName(QStringLiteral("expiry-row-") + row.entry.lot.id);
-        setProperty("tappable", static_cast<bool>(open));
-        setAttribute(Qt::WA_StyledBackground, true);
-        const AppLocalizations t = ui::catalogueOf(parent);
-        const ui::TarlexTheme& theme = ui::themeOf(parent);
-        const QString language = t.localeName();
-        const int64_t days = row.entry.daysLeft.value_or(0);
-        auto* outer = new QVBoxLayout(this);
-        outer->setContentsMargins(16, 12, 16, 12);
-        outer->setSpacing(8);
-        auto* tap = new TapArea(open, this);
-        tap->setMinimumHeight(44);
-        auto* line = new QHBoxLayout(tap);
-        line->setContentsMargins(0, 0, 0, 0);
-        auto* texts = new QVBoxLayout;
-        texts->setSpacing(4);
-        QLabel* name = ui::plainTextLabel(pickI18n(row.product.nameI18n, language), theme.text().titleSmall, tap);
-        name->setWordWrap(true);
-        name->setMaximumHeight(int(std::ceil(theme.text().titleSmall.lineHeight() * 2)) + 2);
-        texts->addWidget(name);
-        auto* badgeLine = new QHBoxLayout;
-        badgeLine->setSpacing(8);
-        ui::StatusTone tone = ui::StatusTone::warn;
-        QString badgeText;
-        if (row.entry.bucket == ExpiryBucket::expired) {
-            tone = ui::StatusTone::danger;
-            badgeText = t.expirySince(-days);
-        } else {
-            tone = row.entry.bucket == ExpiryBucket::ok ? ui::StatusTone::pending : ui::StatusTone::warn;
-            badgeText = expiryDaysText(t, days);
-        }
-        auto* badge = new ui::StatusBadge(tone, badgeText, std::nullopt, tap);
-        badge->setObjectName(QStringLiteral("expiry-badge"));
-        badge->setProperty("tone", static_cast<int>(tone));
-        badgeLine->addWidget(badge);
-        QLabel* day = ui::plainTextLabel(
-            formatDayKey(row.entry.lot.expiryDate.value_or(QString()), language), theme.text().bodySmall, tap);
-        day->setLayoutDirection(Qt::LeftToRight);
-        paintTone(day, theme.palette().mutedForeground);
-        badgeLine->addWidget(day);
-        if (const QString number = jsTrim(row.entry.lot.lotNumber.value_or(QString())); !number.isEmpty()) {
-            QLabel* lot = ui::plainTextLabel(t.expiryLotNumberIs(number), theme.text().bodySmall, tap);
-            lot->setObjectName(QStringLiteral("expiry-lot-number"));
-            paintTone(lot, theme.palette().mutedForeground);
-            badgeLine->addWidget(lot);
-        }
-        badgeLine->addStretch(1);
-        texts->addLayout(badgeLine);
-        line->addLayout(texts, 1);
-        auto* amounts = new QVBoxLayout;
-        amounts->setSpacing(2);
-        QLabel* quantity
-            = ui::plainTextLabel(isolateLtr(quantityText(units.def(row.unitKey), language, row.entry.lot.quantity)
-                                     + u' ' + units.shortName(t, row.unitKey)),
-                theme.text().titleSmall, tap);
-        quantity->setObjectName(QStringLiteral("expiry-quantity"));
-        quantity->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
-        amounts->addWidget(quantity, 0, Qt::AlignTrailing);
-        if (showCost && row.entry.lot.costMinor > 0) {
-            ui::MoneyTextOptions money;
-            money.minor = row.entry.valueMinor;
-            money.currency = row.currencyCode;
-            money.size = ui::MoneySize::small;
-            money.tone = ui::MoneyTone::muted;
-            auto* value = new ui::MoneyText(std::move(money), tap);
-            value->setObjectName(QStringLiteral("expiry-value"));
-            amounts->addWidget(value, 0, Qt::AlignTrailing);
-        }
-        line->addLayout(amounts);
-        outer->addWidget(tap);
-        if (writeOff) {
-            ui::AppButtonOptions button;
-            button.label = t.expiryWriteOff();
-            button.variant = ui::AppButtonVariant::secondary;
-            QPointer<ExpiryRowCard> self(this);
-            button.onPressed = [self, row] {
-                if (self)
-                    showWriteOffSheet(self, row);
-            };
-            auto* action = new ui::AppButton(std::move(button), this);
-            action->setObjectName(QStringLiteral("expiry-writeoff-") + row.entry.lot.id);
-            auto* end = new QHBoxLayout;
-            end->addStretch(1);
-            end->addWidget(action);
-            outer->addLayout(end);
-        }
-        QPalette palette = this->palette();
-        palette.setColor(QPalette::Window, theme.palette().card);
-        setPalette(palette);
-        setAutoFillBackground(true);
-    }
-};
-
 class WriteOffBody final : public QWidget {
 public:
     WriteOffBody(state::ProviderContainer& container, ui::SheetSubmit& submit, ExpiryRow row, ui::AdaptiveSheet& sheet,
@@ -312,6 +187,7 @@ ExpiryScreen::ExpiryScreen(state::ProviderContainer& container, app_state::Route
     , m_router(router)
 {
     setObjectName(QStringLiteral("expiry-screen"));
+    m_model = new ExpiryListModel(this);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     m_subscriber = new ui::ProviderSubscriber(
@@ -325,8 +201,14 @@ ExpiryScreen::ExpiryScreen(state::ProviderContainer& container, app_state::Route
     rebuild();
 }
 
+ExpiryListView* ExpiryScreen::listView() const
+{
+    return m_list.data();
+}
+
 void ExpiryScreen::rebuild()
 {
+    fillModel();
     const double offset = m_page ? m_page->scrollOffset() : 0;
     if (m_page) {
         layout()->removeWidget(m_page);
@@ -406,32 +288,80 @@ std::vector<QWidget*> ExpiryScreen::content(QWidget& parent, double width)
         1);
     parts.push_back(tiles);
 
+    auto* list = new ExpiryListView(*m_model, &parent);
+    QPointer<ExpiryScreen> self(this);
+    connect(list, &ExpiryListView::openRequested, this, [self](int row) {
+        if (self)
+            self->openRow(row);
+    });
+    connect(list, &ExpiryListView::writeOffRequested, this, [self](int row) {
+        if (self)
+            self->writeOffRow(row);
+    });
+    m_list = list;
+    parts.push_back(list);
+    return parts;
+}
+
+void ExpiryScreen::fillModel()
+{
+    const state::AsyncValue<ExpiryData> data = m_container.read(expiryDataProvider);
+    if (!data.hasValue()) {
+        m_model->setItems({});
+        return;
+    }
+    const AppLocalizations t = ui::catalogueOf(this);
+    const QString language = t.localeName();
     const bool mayWrite = m_container.read(app_state::canProvider(QStringLiteral("product.write")));
     const bool showCost = m_container.read(app_state::canProvider(QStringLiteral("product.cost.read")));
     const std::optional<app_state::SessionUser> user = m_container.read(app_state::currentUserProvider);
     const BusinessProfile* profile = m_container.read(app_state::storeProfileProvider);
     const StoreFeatures features = m_container.read(app_state::storeFeaturesProvider);
     const UnitText units = m_container.read(unitTextProvider);
-    auto* list = new QWidget(&parent);
-    list->setObjectName(QStringLiteral("expiry-list"));
-    auto* cards = new QVBoxLayout(list);
-    cards->setContentsMargins(0, 0, 0, 0);
-    cards->setSpacing(8);
-    for (const ExpiryRow& entry : value.rows) {
-        std::function<void()> open;
-        const QString path = QStringLiteral("/products/") + entry.product.id;
-        if (user && profile && app_state::canOpenLocation(path, *profile, user->role, features)) {
-            QPointer<ExpiryScreen> self(this);
-            open = [self, path] {
-                if (self && self->m_router)
-                    self->m_router->push(app_state::Location::parse(path));
-            };
+    std::vector<ExpiryListItem> items;
+    items.reserve(data.value().rows.size());
+    for (const ExpiryRow& row : data.value().rows) {
+        ExpiryListItem item;
+        item.row = row;
+        const int64_t days = row.entry.daysLeft.value_or(0);
+        item.name = pickI18n(row.product.nameI18n, language);
+        if (row.entry.bucket == ExpiryBucket::expired) {
+            item.tone = ui::StatusTone::danger;
+            item.badge = t.expirySince(-days);
+        } else {
+            item.tone = row.entry.bucket == ExpiryBucket::ok ? ui::StatusTone::pending : ui::StatusTone::warn;
+            item.badge = expiryDaysText(t, days);
         }
-        cards->addWidget(new ExpiryRowCard(
-            entry, units, showCost, mayWrite && entry.entry.bucket == ExpiryBucket::expired, std::move(open), list));
+        item.day = formatDayKey(row.entry.lot.expiryDate.value_or(QString()), language);
+        if (const QString number = jsTrim(row.entry.lot.lotNumber.value_or(QString())); !number.isEmpty())
+            item.lotNumber = t.expiryLotNumberIs(number);
+        item.quantity = isolateLtr(quantityText(units.def(row.unitKey), language, row.entry.lot.quantity) + u' '
+            + units.shortName(t, row.unitKey));
+        if (showCost && row.entry.lot.costMinor > 0)
+            item.value = ui::defaultMoneyFormat(this, row.entry.valueMinor, row.currencyCode);
+        item.writeOff = mayWrite && row.entry.bucket == ExpiryBucket::expired;
+        item.tappable = user && profile
+            && app_state::canOpenLocation(
+                QStringLiteral("/products/") + row.product.id, *profile, user->role, features);
+        items.push_back(std::move(item));
     }
-    parts.push_back(list);
-    return parts;
+    m_model->setItems(std::move(items));
+}
+
+void ExpiryScreen::openRow(int row)
+{
+    const ExpiryListItem* item = m_model->itemAt(row);
+    if (!item || !item->tappable || !m_router)
+        return;
+    m_router->push(app_state::Location::parse(QStringLiteral("/products/") + item->row.product.id));
+}
+
+void ExpiryScreen::writeOffRow(int row)
+{
+    const ExpiryListItem* item = m_model->itemAt(row);
+    if (!item || !item->writeOff)
+        return;
+    showWriteOffSheet(this, item->row);
 }
 
 void showWriteOffSheet(QWidget* context, const ExpiryRow& row)

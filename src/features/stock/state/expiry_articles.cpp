@@ -1,0 +1,49 @@
+#include "features/stock/state/expiry_articles.h"
+
+#include "core/state/async_provider.h"
+#include "core/stock/expiry_badge.h"
+#include "data/providers/lot_providers.h"
+#include "features/stock/state/store_day.h"
+
+namespace tarlex::stock {
+
+std::vector<QString> ExpiryArticles::soon() const
+{
+    std::vector<QString> ids = week;
+    ids.insert(ids.end(), month.begin(), month.end());
+    return ids;
+}
+
+ExpiryArticles expiryArticlesOf(const LotsByProduct& lots, const QString& day)
+{
+    ExpiryArticles articles;
+    for (const auto& [productId, product] : lots) {
+        const std::optional<ExpiryBadge> badge = ExpiryBadge::of(product.lots, day);
+        if (!badge)
+            continue;
+        switch (badge->kind) {
+        case ExpiryBadgeKind::expired:
+            articles.expired.push_back(productId);
+            break;
+        case ExpiryBadgeKind::week:
+            articles.week.push_back(productId);
+            break;
+        case ExpiryBadgeKind::month:
+            articles.month.push_back(productId);
+            break;
+        }
+    }
+    return articles;
+}
+
+const state::Provider<ExpiryArticles> expiryArticlesProvider(
+    [](state::Ref& ref) {
+        const state::AsyncValue<LotsByProduct> lots = ref.watch(productLotsProvider);
+        const QString day = ref.watch(storeDayProvider);
+        if (!lots.hasValue())
+            return ExpiryArticles {};
+        return expiryArticlesOf(lots.value(), day);
+    },
+    { .name = "expiryArticlesProvider" });
+
+} // namespace tarlex::stock

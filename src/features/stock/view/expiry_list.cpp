@@ -1,0 +1,539 @@
+#include "features/stock/view/expiry_list.h"
+
+#include "l10n/gen/app_localizations.h"
+#include "ui/catalogue.h"
+#include "ui/controls/app_button.h"
+#include "ui/controls/money_text.h"
+#include "ui/focus_ring.h"
+#include "ui/fonts.h"
+#include "ui/theme_scope.h"
+
+#include <QFontMetricsF>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QStyle>
+#include <QTextLayout>
+#include <QTimer>
+
+#include <algorithm>
+#include <cmath>
+
+namespace tarlex::stock {
+
+namespace {
+
+constexpr int kPadX = 16;
+constexpr int kPadY = 12;
+constexpr int kTapMinHeight = 44;
+constexpr int kBadgeHeight = 24;
+constexpr int kBadgeIcon = 14;
+constexpr int kInnerGap = 8;
+constexpr double kCardRadius = 12;
+// Room between the tiles above the list and its first card.
+constexpr int kListTop = 12;
+
+// The lines of `text` wrapped at `width`, at most `maxLines`, the last one cut with an
+// ellipsis when more would follow.
+QStringList wrappedLines(const QString& text, const QFont& font, double width, int maxLines)
+{
+    QStringList lines;
+    if (text.isEmpty() || width <= 0)
+        return lines;
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    std::vector<std::pair<int, int>> spans;
+    for (;;) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(width);
+        spans.emplace_back(line.textStart(), line.textLength());
+        if (int(spans.size()) > maxLines)
+            break;
+    }
+    layout.endLayout();
+    const QFontMetricsF metrics(font);
+    const int shown = std::min<int>(int(spans.size()), maxLines);
+    for (int i = 0; i < shown; ++i) {
+        const bool last = i + 1 == shown;
+        if (last && int(spans.size()) > maxLines)
+            lines.append(metrics.elidedText(text.mid(spans[size_t(i)].first).simplified(), Qt::ElideRight, width));
+        else
+            lines.append(text.mid(spans[size_t(i)].first, spans[size_t(i)].second).trimmed());
+    }
+    return lines;
+}
+
+double advance(const QFont& font, const QString& text)
+{
+    return text.isEmpty() ? 0 : std::ceil(QFontMetricsF(font).horizontalAdvance(text)) + 1;
+}
+
+// `inner` mirrored inside `outer` for a right-to-left row.
+QRect placed(const QRect& outer, const QRect& inner, Qt::LayoutDirection direction)
+{
+    return QStyle::visualRect(direction, outer, inner);
+}
+
+} // namespace
+
+ExpiryListModel::ExpiryListModel(QObject* parent)
+    : QAbstractListModel(parent)
+{
+}
+
+void ExpiryListModel::setItems(std::vector<ExpiryListItem> items)
+{
+    if (items == m_items)
+        return;
+    beginResetModel();
+    m_items = std::move(items);
+    ++m_generation;
+    endResetModel();
+}
+
+const ExpiryListItem* ExpiryListModel::itemAt(int row) const
+{
+    if (row < 0 || row >= int(m_items.size()))
+        return nullptr;
+    return &m_items[size_t(row)];
+}
+
+int ExpiryListModel::rowOfLot(const QString& lotId) const
+{
+    const auto found = std::find_if(
+        m_items.begin(), m_items.end(), [&](const ExpiryListItem& item) { return item.row.entry.lot.id == lotId; });
+    return found == m_items.end() ? -1 : int(found - m_items.begin());
+}
+
+int ExpiryListModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_items.size());
+}
+
+QVariant ExpiryListModel::data(const QModelIndex& index, int role) const
+{
+    const ExpiryListItem* item = index.isValid() ? itemAt(index.row()) : nullptr;
+    if (!item)
+        return {};
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::AccessibleTextRole:
+        return QStringList { item->name, item->badge, item->day, item->lotNumber, item->quantity, item->value }
+            .join(u' ')
+            .simplified();
+    case LotIdRole:
+        return item->row.entry.lot.id;
+    case ProductIdRole:
+        return item->row.product.id;
+    case NameRole:
+        return item->name;
+    case BadgeRole:
+        return item->badge;
+    case ToneRole:
+        return static_cast<int>(item->tone);
+    case DayRole:
+        return item->day;
+    case LotNumberRole:
+        return item->lotNumber;
+    case QuantityRole:
+        return item->quantity;
+    case ValueRole:
+        return item->value;
+    case WriteOffRole:
+        return item->writeOff;
+    case TappableRole:
+        return item->tappable;
+    default:
+        return {};
+    }
+}
+
+QHash<int, QByteArray> ExpiryListModel::roleNames() const
+{
+    QHash<int, QByteArray> names = QAbstractListModel::roleNames();
+    names.insert(LotIdRole, "lotId");
+    names.insert(ProductIdRole, "productId");
+    names.insert(NameRole, "name");
+    names.insert(BadgeRole, "badge");
+    names.insert(ToneRole, "tone");
+    names.insert(DayRole, "day");
+    names.insert(LotNumberRole, "lotNumber");
+    names.insert(QuantityRole, "quantity");
+    names.insert(ValueRole, "value");
+    names.insert(WriteOffRole, "writeOff");
+    names.insert(TappableRole, "tappable");
+    return names;
+}
+
+// The measures of one card at one width, from which both its height and its painting follow.
+struct ExpiryRowDelegate::Measure {
+    QStringList nameLines;
+    double nameLine = 0;
+    double amountsWidth = 0;
+    double quantityLine = 0;
+    double valueLine = 0;
+    int tapHeight = 0;
+    int buttonWidth = 0;
+    int buttonHeight = 0;
+    int cardHeight = 0;
+};
+
+ExpiryRowDelegate::ExpiryRowDelegate(QWidget* view)
+    : QStyledItemDelegate(view)
+    , m_view(view)
+{
+}
+
+ExpiryRowDelegate::Measure ExpiryRowDelegate::measure(const ExpiryListItem& item, int width) const
+{
+    const ui::TarlexTheme& theme = ui::themeOf(m_view);
+    Measure m;
+    const double inner = std::max(0, width - 2 * kPadX);
+    const QFont title = theme.text().titleSmall.font();
+    const QFont small = theme.text().bodySmall.font();
+    m.quantityLine = theme.text().titleSmall.lineHeight();
+    m.valueLine = item.value.isEmpty() ? 0 : ui::moneySizeSpec(ui::MoneySize::small).amountSize * 1.25;
+    m.amountsWidth = std::min(inner * 0.45, std::max(advance(title, item.quantity), advance(small, item.value)));
+    m.nameLine = theme.text().titleSmall.lineHeight();
+    m.nameLines = wrappedLines(item.name, title, inner - m.amountsWidth - kInnerGap, 2);
+    const double texts = std::max<qsizetype>(1, m.nameLines.size()) * m.nameLine + 4 + kBadgeHeight;
+    const double amounts = m.quantityLine + (item.value.isEmpty() ? 0 : 2 + m.valueLine);
+    m.tapHeight = int(std::ceil(std::max({ double(kTapMinHeight), texts, amounts })));
+    if (item.writeOff) {
+        const QFont label = theme.text().labelLarge.font();
+        m.buttonHeight = ui::appButtonHeight(ui::AppButtonSize::normal);
+        m.buttonWidth = std::min(int(inner),
+            int(advance(label, ui::catalogueOf(m_view).expiryWriteOff()))
+                + 2 * ui::appButtonPadding(ui::AppButtonSize::normal));
+    }
+    m.cardHeight = kPadY + m.tapHeight + (item.writeOff ? kInnerGap + m.buttonHeight : 0) + kPadY;
+    return m;
+}
+
+int ExpiryRowDelegate::heightOf(const ExpiryListItem& item, int width) const
+{
+    if (!m_view)
+        return kTapMinHeight;
+    return measure(item, width).cardHeight + kGap;
+}
+
+ExpiryRowGeometry ExpiryRowDelegate::geometryOf(
+    const ExpiryListItem& item, const QRect& rect, Qt::LayoutDirection direction) const
+{
+    ExpiryRowGeometry g;
+    if (!m_view)
+        return g;
+    const Measure m = measure(item, rect.width());
+    g.card = QRect(rect.left(), rect.top(), rect.width(), m.cardHeight);
+    g.tap = QRect(rect.left() + kPadX, rect.top() + kPadY, rect.width() - 2 * kPadX, m.tapHeight);
+    if (item.writeOff) {
+        // At the end side, under the content.
+        const QRect start(rect.left() + rect.width() - kPadX - m.buttonWidth, g.tap.bottom() + 1 + kInnerGap,
+            m.buttonWidth, m.buttonHeight);
+        g.button = placed(g.card, start, direction);
+    }
+    return g;
+}
+
+void ExpiryRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    const auto* model = qobject_cast<const ExpiryListModel*>(index.model());
+    const ExpiryListItem* item = model ? model->itemAt(index.row()) : nullptr;
+    if (!item || !m_view)
+        return;
+    const ui::TarlexTheme& theme = ui::themeOf(m_view);
+    const auto& palette = theme.palette();
+    const Qt::LayoutDirection direction = option.direction;
+    const bool rtl = direction == Qt::RightToLeft;
+    const Measure m = measure(*item, option.rect.width());
+    const ExpiryRowGeometry g = geometryOf(*item, option.rect, direction);
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+
+    QPainterPath card;
+    card.addRoundedRect(QRectF(g.card), kCardRadius, kCardRadius);
+    painter->fillPath(card, palette.card);
+    const bool hovered = item->tappable && (option.state & QStyle::State_MouseOver);
+    if (hovered)
+        painter->fillPath(card, ui::withAlpha(palette.foreground, 0.03));
+    if ((option.state & QStyle::State_HasFocus) && ui::FocusHighlight::keyboardMode()) {
+        painter->setPen(QPen(palette.ring, 2));
+        painter->drawPath(card);
+    }
+
+    // The start column: name, then the badge line; the end column: quantity and value.
+    const QRect tap = g.tap;
+    const int amountsWidth = int(std::ceil(m.amountsWidth));
+    const QRect textsLtr(tap.left(), tap.top(), std::max(0, tap.width() - amountsWidth - kInnerGap), tap.height());
+    const QRect amountsLtr(tap.right() - amountsWidth + 1, tap.top(), amountsWidth, tap.height());
+    const QRect texts = placed(tap, textsLtr, direction);
+    const QRect amounts = placed(tap, amountsLtr, direction);
+    const Qt::Alignment start = rtl ? Qt::AlignRight : Qt::AlignLeft;
+    const Qt::Alignment end = rtl ? Qt::AlignLeft : Qt::AlignRight;
+    const int textFlags = int(Qt::AlignVCenter | Qt::TextSingleLine);
+    painter->setLayoutDirection(direction);
+
+    const QFont title = theme.text().titleSmall.font();
+    painter->setFont(title);
+    painter->setPen(palette.cardForeground);
+    double y = texts.top();
+    for (const QString& line : m.nameLines) {
+        painter->drawText(QRectF(texts.left(), y, texts.width(), m.nameLine), int(start) | textFlags, line);
+        y += m.nameLine;
+    }
+    if (m.nameLines.isEmpty())
+        y += m.nameLine;
+    y += 4;
+
+    // The badge: a pill in the tone's colours with its icon and text.
+    const ui::StatusColors colours = ui::statusColors(palette, item->tone);
+    const QFont badgeFont = theme.text().labelMedium.withWeight(600).font();
+    const int badgeWidth = std::min(texts.width(), 8 + kBadgeIcon + 4 + int(advance(badgeFont, item->badge)) + 8);
+    const QRect badgeLtr(textsLtr.left(), int(y), badgeWidth, kBadgeHeight);
+    const QRect badge = placed(tap, badgeLtr, direction);
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(colours.background);
+    painter->drawRoundedRect(QRectF(badge), kBadgeHeight / 2.0, kBadgeHeight / 2.0);
+    painter->setPen(colours.foreground);
+    painter->setFont(ui::iconFont(kBadgeIcon));
+    painter->drawText(
+        placed(badge, QRect(badge.left() + 8, badge.top() + (kBadgeHeight - kBadgeIcon) / 2, kBadgeIcon, kBadgeIcon),
+            direction),
+        Qt::AlignCenter, ui::iconText(ui::statusToneIcon(item->tone)));
+    painter->setFont(badgeFont);
+    const QRect badgeText = placed(badge,
+        QRect(badge.left() + 8 + kBadgeIcon + 4, badge.top(), badge.width() - 8 - kBadgeIcon - 4 - 8, kBadgeHeight),
+        direction);
+    painter->drawText(badgeText, int(start) | textFlags,
+        QFontMetricsF(badgeFont).elidedText(item->badge, Qt::ElideRight, badgeText.width()));
+
+    // Beside the badge: the day (left to right) and the lot number, muted, cut to the room left.
+    const QFont small = theme.text().bodySmall.font();
+    painter->setFont(small);
+    painter->setPen(palette.mutedForeground);
+    int x = badgeLtr.right() + 1 + kInnerGap;
+    for (const bool isDay : { true, false }) {
+        const QString& part = isDay ? item->day : item->lotNumber;
+        const int room = textsLtr.right() + 1 - x;
+        if (part.isEmpty() || room <= 0)
+            continue;
+        const int width = std::min(room, int(advance(small, part)));
+        const QRect box = placed(tap, QRect(x, int(y), width, kBadgeHeight), direction);
+        const QString shown = QFontMetricsF(small).elidedText(part, Qt::ElideRight, width);
+        if (isDay) {
+            painter->setLayoutDirection(Qt::LeftToRight);
+            painter->drawText(box, int(Qt::AlignLeft) | textFlags, shown);
+            painter->setLayoutDirection(direction);
+        } else {
+            painter->drawText(box, int(start) | textFlags, shown);
+        }
+        x += width + kInnerGap;
+    }
+
+    // The end side: quantity, and under it the value.
+    const double amountsHeight = m.quantityLine + (item->value.isEmpty() ? 0 : 2 + m.valueLine);
+    double ay = amounts.top() + (amounts.height() - amountsHeight) / 2;
+    painter->setFont(title);
+    painter->setPen(palette.cardForeground);
+    painter->drawText(QRectF(amounts.left(), ay, amounts.width(), m.quantityLine), int(end) | textFlags,
+        QFontMetricsF(title).elidedText(item->quantity, Qt::ElideRight, amounts.width()));
+    ay += m.quantityLine + 2;
+    if (!item->value.isEmpty()) {
+        ui::TarlexTextStyle money = theme.data().numeric;
+        money.size = ui::moneySizeSpec(ui::MoneySize::small).amountSize;
+        money.weight = ui::moneySizeSpec(ui::MoneySize::small).amountWeight;
+        painter->setFont(money.font());
+        painter->setPen(palette.mutedForeground);
+        painter->setLayoutDirection(ui::moneyTextDirection(item->value));
+        painter->drawText(QRectF(amounts.left(), ay, amounts.width(), m.valueLine),
+            int(rtl ? Qt::AlignLeft | Qt::AlignAbsolute : Qt::AlignRight | Qt::AlignAbsolute) | textFlags, item->value);
+        painter->setLayoutDirection(direction);
+    }
+
+    // The write-off: the secondary button's look.
+    if (item->writeOff) {
+        const ui::ButtonState state { .hovered = false, .focused = false };
+        const ui::ButtonColors button = ui::appButtonColors(theme, ui::AppButtonVariant::secondary, false, state);
+        QPainterPath shape;
+        shape.addRoundedRect(QRectF(g.button).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
+        painter->fillPath(shape, button.fill);
+        if (button.borderSide) {
+            painter->setPen(QPen(*button.borderSide, 1));
+            painter->drawPath(shape);
+        }
+        painter->setPen(button.content);
+        const QFont label = theme.text().labelLarge.font();
+        painter->setFont(label);
+        const QRect text = g.button.adjusted(
+            ui::appButtonPadding(ui::AppButtonSize::normal), 0, -ui::appButtonPadding(ui::AppButtonSize::normal), 0);
+        painter->drawText(text, int(Qt::AlignCenter | Qt::TextSingleLine),
+            QFontMetricsF(label).elidedText(ui::catalogueOf(m_view).expiryWriteOff(), Qt::ElideRight, text.width()));
+    }
+    painter->restore();
+}
+
+QSize ExpiryRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    const auto* view = qobject_cast<const ExpiryListView*>(m_view.data());
+    if (!view)
+        return QStyledItemDelegate::sizeHint(option, index);
+    const int width = view->viewport()->width();
+    return { width, view->rowHeight(index.row(), width) };
+}
+
+bool ExpiryRowDelegate::editorEvent(
+    QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option, const QModelIndex& index)
+{
+    const auto* list = qobject_cast<const ExpiryListModel*>(model);
+    const ExpiryListItem* item = list ? list->itemAt(index.row()) : nullptr;
+    if (!item || (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonRelease))
+        return QStyledItemDelegate::editorEvent(event, model, option, index);
+    const auto* mouse = static_cast<QMouseEvent*>(event);
+    if (mouse->button() != Qt::LeftButton)
+        return false;
+    const ExpiryRowGeometry g = geometryOf(*item, option.rect, option.direction);
+    const QPoint at = mouse->position().toPoint();
+    const bool onButton = item->writeOff && g.button.contains(at);
+    const bool onTap = item->tappable && g.tap.contains(at);
+    if (!onButton && !onTap)
+        return false;
+    if (event->type() == QEvent::MouseButtonRelease) {
+        // On the next turn: what opens may change the rows.
+        const int row = index.row();
+        QTimer::singleShot(0, this, [this, row, onButton] {
+            if (onButton)
+                Q_EMIT writeOffRequested(row);
+            else
+                Q_EMIT openRequested(row);
+        });
+    }
+    return true;
+}
+
+ExpiryListView::ExpiryListView(ExpiryListModel& model, QWidget* parent)
+    : QListView(parent)
+    , m_model(model)
+    , m_delegate(new ExpiryRowDelegate(this))
+{
+    setObjectName(QStringLiteral("expiry-list"));
+    setModel(&model);
+    setItemDelegate(m_delegate);
+    setFrameShape(QFrame::NoFrame);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setUniformItemSizes(false);
+    setResizeMode(QListView::Adjust);
+    setSelectionMode(QAbstractItemView::NoSelection);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setMouseTracking(true);
+    setAttribute(Qt::WA_Hover);
+    viewport()->setAutoFillBackground(false);
+    setViewportMargins(0, kListTop, 0, 0);
+    setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+    connect(m_delegate, &ExpiryRowDelegate::openRequested, this, &ExpiryListView::openRequested);
+    connect(m_delegate, &ExpiryRowDelegate::writeOffRequested, this, &ExpiryListView::writeOffRequested);
+    // New rows measure differently: the page places the list again.
+    connect(&model, &QAbstractItemModel::modelReset, this, [this] { updateGeometry(); });
+}
+
+void ExpiryListView::measureAll(int width) const
+{
+    if (width == m_heightsWidth && m_model.generation() == m_heightsGeneration)
+        return;
+    const std::vector<ExpiryListItem>& items = m_model.items();
+    m_heights.resize(items.size());
+    for (size_t i = 0; i < items.size(); ++i)
+        m_heights[i] = m_delegate->heightOf(items[i], width);
+    m_heightsWidth = width;
+    m_heightsGeneration = m_model.generation();
+}
+
+int ExpiryListView::rowHeight(int row, int width) const
+{
+    measureAll(width);
+    return row >= 0 && row < int(m_heights.size()) ? m_heights[size_t(row)] : 0;
+}
+
+int ExpiryListView::heightForWidth(int width) const
+{
+    measureAll(width);
+    int total = kListTop;
+    for (const int h : m_heights)
+        total += h;
+    return total;
+}
+
+QSize ExpiryListView::sizeHint() const
+{
+    const int width = std::max(viewport()->width(), 320);
+    return { width, heightForWidth(width) };
+}
+
+QSize ExpiryListView::minimumSizeHint() const
+{
+    return { 0, 0 };
+}
+
+ExpiryRowGeometry ExpiryListView::geometryOfRow(int row) const
+{
+    const ExpiryListItem* item = m_model.itemAt(row);
+    if (!item)
+        return {};
+    return m_delegate->geometryOf(*item, visualRect(m_model.index(row)), layoutDirection());
+}
+
+QRect ExpiryListView::writeOffRect(int row) const
+{
+    return geometryOfRow(row).button;
+}
+
+QRect ExpiryListView::openRect(int row) const
+{
+    const ExpiryListItem* item = m_model.itemAt(row);
+    return item && item->tappable ? geometryOfRow(row).tap : QRect();
+}
+
+void ExpiryListView::keyPressEvent(QKeyEvent* event)
+{
+    const QModelIndex current = currentIndex();
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && current.isValid()) {
+        if (const ExpiryListItem* item = m_model.itemAt(current.row()); item && item->tappable) {
+            Q_EMIT openRequested(current.row());
+            event->accept();
+            return;
+        }
+    }
+    QListView::keyPressEvent(event);
+}
+
+void ExpiryListView::wheelEvent(QWheelEvent* event)
+{
+    // The list is as tall as its rows: the page around it scrolls.
+    event->ignore();
+}
+
+void ExpiryListView::mouseMoveEvent(QMouseEvent* event)
+{
+    QListView::mouseMoveEvent(event);
+    const QModelIndex index = indexAt(event->position().toPoint());
+    const ExpiryListItem* item = index.isValid() ? m_model.itemAt(index.row()) : nullptr;
+    bool hand = false;
+    if (item) {
+        const ExpiryRowGeometry g = m_delegate->geometryOf(*item, visualRect(index), layoutDirection());
+        const QPoint at = event->position().toPoint();
+        hand = (item->writeOff && g.button.contains(at)) || (item->tappable && g.tap.contains(at));
+    }
+    viewport()->setCursor(hand ? Qt::PointingHandCursor : Qt::ArrowCursor);
+}
+
+} // namespace tarlex::stock
