@@ -10,6 +10,8 @@
 #include "data/repositories/shift_repository.h"
 #include "features/stock/state/store_day.h"
 
+#include <algorithm>
+
 namespace tarlex::home {
 
 const state::StreamProvider<DebtTotals> homeDebtsProvider(
@@ -49,14 +51,10 @@ const state::Provider<bool> hasDatedStockProvider(
         if (!lots.hasValue()) {
             return false;
         }
-        for (const auto& [id, product] : lots.value()) {
-            for (const Lot& lot : product.withStock()) {
-                if (lot.expiryDate && !lot.expiryDate->isEmpty()) {
-                    return true;
-                }
-            }
-        }
-        return false;
+        // Any lot with stock counts, dated or not: stock kept in lots is what the expiry
+        // screen manages.
+        return std::any_of(
+            lots.value().begin(), lots.value().end(), [](const auto& entry) { return entry.second.hasDated(); });
     },
     { .name = "hasDatedStockProvider", .autoDispose = true });
 

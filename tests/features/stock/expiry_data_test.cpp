@@ -184,6 +184,31 @@ TEST(ExpiryArticles, SetsByBadgeOnTheStoreDay)
     EXPECT_EQ(after.month, ids({ "x-30", "x-31" }));
 }
 
+// The expiry destination shows once any lot holds stock, dated or not; a lot written off
+// entirely no longer counts.
+TEST(ExpiryArticles, AnyLotWithStockCountsAsDatedStock)
+{
+    {
+        StockWindow w("OWNER", "en", [&](AppDatabase& app) {
+            stock_window::addStockProduct(app, QStringLiteral("p-undated"));
+            StockLotsCompanion lot = StockLotsCompanion::insert(QStringLiteral("lot-undated"),
+                QStringLiteral("p-undated"), store_settings::settings_window::seededAt());
+            lot.qtyRemainingMilli = 1000;
+            insert(app.db(), app.stockLots(), lot);
+        });
+        auto listening = w.container->listen(home::hasDatedStockProvider, [](auto, auto) {});
+        EXPECT_TRUE(test::processEventsUntil([&] { return w.container->read(home::hasDatedStockProvider); }));
+    }
+    StockWindow w("OWNER", "en", [&](AppDatabase& app) { stock_window::addStockProduct(app, QStringLiteral("p")); });
+    auto listening = w.container->listen(home::hasDatedStockProvider, [](auto, auto) {});
+    const std::optional<QString> none;
+    w.catalog().receiveStock(1000, QStringLiteral("2026-05-01"), none, none, QStringLiteral("p"), none);
+    ASSERT_TRUE(test::processEventsUntil([&] { return w.container->read(home::hasDatedStockProvider); }));
+    w.m_wall.advance(std::chrono::seconds(1));
+    w.catalog().writeOffLot(w.lots(QStringLiteral("p")).front().id, 1000, none);
+    EXPECT_TRUE(test::processEventsUntil([&] { return !w.container->read(home::hasDatedStockProvider); }));
+}
+
 TEST(ExpiryData, DaysText)
 {
     const AppLocalizations en = lookupAppLocalizations(AppLocale::fromTag(QStringLiteral("en")));

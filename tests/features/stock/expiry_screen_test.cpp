@@ -259,6 +259,24 @@ TEST(ExpiryScreen, RowsOpenTheirProductAndTheEmptyStateLeadsToTheProducts)
     QTest::keyClick(list, Qt::Key_Return);
     w.settle();
     EXPECT_EQ(router.currentLocation().toString(), u"/products/p-milk");
+    // Delete offers the write-off of the current row, where the row offers one.
+    router.go(QStringLiteral("/expiry"));
+    list = w.list();
+    ASSERT_NE(list, nullptr);
+    int withWriteOff = -1;
+    for (int row = 0; row < w.screen->model().rowCount(); ++row) {
+        if (w.screen->model().itemAt(row)->writeOff) {
+            withWriteOff = row;
+            break;
+        }
+    }
+    ASSERT_GE(withWriteOff, 0);
+    list->setFocus();
+    list->setCurrentIndex(w.screen->model().index(withWriteOff));
+    QTest::keyClick(list, Qt::Key_Delete);
+    w.settle();
+    EXPECT_EQ(w.sheetCount(), 1);
+    EXPECT_EQ(router.currentLocation().toString(), u"/expiry");
 
     app_state::Router empty({}, app_state::Location::parse(QStringLiteral("/expiry")));
     ScreenWindow none("OWNER", "en", false, &empty);

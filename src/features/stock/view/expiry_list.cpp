@@ -513,6 +513,15 @@ void ExpiryListView::keyPressEvent(QKeyEvent* event)
             return;
         }
     }
+    // The write-off button is painted, not a widget of its own: Delete reaches it from the
+    // keyboard.
+    if (event->key() == Qt::Key_Delete && current.isValid()) {
+        if (const ExpiryListItem* item = m_model.itemAt(current.row()); item && item->writeOff) {
+            Q_EMIT writeOffRequested(current.row());
+            event->accept();
+            return;
+        }
+    }
     QListView::keyPressEvent(event);
 }
 
