@@ -217,6 +217,8 @@ TEST(SuggestCatalog, FindsMadeWhileTheFileLoadsShareOneLoad)
     EXPECT_FALSE(first.called);
 
     held.deliver(kFixture);
+    // The text is decoded on a worker: nothing is decided before the form's loop turns.
+    EXPECT_EQ(catalog.loadState(), SuggestCatalog::LoadState::loading);
     ASSERT_TRUE(test::processEventsUntil([&] { return first.called && second.called; }, 5000));
     ASSERT_TRUE(first.suggestion.has_value());
     EXPECT_EQ(first.suggestion->nameEn, s("Paracetamol"));
