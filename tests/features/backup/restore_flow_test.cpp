@@ -211,6 +211,12 @@ TEST(RestoreRefusalTest, ABlockedRestoreWarnsAndChangesNothing)
             en.backupErrorNoSnapshot() },
         { "a file of the demo shop", [](RestoreWindow&) {},
             [] { return test::backupFileBytes({ .mode = QStringLiteral("demo") }); }, en.backupErrorDemoFile() },
+        { "a file cut short", [](RestoreWindow&) {},
+            [] {
+                const QByteArray whole = test::backupFileBytes();
+                return whole.left(whole.size() - 10);
+            },
+            en.backupErrorDamaged() },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
