@@ -3,16 +3,21 @@
 // longest stretch the UI loop would wait between two of its batches.
 //
 // Usage: backup_import_bench [products, default 100000] [batch rows, default 250]
+//        backup_import_bench --write <products> <file>   only the shop and its backup, written to <file>
+//        backup_import_bench --restore <file>             only the restore of <file>, so that an outside
+//                                                        measure (/usr/bin/time -v) sees its peak alone
 
 #include "catalog_seed.h"
 #include "data/backup/backup_job.h"
 #include "data/backup/backup_request.h"
+#include "data/backup/backup_restore.h"
 #include "data/backup/catalog_import.h"
 #include "data/backup/restore_copy.h"
 #include "data/backup/tarlex_format.h"
 #include "data/db/app_database.h"
 #include "data/repositories/catalog_repository.h"
 #include "data/repositories/customer_repository.h"
+#include "data/repositories/kv_repository.h"
 #include "data/repositories/repo_indexes.h"
 #include "data/repositories/store_unit_repository.h"
 #include "data/sync/session_actor.h"
@@ -56,15 +61,9 @@ void ownerShop(AppDatabase& app, const char* storeId)
         { QString::fromLatin1(storeId) });
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+// Seeds a shop of `products` and writes its backup, as an export makes it, to `output`.
+void writeBackup(const QTemporaryDir& dir, int64_t products, const QString& output)
 {
-    QCoreApplication application(argc, argv);
-    const int64_t products = argc > 1 ? std::atoll(argv[1]) : 100'000;
-    const int batchRows = argc > 2 ? std::atoi(argv[2]) : 250;
-    QTemporaryDir dir;
-
     std::unique_ptr<AppDatabase> source = AppDatabase::open(dir.filePath(QStringLiteral("source.sqlite")));
     QElapsedTimer timer;
     timer.start();
@@ -79,7 +78,7 @@ int main(int argc, char** argv)
     source->db().execute(QStringLiteral("VACUUM INTO ?"), { snapshot });
     backup::BackupJob job;
     job.snapshotPath = snapshot;
-    job.outputPath = dir.filePath(QStringLiteral("bench.tarlex"));
+    job.outputPath = output;
     job.imagesDir = dir.filePath(QStringLiteral("images"));
     job.request.includeImages = false;
     job.request.mode = QStringLiteral("offline");
@@ -87,28 +86,62 @@ int main(int argc, char** argv)
     backup::buildTarlexFile(job);
     std::printf("backup: %.2f s, file %.1f MiB (peak %.0f MiB)\n", double(timer.elapsed()) / 1e3,
         double(QFile(job.outputPath).size()) / 1048576.0, peakMiB());
+}
 
-    QFile file(job.outputPath);
-    file.open(QIODevice::ReadOnly);
-    const QByteArray bytes = file.readAll();
-
-    // Restore: read with the database, staged and copied onto a fresh device.
-    timer.restart();
+// Restore as the restore sheet runs it: the file read with the database (its sections checked,
+// not kept), the database streamed into staging and checked, and the copy onto a fresh device,
+// all off the screens' thread; what is left for that thread is the announcement of the tables
+// and the last steps (images, the automatic backup's time).
+void restoreBackup(const QTemporaryDir& dir, const QString& path)
+{
+    QElapsedTimer timer;
+    timer.start();
     qint64 readMs = 0;
     qint64 stageMs = 0;
+    qint64 copyMs = 0;
+    qint64 screensMs = 0;
     {
-        const backup::TarlexContent content = backup::readTarlex(bytes, true);
+        const backup::TarlexContent content = backup::readTarlexFile(path, true, backup::TarlexSections::checkedOnly);
         readMs = timer.elapsed();
         std::unique_ptr<AppDatabase> device = AppDatabase::open(dir.filePath(QStringLiteral("device.sqlite")));
         const QString staged = dir.filePath(QStringLiteral("staged.sqlite"));
         QElapsedTimer phase;
         phase.start();
-        backup::stageBackupDatabase(staged, *content.sqlite);
-        stageMs = phase.elapsed();
+        backup::stageBackupDatabase(staged, content);
+        stageMs = phase.restart();
         backup::copyStagedDatabase(*device, staged, {});
+        copyMs = phase.restart();
+        KvRepository kv(*device);
+        backup::announceRestoredTables(device->db());
+        backup::finishRestore(kv, content, {});
+        screensMs = phase.elapsed();
     }
-    std::printf("restore: %.2f s (reading %.2f s and staging %.2f s off the screens' thread; peak %.0f MiB)\n",
-        double(timer.elapsed()) / 1e3, double(readMs) / 1e3, double(stageMs) / 1e3, peakMiB());
+    std::printf("restore: %.2f s (reading %.2f s, staging %.2f s, copy %.2f s off the screens' thread; on it %lld ms; "
+                "peak %.0f MiB)\n",
+        double(timer.elapsed()) / 1e3, double(readMs) / 1e3, double(stageMs) / 1e3, double(copyMs) / 1e3,
+        static_cast<long long>(screensMs), peakMiB());
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication application(argc, argv);
+    QTemporaryDir dir;
+    const QString mode = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    if (mode == QLatin1String("--write") && argc > 3) {
+        writeBackup(dir, std::atoll(argv[2]), QString::fromLocal8Bit(argv[3]));
+        return 0;
+    }
+    if (mode == QLatin1String("--restore") && argc > 2) {
+        restoreBackup(dir, QString::fromLocal8Bit(argv[2]));
+        return 0;
+    }
+    const int64_t products = argc > 1 ? std::atoll(argv[1]) : 100'000;
+    const int batchRows = argc > 2 ? std::atoi(argv[2]) : 250;
+    const QString backupPath = dir.filePath(QStringLiteral("bench.tarlex"));
+    writeBackup(dir, products, backupPath);
+    restoreBackup(dir, backupPath);
 
     // Import into another shop, one batch per turn of the loop.
     std::unique_ptr<AppDatabase> target = AppDatabase::open(dir.filePath(QStringLiteral("target.sqlite")));
@@ -117,7 +150,7 @@ int main(int argc, char** argv)
     ownerShop(*target, "s2");
     SessionActor session;
     session.set(QStringLiteral("owner"));
-    auto content = std::make_shared<backup::TarlexContent>(backup::readTarlex(bytes, false));
+    auto content = std::make_shared<backup::TarlexContent>(backup::readTarlexFile(backupPath, false));
     std::deque<std::function<void()>> loop;
     backup::CatalogImporter::Parts parts;
     parts.database = std::shared_ptr<AppDatabase>(target.get(), [](AppDatabase*) {});
@@ -153,6 +186,7 @@ int main(int argc, char** argv)
     const backup::PlanOptions options {
         .updateExisting = true, .takeStock = true, .importCustomers = true, .openingBalances = false
     };
+    QElapsedTimer timer;
     for (int run = 1; run <= 2; ++run) {
         timer.restart();
         QElapsedTimer stretch;

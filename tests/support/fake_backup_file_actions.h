@@ -5,7 +5,10 @@
 
 #include "platform/files/backup_file_actions.h"
 
+#include <QDir>
+#include <QFile>
 #include <QString>
+#include <QTemporaryDir>
 
 #include <deque>
 #include <optional>
@@ -22,6 +25,17 @@ public:
 
     // The next picks answer these in turn; an empty queue answers a cancel.
     std::deque<std::optional<PickedBackupFile>> picks;
+
+    // Queues a pick of a file with these bytes, written to a folder of the fake's own (the
+    // flows read a chosen file from where it is).
+    void queueFile(const QByteArray& bytes, const QString& name)
+    {
+        const QString path = QDir(m_files.path()).filePath(QString::number(++m_written) + QLatin1Char('-') + name);
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly))
+            file.write(bytes);
+        picks.push_back(PickedBackupFile { path, name });
+    }
     BackupSaveOutcome saveOutcome = BackupSaveOutcome::saved;
     std::vector<SaveCall> saves;
     int pickCount = 0;
@@ -42,6 +56,10 @@ public:
         }
         done(std::move(file), nullptr);
     }
+
+private:
+    QTemporaryDir m_files;
+    int m_written = 0;
 };
 
 } // namespace tarlex::test

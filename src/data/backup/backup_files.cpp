@@ -226,7 +226,7 @@ void FileBackupFiles::deleteAll()
     }
 }
 
-QString BackupFiles::stageSqlite(const QByteArray&)
+QString BackupFiles::stageSqlite(const TarlexContent&)
 {
     return {};
 }
@@ -239,17 +239,24 @@ RestoreOutcome BackupFiles::restoreStaged(AppDatabase&, const QString& stagedPat
 
 RestoreOutcome FileBackupFiles::restoreSqlite(AppDatabase& database, const QByteArray& sqliteBytes, RestoreInto into)
 {
-    return restoreStaged(database, stageSqlite(sqliteBytes), into);
+    const QString staged = stagingPath();
+    stageBackupDatabase(staged, sqliteBytes);
+    return restoreStaged(database, staged, into);
 }
 
-QString FileBackupFiles::stageSqlite(const QByteArray& sqliteBytes)
+QString FileBackupFiles::stagingPath()
 {
     // Two stagings in one second (a second try) get names of their own.
     static std::atomic<int> staging { 0 };
-    const QString staged = QDir(folder(kTmp))
-                               .filePath(QStringLiteral("restore-") + backupStamp(now()) + QLatin1Char('-')
-                                   + QString::number(++staging) + QStringLiteral(".sqlite"));
-    stageBackupDatabase(staged, sqliteBytes);
+    return QDir(folder(kTmp))
+        .filePath(QStringLiteral("restore-") + backupStamp(now()) + QLatin1Char('-') + QString::number(++staging)
+            + QStringLiteral(".sqlite"));
+}
+
+QString FileBackupFiles::stageSqlite(const TarlexContent& content)
+{
+    const QString staged = stagingPath();
+    stageBackupDatabase(staged, content);
     return staged;
 }
 

@@ -26,6 +26,7 @@ class Database;
 namespace tarlex::backup {
 
 struct BackupRequest;
+struct TarlexContent;
 
 // One automatic backup as the backup screen lists it. The counts are absent when the file's
 // manifest cannot be read; the time is then the one encoded in the file name.
@@ -105,11 +106,11 @@ public:
     // Replaces every table of the live database from the backup's database (Restore): in
     // place, or into the file emptied first (see RestoreInto).
     virtual RestoreOutcome restoreSqlite(AppDatabase& database, const QByteArray& sqliteBytes, RestoreInto into) = 0;
-    // The two halves of restoreSqlite for a caller that stages on a worker: `stageSqlite`
-    // writes the backup's database to a file of its own and checks it, touching no live data,
-    // and answers its path (empty where this storage does not stage; restoreSqlite is used
-    // then); `restoreStaged` copies a staged file in and deletes it.
-    virtual QString stageSqlite(const QByteArray& sqliteBytes);
+    // The two halves of a restore for a caller that stages on a worker: `stageSqlite` writes
+    // the database of the backup's content to a file of its own (streamed from the backup file,
+    // its SHA-256 checked) and checks it, touching no live data, and answers its path (empty
+    // where this storage does not stage); `restoreStaged` copies a staged file in and deletes it.
+    virtual QString stageSqlite(const TarlexContent& content);
     virtual RestoreOutcome restoreStaged(AppDatabase& database, const QString& stagedPath, RestoreInto into);
     // "tarlex-vor-restore-<stamp>.sqlite" in backups/restore, a copy of the live database;
     // keeps the newest 3. Fails with "Sicherung leer: " + path when the copy is missing or empty.
@@ -137,7 +138,7 @@ public:
     void deleteExport(const QString& path) override;
     void deleteAll() override;
     RestoreOutcome restoreSqlite(AppDatabase& database, const QByteArray& sqliteBytes, RestoreInto into) override;
-    QString stageSqlite(const QByteArray& sqliteBytes) override;
+    QString stageSqlite(const TarlexContent& content) override;
     RestoreOutcome restoreStaged(AppDatabase& database, const QString& stagedPath, RestoreInto into) override;
     QString safetyCopy(AppDatabase& database) override;
 
@@ -153,6 +154,8 @@ private:
         int snapshots = 0;
     };
     QDateTime now() const;
+    // A fresh file name in backups/tmp for a staged database.
+    QString stagingPath();
     void build(AppDatabase& database, std::shared_ptr<const BackupRequest> request, const QString& outputPath,
         const QDateTime& time, BackupBuilder::Done done);
     DeviceBackup describe(const QString& path, const QDateTime& nameTime) const;

@@ -53,17 +53,21 @@ RestoreResult restoreTables(AppDatabase& database, const std::optional<QString>&
 {
     try {
         const std::optional<RestoreBlock> block
-            = restoreBlockFor(appMode, false, &content.manifest, content.sqlite.has_value());
-        if (block || !content.sqlite)
+            = restoreBlockFor(appMode, false, &content.manifest, content.hasDatabase());
+        if (block || !content.hasDatabase())
             throw StateError(QStringLiteral("Wiederherstellen nicht erlaubt: ")
                 + restoreBlockName(block.value_or(RestoreBlock::noSnapshot)));
         // A damaged file's copy as found stands in for the safety copy, which its pages could not give.
         if (!options.intoDamagedFile && !database.db().select(QStringLiteral("SELECT 1 FROM stores LIMIT 1")).empty())
             files.safetyCopy(database);
         const RestoreInto into = options.intoDamagedFile ? RestoreInto::emptiedFile : RestoreInto::liveTables;
-        const RestoreOutcome outcome = options.stagedPath.isEmpty()
-            ? files.restoreSqlite(database, *content.sqlite, into)
-            : files.restoreStaged(database, options.stagedPath, into);
+        RestoreOutcome outcome;
+        if (!options.stagedPath.isEmpty())
+            outcome = files.restoreStaged(database, options.stagedPath, into);
+        else if (content.sqlite)
+            outcome = files.restoreSqlite(database, *content.sqlite, into);
+        else
+            outcome = files.restoreStaged(database, files.stageSqlite(content), into);
         return RestoreResult { outcome.storeId };
     } catch (...) {
         if (!options.stagedPath.isEmpty())
@@ -75,13 +79,14 @@ RestoreResult restoreTables(AppDatabase& database, const std::optional<QString>&
 void finishRestore(KvRepository& kv, const TarlexContent& content, const RestoreOptions& options)
 {
     if (options.putImage) {
+        // One at a time: from a backup file each is read only now, and goes again once stored.
         for (const auto& [reference, archivePath] : content.imagePaths) {
-            const auto bytes = content.images.find(archivePath);
+            const std::optional<QByteArray> bytes = content.image(archivePath);
             // Bytes of any other kind are no picture the device could show: they are not stored.
-            if (bytes == content.images.end() || !imageExtensionOf(bytes->second))
+            if (!bytes || !imageExtensionOf(*bytes))
                 continue;
             try {
-                options.putImage(reference, bytes->second);
+                options.putImage(reference, *bytes);
             } catch (const std::exception&) {
                 // One lost picture does not undo a restored shop; the next one is tried.
             }

@@ -167,7 +167,9 @@ struct CatalogImporter::Run {
     std::vector<std::function<void()>> steps;
     size_t next = 0;
     CatalogImportResult result;
-    std::vector<std::pair<QString, QByteArray>> images; // product id -> bytes, queue order
+    // Product id -> archive path, queue order; each image is read from the file only when its
+    // turn comes, so that no more than one is held at a time.
+    std::vector<std::pair<QString, QString>> images;
     std::map<QString, int64_t> activity;
 
     void pump(const std::shared_ptr<Run>& self);
@@ -572,15 +574,14 @@ void CatalogImporter::build(const std::shared_ptr<Run>& run, Prepared& prepared)
                 }
                 if (const std::optional<QString> reference = importText(file, "imagePath");
                     reference && (creating || !existing->product.imagePath)) {
-                    if (const std::optional<QString> path = r->content->imagePathOf(*reference)) {
-                        if (const auto bytes = r->content->images.find(*path); bytes != r->content->images.end()) {
-                            auto queued = std::find_if(r->images.begin(), r->images.end(),
-                                [&](const auto& entry) { return entry.first == targetId; });
-                            if (queued != r->images.end())
-                                queued->second = bytes->second;
-                            else
-                                r->images.emplace_back(targetId, bytes->second);
-                        }
+                    if (const std::optional<QString> path = r->content->imagePathOf(*reference);
+                        path && r->content->holdsImage(*path)) {
+                        auto queued = std::find_if(r->images.begin(), r->images.end(),
+                            [&](const auto& entry) { return entry.first == targetId; });
+                        if (queued != r->images.end())
+                            queued->second = *path;
+                        else
+                            r->images.emplace_back(targetId, *path);
                     }
                 }
             });
@@ -684,10 +685,15 @@ void CatalogImporter::Run::finishImages(const std::shared_ptr<Run>& self, size_t
 {
     const Parts& parts = importer->m_parts;
     while (index < images.size()) {
-        const auto& [productId, bytes] = images[index];
-        const std::optional<QString> extension = imageExtensionOf(bytes);
+        const QString productId = images[index].first;
+        const std::optional<QByteArray> read = content->image(images[index].second);
         ++index;
-        // Only a JPEG, PNG or WebP picture is stored; anything else is passed over.
+        // An image the file does not hold is passed over, as is anything but a JPEG, PNG or WebP
+        // picture.
+        if (!read)
+            continue;
+        const QByteArray& bytes = *read;
+        const std::optional<QString> extension = imageExtensionOf(bytes);
         if (!extension)
             continue;
         if (!parts.saveImage) {

@@ -2,6 +2,7 @@
 
 #include "core/errors.h"
 #include "data/backup/backup_files.h"
+#include "data/backup/tarlex_format.h"
 #include "data/db/app_database.h"
 #include "data/db/generated/schema_catalog.g.h"
 #include "data/repositories/currency_usage_counter.h"
@@ -270,16 +271,14 @@ void checkBackupContent(Database& staged)
         refuseFile(QStringLiteral("Rechnungsnummer nicht fortsetzbar"));
 }
 
-void stageBackupDatabase(const QString& stagedPath, const QByteArray& bytes)
+namespace {
+
+// Writes the staged file with `write`, then checks and prepares it.
+void stageWith(const QString& stagedPath, const std::function<void()>& write)
 {
     try {
         deleteDatabaseFiles(stagedPath);
-        {
-            QFile file(stagedPath);
-            if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush())
-                throw StateError(QStringLiteral("Datei nicht geschrieben: ") + stagedPath);
-            file.close();
-        }
+        write();
         checkBackupDatabase(stagedPath);
         std::unique_ptr<Database> connection = Database::open(stagedPath);
         sqlite3_db_config(connection->handle(), SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
@@ -298,6 +297,22 @@ void stageBackupDatabase(const QString& stagedPath, const QByteArray& bytes)
         deleteDatabaseFiles(stagedPath);
         throw;
     }
+}
+
+} // namespace
+
+void stageBackupDatabase(const QString& stagedPath, const QByteArray& bytes)
+{
+    stageWith(stagedPath, [&] {
+        QFile file(stagedPath);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush())
+            throw StateError(QStringLiteral("Datei nicht geschrieben: ") + stagedPath);
+    });
+}
+
+void stageBackupDatabase(const QString& stagedPath, const TarlexContent& content)
+{
+    stageWith(stagedPath, [&] { content.writeDatabase(stagedPath); });
 }
 
 RestoredKv copyStagedDatabase(AppDatabase& database, const QString& stagedPath, const std::function<void()>& beforeCopy)

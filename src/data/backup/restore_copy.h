@@ -18,6 +18,8 @@ class Database;
 
 namespace tarlex::backup {
 
+struct TarlexContent;
+
 // What the table copy set on the device.
 struct RestoredKv {
     std::optional<QString> storeId;
@@ -53,6 +55,9 @@ void checkBackupContent(Database& staged);
 // schema versions are upgraded) and folds its journal back into the file. Touches no live
 // data, so it may run on a worker. The staged file is gone again when a check fails.
 void stageBackupDatabase(const QString& stagedPath, const QByteArray& bytes);
+// The same for the database of a backup's content, streamed from its file (its SHA-256 checked
+// against the manifest before anything opens the staged file) or written from memory.
+void stageBackupDatabase(const QString& stagedPath, const TarlexContent& content);
 
 // Runs `beforeCopy` (when given) and copies all tables of the staged database at
 // `stagedPath` into the live one. The staged file and its companions are gone afterwards,

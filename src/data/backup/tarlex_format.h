@@ -2,7 +2,8 @@
 
 // The backup file: one ZIP archive with a manifest, the JSON sections of the store's data, the
 // product images and a scrubbed copy of the database. This is format code only: it knows no
-// database, folder or screen. The reader works on bytes in memory and never writes a file, so
+// database, folder or screen. The reader works from the file (or from bytes in memory), one
+// entry at a time, and writes nothing but the database entry into the file its caller names, so
 // an entry's path is only ever a key, never a place on disk.
 
 #include "core/errors.h"
@@ -15,6 +16,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -92,6 +94,32 @@ struct TarlexManifest {
     int64_t count(const QString& key) const;
 };
 
+// A backup file kept open after readTarlexFile checked it: its images and its database are read
+// from it one entry at a time when they are needed, instead of being held in memory. Reads are
+// serialised, so the content that holds it may be used from one thread after another.
+class TarlexArchive {
+public:
+    struct State;
+    explicit TarlexArchive(std::unique_ptr<State> state);
+    ~TarlexArchive();
+    TarlexArchive(const TarlexArchive&) = delete;
+    TarlexArchive& operator=(const TarlexArchive&) = delete;
+
+    // The bytes of an indexed image the archive holds, checked against the manifest when it
+    // lists the entry; none when there is no such entry or it no longer reads as it was checked.
+    std::optional<QByteArray> image(const QString& archivePath) const;
+    bool holdsImage(const QString& archivePath) const;
+    // Whether the database entry was read and checked with the content.
+    bool hasDatabase() const;
+    // Streams the database entry into `filePath` in chunks, its SHA-256 taken on the way and
+    // compared with the manifest's once the entry is complete; a mismatch or an entry that no
+    // longer reads fails with the "damaged" TarlexFileException, and the file is deleted then.
+    void writeDatabase(const QString& filePath) const;
+
+private:
+    std::unique_ptr<State> m_state;
+};
+
 // What the reader hands back. The store and sales sections are checked, not returned.
 struct TarlexContent {
     TarlexManifest manifest;
@@ -99,13 +127,26 @@ struct TarlexContent {
     Json customers = Json::object();
     // Image reference to archive path, in the order of the image index.
     std::vector<std::pair<QString, QString>> imagePaths;
-    // Archive path to bytes, for the indexed images the archive holds.
+    // Archive path to bytes, for the indexed images the archive holds, when the content was read
+    // from bytes in memory (readTarlex); from a file they stay in `archive`.
     std::map<QString, QByteArray> images;
-    // "db/tarlex.sqlite", only when asked for and present.
+    // "db/tarlex.sqlite", only when asked for and present, and read from bytes in memory.
     std::optional<QByteArray> sqlite;
+    // The file the content was read from (readTarlexFile); none for bytes in memory.
+    std::shared_ptr<const TarlexArchive> archive;
 
     // The archive path of a reference's image, none when the index does not name it.
     std::optional<QString> imagePathOf(const QString& reference) const;
+    // The bytes of the image at `archivePath`: from `images`, else read from the file.
+    std::optional<QByteArray> image(const QString& archivePath) const;
+    // Whether there are bytes for the image at `archivePath` (in memory or in the file).
+    bool holdsImage(const QString& archivePath) const;
+    // Whether the database came with the content (in memory, or checked in the file).
+    bool hasDatabase() const;
+    // Writes the database to `filePath`: the bytes in memory, or streamed from the file with
+    // its SHA-256 checked (see TarlexArchive::writeDatabase). Fails with StateError when the
+    // content has no database or the file cannot be written.
+    void writeDatabase(const QString& filePath) const;
     // listOf the section's value under `key`.
     static std::vector<Json> rows(const Json& section, const char* key);
 };
@@ -120,9 +161,20 @@ bool isTarlexAllowedPath(const QString& path);
 // The elements of a JSON list that are objects, in order; an empty list for anything else.
 std::vector<Json> listOf(const Json& value);
 
-// The whole file from its bytes. The database entry is extracted, verified and returned only
-// `withSqlite`. Plain functions of their input without file or database access, so that a
-// caller may run them on a worker; they fail only with TarlexFileException.
+// What the reader makes of the catalog and customers sections: parsed into the content, or only
+// checked to be JSON objects in UTF-8 without building them in memory (a restore, which takes
+// the database and never looks at them; the content's sections stay empty then).
+enum class TarlexSections { parsed, checkedOnly };
+
+// The backup file at `filePath`, read entry by entry: the manifest, every entry it lists checked
+// against its SHA-256 as a stream (the database only `withSqlite`), the JSON sections read one
+// after the other. Images and the database are not loaded: the content keeps the file open in
+// its `archive` and reads them from there. Touches no database, so that a caller may run it on a
+// worker; fails only with TarlexFileException (a file that cannot be opened is "damaged").
+TarlexContent readTarlexFile(
+    const QString& filePath, bool withSqlite = false, TarlexSections sections = TarlexSections::parsed);
+// The same checks on a file held in memory, whose images (and database, `withSqlite`) come back
+// as bytes; for callers that only have the bytes (tests, fuzzing).
 TarlexContent readTarlex(const QByteArray& bytes, bool withSqlite = false);
 // The manifest of the backup file at `filePath`, read from the archive's directory without
 // loading the rest; none when the file is no ZIP, has no manifest or an invalid one.

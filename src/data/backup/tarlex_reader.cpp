@@ -1,25 +1,49 @@
-// The reader of backup files: the archive's entries from the bytes in memory, then the
-// manifest, the hashes and the sections. Nothing here touches a file.
+// The reader of backup files: the archive's entries one at a time, from the file or from bytes
+// in memory, then the manifest, the hashes and the sections. The only file it writes is the
+// database entry, into the staging file its caller names.
 
+#include "core/errors.h"
 #include "core/json_text.h"
 #include "data/backup/tarlex_format.h"
 
+#include <QFile>
+
+#include <nlohmann/json.hpp>
+
+#include <sodium.h>
 #include <zip.h>
 
+#include <functional>
+#include <istream>
 #include <memory>
+#include <mutex>
+#include <set>
 
 namespace tarlex::backup {
 
-namespace {
+namespace reader_detail {
 
 // No entry of ours comes near this; an entry that inflates beyond it is refused before it
-// can exhaust the memory (a small archive may claim, and inflate to, many gigabytes).
+// can exhaust the memory or the disk (a small archive may claim, and inflate to, many
+// gigabytes).
 constexpr qsizetype kMaxEntryBytes = qsizetype(1) << 30;
 constexpr qsizetype kMaxTotalBytes = qsizetype(1) << 31;
+constexpr size_t kChunkBytes = 64 * 1024;
+
+using Sink = std::function<void(const char* data, qsizetype size)>;
 
 QString errorText(zip_error_t* error)
 {
     return QString::fromUtf8(zip_error_strerror(error));
+}
+
+QString errorTextOf(int code)
+{
+    zip_error_t error;
+    zip_error_init_with_code(&error, code);
+    const QString text = errorText(&error);
+    zip_error_fini(&error);
+    return text;
 }
 
 struct ArchiveCloser {
@@ -29,6 +53,26 @@ using Archive = std::unique_ptr<zip_t, ArchiveCloser>;
 
 struct EntryCloser {
     void operator()(zip_file_t* file) const { zip_fclose(file); }
+};
+
+// SHA-256 taken chunk by chunk.
+class Sha256 {
+public:
+    Sha256() { crypto_hash_sha256_init(&m_state); }
+    void add(const char* data, qsizetype size)
+    {
+        crypto_hash_sha256_update(
+            &m_state, reinterpret_cast<const unsigned char*>(data), static_cast<unsigned long long>(size));
+    }
+    QString hex()
+    {
+        unsigned char digest[crypto_hash_sha256_BYTES];
+        crypto_hash_sha256_final(&m_state, digest);
+        return QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(digest), sizeof digest).toHex());
+    }
+
+private:
+    crypto_hash_sha256_state m_state;
 };
 
 // A directory, a link or anything else that is not a plain file (as far as the archive says).
@@ -46,34 +90,251 @@ bool isPlainFile(zip_t* archive, zip_uint64_t index, const QString& name)
     return type == 0 || type == 0100000u;
 }
 
-QByteArray readEntry(zip_t* archive, zip_uint64_t index, const QString& path, qsizetype& total)
+// Streams one entry to `sink` in chunks, within the entry's cap and what is left of `total`.
+void streamEntry(zip_t* archive, zip_uint64_t index, const QString& path, qsizetype& total, const Sink& sink)
 {
     std::unique_ptr<zip_file_t, EntryCloser> file(zip_fopen_index(archive, index, 0));
     if (!file)
         throwDamaged(path + QStringLiteral(": ") + QString::fromUtf8(zip_strerror(archive)));
-    QByteArray bytes;
-    char chunk[64 * 1024];
+    qsizetype size = 0;
+    std::unique_ptr<char[]> chunk(new char[kChunkBytes]);
     for (;;) {
-        const zip_int64_t read = zip_fread(file.get(), chunk, sizeof chunk);
+        const zip_int64_t read = zip_fread(file.get(), chunk.get(), kChunkBytes);
         if (read < 0)
             throwDamaged(path + QStringLiteral(": ") + QString::fromUtf8(zip_file_strerror(file.get())));
         if (read == 0)
             break;
-        if (bytes.size() + read > kMaxEntryBytes || total + read > kMaxTotalBytes)
+        if (size + read > kMaxEntryBytes || total + read > kMaxTotalBytes)
             throwDamaged(path + QStringLiteral(": zu groß"));
-        bytes.append(chunk, static_cast<qsizetype>(read));
+        size += static_cast<qsizetype>(read);
         total += static_cast<qsizetype>(read);
+        sink(chunk.get(), static_cast<qsizetype>(read));
     }
     // Closing checks the entry's CRC once all of it was read.
     const int closed = zip_fclose(file.release());
-    if (closed != 0) {
-        zip_error_t error;
-        zip_error_init_with_code(&error, closed);
+    if (closed != 0)
+        throwDamaged(path + QStringLiteral(": ") + errorTextOf(closed));
+}
+
+QByteArray readEntry(zip_t* archive, zip_uint64_t index, const QString& path, qsizetype& total)
+{
+    QByteArray bytes;
+    streamEntry(archive, index, path, total, [&bytes](const char* data, qsizetype size) { bytes.append(data, size); });
+    return bytes;
+}
+
+// A SAX reader that builds nothing and notes whether the text is one JSON object, nested no
+// deeper than readJsonText allows.
+struct ObjectCheck {
+    bool started = false;
+    bool object = false;
+    std::size_t depth = 0;
+    bool value()
+    {
+        started = true;
+        return true;
+    }
+    bool open()
+    {
+        started = true;
+        return ++depth <= kMaxJsonDepth;
+    }
+    bool close()
+    {
+        --depth;
+        return true;
+    }
+    bool null() { return value(); }
+    bool boolean(bool) { return value(); }
+    bool number_integer(Json::number_integer_t) { return value(); }
+    bool number_unsigned(Json::number_unsigned_t) { return value(); }
+    bool number_float(Json::number_float_t, const Json::string_t&) { return value(); }
+    bool string(Json::string_t&) { return value(); }
+    bool binary(Json::binary_t&) { return value(); }
+    bool start_object(std::size_t)
+    {
+        if (!started)
+            object = true;
+        return open();
+    }
+    bool key(Json::string_t&) { return true; }
+    bool end_object() { return close(); }
+    bool start_array(std::size_t) { return open(); }
+    bool end_array() { return close(); }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) { return false; }
+};
+
+// Whether the bytes are one JSON object in UTF-8, with the parser's own checks, but without its
+// value in memory.
+bool isObjectText(const QByteArray& bytes)
+{
+    ObjectCheck check;
+    return Json::sax_parse(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())), &check)
+        && check.object;
+}
+
+// An entry as a stream for the parser, read chunk by chunk, its SHA-256 taken on the way and its
+// size held to the caps. A failure of the archive ends the stream and is kept for the caller:
+// nothing is thrown through the parser.
+class EntryStream final : public std::streambuf {
+public:
+    EntryStream(zip_file_t* file, const QString& path, qsizetype& total, Sha256& sha)
+        : m_file(file)
+        , m_path(path)
+        , m_total(total)
+        , m_sha(sha)
+        , m_chunk(new char[kChunkBytes])
+    {
+    }
+    // Reads what the parser left, so that the hash covers the whole entry.
+    void drain()
+    {
+        while (underflow() != traits_type::eof())
+            setg(m_chunk.get(), m_chunk.get(), m_chunk.get());
+    }
+    const std::optional<QString>& failure() const { return m_failure; }
+
+protected:
+    int_type underflow() override
+    {
+        if (gptr() < egptr())
+            return traits_type::to_int_type(*gptr());
+        if (m_failure || m_ended)
+            return traits_type::eof();
+        const zip_int64_t read = zip_fread(m_file, m_chunk.get(), kChunkBytes);
+        if (read < 0)
+            m_failure = m_path + QStringLiteral(": ") + QString::fromUtf8(zip_file_strerror(m_file));
+        else if (m_size + read > kMaxEntryBytes || m_total + read > kMaxTotalBytes)
+            m_failure = m_path + QStringLiteral(": zu groß");
+        if (m_failure || read == 0) {
+            m_ended = true;
+            return traits_type::eof();
+        }
+        m_size += static_cast<qsizetype>(read);
+        m_total += static_cast<qsizetype>(read);
+        m_sha.add(m_chunk.get(), static_cast<qsizetype>(read));
+        setg(m_chunk.get(), m_chunk.get(), m_chunk.get() + read);
+        return traits_type::to_int_type(*gptr());
+    }
+
+private:
+    zip_file_t* m_file;
+    QString m_path;
+    qsizetype& m_total;
+    Sha256& m_sha;
+    std::unique_ptr<char[]> m_chunk;
+    qsizetype m_size = 0;
+    bool m_ended = false;
+    std::optional<QString> m_failure;
+};
+
+// Where the reader takes the entries from: an archive, or a map of entries already in memory.
+class EntrySource {
+public:
+    virtual ~EntrySource() = default;
+    virtual bool has(const QString& path) const = 0;
+    virtual QByteArray read(const QString& path) = 0;
+    virtual void stream(const QString& path, const Sink& sink) = 0;
+    // Whether the entry is one JSON object, read without holding it; `hash` gets its SHA-256.
+    virtual bool checkObject(const QString& path, QString& hash)
+    {
+        const QByteArray bytes = read(path);
+        hash = sha256Hex(bytes);
+        return isObjectText(bytes);
+    }
+};
+
+class MapSource final : public EntrySource {
+public:
+    explicit MapSource(const TarlexEntries& entries)
+        : m_entries(entries)
+    {
+    }
+    bool has(const QString& path) const override { return m_entries.contains(path); }
+    QByteArray read(const QString& path) override { return m_entries.at(path); }
+    void stream(const QString& path, const Sink& sink) override
+    {
+        const QByteArray& bytes = m_entries.at(path);
+        sink(bytes.constData(), bytes.size());
+    }
+
+private:
+    const TarlexEntries& m_entries;
+};
+
+// The entries of an open archive by path. Only the fixed paths of plain files are kept, so "..",
+// absolute and other odd names are never read; a later entry of the same path stands for an
+// earlier one.
+class ZipSource final : public EntrySource {
+public:
+    explicit ZipSource(Archive archive)
+        : m_archive(std::move(archive))
+    {
+        const zip_int64_t count = zip_get_num_entries(m_archive.get(), 0);
+        for (zip_int64_t i = 0; i < count; ++i) {
+            const auto index = static_cast<zip_uint64_t>(i);
+            const char* rawName = zip_get_name(m_archive.get(), index, ZIP_FL_ENC_GUESS);
+            if (!rawName)
+                continue;
+            const QString path = QString::fromUtf8(rawName);
+            if (isPlainFile(m_archive.get(), index, path) && isTarlexAllowedPath(path))
+                m_index[path] = index;
+        }
+    }
+
+    bool has(const QString& path) const override { return m_index.contains(path); }
+    QByteArray read(const QString& path) override
+    {
+        return readEntry(m_archive.get(), m_index.at(path), path, m_total);
+    }
+    void stream(const QString& path, const Sink& sink) override
+    {
+        streamEntry(m_archive.get(), m_index.at(path), path, m_total, sink);
+    }
+    bool checkObject(const QString& path, QString& hash) override
+    {
+        std::unique_ptr<zip_file_t, EntryCloser> file(zip_fopen_index(m_archive.get(), m_index.at(path), 0));
+        if (!file)
+            throwDamaged(path + QStringLiteral(": ") + QString::fromUtf8(zip_strerror(m_archive.get())));
+        Sha256 sha;
+        EntryStream stream(file.get(), path, m_total, sha);
+        std::istream input(&stream);
+        ObjectCheck check;
+        const bool parsed = Json::sax_parse(input, &check);
+        stream.drain();
+        if (stream.failure())
+            throwDamaged(*stream.failure());
+        // Closing checks the entry's CRC once all of it was read.
+        const int closed = zip_fclose(file.release());
+        if (closed != 0)
+            throwDamaged(path + QStringLiteral(": ") + errorTextOf(closed));
+        hash = sha.hex();
+        return parsed && check.object;
+    }
+    // A later read of one entry (an image, the database) has a budget of its own.
+    void streamAlone(const QString& path, const Sink& sink)
+    {
+        qsizetype total = 0;
+        streamEntry(m_archive.get(), m_index.at(path), path, total, sink);
+    }
+
+private:
+    Archive m_archive;
+    std::map<QString, zip_uint64_t> m_index;
+    qsizetype m_total = 0;
+};
+
+Archive openArchive(zip_source_t* source, zip_error_t& error)
+{
+    Archive archive(zip_open_from_source(source, ZIP_RDONLY, &error));
+    if (!archive) {
+        zip_source_free(source);
         const QString text = errorText(&error);
         zip_error_fini(&error);
-        throwDamaged(path + QStringLiteral(": ") + text);
+        throwDamaged(text);
     }
-    return bytes;
+    zip_error_fini(&error);
+    return archive;
 }
 
 std::optional<Json> objectOf(const QByteArray& bytes)
@@ -84,23 +345,297 @@ std::optional<Json> objectOf(const QByteArray& bytes)
     return value;
 }
 
-// One JSON section: absent gives none (or damage when required); present, it must be a JSON
-// object in UTF-8.
-std::optional<Json> section(const TarlexEntries& entries, const QString& path, bool required)
+bool isSection(const QString& path)
 {
-    const auto it = entries.find(path);
-    if (it == entries.end()) {
-        if (required)
-            throwDamaged(QStringLiteral("fehlt: ") + path);
-        return std::nullopt;
+    for (const char* section : { TarlexPaths::store, TarlexPaths::catalog, TarlexPaths::customers, TarlexPaths::sales,
+             TarlexPaths::imageIndex }) {
+        if (path == QLatin1String(section))
+            return true;
     }
-    std::optional<Json> object = objectOf(it->second);
+    return false;
+}
+
+// A section's entry read once: its parsed object, or none when it is no JSON object in UTF-8.
+using ParsedSections = std::map<QString, std::optional<Json>>;
+
+// How a section's bytes become its value: parsed, or (a section nobody reads: the store and the
+// sales always, the catalog and the customers when the caller says so) only checked and given
+// as an empty object.
+using SectionReader = std::optional<Json> (*)(const QByteArray&);
+
+std::optional<Json> checkedObjectOf(const QByteArray& bytes)
+{
+    return isObjectText(bytes) ? std::optional<Json>(Json::object()) : std::nullopt;
+}
+
+SectionReader readerOf(const QString& path, TarlexSections sections)
+{
+    if (path == QLatin1String(TarlexPaths::store) || path == QLatin1String(TarlexPaths::sales))
+        return &checkedObjectOf;
+    const bool returned = path == QLatin1String(TarlexPaths::catalog) || path == QLatin1String(TarlexPaths::customers);
+    return sections == TarlexSections::checkedOnly && returned ? &checkedObjectOf : &objectOf;
+}
+
+// One JSON section: absent gives none (or damage when required); present, it must be a JSON
+// object in UTF-8. A section the hash check already read is not read again.
+std::optional<Json> section(
+    EntrySource& entries, ParsedSections& parsed, const QString& path, bool required, TarlexSections sections)
+{
+    auto it = parsed.find(path);
+    if (it == parsed.end()) {
+        if (!entries.has(path)) {
+            if (required)
+                throwDamaged(QStringLiteral("fehlt: ") + path);
+            return std::nullopt;
+        }
+        const SectionReader reader = readerOf(path, sections);
+        QString hash;
+        it = parsed
+                 .emplace(path,
+                     reader == &checkedObjectOf
+                         ? (entries.checkObject(path, hash) ? std::optional<Json>(Json::object()) : std::nullopt)
+                         : reader(entries.read(path)))
+                 .first;
+    }
+    std::optional<Json> object = std::move(it->second);
+    parsed.erase(it);
     if (!object)
         throwDamaged(path);
     return object;
 }
 
-} // namespace
+} // namespace reader_detail
+
+struct TarlexArchive::State {
+    explicit State(reader_detail::Archive archive)
+        : source(std::move(archive))
+    {
+    }
+
+    std::mutex mutex;
+    reader_detail::ZipSource source;
+    // The indexed images the archive holds, with the manifest's hash where it lists them.
+    std::map<QString, std::optional<QString>> images;
+    // Read and checked with the content: the database entry, with the manifest's hash where it
+    // lists it.
+    std::optional<std::optional<QString>> database;
+};
+
+namespace reader_detail {
+
+// The checks and the result, from whichever source. `keepBytes` hands the images and the
+// database back as bytes; without it they are only hashed, and noted in `archive`.
+TarlexContent readContent(EntrySource& entries, bool withSqlite, bool keepBytes, TarlexArchive::State* archive,
+    TarlexSections sections = TarlexSections::parsed)
+{
+    const QString manifestPath = QString::fromLatin1(TarlexPaths::manifest);
+    if (!entries.has(manifestPath))
+        throw TarlexFileException(TarlexError::notTarlex);
+    const QByteArray manifestBytes = entries.read(manifestPath);
+    const std::optional<Json> manifestJson
+        = readJsonText(std::string_view(manifestBytes.constData(), size_t(manifestBytes.size())));
+    if (!manifestJson)
+        throw TarlexFileException(TarlexError::notTarlex);
+
+    TarlexContent content;
+    content.manifest = TarlexManifest::fromJson(*manifestJson);
+
+    // Every listed entry in the manifest's order: a section is read whole and parsed at once (its
+    // bytes go again before the next entry), anything else is hashed as a stream, or kept.
+    const QString database = QString::fromLatin1(TarlexPaths::database);
+    ParsedSections parsed;
+    std::map<QString, QByteArray> kept;
+    std::map<QString, QString> listed;
+    for (const auto& [path, hash] : content.manifest.files) {
+        if (!withSqlite && path == database)
+            continue;
+        if (!entries.has(path))
+            throwDamaged(QStringLiteral("fehlt: ") + path);
+        listed[path] = hash;
+        QString actual;
+        if (isSection(path) && readerOf(path, sections) == &checkedObjectOf) {
+            const bool object = entries.checkObject(path, actual);
+            if (actual == hash)
+                parsed[path] = object ? std::optional<Json>(Json::object()) : std::nullopt;
+        } else if (isSection(path) || keepBytes) {
+            QByteArray bytes = entries.read(path);
+            actual = sha256Hex(bytes);
+            if (actual == hash) {
+                if (isSection(path))
+                    parsed[path] = readerOf(path, sections)(bytes);
+                else
+                    kept[path] = std::move(bytes);
+            }
+        } else {
+            Sha256 sha;
+            entries.stream(path, [&sha](const char* data, qsizetype size) { sha.add(data, size); });
+            actual = sha.hex();
+        }
+        if (actual != hash)
+            throwDamaged(QStringLiteral("Prüfsumme: ") + path);
+    }
+
+    const QString indexPath = QString::fromLatin1(TarlexPaths::imageIndex);
+    if (const std::optional<Json> index = section(entries, parsed, indexPath, false, sections)) {
+        for (auto entry = index->begin(); entry != index->end(); ++entry) {
+            if (!entry.value().is_string())
+                continue;
+            const QString path = QString::fromStdString(entry.value().get<std::string>());
+            if (!path.startsWith(QStringLiteral("images/")) || path == indexPath || !isTarlexAllowedPath(path))
+                continue;
+            content.imagePaths.emplace_back(QString::fromStdString(entry.key()), path);
+            if (!entries.has(path))
+                continue;
+            if (!keepBytes) {
+                const auto hash = listed.find(path);
+                archive->images[path] = hash == listed.end() ? std::nullopt : std::optional<QString>(hash->second);
+            } else if (const auto bytes = kept.find(path); bytes != kept.end()) {
+                content.images[path] = bytes->second;
+            } else {
+                content.images[path] = entries.read(path);
+            }
+        }
+    }
+
+    section(entries, parsed, QString::fromLatin1(TarlexPaths::store), true, sections);
+    content.catalog = *section(entries, parsed, QString::fromLatin1(TarlexPaths::catalog), true, sections);
+    content.customers = *section(entries, parsed, QString::fromLatin1(TarlexPaths::customers), true, sections);
+    section(entries, parsed, QString::fromLatin1(TarlexPaths::sales), false, sections);
+
+    if (withSqlite && entries.has(database)) {
+        if (!keepBytes) {
+            const auto hash = listed.find(database);
+            archive->database = hash == listed.end() ? std::nullopt : std::optional<QString>(hash->second);
+        } else if (const auto bytes = kept.find(database); bytes != kept.end()) {
+            content.sqlite = bytes->second;
+        } else {
+            content.sqlite = entries.read(database);
+        }
+    }
+    return content;
+}
+
+} // namespace reader_detail
+
+TarlexArchive::TarlexArchive(std::unique_ptr<State> state)
+    : m_state(std::move(state))
+{
+}
+
+TarlexArchive::~TarlexArchive() = default;
+
+std::optional<QByteArray> TarlexArchive::image(const QString& archivePath) const
+{
+    const auto it = m_state->images.find(archivePath);
+    if (it == m_state->images.end())
+        return std::nullopt;
+    const std::lock_guard lock(m_state->mutex);
+    QByteArray bytes;
+    try {
+        m_state->source.streamAlone(
+            archivePath, [&bytes](const char* data, qsizetype size) { bytes.append(data, size); });
+    } catch (const TarlexFileException&) {
+        return std::nullopt;
+    }
+    if (it->second && sha256Hex(bytes) != *it->second)
+        return std::nullopt;
+    return bytes;
+}
+
+bool TarlexArchive::holdsImage(const QString& archivePath) const
+{
+    return m_state->images.contains(archivePath);
+}
+
+bool TarlexArchive::hasDatabase() const
+{
+    return m_state->database.has_value();
+}
+
+void TarlexArchive::writeDatabase(const QString& filePath) const
+{
+    if (!m_state->database)
+        throw StateError(QStringLiteral("Keine Datenbank in der Sicherung"));
+    const QString entry = QString::fromLatin1(TarlexPaths::database);
+    QFile file(filePath);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw StateError(QStringLiteral("Datei nicht geschrieben: ") + filePath);
+    reader_detail::Sha256 sha;
+    try {
+        const std::lock_guard lock(m_state->mutex);
+        m_state->source.streamAlone(entry, [&](const char* data, qsizetype size) {
+            sha.add(data, size);
+            if (file.write(data, size) != size)
+                throw StateError(QStringLiteral("Datei nicht geschrieben: ") + filePath);
+        });
+        if (!file.flush())
+            throw StateError(QStringLiteral("Datei nicht geschrieben: ") + filePath);
+        file.close();
+        // The file may have changed since it was read: what was written counts only when it is
+        // what the manifest lists.
+        if (*m_state->database && sha.hex() != **m_state->database)
+            throwDamaged(QStringLiteral("Prüfsumme: ") + entry);
+    } catch (...) {
+        file.close();
+        QFile::remove(filePath);
+        throw;
+    }
+}
+
+std::optional<QByteArray> TarlexContent::image(const QString& archivePath) const
+{
+    if (const auto it = images.find(archivePath); it != images.end())
+        return it->second;
+    return archive ? archive->image(archivePath) : std::nullopt;
+}
+
+bool TarlexContent::holdsImage(const QString& archivePath) const
+{
+    return images.contains(archivePath) || (archive && archive->holdsImage(archivePath));
+}
+
+bool TarlexContent::hasDatabase() const
+{
+    return sqlite.has_value() || (archive && archive->hasDatabase());
+}
+
+void TarlexContent::writeDatabase(const QString& filePath) const
+{
+    if (!sqlite) {
+        if (!archive)
+            throw StateError(QStringLiteral("Keine Datenbank in der Sicherung"));
+        archive->writeDatabase(filePath);
+        return;
+    }
+    QFile file(filePath);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(*sqlite) != sqlite->size()
+        || !file.flush())
+        throw StateError(QStringLiteral("Datei nicht geschrieben: ") + filePath);
+}
+
+TarlexContent readTarlexFile(const QString& filePath, bool withSqlite, TarlexSections sections)
+{
+    {
+        QFile file(filePath);
+        if (!file.open(QIODevice::ReadOnly))
+            throwDamaged(QStringLiteral("nicht lesbar: ") + filePath);
+        const QByteArray head = file.read(4);
+        if (head.size() < 4 || head.at(0) != 'P' || head.at(1) != 'K')
+            throw TarlexFileException(TarlexError::notTarlex);
+    }
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* source = zip_source_file_create(filePath.toUtf8().constData(), 0, -1, &error);
+    if (!source) {
+        const QString text = reader_detail::errorText(&error);
+        zip_error_fini(&error);
+        throwDamaged(text);
+    }
+    auto state = std::make_unique<TarlexArchive::State>(reader_detail::openArchive(source, error));
+    TarlexContent content = reader_detail::readContent(state->source, withSqlite, false, state.get(), sections);
+    content.archive = std::make_shared<const TarlexArchive>(std::move(state));
+    return content;
+}
 
 TarlexContent readTarlex(const QByteArray& bytes, bool withSqlite)
 {
@@ -112,37 +647,12 @@ TarlexContent readTarlex(const QByteArray& bytes, bool withSqlite)
     zip_source_t* source
         = zip_source_buffer_create(bytes.constData(), static_cast<zip_uint64_t>(bytes.size()), 0, &error);
     if (!source) {
-        const QString text = errorText(&error);
+        const QString text = reader_detail::errorText(&error);
         zip_error_fini(&error);
         throwDamaged(text);
     }
-    Archive archive(zip_open_from_source(source, ZIP_RDONLY, &error));
-    if (!archive) {
-        zip_source_free(source);
-        const QString text = errorText(&error);
-        zip_error_fini(&error);
-        throwDamaged(text);
-    }
-    zip_error_fini(&error);
-
-    const QString database = QString::fromLatin1(TarlexPaths::database);
-    TarlexEntries entries;
-    qsizetype total = 0;
-    const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
-    for (zip_int64_t i = 0; i < count; ++i) {
-        const auto index = static_cast<zip_uint64_t>(i);
-        const char* rawName = zip_get_name(archive.get(), index, ZIP_FL_ENC_GUESS);
-        if (!rawName)
-            continue;
-        const QString path = QString::fromUtf8(rawName);
-        // Only the fixed paths are kept, so "..", absolute and other odd names never go on.
-        if (!isPlainFile(archive.get(), index, path) || !isTarlexAllowedPath(path))
-            continue;
-        if (path == database && !withSqlite)
-            continue;
-        entries[path] = readEntry(archive.get(), index, path, total);
-    }
-    return readTarlexFiles(entries, !withSqlite);
+    reader_detail::ZipSource entries(reader_detail::openArchive(source, error));
+    return reader_detail::readContent(entries, withSqlite, true, nullptr);
 }
 
 std::optional<TarlexManifest> readTarlexManifest(const QString& filePath)
@@ -150,16 +660,16 @@ std::optional<TarlexManifest> readTarlexManifest(const QString& filePath)
     // A manifest lists one line per entry; even thousands of images stay far below this.
     constexpr qsizetype kMaxManifestBytes = qsizetype(16) << 20;
     int code = 0;
-    Archive archive(zip_open(filePath.toUtf8().constData(), ZIP_RDONLY, &code));
+    reader_detail::Archive archive(zip_open(filePath.toUtf8().constData(), ZIP_RDONLY, &code));
     if (!archive)
         return std::nullopt;
     const zip_int64_t index = zip_name_locate(archive.get(), TarlexPaths::manifest, 0);
     if (index < 0)
         return std::nullopt;
     try {
-        qsizetype total = kMaxTotalBytes - kMaxManifestBytes;
-        const QByteArray bytes
-            = readEntry(archive.get(), zip_uint64_t(index), QString::fromLatin1(TarlexPaths::manifest), total);
+        qsizetype total = reader_detail::kMaxTotalBytes - kMaxManifestBytes;
+        const QByteArray bytes = reader_detail::readEntry(
+            archive.get(), zip_uint64_t(index), QString::fromLatin1(TarlexPaths::manifest), total);
         const std::optional<Json> json = readJsonText(std::string_view(bytes.constData(), size_t(bytes.size())));
         if (!json)
             return std::nullopt;
@@ -171,52 +681,8 @@ std::optional<TarlexManifest> readTarlexManifest(const QString& filePath)
 
 TarlexContent readTarlexFiles(const TarlexEntries& entries, bool skipDatabase)
 {
-    const auto manifestEntry = entries.find(QString::fromLatin1(TarlexPaths::manifest));
-    if (manifestEntry == entries.end())
-        throw TarlexFileException(TarlexError::notTarlex);
-    const std::optional<Json> manifestJson
-        = readJsonText(std::string_view(manifestEntry->second.constData(), size_t(manifestEntry->second.size())));
-    if (!manifestJson)
-        throw TarlexFileException(TarlexError::notTarlex);
-
-    TarlexContent content;
-    content.manifest = TarlexManifest::fromJson(*manifestJson);
-
-    const QString database = QString::fromLatin1(TarlexPaths::database);
-    for (const auto& [path, hash] : content.manifest.files) {
-        if (skipDatabase && path == database)
-            continue;
-        const auto it = entries.find(path);
-        if (it == entries.end())
-            throwDamaged(QStringLiteral("fehlt: ") + path);
-        if (sha256Hex(it->second) != hash)
-            throwDamaged(QStringLiteral("Prüfsumme: ") + path);
-    }
-
-    const QString indexPath = QString::fromLatin1(TarlexPaths::imageIndex);
-    if (const std::optional<Json> index = section(entries, indexPath, false)) {
-        for (auto entry = index->begin(); entry != index->end(); ++entry) {
-            if (!entry.value().is_string())
-                continue;
-            const QString path = QString::fromStdString(entry.value().get<std::string>());
-            if (!path.startsWith(QStringLiteral("images/")) || path == indexPath || !isTarlexAllowedPath(path))
-                continue;
-            content.imagePaths.emplace_back(QString::fromStdString(entry.key()), path);
-            if (const auto image = entries.find(path); image != entries.end())
-                content.images[path] = image->second;
-        }
-    }
-
-    section(entries, QString::fromLatin1(TarlexPaths::store), true);
-    content.catalog = *section(entries, QString::fromLatin1(TarlexPaths::catalog), true);
-    content.customers = *section(entries, QString::fromLatin1(TarlexPaths::customers), true);
-    section(entries, QString::fromLatin1(TarlexPaths::sales), false);
-
-    if (!skipDatabase) {
-        if (const auto it = entries.find(database); it != entries.end())
-            content.sqlite = it->second;
-    }
-    return content;
+    reader_detail::MapSource source(entries);
+    return reader_detail::readContent(source, !skipDatabase, true, nullptr);
 }
 
 } // namespace tarlex::backup

@@ -17,6 +17,7 @@
 #include "platform/files/backup_file_actions.h"
 #include "ui/catalogue.h"
 
+#include <QFileInfo>
 #include <QLoggingCategory>
 #include <QPointer>
 #include <QTimeZone>
@@ -38,11 +39,13 @@ struct BackupReadOutcome {
     QString other; // an error that is no reading error of the file
 };
 
-BackupReadOutcome readBackupNow(const QByteArray& bytes, bool withSqlite)
+BackupReadOutcome readBackupNow(const QString& path, bool withSqlite)
 {
     BackupReadOutcome outcome;
     try {
-        outcome.content = std::make_shared<const TarlexContent>(readTarlex(bytes, withSqlite));
+        // A restore takes the database: its sections are checked, not held in memory.
+        outcome.content = std::make_shared<const TarlexContent>(
+            readTarlexFile(path, withSqlite, withSqlite ? TarlexSections::checkedOnly : TarlexSections::parsed));
     } catch (const TarlexFileException& e) {
         outcome.error = e.kind();
     } catch (const std::exception& e) {
@@ -154,8 +157,8 @@ bool mayRestore(state::ProviderContainer& container)
     return container.read(app_state::sessionProvider).can(QString::fromLatin1(kRestoreRight));
 }
 
-void readOrSay(
-    QWidget* context, QByteArray bytes, bool withSqlite, std::function<void(std::shared_ptr<const TarlexContent>)> done)
+void readOrSay(QWidget* context, const QString& path, bool withSqlite,
+    std::function<void(std::shared_ptr<const TarlexContent>)> done)
 {
     QPointer<QWidget> screen(context);
     auto finish = [screen, done = std::move(done)](const BackupReadOutcome& outcome) {
@@ -167,11 +170,11 @@ void readOrSay(
             qCWarning(flowLog) << "reading a backup file failed:" << outcome.other;
         done(outcome.content);
     };
-    if (bytes.size() < kBackgroundReadBytes) {
-        finish(readBackupNow(bytes, withSqlite));
+    if (QFileInfo(path).size() < kBackgroundReadBytes) {
+        finish(readBackupNow(path, withSqlite));
         return;
     }
-    onWorker([bytes = std::move(bytes), withSqlite] { return readBackupNow(bytes, withSqlite); }, std::move(finish));
+    onWorker([path, withSqlite] { return readBackupNow(path, withSqlite); }, std::move(finish));
 }
 
 void pickAndRestore(QWidget* context, state::ProviderContainer& container, PickAndRestoreOptions options,
@@ -193,19 +196,19 @@ void pickAndRestore(QWidget* context, state::ProviderContainer& container, PickA
         answer(false);
         return;
     }
-    auto withBytes = [screen, &container, appMode, go = options.go, answer](QByteArray bytes) {
+    auto withFile = [screen, &container, appMode, go = options.go, answer](const QString& path) {
         if (!screen) {
             answer(false);
             return;
         }
-        readOrSay(screen, std::move(bytes), true,
+        readOrSay(screen, path, true,
             [screen, &container, appMode, go, answer](std::shared_ptr<const TarlexContent> content) {
                 if (!content || !screen) {
                     answer(false);
                     return;
                 }
                 const std::optional<RestoreBlock> block
-                    = restoreBlockFor(appMode, saleOpen(container), &content->manifest, content->sqlite.has_value());
+                    = restoreBlockFor(appMode, saleOpen(container), &content->manifest, content->hasDatabase());
                 if (block) {
                     showBackupMessage(
                         screen, restoreBlockText(ui::catalogueOf(screen), *block), ui::NoticeKind::warning);
@@ -234,12 +237,12 @@ void pickAndRestore(QWidget* context, state::ProviderContainer& container, PickA
                     });
             });
     };
-    if (options.bytes) {
-        withBytes(*options.bytes);
+    if (options.path) {
+        withFile(*options.path);
         return;
     }
     container.read(backupFileActionsProvider)
-        ->pick(screen, [screen, withBytes, answer](std::optional<PickedBackupFile> file, std::exception_ptr error) {
+        ->pick(screen, [screen, withFile, answer](std::optional<PickedBackupFile> file, std::exception_ptr error) {
             if (error) {
                 try {
                     std::rethrow_exception(error);
@@ -251,7 +254,7 @@ void pickAndRestore(QWidget* context, state::ProviderContainer& container, PickA
                 answer(false);
                 return;
             }
-            withBytes(std::move(file->bytes));
+            withFile(file->path);
         });
 }
 
@@ -346,12 +349,11 @@ void openImport(QWidget* context, state::ProviderContainer& container)
                 logFlowError("reading the chosen file failed:", error);
             if (!file || !screen)
                 return;
-            readOrSay(screen, std::move(file->bytes), false,
-                [screen, &container](std::shared_ptr<const TarlexContent> content) {
-                    if (!content || !screen)
-                        return;
-                    showImportSheet(screen, container, content);
-                });
+            readOrSay(screen, file->path, false, [screen, &container](std::shared_ptr<const TarlexContent> content) {
+                if (!content || !screen)
+                    return;
+                showImportSheet(screen, container, content);
+            });
         });
 }
 

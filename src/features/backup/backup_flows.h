@@ -52,9 +52,10 @@ inline constexpr const char* kRestoreRight = "store.settings.write";
 // a device with one needs kRestoreRight.
 bool mayRestore(state::ProviderContainer& container);
 
-// Reads a chosen file (1 MiB or more on a worker thread). A file that is no readable backup
+// Reads the backup file at `path` (1 MiB or more on a worker thread), entry by entry; the
+// content keeps the file open for its images and database. A file that is no readable backup
 // shows its error as a notice and answers none; `done` is not called once `context` is gone.
-void readOrSay(QWidget* context, QByteArray bytes, bool withSqlite,
+void readOrSay(QWidget* context, const QString& path, bool withSqlite,
     std::function<void(std::shared_ptr<const TarlexContent>)> done);
 
 // Files from this size on are read on a worker thread.
@@ -63,8 +64,8 @@ inline constexpr qsizetype kBackgroundReadBytes = 1048576;
 struct PickAndRestoreOptions {
     // Leads to a location of the router ("/lock" after a restore).
     std::function<void(const QString&)> go;
-    // The bytes of a file already chosen; without them the open dialog asks.
-    std::optional<QByteArray> bytes {};
+    // The backup file already chosen; without one the open dialog asks.
+    std::optional<QString> path {};
 };
 
 // Refuses with a warning notice when a restore is blocked, lets the user pick a backup file,

@@ -374,16 +374,9 @@ QWidget* BackupScreen::deviceList(QWidget& parent, bool offline)
                 QAction* restore = popup->addAction(labels.backupRestore());
                 restore->setObjectName(QStringLiteral("restore"));
                 connect(restore, &QAction::triggered, this, [this, rowGuard, entry] {
-                    QByteArray bytes;
-                    try {
-                        bytes = m_container.read(backupFilesProvider)->readFile(entry.path);
-                    } catch (const std::exception& e) {
-                        qCWarning(screenLog) << "the backup could not be read:" << e.what();
-                        showBackupMessage(this, ui::catalogueOf(this).backupErrorDamaged());
-                        return;
-                    }
+                    // The file is read from where it is; one that cannot be read says so as damaged.
                     if (rowGuard)
-                        pickAndRestore(this, m_container, { .go = m_go, .bytes = std::move(bytes) });
+                        pickAndRestore(this, m_container, { .go = m_go, .path = entry.path });
                 });
             }
             popup->popup(menu->mapToGlobal(QPoint(0, menu->height())));

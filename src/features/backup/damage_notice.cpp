@@ -151,7 +151,7 @@ void DamageNoticeWatch::refresh()
     }
     if (!m_sheet) {
         DamageNoticeBody::Actions actions {
-            .restoreLatest = [this] { restore(m_flow.latestBackupBytes()); },
+            .restoreLatest = [this] { restore(m_flow.latestBackupPath()); },
             .restoreFromFile = [this] { restore(std::nullopt); },
             .goOn =
                 [this] {
@@ -179,12 +179,12 @@ void DamageNoticeWatch::refresh()
         m_body->setState(m_flow.state());
 }
 
-void DamageNoticeWatch::restore(std::optional<QByteArray> bytes)
+void DamageNoticeWatch::restore(std::optional<QString> path)
 {
     if (!m_flow.restoreStarting())
         return;
     QPointer<DamageNoticeWatch> self(this);
-    pickAndRestore(&m_window, m_container, { .go = m_go, .bytes = std::move(bytes) }, [self](bool restored) {
+    pickAndRestore(&m_window, m_container, { .go = m_go, .path = std::move(path) }, [self](bool restored) {
         if (!self)
             return;
         self->m_flow.restoreEnded(restored);

@@ -69,7 +69,7 @@ public:
 
 private:
     void refresh();
-    void restore(std::optional<QByteArray> bytes);
+    void restore(std::optional<QString> path);
 
     QWidget& m_window;
     state::ProviderContainer& m_container;

@@ -6,6 +6,8 @@
 #include "data/providers/data_providers.h"
 #include "data/providers/store_repository_provider.h"
 
+#include <QFile>
+
 namespace tarlex::backup {
 
 DamageNoticeFlow::DamageNoticeFlow(state::ProviderContainer& container)
@@ -58,19 +60,16 @@ bool DamageNoticeFlow::goOn()
     return true;
 }
 
-std::optional<QByteArray> DamageNoticeFlow::latestBackupBytes() const
+std::optional<QString> DamageNoticeFlow::latestBackupPath() const
 {
     const std::optional<DeviceBackup> latest = state().latestBackup;
     if (!latest)
         return std::nullopt;
-    try {
-        QByteArray bytes = m_container.read(backupFilesProvider)->readFile(latest->path);
-        if (bytes.isEmpty())
-            return std::nullopt;
-        return bytes;
-    } catch (...) {
+    // Only looked at here: the restore reads the file entry by entry.
+    QFile file(latest->path);
+    if (file.size() == 0 || !file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    }
+    return latest->path;
 }
 
 bool DamageNoticeFlow::restoreStarting()

@@ -39,9 +39,9 @@ public:
     // The owner goes on with the damaged file: writes resume. False (and nothing changes)
     // when the signed-in member is not the owner.
     bool goOn();
-    // The bytes of the latest backup on the device, none when there is none or it cannot be
+    // The file of the latest backup on the device, none when there is none or it cannot be
     // read.
-    std::optional<QByteArray> latestBackupBytes() const;
+    std::optional<QString> latestBackupPath() const;
     // A restore writes, so the hold is lifted while it runs (only for the owner: false
     // otherwise). After it the file is checked again when restored; otherwise the hold
     // returns.

@@ -223,22 +223,28 @@ void RestoreSheetBody::run()
         fail();
         return;
     }
-    if (!m_content->sqlite) {
+    if (!m_content->hasDatabase()) {
         copyIn(files, {});
         return;
     }
     // Writing out and checking a large shop's database takes seconds: it is done on a worker,
     // with the till locked, and only the copy into the live tables is left for this thread.
+    // From a backup file the database is streamed into the staging file and its hash checked on
+    // the way: a file that changed since it was read is refused there, before anything is touched.
     struct Staged {
         QString path;
         QString error;
+        std::optional<TarlexError> fileError;
     };
     QPointer<RestoreSheetBody> self(this);
     onWorker(
         [files, content = m_content] {
             Staged staged;
             try {
-                staged.path = files->stageSqlite(*content->sqlite);
+                staged.path = files->stageSqlite(*content);
+            } catch (const TarlexFileException& error) {
+                staged.fileError = error.kind();
+                staged.error = QString::fromUtf8(error.what());
             } catch (const std::exception& error) {
                 staged.error = QString::fromUtf8(error.what());
             }
@@ -253,6 +259,8 @@ void RestoreSheetBody::run()
             if (!staged.error.isEmpty()) {
                 qCWarning(restoreLog) << "restore failed:" << staged.error;
                 self->fail();
+                if (staged.fileError)
+                    showBackupMessage(self, tarlexErrorText(ui::catalogueOf(self), *staged.fileError));
                 return;
             }
             self->copyIn(files, staged.path);

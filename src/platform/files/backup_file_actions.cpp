@@ -86,13 +86,14 @@ void PlatformBackupFileActions::pick(QWidget* context, PickDone done)
         if (*answered)
             return;
         *answered = true;
-        // The chosen file is only read, whatever it is.
+        // The chosen file is only ever read, whatever it is.
         QFile file(chosen);
         if (!file.open(QIODevice::ReadOnly)) {
             done(std::nullopt, std::make_exception_ptr(StateError(QStringLiteral("Datei nicht lesbar: ") + chosen)));
             return;
         }
-        done(PickedBackupFile { file.readAll(), QFileInfo(chosen).fileName() }, nullptr);
+        file.close();
+        done(PickedBackupFile { chosen, QFileInfo(chosen).fileName() }, nullptr);
     });
     QObject::connect(dialog, &QFileDialog::rejected, dialog, [answered, done] {
         if (*answered)

@@ -20,9 +20,10 @@ namespace tarlex {
 // This platform's dialog never yields `shared`; callers treat it like `saved`.
 enum class BackupSaveOutcome { shared, saved, cancelled, failed };
 
-// The bytes and the file name of a file the user chose.
+// The file the user chose: where it is, and its name. It is read from there (entry by entry,
+// never whole), so it stays where it is.
 struct PickedBackupFile {
-    QByteArray bytes;
+    QString path;
     QString name;
 };
 
@@ -40,7 +41,8 @@ public:
     virtual void save(
         QWidget* context, const QString& suggestedName, const QRect& origin, const QString& path, SaveDone done)
         = 0;
-    // Offers the open dialog for ".tarlex" and ".zip" files and reads the chosen one.
+    // Offers the open dialog for ".tarlex" and ".zip" files; a chosen file that cannot be
+    // opened for reading answers the error.
     virtual void pick(QWidget* context, PickDone done) = 0;
 };
 

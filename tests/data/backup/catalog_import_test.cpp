@@ -3,11 +3,14 @@
 #include "../repo_fixture.h"
 #include "core/errors.h"
 #include "data/backup/tarlex_format.h"
+#include "data/backup/tarlex_zip_writer.h"
 #include "data/db/app_database.h"
 #include "data/db/table_access.h"
 #include "data/repositories/catalog_repository.h"
 #include "data/repositories/customer_repository.h"
 #include "data/repositories/store_unit_repository.h"
+
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -185,6 +188,43 @@ TEST_F(CatalogImportTest, AnImportRunTwiceChangesNothingTheSecondTime)
     EXPECT_EQ(second.customers, 0);
     EXPECT_EQ(second.unitsCreated, 0);
     EXPECT_EQ(second.unitsMatched, 1) << "the own unit is found by the name it was created under";
+}
+
+// From a backup file the sections are read and the pictures stay in the file: each is read from
+// there when its turn comes at the end of the import, and only a known picture is stored.
+TEST_F(CatalogImportTest, AFileIsImportedWithItsPicturesReadFromTheFile)
+{
+    const std::shared_ptr<TarlexContent> shop = otherShop();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(s("other-shop.tarlex"));
+    {
+        TarlexZipWriter zip(path, at());
+        zip.addJson(s(TarlexPaths::store), Json { { "store", { { "id", "other-shop" } } } });
+        zip.addJson(s(TarlexPaths::catalog), shop->catalog);
+        zip.addJson(s(TarlexPaths::customers), shop->customers);
+        const QString tea = imageArchivePath(s("local/tea.png"), s("png"));
+        const QString soap = imageArchivePath(s("local/soap.svg"), s("webp"));
+        zip.imageEntries() = { { s("local/tea.png"), tea }, { s("local/soap.svg"), soap } };
+        zip.addRaw(tea, kPng);
+        zip.addRaw(soap, shop->images.at(s("images/soap.svg")));
+        zip.finish([&](const TarlexFiles& files) {
+            TarlexManifest manifest;
+            manifest.storeId = s("other-shop");
+            manifest.storeName = s("Al-Nour");
+            manifest.primaryCurrencyCode = s("IQD");
+            manifest.createdAt = at();
+            manifest.files = files;
+            return manifest;
+        });
+    }
+    const auto content = std::make_shared<const TarlexContent>(readTarlexFile(path));
+    EXPECT_TRUE(content->images.empty()) << "no picture is held in memory";
+    EXPECT_FALSE(content->hasDatabase());
+
+    const CatalogImportResult result = run(content, kAll);
+    EXPECT_EQ(result.created, 2);
+    EXPECT_EQ(result.imagesFailed, 0);
+    EXPECT_EQ(savedImages, (std::vector<std::pair<QString, QString>> { { importId(s("s1"), s("p1")), s("png") } }));
 }
 
 TEST_F(CatalogImportTest, ABarcodeTakenWhileThePlanWasWorkedOutSkipsThatProductAlone)

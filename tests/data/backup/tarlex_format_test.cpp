@@ -1,9 +1,11 @@
+#include "core/errors.h"
 #include "data/backup/tarlex_format.h"
 #include "data/backup/tarlex_zip_writer.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -484,6 +486,165 @@ TEST(TarlexZipWriter, WritesEntriesInOrderWithTheirCompressionAndASortedManifest
         EXPECT_EQ(content.imagePaths.size(), withImage ? 1u : 0u);
         EXPECT_EQ(content.manifest.files, handed);
     }
+}
+
+QString fileOf(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes)
+{
+    const QString path = dir.filePath(name);
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    return path;
+}
+
+// The reader of a file on disk says of each damage what the reader of bytes says, also for a
+// file cut short anywhere and with sections only checked (a restore), and writes nothing while
+// reading.
+TEST(TarlexFileReader, RefusesWhatTheReaderOfBytesRefusesAndAFileCutShort)
+{
+    QTemporaryDir dir;
+    const QByteArray good = zipOf(sampleEntries());
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        bool withSqlite;
+        TarlexError kind;
+        std::optional<QString> detail; // "*": any text
+    };
+    const QString any = QStringLiteral("*");
+    const std::vector<Case> cases {
+        { "an empty file", QByteArray(), false, TarlexError::notTarlex, std::nullopt },
+        { "a text file", QByteArray("Hello, backup\n"), false, TarlexError::notTarlex, std::nullopt },
+        { "P K but no zip", QByteArray("PK\x05\x06 nothing of a zip here"), false, TarlexError::damaged, any },
+        { "an ordinary zip without manifest", zipOf({ { "readme.txt", "hi" } }), false, TarlexError::notTarlex,
+            std::nullopt },
+        { "one changed byte of the catalog",
+            zipOf(sampleEntries({},
+                [](Entries& e) {
+                    replaceEntry(e, "data/catalog.json", utf8({ { "products", Json::array({ 6 }) } }));
+                })),
+            false, TarlexError::damaged, QStringLiteral("Prüfsumme: data/catalog.json") },
+        { "a changed image", zipOf(sampleEntries({}, [](Entries& e) { replaceEntry(e, kImage.toStdString(), "x"); })),
+            false, TarlexError::damaged, QStringLiteral("Prüfsumme: ") + kImage },
+        { "a listed entry missing", zipOf(sampleEntries({}, [](Entries& e) { removeEntry(e, "data/customers.json"); })),
+            false, TarlexError::damaged, QStringLiteral("fehlt: data/customers.json") },
+        { "a section that is no JSON object",
+            zipOf(sampleEntries(
+                { "data/customers.json" }, [](Entries& e) { replaceEntry(e, "data/customers.json", "[1, 2]"); })),
+            false, TarlexError::damaged, QStringLiteral("data/customers.json") },
+        { "a section nested deeper than any record",
+            zipOf(sampleEntries({ "data/customers.json" },
+                [](Entries& e) {
+                    replaceEntry(e, "data/customers.json",
+                        QByteArray("{\"a\":") + QByteArray(300, '[') + QByteArray(300, ']') + "}");
+                })),
+            false, TarlexError::damaged, QStringLiteral("data/customers.json") },
+        { "a damaged database read with it",
+            zipOf(sampleEntries({}, [](Entries& e) { replaceEntry(e, "db/tarlex.sqlite", "SQLite broken"); })), true,
+            TarlexError::damaged, QStringLiteral("Prüfsumme: db/tarlex.sqlite") },
+        { "a missing database read with it",
+            zipOf(sampleEntries({}, [](Entries& e) { removeEntry(e, "db/tarlex.sqlite"); })), true,
+            TarlexError::damaged, QStringLiteral("fehlt: db/tarlex.sqlite") },
+        { "cut short by one byte", good.left(good.size() - 1), true, TarlexError::damaged, any },
+        { "cut short in its middle", good.left(good.size() / 2), true, TarlexError::damaged, any },
+        { "cut short after its first entry's header", good.left(40), true, TarlexError::damaged, any },
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = fileOf(dir, QStringLiteral("case-%1.tarlex").arg(++n), c.bytes);
+        for (const TarlexSections sections : { TarlexSections::parsed, TarlexSections::checkedOnly }) {
+            SCOPED_TRACE(sections == TarlexSections::parsed ? "sections parsed" : "sections checked only");
+            const QStringList before = QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+            const std::optional<Failure> failure = failureOf([&] { readTarlexFile(path, c.withSqlite, sections); });
+            ASSERT_TRUE(failure.has_value());
+            EXPECT_EQ(failure->kind, c.kind);
+            if (c.detail == any) {
+                EXPECT_TRUE(failure->detail.has_value() && !failure->detail->isEmpty());
+            } else {
+                EXPECT_EQ(failure->detail, c.detail);
+            }
+            EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+        }
+    }
+    // A file that is not there (or cannot be opened) is no readable backup either.
+    const std::optional<Failure> gone
+        = failureOf([&] { readTarlexFile(dir.filePath(QStringLiteral("gone.tarlex")), true); });
+    ASSERT_TRUE(gone.has_value());
+    EXPECT_EQ(gone->kind, TarlexError::damaged);
+}
+
+// From a file, the content holds no image and no database in memory: each is read from the
+// file when asked for, the database streamed into the file its caller names and checked
+// against the manifest on the way; a file changed since it was read gives no image and no
+// database, and leaves no half-written file behind.
+TEST(TarlexFileReader, ReadsTheImagesAndTheDatabaseFromTheFileWhenTheyAreNeeded)
+{
+    QTemporaryDir dir;
+    // A database entry of a megabyte that does not compress (so it is stored as it is), so that
+    // reading it again reads the file, not what the stream buffered of it.
+    QByteArray noise(1 << 20, '\0');
+    QRandomGenerator(72).fillRange(reinterpret_cast<quint32*>(noise.data()), noise.size() / 4);
+    const QByteArray database = QByteArray("SQLite format 3\0", 16) + noise;
+    Entries entries = sampleEntries();
+    replaceEntry(entries, "db/tarlex.sqlite", database);
+    Json manifest = Json::parse(entries.back().second.toStdString());
+    manifest["files"]["db/tarlex.sqlite"] = sha256Hex(database).toStdString();
+    entries.back().second = utf8(manifest);
+    const QString path = fileOf(dir, QStringLiteral("good.tarlex"), zipOf(entries));
+    const TarlexContent content = readTarlexFile(path, true);
+    EXPECT_EQ(content.manifest.storeName, QStringLiteral("Dukan"));
+    ASSERT_EQ(TarlexContent::rows(content.catalog, "products").size(), 2u);
+    EXPECT_EQ(content.imagePathOf(QStringLiteral("local/a.png")), kImage);
+    EXPECT_TRUE(content.images.empty());
+    EXPECT_FALSE(content.sqlite.has_value());
+    ASSERT_NE(content.archive, nullptr);
+    EXPECT_TRUE(content.hasDatabase());
+    EXPECT_TRUE(content.holdsImage(kImage));
+    EXPECT_EQ(content.image(kImage), QByteArray("\x89PNG0123456789", 14));
+    EXPECT_EQ(content.image(QStringLiteral("images/") + QString(40, QLatin1Char('f')) + QStringLiteral(".png")),
+        std::nullopt);
+
+    const QString staged = dir.filePath(QStringLiteral("staged.sqlite"));
+    content.writeDatabase(staged);
+    QFile written(staged);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), database);
+    written.close();
+
+    // A restore's reading checks the sections without keeping them.
+    const TarlexContent checked = readTarlexFile(path, true, TarlexSections::checkedOnly);
+    EXPECT_EQ(checked.catalog, Json::object());
+    EXPECT_EQ(checked.customers, Json::object());
+    EXPECT_EQ(checked.imagePaths, content.imagePaths);
+    EXPECT_TRUE(checked.hasDatabase());
+
+    // Without the database the content has none to write.
+    const TarlexContent sections = readTarlexFile(path, false);
+    EXPECT_FALSE(sections.hasDatabase());
+    EXPECT_THROW(sections.writeDatabase(dir.filePath(QStringLiteral("none.sqlite"))), StateError);
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("none.sqlite"))));
+
+    // The file changes after it was read (same entries, other bytes of the database and the
+    // image): what was checked no longer holds.
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        QByteArray bytes = file.readAll();
+        const qsizetype at = bytes.indexOf(QByteArray("SQLite format 3\0", 16));
+        const qsizetype image = bytes.indexOf(QByteArray("\x89PNG0123456789", 14));
+        ASSERT_GE(at, 0);
+        ASSERT_GE(image, 0);
+        bytes[at + 16 + (1 << 19)] = static_cast<char>(bytes[at + 16 + (1 << 19)] ^ 0x5a);
+        bytes[image + 5] = '9';
+        file.seek(0);
+        file.write(bytes);
+    }
+    const std::optional<Failure> changed = failureOf([&] { content.writeDatabase(staged); });
+    ASSERT_TRUE(changed.has_value());
+    EXPECT_EQ(changed->kind, TarlexError::damaged);
+    EXPECT_FALSE(QFile::exists(staged)) << "no half-checked database is left to open";
+    EXPECT_EQ(content.image(kImage), std::nullopt);
 }
 
 TEST(TarlexFormat, NamesImagesByTheHashOfTheirReferenceAndAllowsOnlyTheFixedPaths)

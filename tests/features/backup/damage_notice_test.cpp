@@ -173,7 +173,7 @@ TEST_P(DamageNoticeTest, ACashierHandsTheDeviceToTheOwnerWhoDecides)
                      .isEmpty());
 
     // A restore started and then cancelled leaves the writes held.
-    w.actions->picks.push_back(PickedBackupFile { test::backupFileBytes(), s("chosen.tarlex") });
+    w.actions->queueFile(test::backupFileBytes(), s("chosen.tarlex"));
     w.press("damage-restore-file");
     RestoreSheetBody* restore = nullptr;
     ASSERT_TRUE(processEventsUntil([&] { return (restore = w.window().findChild<RestoreSheetBody*>()) != nullptr; }));

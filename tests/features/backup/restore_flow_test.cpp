@@ -30,6 +30,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -210,13 +211,19 @@ TEST(RestoreRefusalTest, ABlockedRestoreWarnsAndChangesNothing)
             en.backupErrorNoSnapshot() },
         { "a file of the demo shop", [](RestoreWindow&) {},
             [] { return test::backupFileBytes({ .mode = QStringLiteral("demo") }); }, en.backupErrorDemoFile() },
+        { "a file cut short", [](RestoreWindow&) {},
+            [] {
+                const QByteArray whole = test::backupFileBytes();
+                return whole.left(whole.size() - 10);
+            },
+            en.backupErrorDamaged() },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         RestoreWindow w("en");
         c.arrange(w);
         if (c.file)
-            w.actions->picks.push_back(PickedBackupFile { c.file(), QStringLiteral("chosen.tarlex") });
+            w.actions->queueFile(c.file(), QStringLiteral("chosen.tarlex"));
         std::vector<bool> answers;
         pickAndRestore(&w.window(), w.container(), { .go = [](const QString&) {} },
             [&answers](bool restored) { answers.push_back(restored); });
@@ -299,13 +306,73 @@ TEST(RestoreLockTest, TheTillIsLockedWhileTheRestoreRunsAndAnOpenSaleIsAskedAgai
     EXPECT_TRUE(staging.entryList({ QStringLiteral("restore-*") }, QDir::Files).isEmpty());
 }
 
+// A chosen file is read from where it is and stays open for the restore: its database is
+// streamed into staging and checked against the manifest before anything is touched. A file
+// changed on disk after it was read is refused there as damaged; the live shop, the safety
+// copies and the staging folder stay as they were.
+TEST(RestoreFileTest, AFileChangedAfterItWasReadIsRefusedBeforeTheRestoreStarts)
+{
+    RestoreWindow w("en");
+    w.addStore();
+    w.container()
+        .notifier(app_state::sessionProvider)
+        .unlock({ QStringLiteral("u-o"), QStringLiteral("Sara"), QStringLiteral("OWNER") });
+    QTemporaryDir chosen;
+    const QString path = chosen.filePath(QStringLiteral("chosen.tarlex"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(test::backupFileBytes());
+    }
+    std::shared_ptr<const TarlexContent> content;
+    readOrSay(&w.window(), path, true, [&content](std::shared_ptr<const TarlexContent> read) { content = read; });
+    ASSERT_TRUE(processEventsUntil([&] { return content != nullptr; }));
+    EXPECT_TRUE(content->hasDatabase());
+    EXPECT_FALSE(content->sqlite.has_value()) << "the database stays in the file";
+
+    std::vector<std::optional<RestoreResult>> answers;
+    showRestoreSheet(&w.window(), w.container(), content,
+        [&answers](std::optional<RestoreResult> result) { answers.push_back(result); });
+    RestoreSheetBody* body = w.sheet();
+    ASSERT_NE(body, nullptr);
+    answer(*body->challenge(), rightAnswer(*body->challenge()));
+    // While the sum was answered, one byte of the file's database changed on disk.
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        const qsizetype at = file.readAll().indexOf(QByteArray("SQLite format 3\0", 16));
+        ASSERT_GE(at, 0);
+        ASSERT_TRUE(file.seek(at + 200));
+        char byte = 0;
+        ASSERT_TRUE(file.getChar(&byte));
+        ASSERT_TRUE(file.seek(at + 200));
+        ASSERT_TRUE(file.putChar(static_cast<char>(byte ^ 0x5a)));
+    }
+    QTest::keyClick(body->challenge()->input(), Qt::Key_Return);
+    ASSERT_TRUE(processEventsUntil([&] { return body->failed(); }));
+    EXPECT_TRUE(answers.empty());
+    EXPECT_EQ(noticeText(w.window()), ui::catalogueOf(&w.window()).backupErrorDamaged());
+    EXPECT_FALSE(w.container().read(app_state::restoreRunningProvider));
+    AppDatabase& database = *w.container().read(appDatabaseProvider);
+    EXPECT_FALSE(database.db().writeHold().has_value());
+    EXPECT_EQ(std::get<QString>(database.db().select(QStringLiteral("SELECT id FROM stores")).at(0).values().at(0)),
+        QStringLiteral("s-live"));
+    EXPECT_EQ(w.kv().read(QStringLiteral("storeId")), std::nullopt) << "nothing was restored";
+    const QDir folder = QFileInfo(w.container().read(databasePathProvider)).absoluteDir();
+    EXPECT_TRUE(QDir(folder.filePath(QStringLiteral("backups/restore"))).entryList(QDir::Files).isEmpty())
+        << "the restore never started: no safety copy was needed";
+    EXPECT_TRUE(QDir(folder.filePath(QStringLiteral("backups/tmp")))
+                    .entryList({ QStringLiteral("restore-*") }, QDir::Files)
+                    .isEmpty());
+}
+
 // The first start of a replacement device: the owner chooses the old device's backup file on
 // the store set-up screen instead of setting up a new shop.
 TEST(RestoreOnboardingTest, ABackupChosenAtTheStoreSetupLeadsToTheLockScreenOfTheRestoredStore)
 {
     QTemporaryDir dir;
     auto actions = std::make_shared<FakeBackupFileActions>();
-    actions->picks.push_back(PickedBackupFile { test::backupFileBytes(), QStringLiteral("tarlex-Al-Nour.tarlex") });
+    actions->queueFile(test::backupFileBytes(), QStringLiteral("tarlex-Al-Nour.tarlex"));
     QWidget window;
     ui::setReduceMotion(window, true);
     window.resize(1100, 800);
