@@ -11,7 +11,7 @@ namespace tarlex::product_editor {
 
 namespace {
 
-bool blank(const QString& text)
+bool flowBlank(const QString& text)
 {
     return jsTrim(text).isEmpty();
 }
@@ -60,7 +60,7 @@ void ProductFormFlow::start()
         }
     }
     notify();
-    if (!blank(m_state.barcode))
+    if (!flowBlank(m_state.barcode))
         refreshSuggestion();
 }
 
@@ -358,7 +358,7 @@ void ProductFormFlow::removePack()
                 s.packBarcode.clear();
         });
     };
-    if (blank(m_state.packBarcode) || !m_hooks.confirmRemovePack) {
+    if (flowBlank(m_state.packBarcode) || !m_hooks.confirmRemovePack) {
         apply();
         return;
     }
@@ -505,9 +505,9 @@ void ProductFormFlow::applySuggestion()
         switchUnit = std::ranges::find(offered, s.unitKey) != offered.end();
     }
     update([&](ProductFormState& st) {
-        if (blank(st.names[QStringLiteral("ar")]) && s.nameAr && !s.nameAr->isEmpty())
+        if (flowBlank(st.names[QStringLiteral("ar")]) && s.nameAr && !s.nameAr->isEmpty())
             st.names[QStringLiteral("ar")] = *s.nameAr;
-        if (blank(st.names[QStringLiteral("en")]) && s.nameEn && !s.nameEn->isEmpty())
+        if (flowBlank(st.names[QStringLiteral("en")]) && s.nameEn && !s.nameEn->isEmpty())
             st.names[QStringLiteral("en")] = *s.nameEn;
         if (category)
             st.categoryId = category;
@@ -537,7 +537,7 @@ void ProductFormFlow::imagePicked(const PickedProductImage& image)
 void ProductFormFlow::clearImage()
 {
     const bool stored
-        = m_setup.detail && m_setup.detail->product.imagePath && !blank(*m_setup.detail->product.imagePath);
+        = m_setup.detail && m_setup.detail->product.imagePath && !flowBlank(*m_setup.detail->product.imagePath);
     update([&](ProductFormState& s) {
         s.picked.reset();
         s.imageRemoved = stored;
@@ -554,7 +554,7 @@ std::optional<QString> ProductFormFlow::shownImagePath() const
 bool ProductFormFlow::hasImage() const
 {
     const auto path = shownImagePath();
-    return m_state.picked.has_value() || (path && !blank(*path));
+    return m_state.picked.has_value() || (path && !flowBlank(*path));
 }
 
 // ---- Leaving ---------------------------------------------------------------------------------
@@ -636,7 +636,7 @@ void ProductFormFlow::save()
     QString today;
     if (m_services.storeToday)
         today = m_services.storeToday();
-    if (m_setup.isNew() && !blank(m_state.expiry) && expiryStepOf(m_state.expiry, today).step == ExpiryStep::invalid)
+    if (m_setup.isNew() && !flowBlank(m_state.expiry) && expiryStepOf(m_state.expiry, today).step == ExpiryStep::invalid)
         addField(errors, ProductField::expiry);
 
     openSectionsFor(m_state, m_setup, errors);
