@@ -636,7 +636,8 @@ void ProductFormFlow::save()
     QString today;
     if (m_services.storeToday)
         today = m_services.storeToday();
-    if (m_setup.isNew() && !flowBlank(m_state.expiry) && expiryStepOf(m_state.expiry, today).step == ExpiryStep::invalid)
+    if (m_setup.isNew() && !flowBlank(m_state.expiry)
+        && expiryStepOf(m_state.expiry, today).step == ExpiryStep::invalid)
         addField(errors, ProductField::expiry);
 
     openSectionsFor(m_state, m_setup, errors);
