@@ -77,7 +77,7 @@ QWidget* createdBanner(ProductForm& form, QWidget& parent)
     row->addWidget(text, 1);
     const QString id = form.state().created->first;
     row->addWidget(textButton(t.catalogFormView(), QStringLiteral("created-view"), *banner,
-        [&form, id] { catalog::CatalogNav::openProductEditor(form, nullptr, std::nullopt, id); }));
+        [&form, id] { catalog::CatalogNav::openProductEditor(form, form.router(), std::nullopt, id); }));
     return banner;
 }
 
