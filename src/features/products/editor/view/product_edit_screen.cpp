@@ -1,0 +1,181 @@
+#include "features/products/editor/view/product_edit_screen.h"
+
+#include "app_state/router/router.h"
+#include "app_state/session/app_session.h"
+#include "core/catalog/units.h"
+#include "core/profiles/business_profiles.h"
+#include "core/state/provider_container.h"
+#include "data/providers/catalog_page_providers.h"
+#include "data/providers/catalog_providers.h"
+#include "data/providers/store_unit_providers.h"
+#include "data/providers/unit_providers.h"
+#include "features/catalog/view/catalog_nav.h"
+#include "features/catalog/view/product_overview_screen.h"
+#include "features/products/editor/flow/product_form_services.h"
+#include "ui/catalog/editor_controls.h"
+#include "ui/catalogue.h"
+#include "ui/container_scope.h"
+#include "ui/controls/state_views.h"
+#include "ui/provider_subscriber.h"
+
+#include <QVBoxLayout>
+
+namespace tarlex::product_editor {
+
+namespace {
+
+const QString kEditWrite = QStringLiteral("product.write");
+const QString kEditCostRead = QStringLiteral("product.cost.read");
+
+} // namespace
+
+ProductFormPlugins defaultProductFormPlugins()
+{
+    return {};
+}
+
+ProductEditScreen::ProductEditScreen(state::ProviderContainer& container, app_state::Router* router,
+    ProductEditRequest request, QWidget* parent, ProductFormPlugins plugins)
+    : QWidget(parent)
+    , m_container(container)
+    , m_router(router)
+    , m_request(std::move(request))
+    , m_plugins(std::move(plugins))
+{
+    setObjectName(QStringLiteral("product-edit-screen"));
+    ui::attachContainerScope(*this, container);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_subscriber = new ui::ProviderSubscriber(
+        container, [this] { refresh(); }, this);
+    m_subscriber->watch(app_state::canProvider(kEditWrite));
+    m_subscriber->watch(app_state::canProvider(kEditCostRead));
+    m_subscriber->watch(catalogContextProvider);
+    m_subscriber->watch(unitTextProvider);
+    if (m_request.productId) {
+        m_subscriber->watch(catalogProductProvider(*m_request.productId));
+    } else {
+        m_subscriber->watch(storeUnitsProvider);
+        m_subscriber->watch(usedUnitKeysProvider);
+    }
+    refresh();
+}
+
+void ProductEditScreen::refresh()
+{
+    const bool isNew = !m_request.productId;
+    const auto context = m_container.read(catalogContextProvider);
+    EditRouteInputs in;
+    in.isNew = isNew;
+    in.canWrite = m_container.read(app_state::canProvider(kEditWrite));
+    in.contextFailed = context.hasError();
+    in.contextLoading = !context.hasValue();
+    if (!isNew) {
+        const auto product = m_container.read(catalogProductProvider(*m_request.productId));
+        in.productFailed = product.hasError();
+        in.productLoading = !product.hasValue() && !product.hasError();
+        in.productFound = product.hasValue() && product.value() && !product.value()->product.deletedAt;
+    } else {
+        const auto units = m_container.read(storeUnitsProvider);
+        const auto used = m_container.read(usedUnitKeysProvider);
+        in.unitsSettled = (units.hasValue() || units.hasError()) && (used.hasValue() || used.hasError());
+    }
+    const EditRoutePage page = editRoutePage(in);
+    // The form, once built, stays: the product's own updates (its save among them) must not
+    // replace what is typed. Only a product that went away replaces it.
+    if (m_built && page == EditRoutePage::form)
+        return;
+    if (m_shown && page == m_page && page != EditRoutePage::form)
+        return;
+    if (m_shown) {
+        m_shown->hide();
+        m_shown->deleteLater();
+        m_shown = nullptr;
+    }
+    m_page = page;
+    if (page == EditRoutePage::form) {
+        auto* form = new ProductForm(m_container, m_router, formSetup(),
+            productFormServices(m_container, ui::catalogueOf(this).localeName()), m_plugins, this);
+        m_form = form;
+        m_shown = form;
+        m_built = true;
+    } else if (page == EditRoutePage::overview) {
+        m_shown = new catalog::ProductOverviewScreen(m_container, m_router, *m_request.productId, this);
+    } else {
+        m_built = false;
+        m_shown = frame(page);
+    }
+    layout()->addWidget(m_shown);
+}
+
+ProductFormSetup ProductEditScreen::formSetup()
+{
+    ProductFormSetup setup;
+    setup.ctx = m_container.read(catalogContextProvider).value();
+    if (m_request.productId)
+        setup.detail = *m_container.read(catalogProductProvider(*m_request.productId)).value();
+    setup.focusKey = m_request.focusKey;
+    setup.prefillBarcode = m_request.prefillBarcode;
+    setup.prefillName = m_request.prefillName;
+    setup.prefillIngredient = m_request.prefillIngredient;
+    setup.fromPos = m_request.fromPos;
+    setup.units = m_container.read(unitTextProvider).refs();
+    setup.costShown = m_container.read(app_state::canProvider(kEditCostRead)) && !setup.ctx.isTerminal;
+    setup.locale = ui::catalogueOf(this).localeName();
+    if (!m_request.productId) {
+        const auto memory = m_container.read(productFormMemoryProvider);
+        const RememberedChoice remembered = memory.value(setup.ctx.store.id);
+        const BusinessProfile& profile = setup.ctx.profile();
+        const std::vector<QString> offered = m_container.read(offeredUnitsProvider(std::nullopt));
+        setup.startUnit = startUnitFor(offered, profile.defaultUnit, remembered.unit);
+        setup.rememberedCategoryId = remembered.categoryId;
+    }
+    return setup;
+}
+
+QWidget* ProductEditScreen::frame(EditRoutePage page)
+{
+    const AppLocalizations t = ui::catalogueOf(this);
+    auto* box = new QWidget(this);
+    box->setObjectName(QStringLiteral("edit-frame"));
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(16, 16, 16, 16);
+    const QString title = page == EditRoutePage::noWriteNew ? t.catalogProductsCreate() : QString();
+    column->addWidget(new ui::EditorHeader(
+        title, [this] { catalog::CatalogNav::leaveProductEditor(*this, m_router); }, box));
+    QWidget* content = nullptr;
+    switch (page) {
+    case EditRoutePage::error:
+        content = new ui::ErrorView(
+            QString(), QString(),
+            [this] {
+                m_container.invalidate(catalogStoreProvider);
+                if (m_request.productId)
+                    m_container.invalidate(catalogProductProvider(*m_request.productId));
+            },
+            box);
+        content->setObjectName(QStringLiteral("edit-error"));
+        break;
+    case EditRoutePage::loading:
+        content = new ui::LoadingView(QString(), std::chrono::milliseconds(300), box);
+        content->setObjectName(QStringLiteral("edit-loading"));
+        break;
+    case EditRoutePage::noWriteNew:
+    case EditRoutePage::notFound:
+    default: {
+        ui::EmptyState::Options empty;
+        empty.title = page == EditRoutePage::noWriteNew ? t.catalogEmptyCashier() : t.catalogFormNotFound();
+        empty.actionLabel = t.catalogFormBackToList();
+        empty.onAction = [this] { catalog::CatalogNav::leaveProductEditor(*this, m_router); };
+        content = new ui::EmptyState(std::move(empty), box);
+        content->setObjectName(
+            page == EditRoutePage::noWriteNew ? QStringLiteral("edit-no-write") : QStringLiteral("edit-not-found"));
+        break;
+    }
+    }
+    content->setMaximumWidth(760);
+    column->addWidget(content, 1, Qt::AlignHCenter);
+    return box;
+}
+
+} // namespace tarlex::product_editor

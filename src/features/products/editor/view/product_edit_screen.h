@@ -1,0 +1,57 @@
+#pragma once
+
+// "/products/new" and "/products/<id>/edit": decides what the route shows (the error or
+// loading view, the message for members who may not add products, the not-found page, the
+// read-only overview, or the form) and builds the form once per product, so that the
+// product's own updates after a save never replace what the user is typing.
+
+#include "features/products/editor/state/product_form_state.h"
+#include "features/products/editor/view/product_form.h"
+
+#include <QPointer>
+#include <QWidget>
+
+namespace tarlex::state {
+class ProviderContainer;
+}
+namespace tarlex::app_state {
+class Router;
+}
+namespace tarlex::ui {
+class ProviderSubscriber;
+}
+
+namespace tarlex::product_editor {
+
+class ProductEditScreen final : public QWidget {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(ProductEditScreen)
+
+public:
+    ProductEditScreen(state::ProviderContainer& container, app_state::Router* router, ProductEditRequest request,
+        QWidget* parent = nullptr, ProductFormPlugins plugins = {});
+
+    // The form while it is shown; none on the other pages.
+    ProductForm* form() const { return m_form.data(); }
+    EditRoutePage page() const { return m_page; }
+
+private:
+    void refresh();
+    QWidget* frame(EditRoutePage page);
+    ProductFormSetup formSetup();
+
+    state::ProviderContainer& m_container;
+    QPointer<app_state::Router> m_router;
+    ProductEditRequest m_request;
+    ProductFormPlugins m_plugins;
+    ui::ProviderSubscriber* m_subscriber = nullptr;
+    QWidget* m_shown = nullptr;
+    QPointer<ProductForm> m_form;
+    EditRoutePage m_page = EditRoutePage::loading;
+    bool m_built = false;
+};
+
+// The plugins of the parts built beside the form; empty until they are wired.
+ProductFormPlugins defaultProductFormPlugins();
+
+} // namespace tarlex::product_editor

@@ -1,0 +1,319 @@
+#include "features/products/editor/view/product_edit_screen.h"
+
+#include "../../stock/stock_window.h"
+
+#include "core/catalog/barcode_generator.h"
+#include "features/products/editor/view/product_form.h"
+#include "ui/catalog/editor_controls.h"
+#include "ui/controls/app_button.h"
+#include "ui/controls/choice_pill.h"
+#include "ui/controls/confirm_dialog.h"
+#include "ui/controls/text_field.h"
+#include "ui/customers/segmented_choice.h"
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QImage>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace tarlex::product_editor {
+namespace product_edit_screen_test {
+namespace {
+
+using stock::stock_window::StockWindow;
+
+void seedNone(AppDatabase&)
+{
+}
+
+QByteArray pngBytes()
+{
+    QImage image(8, 8, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+class EditorWindow : public StockWindow {
+public:
+    explicit EditorWindow(const char* type = "SUPERMARKET", const char* locale = "en", const char* role = "OWNER")
+        : StockWindow(role, locale, seedNone)
+    {
+        m_before = qgetenv("XDG_DATA_HOME");
+        qputenv("XDG_DATA_HOME", m_home.path().toUtf8());
+        app().db().execute(QStringLiteral("UPDATE stores SET business_type_key = ?, tax_enabled = 1, "
+                                          "default_tax_bp = 1500, pharmacy_fields_enabled = 1"),
+            { SqlValue(QString::fromLatin1(type)) });
+    }
+    ~EditorWindow() { qputenv("XDG_DATA_HOME", m_before); }
+
+    ProductEditScreen* open(
+        const std::optional<QString>& id = std::nullopt, std::vector<std::pair<QString, QString>> query = {})
+    {
+        auto* screen = show(new ProductEditScreen(*container, nullptr, editRequestFor(id, std::move(query)), &window));
+        test::processEventsUntil(
+            [&] { return screen->form() != nullptr || screen->page() != EditRoutePage::loading; }, 5000);
+        settle();
+        return screen;
+    }
+
+    template <class T = QWidget> T* shown(const QString& name) const
+    {
+        const QList<T*> all = window.findChildren<T*>(name);
+        for (auto it = all.crbegin(); it != all.crend(); ++it) {
+            if ((*it)->isVisibleTo(&window))
+                return *it;
+        }
+        return nullptr;
+    }
+    // Types as the user does, one key at a time into whichever field carries the name now.
+    void type(const QString& name, const QString& text)
+    {
+        auto* first = shown<ui::KTextField>(name);
+        ASSERT_NE(first, nullptr) << name.toStdString();
+        first->lineEdit()->setFocus();
+        first->lineEdit()->selectAll();
+        QTest::keyClick(first->lineEdit(), Qt::Key_Backspace);
+        for (QChar ch : text) {
+            auto* field = shown<ui::KTextField>(name);
+            ASSERT_NE(field, nullptr) << name.toStdString();
+            QTest::keyClicks(field->lineEdit(), QString(ch));
+        }
+        settle();
+    }
+    void tap(const QString& name)
+    {
+        QWidget* widget = shown(name);
+        ASSERT_NE(widget, nullptr) << name.toStdString();
+        click(widget);
+    }
+    void chooseSegment(const QString& name, int index)
+    {
+        auto* choice = shown<ui::SegmentedChoice>(name);
+        ASSERT_NE(choice, nullptr) << name.toStdString();
+        QTest::mouseClick(choice, Qt::LeftButton, {}, choice->segmentRect(index).center());
+        settle();
+    }
+    std::vector<ProductRow> products()
+    {
+        return selectRows(app().db(), app().products(), QStringLiteral("WHERE \"deleted_at\" IS NULL"));
+    }
+
+private:
+    QTemporaryDir m_home;
+    QByteArray m_before;
+};
+
+TEST(ProductEditScreen, AGroceryItemGetsAnInternalCodeAndAPicture)
+{
+    EditorWindow w;
+    ProductEditScreen* screen = w.open();
+    ASSERT_NE(screen->form(), nullptr);
+    EXPECT_EQ(w.shown<ui::AppButton>(QStringLiteral("form-save"))->options().label, u"Add product");
+    w.grab(QStringLiteral("product_editor_new_en_wide"));
+    w.type(QStringLiteral("name-en"), QStringLiteral("Rice 1kg"));
+    w.type(QStringLiteral("sell"), QStringLiteral("2500"));
+    w.tap(QStringLiteral("barcode-generate"));
+    EXPECT_EQ(w.shown(QStringLiteral("barcode-generate")), nullptr);
+    screen->form()->flow().imagePicked(PickedProductImage { pngBytes(), QStringLiteral("png") });
+    w.settle();
+    w.tap(QStringLiteral("form-save"));
+    test::processEventsUntil([&] { return screen->form()->state().created.has_value(); }, 5000);
+    w.settle();
+
+    const std::vector<ProductRow> rows = w.products();
+    ASSERT_EQ(rows.size(), 1U);
+    const ProductRow& p = rows.front();
+    EXPECT_EQ(pickI18n(p.nameI18n, QStringLiteral("en")), u"Rice 1kg");
+    ASSERT_TRUE(p.barcode.has_value());
+    EXPECT_TRUE(p.barcode->startsWith(u"99"));
+    EXPECT_TRUE(barcode_generator::isValidEan13(*p.barcode));
+    EXPECT_TRUE(p.imagePath.has_value() && p.imagePath->startsWith(u"local/"));
+    EXPECT_EQ(p.unitKey, u"piece");
+    EXPECT_EQ(p.minStockMilli, 5000);
+    const ProductDetail d = *w.catalog().productById(p.id);
+    ASSERT_EQ(d.prices.size(), 1U);
+    EXPECT_EQ(d.prices[0].sellMinor, 2500);
+    EXPECT_NE(w.shown(QStringLiteral("created-banner")), nullptr);
+    EXPECT_TRUE(w.shown<ui::KTextField>(QStringLiteral("sell"))->text().isEmpty());
+}
+
+TEST(ProductEditScreen, ACartonOfTwelveWithItsOwnAndAnExtraBarcode)
+{
+    EditorWindow w;
+    ProductEditScreen* screen = w.open();
+    w.type(QStringLiteral("name-en"), QStringLiteral("Water"));
+    w.type(QStringLiteral("sell"), QStringLiteral("500"));
+    w.type(QStringLiteral("barcode"), QStringLiteral("4006381333931"));
+    w.tap(QStringLiteral("pack-toggle"));
+    w.chooseSegment(QStringLiteral("pack-quick"), 1);
+    w.type(QStringLiteral("pack-barcode"), QStringLiteral("14006381333938"));
+    w.tap(QStringLiteral("more-toggle"));
+    w.tap(QStringLiteral("extra-add"));
+    w.type(QStringLiteral("extra-barcode"), QStringLiteral("24006381333935"));
+    w.grab(QStringLiteral("product_editor_pack_en_wide"));
+    w.tap(QStringLiteral("form-save"));
+    ASSERT_TRUE(screen->form()->state().created.has_value()) << screen->form()->state().errorCount;
+    const ProductDetail d = *w.catalog().productById(screen->form()->state().created->first);
+    EXPECT_EQ(d.product.packQty, 12);
+    EXPECT_EQ(d.product.barcode, u"4006381333931");
+    std::map<QString, int64_t> codes;
+    for (const ProductBarcodeRow& row : d.barcodes)
+        codes[row.barcode] = row.packSizeMilli;
+    EXPECT_EQ(codes,
+        (std::map<QString, int64_t> {
+            { QStringLiteral("14006381333938"), 12000 }, { QStringLiteral("24006381333935"), 1000 } }));
+}
+
+TEST(ProductEditScreen, APharmacyItemWithPastExpiryAsksAndADoubleTapMakesOne)
+{
+    EditorWindow w("PHARMACY");
+    ProductEditScreen* screen = w.open();
+    ASSERT_NE(screen->form(), nullptr);
+    EXPECT_NE(w.shown(QStringLiteral("level-templates")), nullptr);
+    screen->form()->flow().update([](ProductFormState& s) {
+        s.names[QStringLiteral("ar")] = QStringLiteral("باراسيتامول");
+        ASSERT_TRUE(s.pharmacy.has_value());
+        (*s.pharmacy)["activeIngredient"] = "Paracetamol";
+        (*s.pharmacy)["strength"] = "500 mg";
+    });
+    // Sold by the strip, ten strips in a box.
+    w.tap(QStringLiteral("tpl-boxStrip"));
+    EXPECT_EQ(screen->form()->state().unit, u"strip");
+    w.type(QStringLiteral("pack-qty"), QStringLiteral("10"));
+    w.type(QStringLiteral("sell"), QStringLiteral("1500"));
+    w.type(QStringLiteral("pack-price"), QStringLiteral("14000"));
+    w.type(QStringLiteral("initialStock"), QStringLiteral("3"));
+    screen->form()->flow().update([](ProductFormState& s) { s.expiry = QStringLiteral("2026-01-31"); });
+    w.grab(QStringLiteral("product_editor_pharmacy_en_wide"));
+    auto* save = w.shown<ui::AppButton>(QStringLiteral("form-save"));
+    save->click();
+    save->click();
+    w.settle();
+    auto* dialog = w.newest<ui::ConfirmDialog>();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(w.products().empty());
+    w.answer(true);
+    w.settle();
+    const std::vector<ProductRow> rows = w.products();
+    ASSERT_EQ(rows.size(), 1U);
+    const ProductRow& p = rows.front();
+    EXPECT_EQ(p.attributes["activeIngredient"], "Paracetamol");
+    EXPECT_EQ(p.attributes["strength"], "500 mg");
+    EXPECT_EQ(p.unitKey, u"strip");
+    EXPECT_EQ(p.packQty, 10);
+    EXPECT_EQ(p.packNameKey, u"box");
+    const ProductDetail d = *w.catalog().productById(p.id);
+    EXPECT_EQ(d.prices[0].sellMinor, 1500);
+    EXPECT_EQ(d.prices[0].packSellMinor, 14000);
+    EXPECT_EQ(d.stockMilli, 3 * (p.defaultSaleUnit == QStringLiteral("pack") ? 10000 : 1000));
+    ASSERT_EQ(w.lots(p.id).size(), 1U);
+    EXPECT_EQ(w.lots(p.id).front().expiryDate, u"2026-01-31");
+}
+
+TEST(ProductEditScreen, AUnitChangeShowsTheConversionAndABlockedOneIsRefused)
+{
+    EditorWindow w;
+    ProductDraft draft;
+    draft.nameI18n = { { QStringLiteral("en"), QStringLiteral("Gloves") } };
+    draft.unitKey = QStringLiteral("box");
+    const QString boxed = w.catalog().saveProduct(
+        draft, ProductSave { .prices = std::vector<PriceDraft> { PriceDraft { QStringLiteral("IQD"), 5000 } } });
+    w.catalog().adjustStock(12000, std::nullopt, boxed, QStringLiteral("PURCHASE"), std::nullopt);
+    ProductEditScreen* screen = w.open(boxed);
+    ASSERT_NE(screen->form(), nullptr);
+    w.tap(QStringLiteral("unit-piece"));
+    EXPECT_NE(w.shown(QStringLiteral("unit-locked")), nullptr);
+    w.type(QStringLiteral("pack-qty"), QStringLiteral("20"));
+    auto* line = w.shown<QLabel>(QStringLiteral("unit-change-line"));
+    ASSERT_NE(line, nullptr);
+    EXPECT_TRUE(line->text().contains(u"12")) << line->text().toStdString();
+    EXPECT_TRUE(line->text().contains(u"240")) << line->text().toStdString();
+    EXPECT_EQ(w.shown<ui::AppButton>(QStringLiteral("form-save"))->options().label, u"Convert and save");
+    w.grab(QStringLiteral("product_editor_convert_en_wide"));
+    w.tap(QStringLiteral("form-save"));
+    w.settle();
+    EXPECT_EQ(w.product(boxed).unitKey, u"piece");
+    EXPECT_EQ(w.catalog().stockMilliOf(boxed), 240000);
+    EXPECT_EQ(w.product(boxed).minStockMilli, 100000);
+}
+
+TEST(ProductEditScreen, AStockedPieceProductCannotChangeItsUnit)
+{
+    EditorWindow w;
+    ProductDraft draft;
+    draft.nameI18n = { { QStringLiteral("en"), QStringLiteral("Soap") } };
+    const QString piece = w.catalog().saveProduct(
+        draft, ProductSave { .prices = std::vector<PriceDraft> { PriceDraft { QStringLiteral("IQD"), 500 } } });
+    w.catalog().adjustStock(3000, std::nullopt, piece, QStringLiteral("PURCHASE"), std::nullopt);
+    ProductEditScreen* screen = w.open(piece);
+    ASSERT_NE(screen->form(), nullptr);
+    auto* kg = w.shown<ui::KChoicePill>(QStringLiteral("unit-kg"));
+    ASSERT_NE(kg, nullptr);
+    EXPECT_FALSE(kg->isEnabled());
+    auto* lock = w.shown<QLabel>(QStringLiteral("unit-locked"));
+    ASSERT_NE(lock, nullptr);
+    EXPECT_EQ(lock->text(), u"🔒 Count the stock down to 0 first, then you can change the unit.");
+    w.click(kg);
+    EXPECT_EQ(screen->form()->state().unit, u"piece");
+}
+
+TEST(ProductEditScreen, LeavingWithChangesAsksFirstAndAnErrorIsRevealed)
+{
+    EditorWindow w("SUPERMARKET", "ar");
+    ProductEditScreen* screen = w.open();
+    ASSERT_NE(screen->form(), nullptr);
+    w.grab(QStringLiteral("product_editor_new_ar_wide"));
+    w.tap(QStringLiteral("form-save"));
+    EXPECT_GE(screen->form()->state().errorCount, 1);
+    EXPECT_NE(w.shown(QStringLiteral("form-error-count")), nullptr);
+    w.grab(QStringLiteral("product_editor_error_ar_wide"));
+    w.window.resize(380, 1100);
+    w.settle();
+    w.grab(QStringLiteral("product_editor_error_ar_narrow"));
+    w.type(QStringLiteral("sell"), QStringLiteral("100"));
+    auto* back = w.shown<ui::BackButton>(QStringLiteral("editor-back"));
+    ASSERT_NE(back, nullptr);
+    w.click(back);
+    ASSERT_NE(w.newest<ui::ConfirmDialog>(), nullptr);
+    w.answer(false);
+    EXPECT_EQ(w.shown<ui::KTextField>(QStringLiteral("sell"))->text(), u"100");
+}
+
+TEST(ProductEditScreen, NarrowGrabsInBothLanguages)
+{
+    for (const char* locale : { "en", "ar" }) {
+        EditorWindow w("PHARMACY", locale);
+        w.window.resize(380, 1400);
+        ProductEditScreen* screen = w.open();
+        ASSERT_NE(screen->form(), nullptr);
+        w.grab(QStringLiteral("product_editor_new_%1_narrow").arg(QLatin1String(locale)));
+        w.tap(QStringLiteral("tpl-boxOnly"));
+        w.grab(QStringLiteral("product_editor_pharmacy_%1_narrow").arg(QLatin1String(locale)));
+    }
+    EditorWindow w("SUPERMARKET", "ar");
+    w.open();
+    w.tap(QStringLiteral("pack-toggle"));
+    w.grab(QStringLiteral("product_editor_pack_ar_wide"));
+    w.window.resize(380, 1400);
+    w.settle();
+    w.grab(QStringLiteral("product_editor_pack_ar_narrow"));
+}
+
+TEST(ProductEditScreen, TheRouteDecidesForMembersWithoutTheRightToWrite)
+{
+    EditorWindow w("SUPERMARKET", "en", "CASHIER");
+    ProductEditScreen* screen = w.open();
+    EXPECT_EQ(screen->page(), EditRoutePage::noWriteNew);
+    EXPECT_NE(w.shown(QStringLiteral("edit-no-write")), nullptr);
+}
+
+} // namespace
+} // namespace product_edit_screen_test
+} // namespace tarlex::product_editor
