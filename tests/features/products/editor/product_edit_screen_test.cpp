@@ -3,6 +3,7 @@
 #include "../../stock/stock_window.h"
 
 #include "core/catalog/barcode_generator.h"
+#include "features/products/editor/view/more_details_panel.h"
 #include "features/products/editor/view/product_form.h"
 #include "ui/catalog/editor_controls.h"
 #include "ui/controls/app_button.h"
@@ -154,9 +155,20 @@ TEST(ProductEditScreen, ACartonOfTwelveWithItsOwnAndAnExtraBarcode)
     w.tap(QStringLiteral("pack-toggle"));
     w.chooseSegment(QStringLiteral("pack-quick"), 1);
     w.type(QStringLiteral("pack-barcode"), QStringLiteral("14006381333938"));
+    // Closed, the more section says what is set inside it.
+    auto* more = w.shown<MoreDetailsHeader>(QStringLiteral("more-toggle"));
+    ASSERT_NE(more, nullptr);
+    const QString closedSummary = more->summaryText();
+    EXPECT_FALSE(w.shown(QStringLiteral("extra-add")));
     w.tap(QStringLiteral("more-toggle"));
     w.tap(QStringLiteral("extra-add"));
     w.type(QStringLiteral("extra-barcode"), QStringLiteral("24006381333935"));
+    w.tap(QStringLiteral("more-toggle"));
+    more = w.shown<MoreDetailsHeader>(QStringLiteral("more-toggle"));
+    ASSERT_NE(more, nullptr);
+    EXPECT_TRUE(more->summaryText().contains(QStringLiteral("1 more barcode"))) << more->summaryText().toStdString();
+    EXPECT_FALSE(closedSummary.contains(QStringLiteral("more barcode")));
+    w.tap(QStringLiteral("more-toggle"));
     w.grab(QStringLiteral("product_editor_pack_en_wide"));
     w.tap(QStringLiteral("form-save"));
     ASSERT_TRUE(screen->form()->state().created.has_value()) << screen->form()->state().errorCount;
@@ -180,9 +192,13 @@ TEST(ProductEditScreen, APharmacyItemWithPastExpiryAsksAndADoubleTapMakesOne)
     screen->form()->flow().update([](ProductFormState& s) {
         s.names[QStringLiteral("ar")] = QStringLiteral("باراسيتامول");
         ASSERT_TRUE(s.pharmacy.has_value());
-        (*s.pharmacy)["activeIngredient"] = "Paracetamol";
-        (*s.pharmacy)["strength"] = "500 mg";
     });
+    // The medicine card of a pharmacy stands in the basics, and what is typed there is saved.
+    ASSERT_NE(w.shown(QStringLiteral("pharmacy-fields")), nullptr);
+    w.type(QStringLiteral("ph-ingredient"), QStringLiteral("Paracetamol"));
+    w.type(QStringLiteral("ph-strength"), QStringLiteral("500 mg"));
+    w.tap(QStringLiteral("ph-form-tablet"));
+    EXPECT_TRUE(screen->form()->state().dirty);
     // Sold by the strip, ten strips in a box.
     w.tap(QStringLiteral("tpl-boxStrip"));
     EXPECT_EQ(screen->form()->state().unit, u"strip");
@@ -206,6 +222,7 @@ TEST(ProductEditScreen, APharmacyItemWithPastExpiryAsksAndADoubleTapMakesOne)
     const ProductRow& p = rows.front();
     EXPECT_EQ(p.attributes["activeIngredient"], "Paracetamol");
     EXPECT_EQ(p.attributes["strength"], "500 mg");
+    EXPECT_EQ(p.attributes["dosageForm"], "tablet");
     EXPECT_EQ(p.unitKey, u"strip");
     EXPECT_EQ(p.packQty, 10);
     EXPECT_EQ(p.packNameKey, u"box");

@@ -1,4 +1,5 @@
 #include "features/products/editor/state/product_form_state.h"
+#include "features/products/editor/state/product_suggestions.h"
 
 #include <gtest/gtest.h>
 
@@ -274,12 +275,12 @@ TEST(ProductFormRules, TheResetKeepsUnitCategoryAndCurrency)
 
 TEST(ProductFormSuggestions, KeysAndCandidatesFollowTheGtinRules)
 {
-    EXPECT_EQ(gtinKey(QStringLiteral("4006381333931")), u"04006381333931");
-    EXPECT_FALSE(gtinKey(QStringLiteral("4006381333932")).has_value());
-    EXPECT_FALSE(gtinKey(QStringLiteral("12345")).has_value());
+    EXPECT_EQ(suggestKey(QStringLiteral("4006381333931")), u"04006381333931");
+    EXPECT_FALSE(suggestKey(QStringLiteral("4006381333932")).has_value());
+    EXPECT_FALSE(suggestKey(QStringLiteral("12345")).has_value());
     const QString code = QStringLiteral("4006381333931");
-    EXPECT_EQ(
-        suggestionCandidates(code, *gtinKey(code)), (std::vector<QString> { code, QStringLiteral("04006381333931") }));
+    EXPECT_EQ(suggestionCandidates(code, *suggestKey(code)),
+        (std::vector<QString> { code, QStringLiteral("04006381333931") }));
     EXPECT_TRUE(suggestionsFor(QStringLiteral("Pharmacy")));
     EXPECT_FALSE(suggestionsFor(QStringLiteral("SUPERMARKET")));
 

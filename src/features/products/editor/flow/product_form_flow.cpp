@@ -4,6 +4,7 @@
 #include "core/js_string.h"
 #include "core/pos/barcode_digits.h"
 #include "core/stock/stock_op.h"
+#include "features/products/editor/state/product_suggestions.h"
 
 #include <algorithm>
 
@@ -471,7 +472,7 @@ void ProductFormFlow::refreshSuggestion()
         notify();
     }
     const QString code = jsTrim(m_state.barcode);
-    const std::optional<QString> key = gtinKey(code);
+    const std::optional<QString> key = suggestKey(code);
     const QString type = m_setup.store().businessTypeKey;
     if (!m_setup.isNew() || !suggestionsFor(type) || !key || !m_services.findSuggestion)
         return;

@@ -9,8 +9,11 @@
 #include "data/repositories/catalog_repository.h"
 #include "data/repositories/catalog_usage.h"
 #include "data/repositories/lot_repository.h"
+#include "features/products/editor/state/product_suggestions.h"
 #include "features/stock/state/store_day.h"
 #include "services/images/product_image_actions_provider.h"
+
+#include <QCoreApplication>
 
 namespace tarlex::product_editor {
 
@@ -56,6 +59,21 @@ ProductFormServices productFormServices(state::ProviderContainer& container, con
         const auto store = c->read(app_state::sessionProvider).storeId;
         if (store)
             c->notifier(productFormMemoryProvider).remember(*store, categoryId, unit);
+    };
+    // The catalogue is the program's, loaded once; the form's own guard drops an answer that
+    // comes after it closed.
+    s.findSuggestion = [c](const QString& businessType, const QString& code,
+                           std::function<void(std::optional<EditorSuggestion>)> done) {
+        c->read(suggestCatalogProvider)
+            ->find(businessType, code, QCoreApplication::instance(),
+                [done = std::move(done)](std::optional<ProductSuggestion> found) {
+                    if (!found) {
+                        done(std::nullopt);
+                        return;
+                    }
+                    done(EditorSuggestion {
+                        found->nameAr, found->nameEn, found->categoryAr, found->categoryEn, found->unit });
+                });
     };
     s.offeredUnits = [c](const QString& startUnit) { return c->read(offeredUnitsProvider(std::optional(startUnit))); };
     return s;

@@ -548,17 +548,6 @@ SaveCaption saveCaption(const ProductFormState& s, const ProductFormSetup& setup
 
 // ---- Suggestions -----------------------------------------------------------------------------
 
-std::optional<QString> gtinKey(const QString& code)
-{
-    const QString c = jsTrim(code);
-    const qsizetype n = c.size();
-    if (n != 8 && n != 12 && n != 13 && n != 14)
-        return std::nullopt;
-    if (!std::ranges::all_of(c, [](QChar ch) { return ch >= u'0' && ch <= u'9'; }) || !gtinCheckValid(c))
-        return std::nullopt;
-    return c.rightJustified(14, u'0');
-}
-
 std::vector<QString> suggestionCandidates(const QString& code, const QString& key)
 {
     std::vector<QString> out;
@@ -575,11 +564,6 @@ std::vector<QString> suggestionCandidates(const QString& code, const QString& ke
             add(key.right(length));
     }
     return out;
-}
-
-bool suggestionsFor(const QString& businessTypeKey)
-{
-    return businessTypeKey.compare(QStringLiteral("pharmacy"), Qt::CaseInsensitive) == 0;
 }
 
 std::optional<QString> suggestedCategoryId(const EditorSuggestion& suggestion, const CatalogContext& ctx)

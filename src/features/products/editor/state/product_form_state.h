@@ -232,13 +232,10 @@ SaveCaption saveCaption(const ProductFormState& state, const ProductFormSetup& s
 
 // ---- Suggestions --------------------------------------------------------------------------
 
-// A valid GTIN-8, 12, 13 or 14 code written as 14 digits; none for anything else.
-std::optional<QString> gtinKey(const QString& code);
 // The codes that must all be unknown to the catalog before a suggestion shows: the code,
 // the key without leading zeros, then the key's last 14, 13, 12 and 8 digits (none shorter
 // than the stripped key), without repeats.
 std::vector<QString> suggestionCandidates(const QString& code, const QString& key);
-bool suggestionsFor(const QString& businessTypeKey);
 // The first category of the context whose name matches the suggestion's category name.
 std::optional<QString> suggestedCategoryId(const EditorSuggestion& suggestion, const CatalogContext& ctx);
 

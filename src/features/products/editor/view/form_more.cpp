@@ -370,6 +370,41 @@ QWidget* moreContent(ProductForm& form, QWidget& parent)
 
 } // namespace
 
+MoreSummaryInput moreSummaryInputOf(ProductForm& form)
+{
+    const ProductFormState& s = form.state();
+    const ProductFormSetup& setup = form.setup();
+    MoreSummaryInput in;
+    // With the gastronomy flag the barcode stands in this section, so it is summarised here.
+    if (setup.gastro())
+        in.barcode = s.barcode;
+    if (s.brandId) {
+        for (const BrandRow& brand : setup.ctx.brands) {
+            if (brand.id == *s.brandId)
+                in.brandName = pickI18n(brand.nameI18n, setup.locale);
+        }
+    }
+    in.discountAllowed = s.discount;
+    in.extraBarcodeRows = static_cast<int>(s.extras.size());
+    in.active = s.active;
+    in.minStockText = s.minStock;
+    in.skuText = s.sku;
+    if (s.printStationId) {
+        const pos::KitchenSetup kitchen = form.container().read(pos::kitchenSetupProvider);
+        for (const PrintStation& station : kitchen.stations) {
+            if (station.id == *s.printStationId)
+                in.stationName = station.name;
+        }
+    }
+    in.taxFollowsStore = s.taxFollows;
+    const Parsed<int64_t> bp = parsePercentBp(s.tax);
+    in.ownTaxRateZero = bp.value && *bp.value == 0;
+    in.taxText = s.tax;
+    in.taxShown = showTax(form);
+    in.unitKey = s.unit;
+    return in;
+}
+
 QWidget* moreSection(ProductForm& form, QWidget& parent)
 {
     const AppLocalizations t = form.texts();

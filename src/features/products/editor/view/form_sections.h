@@ -1,5 +1,7 @@
 #pragma once
 
+#include "features/products/editor/state/more_summary.h"
+
 // The sections of the product form, built from its state: the created banner, the picture,
 // the basics card (names, prices, barcode with its suggestion, category, unit chips and the
 // opening stock), the pack row and the more section. Each builder only describes the
@@ -28,6 +30,8 @@ QWidget* unitChips(ProductForm& form, QWidget& parent);
 QWidget* packRow(ProductForm& form, QWidget& parent);
 // Keyed "more-section".
 QWidget* moreSection(ProductForm& form, QWidget& parent);
+// What the closed more section summarises of the form as it stands.
+MoreSummaryInput moreSummaryInputOf(ProductForm& form);
 // A small muted text, plain.
 QWidget* hintLabel(const QString& text, QWidget& parent, const QString& elementKey = {});
 

@@ -12,6 +12,10 @@
 #include "features/catalog/view/catalog_nav.h"
 #include "features/catalog/view/product_overview_screen.h"
 #include "features/products/editor/flow/product_form_services.h"
+#include "features/products/editor/state/pharmacy_fields_state.h"
+#include "features/products/editor/view/form_sections.h"
+#include "features/products/editor/view/more_details_panel.h"
+#include "features/products/editor/view/pharmacy_fields.h"
 #include "ui/catalog/editor_controls.h"
 #include "ui/catalogue.h"
 #include "ui/container_scope.h"
@@ -31,7 +35,31 @@ const QString kEditCostRead = QStringLiteral("product.cost.read");
 
 ProductFormPlugins defaultProductFormPlugins()
 {
-    return {};
+    ProductFormPlugins plugins;
+    plugins.pharmacySection = [](ProductForm& form, QWidget& parent) -> QWidget* {
+        const std::optional<nlohmann::ordered_json>& stored = form.state().pharmacy;
+        auto* card = new PharmacyFieldsCard(
+            PharmacyFieldsValue::fromAttributes(stored ? *stored : nlohmann::ordered_json::object()), &parent);
+        // Every change of the card is the form's, so that it counts as unsaved and is saved.
+        QObject::connect(card, &PharmacyFieldsCard::changed, &form, [&form](const PharmacyFieldsValue& value) {
+            form.flow().update([input = value.input()](ProductFormState& s) { s.pharmacy = input; });
+        });
+        return card;
+    };
+    // The form builds the section again when it opens or closes: a panel made open plays
+    // its opening, and a closed one says in its summary what is set inside.
+    plugins.moreDetailsPanel = [](ProductForm& form, QWidget& parent, QWidget* contents) -> QWidget* {
+        const AppLocalizations t = form.texts();
+        const bool open = form.state().moreOpen;
+        auto* panel = new MoreDetailsPanel(t.catalogFormMoreSection(), contents, &parent);
+        if (!open)
+            panel->setSummary(moreSummaryItems(t, moreSummary(moreSummaryInputOf(form))));
+        QObject::connect(panel, &MoreDetailsPanel::toggleRequested, &form,
+            [&form] { form.flow().updateView([](ProductFormState& s) { s.moreOpen = !s.moreOpen; }); });
+        panel->setOpen(open);
+        return panel;
+    };
+    return plugins;
 }
 
 ProductEditScreen::ProductEditScreen(state::ProviderContainer& container, app_state::Router* router,

@@ -23,13 +23,16 @@ class ProviderSubscriber;
 
 namespace tarlex::product_editor {
 
+// The medicine card and the more details panel the form shows.
+ProductFormPlugins defaultProductFormPlugins();
+
 class ProductEditScreen final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(ProductEditScreen)
 
 public:
     ProductEditScreen(state::ProviderContainer& container, app_state::Router* router, ProductEditRequest request,
-        QWidget* parent = nullptr, ProductFormPlugins plugins = {});
+        QWidget* parent = nullptr, ProductFormPlugins plugins = defaultProductFormPlugins());
 
     // The form while it is shown; none on the other pages.
     ProductForm* form() const { return m_form.data(); }
@@ -50,8 +53,5 @@ private:
     EditRoutePage m_page = EditRoutePage::loading;
     bool m_built = false;
 };
-
-// The plugins of the parts built beside the form; empty until they are wired.
-ProductFormPlugins defaultProductFormPlugins();
 
 } // namespace tarlex::product_editor
