@@ -112,16 +112,30 @@ QString rowUnit(const QuickState& state, const QString& key)
 
 // The rows that carry the trimmed barcode now, without walking every product: the stored
 // owners whose barcode is not edited away, and the edited rows that carry it.
-QList<QString> currentOwners(const QuickState& state, const QString& code)
+// The edited barcodes by trimmed code, the row keys in edit order; read once per collect, so
+// that looking up the owners of many codes stays linear.
+QHash<QString, QList<QString>> editedBarcodes(const QuickState& state)
+{
+    QHash<QString, QList<QString>> out;
+    for (const QString& key : state.editOrder) {
+        const auto it = state.edits.constFind(key);
+        if (it == state.edits.cend())
+            continue;
+        if (const QString* edited = it->find(QuickField::barcode))
+            out[jsTrim(*edited)].append(key);
+    }
+    return out;
+}
+
+QList<QString> currentOwners(const QuickState& state, const QString& code, const QHash<QString, QList<QString>>& edited)
 {
     QList<QString> owners;
     for (const QString& id : state.baseBarcodes.value(code)) {
         if (jsTrim(textOf(state, id, QuickField::barcode)) == code)
             owners.append(id);
     }
-    for (const QString& key : state.editOrder) {
-        const QString* edited = state.edits.value(key).find(QuickField::barcode);
-        if (edited && jsTrim(*edited) == code && !owners.contains(key))
+    for (const QString& key : edited.value(code)) {
+        if (!owners.contains(key))
             owners.append(key);
     }
     return owners;
@@ -710,10 +724,11 @@ QuickCollected collect(const QuickState& state, const CheckContext& check)
     const QList<QString> keys = dirtyKeys(state);
     // Only the barcodes of the dirty rows are looked up, so a keystroke costs the rows touched.
     BarcodeOwners owners;
+    const QHash<QString, QList<QString>> edited = editedBarcodes(state);
     for (const QString& key : keys) {
         const QString code = jsTrim(textOf(state, key, QuickField::barcode));
         if (!code.isEmpty() && code.size() <= 64 && !owners.contains(code))
-            owners.insert(code, currentOwners(state, code));
+            owners.insert(code, currentOwners(state, code, edited));
     }
     for (const QString& key : keys) {
         std::vector<RowIssue> issues = rowIssues(state, key, check, owners);
