@@ -29,6 +29,7 @@
 #include "features/payroll/view/payroll_routes.h"
 #include "features/pos/view/screen/pos_route.h"
 #include "features/printer_settings/view/printer_settings_screen.h"
+#include "features/quick_list/view/quick_list_routes.h"
 #include "features/reports/view/reports_routes.h"
 #include "features/scanner_settings/view/scanner_settings_screen.h"
 #include "features/settings/branches/branch_switch_service.h"
@@ -119,6 +120,7 @@ void registerFrameScreens(app_state::ScreenRegistry& screens)
     catalog::registerCatalogScreens(screens);
     labels::registerLabelScreens(screens);
     stock::registerStockScreens(screens);
+    quick_list::registerQuickListScreen(screens);
     tables_screens::registerTableScreens(screens);
     reports::registerReportScreens(screens);
     expenses::registerExpenseScreens(screens);
@@ -173,6 +175,7 @@ TarlexApp::TarlexApp(QWidget& root, std::vector<state::Override> overrides)
     // A branch switch that has begun replacing the data is not walked away from.
     m_router->addLeaveGuard(
         QStringLiteral("/settings/branches"), [] { return !settings_branches::BranchSwitchService::running(); });
+    quick_list::guardQuickListExit(*m_router);
 
     auto* layout = m_root.layout() ? m_root.layout() : new QVBoxLayout(&m_root);
     layout->setContentsMargins(0, 0, 0, 0);

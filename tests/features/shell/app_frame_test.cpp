@@ -6,13 +6,13 @@
 #include "data/db/table_access.h"
 #include "data/providers/data_providers.h"
 #include "data/providers/kv_repository_provider.h"
-#include "features/frame/not_found_screen.h"
 #include "features/home/home_route.h"
 #include "features/home/home_screen.h"
 #include "features/lock/lock_route.h"
 #include "features/lock/lock_screen.h"
 #include "features/lock/pin_panel.h"
 #include "features/pos/view/screen/pos_screen.h"
+#include "features/quick_list/view/quick_list_screen.h"
 #include "features/shell/app_shell.h"
 #include "features/shell/shell_frame.h"
 #include "features/shell/update_notice.h"
@@ -32,9 +32,9 @@
 #include <QAction>
 #include <QMenu>
 #include <QPointer>
-#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -159,20 +159,19 @@ TEST_F(AppFrameTest, AnOwnerUnlocksIntoTheDashboardInsideTheShell)
     const auto products = std::find_if(
         entries.begin(), entries.end(), [](const auto& e) { return e.id == QStringLiteral("products"); });
     ASSERT_NE(products, entries.end());
-    // The quick list is not built yet; its destination is the products tab.
+    // The quick list opens inside the shell under the products tab.
     app->router().go(QStringLiteral("/products/quick"));
     test::drainEvents();
     EXPECT_EQ(frame()->shell()->selectedIndex(), int(products - entries.begin()));
-    EXPECT_TRUE(qobject_cast<frame::NotFoundScreen*>(app->view().currentScreen()))
-        << "a page not built yet shows the not-found screen inside the shell";
-    EXPECT_TRUE(frame()->contentArea().isAncestorOf(app->view().currentScreen()));
+    auto* quick = qobject_cast<quick_list::QuickListScreen*>(app->view().currentScreen());
+    ASSERT_TRUE(quick) << "the route builds the quick list";
+    EXPECT_TRUE(frame()->contentArea().isAncestorOf(quick));
 
-    // "Go to start" leaves it for the start, from where the redirect lands the owner home.
-    auto* goHome = app->view().currentScreen()->findChild<QPushButton*>();
-    ASSERT_TRUE(goHome);
-    goHome->click();
+    // Its back button leaves it for the product list, nothing being changed.
+    ASSERT_TRUE(test::processEventsUntil([&] { return quick->findChild<QToolButton*>(QStringLiteral("quick-back")); }));
+    quick->findChild<QToolButton*>(QStringLiteral("quick-back"))->click();
     test::drainEvents();
-    EXPECT_TRUE(dynamic_cast<home::HomeRoute*>(app->view().currentScreen())) << location().toStdString();
+    EXPECT_EQ(location(), QStringLiteral("/products"));
 }
 
 TEST_F(AppFrameTest, ACashierLandsOnTheTillOutsideTheShell)
