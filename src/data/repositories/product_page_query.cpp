@@ -21,6 +21,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace tarlex {
 
@@ -91,15 +92,15 @@ Clause baseCondition(const ProductPageRequest& request, const PagePlan& plan)
         out.words = true;
         const QString trimmed = jsTrim(request.query);
         if (plan.match) {
-            // Only rows that hold every trigram of the longer words, or that carry the query as
-            // a barcode, can match: the planner reads those few by row id. The conditions
-            // below still decide.
+            // Only rows that hold every trigram of the longer words, that carry the query as a
+            // barcode, or that the index left unplaced can match: the planner reads those few by
+            // row id. The conditions below still decide.
             out.sql += QStringLiteral(
                 " AND \"products\".rowid IN (SELECT \"o\".\"product_rowid\" FROM \"product_search\" AS \"f\" CROSS "
                 "JOIN \"product_search_list\" AS \"o\" ON \"o\".\"sort_key\" = \"f\".rowid WHERE \"f\".\"product_search\" "
                 "MATCH ? UNION ALL SELECT rowid FROM \"products\" WHERE \"barcode\" = ? UNION ALL SELECT \"x\".rowid FROM "
                 "\"product_barcodes\" AS \"b\" JOIN \"products\" AS \"x\" ON \"x\".\"id\" = \"b\".\"product_id\" WHERE "
-                "\"b\".\"barcode\" = ?)");
+                "\"b\".\"barcode\" = ? UNION ALL SELECT \"product_rowid\" FROM \"product_search_unplaced\")");
             out.args.emplace_back(*plan.match);
             out.args.emplace_back(trimmed);
             out.args.emplace_back(trimmed);
@@ -219,6 +220,169 @@ std::vector<ProductListItem> readRows(Database& db, const ProductPageRequest& re
     return catalogListItems(db, rows, args, [](const ProductRow& row) { return row.stockQtyMilli; });
 }
 
+// A search's matches read whole, for the counts and the order at once: each live row that
+// passes the search (its key, id and which buckets it is in), from the search index's list
+// table, which keeps beside each row's text copies of the columns the page tests and sorts by,
+// in list order, so that a search touches the products' rows of its page alone. The rows named
+// by barcode and those the index left unplaced are read from the products beside them. Used
+// while the low set is in step (the list holds no stock).
+struct SearchMatch {
+    int64_t rowid = 0;
+    std::optional<QByteArray> key; // UTF-8, as SQLite compares it; none for NULL
+    QByteArray id;
+    unsigned buckets = 0; // bit (1 << ProductStatusFilter) for each bucket but `all`
+};
+
+unsigned bucketBit(ProductStatusFilter status)
+{
+    return 1u << static_cast<unsigned>(status);
+}
+
+// The select list of a match over the table named `alias` (qualified, with its dot), and the
+// arguments it binds: the expired and expiring sets.
+QString matchColumns(
+    const ProductPageRequest& request, const QString& alias, const QString& rowid, std::vector<SqlValue>& args)
+{
+    args.emplace_back(idsJson(request.expiredIds));
+    args.emplace_back(idsJson(request.expiringIds));
+    return rowid + QStringLiteral(", ") + shownNameSortKeyOver(request.languageCode, alias) + QStringLiteral(", ")
+        + alias + QStringLiteral("\"id\", ") + alias
+        + QStringLiteral("\"id\" IN (SELECT \"product_id\" FROM \"perf_product_low\"), ") + alias
+        + QStringLiteral("\"is_active\" = 0, ") + alias + QStringLiteral("\"tax_bp\" IS NOT NULL, ") + alias
+        + QStringLiteral("\"id\" IN (SELECT \"value\" FROM json_each(?)), ") + alias
+        + QStringLiteral("\"id\" IN (SELECT \"value\" FROM json_each(?))");
+}
+
+void collectMatches(Database& db, const QString& sql, const std::vector<SqlValue>& args, std::vector<SearchMatch>& out,
+    std::unordered_set<int64_t>& seen)
+{
+    static const ProductStatusFilter buckets[] = { ProductStatusFilter::low, ProductStatusFilter::inactive,
+        ProductStatusFilter::ownTax, ProductStatusFilter::expired, ProductStatusFilter::expiring };
+    Statement s = db.prepare(sql);
+    s.bindAll(args);
+    while (s.step()) {
+        const int64_t rowid = s.integer(0);
+        if (!seen.insert(rowid).second)
+            continue;
+        SearchMatch match;
+        match.rowid = rowid;
+        if (!s.isNull(1))
+            match.key = s.utf8(1).toByteArray();
+        match.id = s.utf8(2).toByteArray();
+        for (int i = 0; i < 5; ++i) {
+            if (!s.isNull(3 + i) && s.integer(3 + i) != 0)
+                match.buckets |= bucketBit(buckets[i]);
+        }
+        out.push_back(std::move(match));
+    }
+}
+
+std::optional<std::vector<SearchMatch>> searchMatches(
+    Database& db, const ProductPageRequest& request, const PagePlan& plan)
+{
+    if (!plan.match || !plan.lowSet)
+        return std::nullopt;
+    const std::optional<SqlCondition> words = tokensMatch(QStringLiteral("\"o\".\"name_search\""), request.query);
+    if (!words)
+        return std::nullopt;
+    std::vector<SearchMatch> out;
+    std::unordered_set<int64_t> seen;
+
+    // The rows that hold every trigram of the longer words, tested on the list's copies.
+    std::vector<SqlValue> args;
+    QString sql = QStringLiteral("SELECT ")
+        + matchColumns(request, QStringLiteral("\"o\"."), QStringLiteral("\"o\".\"product_rowid\""), args)
+        + QStringLiteral(" FROM \"product_search\" AS \"f\" CROSS JOIN \"product_search_list\" AS \"o\" ON "
+                         "\"o\".\"sort_key\" = \"f\".rowid WHERE \"f\".\"product_search\" MATCH ? AND "
+                         "\"o\".\"deleted_at\" IS NULL");
+    args.emplace_back(*plan.match);
+    if (request.categoryId) {
+        sql += QStringLiteral(" AND \"o\".\"category_id\" = ?");
+        args.emplace_back(*request.categoryId);
+    }
+    sql += QStringLiteral(" AND ") + words->sql;
+    args.insert(args.end(), words->args.begin(), words->args.end());
+    out.reserve(1024);
+    collectMatches(db, sql, args, out, seen);
+
+    // The rows that carry the query as a barcode and those the index left unplaced, under the
+    // whole base condition.
+    PagePlan unnarrowed = plan;
+    unnarrowed.match.reset();
+    const Clause base = baseCondition(request, unnarrowed);
+    const QString trimmed = jsTrim(request.query);
+    std::vector<SqlValue> extraArgs;
+    const QString extra = QStringLiteral("SELECT ")
+        + matchColumns(request, QStringLiteral("\"products\"."), QStringLiteral("\"products\".rowid"), extraArgs)
+        + QStringLiteral(
+            " FROM \"products\" WHERE \"products\".rowid IN (SELECT rowid FROM \"products\" WHERE \"barcode\" = ? "
+            "UNION ALL SELECT \"x\".rowid FROM \"product_barcodes\" AS \"b\" JOIN \"products\" AS \"x\" ON "
+            "\"x\".\"id\" = \"b\".\"product_id\" WHERE \"b\".\"barcode\" = ? UNION ALL SELECT \"product_rowid\" "
+            "FROM \"product_search_unplaced\") AND ")
+        + base.sql;
+    extraArgs.emplace_back(trimmed);
+    extraArgs.emplace_back(trimmed);
+    extraArgs.insert(extraArgs.end(), base.args.begin(), base.args.end());
+    collectMatches(db, extra, extraArgs, out, seen);
+    return out;
+}
+
+void countMatches(const std::vector<SearchMatch>& matches, ProductPage& page)
+{
+    page.total = int64_t(matches.size());
+    for (const SearchMatch& match : matches) {
+        page.lowCount += (match.buckets & bucketBit(ProductStatusFilter::low)) != 0;
+        page.inactiveCount += (match.buckets & bucketBit(ProductStatusFilter::inactive)) != 0;
+        page.ownTaxCount += (match.buckets & bucketBit(ProductStatusFilter::ownTax)) != 0;
+        page.expiredCount += (match.buckets & bucketBit(ProductStatusFilter::expired)) != 0;
+        page.expiringCount += (match.buckets & bucketBit(ProductStatusFilter::expiring)) != 0;
+    }
+}
+
+// The matches of the status on the page (already clamped), in the page's order: by key as
+// SQLite's binary collation compares text (bytes, then length; NULL first), then by id.
+std::vector<const SearchMatch*> matchesOnPage(
+    const std::vector<SearchMatch>& matches, ProductStatusFilter status, int64_t page)
+{
+    std::vector<const SearchMatch*> kept;
+    kept.reserve(matches.size());
+    for (const SearchMatch& match : matches) {
+        if (status == ProductStatusFilter::all || (match.buckets & bucketBit(status)) != 0)
+            kept.push_back(&match);
+    }
+    const auto before = [](const SearchMatch* a, const SearchMatch* b) {
+        if (a->key != b->key)
+            return a->key < b->key;
+        return a->id < b->id;
+    };
+    const std::size_t from = std::size_t(std::max<int64_t>(page - 1, 0) * kProductPageSize);
+    if (from >= kept.size())
+        return {};
+    const std::size_t to = std::min(kept.size(), from + std::size_t(kProductPageSize));
+    std::partial_sort(kept.begin(), kept.begin() + std::ptrdiff_t(to), kept.end(), before);
+    return std::vector<const SearchMatch*>(kept.begin() + std::ptrdiff_t(from), kept.begin() + std::ptrdiff_t(to));
+}
+
+// The page's rows whole, in the order given.
+std::vector<ProductListItem> rowsOfMatches(
+    Database& db, const PagePlan& plan, const std::vector<const SearchMatch*>& onPage)
+{
+    if (onPage.empty())
+        return {};
+    QString rowids = QStringLiteral("[");
+    for (const SearchMatch* match : onPage) {
+        if (rowids.size() > 1)
+            rowids += QLatin1Char(',');
+        rowids += QString::number(match->rowid);
+    }
+    rowids += QLatin1Char(']');
+    const QString sql = QStringLiteral("SELECT ") + productColumnsOf(QStringLiteral("products")) + QStringLiteral(", ")
+        + plan.live
+        + QStringLiteral(" AS \"stock_milli\" FROM json_each(?) AS \"page\" CROSS JOIN \"products\" ON "
+                         "\"products\".rowid = \"page\".\"value\" ORDER BY \"page\".\"key\"");
+    return catalogListItems(db, sql, { rowids }, [](const ProductRow& row) { return row.stockQtyMilli; });
+}
+
 std::optional<ShownNameKey> keyOf(Database& db, const ProductPageRequest& request, const ProductRow& row)
 {
     Statement s = db.prepare(QStringLiteral("SELECT ") + shownNameSortKey(request.languageCode)
@@ -316,14 +480,23 @@ ProductPage readProductCounts(Database& db, const ProductPageRequest& request)
 {
     ProductPage page;
     page.status = request.status;
-    readCounts(db, request, pagePlanFor(db, request), page);
+    const PagePlan plan = pagePlanFor(db, request);
+    if (const std::optional<std::vector<SearchMatch>> matches = searchMatches(db, request, plan))
+        countMatches(*matches, page);
+    else
+        readCounts(db, request, plan, page);
     return page;
 }
 
 std::vector<ProductListItem> readProductPageRows(
     Database& db, const ProductPageRequest& request, int64_t page, const std::optional<ShownNameKey>& after)
 {
-    return readRows(db, request, pagePlanFor(db, request), page, after);
+    const PagePlan plan = pagePlanFor(db, request);
+    // The matches in order from the page's start: the anchor's rows are the rows the offset
+    // gives.
+    if (const std::optional<std::vector<SearchMatch>> matches = searchMatches(db, request, plan))
+        return rowsOfMatches(db, plan, matchesOnPage(*matches, request.status, page));
+    return readRows(db, request, plan, page, after);
 }
 
 ProductPage readProductPage(Database& db, const ProductPageRequest& request)
@@ -331,6 +504,19 @@ ProductPage readProductPage(Database& db, const ProductPageRequest& request)
     const PagePlan plan = pagePlanFor(db, request);
     ProductPage page;
     page.status = request.status;
+    if (const std::optional<std::vector<SearchMatch>> matches = searchMatches(db, request, plan)) {
+        // A search read once: the counts, the page and its last row's place from its matches.
+        countMatches(*matches, page);
+        page.page = clampedPage(request.page, page.pages());
+        const std::vector<const SearchMatch*> onPage = matchesOnPage(*matches, page.status, page.page);
+        page.items = rowsOfMatches(db, plan, onPage);
+        if (!onPage.empty() && page.items.size() == onPage.size()) {
+            const SearchMatch& last = *onPage.back();
+            page.lastKey = ShownNameKey { last.key ? std::optional(QString::fromUtf8(*last.key)) : std::nullopt,
+                QString::fromUtf8(last.id) };
+        }
+        return page;
+    }
     readCounts(db, request, plan, page);
     page.page = clampedPage(request.page, page.pages());
     // The anchor holds while it ends the page before this one and the count it was read with
