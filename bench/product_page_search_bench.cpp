@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <vector>
 
@@ -27,16 +28,31 @@ using namespace tarlex;
 
 namespace {
 
-double medianMs(int rounds, const std::function<void()>& work)
+double threadCpuMs()
+{
+    timespec now {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+// The median wall time; `cpu` gets the median processor time of this thread, which a loaded
+// machine stretches less.
+double medianMs(int rounds, const std::function<void()>& work, double* cpu = nullptr)
 {
     std::vector<double> times;
+    std::vector<double> cpus;
     for (int i = 0; i < rounds; ++i) {
         QElapsedTimer t;
+        const double startCpu = threadCpuMs();
         t.start();
         work();
         times.push_back(double(t.nsecsElapsed()) / 1e6);
+        cpus.push_back(threadCpuMs() - startCpu);
     }
     std::sort(times.begin(), times.end());
+    std::sort(cpus.begin(), cpus.end());
+    if (cpu)
+        *cpu = cpus[cpus.size() / 2];
     return times[times.size() / 2];
 }
 
@@ -64,13 +80,19 @@ int main(int argc, char** argv)
     if (!productSearchIndexPresent(db))
         ensureProductSearchIndex(*app);
     ensureProductPageIndexes(db);
+    // PAGE_CACHE_KB: a page cache of this size for the connection, to tell reads of the file
+    // from the work of the statements.
+    if (qEnvironmentVariableIsSet("PAGE_CACHE_KB"))
+        db.execute(QStringLiteral("PRAGMA cache_size = -%1").arg(qEnvironmentVariableIntValue("PAGE_CACHE_KB")));
 
     for (const QString& query : queries) {
         ProductPageRequest request;
         request.languageCode = QStringLiteral("ar");
         request.query = query;
         const ProductPage page = readProductPage(db, request);
-        const double whole = medianMs(rounds, [&] { readProductPage(db, request); });
+        double wholeCpu = 0;
+        const double whole = medianMs(
+            rounds, [&] { readProductPage(db, request); }, &wholeCpu);
         const double counts = medianMs(rounds, [&] { readProductCounts(db, request); });
         const double rows = medianMs(rounds, [&] { readProductPageRows(db, request, 1); });
         // The index's part: every trigram of the words required, joined to the list table.
@@ -91,9 +113,10 @@ int main(int argc, char** argv)
                 matched = s.integer(0);
             });
         }
-        std::printf("%-16s whole %8.2f ms  counts %8.2f ms  rows %8.2f ms  match %8.2f ms (%lld rows)  total %lld  "
-                    "first %s\n",
-            query.toUtf8().constData(), whole, counts, rows, match, static_cast<long long>(matched),
+        std::printf(
+            "%-16s whole %8.2f ms (cpu %7.2f)  counts %8.2f ms  rows %8.2f ms  match %8.2f ms (%lld rows)  total %lld  "
+            "first %s\n",
+            query.toUtf8().constData(), whole, wholeCpu, counts, rows, match, static_cast<long long>(matched),
             static_cast<long long>(page.total),
             page.items.empty() ? "-" : page.items.front().product.id.toUtf8().constData());
     }
