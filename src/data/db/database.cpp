@@ -30,6 +30,11 @@ std::unique_ptr<Database> Database::openWith(const QString& path, int flags)
     }
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, 5000);
+    // A page cache of 8 MiB instead of SQLite's 2: a catalogue search reads a few thousand
+    // pages of the search index and its list, which then stay in memory for the next key typed
+    // and the next run of a watched read instead of coming from the file again. Memory is taken
+    // only as pages are read. A connection without it works the same, only slower.
+    sqlite3_exec(db, "PRAGMA cache_size = -8192", nullptr, nullptr, nullptr);
     registerSqlFunctions(db);
     return std::unique_ptr<Database>(new Database(db, path));
 }

@@ -6,6 +6,7 @@
 
 #include <sqlite3.h>
 
+#include <array>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -192,6 +193,230 @@ void resultKey(sqlite3_context* context, const QString& chosen)
     sqlite3_result_text(context, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
 }
 
+// The quickest reading, for the names text as the program writes it: an object whose members
+// are all strings or null, none with an escape, in valid UTF-8. It takes what the quick
+// reading takes (the last of two equal members, the first non-blank along the languages) and
+// folds the bytes straight into the key; anything else is left to the quick reading.
+class PlainNamesScanner {
+public:
+    PlainNamesScanner(const char* text, std::size_t size)
+        : m_at(reinterpret_cast<const unsigned char*>(text))
+        , m_end(m_at + size)
+    {
+    }
+
+    // Calls `member` (name, value or none for null) for every member; false when the text is
+    // not of the plain shape.
+    template <class F> bool scan(F&& member)
+    {
+        skipSpace();
+        if (!take('{'))
+            return false;
+        skipSpace();
+        if (take('}'))
+            return atEnd();
+        for (;;) {
+            std::string_view name;
+            if (!string(name))
+                return false;
+            skipSpace();
+            if (!take(':'))
+                return false;
+            skipSpace();
+            if (m_at < m_end && *m_at == '"') {
+                std::string_view value;
+                if (!string(value))
+                    return false;
+                member(name, std::optional(value));
+            } else if (m_end - m_at >= 4 && std::string_view(reinterpret_cast<const char*>(m_at), 4) == "null") {
+                m_at += 4;
+                member(name, std::optional<std::string_view>());
+            } else {
+                return false;
+            }
+            skipSpace();
+            if (take(','))
+                skipSpace();
+            else if (take('}'))
+                return atEnd();
+            else
+                return false;
+        }
+    }
+
+private:
+    bool take(unsigned char c)
+    {
+        if (m_at < m_end && *m_at == c) {
+            ++m_at;
+            return true;
+        }
+        return false;
+    }
+    void skipSpace()
+    {
+        while (m_at < m_end && (*m_at == ' ' || *m_at == '\t' || *m_at == '\n' || *m_at == '\r'))
+            ++m_at;
+    }
+    bool atEnd()
+    {
+        skipSpace();
+        return m_at == m_end;
+    }
+    // A string without escapes or control characters, in valid UTF-8 (no overlong forms, no
+    // surrogates, nothing past U+10FFFF), as JSON's own reading accepts it.
+    bool string(std::string_view& out)
+    {
+        if (!take('"'))
+            return false;
+        const unsigned char* start = m_at;
+        while (m_at < m_end) {
+            const unsigned char c = *m_at;
+            if (c == '"') {
+                out = std::string_view(reinterpret_cast<const char*>(start), std::size_t(m_at - start));
+                ++m_at;
+                return true;
+            }
+            if (c == '\\' || c < 0x20)
+                return false;
+            if (c < 0x80) {
+                ++m_at;
+                continue;
+            }
+            int length = 0;
+            uint32_t lowest = 0;
+            if (c >= 0xC2 && c <= 0xDF) {
+                length = 2;
+                lowest = 0x80;
+            } else if (c >= 0xE0 && c <= 0xEF) {
+                length = 3;
+                lowest = 0x800;
+            } else if (c >= 0xF0 && c <= 0xF4) {
+                length = 4;
+                lowest = 0x10000;
+            } else {
+                return false;
+            }
+            if (m_end - m_at < length)
+                return false;
+            uint32_t cp = c & (0x7F >> length);
+            for (int i = 1; i < length; ++i) {
+                if ((m_at[i] & 0xC0) != 0x80)
+                    return false;
+                cp = (cp << 6) | (m_at[i] & 0x3F);
+            }
+            if (cp < lowest || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+                return false;
+            m_at += length;
+        }
+        return false;
+    }
+
+    const unsigned char* m_at;
+    const unsigned char* m_end;
+};
+
+// foldShownName(lowerAscii(text)) over valid UTF-8, byte for byte: every folded character lies
+// in U+0600 … U+06FF (two bytes) or U+2000 … U+20FF (three).
+void appendFoldedUtf8(std::string_view text, std::string& out)
+{
+    struct Map {
+        std::array<int32_t, 0x100> arabic {};
+        std::array<int32_t, 0x100> marks {};
+    };
+    static const Map map = [] {
+        Map m;
+        m.arabic.fill(-2);
+        m.marks.fill(-2);
+        for (const auto& [from, to] : shownNameFoldTable()) {
+            auto& row = from >= 0x2000 ? m.marks : m.arabic;
+            row[from & 0xFF] = to ? int32_t(*to) : -1;
+        }
+        return m;
+    }();
+    const auto append = [&out](int32_t cp) {
+        if (cp < 0x80) {
+            out.push_back(char(cp));
+        } else {
+            out.push_back(char(0xC0 | (cp >> 6)));
+            out.push_back(char(0x80 | (cp & 0x3F)));
+        }
+    };
+    const auto* at = reinterpret_cast<const unsigned char*>(text.data());
+    const auto* end = at + text.size();
+    while (at < end) {
+        const unsigned char c = *at;
+        if (c < 0x80) {
+            out.push_back(c >= 'A' && c <= 'Z' ? char(c + 32) : char(c));
+            ++at;
+        } else if ((c == 0xD8 || c == 0xD9 || c == 0xDA || c == 0xDB) && end - at >= 2) {
+            const uint32_t cp = ((c & 0x1F) << 6) | (at[1] & 0x3F);
+            const int32_t to = map.arabic[cp & 0xFF];
+            if (to == -2)
+                out.append(reinterpret_cast<const char*>(at), 2);
+            else if (to >= 0)
+                append(to);
+            at += 2;
+        } else if (c == 0xE2 && end - at >= 3 && at[1] >= 0x80 && at[1] <= 0x83) {
+            const int32_t to = map.marks[((at[1] & 0x03) << 6) | (at[2] & 0x3F)];
+            if (to == -2)
+                out.append(reinterpret_cast<const char*>(at), 3);
+            else if (to >= 0)
+                append(to);
+            at += 3;
+        } else {
+            const int length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
+            out.append(reinterpret_cast<const char*>(at), std::size_t(std::min<std::ptrdiff_t>(length, end - at)));
+            at += length;
+        }
+    }
+}
+
+// The key from a plain names text; false when the text is not plain or names nothing, so
+// that the quick reading decides.
+bool plainShownKey(sqlite3_context* context, int argc, sqlite3_value** values)
+{
+    constexpr int kMostLanguages = 8;
+    if (sqlite3_value_type(values[0]) != SQLITE_TEXT || argc - 2 > kMostLanguages)
+        return false;
+    std::string_view languages[kMostLanguages];
+    std::optional<std::string_view> found[kMostLanguages];
+    const int count = argc - 2;
+    for (int i = 0; i < count; ++i) {
+        if (sqlite3_value_type(values[2 + i]) != SQLITE_TEXT)
+            return false;
+        languages[i] = std::string_view(reinterpret_cast<const char*>(sqlite3_value_text(values[2 + i])),
+            std::size_t(sqlite3_value_bytes(values[2 + i])));
+    }
+    const auto* names = reinterpret_cast<const char*>(sqlite3_value_text(values[0]));
+    PlainNamesScanner scanner(names, std::size_t(sqlite3_value_bytes(values[0])));
+    const bool plain = scanner.scan([&](std::string_view name, std::optional<std::string_view> value) {
+        for (int i = 0; i < count; ++i) {
+            if (languages[i] == name)
+                found[i] = value;
+        }
+    });
+    if (!plain)
+        return false;
+    for (int i = 0; i < count; ++i) {
+        if (!found[i])
+            continue;
+        std::string_view text = *found[i];
+        while (!text.empty() && text.front() == ' ')
+            text.remove_prefix(1);
+        while (!text.empty() && text.back() == ' ')
+            text.remove_suffix(1);
+        if (text.empty())
+            continue;
+        thread_local std::string key;
+        key.clear();
+        appendFoldedUtf8(text, key);
+        sqlite3_result_text(context, key.data(), int(key.size()), SQLITE_TRANSIENT);
+        return true;
+    }
+    return false;
+}
+
 // The key from the bytes when the quick reading can tell it; false when the full one must.
 bool quickShownKey(sqlite3_context* context, int argc, sqlite3_value** values)
 {
@@ -225,7 +450,7 @@ bool quickShownKey(sqlite3_context* context, int argc, sqlite3_value** values)
 
 void shownKey(sqlite3_context* context, int argc, sqlite3_value** values)
 {
-    if (argc >= 2 && quickShownKey(context, argc, values))
+    if (argc >= 2 && (plainShownKey(context, argc, values) || quickShownKey(context, argc, values)))
         return;
     std::vector<QString> languages;
     for (int i = 2; i < argc; ++i)

@@ -21,6 +21,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <limits>
 
 namespace tarlex {
 
@@ -91,15 +92,15 @@ Clause baseCondition(const ProductPageRequest& request, const PagePlan& plan)
         out.words = true;
         const QString trimmed = jsTrim(request.query);
         if (plan.match) {
-            // Only rows that hold every trigram of the longer words, or that carry the query as
-            // a barcode, can match: the planner reads those few by row id. The conditions
-            // below still decide.
+            // Only rows that hold every trigram of the longer words, that carry the query as a
+            // barcode, or that the index left unplaced can match: the planner reads those few by
+            // row id. The conditions below still decide.
             out.sql += QStringLiteral(
                 " AND \"products\".rowid IN (SELECT \"o\".\"product_rowid\" FROM \"product_search\" AS \"f\" CROSS "
                 "JOIN \"product_search_list\" AS \"o\" ON \"o\".\"sort_key\" = \"f\".rowid WHERE \"f\".\"product_search\" "
                 "MATCH ? UNION ALL SELECT rowid FROM \"products\" WHERE \"barcode\" = ? UNION ALL SELECT \"x\".rowid FROM "
                 "\"product_barcodes\" AS \"b\" JOIN \"products\" AS \"x\" ON \"x\".\"id\" = \"b\".\"product_id\" WHERE "
-                "\"b\".\"barcode\" = ?)");
+                "\"b\".\"barcode\" = ? UNION ALL SELECT \"product_rowid\" FROM \"product_search_unplaced\")");
             out.args.emplace_back(*plan.match);
             out.args.emplace_back(trimmed);
             out.args.emplace_back(trimmed);
@@ -219,6 +220,224 @@ std::vector<ProductListItem> readRows(Database& db, const ProductPageRequest& re
     return catalogListItems(db, rows, args, [](const ProductRow& row) { return row.stockQtyMilli; });
 }
 
+// A search's matches read once, for the counts and the order at once: each live row that
+// passes the search (its key, id and which buckets it is in), from the search index's list
+// table, which keeps beside each row's text copies of the columns the page tests and sorts by,
+// in list order, so that a search touches the products' rows of its page alone. The rows named
+// by barcode and those the index left unplaced are read from the products beside them. Used
+// while the low set is in step (the list holds no stock).
+unsigned bucketBit(ProductStatusFilter status)
+{
+    return 1u << static_cast<unsigned>(status);
+}
+
+struct SearchMatch {
+    int64_t rowid = 0;
+    std::optional<QByteArray> key; // UTF-8, as SQLite compares it; none for NULL
+    QByteArray id;
+};
+
+// The matches counted per bucket, and of the rows of the page's status the first `kept` in the
+// page's order (unordered), so that only those rows' keys are copied out of the statement.
+struct SearchMatches {
+    int64_t counts[6] = {}; // by ProductStatusFilter
+    std::vector<SearchMatch> best;
+    std::vector<int64_t> rowids; // of every match, to tell the barcode rows already read
+};
+
+// The page's order: by key as SQLite's binary collation compares text (bytes, then length;
+// NULL first), then by id.
+bool comesBefore(const std::optional<QByteArrayView>& key, QByteArrayView id, const std::optional<QByteArray>& otherKey,
+    const QByteArray& otherId)
+{
+    if (key.has_value() != otherKey.has_value())
+        return !key.has_value();
+    if (key) {
+        const int order = QByteArrayView(*key).compare(QByteArrayView(*otherKey));
+        if (order != 0)
+            return order < 0;
+    }
+    return id.compare(QByteArrayView(otherId)) < 0;
+}
+
+bool matchBefore(const SearchMatch& a, const SearchMatch& b)
+{
+    return comesBefore(a.key ? std::optional<QByteArrayView>(*a.key) : std::nullopt, a.id, b.key, b.id);
+}
+
+// The select list of a match over the table named `alias` (qualified, with its dot), and the
+// arguments it binds: the key (NULL when no row is kept), the id and the buckets as one number,
+// a bit for each (an empty id set holds no row, and is not read).
+QString matchColumns(const ProductPageRequest& request, const QString& alias, const QString& rowid, bool keyed,
+    std::vector<SqlValue>& args)
+{
+    const auto bit = [](ProductStatusFilter status) { return QString::number(bucketBit(status)); };
+    const auto inSet = [&](const std::vector<QString>& ids, ProductStatusFilter status) {
+        if (ids.empty())
+            return QString();
+        args.emplace_back(idsJson(ids));
+        return QStringLiteral(" | (CASE WHEN ") + alias
+            + QStringLiteral("\"id\" IN (SELECT \"value\" FROM json_each(?)) THEN ") + bit(status)
+            + QStringLiteral(" ELSE 0 END)");
+    };
+    QString buckets = QStringLiteral("(CASE WHEN ") + alias
+        + QStringLiteral("\"id\" IN (SELECT \"product_id\" FROM \"perf_product_low\") THEN ")
+        + bit(ProductStatusFilter::low) + QStringLiteral(" ELSE 0 END) | (CASE WHEN ") + alias
+        + QStringLiteral("\"is_active\" = 0 THEN ") + bit(ProductStatusFilter::inactive)
+        + QStringLiteral(" ELSE 0 END) | (CASE WHEN ") + alias + QStringLiteral("\"tax_bp\" IS NOT NULL THEN ")
+        + bit(ProductStatusFilter::ownTax) + QStringLiteral(" ELSE 0 END)");
+    buckets += inSet(request.expiredIds, ProductStatusFilter::expired);
+    buckets += inSet(request.expiringIds, ProductStatusFilter::expiring);
+    return rowid + QStringLiteral(", ")
+        + (keyed ? shownNameSortKeyOver(request.languageCode, alias) : QStringLiteral("NULL")) + QStringLiteral(", ")
+        + alias + QStringLiteral("\"id\", ") + buckets;
+}
+
+// Steps through the matches of one statement: counts them and keeps the first `kept` of the
+// status in a heap whose top is the last of them. `skipKnown` passes over rows already read.
+void collectMatches(Database& db, const QString& sql, const std::vector<SqlValue>& args, ProductStatusFilter status,
+    std::size_t kept, bool skipKnown, SearchMatches& out)
+{
+    static const ProductStatusFilter buckets[] = { ProductStatusFilter::low, ProductStatusFilter::inactive,
+        ProductStatusFilter::ownTax, ProductStatusFilter::expired, ProductStatusFilter::expiring };
+    std::optional<std::vector<int64_t>> known; // sorted, made when the first row comes
+    Statement s = db.prepare(sql);
+    s.bindAll(args);
+    while (s.step()) {
+        const int64_t rowid = s.integer(0);
+        if (skipKnown) {
+            if (!known) {
+                known = out.rowids;
+                std::sort(known->begin(), known->end());
+            }
+            if (std::binary_search(known->begin(), known->end(), rowid))
+                continue;
+        }
+        out.rowids.push_back(rowid);
+        ++out.counts[int(ProductStatusFilter::all)];
+        const int64_t in = s.integer(3);
+        for (const ProductStatusFilter bucket : buckets) {
+            if (in & bucketBit(bucket))
+                ++out.counts[int(bucket)];
+        }
+        const bool ofStatus = status == ProductStatusFilter::all || (in & bucketBit(status)) != 0;
+        if (!ofStatus || kept == 0)
+            continue;
+        const std::optional<QByteArrayView> key = s.isNull(1) ? std::nullopt : std::optional(s.utf8(1));
+        const QByteArrayView id = s.utf8(2);
+        if (out.best.size() >= kept) {
+            if (!comesBefore(key, id, out.best.front().key, out.best.front().id))
+                continue;
+            std::pop_heap(out.best.begin(), out.best.end(), matchBefore);
+            out.best.pop_back();
+        }
+        out.best.push_back(
+            SearchMatch { rowid, key ? std::optional(key->toByteArray()) : std::nullopt, id.toByteArray() });
+        std::push_heap(out.best.begin(), out.best.end(), matchBefore);
+    }
+}
+
+// The matches, keeping the first `kept` rows of the status; none when the search cannot be
+// read from the index's list.
+std::optional<SearchMatches> searchMatches(
+    Database& db, const ProductPageRequest& request, const PagePlan& plan, std::size_t kept)
+{
+    if (!plan.match || !plan.lowSet)
+        return std::nullopt;
+    const std::optional<SqlCondition> words = tokensMatch(QStringLiteral("\"o\".\"name_search\""), request.query);
+    if (!words)
+        return std::nullopt;
+    SearchMatches out;
+
+    // The rows that hold every trigram of the longer words, tested on the list's copies.
+    std::vector<SqlValue> args;
+    QString sql = QStringLiteral("SELECT ")
+        + matchColumns(request, QStringLiteral("\"o\"."), QStringLiteral("\"o\".\"product_rowid\""), kept > 0, args)
+        + QStringLiteral(" FROM \"product_search\" AS \"f\" CROSS JOIN \"product_search_list\" AS \"o\" ON "
+                         "\"o\".\"sort_key\" = \"f\".rowid WHERE \"f\".\"product_search\" MATCH ? AND "
+                         "\"o\".\"deleted_at\" IS NULL");
+    args.emplace_back(*plan.match);
+    if (request.categoryId) {
+        sql += QStringLiteral(" AND \"o\".\"category_id\" = ?");
+        args.emplace_back(*request.categoryId);
+    }
+    sql += QStringLiteral(" AND ") + words->sql;
+    args.insert(args.end(), words->args.begin(), words->args.end());
+    out.rowids.reserve(1024);
+    collectMatches(db, sql, args, request.status, kept, false, out);
+
+    // The rows that carry the query as a barcode and those the index left unplaced, under the
+    // whole base condition: few, and those the list gave already are passed over.
+    PagePlan unnarrowed = plan;
+    unnarrowed.match.reset();
+    const Clause base = baseCondition(request, unnarrowed);
+    const QString trimmed = jsTrim(request.query);
+    std::vector<SqlValue> extraArgs;
+    const QString extra = QStringLiteral("SELECT ")
+        + matchColumns(
+            request, QStringLiteral("\"products\"."), QStringLiteral("\"products\".rowid"), kept > 0, extraArgs)
+        + QStringLiteral(
+            " FROM \"products\" WHERE \"products\".rowid IN (SELECT rowid FROM \"products\" WHERE \"barcode\" = ? "
+            "UNION ALL SELECT \"x\".rowid FROM \"product_barcodes\" AS \"b\" JOIN \"products\" AS \"x\" ON "
+            "\"x\".\"id\" = \"b\".\"product_id\" WHERE \"b\".\"barcode\" = ? UNION ALL SELECT \"product_rowid\" "
+            "FROM \"product_search_unplaced\") AND ")
+        + base.sql;
+    extraArgs.emplace_back(trimmed);
+    extraArgs.emplace_back(trimmed);
+    extraArgs.insert(extraArgs.end(), base.args.begin(), base.args.end());
+    collectMatches(db, extra, extraArgs, request.status, kept, true, out);
+    return out;
+}
+
+// The rows a page ending at `page` keeps: every one before its end (all for a page past any
+// count).
+std::size_t keptFor(int64_t page)
+{
+    const int64_t first = std::max<int64_t>(page, 1);
+    return first > int64_t(std::numeric_limits<std::size_t>::max() / 2) / kProductPageSize
+        ? std::numeric_limits<std::size_t>::max()
+        : std::size_t(first * kProductPageSize);
+}
+
+void countMatches(const SearchMatches& matches, ProductPage& page)
+{
+    int64_t* counts[] = { &page.total, &page.lowCount, &page.inactiveCount, &page.ownTaxCount, &page.expiredCount,
+        &page.expiringCount };
+    for (int i = 0; i < 6; ++i)
+        *counts[i] = matches.counts[i];
+}
+
+// The kept rows on the page (already clamped), in the page's order.
+std::vector<const SearchMatch*> matchesOnPage(std::vector<SearchMatch>& best, int64_t page)
+{
+    std::sort(best.begin(), best.end(), matchBefore);
+    const std::size_t from = std::size_t(std::max<int64_t>(page - 1, 0)) * std::size_t(kProductPageSize);
+    std::vector<const SearchMatch*> out;
+    for (std::size_t i = from; i < best.size() && i < from + std::size_t(kProductPageSize); ++i)
+        out.push_back(&best[i]);
+    return out;
+}
+
+// The page's rows whole, in the order given.
+std::vector<ProductListItem> rowsOfMatches(
+    Database& db, const PagePlan& plan, const std::vector<const SearchMatch*>& onPage)
+{
+    if (onPage.empty())
+        return {};
+    QString rowids = QStringLiteral("[");
+    for (const SearchMatch* match : onPage) {
+        if (rowids.size() > 1)
+            rowids += QLatin1Char(',');
+        rowids += QString::number(match->rowid);
+    }
+    rowids += QLatin1Char(']');
+    const QString sql = QStringLiteral("SELECT ") + productColumnsOf(QStringLiteral("products")) + QStringLiteral(", ")
+        + plan.live
+        + QStringLiteral(" AS \"stock_milli\" FROM json_each(?) AS \"page\" CROSS JOIN \"products\" ON "
+                         "\"products\".rowid = \"page\".\"value\" ORDER BY \"page\".\"key\"");
+    return catalogListItems(db, sql, { rowids }, [](const ProductRow& row) { return row.stockQtyMilli; });
+}
+
 std::optional<ShownNameKey> keyOf(Database& db, const ProductPageRequest& request, const ProductRow& row)
 {
     Statement s = db.prepare(QStringLiteral("SELECT ") + shownNameSortKey(request.languageCode)
@@ -316,14 +535,23 @@ ProductPage readProductCounts(Database& db, const ProductPageRequest& request)
 {
     ProductPage page;
     page.status = request.status;
-    readCounts(db, request, pagePlanFor(db, request), page);
+    const PagePlan plan = pagePlanFor(db, request);
+    if (const std::optional<SearchMatches> matches = searchMatches(db, request, plan, 0))
+        countMatches(*matches, page);
+    else
+        readCounts(db, request, plan, page);
     return page;
 }
 
 std::vector<ProductListItem> readProductPageRows(
     Database& db, const ProductPageRequest& request, int64_t page, const std::optional<ShownNameKey>& after)
 {
-    return readRows(db, request, pagePlanFor(db, request), page, after);
+    const PagePlan plan = pagePlanFor(db, request);
+    // The matches in order from the page's start: the anchor's rows are the rows the offset
+    // gives.
+    if (std::optional<SearchMatches> matches = searchMatches(db, request, plan, keptFor(page)))
+        return rowsOfMatches(db, plan, matchesOnPage(matches->best, page));
+    return readRows(db, request, plan, page, after);
 }
 
 ProductPage readProductPage(Database& db, const ProductPageRequest& request)
@@ -331,6 +559,20 @@ ProductPage readProductPage(Database& db, const ProductPageRequest& request)
     const PagePlan plan = pagePlanFor(db, request);
     ProductPage page;
     page.status = request.status;
+    // A search read once: the counts, the page and its last row's place from its matches. The
+    // rows kept for the requested page hold the clamped one's: a page past the last keeps all.
+    if (std::optional<SearchMatches> matches = searchMatches(db, request, plan, keptFor(request.page))) {
+        countMatches(*matches, page);
+        page.page = clampedPage(request.page, page.pages());
+        const std::vector<const SearchMatch*> onPage = matchesOnPage(matches->best, page.page);
+        page.items = rowsOfMatches(db, plan, onPage);
+        if (!onPage.empty() && page.items.size() == onPage.size()) {
+            const SearchMatch& last = *onPage.back();
+            page.lastKey = ShownNameKey { last.key ? std::optional(QString::fromUtf8(*last.key)) : std::nullopt,
+                QString::fromUtf8(last.id) };
+        }
+        return page;
+    }
     readCounts(db, request, plan, page);
     page.page = clampedPage(request.page, page.pages());
     // The anchor holds while it ends the page before this one and the count it was read with

@@ -12,8 +12,9 @@ namespace {
 
 // Bumped when the index's form changes (its tables, tokenizer, keys): a file whose state row
 // names another layout is built afresh. Layout 1 keyed the trigram table by the products'
-// row ids; layout 2 keys it by the rows' place in list order.
-constexpr int64_t kSearchIndexLayout = 2;
+// row ids; layout 2 keys it by the rows' place in list order; layout 3 keeps beside each row's
+// text the columns a product page counts and sorts by.
+constexpr int64_t kSearchIndexLayout = 3;
 
 // A build's transactions aim at this long, so that a sale waiting for one waits little.
 constexpr qint64 kBatchTargetNs = 8'000'000;
@@ -39,10 +40,22 @@ const QString kCreateStateTable = QStringLiteral(
 
 // The covered rows in list order: a row's key, its row in products and the text indexed for
 // it. The trigram table takes its text from here, and a search tests its words on this text
-// while it reads the keys in order, before it turns to the products' rows.
-const QString kCreateListTable
+// while it reads the keys in order, before it turns to the products' rows. Beside it, copies
+// of the product's columns that a product page counts and sorts its matches by (the copies
+// carry the products' types and no constraint of their own, so that they never refuse a write
+// of a product): a page tests every match here, in list order, and reads the products' rows of
+// its own 50 alone.
+const QString kCreateListTable = QStringLiteral(
+    "CREATE TABLE \"product_search_list\" (\"sort_key\" INTEGER PRIMARY KEY, \"product_rowid\" INTEGER NOT NULL "
+    "UNIQUE, \"name_search\" TEXT NOT NULL, \"id\" TEXT, \"name_i18n\" TEXT, \"category_id\" TEXT, "
+    "\"is_active\" INTEGER, \"tax_bp\" INTEGER, \"deleted_at\" INTEGER)");
+// The list table of layout 2, without the copies.
+const QString kCreateListTableLayoutTwo
     = QStringLiteral("CREATE TABLE \"product_search_list\" (\"sort_key\" INTEGER PRIMARY KEY, \"product_rowid\" "
                      "INTEGER NOT NULL UNIQUE, \"name_search\" TEXT NOT NULL)");
+// The copied columns, in the list table's order.
+const QString kFactColumns
+    = QStringLiteral("\"id\", \"name_i18n\", \"category_id\", \"is_active\", \"tax_bp\", \"deleted_at\"");
 // The covered rows that found no free key between their neighbours: few, and read by every
 // search beside the rows the index gives it, until the next start builds the index afresh.
 const QString kCreateUnplacedTable
@@ -62,8 +75,9 @@ QString coveredCondition(const QString& row)
 
 // The statements that place the row `new` of products in the index when it is covered: its
 // key between the keys of the rows before and after it in list order, then its text. A row
-// that finds no free key between its neighbours is listed as unplaced instead.
-QString placeNewRow()
+// that finds no free key between its neighbours is listed as unplaced instead. `facts`: with
+// the copied columns (layout 3), else as layout 2 placed it.
+QString placeNewRow(bool facts)
 {
     const QString before = QStringLiteral(
         "(SELECT \"o\".\"sort_key\" FROM \"products\" AS \"p\" CROSS JOIN \"product_search_list\" AS \"o\" ON "
@@ -74,16 +88,23 @@ QString placeNewRow()
     // no key is ever computed past it.
     const QString end = QString::number(kEndStep);
     const QString step = QString::number(kWriteStep);
+    const QString columns = facts ? QStringLiteral(", ") + kFactColumns : QString();
+    const QString values = facts
+        ? QStringLiteral(", new.\"id\", new.\"name_i18n\", new.\"category_id\", new.\"is_active\", "
+                         "new.\"tax_bp\", new.\"deleted_at\"")
+        : QString();
     return QStringLiteral(
-               "INSERT OR IGNORE INTO \"product_search_list\" (\"sort_key\", \"product_rowid\", \"name_search\") "
-               "SELECT CASE WHEN \"before\" IS NULL AND \"after\" IS NULL THEN 0 "
-               "WHEN \"before\" IS NULL THEN CASE WHEN \"after\" < -9223372036854775807 + ")
+               "INSERT OR IGNORE INTO \"product_search_list\" (\"sort_key\", \"product_rowid\", \"name_search\"")
+        + columns
+        + QStringLiteral(") SELECT CASE WHEN \"before\" IS NULL AND \"after\" IS NULL THEN 0 "
+                         "WHEN \"before\" IS NULL THEN CASE WHEN \"after\" < -9223372036854775807 + ")
         + end + QStringLiteral(" THEN \"after\" - (\"after\" + 9223372036854775807) / 2 ELSE \"after\" - ") + end
         + QStringLiteral(" END WHEN \"after\" IS NULL THEN CASE WHEN \"before\" > 9223372036854775807 - ") + end
         + QStringLiteral(" THEN \"before\" + (9223372036854775807 - \"before\") / 2 ELSE \"before\" + ") + end
         + QStringLiteral(" END ELSE \"before\" + MIN((\"after\" - \"before\") / 2, MAX(") + step
+        + QStringLiteral(", (\"after\" - \"before\") / 16)) END, new.rowid, new.\"name_search\"") + values
         + QStringLiteral(
-            ", (\"after\" - \"before\") / 16)) END, new.rowid, new.\"name_search\" FROM (SELECT \"before\", (SELECT MIN(\"sort_key\") FROM "
+            " FROM (SELECT \"before\", (SELECT MIN(\"sort_key\") FROM "
             "\"product_search_list\" WHERE \"sort_key\" > COALESCE(\"before\", -9223372036854775807 - 1)) AS "
             "\"after\" "
             "FROM (SELECT ")
@@ -108,14 +129,13 @@ QString removeOldRow()
         "\"product_rowid\" = old.rowid;");
 }
 
-// Each trigger removes the exact text it indexed, so a delete takes out what the insert added.
-// A row past the covered ones is left to the build, which indexes it as it then stands.
-const std::vector<std::pair<QString, QString>>& searchIndexTriggers()
+// The insert, delete and update triggers of layout 3 (`facts`) or 2.
+std::vector<std::pair<QString, QString>> placingTriggers(bool facts)
 {
-    static const std::vector<std::pair<QString, QString>> all = {
+    return {
         { QStringLiteral("product_search_insert"),
             QStringLiteral("CREATE TRIGGER \"product_search_insert\" AFTER INSERT ON \"products\" BEGIN ")
-                + placeNewRow() + QStringLiteral(" END") },
+                + placeNewRow(facts) + QStringLiteral(" END") },
         { QStringLiteral("product_search_delete"),
             QStringLiteral("CREATE TRIGGER \"product_search_delete\" AFTER DELETE ON \"products\" BEGIN ")
                 + removeOldRow() + QStringLiteral(" END") },
@@ -123,8 +143,39 @@ const std::vector<std::pair<QString, QString>>& searchIndexTriggers()
             QStringLiteral(
                 "CREATE TRIGGER \"product_search_update\" AFTER UPDATE OF \"name_search\", \"id\" ON \"products\" "
                 "WHEN old.\"name_search\" IS NOT new.\"name_search\" OR old.\"id\" IS NOT new.\"id\" BEGIN ")
-                + removeOldRow() + QLatin1Char(' ') + placeNewRow() + QStringLiteral(" END") },
+                + removeOldRow() + QLatin1Char(' ') + placeNewRow(facts) + QStringLiteral(" END") },
     };
+}
+
+// Each trigger removes the exact text it indexed, so a delete takes out what the insert added.
+// A row past the covered ones is left to the build, which indexes it as it then stands. A
+// write of the copied columns alone changes them in the row's list entry, wherever it is.
+const std::vector<std::pair<QString, QString>>& searchIndexTriggers()
+{
+    static const std::vector<std::pair<QString, QString>> all = [] {
+        std::vector<std::pair<QString, QString>> out = placingTriggers(true);
+        out.emplace_back(QStringLiteral("product_search_facts"),
+            QStringLiteral("CREATE TRIGGER \"product_search_facts\" AFTER UPDATE OF \"name_i18n\", \"category_id\", "
+                           "\"is_active\", \"tax_bp\", \"deleted_at\" ON \"products\" BEGIN UPDATE "
+                           "\"product_search_list\" SET (")
+                + kFactColumns
+                + QStringLiteral(") = (new.\"id\", new.\"name_i18n\", new.\"category_id\", new.\"is_active\", "
+                                 "new.\"tax_bp\", new.\"deleted_at\") WHERE \"product_rowid\" = new.rowid; END"));
+        return out;
+    }();
+    return all;
+}
+
+// The objects of layout 2 that layout 3 changed: the safety copy of a live file of the release
+// before holds them, and a restore of it accepts them as ours; the next start builds the
+// present layout over them.
+const std::vector<std::pair<QString, QString>>& layoutTwoObjects()
+{
+    static const std::vector<std::pair<QString, QString>> all = [] {
+        std::vector<std::pair<QString, QString>> out = placingTriggers(false);
+        out.emplace_back(QStringLiteral("product_search_list"), kCreateListTableLayoutTwo);
+        return out;
+    }();
     return all;
 }
 
@@ -186,7 +237,7 @@ SearchIndexObjects inspectSearchIndex(Database& db)
     Statement schema = db.prepare(QStringLiteral(
         "SELECT type, name, sql FROM sqlite_master WHERE name IN ('product_search', 'product_search_state', "
         "'product_search_list', 'product_search_unplaced', 'product_search_insert', 'product_search_delete', "
-        "'product_search_update')"));
+        "'product_search_update', 'product_search_facts')"));
     while (schema.step()) {
         const QString type = schema.text(0);
         const QString name = schema.text(1);
@@ -304,7 +355,8 @@ BatchOutcome indexNextBatch(Database& db, int64_t size, int64_t gap)
         }
         // The rows after the covered ones, in list order; rows the triggers placed meanwhile
         // lie among the covered ones and below the highest key.
-        QString next = QStringLiteral("SELECT rowid, \"name_search\", \"id\" FROM \"products\"");
+        QString next
+            = QStringLiteral("SELECT rowid, \"name_search\", ") + kFactColumns + QStringLiteral(" FROM \"products\"");
         std::vector<SqlValue> args { base, gap };
         if (coverage.name) {
             next += QStringLiteral(" WHERE \"name_search\" >= ? AND (\"name_search\" > ? OR \"id\" > ?)");
@@ -313,9 +365,11 @@ BatchOutcome indexNextBatch(Database& db, int64_t size, int64_t gap)
         next += QStringLiteral(" ORDER BY \"name_search\", \"id\" LIMIT ?");
         args.emplace_back(size);
         db.execute(QStringLiteral("INSERT INTO \"product_search_list\" (\"sort_key\", \"product_rowid\", "
-                                  "\"name_search\") SELECT ? + ? * row_number() OVER (ORDER BY \"name_search\", "
-                                  "\"id\"), rowid, \"name_search\" FROM (")
-                + next + QLatin1Char(')'),
+                                  "\"name_search\", ")
+                + kFactColumns
+                + QStringLiteral(") SELECT ? + ? * row_number() OVER (ORDER BY \"name_search\", \"id\"), rowid, "
+                                 "\"name_search\", ")
+                + kFactColumns + QStringLiteral(" FROM (") + next + QLatin1Char(')'),
             args);
         const int64_t rows = db.changes();
         if (rows == 0) {
@@ -454,11 +508,11 @@ bool isProductSearchObject(const QString& type, const QString& name, const QStri
             return true;
         if (name == QLatin1String(kProductSearchTable) && sql == kCreateSearchTable)
             return true;
-        return listed(layoutOneObjects());
+        return listed(layoutOneObjects()) || listed(layoutTwoObjects());
     }
     if (type != QLatin1String("trigger"))
         return false;
-    return listed(searchIndexTriggers()) || listed(layoutOneObjects());
+    return listed(searchIndexTriggers()) || listed(layoutOneObjects()) || listed(layoutTwoObjects());
 }
 
 std::optional<QString> productSearchMatch(const std::vector<QString>& tokens)

@@ -5,9 +5,11 @@
 // list order (search text, then id), with gaps between the keys for rows written later, so
 // that the rows holding some trigrams come out of it in list order and a page stops reading
 // once it is full. A list table beside it holds each row's key, its products row and the text
-// indexed for it. It is ours alone, like the "perf_" indexes: created beside the versioned
-// schema when missing, never part of a schema version, and rebuilt from the products whenever
-// it is found missing, of another layout or out of step.
+// indexed for it, and copies of the product's columns that a product page counts and sorts its
+// matches by (names, id, category, active, own tax, deletion), so that a search reads its
+// matches in list order without the products' rows. It is ours alone, like the "perf_" indexes: created beside the
+// versioned schema when missing, never part of a schema version, and rebuilt from the products whenever it is found
+// missing, of another layout or out of step.
 //
 // One row of its own ("product_search_state") says how far the index covers the products, by
 // the last row in list order that a build reached: the triggers keep the covered rows in step,

@@ -80,6 +80,26 @@ TEST(SqlFunctions, TheQuickReadingGivesTheFullReadingsKey)
         { R"(NULL)", "null" },
         { R"('{}')", nullptr },
         { R"('')", "empty" },
+        // The plain shape read straight from its bytes: spacing between members, folded
+        // letters, digits, marks and joiners, upper-case Latin, blanks and nulls passed over.
+        { R"(' { "ar" : "Nido  أرز ٤٠٠ مُكتبة‌ ى" ,' || char(9, 10, 13) || '"en":"X"}  ')", "s" },
+        { R"('{"ckb":"کتاب","ar":"  ","en":"  Rice  "}')", "s" },
+        { R"('{"ar":null,"en":"ZZ top"}')", "s" },
+        { R"('{"ar":"ﺃ","en":"y"}')", "s" }, // a presentation form: not folded
+        { R"('{"en":"a","fr":"b","en":"c"}')", "s" },
+        { R"('{"ar":"' || char(8207) || 'ب' || char(8205) || '"}')", "s" },
+        { R"('{"ar":"😀 emoji"}')", "s" },
+        // Shapes it leaves to the quick or full reading.
+        { R"('{"ar":"' || char(1) || '"}')", "Control" },
+        { R"(CAST(x'7b226172223a2278222c22656e223a22c0af227d' AS TEXT))", "Overlong elsewhere" },
+        { R"(CAST(x'7b226172223a22eda080227d' AS TEXT))", "Surrogate" },
+        { R"(CAST(x'7b226172223a22f4908080227d' AS TEXT))", "Past the last code point" },
+        { R"(CAST(x'7b226172223a22d8' AS TEXT))", "Cut in a character" },
+        { R"('{"a\u0072":"escaped name"}')", "s" },
+        { R"('{"ar":"x","n":1}')", "s" },
+        { R"('{"ar":"x",}')", "Trailing comma" },
+        { R"('{"ar":"x" "en":"y"}')", "No comma" },
+        { R"('{"ar":nul}')", "Cut null" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.namesSql);

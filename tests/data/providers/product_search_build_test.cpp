@@ -54,6 +54,58 @@ const char* const kRowIdLayout[] = {
     "\"product_search_state\"); END",
 };
 
+// The objects of the list-order layout before the list kept the page's columns: what files of
+// the release before hold, and the safety copy of such a live file.
+const char* const kListOrderLayout[] = {
+    "CREATE TABLE \"product_search_list\" (\"sort_key\" INTEGER PRIMARY KEY, \"product_rowid\" INTEGER NOT NULL U"
+    "NIQUE, \"name_search\" TEXT NOT NULL)",
+    "CREATE TRIGGER \"product_search_insert\" AFTER INSERT ON \"products\" BEGIN INSERT OR IGNORE INTO \"product_"
+    "search_list\" (\"sort_key\", \"product_rowid\", \"name_search\") SELECT CASE WHEN \"before\" IS NULL AND \"a"
+    "fter\" IS NULL THEN 0 WHEN \"before\" IS NULL THEN CASE WHEN \"after\" < -9223372036854775807 + 175921860444"
+    "16 THEN \"after\" - (\"after\" + 9223372036854775807) / 2 ELSE \"after\" - 17592186044416 END WHEN \"after\""
+    " IS NULL THEN CASE WHEN \"before\" > 9223372036854775807 - 17592186044416 THEN \"before\" + (922337203685477"
+    "5807 - \"before\") / 2 ELSE \"before\" + 17592186044416 END ELSE \"before\" + MIN((\"after\" - \"before\") /"
+    " 2, MAX(16777216, (\"after\" - \"before\") / 16)) END, new.rowid, new.\"name_search\" FROM (SELECT \"before\""
+    ", (SELECT MIN(\"sort_key\") FROM \"product_search_list\" WHERE \"sort_key\" > COALESCE(\"before\", -92233720"
+    "36854775807 - 1)) AS \"after\" FROM (SELECT (SELECT \"o\".\"sort_key\" FROM \"products\" AS \"p\" CROSS JOIN"
+    " \"product_search_list\" AS \"o\" ON \"o\".\"product_rowid\" = \"p\".rowid WHERE \"p\".\"name_search\" <= ne"
+    "w.\"name_search\" AND (\"p\".\"name_search\" < new.\"name_search\" OR \"p\".\"id\" < new.\"id\") ORDER BY \""
+    "p\".\"name_search\" DESC, \"p\".\"id\" DESC LIMIT 1) AS \"before\")) WHERE (SELECT \"complete\" = 1 OR (\"co"
+    "vered_name\" IS NOT NULL AND (new.\"name_search\", new.\"id\") <= (\"covered_name\", \"covered_id\")) FROM \""
+    "product_search_state\"); INSERT INTO \"product_search\" (rowid, \"name_search\") SELECT \"sort_key\", \"name"
+    "_search\" FROM \"product_search_list\" WHERE \"product_rowid\" = new.rowid; INSERT OR IGNORE INTO \"product_"
+    "search_unplaced\" (\"product_rowid\") SELECT new.rowid WHERE (SELECT \"complete\" = 1 OR (\"covered_name\" I"
+    "S NOT NULL AND (new.\"name_search\", new.\"id\") <= (\"covered_name\", \"covered_id\")) FROM \"product_searc"
+    "h_state\") AND NOT EXISTS (SELECT 1 FROM \"product_search_list\" WHERE \"product_rowid\" = new.rowid); END",
+    "CREATE TRIGGER \"product_search_delete\" AFTER DELETE ON \"products\" BEGIN INSERT INTO \"product_search\" ("
+    "\"product_search\", rowid, \"name_search\") SELECT 'delete', \"sort_key\", \"name_search\" FROM \"product_se"
+    "arch_list\" WHERE \"product_rowid\" = old.rowid; DELETE FROM \"product_search_list\" WHERE \"product_rowid\""
+    " = old.rowid; DELETE FROM \"product_search_unplaced\" WHERE \"product_rowid\" = old.rowid; END",
+    "CREATE TRIGGER \"product_search_update\" AFTER UPDATE OF \"name_search\", \"id\" ON \"products\" WHEN old.\""
+    "name_search\" IS NOT new.\"name_search\" OR old.\"id\" IS NOT new.\"id\" BEGIN INSERT INTO \"product_search\""
+    " (\"product_search\", rowid, \"name_search\") SELECT 'delete', \"sort_key\", \"name_search\" FROM \"product_"
+    "search_list\" WHERE \"product_rowid\" = old.rowid; DELETE FROM \"product_search_list\" WHERE \"product_rowid"
+    "\" = old.rowid; DELETE FROM \"product_search_unplaced\" WHERE \"product_rowid\" = old.rowid; INSERT OR IGNOR"
+    "E INTO \"product_search_list\" (\"sort_key\", \"product_rowid\", \"name_search\") SELECT CASE WHEN \"before\""
+    " IS NULL AND \"after\" IS NULL THEN 0 WHEN \"before\" IS NULL THEN CASE WHEN \"after\" < -922337203685477580"
+    "7 + 17592186044416 THEN \"after\" - (\"after\" + 9223372036854775807) / 2 ELSE \"after\" - 17592186044416 EN"
+    "D WHEN \"after\" IS NULL THEN CASE WHEN \"before\" > 9223372036854775807 - 17592186044416 THEN \"before\" + "
+    "(9223372036854775807 - \"before\") / 2 ELSE \"before\" + 17592186044416 END ELSE \"before\" + MIN((\"after\""
+    " - \"before\") / 2, MAX(16777216, (\"after\" - \"before\") / 16)) END, new.rowid, new.\"name_search\" FROM ("
+    "SELECT \"before\", (SELECT MIN(\"sort_key\") FROM \"product_search_list\" WHERE \"sort_key\" > COALESCE(\"be"
+    "fore\", -9223372036854775807 - 1)) AS \"after\" FROM (SELECT (SELECT \"o\".\"sort_key\" FROM \"products\" AS"
+    " \"p\" CROSS JOIN \"product_search_list\" AS \"o\" ON \"o\".\"product_rowid\" = \"p\".rowid WHERE \"p\".\"na"
+    "me_search\" <= new.\"name_search\" AND (\"p\".\"name_search\" < new.\"name_search\" OR \"p\".\"id\" < new.\""
+    "id\") ORDER BY \"p\".\"name_search\" DESC, \"p\".\"id\" DESC LIMIT 1) AS \"before\")) WHERE (SELECT \"comple"
+    "te\" = 1 OR (\"covered_name\" IS NOT NULL AND (new.\"name_search\", new.\"id\") <= (\"covered_name\", \"cove"
+    "red_id\")) FROM \"product_search_state\"); INSERT INTO \"product_search\" (rowid, \"name_search\") SELECT \""
+    "sort_key\", \"name_search\" FROM \"product_search_list\" WHERE \"product_rowid\" = new.rowid; INSERT OR IGNO"
+    "RE INTO \"product_search_unplaced\" (\"product_rowid\") SELECT new.rowid WHERE (SELECT \"complete\" = 1 OR ("
+    "\"covered_name\" IS NOT NULL AND (new.\"name_search\", new.\"id\") <= (\"covered_name\", \"covered_id\")) FR"
+    "OM \"product_search_state\") AND NOT EXISTS (SELECT 1 FROM \"product_search_list\" WHERE \"product_rowid\" ="
+    " new.rowid); END",
+};
+
 class ProductSearchBuild : public ::testing::Test {
 protected:
     QString path() const { return dir.filePath(QStringLiteral("shop.sqlite")); }
@@ -195,6 +247,29 @@ TEST_F(ProductSearchBuild, FilesFromEarlierBuildsRestoresAndLostTriggersAreBuilt
                         std::get<QString>(row.values().at(1)), std::get<QString>(row.values().at(2))))
                         << std::get<QString>(row.values().at(1)).toStdString();
                 insertProduct(d, 901, QStringLiteral("tomato after the upgrade"));
+            } },
+        // A complete index of the release before, in list order without the page's columns: a
+        // restore of its safety copy takes its objects for ours, the build adds the columns.
+        { "list order without the page's columns",
+            [](Database& d) {
+                for (const char* trigger : { "product_search_insert", "product_search_delete", "product_search_update",
+                         "product_search_facts" })
+                    d.execute(QStringLiteral("DROP TRIGGER \"%1\"").arg(QString::fromUtf8(trigger)));
+                d.execute(QStringLiteral("CREATE TABLE \"old_list\" AS SELECT \"sort_key\", \"product_rowid\", "
+                                         "\"name_search\" FROM \"product_search_list\""));
+                d.execute(QStringLiteral("DROP TABLE \"product_search_list\""));
+                for (const char* sql : kListOrderLayout)
+                    d.execute(QString::fromUtf8(sql));
+                d.execute(QStringLiteral("INSERT INTO \"product_search_list\" SELECT * FROM \"old_list\""));
+                d.execute(QStringLiteral("DROP TABLE \"old_list\""));
+                d.execute(QStringLiteral("UPDATE \"product_search_state\" SET \"layout\" = 2"));
+                for (const ResultRow& row : d.select(QStringLiteral(
+                         "SELECT type, name, sql FROM sqlite_schema WHERE name LIKE 'product_search%' AND (type NOT IN "
+                         "('table', 'index') OR sql LIKE 'CREATE VIRTUAL TABLE%' OR name = 'product_search_list')")))
+                    EXPECT_TRUE(isProductSearchObject(std::get<QString>(row.values().at(0)),
+                        std::get<QString>(row.values().at(1)), std::get<QString>(row.values().at(2))))
+                        << std::get<QString>(row.values().at(1)).toStdString();
+                insertProduct(d, 902, QStringLiteral("tomato after the upgrade"));
             } },
         // A restored file, or a file from a build before the index: nothing of it is there.
         { "no index at all", [](Database& d) { dropProductSearchIndex(d); } },

@@ -526,6 +526,164 @@ TEST_F(ProductPageTest, TheLowSetFollowsProductsAndMovements)
     EXPECT_EQ(readProductPage(db(), request), again);
 }
 
+// A search with the search index and the low set in step reads its matches once from the
+// index's list table: the same counts, rows, order and last row as the bare statements give,
+// for words in any order, partial words, Arabic letter variants and Latin, words too short for
+// the index, barcodes, deleted and hidden products, every status, a category and paging; also
+// after writes that the index's triggers follow, and for a row the index left unplaced.
+TEST_F(ProductPageTest, SearchesFromTheIndexListFindWhatTheBareQueryFinds)
+{
+    const QString goods[][2] = { { QStringLiteral("حليب"), QStringLiteral("Milk") },
+        { QStringLiteral("مكتبة"), QStringLiteral("library") }, { QStringLiteral("مكتبه"), QStringLiteral("Library") },
+        { QStringLiteral("أرز"), QStringLiteral("rice") }, { QStringLiteral("ارز"), QStringLiteral("RICE") },
+        { QStringLiteral("مصطفى"), QStringLiteral("mustafa") }, { QStringLiteral("کتاب"), QStringLiteral("book") } };
+    const QString brands[] = { QStringLiteral("نيدو"), QStringLiteral("nido"), QStringLiteral("المراعي"),
+        QStringLiteral("ni_do"), QStringLiteral("\u0661\u0662 علبة") };
+    uint32_t seed = 11;
+    const auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) & 0x7fff;
+    };
+    std::vector<QString> expired;
+    std::vector<QString> expiring;
+    for (int i = 0; i < 240; ++i) {
+        const auto& good = goods[next() % std::size(goods)];
+        const QString& brand = brands[next() % std::size(brands)];
+        LocalizedText names { { QStringLiteral("ar"), good[0] + u' ' + brand } };
+        if (next() % 3 != 0)
+            names.emplace_back(QStringLiteral("en"), brand + u' ' + good[1]);
+        const QString id = QStringLiteral("p%1").arg(i, 3, 10, QLatin1Char('0'));
+        add({ .id = id,
+            .names = names,
+            .category = next() % 2 == 0 ? std::optional(QStringLiteral("c1")) : std::nullopt,
+            .active = next() % 7 != 0,
+            .stock = next() % 4 == 0 ? 0 : 10000,
+            .taxBp = next() % 5 == 0 ? std::optional<int64_t>(500) : std::nullopt,
+            .barcode
+            = i % 3 == 0 ? std::optional(QStringLiteral("62%1").arg(i, 5, 10, QLatin1Char('0'))) : std::nullopt,
+            .deleted = next() % 9 == 0 });
+        if (i % 11 == 0)
+            expired.push_back(id);
+        if (i % 13 == 0)
+            expiring.push_back(id);
+    }
+    addExtraBarcode(QStringLiteral("p007"), QStringLiteral("nido milk"), 6000); // a barcode that reads as words
+    addExtraBarcode(QStringLiteral("p008"), QStringLiteral("7200008"), 6000);
+
+    const QString queries[] = { QStringLiteral("nido milk"), QStringLiteral("milk nido"), QStringLiteral("ilk id"),
+        QStringLiteral("حليب نيدو"), QStringLiteral("نيدو حليب"), QStringLiteral("مكتبه"), QStringLiteral("مكتبة"),
+        QStringLiteral("حل نيدو"), QStringLiteral("اَرز"), QStringLiteral("مصطفي"), QStringLiteral("كتاب"),
+        QStringLiteral("NIDO"), QStringLiteral("ni_do"), QStringLiteral("١٢ علبة"), QStringLiteral("6200003"),
+        QStringLiteral("6200003 "), QStringLiteral("7200008"), QStringLiteral("zzqq"), QStringLiteral("mi") };
+    std::vector<ProductPageRequest> asked;
+    for (const QString& query : queries) {
+        for (const ProductStatusFilter status :
+            { ProductStatusFilter::all, ProductStatusFilter::low, ProductStatusFilter::inactive,
+                ProductStatusFilter::ownTax, ProductStatusFilter::expired, ProductStatusFilter::expiring }) {
+            for (const int64_t page : { int64_t(1), int64_t(2), int64_t(99) }) {
+                ProductPageRequest request;
+                request.query = query;
+                request.status = status;
+                request.page = page;
+                request.expiredIds = expired;
+                request.expiringIds = expiring;
+                request.languageCode = page == 2 ? QStringLiteral("en") : QStringLiteral("ar");
+                if (page == 99)
+                    request.categoryId = QStringLiteral("c1");
+                asked.push_back(request);
+            }
+        }
+    }
+    const auto bareNow = [&] {
+        dropProductPageIndexes(db());
+        dropProductSearchIndex(db());
+        std::vector<ProductPage> pages;
+        for (const ProductPageRequest& request : asked)
+            pages.push_back(readProductPage(db(), request));
+        return pages;
+    };
+    const auto indexedNow = [&] {
+        EXPECT_TRUE(productSearchIndexPresent(db()));
+        EXPECT_TRUE(productLowSetPresent(db()));
+        // The list's copies are the products' columns.
+        EXPECT_EQ(count(QStringLiteral(
+                      "SELECT COUNT(*) FROM product_search_list AS o LEFT JOIN products AS p ON p.rowid = "
+                      "o.product_rowid WHERE p.rowid IS NULL OR o.id IS NOT p.id OR o.name_i18n IS NOT p.name_i18n OR "
+                      "o.name_search IS NOT p.name_search OR o.category_id IS NOT p.category_id OR o.is_active IS NOT "
+                      "p.is_active OR o.tax_bp IS NOT p.tax_bp OR o.deleted_at IS NOT p.deleted_at")),
+            0);
+        std::vector<ProductPage> pages;
+        for (const ProductPageRequest& request : asked) {
+            pages.push_back(readProductPage(db(), request));
+            // The two steps alone agree with the whole page.
+            EXPECT_EQ(readProductCounts(db(), request).total, pages.back().total);
+            EXPECT_EQ(
+                ids(ProductPage { .items = readProductPageRows(db(), request, pages.back().page) }), ids(pages.back()));
+        }
+        return pages;
+    };
+    const auto build = [&] {
+        ensureProductSearchIndex(app());
+        ensureProductPageIndexes(db());
+    };
+    const auto expectSame = [&](const std::vector<ProductPage>& indexed, const std::vector<ProductPage>& bare) {
+        ASSERT_EQ(indexed.size(), asked.size());
+        ASSERT_EQ(bare.size(), asked.size());
+        int64_t found = 0;
+        for (std::size_t i = 0; i < asked.size(); ++i) {
+            SCOPED_TRACE(asked[i].query.toStdString() + " " + toString(asked[i].status).toStdString() + " page "
+                + std::to_string(asked[i].page));
+            EXPECT_EQ(indexed[i], bare[i]);
+            found += int64_t(bare[i].items.size());
+        }
+        EXPECT_GT(found, 300);
+    };
+
+    std::vector<ProductPage> bare = bareNow();
+    build();
+    expectSame(indexedNow(), bare);
+
+    // Writes the index's triggers follow: names, deletion, hiding, category, tax, stock, new
+    // rows, a barcode.
+    db().execute(QStringLiteral("UPDATE products SET name_i18n = '{\"ar\":\"حليب نيدو\"}' WHERE id = 'p010'"));
+    db().execute(QStringLiteral(
+        "UPDATE products SET name_i18n = '{\"ar\":\"نيدو\"}', name_search = 'نيدو ملك' WHERE id = 'p011'"));
+    db().execute(QStringLiteral("UPDATE products SET deleted_at = 5 WHERE id IN ('p012', 'p013')"));
+    db().execute(QStringLiteral("UPDATE products SET deleted_at = NULL WHERE deleted_at IS NOT NULL AND id < 'p050'"));
+    db().execute(QStringLiteral("UPDATE products SET is_active = 1 - is_active WHERE id IN ('p014', 'p015')"));
+    db().execute(QStringLiteral("UPDATE products SET category_id = 'c1' WHERE id IN ('p016', 'p017')"));
+    db().execute(QStringLiteral("UPDATE products SET category_id = NULL WHERE id = 'p018'"));
+    db().execute(
+        QStringLiteral("UPDATE products SET tax_bp = CASE WHEN tax_bp IS NULL THEN 100 END WHERE id < 'p030'"));
+    addMovement(QStringLiteral("m-late"), QStringLiteral("p019"), -20000);
+    add({ .id = "p900", .names = ar(QStringLiteral("حليب نيدو جديد")), .category = QStringLiteral("c1") });
+    add({ .id = "p901", .names = ar(QStringLiteral("شاي")), .barcode = QStringLiteral("6200003") });
+    db().execute(QStringLiteral("DELETE FROM products WHERE id = 'p020'"));
+    const std::vector<ProductPage> followed = indexedNow();
+    bare = bareNow();
+    expectSame(followed, bare);
+    build();
+    expectSame(indexedNow(), bare);
+
+    // A row the index found no free key for is read beside it.
+    db().execute(QStringLiteral(
+        "INSERT INTO product_search (product_search, rowid, name_search) SELECT 'delete', sort_key, name_search FROM "
+        "product_search_list WHERE product_rowid = (SELECT rowid FROM products WHERE id = 'p900')"));
+    db().execute(QStringLiteral(
+        "DELETE FROM product_search_list WHERE product_rowid = (SELECT rowid FROM products WHERE id = 'p900')"));
+    db().execute(QStringLiteral(
+        "INSERT INTO product_search_unplaced (product_rowid) SELECT rowid FROM products WHERE id = 'p900'"));
+    const auto unplaced = [&] {
+        ProductPageRequest request;
+        request.query = QStringLiteral("نيدو جديد");
+        return ids(readProductPage(db(), request));
+    };
+    ASSERT_TRUE(productSearchIndexPresent(db()));
+    EXPECT_EQ(unplaced(), std::vector<QString> { QStringLiteral("p900") });
+    dropProductSearchIndex(db());
+    EXPECT_EQ(unplaced(), std::vector<QString> { QStringLiteral("p900") });
+}
+
 TEST_F(ProductPageTest, AnUnnarrowedPageWalksTheSortKeyIndex)
 {
     ensureProductPageIndexes(db());
