@@ -24,6 +24,7 @@
 #include "features/labels/view/label_outcome.h"
 #include "features/lock/lock_overlays.h"
 #include "features/lock/lock_route.h"
+#include "features/offers/view/offer_routes.h"
 #include "features/onboarding/onboarding_routes.h"
 #include "features/orders/view/orders_routes.h"
 #include "features/payroll/view/payroll_routes.h"
@@ -119,6 +120,7 @@ void registerFrameScreens(app_state::ScreenRegistry& screens)
     customers::registerCustomerScreens(screens);
     catalog::registerCatalogScreens(screens);
     labels::registerLabelScreens(screens);
+    offers::registerOfferScreens(screens);
     stock::registerStockScreens(screens);
     quick_list::registerQuickListScreen(screens);
     tables_screens::registerTableScreens(screens);

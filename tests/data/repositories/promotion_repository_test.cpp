@@ -2,6 +2,7 @@
 
 #include "core/errors.h"
 #include "data/repositories/coupon_repository.h"
+#include "data/repositories/coupon_usage.h"
 #include "data/repositories/order_repository.h"
 #include "data/repositories/promotion_repository.h"
 #include "support/event_loop.h"
@@ -277,6 +278,34 @@ TEST_F(Promotions, ACouponUsedInASaleCountsItsUse)
     sell(QStringLiteral("o2"), std::nullopt, coupons->lookup(first)->code.id);
     sell(QStringLiteral("o3"), std::nullopt, coupons->lookup(second)->code.id);
     EXPECT_EQ(coupons->lookup(first)->usedCount, 2);
+}
+
+TEST_F(Promotions, TheGroupedUseCountsAgreeWithTheCountOfEachCode)
+{
+    const QString single = repo->save(invoiceCoupon());
+    const std::vector<QString> texts = coupons->generateSingleUse(single, 3);
+    const QString shared = repo->save(invoiceCoupon());
+    const QString eid = coupons->addSharedCode(shared, QStringLiteral("EID-1"));
+    const QString other = coupons->addSharedCode(shared, QStringLiteral("EID-2"));
+    sell(QStringLiteral("o1"), std::nullopt, coupons->lookup(texts[0])->code.id);
+    sell(QStringLiteral("o2"), std::nullopt, coupons->lookup(texts[0])->code.id);
+    sell(QStringLiteral("o3"), std::nullopt, coupons->lookup(texts[2])->code.id);
+    sell(QStringLiteral("o4"), std::nullopt, coupons->lookup(eid)->code.id);
+    sell(QStringLiteral("o5"), std::nullopt, coupons->lookup(other)->code.id);
+    // The cloud counted more uses of the third code than the orders show.
+    PromotionCodesCompanion counted;
+    counted.usedCount = 4;
+    update(db(), app().promotionCodes(), counted, QStringLiteral("code = ?"), { texts[2] });
+
+    std::vector<PromotionCodeRow> rows;
+    for (const QString& text : { texts[0], texts[1], texts[2], eid, other })
+        rows.push_back(coupons->lookup(text)->code);
+    std::vector<int64_t> oneByOne;
+    for (const PromotionCodeRow& row : rows)
+        oneByOne.push_back(coupons->usedCount(row));
+    EXPECT_EQ(oneByOne, (std::vector<int64_t> { 2, 0, 4, 2, 2 }));
+    EXPECT_EQ(couponUsedCounts(app(), rows), oneByOne);
+    EXPECT_TRUE(couponUsedCounts(app(), {}).empty());
 }
 
 TEST_F(Promotions, CodesAreNormalisedAndUnique)

@@ -2,9 +2,11 @@
 
 #include "data/providers/catalog_repository_provider.h"
 #include "data/providers/coupon_repository_provider.h"
+#include "data/providers/data_providers.h"
 #include "data/providers/promotion_repository_provider.h"
 #include "data/providers/watch_stream.h"
 #include "data/repositories/coupon_repository.h"
+#include "data/repositories/coupon_usage.h"
 
 namespace tarlex::catalog {
 
@@ -27,17 +29,18 @@ const state::StreamProviderFamily<std::vector<PromotionView>, QString> productOf
 const state::StreamProviderFamily<std::vector<CouponCodeUses>, QString> couponCodesProvider(
     [](state::Ref& ref, const QString& offerId, state::StreamSink<std::vector<CouponCodeUses>> sink) {
         std::shared_ptr<CouponRepository> coupons = ref.watch(couponRepositoryProvider);
-        // The counts are read synchronously as each list arrives, one code after the other, so
+        // The counts are read synchronously as each list arrives, in one grouped count, so
         // the next list is taken up only once this one's result is out.
-        CouponRepository* repository = coupons.get();
+        std::shared_ptr<AppDatabase> database = ref.watch(appDatabaseProvider);
         keepWatch(ref,
             coupons->watchCodes(offerId,
                 streamListener<std::vector<PromotionCodeRow>>(sink,
-                    [repository](const std::vector<PromotionCodeRow>& codes) {
+                    [database](const std::vector<PromotionCodeRow>& codes) {
+                        const std::vector<int64_t> uses = couponUsedCounts(*database, codes);
                         std::vector<CouponCodeUses> counted;
                         counted.reserve(codes.size());
-                        for (const PromotionCodeRow& code : codes)
-                            counted.push_back({ code, repository->usedCount(code) });
+                        for (size_t i = 0; i < codes.size(); ++i)
+                            counted.push_back({ codes[i], uses[i] });
                         return counted;
                     })),
             coupons);
