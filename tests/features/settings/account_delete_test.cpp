@@ -8,6 +8,7 @@
 #include "data/db/table_access.h"
 #include "features/onboarding/onboarding_state.h"
 #include "features/settings/account/delete_account_sheet.h"
+#include "ui/controls/adaptive_sheet.h"
 #include "ui/controls/confirm_challenge.h"
 
 #include <QLabel>
@@ -310,6 +311,38 @@ TEST(AccountDelete, AFailedWipeOffersOnlyARetryOfTheWipe)
     ASSERT_TRUE(p.waitFor([&] { return p.w.router.currentLocation().path() == u"/welcome"; }, 30000));
     EXPECT_EQ(cloud.requestsTo(kDeletePath), 1) << "the retry does not ask the server again";
     EXPECT_TRUE(p.w.app().db().select(QStringLiteral("SELECT id FROM stores")).empty());
+}
+
+TEST(AccountDelete, ADeletionConfirmedAfterTheSheetWasDismissedStillWipesTheDevice)
+{
+    test::LoopbackCloud cloud;
+    seatOwner(cloud, { .needsCode = false });
+    // The server takes its time: the sheet is gone before the answer arrives.
+    cloud.serve(kDeletePath, [&cloud](const test::PeerRequest& request) {
+        test::PeerAnswer answer = *cloud.accountDesk().answer(request);
+        answer.delay = std::chrono::milliseconds(400);
+        return answer;
+    });
+    DeletePage p(cloud);
+    DeleteAccountBody* body = p.openSheet();
+    ASSERT_TRUE(body);
+    p.type("account-delete-password", QString::fromLatin1(kPassword));
+    solve(p.find<ui::ConfirmChallenge>("account-delete-challenge"));
+    p.w.settle();
+    p.press("account-delete-submit");
+    ASSERT_TRUE(body->busy());
+    ui::AdaptiveSheet* sheet = nullptr;
+    for (ui::AdaptiveSheet* open : p.w.window.findChildren<ui::AdaptiveSheet*>())
+        sheet = open;
+    ASSERT_TRUE(sheet);
+    sheet->close();
+    p.w.settle();
+    EXPECT_FALSE(p.sheet());
+
+    ASSERT_TRUE(p.waitFor([&] { return !p.w.kv().read(QStringLiteral("deviceCode")).has_value(); }, 30000));
+    EXPECT_TRUE(cloud.accountDesk().deleted(QStringLiteral("m-owner")));
+    EXPECT_TRUE(p.w.app().db().select(QStringLiteral("SELECT id FROM stores")).empty()) << "the wipe ran all the same";
+    EXPECT_EQ(p.w.container->read(onboarding::welcomeNoticeProvider), onboarding::WelcomeNotice::accountDeleted);
 }
 
 TEST(AccountDelete, TheCodeFieldKeepsSixAsciiDigits)
