@@ -345,6 +345,32 @@ TEST(AccountDelete, ADeletionConfirmedAfterTheSheetWasDismissedStillWipesTheDevi
     EXPECT_EQ(p.w.container->read(onboarding::welcomeNoticeProvider), onboarding::WelcomeNotice::accountDeleted);
 }
 
+TEST(AccountDelete, TheSheetSendsNothingOnceAnotherMemberActs)
+{
+    test::LoopbackCloud cloud;
+    seatOwner(cloud, { .needsCode = false });
+    cloud.accountDesk().addMember({ .userId = QStringLiteral("m-manager"),
+        .role = QStringLiteral("MANAGER"),
+        .password = QString::fromLatin1(kPassword),
+        .email = QStringLiteral("staff@example.com") });
+    DeletePage p(cloud);
+    DeleteAccountBody* body = p.openSheet();
+    ASSERT_TRUE(body);
+    p.type("account-delete-password", QString::fromLatin1(kPassword));
+    solve(p.find<ui::ConfirmChallenge>("account-delete-challenge"));
+    p.w.settle();
+    // The till was locked and another member signed in while the sheet stood open.
+    p.w.container->notifier(app_state::sessionProvider)
+        .unlock({ QStringLiteral("m-manager"), QStringLiteral("Lana"), QStringLiteral("MANAGER") });
+    p.w.settle();
+    ASSERT_TRUE(p.sheet()) << "the sheet still stands";
+    p.press("account-delete-submit");
+    EXPECT_EQ(p.note("account-delete-error"), QStringLiteral("That didn't work. Please try again."));
+    EXPECT_EQ(cloud.requestsTo(kDeletePath), 0) << "nothing is sent for another member";
+    EXPECT_FALSE(cloud.accountDesk().deleted(QStringLiteral("m-manager")));
+    EXPECT_FALSE(cloud.accountDesk().deleted(QStringLiteral("m-owner")));
+}
+
 TEST(AccountDelete, TheCodeFieldKeepsSixAsciiDigits)
 {
     const struct {
