@@ -190,14 +190,7 @@ DeleteAccountBody::DeleteAccountBody(state::ProviderContainer& container, ui::Ad
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(8);
     buttons->addStretch(1);
-    m_cancel = new ui::AppButton({ .label = l.commonCancel(),
-                                     .onPressed =
-                                         [self] {
-                                             if (self && self->m_sheet && !self->m_busy && !self->m_deleted)
-                                                 self->m_sheet->close(QVariant(false));
-                                         },
-                                     .variant = ui::AppButtonVariant::secondary },
-        this);
+    m_cancel = new ui::AppButton({ .label = l.commonCancel(), .variant = ui::AppButtonVariant::secondary }, this);
     m_cancel->setObjectName(QStringLiteral("account-delete-cancel"));
     m_sendCode = new ui::AppButton({ .label = l.deleteCodeSend(), .variant = ui::AppButtonVariant::primary }, this);
     m_sendCode->setObjectName(QStringLiteral("account-delete-send-code"));
@@ -418,6 +411,14 @@ void DeleteAccountBody::refresh()
     const Stage now = stage();
     const bool codeNeeded = m_info && m_info->needsCode;
     QPointer<DeleteAccountBody> self(this);
+    // A button without an action is disabled.
+    const auto when = [](bool enabled, std::function<void()> action) {
+        return enabled ? std::move(action) : std::function<void()>();
+    };
+    const std::function<void()> resubmit = [self] {
+        if (self)
+            self->submit();
+    };
 
     m_blockNote->setText(now == Stage::blocked ? accountDeleteRecentChangeText(l, m_blockedUntil) : QString());
     m_blockSupport->setVisible(now == Stage::blocked);
@@ -432,14 +433,10 @@ void DeleteAccountBody::refresh()
     m_codeSent->setText(now == Stage::code ? l.deleteCodeSent(isolatedEmail(m_maskedEmail)) : QString());
     m_code->setEnabled(!m_busy);
     m_resend->setLabel(m_resendWait == 0 ? l.deleteCodeResend() : l.deleteCodeResendIn(QString::number(m_resendWait)));
-    m_resend->setOnPressed(!m_busy && m_resendWait == 0 ? std::function<void()>([self] {
-        if (self)
-            self->submit();
-    })
-                                                        : std::function<void()>());
+    m_resend->setOnPressed(when(!m_busy && m_resendWait == 0, resubmit));
     m_unverified->setText(now == Stage::code && !m_emailConfirmed ? l.deleteCodeUnverified() : QString());
 
-    m_cancel->setOnPressed(m_busy || m_deleted ? std::function<void()>() : std::function<void()>([self] {
+    m_cancel->setOnPressed(when(!m_busy && !m_deleted, [self] {
         if (self && self->m_sheet)
             self->m_sheet->close(QVariant(false));
     }));
@@ -447,43 +444,29 @@ void DeleteAccountBody::refresh()
     const bool sendCode = now == Stage::password && codeNeeded;
     m_sendCode->setVisible(sendCode);
     m_sendCode->setBusy(m_busy);
-    m_sendCode->setOnPressed(sendCode && m_confirmed ? std::function<void()>([self] {
-        if (self)
-            self->submit();
-    })
-                                                     : std::function<void()>());
+    m_sendCode->setOnPressed(when(sendCode && m_confirmed && !m_busy, resubmit));
 
     m_submit->setVisible(now != Stage::blocked && !sendCode);
-    std::function<void()> press;
     switch (now) {
     case Stage::deleted:
         m_submit->setLabel(l.commonRetry());
         m_submit->setBusy(m_busy);
-        press = [self] {
-            if (self)
-                self->submit();
-        };
+        m_submit->setOnPressed(when(!m_busy, resubmit));
         break;
     case Stage::code:
         m_submit->setLabel(l.accountDeleteConfirm());
         m_submit->setBusy(m_busy);
-        if (m_code->text().size() == kDeleteCodeLength)
-            press = [self] {
-                if (self)
-                    self->submit(self->m_code->text());
-            };
+        m_submit->setOnPressed(when(!m_busy && m_code->text().size() == kDeleteCodeLength, [self] {
+            if (self)
+                self->submit(self->m_code->text());
+        }));
         break;
     default:
         m_submit->setLabel(l.accountDeleteConfirm());
         m_submit->setBusy(m_busy || m_loadingInfo);
-        if (m_confirmed && !m_loadingInfo)
-            press = [self] {
-                if (self)
-                    self->submit();
-            };
+        m_submit->setOnPressed(when(!m_busy && m_confirmed && !m_loadingInfo, resubmit));
         break;
     }
-    m_submit->setOnPressed(m_busy ? std::function<void()>() : press);
     m_deletedLabel->setVisible(m_deleted);
 }
 
