@@ -50,6 +50,7 @@ struct PageOptions {
     const char* locale = "en";
     bool cached = true;
     std::function<void(AppDatabase&)> seed {};
+    std::vector<state::Override> extra {};
 };
 
 inline const char* emailOf(const char* role)
@@ -65,7 +66,7 @@ struct AccountPage {
               .locale = options.locale,
               .mode = "cloud",
               .seed = options.seed,
-              .overrides = overrides(cloud, timers, links) })
+              .overrides = overrides(cloud, timers, links, std::move(options.extra)) })
     {
         const QString userId = QString::fromLatin1(settings_hub::hub_window::memberIdOf(options.role));
         const QString email = QString::fromLatin1(emailOf(options.role));
@@ -83,7 +84,8 @@ struct AccountPage {
     }
 
     static std::vector<state::Override> overrides(test::LoopbackCloud& cloud,
-        const std::shared_ptr<test::FakeTimerFactory>& timers, const std::shared_ptr<OpenedLinks>& links)
+        const std::shared_ptr<test::FakeTimerFactory>& timers, const std::shared_ptr<OpenedLinks>& links,
+        std::vector<state::Override> extra)
     {
         const auto opener = [links](const QUrl& url) {
             links->urls.push_back(url);
@@ -98,6 +100,8 @@ struct AccountPage {
             std::shared_ptr<ui::CustomerLinks>(std::make_shared<ui::PlatformCustomerLinks>(opener))));
         list.push_back(onboarding::externalActionsProvider.overrideWithValue(
             std::make_shared<onboarding::ExternalActions>(opener)));
+        for (state::Override& o : extra)
+            list.push_back(std::move(o));
         return list;
     }
 

@@ -6,6 +6,7 @@
 #include "account_page.h"
 #include "data/db/table_access.h"
 #include "features/settings/account/partner_card.h"
+#include "platform/store_rules.h"
 #include "services/account/account_partner.h"
 
 #include <QTest>
@@ -205,6 +206,24 @@ TEST(PartnerCard, AFailedLoadRetriesAndAShownPartnerStaysThroughAFailedReload)
     EXPECT_TRUE(p.w.container->read(accountPartnerProvider).hasError());
     EXPECT_EQ(card(p)->shown(), QStringLiteral("partner")) << "the earlier value stays";
     EXPECT_EQ(p.find<QLabel>("partner-name")->text(), QStringLiteral("Lana Partner"));
+}
+
+TEST(PartnerCard, UnderAppStoreRulesThePartnersPhoneIsNotOffered)
+{
+    test::LoopbackCloud cloud;
+    seatOwner(cloud);
+    cloud.accountDesk().setPartner(Json { { "name", "Karim Adviser" }, { "phoneE164", "+9647501112233" } });
+    std::vector<state::Override> rules;
+    rules.push_back(platform::appStoreRulesProvider.overrideWithValue(true));
+    AccountPage p(cloud, PageOptions { .extra = std::move(rules) });
+    p.open();
+    ASSERT_TRUE(p.waitFor([&] { return card(p) && card(p)->shown() == QStringLiteral("partner"); }));
+    bool iosLine = false;
+    for (QLabel* label : p.find("partner-card-set")->findChildren<QLabel*>())
+        iosLine = iosLine || label->text() == QStringLiteral("Your TARLEX partner");
+    EXPECT_TRUE(iosLine);
+    EXPECT_FALSE(p.button("partner-call"));
+    EXPECT_FALSE(p.button("partner-whatsapp"));
 }
 
 TEST(PartnerCard, GrabsInEnglishAndArabic)
