@@ -104,6 +104,9 @@ std::optional<PeerAnswer> LoopbackCloud::answer(const PeerRequest& request)
     else if (const auto served = m_served.find(path); served != m_served.end()) {
         m_servedBodies[path].push_back(Json::parse(request.body.toStdString(), nullptr, false));
         made = served->second(request);
+    } else if (std::optional<PeerAnswer> desk = m_accountDesk.answer(request)) {
+        m_servedBodies[path].push_back(Json::parse(request.body.toStdString(), nullptr, false));
+        made = *desk;
     } else
         return PeerAnswer::json(404, R"({"ok":false,"error":"not_found"})");
     // The work is done, the answer lost on its way back: a gateway gives up on it. (A cut

@@ -8,6 +8,7 @@
 // device_revoked, 429 or 502, or to stall.
 
 #include "support/http_peer.h"
+#include "support/loopback_account_desk.h"
 
 #include <QByteArray>
 #include <QString>
@@ -91,6 +92,10 @@ public:
     // The bodies that reached a served path, in order.
     std::vector<Json> bodiesTo(const QByteArray& path) const;
 
+    // The partner and deletion endpoints of the members made known to it; a handler given to
+    // serve for one of their paths answers instead.
+    LoopbackAccountDesk& accountDesk() { return m_accountDesk; }
+
     // Runs before each request is answered (a test may write to a database meanwhile).
     void onRequest(std::function<void(const PeerRequest&)> hook) { m_hook = std::move(hook); }
 
@@ -141,6 +146,7 @@ private:
     int m_uploads = 0;
     // Device secret -> the shop and account it registered for.
     std::map<QByteArray, std::pair<Shop, Account>> m_devices;
+    LoopbackAccountDesk m_accountDesk;
 };
 
 } // namespace tarlex::test

@@ -5,6 +5,8 @@
 #include "core/state/provider_container.h"
 #include "features/settings/account/account_parts.h"
 #include "features/settings/account/account_sheets.h"
+#include "features/settings/account/delete_account_sheet.h"
+#include "features/settings/account/partner_card.h"
 #include "l10n/gen/app_localizations.h"
 #include "services/account/account_state.h"
 #include "services/account/account_texts.h"
@@ -441,8 +443,23 @@ DeleteAccountCard::DeleteAccountCard(app_state::Router* router, bool compact, QW
         ui::plainTextLabel(l.accountDeleteTitle(), theme.text().titleSmall.withColor(theme.palette().danger), body));
     texts->addWidget(mutedLabel(l.accountDeleteHint(), body));
     layout->addLayout(texts, 1);
-    auto* open = new ui::AppButton(
-        { .label = l.accountDeleteTitle(), .variant = ui::AppButtonVariant::danger, .expand = compact }, body);
+    QPointer<DeleteAccountCard> self(this);
+    auto* open = new ui::AppButton({ .label = l.accountDeleteTitle(),
+                                       .onPressed =
+                                           [self] {
+                                               if (!self)
+                                                   return;
+                                               // The page is rebuilt under the sheet once the device is
+                                               // wiped: only the router is kept.
+                                               QPointer<app_state::Router> router = self->m_router;
+                                               showDeleteAccountSheet(self, [router](bool deleted) {
+                                                   if (deleted && router)
+                                                       router->go(QStringLiteral("/welcome"));
+                                               });
+                                           },
+                                       .variant = ui::AppButtonVariant::danger,
+                                       .expand = compact },
+        body);
     open->setObjectName(QStringLiteral("account-delete-open"));
     layout->addWidget(open, 0, compact ? Qt::Alignment() : Qt::AlignVCenter);
     outer->addWidget(new ui::SectionCard({}, body, this));
@@ -555,6 +572,7 @@ void AccountScreen::rebuild()
                     m_email = new EmailCard(m_container, *now.account, &parent);
                     children.push_back(m_email);
                     children.push_back(new PasswordCard(&parent));
+                    children.push_back(new PartnerCard(m_container, &parent));
                     // The deletion stands a little apart from the rest.
                     auto* apart = new QWidget(&parent);
                     auto* apartLayout = new QVBoxLayout(apart);
