@@ -38,7 +38,7 @@ struct ProductPage {
     int64_t page = 1; // 1-based, after clamping
     int64_t pageSize = 50;
     // The place of the last item, from which the next page can be read by key.
-    std::optional<ShownNameKey> lastKey;
+    std::optional<ShownNameKey> lastKey {};
 
     // The count of the page's status divided by 50, rounded up; 1 for an empty result.
     int64_t pages() const;

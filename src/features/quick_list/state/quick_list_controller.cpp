@@ -412,7 +412,10 @@ void QuickListController::freshStep(const std::shared_ptr<FreshCheck>& check)
         if (old) {
             const FieldTexts oldTexts = initialTexts(old, quick.defaults);
             const FieldTexts nowTexts = initialTexts(&now, quick.defaults);
-            for (const auto& [field, text] : quick.edits.value(key).entries()) {
+            // The row's edits are held here: a loop over a member of the temporary `value()`
+            // gives would read it after it is gone.
+            const auto rowEdits = quick.edits.value(key);
+            for (const auto& [field, text] : rowEdits.entries()) {
                 if (field == QuickField::countPack || field == QuickField::countMid || field == QuickField::count)
                     continue;
                 const QString fresher = nowTexts.value(field);

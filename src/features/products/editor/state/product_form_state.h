@@ -99,7 +99,7 @@ struct ExtraRow {
     QString barcode;
     QString pack = QStringLiteral("1");
     bool locked = false; // a stored code for more than one base unit: only removable
-    std::optional<QString> owner; // another product's name, found by the save
+    std::optional<QString> owner {}; // another product's name, found by the save
     friend bool operator==(const ExtraRow&, const ExtraRow&) = default;
 };
 
