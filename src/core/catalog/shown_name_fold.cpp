@@ -29,15 +29,11 @@ const std::vector<std::pair<char16_t, std::optional<char16_t>>>& shownNameFoldTa
     return table;
 }
 
-QString foldShownName(const QString& text)
+const ShownNameFoldMap& shownNameFoldMap()
 {
     // Every folded character lies in U+0600 … U+06FF or U+2000 … U+20FF.
-    struct Map {
-        std::array<int32_t, 0x100> arabic {};
-        std::array<int32_t, 0x100> marks {};
-    };
-    static const Map map = [] {
-        Map m;
+    static const ShownNameFoldMap map = [] {
+        ShownNameFoldMap m;
         m.arabic.fill(-2);
         m.marks.fill(-2);
         for (const auto& [from, to] : shownNameFoldTable()) {
@@ -46,6 +42,12 @@ QString foldShownName(const QString& text)
         }
         return m;
     }();
+    return map;
+}
+
+QString foldShownName(const QString& text)
+{
+    const ShownNameFoldMap& map = shownNameFoldMap();
     QString out;
     out.reserve(text.size());
     for (const QChar ch : text) {

@@ -8,6 +8,8 @@
 
 #include <QString>
 
+#include <array>
+#include <cstdint>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -16,6 +18,15 @@ namespace tarlex {
 
 // The foldings in their fixed order: the character and what it becomes (none: removed).
 const std::vector<std::pair<char16_t, std::optional<char16_t>>>& shownNameFoldTable();
+
+// The table by the low byte of the code point, for the two blocks it touches (U+0600 …
+// U+06FF and U+2000 … U+20FF): -2 keeps the character, -1 removes it, anything else is the
+// character it becomes.
+struct ShownNameFoldMap {
+    std::array<int32_t, 0x100> arabic {};
+    std::array<int32_t, 0x100> marks {};
+};
+const ShownNameFoldMap& shownNameFoldMap();
 
 QString foldShownName(const QString& text);
 

@@ -320,20 +320,7 @@ private:
 // in U+0600 … U+06FF (two bytes) or U+2000 … U+20FF (three).
 void appendFoldedUtf8(std::string_view text, std::string& out)
 {
-    struct Map {
-        std::array<int32_t, 0x100> arabic {};
-        std::array<int32_t, 0x100> marks {};
-    };
-    static const Map map = [] {
-        Map m;
-        m.arabic.fill(-2);
-        m.marks.fill(-2);
-        for (const auto& [from, to] : shownNameFoldTable()) {
-            auto& row = from >= 0x2000 ? m.marks : m.arabic;
-            row[from & 0xFF] = to ? int32_t(*to) : -1;
-        }
-        return m;
-    }();
+    const ShownNameFoldMap& map = shownNameFoldMap();
     const auto append = [&out](int32_t cp) {
         if (cp < 0x80) {
             out.push_back(char(cp));

@@ -323,6 +323,22 @@ TEST(ProductEditScreen, NarrowGrabsInBothLanguages)
     w.grab(QStringLiteral("product_editor_pack_ar_narrow"));
 }
 
+// Opened from the overview's medicine line, the form puts the keyboard into the ingredient.
+TEST(ProductEditScreen, ThePharmacyFocusKeyFocusesTheIngredient)
+{
+    EditorWindow w("PHARMACY");
+    stock::stock_window::addStockProduct(w.app(), QStringLiteral("p-med"));
+    ProductEditScreen* screen
+        = w.open(QStringLiteral("p-med"), { { QStringLiteral("feld"), QStringLiteral("apotheke") } });
+    ASSERT_NE(screen->form(), nullptr);
+    w.settle();
+    QWidget* ingredient = w.shown(QStringLiteral("ph-ingredient"));
+    ASSERT_NE(ingredient, nullptr);
+    QWidget* focused = w.window.focusWidget();
+    ASSERT_NE(focused, nullptr);
+    EXPECT_TRUE(focused == ingredient || ingredient->isAncestorOf(focused)) << focused->objectName().toStdString();
+}
+
 TEST(ProductEditScreen, TheRouteDecidesForMembersWithoutTheRightToWrite)
 {
     EditorWindow w("SUPERMARKET", "en", "CASHIER");

@@ -2,6 +2,7 @@
 
 #include "core/js_string.h"
 #include "core/json_text.h"
+#include "core/pos/barcode_digits.h"
 #include "core/support/on_worker.h"
 
 #include <QFile>
@@ -28,20 +29,6 @@ bool isSuggestAsciiDigit(QChar c)
     return c >= QLatin1Char('0') && c <= QLatin1Char('9');
 }
 
-// Arabic-Indic (U+0660..U+0669) and Extended Arabic-Indic (U+06F0..U+06F9) digits as ASCII.
-QString suggestAsciiDigits(const QString& text)
-{
-    QString out = text;
-    for (QChar& c : out) {
-        const char16_t u = c.unicode();
-        if (u >= 0x0660 && u <= 0x0669)
-            c = QChar(u'0' + (u - 0x0660));
-        else if (u >= 0x06F0 && u <= 0x06F9)
-            c = QChar(u'0' + (u - 0x06F0));
-    }
-    return out;
-}
-
 bool allSuggestAsciiDigits(QStringView text)
 {
     for (const QChar c : text) {
@@ -49,19 +36,6 @@ bool allSuggestAsciiDigits(QStringView text)
             return false;
     }
     return true;
-}
-
-// The GS1 check: the digits before the last, from right to left, weigh 3, 1, 3, 1, ...
-bool gtinCheckDigitHolds(const QString& digits)
-{
-    int sum = 0;
-    int weight = 3;
-    for (qsizetype i = digits.size() - 2; i >= 0; --i) {
-        sum += (digits.at(i).unicode() - u'0') * weight;
-        weight = weight == 3 ? 1 : 3;
-    }
-    const int check = (10 - sum % 10) % 10;
-    return digits.back().unicode() - u'0' == check;
 }
 
 std::optional<QString> suggestTextAt(const SuggestJson& value)
@@ -110,7 +84,7 @@ bool suggestionsFor(const QString& businessTypeKey)
 
 std::optional<QString> suggestKey(const QString& code)
 {
-    QString text = jsTrim(suggestAsciiDigits(jsTrim(code)));
+    QString text = jsTrim(latinizeBarcodeDigits(jsTrim(code)));
     // A GS1 element string (a data matrix on a medicine pack): the GTIN follows the
     // application identifier 01 and later elements (expiry, lot) are not part of the key.
     if (text.size() >= kSuggestElementPrefix && allSuggestAsciiDigits(QStringView(text).first(kSuggestElementPrefix))
@@ -119,7 +93,7 @@ std::optional<QString> suggestKey(const QString& code)
     const qsizetype length = text.size();
     if (length != 8 && length != 12 && length != 13 && length != 14)
         return std::nullopt;
-    if (!allSuggestAsciiDigits(text) || !gtinCheckDigitHolds(text))
+    if (!allSuggestAsciiDigits(text) || !gtinCheckValid(text))
         return std::nullopt;
     const QString key = text.rightJustified(kSuggestGtinLength, QLatin1Char('0'));
     if (key == QString(kSuggestGtinLength, QLatin1Char('0')))

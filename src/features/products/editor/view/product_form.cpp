@@ -11,6 +11,7 @@
 #include "features/catalog/view/catalog_nav.h"
 #include "features/catalog/view/category_sheets.h"
 #include "features/products/editor/view/form_sections.h"
+#include "features/products/editor/view/pharmacy_fields.h"
 #include "features/settings/units/unit_create_sheet.h"
 #include "features/stock/view/expiry_field.h"
 #include "l10n/labels.h"
@@ -216,6 +217,12 @@ ProductForm::ProductForm(state::ProviderContainer& container, app_state::Router*
             } else if (key == QStringLiteral("mehr")) {
                 if (QWidget* more = findChild<QWidget*>(QStringLiteral("more-section")))
                     m_scroll->ensureWidgetVisible(more);
+            } else if (key == QStringLiteral("apotheke")) {
+                if (auto* card = findChild<PharmacyFieldsCard*>(QStringLiteral("pharmacy-fields"))) {
+                    if (QWidget* ingredient = card->findChild<QWidget*>(QStringLiteral("ph-ingredient")))
+                        m_scroll->ensureWidgetVisible(ingredient);
+                    card->focusIngredient();
+                }
             }
         });
     }
