@@ -200,7 +200,7 @@ std::vector<BarcodeDraft> buildBarcodes(const ProductFormInput& in, QString& pac
 nlohmann::ordered_json buildAttributeValues(const ProductFormInput& in, Errors& errors)
 {
     nlohmann::ordered_json values = nlohmann::ordered_json::object();
-    for (const ProductAttributeSpec& attribute : in.attrSpecs) {
+    for (const ProductAttributeField& attribute : in.attrFields) {
         const std::string key = attribute.key.toStdString();
         const auto found = in.attrValues.find(key);
         const nlohmann::ordered_json v = found != in.attrValues.end() ? *found : nlohmann::ordered_json();
@@ -277,10 +277,10 @@ const std::vector<QString>& levelNameKeys()
     return keys;
 }
 
-std::vector<ProductAttributeSpec> productAttributeSpecsFor(const QString& businessTypeKey)
+std::vector<ProductAttributeField> productAttributeFieldsFor(const QString& businessTypeKey)
 {
     if (businessTypeKey == QLatin1String("ELECTRONICS"))
-        return { ProductAttributeSpec { QStringLiteral("warrantyMonths"), AttributeKind::wholeNumber } };
+        return { ProductAttributeField { QStringLiteral("warrantyMonths"), AttributeKind::wholeNumber } };
     return {};
 }
 
@@ -315,7 +315,7 @@ ProductFormResult buildProductDrafts(const ProductFormInput& in)
     if (!errors.empty())
         return ProductFormResult { std::nullopt, std::move(errors) };
 
-    nlohmann::ordered_json attributes = mergeAttributes(in.previousAttributes, in.attrSpecs, attrValues);
+    nlohmann::ordered_json attributes = mergeAttributes(in.previousAttributes, in.attrFields, attrValues);
     if (in.pharmacy)
         attributes = writePharmacyAttrs(attributes, *in.pharmacy);
 
@@ -422,10 +422,10 @@ QString primaryNameLanguage(const QString& languageCode)
 }
 
 nlohmann::ordered_json mergeAttributes(const nlohmann::ordered_json& stored,
-    const std::vector<ProductAttributeSpec>& offered, const nlohmann::ordered_json& values)
+    const std::vector<ProductAttributeField>& offered, const nlohmann::ordered_json& values)
 {
     nlohmann::ordered_json out = stored.is_object() ? stored : nlohmann::ordered_json::object();
-    for (const ProductAttributeSpec& attribute : offered) {
+    for (const ProductAttributeField& attribute : offered) {
         const std::string key = attribute.key.toStdString();
         const auto found = values.find(key);
         const nlohmann::ordered_json v = found != values.end() ? *found : nlohmann::ordered_json();

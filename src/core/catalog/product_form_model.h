@@ -31,14 +31,14 @@ struct ExtraBarcodeInput {
 enum class AttributeKind { text, wholeNumber, flag };
 
 // An attribute that the store's business type offers on its products.
-struct ProductAttributeSpec {
+struct ProductAttributeField {
     QString key;
     AttributeKind kind = AttributeKind::text;
-    friend bool operator==(const ProductAttributeSpec&, const ProductAttributeSpec&) = default;
+    friend bool operator==(const ProductAttributeField&, const ProductAttributeField&) = default;
 };
 
 // The attributes of a business type: electronics keep a warranty in months, others none.
-std::vector<ProductAttributeSpec> productAttributeSpecsFor(const QString& businessTypeKey);
+std::vector<ProductAttributeField> productAttributeFieldsFor(const QString& businessTypeKey);
 
 // The form as the user left it; texts are untrimmed.
 struct ProductFormInput {
@@ -63,7 +63,7 @@ struct ProductFormInput {
     bool taxFollows = true;
     QString tax;
     nlohmann::ordered_json previousAttributes = nlohmann::ordered_json::object();
-    std::vector<ProductAttributeSpec> attrSpecs;
+    std::vector<ProductAttributeField> attrFields;
     Keep<QString> printStation; // set only when the user changed it
     bool packOn = false;
     QString packQty;
@@ -154,7 +154,7 @@ QString primaryNameLanguage(const QString& languageCode);
 // The stored attributes with each offered attribute set from `values` or removed; keys that
 // no offered attribute names stay as stored.
 nlohmann::ordered_json mergeAttributes(const nlohmann::ordered_json& stored,
-    const std::vector<ProductAttributeSpec>& offered, const nlohmann::ordered_json& values);
+    const std::vector<ProductAttributeField>& offered, const nlohmann::ordered_json& values);
 
 // The first `count` code points of the text (a surrogate pair is never cut).
 QString firstCodePoints(const QString& text, qsizetype count);

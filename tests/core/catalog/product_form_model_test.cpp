@@ -229,7 +229,7 @@ TEST(ProductForm, BarcodesWithinTheForm)
 TEST(ProductForm, AttributesAndNames)
 {
     ProductFormInput in = baseInput();
-    in.attrSpecs = productAttributeSpecsFor(QStringLiteral("ELECTRONICS"));
+    in.attrFields = productAttributeFieldsFor(QStringLiteral("ELECTRONICS"));
     in.previousAttributes = json { { "color", "red" }, { "warrantyMonths", 12 } };
     struct Case {
         json value;
@@ -256,11 +256,11 @@ TEST(ProductForm, AttributesAndNames)
         EXPECT_EQ(attributes.value("color", ""), "red");
         EXPECT_EQ(attributes.contains("warrantyMonths") ? attributes["warrantyMonths"] : json(), c.stored);
     }
-    EXPECT_TRUE(productAttributeSpecsFor(QStringLiteral("SUPERMARKET")).empty());
+    EXPECT_TRUE(productAttributeFieldsFor(QStringLiteral("SUPERMARKET")).empty());
 
-    const std::vector<ProductAttributeSpec> specs
+    const std::vector<ProductAttributeField> fields
         = { { QStringLiteral("gift"), AttributeKind::flag }, { QStringLiteral("note"), AttributeKind::text } };
-    EXPECT_EQ(mergeAttributes(json { { "gift", true }, { "note", "x" }, { "other", 1 } }, specs,
+    EXPECT_EQ(mergeAttributes(json { { "gift", true }, { "note", "x" }, { "other", 1 } }, fields,
                   json { { "gift", false }, { "note", "  hi " } }),
         (json { { "note", "hi" }, { "other", 1 } }));
 

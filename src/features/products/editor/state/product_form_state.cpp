@@ -206,24 +206,24 @@ ProductFormState initialFormState(const ProductFormSetup& setup)
         }
     }
 
-    s.attrSpecs = productAttributeSpecsFor(store.businessTypeKey);
-    for (const ProductAttributeSpec& spec : s.attrSpecs) {
+    s.attrFields = productAttributeFieldsFor(store.businessTypeKey);
+    for (const ProductAttributeField& attribute : s.attrFields) {
         QString text;
-        if (p && p->attributes.is_object() && p->attributes.contains(spec.key.toStdString())) {
-            const auto& v = p->attributes[spec.key.toStdString()];
+        if (p && p->attributes.is_object() && p->attributes.contains(attribute.key.toStdString())) {
+            const auto& v = p->attributes[attribute.key.toStdString()];
             if (v.is_string())
                 text = QString::fromStdString(v.get<std::string>());
             else if (v.is_number_integer())
                 text = QString::number(v.get<int64_t>());
             else if (!v.is_null())
                 text = QString::fromStdString(v.dump());
-            if (spec.kind == AttributeKind::flag)
-                s.attrFlags[spec.key] = v.is_boolean() && v.get<bool>();
+            if (attribute.kind == AttributeKind::flag)
+                s.attrFlags[attribute.key] = v.is_boolean() && v.get<bool>();
         }
-        if (spec.kind == AttributeKind::flag)
-            s.attrFlags.try_emplace(spec.key, false);
+        if (attribute.kind == AttributeKind::flag)
+            s.attrFlags.try_emplace(attribute.key, false);
         else
-            s.attrText[spec.key] = text;
+            s.attrText[attribute.key] = text;
     }
 
     const bool pharmacyInMore = s.pharmacy && !setup.isPharmacyStore();
@@ -426,7 +426,7 @@ ProductFormInput formInput(const ProductFormState& s, const ProductFormSetup& se
     in.discountAllowed = s.discount;
     in.taxFollows = s.taxFollows;
     in.tax = s.tax;
-    in.attrSpecs = s.attrSpecs;
+    in.attrFields = s.attrFields;
     for (const auto& [key, text] : s.attrText)
         in.attrValues[key.toStdString()] = text.toStdString();
     for (const auto& [key, on] : s.attrFlags)

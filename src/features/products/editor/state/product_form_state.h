@@ -150,7 +150,7 @@ struct ProductFormState {
     std::optional<int64_t> packBarcodeSize; // base units of the stored pack barcode loaded
     std::vector<ExtraRow> extras;
     int nextExtraKey = 0;
-    std::vector<ProductAttributeSpec> attrSpecs;
+    std::vector<ProductAttributeField> attrFields;
     std::map<QString, QString> attrText;
     std::map<QString, bool> attrFlags;
     std::optional<QString> categoryId;

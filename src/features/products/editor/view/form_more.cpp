@@ -175,10 +175,10 @@ QWidget* attributeGroup(ProductForm& form, QWidget& parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(16);
     column->addWidget(semiboldLabel(t.catalogFormMoreDetails(), *box));
-    for (const ProductAttributeSpec& spec : form.state().attrSpecs) {
-        const QString key = spec.key;
+    for (const ProductAttributeField& attribute : form.state().attrFields) {
+        const QString key = attribute.key;
         const QString label = key == QStringLiteral("warrantyMonths") ? t.catalogAttrWarrantyMonths() : key;
-        if (spec.kind == AttributeKind::flag) {
+        if (attribute.kind == AttributeKind::flag) {
             const auto it = form.state().attrFlags.find(key);
             auto* row = new ui::SwitchRow(
                 label, std::nullopt, it != form.state().attrFlags.end() && it->second,
@@ -191,7 +191,7 @@ QWidget* attributeGroup(ProductForm& form, QWidget& parent)
         ui::KTextFieldOptions o;
         o.label = label;
         o.optional = true;
-        const bool whole = spec.kind == AttributeKind::wholeNumber;
+        const bool whole = attribute.kind == AttributeKind::wholeNumber;
         o.keyboardType = whole ? ui::KeyboardType::number : ui::KeyboardType::text;
         o.ltr = whole;
         if (!whole)
@@ -308,7 +308,7 @@ QWidget* moreContent(ProductForm& form, QWidget& parent)
         if (QWidget* pharmacy = form.plugins().pharmacySection(form, *box))
             column->addWidget(pharmacy);
     }
-    if (!s.attrSpecs.empty())
+    if (!s.attrFields.empty())
         column->addWidget(attributeGroup(form, *box));
     column->addWidget(minStockBlock(form, *box));
     auto* pos = new ui::SwitchRow(
