@@ -9,8 +9,10 @@
 
 #include "catalog_seed.h"
 #include "data/db/app_database.h"
+#include "data/db/wal_checkpointer.h"
 #include "data/repositories/catalog_repository.h"
 #include "data/repositories/product_page_index.h"
+#include "data/repositories/product_search_index.h"
 #include "data/repositories/repo_indexes.h"
 #include "features/quick_list/flow/quick_list_data.h"
 
@@ -26,6 +28,8 @@
 #include <cstdio>
 #include <functional>
 #include <vector>
+
+#include <time.h>
 
 using namespace tarlex;
 using namespace tarlex::quick_list;
@@ -43,6 +47,15 @@ double medianMs(int rounds, const std::function<void()>& work)
     }
     std::sort(times.begin(), times.end());
     return times[times.size() / 2];
+}
+
+// The calling thread's own processor time: what a stretch cost the loop, apart from the time
+// it waited for a processor or a disk.
+double threadCpuMs()
+{
+    timespec now {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
 
 QuickEnv benchEnv()
@@ -81,10 +94,14 @@ int main(int argc, char** argv)
                                   "VALUES ('owner', 's1', 'Owner', 'OWNER', 0)"));
         std::printf("seeded %lld products in %.1f s\n", static_cast<long long>(products), double(t.elapsed()) / 1000);
     }
-    // As the program has them after its first screen: the repositories' and the page's indexes.
+    // As the program has them after its first screen: the repositories' indexes, the search
+    // index and the page's indexes (with the triggers that keep them in step on every write),
+    // and the log's checkpoints on a worker.
     ensureRepositoryIndexes(*app);
+    buildProductSearchIndex(db);
     ensureProductPageIndexes(db);
     db.execute(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    const std::unique_ptr<WalCheckpointer> checkpoints = WalCheckpointer::takeOver(db);
 
     SessionActor session;
     session.set(QStringLiteral("owner"));
@@ -149,15 +166,21 @@ int main(int argc, char** argv)
     QElapsedTimer stretch;
     double longest = 0;
     std::vector<double> stretches;
+    std::vector<double> own;
+    double cpuMark = 0;
     bool done = false;
     QuickSaveOutcome outcome;
     total.start();
     stretch.start();
+    cpuMark = threadCpuMs();
     runQuickSave(
         repository, env, collected.changes,
         [&](int, int) {
             stretches.push_back(double(stretch.nsecsElapsed()) / 1e6);
             longest = std::max(longest, stretches.back());
+            const double cpu = threadCpuMs();
+            own.push_back(cpu - cpuMark);
+            cpuMark = cpu;
             stretch.restart();
         },
         [&](QuickSaveOutcome result) {
@@ -179,6 +202,14 @@ int main(int argc, char** argv)
         std::printf("%-44s %9.2f ms\n", "median stretch", stretches[stretches.size() / 2]);
         std::printf("%-44s %9.2f ms\n", "99th percentile stretch", stretches[stretches.size() * 99 / 100]);
         std::printf("%-44s %9lld\n", "stretches over 16 ms", static_cast<long long>(over));
+        std::sort(own.begin(), own.end());
+        const auto ownOver = std::count_if(own.begin(), own.end(), [](double ms) { return ms > 16; });
+        std::printf("%-44s %9.2f ms\n", "the loop's own work: longest stretch", own.back());
+        std::printf("%-44s %9.2f ms\n", "the loop's own work: median stretch", own[own.size() / 2]);
+        std::printf("%-44s %9.2f ms\n", "the loop's own work: 99th percentile", own[own.size() * 99 / 100]);
+        std::printf("%-44s %9lld\n", "the loop's own work: stretches over 16 ms", static_cast<long long>(ownOver));
     }
+    if (checkpoints)
+        std::printf("%-44s %9d\n", "checkpoints on the worker", checkpoints->checkpoints());
     return 0;
 }

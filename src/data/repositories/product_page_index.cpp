@@ -2,6 +2,7 @@
 
 #include "data/repositories/product_page_query.h"
 
+#include <cmath>
 #include <functional>
 #include <optional>
 
@@ -309,6 +310,36 @@ bool productPageIndexesPresent(Database& db)
             return false;
     }
     return productLowSetPresent(db);
+}
+
+bool sortKeyWalkServes(Database& db, const QString& languageCode, const QString& narrowing,
+    const std::vector<SqlValue>& args, int64_t offset, int64_t pageSize)
+{
+    // Reading a kept row and working out its key costs about this many entries passed in the
+    // walk (measured on a catalogue of a million products).
+    constexpr double kSortCostInEntries = 3.0;
+    const QString index = productPageIndexName(languageCode);
+    if (schemaSql(db, QStringLiteral("index"), index) != storedIndexSql(productPageIndexSql(languageCode)))
+        return false;
+    int64_t rows = 0;
+    {
+        // The largest row id bounds the rows the walk could pass, deleted ones among them.
+        Statement s = db.prepare(QStringLiteral("SELECT MAX(rowid) FROM \"products\""));
+        if (s.step() && !s.isNull(0))
+            rows = s.integer(0);
+    }
+    const double wanted = double(std::max<int64_t>(offset, 0) + std::max<int64_t>(pageSize, 1));
+    const auto bound = int64_t(std::ceil(std::sqrt(wanted * double(rows) / kSortCostInEntries)));
+    if (rows <= 0 || bound >= rows)
+        return false;
+    Statement s = db.prepare(
+        QStringLiteral(
+            "SELECT COUNT(*) FROM (SELECT 1 FROM \"products\" WHERE \"products\".\"deleted_at\" IS NULL AND ")
+        + narrowing + QStringLiteral(" LIMIT ?)"));
+    std::vector<SqlValue> boundArgs = args;
+    boundArgs.emplace_back(bound);
+    s.bindAll(boundArgs);
+    return s.step() && s.integer(0) >= bound;
 }
 
 bool productLowSetPresent(Database& db)

@@ -1,5 +1,6 @@
 #include "quick_list_window.h"
 
+#include "data/repositories/product_page_index.h"
 #include "data/repositories/product_page_query.h"
 #include "features/quick_list/flow/quick_list_data.h"
 
@@ -102,6 +103,59 @@ TEST(QuickListData, PagesCountsAndSnapshots)
     QuickEnv cashier = env;
     cashier.showCost = false;
     EXPECT_FALSE(quickBaseOf(all[0], cashier).costMinor.has_value());
+}
+
+// A category that holds many of the products is read along the sort-key index, a small one
+// through its own index and sorted; either way the pages are those of the category's order.
+TEST(QuickListData, ACategoryPageIsTheSameAlongTheSortKeyIndexOrSorted)
+{
+    QuickWindow w;
+    Database& db = w.app().db();
+    db.execute(QStringLiteral("INSERT INTO categories (id, store_id, created_at, updated_at) VALUES "
+                              "('big', 's1', 0, 0), ('small', 's1', 0, 0), ('rest', 's1', 0, 0)"));
+    // 300 products in the big category under scrambled names (every tenth name twice, so that
+    // ties go by id), 5 in the small one, 100 elsewhere, and deleted ones in the big category
+    // among the first names.
+    db.execute(QStringLiteral(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 420) "
+        "INSERT INTO products (id, store_id, category_id, name_i18n, name_search, created_at, updated_at, deleted_at) "
+        "SELECT printf('q%03d', i), 's1', CASE WHEN i <= 300 THEN 'big' WHEN i <= 305 THEN 'small' ELSE 'rest' END, "
+        "json_object('en', printf('Item %03d', CASE WHEN i % 10 = 0 THEN i - 1 ELSE i * 37 % 421 END)), "
+        "printf('item %03d', CASE WHEN i % 10 = 0 THEN i - 1 ELSE i * 37 % 421 END), 0, 0, "
+        "CASE WHEN i > 405 THEN 5 END FROM n"));
+    db.execute(QStringLiteral("UPDATE products SET category_id = 'big' WHERE deleted_at IS NOT NULL"));
+    ensureProductPageIndexes(db);
+    ASSERT_TRUE(productPageIndexesPresent(db));
+    const auto big = std::optional<QString>(s("big"));
+    const auto small = std::optional<QString>(s("small"));
+    const QString inCategory = QStringLiteral("\"products\".\"category_id\" = ?");
+    EXPECT_TRUE(sortKeyWalkServes(db, s("en"), inCategory, { s("big") }, 0, kQuickPageSize));
+    EXPECT_TRUE(sortKeyWalkServes(db, s("en"), inCategory, { s("big") }, 240, kQuickPageSize));
+    EXPECT_FALSE(sortKeyWalkServes(db, s("en"), inCategory, { s("small") }, 0, kQuickPageSize));
+
+    const auto ids = [&](const std::optional<QString>& category, int64_t offset) {
+        QList<QString> out;
+        for (const ProductListItem& item : loadQuickProducts(w.catalog(), category, s("en"), QString(), offset))
+            out.append(item.product.id);
+        return out;
+    };
+    std::vector<QList<QString>> walked;
+    for (int64_t offset = 0; offset <= 300; offset += kQuickPageSize)
+        walked.push_back(ids(big, offset));
+    const QList<QString> fewWithIndex = ids(small, 0);
+    dropProductPageIndexes(db);
+    EXPECT_FALSE(sortKeyWalkServes(db, s("en"), inCategory, { s("big") }, 0, kQuickPageSize))
+        << "no walk without the index";
+    QList<QString> all;
+    for (size_t page = 0; page < walked.size(); ++page) {
+        const QList<QString> sorted = ids(big, int64_t(page) * kQuickPageSize);
+        EXPECT_EQ(walked[page], sorted) << "page " << page;
+        all += sorted;
+    }
+    EXPECT_EQ(all.size(), 300) << "every live product of the category once, no deleted one";
+    EXPECT_EQ(QSet<QString>(all.begin(), all.end()).size(), 300);
+    EXPECT_EQ(fewWithIndex, ids(small, 0));
+    EXPECT_EQ(fewWithIndex.size(), 5);
 }
 
 TEST(QuickListData, RowWritesKeepWhatTheyDoNotChange)

@@ -3,8 +3,10 @@
 #include "core/catalog/product_form_model.h"
 #include "core/i18n_field.h"
 #include "core/js_string.h"
+#include "core/search_text.h"
 #include "data/repositories/catalog_list_rows.h"
 #include "data/repositories/catalog_repository.h"
+#include "data/repositories/product_page_index.h"
 #include "data/repositories/product_page_query.h"
 
 #include <QCoreApplication>
@@ -295,9 +297,18 @@ std::vector<ProductListItem> loadQuickProducts(CatalogRepository& repository, co
     const QString key = shownNameSortKey(language);
     // The page's places first (from the sort-key index where it serves), then its rows whole
     // with their stock: the sort carries two short values per row, not every column.
+    // A large category is read along the sort-key index, which passes few rows of other
+    // categories for each of its own; a small one is read through the category's index and
+    // sorted, where the walk would pass nearly every product before its rows.
+    QString from = QStringLiteral("\"products\"");
+    if (categoryId && searchTokens(query).empty()
+        && sortKeyWalkServes(
+            db, language, QStringLiteral("\"products\".\"category_id\" = ?"), { *categoryId }, offset, kQuickPageSize))
+        from += QStringLiteral(" INDEXED BY \"") + productPageIndexName(language) + QStringLiteral("\"");
     const QString places = QStringLiteral("SELECT \"products\".rowid AS \"page_rowid\", ") + key
-        + QStringLiteral(" AS \"page_key\", \"products\".\"id\" AS \"page_id\" FROM \"products\" WHERE ") + filter.sql
-        + QStringLiteral(" ORDER BY ") + key + QStringLiteral(" ASC, \"products\".\"id\" ASC LIMIT ? OFFSET ?");
+        + QStringLiteral(" AS \"page_key\", \"products\".\"id\" AS \"page_id\" FROM ") + from
+        + QStringLiteral(" WHERE ") + filter.sql + QStringLiteral(" ORDER BY ") + key
+        + QStringLiteral(" ASC, \"products\".\"id\" ASC LIMIT ? OFFSET ?");
     const QString sql = QStringLiteral("SELECT ") + productColumnsOf(QStringLiteral("products")) + QStringLiteral(", ")
         + CatalogRepository::stockMilliExpr(QStringLiteral("products")) + QStringLiteral(" AS \"stock_milli\" FROM (")
         + places
