@@ -312,24 +312,49 @@ bool productPageIndexesPresent(Database& db)
     return productLowSetPresent(db);
 }
 
+namespace {
+
+// Reading a kept row and working out its key costs about this many entries passed in the walk
+// (measured on a catalogue of a million products).
+constexpr double kSortCostInEntries = 3.0;
+
+bool sortKeyIndexPresent(Database& db, const QString& languageCode)
+{
+    return schemaSql(db, QStringLiteral("index"), productPageIndexName(languageCode))
+        == storedIndexSql(productPageIndexSql(languageCode));
+}
+
+// The largest row id, which bounds the rows a walk could pass.
+int64_t productRowsBound(Database& db)
+{
+    Statement s = db.prepare(QStringLiteral("SELECT MAX(rowid) FROM \"products\""));
+    return s.step() && !s.isNull(0) ? s.integer(0) : 0;
+}
+
+} // namespace
+
+int64_t sortKeyWalkBound(int64_t rows, int64_t offset, int64_t pageSize)
+{
+    const double wanted = double(std::max<int64_t>(offset, 0) + std::max<int64_t>(pageSize, 1));
+    return int64_t(std::ceil(std::sqrt(wanted * double(std::max<int64_t>(rows, 0)) / kSortCostInEntries)));
+}
+
+bool sortKeyWalkServes(Database& db, const QString& languageCode, int64_t kept, int64_t offset, int64_t pageSize)
+{
+    if (kept <= 0 || !sortKeyIndexPresent(db, languageCode))
+        return false;
+    const int64_t rows = productRowsBound(db);
+    const int64_t bound = sortKeyWalkBound(rows, offset, pageSize);
+    return bound < rows && kept >= bound;
+}
+
 bool sortKeyWalkServes(Database& db, const QString& languageCode, const QString& narrowing,
     const std::vector<SqlValue>& args, int64_t offset, int64_t pageSize)
 {
-    // Reading a kept row and working out its key costs about this many entries passed in the
-    // walk (measured on a catalogue of a million products).
-    constexpr double kSortCostInEntries = 3.0;
-    const QString index = productPageIndexName(languageCode);
-    if (schemaSql(db, QStringLiteral("index"), index) != storedIndexSql(productPageIndexSql(languageCode)))
+    if (!sortKeyIndexPresent(db, languageCode))
         return false;
-    int64_t rows = 0;
-    {
-        // The largest row id bounds the rows the walk could pass, deleted ones among them.
-        Statement s = db.prepare(QStringLiteral("SELECT MAX(rowid) FROM \"products\""));
-        if (s.step() && !s.isNull(0))
-            rows = s.integer(0);
-    }
-    const double wanted = double(std::max<int64_t>(offset, 0) + std::max<int64_t>(pageSize, 1));
-    const auto bound = int64_t(std::ceil(std::sqrt(wanted * double(rows) / kSortCostInEntries)));
+    const int64_t rows = productRowsBound(db);
+    const int64_t bound = sortKeyWalkBound(rows, offset, pageSize);
     if (rows <= 0 || bound >= rows)
         return false;
     Statement s = db.prepare(

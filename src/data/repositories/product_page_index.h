@@ -30,15 +30,19 @@ QString productPageIndexSql(const QString& languageCode);
 // Whether every one of them is there (read from the schema).
 bool productPageIndexesPresent(Database& db);
 
-// Whether the first `offset + pageSize` live products that `narrowing` keeps (a condition over
-// "products" with its arguments, such as one category), in the order of the shown-name key of
-// `languageCode`, come faster by walking that key's index and testing each row it passes than
-// by reading every kept row and sorting them by their key. The walk passes about rows / kept
-// entries for each row it keeps; the sort reads each kept row and works out its key, a few
-// times the cost of passing one entry. So the walk serves once the kept rows outnumber the
-// square root of that factor's share of (offset + pageSize) × rows: the kept rows are counted
-// up to that bound only, so the answer costs a short range of the narrowing's own index. False
-// when the key's index is not there (as this program makes it).
+// Whether the first `offset + pageSize` of `kept` live products, in the order of the shown-name
+// key of `languageCode`, come faster by walking that key's index and testing each row it passes
+// than by reading every kept row and sorting them by their key. The walk passes about
+// rows / kept entries for each row it keeps; the sort reads each kept row and works out its
+// key, a few times the cost of passing one entry. So the walk serves once the kept rows
+// outnumber `sortKeyWalkBound`: the square root of that factor's share of (offset + pageSize)
+// × rows, where rows bounds the products' rows (deleted ones among them). False when the key's
+// index is not there as this program makes it.
+int64_t sortKeyWalkBound(int64_t rows, int64_t offset, int64_t pageSize);
+bool sortKeyWalkServes(Database& db, const QString& languageCode, int64_t kept, int64_t offset, int64_t pageSize);
+// The same for the live products that `narrowing` keeps (a condition over "products" with its
+// arguments, such as one category), counted up to the bound only, so that the answer costs a
+// short range of the narrowing's own index.
 bool sortKeyWalkServes(Database& db, const QString& languageCode, const QString& narrowing,
     const std::vector<SqlValue>& args, int64_t offset, int64_t pageSize);
 // Creates those missing, one transaction each, so that a till's write waits for one index at

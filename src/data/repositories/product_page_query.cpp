@@ -177,13 +177,21 @@ int64_t clampedPage(int64_t requested, int64_t pages)
 // OFFSET, or, after a known row, the rows after its place: with the sort-key index an
 // unnarrowed page walks the index in order and passes the offset's entries in the index alone,
 // and a page after a row seeks to it.
+// `walk` reads a narrowed page along the sort-key index all the same (a large category).
+enum class RowsPath { planned, scan, walk };
+
 std::vector<ProductListItem> readRows(Database& db, const ProductPageRequest& request, const PagePlan& plan,
-    int64_t page, const std::optional<ShownNameKey>& after, bool scan = false)
+    int64_t page, const std::optional<ShownNameKey>& after, RowsPath path = RowsPath::planned)
 {
+    const bool scan = path == RowsPath::scan;
     const Clause base = baseCondition(request, plan);
     Clause status = statusCondition(request, plan);
     const QString key = shownNameSortKey(request.languageCode);
-    QString from = QStringLiteral("\"products\"") + (scan ? QStringLiteral(" NOT INDEXED") : QString());
+    QString from = QStringLiteral("\"products\"");
+    if (scan)
+        from += QStringLiteral(" NOT INDEXED");
+    else if (path == RowsPath::walk)
+        from += QStringLiteral(" INDEXED BY \"") + productPageIndexName(request.languageCode) + QStringLiteral("\"");
     if (scan && plan.lowSet && request.status == ProductStatusFilter::low) {
         // The few low products are read from the set, each by its id.
         from = QStringLiteral("\"perf_product_low\" CROSS JOIN \"products\" ON \"products\".\"id\" = "
@@ -587,8 +595,15 @@ ProductPage readProductPage(Database& db, const ProductPageRequest& request)
     const bool sparse = !plan.match && !request.categoryId && count * kSparseShare < page.total
         && (page.status == ProductStatusFilter::low || page.status == ProductStatusFilter::inactive
             || page.status == ProductStatusFilter::ownTax);
+    // A large category walks the sort-key index, passing few rows of other categories for each
+    // of its own, instead of reading every product of the category to sort them.
+    RowsPath path = sparse ? RowsPath::scan : RowsPath::planned;
+    if (!sparse && request.categoryId && !plan.match && searchTokens(request.query).empty()
+        && sortKeyWalkServes(
+            db, request.languageCode, count, after ? 0 : (page.page - 1) * kProductPageSize, kProductPageSize))
+        path = RowsPath::walk;
     if (count > 0)
-        page.items = readRows(db, request, plan, page.page, after, sparse);
+        page.items = readRows(db, request, plan, page.page, after, path);
     if (!page.items.empty())
         page.lastKey = keyOf(db, request, page.items.back().product);
     return page;

@@ -684,6 +684,54 @@ TEST_F(ProductPageTest, SearchesFromTheIndexListFindWhatTheBareQueryFinds)
     EXPECT_EQ(unplaced(), std::vector<QString> { QStringLiteral("p900") });
 }
 
+// A category holding most products walks the sort-key index; a small one is sorted. Both give
+// the rows of the bare query, by offset and after an anchor, in every bucket.
+TEST_F(ProductPageTest, ALargeCategoryPageIsTheBareCategoryPage)
+{
+    db().execute(QStringLiteral("INSERT INTO categories (id, store_id, created_at, updated_at) VALUES "
+                                "('big', ?, 0, 0), ('small', ?, 0, 0)"),
+        { kStore, kStore });
+    for (int i = 0; i < 300; ++i) {
+        const int name = i % 10 == 0 ? i - 1 : i * 37 % 301;
+        add({ .id = QStringLiteral("p%1").arg(i, 3, 10, QLatin1Char('0')),
+            .names = ar(QStringLiteral("صنف %1").arg(name, 3, 10, QLatin1Char('0'))),
+            .category = i < 240 ? std::optional<QString>(QStringLiteral("big"))
+                : i < 245       ? std::optional<QString>(QStringLiteral("small"))
+                                : std::nullopt,
+            .active = i % 7 != 0,
+            .stock = int64_t(i % 4) * 1000,
+            .deleted = i % 50 == 3 });
+    }
+    ensureProductPageIndexes(db());
+    EXPECT_TRUE(sortKeyWalkServes(db(), QStringLiteral("ar"), 230, 0, kProductPageSize));
+    EXPECT_FALSE(sortKeyWalkServes(db(), QStringLiteral("ar"), 5, 0, kProductPageSize));
+    EXPECT_FALSE(sortKeyWalkServes(db(), QStringLiteral("ar"), 230, 100000, kProductPageSize))
+        << "a page deep enough is read sorted again";
+    for (const ProductStatusFilter status : { ProductStatusFilter::all, ProductStatusFilter::inactive }) {
+        for (const char* category : { "big", "small" }) {
+            SCOPED_TRACE(category);
+            ProductPageRequest request;
+            request.categoryId = QString::fromLatin1(category);
+            request.status = status;
+            std::vector<QString> byOffset;
+            std::optional<ProductPageAnchor> anchor;
+            for (int64_t page = 1; page <= 6; ++page) {
+                request.page = page;
+                request.after.reset();
+                const ProductPage offset = read(request);
+                request.after = anchor;
+                EXPECT_EQ(read(request), offset) << "page " << page;
+                anchor = anchorAfter(offset);
+                for (const QString& id : ids(offset))
+                    byOffset.push_back(id);
+                if (page >= offset.pages())
+                    break;
+            }
+            EXPECT_EQ(int64_t(byOffset.size()), read(request).countOf(status));
+        }
+    }
+}
+
 TEST_F(ProductPageTest, AnUnnarrowedPageWalksTheSortKeyIndex)
 {
     ensureProductPageIndexes(db());
