@@ -286,6 +286,28 @@ TEST(CategoriesScreen, EmptyAndSingleCategoryStates)
     EXPECT_NE(empty.find<QWidget>(QStringLiteral("categories-brand-new")), nullptr);
 }
 
+// A list that cannot be read shows the error view instead of endless loading; its retry reads
+// all three lists again.
+TEST(CategoriesScreen, AFailedReadShowsTheErrorViewAndRetryReadsAgain)
+{
+    ScreenWindow w("OWNER", "en", [](AppDatabase& app) {
+        catalog_window::seedCategories(app);
+        app.db().execute(QStringLiteral("ALTER TABLE \"brands\" RENAME TO \"brands_away\""));
+    });
+    ASSERT_TRUE(test::processEventsUntil([&] { return w.find<ui::ErrorView>(QStringLiteral("categories-error")); }));
+    EXPECT_EQ(w.find<QWidget>(QStringLiteral("kpage-primary")), nullptr);
+    EXPECT_EQ(w.screen->listView(), nullptr);
+    w.app().db().execute(QStringLiteral("ALTER TABLE \"brands_away\" RENAME TO \"brands\""));
+    auto* error = w.find<ui::ErrorView>(QStringLiteral("categories-error"));
+    ASSERT_NE(error->retryButton(), nullptr);
+    w.click(error->retryButton());
+    ASSERT_TRUE(test::processEventsUntil([&] { return w.screen->listView() != nullptr; }));
+    w.settle();
+    EXPECT_EQ(w.find<QWidget>(QStringLiteral("categories-error")), nullptr);
+    EXPECT_EQ(w.shownNames(), (std::vector<QString> { "Drinks", "Bread", "Sweets" }));
+    EXPECT_NE(w.find<QWidget>(QStringLiteral("categories-brand-new")), nullptr);
+}
+
 TEST(CategoriesScreen, ArabicGrabs)
 {
     ScreenWindow w("OWNER", "ar", [](AppDatabase& app) {
