@@ -9,10 +9,12 @@
 #include "ui/tarlex_palette.h"
 #include "ui/theme_scope.h"
 
+#include <QCoreApplication>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
 #include <QTextBoundaryFinder>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <algorithm>
@@ -130,14 +132,14 @@ void ProductImage::refresh()
     const int pixelWidth = pictureDecodeWidth(QSizeF(box), devicePixelRatioF());
     bool broken = false;
     if (m_options.bytes) {
-        // Picked bytes win: the path is not even asked for.
-        if (m_decodedBytes != m_options.bytes || m_bytesWidth != pixelWidth) {
-            m_bytesImage = decodePictureBytes(*m_options.bytes, pixelWidth);
-            m_decodedBytes = m_options.bytes;
-            m_bytesWidth = pixelWidth;
+        // Picked bytes win: the path is not even asked for. They decode on a worker; the
+        // previous picture stays until they have.
+        if (m_decodedBytes != m_options.bytes || m_bytesWidth != pixelWidth)
+            decodeBytesLater(pixelWidth);
+        if (m_bytesDecoded) {
+            m_shown = m_bytesImage;
+            broken = m_bytesImage.isNull();
         }
-        m_shown = m_bytesImage;
-        broken = m_bytesImage.isNull();
     } else if (m_options.path && !m_options.path->trimmed().isEmpty() && m_loader) {
         QPointer<ProductImage> self(this);
         const PictureLook look = m_loader->look(*m_options.path, pixelWidth, [self] {
@@ -173,6 +175,31 @@ void ProductImage::refresh()
     update();
     if (broken)
         failed();
+}
+
+void ProductImage::decodeBytesLater(int pixelWidth)
+{
+    m_decodedBytes = m_options.bytes;
+    m_bytesWidth = pixelWidth;
+    m_bytesDecoded = false;
+    const uint64_t generation = ++m_bytesGeneration;
+    const QByteArray bytes = *m_options.bytes;
+    QPointer<ProductImage> self(this);
+    // A picked picture may be 4 MiB of PNG, which Qt decodes whole before it scales: never on
+    // the UI thread.
+    QThreadPool::globalInstance()->start([self, bytes, pixelWidth, generation] {
+        QImage image = decodePictureBytes(bytes, pixelWidth);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self, generation, image = std::move(image)]() mutable {
+                if (!self || self->m_bytesGeneration != generation)
+                    return;
+                self->m_bytesImage = std::move(image);
+                self->m_bytesDecoded = true;
+                self->refresh();
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 void ProductImage::failed()

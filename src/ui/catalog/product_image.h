@@ -18,6 +18,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -77,6 +78,7 @@ protected:
 private:
     void buildPlaceholder();
     void refresh();
+    void decodeBytesLater(int pixelWidth);
     void failed();
 
     ProductImageOptions m_options;
@@ -84,9 +86,13 @@ private:
     std::unique_ptr<ProductPictureLoader> m_loader;
     QWidget* m_placeholder = nullptr;
     QImage m_shown;
+    // The picked bytes decode on a worker; these name the decode asked for last, so that an
+    // older one that ends later is dropped.
     std::optional<QByteArray> m_decodedBytes {};
     QImage m_bytesImage;
     int m_bytesWidth = 0;
+    bool m_bytesDecoded = false;
+    uint64_t m_bytesGeneration = 0;
     bool m_errorReported = false;
     bool m_refreshQueued = false;
 };

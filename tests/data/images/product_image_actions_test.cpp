@@ -205,6 +205,22 @@ TEST_F(ImageActionsTest, EachAnswerHasItsOutcomeAndLeavesThePictureAsItWas)
     EXPECT_EQ(syncs, 0);
 }
 
+// No answer, or an answer that stops inside its body, is no internet: the product keeps its
+// picture and the form says the picture needs internet.
+TEST_F(ImageActionsTest, AnAnswerThatNeverComesOrStopsHalfwayNeedsInternet)
+{
+    uploader->setTimeout(std::chrono::milliseconds(300));
+    PeerAnswer halfway = PeerAnswer::json(200, R"({"ok":true,"imagePath":"shops/s1/p1.jpg"})");
+    halfway.stallAfter = 5;
+    for (const PeerAnswer& answer : { PeerAnswer { .kind = PeerAnswer::Kind::silent },
+             PeerAnswer { .kind = PeerAnswer::Kind::headersOnly }, halfway }) {
+        peer.answer(answer);
+        EXPECT_EQ(apply(true, s("u1"), { jpeg() }).outcome, ProductImageOutcome::needsInternet);
+        EXPECT_EQ(imagePath(), SqlValue(s("shops/s1/old.png")));
+    }
+    EXPECT_EQ(syncs, 0);
+}
+
 TEST_F(ImageActionsTest, WithoutMemberOrSecretNothingIsSent)
 {
     EXPECT_EQ(apply(true, std::nullopt, { jpeg() }).outcome, ProductImageOutcome::failed);

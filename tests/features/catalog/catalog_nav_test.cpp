@@ -5,9 +5,14 @@
 #include "features/catalog/view/categories_screen.h"
 #include "features/catalog/view/plain_page.h"
 #include "features/catalog/view/product_list_blocks.h"
+#include "features/products/editor/view/product_edit_screen.h"
+#include "features/stock/view/product_history_screen.h"
+#include "ui/catalogue.h"
+#include "ui/controls/sliver_page.h"
 #include "ui/controls/text_field.h"
 
 #include <QMenu>
+#include <QPointer>
 
 #include <gtest/gtest.h>
 
@@ -85,7 +90,44 @@ TEST(CatalogNav, WithoutARouterPagesArePushedOverTheWindowAndClosedAgain)
     w.settle();
     EXPECT_EQ(w.newest<PlainPage>(), nullptr);
 
-    CatalogNav::openProductEditor(*host, nullptr);
+    // The editor for a new product (with the trimmed ingredient), the form of an existing one
+    // on its focus, and the stock history: each a page of its own that leaving closes.
+    CatalogNav::openProductEditor(*host, nullptr, QStringLiteral("  Paracetamol "));
+    w.settle();
+    ASSERT_NE(w.newest<PlainPage>(), nullptr);
+    auto* creating = qobject_cast<product_editor::ProductEditScreen*>(w.newest<PlainPage>()->content());
+    ASSERT_NE(creating, nullptr);
+    ASSERT_TRUE(test::processEventsUntil([&] { return creating->form() != nullptr; }));
+    EXPECT_EQ(creating->form()->setup().prefillIngredient, u"Paracetamol");
+    EXPECT_FALSE(creating->form()->setup().detail);
+    CatalogNav::leaveProductEditor(*creating, nullptr);
+    w.settle();
+    EXPECT_EQ(w.newest<PlainPage>(), nullptr);
+
+    CatalogNav::openProductEdit(*host, nullptr, QStringLiteral("p-cola"), QStringLiteral("preis"));
+    w.settle();
+    ASSERT_NE(w.newest<PlainPage>(), nullptr);
+    auto* editing = qobject_cast<product_editor::ProductEditScreen*>(w.newest<PlainPage>()->content());
+    ASSERT_NE(editing, nullptr);
+    ASSERT_TRUE(test::processEventsUntil([&] { return editing->form() != nullptr; }));
+    ASSERT_TRUE(editing->form()->setup().detail);
+    EXPECT_EQ(editing->form()->setup().detail->product.id, u"p-cola");
+    EXPECT_EQ(editing->form()->setup().focusKey, u"preis");
+    CatalogNav::leaveProductEditor(*editing, nullptr);
+    w.settle();
+    EXPECT_EQ(w.newest<PlainPage>(), nullptr);
+
+    CatalogNav::openProductHistory(*host, nullptr, QStringLiteral("p-cola"));
+    w.settle();
+    ASSERT_NE(w.newest<PlainPage>(), nullptr);
+    auto* history = qobject_cast<stock::ProductHistoryScreen*>(w.newest<PlainPage>()->content());
+    ASSERT_NE(history, nullptr);
+    auto* back = w.find<QWidget>(QStringLiteral("history-back"));
+    ASSERT_NE(back, nullptr);
+    w.click(back);
+    EXPECT_EQ(w.newest<PlainPage>(), nullptr) << "the history's back button closes its page";
+
+    CatalogNav::openMissingPage(*host);
     w.settle();
     auto* missing = w.find<QWidget>(QStringLiteral("catalog-missing-page"));
     ASSERT_NE(missing, nullptr);
@@ -135,6 +177,42 @@ TEST(ProductListBlocks, TheSearchRowReportsTypingAndHasACameraOnlyWhenGiven)
     narrowed.show();
     w.settle();
     EXPECT_FALSE(narrowed.resetShown());
+}
+
+TEST(ProductListBlocks, TheResetButtonShowsExactlyWhileThePageHidesItsFilterRow)
+{
+    CatalogWindow w;
+    int cleared = 0;
+    QPointer<ProductSearchRow> row;
+    ui::KSliverPage::Options options;
+    options.title = QStringLiteral("Products");
+    options.pinned = [&](QWidget& parent) {
+        row = new ProductSearchRow({ .narrowed = true, .onClearNarrowing = [&cleared] { ++cleared; } }, &parent);
+        return row.data();
+    };
+    options.filters = [](QWidget& parent) {
+        auto* filters = new QWidget(&parent);
+        filters->setFixedHeight(60);
+        return filters;
+    };
+    options.slivers = [](QWidget& parent, const ui::KPageLayout&) {
+        auto* tall = new QWidget(&parent);
+        tall->setFixedHeight(4000);
+        return std::vector<QWidget*> { tall };
+    };
+    auto* page = w.show(new ui::KSliverPage(std::move(options), &w.window));
+    ASSERT_NE(row, nullptr);
+    EXPECT_FALSE(row->resetShown()) << "the filter row is in sight";
+    page->setScrollOffset(page->maxScrollOffset());
+    w.settle();
+    ASSERT_TRUE(page->filtersHidden().value());
+    EXPECT_TRUE(row->resetShown());
+    EXPECT_EQ(row->resetButton()->accessibleDescription(), ui::catalogueOf(row).uiFiltersActive());
+    QTest::mouseClick(row->resetButton(), Qt::LeftButton);
+    EXPECT_EQ(cleared, 1);
+    page->setScrollOffset(0);
+    w.settle();
+    EXPECT_FALSE(row->resetShown());
 }
 
 } // namespace

@@ -257,13 +257,22 @@ TEST_F(ProductPictures, PickedBytesWinOverThePath)
     options.bytes = png(halves(QSize(300, 300), Qt::green, Qt::green));
     options.size = 64;
     auto* image = new ProductImage(options, root.get());
+    // Decoded on a worker, not while the element is built.
+    EXPECT_TRUE(image->shown().isNull());
+    EXPECT_TRUE(image->placeholderShown());
     root->show();
-    test::drainEvents();
-    ASSERT_FALSE(image->shown().isNull());
+    ASSERT_TRUE(test::processEventsUntil([&] { return !image->shown().isNull(); }));
     EXPECT_EQ(QColor(image->shown().pixel(3, 3)).green(), 255);
     EXPECT_EQ(image->shown().width(), pictureDecodeWidth(QSizeF(64, 64), image->devicePixelRatioF()));
     EXPECT_EQ(store->loads, 0) << "the path is not even asked for";
     EXPECT_FALSE(image->placeholderShown());
+
+    // Newer bytes replace the picture once decoded; the older one stays meanwhile.
+    options.bytes = png(halves(QSize(300, 300), Qt::blue, Qt::blue));
+    image->setOptions(options);
+    EXPECT_EQ(QColor(image->shown().pixel(3, 3)).green(), 255);
+    ASSERT_TRUE(test::processEventsUntil([&] { return QColor(image->shown().pixel(3, 3)).blue() == 255; }));
+    EXPECT_EQ(store->loads, 0);
 }
 
 // Every failure shows the placeholder; only a picture that does not decode runs the failure

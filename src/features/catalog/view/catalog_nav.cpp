@@ -5,6 +5,8 @@
 #include "features/catalog/view/categories_screen.h"
 #include "features/catalog/view/plain_page.h"
 #include "features/catalog/view/product_overview_screen.h"
+#include "features/products/editor/view/product_edit_screen.h"
+#include "features/stock/view/product_history_screen.h"
 #include "ui/catalogue.h"
 #include "ui/controls/state_views.h"
 
@@ -14,8 +16,8 @@ namespace {
 
 constexpr char32_t kNotFoundIcon = 0xE4AD; // search-x
 
-// The product pages are not written yet: without a router they show what the router's
-// not-found page shows, and close again.
+// A page the program does not have: it says what the router's not-found page says, and
+// closes again.
 QWidget* missingPage(QWidget& parent)
 {
     const AppLocalizations t = ui::catalogueOf(&parent);
@@ -29,16 +31,18 @@ QWidget* missingPage(QWidget& parent)
     return empty;
 }
 
-void pushMissing(QWidget& context)
+void pushEditor(QWidget& context, product_editor::ProductEditRequest request)
 {
-    pushPlainPage(&context, [](state::ProviderContainer&, QWidget& parent) { return missingPage(parent); });
+    pushPlainPage(&context, [request](state::ProviderContainer& container, QWidget& parent) -> QWidget* {
+        return new product_editor::ProductEditScreen(container, nullptr, request, &parent);
+    });
 }
 
 } // namespace
 
 void openMissingPage(QWidget& context)
 {
-    pushMissing(context);
+    pushPlainPage(&context, [](state::ProviderContainer&, QWidget& parent) { return missingPage(parent); });
 }
 
 void openProductEditor(QWidget& context, app_state::Router* router, const std::optional<QString>& ingredient,
@@ -52,7 +56,9 @@ void openProductEditor(QWidget& context, app_state::Router* router, const std::o
         return;
     }
     if (!router) {
-        pushMissing(context);
+        product_editor::ProductEditRequest request;
+        request.prefillIngredient = ingredient.value_or(QString()).trimmed();
+        pushEditor(context, std::move(request));
         return;
     }
     if (productId) {
@@ -68,7 +74,11 @@ void openProductEdit(
     QWidget& context, app_state::Router* router, const QString& productId, const std::optional<QString>& focus)
 {
     if (!router) {
-        pushMissing(context);
+        // The request the route makes of "/products/<id>/edit?feld=<focus>".
+        std::vector<std::pair<QString, QString>> query;
+        if (focus)
+            query.emplace_back(QStringLiteral("feld"), *focus);
+        pushEditor(context, product_editor::editRequestFor(productId, query));
         return;
     }
     router->push(app_state::Routes::productEdit(productId, focus));
@@ -77,7 +87,9 @@ void openProductEdit(
 void openProductHistory(QWidget& context, app_state::Router* router, const QString& productId)
 {
     if (!router) {
-        pushMissing(context);
+        pushPlainPage(&context, [productId](state::ProviderContainer& container, QWidget& parent) -> QWidget* {
+            return new stock::ProductHistoryScreen(container, nullptr, productId, &parent);
+        });
         return;
     }
     router->push(app_state::Routes::productHistory(productId));

@@ -30,7 +30,7 @@ void leaveProductEditor(QWidget& context, app_state::Router* router, const std::
 void leaveToProductList(QWidget& context, app_state::Router* router);
 // The categories and brands screen.
 void openCategories(QWidget& context, app_state::Router* router);
-// A page that is not written yet, pushed without a router: it says what the router's
+// A page the program does not have, pushed without a router: it says what the router's
 // not-found page says and closes again.
 void openMissingPage(QWidget& context);
 

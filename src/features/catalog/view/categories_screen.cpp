@@ -4,6 +4,7 @@
 #include "core/i18n_field.h"
 #include "data/providers/catalog_providers.h"
 #include "data/providers/catalog_repository_provider.h"
+#include "features/catalog/view/catalog_group_tabs.h"
 #include "features/catalog/view/category_dialog.h"
 #include "ui/catalogue.h"
 #include "ui/container_scope.h"
@@ -11,7 +12,6 @@
 #include "ui/controls/notices.h"
 #include "ui/controls/sliver_page.h"
 #include "ui/controls/state_views.h"
-#include "ui/customers/segmented_choice.h"
 #include "ui/kit_icons.h"
 #include "ui/provider_subscriber.h"
 #include "ui/styled_label.h"
@@ -29,12 +29,6 @@ namespace {
 
 constexpr char32_t kCategoriesIcon = 0xE35C; // tags
 const QString kProductWrite = QStringLiteral("product.write");
-
-// A count beside a label, kept left to right inside right-to-left text.
-QString countedLabel(const QString& label, int count)
-{
-    return label + QStringLiteral("  \u2066") + QString::number(count) + QStringLiteral("\u2069");
-}
 
 ui::AppButton* pageButton(const QString& key, const QString& label, ui::AppButtonVariant variant,
     std::optional<char32_t> icon, std::function<void()> onPressed, QWidget* parent, bool busy = false)
@@ -199,18 +193,18 @@ void CategoriesScreen::buildPage()
 QWidget* CategoriesScreen::tabBar(QWidget& parent)
 {
     const AppLocalizations t = ui::catalogueOf(&parent);
-    std::vector<ui::SegmentedChoiceItem> items {
-        { QStringLiteral("0"), countedLabel(t.catalogCategoriesTab(), m_chrome->categoryCount) },
-        { QStringLiteral("1"), countedLabel(t.catalogBrandsTab(), m_chrome->brandCount) },
+    std::vector<CatalogGroupTab> tabs {
+        { t.catalogCategoriesTab(), m_chrome->categoryCount },
+        { t.catalogBrandsTab(), m_chrome->brandCount },
     };
     QPointer<CategoriesScreen> self(this);
-    auto* bar = new ui::SegmentedChoice(
-        std::move(items), QString::number(m_tab),
-        [self](const QString& key) {
+    auto* bar = new CatalogGroupTabs(
+        std::move(tabs), m_tab,
+        [self](int tab) {
             // The bar is rebuilt with the page: the change runs after the press.
-            QTimer::singleShot(0, self.data(), [self, key] {
+            QTimer::singleShot(0, self.data(), [self, tab] {
                 if (self)
-                    self->selectTab(key.toInt());
+                    self->selectTab(tab);
             });
         },
         &parent);
