@@ -266,6 +266,9 @@ TEST(FloorPlanScreen, AnOwnerArrangesAPlanThatServesATableFromTheTillToTheSettle
     w.settle();
     QMenu* menu = w.screen->arrangeBar()->fixtureMenu();
     ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(menu->actions().size(), 5);
+    for (QAction* kind : menu->actions())
+        EXPECT_FALSE(kind->icon().isNull()) << kind->text().toStdString();
     menu->findChild<QAction*>(QStringLiteral("arrange-fixture-plant"))->trigger();
     w.settle();
     ASSERT_EQ(store.plan().plan().front().fixtures.size(), 1u);
@@ -423,6 +426,65 @@ TEST(FloorPlanScreen, TheWholeOpenBillIsPrintedAsOneReceipt)
     EXPECT_TRUE(text.contains(QStringLiteral("Ayran")))
         << "the second open order is on the bill: " << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("3,500")) || text.contains(QStringLiteral("3 500"))) << text.toStdString();
+}
+
+// The area menu of the arranging header: a new area opens arranged, a rename changes only the
+// current language's name, and removing the shown area falls back to the first one, then to
+// the empty plan.
+TEST(FloorPlanScreen, TheAreaMenuAddsRenamesAndRemovesAreas)
+{
+    TablesStore store;
+    const QString hall = store.plan().createArea(QStringLiteral("Hall"), QStringLiteral("en")).id;
+    store.plan().renameArea(hall, QStringLiteral("Saal"), QStringLiteral("de"));
+    PlanWindow w(store);
+    w.screen->arrange();
+    w.settle();
+    const auto entry = [&](int index) {
+        auto* more = w.find<QWidget>(QStringLiteral("tables-more"));
+        EXPECT_NE(more, nullptr);
+        QMenu* menu = more ? more->findChild<QMenu*>() : nullptr;
+        EXPECT_TRUE(menu && menu->actions().size() == 3);
+        if (menu && index < menu->actions().size()) {
+            EXPECT_FALSE(menu->actions()[index]->icon().isNull());
+            menu->actions()[index]->trigger();
+        }
+        w.settle();
+    };
+    entry(0);
+    auto* name = w.sheetBody<AreaNameBody>();
+    ASSERT_NE(name, nullptr);
+    name->field()->setText(QStringLiteral("Terrace"));
+    ASSERT_TRUE(name->save());
+    w.settle();
+    ASSERT_EQ(store.plan().plan().size(), 2u);
+    const QString terrace = store.plan().plan().back().area.id;
+    EXPECT_EQ(w.screen->activeArea()->area.id, terrace);
+    EXPECT_TRUE(w.screen->editing());
+    ASSERT_NE(w.find<QWidget>(QStringLiteral("area-tab-") + terrace), nullptr);
+
+    w.screen->selectArea(hall);
+    w.settle();
+    entry(1);
+    name = w.sheetBody<AreaNameBody>();
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->field()->text(), QStringLiteral("Hall"));
+    name->field()->setText(QStringLiteral("Main hall"));
+    ASSERT_TRUE(name->save());
+    w.settle();
+    const I18nMap names = store.plan().plan().front().area.nameI18n;
+    EXPECT_EQ(names,
+        (I18nMap {
+            { QStringLiteral("en"), QStringLiteral("Main hall") }, { QStringLiteral("de"), QStringLiteral("Saal") } }))
+        << "the other language keeps its name";
+
+    entry(2);
+    w.confirm();
+    ASSERT_EQ(store.plan().plan().size(), 1u);
+    EXPECT_EQ(w.screen->activeArea()->area.id, terrace) << "the first remaining area shows";
+    entry(2);
+    w.confirm();
+    EXPECT_TRUE(store.plan().plan().empty());
+    EXPECT_NE(w.find<QWidget>(QStringLiteral("tables-empty")), nullptr);
 }
 
 TEST(FloorPlanScreen, WithoutTheRightTheScreenOnlyShowsThePlan)
