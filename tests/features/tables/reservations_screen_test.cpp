@@ -154,6 +154,38 @@ TEST_F(Booking, TheFormStartsFromTodayAndKeepsAReservationsOwnValues)
         << "a removed table is not offered";
 }
 
+TEST_F(Booking, TheTablesFollowThePlanWhileTheFormIsOpen)
+{
+    ReservationForm* f = open({ t2, std::nullopt, std::nullopt });
+    ASSERT_NE(f, nullptr);
+    auto* name = f->findChild<ui::KTextField*>(QStringLiteral("reservation-name"));
+    name->setText(QStringLiteral("Karwan"));
+    const QString t3 = store.plan().createTable(hall, QStringLiteral("3"), 2, QStringLiteral("circle")).id;
+    settle();
+    ASSERT_EQ(f->tables().size(), 3u);
+    EXPECT_EQ(f->tables()[2].first, t3);
+    auto* combo = f->findChild<QComboBox*>(QStringLiteral("reservation-table"));
+    EXPECT_EQ(combo->count(), 3);
+    EXPECT_EQ(combo->currentData().toString(), t2) << "the choice stays";
+    EXPECT_EQ(name->text(), QStringLiteral("Karwan")) << "what was typed stays";
+    store.plan().deleteTable(t2);
+    settle();
+    EXPECT_EQ(combo->currentIndex(), -1) << "a removed table is no choice any more";
+
+    // A form opened before the plan had a table turns into the form once one is there.
+    TablesStore empty;
+    auto* emptyHost = new QWidget(&w.window);
+    ui::attachContainerScope(*emptyHost, empty.container);
+    auto* later = new ReservationForm(empty.container, { std::nullopt, std::nullopt, std::nullopt }, {}, emptyHost);
+    EXPECT_EQ(later->findChild<QWidget*>(QStringLiteral("reservation-name")), nullptr);
+    const QString area = empty.plan().createArea(QStringLiteral("Hall"), QStringLiteral("en")).id;
+    empty.plan().createTable(area, QStringLiteral("1"), 4, QStringLiteral("rect"));
+    settle();
+    EXPECT_NE(later->findChild<QWidget*>(QStringLiteral("reservation-name")), nullptr);
+    EXPECT_EQ(later->tables().size(), 1u);
+    delete emptyHost;
+}
+
 // The day and wall-clock time of a booking in the store's zone, whatever the zone's offset
 // does on that day.
 TEST(ReservationStart, AnEveningBookingKeepsItsWallClockTimeAcrossAChangeOfTheClocks)
