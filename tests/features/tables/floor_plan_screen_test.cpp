@@ -1,6 +1,14 @@
 #include "app_state/router/router.h"
 #include "data/providers/kv_repository_provider.h"
+#include "data/providers/table_bill_repository_provider.h"
 #include "data/repositories/kv_repository.h"
+#include "data/repositories/reservation_repository.h"
+#include "features/pos/flow/pos_actions.h"
+#include "features/pos/flow/pos_dialogs.h"
+#include "features/pos/state/payment_session.h"
+#include "features/pos/state/pos_cart_controller.h"
+#include "features/pos/state/table_bill_drafts.h"
+#include "features/pos/view/screen/pos_screen.h"
 #include "features/tables/state/table_providers.h"
 #include "features/tables/view/arrange_bar.h"
 #include "features/tables/view/floor_plan_screen.h"
@@ -14,7 +22,9 @@
 #include "platform/printing/printer_settings.h"
 #include "platform/printing/printing_providers.h"
 #include "services/sync/fast_poll.h"
+#include "services/sync/sync_status.h"
 #include "tables_fixture.h"
+#include "ui/catalogue.h"
 #include "ui/controls/adaptive_sheet.h"
 #include "ui/controls/app_button.h"
 #include "ui/controls/confirm_challenge.h"
@@ -36,6 +46,12 @@
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <set>
+#include <string>
+#include <string_view>
+
+#include <sqlite3.h>
 
 #include <gtest/gtest.h>
 
@@ -134,6 +150,48 @@ const RestaurantTableRow& onlyTable(TablesStore& store)
     return row;
 }
 
+// The till as the router opens it for a table, in a window of its own over the same store.
+// Its payment sheet settles the whole bill in cash at once, as the real sheet does.
+struct TillWindow {
+    TillWindow(TablesStore& store, app_state::Router& router, const QString& tableId)
+    {
+        pos::PosScreen::Options options;
+        options.tableId = tableId;
+        options.router = &router;
+        options.adjust = [this, &store](pos::PosDialogs& dialogs, pos::PosNeighbours&) {
+            dialogs.showPaymentSheet = [this, &store](
+                                           QWidget*, pos::PaymentRequest request, pos::PosDone<SaleResult> done) {
+                ++payments;
+                ASSERT_TRUE(request.table);
+                const pos::PosTax tax = request.table->tax;
+                const int64_t total = request.cart->totals(&tax).totalMinor;
+                paidMinor = total;
+                const pos::PaymentSession payment
+                    = pos::PaymentSession::open(*store.clock, request.setup.cashRoundingMode(), 0,
+                        request.setup.currency, std::nullopt, std::nullopt, total, request.method);
+                store.container.read(tableBillRepositoryProvider)
+                    ->settle(pos::buildTableSettlement(*request.cart, tax, request.user.userId, request.table->roundIds,
+                        payment, request.shiftId, request.table->tableId, request.setup.terminalId));
+                request.table->onSettled();
+                done(std::nullopt);
+            };
+        };
+        auto* layout = new QVBoxLayout(&w.window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        screen = new pos::PosScreen(store.container, std::move(options), &w.window);
+        layout->addWidget(screen);
+        w.window.show();
+        tarlex::test::processEventsUntil(
+            [this] { return w.window.findChild<QWidget*>(QStringLiteral("pos-layout")) != nullptr; }, 5000);
+        drainEvents();
+    }
+
+    TablesWindow w;
+    pos::PosScreen* screen = nullptr;
+    int payments = 0;
+    int64_t paidMinor = 0;
+};
+
 } // namespace
 
 TEST(FloorPlanScreen, AnOwnerArrangesAPlanThatServesATableFromTheTillToTheSettledBill)
@@ -208,6 +266,9 @@ TEST(FloorPlanScreen, AnOwnerArrangesAPlanThatServesATableFromTheTillToTheSettle
     w.settle();
     QMenu* menu = w.screen->arrangeBar()->fixtureMenu();
     ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(menu->actions().size(), 5);
+    for (QAction* kind : menu->actions())
+        EXPECT_FALSE(kind->icon().isNull()) << kind->text().toStdString();
     menu->findChild<QAction*>(QStringLiteral("arrange-fixture-plant"))->trigger();
     w.settle();
     ASSERT_EQ(store.plan().plan().front().fixtures.size(), 1u);
@@ -216,6 +277,20 @@ TEST(FloorPlanScreen, AnOwnerArrangesAPlanThatServesATableFromTheTillToTheSettle
     EXPECT_EQ(w.screen->arrangeBar()->mode(), QStringLiteral("fixture"));
     w.click(QStringLiteral("arrange-fixture-rotate"));
     EXPECT_EQ(store.plan().plan().front().fixtures.front().rotation, 90);
+    // Dragged, the fixture lands on the grid with its size; Bigger grows it about its centre.
+    FixturePiece* piece = w.screen->canvas()->fixturePiece(plant.id);
+    ASSERT_NE(piece, nullptr);
+    w.drag(*piece, QPoint(static_cast<int>(surface.width() * 0.25), static_cast<int>(surface.height() * 0.3)));
+    const AreaFixtureRow placed = store.plan().plan().front().fixtures.front();
+    EXPECT_NE(placed.x, plant.x);
+    EXPECT_NE(placed.y, plant.y);
+    EXPECT_EQ(placed.x % 10, 0);
+    EXPECT_EQ(placed.y % 10, 0);
+    EXPECT_EQ(placed.w, plant.w);
+    EXPECT_EQ(w.screen->selection(), (PlanSelection { true, plant.id }));
+    w.click(QStringLiteral("arrange-fixture-bigger"));
+    EXPECT_EQ(store.plan().plan().front().fixtures.front().w, placed.w + 40);
+    EXPECT_EQ(store.plan().plan().front().fixtures.front().h, placed.h + 40);
     tarlex::testing::saveScreenGrab(w.w.window, QStringLiteral("tables-arrange-en"));
     w.click(QStringLiteral("arrange-fixture-remove"));
     EXPECT_TRUE(store.plan().plan().front().fixtures.empty());
@@ -233,9 +308,28 @@ TEST(FloorPlanScreen, AnOwnerArrangesAPlanThatServesATableFromTheTillToTheSettle
     w.click(QStringLiteral("tables-arrange-done"));
     EXPECT_FALSE(w.screen->editing());
 
-    // At the till: a round on the table shows it occupied with its total.
-    store.sendRound(table.id, 2000);
-    // The open bills are read again on a worker after the till's write.
+    // A tap on the free table offers the till, where the round is sent.
+    tile = w.screen->canvas()->tile(table.id);
+    ASSERT_NE(tile, nullptr);
+    QTest::mouseClick(tile, Qt::LeftButton);
+    w.settle();
+    auto* free = w.sheetBody<TableSummaryBody>();
+    ASSERT_NE(free, nullptr);
+    ASSERT_NE(free->findChild<QWidget*>(QStringLiteral("table-free")), nullptr);
+    QTest::mouseClick(free->findChild<QWidget*>(QStringLiteral("table-order-at-till")), Qt::LeftButton);
+    w.settle();
+    ASSERT_EQ(w.router.currentLocation().toString(), QStringLiteral("/pos?table=") + table.id);
+    TillWindow till(store, w.router, table.id);
+    ASSERT_EQ(store.container.read(pos::posCartProvider)->tableId, std::optional<QString>(table.id));
+    for (int i = 0; i < 2; ++i)
+        till.screen->actions().codes().handleCode(QString::fromLatin1(tables_test::kKebabBarcode));
+    drainEvents();
+    std::optional<bool> sent;
+    till.screen->actions().tables().sendToTable(false, [&](bool ok) { sent = ok; });
+    ASSERT_TRUE(tarlex::test::processEventsUntil([&] { return sent.has_value(); }, 5000));
+    ASSERT_EQ(sent, true);
+
+    // Back on the plan the table is occupied with the round's total.
     EXPECT_TRUE(tarlex::test::processEventsUntil([&] {
         tile = w.screen->canvas()->tile(table.id);
         return tile != nullptr && tile->data().view.state == tables::TableState::occupied;
@@ -244,6 +338,8 @@ TEST(FloorPlanScreen, AnOwnerArrangesAPlanThatServesATableFromTheTillToTheSettle
     tile = w.screen->canvas()->tile(table.id);
     ASSERT_NE(tile, nullptr);
     EXPECT_EQ(tile->data().view.state, tables::TableState::occupied);
+    ASSERT_TRUE(tile->data().bill);
+    EXPECT_EQ(tile->data().bill->totalMinor, 2000);
     EXPECT_TRUE(tile->accessibleName().contains(QStringLiteral("Occupied")));
     bool totalShown = false;
     for (const TileLine& line : tile->lines())
@@ -282,26 +378,21 @@ TEST(FloorPlanScreen, AnOwnerArrangesAPlanThatServesATableFromTheTillToTheSettle
     ASSERT_EQ(receipt.jobs.size(), 1u) << "two taps print once";
     EXPECT_FALSE(receipt.jobs[0].contains(printing::escPosDrawerKick())) << "a bill opens no cash drawer";
 
-    // Continuing goes to the till's table route; settling there frees the table.
+    // Continuing goes to the till's table route, where the whole bill is settled.
     QTest::mouseClick(summary->findChild<QWidget*>(QStringLiteral("open-in-till")), Qt::LeftButton);
     w.settle();
     EXPECT_EQ(w.router.currentLocation().toString(), QStringLiteral("/pos?table=") + table.id);
-    const std::optional<TableBill> bill = store.bills().bill(table.id);
-    ASSERT_TRUE(bill);
-    EXPECT_EQ(bill->summary.totalMinor, 3500);
-    TableSettlementDraft settle;
-    settle.settlementId = QStringLiteral("st1");
-    settle.tableId = table.id;
-    settle.roundIds = bill->roundIds();
-    settle.cashierId = QStringLiteral("owner");
-    settle.payments = { SalePaymentDraft {
-        QStringLiteral("cash"), QStringLiteral("IQD"), 3500, 3500, 0, std::nullopt, std::nullopt } };
-    settle.subtotalMinor = 3500;
-    settle.totalMinor = 3500;
-    settle.paymentStatusKey = QStringLiteral("paid");
-    store.bills().settle(settle);
-    w.settle();
-    EXPECT_EQ(w.screen->canvas()->tile(table.id)->data().view.state, tables::TableState::free);
+    till.screen->setTableId(table.id);
+    drainEvents();
+    ASSERT_TRUE(store.bills().bill(table.id));
+    till.screen->actions().payment().pay(true);
+    ASSERT_TRUE(tarlex::test::processEventsUntil([&] { return till.payments == 1; }, 5000));
+    EXPECT_EQ(till.paidMinor, 3500) << "the round and the second open order";
+    EXPECT_EQ(store.bills().bill(table.id), std::nullopt);
+    EXPECT_TRUE(tarlex::test::processEventsUntil([&] {
+        tile = w.screen->canvas()->tile(table.id);
+        return tile != nullptr && tile->data().view.state == tables::TableState::free;
+    }));
 }
 
 TEST(FloorPlanScreen, TheWholeOpenBillIsPrintedAsOneReceipt)
@@ -335,6 +426,65 @@ TEST(FloorPlanScreen, TheWholeOpenBillIsPrintedAsOneReceipt)
     EXPECT_TRUE(text.contains(QStringLiteral("Ayran")))
         << "the second open order is on the bill: " << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("3,500")) || text.contains(QStringLiteral("3 500"))) << text.toStdString();
+}
+
+// The area menu of the arranging header: a new area opens arranged, a rename changes only the
+// current language's name, and removing the shown area falls back to the first one, then to
+// the empty plan.
+TEST(FloorPlanScreen, TheAreaMenuAddsRenamesAndRemovesAreas)
+{
+    TablesStore store;
+    const QString hall = store.plan().createArea(QStringLiteral("Hall"), QStringLiteral("en")).id;
+    store.plan().renameArea(hall, QStringLiteral("Saal"), QStringLiteral("de"));
+    PlanWindow w(store);
+    w.screen->arrange();
+    w.settle();
+    const auto entry = [&](int index) {
+        auto* more = w.find<QWidget>(QStringLiteral("tables-more"));
+        EXPECT_NE(more, nullptr);
+        QMenu* menu = more ? more->findChild<QMenu*>() : nullptr;
+        EXPECT_TRUE(menu && menu->actions().size() == 3);
+        if (menu && index < menu->actions().size()) {
+            EXPECT_FALSE(menu->actions()[index]->icon().isNull());
+            menu->actions()[index]->trigger();
+        }
+        w.settle();
+    };
+    entry(0);
+    auto* name = w.sheetBody<AreaNameBody>();
+    ASSERT_NE(name, nullptr);
+    name->field()->setText(QStringLiteral("Terrace"));
+    ASSERT_TRUE(name->save());
+    w.settle();
+    ASSERT_EQ(store.plan().plan().size(), 2u);
+    const QString terrace = store.plan().plan().back().area.id;
+    EXPECT_EQ(w.screen->activeArea()->area.id, terrace);
+    EXPECT_TRUE(w.screen->editing());
+    ASSERT_NE(w.find<QWidget>(QStringLiteral("area-tab-") + terrace), nullptr);
+
+    w.screen->selectArea(hall);
+    w.settle();
+    entry(1);
+    name = w.sheetBody<AreaNameBody>();
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->field()->text(), QStringLiteral("Hall"));
+    name->field()->setText(QStringLiteral("Main hall"));
+    ASSERT_TRUE(name->save());
+    w.settle();
+    const I18nMap names = store.plan().plan().front().area.nameI18n;
+    EXPECT_EQ(names,
+        (I18nMap {
+            { QStringLiteral("en"), QStringLiteral("Main hall") }, { QStringLiteral("de"), QStringLiteral("Saal") } }))
+        << "the other language keeps its name";
+
+    entry(2);
+    w.confirm();
+    ASSERT_EQ(store.plan().plan().size(), 1u);
+    EXPECT_EQ(w.screen->activeArea()->area.id, terrace) << "the first remaining area shows";
+    entry(2);
+    w.confirm();
+    EXPECT_TRUE(store.plan().plan().empty());
+    EXPECT_NE(w.find<QWidget>(QStringLiteral("tables-empty")), nullptr);
 }
 
 TEST(FloorPlanScreen, WithoutTheRightTheScreenOnlyShowsThePlan)
@@ -392,10 +542,170 @@ TEST(FloorPlanScreen, TheMinuteTickMovesTheOpenTimesOnWithoutBuildingThePlanAgai
     TableTile* before = w.screen->canvas()->tile(table.id);
     ASSERT_NE(before, nullptr);
     EXPECT_EQ(before->data().view.minutesOpen, 0);
+    QWidget* header = w.find<QWidget>(QStringLiteral("tables-header"));
+    ASSERT_NE(header, nullptr);
     store.wall.advance(std::chrono::minutes(5));
     w.screen->tick();
+    w.settle();
     EXPECT_EQ(w.screen->canvas()->tile(table.id), before) << "the same tile";
+    EXPECT_EQ(w.find<QWidget>(QStringLiteral("tables-header")), header) << "nor is the header built again";
     EXPECT_EQ(before->data().view.minutesOpen, 5);
+    EXPECT_EQ(tileSince(ui::catalogueOf(before), before->data()), QStringLiteral("5 min"));
+}
+
+// A sync service that counts what the screens ask of it.
+class CountingSync final : public SyncService {
+public:
+    void syncNow() override { ++cycles; }
+    void nudge() override { ++nudges; }
+    int cycles = 0;
+    int nudges = 0;
+};
+
+TEST(FloorPlanScreen, InCloudModeEverySuccessfulChangeNudgesTheSyncAndNothingElseDoes)
+{
+    struct Case {
+        const char* mode;
+        int nudgesAfterChanges;
+    };
+    for (const Case& c : { Case { "cloud", 3 }, Case { "offline", 0 }, Case { "demo", 0 } }) {
+        SCOPED_TRACE(c.mode);
+        TablesStore store;
+        auto sync = std::make_shared<CountingSync>();
+        store.container.notifier(syncServiceProvider).set(sync);
+        store.setAppMode(QString::fromLatin1(c.mode));
+        const QString hall = store.plan().createArea(QStringLiteral("Hall"), QStringLiteral("en")).id;
+        const RestaurantTableRow busy = store.plan().createTable(hall, QStringLiteral("1"), 4, QStringLiteral("rect"));
+        store.plan().createTable(hall, QStringLiteral("2"), 4, QStringLiteral("rect"));
+        store.sendRound(busy.id);
+        PlanWindow w(store);
+        w.screen->arrange();
+        w.settle();
+        w.screen->newFixture(*w.screen->activeArea(), QStringLiteral("door"));
+        w.settle();
+        w.screen->move(PlanSelection { false, busy.id }, { 300, 300, 160, 160 }, 90);
+        w.screen->setShape(busy.id, QStringLiteral("circle"));
+        w.settle();
+        EXPECT_EQ(sync->nudges, c.nudgesAfterChanges);
+        // Refused before or by the repository: no push is asked for.
+        w.screen->deleteTable(busy.id, busy.name);
+        w.screen->deleteArea(*w.screen->activeArea());
+        w.settle();
+        w.screen->editTable(busy.id);
+        w.settle();
+        auto* edit = w.sheetBody<TableEditBody>();
+        ASSERT_NE(edit, nullptr);
+        edit->field()->setText(QStringLiteral("2"));
+        edit->save();
+        w.settle();
+        EXPECT_EQ(sync->nudges, c.nudgesAfterChanges);
+        EXPECT_EQ(store.plan().table(busy.id)->rotation, 90);
+        EXPECT_EQ(store.plan().table(busy.id)->name, QStringLiteral("1"));
+    }
+}
+
+// Every read the plan, the open bills, a table's bill and the busy check make of the orders
+// and the reservations is a search of an index; the open bills are found through the index of
+// open table orders.
+TEST(FloorPlanScreen, TheScreensReadsFindOrdersAndReservationsThroughIndexes)
+{
+    TablesStore store;
+    const QString hall = store.plan().createArea(QStringLiteral("Hall"), QStringLiteral("en")).id;
+    const RestaurantTableRow table = store.plan().createTable(hall, QStringLiteral("1"), 4, QStringLiteral("rect"));
+    store.plan().createTable(hall, QStringLiteral("2"), 4, QStringLiteral("rect"));
+    store.sendRound(table.id);
+    store.addOpenOrder(table.id, 700);
+    ReservationDraft booking;
+    booking.tableId = table.id;
+    booking.guestName = QStringLiteral("Karwan");
+    booking.startsAt = store.clock->now().addSecs(3600);
+    store.reservations().save(booking, QStringLiteral("owner"));
+    drainEvents();
+
+    Database& db = store.app().db();
+    struct Seen {
+        std::set<std::string> sql;
+    } seen;
+    sqlite3_trace_v2(
+        db.handle(), SQLITE_TRACE_STMT,
+        [](unsigned, void* context, void* statement, void*) {
+            const char* text = sqlite3_sql(static_cast<sqlite3_stmt*>(statement));
+            if (text && std::string_view(text).starts_with("SELECT"))
+                static_cast<Seen*>(context)->sql.insert(text);
+            return 0;
+        },
+        &seen);
+    {
+        PlanWindow w(store);
+        showTableSummary(w.screen, &w.router, QStringLiteral("Hall"), table);
+        w.settle();
+        w.screen->arrange();
+        w.screen->deleteTable(table.id, table.name);
+        w.settle();
+        store.sendRound(table.id);
+        w.settle();
+    }
+    sqlite3_trace_v2(db.handle(), 0, nullptr, nullptr);
+
+    bool openTableIndex = false;
+    int ordersReads = 0;
+    for (const std::string& sql : seen.sql) {
+        const QString text = QString::fromStdString(sql);
+        if (!text.contains(QStringLiteral("\"orders\"")) && !text.contains(QStringLiteral("\"order_items\""))
+            && !text.contains(QStringLiteral("\"reservations\"")) && !text.contains(QStringLiteral("\"table_rounds\"")))
+            continue;
+        QStringList plan;
+        for (const ResultRow& row : db.select(QStringLiteral("EXPLAIN QUERY PLAN ") + text))
+            plan << std::get<QString>(row.values().back());
+        const QString details = plan.join(u'\n');
+        for (const QString& line : plan)
+            EXPECT_FALSE(QRegularExpression(QStringLiteral("^SCAN (orders|order_items|reservations|table_rounds)\\b"))
+                             .match(line)
+                             .hasMatch())
+                << sql << "\n"
+                << details.toStdString();
+        if (text.contains(QStringLiteral("\"orders\"")))
+            ++ordersReads;
+        openTableIndex = openTableIndex || details.contains(QStringLiteral("perf_orders_open_table"));
+    }
+    EXPECT_GE(ordersReads, 2);
+    EXPECT_TRUE(openTableIndex);
+}
+
+// Rounds sent to three tables within one turn of the event loop are read once and drawn once.
+TEST(FloorPlanScreen, WritesOfOneTurnAreReadAndDrawnOnce)
+{
+    TablesStore store;
+    const QString hall = store.plan().createArea(QStringLiteral("Hall"), QStringLiteral("en")).id;
+    std::vector<QString> ids;
+    for (const char* name : { "1", "2", "3" })
+        ids.push_back(store.plan().createTable(hall, QString::fromLatin1(name), 4, QStringLiteral("rect")).id);
+    PlanWindow w(store);
+    int delivered = 0;
+    const auto counting = store.container.listen(openTablesProvider, [&](const auto*, const auto&) { ++delivered; });
+    const QPointer<TableTile> before = w.screen->canvas()->tile(ids[0]);
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        TableRoundDraft d;
+        d.roundId = QStringLiteral("burst-%1").arg(i);
+        d.tableId = ids[i];
+        d.userId = QStringLiteral("owner");
+        SaleLineDraft line;
+        line.id = d.roundId + QStringLiteral("-l");
+        line.productId = QStringLiteral("p1");
+        line.quantityMilli = 1000;
+        line.unitPriceMinor = 1000;
+        line.subtotalMinor = 1000;
+        d.lines = { line };
+        d.terminalId = QStringLiteral("t1");
+        d.channelKey = QStringLiteral("pos-desktop");
+        store.bills().addRound(d);
+    }
+    w.settle();
+    EXPECT_EQ(delivered, 1);
+    EXPECT_EQ(store.container.read(openTablesProvider).value().size(), 3u);
+    for (const QString& id : ids)
+        EXPECT_EQ(w.screen->canvas()->tile(id)->data().view.state, tables::TableState::occupied);
+    EXPECT_TRUE(before.isNull()) << "the plan was drawn anew once";
 }
 
 TEST(FloorPlanScreen, ArabicKeepsThePlanLeftToRightAndGrabsBothModes)
@@ -409,6 +719,11 @@ TEST(FloorPlanScreen, ArabicKeepsThePlanLeftToRightAndGrabsBothModes)
     store.plan().createFixture(hall, QStringLiteral("bar"));
     store.sendRound(one.id, 3000);
     PlanWindow w(store, "ar");
+    // Shown for the first time, the plan takes the room the screen gives it, centred.
+    PlanCanvas* canvas = w.screen->canvas();
+    EXPECT_GT(canvas->surfaceSize().width(), 576);
+    EXPECT_NEAR(canvas->surface()->mapTo(canvas, QPoint(0, 0)).x() + canvas->surfaceSize().width() / 2,
+        canvas->width() / 2.0, 2);
     TableTile* left = w.screen->canvas()->tile(one.id);
     TableTile* right = w.screen->canvas()->tile(two.id);
     ASSERT_TRUE(left && right);

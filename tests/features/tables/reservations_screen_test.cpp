@@ -15,6 +15,7 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QScrollArea>
 #include <QTest>
 #include <QTimeZone>
 #include <QVBoxLayout>
@@ -153,6 +154,38 @@ TEST_F(Booking, TheFormStartsFromTodayAndKeepsAReservationsOwnValues)
         << "a removed table is not offered";
 }
 
+TEST_F(Booking, TheTablesFollowThePlanWhileTheFormIsOpen)
+{
+    ReservationForm* f = open({ t2, std::nullopt, std::nullopt });
+    ASSERT_NE(f, nullptr);
+    auto* name = f->findChild<ui::KTextField*>(QStringLiteral("reservation-name"));
+    name->setText(QStringLiteral("Karwan"));
+    const QString t3 = store.plan().createTable(hall, QStringLiteral("3"), 2, QStringLiteral("circle")).id;
+    settle();
+    ASSERT_EQ(f->tables().size(), 3u);
+    EXPECT_EQ(f->tables()[2].first, t3);
+    auto* combo = f->findChild<QComboBox*>(QStringLiteral("reservation-table"));
+    EXPECT_EQ(combo->count(), 3);
+    EXPECT_EQ(combo->currentData().toString(), t2) << "the choice stays";
+    EXPECT_EQ(name->text(), QStringLiteral("Karwan")) << "what was typed stays";
+    store.plan().deleteTable(t2);
+    settle();
+    EXPECT_EQ(combo->currentIndex(), -1) << "a removed table is no choice any more";
+
+    // A form opened before the plan had a table turns into the form once one is there.
+    TablesStore empty;
+    auto* emptyHost = new QWidget(&w.window);
+    ui::attachContainerScope(*emptyHost, empty.container);
+    auto* later = new ReservationForm(empty.container, { std::nullopt, std::nullopt, std::nullopt }, {}, emptyHost);
+    EXPECT_EQ(later->findChild<QWidget*>(QStringLiteral("reservation-name")), nullptr);
+    const QString area = empty.plan().createArea(QStringLiteral("Hall"), QStringLiteral("en")).id;
+    empty.plan().createTable(area, QStringLiteral("1"), 4, QStringLiteral("rect"));
+    settle();
+    EXPECT_NE(later->findChild<QWidget*>(QStringLiteral("reservation-name")), nullptr);
+    EXPECT_EQ(later->tables().size(), 1u);
+    delete emptyHost;
+}
+
 // The day and wall-clock time of a booking in the store's zone, whatever the zone's offset
 // does on that day.
 TEST(ReservationStart, AnEveningBookingKeepsItsWallClockTimeAcrossAChangeOfTheClocks)
@@ -219,7 +252,7 @@ struct ScreenBooking : Booking {
     {
         ReservationDraft d;
         d.tableId = table;
-        d.guestName = QString::fromLatin1(name);
+        d.guestName = QString::fromUtf8(name);
         d.startsAt = at;
         if (phone)
             d.phone = QString::fromLatin1(phone);
@@ -303,6 +336,38 @@ TEST_F(ScreenBooking, ArabicGrabsOfTheMonthAndTheWeek)
     showReservationSheet(formHost, { t1, std::nullopt, std::nullopt });
     settle();
     tarlex::testing::saveScreenGrab(ar.window, QStringLiteral("reservation-form-ar"));
+}
+
+TEST_F(ScreenBooking, ThePageKeepsToItsWidthAndItsFiltersToOneLineWhenNarrow)
+{
+    book(t1, utc(2026, 12, 14, 17), "Karwan");
+    show();
+    w.window.resize(1600, 860);
+    settle();
+    QWidget* month = screen->findChild<QWidget*>(QStringLiteral("calendar-month"));
+    QWidget* panel = screen->findChild<QWidget*>(QStringLiteral("day-panel"));
+    ASSERT_TRUE(month && panel);
+    const int left = month->mapTo(screen, QPoint(0, 0)).x();
+    const int right = panel->mapTo(screen, QPoint(panel->width(), 0)).x();
+    EXPECT_LE(right - left, 1100 - 32);
+    EXPECT_NEAR(left, screen->width() - right, 2) << "the page stands in the middle";
+    EXPECT_EQ(qobject_cast<QScrollArea*>(screen->findChild<QWidget*>(QStringLiteral("reservations-filters"))), nullptr);
+    // Each day cell has room for its count.
+    for (DayCell* cell : screen->findChildren<DayCell*>())
+        EXPECT_GE(cell->height(), cell->sizeHint().height()) << cell->objectName().toStdString();
+
+    // The side-by-side page holds the window at its width until it stands one below the other.
+    for (int i = 0; i < 2; ++i) {
+        w.window.resize(520, 860);
+        settle();
+    }
+    ASSERT_EQ(screen->width(), 520);
+    EXPECT_NE(qobject_cast<QScrollArea*>(screen->findChild<QWidget*>(QStringLiteral("reservations-filters"))), nullptr)
+        << "narrow, the filters scroll sideways on one line";
+    screen->setView(rc::CalendarView::week);
+    settle();
+    for (DayCell* cell : screen->findChildren<DayCell*>())
+        EXPECT_GE(cell->height(), cell->sizeHint().height()) << cell->objectName().toStdString();
 }
 
 TEST_F(ScreenBooking, WithReservationsOffOnlyTheOffStateShows)

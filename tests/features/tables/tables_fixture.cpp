@@ -62,12 +62,24 @@ TablesStore::TablesStore(const QDateTime& at, const QString& zone, std::vector<s
         insert(db.db(), db.members(), member);
     }
     insert(db.db(), db.terminals(), TerminalsCompanion::insert(QStringLiteral("t1"), QStringLiteral("Till 1")));
-    for (const char* id : { "p1", "p2" }) {
-        ProductsCompanion product = ProductsCompanion::insert(QString::fromLatin1(id), QStringLiteral("s1"), at, at);
+    struct Dish {
+        const char* id;
+        const char* name;
+        const char* barcode;
+        int64_t priceIqd;
+    };
+    for (const Dish& dish :
+        { Dish { "p1", "Kebab", kKebabBarcode, 1000 }, Dish { "p2", "Ayran", kAyranBarcode, 500 } }) {
+        const QString id = QString::fromLatin1(dish.id);
+        ProductsCompanion product = ProductsCompanion::insert(id, QStringLiteral("s1"), at, at);
         product.isActive = true;
-        product.nameI18n = I18nMap { { QStringLiteral("en"),
-            id == std::string_view("p1") ? QStringLiteral("Kebab") : QStringLiteral("Ayran") } };
+        product.nameI18n = I18nMap { { QStringLiteral("en"), QString::fromLatin1(dish.name) } };
+        product.nameSearch = QString::fromLatin1(dish.name).toLower();
+        product.barcode = QString::fromLatin1(dish.barcode);
         insert(db.db(), db.products(), product);
+        ProductPricesCompanion price = ProductPricesCompanion::insert(id, QStringLiteral("IQD"), at);
+        price.sellMinor = dish.priceIqd;
+        insert(db.db(), db.productPrices(), price);
     }
     container.read(kvRepositoryProvider)->terminalId().set(QStringLiteral("t1"));
     setAppMode(QStringLiteral("offline"));

@@ -1,7 +1,8 @@
 #pragma once
 
 // A restaurant for the table tests in a database of its own: primary IQD, reservations on,
-// the owner Sara, the cashier Dana and this device as till "t1", on a settable clock.
+// the owner Sara, the cashier Dana, two priced dishes and this device as till "t1", on a
+// settable clock.
 
 #include "core/state/provider_container.h"
 #include "core/time/app_clock.h"
@@ -27,6 +28,10 @@ class AppDatabase;
 }
 
 namespace tarlex::tables_test {
+
+// The barcodes of the two dishes, "p1" Kebab at 1,000 IQD and "p2" Ayran at 500 IQD.
+inline constexpr const char* kKebabBarcode = "4006381333931";
+inline constexpr const char* kAyranBarcode = "5901234123457";
 
 struct TablesStore {
     // `at` is the clock's start; `zone` the store's time zone.

@@ -1,4 +1,6 @@
 #include "app_state/session/store_context.h"
+#include "core/format/datetime.h"
+#include "core/restaurant/reservation_calendar.h"
 #include "data/db/table_access.h"
 #include "data/providers/data_providers.h"
 #include "features/tables/state/plan_math.h"
@@ -12,6 +14,9 @@
 #include "support/event_loop.h"
 
 #include <QTimeZone>
+
+#include <map>
+#include <set>
 
 #include <gtest/gtest.h>
 
@@ -205,6 +210,57 @@ TEST_F(ReservationsFixture, ReservationsOffGiveEmptyListsNotErrors)
     update(store.app().db(), store.app().stores(), touch, QStringLiteral("\"id\" = ?"), { QStringLiteral("s1") });
     drainEvents();
     EXPECT_FALSE(store.container.read(reservationsOnProvider));
+}
+
+// The week of the change to summer time in Berlin runs from Monday's local midnight to the next
+// Monday's: a booking late on the Sunday is in it, one just after the next midnight (still the
+// Sunday in UTC) is not, and each booking falls on the store day of its local start.
+TEST(ReservationRange, AWeekAcrossAClockChangeRunsFromLocalMidnightToLocalMidnight)
+{
+    const auto utc = [](int day, int hour, int minute) {
+        return QDateTime(QDate(2026, 3, day), QTime(hour, minute), QTimeZone::utc());
+    };
+    const QString berlin = QStringLiteral("Europe/Berlin");
+    TablesStore store(utc(23, 9, 0), berlin);
+    const QString hall = store.plan().createArea(QStringLiteral("Hall"), QStringLiteral("en")).id;
+    const QString table = store.plan().createTable(hall, QStringLiteral("1"), 4, QStringLiteral("rect")).id;
+    struct Case {
+        QDateTime start;
+        const char* day; // none: outside the week
+    };
+    const Case cases[] = {
+        { utc(22, 22, 30), nullptr }, // Sunday 23:30 CET, the week before
+        { utc(22, 23, 30), "2026-03-23" }, // Monday 00:30 CET
+        { utc(29, 0, 30), "2026-03-29" }, // Sunday 01:30 CET, before the clocks go forward
+        { utc(29, 21, 30), "2026-03-29" }, // Sunday 23:30 CEST
+        { utc(29, 22, 30), nullptr }, // Monday 00:30 CEST, the week after
+    };
+    std::map<QString, const Case*> byId;
+    for (const Case& c : cases) {
+        ReservationDraft d;
+        d.tableId = table;
+        d.guestName = QStringLiteral("Guest");
+        d.startsAt = c.start;
+        d.durationMin = 30;
+        byId[store.reservations().save(d, QStringLiteral("owner")).id] = &c;
+    }
+    const DayRange week { QStringLiteral("2026-03-23"), QStringLiteral("2026-03-30") };
+    EXPECT_EQ(
+        reservation_calendar::visibleRange(reservation_calendar::CalendarView::week, QStringLiteral("2026-03-29")),
+        week);
+    auto sub = store.container.listen(reservationsInRangeProvider(week), [](const auto*, const auto&) {});
+    drainEvents();
+    const auto range = store.container.read(reservationsInRangeProvider(week));
+    ASSERT_TRUE(range.hasValue());
+    std::set<QString> inside;
+    for (const ReservationView& view : range.value()) {
+        inside.insert(view.reservation.id);
+        const Case* c = byId.at(view.reservation.id);
+        ASSERT_NE(c->day, nullptr) << c->start.toString(Qt::ISODate).toStdString();
+        EXPECT_EQ(storeDayKey(view.reservation.startsAt, berlin), QString::fromLatin1(c->day));
+    }
+    for (const auto& [id, c] : byId)
+        EXPECT_EQ(inside.count(id) == 1, c->day != nullptr) << c->start.toString(Qt::ISODate).toStdString();
 }
 
 TEST_F(ReservationsFixture, TheHeaderCountsEveryAreaAndOnlyTheStoreCurrency)

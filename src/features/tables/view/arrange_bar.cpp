@@ -159,7 +159,8 @@ void ArrangeBar::addTools()
     m_menu = new QMenu(this);
     m_menu->setObjectName(QStringLiteral("arrange-fixture-menu"));
     for (const QString& kind : fixtureKinds()) {
-        QAction* action = m_menu->addAction(fixtureLabel(l, kind));
+        QAction* action = m_menu->addAction(
+            ui::glyphIcon(fixtureIcon(kind), ui::themeOf(this).palette().foreground, 18), fixtureLabel(l, kind));
         action->setData(kind);
         action->setObjectName(QStringLiteral("arrange-fixture-") + kind);
         connect(action, &QAction::triggered, this, [this, kind] {

@@ -46,7 +46,8 @@ PlanMoreMenu::PlanMoreMenu(std::vector<PlanMenuItem> items, QWidget* parent)
     setMinimumSize(48, 48);
     m_menu->setMinimumWidth(200);
     for (PlanMenuItem& item : items) {
-        QAction* action = m_menu->addAction(ui::iconText(item.icon) + QStringLiteral("  ") + item.label);
+        QAction* action
+            = m_menu->addAction(ui::glyphIcon(item.icon, ui::themeOf(parent).palette().foreground, 18), item.label);
         action->setData(item.label);
         connect(action, &QAction::triggered, this, [run = std::move(item.action)] {
             if (run)

@@ -427,9 +427,14 @@ void FloorPlanScreen::editTable(const QString& tableId)
 void FloorPlanScreen::deleteTable(const QString& tableId, const QString& name)
 {
     const AppLocalizations l = ui::catalogueOf(this);
+    // Only a read: it goes past the plan changes, which would ask the sync service for a push.
     bool busy = false;
-    if (!m_changes.run([&](FloorPlanRepository& plan) { busy = plan.tableBusy(tableId); }))
+    try {
+        busy = m_container.read(floorPlanRepositoryProvider)->tableBusy(tableId);
+    } catch (...) {
+        toast(planFailureNotice(l, std::current_exception()).message, ui::NoticeKind::error);
         return;
+    }
     if (busy) {
         toast(l.tablesTableBusy());
         return;

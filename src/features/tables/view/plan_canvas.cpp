@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScopedValueRollback>
 #include <QScrollArea>
 #include <QScrollBar>
 
@@ -76,6 +77,16 @@ PlanCanvas::PlanCanvas(QWidget* parent)
     m_holder->setLayoutDirection(Qt::LeftToRight);
     m_surface = new PlanSurface(*this, m_holder);
     m_scroll->setWidget(m_holder);
+    // The surface follows the room the scroll view has: its viewport takes its final size only
+    // once it is shown, after the canvas itself was laid out.
+    m_scroll->viewport()->installEventFilter(this);
+}
+
+bool PlanCanvas::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_scroll->viewport() && event->type() == QEvent::Resize && !m_draggingId && !m_placing)
+        placeAll();
+    return QWidget::eventFilter(watched, event);
 }
 
 PlanCanvas::~PlanCanvas() = default;
@@ -239,6 +250,8 @@ void PlanCanvas::wire(PlanPiece& piece)
 
 void PlanCanvas::placeAll()
 {
+    // Sizing the holder may show or hide a scroll bar, which resizes the viewport again.
+    const QScopedValueRollback placing(m_placing, true);
     const QSize viewport = m_scroll->viewport()->size();
     const QSizeF surface = surfaceSizeFor(
         viewport.width(), viewport.height(), planRatio(m_input.area.area.aspectW, m_input.area.area.aspectH));

@@ -71,6 +71,7 @@ public:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     friend class PlanSurface;
@@ -100,6 +101,7 @@ private:
     QPointF m_pressAt;
     QPointF m_dragOffset;
     bool m_rebuildAfterDrag = false;
+    bool m_placing = false;
 };
 
 } // namespace tarlex::tables_screens

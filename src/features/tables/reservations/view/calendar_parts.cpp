@@ -26,6 +26,9 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cmath>
+
 namespace tarlex::tables_screens {
 
 namespace {
@@ -153,7 +156,12 @@ int DayCell::dayNumber() const
 
 QSize DayCell::sizeHint() const
 {
-    return { 48, m_caption ? 72 : 56 };
+    // The caption, the day's number and the count's line, as the cell paints them.
+    const ui::TarlexTheme& theme = ui::themeOf(this);
+    double height = 4 + QFontMetricsF(theme.text().bodyLarge.withWeight(700).font()).height() + 18 + 6;
+    if (m_caption)
+        height += QFontMetricsF(theme.text().labelSmall.font()).height();
+    return { 48, std::max(52, static_cast<int>(std::ceil(height))) };
 }
 
 QSize DayCell::minimumSizeHint() const
@@ -320,10 +328,20 @@ ReservationCard::ReservationCard(
         right->addWidget(ui::plainTextLabel(where, theme.text().bodySmall.withColor(palette.primary), this));
     }
     if (r.phone && !r.phone->isEmpty()) {
+        // The phone icon, then the number, read left to right in every language, from the start
+        // of the line.
+        auto* phoneRow = new QHBoxLayout();
+        phoneRow->setSpacing(6);
+        QLabel* mark = ui::plainTextLabel(
+            ui::iconText(table_icons::phone), theme.text().bodySmall.withColor(palette.mutedForeground), this);
+        mark->setFont(ui::iconFont(14));
+        phoneRow->addWidget(mark);
         QLabel* phone = ui::plainTextLabel(
             QStringLiteral("\u2066") + *r.phone + QStringLiteral("\u2069"), theme.text().bodySmall, this);
         phone->setObjectName(QStringLiteral("reservation-phone-") + r.id);
-        right->addWidget(phone);
+        phoneRow->addWidget(phone);
+        phoneRow->addStretch(1);
+        right->addLayout(phoneRow);
     }
     if (r.note && !r.note->isEmpty()) {
         QLabel* note = ui::plainTextLabel(*r.note, theme.text().bodySmall.withColor(palette.mutedForeground), this);

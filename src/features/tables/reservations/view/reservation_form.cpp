@@ -25,6 +25,7 @@
 #include "ui/controls/wrap_layout.h"
 #include "ui/forms/calendar.h"
 #include "ui/forms/field_validation.h"
+#include "ui/provider_subscriber.h"
 #include "ui/styled_label.h"
 #include "ui/tarlex_palette.h"
 #include "ui/theme_scope.h"
@@ -34,6 +35,7 @@
 #include <QLabel>
 #include <QLoggingCategory>
 #include <QPointer>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 #include <set>
@@ -105,17 +107,61 @@ ReservationForm::ReservationForm(
     } else if (reservation_calendar::isDayKey(m_input.day) && QString::compare(*m_input.day, today()) >= 0) {
         m_day = m_input.day;
     }
-    const auto plan = container.read(floorPlanProvider);
-    const QString locale = ui::catalogueOf(parent).localeName();
-    const AppLocalizations l = ui::catalogueOf(parent);
-    if (plan.hasValue()) {
-        for (const PlanArea& area : plan.value()) {
-            for (const RestaurantTableRow& table : area.tables)
-                m_tables.emplace_back(table.id,
-                    l.tablesTableName(table.name) + QStringLiteral(" · ") + pickI18n(area.area.nameI18n, locale));
-        }
-    }
+    m_tables = tableEntries(ui::catalogueOf(parent));
+    m_column = new QVBoxLayout(this);
+    m_column->setContentsMargins(0, 0, 0, 0);
+    m_column->setSpacing(12);
     build();
+    // The tables follow the plan while the form is open; what was typed stays.
+    auto* plan = new ui::ProviderSubscriber(
+        container, [this] { refreshTables(); }, this);
+    plan->watch(floorPlanProvider);
+}
+
+std::vector<std::pair<QString, QString>> ReservationForm::tableEntries(const AppLocalizations& l) const
+{
+    std::vector<std::pair<QString, QString>> entries;
+    const auto plan = m_container.read(floorPlanProvider);
+    if (!plan.hasValue())
+        return entries;
+    const QString locale = l.localeName();
+    for (const PlanArea& area : plan.value()) {
+        for (const RestaurantTableRow& table : area.tables)
+            entries.emplace_back(
+                table.id, l.tablesTableName(table.name) + QStringLiteral(" · ") + pickI18n(area.area.nameI18n, locale));
+    }
+    return entries;
+}
+
+void ReservationForm::refreshTables()
+{
+    std::vector<std::pair<QString, QString>> entries = tableEntries(ui::catalogueOf(this));
+    if (entries == m_tables)
+        return;
+    m_tables = std::move(entries);
+    if (!m_table) {
+        // The plan had no tables when the form opened: the form takes the empty state's place.
+        if (m_tables.empty())
+            return;
+        if (m_emptyState) {
+            m_column->removeWidget(m_emptyState);
+            m_emptyState->hide();
+            m_emptyState->deleteLater();
+            m_emptyState = nullptr;
+        }
+        build();
+        return;
+    }
+    const QSignalBlocker quiet(m_table);
+    m_table->clear();
+    int index = -1;
+    for (std::size_t i = 0; i < m_tables.size(); ++i) {
+        m_table->addItem(m_tables[i].second, m_tables[i].first);
+        if (m_tableId && m_tables[i].first == *m_tableId)
+            index = static_cast<int>(i);
+    }
+    // A chosen table that is gone leaves the choice empty.
+    m_table->setCurrentIndex(index);
 }
 
 QString ReservationForm::today() const
@@ -132,15 +178,14 @@ void ReservationForm::build()
 {
     const AppLocalizations l = ui::catalogueOf(this);
     const ui::TarlexTheme& theme = ui::themeOf(this);
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
+    QVBoxLayout* column = m_column;
     if (m_tables.empty()) {
-        column->addWidget(new ui::EmptyState({ .icon = table_icons::tables,
-                                                 .title = l.tablesPlanEmpty(),
-                                                 .message = l.tablesNoTablesForReservation(),
-                                                 .compact = true },
-            this));
+        m_emptyState = new ui::EmptyState({ .icon = table_icons::tables,
+                                              .title = l.tablesPlanEmpty(),
+                                              .message = l.tablesNoTablesForReservation(),
+                                              .compact = true },
+            this);
+        column->addWidget(m_emptyState);
         return;
     }
     const ReservationRow* r = m_input.reservation ? &*m_input.reservation : nullptr;

@@ -18,6 +18,11 @@
 
 class QLabel;
 class QComboBox;
+class QVBoxLayout;
+
+namespace tarlex {
+class AppLocalizations;
+}
 
 namespace tarlex::state {
 class ProviderContainer;
@@ -65,6 +70,8 @@ public:
 
 private:
     void build();
+    std::vector<std::pair<QString, QString>> tableEntries(const AppLocalizations& l) const;
+    void refreshTables();
     void refreshPickers();
     QString today() const;
     void pickDay();
@@ -83,6 +90,8 @@ private:
     bool m_busy = false;
     bool m_timeMissing = false;
 
+    QVBoxLayout* m_column = nullptr;
+    QWidget* m_emptyState = nullptr;
     ui::KTextField* m_name = nullptr;
     ui::KTextField* m_phone = nullptr;
     ui::KTextField* m_note = nullptr;

@@ -28,11 +28,15 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace tarlex::tables_screens {
 
 namespace rc = reservation_calendar;
 
 namespace {
+
+constexpr int kPageWidth = 1100;
 
 rc::CalendarEntry entryOf(const ReservationView& view)
 {
@@ -274,9 +278,27 @@ QWidget* ReservationsScreen::filterBar(QWidget& parent)
                 inUse.push_back(&area);
         }
     }
-    auto* bar = new QWidget(&parent);
-    bar->setObjectName(QStringLiteral("reservations-filters"));
-    new ui::WrapLayout(bar, 8, 8, Qt::AlignLeading);
+    // From 600 wide the chips wrap onto as many lines as they need; narrower they stay on one
+    // line that scrolls sideways.
+    m_builtWideFilters = contentWidth() >= 600;
+    QScrollArea* scroller = nullptr;
+    QWidget* bar = nullptr;
+    if (m_builtWideFilters) {
+        bar = new QWidget(&parent);
+        bar->setObjectName(QStringLiteral("reservations-filters"));
+        new ui::WrapLayout(bar, 8, 8, Qt::AlignLeading);
+    } else {
+        scroller = new QScrollArea(&parent);
+        scroller->setObjectName(QStringLiteral("reservations-filters"));
+        scroller->setFrameShape(QFrame::NoFrame);
+        scroller->setWidgetResizable(true);
+        scroller->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        scroller->viewport()->setAutoFillBackground(false);
+        bar = new QWidget(scroller);
+        auto* line = new QHBoxLayout(bar);
+        line->setContentsMargins(0, 0, 0, 0);
+        line->setSpacing(8);
+    }
     if (inUse.size() >= 2) {
         std::vector<std::pair<QString, QString>> entries { { QString(), l.tablesCalAllAreas() } };
         QString label = l.tablesCalAllAreas();
@@ -330,7 +352,12 @@ QWidget* ReservationsScreen::filterBar(QWidget& parent)
         reset->setObjectName(QStringLiteral("filter-reset"));
         bar->layout()->addWidget(reset);
     }
-    return bar;
+    if (!scroller)
+        return bar;
+    static_cast<QHBoxLayout*>(bar->layout())->addStretch(1);
+    scroller->setWidget(bar);
+    scroller->setFixedHeight(bar->sizeHint().height() + 2);
+    return scroller;
 }
 
 QWidget* ReservationsScreen::calendar(QWidget& parent, const std::vector<ReservationView>& shown)
@@ -430,15 +457,23 @@ QWidget* ReservationsScreen::dayPanel(QWidget& parent, const std::vector<Reserva
     return makeDayPanel(m_container, d, d == now, z, list, empty, &parent);
 }
 
+int ReservationsScreen::contentWidth() const
+{
+    return std::min(width(), kPageWidth) - 32;
+}
+
 bool ReservationsScreen::wide() const
 {
-    return width() - 32 >= 760 && m_view != rc::CalendarView::day;
+    return contentWidth() >= 760 && m_view != rc::CalendarView::day;
 }
 
 void ReservationsScreen::resizeEvent(QResizeEvent* event)
 {
+    // The page's content is at most 1100 wide, centred in a wider window.
+    const int side = 16 + std::max(0, width() - kPageWidth) / 2;
+    m_layout->setContentsMargins(side, 12, side, 0);
     QWidget::resizeEvent(event);
-    if (wide() != m_builtWide)
+    if (wide() != m_builtWide || (contentWidth() >= 600) != m_builtWideFilters)
         rebuild();
 }
 

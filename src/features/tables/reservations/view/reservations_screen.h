@@ -56,6 +56,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // The width of the page's content, inside its margins.
+    int contentWidth() const;
     bool wide() const;
     std::optional<QString> zone() const;
     void follow();
@@ -79,6 +81,7 @@ private:
     QWidget* m_filters = nullptr;
     QScrollArea* m_scroll = nullptr;
     bool m_builtWide = false;
+    bool m_builtWideFilters = true;
 };
 
 } // namespace tarlex::tables_screens
