@@ -19,6 +19,7 @@ using TestApplication = QCoreApplication;
 #include <string>
 #include <sys/prctl.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace {
@@ -56,8 +57,23 @@ void onFatalSignal(int signal)
             _exit(127);
         }
         if (child > 0) {
+            // gdb reading the symbols of a large test program on a loaded machine can take
+            // minutes: after a minute the stacks are given up, so that the crash still ends the
+            // test instead of holding the run until its time-out.
             int status = 0;
-            waitpid(child, &status, 0);
+            bool ended = false;
+            for (int tenths = 0; tenths < 600 && !ended; ++tenths) {
+                ended = waitpid(child, &status, WNOHANG) == child;
+                if (!ended) {
+                    const timespec tenth { 0, 100'000'000 };
+                    nanosleep(&tenth, nullptr);
+                }
+            }
+            if (!ended) {
+                writeText("*** no stacks from gdb within a minute\n");
+                kill(child, SIGKILL);
+                waitpid(child, &status, 0);
+            }
         }
     }
     writeText("*** the crashing thread:\n");
