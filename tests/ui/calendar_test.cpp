@@ -161,6 +161,65 @@ TEST(KCalendar, OutsideTheWindowNothingCanBeTappedButEnterPicks)
     EXPECT_EQ(feb.picked, QStringList { QStringLiteral("2026-02-03") });
 }
 
+// With a first and a last day, only the days between them can be tapped, walked to or picked
+// with the keyboard, and the months and years wholly outside them are not offered.
+TEST(KCalendar, OnlyTheDaysBetweenTheFirstAndTheLastCanBePicked)
+{
+    QWidget root;
+    applyTheme(root, TarlexTheme::build(TarlexSurface::light, false));
+    QStringList picked;
+    auto* cal = new KCalendar({ .selected = QStringLiteral("2026-05-20"),
+                                  .month = QStringLiteral("2026-05-01"),
+                                  .today = QStringLiteral("2026-05-20"),
+                                  .minYear = 2025,
+                                  .maxYear = 2041,
+                                  .firstDay = QStringLiteral("2026-05-20"),
+                                  .lastDay = QStringLiteral("2027-05-20"),
+                                  .onPicked = [&picked](const QString& key) { picked << key; } },
+        &root);
+    root.resize(420, 520);
+    cal->resize(420, 520);
+    root.show();
+    const auto button = [&](const QString& name) { return cal->findChild<QAbstractButton*>(name); };
+    const auto key = [&](Qt::Key k) {
+        QTest::keyClick(cal, k);
+        tarlex::test::drainEvents();
+    };
+    EXPECT_FALSE(button(QStringLiteral("date-day-2026-05-19"))->isEnabled());
+    EXPECT_TRUE(button(QStringLiteral("date-day-2026-05-20"))->isEnabled());
+    EXPECT_FALSE(button(QStringLiteral("date-prev"))->isEnabled()) << "April lies wholly before the first day";
+    key(Qt::Key_Left);
+    EXPECT_EQ(cal->cursor(), QStringLiteral("2026-05-20"));
+    QTest::mouseClick(button(QStringLiteral("date-day-2026-05-19")), Qt::LeftButton);
+    EXPECT_TRUE(picked.isEmpty());
+
+    for (int i = 0; i < 12; ++i)
+        key(Qt::Key_PageDown);
+    EXPECT_EQ(cal->month(), 5);
+    EXPECT_EQ(cal->year(), 2027);
+    EXPECT_FALSE(button(QStringLiteral("date-next"))->isEnabled());
+    EXPECT_TRUE(button(QStringLiteral("date-day-2027-05-20"))->isEnabled());
+    EXPECT_FALSE(button(QStringLiteral("date-day-2027-05-21"))->isEnabled());
+    key(Qt::Key_PageDown);
+    EXPECT_EQ(cal->month(), 5) << "June 2027 is not offered";
+    QTest::mouseClick(button(QStringLiteral("date-pick-year")), Qt::LeftButton);
+    tarlex::test::drainEvents();
+    EXPECT_FALSE(button(QStringLiteral("date-year-2025"))->isEnabled());
+    EXPECT_TRUE(button(QStringLiteral("date-year-2026"))->isEnabled());
+    EXPECT_TRUE(button(QStringLiteral("date-year-2027"))->isEnabled());
+    EXPECT_FALSE(button(QStringLiteral("date-year-2028"))->isEnabled());
+    QTest::mouseClick(button(QStringLiteral("date-year-2027")), Qt::LeftButton);
+    tarlex::test::drainEvents();
+    QTest::mouseClick(button(QStringLiteral("date-pick-month")), Qt::LeftButton);
+    tarlex::test::drainEvents();
+    EXPECT_TRUE(button(QStringLiteral("date-month-5"))->isEnabled());
+    EXPECT_FALSE(button(QStringLiteral("date-month-6"))->isEnabled());
+    QTest::mouseClick(button(QStringLiteral("date-month-5")), Qt::LeftButton);
+    tarlex::test::drainEvents();
+    QTest::mouseClick(button(QStringLiteral("date-day-2027-05-20")), Qt::LeftButton);
+    EXPECT_EQ(picked, QStringList { QStringLiteral("2027-05-20") });
+}
+
 } // namespace
 
 namespace {

@@ -206,6 +206,31 @@ QString KCalendar::clampToMonth(const QString& key) const
     return keyOf(QDate(m_y, m_m, std::min(day, date_segments::daysIn(m_m, m_y))));
 }
 
+bool KCalendar::withinDays(const QString& key) const
+{
+    // Day keys are zero-padded, so their text order is the order of the days.
+    if (m_options.firstDay && QString::compare(key, *m_options.firstDay) < 0)
+        return false;
+    return !(m_options.lastDay && QString::compare(key, *m_options.lastDay) > 0);
+}
+
+bool KCalendar::pickable(const QString& key) const
+{
+    const QDate date = dateOf(key);
+    return date.isValid() && inBounds(date.year()) && withinDays(key);
+}
+
+bool KCalendar::monthOffered(int year, int month) const
+{
+    if (!inBounds(year))
+        return false;
+    const QString first = keyOf(QDate(year, month, 1));
+    const QString last = keyOf(QDate(year, month, date_segments::daysIn(month, year)));
+    if (m_options.firstDay && QString::compare(last, *m_options.firstDay) < 0)
+        return false;
+    return !(m_options.lastDay && QString::compare(first, *m_options.lastDay) > 0);
+}
+
 QStringList KCalendar::visibleDays() const
 {
     const QDate first(m_y, m_m, 1);
@@ -246,11 +271,11 @@ void KCalendar::rebuild()
     const int nextYear = m_m == 12 ? m_y + 1 : m_y;
     m_prev = iconButton(rtl ? icons::chevronRight.codePoint : icons::chevronLeft.codePoint, texts.dateFieldPrevMonth(),
         "date-prev", m_body);
-    m_prev->setEnabled(days && inBounds(prevYear));
+    m_prev->setEnabled(days && monthOffered(prevYear, m_m == 1 ? 12 : m_m - 1));
     connect(m_prev, &QAbstractButton::clicked, this, [this] { shiftMonth(-1); });
     m_next = iconButton(rtl ? icons::chevronLeft.codePoint : icons::chevronRight.codePoint, texts.dateFieldNextMonth(),
         "date-next", m_body);
-    m_next->setEnabled(days && inBounds(nextYear));
+    m_next->setEnabled(days && monthOffered(nextYear, m_m == 12 ? 1 : m_m + 1));
     connect(m_next, &QAbstractButton::clicked, this, [this] { shiftMonth(1); });
     auto picker = [&](const QString& label, View view, const char* name) {
         const bool open = m_view == view;
@@ -326,7 +351,7 @@ void KCalendar::buildDays()
                 .bold = selected || today },
             this, m_body);
         cell->setObjectName(QStringLiteral("date-day-") + key);
-        cell->setEnabled(inBounds(date.year()));
+        cell->setEnabled(pickable(key));
         connect(cell, &QAbstractButton::clicked, this, [this, key] {
             if (m_options.onPicked) {
                 m_options.onPicked(key);
@@ -359,6 +384,7 @@ void KCalendar::buildGrid(View view)
             { .selected = current, .numeric = !months }, this, inner);
         cell->setObjectName(
             (months ? QStringLiteral("date-month-") : QStringLiteral("date-year-")) + QString::number(value));
+        cell->setEnabled(months ? monthOffered(m_y, value) : monthOffered(value, 1) || monthOffered(value, 12));
         connect(cell, &QAbstractButton::clicked, this, [this, months, value] {
             (months ? m_m : m_y) = value;
             m_cursor = clampToMonth(m_cursor);
@@ -395,7 +421,7 @@ void KCalendar::shiftMonth(int delta)
         month = 12;
         --year;
     }
-    if (!inBounds(year)) {
+    if (!monthOffered(year, month)) {
         return;
     }
     m_y = year;
@@ -407,7 +433,7 @@ void KCalendar::shiftMonth(int delta)
 void KCalendar::moveCursor(int days)
 {
     const QDate next = dateOf(m_cursor).addDays(days);
-    if (!inBounds(next.year())) {
+    if (!inBounds(next.year()) || !withinDays(keyOf(next))) {
         return;
     }
     m_cursor = keyOf(next);
@@ -445,7 +471,7 @@ void KCalendar::keyPressEvent(QKeyEvent* event)
     case Qt::Key_Return:
     case Qt::Key_Enter:
     case Qt::Key_Space:
-        if (m_options.onPicked) {
+        if (m_options.onPicked && withinDays(m_cursor)) {
             m_options.onPicked(m_cursor);
         }
         break;
@@ -481,7 +507,8 @@ void KCalendar::showEvent(QShowEvent* event)
 }
 
 void showDateCalendar(QWidget* context, bool clearable, const QString& month, const std::optional<QString>& selected,
-    const QString& today, std::function<void(std::optional<QString>)> done)
+    const QString& today, std::function<void(std::optional<QString>)> done, const std::optional<QString>& firstDay,
+    const std::optional<QString>& lastDay)
 {
     const int year = dateOf(today).year();
     AdaptiveSheetOptions options;
@@ -493,6 +520,8 @@ void showDateCalendar(QWidget* context, bool clearable, const QString& month, co
             .today = today,
             .minYear = year - 1,
             .maxYear = year + 15,
+            .firstDay = firstDay,
+            .lastDay = lastDay,
             .onPicked = [&sheet](const QString& key) { sheet.close(QVariant(key)); } };
         if (clearable) {
             calendar.onClear = [&sheet] { sheet.close(QVariant(QString())); };

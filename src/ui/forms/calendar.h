@@ -21,6 +21,10 @@ struct KCalendarOptions {
     QString today {};
     int minYear = 2000;
     int maxYear = 2100;
+    // When given, the first and last day keys that may be picked; the days around them are
+    // shown but cannot be chosen, and the months wholly outside them are not offered.
+    std::optional<QString> firstDay {};
+    std::optional<QString> lastDay {};
     std::function<void(const QString&)> onPicked {};
     // When given, a clear button is shown.
     std::function<void()> onClear {};
@@ -60,6 +64,11 @@ private:
     void moveCursor(int days);
     QString clampToMonth(const QString& key) const;
     bool inBounds(int year) const { return year >= m_options.minYear && year <= m_options.maxYear; }
+    // Whether `key` lies between the first and the last day; whether it may be tapped (inside
+    // the years too); and whether some day of the month may be.
+    bool withinDays(const QString& key) const;
+    bool pickable(const QString& key) const;
+    bool monthOffered(int year, int month) const;
 
     KCalendarOptions m_options;
     int m_y = 2000;
@@ -75,8 +84,10 @@ private:
 };
 
 // Opens the calendar in a sheet; `done` gets the picked day key, the empty text for the clear
-// button, or none when the sheet was dismissed. The years run from last year to 15 ahead.
+// button, or none when the sheet was dismissed. The years run from last year to 15 ahead, and
+// only the days from `firstDay` to `lastDay` may be picked when they are given.
 void showDateCalendar(QWidget* context, bool clearable, const QString& month, const std::optional<QString>& selected,
-    const QString& today, std::function<void(std::optional<QString>)> done);
+    const QString& today, std::function<void(std::optional<QString>)> done,
+    const std::optional<QString>& firstDay = std::nullopt, const std::optional<QString>& lastDay = std::nullopt);
 
 } // namespace tarlex::ui

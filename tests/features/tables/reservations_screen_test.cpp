@@ -9,10 +9,12 @@
 #include "ui/container_scope.h"
 #include "ui/controls/adaptive_sheet.h"
 #include "ui/controls/text_field.h"
+#include "ui/forms/calendar.h"
 
 #include "support/event_loop.h"
 #include "support/screen_grab.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QLabel>
 #include <QScrollArea>
@@ -119,6 +121,32 @@ TEST_F(Booking, AFormBooksTheTableAndRefusesAnOverlapUntilTheTimeIsFree)
     f->save();
     settle();
     EXPECT_EQ(results, (std::vector<bool> { true, true })) << "touching times do not overlap";
+}
+
+// The day picker offers today up to the same day a year on, and a day picked there is taken.
+TEST_F(Booking, TheDayPickerOffersTodayToTheSameDayAYearOn)
+{
+    ReservationForm* f = open({ t1, std::nullopt, std::nullopt });
+    ASSERT_NE(f, nullptr);
+    QTest::mouseClick(f->findChild<QAbstractButton*>(QStringLiteral("reservation-day")), Qt::LeftButton);
+    settle();
+    ui::KCalendar* calendar = w.window.findChild<ui::KCalendar*>();
+    ASSERT_NE(calendar, nullptr);
+    const auto day = [&](const char* key) {
+        return calendar->findChild<QAbstractButton*>(QStringLiteral("date-day-") + QString::fromLatin1(key));
+    };
+    EXPECT_FALSE(day("2026-12-13")->isEnabled()) << "yesterday";
+    EXPECT_TRUE(day("2026-12-14")->isEnabled());
+    for (int i = 0; i < 12; ++i) {
+        QTest::keyClick(calendar, Qt::Key_PageDown);
+        settle();
+    }
+    EXPECT_TRUE(day("2027-12-14")->isEnabled());
+    EXPECT_FALSE(day("2027-12-15")->isEnabled()) << "more than a year on";
+    QTest::mouseClick(day("2027-12-14"), Qt::LeftButton);
+    settle();
+    EXPECT_TRUE(
+        f->findChild<QAbstractButton*>(QStringLiteral("reservation-day"))->text().contains(QStringLiteral("2027")));
 }
 
 TEST_F(Booking, TheFormStartsFromTodayAndKeepsAReservationsOwnValues)

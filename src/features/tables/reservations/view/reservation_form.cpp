@@ -344,14 +344,16 @@ void ReservationForm::pickDay()
         initial = now;
     const QString last = reservation_calendar::addMonths(now, 12);
     QPointer<ReservationForm> alive(this);
-    ui::showDateCalendar(this, false, initial.left(8) + QStringLiteral("01"), initial, now,
+    // Only today up to the same day a year on can be booked.
+    ui::showDateCalendar(
+        this, false, initial.left(8) + QStringLiteral("01"), initial, now,
         [alive, now, last](std::optional<QString> picked) {
-            // Only today up to the same day a year on can be booked.
             if (!alive || !picked || picked->isEmpty() || QString::compare(*picked, now) < 0
                 || QString::compare(*picked, last) > 0)
                 return;
             alive->setDay(*picked);
-        });
+        },
+        now, last);
 }
 
 void ReservationForm::pickTime()
