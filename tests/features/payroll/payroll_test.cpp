@@ -21,6 +21,7 @@
 #include "platform/printing/print_labels.h"
 #include "platform/printing/printer_settings.h"
 #include "platform/printing/printing_providers.h"
+#include "ui/controls/notices.h"
 #include "ui/controls/text_field.h"
 #include "ui/customers/segmented_choice.h"
 
@@ -30,6 +31,7 @@
 #include "support/spooler_runner.h"
 
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -72,6 +74,14 @@ void typeInto(QWidget& root, const QString& field, const QString& text)
     input->lineEdit()->clear();
     QTest::keyClicks(input->lineEdit(), text);
     drainEvents();
+}
+
+QString noticeText(const QWidget& window)
+{
+    drainEvents();
+    QWidget* pill = ui::notice_detail::shownPill(window);
+    auto* label = pill ? pill->findChild<QLabel*>(QStringLiteral("notice-message")) : nullptr;
+    return label ? label->text() : QString();
 }
 
 EmployeeRow employeeRow(const char* id, const char* currency, int64_t salary, bool active = true)
@@ -213,9 +223,12 @@ TEST(PayrollScreens, AnEmployeesMonthFromEntriesToThePrintedSlip)
     dollars.baseSalaryMinor = 45000;
     const QString lana = office.payroll().saveEmployee(dollars);
 
-    const auto record = [&](const EmployeeRow& employee, const char* type, const QString& amount, const char* reason) {
-        showEntrySheet(overview, employee, container.read(payrollRepositoryProvider));
+    // From the overview, the employee is chosen first; the notice names the entry and the employee.
+    const auto record = [&](const EmployeeRow& employee, const char* type, const char* shownAs, const QString& amount,
+                            const char* reason) {
+        recordEntryForAnyone(overview, container, { employee });
         drainEvents();
+        click(shown(overviewWindow.window, QStringLiteral("pick-") + employee.id));
         auto* form = shown<EntryForm>(overviewWindow.window);
         ASSERT_NE(form, nullptr);
         form->setType(QString::fromLatin1(type));
@@ -225,10 +238,12 @@ TEST(PayrollScreens, AnEmployeesMonthFromEntriesToThePrintedSlip)
         EXPECT_TRUE(
             tarlex::test::processEventsUntil([&] { return shown<EntryForm>(overviewWindow.window) == nullptr; }, 5000))
             << "a saved entry closes the sheet";
+        EXPECT_EQ(noticeText(overviewWindow.window),
+            QString::fromLatin1(shownAs) + QStringLiteral(" recorded for ") + employee.name + QLatin1Char('.'));
     };
-    record(karwan, "advance", QStringLiteral("100000"), "Rent help");
-    record(karwan, "bonus", QStringLiteral("50000"), "Eid");
-    record(*office.payroll().employee(lana), "penalty", QStringLiteral("25.50"), "Late");
+    record(karwan, "advance", "Advance", QStringLiteral("100000"), "Rent help");
+    record(karwan, "bonus", "Bonus", QStringLiteral("50000"), "Eid");
+    record(*office.payroll().employee(lana), "penalty", "Deduction", QStringLiteral("25.50"), "Late");
     tarlex::test::processEventsUntil(
         [&] { return overview->shown()->lines.size() == 2 && overview->shown()->toPay().size() == 2; }, 5000);
     ASSERT_EQ(overview->shown()->lines.size(), 2u);
@@ -246,19 +261,27 @@ TEST(PayrollScreens, AnEmployeesMonthFromEntriesToThePrintedSlip)
     drainEvents();
     ASSERT_NE(shown<PayBody>(detailWindow.window), nullptr);
     click(shown(detailWindow.window, QStringLiteral("form-save")));
+    EXPECT_EQ(noticeText(detailWindow.window), QStringLiteral("Wage for Karwan Aziz (March 2026) paid out."));
     const std::vector<SalaryPayoutRow> paid = office.payroll().payouts(karwan.id);
     ASSERT_EQ(paid.size(), 1u);
     EXPECT_EQ(paid[0].monthYear, QStringLiteral("2026-03"));
     EXPECT_EQ(paid[0].netMinor, 700000);
     EXPECT_EQ(office.payroll().entriesOfPayout(paid[0].id).size(), 2u);
-    try {
-        office.payroll().payout(karwan.id, QStringLiteral("2026-03"));
-        ADD_FAILURE() << "a month was paid twice";
-    } catch (const PayrollException& e) {
-        const AppLocalizations en = lookupAppLocalizations(AppLocale::fromTag(QStringLiteral("en")));
-        EXPECT_EQ(payrollMessageFor(en, std::current_exception(), payrollMonthText(en, QStringLiteral("2026-03"))),
-            QStringLiteral("March 2026 has already been paid out."));
-    }
+    tarlex::test::processEventsUntil([&] { return shown<PayBody>(detailWindow.window) == nullptr; }, 5000);
+    // A second payout of the month (a pay sheet still open from before the first one, say) is
+    // refused on the sheet, which stays open; nothing more is booked.
+    const std::shared_ptr<const PayrollDetail> before = container.read(payrollDetailProvider(karwan.id)).value();
+    ASSERT_TRUE(before);
+    PayrollLine again = before->line;
+    showPaySheet(detail, again, QStringLiteral("2026-03"), container.read(payrollRepositoryProvider));
+    drainEvents();
+    ASSERT_NE(shown<PayBody>(detailWindow.window), nullptr);
+    click(shown(detailWindow.window, QStringLiteral("form-save")));
+    EXPECT_EQ(noticeText(detailWindow.window), QStringLiteral("March 2026 has already been paid out."));
+    EXPECT_NE(shown<PayBody>(detailWindow.window), nullptr);
+    EXPECT_EQ(office.payroll().payouts(karwan.id).size(), 1u);
+    click(shown(detailWindow.window, QStringLiteral("form-cancel")));
+    tarlex::test::processEventsUntil([&] { return shown<PayBody>(detailWindow.window) == nullptr; }, 5000);
     tarlex::test::processEventsUntil(
         [&] { return shown(detailWindow.window, QStringLiteral("month-already-paid")) != nullptr; }, 5000);
     EXPECT_NE(shown(detailWindow.window, QStringLiteral("month-already-paid")), nullptr);
@@ -298,6 +321,7 @@ TEST(PayrollScreens, AnEmployeesMonthFromEntriesToThePrintedSlip)
     EXPECT_TRUE(text.contains(QStringLiteral("Karwan Aziz"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Rent help"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Eid"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("March 2026"))) << text.toStdString();
 }
 
 TEST(PayrollScreens, GrabsInArabic)

@@ -386,7 +386,7 @@ void PayrollDetailScreen::addEntry()
                 return;
             const AppLocalizations t = ui::catalogueOf(self);
             ui::showNotice(
-                self, t.payrollEntryRecorded(payrollTypeLabel(t, *type), employee.name), ui::NoticeKind::success);
+                self, t.payrollEntryRecorded(employee.name, payrollTypeLabel(t, *type)), ui::NoticeKind::success);
         });
 }
 
@@ -404,8 +404,8 @@ void PayrollDetailScreen::pay()
             const AppLocalizations t = ui::catalogueOf(self);
             const QString monthText = payrollMonthText(t, month);
             ui::showNotice(self,
-                outcome->result.netPayableMinor <= 0 ? t.payrollPayoutDoneRest(line.employee.name, monthText)
-                                                     : t.payrollPayoutDone(line.employee.name, monthText),
+                outcome->result.netPayableMinor <= 0 ? t.payrollPayoutDoneRest(monthText, line.employee.name)
+                                                     : t.payrollPayoutDone(monthText, line.employee.name),
                 ui::NoticeKind::success);
         });
 }

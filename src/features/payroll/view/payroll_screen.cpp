@@ -407,7 +407,7 @@ void recordEntryForAnyone(QWidget* context, state::ProviderContainer& container,
                 if (!alive || !type)
                     return;
                 const AppLocalizations texts = ui::catalogueOf(alive);
-                ui::showNotice(alive, texts.payrollEntryRecorded(payrollTypeLabel(texts, *type), employee.name),
+                ui::showNotice(alive, texts.payrollEntryRecorded(employee.name, payrollTypeLabel(texts, *type)),
                     ui::NoticeKind::success);
             });
     });
