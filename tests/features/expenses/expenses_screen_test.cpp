@@ -1,5 +1,6 @@
 #include "back_office_fixture.h"
 
+#include "core/subscription.h"
 #include "data/repositories/expense_repository.h"
 #include "data/repositories/shift_repository.h"
 #include "features/expenses/view/expense_sheet.h"
@@ -7,7 +8,9 @@
 #include "features/expenses/view/expense_widgets.h"
 #include "features/expenses/view/expenses_screen.h"
 #include "features/expenses/view/manage_categories_sheet.h"
+#include "features/shifts/state/shift_figures.h"
 #include "features/staff/staff_widgets.h"
+#include "ui/controls/notices.h"
 #include "ui/controls/text_field.h"
 
 #include "support/event_loop.h"
@@ -53,6 +56,14 @@ void typeInto(QWidget& root, const QString& field, const QString& text)
     input->lineEdit()->clear();
     QTest::keyClicks(input->lineEdit(), text);
     drainEvents();
+}
+
+QString noticeText(const QWidget& window)
+{
+    drainEvents();
+    QWidget* pill = ui::notice_detail::shownPill(window);
+    auto* label = pill ? pill->findChild<QLabel*>(QStringLiteral("notice-message")) : nullptr;
+    return label ? label->text() : QString();
 }
 
 struct ScreenWindow {
@@ -104,8 +115,22 @@ TEST(ExpensesScreen, RecordsADrawerExpenseInTheOpenShiftAndRefusesOneAfterItClos
     click(shown(view.w.window, QStringLiteral("date-yesterday")));
     EXPECT_EQ(form->day(), QStringLiteral("2026-03-17"));
     click(shown(view.w.window, QStringLiteral("form-save")));
-    const std::vector<DrawerOutflow> outflows = office.store.shifts().expensesForShift(shift, std::nullopt);
-    ASSERT_EQ(outflows.size(), 1u);
+    // The shift's own figures, as its screens read them, count the expense against the drawer.
+    Subscription figures
+        = office.store.container.listen(shifts::shiftFiguresProvider(shift), [](const auto*, const auto&) {});
+    const auto drawerIqd = [&]() -> std::optional<CashExpectation> {
+        const auto value = office.store.container.read(shifts::shiftFiguresProvider(shift));
+        if (!value.hasValue() || !value.value())
+            return std::nullopt;
+        for (const CashExpectation& line : value.value()->drawer) {
+            if (line.currencyCode == QStringLiteral("IQD"))
+                return line;
+        }
+        return std::nullopt;
+    };
+    ASSERT_TRUE(
+        tarlex::test::processEventsUntil([&] { return drawerIqd() && drawerIqd()->expensesMinor == 2500; }, 5000));
+    EXPECT_EQ(drawerIqd()->expectedMinor, 10000 - 2500);
     const std::vector<ExpenseRow> saved
         = office.expenses().between(QStringLiteral("2026-03-17"), QStringLiteral("2026-03-17"));
     ASSERT_EQ(saved.size(), 1u);
@@ -120,7 +145,23 @@ TEST(ExpensesScreen, RecordsADrawerExpenseInTheOpenShiftAndRefusesOneAfterItClos
     EXPECT_NE(shown(view.w.window, QStringLiteral("expense-") + saved[0].id), nullptr);
     tarlex::testing::saveScreenGrab(view.w.window, QStringLiteral("expenses-screen-en"));
 
+    // A sheet opened while the shift was open and saved after it closed is refused in the
+    // writing transaction, with the sheet's own text, and the closed shift's figures stay.
+    view.screen->openSheet();
+    drainEvents();
+    auto* stale = shown<ExpenseForm>(view.w.window);
+    ASSERT_NE(stale, nullptr);
+    ASSERT_TRUE(stale->drawer());
+    typeInto(view.w.window, QStringLiteral("amount-IQD"), QStringLiteral("900"));
+    click(shown(view.w.window, QStringLiteral("cat-key:repair")));
     office.store.shifts().closeShift(shift, { { QStringLiteral("IQD"), 7500, 7500, 0 } }, QString());
+    drainEvents();
+    click(shown(view.w.window, QStringLiteral("form-save")));
+    EXPECT_EQ(noticeText(view.w.window), QStringLiteral("Open a shift first — the cash comes out of it."));
+    EXPECT_NE(shown<ExpenseForm>(view.w.window), nullptr) << "a refused expense keeps its sheet open";
+    EXPECT_EQ(office.expenses().between(QStringLiteral("2026-03-18"), QStringLiteral("2026-03-18")).size(), 0u);
+    click(shown(view.w.window, QStringLiteral("form-cancel")));
+    tarlex::test::processEventsUntil([&] { return shown<ExpenseForm>(view.w.window) == nullptr; }, 5000);
     ExpenseDraft late;
     late.categoryKey = QStringLiteral("other");
     late.currencyCode = QStringLiteral("IQD");
