@@ -115,7 +115,8 @@ void ManageCategoriesBody::reset()
 void ManageCategoriesBody::save(const ExpenseCategoryRow& row)
 {
     const QString name = m_name->text().trimmed();
-    if (name.isEmpty() || m_busy)
+    // A second press queued behind the first finds the row out of rename mode: it writes nothing.
+    if (name.isEmpty() || m_busy || m_editingId != row.id)
         return;
     if (name == row.name) {
         reset();
@@ -143,7 +144,7 @@ void ManageCategoriesBody::save(const ExpenseCategoryRow& row)
 
 void ManageCategoriesBody::archive(const ExpenseCategoryRow& row)
 {
-    if (m_busy)
+    if (m_busy || m_archivingId != row.id)
         return;
     m_busy = true;
     rebuild();

@@ -215,13 +215,10 @@ PayslipScreen::PayslipScreen(
     setObjectName(QStringLiteral("payslip-screen"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto* subscriber = new ui::ProviderSubscriber(
+    m_subscriber = new ui::ProviderSubscriber(
         container, [this] { rebuild(); }, this);
-    subscriber->watch(shell::payrollAvailableProvider);
-    subscriber->watch(payslipProvider(m_payoutId));
-    const auto slip = container.read(payslipProvider(m_payoutId));
-    if (slip.hasValue() && slip.value())
-        subscriber->watch(payoutPayerNameProvider(slip.value()->payout.paidByUserId.value_or(QString())));
+    m_subscriber->watch(shell::payrollAvailableProvider);
+    m_subscriber->watch(payslipProvider(m_payoutId));
     rebuild();
 }
 
@@ -262,6 +259,11 @@ void PayslipScreen::rebuild()
         options.slivers = ui::fillSlivers(missing);
     } else {
         PayslipValue slip = value.value();
+        // The payer is known once the slip is: its name is followed from then on.
+        if (!m_payerWatched) {
+            m_payerWatched = true;
+            m_subscriber->watch(payoutPayerNameProvider(slip->payout.paidByUserId.value_or(QString())));
+        }
         if (slip->employee)
             options.subtitle = slip->employee->name;
         options.primaryAction = ui::KPageAction { t.commonPrint(), kPrintIcon,
