@@ -2,6 +2,7 @@
 
 #include "data/repositories/expense_repository.h"
 #include "features/expenses/view/expense_sheet.h"
+#include "features/expenses/view/expense_widgets.h"
 #include "l10n/gen/app_localizations.h"
 #include "ui/catalogue.h"
 #include "ui/controls/adaptive_sheet.h"
@@ -257,6 +258,7 @@ QWidget* ManageCategoriesBody::rowCard(const ExpenseCategoryRow& row, QWidget* p
         name->setObjectName(QStringLiteral("category-title"));
         name->setMinimumWidth(40);
         name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        alignToReadingStart(name, card);
         buttons->addWidget(name, 1);
         buttons->addWidget(sheetButton(QStringLiteral("category-rename"), t.expensesCategoryRename(),
             ui::AppButtonVariant::tertiary, later(&ManageCategoriesBody::startRename), card));

@@ -1,5 +1,6 @@
 #include "features/payroll/view/pay_sheet.h"
 
+#include "features/expenses/view/expense_widgets.h"
 #include "features/payroll/state/payroll_bits.h"
 #include "features/payroll/view/payroll_breakdown.h"
 #include "l10n/gen/app_localizations.h"
@@ -34,7 +35,9 @@ PayBody::PayBody(PayrollLine line, QString month, std::shared_ptr<PayrollReposit
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
-    column->addWidget(ui::plainTextLabel(m_line.employee.name, theme.text().titleMedium, this));
+    QLabel* name = ui::plainTextLabel(m_line.employee.name, theme.text().titleMedium, this);
+    expenses::alignToReadingStart(name, this);
+    column->addWidget(name);
     column->addWidget(new PayrollBreakdown(m_line.result, std::nullopt, this));
     auto* hint = new PayrollNote(ui::StatusTone::info, t.payrollPayConfirmHint(), nullptr, this);
     hint->setObjectName(QStringLiteral("pay-hint"));

@@ -6,6 +6,7 @@
 #include "core/state/provider_container.h"
 #include "data/providers/payroll_repository_provider.h"
 #include "data/repositories/payroll_repository.h"
+#include "features/expenses/view/expense_widgets.h"
 #include "features/payroll/state/payroll_bits.h"
 #include "features/payroll/view/employee_form_sheet.h"
 #include "features/payroll/view/entry_sheet.h"
@@ -64,6 +65,7 @@ QLabel* mutedLine(const QString& text, QWidget* parent)
     const ui::TarlexTheme& theme = ui::themeOf(parent);
     QLabel* label = ui::plainTextLabel(text, theme.text().bodySmall.withColor(theme.palette().mutedForeground), parent);
     label->setWordWrap(true);
+    expenses::alignToReadingStart(label, parent);
     return label;
 }
 

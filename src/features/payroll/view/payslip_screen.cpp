@@ -7,6 +7,7 @@
 #include "data/providers/store_repository_provider.h"
 #include "data/repositories/payroll_repository.h"
 #include "data/repositories/store_repository.h"
+#include "features/expenses/view/expense_widgets.h"
 #include "features/payroll/state/payroll_bits.h"
 #include "features/payroll/state/payroll_providers.h"
 #include "features/payroll/view/payroll_breakdown.h"
@@ -28,6 +29,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include <chrono>
@@ -181,11 +183,14 @@ QWidget* buildPayslipSheet(const PayslipData& slip, const std::optional<QString>
                 label += QStringLiteral(" · ") + *entry.reason;
             QLabel* name = ui::plainTextLabel(label, theme.text().bodyMedium, row);
             name->setWordWrap(true);
+            expenses::alignToReadingStart(name, row);
             texts->addWidget(name);
             QLabel* day = ui::plainTextLabel(formatDay(QVariant(entry.createdAt), tag, slip.timeZone),
                 theme.text().bodySmall.withColor(theme.palette().mutedForeground), row);
             day->setLayoutDirection(Qt::LeftToRight);
-            texts->addWidget(day, 0, Qt::AlignLeading);
+            // A layout aligns a widget by the widget's own direction: the day, written left to
+            // right, is placed at the slip's reading start explicitly.
+            texts->addWidget(day, 0, QStyle::visualAlignment(row->layoutDirection(), Qt::AlignLeft));
             line->addLayout(texts, 1);
             ui::MoneyTextOptions money;
             money.minor = entry.amountMinor;
