@@ -18,6 +18,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -66,9 +67,18 @@ QString noticeText(const QWidget& window)
     return label ? label->text() : QString();
 }
 
+// The expense as the screen's list shows it, none when it is not listed.
+const ExpenseListItem* listed(QWidget& root, const QString& expenseId)
+{
+    auto* list = shown<ExpenseListView>(root, QStringLiteral("expense-list"));
+    if (!list)
+        return nullptr;
+    return list->listModel().itemAt(list->listModel().rowOfExpense(expenseId));
+}
+
 struct ScreenWindow {
-    ScreenWindow(BackOfficeStore& office, const char* tag = "en")
-        : w(tag, QSize(1100, 900))
+    ScreenWindow(BackOfficeStore& office, const char* tag = "en", QSize size = QSize(1100, 900))
+        : w(tag, size)
     {
         auto* layout = new QVBoxLayout(&w.window);
         layout->setContentsMargins(0, 0, 0, 0);
@@ -137,12 +147,10 @@ TEST(ExpensesScreen, RecordsADrawerExpenseInTheOpenShiftAndRefusesOneAfterItClos
     EXPECT_EQ(saved[0].amountMinor, 2500);
     EXPECT_EQ(saved[0].shiftId, shift);
     tarlex::test::processEventsUntil(
-        [&] {
-            return shown(view.w.window, QStringLiteral("expense-") + saved[0].id) != nullptr
-                && shown<ExpenseForm>(view.w.window) == nullptr;
-        },
+        [&] { return listed(view.w.window, saved[0].id) != nullptr && shown<ExpenseForm>(view.w.window) == nullptr; },
         5000);
-    EXPECT_NE(shown(view.w.window, QStringLiteral("expense-") + saved[0].id), nullptr);
+    ASSERT_NE(listed(view.w.window, saved[0].id), nullptr);
+    EXPECT_EQ(listed(view.w.window, saved[0].id)->line, QStringLiteral("From the drawer · Sara"));
     tarlex::testing::saveScreenGrab(view.w.window, QStringLiteral("expenses-screen-en"));
 
     // A sheet opened while the shift was open and saved after it closed is refused in the
@@ -196,7 +204,20 @@ TEST(ExpensesScreen, VoidsAnExpenseWhichStaysInItsDayStruckThrough)
     ScreenWindow view(office);
     ASSERT_TRUE(view.screen->shown());
     EXPECT_EQ(view.screen->shown()->total, 41500);
-    view.screen->voidExpense(*office.expenses().byId(id));
+    // The row's painted menu button opens its menu; "Void" opens the void sheet.
+    auto* list = shown<ExpenseListView>(view.w.window, QStringLiteral("expense-list"));
+    ASSERT_NE(list, nullptr);
+    const QRect button = list->menuRect(list->listModel().rowOfExpense(id));
+    ASSERT_FALSE(button.isEmpty());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, button.center());
+    drainEvents();
+    auto* menu = list->findChild<QMenu*>(QStringLiteral("expense-menu"));
+    ASSERT_NE(menu, nullptr);
+    auto* voiding = menu->findChild<QAction*>(QStringLiteral("void"));
+    ASSERT_NE(voiding, nullptr);
+    EXPECT_NE(menu->findChild<QAction*>(QStringLiteral("repeat")), nullptr);
+    voiding->trigger();
+    menu->close();
     drainEvents();
     auto* form = shown<ExpenseVoidForm>(view.w.window);
     ASSERT_NE(form, nullptr);
@@ -208,10 +229,13 @@ TEST(ExpensesScreen, VoidsAnExpenseWhichStaysInItsDayStruckThrough)
     EXPECT_EQ(voided->voidReasonKey, QStringLiteral("duplicate"));
     tarlex::test::processEventsUntil([&] { return view.screen->shown()->total == 1500; }, 5000);
     EXPECT_EQ(view.screen->shown()->total, 1500);
-    QWidget* tile = shown(view.w.window, QStringLiteral("expense-") + id);
+    tarlex::test::processEventsUntil(
+        [&] { return listed(view.w.window, id) && listed(view.w.window, id)->voided; }, 5000);
+    const ExpenseListItem* tile = listed(view.w.window, id);
     ASSERT_NE(tile, nullptr) << "a voided expense stays in its day";
-    EXPECT_NE(shown(*tile, QStringLiteral("expense-voided")), nullptr);
-    EXPECT_EQ(shown(*tile, QStringLiteral("expense-menu-") + id), nullptr) << "a voided expense has no menu";
+    EXPECT_TRUE(tile->voided);
+    EXPECT_EQ(tile->line, QStringLiteral("Voided · Recorded twice"));
+    EXPECT_FALSE(tile->menu) << "a voided expense has no menu";
     EXPECT_EQ(view.screen->shown()->usedCategoryRefs, (std::vector<QString> { QStringLiteral("key:water") }));
 }
 
@@ -224,7 +248,8 @@ TEST(ExpensesScreen, RightsDecideTheActionsAndTheRepositoryChecksThemAgain)
     const ExpenseRights rights = view.screen->rights();
     EXPECT_FALSE(rights.record || rights.voiding || rights.manageCategories);
     EXPECT_EQ(shown(view.w.window, QStringLiteral("kpage-primary")), nullptr);
-    EXPECT_EQ(shown(view.w.window, QStringLiteral("expense-menu-") + id), nullptr);
+    ASSERT_NE(listed(view.w.window, id), nullptr);
+    EXPECT_FALSE(listed(view.w.window, id)->menu);
     EXPECT_EQ(shown(view.w.window, QStringLiteral("manage-categories")), nullptr);
     EXPECT_THROW(office.expenses().voidExpense(id, QStringLiteral("duplicate")), ExpenseException);
     EXPECT_THROW(office.expenses().saveCategory(QStringLiteral("Tea")), ExpenseException);
@@ -274,6 +299,8 @@ TEST(ExpensesScreen, GrabsInArabicAndEnglish)
         saveExpense(office, "rent", "2026-03-18", 250000, QStringLiteral("March rent"));
         saveExpense(office, "power", "2026-03-17", 60000, QStringLiteral("Generator, 10 A"));
         saveExpense(office, "transport", "2026-03-17", 7500);
+        office.expenses().voidExpense(
+            saveExpense(office, "water", "2026-03-16", 1200, QStringLiteral("Tanker")), QStringLiteral("wrong_amount"));
         ExpenseDraft foreign;
         foreign.categoryKey = QStringLiteral("internet");
         foreign.currencyCode = QStringLiteral("EUR");
@@ -282,7 +309,7 @@ TEST(ExpensesScreen, GrabsInArabicAndEnglish)
         office.expenses().createExpense(foreign);
         const QString shift = office.store.openShift({ { QStringLiteral("IQD"), 10000 } });
         (void)shift;
-        ScreenWindow view(office, tag);
+        ScreenWindow view(office, tag, QSize(1100, 1300));
         tarlex::testing::saveScreenGrab(view.w.window, QStringLiteral("expenses-screen-") + QString::fromLatin1(tag));
         view.screen->openSheet();
         drainEvents();
