@@ -239,6 +239,75 @@ TEST(ExpensesScreen, VoidsAnExpenseWhichStaysInItsDayStruckThrough)
     EXPECT_EQ(view.screen->shown()->usedCategoryRefs, (std::vector<QString> { QStringLiteral("key:water") }));
 }
 
+// The screen's periods against seeded expenses: the wording, the navigation and the totals
+// of a month, the month before, a week and a custom range, and a range that is refused.
+TEST(ExpensesScreen, PeriodsShowTheirTotalsWordingAndNavigation)
+{
+    BackOfficeStore office;
+    saveExpense(office, "rent", "2026-03-18", 100); // today, a Wednesday
+    saveExpense(office, "rent", "2026-03-14", 1000); // this week's Saturday
+    saveExpense(office, "rent", "2026-03-13", 500); // last week's Friday
+    saveExpense(office, "power", "2026-03-02", 2000);
+    saveExpense(office, "rent", "2026-02-20", 3000);
+    saveExpense(office, "rent", "2026-02-10", 40);
+    office.expenses().voidExpense(saveExpense(office, "repair", "2026-03-15", 77777), QStringLiteral("duplicate"));
+    ScreenWindow view(office);
+    const auto labelText = [&](const char* key) {
+        auto* label = shown<QLabel>(view.w.window, QString::fromLatin1(key));
+        return label ? label->text() : QString();
+    };
+    const auto settled = [&](int64_t total) {
+        return tarlex::test::processEventsUntil(
+            [&] { return view.screen->shown() && view.screen->shown()->total == total; }, 5000);
+    };
+    const auto enabled = [&](const char* key) {
+        QWidget* button = shown(view.w.window, QString::fromLatin1(key));
+        return button && button->isEnabled();
+    };
+
+    ASSERT_TRUE(settled(3600));
+    EXPECT_EQ(labelText("expense-total-label"), QStringLiteral("Expenses this month"));
+    EXPECT_EQ(labelText("period-title"), QStringLiteral("March 2026"));
+    EXPECT_EQ(view.screen->shown()->previousTotal, 3040);
+    EXPECT_FALSE(enabled("month-next")) << "the current month has no next one";
+
+    click(shown(view.w.window, QStringLiteral("month-prev")));
+    ASSERT_TRUE(settled(3040));
+    EXPECT_EQ(labelText("expense-total-label"), QStringLiteral("Expenses in February 2026"));
+    EXPECT_TRUE(enabled("month-next"));
+
+    // A filter is dropped with the period.
+    click(shown(view.w.window, QStringLiteral("expense-filter-key:rent")));
+    EXPECT_EQ(view.screen->filter(), QStringLiteral("key:rent"));
+    click(shown(view.w.window, QStringLiteral("period-week")));
+    ASSERT_TRUE(settled(1100));
+    EXPECT_FALSE(view.screen->filter());
+    EXPECT_EQ(view.screen->shown()->resolvedPeriod.first, QStringLiteral("2026-03-14"));
+    EXPECT_EQ(view.screen->shown()->resolvedPeriod.last, QStringLiteral("2026-03-20"));
+    EXPECT_EQ(view.screen->shown()->previousTotal, 500);
+    EXPECT_EQ(labelText("expense-total-label"), QStringLiteral("Expenses this week"));
+    EXPECT_FALSE(enabled("month-next")) << "the current week has no next one";
+
+    click(shown(view.w.window, QStringLiteral("period-custom")));
+    ASSERT_TRUE(tarlex::test::processEventsUntil(
+        [&] { return view.screen->shown() && view.screen->shown()->resolvedPeriod.kind == QStringLiteral("custom"); },
+        5000));
+    EXPECT_EQ(view.screen->query().from, QStringLiteral("2026-03-12")) << "custom starts with the last seven days";
+    EXPECT_EQ(view.screen->query().to, QStringLiteral("2026-03-18"));
+    view.screen->setQuery(
+        { .from = QStringLiteral("2026-02-15"), .period = QStringLiteral("custom"), .to = QStringLiteral("2026-03-05") });
+    ASSERT_TRUE(settled(5000));
+    EXPECT_EQ(view.screen->shown()->previousTotal, 40);
+    EXPECT_EQ(labelText("expense-total-label"), QStringLiteral("Expenses in this period"));
+    EXPECT_TRUE(labelText("expense-total-previous").startsWith(QStringLiteral("Previous period ")));
+
+    view.screen->setQuery(
+        { .from = QStringLiteral("2026-03-05"), .period = QStringLiteral("custom"), .to = QStringLiteral("2026-03-01") });
+    ASSERT_TRUE(settled(3600));
+    EXPECT_EQ(labelText("range-error"), QStringLiteral("“From” must not be after “To”"));
+    EXPECT_EQ(labelText("expense-total-label"), QStringLiteral("Expenses this month")) << "the month it fell back to";
+}
+
 TEST(ExpensesScreen, RightsDecideTheActionsAndTheRepositoryChecksThemAgain)
 {
     BackOfficeStore office;

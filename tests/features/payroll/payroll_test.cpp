@@ -324,6 +324,69 @@ TEST(PayrollScreens, AnEmployeesMonthFromEntriesToThePrintedSlip)
     EXPECT_TRUE(text.contains(QStringLiteral("March 2026"))) << text.toStdString();
 }
 
+// The salary follows the currency it is written in: switching to a currency with fewer
+// decimals cuts the surplus ones, and an employee's currency that the store switched off since
+// stays offered, last, for that employee.
+TEST(PayrollScreens, TheEmployeeFormFitsTheSalaryToItsCurrency)
+{
+    BackOfficeStore office;
+    ShiftWindow w("en", QSize(900, 1000));
+    auto* screen = place(w, new PayrollScreen(office.store.container, nullptr, &w.window));
+    createEmployee(screen, office.store.container);
+    drainEvents();
+    auto* form = shown<EmployeeForm>(w.window);
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->currency(), QStringLiteral("IQD"));
+    form->setCurrency(QStringLiteral("USD"));
+    drainEvents();
+    typeInto(w.window, QStringLiteral("amount-USD"), QStringLiteral("1234.56"));
+    form->setCurrency(QStringLiteral("IQD"));
+    drainEvents();
+    auto* salary = shown<ui::KTextField>(w.window, QStringLiteral("amount-IQD"));
+    ASSERT_NE(salary, nullptr);
+    EXPECT_EQ(salary->lineEdit()->text(), QStringLiteral("1234"));
+    typeInto(w.window, QStringLiteral("employee-name"), QStringLiteral("Dara"));
+    click(shown(w.window, QStringLiteral("form-save")));
+    tarlex::test::processEventsUntil(
+        [&] { return shown<EmployeeForm>(w.window) == nullptr && screen->shown() && screen->shown()->lines.size() == 1; },
+        5000);
+    ASSERT_TRUE(screen->shown());
+    ASSERT_EQ(screen->shown()->lines.size(), 1u);
+    const EmployeeRow dara = screen->shown()->lines.front().employee;
+    EXPECT_EQ(dara.baseSalaryMinor, 1234);
+    EXPECT_EQ(dara.salaryCurrency, QStringLiteral("IQD"));
+    EXPECT_EQ(dara.jobTitle, QStringLiteral("cashier"));
+    EXPECT_FALSE(dara.phone);
+    EXPECT_FALSE(dara.hireDate);
+
+    EmployeeDraft euros;
+    euros.name = QStringLiteral("Hemin");
+    euros.salaryCurrency = QStringLiteral("EUR");
+    euros.baseSalaryMinor = 0;
+    const QString hemin = office.payroll().saveEmployee(euros);
+    office.store.stores().setStoreCurrencyActive(QStringLiteral("EUR"), false, std::nullopt, false);
+    drainEvents();
+    EmployeeFormInputs inputs;
+    const PayrollCurrencies currencies = office.store.container.read(payrollCurrenciesProvider);
+    inputs.currencies = currencies.codes;
+    inputs.defaultCurrency = currencies.defaultCode;
+    inputs.currencyLabel = [](const QString& code) { return code; };
+    inputs.repository = office.store.container.read(payrollRepositoryProvider);
+    inputs.existing = office.payroll().employee(hemin);
+    showEmployeeFormSheet(screen, std::move(inputs));
+    drainEvents();
+    auto* editing = shown<EmployeeForm>(w.window);
+    ASSERT_NE(editing, nullptr);
+    EXPECT_EQ(editing->currencies().back(), QStringLiteral("EUR"));
+    EXPECT_EQ(editing->currency(), QStringLiteral("EUR"));
+    auto* empty = shown<ui::KTextField>(w.window, QStringLiteral("amount-EUR"));
+    ASSERT_NE(empty, nullptr);
+    EXPECT_TRUE(empty->lineEdit()->text().isEmpty()) << "a salary of 0 shows an empty field";
+    click(shown(w.window, QStringLiteral("form-save")));
+    EXPECT_TRUE(tarlex::test::processEventsUntil([&] { return shown<EmployeeForm>(w.window) == nullptr; }, 5000))
+        << "an unchanged switched-off currency is saved";
+}
+
 TEST(PayrollScreens, GrabsInArabic)
 {
     BackOfficeStore office;
