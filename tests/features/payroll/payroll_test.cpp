@@ -21,6 +21,7 @@
 #include "platform/printing/print_labels.h"
 #include "platform/printing/printer_settings.h"
 #include "platform/printing/printing_providers.h"
+#include "ui/controls/confirm_challenge.h"
 #include "ui/controls/notices.h"
 #include "ui/controls/text_field.h"
 #include "ui/customers/segmented_choice.h"
@@ -385,6 +386,56 @@ TEST(PayrollScreens, TheEmployeeFormFitsTheSalaryToItsCurrency)
     click(shown(w.window, QStringLiteral("form-save")));
     EXPECT_TRUE(tarlex::test::processEventsUntil([&] { return shown<EmployeeForm>(w.window) == nullptr; }, 5000))
         << "an unchanged switched-off currency is saved";
+}
+
+// Deleting an employee asks for the sum first; the page then shows that the employee is gone,
+// while the slips of past payouts stay readable. An inactive employee keeps Edit and Delete
+// but offers neither an entry nor a payout.
+TEST(PayrollScreens, ADeletedEmployeeIsGoneButItsSlipsStay)
+{
+    BackOfficeStore office;
+    EmployeeDraft draft;
+    draft.name = QStringLiteral("Shvan Ali");
+    draft.salaryCurrency = QStringLiteral("IQD");
+    draft.baseSalaryMinor = 400000;
+    const QString id = office.payroll().saveEmployee(draft);
+    office.payroll().payout(id, QStringLiteral("2026-03"));
+    const QString payoutId = office.payroll().payouts(id).front().id;
+    ShiftWindow w("en", QSize(1000, 900));
+    auto* detail = place(w, new PayrollDetailScreen(office.store.container, nullptr, id, &w.window));
+    tarlex::test::processEventsUntil([&] { return shown(w.window, QStringLiteral("payroll-month-card")) != nullptr; }, 5000);
+    EXPECT_NE(shown(w.window, QStringLiteral("payroll-slip")), nullptr) << "the paid month offers its slip";
+
+    draft.id = id;
+    draft.isActive = false;
+    office.payroll().saveEmployee(draft);
+    tarlex::test::processEventsUntil([&] { return shown(w.window, QStringLiteral("payroll-add-entry")) == nullptr; }, 5000);
+    EXPECT_EQ(shown(w.window, QStringLiteral("payroll-add-entry")), nullptr);
+    EXPECT_EQ(shown(w.window, QStringLiteral("kpage-primary")), nullptr);
+    EXPECT_NE(shown(w.window, QStringLiteral("payroll-edit")), nullptr);
+
+    click(shown(w.window, QStringLiteral("payroll-delete")));
+    auto* challenge = shown<ui::ConfirmChallenge>(w.window);
+    ASSERT_NE(challenge, nullptr) << "deleting asks for the sum";
+    challenge->input()->clear();
+    QTest::keyClicks(challenge->input(), QString::number(challenge->task().first + challenge->task().second));
+    drainEvents();
+    click(shown(w.window, QStringLiteral("confirm-ok")));
+    EXPECT_EQ(noticeText(w.window), QStringLiteral("Employee deleted."));
+    EXPECT_TRUE(office.payroll().employee(id)->deletedAt);
+    EXPECT_TRUE(
+        tarlex::test::processEventsUntil([&] { return shown(w.window, QStringLiteral("payroll-not-found")) != nullptr; }, 5000));
+    (void)detail;
+
+    ShiftWindow slipWindow("en", QSize(900, 1000));
+    place(slipWindow, new PayslipScreen(office.store.container, nullptr, payoutId, &slipWindow.window));
+    auto* name = shown(slipWindow.window, QStringLiteral("slip-employee"));
+    ASSERT_NE(name, nullptr);
+    bool named = false;
+    for (QLabel* label : name->findChildren<QLabel*>())
+        named = named || label->text() == QStringLiteral("Shvan Ali");
+    EXPECT_TRUE(named) << "a deleted employee's slip keeps the name";
+    EXPECT_NE(shown(slipWindow.window, QStringLiteral("slip-job")), nullptr);
 }
 
 TEST(PayrollScreens, GrabsInArabic)
