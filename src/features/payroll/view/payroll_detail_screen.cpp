@@ -4,6 +4,8 @@
 #include "app_state/router/router.h"
 #include "core/format/datetime.h"
 #include "core/state/provider_container.h"
+#include "core/time/app_clock.h"
+#include "data/providers/data_providers.h"
 #include "data/providers/payroll_repository_provider.h"
 #include "data/repositories/payroll_repository.h"
 #include "features/expenses/view/expense_widgets.h"
@@ -423,6 +425,7 @@ void PayrollDetailScreen::edit()
     inputs.defaultCurrency = currencies.defaultCode;
     inputs.currencyLabel = [currencies, language](const QString& code) { return currencies.label(code, language); };
     inputs.repository = m_container.read(payrollRepositoryProvider);
+    inputs.today = m_container.read(appClockProvider)->now().toLocalTime().date();
     inputs.existing = m_detail->line.employee;
     QPointer<PayrollDetailScreen> self(this);
     showEmployeeFormSheet(this, std::move(inputs), [self](std::optional<QString> id) {

@@ -5,6 +5,8 @@
 #include "app_state/session/app_session.h"
 #include "core/rbac/store_features.h"
 #include "core/state/provider_container.h"
+#include "core/time/app_clock.h"
+#include "data/providers/data_providers.h"
 #include "data/providers/payroll_repository_provider.h"
 #include "features/customers/state/accounts_features.h"
 #include "features/customers/view/accounts_tabs.h"
@@ -358,6 +360,7 @@ void createEmployee(QWidget* context, state::ProviderContainer& container)
     inputs.defaultCurrency = currencies.defaultCode;
     inputs.currencyLabel = [currencies, language](const QString& code) { return currencies.label(code, language); };
     inputs.repository = container.read(payrollRepositoryProvider);
+    inputs.today = container.read(appClockProvider)->now().toLocalTime().date();
     QPointer<QWidget> alive(context);
     showEmployeeFormSheet(context, std::move(inputs), [alive](std::optional<QString> id) {
         if (alive && id)
