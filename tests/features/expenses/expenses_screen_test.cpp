@@ -294,15 +294,17 @@ TEST(ExpensesScreen, PeriodsShowTheirTotalsWordingAndNavigation)
         5000));
     EXPECT_EQ(view.screen->query().from, QStringLiteral("2026-03-12")) << "custom starts with the last seven days";
     EXPECT_EQ(view.screen->query().to, QStringLiteral("2026-03-18"));
-    view.screen->setQuery(
-        { .from = QStringLiteral("2026-02-15"), .period = QStringLiteral("custom"), .to = QStringLiteral("2026-03-05") });
+    view.screen->setQuery({ .from = QStringLiteral("2026-02-15"),
+        .period = QStringLiteral("custom"),
+        .to = QStringLiteral("2026-03-05") });
     ASSERT_TRUE(settled(5000));
     EXPECT_EQ(view.screen->shown()->previousTotal, 40);
     EXPECT_EQ(labelText("expense-total-label"), QStringLiteral("Expenses in this period"));
     EXPECT_TRUE(labelText("expense-total-previous").startsWith(QStringLiteral("Previous period ")));
 
-    view.screen->setQuery(
-        { .from = QStringLiteral("2026-03-05"), .period = QStringLiteral("custom"), .to = QStringLiteral("2026-03-01") });
+    view.screen->setQuery({ .from = QStringLiteral("2026-03-05"),
+        .period = QStringLiteral("custom"),
+        .to = QStringLiteral("2026-03-01") });
     ASSERT_TRUE(settled(3600));
     EXPECT_EQ(labelText("range-error"), QStringLiteral("“From” must not be after “To”"));
     EXPECT_EQ(labelText("expense-total-label"), QStringLiteral("Expenses this month")) << "the month it fell back to";

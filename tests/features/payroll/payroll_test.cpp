@@ -349,7 +349,9 @@ TEST(PayrollScreens, TheEmployeeFormFitsTheSalaryToItsCurrency)
     typeInto(w.window, QStringLiteral("employee-name"), QStringLiteral("Dara"));
     click(shown(w.window, QStringLiteral("form-save")));
     tarlex::test::processEventsUntil(
-        [&] { return shown<EmployeeForm>(w.window) == nullptr && screen->shown() && screen->shown()->lines.size() == 1; },
+        [&] {
+            return shown<EmployeeForm>(w.window) == nullptr && screen->shown() && screen->shown()->lines.size() == 1;
+        },
         5000);
     ASSERT_TRUE(screen->shown());
     ASSERT_EQ(screen->shown()->lines.size(), 1u);
@@ -403,13 +405,15 @@ TEST(PayrollScreens, ADeletedEmployeeIsGoneButItsSlipsStay)
     const QString payoutId = office.payroll().payouts(id).front().id;
     ShiftWindow w("en", QSize(1000, 900));
     auto* detail = place(w, new PayrollDetailScreen(office.store.container, nullptr, id, &w.window));
-    tarlex::test::processEventsUntil([&] { return shown(w.window, QStringLiteral("payroll-month-card")) != nullptr; }, 5000);
+    tarlex::test::processEventsUntil(
+        [&] { return shown(w.window, QStringLiteral("payroll-month-card")) != nullptr; }, 5000);
     EXPECT_NE(shown(w.window, QStringLiteral("payroll-slip")), nullptr) << "the paid month offers its slip";
 
     draft.id = id;
     draft.isActive = false;
     office.payroll().saveEmployee(draft);
-    tarlex::test::processEventsUntil([&] { return shown(w.window, QStringLiteral("payroll-add-entry")) == nullptr; }, 5000);
+    tarlex::test::processEventsUntil(
+        [&] { return shown(w.window, QStringLiteral("payroll-add-entry")) == nullptr; }, 5000);
     EXPECT_EQ(shown(w.window, QStringLiteral("payroll-add-entry")), nullptr);
     EXPECT_EQ(shown(w.window, QStringLiteral("kpage-primary")), nullptr);
     EXPECT_NE(shown(w.window, QStringLiteral("payroll-edit")), nullptr);
@@ -423,8 +427,8 @@ TEST(PayrollScreens, ADeletedEmployeeIsGoneButItsSlipsStay)
     click(shown(w.window, QStringLiteral("confirm-ok")));
     EXPECT_EQ(noticeText(w.window), QStringLiteral("Employee deleted."));
     EXPECT_TRUE(office.payroll().employee(id)->deletedAt);
-    EXPECT_TRUE(
-        tarlex::test::processEventsUntil([&] { return shown(w.window, QStringLiteral("payroll-not-found")) != nullptr; }, 5000));
+    EXPECT_TRUE(tarlex::test::processEventsUntil(
+        [&] { return shown(w.window, QStringLiteral("payroll-not-found")) != nullptr; }, 5000));
     (void)detail;
 
     ShiftWindow slipWindow("en", QSize(900, 1000));
