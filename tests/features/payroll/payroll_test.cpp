@@ -261,6 +261,7 @@ TEST(PayrollScreens, AnEmployeesMonthFromEntriesToThePrintedSlip)
     detail->pay();
     drainEvents();
     ASSERT_NE(shown<PayBody>(detailWindow.window), nullptr);
+    tarlex::testing::saveScreenGrab(detailWindow.window, QStringLiteral("payroll-pay-sheet-en"));
     click(shown(detailWindow.window, QStringLiteral("form-save")));
     EXPECT_EQ(noticeText(detailWindow.window), QStringLiteral("Wage for Karwan Aziz (March 2026) paid out."));
     const std::vector<SalaryPayoutRow> paid = office.payroll().payouts(karwan.id);

@@ -7,6 +7,7 @@
 #include "ui/catalogue.h"
 #include "ui/controls/notices.h"
 #include "ui/customers/form_sheet.h"
+#include "ui/customers/sheet_hint.h"
 #include "ui/styled_label.h"
 #include "ui/theme_scope.h"
 
@@ -39,7 +40,7 @@ PayBody::PayBody(PayrollLine line, QString month, std::shared_ptr<PayrollReposit
     expenses::alignToReadingStart(name, this);
     column->addWidget(name);
     column->addWidget(new PayrollBreakdown(m_line.result, std::nullopt, this));
-    auto* hint = new PayrollNote(ui::StatusTone::info, t.payrollPayConfirmHint(), nullptr, this);
+    auto* hint = new ui::SheetHint(t.payrollPayConfirmHint(), ui::kSheetHintIcon, this);
     hint->setObjectName(QStringLiteral("pay-hint"));
     column->addWidget(hint);
     submit.setAction([this] { return pay(); });
