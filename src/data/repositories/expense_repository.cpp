@@ -40,17 +40,26 @@ bool isCalendarDay(const QString& text)
     return day.isValid() && day.toString(QStringLiteral("yyyy-MM-dd")) == text;
 }
 
-// The rate kept with an expense: only a currency that the store has a rate against its
-// primary currency for carries one, and a rate below 1 is none. The reports convert an
-// expense with its own rate, so a rate stored for another pair would count it wrongly.
+// The rate kept with an expense: the store's rate pair is its first other currency (in the
+// store's order) against the primary one, and only an expense in that other currency
+// carries the pair's rate; a rate below 1 is none. The reports convert an expense with its
+// own rate and only across that pair, so a rate kept with a third currency (the screen hands
+// the pair's rate whatever the currency) would be another currency's rate.
 std::optional<int64_t> storedRate(Database& db, const StoreRow& store, const ExpenseDraft& draft)
 {
     if (!draft.rateMicros || *draft.rateMicros < 1 || draft.currencyCode == store.primaryCurrencyCode)
         return std::nullopt;
-    const bool paired = !db.select(QStringLiteral("SELECT 1 FROM \"exchange_rates\" WHERE \"store_id\" = ?"
-                                                  " AND \"base_code\" = ? AND \"quote_code\" = ? LIMIT 1"),
-                               { store.id, draft.currencyCode, store.primaryCurrencyCode })
-                             .empty();
+    // The latest rate of the pair, as the screens take it; a latest rate of 0 is no rate.
+    const std::vector<ResultRow> rate = db.select(
+        QStringLiteral("SELECT \"rate_micros\" > 0 AS \"rated\" FROM \"exchange_rates\" WHERE \"store_id\" = ?"
+                       " AND \"base_code\" = ? AND \"quote_code\" = ? AND \"base_code\" = ("
+                       "SELECT \"currency_code\" FROM \"store_currencies\" WHERE \"store_id\" = ?"
+                       " AND (\"is_active\" = 1 OR \"is_primary\" = 1) AND \"currency_code\" <> ?"
+                       " ORDER BY \"is_primary\" DESC, \"display_order\", \"currency_code\" LIMIT 1)"
+                       " ORDER BY \"effective_from\" DESC, \"id\" DESC LIMIT 1"),
+        { store.id, draft.currencyCode, store.primaryCurrencyCode, store.id, store.primaryCurrencyCode });
+    const SqlValue* rated = rate.empty() ? nullptr : rate.front().find(u"rated");
+    const bool paired = rated && std::holds_alternative<int64_t>(*rated) && std::get<int64_t>(*rated) == 1;
     return paired ? draft.rateMicros : std::nullopt;
 }
 

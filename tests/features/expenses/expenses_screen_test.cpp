@@ -1,5 +1,6 @@
 #include "back_office_fixture.h"
 
+#include "core/subscription.h"
 #include "data/repositories/expense_repository.h"
 #include "data/repositories/shift_repository.h"
 #include "features/expenses/view/expense_sheet.h"
@@ -7,7 +8,9 @@
 #include "features/expenses/view/expense_widgets.h"
 #include "features/expenses/view/expenses_screen.h"
 #include "features/expenses/view/manage_categories_sheet.h"
+#include "features/shifts/state/shift_figures.h"
 #include "features/staff/staff_widgets.h"
+#include "ui/controls/notices.h"
 #include "ui/controls/text_field.h"
 
 #include "support/event_loop.h"
@@ -15,6 +18,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -55,9 +59,26 @@ void typeInto(QWidget& root, const QString& field, const QString& text)
     drainEvents();
 }
 
+QString noticeText(const QWidget& window)
+{
+    drainEvents();
+    QWidget* pill = ui::notice_detail::shownPill(window);
+    auto* label = pill ? pill->findChild<QLabel*>(QStringLiteral("notice-message")) : nullptr;
+    return label ? label->text() : QString();
+}
+
+// The expense as the screen's list shows it, none when it is not listed.
+const ExpenseListItem* listed(QWidget& root, const QString& expenseId)
+{
+    auto* list = shown<ExpenseListView>(root, QStringLiteral("expense-list"));
+    if (!list)
+        return nullptr;
+    return list->listModel().itemAt(list->listModel().rowOfExpense(expenseId));
+}
+
 struct ScreenWindow {
-    ScreenWindow(BackOfficeStore& office, const char* tag = "en")
-        : w(tag, QSize(1100, 900))
+    ScreenWindow(BackOfficeStore& office, const char* tag = "en", QSize size = QSize(1100, 900))
+        : w(tag, size)
     {
         auto* layout = new QVBoxLayout(&w.window);
         layout->setContentsMargins(0, 0, 0, 0);
@@ -104,23 +125,51 @@ TEST(ExpensesScreen, RecordsADrawerExpenseInTheOpenShiftAndRefusesOneAfterItClos
     click(shown(view.w.window, QStringLiteral("date-yesterday")));
     EXPECT_EQ(form->day(), QStringLiteral("2026-03-17"));
     click(shown(view.w.window, QStringLiteral("form-save")));
-    const std::vector<DrawerOutflow> outflows = office.store.shifts().expensesForShift(shift, std::nullopt);
-    ASSERT_EQ(outflows.size(), 1u);
+    // The shift's own figures, as its screens read them, count the expense against the drawer.
+    Subscription figures
+        = office.store.container.listen(shifts::shiftFiguresProvider(shift), [](const auto*, const auto&) {});
+    const auto drawerIqd = [&]() -> std::optional<CashExpectation> {
+        const auto value = office.store.container.read(shifts::shiftFiguresProvider(shift));
+        if (!value.hasValue() || !value.value())
+            return std::nullopt;
+        for (const CashExpectation& line : value.value()->drawer) {
+            if (line.currencyCode == QStringLiteral("IQD"))
+                return line;
+        }
+        return std::nullopt;
+    };
+    ASSERT_TRUE(
+        tarlex::test::processEventsUntil([&] { return drawerIqd() && drawerIqd()->expensesMinor == 2500; }, 5000));
+    EXPECT_EQ(drawerIqd()->expectedMinor, 10000 - 2500);
     const std::vector<ExpenseRow> saved
         = office.expenses().between(QStringLiteral("2026-03-17"), QStringLiteral("2026-03-17"));
     ASSERT_EQ(saved.size(), 1u);
     EXPECT_EQ(saved[0].amountMinor, 2500);
     EXPECT_EQ(saved[0].shiftId, shift);
     tarlex::test::processEventsUntil(
-        [&] {
-            return shown(view.w.window, QStringLiteral("expense-") + saved[0].id) != nullptr
-                && shown<ExpenseForm>(view.w.window) == nullptr;
-        },
+        [&] { return listed(view.w.window, saved[0].id) != nullptr && shown<ExpenseForm>(view.w.window) == nullptr; },
         5000);
-    EXPECT_NE(shown(view.w.window, QStringLiteral("expense-") + saved[0].id), nullptr);
+    ASSERT_NE(listed(view.w.window, saved[0].id), nullptr);
+    EXPECT_EQ(listed(view.w.window, saved[0].id)->line, QStringLiteral("From the drawer · Sara"));
     tarlex::testing::saveScreenGrab(view.w.window, QStringLiteral("expenses-screen-en"));
 
+    // A sheet opened while the shift was open and saved after it closed is refused in the
+    // writing transaction, with the sheet's own text, and the closed shift's figures stay.
+    view.screen->openSheet();
+    drainEvents();
+    auto* stale = shown<ExpenseForm>(view.w.window);
+    ASSERT_NE(stale, nullptr);
+    ASSERT_TRUE(stale->drawer());
+    typeInto(view.w.window, QStringLiteral("amount-IQD"), QStringLiteral("900"));
+    click(shown(view.w.window, QStringLiteral("cat-key:repair")));
     office.store.shifts().closeShift(shift, { { QStringLiteral("IQD"), 7500, 7500, 0 } }, QString());
+    drainEvents();
+    click(shown(view.w.window, QStringLiteral("form-save")));
+    EXPECT_EQ(noticeText(view.w.window), QStringLiteral("Open a shift first — the cash comes out of it."));
+    EXPECT_NE(shown<ExpenseForm>(view.w.window), nullptr) << "a refused expense keeps its sheet open";
+    EXPECT_EQ(office.expenses().between(QStringLiteral("2026-03-18"), QStringLiteral("2026-03-18")).size(), 0u);
+    click(shown(view.w.window, QStringLiteral("form-cancel")));
+    tarlex::test::processEventsUntil([&] { return shown<ExpenseForm>(view.w.window) == nullptr; }, 5000);
     ExpenseDraft late;
     late.categoryKey = QStringLiteral("other");
     late.currencyCode = QStringLiteral("IQD");
@@ -155,7 +204,20 @@ TEST(ExpensesScreen, VoidsAnExpenseWhichStaysInItsDayStruckThrough)
     ScreenWindow view(office);
     ASSERT_TRUE(view.screen->shown());
     EXPECT_EQ(view.screen->shown()->total, 41500);
-    view.screen->voidExpense(*office.expenses().byId(id));
+    // The row's painted menu button opens its menu; "Void" opens the void sheet.
+    auto* list = shown<ExpenseListView>(view.w.window, QStringLiteral("expense-list"));
+    ASSERT_NE(list, nullptr);
+    const QRect button = list->menuRect(list->listModel().rowOfExpense(id));
+    ASSERT_FALSE(button.isEmpty());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, button.center());
+    drainEvents();
+    auto* menu = list->findChild<QMenu*>(QStringLiteral("expense-menu"));
+    ASSERT_NE(menu, nullptr);
+    auto* voiding = menu->findChild<QAction*>(QStringLiteral("void"));
+    ASSERT_NE(voiding, nullptr);
+    EXPECT_NE(menu->findChild<QAction*>(QStringLiteral("repeat")), nullptr);
+    voiding->trigger();
+    menu->close();
     drainEvents();
     auto* form = shown<ExpenseVoidForm>(view.w.window);
     ASSERT_NE(form, nullptr);
@@ -167,11 +229,85 @@ TEST(ExpensesScreen, VoidsAnExpenseWhichStaysInItsDayStruckThrough)
     EXPECT_EQ(voided->voidReasonKey, QStringLiteral("duplicate"));
     tarlex::test::processEventsUntil([&] { return view.screen->shown()->total == 1500; }, 5000);
     EXPECT_EQ(view.screen->shown()->total, 1500);
-    QWidget* tile = shown(view.w.window, QStringLiteral("expense-") + id);
+    tarlex::test::processEventsUntil(
+        [&] { return listed(view.w.window, id) && listed(view.w.window, id)->voided; }, 5000);
+    const ExpenseListItem* tile = listed(view.w.window, id);
     ASSERT_NE(tile, nullptr) << "a voided expense stays in its day";
-    EXPECT_NE(shown(*tile, QStringLiteral("expense-voided")), nullptr);
-    EXPECT_EQ(shown(*tile, QStringLiteral("expense-menu-") + id), nullptr) << "a voided expense has no menu";
+    EXPECT_TRUE(tile->voided);
+    EXPECT_EQ(tile->line, QStringLiteral("Voided · Recorded twice"));
+    EXPECT_FALSE(tile->menu) << "a voided expense has no menu";
     EXPECT_EQ(view.screen->shown()->usedCategoryRefs, (std::vector<QString> { QStringLiteral("key:water") }));
+}
+
+// The screen's periods against seeded expenses: the wording, the navigation and the totals
+// of a month, the month before, a week and a custom range, and a range that is refused.
+TEST(ExpensesScreen, PeriodsShowTheirTotalsWordingAndNavigation)
+{
+    BackOfficeStore office;
+    saveExpense(office, "rent", "2026-03-18", 100); // today, a Wednesday
+    saveExpense(office, "rent", "2026-03-14", 1000); // this week's Saturday
+    saveExpense(office, "rent", "2026-03-13", 500); // last week's Friday
+    saveExpense(office, "power", "2026-03-02", 2000);
+    saveExpense(office, "rent", "2026-02-20", 3000);
+    saveExpense(office, "rent", "2026-02-10", 40);
+    office.expenses().voidExpense(saveExpense(office, "repair", "2026-03-15", 77777), QStringLiteral("duplicate"));
+    ScreenWindow view(office);
+    const auto labelText = [&](const char* key) {
+        auto* label = shown<QLabel>(view.w.window, QString::fromLatin1(key));
+        return label ? label->text() : QString();
+    };
+    const auto settled = [&](int64_t total) {
+        return tarlex::test::processEventsUntil(
+            [&] { return view.screen->shown() && view.screen->shown()->total == total; }, 5000);
+    };
+    const auto enabled = [&](const char* key) {
+        QWidget* button = shown(view.w.window, QString::fromLatin1(key));
+        return button && button->isEnabled();
+    };
+
+    ASSERT_TRUE(settled(3600));
+    EXPECT_EQ(labelText("expense-total-label"), QStringLiteral("Expenses this month"));
+    EXPECT_EQ(labelText("period-title"), QStringLiteral("March 2026"));
+    EXPECT_EQ(view.screen->shown()->previousTotal, 3040);
+    EXPECT_FALSE(enabled("month-next")) << "the current month has no next one";
+
+    click(shown(view.w.window, QStringLiteral("month-prev")));
+    ASSERT_TRUE(settled(3040));
+    EXPECT_EQ(labelText("expense-total-label"), QStringLiteral("Expenses in February 2026"));
+    EXPECT_TRUE(enabled("month-next"));
+
+    // A filter is dropped with the period.
+    click(shown(view.w.window, QStringLiteral("expense-filter-key:rent")));
+    EXPECT_EQ(view.screen->filter(), QStringLiteral("key:rent"));
+    click(shown(view.w.window, QStringLiteral("period-week")));
+    ASSERT_TRUE(settled(1100));
+    EXPECT_FALSE(view.screen->filter());
+    EXPECT_EQ(view.screen->shown()->resolvedPeriod.first, QStringLiteral("2026-03-14"));
+    EXPECT_EQ(view.screen->shown()->resolvedPeriod.last, QStringLiteral("2026-03-20"));
+    EXPECT_EQ(view.screen->shown()->previousTotal, 500);
+    EXPECT_EQ(labelText("expense-total-label"), QStringLiteral("Expenses this week"));
+    EXPECT_FALSE(enabled("month-next")) << "the current week has no next one";
+
+    click(shown(view.w.window, QStringLiteral("period-custom")));
+    ASSERT_TRUE(tarlex::test::processEventsUntil(
+        [&] { return view.screen->shown() && view.screen->shown()->resolvedPeriod.kind == QStringLiteral("custom"); },
+        5000));
+    EXPECT_EQ(view.screen->query().from, QStringLiteral("2026-03-12")) << "custom starts with the last seven days";
+    EXPECT_EQ(view.screen->query().to, QStringLiteral("2026-03-18"));
+    view.screen->setQuery({ .from = QStringLiteral("2026-02-15"),
+        .period = QStringLiteral("custom"),
+        .to = QStringLiteral("2026-03-05") });
+    ASSERT_TRUE(settled(5000));
+    EXPECT_EQ(view.screen->shown()->previousTotal, 40);
+    EXPECT_EQ(labelText("expense-total-label"), QStringLiteral("Expenses in this period"));
+    EXPECT_TRUE(labelText("expense-total-previous").startsWith(QStringLiteral("Previous period ")));
+
+    view.screen->setQuery({ .from = QStringLiteral("2026-03-05"),
+        .period = QStringLiteral("custom"),
+        .to = QStringLiteral("2026-03-01") });
+    ASSERT_TRUE(settled(3600));
+    EXPECT_EQ(labelText("range-error"), QStringLiteral("“From” must not be after “To”"));
+    EXPECT_EQ(labelText("expense-total-label"), QStringLiteral("Expenses this month")) << "the month it fell back to";
 }
 
 TEST(ExpensesScreen, RightsDecideTheActionsAndTheRepositoryChecksThemAgain)
@@ -183,7 +319,8 @@ TEST(ExpensesScreen, RightsDecideTheActionsAndTheRepositoryChecksThemAgain)
     const ExpenseRights rights = view.screen->rights();
     EXPECT_FALSE(rights.record || rights.voiding || rights.manageCategories);
     EXPECT_EQ(shown(view.w.window, QStringLiteral("kpage-primary")), nullptr);
-    EXPECT_EQ(shown(view.w.window, QStringLiteral("expense-menu-") + id), nullptr);
+    ASSERT_NE(listed(view.w.window, id), nullptr);
+    EXPECT_FALSE(listed(view.w.window, id)->menu);
     EXPECT_EQ(shown(view.w.window, QStringLiteral("manage-categories")), nullptr);
     EXPECT_THROW(office.expenses().voidExpense(id, QStringLiteral("duplicate")), ExpenseException);
     EXPECT_THROW(office.expenses().saveCategory(QStringLiteral("Tea")), ExpenseException);
@@ -233,6 +370,8 @@ TEST(ExpensesScreen, GrabsInArabicAndEnglish)
         saveExpense(office, "rent", "2026-03-18", 250000, QStringLiteral("March rent"));
         saveExpense(office, "power", "2026-03-17", 60000, QStringLiteral("Generator, 10 A"));
         saveExpense(office, "transport", "2026-03-17", 7500);
+        office.expenses().voidExpense(
+            saveExpense(office, "water", "2026-03-16", 1200, QStringLiteral("Tanker")), QStringLiteral("wrong_amount"));
         ExpenseDraft foreign;
         foreign.categoryKey = QStringLiteral("internet");
         foreign.currencyCode = QStringLiteral("EUR");
@@ -241,7 +380,7 @@ TEST(ExpensesScreen, GrabsInArabicAndEnglish)
         office.expenses().createExpense(foreign);
         const QString shift = office.store.openShift({ { QStringLiteral("IQD"), 10000 } });
         (void)shift;
-        ScreenWindow view(office, tag);
+        ScreenWindow view(office, tag, QSize(1100, 1300));
         tarlex::testing::saveScreenGrab(view.w.window, QStringLiteral("expenses-screen-") + QString::fromLatin1(tag));
         view.screen->openSheet();
         drainEvents();

@@ -21,6 +21,8 @@
 #include "platform/printing/print_labels.h"
 #include "platform/printing/printer_settings.h"
 #include "platform/printing/printing_providers.h"
+#include "ui/controls/confirm_challenge.h"
+#include "ui/controls/notices.h"
 #include "ui/controls/text_field.h"
 #include "ui/customers/segmented_choice.h"
 
@@ -30,6 +32,7 @@
 #include "support/spooler_runner.h"
 
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -72,6 +75,14 @@ void typeInto(QWidget& root, const QString& field, const QString& text)
     input->lineEdit()->clear();
     QTest::keyClicks(input->lineEdit(), text);
     drainEvents();
+}
+
+QString noticeText(const QWidget& window)
+{
+    drainEvents();
+    QWidget* pill = ui::notice_detail::shownPill(window);
+    auto* label = pill ? pill->findChild<QLabel*>(QStringLiteral("notice-message")) : nullptr;
+    return label ? label->text() : QString();
 }
 
 EmployeeRow employeeRow(const char* id, const char* currency, int64_t salary, bool active = true)
@@ -213,9 +224,12 @@ TEST(PayrollScreens, AnEmployeesMonthFromEntriesToThePrintedSlip)
     dollars.baseSalaryMinor = 45000;
     const QString lana = office.payroll().saveEmployee(dollars);
 
-    const auto record = [&](const EmployeeRow& employee, const char* type, const QString& amount, const char* reason) {
-        showEntrySheet(overview, employee, container.read(payrollRepositoryProvider));
+    // From the overview, the employee is chosen first; the notice names the entry and the employee.
+    const auto record = [&](const EmployeeRow& employee, const char* type, const char* shownAs, const QString& amount,
+                            const char* reason) {
+        recordEntryForAnyone(overview, container, { employee });
         drainEvents();
+        click(shown(overviewWindow.window, QStringLiteral("pick-") + employee.id));
         auto* form = shown<EntryForm>(overviewWindow.window);
         ASSERT_NE(form, nullptr);
         form->setType(QString::fromLatin1(type));
@@ -225,10 +239,12 @@ TEST(PayrollScreens, AnEmployeesMonthFromEntriesToThePrintedSlip)
         EXPECT_TRUE(
             tarlex::test::processEventsUntil([&] { return shown<EntryForm>(overviewWindow.window) == nullptr; }, 5000))
             << "a saved entry closes the sheet";
+        EXPECT_EQ(noticeText(overviewWindow.window),
+            QString::fromLatin1(shownAs) + QStringLiteral(" recorded for ") + employee.name + QLatin1Char('.'));
     };
-    record(karwan, "advance", QStringLiteral("100000"), "Rent help");
-    record(karwan, "bonus", QStringLiteral("50000"), "Eid");
-    record(*office.payroll().employee(lana), "penalty", QStringLiteral("25.50"), "Late");
+    record(karwan, "advance", "Advance", QStringLiteral("100000"), "Rent help");
+    record(karwan, "bonus", "Bonus", QStringLiteral("50000"), "Eid");
+    record(*office.payroll().employee(lana), "penalty", "Deduction", QStringLiteral("25.50"), "Late");
     tarlex::test::processEventsUntil(
         [&] { return overview->shown()->lines.size() == 2 && overview->shown()->toPay().size() == 2; }, 5000);
     ASSERT_EQ(overview->shown()->lines.size(), 2u);
@@ -245,20 +261,29 @@ TEST(PayrollScreens, AnEmployeesMonthFromEntriesToThePrintedSlip)
     detail->pay();
     drainEvents();
     ASSERT_NE(shown<PayBody>(detailWindow.window), nullptr);
+    tarlex::testing::saveScreenGrab(detailWindow.window, QStringLiteral("payroll-pay-sheet-en"));
     click(shown(detailWindow.window, QStringLiteral("form-save")));
+    EXPECT_EQ(noticeText(detailWindow.window), QStringLiteral("Wage for Karwan Aziz (March 2026) paid out."));
     const std::vector<SalaryPayoutRow> paid = office.payroll().payouts(karwan.id);
     ASSERT_EQ(paid.size(), 1u);
     EXPECT_EQ(paid[0].monthYear, QStringLiteral("2026-03"));
     EXPECT_EQ(paid[0].netMinor, 700000);
     EXPECT_EQ(office.payroll().entriesOfPayout(paid[0].id).size(), 2u);
-    try {
-        office.payroll().payout(karwan.id, QStringLiteral("2026-03"));
-        ADD_FAILURE() << "a month was paid twice";
-    } catch (const PayrollException& e) {
-        const AppLocalizations en = lookupAppLocalizations(AppLocale::fromTag(QStringLiteral("en")));
-        EXPECT_EQ(payrollMessageFor(en, std::current_exception(), payrollMonthText(en, QStringLiteral("2026-03"))),
-            QStringLiteral("March 2026 has already been paid out."));
-    }
+    tarlex::test::processEventsUntil([&] { return shown<PayBody>(detailWindow.window) == nullptr; }, 5000);
+    // A second payout of the month (a pay sheet still open from before the first one, say) is
+    // refused on the sheet, which stays open; nothing more is booked.
+    const std::shared_ptr<const PayrollDetail> before = container.read(payrollDetailProvider(karwan.id)).value();
+    ASSERT_TRUE(before);
+    PayrollLine again = before->line;
+    showPaySheet(detail, again, QStringLiteral("2026-03"), container.read(payrollRepositoryProvider));
+    drainEvents();
+    ASSERT_NE(shown<PayBody>(detailWindow.window), nullptr);
+    click(shown(detailWindow.window, QStringLiteral("form-save")));
+    EXPECT_EQ(noticeText(detailWindow.window), QStringLiteral("March 2026 has already been paid out."));
+    EXPECT_NE(shown<PayBody>(detailWindow.window), nullptr);
+    EXPECT_EQ(office.payroll().payouts(karwan.id).size(), 1u);
+    click(shown(detailWindow.window, QStringLiteral("form-cancel")));
+    tarlex::test::processEventsUntil([&] { return shown<PayBody>(detailWindow.window) == nullptr; }, 5000);
     tarlex::test::processEventsUntil(
         [&] { return shown(detailWindow.window, QStringLiteral("month-already-paid")) != nullptr; }, 5000);
     EXPECT_NE(shown(detailWindow.window, QStringLiteral("month-already-paid")), nullptr);
@@ -298,6 +323,124 @@ TEST(PayrollScreens, AnEmployeesMonthFromEntriesToThePrintedSlip)
     EXPECT_TRUE(text.contains(QStringLiteral("Karwan Aziz"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Rent help"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Eid"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("March 2026"))) << text.toStdString();
+}
+
+// The salary follows the currency it is written in: switching to a currency with fewer
+// decimals cuts the surplus ones, and an employee's currency that the store switched off since
+// stays offered, last, for that employee.
+TEST(PayrollScreens, TheEmployeeFormFitsTheSalaryToItsCurrency)
+{
+    BackOfficeStore office;
+    ShiftWindow w("en", QSize(900, 1000));
+    auto* screen = place(w, new PayrollScreen(office.store.container, nullptr, &w.window));
+    createEmployee(screen, office.store.container);
+    drainEvents();
+    auto* form = shown<EmployeeForm>(w.window);
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->currency(), QStringLiteral("IQD"));
+    form->setCurrency(QStringLiteral("USD"));
+    drainEvents();
+    typeInto(w.window, QStringLiteral("amount-USD"), QStringLiteral("1234.56"));
+    form->setCurrency(QStringLiteral("IQD"));
+    drainEvents();
+    auto* salary = shown<ui::KTextField>(w.window, QStringLiteral("amount-IQD"));
+    ASSERT_NE(salary, nullptr);
+    EXPECT_EQ(salary->lineEdit()->text(), QStringLiteral("1234"));
+    typeInto(w.window, QStringLiteral("employee-name"), QStringLiteral("Dara"));
+    click(shown(w.window, QStringLiteral("form-save")));
+    tarlex::test::processEventsUntil(
+        [&] {
+            return shown<EmployeeForm>(w.window) == nullptr && screen->shown() && screen->shown()->lines.size() == 1;
+        },
+        5000);
+    ASSERT_TRUE(screen->shown());
+    ASSERT_EQ(screen->shown()->lines.size(), 1u);
+    const EmployeeRow dara = screen->shown()->lines.front().employee;
+    EXPECT_EQ(dara.baseSalaryMinor, 1234);
+    EXPECT_EQ(dara.salaryCurrency, QStringLiteral("IQD"));
+    EXPECT_EQ(dara.jobTitle, QStringLiteral("cashier"));
+    EXPECT_FALSE(dara.phone);
+    EXPECT_FALSE(dara.hireDate);
+
+    EmployeeDraft euros;
+    euros.name = QStringLiteral("Hemin");
+    euros.salaryCurrency = QStringLiteral("EUR");
+    euros.baseSalaryMinor = 0;
+    const QString hemin = office.payroll().saveEmployee(euros);
+    office.store.stores().setStoreCurrencyActive(QStringLiteral("EUR"), false, std::nullopt, false);
+    drainEvents();
+    EmployeeFormInputs inputs;
+    const PayrollCurrencies currencies = office.store.container.read(payrollCurrenciesProvider);
+    inputs.currencies = currencies.codes;
+    inputs.defaultCurrency = currencies.defaultCode;
+    inputs.currencyLabel = [](const QString& code) { return code; };
+    inputs.repository = office.store.container.read(payrollRepositoryProvider);
+    inputs.existing = office.payroll().employee(hemin);
+    showEmployeeFormSheet(screen, std::move(inputs));
+    drainEvents();
+    auto* editing = shown<EmployeeForm>(w.window);
+    ASSERT_NE(editing, nullptr);
+    EXPECT_EQ(editing->currencies().back(), QStringLiteral("EUR"));
+    EXPECT_EQ(editing->currency(), QStringLiteral("EUR"));
+    auto* empty = shown<ui::KTextField>(w.window, QStringLiteral("amount-EUR"));
+    ASSERT_NE(empty, nullptr);
+    EXPECT_TRUE(empty->lineEdit()->text().isEmpty()) << "a salary of 0 shows an empty field";
+    click(shown(w.window, QStringLiteral("form-save")));
+    EXPECT_TRUE(tarlex::test::processEventsUntil([&] { return shown<EmployeeForm>(w.window) == nullptr; }, 5000))
+        << "an unchanged switched-off currency is saved";
+}
+
+// Deleting an employee asks for the sum first; the page then shows that the employee is gone,
+// while the slips of past payouts stay readable. An inactive employee keeps Edit and Delete
+// but offers neither an entry nor a payout.
+TEST(PayrollScreens, ADeletedEmployeeIsGoneButItsSlipsStay)
+{
+    BackOfficeStore office;
+    EmployeeDraft draft;
+    draft.name = QStringLiteral("Shvan Ali");
+    draft.salaryCurrency = QStringLiteral("IQD");
+    draft.baseSalaryMinor = 400000;
+    const QString id = office.payroll().saveEmployee(draft);
+    office.payroll().payout(id, QStringLiteral("2026-03"));
+    const QString payoutId = office.payroll().payouts(id).front().id;
+    ShiftWindow w("en", QSize(1000, 900));
+    auto* detail = place(w, new PayrollDetailScreen(office.store.container, nullptr, id, &w.window));
+    tarlex::test::processEventsUntil(
+        [&] { return shown(w.window, QStringLiteral("payroll-month-card")) != nullptr; }, 5000);
+    EXPECT_NE(shown(w.window, QStringLiteral("payroll-slip")), nullptr) << "the paid month offers its slip";
+
+    draft.id = id;
+    draft.isActive = false;
+    office.payroll().saveEmployee(draft);
+    tarlex::test::processEventsUntil(
+        [&] { return shown(w.window, QStringLiteral("payroll-add-entry")) == nullptr; }, 5000);
+    EXPECT_EQ(shown(w.window, QStringLiteral("payroll-add-entry")), nullptr);
+    EXPECT_EQ(shown(w.window, QStringLiteral("kpage-primary")), nullptr);
+    EXPECT_NE(shown(w.window, QStringLiteral("payroll-edit")), nullptr);
+
+    click(shown(w.window, QStringLiteral("payroll-delete")));
+    auto* challenge = shown<ui::ConfirmChallenge>(w.window);
+    ASSERT_NE(challenge, nullptr) << "deleting asks for the sum";
+    challenge->input()->clear();
+    QTest::keyClicks(challenge->input(), QString::number(challenge->task().first + challenge->task().second));
+    drainEvents();
+    click(shown(w.window, QStringLiteral("confirm-ok")));
+    EXPECT_EQ(noticeText(w.window), QStringLiteral("Employee deleted."));
+    EXPECT_TRUE(office.payroll().employee(id)->deletedAt);
+    EXPECT_TRUE(tarlex::test::processEventsUntil(
+        [&] { return shown(w.window, QStringLiteral("payroll-not-found")) != nullptr; }, 5000));
+    (void)detail;
+
+    ShiftWindow slipWindow("en", QSize(900, 1000));
+    place(slipWindow, new PayslipScreen(office.store.container, nullptr, payoutId, &slipWindow.window));
+    auto* name = shown(slipWindow.window, QStringLiteral("slip-employee"));
+    ASSERT_NE(name, nullptr);
+    bool named = false;
+    for (QLabel* label : name->findChildren<QLabel*>())
+        named = named || label->text() == QStringLiteral("Shvan Ali");
+    EXPECT_TRUE(named) << "a deleted employee's slip keeps the name";
+    EXPECT_NE(shown(slipWindow.window, QStringLiteral("slip-job")), nullptr);
 }
 
 TEST(PayrollScreens, GrabsInArabic)

@@ -2,7 +2,6 @@
 
 #include "core/format/datetime.h"
 #include "features/expenses/state/expense_bits.h"
-#include "features/expenses/view/expense_widgets.h"
 #include "l10n/gen/app_localizations.h"
 #include "l10n/labels.h"
 #include "ui/catalogue.h"
@@ -12,170 +11,106 @@
 #include "ui/styled_label.h"
 #include "ui/theme_scope.h"
 
-#include <QHBoxLayout>
+#include <QFontMetricsF>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPointer>
+#include <QStyle>
+#include <QTextLayout>
 #include <QTimer>
-#include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
 
 namespace tarlex::expenses {
 
 namespace {
 
-constexpr char32_t kListMenuIcon = 0xE0B7; // ellipsis-vertical
+constexpr char32_t kExpenseMenuIcon = 0xE0B7; // ellipsis-vertical
 constexpr char32_t kEmptyExpensesIcon = 0xE204; // wallet
+constexpr int kRowPadStart = 12;
+constexpr int kRowPadEnd = 8;
+constexpr int kRowPadY = 10;
+constexpr int kRowBadge = 40;
+constexpr int kRowGap = 12;
+constexpr int kRowMenu = 36;
+constexpr int kDayGapAbove = 16;
+constexpr int kDayGapBelow = 6;
+constexpr double kDayCardRadius = 14;
+constexpr int kNoteMaxLines = 3;
 
-enum class Segment { whole, first, middle, last };
-
-// One expense's part of its day's card: rounded only where the card begins and ends.
-class DaySegment final : public QWidget {
-public:
-    DaySegment(Segment segment, QWidget* parent)
-        : QWidget(parent)
-        , m_segment(segment)
-    {
-        auto* layout = new QVBoxLayout(this);
-        layout->setContentsMargins(0, 0, 0, 0);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        const ui::TarlexPalette& palette = ui::themeOf(this).palette();
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const bool top = m_segment == Segment::whole || m_segment == Segment::first;
-        const bool bottom = m_segment == Segment::whole || m_segment == Segment::last;
-        const qreal radius = 14;
-        QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        QPainterPath path;
-        path.addRoundedRect(box.adjusted(0, top ? 0 : -radius, 0, bottom ? 0 : radius), radius, radius);
-        painter.setClipRect(rect());
-        painter.setPen(QPen(palette.border, 1));
-        painter.setBrush(palette.card);
-        painter.drawPath(path);
-        if (!bottom) {
-            painter.setPen(QPen(palette.border, 1));
-            painter.drawLine(QPointF(16, box.bottom()), QPointF(box.right() - 16, box.bottom()));
-        }
-    }
-
-private:
-    Segment m_segment;
-};
-
-Segment segmentOf(size_t index, size_t count)
+// The lines of `text` wrapped at `width`, at most `maxLines`, the last one cut with an
+// ellipsis when more would follow.
+QStringList expenseTextLines(const QString& text, const QFont& font, double width, int maxLines)
 {
-    if (count == 1)
-        return Segment::whole;
-    if (index == 0)
-        return Segment::first;
-    return index + 1 == count ? Segment::last : Segment::middle;
+    QStringList lines;
+    if (text.isEmpty() || width <= 0)
+        return lines;
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    std::vector<std::pair<int, int>> spans;
+    for (;;) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(width);
+        spans.emplace_back(line.textStart(), line.textLength());
+        if (int(spans.size()) > maxLines)
+            break;
+    }
+    layout.endLayout();
+    const QFontMetricsF metrics(font);
+    const int shown = std::min<int>(int(spans.size()), maxLines);
+    for (int i = 0; i < shown; ++i) {
+        const auto [start, length] = spans[size_t(i)];
+        if (i + 1 == shown && int(spans.size()) > maxLines)
+            lines.append(metrics.elidedText(text.mid(start).simplified(), Qt::ElideRight, width));
+        else
+            lines.append(text.mid(start, length).trimmed());
+    }
+    return lines;
+}
+
+double expenseTextAdvance(const QFont& font, const QString& text)
+{
+    return text.isEmpty() ? 0 : std::ceil(QFontMetricsF(font).horizontalAdvance(text)) + 1;
+}
+
+ui::TarlexTextStyle expenseAmountStyle(const ui::TarlexTheme& theme)
+{
+    ui::TarlexTextStyle money = theme.data().numeric;
+    money.size = ui::moneySizeSpec(ui::MoneySize::body).amountSize;
+    money.weight = QFont::DemiBold;
+    return money;
+}
+
+QFont struckOut(QFont font, bool on)
+{
+    font.setStrikeOut(on);
+    return font;
+}
+
+// Start-side text: at the reading start of the row whatever its own script.
+int startAligned(Qt::LayoutDirection direction)
+{
+    return int(direction == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft) | int(Qt::AlignAbsolute)
+        | int(Qt::AlignVCenter) | int(Qt::TextSingleLine);
+}
+
+int endAligned(Qt::LayoutDirection direction)
+{
+    return int(direction == Qt::RightToLeft ? Qt::AlignLeft : Qt::AlignRight) | int(Qt::AlignAbsolute)
+        | int(Qt::AlignVCenter) | int(Qt::TextSingleLine);
 }
 
 } // namespace
-
-ExpenseTile::ExpenseTile(const ExpenseRow& row, const ExpensePeriodData& data, const ExpenseRights& rights,
-    ExpenseListActions actions, QWidget* parent)
-    : QWidget(parent)
-{
-    setObjectName(QStringLiteral("expense-") + row.id);
-    const AppLocalizations t = ui::catalogueOf(parent);
-    const ui::TarlexTheme& theme = ui::themeOf(parent);
-    const bool voided = row.voidedAt.has_value();
-    const QString ref = rowCategoryRef(row);
-    auto* line = new QHBoxLayout(this);
-    line->setContentsMargins(12, 10, 8, 10);
-    line->setSpacing(12);
-    line->addWidget(categoryBadge(categoryIcon(ref), 40, this), 0, Qt::AlignVCenter);
-    auto* texts = new QVBoxLayout;
-    texts->setSpacing(2);
-    QLabel* name = ui::plainTextLabel(categoryName(t, &data, ref), theme.text().titleSmall, this);
-    name->setObjectName(QStringLiteral("expense-name"));
-    QFont struck = name->font();
-    struck.setStrikeOut(voided);
-    name->setFont(struck);
-    texts->addWidget(name);
-    const ui::TarlexTextStyle muted = theme.text().bodySmall.withColor(theme.palette().mutedForeground);
-    if (row.note && !row.note->isEmpty()) {
-        QLabel* note = ui::plainTextLabel(*row.note, muted, this);
-        note->setObjectName(QStringLiteral("expense-note"));
-        QFont font = note->font();
-        font.setStrikeOut(voided);
-        note->setFont(font);
-        note->setWordWrap(true);
-        texts->addWidget(note);
-    }
-    QStringList facts;
-    if (voided) {
-        const QString reason = row.voidReasonKey ? expenseVoidReasonLabel(t, *row.voidReasonKey) : QString();
-        QLabel* voidLine = ui::plainTextLabel(t.expensesVoidedLine(reason),
-            theme.text().bodySmall.withColor(ui::statusColors(theme.palette(), ui::StatusTone::danger).foreground),
-            this);
-        voidLine->setObjectName(QStringLiteral("expense-voided"));
-        texts->addWidget(voidLine);
-    } else {
-        if (row.fromDrawer)
-            facts << t.expensesFromDrawerBadge();
-        if (row.userId && data.memberNames.contains(*row.userId))
-            facts << data.memberNames.value(*row.userId);
-        if (!facts.isEmpty()) {
-            QLabel* info = ui::plainTextLabel(facts.join(QStringLiteral(" · ")), muted, this);
-            info->setObjectName(QStringLiteral("expense-facts"));
-            texts->addWidget(info);
-        }
-    }
-    line->addLayout(texts, 1);
-    ui::MoneyTextOptions money;
-    money.minor = row.amountMinor;
-    money.currency = row.currencyCode;
-    money.size = ui::MoneySize::body;
-    money.style.weight = QFont::DemiBold;
-    money.tone = voided ? ui::MoneyTone::muted : ui::MoneyTone::normal;
-    money.strikeOut = voided;
-    auto* amount = new ui::MoneyText(std::move(money), this);
-    amount->setObjectName(QStringLiteral("expense-amount"));
-    line->addWidget(amount, 0, Qt::AlignVCenter);
-    if (voided || (!rights.record && !rights.voiding))
-        return;
-    auto* menuButton = new QToolButton(this);
-    menuButton->setObjectName(QStringLiteral("expense-menu-") + row.id);
-    menuButton->setToolTip(t.expensesRowMenu());
-    menuButton->setAccessibleName(t.expensesRowMenu());
-    menuButton->setText(ui::iconText(kListMenuIcon));
-    menuButton->setFont(ui::iconFont(18));
-    menuButton->setAutoRaise(true);
-    menuButton->setFixedSize(36, 36);
-    line->addWidget(menuButton, 0, Qt::AlignVCenter);
-    connect(menuButton, &QToolButton::clicked, this, [this, menuButton, row, rights, actions] {
-        const AppLocalizations texts = ui::catalogueOf(this);
-        auto* menu = new QMenu(this);
-        menu->setObjectName(QStringLiteral("expense-menu"));
-        menu->setAttribute(Qt::WA_DeleteOnClose);
-        // The list is rebuilt by what an item does: it runs once the menu is gone.
-        const auto later = [this](std::function<void(const ExpenseRow&)> action, ExpenseRow expense) {
-            return [this, action = std::move(action), expense = std::move(expense)] {
-                QTimer::singleShot(0, this, [action, expense] {
-                    if (action)
-                        action(expense);
-                });
-            };
-        };
-        if (rights.record) {
-            QAction* repeat = menu->addAction(texts.expensesRepeat(), this, later(actions.repeat, row));
-            repeat->setObjectName(QStringLiteral("repeat"));
-        }
-        if (rights.voiding) {
-            QAction* voiding = menu->addAction(texts.expensesVoid(), this, later(actions.voidExpense, row));
-            voiding->setObjectName(QStringLiteral("void"));
-        }
-        menu->popup(menuButton->mapToGlobal(QPoint(0, menuButton->height())));
-    });
-}
 
 std::vector<ExpenseDay> filteredDays(const ExpensePeriodData& data, const std::optional<QString>& filter)
 {
@@ -194,6 +129,427 @@ std::vector<ExpenseDay> filteredDays(const ExpensePeriodData& data, const std::o
     return out;
 }
 
+std::vector<ExpenseListItem> expenseListItems(const QWidget& context, const ExpensePeriodData& data,
+    const std::optional<QString>& filter, const ExpenseRights& rights, const QString& today, const QString& yesterday)
+{
+    const AppLocalizations t = ui::catalogueOf(&context);
+    std::vector<ExpenseListItem> items;
+    for (const ExpenseDay& day : filteredDays(data, filter)) {
+        ExpenseListItem label;
+        label.kind = ExpenseListItem::Kind::day;
+        label.day = day.day;
+        label.firstDay = items.empty();
+        label.label = day.day == today ? t.commonToday()
+            : day.day == yesterday     ? t.commonYesterday()
+                                       : formatDayKey(day.day, ui::moneyLocaleTag(&context), false);
+        items.push_back(std::move(label));
+        for (size_t i = 0; i < day.rows.size(); ++i) {
+            const ExpenseRow& row = day.rows[i];
+            ExpenseListItem item;
+            item.kind = ExpenseListItem::Kind::expense;
+            item.day = day.day;
+            item.row = row;
+            item.segment = day.rows.size() == 1 ? ExpenseListItem::Segment::whole
+                : i == 0                        ? ExpenseListItem::Segment::first
+                : i + 1 == day.rows.size()      ? ExpenseListItem::Segment::last
+                                                : ExpenseListItem::Segment::middle;
+            const QString ref = rowCategoryRef(row);
+            item.label = categoryName(t, &data, ref);
+            item.icon = categoryIcon(ref);
+            item.note = row.note.value_or(QString());
+            item.voided = row.voidedAt.has_value();
+            if (item.voided) {
+                item.line = t.expensesVoidedLine(
+                    row.voidReasonKey ? expenseVoidReasonLabel(t, *row.voidReasonKey) : QString());
+            } else {
+                QStringList facts;
+                if (row.fromDrawer)
+                    facts << t.expensesFromDrawerBadge();
+                if (row.userId && data.memberNames.contains(*row.userId))
+                    facts << data.memberNames.value(*row.userId);
+                item.line = facts.join(QStringLiteral(" · "));
+            }
+            item.amount = ui::defaultMoneyFormat(&context, row.amountMinor, row.currencyCode);
+            item.menu = !item.voided && (rights.record || rights.voiding);
+            items.push_back(std::move(item));
+        }
+    }
+    return items;
+}
+
+ExpenseListModel::ExpenseListModel(QObject* parent)
+    : QAbstractListModel(parent)
+{
+}
+
+void ExpenseListModel::setItems(std::vector<ExpenseListItem> items)
+{
+    if (items == m_items)
+        return;
+    beginResetModel();
+    m_items = std::move(items);
+    ++m_generation;
+    endResetModel();
+}
+
+const ExpenseListItem* ExpenseListModel::itemAt(int row) const
+{
+    if (row < 0 || row >= int(m_items.size()))
+        return nullptr;
+    return &m_items[size_t(row)];
+}
+
+int ExpenseListModel::rowOfExpense(const QString& expenseId) const
+{
+    const auto found = std::find_if(m_items.begin(), m_items.end(), [&](const ExpenseListItem& item) {
+        return item.kind == ExpenseListItem::Kind::expense && item.row.id == expenseId;
+    });
+    return found == m_items.end() ? -1 : int(found - m_items.begin());
+}
+
+int ExpenseListModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_items.size());
+}
+
+QVariant ExpenseListModel::data(const QModelIndex& index, int role) const
+{
+    const ExpenseListItem* item = index.isValid() ? itemAt(index.row()) : nullptr;
+    if (!item)
+        return {};
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::AccessibleTextRole:
+        return QStringList { item->label, item->note, item->line, item->amount }.join(u' ').simplified();
+    case ExpenseIdRole:
+        return item->kind == ExpenseListItem::Kind::expense ? QVariant(item->row.id) : QVariant();
+    case DayRole:
+        return item->day;
+    case VoidedRole:
+        return item->voided;
+    case MenuRole:
+        return item->menu;
+    default:
+        return {};
+    }
+}
+
+QHash<int, QByteArray> ExpenseListModel::roleNames() const
+{
+    QHash<int, QByteArray> names = QAbstractListModel::roleNames();
+    names.insert(ExpenseIdRole, "expenseId");
+    names.insert(DayRole, "day");
+    names.insert(VoidedRole, "voided");
+    names.insert(MenuRole, "menu");
+    return names;
+}
+
+// The measures of one row at one width, from which both its height and its painting follow.
+struct ExpenseRowDelegate::Measure {
+    double nameLine = 0;
+    double smallLine = 0;
+    QStringList noteLines;
+    int amountWidth = 0;
+    int textsWidth = 0;
+    int textsHeight = 0;
+    int height = 0;
+};
+
+ExpenseRowDelegate::ExpenseRowDelegate(QWidget* view)
+    : QStyledItemDelegate(view)
+    , m_view(view)
+{
+}
+
+ExpenseRowDelegate::Measure ExpenseRowDelegate::measure(const ExpenseListItem& item, int width) const
+{
+    const ui::TarlexTheme& theme = ui::themeOf(m_view);
+    Measure m;
+    if (item.kind == ExpenseListItem::Kind::day) {
+        m.height
+            = (item.firstDay ? 0 : kDayGapAbove) + int(std::ceil(theme.text().labelLarge.lineHeight())) + kDayGapBelow;
+        return m;
+    }
+    m.nameLine = theme.text().titleSmall.lineHeight();
+    m.smallLine = theme.text().bodySmall.lineHeight();
+    m.amountWidth = int(expenseTextAdvance(expenseAmountStyle(theme).font(), item.amount));
+    // The menu's room is kept on every row, so that the amounts stand in one column.
+    const int menu = 4 + kRowMenu;
+    m.textsWidth
+        = std::max(0, width - kRowPadStart - kRowBadge - kRowGap - kRowGap - m.amountWidth - menu - kRowPadEnd);
+    m.noteLines = expenseTextLines(item.note, theme.text().bodySmall.font(), m.textsWidth, kNoteMaxLines);
+    double texts = m.nameLine;
+    if (!m.noteLines.isEmpty())
+        texts += 2 + m.noteLines.size() * m.smallLine;
+    if (!item.line.isEmpty())
+        texts += 2 + m.smallLine;
+    m.textsHeight = int(std::ceil(texts));
+    m.height = std::max({ kRowBadge, kRowMenu, m.textsHeight }) + 2 * kRowPadY;
+    return m;
+}
+
+int ExpenseRowDelegate::heightOf(const ExpenseListItem& item, int width) const
+{
+    return measure(item, width).height;
+}
+
+QRect ExpenseRowDelegate::menuRect(const ExpenseListItem& item, const QRect& rect, Qt::LayoutDirection direction) const
+{
+    if (item.kind != ExpenseListItem::Kind::expense || !item.menu)
+        return {};
+    const QRect ltr(
+        rect.right() + 1 - kRowPadEnd - kRowMenu, rect.top() + (rect.height() - kRowMenu) / 2, kRowMenu, kRowMenu);
+    return QStyle::visualRect(direction, rect, ltr);
+}
+
+void ExpenseRowDelegate::paintDay(QPainter& painter, const ExpenseListItem& item, const QRect& rect) const
+{
+    const ui::TarlexTheme& theme = ui::themeOf(m_view);
+    const Qt::LayoutDirection direction = m_view ? m_view->layoutDirection() : Qt::LeftToRight;
+    const QRect text = rect.adjusted(0, item.firstDay ? 0 : kDayGapAbove, 0, -kDayGapBelow);
+    const QFont font = theme.text().labelLarge.font();
+    painter.setFont(font);
+    painter.setPen(theme.palette().mutedForeground);
+    painter.setLayoutDirection(direction);
+    painter.drawText(
+        text, startAligned(direction), QFontMetricsF(font).elidedText(item.label, Qt::ElideRight, text.width()));
+}
+
+void ExpenseRowDelegate::paintExpense(
+    QPainter& painter, const ExpenseListItem& item, const QRect& rect, bool current) const
+{
+    const ui::TarlexTheme& theme = ui::themeOf(m_view);
+    const ui::TarlexPalette& palette = theme.palette();
+    const Qt::LayoutDirection direction = m_view ? m_view->layoutDirection() : Qt::LeftToRight;
+    const Measure m = measure(item, rect.width());
+    const auto placed = [&](const QRect& ltr) { return QStyle::visualRect(direction, rect, ltr); };
+
+    // The card's part: rounded only where the day's card begins and ends, a rule between rows.
+    const bool top = item.segment == ExpenseListItem::Segment::whole || item.segment == ExpenseListItem::Segment::first;
+    const bool bottom
+        = item.segment == ExpenseListItem::Segment::whole || item.segment == ExpenseListItem::Segment::last;
+    const QRectF box = QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5);
+    QPainterPath path;
+    path.addRoundedRect(
+        box.adjusted(0, top ? 0 : -kDayCardRadius, 0, bottom ? 0 : kDayCardRadius), kDayCardRadius, kDayCardRadius);
+    painter.save();
+    painter.setClipRect(rect);
+    painter.setPen(QPen(current ? palette.primary : palette.border, current ? 2 : 1));
+    painter.setBrush(palette.card);
+    painter.drawPath(path);
+    painter.restore();
+    if (!bottom) {
+        painter.setPen(QPen(palette.border, 1));
+        painter.drawLine(QPointF(box.left() + 16, box.bottom()), QPointF(box.right() - 16, box.bottom()));
+    }
+
+    // The category's badge.
+    const QRect badge
+        = placed(QRect(rect.left() + kRowPadStart, rect.top() + (rect.height() - kRowBadge) / 2, kRowBadge, kRowBadge));
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(palette.tint(palette.primary));
+    painter.drawEllipse(badge);
+    painter.setPen(palette.primary);
+    painter.setFont(ui::iconFont(kRowBadge / 2));
+    painter.drawText(badge, Qt::AlignCenter, ui::iconText(item.icon));
+
+    // Name, note and the line under them, at the reading start.
+    const int textsLeft = rect.left() + kRowPadStart + kRowBadge + kRowGap;
+    double y = rect.top() + (rect.height() - m.textsHeight) / 2.0;
+    painter.setLayoutDirection(direction);
+    const QFont name = struckOut(theme.text().titleSmall.font(), item.voided);
+    painter.setFont(name);
+    painter.setPen(item.voided ? palette.mutedForeground : palette.cardForeground);
+    const QRect nameBox = placed(QRect(textsLeft, int(y), m.textsWidth, int(std::ceil(m.nameLine))));
+    painter.drawText(
+        nameBox, startAligned(direction), QFontMetricsF(name).elidedText(item.label, Qt::ElideRight, m.textsWidth));
+    y += m.nameLine;
+    const QFont small = theme.text().bodySmall.font();
+    if (!m.noteLines.isEmpty()) {
+        y += 2;
+        painter.setFont(struckOut(small, item.voided));
+        painter.setPen(palette.mutedForeground);
+        for (const QString& line : m.noteLines) {
+            painter.drawText(placed(QRect(textsLeft, int(y), m.textsWidth, int(std::ceil(m.smallLine)))),
+                startAligned(direction), line);
+            y += m.smallLine;
+        }
+    }
+    if (!item.line.isEmpty()) {
+        y += 2;
+        painter.setFont(small);
+        painter.setPen(
+            item.voided ? ui::statusColors(palette, ui::StatusTone::danger).foreground : palette.mutedForeground);
+        painter.drawText(placed(QRect(textsLeft, int(y), m.textsWidth, int(std::ceil(m.smallLine)))),
+            startAligned(direction), QFontMetricsF(small).elidedText(item.line, Qt::ElideRight, m.textsWidth));
+    }
+
+    // The amount at the end side, struck through and muted once voided.
+    // The menu's room is kept on every row, so that the amounts stand in one column.
+    const int menu = 4 + kRowMenu;
+    const QRect amount
+        = placed(QRect(rect.right() + 1 - kRowPadEnd - menu - m.amountWidth, rect.top(), m.amountWidth, rect.height()));
+    painter.setFont(struckOut(expenseAmountStyle(theme).font(), item.voided));
+    painter.setPen(item.voided ? palette.mutedForeground : palette.cardForeground);
+    painter.setLayoutDirection(ui::moneyTextDirection(item.amount));
+    painter.drawText(amount, endAligned(direction), item.amount);
+    painter.setLayoutDirection(direction);
+
+    if (item.menu) {
+        painter.setPen(palette.cardForeground);
+        painter.setFont(ui::iconFont(18));
+        painter.drawText(menuRect(item, rect, direction), Qt::AlignCenter, ui::iconText(kExpenseMenuIcon));
+    }
+}
+
+void ExpenseRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    const auto* model = qobject_cast<const ExpenseListModel*>(index.model());
+    const ExpenseListItem* item = model ? model->itemAt(index.row()) : nullptr;
+    if (!item)
+        return;
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    if (item->kind == ExpenseListItem::Kind::day)
+        paintDay(*painter, *item, option.rect);
+    else
+        paintExpense(*painter, *item, option.rect,
+            option.state.testFlag(QStyle::State_HasFocus) && m_view && m_view->hasFocus());
+    painter->restore();
+}
+
+QSize ExpenseRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    const auto* view = qobject_cast<const ExpenseListView*>(m_view.data());
+    if (!view)
+        return QStyledItemDelegate::sizeHint(option, index);
+    const int width = view->viewport()->width();
+    return { width, view->rowHeight(index.row(), width) };
+}
+
+bool ExpenseRowDelegate::editorEvent(
+    QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option, const QModelIndex& index)
+{
+    const auto* list = qobject_cast<const ExpenseListModel*>(model);
+    const ExpenseListItem* item = list ? list->itemAt(index.row()) : nullptr;
+    if (!item || (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonRelease))
+        return QStyledItemDelegate::editorEvent(event, model, option, index);
+    const auto* mouse = static_cast<QMouseEvent*>(event);
+    if (mouse->button() != Qt::LeftButton
+        || !menuRect(*item, option.rect, option.direction).contains(mouse->position().toPoint()))
+        return false;
+    if (event->type() == QEvent::MouseButtonRelease) {
+        // On the next turn: what the menu does may change the rows.
+        const int row = index.row();
+        QTimer::singleShot(0, this, [this, row] { Q_EMIT menuRequested(row); });
+    }
+    return true;
+}
+
+ExpenseListView::ExpenseListView(ExpenseListModel& model, QWidget* parent)
+    : QListView(parent)
+    , m_model(model)
+    , m_delegate(new ExpenseRowDelegate(this))
+{
+    setObjectName(QStringLiteral("expense-list"));
+    setModel(&model);
+    setItemDelegate(m_delegate);
+    setFrameShape(QFrame::NoFrame);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setUniformItemSizes(false);
+    setResizeMode(QListView::Adjust);
+    setSelectionMode(QAbstractItemView::NoSelection);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setMouseTracking(true);
+    setAttribute(Qt::WA_Hover);
+    viewport()->setAutoFillBackground(false);
+    setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+    connect(m_delegate, &ExpenseRowDelegate::menuRequested, this, &ExpenseListView::menuRequested);
+    connect(&model, &QAbstractItemModel::modelReset, this, [this] { updateGeometry(); });
+}
+
+void ExpenseListView::measureAll(int width) const
+{
+    if (width == m_heightsWidth && m_model.generation() == m_heightsGeneration)
+        return;
+    const std::vector<ExpenseListItem>& items = m_model.items();
+    m_heights.resize(items.size());
+    for (size_t i = 0; i < items.size(); ++i)
+        m_heights[i] = m_delegate->heightOf(items[i], width);
+    m_heightsWidth = width;
+    m_heightsGeneration = m_model.generation();
+}
+
+int ExpenseListView::rowHeight(int row, int width) const
+{
+    measureAll(width);
+    return row >= 0 && row < int(m_heights.size()) ? m_heights[size_t(row)] : 0;
+}
+
+int ExpenseListView::heightForWidth(int width) const
+{
+    measureAll(width);
+    int total = 0;
+    for (const int h : m_heights)
+        total += h;
+    return total;
+}
+
+QSize ExpenseListView::sizeHint() const
+{
+    const int width = std::max(viewport()->width(), 320);
+    return { width, heightForWidth(width) };
+}
+
+QSize ExpenseListView::minimumSizeHint() const
+{
+    return { 0, 0 };
+}
+
+QRect ExpenseListView::menuRect(int row) const
+{
+    const ExpenseListItem* item = m_model.itemAt(row);
+    if (!item)
+        return {};
+    return m_delegate->menuRect(*item, visualRect(m_model.index(row)), layoutDirection());
+}
+
+void ExpenseListView::keyPressEvent(QKeyEvent* event)
+{
+    // The menu button is painted, not a widget of its own: the menu key, Enter and Space
+    // reach it from the keyboard.
+    const QModelIndex current = currentIndex();
+    const bool opens = event->key() == Qt::Key_Menu || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter
+        || event->key() == Qt::Key_Space;
+    if (opens && current.isValid()) {
+        if (const ExpenseListItem* item = m_model.itemAt(current.row()); item && item->menu) {
+            Q_EMIT menuRequested(current.row());
+            event->accept();
+            return;
+        }
+    }
+    QListView::keyPressEvent(event);
+}
+
+void ExpenseListView::wheelEvent(QWheelEvent* event)
+{
+    // The list is as tall as its rows: the page around it scrolls.
+    event->ignore();
+}
+
+void ExpenseListView::mouseMoveEvent(QMouseEvent* event)
+{
+    QListView::mouseMoveEvent(event);
+    const QModelIndex index = indexAt(event->position().toPoint());
+    const bool hand = index.isValid() && menuRect(index.row()).contains(event->position().toPoint());
+    viewport()->setCursor(hand ? Qt::PointingHandCursor : Qt::ArrowCursor);
+}
+
 QWidget* buildExpenseDays(const ExpensePeriodData& data, const std::optional<QString>& filter,
     const ExpenseRights& rights, const ExpenseListActions& actions, const QString& today, const QString& yesterday,
     QWidget* parent)
@@ -205,8 +561,8 @@ QWidget* buildExpenseDays(const ExpensePeriodData& data, const std::optional<QSt
     auto* column = new QVBoxLayout(list);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(16);
-    const std::vector<ExpenseDay> days = filteredDays(data, filter);
-    if (days.empty()) {
+    std::vector<ExpenseListItem> items = expenseListItems(*parent, data, filter, rights, today, yesterday);
+    if (items.empty()) {
         ui::EmptyState::Options empty;
         empty.icon = kEmptyExpensesIcon;
         empty.title = t.expensesEmpty();
@@ -215,31 +571,40 @@ QWidget* buildExpenseDays(const ExpensePeriodData& data, const std::optional<QSt
         auto* state = new ui::EmptyState(std::move(empty), list);
         state->setObjectName(QStringLiteral("expenses-empty"));
         column->addWidget(state);
-    }
-    for (const ExpenseDay& day : days) {
-        auto* group = new QWidget(list);
-        group->setObjectName(QStringLiteral("expense-day-") + day.day);
-        auto* groupColumn = new QVBoxLayout(group);
-        groupColumn->setContentsMargins(0, 0, 0, 0);
-        groupColumn->setSpacing(6);
-        QString label = day.day == today ? t.commonToday()
-            : day.day == yesterday       ? t.commonYesterday()
-                                         : formatDayKey(day.day, ui::moneyLocaleTag(parent), false);
-        QLabel* dayLabel
-            = ui::plainTextLabel(label, theme.text().labelLarge.withColor(theme.palette().mutedForeground), group);
-        dayLabel->setObjectName(QStringLiteral("expense-day-label"));
-        groupColumn->addWidget(dayLabel);
-        auto* card = new QWidget(group);
-        auto* cardColumn = new QVBoxLayout(card);
-        cardColumn->setContentsMargins(0, 0, 0, 0);
-        cardColumn->setSpacing(0);
-        for (size_t i = 0; i < day.rows.size(); ++i) {
-            auto* segment = new DaySegment(segmentOf(i, day.rows.size()), card);
-            segment->layout()->addWidget(new ExpenseTile(day.rows[i], data, rights, actions, segment));
-            cardColumn->addWidget(segment);
-        }
-        groupColumn->addWidget(card);
-        column->addWidget(group);
+    } else {
+        auto* model = new ExpenseListModel(list);
+        model->setItems(std::move(items));
+        auto* view = new ExpenseListView(*model, list);
+        view->setAccessibleName(t.expensesTitle());
+        QObject::connect(view, &ExpenseListView::menuRequested, view, [view, rights, actions](int row) {
+            const ExpenseListItem* item = view->listModel().itemAt(row);
+            if (!item || !item->menu)
+                return;
+            const AppLocalizations texts = ui::catalogueOf(view);
+            auto* menu = new QMenu(view);
+            menu->setObjectName(QStringLiteral("expense-menu"));
+            menu->setAttribute(Qt::WA_DeleteOnClose);
+            // The list is rebuilt by what an item does: it runs once the menu is gone.
+            const auto later = [view](std::function<void(const ExpenseRow&)> action, ExpenseRow expense) {
+                return [view, action = std::move(action), expense = std::move(expense)] {
+                    QTimer::singleShot(0, view, [action, expense] {
+                        if (action)
+                            action(expense);
+                    });
+                };
+            };
+            if (rights.record) {
+                QAction* repeat = menu->addAction(texts.expensesRepeat(), view, later(actions.repeat, item->row));
+                repeat->setObjectName(QStringLiteral("repeat"));
+            }
+            if (rights.voiding) {
+                QAction* voiding = menu->addAction(texts.expensesVoid(), view, later(actions.voidExpense, item->row));
+                voiding->setObjectName(QStringLiteral("void"));
+            }
+            const QRect button = view->menuRect(row);
+            menu->popup(view->viewport()->mapToGlobal(button.isEmpty() ? QPoint() : button.bottomLeft()));
+        });
+        column->addWidget(view);
     }
     QLabel* hint
         = ui::plainTextLabel(t.expensesHint(), theme.text().bodySmall.withColor(theme.palette().mutedForeground), list);

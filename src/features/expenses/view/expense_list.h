@@ -1,15 +1,22 @@
 #pragma once
 
-// The days of the expenses screen: a label per day over one card of its expenses, each with
-// its category, note, who recorded it, its amount and, while it counts, its menu.
+// The days of the expenses screen as one item model painted by a delegate: a label per day
+// over one card of its expenses, each with its category, note, who recorded it, its amount
+// and, while it counts, its menu. A busy month builds no widget per expense; the menu is a
+// painted button whose hit area (or the menu key on the current row) opens the row's menu.
 
 #include "features/expenses/state/expense_period_view.h"
 
+#include <QAbstractListModel>
+#include <QListView>
+#include <QPointer>
 #include <QString>
+#include <QStyledItemDelegate>
 #include <QWidget>
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace tarlex::expenses {
 
@@ -24,19 +31,132 @@ struct ExpenseListActions {
     std::function<void(const ExpenseRow&)> voidExpense;
 };
 
-class ExpenseTile final : public QWidget {
-    Q_OBJECT
-    Q_DISABLE_COPY_MOVE(ExpenseTile)
+// One line of the list: a day's label, or one expense of that day's card, its texts made for
+// the screen's language.
+struct ExpenseListItem {
+    enum class Kind { day, expense };
+    // Where an expense stands in its day's card: the card is rounded where it begins and ends.
+    enum class Segment { whole, first, middle, last };
 
-public:
-    ExpenseTile(const ExpenseRow& row, const ExpensePeriodData& data, const ExpenseRights& rights,
-        ExpenseListActions actions, QWidget* parent = nullptr);
+    Kind kind = Kind::expense;
+    QString day; // the store day, of both kinds
+    QString label; // a day: "Today", "Yesterday" or the date; an expense: its category's name
+    bool firstDay = false; // a day label with no day above it
+    ExpenseRow row; // an expense only
+    Segment segment = Segment::whole;
+    char32_t icon = 0;
+    QString note;
+    QString line; // "Voided · reason", else "From the drawer" and the member, joined
+    QString amount; // in the expense's own currency
+    bool voided = false;
+    bool menu = false;
+
+    friend bool operator==(const ExpenseListItem&, const ExpenseListItem&) = default;
 };
 
 // The days to show under a filter: those with an expense of the category, with only those.
 std::vector<ExpenseDay> filteredDays(const ExpensePeriodData& data, const std::optional<QString>& filter);
 
-// The list of days, or its empty state; `today` and `yesterday` are store days.
+// The lines of the shown days; `today` and `yesterday` are store days. `context` gives the
+// language and the money format.
+std::vector<ExpenseListItem> expenseListItems(const QWidget& context, const ExpensePeriodData& data,
+    const std::optional<QString>& filter, const ExpenseRights& rights, const QString& today, const QString& yesterday);
+
+class ExpenseListModel final : public QAbstractListModel {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(ExpenseListModel)
+
+public:
+    enum Role { ExpenseIdRole = Qt::UserRole + 1, DayRole, VoidedRole, MenuRole };
+
+    explicit ExpenseListModel(QObject* parent = nullptr);
+
+    void setItems(std::vector<ExpenseListItem> items);
+    const std::vector<ExpenseListItem>& items() const { return m_items; }
+    const ExpenseListItem* itemAt(int row) const;
+    // The row of an expense, -1 when it is not listed.
+    int rowOfExpense(const QString& expenseId) const;
+    // Grows with every change of the rows, so that measures made before can be told apart.
+    int generation() const { return m_generation; }
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+private:
+    std::vector<ExpenseListItem> m_items;
+    int m_generation = 0;
+};
+
+class ExpenseRowDelegate final : public QStyledItemDelegate {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(ExpenseRowDelegate)
+
+public:
+    explicit ExpenseRowDelegate(QWidget* view);
+
+    int heightOf(const ExpenseListItem& item, int width) const;
+    // The menu button of an expense row in `rect` (the row's rectangle); empty without one.
+    QRect menuRect(const ExpenseListItem& item, const QRect& rect, Qt::LayoutDirection direction) const;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+Q_SIGNALS:
+    void menuRequested(int row);
+
+protected:
+    bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+        const QModelIndex& index) override;
+
+private:
+    struct Measure;
+    Measure measure(const ExpenseListItem& item, int width) const;
+    void paintDay(QPainter& painter, const ExpenseListItem& item, const QRect& rect) const;
+    void paintExpense(QPainter& painter, const ExpenseListItem& item, const QRect& rect, bool current) const;
+
+    QPointer<QWidget> m_view;
+};
+
+// The list: as tall as its rows, so that the page around it scrolls; only the rows in view
+// are painted.
+class ExpenseListView final : public QListView {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(ExpenseListView)
+
+public:
+    ExpenseListView(ExpenseListModel& model, QWidget* parent);
+
+    ExpenseListModel& listModel() const { return m_model; }
+    // Where the menu button of `row` stands in the viewport; empty when the row has none.
+    QRect menuRect(int row) const;
+    int rowHeight(int row, int width) const;
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+Q_SIGNALS:
+    void menuRequested(int row);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+
+private:
+    void measureAll(int width) const;
+
+    ExpenseListModel& m_model;
+    ExpenseRowDelegate* m_delegate;
+    mutable std::vector<int> m_heights;
+    mutable int m_heightsWidth = -1;
+    mutable int m_heightsGeneration = -1;
+};
+
+// The list of days, or its empty state, and the hint under it; `today` and `yesterday` are
+// store days.
 QWidget* buildExpenseDays(const ExpensePeriodData& data, const std::optional<QString>& filter,
     const ExpenseRights& rights, const ExpenseListActions& actions, const QString& today, const QString& yesterday,
     QWidget* parent);

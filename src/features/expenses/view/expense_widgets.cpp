@@ -4,8 +4,11 @@
 #include "ui/fonts.h"
 #include "ui/theme_scope.h"
 
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyle>
+#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -154,6 +157,23 @@ QWidget* categoryBadge(char32_t icon, int size, QWidget* parent)
 {
     const ui::TarlexPalette& palette = ui::themeOf(parent).palette();
     return new ui::IconCircle(size, palette.tint(palette.primary), icon, size / 2, palette.primary, parent);
+}
+
+void alignToReadingStart(QLabel* label, const QWidget* context)
+{
+    const Qt::Alignment vertical = label->alignment() & Qt::AlignVertical_Mask;
+    label->setAlignment(QStyle::visualAlignment(context->layoutDirection(), Qt::AlignLeft) | vertical);
+}
+
+QWidget* withGapBelow(QWidget* part, int gap, QWidget& parent)
+{
+    auto* holder = new QWidget(&parent);
+    auto* column = new QVBoxLayout(holder);
+    column->setContentsMargins(0, 0, 0, gap);
+    column->setSpacing(0);
+    part->setParent(holder);
+    column->addWidget(part);
+    return holder;
 }
 
 } // namespace tarlex::expenses

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QWidget>
 
+class QLabel;
+
 #include <functional>
 #include <vector>
 
@@ -78,5 +80,13 @@ protected:
 
 // A circle with an icon in the middle, in a tint of the accent colour.
 QWidget* categoryBadge(char32_t icon, int size, QWidget* parent);
+
+// A label of data (a name, a note, a reason) begins at the screen's reading start whatever
+// the script of its text: a plain-text label otherwise aligns by its own text's direction,
+// so a Latin note would stand at the left of a right-to-left screen.
+void alignToReadingStart(QLabel* label, const QWidget* context);
+
+// `part` with `gap` of room under it, for stacking the parts of a page.
+QWidget* withGapBelow(QWidget* part, int gap, QWidget& parent);
 
 } // namespace tarlex::expenses

@@ -19,6 +19,7 @@
 #include "features/expenses/state/expense_bits.h"
 #include "features/expenses/view/expense_period_header.h"
 #include "features/expenses/view/expense_void_sheet.h"
+#include "features/expenses/view/expense_widgets.h"
 #include "features/expenses/view/manage_categories_sheet.h"
 #include "features/reports/ui/net_profit_section.h"
 #include "features/shifts/flow/open_shift_gate.h"
@@ -213,6 +214,9 @@ std::vector<QWidget*> ExpensesScreen::content(QWidget& parent)
         if (self)
             self->voidExpense(row);
     };
+    // The header's parts stand 12 apart, the days 16 below them.
+    for (size_t i = 0; i < parts.size(); ++i)
+        parts[i] = withGapBelow(parts[i], i + 1 == parts.size() ? 16 : 12, parent);
     parts.push_back(buildExpenseDays(data, m_filter, may, actions, today, yesterday, &parent));
     return parts;
 }

@@ -2,6 +2,7 @@
 
 #include "data/repositories/expense_repository.h"
 #include "features/expenses/view/expense_sheet.h"
+#include "features/expenses/view/expense_widgets.h"
 #include "l10n/gen/app_localizations.h"
 #include "ui/catalogue.h"
 #include "ui/controls/adaptive_sheet.h"
@@ -115,7 +116,8 @@ void ManageCategoriesBody::reset()
 void ManageCategoriesBody::save(const ExpenseCategoryRow& row)
 {
     const QString name = m_name->text().trimmed();
-    if (name.isEmpty() || m_busy)
+    // A second press queued behind the first finds the row out of rename mode: it writes nothing.
+    if (name.isEmpty() || m_busy || m_editingId != row.id)
         return;
     if (name == row.name) {
         reset();
@@ -143,7 +145,7 @@ void ManageCategoriesBody::save(const ExpenseCategoryRow& row)
 
 void ManageCategoriesBody::archive(const ExpenseCategoryRow& row)
 {
-    if (m_busy)
+    if (m_busy || m_archivingId != row.id)
         return;
     m_busy = true;
     rebuild();
@@ -256,6 +258,7 @@ QWidget* ManageCategoriesBody::rowCard(const ExpenseCategoryRow& row, QWidget* p
         name->setObjectName(QStringLiteral("category-title"));
         name->setMinimumWidth(40);
         name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        alignToReadingStart(name, card);
         buttons->addWidget(name, 1);
         buttons->addWidget(sheetButton(QStringLiteral("category-rename"), t.expensesCategoryRename(),
             ui::AppButtonVariant::tertiary, later(&ManageCategoriesBody::startRename), card));

@@ -280,7 +280,7 @@ void EmployeeForm::rebuild()
 
 void EmployeeForm::pickDate()
 {
-    const QDate initial = parseDay(m_hireDate).value_or(QDate::currentDate());
+    const QDate initial = parseDay(m_hireDate).value_or(m_inputs.today.isValid() ? m_inputs.today : QDate(2000, 1, 1));
     QPointer<EmployeeForm> self(this);
     expenses::pickStoreDay(this, formDayKey(initial), QStringLiteral("2000-01-01"), QStringLiteral("2100-01-01"),
         [self](std::optional<QString> picked) {

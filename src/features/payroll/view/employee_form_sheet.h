@@ -34,6 +34,7 @@ struct EmployeeFormInputs {
     std::function<QString(const QString&)> currencyLabel;
     std::shared_ptr<PayrollRepository> repository;
     std::optional<EmployeeRow> existing;
+    QDate today; // the corrected clock's local day: where the date picker opens without a hire date
 };
 
 // The local date of "YYYY-MM-DD" (values out of range roll over), none for anything else.

@@ -1,11 +1,13 @@
 #include "features/payroll/view/pay_sheet.h"
 
+#include "features/expenses/view/expense_widgets.h"
 #include "features/payroll/state/payroll_bits.h"
 #include "features/payroll/view/payroll_breakdown.h"
 #include "l10n/gen/app_localizations.h"
 #include "ui/catalogue.h"
 #include "ui/controls/notices.h"
 #include "ui/customers/form_sheet.h"
+#include "ui/customers/sheet_hint.h"
 #include "ui/styled_label.h"
 #include "ui/theme_scope.h"
 
@@ -34,9 +36,11 @@ PayBody::PayBody(PayrollLine line, QString month, std::shared_ptr<PayrollReposit
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
-    column->addWidget(ui::plainTextLabel(m_line.employee.name, theme.text().titleMedium, this));
+    QLabel* name = ui::plainTextLabel(m_line.employee.name, theme.text().titleMedium, this);
+    expenses::alignToReadingStart(name, this);
+    column->addWidget(name);
     column->addWidget(new PayrollBreakdown(m_line.result, std::nullopt, this));
-    auto* hint = new PayrollNote(ui::StatusTone::info, t.payrollPayConfirmHint(), nullptr, this);
+    auto* hint = new ui::SheetHint(t.payrollPayConfirmHint(), ui::kSheetHintIcon, this);
     hint->setObjectName(QStringLiteral("pay-hint"));
     column->addWidget(hint);
     submit.setAction([this] { return pay(); });

@@ -4,8 +4,11 @@
 #include "app_state/router/router.h"
 #include "core/format/datetime.h"
 #include "core/state/provider_container.h"
+#include "core/time/app_clock.h"
+#include "data/providers/data_providers.h"
 #include "data/providers/payroll_repository_provider.h"
 #include "data/repositories/payroll_repository.h"
+#include "features/expenses/view/expense_widgets.h"
 #include "features/payroll/state/payroll_bits.h"
 #include "features/payroll/view/employee_form_sheet.h"
 #include "features/payroll/view/entry_sheet.h"
@@ -64,6 +67,7 @@ QLabel* mutedLine(const QString& text, QWidget* parent)
     const ui::TarlexTheme& theme = ui::themeOf(parent);
     QLabel* label = ui::plainTextLabel(text, theme.text().bodySmall.withColor(theme.palette().mutedForeground), parent);
     label->setWordWrap(true);
+    expenses::alignToReadingStart(label, parent);
     return label;
 }
 
@@ -386,7 +390,7 @@ void PayrollDetailScreen::addEntry()
                 return;
             const AppLocalizations t = ui::catalogueOf(self);
             ui::showNotice(
-                self, t.payrollEntryRecorded(payrollTypeLabel(t, *type), employee.name), ui::NoticeKind::success);
+                self, t.payrollEntryRecorded(employee.name, payrollTypeLabel(t, *type)), ui::NoticeKind::success);
         });
 }
 
@@ -404,8 +408,8 @@ void PayrollDetailScreen::pay()
             const AppLocalizations t = ui::catalogueOf(self);
             const QString monthText = payrollMonthText(t, month);
             ui::showNotice(self,
-                outcome->result.netPayableMinor <= 0 ? t.payrollPayoutDoneRest(line.employee.name, monthText)
-                                                     : t.payrollPayoutDone(line.employee.name, monthText),
+                outcome->result.netPayableMinor <= 0 ? t.payrollPayoutDoneRest(monthText, line.employee.name)
+                                                     : t.payrollPayoutDone(monthText, line.employee.name),
                 ui::NoticeKind::success);
         });
 }
@@ -421,6 +425,7 @@ void PayrollDetailScreen::edit()
     inputs.defaultCurrency = currencies.defaultCode;
     inputs.currencyLabel = [currencies, language](const QString& code) { return currencies.label(code, language); };
     inputs.repository = m_container.read(payrollRepositoryProvider);
+    inputs.today = m_container.read(appClockProvider)->now().toLocalTime().date();
     inputs.existing = m_detail->line.employee;
     QPointer<PayrollDetailScreen> self(this);
     showEmployeeFormSheet(this, std::move(inputs), [self](std::optional<QString> id) {

@@ -5,9 +5,12 @@
 #include "app_state/session/app_session.h"
 #include "core/rbac/store_features.h"
 #include "core/state/provider_container.h"
+#include "core/time/app_clock.h"
+#include "data/providers/data_providers.h"
 #include "data/providers/payroll_repository_provider.h"
 #include "features/customers/state/accounts_features.h"
 #include "features/customers/view/accounts_tabs.h"
+#include "features/expenses/view/expense_widgets.h"
 #include "features/payroll/state/payroll_bits.h"
 #include "features/payroll/view/employee_form_sheet.h"
 #include "features/payroll/view/entry_sheet.h"
@@ -131,6 +134,7 @@ PayrollEmployeeTile::PayrollEmployeeTile(
     names->setSpacing(2);
     QLabel* name = ui::plainTextLabel(employee.name, theme.text().titleSmall, this);
     name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    expenses::alignToReadingStart(name, this);
     names->addWidget(name);
     QString sub = payrollJobLabel(t, employee.jobTitle);
     if (!line.openEntries.empty())
@@ -324,8 +328,8 @@ std::vector<QWidget*> PayrollScreen::content(QWidget& parent)
         button->setObjectName(QStringLiteral("payroll-add-entry"));
         line->addWidget(button);
         line->addStretch(1);
-        parts.push_back(holder);
-        parts.push_back(totalsCard(overview, &parent));
+        parts.push_back(expenses::withGapBelow(holder, 12, parent));
+        parts.push_back(expenses::withGapBelow(totalsCard(overview, &parent), 12, parent));
     }
     auto* tiles = new QWidget(&parent);
     auto* column = new QVBoxLayout(tiles);
@@ -356,6 +360,7 @@ void createEmployee(QWidget* context, state::ProviderContainer& container)
     inputs.defaultCurrency = currencies.defaultCode;
     inputs.currencyLabel = [currencies, language](const QString& code) { return currencies.label(code, language); };
     inputs.repository = container.read(payrollRepositoryProvider);
+    inputs.today = container.read(appClockProvider)->now().toLocalTime().date();
     QPointer<QWidget> alive(context);
     showEmployeeFormSheet(context, std::move(inputs), [alive](std::optional<QString> id) {
         if (alive && id)
@@ -388,6 +393,7 @@ void recordEntryForAnyone(QWidget* context, state::ProviderContainer& container,
             line->addWidget(new ui::KAvatar(employee.name, 40, false, std::nullopt, row));
             QLabel* name = ui::plainTextLabel(employee.name, theme.text().bodyLarge, row);
             name->setAttribute(Qt::WA_TransparentForMouseEvents);
+            expenses::alignToReadingStart(name, row);
             line->addWidget(name, 1);
             QObject::connect(row, &QPushButton::clicked, list, [&owner, i] { owner.close(QVariant(i)); });
             column->addWidget(row);
@@ -407,7 +413,7 @@ void recordEntryForAnyone(QWidget* context, state::ProviderContainer& container,
                 if (!alive || !type)
                     return;
                 const AppLocalizations texts = ui::catalogueOf(alive);
-                ui::showNotice(alive, texts.payrollEntryRecorded(payrollTypeLabel(texts, *type), employee.name),
+                ui::showNotice(alive, texts.payrollEntryRecorded(employee.name, payrollTypeLabel(texts, *type)),
                     ui::NoticeKind::success);
             });
     });

@@ -7,6 +7,7 @@
 #include "data/providers/store_repository_provider.h"
 #include "data/repositories/payroll_repository.h"
 #include "data/repositories/store_repository.h"
+#include "features/expenses/view/expense_widgets.h"
 #include "features/payroll/state/payroll_bits.h"
 #include "features/payroll/state/payroll_providers.h"
 #include "features/payroll/view/payroll_breakdown.h"
@@ -28,6 +29,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include <chrono>
@@ -181,11 +183,14 @@ QWidget* buildPayslipSheet(const PayslipData& slip, const std::optional<QString>
                 label += QStringLiteral(" · ") + *entry.reason;
             QLabel* name = ui::plainTextLabel(label, theme.text().bodyMedium, row);
             name->setWordWrap(true);
+            expenses::alignToReadingStart(name, row);
             texts->addWidget(name);
             QLabel* day = ui::plainTextLabel(formatDay(QVariant(entry.createdAt), tag, slip.timeZone),
                 theme.text().bodySmall.withColor(theme.palette().mutedForeground), row);
             day->setLayoutDirection(Qt::LeftToRight);
-            texts->addWidget(day, 0, Qt::AlignLeading);
+            // A layout aligns a widget by the widget's own direction: the day, written left to
+            // right, is placed at the slip's reading start explicitly.
+            texts->addWidget(day, 0, QStyle::visualAlignment(row->layoutDirection(), Qt::AlignLeft));
             line->addLayout(texts, 1);
             ui::MoneyTextOptions money;
             money.minor = entry.amountMinor;
@@ -215,13 +220,10 @@ PayslipScreen::PayslipScreen(
     setObjectName(QStringLiteral("payslip-screen"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto* subscriber = new ui::ProviderSubscriber(
+    m_subscriber = new ui::ProviderSubscriber(
         container, [this] { rebuild(); }, this);
-    subscriber->watch(shell::payrollAvailableProvider);
-    subscriber->watch(payslipProvider(m_payoutId));
-    const auto slip = container.read(payslipProvider(m_payoutId));
-    if (slip.hasValue() && slip.value())
-        subscriber->watch(payoutPayerNameProvider(slip.value()->payout.paidByUserId.value_or(QString())));
+    m_subscriber->watch(shell::payrollAvailableProvider);
+    m_subscriber->watch(payslipProvider(m_payoutId));
     rebuild();
 }
 
@@ -262,6 +264,11 @@ void PayslipScreen::rebuild()
         options.slivers = ui::fillSlivers(missing);
     } else {
         PayslipValue slip = value.value();
+        // The payer is known once the slip is: its name is followed from then on.
+        if (!m_payerWatched) {
+            m_payerWatched = true;
+            m_subscriber->watch(payoutPayerNameProvider(slip->payout.paidByUserId.value_or(QString())));
+        }
         if (slip->employee)
             options.subtitle = slip->employee->name;
         options.primaryAction = ui::KPageAction { t.commonPrint(), kPrintIcon,

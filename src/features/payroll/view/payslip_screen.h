@@ -26,6 +26,7 @@ class Router;
 
 namespace tarlex::ui {
 class KSliverPage;
+class ProviderSubscriber;
 }
 
 namespace tarlex::payroll {
@@ -59,6 +60,8 @@ private:
     QString m_payoutId;
     bool m_printing = false;
     ui::KSliverPage* m_page = nullptr;
+    ui::ProviderSubscriber* m_subscriber = nullptr;
+    bool m_payerWatched = false;
 };
 
 // The slip's content.

@@ -3,6 +3,7 @@
 #include "core/format/number.h"
 #include "core/money/currency.h"
 #include "core/state/provider_container.h"
+#include "features/expenses/state/expense_bits.h"
 #include "l10n/labels.h"
 #include "ui/catalogue.h"
 #include "ui/controls/money_text.h"
@@ -60,6 +61,12 @@ QWidget* amountRow(QWidget* parent, const QString& label, int64_t minor, const Q
     return row;
 }
 
+// The category colours of a breakdown: the first four segments take one each, the rest the fifth.
+QColor segmentColor(const ui::TarlexPalette& palette, size_t index)
+{
+    return expenses::categoryColors(palette)[std::min<size_t>(index, 4)];
+}
+
 // The bar of the spending bar: one rounded track split into the segments' colours.
 class SegmentTrack final : public QWidget {
 public:
@@ -90,7 +97,7 @@ protected:
         for (size_t i = 0; i < m_weights.size(); ++i) {
             const double w = double(width()) * double(m_weights[i]) / total;
             const double x = rtl ? width() - at - w : at;
-            painter.fillRect(QRectF(x, 0, w, height()), p.chart[i % p.chart.size()]);
+            painter.fillRect(QRectF(x, 0, w, height()), segmentColor(p, i));
             at += w;
         }
     }
@@ -155,8 +162,8 @@ CategorySpendingBar::CategorySpendingBar(std::vector<Segment> segments, const QS
         auto* line = new QHBoxLayout(entry);
         line->setContentsMargins(0, 0, 0, 0);
         line->setSpacing(6);
-        QLabel* dot = ui::plainTextLabel(QStringLiteral("●"),
-            theme.text().bodySmall.withColor(theme.palette().chart[i % theme.palette().chart.size()]), entry);
+        QLabel* dot = ui::plainTextLabel(
+            QStringLiteral("●"), theme.text().bodySmall.withColor(segmentColor(theme.palette(), i)), entry);
         line->addWidget(dot);
         line->addWidget(ui::plainTextLabel(
             m_segments[i].name + QStringLiteral(" · ") + currencyText(*this, m_segments[i].amountMinor, currencyCode),
