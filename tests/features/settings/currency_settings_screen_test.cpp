@@ -1,5 +1,7 @@
+#include "data/providers/business_type_repository_provider.h"
 #include "data/providers/store_repository_provider.h"
 #include "data/providers/unit_providers.h"
+#include "data/repositories/business_type_repository.h"
 #include "data/repositories/store_repository.h"
 #include "data/repositories/store_unit_repository.h"
 #include "features/settings/currency/currency_catalog.h"
@@ -169,24 +171,64 @@ TEST(CurrencySettingsScreen, CashierSeesBadgesAndMayOnlyRecordARate)
     }
 }
 
+// Every store settings write called directly as a cashier: recording a rate is the cashier's
+// to do, everything else is refused with "forbidden" and leaves the rows as they were.
 TEST(CurrencySettingsScreen, ACashiersWritesGetTheRepositorysAnswers)
 {
-    SettingsWindow w("CASHIER", "en", "offline", [](AppDatabase& app) { addUsd(app, false); });
+    SettingsWindow w("CASHIER", "en", "offline", [](AppDatabase& app) {
+        addUsd(app, false);
+        StoreUnitsCompanion own = StoreUnitsCompanion::insert(
+            QStringLiteral("u-bunch"), QStringLiteral("s1"), settings_window::seededAt(), settings_window::seededAt());
+        own.name = std::optional<QString>(QStringLiteral("Bunch"));
+        insert(app.db(), app.storeUnits(), own);
+    });
     StoreRepository& stores = *w.container->read(storeRepositoryProvider);
-    EXPECT_NO_THROW(
-        stores.setRate(QStringLiteral("USD"), QStringLiteral("IQD"), 1'300'000'000, QStringLiteral("m-cash")));
-    EXPECT_ANY_THROW(stores.setStoreCurrencyActive(QStringLiteral("USD"), true, std::nullopt, false));
-    StoresCompanion patch;
-    patch.taxEnabled = true;
-    EXPECT_ANY_THROW(stores.updateStoreSettings(patch, false));
     StoreUnitRepository& units = *w.container->read(storeUnitRepositoryProvider);
-    try {
-        units.createCustomUnit(false, QStringLiteral("Bunch"));
-        ADD_FAILURE() << "created";
-    } catch (const StoreUnitException& refused) {
-        EXPECT_EQ(refused.code(), u"forbidden");
+    BusinessTypeRepository& types = *w.container->read(businessTypeRepositoryProvider);
+    const auto answer = [](const std::function<void()>& write) -> QString {
+        try {
+            write();
+            return QStringLiteral("allowed");
+        } catch (const RepositoryException& refused) {
+            return refused.code();
+        }
+    };
+    StoresCompanion tax;
+    tax.taxEnabled = true;
+    CurrenciesCompanion euro = *catalogCurrencyRow(QStringLiteral("EUR"));
+    const std::vector<StoreCurrencyRow> links = selectRows(w.app().db(), w.app().storeCurrencies());
+    const std::pair<const char*, std::function<void()>> writes[] = {
+        { "rate",
+            [&] {
+                stores.setRate(QStringLiteral("USD"), QStringLiteral("IQD"), 1'300'000'000, QStringLiteral("m-cash"));
+            } },
+        { "currency on", [&] { stores.setStoreCurrencyActive(QStringLiteral("USD"), true, std::nullopt, false); } },
+        { "currency added", [&] { stores.setStoreCurrencyActive(QStringLiteral("EUR"), true, euro, false); } },
+        { "currency row", [&] { stores.upsertCurrency(euro); } },
+        { "currency list", [&] { stores.setStoreCurrencies(QStringLiteral("s1"), links); } },
+        { "store row", [&] { stores.updateStoreSettings(tax, false); } },
+        { "unit created", [&] { units.createCustomUnit(false, QStringLiteral("Crate")); } },
+        { "unit renamed", [&] { units.renameCustomUnit(QStringLiteral("u-bunch"), QStringLiteral("Bundle"), {}); } },
+        { "unit switched", [&] { units.setUnitActive(QStringLiteral("kg"), false); } },
+        { "shop type", [&] { types.change(QStringLiteral("SUPERMARKET"), false, QStringLiteral("en"), false); } },
+    };
+    for (const auto& [name, write] : writes) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(answer(write), QByteArray(name) == "rate" ? u"allowed" : u"forbidden");
     }
+    EXPECT_EQ(rates(w).size(), 1u);
     EXPECT_FALSE(w.store().taxEnabled);
+    EXPECT_EQ(w.store().businessTypeKey, u"RESTAURANT");
+    EXPECT_FALSE(stores.currency(QStringLiteral("EUR")).has_value());
+    const std::vector<StoreCurrencyRow> after = selectRows(w.app().db(), w.app().storeCurrencies());
+    ASSERT_EQ(after.size(), links.size());
+    for (const StoreCurrencyRow& link : after) {
+        if (link.currencyCode == u"USD")
+            EXPECT_FALSE(link.isActive);
+    }
+    const std::vector<StoreUnitRow> rows = selectRows(w.app().db(), w.app().storeUnits());
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows.front().name, std::optional<QString>(QStringLiteral("Bunch")));
 }
 
 TEST(CurrencySettingsScreen, TheSummaryNamesTheFirstOtherCurrency)
