@@ -135,6 +135,9 @@ TEST(StoreSettingsForm, StoreWithoutTablesLeavesTheServiceColumnsAndAnUntouchedP
         change.serviceFeeBp = int64_t(700);
         change.serviceFeeMode = QStringLiteral("odd");
         change.reservationsEnabled = true;
+        // Columns the form does not show, in forms its own rules would write differently.
+        change.receiptWidthMm = int64_t(57);
+        change.vatNumber = std::optional<QString>(QStringLiteral(" IQ-9 "));
         changeStore(app, change);
     });
     w.show(makeStoreSettingsScreen(*w.container, nullptr, &w.window));
@@ -148,6 +151,8 @@ TEST(StoreSettingsForm, StoreWithoutTablesLeavesTheServiceColumnsAndAnUntouchedP
     EXPECT_EQ(row.serviceFeeBp, 700);
     EXPECT_EQ(row.serviceFeeMode, u"odd");
     EXPECT_TRUE(row.reservationsEnabled);
+    EXPECT_EQ(row.receiptWidthMm, 57);
+    EXPECT_EQ(row.vatNumber, std::optional<QString>(QStringLiteral(" IQ-9 ")));
 }
 
 TEST(StoreSettingsForm, InvalidFieldsBlockAndAFailedSaveKeepsWhatWasTyped)
@@ -325,7 +330,7 @@ TEST(StoreSettingsReadOnly, CashierSeesTheSummaryWithoutSave)
 
 // No shop type is offered the pharmacy switch yet, so the card stays hidden everywhere; its
 // write still saves the one column on its own and says so, and a repeat changes nothing.
-TEST(PharmacyFieldsCard, HiddenForEveryTypeAndWritesItsColumnAlone)
+TEST(StorePharmacySwitch, HiddenForEveryTypeAndWritesItsColumnAlone)
 {
     SettingsWindow w("OWNER", "en", "cloud");
     auto* card = w.show(new PharmacyFieldsCard(*w.container, &w.window));

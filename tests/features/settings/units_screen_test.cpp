@@ -127,6 +127,14 @@ TEST(UnitsScreen, TheUnitSheetInArabicAndTheCashiersView)
     const std::vector<StoreUnitRow> rows = selectRows(w.app().db(), w.app().storeUnits());
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows.front().name, std::optional<QString>(QStringLiteral("طبق العائلة")));
+    ASSERT_TRUE(test::processEventsUntil([&] {
+        w.settle();
+        return w.find<QWidget>(QStringLiteral("unit-form")) == nullptr;
+    }));
+    screen->rename(rows.front().id);
+    w.settle();
+    ASSERT_NE(w.find<QWidget>(QStringLiteral("unit-decimal-fixed")), nullptr);
+    w.grab(QStringLiteral("unit_sheet_rename_ar"));
 
     for (const char* locale : { "en", "ar" }) {
         SettingsWindow cashier("CASHIER", locale);
