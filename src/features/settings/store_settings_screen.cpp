@@ -20,7 +20,7 @@ StoreSettingsFrame* makeStoreSettingsScreen(
                 return new StoreForm(container, guarded.data(), row, &owner);
             },
             .readOnly = [&container](const StoreRow& row, QWidget& owner) -> QWidget* {
-                return makeStoreReadOnly(container, row, ui::catalogueOf(&owner).settingsStoreOwnerOnly(), owner);
+                return new StoreReadOnly(container, row, ui::catalogueOf(&owner).settingsStoreOwnerOnly(), &owner);
             } },
         parent);
     frame->setObjectName(QStringLiteral("store-settings-screen"));

@@ -1,5 +1,7 @@
+#include "data/providers/business_type_repository_provider.h"
 #include "data/providers/store_repository_provider.h"
 #include "data/providers/unit_providers.h"
+#include "data/repositories/business_type_repository.h"
 #include "data/repositories/store_repository.h"
 #include "data/repositories/store_unit_repository.h"
 #include "features/settings/currency/currency_catalog.h"
@@ -169,24 +171,124 @@ TEST(CurrencySettingsScreen, CashierSeesBadgesAndMayOnlyRecordARate)
     }
 }
 
+// Every store settings write called directly as a cashier: recording a rate is the cashier's
+// to do, everything else is refused with "forbidden" and leaves the rows as they were.
 TEST(CurrencySettingsScreen, ACashiersWritesGetTheRepositorysAnswers)
 {
-    SettingsWindow w("CASHIER", "en", "offline", [](AppDatabase& app) { addUsd(app, false); });
+    SettingsWindow w("CASHIER", "en", "offline", [](AppDatabase& app) {
+        addUsd(app, false);
+        StoreUnitsCompanion own = StoreUnitsCompanion::insert(
+            QStringLiteral("u-bunch"), QStringLiteral("s1"), settings_window::seededAt(), settings_window::seededAt());
+        own.name = std::optional<QString>(QStringLiteral("Bunch"));
+        insert(app.db(), app.storeUnits(), own);
+    });
     StoreRepository& stores = *w.container->read(storeRepositoryProvider);
-    EXPECT_NO_THROW(
-        stores.setRate(QStringLiteral("USD"), QStringLiteral("IQD"), 1'300'000'000, QStringLiteral("m-cash")));
-    EXPECT_ANY_THROW(stores.setStoreCurrencyActive(QStringLiteral("USD"), true, std::nullopt, false));
-    StoresCompanion patch;
-    patch.taxEnabled = true;
-    EXPECT_ANY_THROW(stores.updateStoreSettings(patch, false));
     StoreUnitRepository& units = *w.container->read(storeUnitRepositoryProvider);
-    try {
-        units.createCustomUnit(false, QStringLiteral("Bunch"));
-        ADD_FAILURE() << "created";
-    } catch (const StoreUnitException& refused) {
-        EXPECT_EQ(refused.code(), u"forbidden");
+    BusinessTypeRepository& types = *w.container->read(businessTypeRepositoryProvider);
+    const auto answer = [](const std::function<void()>& write) -> QString {
+        try {
+            write();
+            return QStringLiteral("allowed");
+        } catch (const RepositoryException& refused) {
+            return refused.code();
+        }
+    };
+    StoresCompanion tax;
+    tax.taxEnabled = true;
+    CurrenciesCompanion euro = *catalogCurrencyRow(QStringLiteral("EUR"));
+    const std::vector<StoreCurrencyRow> links = selectRows(w.app().db(), w.app().storeCurrencies());
+    const std::pair<const char*, std::function<void()>> writes[] = {
+        { "rate",
+            [&] {
+                stores.setRate(QStringLiteral("USD"), QStringLiteral("IQD"), 1'300'000'000, QStringLiteral("m-cash"));
+            } },
+        { "currency on", [&] { stores.setStoreCurrencyActive(QStringLiteral("USD"), true, std::nullopt, false); } },
+        { "currency added", [&] { stores.setStoreCurrencyActive(QStringLiteral("EUR"), true, euro, false); } },
+        { "currency row", [&] { stores.upsertCurrency(euro); } },
+        { "currency list", [&] { stores.setStoreCurrencies(QStringLiteral("s1"), links); } },
+        { "store row", [&] { stores.updateStoreSettings(tax, false); } },
+        { "unit created", [&] { units.createCustomUnit(false, QStringLiteral("Crate")); } },
+        { "unit renamed", [&] { units.renameCustomUnit(QStringLiteral("u-bunch"), QStringLiteral("Bundle"), {}); } },
+        { "unit switched", [&] { units.setUnitActive(QStringLiteral("kg"), false); } },
+        { "shop type", [&] { types.change(QStringLiteral("SUPERMARKET"), false, QStringLiteral("en"), false); } },
+    };
+    for (const auto& [name, write] : writes) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(answer(write), QByteArray(name) == "rate" ? u"allowed" : u"forbidden");
     }
+    EXPECT_EQ(rates(w).size(), 1u);
     EXPECT_FALSE(w.store().taxEnabled);
+    EXPECT_EQ(w.store().businessTypeKey, u"RESTAURANT");
+    EXPECT_FALSE(stores.currency(QStringLiteral("EUR")).has_value());
+    const std::vector<StoreCurrencyRow> after = selectRows(w.app().db(), w.app().storeCurrencies());
+    ASSERT_EQ(after.size(), links.size());
+    for (const StoreCurrencyRow& link : after) {
+        if (link.currencyCode == u"USD") {
+            EXPECT_FALSE(link.isActive);
+        }
+    }
+    const std::vector<StoreUnitRow> rows = selectRows(w.app().db(), w.app().storeUnits());
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows.front().name, std::optional<QString>(QStringLiteral("Bunch")));
+}
+
+void addRate(AppDatabase& app, const QString& id, int64_t micros, std::chrono::minutes ago, const char* setBy)
+{
+    ExchangeRatesCompanion rate = ExchangeRatesCompanion::insert(id, QStringLiteral("s1"), QStringLiteral("USD"),
+        QStringLiteral("IQD"), micros, settings_window::seededAt().addSecs(-60 * ago.count()));
+    rate.setByUserId = std::optional<QString>(QString::fromLatin1(setBy));
+    insert(app.db(), app.exchangeRates(), rate);
+}
+
+QString labelText(SettingsWindow& w, const QString& name)
+{
+    auto* label = w.find<QLabel>(name);
+    return label ? label->text() : QStringLiteral("<none>");
+}
+
+// The rate in force with its age and author, and the earlier rates below it, newest first.
+TEST(RateCards, FreshnessAuthorAndHistory)
+{
+    using namespace std::chrono_literals;
+    SettingsWindow w("OWNER", "en", "offline", [](AppDatabase& app) {
+        addUsd(app, true);
+        addRate(app, QStringLiteral("r01"), 1'300'000'000, 5 * 24h, "m-gone");
+    });
+    const std::optional<QString> zone = w.store().timezone;
+    auto* card = w.show(
+        new RateCard(*w.container, QStringLiteral("IQD"), QStringLiteral("USD"), zone, {}, true, false, &w.window));
+    auto* history = new RateHistoryCard(*w.container, QStringLiteral("IQD"), QStringLiteral("USD"), zone, &w.window);
+    w.window.layout()->addWidget(history);
+    w.settle();
+    ASSERT_NE(w.find<QWidget>(QStringLiteral("rate-badge")), nullptr);
+    EXPECT_EQ(w.find<QWidget>(QStringLiteral("rate-badge"))->accessibleName(), u"5 days old");
+    EXPECT_TRUE(labelText(w, QStringLiteral("rate-set-line")).startsWith(QStringLiteral("Set ")));
+    EXPECT_FALSE(labelText(w, QStringLiteral("rate-set-line")).contains(QStringLiteral(" by ")));
+    EXPECT_FALSE(history->isVisible()) << "one rate has no history";
+
+    addRate(w.app(), QStringLiteral("r02"), 1'310'000'000, 30h, "m-owner");
+    w.settle();
+    EXPECT_EQ(w.find<QWidget>(QStringLiteral("rate-badge"))->accessibleName(), u"Older than a day");
+    EXPECT_TRUE(labelText(w, QStringLiteral("rate-set-line")).startsWith(QStringLiteral("Set by Omar · ")))
+        << labelText(w, QStringLiteral("rate-set-line")).toStdString();
+    // 30 hours before 09:00 UTC, in the store's zone (Baghdad, UTC+3).
+    EXPECT_TRUE(labelText(w, QStringLiteral("rate-set-line")).contains(QStringLiteral("06:00")));
+    EXPECT_TRUE(history->isVisible());
+    EXPECT_NE(w.find<QWidget>(QStringLiteral("rate-history-row-1")), nullptr);
+    EXPECT_EQ(w.find<QWidget>(QStringLiteral("rate-history-row-2")), nullptr);
+    ASSERT_NE(w.find<QWidget>(QStringLiteral("rate-history-current")), nullptr);
+    EXPECT_TRUE(w.find<QWidget>(QStringLiteral("rate-history-row-0"))
+                    ->isAncestorOf(w.find<QWidget>(QStringLiteral("rate-history-current"))));
+
+    for (int i = 3; i <= 20; ++i)
+        addRate(w.app(), QStringLiteral("r%1").arg(i, 2, 10, QLatin1Char('0')), 1'300'000'000 + i, 30h - 1min * i,
+            "m-owner");
+    addRate(w.app(), QStringLiteral("r21"), 1'320'000'000, 2h, "m-owner");
+    w.settle();
+    EXPECT_EQ(w.find<QWidget>(QStringLiteral("rate-badge"))->accessibleName(), u"Up to date");
+    EXPECT_NE(card->findChild<QWidget*>(QStringLiteral("rate-line")), nullptr);
+    EXPECT_NE(w.find<QWidget>(QStringLiteral("rate-history-row-11")), nullptr);
+    EXPECT_EQ(w.find<QWidget>(QStringLiteral("rate-history-row-12")), nullptr);
 }
 
 TEST(CurrencySettingsScreen, TheSummaryNamesTheFirstOtherCurrency)

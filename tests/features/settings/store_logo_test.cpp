@@ -183,6 +183,63 @@ TEST(StoreLogoCard, CloudLogoIsUploadedAndShownInArabic)
     f.w.grab(QStringLiteral("store_logo_card_ar"));
 }
 
+// Through the card in cloud mode: each answer of the service is the notice the owner reads,
+// only a success records a path, and a server that is gone means no internet.
+TEST(StoreLogoCard, CloudAnswersAreTheCardsNotices)
+{
+    auto peer = std::make_unique<test::HttpPeer>();
+    LogoWindow f("cloud", "en", peer->url());
+    f.w.show(makeStoreSettingsScreen(*f.w.container, nullptr, &f.w.window));
+    const QString png = writeFile(f.files.filePath(QStringLiteral("logo.png")), pictureBytes("png"));
+    struct Case {
+        const char* name;
+        int status;
+        const char* body;
+        const char16_t* notice;
+    };
+    const Case refusals[] = {
+        { "forbidden", 403, R"({"ok":false,"error":"forbidden"})", u"Only the owner can change the logo." },
+        { "too big", 400, R"({"ok":false,"error":"validation","reason":"too_large"})",
+            u"The picture is too large. 4 MB at most." },
+        { "wrong type", 400, R"({"ok":false,"error":"validation","reason":"wrong_type"})", u"Only JPG, PNG or WebP." },
+        { "older server", 404, R"({"ok":false})",
+            u"The server is older than this version and does not support logos yet. Update the server first." },
+    };
+    for (const Case& c : refusals) {
+        SCOPED_TRACE(c.name);
+        peer->answer(test::PeerAnswer::json(c.status, c.body));
+        EXPECT_EQ(f.choose(png), QString::fromUtf16(c.notice));
+        EXPECT_EQ(storedLogo(f.w), std::nullopt);
+    }
+    peer->answer(test::PeerAnswer::json(200, R"({"ok":true,"logoPath":"shops/s1/logo-7.png"})"));
+    EXPECT_EQ(f.choose(png), u"Logo saved.");
+    EXPECT_EQ(storedLogo(f.w), std::optional<QString>(QStringLiteral("shops/s1/logo-7.png")));
+    EXPECT_TRUE(f.previewShowsLogo());
+    EXPECT_EQ(peer->requestsTo("/api/v1/store/logo").size(), 5u);
+
+    peer->answer(test::PeerAnswer::json(200, R"({"ok":true})"));
+    QTest::mouseClick(f.w.find<QWidget>(QStringLiteral("store-logo-remove")), Qt::LeftButton);
+    test::processEventsUntil([&] { return f.w.notice() == u"Logo removed."; }, 5000);
+    f.w.settle();
+    EXPECT_EQ(storedLogo(f.w), std::nullopt);
+    EXPECT_EQ(peer->requestsTo("/api/v1/store/logo").back().method, "DELETE");
+
+    peer->answer(test::PeerAnswer::json(200, R"({"ok":true,"logoPath":"shops/s1/logo-8.png"})"));
+    EXPECT_EQ(f.choose(png), u"Logo saved.");
+    peer.reset();
+    EXPECT_EQ(f.choose(png), u"Changing the logo needs internet.");
+    EXPECT_EQ(storedLogo(f.w), std::optional<QString>(QStringLiteral("shops/s1/logo-8.png")));
+    QTest::mouseClick(f.w.find<QWidget>(QStringLiteral("store-logo-remove")), Qt::LeftButton);
+    EXPECT_TRUE(test::processEventsUntil(
+        [&] {
+            f.w.settle();
+            auto* choose = f.w.find<ui::AppButton>(QStringLiteral("store-logo-choose"));
+            return choose && !choose->busy();
+        },
+        5000));
+    EXPECT_EQ(storedLogo(f.w), std::optional<QString>(QStringLiteral("shops/s1/logo-8.png")));
+}
+
 // Each answer of the service becomes its outcome, and only a success records a path.
 TEST(StoreLogoActions, CloudAnswersMapToOutcomes)
 {

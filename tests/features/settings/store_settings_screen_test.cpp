@@ -1,3 +1,5 @@
+#include "core/profiles/business_profiles.h"
+#include "features/settings/store/pharmacy_fields_card.h"
 #include "features/settings/store/receipt_texts_editor.h"
 #include "features/settings/store/store_form.h"
 #include "features/settings/store/store_form_parts.h"
@@ -133,6 +135,9 @@ TEST(StoreSettingsForm, StoreWithoutTablesLeavesTheServiceColumnsAndAnUntouchedP
         change.serviceFeeBp = int64_t(700);
         change.serviceFeeMode = QStringLiteral("odd");
         change.reservationsEnabled = true;
+        // Columns the form does not show, in forms its own rules would write differently.
+        change.receiptWidthMm = int64_t(57);
+        change.vatNumber = std::optional<QString>(QStringLiteral(" IQ-9 "));
         changeStore(app, change);
     });
     w.show(makeStoreSettingsScreen(*w.container, nullptr, &w.window));
@@ -146,6 +151,8 @@ TEST(StoreSettingsForm, StoreWithoutTablesLeavesTheServiceColumnsAndAnUntouchedP
     EXPECT_EQ(row.serviceFeeBp, 700);
     EXPECT_EQ(row.serviceFeeMode, u"odd");
     EXPECT_TRUE(row.reservationsEnabled);
+    EXPECT_EQ(row.receiptWidthMm, 57);
+    EXPECT_EQ(row.vatNumber, std::optional<QString>(QStringLiteral(" IQ-9 ")));
 }
 
 TEST(StoreSettingsForm, InvalidFieldsBlockAndAFailedSaveKeepsWhatWasTyped)
@@ -319,6 +326,36 @@ TEST(StoreSettingsReadOnly, CashierSeesTheSummaryWithoutSave)
     EXPECT_EQ(plain.find<QWidget>(QStringLiteral("store-reservations")), nullptr);
     EXPECT_EQ(plain.find<QWidget>(QStringLiteral("store-service")), nullptr);
     EXPECT_EQ(rowValue(plain, QStringLiteral("store-rounding")), u"No rounding");
+}
+
+// No shop type is offered the pharmacy switch yet, so the card stays hidden everywhere; its
+// write still saves the one column on its own and says so, and a repeat changes nothing.
+TEST(StorePharmacySwitch, HiddenForEveryTypeAndWritesItsColumnAlone)
+{
+    SettingsWindow w("OWNER", "en", "cloud");
+    auto* card = w.show(new PharmacyFieldsCard(*w.container, &w.window));
+    for (const BusinessProfile& profile : businessProfiles()) {
+        const QString type = profile.key;
+        StoresCompanion change;
+        change.businessTypeKey = type;
+        changeStore(w.app(), change);
+        w.settle();
+        EXPECT_EQ(w.find<QWidget>(QStringLiteral("pharmacy-fields-card")), nullptr) << type.toStdString();
+        EXPECT_FALSE(card->isVisible());
+    }
+    const StoreRow before = w.store();
+    card->set(true);
+    w.settle();
+    EXPECT_TRUE(w.store().pharmacyFieldsEnabled);
+    EXPECT_EQ(w.notice(), ui::catalogueOf(card).settingsStoreSavedCloud());
+    EXPECT_EQ(w.store().name, before.name);
+    EXPECT_EQ(w.store().businessTypeKey, before.businessTypeKey);
+    const QDateTime stamped = w.store().updatedAt;
+    card->set(true);
+    w.settle();
+    EXPECT_EQ(w.notice(), u"Saved.");
+    EXPECT_EQ(w.store().updatedAt, stamped);
+    EXPECT_FALSE(card->busy());
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "app_state/router/router.h"
 #include "features/settings/store_settings_frame.h"
 #include "features/settings/tax/tax_form.h"
 #include "features/settings/tax/tax_switch_row.h"
@@ -102,6 +103,42 @@ TEST(TaxSettingsScreen, InvalidRateBlocksAndAFailedSaveKeepsTheForm)
     EXPECT_EQ(form->values().rateText, u"7,5");
     EXPECT_TRUE(form->values().enabled);
     EXPECT_FALSE(w.find<ui::AppButton>(QStringLiteral("tax-save"))->busy());
+}
+
+// "Show them" leads to the products with their own rate; with unsaved changes it asks first.
+TEST(TaxSettingsScreen, ShowThemAsksBeforeLeavingUnsavedChanges)
+{
+    SettingsWindow w("OWNER", "en", "offline", [](AppDatabase& app) {
+        ownRateProducts(app, 2);
+        StoresCompanion tax;
+        tax.taxEnabled = true;
+        tax.defaultTaxBp = int64_t(1500);
+        update(app.db(), app.stores(), tax, QStringLiteral("\"id\" = ?"), { QStringLiteral("s1") });
+    });
+    app_state::Router router({}, app_state::Location::parse(QStringLiteral("/settings/tax")));
+    w.show(makeTaxSettingsScreen(*w.container, &router, &w.window));
+    EXPECT_TRUE(w.find<QLabel>(QStringLiteral("tax-own-rate-text"))->text().startsWith(QStringLiteral("2 products")));
+    const auto showThem = [&] {
+        QTest::mouseClick(w.find<QWidget>(QStringLiteral("tax-show-products")), Qt::LeftButton);
+        w.settle();
+    };
+    showThem();
+    EXPECT_EQ(router.currentLocation().toString(), u"/products?filter=ownTax");
+
+    router.go(QStringLiteral("/settings/tax"));
+    typeInto(w.find<ui::KTextField>(QStringLiteral("tax-rate")), QStringLiteral("16"));
+    showThem();
+    ASSERT_NE(w.find<QWidget>(QStringLiteral("confirm-dialog")), nullptr);
+    EXPECT_EQ(w.find<QLabel>(QStringLiteral("confirm-title"))->text(), u"Discard changes?");
+    QTest::mouseClick(w.find<QWidget>(QStringLiteral("confirm-cancel")), Qt::LeftButton);
+    w.settle();
+    EXPECT_EQ(router.currentLocation().toString(), u"/settings/tax");
+    showThem();
+    ASSERT_NE(w.find<QWidget>(QStringLiteral("confirm-ok")), nullptr);
+    QTest::mouseClick(w.find<QWidget>(QStringLiteral("confirm-ok")), Qt::LeftButton);
+    w.settle();
+    EXPECT_EQ(router.currentLocation().toString(), u"/products?filter=ownTax");
+    EXPECT_EQ(w.store().defaultTaxBp, 1500);
 }
 
 TEST(TaxSettingsScreen, CashierSeesTheSummaryInBothLanguages)

@@ -1,6 +1,9 @@
 #include "features/settings/units/unit_create_sheet.h"
 #include "features/settings/units/units_screen.h"
 #include "features/settings/units/units_view.h"
+#include "l10n/app_locale.h"
+#include "l10n/l10n.h"
+#include "l10n/labels.h"
 #include "settings_window.h"
 #include "ui/controls/app_button.h"
 #include "ui/controls/text_field.h"
@@ -86,6 +89,70 @@ TEST(UnitsScreen, OwnerCreatesAndRenamesAUnitOfTheStoresOwn)
     EXPECT_EQ(rows.front().name, std::optional<QString>(QStringLiteral("Bunch")));
 }
 
+// The sheet's name rules: English on screen and an Arabic store compare the built-in names of
+// both languages and no other; the limit of 50 own units comes after the name rules.
+TEST(UnitsScreen, TheSheetsNameRulesAndTheLimit)
+{
+    SettingsWindow w("OWNER", "en");
+    auto* screen = w.show(new UnitsScreen(*w.container, &w.window));
+    const AppLocalizations ar = lookupAppLocalizations(AppLocale(QStringLiteral("ar")));
+    const AppLocalizations de = lookupAppLocalizations(AppLocale(QStringLiteral("de")));
+    const QString required = QStringLiteral("Enter a name for the unit.");
+    const QString tooLong = QStringLiteral("The name is too long — 24 characters at most.");
+    const QString taken = QStringLiteral("A unit with this name already exists.");
+    // The sheet's answer to one name: its field error, or "saved".
+    const auto attempt = [&](const QString& typed) -> QString {
+        screen->newUnit();
+        w.settle();
+        auto* name = w.find<ui::KTextField>(QStringLiteral("unit-name"));
+        if (!name)
+            return QStringLiteral("<no sheet>");
+        name->lineEdit()->setText(typed);
+        QTest::mouseClick(w.find<ui::AppButton>(QStringLiteral("unit-save")), Qt::LeftButton);
+        w.settle();
+        auto* form = w.find<UnitForm>(QStringLiteral("unit-form"));
+        const QString answer = !form        ? QStringLiteral("<closed>")
+            : !form->fieldError().isEmpty() ? form->fieldError()
+            : !form->formError().isEmpty()  ? form->formError()
+                                            : QStringLiteral("saved");
+        const bool closing = answer == u"saved" || answer == u"<closed>";
+        if (!closing && w.find<QWidget>(QStringLiteral("sheet-close")))
+            QTest::mouseClick(w.find<QWidget>(QStringLiteral("sheet-close")), Qt::LeftButton);
+        test::processEventsUntil([&] {
+            w.settle();
+            return w.find<QWidget>(QStringLiteral("unit-form")) == nullptr;
+        });
+        return closing ? QStringLiteral("saved") : answer;
+    };
+    const std::pair<QString, QString> cases[] = {
+        { QStringLiteral("   "), required },
+        { QString(QChar(0x200F)) + QChar(0x2066) + QChar(0x2069), required },
+        { QString(25, QLatin1Char('x')), tooLong },
+        { QStringLiteral("KG"), taken },
+        { QStringLiteral(" Kilogram "), taken },
+        { unitLabel(ar, QStringLiteral("piece")), taken },
+        { QString(24, QLatin1Char('x')), QStringLiteral("saved") },
+        { unitLabel(de, QStringLiteral("piece")), QStringLiteral("saved") },
+        { QStringLiteral("XXXXXXXXXXXXXXXXXXXXXXXX"), taken },
+    };
+    for (const auto& [typed, expected] : cases)
+        EXPECT_EQ(attempt(typed), expected) << typed.toStdString();
+    EXPECT_EQ(selectRows(w.app().db(), w.app().storeUnits()).size(), 2u);
+
+    for (int i = 2; i < 50; ++i) {
+        StoreUnitsCompanion own = StoreUnitsCompanion::insert(QStringLiteral("u-%1").arg(i), QStringLiteral("s1"),
+            settings_window::seededAt(), settings_window::seededAt());
+        own.name = std::optional<QString>(QStringLiteral("Own %1").arg(i));
+        own.isActive = i % 2 == 0;
+        insert(w.app().db(), w.app().storeUnits(), own);
+    }
+    w.settle();
+    EXPECT_EQ(attempt(QStringLiteral("   ")), required);
+    EXPECT_EQ(attempt(QStringLiteral("Bunch")),
+        QStringLiteral("You have reached 50 own units. Rename one you no longer need."));
+    EXPECT_EQ(selectRows(w.app().db(), w.app().storeUnits()).size(), 50u);
+}
+
 TEST(UnitsScreen, SwitchingOffAUsedUnitAsksFirst)
 {
     SettingsWindow w("OWNER", "ar", "offline", [](AppDatabase& app) {
@@ -127,6 +194,14 @@ TEST(UnitsScreen, TheUnitSheetInArabicAndTheCashiersView)
     const std::vector<StoreUnitRow> rows = selectRows(w.app().db(), w.app().storeUnits());
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows.front().name, std::optional<QString>(QStringLiteral("طبق العائلة")));
+    ASSERT_TRUE(test::processEventsUntil([&] {
+        w.settle();
+        return w.find<QWidget>(QStringLiteral("unit-form")) == nullptr;
+    }));
+    screen->rename(rows.front().id);
+    w.settle();
+    ASSERT_NE(w.find<QWidget>(QStringLiteral("unit-decimal-fixed")), nullptr);
+    w.grab(QStringLiteral("unit_sheet_rename_ar"));
 
     for (const char* locale : { "en", "ar" }) {
         SettingsWindow cashier("CASHIER", locale);

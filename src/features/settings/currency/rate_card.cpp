@@ -111,6 +111,7 @@ void RateCard::rebuild()
     }
     auto* badge = new ui::StatusBadge(tone, badgeText, std::nullopt, this);
     badge->setObjectName(QStringLiteral("rate-badge"));
+    badge->setAccessibleName(badgeText);
 
     auto* body = new QWidget(this);
     auto* column = new QVBoxLayout(body);
@@ -227,9 +228,12 @@ void RateHistoryCard::rebuild()
             end);
         value->setLayoutDirection(Qt::LeftToRight);
         endLayout->addWidget(value, 0, Qt::AlignTrailing);
-        if (inForce)
-            endLayout->addWidget(new ui::StatusBadge(ui::StatusTone::ok, l.settingsRateCurrent(), std::nullopt, end), 0,
-                Qt::AlignTrailing);
+        if (inForce) {
+            auto* current = new ui::StatusBadge(ui::StatusTone::ok, l.settingsRateCurrent(), std::nullopt, end);
+            current->setObjectName(QStringLiteral("rate-history-current"));
+            current->setAccessibleName(l.settingsRateCurrent());
+            endLayout->addWidget(current, 0, Qt::AlignTrailing);
+        }
         rowLayout->addWidget(end);
         column->addWidget(row);
     }

@@ -601,6 +601,13 @@ void StoreForm::save()
         values.serviceFeeFixedMinor = parseMoneyInput(m_serviceAmount, m_minorUnits).value_or(m_s.serviceFeeFixedMinor);
     }
     StoresCompanion patch = onlyStoreFieldsChangedFrom(values.toCompanion(), m_s);
+    // The receipt width and the tax are not shown here: whatever their stored form, this form
+    // never writes them (the tax screen does).
+    patch.receiptWidthMm = decltype(patch.receiptWidthMm)();
+    patch.taxEnabled = decltype(patch.taxEnabled)();
+    patch.defaultTaxBp = decltype(patch.defaultTaxBp)();
+    patch.taxInclusive = decltype(patch.taxInclusive)();
+    patch.vatNumber = decltype(patch.vatNumber)();
     // A phone left as it was shown is not rewritten in another form.
     if (m_phone == m_shownPhone)
         patch.phone = decltype(patch.phone)();

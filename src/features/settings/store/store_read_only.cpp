@@ -14,6 +14,7 @@
 #include "ui/controls/money_text.h"
 #include "ui/controls/section_card.h"
 #include "ui/controls/state_views.h"
+#include "ui/provider_subscriber.h"
 #include "ui/settings/info_row.h"
 #include "ui/settings/settings_page.h"
 
@@ -167,18 +168,36 @@ std::vector<QWidget*> readOnlySections(
 
 } // namespace
 
-QWidget* makeStoreReadOnly(
-    state::ProviderContainer& container, const StoreRow& row, const QString& banner, QWidget& parent)
+StoreReadOnly::StoreReadOnly(state::ProviderContainer& container, StoreRow row, QString banner, QWidget* parent)
+    : QWidget(parent)
+    , m_container(container)
+    , m_row(std::move(row))
+    , m_banner(std::move(banner))
 {
-    const AppLocalizations l = ui::catalogueOf(&parent);
-    auto* page = new ui::SettingsPage(
+    setObjectName(QStringLiteral("store-read-only"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    rebuild();
+    m_subscriber = new ui::ProviderSubscriber(
+        container, [this] { rebuild(); }, this);
+    m_subscriber->watch(deviceFactsProvider);
+}
+
+void StoreReadOnly::rebuild()
+{
+    if (m_page) {
+        m_page->hide();
+        m_page->setParent(nullptr);
+        m_page->deleteLater();
+    }
+    const AppLocalizations l = ui::catalogueOf(this);
+    m_page = new ui::SettingsPage(
         { .title = l.settingsStoreTitle(),
             .subtitle = l.settingsStoreSubtitle(),
-            .children = [&container, row, banner](QWidget& owner,
-                            const ui::KPageLayout&) { return readOnlySections(container, row, banner, owner); } },
-        &parent);
-    page->setObjectName(QStringLiteral("store-read-only"));
-    return page;
+            .children = [this](QWidget& owner,
+                            const ui::KPageLayout&) { return readOnlySections(m_container, m_row, m_banner, owner); } },
+        this);
+    layout()->addWidget(m_page);
 }
 
 } // namespace tarlex::store_settings

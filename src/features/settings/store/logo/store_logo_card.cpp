@@ -5,6 +5,7 @@
 #include "features/settings/store/logo/store_logo_actions.h"
 #include "features/settings/store/logo/store_logo_provider.h"
 #include "features/settings/store/store_form_parts.h"
+#include "l10n/locale_rules.h"
 #include "services/images/product_image_picker.h"
 #include "ui/catalogue.h"
 #include "ui/controls/app_button.h"
@@ -142,7 +143,12 @@ void StoreLogoCard::rebuild()
     buttons->addStretch(1);
     row->addLayout(buttons, 1);
     column->addLayout(row);
-    column->addWidget(mutedHint(l.settingsStoreLogoFormats(), body));
+    // The note begins with the format names in Latin letters; a mark of the language's
+    // direction keeps the sentence reading that way instead of taking the first word's.
+    const QChar mark(isRtlLocale(AppLocale::fromTag(l.localeName())) ? 0x200F : 0x200E);
+    QLabel* formats = mutedHint(mark + l.settingsStoreLogoFormats(), body);
+    formats->setObjectName(QStringLiteral("store-logo-formats"));
+    column->addWidget(formats);
     auto* card = new ui::SectionCard(
         { .title = l.settingsStoreLogoTitle(), .subtitle = l.settingsStoreLogoHint(), .icon = kStoreIcon }, body, this);
     card->setObjectName(QStringLiteral("store-logo-card"));
