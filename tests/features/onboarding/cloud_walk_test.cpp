@@ -97,8 +97,8 @@ protected:
     void grab(const char* step)
     {
         test::drainEvents();
-        EXPECT_FALSE(tarlex::testing::saveScreenGrab(*window,
-            QStringLiteral("cloud_walk_%1_%2").arg(QString::fromLatin1(GetParam()), QString::fromLatin1(step)))
+        EXPECT_FALSE(tarlex::testing::saveScreenGrab(
+            *window, QStringLiteral("cloud_walk_%1_%2").arg(QString::fromLatin1(GetParam()), QString::fromLatin1(step)))
                          .isEmpty());
     }
     // The welcome screen's language and start choices, then one of its account links.
@@ -137,8 +137,8 @@ protected:
     std::vector<QString> ids(const char* table, const char* column = "id")
     {
         std::vector<QString> found;
-        const QString sql = QStringLiteral("SELECT %1 FROM %2 ORDER BY 1")
-                                .arg(QLatin1String(column), QLatin1String(table));
+        const QString sql
+            = QStringLiteral("SELECT %1 FROM %2 ORDER BY 1").arg(QLatin1String(column), QLatin1String(table));
         for (const ResultRow& row : container().read(appDatabaseProvider)->db().select(sql))
             found.push_back(std::get<QString>(row.values().at(0)));
         return found;
@@ -250,22 +250,23 @@ TEST_P(CloudWalkTest, ARefusedSaleShowsOnTheSyncScreenWithItsInvoiceNumber)
     draft.paymentStatusKey = QStringLiteral("paid");
     draft.channelKey = QStringLiteral("pos-desktop");
     container().read(pos::paymentBookingProvider).createSale(draft);
-    const QString invoice = std::get<QString>(container()
-                                                  .read(appDatabaseProvider)
-                                                  ->db()
-                                                  .select(QStringLiteral("SELECT invoice_number FROM orders WHERE id = ?"),
-                                                      { saleId })
-                                                  .at(0)
-                                                  .values()
-                                                  .at(0));
+    const QString invoice
+        = std::get<QString>(container()
+                                .read(appDatabaseProvider)
+                                ->db()
+                                .select(QStringLiteral("SELECT invoice_number FROM orders WHERE id = ?"), { saleId })
+                                .at(0)
+                                .values()
+                                .at(0));
     const auto rejected = [this] {
-        return std::get<int64_t>(container()
-                                     .read(appDatabaseProvider)
-                                     ->db()
-                                     .select(QStringLiteral("SELECT COUNT(*) FROM outbox WHERE rejected_reason IS NOT NULL"))
-                                     .at(0)
-                                     .values()
-                                     .at(0));
+        return std::get<int64_t>(
+            container()
+                .read(appDatabaseProvider)
+                ->db()
+                .select(QStringLiteral("SELECT COUNT(*) FROM outbox WHERE rejected_reason IS NOT NULL"))
+                .at(0)
+                .values()
+                .at(0));
     };
     container().read(syncServiceProvider)->syncNow();
     ASSERT_TRUE(test::processEventsUntil([&] { return rejected() == 1; }, 20000)) << "the cloud refused the sale";
@@ -280,7 +281,8 @@ TEST_P(CloudWalkTest, ARefusedSaleShowsOnTheSyncScreenWithItsInvoiceNumber)
 
     cloud.acceptAgain(QStringLiteral("orders"), saleId);
     click(QStringLiteral("sync-retry"));
-    ASSERT_TRUE(test::processEventsUntil([&] { return cloud.timesStored(QStringLiteral("orders"), saleId) == 1; }, 20000))
+    ASSERT_TRUE(
+        test::processEventsUntil([&] { return cloud.timesStored(QStringLiteral("orders"), saleId) == 1; }, 20000))
         << "sent again, the sale reaches the cloud";
     EXPECT_EQ(rejected(), 0);
     EXPECT_TRUE(test::processEventsUntil([&] {

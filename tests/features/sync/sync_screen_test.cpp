@@ -330,12 +330,13 @@ TEST(SyncScreen, PendingRowsAndTheDeviceCard)
     ASSERT_NE(code, nullptr);
     QLabel* hint = code->findChild<QLabel*>(QStringLiteral("sync-fact-hint"));
     ASSERT_NE(hint, nullptr);
-    EXPECT_EQ(hint->text(), QStringLiteral("Part of every invoice number \u00b7 \u2066INV-K7-000123\u2069"));
+    EXPECT_EQ(
+        hint->text(), QStringLiteral("Part of every invoice number \u00b7 \u2066INV-\u2060K7-\u2060000123\u2069"));
     w.app().db().execute(QStringLiteral("UPDATE stores SET invoice_prefix = 'NR'"));
     w.container->read(kvRepositoryProvider)->write(QStringLiteral("deviceCode"), QStringLiteral("K8"));
     w.settle();
     hint = w.find(QStringLiteral("sync-device-code"))->findChild<QLabel*>(QStringLiteral("sync-fact-hint"));
-    EXPECT_EQ(hint->text(), QStringLiteral("Part of every invoice number \u00b7 \u2066NR-K8-000123\u2069"));
+    EXPECT_EQ(hint->text(), QStringLiteral("Part of every invoice number \u00b7 \u2066NR-\u2060K8-\u2060000123\u2069"));
     w.container->read(kvRepositoryProvider)->write(QStringLiteral("deviceCode"), std::nullopt);
     w.settle();
     EXPECT_EQ(w.find(QStringLiteral("sync-device-code")), nullptr);
