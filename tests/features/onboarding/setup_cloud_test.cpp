@@ -280,6 +280,9 @@ TEST(SetupCloud, TheSignUpFormTakesTheDemoContactAndShowsTheServersAnswerAtItsFi
     w.type("signup-phone", QStringLiteral("0770 123 4567"));
     w.press(QStringLiteral("signup-submit"));
     ASSERT_EQ(answers.sent.size(), 1u);
+    auto* back = w.window.findChild<QWidget*>(QStringLiteral("onboarding-back"));
+    ASSERT_NE(back, nullptr);
+    EXPECT_FALSE(back->isEnabled()) << "a running request cannot be left half-way";
     EXPECT_EQ(answers.sent[0].phone, QStringLiteral("+9647701234567"));
     EXPECT_EQ(w.field("signup-phone")->text(), formatPhone(QStringLiteral("+9647701234567")));
     EXPECT_EQ(answers.sent[0].referralCode, QStringLiteral("KX7P4Q"));
@@ -292,6 +295,7 @@ TEST(SetupCloud, TheSignUpFormTakesTheDemoContactAndShowsTheServersAnswerAtItsFi
         .details = { RegisterDetail { QStringLiteral("email"), QStringLiteral("emailInvalid") } } });
     EXPECT_EQ(w.field("signup-email")->errorShown(), QStringLiteral("Please enter a valid email address."));
     EXPECT_EQ(w.alertText(), QString());
+    EXPECT_TRUE(back->isEnabled());
     w.grab("signup_field_error");
     w.edit("signup-email", QStringLiteral("dana@example.org"));
     EXPECT_EQ(w.field("signup-email")->errorShown(), QString());
