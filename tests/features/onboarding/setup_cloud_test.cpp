@@ -481,6 +481,27 @@ TEST(SetupCloud, ABrokenOffSetUpStoresNoAppModeAndTheSignUpStartsFromTheDemoCont
     EXPECT_FALSE(w.container->read(app_state::sessionProvider).isConfigured());
 }
 
+// An address that does not parse stops the send: with the section open at its field, with
+// the section folded by opening it.
+TEST(SetupCloud, AnUnusableServerAddressStopsTheSendAndOpensTheAdvancedSection)
+{
+    SetupWindow w(CloudEntry::signIn);
+    w.open();
+    w.type("cloud-email", QStringLiteral("sam@example.com"));
+    w.type("cloud-password", QStringLiteral("pass word"));
+    w.press(QStringLiteral("cloud-advanced-toggle"));
+    w.edit("cloud-server", QStringLiteral("ftp://cloud.example.com"));
+    w.press(QStringLiteral("cloud-sign-in"));
+    EXPECT_EQ(w.field("cloud-server")->errorShown(),
+        QStringLiteral("Please enter a valid address, like ") + builtInServerUrl().host() + QStringLiteral("."));
+    w.press(QStringLiteral("cloud-advanced-toggle"));
+    ASSERT_EQ(w.field("cloud-server"), nullptr) << "folded";
+    w.press(QStringLiteral("cloud-sign-in"));
+    ASSERT_NE(w.field("cloud-server"), nullptr) << "the section opens at the address";
+    EXPECT_TRUE(w.cloud.peer().requestsTo("/api/v1/device/register").empty()) << "nothing is sent";
+    EXPECT_EQ(w.container->read(serverUrlOverrideProvider), std::nullopt);
+}
+
 TEST(SetupCloud, OnlyASentFormChangesTheDevicesServer)
 {
     QTemporaryDir dir;
