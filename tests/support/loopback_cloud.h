@@ -52,6 +52,7 @@ public:
     void setPresence(std::optional<Json> presence) { m_presence = std::move(presence); }
     // A record refused as invalid for the whole package (400 validation), by kind and id.
     void refuseAsInvalid(const QString& kind, const QString& id) { m_invalid.insert({ kind, id }); }
+    void acceptAgain(const QString& kind, const QString& id) { m_invalid.erase({ kind, id }); }
     // Answers to "/api/v1/device/profile": the profile the server decides and "repull".
     void setProfileAnswer(QString profile, bool repull)
     {

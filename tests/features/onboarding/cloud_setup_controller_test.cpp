@@ -264,6 +264,31 @@ TEST_F(CloudSetupTest, NoStaffInTimeFailsAndGoingOnWithoutDataCreatesTheOwner)
     EXPECT_FALSE(device.guidePending);
 }
 
+// A PIN still being hashed when the member goes on without one is not written afterwards.
+TEST_F(CloudSetupTest, APinHashedAfterTheStepWasSkippedIsDropped)
+{
+    std::function<void(std::optional<QString>)> hashed;
+    CloudSetupPorts ports = device.ports();
+    ports.hashPin
+        = [&hashed](const QString&, std::function<void(std::optional<QString>)> done) { hashed = std::move(done); };
+    controller = std::make_shared<CloudSetupController>(std::move(ports));
+    controller->submit(signInRequest());
+    device.answer(RegisterDone { registrationOf() });
+    device.syncDone();
+    device.members = { memberOf() };
+    device.own = memberOf();
+    const auto listener = device.memberWatch;
+    listener(device.members);
+    ASSERT_EQ(controller->state().phase, CloudPhase::pin);
+    controller->setPin(QStringLiteral("4321"));
+    ASSERT_TRUE(hashed);
+    controller->continueWithoutPin();
+    ASSERT_EQ(controller->state().phase, CloudPhase::done);
+    hashed(QStringLiteral("hash-of-4321"));
+    EXPECT_FALSE(device.pinSet);
+    EXPECT_TRUE(device.pinSkipped);
+}
+
 TEST_F(CloudSetupTest, AMemberMarkedWithoutPinSkipsThePinStep)
 {
     device.members = { memberOf(std::nullopt, true) };

@@ -4,6 +4,7 @@
 #include "data/providers/data_providers.h"
 #include "data/providers/kv_repository_provider.h"
 #include "data/repositories/kv_repository.h"
+#include "data/sync/device_reregistration.h"
 #include "features/sync/flow/sync_actions.h"
 #include "features/sync/view/sync_screen.h"
 #include "l10n/app_locale.h"
@@ -15,7 +16,9 @@
 #include "support/screen_grab.h"
 #include "ui/container_scope.h"
 #include "ui/controls/app_button.h"
+#include "ui/controls/confirm_challenge.h"
 #include "ui/controls/confirm_dialog.h"
+#include "ui/controls/text_field.h"
 #include "ui/motion.h"
 #include "ui/tarlex_theme.h"
 #include "ui/theme_scope.h"
@@ -47,17 +50,25 @@ public:
 
 class SyncWindow {
 public:
-    explicit SyncWindow(const char* role, const char* locale = "en", const char* mode = "cloud")
+    explicit SyncWindow(
+        const char* role, const char* locale = "en", const char* mode = "cloud", std::vector<state::Override> more = {})
         : m_wall(syncSeeded())
     {
-        container = std::make_unique<state::ProviderContainer>(std::vector<state::Override> {
+        std::vector<state::Override> overrides {
             databasePathProvider.overrideWithValue(m_dir.filePath(QStringLiteral("t.sqlite"))),
             appClockProvider.overrideWith(
                 [this](state::Ref&) { return std::make_shared<AppClock>(m_wall, m_elapsed); }),
             syncRunnerProvider.overrideWithValue(
                 SyncRunner { .syncNow = [this](std::function<void()> done) { pendingRun = std::move(done); },
-                    .resume = [](std::function<void()> done) { done(); } }),
-        });
+                    .resume =
+                        [this](std::function<void()> done) {
+                            ++resumed;
+                            done();
+                        } }),
+        };
+        for (state::Override& extra : more)
+            overrides.push_back(std::move(extra));
+        container = std::make_unique<state::ProviderContainer>(std::move(overrides));
         AppDatabase& app = *container->read(appDatabaseProvider);
         insert(app.db(), app.stores(),
             StoresCompanion::insert(QStringLiteral("s1"), QStringLiteral("o1"), QStringLiteral("Shop"),
@@ -106,8 +117,30 @@ public:
         s.rejected = rejected;
         if (synced)
             s.lastSyncAt = syncSeeded();
+        status(s);
+    }
+    void status(const SyncStatus& s)
+    {
         container->notifier(syncStatusProvider).set(s);
         settle();
+    }
+    QString textOf(const char* name)
+    {
+        QLabel* label = find<QLabel>(QString::fromLatin1(name));
+        return label ? label->text() : QString();
+    }
+    QString notice() const
+    {
+        const QList<QLabel*> labels = window.findChildren<QLabel*>(QStringLiteral("notice-message"));
+        return labels.isEmpty() ? QString() : labels.back()->text();
+    }
+    ui::AppButton* syncNowButton()
+    {
+        for (ui::AppButton* b : window.findChildren<ui::AppButton*>()) {
+            if (b->isVisible() && b->options().label == QStringLiteral("Sync now"))
+                return b;
+        }
+        return nullptr;
     }
     void addSale(const char* id, const char* number, std::optional<QString> reason)
     {
@@ -167,6 +200,7 @@ public:
     std::unique_ptr<state::ProviderContainer> container;
     std::shared_ptr<CountingSync> sync = std::make_shared<CountingSync>();
     std::function<void()> pendingRun;
+    int resumed = 0;
     QWidget window;
     SyncScreen* screen = nullptr;
 };
@@ -246,6 +280,204 @@ TEST(SyncScreen, SyncNowRunsOnceAndTellsHowItEnded)
     run();
     w.settle();
     EXPECT_FALSE(w.screen->syncRunning());
+}
+
+TEST(SyncScreen, SyncNowTellsHowTheRunEnded)
+{
+    SyncWindow w("OWNER");
+    w.status(true, 0);
+    ASSERT_NE(w.syncNowButton(), nullptr);
+    w.click(w.syncNowButton());
+    ASSERT_TRUE(w.pendingRun);
+    std::exchange(w.pendingRun, {})();
+    w.settle();
+    EXPECT_EQ(w.notice(), QStringLiteral("Sync complete."));
+
+    w.click(w.syncNowButton());
+    ASSERT_TRUE(w.pendingRun);
+    SyncStatus failing;
+    failing.enabled = true;
+    failing.online = true;
+    failing.lastError = QStringLiteral("server");
+    w.container->notifier(syncStatusProvider).set(failing);
+    std::exchange(w.pendingRun, {})();
+    w.settle();
+    EXPECT_EQ(w.notice(), QStringLiteral("Couldn't sync right now \u2014 it will try again by itself."));
+}
+
+// Three waiting sales and two stock lots: the sales first, the lots (counted as stock
+// movements) last; the device card shows the code with an example invoice number of the
+// shop's prefix, and no code row without a code.
+TEST(SyncScreen, PendingRowsAndTheDeviceCard)
+{
+    SyncWindow w("OWNER");
+    w.status(true, 0);
+    for (const char* id : { "l1", "l2" }) {
+        insert(w.app().db(), w.app().outbox(),
+            OutboxCompanion::insert(QStringLiteral("stockLots"), QString::fromLatin1(id), syncSeeded()));
+    }
+    for (const char* id : { "o1", "o2", "o3" })
+        w.addSale(id, id, std::nullopt);
+    QWidget* card = w.find(QStringLiteral("sync-pending-card"));
+    ASSERT_NE(card, nullptr);
+    std::vector<QString> rows;
+    for (QLabel* label : card->findChildren<QLabel*>(QStringLiteral("sync-pending-text")))
+        rows.push_back(label->text());
+    EXPECT_EQ(rows, (std::vector<QString> { QStringLiteral("3 sales"), QStringLiteral("2 stock movements") }));
+    EXPECT_EQ(w.textOf("sync-status-title"), QStringLiteral("5 changes waiting to sync"));
+
+    QWidget* code = w.find(QStringLiteral("sync-device-code"));
+    ASSERT_NE(code, nullptr);
+    QLabel* hint = code->findChild<QLabel*>(QStringLiteral("sync-fact-hint"));
+    ASSERT_NE(hint, nullptr);
+    EXPECT_EQ(
+        hint->text(), QStringLiteral("Part of every invoice number \u00b7 \u2066INV-\u2060K7-\u2060000123\u2069"));
+    w.app().db().execute(QStringLiteral("UPDATE stores SET invoice_prefix = 'NR'"));
+    w.container->read(kvRepositoryProvider)->write(QStringLiteral("deviceCode"), QStringLiteral("K8"));
+    w.settle();
+    hint = w.find(QStringLiteral("sync-device-code"))->findChild<QLabel*>(QStringLiteral("sync-fact-hint"));
+    EXPECT_EQ(hint->text(), QStringLiteral("Part of every invoice number \u00b7 \u2066NR-\u2060K8-\u2060000123\u2069"));
+    w.container->read(kvRepositoryProvider)->write(QStringLiteral("deviceCode"), std::nullopt);
+    w.settle();
+    EXPECT_EQ(w.find(QStringLiteral("sync-device-code")), nullptr);
+    EXPECT_NE(w.find(QStringLiteral("sync-server")), nullptr);
+}
+
+// A debt entry or stock movement is stopped only after the safety sum is answered.
+TEST(SyncScreen, StoppingAStockMovementAsksTheSumFirst)
+{
+    SyncWindow w("MANAGER");
+    w.status(true, 1);
+    w.addRejected("stockMovements", "m1", "missing_ref");
+    w.click(w.find(QStringLiteral("sync-dismiss")));
+    auto* dialog = w.find<ui::ConfirmDialog>(QString());
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_NE(dialog->challenge(), nullptr);
+    EXPECT_FALSE(dialog->confirmButton()->isEnabled());
+    const auto [a, b] = dialog->challenge()->task();
+    dialog->challenge()->input()->setFocus();
+    QTest::keyClicks(dialog->challenge()->input(), QString::number(a + b));
+    ASSERT_TRUE(dialog->confirmButton()->isEnabled());
+    w.click(dialog->confirmButton());
+    EXPECT_EQ(w.rejectedRows(), 0);
+    EXPECT_EQ(w.sync->nudges, 0) << "stopping sends nothing";
+}
+
+// The re-register sheet behind "Sign in again", with the server's answers handed in by the test.
+class ReRegisterWindow {
+public:
+    ReRegisterWindow()
+        : w("OWNER", "en", "cloud", { deviceReRegistrationProvider.overrideWith([this](state::Ref& ref) {
+            return std::make_shared<DeviceReRegistration>(
+                ref.read(appDatabaseProvider), ref.read(kvRepositoryProvider),
+                [this](const RegisterRequest& request, RegisterCallback done) {
+                    sent.push_back(request);
+                    answer = std::move(done);
+                },
+                [](const std::optional<QString>&, DescribedDevice done) {
+                    done(nlohmann::ordered_json { { "name", "Till 1" } });
+                });
+        }) })
+    {
+        KvRepository& kv = *w.container->read(kvRepositoryProvider);
+        kv.storeId().set(QStringLiteral("s1"));
+        kv.deviceProfile().set(QStringLiteral("owner"));
+        SyncStatus revoked;
+        revoked.enabled = true;
+        revoked.deviceRevoked = true;
+        revoked.lastSyncAt = syncSeeded();
+        w.status(revoked);
+    }
+    ui::KTextField* field(const char* name) { return w.find<ui::KTextField>(QString::fromLatin1(name)); }
+    void send(const QString& email, const QString& password)
+    {
+        field("reregister-email")->setText(email);
+        field("reregister-password")->setText(password);
+        w.click(w.find(QStringLiteral("reregister-submit")));
+    }
+    Registration registration(const char* storeId, const char* profile) const
+    {
+        Registration r;
+        r.deviceId = QStringLiteral("d2");
+        r.secret = QStringLiteral("secret-2");
+        r.storeId = QString::fromLatin1(storeId);
+        r.profile = QString::fromLatin1(profile);
+        r.userId = QStringLiteral("m1");
+        r.serverTime = syncSeeded();
+        return r;
+    }
+
+    std::vector<RegisterRequest> sent;
+    RegisterCallback answer;
+    SyncWindow w;
+};
+
+TEST(ReRegisterSheet, ASignedOutDeviceSignsInAgainWithTheOwnersAccount)
+{
+    ReRegisterWindow r;
+    SyncWindow& w = r.w;
+    EXPECT_EQ(w.textOf("sync-status-title"), QStringLiteral("This device was signed out"));
+    EXPECT_EQ(w.find(QStringLiteral("sync-last-synced")), nullptr);
+    EXPECT_EQ(w.syncNowButton(), nullptr) << "no sync while signed out";
+    w.click(w.find(QStringLiteral("sync-reregister")));
+    ASSERT_NE(w.find(QStringLiteral("reregister-form")), nullptr);
+
+    // Checked only when sent: an address without a dot after the at sign goes nowhere.
+    r.send(QStringLiteral("sam@example"), QStringLiteral("secret"));
+    EXPECT_TRUE(r.sent.empty());
+    EXPECT_EQ(r.field("reregister-email")->errorShown(), QStringLiteral("Please enter a valid email address."));
+    testing::saveScreenGrab(w.window, QStringLiteral("sync_reregister_en"));
+
+    // Blanks around the address go; a password of blanks is sent as typed; a second press
+    // while the first runs sends nothing.
+    r.send(QStringLiteral("  sam@example.com "), QStringLiteral("   "));
+    ASSERT_EQ(r.sent.size(), 1u);
+    EXPECT_EQ(r.sent[0].email, QStringLiteral("sam@example.com"));
+    EXPECT_EQ(r.sent[0].password, QStringLiteral("   "));
+    EXPECT_EQ(r.sent[0].storeId, QStringLiteral("s1"));
+    w.click(w.find(QStringLiteral("reregister-submit")));
+    EXPECT_EQ(r.sent.size(), 1u);
+
+    struct Refusal {
+        RegisterOutcome outcome;
+        QString banner;
+    };
+    const Refusal refusals[] = {
+        { RegisterFailed { .code = RegisterErrorCode::invalidCredentials },
+            QStringLiteral("Email or password is incorrect.") },
+        { RegisterDone { r.registration("other-shop", "owner") },
+            QStringLiteral("This account belongs to another shop. The data on this device stays untouched.") },
+        { RegisterFailed { .code = RegisterErrorCode::serverNotReady },
+            QStringLiteral("The server has a problem right now. Please try again in a moment.") },
+    };
+    for (const Refusal& refusal : refusals) {
+        SCOPED_TRACE(refusal.banner.toStdString());
+        ASSERT_TRUE(r.answer);
+        std::exchange(r.answer, {})(refusal.outcome);
+        w.settle();
+        QWidget* banner = w.find(QStringLiteral("reregister-error"));
+        ASSERT_NE(banner, nullptr);
+        bool shown = false;
+        for (QLabel* label : banner->findChildren<QLabel*>())
+            shown = shown || label->text() == refusal.banner;
+        EXPECT_TRUE(shown);
+        EXPECT_EQ(r.field("reregister-email")->text(), QStringLiteral("  sam@example.com "))
+            << "the fields keep their text";
+        EXPECT_EQ(w.container->read(kvRepositoryProvider)->deviceSecret().get(), std::nullopt);
+        w.click(w.find(QStringLiteral("reregister-submit")));
+        EXPECT_EQ(w.find(QStringLiteral("reregister-error")), nullptr) << "a new send clears the banner";
+    }
+
+    // An owner device that comes back as a till loses its purchase prices, and says so.
+    ASSERT_TRUE(r.answer);
+    std::exchange(r.answer, {})(RegisterDone { r.registration("s1", "terminal") });
+    w.settle();
+    EXPECT_EQ(w.find(QStringLiteral("reregister-form")), nullptr) << "the sheet closed";
+    EXPECT_EQ(w.resumed, 1);
+    EXPECT_EQ(w.notice(),
+        QStringLiteral("Device signed in again \u2014 as a till without purchase prices. The owner can turn them back "
+                       "on in Settings \u2192 Device."));
+    EXPECT_EQ(w.container->read(kvRepositoryProvider)->deviceSecret().get(), QStringLiteral("secret-2"));
 }
 
 TEST(SyncScreen, Grabs)

@@ -185,14 +185,12 @@ void CloudAdvancedSection::test()
     m_probe.reset();
     rebuild();
     QPointer<CloudAdvancedSection> self(this);
-    state::ProviderContainer* container = &m_container;
     const QUrl url = *parsed;
-    m_container.read(serverProbeProvider)(url, [self, container, url](ServerProbeResult result) {
+    // A test only tells what answers there: the device's server changes when the form is sent
+    // (commitServerUrl), so that a probe alone never redirects where its credentials go.
+    m_container.read(serverProbeProvider)(url, [self](ServerProbeResult result) {
         if (!self)
             return;
-        // A server that answered is used from now on, even before the form is sent.
-        if (result == ServerProbeResult::ok)
-            container->notifier(serverUrlOverrideProvider).save(url);
         self->m_testing = false;
         self->m_probe = result;
         self->rebuild();

@@ -2,8 +2,8 @@
 
 // The folded "Advanced" block under both cloud forms (the device name and the server
 // address, with a connection test), and the countdown of a rate-limit wait. A typed server
-// address becomes the device's server only when a form is sent (commitServerUrl) or a test
-// found a server there; it must parse as https (plain http only to a loopback host).
+// address becomes the device's server only when a form is sent (commitServerUrl), never by a
+// test alone; it must parse as https (plain http only to a loopback host).
 
 #include "data/cloud/server_probe.h"
 

@@ -317,7 +317,8 @@ void CloudSetupController::setPin(const QString& pin)
     const QString userId = m_state.registration->userId;
     m_ports.hashPin(pin, [weak, userId](std::optional<QString> hash) {
         const auto self = weak.lock();
-        if (!self || !hash)
+        // Skipped meanwhile: the set-up is over and the PIN is not written after all.
+        if (!self || !hash || self->m_state.phase != CloudPhase::pin)
             return;
         std::optional<MemberRow> member;
         try {
@@ -336,7 +337,7 @@ void CloudSetupController::setPin(const QString& pin)
 
 void CloudSetupController::continueWithoutPin()
 {
-    if (!m_state.registration)
+    if (!m_state.registration || m_state.phase != CloudPhase::pin)
         return;
     const QString userId = m_state.registration->userId;
     std::optional<MemberRow> member;

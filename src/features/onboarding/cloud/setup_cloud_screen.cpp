@@ -74,11 +74,14 @@ void SetupCloudScreen::stateChanged()
     const int entry = static_cast<int>(m_container.read(cloudEntryProvider));
     if (phase == m_shownPhase) {
         if (state.phase == CloudPhase::form && entry == m_shownEntry) {
-            // The form keeps what was typed; only its alert and buttons follow the state.
+            // The form keeps what was typed; only its alert and buttons follow the state, and
+            // the way back is closed while a request runs.
             if (auto* login = dynamic_cast<CloudLoginForm*>(m_form.data()))
                 login->refresh();
             else if (auto* signUp = dynamic_cast<SignupForm*>(m_form.data()))
                 signUp->refresh();
+            if (auto* scaffold = qobject_cast<OnboardingScaffold*>(m_page.data()))
+                scaffold->setBackEnabled(!state.busy);
             return;
         }
         if (state.phase == CloudPhase::syncing || state.phase == CloudPhase::pin || state.phase == CloudPhase::done)

@@ -66,6 +66,7 @@ OnboardingScaffold::OnboardingScaffold(OnboardingScaffoldOptions options, QWidge
     barRow->setSpacing(0);
     if (m_options.onBack) {
         auto* back = new QToolButton(bar);
+        m_back = back;
         back->setObjectName(QStringLiteral("onboarding-back"));
         back->setToolTip(l.commonBack());
         back->setAccessibleName(l.commonBack());
@@ -151,6 +152,12 @@ OnboardingScaffold::OnboardingScaffold(OnboardingScaffoldOptions options, QWidge
     m_scroll->viewport()->installEventFilter(this);
     outer->addWidget(m_scroll, 1);
     arrange();
+}
+
+void OnboardingScaffold::setBackEnabled(bool enabled)
+{
+    if (m_back)
+        m_back->setEnabled(enabled);
 }
 
 void OnboardingScaffold::resizeEvent(QResizeEvent* event)

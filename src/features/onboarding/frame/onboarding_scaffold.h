@@ -37,6 +37,9 @@ public:
     QWidget* content() const { return m_child; }
     // True while the column is drawn as a card (not on compact widths).
     bool cardShown() const { return m_cardShown; }
+    // While a page's request runs its back button does nothing, so that the request is not
+    // left half-way; the page turns it on again when the answer has come.
+    void setBackEnabled(bool enabled);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -47,6 +50,7 @@ private:
 
     OnboardingScaffoldOptions m_options;
     QWidget* m_child;
+    QWidget* m_back = nullptr;
     QScrollArea* m_scroll = nullptr;
     QWidget* m_canvas = nullptr;
     QWidget* m_column = nullptr;

@@ -6,6 +6,7 @@
 #include "l10n/gen/app_localizations.h"
 #include "ui/catalogue.h"
 #include "ui/controls/app_button.h"
+#include "ui/controls/ltr_text.h"
 #include "ui/controls/section_card.h"
 #include "ui/controls/state_views.h"
 #include "ui/controls/wrap_layout.h"
@@ -43,6 +44,9 @@ QLabel* cardText(const QString& text, const ui::TarlexTextStyle& style, const QS
     QLabel* label = ui::plainTextLabel(text, style, parent);
     label->setObjectName(name);
     label->setWordWrap(true);
+    // A line that is only a wrapped amount or code has no direction of its own: it keeps to
+    // the start side of the page like the lines around it.
+    label->setAlignment(ui::LtrText::alignmentFor(parent->layoutDirection()));
     return label;
 }
 
@@ -243,8 +247,8 @@ QWidget* makeSyncDeviceCard(const SyncDeviceFacts& facts, const QString& server,
         style.weight = 600;
         QLabel* valueLabel = ui::plainTextLabel(ui::ltrIsolated(value), style, line);
         valueLabel->setObjectName(QStringLiteral("sync-fact-value"));
+        valueLabel->setAlignment(ui::LtrText::alignmentFor(line->layoutDirection()));
         valueLabel->setLayoutDirection(Qt::LeftToRight);
-        valueLabel->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
         valueLabel->setToolTip(value);
         valueLabel->setMinimumWidth(40);
         valueLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -253,9 +257,12 @@ QWidget* makeSyncDeviceCard(const SyncDeviceFacts& facts, const QString& server,
     };
     if (facts.deviceCode && !facts.deviceCode->isEmpty()) {
         QString hint = l.syncDeviceCodeHint();
-        if (facts.invoicePrefix)
+        if (facts.invoicePrefix) {
+            // The example number is never broken at its hyphens when the hint wraps.
+            const QString joined = QStringLiteral("-\u2060");
             hint += QStringLiteral(" · ")
-                + ltrIsolate(*facts.invoicePrefix + QLatin1Char('-') + *facts.deviceCode + QStringLiteral("-000123"));
+                + ltrIsolate(*facts.invoicePrefix + joined + *facts.deviceCode + joined + QStringLiteral("000123"));
+        }
         factRow(QStringLiteral("sync-device-code"), l.syncDeviceCode(), hint, *facts.deviceCode, true);
     }
     factRow(QStringLiteral("sync-server"), l.syncServer(), QString(), server, false);
