@@ -83,6 +83,8 @@ public:
     int unresolved(const LabelSettings& settings) const;
     // The picks of listed products, in pick order, with the code each prints.
     std::vector<LabelEntry> entries() const;
+    // The entry of one picked product; none when it is not picked or not listed.
+    std::optional<LabelEntry> entryOf(const QString& productId) const;
 
 private:
     void adopt(std::shared_ptr<const LabelProductIndex> index);
