@@ -13,12 +13,15 @@
 #include "core/state/provider_container.h"
 #include "data/db/database.h"
 #include "data/db/table_access.h"
+#include "data/providers/catalog_repository_provider.h"
 #include "data/providers/data_providers.h"
 #include "data/providers/kv_repository_provider.h"
+#include "data/repositories/catalog_repository.h"
 #include "data/repositories/kv_repository.h"
 #include "data/sync/session_actor.h"
 #include "features/labels/flow/label_picks.h"
 #include "features/labels/state/label_products.h"
+#include "features/labels/state/missing_barcodes.h"
 #include "features/labels/view/label_print_screen.h"
 #include "features/labels/view/label_rows.h"
 #include "l10n/app_locale.h"
@@ -221,5 +224,16 @@ int main(int argc, char** argv)
     std::printf(
         "screen keystroke (\"kalom\" to \"kalomi\") to new rows on screen: %.1f ms (%zu rows)\n", bestKey, keyRows);
     std::printf("screen burst of four keystrokes (\"m\" … \"milk\") to new rows on screen: %.1f ms\n", bestBurst);
+
+    // "Create barcodes for items without one" over a tenth of the catalogue without a code:
+    // one transaction that draws, checks and writes every code.
+    std::shared_ptr<CatalogRepository> catalog = container.read(catalogRepositoryProvider);
+    catalog->context().db().execute(QStringLiteral("UPDATE products SET barcode = NULL WHERE rowid % 10 = 0"));
+    const int64_t missing = int64_t(labels::productIdsWithoutBarcode(catalog->context().db()).size());
+    QElapsedTimer generating;
+    generating.start();
+    const labels::GenerateOutcome outcome = labels::generateMissingBarcodes(*catalog);
+    std::printf("generate %lld missing barcodes: %.1f ms (%zu written)\n", static_cast<long long>(missing),
+        double(generating.nsecsElapsed()) / 1e6, outcome.created.size());
     return 0;
 }

@@ -49,7 +49,7 @@ void LabelPicks::setProducts(const LabelProductList& products, const QString& la
         return;
     m_indexedList = products;
     const uint64_t run = ++m_indexRun;
-    if (!products || int(products->size()) < kWorkerFrom) {
+    if (!products || int(products->size()) < kIndexOnWorkerFrom) {
         adopt(std::make_shared<const LabelProductIndex>(products, language));
         return;
     }
