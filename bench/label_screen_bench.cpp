@@ -2,16 +2,38 @@
 // product (four queries), building the screen's index (search texts and name order) and one
 // filter keystroke, from the change of the search text to the new rows, with the work on a
 // worker as the screen does it. A burst of four keystrokes is timed too: only the newest
-// query's rows are taken. Each figure is the best of a few runs.
+// query's rows are taken. Then the screen itself, offscreen: its open (construction to the
+// first row on screen, the catalogue read and indexed on workers) and a keystroke in its
+// search field to the first row of the new result on screen. Each figure is the best of a
+// few runs.
 //
 //     label_screen_bench [products=100000] [runs=3]
+#include "app_state/session/app_session.h"
 #include "catalog_seed.h"
+#include "core/state/provider_container.h"
 #include "data/db/database.h"
+#include "data/db/table_access.h"
+#include "data/providers/catalog_repository_provider.h"
+#include "data/providers/data_providers.h"
+#include "data/providers/kv_repository_provider.h"
+#include "data/repositories/catalog_repository.h"
+#include "data/repositories/kv_repository.h"
+#include "data/sync/session_actor.h"
 #include "features/labels/flow/label_picks.h"
 #include "features/labels/state/label_products.h"
+#include "features/labels/state/missing_barcodes.h"
+#include "features/labels/view/label_print_screen.h"
+#include "features/labels/view/label_rows.h"
+#include "l10n/app_locale.h"
+#include "l10n/l10n.h"
+#include "ui/controls/text_field.h"
+#include "ui/fonts.h"
+#include "ui/motion.h"
+#include "ui/theme_scope.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -46,18 +68,59 @@ double typeAndWait(LabelPicks& picks, const QStringList& texts)
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
+// The longest single turn of the event loop seen by `until`, in milliseconds: how long the
+// screen's thread was kept from answering input.
+double g_longestTurn = 0;
+
+// Runs events until `done` holds; the milliseconds since `timer` started.
+double until(const QElapsedTimer& timer, const std::function<bool()>& done)
+{
+    while (!done() && timer.elapsed() < 120'000) {
+        QElapsedTimer turn;
+        turn.start();
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+        g_longestTurn = std::max(g_longestTurn, double(turn.nsecsElapsed()) / 1e6);
+    }
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+// The first row of the screen's list stands on screen with its widgets, for the rows of the
+// query typed last.
+bool firstRowShown(labels::LabelPrintScreen& screen)
+{
+    const labels::LabelPicks& picks = screen.picks();
+    if (!picks.index() || picks.indexing() || picks.filtering() || picks.rows()->empty())
+        return false;
+    labels::LabelRowsModel* model = screen.rowsView()->rowsModel();
+    if (model->rowCount() != int(picks.rows()->size()))
+        return false;
+    const QString& first = picks.index()->at(picks.rows()->front()).id;
+    if (model->productAt(0)->id != first)
+        return false;
+    QWidget* row = screen.rowsView()->rowWidget(first);
+    return row && row->isVisibleTo(&screen);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    ui::registerTarlexFonts();
     const int64_t count = argc > 1 ? QString::fromLocal8Bit(argv[1]).toLongLong() : 100'000;
     const int runs = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 3;
     QTemporaryDir dir;
-    std::unique_ptr<AppDatabase> database = AppDatabase::open(dir.filePath(QStringLiteral("bench.sqlite")));
+    const QString path = dir.filePath(QStringLiteral("bench.sqlite"));
+    std::unique_ptr<AppDatabase> database = AppDatabase::open(path);
     QElapsedTimer seeding;
     seeding.start();
     bench::seed(*database, count);
+    MembersCompanion owner = MembersCompanion::insert(QStringLiteral("owner"), QStringLiteral("s1"),
+        QStringLiteral("Sara"), QStringLiteral("OWNER"), QDateTime::fromMSecsSinceEpoch(0, Qt::UTC));
+    owner.isActive = true;
+    owner.withoutPin = true;
+    insert(database->db(), database->members(), owner);
     std::printf("products %lld, seeded in %.1f s\n", static_cast<long long>(count), double(seeding.elapsed()) / 1000);
 
     LabelProductList products;
@@ -91,7 +154,7 @@ int main(int argc, char** argv)
     const Keystroke keystrokes[] = {
         { "one keystroke, common word (\"milk\")", { QStringLiteral("milk") } },
         { "one keystroke, rare word (\"kalomi\")", { QStringLiteral("kalomi") } },
-        { "one keystroke, barcode digits", { QStringLiteral("62000001234") } },
+        { "one keystroke, a whole barcode", { QStringLiteral("6200000054321") } },
         { "one keystroke, Arabic word", { QString::fromUtf8("حليب") } },
         { "burst of four keystrokes (\"m\" … \"milk\")",
             { QStringLiteral("m"), QStringLiteral("mi"), QStringLiteral("mil"), QStringLiteral("milk") } },
@@ -100,5 +163,77 @@ int main(int argc, char** argv)
         const double ms = bestOf(runs, [&] { return typeAndWait(picks, k.texts); });
         std::printf("%s: %.1f ms to new rows (%zu rows)\n", k.what, ms, picks.rows()->size());
     }
+    products.reset();
+    picks.setProducts(nullptr, QStringLiteral("ar"));
+    database.reset();
+
+    // The screen over the same file, as the router builds it for an owner.
+    state::ProviderContainer container({ databasePathProvider.overrideWithValue(path) });
+    container.read(kvRepositoryProvider)->appMode().set(QStringLiteral("offline"));
+    container.notifier(app_state::sessionProvider).configure(QStringLiteral("offline"), QStringLiteral("s1"));
+    container.notifier(app_state::sessionProvider)
+        .unlock({ QStringLiteral("owner"), QStringLiteral("Sara"), QStringLiteral("OWNER") });
+    container.read(sessionActorProvider)->set(QStringLiteral("owner"));
+    QWidget window;
+    const AppLocale locale = AppLocale::fromTag(QStringLiteral("en"));
+    new LocalizationScope(lookupAppLocalizations(locale), &window);
+    ui::applyTheme(window, ui::TarlexTheme::forLocale(ui::TarlexSurface::light, locale));
+    ui::setReduceMotion(window, true);
+    window.resize(1280, 900);
+    window.show();
+
+    double bestOpen = std::numeric_limits<double>::max();
+    double bestKey = std::numeric_limits<double>::max();
+    double bestBurst = std::numeric_limits<double>::max();
+    size_t keyRows = 0;
+    double longestOpenTurn = 0;
+    for (int run = 0; run < runs; ++run) {
+        QElapsedTimer open;
+        open.start();
+        auto* screen = new labels::LabelPrintScreen(container, nullptr, {}, &window);
+        screen->resize(window.size());
+        screen->show();
+        g_longestTurn = 0;
+        bestOpen = std::min(bestOpen, until(open, [&] { return firstRowShown(*screen); }));
+        longestOpenTurn = std::max(longestOpenTurn, g_longestTurn);
+        QLineEdit* field = screen->searchField()->lineEdit();
+        field->setText(QStringLiteral("kalom"));
+        QElapsedTimer settle;
+        settle.start();
+        until(settle, [&] { return firstRowShown(*screen); });
+        QElapsedTimer key;
+        key.start();
+        field->setText(QStringLiteral("kalomi"));
+        bestKey = std::min(bestKey, until(key, [&] { return firstRowShown(*screen); }));
+        keyRows = screen->picks().rows()->size();
+        field->clear();
+        settle.restart();
+        until(settle, [&] { return firstRowShown(*screen); });
+        QElapsedTimer burst;
+        burst.start();
+        for (const char* text : { "m", "mi", "mil", "milk" }) {
+            field->setText(QString::fromLatin1(text));
+            QApplication::processEvents();
+        }
+        bestBurst = std::min(bestBurst, until(burst, [&] { return firstRowShown(*screen); }));
+        delete screen;
+        QApplication::processEvents();
+    }
+    std::printf("screen open to first row on screen: %.1f ms (longest turn of the event loop meanwhile: %.1f ms)\n",
+        bestOpen, longestOpenTurn);
+    std::printf(
+        "screen keystroke (\"kalom\" to \"kalomi\") to new rows on screen: %.1f ms (%zu rows)\n", bestKey, keyRows);
+    std::printf("screen burst of four keystrokes (\"m\" … \"milk\") to new rows on screen: %.1f ms\n", bestBurst);
+
+    // "Create barcodes for items without one" over a tenth of the catalogue without a code:
+    // one transaction that draws, checks and writes every code.
+    std::shared_ptr<CatalogRepository> catalog = container.read(catalogRepositoryProvider);
+    catalog->context().db().execute(QStringLiteral("UPDATE products SET barcode = NULL WHERE rowid % 10 = 0"));
+    const int64_t missing = int64_t(labels::productIdsWithoutBarcode(catalog->context().db()).size());
+    QElapsedTimer generating;
+    generating.start();
+    const labels::GenerateOutcome outcome = labels::generateMissingBarcodes(*catalog);
+    std::printf("generate %lld missing barcodes: %.1f ms (%zu written)\n", static_cast<long long>(missing),
+        double(generating.nsecsElapsed()) / 1e6, outcome.created.size());
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "data/repositories/catalog_fixture.h"
 
 #include "core/catalog/barcode_generator.h"
+#include "core/errors.h"
 #include "features/labels/state/label_products.h"
 #include "features/labels/state/label_summary.h"
 #include "features/labels/state/label_texts.h"
@@ -66,7 +67,7 @@ TEST_F(LabelData_, ProductsCarryPricePackBarcodesAndEarliestExpiry)
     addCatalogProduct({ .id = QStringLiteral("p-usd"), .barcode = QStringLiteral("111") });
     addPrice(QStringLiteral("p-usd"), kUsd, 250);
     addCatalogProduct({ .id = QStringLiteral("p-both") });
-    addPrice(QStringLiteral("p-both"), kUsd, 300);
+    addPrice(QStringLiteral("p-both"), QStringLiteral("EUR"), 300); // listed before the IQD row
     addPrice(QStringLiteral("p-both"), kIqd, 4000, std::nullopt, 45000);
     setPack(QStringLiteral("p-both"), 6, QStringLiteral("box"));
     addExtraBarcode(QStringLiteral("p-both"), QStringLiteral("box-12"), 12000);
@@ -313,6 +314,64 @@ TEST_F(LabelData_, MissingBarcodesAreGeneratedOnlyWhereWrittenAndMarked)
     EXPECT_EQ(marked(QStringLiteral("products")),
         (std::vector<QString> { QStringLiteral("c"), QStringLiteral("a"), QStringLiteral("b") }));
     EXPECT_TRUE(productIdsWithoutBarcode(db()).empty());
+}
+
+// Hands out the given bytes, then the last of them again and again.
+class ReplayedBytes final : public RandomByteSource {
+public:
+    explicit ReplayedBytes(std::vector<uint8_t> bytes)
+        : m_bytes(std::move(bytes))
+    {
+    }
+    uint8_t nextByte() override { return m_bytes[std::min(m_next++, m_bytes.size() - 1)]; }
+
+private:
+    std::vector<uint8_t> m_bytes;
+    size_t m_next = 0;
+};
+
+// "99" and ten times the digit, with its check digit: the code ten bytes of `digit` make.
+QString ownCodeOf(int digit)
+{
+    const QString first12 = QStringLiteral("99") + QString(10, QChar(u'0' + digit));
+    return first12 + QString::number(barcode_generator::ean13CheckDigit(first12));
+}
+
+std::vector<uint8_t> digitsOf(std::initializer_list<int> digits)
+{
+    std::vector<uint8_t> bytes;
+    for (const int digit : digits)
+        bytes.insert(bytes.end(), 10, uint8_t(digit));
+    return bytes;
+}
+
+TEST_F(LabelData_, GeneratedCodesSkipEveryCodeInUseAndAnExhaustedDrawWritesNothing)
+{
+    // Codes held by a deleted product, by an extra barcode and by the batch itself are all
+    // drawn again, inside the writing transaction.
+    addCatalogProduct({ .id = QStringLiteral("gone"), .barcode = ownCodeOf(0), .deleted = true });
+    addCatalogProduct({ .id = QStringLiteral("packed"), .barcode = QStringLiteral("5449000000996") });
+    addExtraBarcode(QStringLiteral("packed"), ownCodeOf(1), 6000);
+    addCatalogProduct({ .id = QStringLiteral("a") });
+    addCatalogProduct({ .id = QStringLiteral("b") });
+    ReplayedBytes bytes(digitsOf({ 0, 1, 2, 2, 3 }));
+    const GenerateOutcome outcome
+        = generateMissingBarcodes(*repo, std::vector<QString> { QStringLiteral("a"), QStringLiteral("b") }, &bytes);
+    ASSERT_EQ(outcome.created.size(), 2u);
+    EXPECT_EQ(outcome.created[0], std::pair(QStringLiteral("a"), ownCodeOf(2)));
+    EXPECT_EQ(outcome.created[1], std::pair(QStringLiteral("b"), ownCodeOf(3)));
+    EXPECT_EQ(barcodeOf(QStringLiteral("a")), ownCodeOf(2));
+    EXPECT_EQ(barcodeOf(QStringLiteral("b")), ownCodeOf(3));
+
+    // Twenty taken codes in a row: the draw gives up and nothing at all is written.
+    addCatalogProduct({ .id = QStringLiteral("c") });
+    addCatalogProduct({ .id = QStringLiteral("d") });
+    db().execute(QStringLiteral("DELETE FROM outbox"));
+    ReplayedBytes taken(digitsOf({ 4, 1 }));
+    EXPECT_THROW(generateMissingBarcodes(*repo, std::nullopt, &taken), StateError);
+    EXPECT_EQ(barcodeOf(QStringLiteral("c")), std::nullopt);
+    EXPECT_EQ(barcodeOf(QStringLiteral("d")), std::nullopt);
+    EXPECT_EQ(outboxRows(), 0);
 }
 
 TEST_F(LabelData_, AFailedWriteOfTheBatchWritesNothing)

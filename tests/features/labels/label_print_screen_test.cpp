@@ -25,8 +25,10 @@
 #include "ui/controls/text_field.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPainter>
 #include <QProcess>
 #include <QToolButton>
 
@@ -200,7 +202,26 @@ TEST(LabelPrintScreen, PicksBySearchAndWedgeAndPrintsToALoopbackLabelPrinter)
 struct PdfReport {
     int pages = 0;
     QStringList images; // the lines of `pdfimages -list` after its header
+    QStringList codes; // what zxing reads from each image pdfimages takes out, sorted
 };
+
+// The code zxing reads from an image, with white around it for the quiet zone.
+QString decodeImage(const QImage& image)
+{
+    QImage padded(
+        image.width() + 2 * testing::kDecodePad, image.height() + 2 * testing::kDecodePad, QImage::Format_Grayscale8);
+    padded.fill(255);
+    QPainter painter(&padded);
+    painter.drawImage(testing::kDecodePad, testing::kDecodePad, image.convertToFormat(QImage::Format_Grayscale8));
+    painter.end();
+    const ZXing::ImageView view(padded.constBits(), padded.width(), padded.height(), ZXing::ImageFormat::Lum,
+        static_cast<int>(padded.bytesPerLine()));
+    ZXing::DecodeHints hints;
+    hints.setFormats(ZXing::BarcodeFormat::Code128 | ZXing::BarcodeFormat::EAN13);
+    hints.setTryHarder(true);
+    const ZXing::Result result = ZXing::ReadBarcode(view, hints);
+    return result.isValid() ? QString::fromStdString(result.text()) : QString();
+}
 
 PdfReport inspectPdf(const QByteArray& pdf)
 {
@@ -226,6 +247,10 @@ PdfReport inspectPdf(const QByteArray& pdf)
         if (!lines[i].trimmed().isEmpty())
             report.images.append(lines[i].simplified());
     }
+    run(QStringLiteral("pdfimages"), { QStringLiteral("-png"), file, dir.filePath(QStringLiteral("label")) });
+    for (const QString& png : QDir(dir.path()).entryList({ QStringLiteral("label-*.png") }, QDir::Files, QDir::Name))
+        report.codes.append(decodeImage(QImage(dir.filePath(png))));
+    report.codes.sort();
     return report;
 }
 
@@ -247,6 +272,11 @@ TEST(LabelPrintScreen, TheSamePicksAsAnA4SheetBecomeOnePdfPageWithADrawingPerCop
     const PdfReport report = inspectPdf(w.backend->calls[0].pdf);
     EXPECT_EQ(report.pages, 1);
     EXPECT_EQ(report.images.size(), 3) << report.images.join(u'\n').toStdString();
+    // Each drawing scans as its product's code.
+    const QStringList codes { kRiceCode, kTeaCode };
+    QStringList distinct = report.codes;
+    distinct.removeDuplicates();
+    EXPECT_EQ(distinct, codes) << report.codes.join(u' ').toStdString();
     EXPECT_EQ(w.notice(), QStringLiteral("3 labels printed"));
 }
 

@@ -7,12 +7,17 @@
 #include "features/labels/view/label_print_screen.h"
 #include "features/labels/view/label_settings_rows.h"
 #include "features/labels/view/label_settings_screen.h"
+#include "platform/labels/label_decode.h"
+#include "platform/printing/printer_settings_store.h"
 #include "support/loopback_printer.h"
+#include "ui/controls/adaptive_sheet.h"
 #include "ui/controls/app_button.h"
 #include "ui/controls/choice_pill.h"
 #include "ui/controls/section_card.h"
 #include "ui/controls/state_views.h"
+#include "ui/controls/text_field.h"
 
+#include <QAbstractButton>
 #include <QLineEdit>
 #include <QSlider>
 
@@ -42,7 +47,7 @@ void seedCatalog(AppDatabase& app)
 class SettingsScreenWindow : public PrintParts, public LabelWindow {
 public:
     explicit SettingsScreenWindow(const char* locale = "en", std::function<void(AppDatabase&)> seed = seedCatalog)
-        : LabelWindow("OWNER", locale, seed, { serviceOverride() })
+        : LabelWindow("OWNER", locale, seed, { serviceOverride(), registryOverride() })
     {
         kv = container->read(kvRepositoryProvider);
     }
@@ -281,6 +286,99 @@ TEST(LabelSettingsScreen, ATestPrintPressedTwicePrintsOnceAndThePreviewFollowsTh
     EXPECT_EQ(w.screen->preview()->renders(), 2);
     EXPECT_EQ(w.text(QStringLiteral("label-design-hint")),
         QStringLiteral("Name and large price beside the barcode. From 50 mm wide; smaller labels look like Classic"));
+}
+
+// The visible widget of that name inside the open sheet.
+QWidget* inSheet(SettingsScreenWindow& w, const QString& key)
+{
+    for (ui::AdaptiveSheet* sheet : w.window.findChildren<ui::AdaptiveSheet*>()) {
+        if (!sheet->isVisible())
+            continue;
+        for (QWidget* widget : sheet->findChildren<QWidget*>(key)) {
+            if (widget->isVisible())
+                return widget;
+        }
+    }
+    return nullptr;
+}
+
+bool clickInSheet(SettingsScreenWindow& w, const QString& key)
+{
+    auto* button = qobject_cast<QAbstractButton*>(inSheet(w, key));
+    if (!button || !button->isEnabled())
+        return false;
+    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+    w.settle();
+    return true;
+}
+
+void typeInSheet(SettingsScreenWindow& w, const QString& key, const QString& text)
+{
+    auto* field = qobject_cast<ui::KTextField*>(inSheet(w, key));
+    ASSERT_NE(field, nullptr) << key.toStdString();
+    field->lineEdit()->selectAll();
+    QTest::keyClick(field->lineEdit(), Qt::Key_Backspace);
+    QTest::keyClicks(field->lineEdit(), text);
+    w.settle();
+}
+
+// From the printer card through the add printer flow: a printer typed in by its address
+// prints the sample label over its own connection before it is saved, and "Use as label
+// printer" stores it in the label settings only; the receipt printers stay as they were.
+TEST(LabelSettingsScreen, ThePrinterSheetTestsAndSavesTheLabelPrinterOnly)
+{
+    tarlex::testing::LoopbackPrinter printer;
+    SettingsScreenWindow w;
+    printing::SavedPrinter receipt = rawPrinter(QStringLiteral("network:192.0.2.9:9100"));
+    receipt.label = QStringLiteral("Till");
+    printing::savePrinterSettings(*w.kv, printing::PrinterSettings().upsert(receipt, true));
+    const std::optional<nlohmann::ordered_json> receipts = w.kv->printerSettings().get();
+    w.useSettings(LabelSettings().copyWith({ .widthMm = 50.0 }));
+    w.open();
+
+    w.tap(w.newest(QStringLiteral("label-choose-printer")));
+    ASSERT_TRUE(test::processEventsUntil([&] { return inSheet(w, QStringLiteral("printer-manual-ip")) != nullptr; }));
+    ASSERT_TRUE(clickInSheet(w, QStringLiteral("printer-manual-ip")));
+    typeInSheet(w, QStringLiteral("printer-host"), QStringLiteral("127.0.0.1"));
+    typeInSheet(w, QStringLiteral("printer-port"), QString::number(printer.port()));
+    ASSERT_TRUE(clickInSheet(w, QStringLiteral("printer-manual-next")));
+    ASSERT_NE(inSheet(w, QStringLiteral("printer-candidate")), nullptr);
+    bool hinted = false;
+    for (QLabel* label : inSheet(w, QStringLiteral("printer-candidate"))->findChildren<QLabel*>())
+        hinted = hinted || label->text() == QStringLiteral("Print a test label first, then save.");
+    EXPECT_TRUE(hinted);
+
+    // The test: the stored size with the language this printer would get, not yet stored.
+    ASSERT_TRUE(clickInSheet(w, QStringLiteral("candidate-test-print")));
+    ASSERT_TRUE(test::processEventsUntil([&] { return printer.closed == 1; }, 15000));
+    const testing::TsplRead read = testing::readTspl(printer.jobs.at(0));
+    ASSERT_TRUE(read.wellFormed);
+    EXPECT_EQ(read.header.value(0), QStringLiteral("SIZE 50 mm,30 mm"));
+    ASSERT_EQ(read.rows.size(), 1u);
+    const std::optional<testing::Decoded> code = testing::zxingDecode(read.rows[0].bitmap);
+    ASSERT_TRUE(code);
+    EXPECT_EQ(code->text, sampleLabelBarcode());
+    EXPECT_EQ(w.stored().printer, std::nullopt);
+    ASSERT_TRUE(test::processEventsUntil([&] {
+        auto* sent = qobject_cast<ui::AppBanner*>(inSheet(w, QStringLiteral("test-sent")));
+        return sent && sent->messageLabel()->text() == QStringLiteral("Test label sent");
+    }));
+    w.grab(QStringLiteral("label-printer-sheet-en"));
+
+    ASSERT_TRUE(clickInSheet(w, QStringLiteral("candidate-save")));
+    ASSERT_TRUE(test::processEventsUntil([&] { return w.stored().printer.has_value(); }, 5000));
+    w.settle();
+    const LabelSettings stored = w.stored();
+    EXPECT_EQ(stored.printer->id, printer.id());
+    EXPECT_EQ(stored.language, LabelLanguage::tspl);
+    EXPECT_EQ(stored.widthMm, 50.0);
+    EXPECT_EQ(inSheet(w, QStringLiteral("printer-candidate")), nullptr) << "the sheet has closed";
+    const QString name = w.text(QStringLiteral("label-printer-name"));
+    EXPECT_FALSE(name.isEmpty());
+    EXPECT_NE(name, QStringLiteral("No label printer chosen yet"));
+    EXPECT_EQ(w.notice(), QStringLiteral("Saved — labels now come out of %1.").arg(name));
+    EXPECT_EQ(w.newest(QStringLiteral("label-printer-banner")), nullptr);
+    EXPECT_EQ(w.kv->printerSettings().get(), receipts);
 }
 
 TEST(LabelPreviewLook, OnlyWhatIsDrawnCounts)

@@ -14,7 +14,9 @@
 #include "l10n/app_locale.h"
 #include "l10n/l10n.h"
 #include "platform/printing/labels/label_settings_store.h"
+#include "platform/printing/lan_scan.h"
 #include "platform/printing/network_printer.h"
+#include "platform/printing/printing_providers.h"
 #include "services/label_print/label_print_providers.h"
 #include "services/label_print/label_print_service.h"
 #include "services/print_service/print_service_fixture.h"
@@ -57,13 +59,19 @@ inline printing::SavedPrinter rawPrinter(const QString& id)
 }
 
 // The print service's way out: the loopback printers by their network ids, and system
-// printing whose answers the test sets.
+// printing whose answers the test sets. A search for network printers scans no interface.
 struct PrintParts {
     std::shared_ptr<tarlex::testing::ScriptedBackend> backend = std::make_shared<tarlex::testing::ScriptedBackend>();
     std::shared_ptr<printing::PrinterRegistry> registry
         = std::make_shared<printing::PrinterRegistry>(printing::PrinterPlatform::linux,
-            std::vector<printing::PrinterSource> {
-                { printing::PrinterSourceKind::network, std::make_shared<printing::NetworkPrinterDiscovery>() } });
+            std::vector<printing::PrinterSource> { { printing::PrinterSourceKind::network,
+                std::make_shared<printing::NetworkPrinterDiscovery>(printing::defaultRawSender(),
+                    printing::lanHostScanner(printing::NetworkPrinterTransport::kDefaultPort,
+                        printing::LanScanEnvironment {
+                            [] { return QStringList {}; }, printing::tcpProbeConnector() })) } });
+
+    // The same registry for the screens' printer searches (the add printer flow).
+    state::Override registryOverride() { return printing::printerRegistryProvider.overrideWithValue(registry); }
 
     state::Override serviceOverride()
     {

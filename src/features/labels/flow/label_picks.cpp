@@ -49,7 +49,7 @@ void LabelPicks::setProducts(const LabelProductList& products, const QString& la
         return;
     m_indexedList = products;
     const uint64_t run = ++m_indexRun;
-    if (!products || int(products->size()) < kWorkerFrom) {
+    if (!products || int(products->size()) < kIndexOnWorkerFrom) {
         adopt(std::make_shared<const LabelProductIndex>(products, language));
         return;
     }
@@ -271,24 +271,29 @@ int LabelPicks::unresolved(const LabelSettings& settings) const
 std::vector<LabelEntry> LabelPicks::entries() const
 {
     std::vector<LabelEntry> entries;
-    if (!m_index)
-        return entries;
     for (const QString& id : m_order) {
-        const int32_t position = m_index->positionOf(id);
-        if (position < 0)
-            continue;
-        const LabelPick& pick = m_picks[id];
-        const LabelProduct& product = m_index->at(position);
-        std::optional<QString> code;
-        if (pick.carton) {
-            if (product.pack && product.pack->barcode && !product.pack->barcode->trimmed().isEmpty())
-                code = product.pack->barcode->trimmed();
-        } else if (!pick.skip && product.hasBarcode()) {
-            code = product.barcode->trimmed();
-        }
-        entries.push_back(LabelEntry { product, pick.qty, pick.carton, code });
+        if (std::optional<LabelEntry> entry = entryOf(id))
+            entries.push_back(std::move(*entry));
     }
     return entries;
+}
+
+std::optional<LabelEntry> LabelPicks::entryOf(const QString& productId) const
+{
+    const auto it = m_picks.constFind(productId);
+    const int32_t position = m_index && it != m_picks.constEnd() ? m_index->positionOf(productId) : -1;
+    if (position < 0)
+        return std::nullopt;
+    const LabelPick& pick = *it;
+    const LabelProduct& product = m_index->at(position);
+    std::optional<QString> code;
+    if (pick.carton) {
+        if (product.pack && product.pack->barcode && !product.pack->barcode->trimmed().isEmpty())
+            code = product.pack->barcode->trimmed();
+    } else if (!pick.skip && product.hasBarcode()) {
+        code = product.barcode->trimmed();
+    }
+    return LabelEntry { product, pick.qty, pick.carton, code };
 }
 
 void LabelPicks::notify()

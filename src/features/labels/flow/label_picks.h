@@ -34,8 +34,10 @@ class LabelPicks final : public QObject {
     Q_DISABLE_COPY_MOVE(LabelPicks)
 
 public:
-    // From this many products on, indexing and filtering run on a worker.
+    // From this many products on, filtering runs on a worker; indexing, which costs some
+    // microseconds a product, from kIndexOnWorkerFrom on.
     static constexpr int kWorkerFrom = 20'000;
+    static constexpr int kIndexOnWorkerFrom = 2'000;
 
     // `preselect`: the ids to choose once the first product list arrives. `now` is the time
     // the "New" filter counts from; `changed` runs after every change the screen shows.
@@ -83,6 +85,8 @@ public:
     int unresolved(const LabelSettings& settings) const;
     // The picks of listed products, in pick order, with the code each prints.
     std::vector<LabelEntry> entries() const;
+    // The entry of one picked product; none when it is not picked or not listed.
+    std::optional<LabelEntry> entryOf(const QString& productId) const;
 
 private:
     void adopt(std::shared_ptr<const LabelProductIndex> index);

@@ -1,6 +1,7 @@
 #include "features/labels/state/label_products.h"
 
 #include "core/catalog/pharmacy.h"
+#include "data/db/column_sql.h"
 #include "data/db/database.h"
 #include "data/db/statement.h"
 #include "data/repositories/catalog_repository.h"
@@ -11,6 +12,13 @@
 namespace tarlex::labels {
 
 namespace {
+
+using table_support::mapBoolean;
+using table_support::mapI18n;
+using table_support::mapJsonMap;
+using table_support::mapOptionalInteger;
+using table_support::mapOptionalText;
+using table_support::mapTime;
 
 QString packKey(const QString& productId, int64_t packSizeMilli)
 {
@@ -43,52 +51,90 @@ QHash<QString, QString> earliestExpiries(Database& db)
     return days;
 }
 
+// The price row a label shows: the one in the store currency, else the product's first
+// (by currency code, as the catalog lists them).
+struct LabelPrice {
+    QString currencyCode;
+    int64_t sellMinor = 0;
+    std::optional<int64_t> packSellMinor;
+};
+
+QHash<QString, LabelPrice> chosenPrices(Database& db, const QString& currencyCode)
+{
+    QHash<QString, LabelPrice> prices;
+    Statement statement = db.prepare(QStringLiteral(
+        "SELECT \"product_id\", \"currency_code\", \"sell_minor\", \"pack_sell_minor\" FROM \"product_prices\" "
+        "ORDER BY \"product_id\" ASC, \"currency_code\" ASC"));
+    QString current;
+    bool inCurrency = false;
+    while (statement.step()) {
+        const QString productId = statement.text(0);
+        const QString currency = statement.text(1);
+        const bool first = productId != current;
+        if (first) {
+            current = productId;
+            inCurrency = false;
+        }
+        if (!first && (inCurrency || currency != currencyCode))
+            continue;
+        inCurrency = currency == currencyCode;
+        prices.insert(productId,
+            LabelPrice { currency, statement.integer(2), mapOptionalInteger(statement.value(3), "pack_sell_minor") });
+    }
+    return prices;
+}
+
 } // namespace
 
 std::vector<LabelProduct> readLabelProducts(Database& db, const QString& currencyCode)
 {
-    std::vector<ProductListItem> items
-        = CatalogRepository::productsOn(db, ProductListQuery { .includeInactive = true });
+    const QHash<QString, LabelPrice> prices = chosenPrices(db, currencyCode);
     const QHash<QString, QString> codes = extraBarcodes(db);
     const QHash<QString, QString> expiries = earliestExpiries(db);
 
+    // Only the columns a label needs, in the catalog's order, with the stock as the catalog
+    // counts it: mapping whole product rows costs several times the read at a million rows.
+    static const QString sql
+        = QStringLiteral("SELECT \"p\".\"id\", \"p\".\"name_i18n\", \"p\".\"barcode\", \"p\".\"sku\", "
+                         "\"p\".\"category_id\", \"p\".\"created_at\", \"p\".\"stock_tracked\", ")
+        + CatalogRepository::stockMilliExpr(QStringLiteral("p"))
+        + QStringLiteral(", \"p\".\"pack_qty\", \"p\".\"pack_name_key\", \"p\".\"pack_label\", \"p\".\"attributes\" "
+                         "FROM \"products\" AS \"p\" WHERE \"p\".\"deleted_at\" IS NULL "
+                         "ORDER BY \"p\".\"name_search\" ASC, \"p\".\"id\" ASC");
+    Statement statement = db.prepare(sql);
     std::vector<LabelProduct> products;
-    products.reserve(items.size());
-    for (ProductListItem& item : items) {
-        ProductRow& row = item.product;
-        std::optional<ProductPriceRow> price = item.priceIn(currencyCode);
-        if (!price && !item.prices.empty())
-            price = item.prices.front();
-
+    while (statement.step()) {
         LabelProduct product;
-        product.id = row.id;
-        product.nameI18n = std::move(row.nameI18n);
-        product.barcode = std::move(row.barcode);
-        product.sku = std::move(row.sku);
-        product.categoryId = std::move(row.categoryId);
-        product.createdAt = row.createdAt;
-        if (row.stockTracked)
-            product.stockMilli = item.stockMilli;
-        if (price) {
+        product.id = statement.text(0);
+        product.nameI18n = mapI18n(statement.value(1), "name_i18n");
+        product.barcode = mapOptionalText(statement.value(2), "barcode");
+        product.sku = mapOptionalText(statement.value(3), "sku");
+        product.categoryId = mapOptionalText(statement.value(4), "category_id");
+        product.createdAt = mapTime(statement.value(5), "created_at");
+        if (mapBoolean(statement.value(6), "stock_tracked"))
+            product.stockMilli = statement.integer(7);
+        const auto price = prices.constFind(product.id);
+        const bool priced = price != prices.constEnd();
+        if (priced) {
             product.priceCurrency = price->currencyCode;
             product.sellMinor = price->sellMinor;
         }
-        if (row.packQty) {
+        if (const std::optional<int64_t> packQty = mapOptionalInteger(statement.value(8), "pack_qty")) {
             LabelPack pack;
-            pack.qty = *row.packQty;
-            pack.nameKey = row.packNameKey;
-            pack.label = row.packLabel;
-            if (price)
+            pack.qty = *packQty;
+            pack.nameKey = mapOptionalText(statement.value(9), "pack_name_key");
+            pack.label = mapOptionalText(statement.value(10), "pack_label");
+            if (priced)
                 pack.sellMinor = price->packSellMinor;
-            const auto code = codes.constFind(packKey(row.id, *row.packQty * 1000));
+            const auto code = codes.constFind(packKey(product.id, *packQty * 1000));
             if (code != codes.constEnd())
                 pack.barcode = *code;
             product.pack = std::move(pack);
         }
-        const auto expiry = expiries.constFind(row.id);
+        const auto expiry = expiries.constFind(product.id);
         if (expiry != expiries.constEnd())
             product.expiryDay = *expiry;
-        product.activeIngredient = readPharmacyAttrs(row.attributes).activeIngredient;
+        product.activeIngredient = readPharmacyAttrs(mapJsonMap(statement.value(11), "attributes")).activeIngredient;
         products.push_back(std::move(product));
     }
     return products;

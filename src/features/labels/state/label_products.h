@@ -70,7 +70,8 @@ struct LabelEntry {
 };
 
 // Every product that is not deleted, active or not, in the catalog's order (search name,
-// then id), read with four queries on `db` (any connection to the file). The price is the
+// then id), read with four queries on `db` (any connection to the file): the products with
+// their stock, the prices, the extra barcodes and the live lots. The price is the
 // row in `currencyCode`, else the product's first price row.
 std::vector<LabelProduct> readLabelProducts(Database& db, const QString& currencyCode);
 

@@ -8,8 +8,7 @@
 #include "data/sync/outbox_dao.h"
 
 #include <QRegularExpression>
-
-#include <algorithm>
+#include <QSet>
 
 namespace tarlex::labels {
 
@@ -37,16 +36,17 @@ GenerateOutcome generateMissingBarcodes(
     Database& db = catalog.context().db();
     GenerateOutcome outcome;
     db.transaction([&] {
-        const std::vector<QString> missing = productIdsWithoutBarcode(db);
+        std::vector<QString> missing = productIdsWithoutBarcode(db);
         std::vector<QString> ids;
         if (productIds) {
+            // Sets, so that a long list of ids costs one look-up each.
+            QSet<QString> open(missing.begin(), missing.end());
             for (const QString& id : *productIds) {
-                if (std::find(missing.begin(), missing.end(), id) != missing.end()
-                    && std::find(ids.begin(), ids.end(), id) == ids.end())
+                if (open.remove(id))
                     ids.push_back(id);
             }
         } else {
-            ids = missing;
+            ids = std::move(missing);
         }
         if (ids.empty())
             return;
@@ -57,9 +57,10 @@ GenerateOutcome generateMissingBarcodes(
         for (size_t i = 0; i < ids.size(); ++i)
             pairs.emplace_back(ids[i], codes[i]);
         const std::vector<QString> written = catalog.setBarcodes(pairs, true);
-        for (const auto& pair : pairs) {
-            if (std::find(written.begin(), written.end(), pair.first) != written.end())
-                outcome.created.push_back(pair);
+        const QSet<QString> wrote(written.begin(), written.end());
+        for (auto& pair : pairs) {
+            if (wrote.contains(pair.first))
+                outcome.created.push_back(std::move(pair));
         }
     });
     return outcome;

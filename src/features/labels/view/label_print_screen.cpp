@@ -285,14 +285,11 @@ void LabelPrintScreen::updateContent()
 
 void LabelPrintScreen::updatePreview()
 {
-    // The label of the first pick, while its product is listed.
+    // The label of the first pick, while its product is listed; only that one entry is made,
+    // however many products are chosen.
     std::optional<LabelEntry> first;
-    if (m_texts && !m_picks->order().empty() && m_picks->index()
-        && m_picks->index()->positionOf(m_picks->order().front()) >= 0) {
-        const std::vector<LabelEntry> entries = m_picks->entries();
-        if (!entries.empty())
-            first = entries.front();
-    }
+    if (m_texts && !m_picks->order().empty())
+        first = m_picks->entryOf(m_picks->order().front());
     const bool noProducts = m_picks->index() && m_picks->index()->size() == 0;
     if (!first || noProducts) {
         m_previewCard->hide();
