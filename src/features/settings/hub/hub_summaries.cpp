@@ -1,6 +1,7 @@
 #include "features/settings/hub/hub_summaries.h"
 
 #include "data/db/generated/store_tables.g.h"
+#include "features/labels/state/label_summary.h"
 #include "features/shell/sync_indicator.h"
 #include "l10n/app_locale.h"
 #include "l10n/gen/app_localizations.h"
@@ -114,9 +115,9 @@ OwnPinTexts ownPinTexts(const AppLocalizations& texts, const std::optional<Membe
         member->withoutPin ? texts.staffOwnPinNoneHint() : texts.staffOwnPinNotYetHint() };
 }
 
-QString hubLabelSummary(const AppLocalizations&, const labels::LabelSettings&)
+QString hubLabelSummary(const AppLocalizations& texts, const labels::LabelSettings& settings)
 {
-    return {};
+    return labels::labelSummary(texts, settings);
 }
 
 } // namespace tarlex::settings_hub

@@ -62,8 +62,8 @@ struct OwnPinTexts {
 };
 OwnPinTexts ownPinTexts(const AppLocalizations& texts, const std::optional<MemberRow>& member);
 
-// The label settings' summary under the labels tile; empty until the label settings screen
-// provides one, when the tile shows its hint instead.
+// The label settings' summary under the labels tile: the printer language and the label size
+// (the tile shows its hint while the settings are loading).
 QString hubLabelSummary(const AppLocalizations& texts, const labels::LabelSettings& settings);
 
 } // namespace tarlex::settings_hub
