@@ -5,13 +5,13 @@
 #include "ui/fonts.h"
 #include "ui/responsive.h"
 #include "ui/styled_label.h"
+#include "ui/text_lines.h"
 #include "ui/theme_scope.h"
 
 #include <QAccessibleWidget>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QPainter>
-#include <QTextLayout>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -59,31 +59,7 @@ TwoLineTitle::TwoLineTitle(const QString& text, QWidget* parent)
 
 QStringList TwoLineTitle::linesFor(int width) const
 {
-    QStringList lines;
-    if (width <= 0 || m_text.isEmpty())
-        return lines;
-    const QFont font = titleFont(this);
-    QTextLayout layout(m_text, font);
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    option.setTextDirection(layoutDirection());
-    layout.setTextOption(option);
-    layout.beginLayout();
-    while (lines.size() < 2) {
-        QTextLine line = layout.createLine();
-        if (!line.isValid())
-            break;
-        line.setLineWidth(width);
-        if (lines.size() == 1) {
-            // The last line takes the rest of the text, cut with an ellipsis when it is longer.
-            const QString rest = m_text.mid(line.textStart());
-            lines.push_back(QFontMetrics(font).elidedText(rest.simplified(), Qt::ElideRight, width));
-            break;
-        }
-        lines.push_back(m_text.mid(line.textStart(), line.textLength()).trimmed());
-    }
-    layout.endLayout();
-    return lines;
+    return wrappedTextLines(m_text, titleFont(this), width, 2, layoutDirection());
 }
 
 QStringList TwoLineTitle::shownLines() const

@@ -4,13 +4,13 @@
 #include "l10n/l10n.h"
 #include "ui/catalogue.h"
 #include "ui/tarlex_theme.h"
+#include "ui/text_lines.h"
 #include "ui/theme_scope.h"
 
 #include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
 #include <QPainterPath>
-#include <QTextLayout>
 
 #include <algorithm>
 
@@ -35,30 +35,6 @@ QFont fontOf(const QWidget& widget, double pixels, int weight)
     font.setPixelSize(std::max(1, static_cast<int>(std::lround(pixels))));
     font.setWeight(static_cast<QFont::Weight>(weight));
     return font;
-}
-
-// Up to `maxLines` lines of `text` broken at `width`, the last one cut with an ellipsis.
-QStringList brokenLines(const QString& text, const QFont& font, double width, int maxLines)
-{
-    QStringList lines;
-    QTextLayout layout(text, font);
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    while (true) {
-        QTextLine line = layout.createLine();
-        if (!line.isValid())
-            break;
-        line.setLineWidth(width);
-        if (lines.size() + 1 == maxLines) {
-            lines.push_back(QFontMetricsF(font).elidedText(text.mid(line.textStart()), Qt::ElideRight, width));
-            break;
-        }
-        lines.push_back(text.mid(line.textStart(), line.textLength()).trimmed());
-    }
-    layout.endLayout();
-    return lines;
 }
 
 } // namespace
@@ -276,7 +252,10 @@ private:
             const QString total = money(line.totalMinor);
             const double totalWidth = QFontMetricsF(totalFont).horizontalAdvance(total);
             const double nameWidth = std::max(40.0, area.width() - totalWidth - 36);
-            Row row { brokenLines(line.name, nameFont, nameWidth, 2), 0 };
+            // An unnamed line keeps the room of one name line.
+            Row row { ui::wrappedTextLines(line.name, nameFont, nameWidth, 2), 0 };
+            if (row.name.isEmpty())
+                row.name.append(QString());
             row.height = 16 + row.name.size() * nameMetrics.height() + detailMetrics.height();
             contentHeight += row.height;
             rows.push_back(std::move(row));

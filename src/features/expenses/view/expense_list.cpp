@@ -9,6 +9,7 @@
 #include "ui/controls/state_views.h"
 #include "ui/fonts.h"
 #include "ui/styled_label.h"
+#include "ui/text_lines.h"
 #include "ui/theme_scope.h"
 
 #include <QFontMetricsF>
@@ -19,7 +20,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QStyle>
-#include <QTextLayout>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -42,41 +42,6 @@ constexpr int kDayGapAbove = 16;
 constexpr int kDayGapBelow = 6;
 constexpr double kDayCardRadius = 14;
 constexpr int kNoteMaxLines = 3;
-
-// The lines of `text` wrapped at `width`, at most `maxLines`, the last one cut with an
-// ellipsis when more would follow.
-QStringList expenseTextLines(const QString& text, const QFont& font, double width, int maxLines)
-{
-    QStringList lines;
-    if (text.isEmpty() || width <= 0)
-        return lines;
-    QTextLayout layout(text, font);
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    std::vector<std::pair<int, int>> spans;
-    for (;;) {
-        QTextLine line = layout.createLine();
-        if (!line.isValid())
-            break;
-        line.setLineWidth(width);
-        spans.emplace_back(line.textStart(), line.textLength());
-        if (int(spans.size()) > maxLines)
-            break;
-    }
-    layout.endLayout();
-    const QFontMetricsF metrics(font);
-    const int shown = std::min<int>(int(spans.size()), maxLines);
-    for (int i = 0; i < shown; ++i) {
-        const auto [start, length] = spans[size_t(i)];
-        if (i + 1 == shown && int(spans.size()) > maxLines)
-            lines.append(metrics.elidedText(text.mid(start).simplified(), Qt::ElideRight, width));
-        else
-            lines.append(text.mid(start, length).trimmed());
-    }
-    return lines;
-}
 
 double expenseTextAdvance(const QFont& font, const QString& text)
 {
@@ -277,7 +242,7 @@ ExpenseRowDelegate::Measure ExpenseRowDelegate::measure(const ExpenseListItem& i
     const int menu = 4 + kRowMenu;
     m.textsWidth
         = std::max(0, width - kRowPadStart - kRowBadge - kRowGap - kRowGap - m.amountWidth - menu - kRowPadEnd);
-    m.noteLines = expenseTextLines(item.note, theme.text().bodySmall.font(), m.textsWidth, kNoteMaxLines);
+    m.noteLines = ui::wrappedTextLines(item.note, theme.text().bodySmall.font(), m.textsWidth, kNoteMaxLines);
     double texts = m.nameLine;
     if (!m.noteLines.isEmpty())
         texts += 2 + m.noteLines.size() * m.smallLine;

@@ -6,6 +6,7 @@
 #include "ui/controls/money_text.h"
 #include "ui/focus_ring.h"
 #include "ui/fonts.h"
+#include "ui/text_lines.h"
 #include "ui/theme_scope.h"
 
 #include <QFontMetricsF>
@@ -14,7 +15,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QStyle>
-#include <QTextLayout>
 #include <QTimer>
 
 #include <algorithm>
@@ -33,41 +33,6 @@ constexpr int kInnerGap = 8;
 constexpr double kCardRadius = 12;
 // Room between the tiles above the list and its first card.
 constexpr int kListTop = 12;
-
-// The lines of `text` wrapped at `width`, at most `maxLines`, the last one cut with an
-// ellipsis when more would follow.
-QStringList wrappedLines(const QString& text, const QFont& font, double width, int maxLines)
-{
-    QStringList lines;
-    if (text.isEmpty() || width <= 0)
-        return lines;
-    QTextLayout layout(text, font);
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    std::vector<std::pair<int, int>> spans;
-    for (;;) {
-        QTextLine line = layout.createLine();
-        if (!line.isValid())
-            break;
-        line.setLineWidth(width);
-        spans.emplace_back(line.textStart(), line.textLength());
-        if (int(spans.size()) > maxLines)
-            break;
-    }
-    layout.endLayout();
-    const QFontMetricsF metrics(font);
-    const int shown = std::min<int>(int(spans.size()), maxLines);
-    for (int i = 0; i < shown; ++i) {
-        const bool last = i + 1 == shown;
-        if (last && int(spans.size()) > maxLines)
-            lines.append(metrics.elidedText(text.mid(spans[size_t(i)].first).simplified(), Qt::ElideRight, width));
-        else
-            lines.append(text.mid(spans[size_t(i)].first, spans[size_t(i)].second).trimmed());
-    }
-    return lines;
-}
 
 double advance(const QFont& font, const QString& text)
 {
@@ -201,7 +166,7 @@ ExpiryRowDelegate::Measure ExpiryRowDelegate::measure(const ExpiryListItem& item
     m.valueLine = item.value.isEmpty() ? 0 : ui::moneySizeSpec(ui::MoneySize::small).amountSize * 1.25;
     m.amountsWidth = std::min(inner * 0.45, std::max(advance(title, item.quantity), advance(small, item.value)));
     m.nameLine = theme.text().titleSmall.lineHeight();
-    m.nameLines = wrappedLines(item.name, title, inner - m.amountsWidth - kInnerGap, 2);
+    m.nameLines = ui::wrappedTextLines(item.name, title, inner - m.amountsWidth - kInnerGap, 2);
     const double texts = std::max<qsizetype>(1, m.nameLines.size()) * m.nameLine + 4 + kBadgeHeight;
     const double amounts = m.quantityLine + (item.value.isEmpty() ? 0 : 2 + m.valueLine);
     m.tapHeight = int(std::ceil(std::max({ double(kTapMinHeight), texts, amounts })));
