@@ -412,68 +412,30 @@ bool ExpenseRowDelegate::editorEvent(
 }
 
 ExpenseListView::ExpenseListView(ExpenseListModel& model, QWidget* parent)
-    : QListView(parent)
+    : ui::FittedListView(parent)
     , m_model(model)
     , m_delegate(new ExpenseRowDelegate(this))
 {
     setObjectName(QStringLiteral("expense-list"));
     setModel(&model);
     setItemDelegate(m_delegate);
-    setFrameShape(QFrame::NoFrame);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setUniformItemSizes(false);
-    setResizeMode(QListView::Adjust);
-    setSelectionMode(QAbstractItemView::NoSelection);
-    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setMouseTracking(true);
-    setAttribute(Qt::WA_Hover);
-    viewport()->setAutoFillBackground(false);
-    setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
-    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    policy.setHeightForWidth(true);
-    setSizePolicy(policy);
     connect(m_delegate, &ExpenseRowDelegate::menuRequested, this, &ExpenseListView::menuRequested);
     connect(&model, &QAbstractItemModel::modelReset, this, [this] { updateGeometry(); });
 }
 
-void ExpenseListView::measureAll(int width) const
+int ExpenseListView::measuredRowCount() const
 {
-    if (width == m_heightsWidth && m_model.generation() == m_heightsGeneration)
-        return;
-    const std::vector<ExpenseListItem>& items = m_model.items();
-    m_heights.resize(items.size());
-    for (size_t i = 0; i < items.size(); ++i)
-        m_heights[i] = m_delegate->heightOf(items[i], width);
-    m_heightsWidth = width;
-    m_heightsGeneration = m_model.generation();
+    return int(m_model.items().size());
 }
 
-int ExpenseListView::rowHeight(int row, int width) const
+int ExpenseListView::measureRow(int row, int width) const
 {
-    measureAll(width);
-    return row >= 0 && row < int(m_heights.size()) ? m_heights[size_t(row)] : 0;
+    return m_delegate->heightOf(m_model.items()[size_t(row)], width);
 }
 
-int ExpenseListView::heightForWidth(int width) const
+int ExpenseListView::rowsGeneration() const
 {
-    measureAll(width);
-    int total = 0;
-    for (const int h : m_heights)
-        total += h;
-    return total;
-}
-
-QSize ExpenseListView::sizeHint() const
-{
-    const int width = std::max(viewport()->width(), 320);
-    return { width, heightForWidth(width) };
-}
-
-QSize ExpenseListView::minimumSizeHint() const
-{
-    return { 0, 0 };
+    return m_model.generation();
 }
 
 QRect ExpenseListView::menuRect(int row) const
@@ -499,12 +461,6 @@ void ExpenseListView::keyPressEvent(QKeyEvent* event)
         }
     }
     QListView::keyPressEvent(event);
-}
-
-void ExpenseListView::wheelEvent(QWheelEvent* event)
-{
-    // The list is as tall as its rows: the page around it scrolls.
-    event->ignore();
 }
 
 void ExpenseListView::mouseMoveEvent(QMouseEvent* event)

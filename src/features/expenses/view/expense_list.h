@@ -6,9 +6,9 @@
 // painted button whose hit area (or the menu key on the current row) opens the row's menu.
 
 #include "features/expenses/state/expense_period_view.h"
+#include "ui/controls/fitted_list_view.h"
 
 #include <QAbstractListModel>
-#include <QListView>
 #include <QPointer>
 #include <QString>
 #include <QStyledItemDelegate>
@@ -118,9 +118,8 @@ private:
     QPointer<QWidget> m_view;
 };
 
-// The list: as tall as its rows, so that the page around it scrolls; only the rows in view
-// are painted.
-class ExpenseListView final : public QListView {
+// The list: as tall as its rows, so that the page around it scrolls.
+class ExpenseListView final : public ui::FittedListView {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(ExpenseListView)
 
@@ -130,29 +129,20 @@ public:
     ExpenseListModel& listModel() const { return m_model; }
     // Where the menu button of `row` stands in the viewport; empty when the row has none.
     QRect menuRect(int row) const;
-    int rowHeight(int row, int width) const;
-
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override;
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
 
 Q_SIGNALS:
     void menuRequested(int row);
 
 protected:
+    int measuredRowCount() const override;
+    int measureRow(int row, int width) const override;
+    int rowsGeneration() const override;
     void keyPressEvent(QKeyEvent* event) override;
-    void wheelEvent(QWheelEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
-    void measureAll(int width) const;
-
     ExpenseListModel& m_model;
     ExpenseRowDelegate* m_delegate;
-    mutable std::vector<int> m_heights;
-    mutable int m_heightsWidth = -1;
-    mutable int m_heightsGeneration = -1;
 };
 
 // The list of days, or its empty state, and the hint under it; `today` and `yesterday` are

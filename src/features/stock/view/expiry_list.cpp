@@ -382,71 +382,32 @@ bool ExpiryRowDelegate::editorEvent(
 }
 
 ExpiryListView::ExpiryListView(ExpiryListModel& model, QWidget* parent)
-    : QListView(parent)
+    : ui::FittedListView(parent, kListTop)
     , m_model(model)
     , m_delegate(new ExpiryRowDelegate(this))
 {
     setObjectName(QStringLiteral("expiry-list"));
     setModel(&model);
     setItemDelegate(m_delegate);
-    setFrameShape(QFrame::NoFrame);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setUniformItemSizes(false);
-    setResizeMode(QListView::Adjust);
-    setSelectionMode(QAbstractItemView::NoSelection);
-    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setMouseTracking(true);
-    setAttribute(Qt::WA_Hover);
-    viewport()->setAutoFillBackground(false);
-    setViewportMargins(0, kListTop, 0, 0);
-    setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
-    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    policy.setHeightForWidth(true);
-    setSizePolicy(policy);
     connect(m_delegate, &ExpiryRowDelegate::openRequested, this, &ExpiryListView::openRequested);
     connect(m_delegate, &ExpiryRowDelegate::writeOffRequested, this, &ExpiryListView::writeOffRequested);
     // New rows measure differently: the page places the list again.
     connect(&model, &QAbstractItemModel::modelReset, this, [this] { updateGeometry(); });
 }
 
-void ExpiryListView::measureAll(int width) const
+int ExpiryListView::measuredRowCount() const
 {
-    if (width == m_heightsWidth && m_model.generation() == m_heightsGeneration)
-        return;
-    const std::vector<ExpiryListItem>& items = m_model.items();
-    m_heights.resize(items.size());
-    for (size_t i = 0; i < items.size(); ++i)
-        m_heights[i] = m_delegate->heightOf(items[i], width);
-    m_heightsWidth = width;
-    m_heightsGeneration = m_model.generation();
+    return int(m_model.items().size());
 }
 
-int ExpiryListView::rowHeight(int row, int width) const
+int ExpiryListView::measureRow(int row, int width) const
 {
-    measureAll(width);
-    return row >= 0 && row < int(m_heights.size()) ? m_heights[size_t(row)] : 0;
+    return m_delegate->heightOf(m_model.items()[size_t(row)], width);
 }
 
-int ExpiryListView::heightForWidth(int width) const
+int ExpiryListView::rowsGeneration() const
 {
-    measureAll(width);
-    int total = kListTop;
-    for (const int h : m_heights)
-        total += h;
-    return total;
-}
-
-QSize ExpiryListView::sizeHint() const
-{
-    const int width = std::max(viewport()->width(), 320);
-    return { width, heightForWidth(width) };
-}
-
-QSize ExpiryListView::minimumSizeHint() const
-{
-    return { 0, 0 };
+    return m_model.generation();
 }
 
 ExpiryRowGeometry ExpiryListView::geometryOfRow(int row) const
@@ -488,12 +449,6 @@ void ExpiryListView::keyPressEvent(QKeyEvent* event)
         }
     }
     QListView::keyPressEvent(event);
-}
-
-void ExpiryListView::wheelEvent(QWheelEvent* event)
-{
-    // The list is as tall as its rows: the page around it scrolls.
-    event->ignore();
 }
 
 void ExpiryListView::mouseMoveEvent(QMouseEvent* event)

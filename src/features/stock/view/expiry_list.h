@@ -7,10 +7,10 @@
 // and the write-off.
 
 #include "features/stock/state/expiry_data.h"
+#include "ui/controls/fitted_list_view.h"
 #include "ui/controls/state_views.h"
 
 #include <QAbstractListModel>
-#include <QListView>
 #include <QPointer>
 #include <QStyledItemDelegate>
 
@@ -109,9 +109,8 @@ private:
     QPointer<QWidget> m_view;
 };
 
-// The list: as tall as its rows, so that the page around it scrolls; only the rows in view
-// are painted.
-class ExpiryListView final : public QListView {
+// The list: as tall as its rows, so that the page around it scrolls.
+class ExpiryListView final : public ui::FittedListView {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(ExpiryListView)
 
@@ -125,33 +124,22 @@ public:
     QRect writeOffRect(int row) const;
     QRect openRect(int row) const;
 
-    // The height of `row` at a viewport `width`.
-    int rowHeight(int row, int width) const;
-
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override;
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
-
 Q_SIGNALS:
     void openRequested(int row);
     void writeOffRequested(int row);
 
 protected:
+    int measuredRowCount() const override;
+    int measureRow(int row, int width) const override;
+    int rowsGeneration() const override;
     void keyPressEvent(QKeyEvent* event) override;
-    void wheelEvent(QWheelEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
     ExpiryRowGeometry geometryOfRow(int row) const;
-    void measureAll(int width) const;
 
     ExpiryListModel& m_model;
     ExpiryRowDelegate* m_delegate;
-    // Row heights at one width for one generation of the rows.
-    mutable std::vector<int> m_heights;
-    mutable int m_heightsWidth = -1;
-    mutable int m_heightsGeneration = -1;
 };
 
 } // namespace tarlex::stock
