@@ -39,16 +39,6 @@ MoneyTone balanceTone(int64_t amount)
     return amount > 0 ? MoneyTone::negative : amount < 0 ? MoneyTone::positive : MoneyTone::muted;
 }
 
-QWidget* moneyText(int64_t minor, const QString& currency, MoneySize size, MoneyTone tone, QWidget* parent)
-{
-    MoneyTextOptions options;
-    options.minor = minor;
-    options.currency = currency;
-    options.size = size;
-    options.tone = tone;
-    return new MoneyText(options, parent);
-}
-
 // A rounded card surface.
 class Card final : public QWidget {
 public:

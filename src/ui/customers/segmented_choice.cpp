@@ -17,12 +17,19 @@ namespace {
 constexpr int kHeight = 40;
 constexpr int kSidePadding = 14;
 constexpr int kIconSize = 18;
+constexpr int kIconGap = 6;
+constexpr int kCountGap = 6;
 // Shaped Arabic text can draw a little wider than its measured advance.
 constexpr int kTextSlack = 6;
 
 QFont segmentFont(const QWidget* widget)
 {
     return themeOf(widget).text().labelLarge.withWeight(600).font();
+}
+
+QFont countFont(const QWidget* widget)
+{
+    return themeOf(widget).text().bodySmall.font();
 }
 
 } // namespace
@@ -47,11 +54,21 @@ void SegmentedChoice::setSelected(const QString& key)
     update();
 }
 
+int SegmentedChoice::iconWidth(int index) const
+{
+    return item(index).icon ? kIconSize + kIconGap : 0;
+}
+
+int SegmentedChoice::countWidth(int index) const
+{
+    const std::optional<int64_t>& count = item(index).count;
+    return count ? kCountGap + QFontMetrics(countFont(this)).horizontalAdvance(QString::number(*count)) + 2 : 0;
+}
+
 int SegmentedChoice::naturalWidth(int index) const
 {
-    const SegmentedChoiceItem& item = m_items.at(static_cast<std::size_t>(index));
-    const int text = QFontMetrics(segmentFont(this)).horizontalAdvance(item.label) + kTextSlack;
-    return kSidePadding * 2 + text + (item.icon ? kIconSize + 6 : 0);
+    const int text = QFontMetrics(segmentFont(this)).horizontalAdvance(item(index).label) + kTextSlack;
+    return kSidePadding * 2 + text + iconWidth(index) + countWidth(index);
 }
 
 QSize SegmentedChoice::sizeHint() const
@@ -78,12 +95,12 @@ QRect SegmentedChoice::segmentRect(int index) const
 
 QString SegmentedChoice::shownLabel(int index) const
 {
-    const SegmentedChoiceItem& item = m_items.at(static_cast<std::size_t>(index));
-    const int room = segmentRect(index).width() - kSidePadding * 2 - (item.icon ? kIconSize + 6 : 0);
+    const QString& label = item(index).label;
+    const int room = segmentRect(index).width() - kSidePadding * 2 - iconWidth(index) - countWidth(index);
     const QFontMetrics metrics(segmentFont(this));
-    if (metrics.horizontalAdvance(item.label) + kTextSlack <= room)
-        return item.label;
-    return metrics.elidedText(item.label, Qt::ElideRight, std::max(0, room - kTextSlack));
+    if (metrics.horizontalAdvance(label) + kTextSlack <= room)
+        return label;
+    return metrics.elidedText(label, Qt::ElideRight, std::max(0, room - kTextSlack));
 }
 
 void SegmentedChoice::paintEvent(QPaintEvent*)
@@ -97,9 +114,9 @@ void SegmentedChoice::paintEvent(QPaintEvent*)
     painter.save();
     painter.setClipPath(shape);
     for (int i = 0; i < count(); ++i) {
-        const SegmentedChoiceItem& item = m_items.at(static_cast<std::size_t>(i));
+        const SegmentedChoiceItem& entry = item(i);
         const QRect box = segmentRect(i);
-        const bool on = item.key == m_selected;
+        const bool on = entry.key == m_selected;
         if (on)
             painter.fillRect(box, palette.secondary);
         if (i > 0) {
@@ -110,22 +127,32 @@ void SegmentedChoice::paintEvent(QPaintEvent*)
         const QColor ink = on ? palette.secondaryForeground : palette.foreground;
         const QString label = shownLabel(i);
         const QFont font = segmentFont(this);
-        const int textWidth = std::min(QFontMetrics(font).horizontalAdvance(label) + kTextSlack,
-            box.width() - kSidePadding * 2 - (item.icon ? kIconSize + 6 : 0));
-        const int content = textWidth + (item.icon ? kIconSize + 6 : 0);
+        const int icon = iconWidth(i);
+        const int digits = countWidth(i);
+        const int textWidth = std::min(
+            QFontMetrics(font).horizontalAdvance(label) + kTextSlack, box.width() - kSidePadding * 2 - icon - digits);
+        const int content = icon + textWidth + digits;
         const bool rtl = layoutDirection() == Qt::RightToLeft;
-        int x = box.x() + (box.width() - content) / 2;
-        if (item.icon) {
-            const QRect icon(rtl ? x + content - kIconSize : x, box.y(), kIconSize, box.height());
+        // In reading order: the icon, the label, then the count; mirrored right to left.
+        const int start = box.x() + (box.width() - content) / 2;
+        if (entry.icon) {
+            const QRect iconBox(rtl ? start + content - kIconSize : start, box.y(), kIconSize, box.height());
             painter.setPen(ink);
             painter.setFont(iconFont(kIconSize));
-            painter.drawText(icon, Qt::AlignCenter, iconText(*item.icon));
-            if (!rtl)
-                x += kIconSize + 6;
+            painter.drawText(iconBox, Qt::AlignCenter, iconText(*entry.icon));
         }
         painter.setPen(ink);
         painter.setFont(font);
-        painter.drawText(QRect(x, box.y(), textWidth, box.height()), Qt::AlignCenter, label);
+        painter.drawText(
+            QRect(rtl ? start + digits : start + icon, box.y(), textWidth, box.height()), Qt::AlignCenter, label);
+        if (entry.count) {
+            // The digits are drawn on their own, so they keep their order in right-to-left text.
+            const QRect countBox(
+                rtl ? start : start + icon + textWidth + kCountGap, box.y(), digits - kCountGap, box.height());
+            painter.setFont(countFont(this));
+            painter.setPen(on ? withAlpha(palette.secondaryForeground, 0.75) : palette.mutedForeground);
+            painter.drawText(countBox, Qt::AlignCenter, QString::number(*entry.count));
+        }
     }
     painter.restore();
     painter.setPen(QPen(hasFocus() ? palette.ring : palette.border, 1));

@@ -7,7 +7,9 @@
 #include <QString>
 #include <QWidget>
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace tarlex::ui {
@@ -16,6 +18,9 @@ struct SegmentedChoiceItem {
     QString key;
     QString label;
     std::optional<char32_t> icon {};
+    // A number shown after the label in muted small digits, which keep their order in
+    // right-to-left text.
+    std::optional<int64_t> count {};
 };
 
 class SegmentedChoice final : public QWidget {
@@ -33,6 +38,7 @@ public:
     // The label as drawn in the segment's present width.
     QString shownLabel(int index) const;
     int count() const { return static_cast<int>(m_items.size()); }
+    const SegmentedChoiceItem& item(int index) const { return m_items.at(static_cast<std::size_t>(index)); }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -44,6 +50,9 @@ protected:
 
 private:
     int naturalWidth(int index) const;
+    // The room an item's icon and count take beside its label.
+    int iconWidth(int index) const;
+    int countWidth(int index) const;
     void choose(int index);
 
     std::vector<SegmentedChoiceItem> m_items;

@@ -2,13 +2,13 @@
 
 #include "core/i18n_field.h"
 #include "features/catalog/view/catalog_group_list.h"
-#include "features/catalog/view/catalog_group_tabs.h"
 #include "features/catalog/view/categories_screen.h"
 #include "features/catalog/view/category_dialog.h"
 #include "ui/catalog/category_colors.h"
 #include "ui/controls/app_button.h"
 #include "ui/controls/state_views.h"
 #include "ui/controls/text_field.h"
+#include "ui/customers/segmented_choice.h"
 #include "ui/forms/labeled_dropdown.h"
 
 #include <QComboBox>
@@ -136,7 +136,7 @@ TEST(CategoriesScreen, CreatesRenamesRecoloursAndDeletesACategory)
 TEST(CategoriesScreen, TheFirstBrandBringsTheTabsAndTheLastOneTakesThemAway)
 {
     ScreenWindow w;
-    EXPECT_EQ(w.find<CatalogGroupTabs>(QStringLiteral("categories-tabs")), nullptr);
+    EXPECT_EQ(w.find<ui::SegmentedChoice>(QStringLiteral("categories-tabs")), nullptr);
     w.click(w.find<QWidget>(QStringLiteral("categories-brand-new")));
     ASSERT_NE(w.form(), nullptr);
     EXPECT_EQ(w.form()->kind(), CatalogGroupKind::brand);
@@ -144,14 +144,14 @@ TEST(CategoriesScreen, TheFirstBrandBringsTheTabsAndTheLastOneTakesThemAway)
     w.typeName(QStringLiteral("en"), QStringLiteral("Acme"));
     w.grab(QStringLiteral("brand_form_en"));
     w.save();
-    auto* tabs = w.find<CatalogGroupTabs>(QStringLiteral("categories-tabs"));
+    auto* tabs = w.find<ui::SegmentedChoice>(QStringLiteral("categories-tabs"));
     ASSERT_NE(tabs, nullptr);
     ASSERT_EQ(tabs->count(), 2);
-    EXPECT_EQ(tabs->tab(0).label, u"Categories");
-    EXPECT_EQ(tabs->tab(0).count, 3);
-    EXPECT_EQ(tabs->tab(1).label, u"Brands");
-    EXPECT_EQ(tabs->tab(1).count, 1);
-    EXPECT_EQ(tabs->selected(), 0) << "the tabs start on the categories";
+    EXPECT_EQ(tabs->item(0).label, u"Categories");
+    EXPECT_EQ(tabs->item(0).count, 3);
+    EXPECT_EQ(tabs->item(1).label, u"Brands");
+    EXPECT_EQ(tabs->item(1).count, 1);
+    EXPECT_EQ(tabs->selected(), u"0") << "the tabs start on the categories";
     EXPECT_EQ(w.find<QWidget>(QStringLiteral("categories-brand-new")), nullptr);
 
     // Rename the brand on its tab.
@@ -173,7 +173,7 @@ TEST(CategoriesScreen, TheFirstBrandBringsTheTabsAndTheLastOneTakesThemAway)
     w.confirm();
     w.settle();
     EXPECT_EQ(w.screen->tab(), 0);
-    EXPECT_EQ(w.find<CatalogGroupTabs>(QStringLiteral("categories-tabs")), nullptr);
+    EXPECT_EQ(w.find<ui::SegmentedChoice>(QStringLiteral("categories-tabs")), nullptr);
     EXPECT_NE(w.find<QWidget>(QStringLiteral("categories-brand-new")), nullptr);
     EXPECT_TRUE(selectRows(w.app().db(), w.app().brands(), QStringLiteral("WHERE \"deleted_at\" IS NULL")).empty());
 }

@@ -4,7 +4,6 @@
 #include "core/i18n_field.h"
 #include "data/providers/catalog_providers.h"
 #include "data/providers/catalog_repository_provider.h"
-#include "features/catalog/view/catalog_group_tabs.h"
 #include "features/catalog/view/category_dialog.h"
 #include "ui/catalogue.h"
 #include "ui/container_scope.h"
@@ -12,6 +11,7 @@
 #include "ui/controls/notices.h"
 #include "ui/controls/sliver_page.h"
 #include "ui/controls/state_views.h"
+#include "ui/customers/segmented_choice.h"
 #include "ui/kit_icons.h"
 #include "ui/provider_subscriber.h"
 #include "ui/styled_label.h"
@@ -193,15 +193,17 @@ void CategoriesScreen::buildPage()
 QWidget* CategoriesScreen::tabBar(QWidget& parent)
 {
     const AppLocalizations t = ui::catalogueOf(&parent);
-    std::vector<CatalogGroupTab> tabs {
-        { t.catalogCategoriesTab(), m_chrome->categoryCount },
-        { t.catalogBrandsTab(), m_chrome->brandCount },
+    // The tabs' keys are their places: 0 the categories, 1 the brands.
+    std::vector<ui::SegmentedChoiceItem> tabs {
+        { .key = QStringLiteral("0"), .label = t.catalogCategoriesTab(), .count = m_chrome->categoryCount },
+        { .key = QStringLiteral("1"), .label = t.catalogBrandsTab(), .count = m_chrome->brandCount },
     };
     QPointer<CategoriesScreen> self(this);
-    auto* bar = new CatalogGroupTabs(
-        std::move(tabs), m_tab,
-        [self](int tab) {
+    auto* bar = new ui::SegmentedChoice(
+        std::move(tabs), QString::number(m_tab),
+        [self](const QString& key) {
             // The bar is rebuilt with the page: the change runs after the press.
+            const int tab = key.toInt();
             QTimer::singleShot(0, self.data(), [self, tab] {
                 if (self)
                     self->selectTab(tab);
@@ -209,6 +211,7 @@ QWidget* CategoriesScreen::tabBar(QWidget& parent)
         },
         &parent);
     bar->setObjectName(QStringLiteral("categories-tabs"));
+    bar->setAccessibleName(m_tab == 0 ? t.catalogCategoriesTab() : t.catalogBrandsTab());
     return bar;
 }
 
