@@ -1,9 +1,10 @@
 // The back office's products screen over a large catalogue: 1,000,000 products, every fifth
 // with a lot, with the derived tables and indexes the program keeps. It times the screen from
-// its construction to the first page's rows on screen, a two-word search (from the filter
-// taking the text after the typing pause to the new page's rows on screen), and a scroll of
-// five pages (each page from the pager's choice to its rows on screen), each the best of a
-// few runs. One frame is 16.7 ms.
+// its construction to the first page's rows on screen, five pages after it (each from the
+// pager's choice to its rows on screen, and when the page's value reached the list), a
+// two-word search (from the filter taking the text after the typing pause to the new page's
+// rows on screen) and five pages of it, each the best of a few runs; and the catalogue's
+// product total that the screen reads as it opens. One frame is 16.7 ms.
 //
 //     products_screen_bench [products=1000000] [runs=5] [folder]
 //
@@ -17,6 +18,7 @@
 #include "data/providers/catalog_page_providers.h"
 #include "data/providers/data_providers.h"
 #include "data/providers/kv_repository_provider.h"
+#include "data/repositories/catalog_usage.h"
 #include "data/repositories/kv_repository.h"
 #include "data/repositories/product_page_index.h"
 #include "data/repositories/product_search_index.h"
@@ -135,56 +137,66 @@ int main(int argc, char** argv)
         });
     {
         std::unique_ptr<AppDatabase> app = AppDatabase::open(path);
-        QElapsedTimer count;
-        count.start();
-        Statement s
-            = app->db().prepare(QStringLiteral("SELECT COUNT(\"id\") FROM \"products\" WHERE \"deleted_at\" IS NULL"));
-        s.step();
-        std::printf("the catalogue's product count alone: %.1f ms\n", count.nsecsElapsed() / 1e6);
+        // The catalogue's total, which the list reads on the interface's thread when it opens.
+        for (const char* pass : { "cold", "warm" }) {
+            QElapsedTimer count;
+            count.start();
+            int64_t total = -1;
+            const Watch<int64_t> once = watchCatalogProductTotal(*app, [&](int64_t n) { total = n; });
+            std::printf("the catalogue's product total alone (%s): %lld in %.1f ms\n", pass,
+                static_cast<long long>(total), count.nsecsElapsed() / 1e6);
+        }
     }
     const QString twoWords = QStringLiteral("milk nido");
     double bestOpen = 1e18;
     double bestSearch = 1e18;
-    double bestScrollMax = 1e18;
-    double bestScrollSum = 1e18;
+    double bestPlainMax = 1e18;
+    double bestSearchMax = 1e18;
+    // Five pages after the one shown: each from the pager's choice to its rows on screen.
+    auto fivePages = [&](product_list::ProductsScreen& screen, const QString& query) {
+        double slowest = 0;
+        for (int64_t page = 2; page <= 6; ++page) {
+            QElapsedTimer step;
+            step.start();
+            const double asked = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+            screen.setPage(page);
+            const double took = until(step, [&] { return rowsShown(screen, page, query); });
+            std::printf("  page %lld%s: value after %.1f ms, rows on screen after %.1f ms\n",
+                static_cast<long long>(page), query.isEmpty() ? "" : " of the search", arrived - asked, took);
+            slowest = std::max(slowest, took);
+        }
+        return slowest;
+    };
     for (int run = 0; run < runs; ++run) {
         QElapsedTimer open;
         open.start();
+        const double openAsked = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+        arrived = 0;
         auto* screen = new product_list::ProductsScreen(container, nullptr, std::nullopt, &window);
         screen->resize(window.size());
         screen->show();
         const double opened = until(open, [&] { return rowsShown(*screen, 1, QString()); });
         bestOpen = std::min(bestOpen, opened);
+        std::printf("  first page: value after %.1f ms, rows on screen after %.1f ms\n", arrived - openAsked, opened);
+        const double plainMax = fivePages(*screen, QString());
+        bestPlainMax = std::min(bestPlainMax, plainMax);
 
         QElapsedTimer search;
         search.start();
         container.notifier(productFilterProvider).setQuery(twoWords);
         const double searched = until(search, [&] { return rowsShown(*screen, 1, twoWords); });
         bestSearch = std::min(bestSearch, searched);
-
-        double scrollMax = 0;
-        double scrollSum = 0;
-        for (int64_t page = 2; page <= 6; ++page) {
-            QElapsedTimer step;
-            step.start();
-            const double asked = static_cast<double>(clock.nsecsElapsed()) / 1e6;
-            screen->setPage(page);
-            const double took = until(step, [&] { return rowsShown(*screen, page, twoWords); });
-            std::printf("  page %lld: value after %.1f ms, rows on screen after %.1f ms\n",
-                static_cast<long long>(page), arrived - asked, took);
-            scrollMax = std::max(scrollMax, took);
-            scrollSum += took;
-        }
-        bestScrollMax = std::min(bestScrollMax, scrollMax);
-        bestScrollSum = std::min(bestScrollSum, scrollSum);
-        std::printf("run %d: open %.1f ms, two-word search %.1f ms, five pages %.1f ms (slowest page %.1f ms)\n",
-            run + 1, opened, searched, scrollSum, scrollMax);
+        const double searchMax = fivePages(*screen, twoWords);
+        bestSearchMax = std::min(bestSearchMax, searchMax);
+        std::printf("run %d: open %.1f ms, slowest of five pages %.1f ms, two-word search %.1f ms, slowest of its five "
+                    "pages %.1f ms\n",
+            run + 1, opened, plainMax, searched, searchMax);
         delete screen;
         container.notifier(productFilterProvider).setQuery(QString());
         QApplication::processEvents();
     }
-    std::printf("products screen, %lld products: open %.1f ms, two-word search %.1f ms, five pages %.1f ms, slowest "
-                "page %.1f ms (best of %d)\n",
-        static_cast<long long>(products), bestOpen, bestSearch, bestScrollSum, bestScrollMax, runs);
+    std::printf("products screen, %lld products (best of %d): open %.1f ms, slowest of five pages %.1f ms, two-word "
+                "search %.1f ms, slowest of its five pages %.1f ms\n",
+        static_cast<long long>(products), runs, bestOpen, bestPlainMax, bestSearch, bestSearchMax);
     return 0;
 }

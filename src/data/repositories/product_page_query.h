@@ -89,6 +89,10 @@ QString shownNameSortKeyOver(const QString& languageCode, const QString& qualifi
 // come out of it in order; where it has the movement sums, the low-stock count looks each
 // product's sum up; where it has the search index, a search reads its candidates alone.
 ProductPage readProductPage(Database& db, const ProductPageRequest& request);
+// The same with the six counts already known (those of the page before, for the same
+// narrowing): only the page's rows are read, unless it is a search, which counts its matches
+// as it reads them anyway.
+ProductPage readProductPageCounted(Database& db, const ProductPageRequest& request, const ProductPage& counts);
 // Its two steps alone: the six counts (the page without items, page 1), and the rows of a
 // page already clamped (after the anchor when given).
 ProductPage readProductCounts(Database& db, const ProductPageRequest& request);
@@ -104,8 +108,10 @@ std::optional<ProductPageAnchor> anchorAfter(const ProductPage& page);
 Watch<ProductPage> watchProductPage(CatalogRepository& repository, std::optional<QString> categoryId,
     std::vector<QString> expiredIds, std::vector<QString> expiringIds, QString languageCode, int64_t page,
     QString query, ProductStatusFilter status, WatchListener<ProductPage> listener);
-// The same for a whole request, the anchor of the page before included.
-Watch<ProductPage> watchProductPage(
-    CatalogRepository& repository, ProductPageRequest request, WatchListener<ProductPage> listener);
+// The same for a whole request, the anchor of the page before included. With `knownCounts`
+// (of the same narrowing, read a moment before) the first page is read without counting:
+// moving to another page reads 50 rows, not the whole catalogue; a change counts again.
+Watch<ProductPage> watchProductPage(CatalogRepository& repository, ProductPageRequest request,
+    WatchListener<ProductPage> listener, std::optional<ProductPage> knownCounts = std::nullopt);
 
 } // namespace tarlex

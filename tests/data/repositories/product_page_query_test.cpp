@@ -334,6 +334,12 @@ TEST_F(ProductPageTest, SeededPagesFollowTheBareKeyByOffsetAndByKey)
             request.after = anchor;
             const ProductPage keyed = readProductPage(db(), request);
             EXPECT_EQ(keyed, offset) << "page " << page;
+            // Another page with the counts of the page before reads the same rows without counting.
+            if (page > 1) {
+                ProductPage counts = offset;
+                counts.items.clear();
+                EXPECT_EQ(readProductPageCounted(db(), request, counts), offset) << "page " << page;
+            }
             anchor = anchorAfter(keyed);
             for (const QString& id : ids(offset))
                 byOffset.push_back(id);

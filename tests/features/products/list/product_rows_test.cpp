@@ -137,8 +137,9 @@ TEST(ProductRows, MarksComeBeforeTheOfferBadgeWhileThePriceStillShowsTheOffer)
             { "row-badge-hidden", "expiry-badge-expired", "expiry-badge-week", "expiry-badge-soon", "row-badge-offer" })
             EXPECT_EQ(has(row, key), c.badge && QByteArray(key) == c.badge) << key;
         EXPECT_TRUE(has(row, c.price));
-        if (!c.badgeText.isEmpty())
+        if (!c.badgeText.isEmpty()) {
             EXPECT_EQ(row->findChild<QWidget*>(QString::fromLatin1(c.badge))->accessibleName(), c.badgeText);
+        }
         auto* cell = makeNameCell(f, nullptr, &w.window);
         for (const char* key : { "row-badge-hidden", "expiry-badge-expired", "row-badge-offer" })
             EXPECT_EQ(has(cell, key), c.badge && QByteArray(key) == c.badge) << key;

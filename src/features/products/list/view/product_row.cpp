@@ -23,6 +23,8 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 namespace tarlex::product_list {
 
 namespace {
@@ -52,8 +54,9 @@ public:
     const QString& text() const { return m_text; }
     QSize sizeHint() const override
     {
-        const QFontMetrics metrics(font());
-        return { metrics.horizontalAdvance(m_text), metrics.height() };
+        // The advance is rounded; the drawn text, joined and shaped, may be a fraction wider.
+        const QFontMetricsF metrics(font());
+        return { int(std::ceil(metrics.horizontalAdvance(m_text))) + 2, int(std::ceil(metrics.height())) };
     }
     QSize minimumSizeHint() const override { return { 24, QFontMetrics(font()).height() }; }
 
