@@ -327,5 +327,42 @@ TEST(ProductsScreen, GrabsOfTheListItsBucketsAndTheSelectionMode)
     }
 }
 
+TEST(ProductsScreen, TheCategoryChipNamesTheChosenCategoryAndClearsIt)
+{
+    ProductsWindow w("en", "OWNER", [](AppDatabase& app) {
+        products_window::seedProducts(app);
+        CategoriesCompanion drinks = CategoriesCompanion::insert(
+            QStringLiteral("c-drinks"), QStringLiteral("s1"), products_window::seededAt(), products_window::seededAt());
+        drinks.nameI18n = LocalizedText { { QStringLiteral("en"), QStringLiteral("Drinks") } };
+        drinks.colorCode = QStringLiteral("#2E7D32");
+        insert(app.db(), app.categories(), drinks);
+        app.db().execute(
+            QStringLiteral("UPDATE products SET category_id = 'c-drinks' WHERE id IN ('p-tea', 'p-coffee')"));
+    });
+    w.open();
+    ASSERT_NE(w.newestNamed(QStringLiteral("category-chip-choose")), nullptr);
+    EXPECT_EQ(w.newestNamed(QStringLiteral("category-clear")), nullptr);
+
+    w.container->notifier(productFilterProvider).setCategory(QStringLiteral("c-drinks"));
+    ASSERT_TRUE(w.waitFor([&] {
+        return w.shownIds() == std::vector<QString> { QStringLiteral("p-coffee"), QStringLiteral("p-tea") };
+    }));
+    auto* name = w.newestNamed<QLabel>(QStringLiteral("category-chip-name"));
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->text(), QStringLiteral("Drinks"));
+    EXPECT_EQ(subtitleOf(w), QStringLiteral("2 of 5"));
+    w.click(w.newestNamed(QStringLiteral("category-clear")));
+    ASSERT_TRUE(w.waitFor([&] { return w.shownIds().size() == 5; }));
+    EXPECT_EQ(w.container->read(productFilterProvider).categoryId, std::nullopt);
+
+    // A category deleted meanwhile: the plain chip, while the list stays limited to it.
+    w.container->notifier(productFilterProvider).setCategory(QStringLiteral("c-gone"));
+    ASSERT_TRUE(w.waitFor([&] { return w.newestNamed(QStringLiteral("products-empty-filter")) != nullptr; }));
+    EXPECT_NE(w.newestNamed(QStringLiteral("category-chip-choose")), nullptr);
+    auto* empty = w.newestNamed<ui::EmptyState>(QStringLiteral("products-empty"));
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(empty->actionButton()->text(), QStringLiteral("Show all"));
+}
+
 } // namespace
 } // namespace tarlex::product_list::products_screen_test
