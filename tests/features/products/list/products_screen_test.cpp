@@ -9,6 +9,9 @@
 #include "features/offers/view/offer_form_screen.h"
 #include "features/products/editor/view/product_edit_screen.h"
 #include "platform/printing/labels/label_settings_store.h"
+#include "platform/scanner/camera/camera_scan.h"
+#include "support/fake_camera_scanner.h"
+#include "support/fake_monotonic_clock.h"
 #include "ui/catalogue.h"
 #include "ui/controls/app_button.h"
 #include "ui/controls/choice_pill.h"
@@ -318,8 +321,17 @@ TEST(ProductsScreen, GrabsOfTheListItsBucketsAndTheSelectionMode)
         ASSERT_NE(w.newestNamed(QStringLiteral("products-select-discount")), nullptr);
         EXPECT_TRUE(w.newestNamed(QStringLiteral("products-select-discount"))->isEnabled());
         w.grab(QStringLiteral("products_selection") + suffix);
+        // The discount of the selection: the offer form with the chosen products, in order.
+        w.click(w.newestNamed(QStringLiteral("products-select-discount")));
+        EXPECT_FALSE(screen->selecting());
+        auto* form = newestScreen<offers::OfferFormScreen>(w, QStringLiteral("offer-form-screen"));
+        ASSERT_NE(form, nullptr);
+        ASSERT_TRUE(test::processEventsUntil([&] { return form->ready(); }));
+        EXPECT_EQ(
+            form->form().selected(), (std::vector<QString> { QStringLiteral("p-tea"), QStringLiteral("p-rice") }));
+        catalog::closePlainPage(form);
+        w.settle();
         // The compact list rows.
-        screen->endSelect();
         w.window.resize(420, 900);
         w.settle();
         ASSERT_TRUE(w.waitFor([&] { return w.newestNamed(QStringLiteral("row-p-tea")) != nullptr; }));
@@ -362,6 +374,44 @@ TEST(ProductsScreen, TheCategoryChipNamesTheChosenCategoryAndClearsIt)
     auto* empty = w.newestNamed<ui::EmptyState>(QStringLiteral("products-empty"));
     ASSERT_NE(empty, nullptr);
     EXPECT_EQ(empty->actionButton()->text(), QStringLiteral("Show all"));
+}
+
+TEST(ProductsScreen, ACameraScanOpensTheProductAndAnUnknownOneFillsTheSearch)
+{
+    auto calls = std::make_shared<test::FakeCameraScanner::Calls>();
+    test::FakeCameraScanner* camera = nullptr;
+    FakeMonotonicClock elapsed;
+    scanner::CameraScanServices services;
+    services.scanners = [&]() -> std::unique_ptr<scanner::CameraScanner> {
+        auto fake = std::make_unique<test::FakeCameraScanner>(calls);
+        camera = fake.get();
+        return fake;
+    };
+    services.available = [] { return true; };
+    services.clock = &elapsed;
+    ProductsWindow w("en", "OWNER", products_window::seedProducts,
+        { scanner::cameraScanServicesProvider.overrideWithValue(services) });
+    w.open();
+    for (const bool known : { true, false }) {
+        camera = nullptr;
+        w.click(w.newestNamed(QStringLiteral("products-camera")));
+        ASSERT_TRUE(test::processEventsUntil([&] { return camera != nullptr; }));
+        camera->detect(
+            { { 1280, 720 }, { { known ? products_window::kTeaCode : QStringLiteral("4006381333939"), {} } } });
+        w.settle();
+        if (known) {
+            ASSERT_TRUE(w.waitFor([&] {
+                return newestScreen<catalog::ProductOverviewScreen>(w, QStringLiteral("product-overview-screen"));
+            }));
+            auto* overview = newestScreen<catalog::ProductOverviewScreen>(w, QStringLiteral("product-overview-screen"));
+            catalog::closePlainPage(overview);
+            w.settle();
+        } else {
+            ASSERT_TRUE(w.waitFor(
+                [&] { return w.container->read(productFilterProvider).query == QStringLiteral("4006381333939"); }));
+            EXPECT_NE(w.newestNamed(QStringLiteral("products-empty-search")), nullptr);
+        }
+    }
 }
 
 } // namespace

@@ -51,8 +51,8 @@ inline void seedProducts(AppDatabase& app)
 class ProductsWindow : public offers::offers_window::OffersWindow {
 public:
     explicit ProductsWindow(const char* locale = "en", const char* role = "OWNER",
-        const std::function<void(AppDatabase&)>& seed = seedProducts)
-        : OffersWindow(locale, role, seed)
+        const std::function<void(AppDatabase&)>& seed = seedProducts, std::vector<state::Override> extra = {})
+        : OffersWindow(locale, role, seed, std::move(extra))
     {
     }
 
