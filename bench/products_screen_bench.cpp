@@ -4,7 +4,9 @@
 // pager's choice to its rows on screen, and when the page's value reached the list), a
 // two-word search (from the filter taking the text after the typing pause to the new page's
 // rows on screen) and five pages of it, each the best of a few runs; and the catalogue's
-// product total that the screen reads as it opens. One frame is 16.7 ms.
+// product total that the screen reads as it opens. The first rows come before the status
+// counts, which follow from a worker; the five pages are chosen once the counts are in (the
+// pager shows only then). One frame is 16.7 ms.
 //
 //     products_screen_bench [products=1000000] [runs=5] [folder]
 //
@@ -130,11 +132,15 @@ int main(int argc, char** argv)
     QElapsedTimer clock;
     clock.start();
     double arrived = 0;
-    const Subscription arrivals = container.listen(catalogProductPageProvider(QStringLiteral("en")),
-        [&](const state::AsyncValue<ProductPage>*, const state::AsyncValue<ProductPage>& next) {
-            if (next.hasValue())
-                arrived = static_cast<double>(clock.nsecsElapsed()) / 1e6;
-        });
+    // Heard only while a screen is open, so that closing it lets the list's providers go as
+    // the program does.
+    auto hear = [&] {
+        return container.listen(catalogProductPageProvider(QStringLiteral("en")),
+            [&](const state::AsyncValue<ProductPage>*, const state::AsyncValue<ProductPage>& next) {
+                if (next.hasValue())
+                    arrived = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+            });
+    };
     {
         std::unique_ptr<AppDatabase> app = AppDatabase::open(path);
         // The catalogue's total, which the list reads on the interface's thread when it opens.
@@ -170,14 +176,16 @@ int main(int argc, char** argv)
     for (int run = 0; run < runs; ++run) {
         QElapsedTimer open;
         open.start();
-        const double openAsked = static_cast<double>(clock.nsecsElapsed()) / 1e6;
-        arrived = 0;
         auto* screen = new product_list::ProductsScreen(container, nullptr, std::nullopt, &window);
         screen->resize(window.size());
         screen->show();
+        Subscription arrivals = hear();
         const double opened = until(open, [&] { return rowsShown(*screen, 1, QString()); });
         bestOpen = std::min(bestOpen, opened);
-        std::printf("  first page: value after %.1f ms, rows on screen after %.1f ms\n", arrived - openAsked, opened);
+        std::printf("  first page's rows on screen after %.1f ms\n", opened);
+        // The pager shows once the counts are in: the five pages are chosen after that.
+        const double counted = until(open, [&] { return screen->page() && !screen->page()->countsPending; });
+        std::printf("  first page counted after %.1f ms\n", counted);
         const double plainMax = fivePages(*screen, QString());
         bestPlainMax = std::min(bestPlainMax, plainMax);
 
@@ -191,6 +199,7 @@ int main(int argc, char** argv)
         std::printf("run %d: open %.1f ms, slowest of five pages %.1f ms, two-word search %.1f ms, slowest of its five "
                     "pages %.1f ms\n",
             run + 1, opened, plainMax, searched, searchMax);
+        arrivals = {};
         delete screen;
         container.notifier(productFilterProvider).setQuery(QString());
         QApplication::processEvents();

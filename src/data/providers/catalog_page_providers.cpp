@@ -150,6 +150,16 @@ const state::StreamProviderFamily<ProductPage, QString> catalogProductPageProvid
                   anchors->keep(request, page);
                   sink.add(page);
               });
+        if (!anchors->anyCounted()) {
+            // A list that opens shows its first rows at once, read by the sort-key index on this
+            // connection, while the counting pass over the catalogue runs on a worker.
+            try {
+                if (std::optional<ProductPage> first = readFirstRowsUncounted(catalog->context().app().db(), request))
+                    sink.add(std::move(*first));
+            } catch (const std::exception&) {
+                // The counted read that follows reports what failed.
+            }
+        }
         keepWatch(ref, watchProductPage(*catalog, std::move(request), std::move(listener), std::move(counts)), catalog);
     },
     { .name = "catalogProductPageProvider", .autoDispose = true });

@@ -65,6 +65,8 @@ public:
     // The six counts of the last page of the same narrowing (without its rows), none for another:
     // another page of it needs no counting.
     std::optional<ProductPage> countsFor(const ProductPageRequest& request) const;
+    // Whether a counted page was shown at all since the list opened.
+    bool anyCounted() const { return m_counts.has_value(); }
     void keep(const ProductPageRequest& request, const ProductPage& page);
 
 private:

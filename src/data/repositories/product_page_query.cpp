@@ -619,6 +619,20 @@ ProductPage readProductPageCounted(Database& db, const ProductPageRequest& reque
     return readPageWith(db, request, &counts);
 }
 
+std::optional<ProductPage> readFirstRowsUncounted(Database& db, const ProductPageRequest& request)
+{
+    if (request.page > 1 || request.categoryId || request.status != ProductStatusFilter::all
+        || !searchTokens(request.query).empty() || !productPageIndexesPresent(db))
+        return std::nullopt;
+    const PagePlan plan = pagePlanFor(db, request);
+    ProductPage page;
+    page.countsPending = true;
+    page.items = readRows(db, request, plan, 1, std::nullopt);
+    if (!page.items.empty())
+        page.lastKey = keyOf(db, request, page.items.back().product);
+    return page;
+}
+
 std::optional<ProductPageAnchor> anchorAfter(const ProductPage& page)
 {
     if (!page.lastKey)

@@ -39,6 +39,9 @@ struct ProductPage {
     int64_t pageSize = 50;
     // The place of the last item, from which the next page can be read by key.
     std::optional<ShownNameKey> lastKey {};
+    // The rows came before their counts (the list's first page as it opens): the counts read 0
+    // and there is one page until the counted page follows.
+    bool countsPending = false;
 
     // The count of the page's status divided by 50, rounded up; 1 for an empty result.
     int64_t pages() const;
@@ -98,6 +101,11 @@ ProductPage readProductPageCounted(Database& db, const ProductPageRequest& reque
 ProductPage readProductCounts(Database& db, const ProductPageRequest& request);
 std::vector<ProductListItem> readProductPageRows(Database& db, const ProductPageRequest& request, int64_t page,
     const std::optional<ShownNameKey>& after = std::nullopt);
+
+// The first page of the list that nothing narrows (no search, category or status) without its
+// counts, for the moment the list opens; none for any other request, and none while the file
+// lacks the sort-key indexes, without which the page would sort the whole catalogue.
+std::optional<ProductPage> readFirstRowsUncounted(Database& db, const ProductPageRequest& request);
 
 // The anchor a page gives the page after it; none for a page without items.
 std::optional<ProductPageAnchor> anchorAfter(const ProductPage& page);

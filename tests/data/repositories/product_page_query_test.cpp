@@ -352,6 +352,26 @@ TEST_F(ProductPageTest, SeededPagesFollowTheBareKeyByOffsetAndByKey)
         EXPECT_EQ(byKey, order);
     }
 
+    // The first page as the list opens, before its counts: the rows of the counted first page.
+    {
+        ProductPageRequest opening;
+        opening.languageCode = QStringLiteral("en");
+        const std::optional<ProductPage> early = readFirstRowsUncounted(db(), opening);
+        ASSERT_TRUE(early.has_value());
+        EXPECT_TRUE(early->countsPending);
+        EXPECT_EQ(early->items, readProductPage(db(), opening).items);
+        ProductPageRequest narrowed = opening;
+        narrowed.status = ProductStatusFilter::low;
+        EXPECT_FALSE(readFirstRowsUncounted(db(), narrowed).has_value());
+        narrowed = opening;
+        narrowed.query = QStringLiteral("rice");
+        EXPECT_FALSE(readFirstRowsUncounted(db(), narrowed).has_value());
+        dropProductPageIndexes(db());
+        EXPECT_FALSE(readFirstRowsUncounted(db(), opening).has_value())
+            << "without the sort-key index it would sort all";
+        ensureProductPageIndexes(db());
+    }
+
     // An anchor of another page, or read at another count, is not used: the offset decides.
     ProductPageRequest request;
     request.page = 1;

@@ -83,6 +83,24 @@ TEST(ProductsScreenRules, ReadinessEmptinessAndTheCreateAction)
         EXPECT_EQ(productsScreenView(c.in), c.want) << c.name;
 }
 
+TEST(ProductsScreenRules, RowsBeforeTheirCountsShowWithoutChipsAndTheSubtitleFromTheTotal)
+{
+    ProductPage early = pageWith(0, 50);
+    early.countsPending = true;
+    ProductsScreenInputs in = inputsOf(&early, filterOf());
+    in.hasCategories = true;
+    EXPECT_EQ(productsScreenView(in), (ProductsScreenView { .ready = true, .browsing = true, .showCreate = true }));
+    EXPECT_EQ(productsSubtitle(productsScreenView(in), &early, filterOf(), 1'000'000, false, 0),
+        (ProductsSubtitle { ProductsSubtitle::Kind::count, 1'000'000, 1'000'000 }));
+    EXPECT_EQ(productsSubtitle(productsScreenView(in), &early, filterOf(), std::nullopt, false, 0).kind,
+        ProductsSubtitle::Kind::none);
+    // No rows yet: the counts must tell whether the catalogue is empty.
+    ProductPage none = pageWith(0, 0);
+    none.countsPending = true;
+    EXPECT_FALSE(productsScreenView(inputsOf(&none, filterOf())).ready);
+    EXPECT_FALSE(productsScreenView(inputsOf(&none, filterOf())).catalogEmpty);
+}
+
 TEST(ProductsScreenRules, ChipsShowForCountsOrTheirSelectedStatusAndTheOwnTaxChipOnlyWithTax)
 {
     const ProductPage plain = pageWith(10, 10);

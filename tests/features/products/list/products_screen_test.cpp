@@ -2,6 +2,7 @@
 
 #include "app_state/router/router.h"
 #include "app_state/router/screen_registry.h"
+#include "data/repositories/product_page_index.h"
 #include "features/catalog/view/plain_page.h"
 #include "features/catalog/view/product_list_blocks.h"
 #include "features/catalog/view/product_overview_screen.h"
@@ -412,6 +413,33 @@ TEST(ProductsScreen, ACameraScanOpensTheProductAndAnUnknownOneFillsTheSearch)
             EXPECT_NE(w.newestNamed(QStringLiteral("products-empty-search")), nullptr);
         }
     }
+}
+
+TEST(ProductsScreen, OnALargeCatalogueTheFirstRowsComeBeforeTheirCounts)
+{
+    ProductsWindow w("en", "OWNER", [](AppDatabase& app) {
+        products_window::seedProducts(app);
+        ensureProductPageIndexes(app.db());
+    });
+    std::vector<ProductPage> pages;
+    const Subscription heard = w.container->listen(catalogProductPageProvider(QStringLiteral("en")),
+        [&](const state::AsyncValue<ProductPage>*, const state::AsyncValue<ProductPage>& next) {
+            if (next.hasValue() && (pages.empty() || !(pages.back() == next.value())))
+                pages.push_back(next.value());
+        });
+    // The value the list starts from, before any change is heard.
+    const state::AsyncValue<ProductPage> first = w.container->read(catalogProductPageProvider(QStringLiteral("en")));
+    ASSERT_TRUE(first.hasValue());
+    pages.insert(pages.begin(), first.value());
+    w.open();
+    ASSERT_TRUE(w.waitFor([&] { return chip(w, "filter-low") != nullptr; }));
+    ASSERT_GE(pages.size(), 2u);
+    EXPECT_TRUE(pages.front().countsPending);
+    EXPECT_EQ(pages.front().items.size(), 5u);
+    EXPECT_FALSE(pages.back().countsPending);
+    EXPECT_EQ(pages.back().total, 5);
+    EXPECT_EQ(pages.back().items, pages.front().items);
+    EXPECT_EQ(subtitleOf(w), QStringLiteral("5 products"));
 }
 
 } // namespace

@@ -17,13 +17,18 @@ ProductsScreenView productsScreenView(const ProductsScreenInputs& in)
 {
     ProductsScreenView view;
     view.error = in.contextError || in.pageError;
-    view.ready = !view.error && in.contextLoaded && in.page != nullptr;
-    view.catalogEmpty = view.ready && in.page->total == 0 && jsTrim(in.filter.query).isEmpty() && !in.filter.categoryId;
+    // Rows that came before their counts are shown; an empty page waits for its counts, which
+    // tell an empty catalogue.
+    const bool pending = in.page != nullptr && in.page->countsPending;
+    view.ready = !view.error && in.contextLoaded && in.page != nullptr && !(pending && in.page->items.empty());
+    view.catalogEmpty
+        = view.ready && !pending && in.page->total == 0 && jsTrim(in.filter.query).isEmpty() && !in.filter.categoryId;
     view.browsing = view.ready && !view.catalogEmpty;
     view.emptyWithoutNarrowing = in.page != nullptr && in.page->items.empty() && !in.filter.categoryId
         && in.filter.status == ProductStatusFilter::all;
     view.showCreate = in.canWriteProducts && in.page != nullptr && !view.emptyWithoutNarrowing && !in.selecting;
-    if (view.browsing && in.contextLoaded) {
+    // The chips show their counts: they come with the counted page.
+    if (view.browsing && in.contextLoaded && !pending) {
         const ProductPage& page = *in.page;
         const ProductStatusFilter status = in.filter.status;
         view.showChips = in.hasCategories || page.expiredCount > 0 || page.expiringCount > 0 || page.lowCount > 0
@@ -101,6 +106,13 @@ ProductsSubtitle productsSubtitle(const ProductsScreenView& view, const ProductP
         return {};
     if (selecting && selectedCount > 0)
         return { ProductsSubtitle::Kind::selected, selectedCount, 0 };
+    if (page->countsPending) {
+        // Only the list that nothing narrows comes before its counts: the catalogue's total
+        // is its count.
+        if (!catalogTotal)
+            return {};
+        return { ProductsSubtitle::Kind::count, *catalogTotal, *catalogTotal };
+    }
     const int64_t shown = page->countOf(filter.status);
     const int64_t total = catalogTotal.value_or(page->total);
     const bool narrowed
