@@ -133,7 +133,8 @@ void ProductsScreen::refresh()
         m_page = page.value();
     ProductsScreenInputs in;
     in.contextError = context.hasError();
-    in.pageError = page.hasError() && !page.hasValue();
+    // A failed read is the error view, also when only the rows before the counts had come.
+    in.pageError = page.hasError() && (!page.hasValue() || page.value().countsPending);
     in.contextLoaded = context.hasValue();
     in.page = m_page ? &*m_page : nullptr;
     in.filter = m_container.read(productFilterProvider);
