@@ -47,7 +47,28 @@ QWidget* tableCell(QWidget* content, bool end, QWidget& parent)
     return cell;
 }
 
+bool sameUnits(const UnitText& a, const UnitText& b)
+{
+    return std::equal(a.refs().begin(), a.refs().end(), b.refs().begin(), b.refs().end(),
+        [](const StoreUnitRef& x, const StoreUnitRef& y) {
+            return x.id == y.id && x.builtinKey == y.builtinKey && x.name == y.name
+                && x.allowsDecimal == y.allowsDecimal && x.isActive == y.isActive && x.createdAt == y.createdAt;
+        });
+}
+
 } // namespace
+
+bool ProductListBodyState::sameAs(const ProductListBodyState& other) const
+{
+    const auto paging = [](const std::optional<ProductPage>& page) {
+        return page ? std::pair<int64_t, int64_t>(page->page, page->pages()) : std::pair<int64_t, int64_t>(0, 0);
+    };
+    return view == other.view && rows == other.rows && paging(page) == paging(other.page)
+        && filter.query == other.filter.query && filter.categoryId == other.filter.categoryId
+        && filter.status == other.filter.status && categoryName == other.categoryName && errorText == other.errorText
+        && compact == other.compact && selecting == other.selecting && selected == other.selected
+        && canWrite == other.canWrite && canImport == other.canImport && showCost == other.showCost;
+}
 
 ProductListBody::ProductListBody(state::ProviderContainer& container, ProductListBodyActions actions, QWidget* parent)
     : QWidget(parent)
@@ -60,7 +81,11 @@ ProductListBody::ProductListBody(state::ProviderContainer& container, ProductLis
 
 void ProductListBody::display(ProductListBodyState state, const UnitText& units)
 {
+    // A change elsewhere (the clock, a provider the rows do not show) builds nothing again.
+    if (m_content && state.sameAs(m_state) && sameUnits(units, m_units))
+        return;
     m_state = std::move(state);
+    m_units = units;
     if (m_content) {
         m_content->hide();
         m_content->deleteLater();

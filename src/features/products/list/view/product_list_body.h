@@ -6,6 +6,7 @@
 // that fits: an empty catalogue, a narrowing without products, or a search without hits that
 // offers to create the product.
 
+#include "core/catalog/unit_text.h"
 #include "features/products/list/state/product_row_facts.h"
 #include "features/products/list/state/products_screen_rules.h"
 
@@ -14,10 +15,6 @@
 #include <functional>
 #include <optional>
 #include <vector>
-
-namespace tarlex {
-class UnitText;
-}
 
 namespace tarlex::state {
 class ProviderContainer;
@@ -39,6 +36,9 @@ struct ProductListBodyState {
     bool canWrite = false;
     bool canImport = false;
     bool showCost = false;
+
+    // Whether the two show the same thing: the same rows, page and pager, states and actions.
+    bool sameAs(const ProductListBodyState& other) const;
 };
 
 struct ProductListBodyActions {
@@ -73,6 +73,7 @@ private:
     state::ProviderContainer& m_container;
     ProductListBodyActions m_actions;
     ProductListBodyState m_state;
+    UnitText m_units;
     QWidget* m_content = nullptr;
 };
 
