@@ -30,6 +30,7 @@
 #include "features/payroll/view/payroll_routes.h"
 #include "features/pos/view/screen/pos_route.h"
 #include "features/printer_settings/view/printer_settings_screen.h"
+#include "features/products/list/view/products_screen.h"
 #include "features/quick_list/view/quick_list_routes.h"
 #include "features/reports/view/reports_routes.h"
 #include "features/scanner_settings/view/scanner_settings_screen.h"
@@ -123,6 +124,7 @@ void registerFrameScreens(app_state::ScreenRegistry& screens)
     offers::registerOfferScreens(screens);
     stock::registerStockScreens(screens);
     quick_list::registerQuickListScreen(screens);
+    product_list::registerProductsScreen(screens);
     tables_screens::registerTableScreens(screens);
     reports::registerReportScreens(screens);
     expenses::registerExpenseScreens(screens);

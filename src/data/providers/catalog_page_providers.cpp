@@ -113,10 +113,21 @@ std::optional<ProductPageAnchor> ProductPageAnchors::anchorFor(const ProductPage
     return m_anchor;
 }
 
+std::optional<ProductPage> ProductPageAnchors::countsFor(const ProductPageRequest& request) const
+{
+    if (!m_counts || narrowingOf(request) != m_narrowing)
+        return std::nullopt;
+    return m_counts;
+}
+
 void ProductPageAnchors::keep(const ProductPageRequest& request, const ProductPage& page)
 {
     m_narrowing = narrowingOf(request);
     m_anchor = anchorAfter(page);
+    ProductPage counts = page;
+    counts.items.clear();
+    counts.lastKey.reset();
+    m_counts = std::move(counts);
 }
 
 const state::Provider<std::shared_ptr<ProductPageAnchors>> productPageAnchorsProvider(
@@ -133,12 +144,23 @@ const state::StreamProviderFamily<ProductPage, QString> catalogProductPageProvid
         ProductPageRequest request { filter.categoryId, sortedIds(articles.expired), sortedIds(articles.soon()),
             languageCode, filter.page, filter.query, filter.status, std::nullopt };
         request.after = anchors->anchorFor(request);
+        std::optional<ProductPage> counts = anchors->countsFor(request);
         WatchListener<ProductPage> listener
             = streamHandler<ProductPage>(sink, [sink, anchors, request](const ProductPage& page) {
                   anchors->keep(request, page);
                   sink.add(page);
               });
-        keepWatch(ref, watchProductPage(*catalog, std::move(request), std::move(listener)), catalog);
+        if (!anchors->anyCounted()) {
+            // A list that opens shows its first rows at once, read by the sort-key index on this
+            // connection, while the counting pass over the catalogue runs on a worker.
+            try {
+                if (std::optional<ProductPage> first = readFirstRowsUncounted(catalog->context().app().db(), request))
+                    sink.add(std::move(*first));
+            } catch (const std::exception&) {
+                // The counted read that follows reports what failed.
+            }
+        }
+        keepWatch(ref, watchProductPage(*catalog, std::move(request), std::move(listener), std::move(counts)), catalog);
     },
     { .name = "catalogProductPageProvider", .autoDispose = true });
 

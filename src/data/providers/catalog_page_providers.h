@@ -54,19 +54,26 @@ struct ExpiryArticles {
 // From the lots of every product on the store's day; empty while the lots load.
 extern const state::Provider<ExpiryArticles> expiryArticlesProvider;
 
-// The end of the last page the list showed, for the narrowing it was read with, so that the
-// page after it is read by key. Lives as long as the list's page is watched.
+// The end of the last page the list showed and its counts, for the narrowing it was read with,
+// so that the page after it is read by key and without counting again. Lives as long as the
+// list's page is watched.
 class ProductPageAnchors {
 public:
     // The anchor for a request of the same narrowing (search, category, status, expiry sets,
     // language), none for another.
     std::optional<ProductPageAnchor> anchorFor(const ProductPageRequest& request) const;
+    // The six counts of the last page of the same narrowing (without its rows), none for another:
+    // another page of it needs no counting.
+    std::optional<ProductPage> countsFor(const ProductPageRequest& request) const;
+    // Whether a counted page was shown at all since the list opened.
+    bool anyCounted() const { return m_counts.has_value(); }
     void keep(const ProductPageRequest& request, const ProductPage& page);
 
 private:
     static ProductPageRequest narrowingOf(const ProductPageRequest& request);
     ProductPageRequest m_narrowing;
     std::optional<ProductPageAnchor> m_anchor;
+    std::optional<ProductPage> m_counts;
 };
 
 extern const state::Provider<std::shared_ptr<ProductPageAnchors>> productPageAnchorsProvider;

@@ -49,8 +49,12 @@ Watch<int64_t> watchCatalogProductTotal(AppDatabase& database, WatchListener<int
     return std::make_unique<WatchedQuery<int64_t>>(
         db, TableSet { database.products().tableName() },
         [&db]() -> int64_t {
-            Statement s
-                = db.prepare(QStringLiteral("SELECT COUNT(\"id\") FROM \"products\" WHERE \"deleted_at\" IS NULL"));
+            // Every row less the deleted ones: the first count walks the smallest index alone and
+            // the second the few deleted rows, where counting the live rows would read every row
+            // of the table (the product list asks for it when it opens).
+            Statement s = db.prepare(
+                QStringLiteral("SELECT (SELECT COUNT(*) FROM \"products\") - (SELECT COUNT(*) FROM \"products\" WHERE "
+                               "\"deleted_at\" IS NOT NULL)"));
             return s.step() && !s.isNull(0) ? s.integer(0) : 0;
         },
         std::move(listener));

@@ -22,6 +22,8 @@
 
 #include <algorithm>
 #include <limits>
+#include <mutex>
+#include <utility>
 
 namespace tarlex {
 
@@ -562,7 +564,9 @@ std::vector<ProductListItem> readProductPageRows(
     return readRows(db, request, plan, page, after);
 }
 
-ProductPage readProductPage(Database& db, const ProductPageRequest& request)
+namespace {
+
+ProductPage readPageWith(Database& db, const ProductPageRequest& request, const ProductPage* known)
 {
     const PagePlan plan = pagePlanFor(db, request);
     ProductPage page;
@@ -581,7 +585,16 @@ ProductPage readProductPage(Database& db, const ProductPageRequest& request)
         }
         return page;
     }
-    readCounts(db, request, plan, page);
+    if (known) {
+        page.total = known->total;
+        page.lowCount = known->lowCount;
+        page.inactiveCount = known->inactiveCount;
+        page.ownTaxCount = known->ownTaxCount;
+        page.expiredCount = known->expiredCount;
+        page.expiringCount = known->expiringCount;
+    } else {
+        readCounts(db, request, plan, page);
+    }
     page.page = clampedPage(request.page, page.pages());
     // The anchor holds while it ends the page before this one and the count it was read with
     // is still the count: then the rows after it are the rows the offset would give.
@@ -609,6 +622,32 @@ ProductPage readProductPage(Database& db, const ProductPageRequest& request)
     return page;
 }
 
+} // namespace
+
+ProductPage readProductPage(Database& db, const ProductPageRequest& request)
+{
+    return readPageWith(db, request, nullptr);
+}
+
+ProductPage readProductPageCounted(Database& db, const ProductPageRequest& request, const ProductPage& counts)
+{
+    return readPageWith(db, request, &counts);
+}
+
+std::optional<ProductPage> readFirstRowsUncounted(Database& db, const ProductPageRequest& request)
+{
+    if (request.page > 1 || request.categoryId || request.status != ProductStatusFilter::all
+        || !searchTokens(request.query).empty() || !productPageIndexesPresent(db))
+        return std::nullopt;
+    const PagePlan plan = pagePlanFor(db, request);
+    ProductPage page;
+    page.countsPending = true;
+    page.items = readRows(db, request, plan, 1, std::nullopt);
+    if (!page.items.empty())
+        page.lastKey = keyOf(db, request, page.items.back().product);
+    return page;
+}
+
 std::optional<ProductPageAnchor> anchorAfter(const ProductPage& page)
 {
     if (!page.lastKey)
@@ -616,17 +655,31 @@ std::optional<ProductPageAnchor> anchorAfter(const ProductPage& page)
     return ProductPageAnchor { page.page, page.countOf(page.status), *page.lastKey };
 }
 
-Watch<ProductPage> watchProductPage(
-    CatalogRepository& repository, ProductPageRequest request, WatchListener<ProductPage> listener)
+Watch<ProductPage> watchProductPage(CatalogRepository& repository, ProductPageRequest request,
+    WatchListener<ProductPage> listener, std::optional<ProductPage> knownCounts)
 {
     AppDatabase& app = repository.context().app();
     TableSet tables { app.products().tableName(), app.stockMovements().tableName() };
     if (!searchTokens(request.query).empty())
         tables.insert(app.productBarcodes().tableName());
+    // The counts handed in serve the first run only; every run after a change counts again.
+    struct Known {
+        std::mutex lock;
+        std::optional<ProductPage> counts;
+    };
+    auto known = std::make_shared<Known>();
+    known->counts = std::move(knownCounts);
     return std::make_unique<WatchedQuery<ProductPage>>(
         app.db(), std::move(tables),
-        [request = std::move(request)](Database& db) { return readProductPage(db, request); }, std::move(listener),
-        WatchOptions { .weight = ReadWeight::heavy });
+        [request = std::move(request), known](Database& db) {
+            std::optional<ProductPage> counts;
+            {
+                const std::lock_guard<std::mutex> hold(known->lock);
+                counts = std::exchange(known->counts, std::nullopt);
+            }
+            return counts ? readProductPageCounted(db, request, *counts) : readProductPage(db, request);
+        },
+        std::move(listener), WatchOptions { .weight = ReadWeight::heavy });
 }
 
 Watch<ProductPage> watchProductPage(CatalogRepository& repository, std::optional<QString> categoryId,

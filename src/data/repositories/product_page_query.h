@@ -39,6 +39,9 @@ struct ProductPage {
     int64_t pageSize = 50;
     // The place of the last item, from which the next page can be read by key.
     std::optional<ShownNameKey> lastKey {};
+    // The rows came before their counts (the list's first page as it opens): the counts read 0
+    // and there is one page until the counted page follows.
+    bool countsPending = false;
 
     // The count of the page's status divided by 50, rounded up; 1 for an empty result.
     int64_t pages() const;
@@ -89,11 +92,20 @@ QString shownNameSortKeyOver(const QString& languageCode, const QString& qualifi
 // come out of it in order; where it has the movement sums, the low-stock count looks each
 // product's sum up; where it has the search index, a search reads its candidates alone.
 ProductPage readProductPage(Database& db, const ProductPageRequest& request);
+// The same with the six counts already known (those of the page before, for the same
+// narrowing): only the page's rows are read, unless it is a search, which counts its matches
+// as it reads them anyway.
+ProductPage readProductPageCounted(Database& db, const ProductPageRequest& request, const ProductPage& counts);
 // Its two steps alone: the six counts (the page without items, page 1), and the rows of a
 // page already clamped (after the anchor when given).
 ProductPage readProductCounts(Database& db, const ProductPageRequest& request);
 std::vector<ProductListItem> readProductPageRows(Database& db, const ProductPageRequest& request, int64_t page,
     const std::optional<ShownNameKey>& after = std::nullopt);
+
+// The first page of the list that nothing narrows (no search, category or status) without its
+// counts, for the moment the list opens; none for any other request, and none while the file
+// lacks the sort-key indexes, without which the page would sort the whole catalogue.
+std::optional<ProductPage> readFirstRowsUncounted(Database& db, const ProductPageRequest& request);
 
 // The anchor a page gives the page after it; none for a page without items.
 std::optional<ProductPageAnchor> anchorAfter(const ProductPage& page);
@@ -104,8 +116,10 @@ std::optional<ProductPageAnchor> anchorAfter(const ProductPage& page);
 Watch<ProductPage> watchProductPage(CatalogRepository& repository, std::optional<QString> categoryId,
     std::vector<QString> expiredIds, std::vector<QString> expiringIds, QString languageCode, int64_t page,
     QString query, ProductStatusFilter status, WatchListener<ProductPage> listener);
-// The same for a whole request, the anchor of the page before included.
-Watch<ProductPage> watchProductPage(
-    CatalogRepository& repository, ProductPageRequest request, WatchListener<ProductPage> listener);
+// The same for a whole request, the anchor of the page before included. With `knownCounts`
+// (of the same narrowing, read a moment before) the first page is read without counting:
+// moving to another page reads 50 rows, not the whole catalogue; a change counts again.
+Watch<ProductPage> watchProductPage(CatalogRepository& repository, ProductPageRequest request,
+    WatchListener<ProductPage> listener, std::optional<ProductPage> knownCounts = std::nullopt);
 
 } // namespace tarlex

@@ -22,6 +22,21 @@ constexpr int kBuildMargin = 250;
 
 } // namespace
 
+QRect viewedRect(const QWidget& widget)
+{
+    if (!widget.isVisible())
+        return {};
+    QRect seen = widget.rect();
+    QPoint offset;
+    const QWidget* at = &widget;
+    while (!at->isWindow() && at->parentWidget() != nullptr) {
+        offset += at->pos();
+        at = at->parentWidget();
+        seen &= QRect(-offset, at->size());
+    }
+    return seen;
+}
+
 LazyResponsiveList::LazyResponsiveList(ErasedList list, QWidget* parent)
     : QWidget(parent)
     , m_list(std::move(list))
@@ -180,7 +195,7 @@ void LazyResponsiveList::refresh()
     if (cards != m_cards || width != m_width) {
         reset(cards, width);
     }
-    const QRect seen = visibleRegion().boundingRect();
+    const QRect seen = viewedRect(*this);
     const bool anyVisible = !seen.isEmpty();
     const int from = seen.top() - kBuildMargin;
     const int to = seen.bottom() + kBuildMargin;

@@ -10,6 +10,11 @@
 
 namespace tarlex::ui {
 
+// The part of `widget` inside every one of its parents (in its own coordinates), so also the
+// part under a page or sheet laid over it, which is seen again once that closes; empty while
+// the widget is hidden. Lazily built lists build the rows that stand in it.
+QRect viewedRect(const QWidget& widget);
+
 // The rows of a long list, built only while they are in view (and a margin around it) of
 // the page or scrolling area that holds the list: a table from 600 across and cards below.
 // Rows that can be opened are keyboard list items with their index and identity.

@@ -334,6 +334,12 @@ TEST_F(ProductPageTest, SeededPagesFollowTheBareKeyByOffsetAndByKey)
             request.after = anchor;
             const ProductPage keyed = readProductPage(db(), request);
             EXPECT_EQ(keyed, offset) << "page " << page;
+            // Another page with the counts of the page before reads the same rows without counting.
+            if (page > 1) {
+                ProductPage counts = offset;
+                counts.items.clear();
+                EXPECT_EQ(readProductPageCounted(db(), request, counts), offset) << "page " << page;
+            }
             anchor = anchorAfter(keyed);
             for (const QString& id : ids(offset))
                 byOffset.push_back(id);
@@ -344,6 +350,26 @@ TEST_F(ProductPageTest, SeededPagesFollowTheBareKeyByOffsetAndByKey)
         }
         EXPECT_EQ(byOffset, order);
         EXPECT_EQ(byKey, order);
+    }
+
+    // The first page as the list opens, before its counts: the rows of the counted first page.
+    {
+        ProductPageRequest opening;
+        opening.languageCode = QStringLiteral("en");
+        const std::optional<ProductPage> early = readFirstRowsUncounted(db(), opening);
+        ASSERT_TRUE(early.has_value());
+        EXPECT_TRUE(early->countsPending);
+        EXPECT_EQ(early->items, readProductPage(db(), opening).items);
+        ProductPageRequest narrowed = opening;
+        narrowed.status = ProductStatusFilter::low;
+        EXPECT_FALSE(readFirstRowsUncounted(db(), narrowed).has_value());
+        narrowed = opening;
+        narrowed.query = QStringLiteral("rice");
+        EXPECT_FALSE(readFirstRowsUncounted(db(), narrowed).has_value());
+        dropProductPageIndexes(db());
+        EXPECT_FALSE(readFirstRowsUncounted(db(), opening).has_value())
+            << "without the sort-key index it would sort all";
+        ensureProductPageIndexes(db());
     }
 
     // An anchor of another page, or read at another count, is not used: the offset decides.

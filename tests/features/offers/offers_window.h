@@ -69,8 +69,8 @@ inline void seedShelf(AppDatabase& app)
 class OffersWindow : public PrintParts, public LabelWindow {
 public:
     explicit OffersWindow(const char* locale = "en", const char* role = "OWNER",
-        const std::function<void(AppDatabase&)>& seed = seedShelf)
-        : LabelWindow(role, locale, seed, { serviceOverride() })
+        const std::function<void(AppDatabase&)>& seed = seedShelf, std::vector<state::Override> extra = {})
+        : LabelWindow(role, locale, seed, withService(std::move(extra)))
     {
     }
 
@@ -123,6 +123,13 @@ public:
     void setZone(const QString& zone)
     {
         app().db().execute(QStringLiteral("UPDATE \"stores\" SET \"timezone\" = ?"), { zone });
+    }
+
+private:
+    std::vector<state::Override> withService(std::vector<state::Override> extra)
+    {
+        extra.push_back(serviceOverride());
+        return extra;
     }
 };
 

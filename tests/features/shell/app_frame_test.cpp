@@ -12,6 +12,7 @@
 #include "features/lock/lock_screen.h"
 #include "features/lock/pin_panel.h"
 #include "features/pos/view/screen/pos_screen.h"
+#include "features/products/list/view/products_screen.h"
 #include "features/quick_list/view/quick_list_screen.h"
 #include "features/shell/app_shell.h"
 #include "features/shell/shell_frame.h"
@@ -172,6 +173,11 @@ TEST_F(AppFrameTest, AnOwnerUnlocksIntoTheDashboardInsideTheShell)
     quick->findChild<QToolButton*>(QStringLiteral("quick-back"))->click();
     test::drainEvents();
     EXPECT_EQ(location(), QStringLiteral("/products"));
+    // The tab's own page is the product list.
+    auto* list = qobject_cast<product_list::ProductsScreen*>(app->view().currentScreen());
+    ASSERT_TRUE(list) << "the products tab opens the product list";
+    EXPECT_TRUE(frame()->contentArea().isAncestorOf(list));
+    EXPECT_EQ(frame()->shell()->selectedIndex(), int(products - entries.begin()));
 }
 
 TEST_F(AppFrameTest, ACashierLandsOnTheTillOutsideTheShell)

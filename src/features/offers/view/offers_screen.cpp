@@ -9,6 +9,7 @@
 #include "features/catalog/state/offer_providers.h"
 #include "features/catalog/view/offer_nav.h"
 #include "features/offers/view/offers_list.h"
+#include "features/products/list/view/product_filter_chips.h"
 #include "l10n/catalog_texts.h"
 #include "ui/catalogue.h"
 #include "ui/container_scope.h"
@@ -165,6 +166,9 @@ void OffersScreen::rebuild()
     if (canWrite() && views.hasValue() && !views.value().empty())
         options.primaryAction = ui::KPageAction { t.promotionsNewOffer(), ui::icons::plus.codePoint,
             [this] { catalog::OfferNav::openOfferForm(*this, m_router.data()); } };
+    options.tabs = [this](QWidget& parent) -> QWidget* {
+        return new product_list::ProductsTabs(m_container, m_router.data(), QStringLiteral("offers"), &parent);
+    };
     options.slivers
         = [this](QWidget& parent, const ui::KPageLayout&) { return std::vector<QWidget*> { body(parent) }; };
     options.maxWidth = 1280;

@@ -1,0 +1,446 @@
+#include "products_window.h"
+
+#include "app_state/router/router.h"
+#include "app_state/router/screen_registry.h"
+#include "data/repositories/product_page_index.h"
+#include "features/catalog/view/plain_page.h"
+#include "features/catalog/view/product_list_blocks.h"
+#include "features/catalog/view/product_overview_screen.h"
+#include "features/labels/view/label_print_screen.h"
+#include "features/offers/view/offer_form_screen.h"
+#include "features/products/editor/view/product_edit_screen.h"
+#include "platform/printing/labels/label_settings_store.h"
+#include "platform/scanner/camera/camera_scan.h"
+#include "support/fake_camera_scanner.h"
+#include "support/fake_monotonic_clock.h"
+#include "ui/catalogue.h"
+#include "ui/controls/app_button.h"
+#include "ui/controls/choice_pill.h"
+#include "ui/controls/money_text.h"
+#include "ui/controls/page_bar.h"
+#include "ui/controls/state_views.h"
+#include "ui/controls/text_field.h"
+#include "ui/customers/segmented_choice.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRegularExpression>
+
+namespace tarlex::product_list::products_screen_test {
+namespace {
+
+using products_window::ProductsWindow;
+
+QString subtitleOf(ProductsWindow& w)
+{
+    auto* header = w.newest<ui::PageHeader>();
+    return header && header->subtitleLabel() ? header->subtitleLabel()->text() : QString();
+}
+
+// The newest live screen of that type among the window's plain pages.
+template <class T> T* newestScreen(ProductsWindow& w, const QString& name)
+{
+    T* found = nullptr;
+    for (QWidget* widget : w.window.findChildren<QWidget*>(name)) {
+        if (auto* typed = dynamic_cast<T*>(widget))
+            found = typed;
+    }
+    return found;
+}
+
+void chooseSegment(ProductsWindow& w, const QString& key, int index)
+{
+    auto* choice = w.newestNamed<ui::SegmentedChoice>(key);
+    ASSERT_NE(choice, nullptr) << key.toStdString();
+    QTest::mouseClick(choice, Qt::LeftButton, {}, choice->segmentRect(index).center());
+    w.settle();
+}
+
+TEST(ProductsScreen, FindsByTypingAndScanPrintsThreeLabelsAndPutsAnOfferOnOne)
+{
+    ProductsWindow w;
+    labels::saveLabelSettings(*w.container->read(kvRepositoryProvider),
+        labels::LabelSettings().copyWith(
+            { .language = labels::LabelLanguage::pdf, .sheet = labels::LabelSheet::a4_3x8 }));
+    ProductsScreen* screen = w.open();
+    const std::vector<QString> all { QStringLiteral("p-coffee"), QStringLiteral("p-rice"), QStringLiteral("p-salt"),
+        QStringLiteral("p-soap"), QStringLiteral("p-tea") };
+    EXPECT_EQ(w.shownIds(), all);
+    EXPECT_EQ(subtitleOf(w), QStringLiteral("5 products"));
+
+    // Typing narrows the list once the typing rests.
+    QLineEdit* search = w.searchEdit();
+    ASSERT_NE(search, nullptr);
+    search->setFocus();
+    QTest::keyClicks(search, QStringLiteral("te"));
+    EXPECT_EQ(w.container->read(productFilterProvider).query, QString()) << "nothing is asked before the pause";
+    ASSERT_TRUE(w.waitFor([&] { return w.shownIds() == std::vector<QString> { QStringLiteral("p-tea") }; }));
+    EXPECT_EQ(subtitleOf(w), QStringLiteral("1 of 5"));
+    ASSERT_NE(w.searchEdit(), nullptr);
+    EXPECT_TRUE(w.searchEdit()->hasFocus()) << "a new page keeps the search field's focus";
+
+    // A scan into the focused field opens the product; the typed search stays as it was.
+    w.burst(products_window::kSaltCode);
+    auto* overview = newestScreen<catalog::ProductOverviewScreen>(w, QStringLiteral("product-overview-screen"));
+    ASSERT_NE(overview, nullptr);
+    EXPECT_EQ(w.searchEdit()->text(), QStringLiteral("te"));
+    catalog::closePlainPage(overview);
+    w.settle();
+
+    screen->clearSearch();
+    ASSERT_TRUE(w.waitFor([&] { return w.shownIds() == all; }));
+
+    // Three products chosen in the selection mode print as labels on an A4 sheet.
+    auto* more = w.newestNamed<catalog::ProductsMoreMenu>(QStringLiteral("products-more"));
+    ASSERT_NE(more, nullptr);
+    more->choose(catalog::ProductsMenuEntry::printLabels);
+    w.settle();
+    ASSERT_TRUE(screen->selecting());
+    auto* print = w.newestNamed<ui::AppButton>(QStringLiteral("kpage-primary"));
+    ASSERT_NE(print, nullptr);
+    EXPECT_FALSE(print->isEnabled()) << "nothing chosen yet";
+    for (const char* id : { "p-tea", "p-rice", "p-salt" }) {
+        auto* check = w.newestNamed<QCheckBox>(QStringLiteral("select-") + QString::fromLatin1(id));
+        ASSERT_NE(check, nullptr) << id;
+        w.click(check);
+    }
+    EXPECT_EQ(screen->selection().ids(),
+        (std::vector<QString> { QStringLiteral("p-tea"), QStringLiteral("p-rice"), QStringLiteral("p-salt") }));
+    EXPECT_EQ(subtitleOf(w), QStringLiteral("3 selected"));
+    print = w.newestNamed<ui::AppButton>(QStringLiteral("kpage-primary"));
+    ASSERT_NE(print, nullptr);
+    EXPECT_EQ(print->text(), QStringLiteral("Print labels (3)"));
+    w.click(print);
+    EXPECT_FALSE(screen->selecting());
+    auto* labels = newestScreen<labels::LabelPrintScreen>(w, QStringLiteral("label-print-screen"));
+    ASSERT_NE(labels, nullptr);
+    ASSERT_TRUE(test::processEventsUntil([&] { return labels->picks().index() != nullptr; }));
+    w.settle();
+    EXPECT_EQ(labels->picks().order(),
+        (std::vector<QString> { QStringLiteral("p-tea"), QStringLiteral("p-rice"), QStringLiteral("p-salt") }));
+    w.click(w.newestNamed(QStringLiteral("label-print-now")));
+    ASSERT_TRUE(test::processEventsUntil([&] { return !labels->printing(); }));
+    w.settle();
+    ASSERT_EQ(w.backend->calls.size(), 1u);
+    QStringList printed { products_window::kSaltCode, products_window::kTeaCode, products_window::kRiceCode };
+    printed.sort();
+    EXPECT_EQ(offers::offers_window::decodePdfBarcodes(w.backend->calls[0].pdf), printed);
+    catalog::closePlainPage(labels);
+    w.settle();
+
+    // Tea opens from its row; its overview puts a 20 % offer on it for a day.
+    QWidget* teaCell = w.newestNamed(QStringLiteral("name-p-tea"));
+    ASSERT_NE(teaCell, nullptr);
+    w.click(teaCell);
+    overview = newestScreen<catalog::ProductOverviewScreen>(w, QStringLiteral("product-overview-screen"));
+    ASSERT_NE(overview, nullptr);
+    ASSERT_TRUE(w.waitFor([&] { return w.newestNamed(QStringLiteral("product-offer-add")) != nullptr; }));
+    w.click(w.newestNamed(QStringLiteral("product-offer-add")));
+    auto* form = newestScreen<offers::OfferFormScreen>(w, QStringLiteral("offer-form-screen"));
+    ASSERT_NE(form, nullptr);
+    ASSERT_TRUE(test::processEventsUntil([&] { return form->ready(); }));
+    w.settle();
+    EXPECT_EQ(form->form().selected(), (std::vector<QString> { QStringLiteral("p-tea") }));
+    auto* percent = w.newestNamed<ui::KTextField>(QStringLiteral("offer-percent"));
+    ASSERT_NE(percent, nullptr);
+    QTest::keyClicks(percent->lineEdit(), QStringLiteral("20"));
+    w.settle();
+    chooseSegment(w, QStringLiteral("offer-start-kind"), 1);
+    w.click(w.newestNamed(QStringLiteral("offer-no-end")));
+    EXPECT_EQ(form->form().endDay, QStringLiteral("2026-03-08"));
+    w.click(w.newestNamed(QStringLiteral("offer-save")));
+    EXPECT_EQ(newestScreen<offers::OfferFormScreen>(w, QStringLiteral("offer-form-screen")), nullptr)
+        << "the saved form closes";
+
+    // The overview prices the offer; the list shows its badge and price.
+    ASSERT_TRUE(w.waitFor([&] {
+        return !w.window.findChildren<QWidget*>(QRegularExpression(QStringLiteral("^product-offer-price-"))).isEmpty();
+    }));
+    const QList<QLabel*> offerPrices
+        = overview->findChildren<QLabel*>(QRegularExpression(QStringLiteral("^product-offer-price-")));
+    ASSERT_EQ(offerPrices.size(), 1);
+    EXPECT_EQ(offerPrices.front()->text(),
+        ui::catalogueOf(&w.window).promotionsPricePreview(
+            ui::defaultMoneyFormat(&w.window, 10000, QStringLiteral("IQD")),
+            ui::defaultMoneyFormat(&w.window, 8000, QStringLiteral("IQD"))));
+    catalog::closePlainPage(overview);
+    w.settle();
+    ASSERT_TRUE(w.waitFor([&] {
+        QWidget* cell = w.newestNamed(QStringLiteral("name-p-tea"));
+        return cell && cell->findChild<QWidget*>(QStringLiteral("row-badge-offer"));
+    }));
+    EXPECT_NE(w.newestNamed(QStringLiteral("row-offer-price")), nullptr);
+}
+
+ui::KChoicePill* chip(ProductsWindow& w, const char* key)
+{
+    return w.newestNamed<ui::KChoicePill>(QString::fromLatin1(key));
+}
+
+TEST(ProductsScreen, StatusChipsCountNarrowAndClearAgain)
+{
+    ProductsWindow w;
+    ProductsScreen* screen = w.open();
+    ASSERT_TRUE(w.waitFor([&] { return chip(w, "filter-expiring") != nullptr; }));
+    EXPECT_EQ(chip(w, "filter-low")->options().label, QStringLiteral("Low (1)"));
+    EXPECT_EQ(chip(w, "filter-hidden")->options().label, QStringLiteral("Hidden (1)"));
+    EXPECT_EQ(chip(w, "filter-expiring")->options().label, QStringLiteral("Expiring soon (1)"));
+    EXPECT_EQ(chip(w, "filter-expired"), nullptr);
+    EXPECT_EQ(chip(w, "filter-own-tax"), nullptr) << "the store charges no tax";
+    EXPECT_EQ(w.newestNamed(QStringLiteral("filter-category")), nullptr) << "the store has no categories";
+
+    w.click(chip(w, "filter-low"));
+    ASSERT_TRUE(w.waitFor([&] { return w.shownIds() == std::vector<QString> { QStringLiteral("p-rice") }; }));
+    EXPECT_TRUE(chip(w, "filter-low")->selected());
+    EXPECT_EQ(chip(w, "filter-low")->options().label, QStringLiteral("Low (1)")) << "the count stays";
+    EXPECT_EQ(subtitleOf(w), QStringLiteral("1 of 5"));
+    w.click(chip(w, "filter-low"));
+    ASSERT_TRUE(w.waitFor([&] { return w.shownIds().size() == 5; }));
+
+    // A search that the low bucket lacks: "Show all" widens the status and keeps the search.
+    w.click(chip(w, "filter-expiring"));
+    ASSERT_TRUE(w.waitFor([&] { return w.shownIds() == std::vector<QString> { QStringLiteral("p-salt") }; }));
+    screen->typeSearch(QStringLiteral("tea"));
+    ASSERT_TRUE(w.waitFor([&] { return w.newestNamed(QStringLiteral("products-empty-filter")) != nullptr; }));
+    auto* empty = w.newestNamed<ui::EmptyState>(QStringLiteral("products-empty"));
+    ASSERT_NE(empty, nullptr);
+    ASSERT_NE(empty->actionButton(), nullptr);
+    EXPECT_EQ(empty->actionButton()->text(), QStringLiteral("Show all"));
+    w.click(empty->actionButton());
+    ASSERT_TRUE(w.waitFor([&] { return w.shownIds() == std::vector<QString> { QStringLiteral("p-tea") }; }));
+    EXPECT_EQ(w.container->read(productFilterProvider).query, QStringLiteral("tea"));
+    EXPECT_EQ(w.container->read(productFilterProvider).status, ProductStatusFilter::all);
+}
+
+TEST(ProductsScreen, SearchesWithoutHitsOfferTheRightNewProductAndUnknownScansFillTheSearch)
+{
+    ProductsWindow w;
+    ProductsScreen* screen = w.open();
+    struct Case {
+        QString typed;
+        QString title;
+        QString action;
+    };
+    const Case cases[] = {
+        { QStringLiteral("1234567"), QStringLiteral("Nothing found"),
+            QStringLiteral("Add \u201c1234567\u201d as a new product") },
+        { QStringLiteral("12345678"), QStringLiteral("No product with 12345678."),
+            QStringLiteral("Add with this barcode") },
+        { QStringLiteral("Basmati rice extra long 5kg"), QStringLiteral("Nothing found"),
+            QStringLiteral("Add \u201cBasmati rice extra\u2026\u201d as a new product") },
+    };
+    for (const Case& c : cases) {
+        screen->typeSearch(c.typed);
+        ASSERT_TRUE(w.waitFor([&] {
+            return w.newestNamed(QStringLiteral("products-empty-search")) != nullptr
+                && w.container->read(productFilterProvider).query == c.typed;
+        }));
+        auto* action = w.newestNamed<QPushButton>(QStringLiteral("products-empty-action"));
+        ASSERT_NE(action, nullptr) << c.typed.toStdString();
+        EXPECT_EQ(action->text(), c.action);
+        EXPECT_NE(w.newestNamed(QStringLiteral("search-clear")), nullptr);
+    }
+    // Without a router the editor opens on a plain page with the whole name.
+    w.click(w.newestNamed(QStringLiteral("products-empty-action")));
+    auto* editor = newestScreen<product_editor::ProductEditScreen>(w, QStringLiteral("product-edit-screen"));
+    ASSERT_NE(editor, nullptr);
+    catalog::closePlainPage(editor);
+    w.settle();
+
+    // A code in Arabic-Indic digits that matches nothing lands in the search in ASCII digits.
+    screen->lookup(QStringLiteral("\u0664\u0660\u0660\u0666\u0663\u0668\u0661\u0663\u0663\u0663\u0669\u0663\u0669"));
+    ASSERT_TRUE(
+        w.waitFor([&] { return w.container->read(productFilterProvider).query == QStringLiteral("4006381333939"); }));
+    EXPECT_EQ(w.searchEdit()->text(), QStringLiteral("4006381333939"));
+    w.click(w.newestNamed(QStringLiteral("search-clear")));
+    ASSERT_TRUE(w.waitFor([&] { return w.shownIds().size() == 5; }));
+    EXPECT_EQ(w.searchEdit()->text(), QString());
+}
+
+TEST(ProductsScreen, ACashierGetsNoWriteActionsAndTheEmptyCatalogSaysWhoAddsProducts)
+{
+    for (const bool empty : { false, true }) {
+        ProductsWindow w("en", "CASHIER", empty ? std::function<void(AppDatabase&)>() : products_window::seedProducts);
+        w.open();
+        EXPECT_EQ(w.newestNamed(QStringLiteral("kpage-primary")), nullptr);
+        EXPECT_EQ(w.newestNamed(QStringLiteral("kpage-fab")), nullptr);
+        EXPECT_EQ(w.newestNamed(QStringLiteral("products-more")), nullptr);
+        EXPECT_EQ(w.newestNamed(QStringLiteral("products-quick-list")), nullptr);
+        EXPECT_EQ(w.newestNamed(QStringLiteral("products-tabs")), nullptr);
+        if (!empty)
+            continue;
+        ASSERT_NE(w.newestNamed(QStringLiteral("products-empty-catalog")), nullptr);
+        EXPECT_EQ(w.newestNamed(QStringLiteral("products-empty-action")), nullptr);
+        EXPECT_EQ(w.newestNamed(QStringLiteral("products-search")), nullptr);
+    }
+}
+
+TEST(ProductsScreen, TheRouteOpensTheOwnTaxBucketAndTheTabsLeadToTheOffers)
+{
+    ProductsWindow w;
+    w.app().db().execute(QStringLiteral("UPDATE products SET tax_bp = 500 WHERE id = 'p-salt'"));
+    app_state::Router router;
+    router.go(QStringLiteral("/products?filter=ownTax"));
+    app_state::ScreenRegistry registry;
+    registerProductsScreen(registry);
+    QWidget* routed = registry.builderFor(router.currentPage())(
+        app_state::ScreenRequest { router.currentPage(), router, *w.container }, w.window);
+    w.screen = w.show(dynamic_cast<ProductsScreen*>(routed));
+    ASSERT_NE(w.screen, nullptr);
+    ASSERT_TRUE(w.waitFor([&] { return w.shownIds() == std::vector<QString> { QStringLiteral("p-salt") }; }));
+    EXPECT_EQ(w.container->read(productFilterProvider).status, ProductStatusFilter::ownTax);
+    ASSERT_NE(chip(w, "filter-own-tax"), nullptr) << "opened by the route, its chip shows without tax";
+    EXPECT_TRUE(chip(w, "filter-own-tax")->selected());
+
+    chooseSegment(w, QStringLiteral("products-tabs"), 1);
+    EXPECT_EQ(router.currentLocation().path(), QStringLiteral("/products/offers"));
+}
+
+TEST(ProductsScreen, GrabsOfTheListItsBucketsAndTheSelectionMode)
+{
+    for (const char* locale : { "en", "ar" }) {
+        SCOPED_TRACE(locale);
+        ProductsWindow w(locale);
+        w.window.resize(1100, 900);
+        ProductsScreen* screen = w.open();
+        const QString suffix = QStringLiteral("_") + QString::fromLatin1(locale);
+        w.grab(QStringLiteral("products_all") + suffix);
+        w.click(chip(w, "filter-low"));
+        ASSERT_TRUE(w.waitFor([&] { return w.shownIds().size() == 1; }));
+        w.grab(QStringLiteral("products_low") + suffix);
+        w.click(chip(w, "filter-expiring"));
+        ASSERT_TRUE(w.waitFor([&] { return w.shownIds() == std::vector<QString> { QStringLiteral("p-salt") }; }));
+        ASSERT_NE(w.newestNamed(QStringLiteral("expiry-badge-week")), nullptr);
+        w.grab(QStringLiteral("products_expiring") + suffix);
+        w.click(chip(w, "filter-expiring"));
+        ASSERT_TRUE(w.waitFor([&] { return w.shownIds().size() == 5; }));
+        screen->startSelecting();
+        w.settle();
+        w.click(w.newestNamed(QStringLiteral("select-p-tea")));
+        w.click(w.newestNamed(QStringLiteral("select-p-rice")));
+        ASSERT_NE(w.newestNamed(QStringLiteral("products-select-discount")), nullptr);
+        EXPECT_TRUE(w.newestNamed(QStringLiteral("products-select-discount"))->isEnabled());
+        w.grab(QStringLiteral("products_selection") + suffix);
+        // The discount of the selection: the offer form with the chosen products, in order.
+        w.click(w.newestNamed(QStringLiteral("products-select-discount")));
+        EXPECT_FALSE(screen->selecting());
+        auto* form = newestScreen<offers::OfferFormScreen>(w, QStringLiteral("offer-form-screen"));
+        ASSERT_NE(form, nullptr);
+        ASSERT_TRUE(test::processEventsUntil([&] { return form->ready(); }));
+        EXPECT_EQ(
+            form->form().selected(), (std::vector<QString> { QStringLiteral("p-tea"), QStringLiteral("p-rice") }));
+        catalog::closePlainPage(form);
+        w.settle();
+        // The compact list rows.
+        w.window.resize(420, 900);
+        w.settle();
+        ASSERT_TRUE(w.waitFor([&] { return w.newestNamed(QStringLiteral("row-p-tea")) != nullptr; }));
+        w.grab(QStringLiteral("products_compact") + suffix);
+    }
+}
+
+TEST(ProductsScreen, TheCategoryChipNamesTheChosenCategoryAndClearsIt)
+{
+    ProductsWindow w("en", "OWNER", [](AppDatabase& app) {
+        products_window::seedProducts(app);
+        CategoriesCompanion drinks = CategoriesCompanion::insert(
+            QStringLiteral("c-drinks"), QStringLiteral("s1"), products_window::seededAt(), products_window::seededAt());
+        drinks.nameI18n = LocalizedText { { QStringLiteral("en"), QStringLiteral("Drinks") } };
+        drinks.colorCode = QStringLiteral("#2E7D32");
+        insert(app.db(), app.categories(), drinks);
+        app.db().execute(
+            QStringLiteral("UPDATE products SET category_id = 'c-drinks' WHERE id IN ('p-tea', 'p-coffee')"));
+    });
+    w.open();
+    ASSERT_NE(w.newestNamed(QStringLiteral("category-chip-choose")), nullptr);
+    EXPECT_EQ(w.newestNamed(QStringLiteral("category-clear")), nullptr);
+
+    w.container->notifier(productFilterProvider).setCategory(QStringLiteral("c-drinks"));
+    ASSERT_TRUE(w.waitFor([&] {
+        return w.shownIds() == std::vector<QString> { QStringLiteral("p-coffee"), QStringLiteral("p-tea") };
+    }));
+    auto* name = w.newestNamed<QLabel>(QStringLiteral("category-chip-name"));
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->text(), QStringLiteral("Drinks"));
+    EXPECT_EQ(subtitleOf(w), QStringLiteral("2 of 5"));
+    w.click(w.newestNamed(QStringLiteral("category-clear")));
+    ASSERT_TRUE(w.waitFor([&] { return w.shownIds().size() == 5; }));
+    EXPECT_EQ(w.container->read(productFilterProvider).categoryId, std::nullopt);
+
+    // A category deleted meanwhile: the plain chip, while the list stays limited to it.
+    w.container->notifier(productFilterProvider).setCategory(QStringLiteral("c-gone"));
+    ASSERT_TRUE(w.waitFor([&] { return w.newestNamed(QStringLiteral("products-empty-filter")) != nullptr; }));
+    EXPECT_NE(w.newestNamed(QStringLiteral("category-chip-choose")), nullptr);
+    auto* empty = w.newestNamed<ui::EmptyState>(QStringLiteral("products-empty"));
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(empty->actionButton()->text(), QStringLiteral("Show all"));
+}
+
+TEST(ProductsScreen, ACameraScanOpensTheProductAndAnUnknownOneFillsTheSearch)
+{
+    auto calls = std::make_shared<test::FakeCameraScanner::Calls>();
+    test::FakeCameraScanner* camera = nullptr;
+    FakeMonotonicClock elapsed;
+    scanner::CameraScanServices services;
+    services.scanners = [&]() -> std::unique_ptr<scanner::CameraScanner> {
+        auto fake = std::make_unique<test::FakeCameraScanner>(calls);
+        camera = fake.get();
+        return fake;
+    };
+    services.available = [] { return true; };
+    services.clock = &elapsed;
+    ProductsWindow w("en", "OWNER", products_window::seedProducts,
+        { scanner::cameraScanServicesProvider.overrideWithValue(services) });
+    w.open();
+    for (const bool known : { true, false }) {
+        camera = nullptr;
+        w.click(w.newestNamed(QStringLiteral("products-camera")));
+        ASSERT_TRUE(test::processEventsUntil([&] { return camera != nullptr; }));
+        camera->detect(
+            { { 1280, 720 }, { { known ? products_window::kTeaCode : QStringLiteral("4006381333939"), {} } } });
+        w.settle();
+        if (known) {
+            ASSERT_TRUE(w.waitFor([&] {
+                return newestScreen<catalog::ProductOverviewScreen>(w, QStringLiteral("product-overview-screen"));
+            }));
+            auto* overview = newestScreen<catalog::ProductOverviewScreen>(w, QStringLiteral("product-overview-screen"));
+            catalog::closePlainPage(overview);
+            w.settle();
+        } else {
+            ASSERT_TRUE(w.waitFor(
+                [&] { return w.container->read(productFilterProvider).query == QStringLiteral("4006381333939"); }));
+            EXPECT_NE(w.newestNamed(QStringLiteral("products-empty-search")), nullptr);
+        }
+    }
+}
+
+TEST(ProductsScreen, OnALargeCatalogueTheFirstRowsComeBeforeTheirCounts)
+{
+    ProductsWindow w("en", "OWNER", [](AppDatabase& app) {
+        products_window::seedProducts(app);
+        ensureProductPageIndexes(app.db());
+    });
+    std::vector<ProductPage> pages;
+    const Subscription heard = w.container->listen(catalogProductPageProvider(QStringLiteral("en")),
+        [&](const state::AsyncValue<ProductPage>*, const state::AsyncValue<ProductPage>& next) {
+            if (next.hasValue() && (pages.empty() || !(pages.back() == next.value())))
+                pages.push_back(next.value());
+        });
+    // The value the list starts from, before any change is heard.
+    const state::AsyncValue<ProductPage> first = w.container->read(catalogProductPageProvider(QStringLiteral("en")));
+    ASSERT_TRUE(first.hasValue());
+    pages.insert(pages.begin(), first.value());
+    w.open();
+    ASSERT_TRUE(w.waitFor([&] { return chip(w, "filter-low") != nullptr; }));
+    ASSERT_GE(pages.size(), 2u);
+    EXPECT_TRUE(pages.front().countsPending);
+    EXPECT_EQ(pages.front().items.size(), 5u);
+    EXPECT_FALSE(pages.back().countsPending);
+    EXPECT_EQ(pages.back().total, 5);
+    EXPECT_EQ(pages.back().items, pages.front().items);
+    EXPECT_EQ(subtitleOf(w), QStringLiteral("5 products"));
+}
+
+} // namespace
+} // namespace tarlex::product_list::products_screen_test
