@@ -22,10 +22,10 @@ namespace tarlex {
 QString printOutcomeMessage(const AppLocalizations& l, const PrintResult& result);
 
 struct PrintOutcomeNoticeOptions {
-    std::function<void()> onRetry; // offered for a failure or a missing printer
+    std::function<void()> onRetry {}; // offered for a failure or a missing printer
     // Offered with the retry when the screen can open the printer settings and the member
     // holds "device.manage"; the caller decides both.
-    std::function<void()> chooseOtherPrinter;
+    std::function<void()> chooseOtherPrinter {};
 };
 
 // Shows the result as a notice in the window of `context`: success for printed and shared,
