@@ -115,20 +115,28 @@ void DebtTotalCard::rebuild()
     auto* amountColumn = new QVBoxLayout(amounts);
     amountColumn->setContentsMargins(0, 0, 0, 0);
     amountColumn->setSpacing(2);
-    if (totals.empty()) {
-        // Nothing owed reads as 0 in the store's own money, not in a currency it may not use.
-        const QString primary = env.hasValue() && env.value() ? env.value()->primaryCode() : QStringLiteral("IQD");
-        amountColumn->addWidget(
-            debtsMoney(0, primary, ui::MoneySize::total, ui::MoneyTone::muted, amounts), 0, Qt::AlignLeading);
-    } else {
-        bool first = true;
-        for (const auto& [currency, amount] : totals) {
-            amountColumn->addWidget(debtsMoney(amount, currency, first ? ui::MoneySize::total : ui::MoneySize::title,
-                                        ui::MoneyTone::negative, amounts),
-                0, Qt::AlignLeading);
-            first = false;
-        }
+    // Nothing owed reads as 0 in the store's own money, not in a currency it may not use.
+    const QString primary = env.hasValue() && env.value() ? env.value()->primaryCode() : QStringLiteral("IQD");
+    const OrderedBalances shown = totals.empty() ? OrderedBalances { { primary, 0 } } : totals;
+    const auto toneOf = [](const OrderedBalances& lines) {
+        return lines.size() == 1 && lines.front().second == 0 ? ui::MoneyTone::muted : ui::MoneyTone::negative;
+    };
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        ui::MoneyTextOptions options { .minor = shown[i].second,
+            .currency = shown[i].first,
+            .size = i == 0 ? ui::MoneySize::total : ui::MoneySize::title,
+            .tone = toneOf(shown) };
+        // Any change of the codes or amounts fades each line from what stood in its place.
+        if (m_shown && *m_shown != shown && i < m_shown->size())
+            options.fadeFrom = ui::MoneyFadeFrom { (*m_shown)[i].second, (*m_shown)[i].first, toneOf(*m_shown) };
+        auto* money = new ui::MoneyText(std::move(options), amounts);
+        money->setObjectName(QStringLiteral("debt-total-") + shown[i].first);
+        amountColumn->addWidget(money, 0, Qt::AlignLeading);
     }
+    // Until the book is read there is nothing to fade from; while it is read again the
+    // amounts shown last stay what the next ones fade from.
+    if (book.hasValue())
+        m_shown = shown;
     column->addWidget(amounts);
     QLabel* at = ui::plainTextLabel(t.customersDebtsAtCount(count), theme.text().bodySmall.withColor(muted), m_content);
     at->setObjectName(QStringLiteral("debt-total-count"));

@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 namespace tarlex::state {
 class ProviderContainer;
@@ -37,6 +38,9 @@ private:
 
     ui::ProviderSubscriber* m_subscriber = nullptr;
     QWidget* m_content = nullptr;
+    // The amounts that stood on the card (0 in the primary currency for none), so that a
+    // change fades from them.
+    std::optional<OrderedBalances> m_shown;
 };
 
 struct DebtsActions {
