@@ -7,9 +7,23 @@
 #include "data/providers/store_repository_provider.h"
 #include "data/providers/watch_stream.h"
 
+#include <QThreadPool>
+#include <QTimer>
+
 namespace tarlex {
 
 namespace {
+
+// A large store's debt book holds tens of thousands of rows, and freeing them takes the
+// event loop longer than a frame. The book a new one replaces is let go on a worker once this
+// turn, in which the provider still holds it, is over.
+void retireBook(DebtBook book)
+{
+    auto retired = std::make_shared<DebtBook>(std::move(book));
+    QTimer::singleShot(0, [retired]() mutable {
+        QThreadPool::globalInstance()->start([last = std::move(retired)]() mutable { last.reset(); });
+    });
+}
 
 const state::StreamProvider<std::optional<StoreRow>> customersStoreProvider(
     [](state::Ref& ref, state::StreamSink<std::optional<StoreRow>> sink) {
@@ -140,9 +154,16 @@ const state::StreamProvider<std::optional<DebtBook>> debtBookProvider(
         if (!env)
             return;
         std::shared_ptr<AppDatabase> app = ref.watch(appDatabaseProvider);
+        auto shown = std::make_shared<std::optional<DebtBook>>();
         keepWatch(ref,
             watchDebtBook(app->db(), now, env->primaryCode(), env->rate, env->currencies,
-                streamListener<DebtBook>(sink, [](const DebtBook& book) { return std::optional<DebtBook>(book); })),
+                streamHandler<DebtBook>(sink,
+                    [sink, shown](const DebtBook& book) {
+                        std::optional<DebtBook> previous = std::exchange(*shown, book);
+                        sink.add(std::optional<DebtBook>(book));
+                        if (previous)
+                            retireBook(std::move(*previous));
+                    })),
             app);
     },
     { .name = "debtBookProvider", .autoDispose = true });

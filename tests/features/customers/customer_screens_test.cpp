@@ -325,6 +325,42 @@ TEST(CustomersScreenViews, NoDebtsShowZeroInTheStoresOwnCurrencyAndAMemberWithou
     EXPECT_TRUE(processEventsUntil([&] { return owed->fadeProgress() == 1; }, 2000)) << "done after 140 ms";
 }
 
+// A sale to a debtor beyond the page shown changes the book but not the rows on screen: they
+// stay standing, and only the summary above them follows.
+TEST(CustomersScreenViews, ADebtBeyondThePageLeavesTheShownRowsStanding)
+{
+    Shop shop;
+    std::vector<QString> debtors;
+    for (int i = 0; i < 26; ++i) {
+        debtors.push_back(
+            shop.customer(QStringLiteral("Kunde %1").arg(i, 2, 10, QLatin1Char('0')).toUtf8().constData()));
+        shop.owe(debtors.back(), 100'000 - i);
+    }
+    ShiftWindow w("en", QSize(1280, 900));
+    auto* screen = new CustomersScreen(shop.store.container, nullptr, &w.window);
+    screen->resize(w.window.size());
+    w.window.show();
+    screen->setFilter(CustomerFilter::debt);
+    settle([&] { return shown(*screen, QStringLiteral("debtor-") + debtors[0]) != nullptr; });
+    const QPointer<QWidget> first = shown(*screen, QStringLiteral("debtor-") + debtors[0]);
+    const QPointer<QWidget> summary = shown(*screen, QStringLiteral("debts-summary"));
+    ASSERT_TRUE(first && summary);
+    EXPECT_NE(shown(*screen, QStringLiteral("debts-pager")), nullptr);
+    EXPECT_EQ(shown(*screen, QStringLiteral("debtor-") + debtors[25]), nullptr);
+
+    shop.owe(shop.customer("Late"), 10);
+    settle([&] { return !summary || !summary->isVisibleTo(screen); });
+    drainEvents();
+    EXPECT_TRUE(first && first->isVisibleTo(screen)) << "the rows of page 1 were built again";
+    EXPECT_TRUE(!summary || !summary->isVisibleTo(screen)) << "the summary did not follow the book";
+
+    // A debt that reaches the page builds its rows again.
+    shop.owe(debtors[25], 50'000);
+    settle([&] { return !first; });
+    EXPECT_FALSE(first);
+    EXPECT_NE(shown(*screen, QStringLiteral("debtor-") + debtors[25]), nullptr);
+}
+
 struct DetailCase {
     const char* member;
     bool pay, give, correct;
