@@ -21,6 +21,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
+#include <utility>
 #include <vector>
 
 using namespace tarlex;
@@ -167,8 +169,13 @@ int main(int argc, char** argv)
     std::printf("(%zu debtors)\n", debtors);
 
     int deliveries = 0;
-    const auto book
-        = watchDebtBook(db, kNow, QStringLiteral("IQD"), rate, currencies, [&](const DebtBook&) { ++deliveries; });
+    // Held as the provider holds it: the book a new one replaces is freed on a worker.
+    std::optional<DebtBook> held;
+    const auto book = watchDebtBook(db, kNow, QStringLiteral("IQD"), rate, currencies, [&](const DebtBook& next) {
+        ++deliveries;
+        if (std::optional<DebtBook> previous = std::exchange(held, next))
+            retireDebtBook(std::move(*previous));
+    });
     const auto absent = watchAbsentPage(db, AbsentQuery { 30, {}, 1, {} }, kNow, QStringLiteral("Asia/Baghdad"),
         [&](const AbsentPage&) { ++deliveries; });
     const auto page

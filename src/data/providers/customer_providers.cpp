@@ -7,23 +7,9 @@
 #include "data/providers/store_repository_provider.h"
 #include "data/providers/watch_stream.h"
 
-#include <QThreadPool>
-#include <QTimer>
-
 namespace tarlex {
 
 namespace {
-
-// A large store's debt book holds tens of thousands of rows, and freeing them takes the
-// event loop longer than a frame. The book a new one replaces is let go on a worker once this
-// turn, in which the provider still holds it, is over.
-void retireBook(DebtBook book)
-{
-    auto retired = std::make_shared<DebtBook>(std::move(book));
-    QTimer::singleShot(0, [retired]() mutable {
-        QThreadPool::globalInstance()->start([last = std::move(retired)]() mutable { last.reset(); });
-    });
-}
 
 const state::StreamProvider<std::optional<StoreRow>> customersStoreProvider(
     [](state::Ref& ref, state::StreamSink<std::optional<StoreRow>> sink) {
@@ -161,8 +147,9 @@ const state::StreamProvider<std::optional<DebtBook>> debtBookProvider(
                     [sink, shown](const DebtBook& book) {
                         std::optional<DebtBook> previous = std::exchange(*shown, book);
                         sink.add(std::optional<DebtBook>(book));
+                        // Freed on a worker once the provider has let go of it too.
                         if (previous)
-                            retireBook(std::move(*previous));
+                            retireDebtBook(std::move(*previous));
                     })),
             app);
     },
