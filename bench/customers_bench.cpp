@@ -9,6 +9,7 @@
 #include "data/customers/customer_queries.h"
 #include "data/db/app_database.h"
 #include "data/db/table_access.h"
+#include "data/db/wal_checkpointer.h"
 #include "data/repositories/repo_indexes.h"
 
 #include <QCoreApplication>
@@ -20,6 +21,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
+#include <utility>
 #include <vector>
 
 using namespace tarlex;
@@ -135,6 +138,8 @@ int main(int argc, char** argv)
         static_cast<long long>(entries), static_cast<long long>(orders), static_cast<double>(seeding.elapsed()) / 1e3);
 
     Database& db = app->db();
+    // As in the program: the log's checkpoints run on a worker, not inside the sales' commits.
+    const std::unique_ptr<WalCheckpointer> checkpoints = WalCheckpointer::takeOver(db);
     const RateContext rate { QStringLiteral("USD"), QStringLiteral("IQD"), 1'310'000'000 };
     const std::vector<QString> currencies { QStringLiteral("IQD"), QStringLiteral("USD") };
     std::size_t debtors = 0;
@@ -164,8 +169,13 @@ int main(int argc, char** argv)
     std::printf("(%zu debtors)\n", debtors);
 
     int deliveries = 0;
-    const auto book
-        = watchDebtBook(db, kNow, QStringLiteral("IQD"), rate, currencies, [&](const DebtBook&) { ++deliveries; });
+    // Held as the provider holds it: the book a new one replaces is freed on a worker.
+    std::optional<DebtBook> held;
+    const auto book = watchDebtBook(db, kNow, QStringLiteral("IQD"), rate, currencies, [&](const DebtBook& next) {
+        ++deliveries;
+        if (std::optional<DebtBook> previous = std::exchange(held, next))
+            retireDebtBook(std::move(*previous));
+    });
     const auto absent = watchAbsentPage(db, AbsentQuery { 30, {}, 1, {} }, kNow, QStringLiteral("Asia/Baghdad"),
         [&](const AbsentPage&) { ++deliveries; });
     const auto page
@@ -204,5 +214,10 @@ int main(int argc, char** argv)
         "sale booking p50 %.2f ms max %.2f ms | loop blocked p50 %.2f ms p95 %.2f ms max %.2f ms | results %d\n",
         percentile(saleMs, 0.5), percentile(saleMs, 1.0), percentile(stallMs, 0.5), percentile(stallMs, 0.95),
         percentile(stallMs, 1.0), deliveries);
+    const auto worst = std::max_element(stallMs.begin(), stallMs.end());
+    if (worst != stallMs.end()) {
+        const auto at = static_cast<std::size_t>(worst - stallMs.begin());
+        std::printf("longest stretch at sale %zu of %d (its booking %.2f ms)\n", at + 1, sales, saleMs[at]);
+    }
     return 0;
 }

@@ -1,9 +1,13 @@
-// The customers screen over a large store: 20,000 customers and 200,000 ledger entries. It
+// The customers screen over a large store: 20,000 customers, 200,000 ledger entries and one
+// order for every fifth entry. It
 // times the screen's open (construction to the first page of rows on screen) and one search
 // keystroke after the pause (the query applied to the rows of the new page on screen), each
-// the best of a few runs, with the debt book and the counts loading beside it.
+// the best of a few runs, with the debt book and the counts loading beside it. Then, with the
+// customers screen on its debt view and one debtor's detail screen open beside it, it books
+// credit sales one after the other and measures the longest stretch the event loop is
+// blocked per sale: the booking, the watched reads and every view that follows them.
 //
-//     customers_screen_bench [customers=20000] [entries=200000] [runs=5]
+//     customers_screen_bench [customers=20000] [entries=200000] [runs=5] [sales=30] [pause-ms=400]
 #include "app_state/session/app_session.h"
 #include "core/state/provider_container.h"
 #include "data/db/app_database.h"
@@ -13,6 +17,7 @@
 #include "data/repositories/kv_repository.h"
 #include "data/repositories/repo_indexes.h"
 #include "data/sync/session_actor.h"
+#include "features/customers/view/customer_detail_screen.h"
 #include "features/customers/view/customers_screen.h"
 #include "l10n/app_locale.h"
 #include "l10n/l10n.h"
@@ -22,10 +27,14 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QTemporaryDir>
 #include <QTimeZone>
+#include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 using namespace tarlex;
 
@@ -74,12 +83,84 @@ void seedScreenStore(AppDatabase& app, int64_t customers, int64_t entries)
             db.execute(l,
                 { QStringLiteral("e%1").arg(n, 8, 10, QLatin1Char('0')), benchCustomerId(n % customers),
                     payment ? QStringLiteral("PAYMENT") : QStringLiteral("CHARGE"),
-                    payment ? int64_t(-4000) : int64_t(5000), now - 365 * kBenchDay + n * 60'000 });
+                    payment ? int64_t(-4000) : int64_t(5000),
+                    now - 365 * kBenchDay + n * (365 * kBenchDay / entries) });
+        }
+        // One order for every fifth entry, every fiftieth of them voided.
+        const QString o = QStringLiteral(
+            "INSERT INTO orders (id, store_id, invoice_number, cashier_id, currency_code, customer_id, voided_at,"
+            " created_at, updated_at) VALUES (?, 's1', ?, 'owner', 'IQD', ?, ?, ?, ?)");
+        const int64_t orders = entries / 5;
+        for (int64_t n = 0; n < orders; ++n) {
+            const int64_t atMs = now - 365 * kBenchDay + n * (365 * kBenchDay / orders);
+            db.execute(o,
+                { QStringLiteral("o%1").arg(n, 7, 10, QLatin1Char('0')), QStringLiteral("INV-%1").arg(n),
+                    benchCustomerId((n * 5) % customers), n % 50 == 0 ? SqlValue(atMs + 1000) : SqlValue(), atMs,
+                    atMs });
         }
     });
     ensureRepositoryIndexes(app);
     db.execute(QStringLiteral("ANALYZE"));
 }
+
+// A sale of 7,500 on credit to customer `n`, booked as the till books one: the order and its
+// charge in one transaction on the screens' connection.
+void creditSale(AppDatabase& app, int n, int64_t customers)
+{
+    Database& db = app.db();
+    db.transaction([&] {
+        const QDateTime at = QDateTime::currentDateTimeUtc();
+        const QString order = QStringLiteral("sale-%1").arg(n);
+        auto row = OrdersCompanion::insert(order, QStringLiteral("s1"), QStringLiteral("INV-S%1").arg(n),
+            QStringLiteral("owner"), QStringLiteral("IQD"), at, at);
+        row.customerId = benchCustomerId(n % customers);
+        insert(db, app.orders(), row);
+        auto entry
+            = CustomerLedgerEntriesCompanion::insert(QStringLiteral("sale-entry-%1").arg(n), QStringLiteral("s1"),
+                benchCustomerId(n % customers), QStringLiteral("CHARGE"), QStringLiteral("IQD"), 7500, at);
+        entry.refType = QStringLiteral("order");
+        entry.refId = order;
+        insert(db, app.customerLedgerEntries(), entry);
+    });
+}
+
+double percentileOf(std::vector<double> values, double p)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[static_cast<size_t>(p * static_cast<double>(values.size() - 1))];
+}
+
+// Times every event the application hands out from the loop itself, so that the slowest one
+// of a stretch can be named.
+class TimingApplication final : public QApplication {
+public:
+    using QApplication::QApplication;
+    bool notify(QObject* receiver, QEvent* event) override
+    {
+        if (m_depth++ > 0) {
+            const bool handled = QApplication::notify(receiver, event);
+            --m_depth;
+            return handled;
+        }
+        QElapsedTimer timer;
+        timer.start();
+        const QString what = QString::fromLatin1(receiver->metaObject()->className()) + QLatin1Char(' ')
+            + receiver->objectName() + QStringLiteral(" event ") + QString::number(int(event->type()));
+        const bool handled = QApplication::notify(receiver, event);
+        --m_depth;
+        const double ms = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+        if (ms > slowestMs) {
+            slowestMs = ms;
+            slowest = what;
+        }
+        return handled;
+    }
+    double slowestMs = 0;
+    QString slowest;
+
+private:
+    int m_depth = 0;
+};
 
 // Runs events until `done` holds; the milliseconds it took.
 double until(const QElapsedTimer& timer, const std::function<bool()>& done)
@@ -94,11 +175,13 @@ double until(const QElapsedTimer& timer, const std::function<bool()>& done)
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
+    TimingApplication application(argc, argv);
     ui::registerTarlexFonts();
     const int64_t customers = argc > 1 ? std::atoll(argv[1]) : 20'000;
     const int64_t entries = argc > 2 ? std::atoll(argv[2]) : 200'000;
     const int runs = argc > 3 ? std::atoi(argv[3]) : 5;
+    const int sales = argc > 4 ? std::atoi(argv[4]) : 30;
+    const int pauseMs = argc > 5 ? std::atoi(argv[5]) : 400;
 
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("customers.sqlite"));
@@ -147,5 +230,66 @@ int main(int argc, char** argv)
     }
     std::printf("customers screen, %lld customers: open %.1f ms, search to new rows %.1f ms (best of %d)\n",
         static_cast<long long>(customers), bestOpen, bestSearch, runs);
+
+    // Sales while the views are alive: the debt view with its total card and counts, and the
+    // detail of the debtor the first sale goes to.
+    auto* list = new customers::CustomersScreen(container, nullptr, &window);
+    list->resize(window.width() / 2, window.height());
+    list->show();
+    list->setFilter(customers::CustomerFilter::debt);
+    auto* detail = new customers::CustomerDetailScreen(container, nullptr, benchCustomerId(0), &window);
+    detail->setGeometry(window.width() / 2, 0, window.width() / 2, window.height());
+    detail->show();
+    QElapsedTimer settle;
+    settle.start();
+    until(settle, [&] {
+        return list->findChild<QWidget*>(QStringLiteral("debtor-c000000")) != nullptr && detail->keptPage().has_value()
+            && settle.elapsed() > 3000;
+    });
+    AppDatabase& app = *container.read(appDatabaseProvider);
+
+    QElapsedTimer clock;
+    clock.start();
+    qint64 lastTick = clock.nsecsElapsed();
+    double longest = 0;
+    QTimer probe;
+    probe.setInterval(0);
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        const qint64 now = clock.nsecsElapsed();
+        longest = std::max(longest, static_cast<double>(now - lastTick) / 1e6);
+        lastTick = now;
+    });
+    probe.start();
+    std::vector<double> bookingMs;
+    std::vector<double> stallMs;
+    double slowestMs = 0;
+    QString slowest;
+    for (int n = 0; n < sales; ++n) {
+        QEventLoop loop;
+        QTimer::singleShot(0, &loop, [&] {
+            longest = 0;
+            lastTick = clock.nsecsElapsed();
+            application.slowestMs = 0;
+            QElapsedTimer booking;
+            booking.start();
+            creditSale(app, n, n % 2 == 0 ? 1 : customers);
+            bookingMs.push_back(static_cast<double>(booking.nsecsElapsed()) / 1e6);
+            QTimer::singleShot(pauseMs, &loop, &QEventLoop::quit);
+        });
+        loop.exec();
+        stallMs.push_back(longest);
+        if (application.slowestMs > slowestMs) {
+            slowestMs = application.slowestMs;
+            slowest = application.slowest;
+        }
+    }
+    probe.stop();
+    std::printf("%d credit sales with the debt view and a detail screen alive: booking p50 %.2f ms | longest loop "
+                "stretch per sale p50 %.2f ms p95 %.2f ms max %.2f ms\n",
+        sales, percentileOf(bookingMs, 0.5), percentileOf(stallMs, 0.5), percentileOf(stallMs, 0.95),
+        percentileOf(stallMs, 1.0));
+    std::printf("slowest single event of the sales: %.2f ms (%s)\n", slowestMs, qPrintable(slowest));
+    delete detail;
+    delete list;
     return 0;
 }

@@ -4,7 +4,9 @@
 #include "data/db/table_access.h"
 
 #include <QDateTime>
+#include <QThreadPool>
 #include <QTimeZone>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -230,6 +232,14 @@ DebtBook loadDebtBook(Database& db, int64_t nowMs, const QString& primaryCode, c
     }
     return buildDebtBook(
         customers, openChargesOf(db, primaryCode, owedPrimary, std::nullopt), nowMs, primaryCode, rate, debtCurrencies);
+}
+
+void retireDebtBook(DebtBook book)
+{
+    auto retired = std::make_shared<DebtBook>(std::move(book));
+    QTimer::singleShot(0, [retired]() mutable {
+        QThreadPool::globalInstance()->start([last = std::move(retired)]() mutable { last.reset(); });
+    });
 }
 
 Watch<DebtBook> watchDebtBook(Database& db, int64_t nowMs, QString primaryCode, std::optional<RateContext> rate,

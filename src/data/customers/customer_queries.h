@@ -96,6 +96,9 @@ OpenCharges openChargesIn(
 
 DebtBook loadDebtBook(Database& db, int64_t nowMs, const QString& primaryCode, const std::optional<RateContext>& rate,
     const std::vector<QString>& debtCurrencies);
+// Lets go of a book on a worker once the present turn of the event loop is over: a large
+// store's book is tens of thousands of rows, and freeing them would hold the loop up.
+void retireDebtBook(DebtBook book);
 // Re-run on a worker after every change of customers or their ledger.
 Watch<DebtBook> watchDebtBook(Database& db, int64_t nowMs, QString primaryCode, std::optional<RateContext> rate,
     std::vector<QString> debtCurrencies, WatchListener<DebtBook> listener);

@@ -44,6 +44,12 @@ QString toString(CustomerStanding standing)
     return {};
 }
 
+const std::vector<DebtorRow>& DebtorRows::list() const
+{
+    static const std::vector<DebtorRow> none;
+    return m_rows ? *m_rows : none;
+}
+
 int64_t DebtBook::overLimitCount() const
 {
     return std::count_if(rows.begin(), rows.end(), [](const DebtorRow& row) { return row.credit && row.credit->over; });
@@ -142,6 +148,7 @@ DebtBook buildDebtBook(const std::vector<CustomerWithBalance>& customers, const 
     const QString& primaryCode, const std::optional<RateContext>& rate, const std::vector<QString>& debtCurrencies)
 {
     DebtBook book;
+    std::vector<DebtorRow> rows;
     std::map<QString, int64_t> totals;
     for (const CustomerWithBalance& item : customers) {
         OrderedBalances positive;
@@ -163,15 +170,16 @@ DebtBook buildDebtBook(const std::vector<CustomerWithBalance>& customers, const 
         addBuckets(book.aging, row.aging);
         row.credit = creditOf(item.customer, item.balances, primaryCode, rate);
         row.balances = std::move(positive);
-        book.rows.push_back(std::move(row));
+        rows.push_back(std::move(row));
     }
-    std::stable_sort(book.rows.begin(), book.rows.end(), [](const DebtorRow& a, const DebtorRow& b) {
+    std::stable_sort(rows.begin(), rows.end(), [](const DebtorRow& a, const DebtorRow& b) {
         if (a.debtInPrimary != b.debtInPrimary)
             return a.debtInPrimary > b.debtInPrimary;
         if (const int byName = QString::compare(a.customer.name, b.customer.name); byName != 0)
             return byName < 0;
         return QString::compare(a.customer.id, b.customer.id) < 0;
     });
+    book.rows = std::move(rows);
     std::vector<QString> codes;
     for (const auto& [code, amount] : totals)
         codes.push_back(code);

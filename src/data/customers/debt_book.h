@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -36,8 +37,37 @@ struct DebtorRow {
     friend bool operator==(const DebtorRow&, const DebtorRow&) = default;
 };
 
+// The debtors of a book, one list that every copy of the book shares. A book of a large store
+// holds thousands of rows and travels from the worker that reads it to the provider and each
+// screen that looks at it, all on the event loop: copies take a reference, and two books that
+// share their list are equal without walking it.
+class DebtorRows {
+public:
+    DebtorRows() = default;
+    DebtorRows(std::vector<DebtorRow> rows) // NOLINT(google-explicit-constructor): a book is built from its list
+        : m_rows(std::make_shared<const std::vector<DebtorRow>>(std::move(rows)))
+    {
+    }
+
+    const std::vector<DebtorRow>& list() const;
+    operator const std::vector<DebtorRow>&() const { return list(); } // NOLINT(google-explicit-constructor)
+    std::size_t size() const { return list().size(); }
+    bool empty() const { return list().empty(); }
+    std::vector<DebtorRow>::const_iterator begin() const { return list().begin(); }
+    std::vector<DebtorRow>::const_iterator end() const { return list().end(); }
+    const DebtorRow& operator[](std::size_t index) const { return list()[index]; }
+
+    friend bool operator==(const DebtorRows& a, const DebtorRows& b)
+    {
+        return a.m_rows == b.m_rows || a.list() == b.list();
+    }
+
+private:
+    std::shared_ptr<const std::vector<DebtorRow>> m_rows;
+};
+
 struct DebtBook {
-    std::vector<DebtorRow> rows; // most debt first, then name, then id
+    DebtorRows rows; // most debt first, then name, then id
     OrderedBalances totals; // per currency, in display order
     AgingBuckets aging;
 

@@ -140,9 +140,17 @@ const state::StreamProvider<std::optional<DebtBook>> debtBookProvider(
         if (!env)
             return;
         std::shared_ptr<AppDatabase> app = ref.watch(appDatabaseProvider);
+        auto shown = std::make_shared<std::optional<DebtBook>>();
         keepWatch(ref,
             watchDebtBook(app->db(), now, env->primaryCode(), env->rate, env->currencies,
-                streamListener<DebtBook>(sink, [](const DebtBook& book) { return std::optional<DebtBook>(book); })),
+                streamHandler<DebtBook>(sink,
+                    [sink, shown](const DebtBook& book) {
+                        std::optional<DebtBook> previous = std::exchange(*shown, book);
+                        sink.add(std::optional<DebtBook>(book));
+                        // Freed on a worker once the provider has let go of it too.
+                        if (previous)
+                            retireDebtBook(std::move(*previous));
+                    })),
             app);
     },
     { .name = "debtBookProvider", .autoDispose = true });

@@ -92,6 +92,10 @@ const std::vector<QString>& repositoryIndexSql()
         QStringLiteral("CREATE INDEX IF NOT EXISTS \"perf_ledger_charges\" ON \"customer_ledger_entries\""
                        " (\"currency_code\", \"customer_id\", \"created_at\" DESC, \"id\" DESC)"
                        " WHERE \"amount_minor\" > 0"),
+        // Every customer's balance per currency summed from the index alone: the debt book's
+        // grouped pass and the balances of a page of customers.
+        QStringLiteral("CREATE INDEX IF NOT EXISTS \"perf_ledger_balances\" ON \"customer_ledger_entries\""
+                       " (\"customer_id\", \"currency_code\", \"amount_minor\")"),
     };
     return all;
 }

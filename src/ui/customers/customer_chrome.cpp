@@ -2,7 +2,10 @@
 
 #include "ui/icons.h"
 
-#include <QWidget>
+#include <QFontMetrics>
+#include <QPainter>
+
+#include <cmath>
 
 namespace tarlex::ui {
 
@@ -32,6 +35,42 @@ char32_t backArrow(const QWidget* context)
 char32_t forwardChevron(const QWidget* context)
 {
     return rightToLeft(context) ? icons::chevronLeft.codePoint : icons::chevronRight.codePoint;
+}
+
+OneLineText::OneLineText(QString text, const TarlexTextStyle& style, QWidget* parent)
+    : QWidget(parent)
+    , m_text(std::move(text))
+    , m_font(style.font())
+    , m_color(style.color)
+    , m_lineHeight(std::max(QFontMetrics(m_font).height(), static_cast<int>(std::ceil(style.lineHeight()))))
+{
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    setAccessibleName(m_text);
+}
+
+QString OneLineText::shownText() const
+{
+    return QFontMetrics(m_font).elidedText(m_text, Qt::ElideRight, width());
+}
+
+QSize OneLineText::sizeHint() const
+{
+    return { QFontMetrics(m_font).horizontalAdvance(m_text) + 1, m_lineHeight };
+}
+
+QSize OneLineText::minimumSizeHint() const
+{
+    const QFontMetrics metrics(m_font);
+    return { std::min(sizeHint().width(), metrics.horizontalAdvance(QStringLiteral("W\u2026"))), m_lineHeight };
+}
+
+void OneLineText::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setFont(m_font);
+    painter.setPen(m_color);
+    painter.setLayoutDirection(layoutDirection());
+    painter.drawText(rect(), Qt::AlignLeading | Qt::AlignVCenter, shownText());
 }
 
 } // namespace tarlex::ui

@@ -10,6 +10,7 @@
 #include "ui/icons.h"
 #include "ui/kit_icons.h"
 #include "ui/motion.h"
+#include "ui/responsive.h"
 #include "ui/styled_label.h"
 #include "ui/theme_scope.h"
 
@@ -374,6 +375,8 @@ QWidget* contactCard(
             continue;
         QLabel* label = plainTextLabel(*text, theme.text().bodyMedium, card);
         label->setWordWrap(true);
+        // An address in Latin letters keeps to the start side of a right-to-left card too.
+        label->setAlignment(startAlignment(card->layoutDirection()) | Qt::AlignVCenter);
         label->setObjectName(QString::fromLatin1(key));
         line(icon, label);
     }

@@ -13,6 +13,7 @@
 #include "ui/fonts.h"
 #include "ui/icons.h"
 #include "ui/kit_icons.h"
+#include "ui/responsive.h"
 #include "ui/styled_label.h"
 #include "ui/theme_scope.h"
 
@@ -118,6 +119,9 @@ QWidget* ledgerTile(const TimelineEntry& line, const std::optional<QString>& inv
     const TarlexTheme& theme = themeOf(parent);
     const LedgerEntryRow& entry = line.entry;
     const TarlexTextStyle muted = theme.text().bodySmall.withColor(theme.palette().mutedForeground);
+    // A label aligns its text by the text's own direction; a time or an amount alone would
+    // stand at the far side of a right-to-left tile, so every line keeps to the start side.
+    const Qt::Alignment start = startAlignment(parent->layoutDirection()) | Qt::AlignVCenter;
     auto* tile = new QWidget(parent);
     tile->setObjectName(QStringLiteral("ledger-") + entry.id);
     auto* row = new QHBoxLayout(tile);
@@ -132,6 +136,7 @@ QWidget* ledgerTile(const TimelineEntry& line, const std::optional<QString>& inv
     const QString label = ledgerRowLabel(t, entry);
     QLabel* name = plainTextLabel(label, theme.text().bodyMedium.withWeight(600), tile);
     name->setObjectName(QStringLiteral("ledger-title"));
+    name->setAlignment(start);
     title->addWidget(name);
     if (invoiceNumber) {
         LtrTextOptions numberStyle;
@@ -158,17 +163,20 @@ QWidget* ledgerTile(const TimelineEntry& line, const std::optional<QString>& inv
         meta << paymentMethodLabel(t, *entry.methodKey);
     QLabel* metaLine = plainTextLabel(meta.join(QStringLiteral(" · ")), muted, tile);
     metaLine->setObjectName(QStringLiteral("ledger-meta"));
+    metaLine->setAlignment(start);
     text->addWidget(metaLine);
     if (entry.note && !entry.note->isEmpty() && *entry.note != label) {
         QLabel* note = plainTextLabel(*entry.note, theme.text().bodySmall, tile);
         note->setObjectName(QStringLiteral("ledger-note"));
         note->setWordWrap(true);
+        note->setAlignment(start);
         text->addWidget(note);
     }
     QLabel* after = plainTextLabel(t.customersBalanceAfter() + QLatin1Char(' ')
             + isolated(defaultMoneyFormat(parent, line.balanceAfter, entry.currencyCode)),
         muted, tile);
     after->setObjectName(QStringLiteral("ledger-after"));
+    after->setAlignment(start);
     text->addWidget(after);
     row->addLayout(text, 1);
 

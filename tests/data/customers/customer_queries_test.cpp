@@ -199,6 +199,15 @@ TEST_F(CustomerQueries, TheDebtBookListsLiveDebtorsInEveryCurrencyWithTheirLimit
     EXPECT_TRUE(book.rows[0].credit->over); // 1,500 USD against 1,000 USD; the lira counts 0
     EXPECT_EQ(book.overLimitCount(), 2);
     EXPECT_EQ(standingOf(book.rows[3].balances, book.rows[3].credit), CustomerStanding::open);
+
+    // A copy of the book shares its rows; a book read again equals it by value.
+    const DebtBook copy = book;
+    EXPECT_EQ(&copy.rows.list(), &book.rows.list());
+    const DebtBook again = loadDebtBook(db(), now(kDay), QStringLiteral("IQD"), rate, store);
+    EXPECT_NE(&again.rows.list(), &book.rows.list());
+    EXPECT_EQ(again, book);
+    entry("e10", "c1", 1, 0);
+    EXPECT_NE(loadDebtBook(db(), now(kDay), QStringLiteral("IQD"), rate, store), book);
 }
 
 TEST_F(CustomerQueries, CustomerPagesHoldFiftyLiveCustomersOfTheSearchAndStatus)

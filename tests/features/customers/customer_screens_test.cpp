@@ -22,21 +22,29 @@
 #include "features/customers/view/payment_sheet.h"
 #include "features/pos/view/dialogs/customer_picker.h"
 #include "features/shifts/shifts_fixture.h"
+#include "platform/printing/command_runner.h"
+#include "platform/printing/print_backend.h"
+#include "platform/printing/print_labels.h"
 #include "platform/printing/printer_settings.h"
+#include "platform/printing/printing_providers.h"
 #include "ui/controls/adaptive_sheet.h"
 #include "ui/controls/money_text.h"
 #include "ui/controls/text_field.h"
+#include "ui/customers/customer_chrome.h"
 #include "ui/customers/customer_picker_row.h"
+#include "ui/motion.h"
 
 #include "support/event_loop.h"
 #include "support/loopback_printer.h"
 #include "support/screen_grab.h"
+#include "support/spooler_runner.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -58,7 +66,9 @@ struct OpenedLinks {
     std::vector<QUrl> urls;
 };
 
-std::vector<state::Override> linksInto(const std::shared_ptr<OpenedLinks>& opened)
+// The links are kept; the system print queue takes every job and keeps it.
+std::vector<state::Override> linksInto(
+    const std::shared_ptr<OpenedLinks>& opened, const std::shared_ptr<tarlex::test::SpoolerRunner>& spooler)
 {
     std::vector<state::Override> extra;
     extra.push_back(customerLinksProvider.overrideWithValue(
@@ -66,13 +76,16 @@ std::vector<state::Override> linksInto(const std::shared_ptr<OpenedLinks>& opene
             opened->urls.push_back(url);
             return true;
         }))));
+    extra.push_back(
+        printing::printBackendProvider.overrideWithValue(std::make_shared<printing::PlatformPrintBackend>(spooler)));
     return extra;
 }
 
 struct Shop {
     Shop()
         : opened(std::make_shared<OpenedLinks>())
-        , store(true, linksInto(opened))
+        , spooler(std::make_shared<tarlex::test::SpoolerRunner>())
+        , store(true, linksInto(opened, spooler))
     {
         store.signIn(QStringLiteral("owner"));
     }
@@ -128,6 +141,7 @@ struct Shop {
     }
 
     std::shared_ptr<OpenedLinks> opened;
+    std::shared_ptr<tarlex::test::SpoolerRunner> spooler;
     ShiftStore store;
     int sales = 0;
 };
@@ -210,6 +224,14 @@ TEST(CustomersScreenViews, AllDebtAndAbsentFollowTheDataAndThePills)
         EXPECT_EQ(screen->debtCount(), 2);
         ASSERT_NE(shown(*screen, QStringLiteral("customer-") + rawa), nullptr);
         EXPECT_NE(shown(*screen, QStringLiteral("customer-table-header")), nullptr);
+        // A short phone under a name does not narrow the name: it is drawn whole, and the
+        // table row keeps the phone in its own column only.
+        QWidget* daraRow = shown(*screen, QStringLiteral("customer-") + dara);
+        ASSERT_NE(daraRow, nullptr);
+        auto* daraName = daraRow->findChild<ui::OneLineText*>(QStringLiteral("customer-name"));
+        ASSERT_NE(daraName, nullptr);
+        EXPECT_EQ(daraName->shownText(), QStringLiteral("Dara Kamal"));
+        EXPECT_EQ(daraRow->findChild<QWidget*>(QStringLiteral("customer-phone")), nullptr);
         grab(w.window, QStringLiteral("all_%1").arg(QLatin1String(tag)));
 
         // Typing waits for the pause, then every view starts at page 1.
@@ -277,6 +299,7 @@ TEST(CustomersScreenViews, NoDebtsShowZeroInTheStoresOwnCurrencyAndAMemberWithou
     ASSERT_NE(zero, nullptr);
     EXPECT_TRUE(zero->firstText().contains(QStringLiteral("$")) || zero->firstText().contains(QStringLiteral("USD")))
         << zero->firstText().toStdString();
+    const QString zeroText = zero->firstText();
     EXPECT_NE(shown(*screen, QStringLiteral("customers-more")), nullptr);
 
     // A member who may not sell adds no customer and manages no statuses.
@@ -287,6 +310,55 @@ TEST(CustomersScreenViews, NoDebtsShowZeroInTheStoresOwnCurrencyAndAMemberWithou
     auto* empty = shown(*screen, QStringLiteral("customer-list-empty"));
     ASSERT_NE(empty, nullptr);
     EXPECT_EQ(empty->findChild<QAbstractButton*>(), nullptr);
+
+    // A first debt fades in over the zero that stood there.
+    ui::setReduceMotion(w.window, false);
+    shop.owe(shop.customer("Rawa Aziz"), 1250, "USD");
+    auto owedNow = [&]() -> ui::MoneyText* {
+        auto* money = shown<ui::MoneyText>(*screen, QStringLiteral("debt-total-USD"));
+        return money && money->firstText() != zeroText ? money : nullptr;
+    };
+    settle([&] { return owedNow() != nullptr; });
+    ui::MoneyText* owed = owedNow();
+    ASSERT_NE(owed, nullptr);
+    EXPECT_EQ(owed->fadedText(), zeroText);
+    EXPECT_TRUE(processEventsUntil([&] { return owed->fadeProgress() == 1; }, 2000)) << "done after 140 ms";
+}
+
+// A sale to a debtor beyond the page shown changes the book but not the rows on screen: they
+// stay standing, and only the summary above them follows.
+TEST(CustomersScreenViews, ADebtBeyondThePageLeavesTheShownRowsStanding)
+{
+    Shop shop;
+    std::vector<QString> debtors;
+    for (int i = 0; i < 26; ++i) {
+        debtors.push_back(
+            shop.customer(QStringLiteral("Kunde %1").arg(i, 2, 10, QLatin1Char('0')).toUtf8().constData()));
+        shop.owe(debtors.back(), 100'000 - i);
+    }
+    ShiftWindow w("en", QSize(1280, 900));
+    auto* screen = new CustomersScreen(shop.store.container, nullptr, &w.window);
+    screen->resize(w.window.size());
+    w.window.show();
+    screen->setFilter(CustomerFilter::debt);
+    settle([&] { return shown(*screen, QStringLiteral("debtor-") + debtors[0]) != nullptr; });
+    const QPointer<QWidget> first = shown(*screen, QStringLiteral("debtor-") + debtors[0]);
+    const QPointer<QWidget> summary = shown(*screen, QStringLiteral("debts-summary"));
+    ASSERT_TRUE(first && summary);
+    EXPECT_NE(shown(*screen, QStringLiteral("debts-pager")), nullptr);
+    EXPECT_EQ(shown(*screen, QStringLiteral("debtor-") + debtors[25]), nullptr);
+
+    shop.owe(shop.customer("Late"), 10);
+    settle([&] { return !summary || !summary->isVisibleTo(screen); });
+    drainEvents();
+    EXPECT_TRUE(first && first->isVisibleTo(screen)) << "the rows of page 1 were built again";
+    EXPECT_TRUE(!summary || !summary->isVisibleTo(screen)) << "the summary did not follow the book";
+
+    // A debt that reaches the page builds its rows again.
+    shop.owe(debtors[25], 50'000);
+    settle([&] { return !first; });
+    EXPECT_FALSE(first);
+    EXPECT_NE(shown(*screen, QStringLiteral("debtor-") + debtors[25]), nullptr);
 }
 
 struct DetailCase {
@@ -334,6 +406,13 @@ TEST(CustomerDetail, ActionsFollowTheMembersRightsAndTheLayoutTheWidth)
     EXPECT_EQ(detailLayoutFor(900), (DetailLayout { 24, 24, false }));
 }
 
+void useReceiptPrinter(ShiftStore& store, const printing::SavedPrinter& printer)
+{
+    store.container.read(kvRepositoryProvider)
+        ->printerSettings()
+        .set(printing::PrinterSettings {}.upsert(printer, true).toJson());
+}
+
 void useLoopbackPrinter(ShiftStore& store, const tarlex::testing::LoopbackPrinter& printer)
 {
     printing::SavedPrinter roll;
@@ -343,12 +422,36 @@ void useLoopbackPrinter(ShiftStore& store, const tarlex::testing::LoopbackPrinte
     roll.label = QStringLiteral("Counter");
     roll.connection = printing::PrinterConnection::network;
     roll.printLogo = false;
-    store.container.read(kvRepositoryProvider)
-        ->printerSettings()
-        .set(printing::PrinterSettings {}.upsert(roll, true).toJson());
+    useReceiptPrinter(store, roll);
 }
 
-// A shop owner's customer from the first visit to a corrected balance, through the screens.
+void useOfficePrinter(ShiftStore& store)
+{
+    printing::SavedPrinter office;
+    office.id = QStringLiteral("pdf:printer:Office_A4");
+    office.kind = printing::PrinterKind::systemPrinter;
+    office.type = printing::PrinterType::a4;
+    office.label = QStringLiteral("Office");
+    office.locale = QStringLiteral("en");
+    useReceiptPrinter(store, office);
+}
+
+// pdftotext writes the amounts' narrow and no-break spaces as plain ones, and lays a line's
+// cells apart: the words of `parts`, in order, with any white space between them.
+QRegularExpression looseLine(const QStringList& parts)
+{
+    QStringList words;
+    for (const QString& part : parts) {
+        for (const QString& word : part.split(QRegularExpression(QStringLiteral("[\\s\\x{2066}-\\x{2069}]"),
+                                                  QRegularExpression::UseUnicodePropertiesOption),
+                 Qt::SkipEmptyParts))
+            words << QRegularExpression::escape(word);
+    }
+    return QRegularExpression(words.join(QStringLiteral("\\s+")));
+}
+
+// A shop owner's customer from the first visit to a corrected balance, through the screens,
+// and the statement printed on the counter's roll and on an office A4 printer.
 TEST(CustomerLife, FromCreationThroughCreditPaymentCashOutCorrectionToThePrintedStatement)
 {
     Shop shop;
@@ -449,6 +552,35 @@ TEST(CustomerLife, FromCreationThroughCreditPaymentCashOutCorrectionToThePrinted
     ASSERT_FALSE(printer.jobs.empty());
     EXPECT_TRUE(printer.jobs[0].startsWith("\x1b\x40")) << "the job starts by resetting the printer";
     EXPECT_GT(printer.jobs[0].size(), 500) << "the statement's lines were sent";
+    // On the office printer the statement is an A4 sheet whose every section reads back.
+    useOfficePrinter(shop.store);
+    detail->menuChosen(QStringLiteral("print"));
+    ASSERT_TRUE(processEventsUntil([&] { return !shop.spooler->jobs.empty(); }, 15000));
+    ASSERT_EQ(shop.spooler->jobs.size(), 1u);
+    EXPECT_TRUE(shop.spooler->jobs[0].first.contains(QStringLiteral("Office_A4")));
+    const QString sheetText = tarlex::test::pdfText(shop.spooler->jobs[0].second);
+    const printing::PrintLabels en(QStringLiteral("en"));
+    const AppLocalizations& l = en.l10n();
+    const auto env = shop.store.container.read(customersEnvProvider);
+    ASSERT_TRUE(env.hasValue() && env.value());
+    const std::vector<std::pair<const char*, QStringList>> sections {
+        { "store", { env.value()->store.name } },
+        { "title", { l.printingStatementTitle(QStringLiteral("Shilan Omar")) } },
+        { "phone", { l.printingStatementPhone(), QStringLiteral("+9647701234567") } },
+        { "date", { l.printingStatementDate() } },
+        { "table",
+            { l.printingStatementColDate(), l.printingStatementColDetail(), l.printingStatementColAmount(),
+                l.printingStatementColBalance() } },
+        { "sale", { en.ledger(QStringLiteral("CHARGE")) } },
+        { "payment", { en.ledger(QStringLiteral("PAYMENT")) } },
+        { "cash out", { en.ledger(QStringLiteral("CASH_OUT")) } },
+        { "correction", { en.ledger(QStringLiteral("ADJUSTMENT")) } },
+        { "due", { l.printingStatementDueBalance(), en.money(40000, QStringLiteral("IQD")) } },
+        { "thanks", { l.printingStatementThanks() } },
+    };
+    for (const auto& [section, words] : sections)
+        EXPECT_TRUE(sheetText.contains(looseLine(words))) << section << "\n" << sheetText.toStdString();
+
     detail->menuChosen(QStringLiteral("share"));
     const QString shared = QApplication::clipboard()->text();
     EXPECT_TRUE(shared.contains(QStringLiteral("Shilan Omar"))) << shared.toStdString();

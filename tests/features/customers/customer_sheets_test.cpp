@@ -5,6 +5,7 @@
 #include "features/customers/view/payment_sheet.h"
 #include "features/customers/view/sheet_support.h"
 #include "features/shifts/shifts_fixture.h"
+#include "ui/catalogue.h"
 #include "ui/controls/adaptive_sheet.h"
 #include "ui/controls/choice_pill.h"
 #include "ui/controls/text_field.h"
@@ -122,7 +123,7 @@ TEST(GiveSheet, WarnsOverTheLimitBooksTheRecordAndKeepsItsValuesWhenTheBookingFa
         press(w.window, QStringLiteral("form-save"));
         auto* failure = form->findChild<SheetFailure*>();
         ASSERT_NE(failure, nullptr);
-        EXPECT_FALSE(failure->text().isEmpty());
+        EXPECT_EQ(failure->text(), ui::catalogueOf(form).customersGiveCashNeedsShift());
         EXPECT_FALSE(result);
         EXPECT_EQ(form->amountField()->text(), QStringLiteral("20000"));
         EXPECT_TRUE(sheet->isVisible());
@@ -433,7 +434,7 @@ TEST(CustomerFormSheet, ABlankNameIsRefusedAndAFailedSaveKeepsTheSheetOpen)
     press(w.window, QStringLiteral("form-save"));
     EXPECT_EQ(calls, 1);
     EXPECT_TRUE(sheet->isVisible());
-    EXPECT_FALSE(form->findChild<SheetFailure*>()->text().isEmpty());
+    EXPECT_EQ(form->findChild<SheetFailure*>()->text(), ui::catalogueOf(form).commonErrorGeneric());
     EXPECT_EQ(form->nameField()->text(), QStringLiteral("Hawre"));
 }
 

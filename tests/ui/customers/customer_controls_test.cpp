@@ -316,6 +316,17 @@ TEST(StatusPicker, PickingNoStatusDiffersFromDismissing)
     endOfTurn();
     ASSERT_TRUE(answer);
     EXPECT_EQ(*answer, std::nullopt);
+
+    // The picker as a member sees it, in both directions.
+    for (const char* tag : { "en", "ar" }) {
+        Window shown(tag, { 700, 600 });
+        QPointer<AdaptiveSheet> open
+            = showCustomerStatusPicker(&shown.root, QStringLiteral("st-2"), statuses, [](std::optional<QString>) {});
+        ASSERT_TRUE(open);
+        endOfTurn();
+        tarlex::testing::saveScreenGrab(
+            shown.root, QStringLiteral("customers-status-picker-%1").arg(QLatin1String(tag)));
+    }
 }
 
 // The store with an owner and a cashier, and the status repository of the signed-in one.

@@ -330,6 +330,12 @@ TEST(DetailOverview, TheOverviewAndJournalInBothDirections)
                     << "cut: " << label->objectName().toStdString() << " " << label->text().toStdString();
             }
         }
+        // Every line of a tile keeps to the start side, a time or an amount alone included.
+        const Qt::Alignment start = QLatin1String(tag) == QLatin1String("ar") ? Qt::AlignRight : Qt::AlignLeft;
+        for (const char* line : { "ledger-title", "ledger-meta", "ledger-after", "contact-address" }) {
+            for (QLabel* label : window.root.findChildren<QLabel*>(QString::fromLatin1(line)))
+                EXPECT_TRUE(label->alignment() & start) << line << " " << label->text().toStdString();
+        }
         tarlex::testing::saveScreenGrab(
             window.root, QStringLiteral("customers-detail-overview-%1").arg(QString::fromLatin1(tag)));
     }

@@ -8,6 +8,7 @@
 #include "ui/controls/app_button.h"
 #include "ui/controls/choice_pill.h"
 #include "ui/controls/keyboard_list.h"
+#include "ui/controls/ltr_text.h"
 #include "ui/controls/responsive_list.h"
 #include "ui/controls/state_views.h"
 #include "ui/controls/wrap_layout.h"
@@ -40,7 +41,20 @@ QWidget* absentCard(const AbsentItem& item, const CustomersEnv& env, std::functi
         absence.neverBought ? t.customersNeverBought() : t.customersLastVisitAgo(static_cast<int>(absence.days)),
         theme.text().bodySmall.withColor(theme.palette().mutedForeground), card);
     visit->setObjectName(QStringLiteral("absent-last-visit"));
-    top->addWidget(customerNameBlock(customer, 40, true, visit, card), 1);
+    // Under the name: when the customer was last seen, then the phone to reach them on.
+    auto* lines = new QWidget(card);
+    auto* under = new QVBoxLayout(lines);
+    under->setContentsMargins(0, 0, 0, 0);
+    under->setSpacing(2);
+    visit->setParent(lines);
+    under->addWidget(visit, 0, Qt::AlignLeading);
+    if (customer.phone && !customer.phone->isEmpty()) {
+        auto* phone = new ui::LtrText(formatPhone(*customer.phone),
+            { .style = theme.text().bodySmall.withColor(theme.palette().mutedForeground) }, lines);
+        phone->setObjectName(QStringLiteral("customer-phone"));
+        under->addWidget(phone, 0, Qt::AlignLeading);
+    }
+    top->addWidget(customerNameBlock(customer, 40, true, lines, card, false), 1);
     const OrderedBalances balances = nonZeroBalances(item.customer.balances, env.primaryCode(), env.currencies);
     if (!balances.empty())
         top->addWidget(ui::balanceChips(balances, env.primaryCode(), true, card), 0, Qt::AlignTop);

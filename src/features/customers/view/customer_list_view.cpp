@@ -85,8 +85,8 @@ QString filterName(CustomerFilter filter)
     return QStringLiteral("all");
 }
 
-QWidget* customerNameBlock(
-    const CustomerRow& customer, int avatarSize, bool titleStyle, QWidget* trailingUnderName, QWidget* parent)
+QWidget* customerNameBlock(const CustomerRow& customer, int avatarSize, bool titleStyle, QWidget* trailingUnderName,
+    QWidget* parent, bool withPhone)
 {
     const ui::TarlexTheme& theme = ui::themeOf(parent);
     auto* box = new QWidget(parent);
@@ -96,13 +96,12 @@ QWidget* customerNameBlock(
     row->addWidget(new ui::KAvatar(customer.name, avatarSize, false, std::nullopt, box), 0, Qt::AlignTop);
     auto* lines = new QVBoxLayout();
     lines->setSpacing(2);
-    QLabel* name = ui::plainTextLabel(
+    // The whole name when there is room for it, cut with an ellipsis when there is not.
+    auto* name = new ui::OneLineText(
         customer.name, titleStyle ? theme.text().titleSmall : theme.text().bodyMedium.withWeight(600), box);
     name->setObjectName(QStringLiteral("customer-name"));
-    name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    name->setMinimumWidth(40);
     lines->addWidget(name);
-    if (customer.phone && !customer.phone->isEmpty()) {
+    if (withPhone && customer.phone && !customer.phone->isEmpty()) {
         auto* phone = new ui::LtrText(formatPhone(*customer.phone),
             { .style = theme.text().bodySmall.withColor(theme.palette().mutedForeground) }, box);
         phone->setObjectName(QStringLiteral("customer-phone"));
@@ -282,8 +281,10 @@ QWidget* CustomerListView::rows(const CustomerPage& page)
         } else {
             QWidget* frame = listRowFrame(56, box);
             auto* line = static_cast<QHBoxLayout*>(frame->layout());
-            line->addWidget(ui::tableCellBox(4, false,
-                                customerNameBlock(customer, 32, false, statusDot(customer, frame), frame), frame),
+            // The phone has a column of its own here.
+            line->addWidget(
+                ui::tableCellBox(
+                    4, false, customerNameBlock(customer, 32, false, statusDot(customer, frame), frame, false), frame),
                 4);
             QWidget* phone = customer.phone && !customer.phone->isEmpty()
                 ? static_cast<QWidget*>(new ui::LtrText(formatPhone(*customer.phone),

@@ -89,10 +89,10 @@ private:
     QWidget* m_pills = nullptr;
 };
 
-// Shared by the customer views: the row of a table line with its padding, an avatar with a
-// name (and a phone) beside it.
-QWidget* customerNameBlock(
-    const CustomerRow& customer, int avatarSize, bool titleStyle, QWidget* trailingUnderName, QWidget* parent);
+// Shared by the customer views: an avatar with the name on one line beside it, the phone
+// under the name when `withPhone` and the customer has one, then `trailingUnderName`.
+QWidget* customerNameBlock(const CustomerRow& customer, int avatarSize, bool titleStyle, QWidget* trailingUnderName,
+    QWidget* parent, bool withPhone = true);
 
 // Icons the customer views share, so that one role has one glyph everywhere.
 inline constexpr char32_t kCustomersIcon = 0xE1A4; // users

@@ -115,20 +115,28 @@ void DebtTotalCard::rebuild()
     auto* amountColumn = new QVBoxLayout(amounts);
     amountColumn->setContentsMargins(0, 0, 0, 0);
     amountColumn->setSpacing(2);
-    if (totals.empty()) {
-        // Nothing owed reads as 0 in the store's own money, not in a currency it may not use.
-        const QString primary = env.hasValue() && env.value() ? env.value()->primaryCode() : QStringLiteral("IQD");
-        amountColumn->addWidget(
-            debtsMoney(0, primary, ui::MoneySize::total, ui::MoneyTone::muted, amounts), 0, Qt::AlignLeading);
-    } else {
-        bool first = true;
-        for (const auto& [currency, amount] : totals) {
-            amountColumn->addWidget(debtsMoney(amount, currency, first ? ui::MoneySize::total : ui::MoneySize::title,
-                                        ui::MoneyTone::negative, amounts),
-                0, Qt::AlignLeading);
-            first = false;
-        }
+    // Nothing owed reads as 0 in the store's own money, not in a currency it may not use.
+    const QString primary = env.hasValue() && env.value() ? env.value()->primaryCode() : QStringLiteral("IQD");
+    const OrderedBalances shown = totals.empty() ? OrderedBalances { { primary, 0 } } : totals;
+    const auto toneOf = [](const OrderedBalances& lines) {
+        return lines.size() == 1 && lines.front().second == 0 ? ui::MoneyTone::muted : ui::MoneyTone::negative;
+    };
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        ui::MoneyTextOptions options { .minor = shown[i].second,
+            .currency = shown[i].first,
+            .size = i == 0 ? ui::MoneySize::total : ui::MoneySize::title,
+            .tone = toneOf(shown) };
+        // Any change of the codes or amounts fades each line from what stood in its place.
+        if (m_shown && *m_shown != shown && i < m_shown->size())
+            options.fadeFrom = ui::MoneyFadeFrom { (*m_shown)[i].second, (*m_shown)[i].first, toneOf(*m_shown) };
+        auto* money = new ui::MoneyText(std::move(options), amounts);
+        money->setObjectName(QStringLiteral("debt-total-") + shown[i].first);
+        amountColumn->addWidget(money, 0, Qt::AlignLeading);
     }
+    // Until the book is read there is nothing to fade from; while it is read again the
+    // amounts shown last stay what the next ones fade from.
+    if (book.hasValue())
+        m_shown = shown;
     column->addWidget(amounts);
     QLabel* at = ui::plainTextLabel(t.customersDebtsAtCount(count), theme.text().bodySmall.withColor(muted), m_content);
     at->setObjectName(QStringLiteral("debt-total-count"));
@@ -137,15 +145,15 @@ void DebtTotalCard::rebuild()
     m_content->show();
 }
 
-std::vector<DebtorRow> matchingDebtors(const std::vector<DebtorRow>& rows, const QString& query)
+std::vector<const DebtorRow*> matchingDebtors(const std::vector<DebtorRow>& rows, const QString& query)
 {
     const QString wanted = query.trimmed().toLower();
-    if (wanted.isEmpty())
-        return rows;
-    std::vector<DebtorRow> kept;
+    std::vector<const DebtorRow*> kept;
+    kept.reserve(wanted.isEmpty() ? rows.size() : 0);
     for (const DebtorRow& row : rows) {
-        if (row.customer.name.toLower().contains(wanted) || row.customer.phone.value_or(QString()).contains(wanted))
-            kept.push_back(row);
+        if (wanted.isEmpty() || row.customer.name.toLower().contains(wanted)
+            || row.customer.phone.value_or(QString()).contains(wanted))
+            kept.push_back(&row);
     }
     return kept;
 }
@@ -174,16 +182,57 @@ void DebtsView::display(const QString& query, int page, bool compact)
 
 void DebtsView::rebuild()
 {
+    const AppLocalizations t = ui::catalogueOf(this);
+    const auto env = m_container.read(customersEnvProvider);
+    const auto book = m_container.read(debtBookProvider);
+    const state::ProviderError* error = env.hasError() ? env.error() : book.hasError() ? book.error() : nullptr;
+    const bool listed
+        = !error && env.hasValue() && env.value() && book.hasValue() && book.value() && !book.value()->rows.empty();
+
+    // A sale changes the book, but mostly rows beyond the page shown: only what changed on
+    // screen is built again.
+    std::vector<const DebtorRow*> kept;
+    std::optional<ShownSummary> shownSummary;
+    std::optional<ShownRows> shownRows;
+    if (listed) {
+        const DebtBook& debts = *book.value();
+        const QString primary = env.value()->primaryCode();
+        kept = matchingDebtors(debts.rows, m_query);
+        shownSummary = ShownSummary { primary, debts.overLimitCount(), debts.aging, {} };
+        for (const auto& [code, amount] : debts.totals)
+            shownSummary->codes.push_back(code);
+        ShownRows rows { primary, m_query.trimmed(), m_compact, 1, 1, {} };
+        rows.pages = std::max(1, static_cast<int>((kept.size() + kDebtorsPerPage - 1) / kDebtorsPerPage));
+        rows.page = std::clamp(m_page, 1, rows.pages);
+        const size_t from = size_t(rows.page - 1) * kDebtorsPerPage;
+        const size_t to = std::min(kept.size(), from + kDebtorsPerPage);
+        for (size_t i = from; i < to; ++i)
+            rows.rows.push_back(*kept[i]);
+        shownRows = std::move(rows);
+        if (m_content && m_summary && shownRows == m_shownRows) {
+            if (shownSummary != m_shownSummary) {
+                QWidget* next = summary(debts, primary);
+                next->setParent(m_content);
+                m_content->layout()->replaceWidget(m_summary, next);
+                m_summary->hide();
+                m_summary->deleteLater();
+                m_summary = next;
+                m_summary->show();
+                m_shownSummary = std::move(shownSummary);
+            }
+            return;
+        }
+    }
+
     if (m_content) {
         m_content->hide();
         m_content->deleteLater();
         m_content = nullptr;
         m_heading = nullptr;
     }
-    const AppLocalizations t = ui::catalogueOf(this);
-    const auto env = m_container.read(customersEnvProvider);
-    const auto book = m_container.read(debtBookProvider);
-    const state::ProviderError* error = env.hasError() ? env.error() : book.hasError() ? book.error() : nullptr;
+    m_summary = nullptr;
+    m_shownSummary.reset();
+    m_shownRows.reset();
     if (error) {
         m_content = new ui::ErrorView(
             {}, QString::fromUtf8(error->what()), [this] { m_container.invalidate(debtBookProvider); }, this);
@@ -203,12 +252,13 @@ void DebtsView::rebuild()
     } else {
         const DebtBook& debts = *book.value();
         const QString primary = env.value()->primaryCode();
-        const std::vector<DebtorRow> kept = matchingDebtors(debts.rows, m_query);
         auto* box = new QWidget(this);
         auto* column = new QVBoxLayout(box);
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(0);
-        column->addWidget(summary(debts, primary));
+        m_summary = summary(debts, primary);
+        m_summary->setParent(box);
+        column->addWidget(m_summary);
         column->addSpacing(24);
         if (kept.empty()) {
             auto* empty
@@ -222,8 +272,8 @@ void DebtsView::rebuild()
             m_heading = heading;
             column->addWidget(heading);
             column->addSpacing(12);
-            const int pages = std::max(1, static_cast<int>((kept.size() + kDebtorsPerPage - 1) / kDebtorsPerPage));
-            m_shownPage = std::clamp(m_page, 1, pages);
+            const int pages = shownRows->pages;
+            m_shownPage = shownRows->page;
             const size_t from = size_t(m_shownPage - 1) * kDebtorsPerPage;
             const size_t to = std::min(kept.size(), from + kDebtorsPerPage);
             if (!m_compact) {
@@ -242,7 +292,7 @@ void DebtsView::rebuild()
                 column->addWidget(new ui::CardSegment(ui::SegmentPosition::first, {}, header, box));
             }
             for (size_t i = from; i < to; ++i) {
-                const DebtorRow& row = kept[i];
+                const DebtorRow& row = *kept[i];
                 const QString id = row.customer.id;
                 auto open = [openAction = m_actions.open, id] {
                     if (openAction)
@@ -269,6 +319,8 @@ void DebtsView::rebuild()
             }
         }
         m_content = box;
+        m_shownSummary = std::move(shownSummary);
+        m_shownRows = std::move(shownRows);
     }
     layout()->addWidget(m_content);
     m_content->show();

@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 namespace tarlex::state {
 class ProviderContainer;
@@ -37,6 +38,9 @@ private:
 
     ui::ProviderSubscriber* m_subscriber = nullptr;
     QWidget* m_content = nullptr;
+    // The amounts that stood on the card (0 in the primary currency for none), so that a
+    // change fades from them.
+    std::optional<OrderedBalances> m_shown;
 };
 
 struct DebtsActions {
@@ -47,8 +51,8 @@ struct DebtsActions {
 };
 
 // The rows a search keeps, in the book's order: the name lower-cased or the stored phone
-// containing the trimmed, lower-cased query.
-std::vector<DebtorRow> matchingDebtors(const std::vector<DebtorRow>& rows, const QString& query);
+// containing the trimmed, lower-cased query. They point into `rows`.
+std::vector<const DebtorRow*> matchingDebtors(const std::vector<DebtorRow>& rows, const QString& query);
 
 class DebtsView final : public QWidget {
     Q_OBJECT
@@ -62,6 +66,25 @@ public:
     int shownPage() const { return m_shownPage; }
 
 private:
+    // What the summary card shows and what the list below it shows; a new book that leaves
+    // one of them as it was leaves its widgets standing.
+    struct ShownSummary {
+        QString primary;
+        int64_t overLimit = 0;
+        AgingBuckets aging;
+        std::vector<QString> codes;
+        bool operator==(const ShownSummary&) const = default;
+    };
+    struct ShownRows {
+        QString primary;
+        QString query;
+        bool compact = false;
+        int page = 1;
+        int pages = 1;
+        std::vector<DebtorRow> rows;
+        bool operator==(const ShownRows&) const = default;
+    };
+
     void rebuild();
     QWidget* summary(const DebtBook& book, const QString& primary);
     QWidget* debtorRow(const DebtorRow& row, const QString& primary, bool last, QWidget* parent);
@@ -77,6 +100,10 @@ private:
     ui::ProviderSubscriber* m_subscriber = nullptr;
     QWidget* m_content = nullptr;
     QWidget* m_heading = nullptr;
+    // Set while the content is the book's summary and list.
+    QWidget* m_summary = nullptr;
+    std::optional<ShownSummary> m_shownSummary;
+    std::optional<ShownRows> m_shownRows;
 };
 
 } // namespace tarlex::customers
