@@ -12,12 +12,16 @@
 #include "features/offers/view/offer_form_screen.h"
 #include "features/offers/view/offer_routes.h"
 #include "features/offers/view/offers_screen.h"
+#include "platform/scanner/camera/camera_scan.h"
+#include "support/fake_camera_scanner.h"
+#include "support/fake_monotonic_clock.h"
 #include "ui/catalogue.h"
 #include "ui/controls/app_button.h"
 #include "ui/controls/money_text.h"
 #include "ui/controls/text_field.h"
 #include "ui/customers/segmented_choice.h"
 
+#include <QKeyEvent>
 #include <QLineEdit>
 
 namespace tarlex::offers::offer_screens_test {
@@ -138,6 +142,77 @@ TEST(OfferScreens, APercentageOfferMadeInTheFormShowsInTheListAndOnTheProductsPr
             StoredPrice { QStringLiteral("IQD"), 10000, std::nullopt }, offers_window::seededAt().toMSecsSinceEpoch());
         ASSERT_EQ(shown.size(), 1u);
         EXPECT_EQ(shown[0].offerPriceMinor, 8000);
+    }
+}
+
+// A scanner's code selects its product from anywhere on the page and a second scan unselects
+// it; the camera hands its code over the same way; an unknown code is told.
+TEST(OfferScreens, ScannersAndTheCameraSelectAndUnselectProducts)
+{
+    auto calls = std::make_shared<test::FakeCameraScanner::Calls>();
+    test::FakeCameraScanner* camera = nullptr;
+    FakeMonotonicClock elapsed;
+    scanner::CameraScanServices services;
+    services.scanners = [&]() -> std::unique_ptr<scanner::CameraScanner> {
+        auto fake = std::make_unique<test::FakeCameraScanner>(calls);
+        camera = fake.get();
+        return fake;
+    };
+    services.available = [] { return true; };
+    services.clock = &elapsed;
+    OffersWindow w(
+        "en", "OWNER", offers_window::seedShelf, { scanner::cameraScanServicesProvider.overrideWithValue(services) });
+    auto* form = w.show(new OfferFormScreen(*w.container, nullptr, std::nullopt, {}, &w.window));
+    ASSERT_TRUE(test::processEventsUntil([&] { return form->ready(); }));
+    w.settle();
+    const AppLocalizations t = ui::catalogueOf(&w.window);
+
+    // A scanner typing at 10 ms a key and closing with Enter, while no text field has the focus.
+    quint64 at = 5'000'000;
+    const auto burst = [&](const QString& code) {
+        w.window.setFocus();
+        QWidget* target = w.window.focusWidget() ? w.window.focusWidget() : form;
+        const auto send = [&](QEvent::Type type, int key, const QString& text) {
+            QKeyEvent event(type, key, Qt::NoModifier, text);
+            event.setTimestamp(at);
+            QCoreApplication::sendEvent(target, &event);
+        };
+        at += 5000;
+        for (const QChar c : code) {
+            at += 10;
+            const int key = c.isDigit() ? Qt::Key_0 + c.digitValue() : c.toUpper().unicode();
+            send(QEvent::KeyPress, key, QString(c));
+            send(QEvent::KeyRelease, key, QString(c));
+        }
+        at += 10;
+        send(QEvent::KeyPress, Qt::Key_Return, QStringLiteral("\r"));
+        send(QEvent::KeyRelease, Qt::Key_Return, QStringLiteral("\r"));
+        w.settle();
+    };
+    burst(offers_window::kTeaCode);
+    EXPECT_EQ(form->form().selected(), (std::vector<QString> { QStringLiteral("p-tea") }));
+    EXPECT_EQ(w.notice(), t.promotionsBarcodeAdded(QStringLiteral("Tea")));
+    burst(offers_window::kTeaCode);
+    EXPECT_TRUE(form->form().selected().empty());
+    EXPECT_EQ(w.notice(), t.promotionsBarcodeRemoved(QStringLiteral("Tea")));
+
+    auto* button = w.newestNamed(QStringLiteral("offer-camera"));
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->toolTip(), t.catalogScanCamera());
+    for (const bool known : { true, false }) {
+        camera = nullptr;
+        w.click(w.newestNamed(QStringLiteral("offer-camera")));
+        ASSERT_TRUE(test::processEventsUntil([&] { return camera != nullptr; }));
+        camera->detect(
+            { { 1280, 720 }, { { known ? offers_window::kTeaCode : QStringLiteral("4006381333939"), {} } } });
+        w.settle();
+        if (known) {
+            ASSERT_TRUE(test::processEventsUntil([&] { return !form->form().selected().empty(); }));
+            EXPECT_EQ(form->form().selected(), (std::vector<QString> { QStringLiteral("p-tea") }));
+        } else {
+            ASSERT_TRUE(test::processEventsUntil([&] { return w.notice() == t.promotionsBarcodeUnknown(); }));
+            EXPECT_EQ(form->form().selected(), (std::vector<QString> { QStringLiteral("p-tea") }));
+        }
     }
 }
 

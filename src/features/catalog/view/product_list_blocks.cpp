@@ -1,5 +1,6 @@
 #include "features/catalog/view/product_list_blocks.h"
 
+#include "features/catalog/view/catalog_bits.h"
 #include "ui/catalogue.h"
 #include "ui/controls/bool_notifier.h"
 #include "ui/controls/sliver_page.h"
@@ -17,24 +18,10 @@ namespace tarlex::catalog {
 
 namespace {
 
-constexpr int kSquareButton = 48;
 constexpr char32_t kFilterOffIcon = 0xE3B5; // funnel-x
 constexpr char32_t kMoreIcon = 0xE0B7; // ellipsis-vertical
 constexpr char32_t kMenuCategoriesIcon = 0xE35C; // tags
 constexpr char32_t kImportIcon = 0xE22F; // import
-
-QToolButton* squareButton(const QString& key, char32_t icon, const QString& label, QWidget* parent)
-{
-    auto* button = new QToolButton(parent);
-    button->setObjectName(key);
-    button->setFont(ui::iconFont(20));
-    button->setText(ui::iconText(icon));
-    button->setToolTip(label);
-    button->setAccessibleName(label);
-    button->setFixedSize(kSquareButton, kSquareButton);
-    button->setCursor(Qt::PointingHandCursor);
-    return button;
-}
 
 } // namespace
 
@@ -60,13 +47,14 @@ ProductSearchRow::ProductSearchRow(ProductSearchRowOptions options, QWidget* par
     m_field->setObjectName(QStringLiteral("products-search"));
     row->addWidget(m_field, 1);
     if (m_options.onCamera) {
-        m_camera = squareButton(
+        m_camera = catalogSquareButton(
             QStringLiteral("products-camera"), ui::icons::scanBarcode.codePoint, t.catalogScanCamera(), this);
         connect(m_camera, &QToolButton::clicked, this, [this] { m_options.onCamera(); });
         row->addWidget(m_camera);
     }
     if (m_options.narrowed) {
-        m_reset = squareButton(QStringLiteral("products-filter-reset"), kFilterOffIcon, t.catalogFilterReset(), this);
+        m_reset = catalogSquareButton(
+            QStringLiteral("products-filter-reset"), kFilterOffIcon, t.catalogFilterReset(), this);
         m_reset->setAccessibleDescription(t.uiFiltersActive());
         const ui::TarlexPalette& palette = ui::themeOf(parent ? parent : this).palette();
         m_reset->setStyleSheet(QStringLiteral("QToolButton { background: %1; color: %2; border-radius: 10px; }")

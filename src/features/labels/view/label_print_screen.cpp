@@ -6,6 +6,7 @@
 #include "data/providers/catalog_providers.h"
 #include "data/providers/catalog_repository_provider.h"
 #include "data/providers/data_providers.h"
+#include "features/catalog/view/catalog_bits.h"
 #include "features/catalog/view/category_sheets.h"
 #include "features/labels/state/label_providers.h"
 #include "features/labels/state/missing_barcodes.h"
@@ -502,13 +503,7 @@ void LabelPrintScreen::scanWithCamera()
 {
     QPointer<LabelPrintScreen> self(this);
     const AppLocalizations l = ui::catalogueOf(this);
-    // The catalog's camera texts, as the product form's scan uses them.
-    const scanner::CameraScanStrings strings { .title = l.catalogCameraTitle(),
-        .hint = l.catalogCameraHint(),
-        .torchOn = l.catalogCameraTorchOn(),
-        .torchOff = l.catalogCameraTorchOff(),
-        .denied = l.catalogCameraDenied(),
-        .unavailable = l.catalogCameraUnavailable() };
+    const scanner::CameraScanStrings strings = catalog::catalogCameraStrings(l);
     scanner::scanWithCamera(
         this, m_container.read(scanner::cameraScanServicesProvider), strings, [self](std::optional<QString> code) {
             if (self && code)

@@ -15,11 +15,14 @@
 #include "data/repositories/catalog_repository.h"
 #include "data/repositories/coupon_repository.h"
 #include "features/catalog/state/offer_providers.h"
+#include "features/catalog/view/catalog_bits.h"
 #include "features/catalog/view/category_sheets.h"
 #include "features/catalog/view/plain_page.h"
 #include "features/offers/view/offer_pick_list.h"
 #include "features/offers/view/offer_pickers.h"
 #include "l10n/catalog_texts.h"
+#include "platform/scanner/barcode_wedge_listener.h"
+#include "platform/scanner/camera/camera_scan.h"
 #include "ui/catalog/editor_controls.h"
 #include "ui/catalogue.h"
 #include "ui/container_scope.h"
@@ -43,6 +46,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace tarlex::offers {
@@ -138,10 +142,26 @@ OfferFormScreen::OfferFormScreen(state::ProviderContainer& container, app_state:
     m_subscriber = new ui::ProviderSubscriber(
         container, [this] { refresh(); }, this);
     m_subscriber->watch(catalogContextProvider);
+    // A keyboard-wedge scanner selects or unselects a product from anywhere on the page, with
+    // the scan sound when the scanner settings ask for it. In the search field its keys are
+    // typed there, and the field's submit hands the code over instead.
+    scanner::BarcodeWedgeListener::Options scanning;
+    scanning.onScan = [this](const QString& code) { scan(code); };
+    new scanner::BarcodeWedgeListener(this, m_container, std::move(scanning), true);
     refresh();
 }
 
 OfferFormScreen::~OfferFormScreen() = default;
+
+void OfferFormScreen::scanWithCamera()
+{
+    QPointer<OfferFormScreen> self(this);
+    scanner::scanWithCamera(this, m_container.read(scanner::cameraScanServicesProvider),
+        catalog::catalogCameraStrings(ui::catalogueOf(this)), [self](std::optional<QString> code) {
+            if (self && code && self->isVisible())
+                self->scan(*code);
+        });
+}
 
 bool OfferFormScreen::ready() const
 {
@@ -536,9 +556,16 @@ QWidget* OfferFormScreen::productsBlock(QWidget& parent)
         if (looksLikeBarcode(latinizeBarcodeDigits(text)))
             scan(text);
     };
+    auto* searchRow = new QHBoxLayout();
+    searchRow->setSpacing(8);
     auto* search = new ui::SearchField(std::move(searchOptions), block);
     search->setObjectName(QStringLiteral("offer-search"));
-    column->addWidget(search);
+    searchRow->addWidget(search, 1);
+    QToolButton* camera = catalog::catalogSquareButton(
+        QStringLiteral("offer-camera"), ui::icons::scanBarcode.codePoint, t.catalogScanCamera(), block);
+    connect(camera, &QToolButton::clicked, this, [this] { scanWithCamera(); });
+    searchRow->addWidget(camera);
+    column->addLayout(searchRow);
 
     auto* buttons = new QWidget(block);
     auto* wrap = new QHBoxLayout(buttons);

@@ -52,6 +52,8 @@ public:
     // What the controls do; public so that tests reach them without pickers.
     void toggle(const QString& productId);
     void scan(const QString& code);
+    // One code from the camera, handed to `scan` while the page is shown.
+    void scanWithCamera();
     void setSearch(const QString& text);
     void pickDay(bool end, const QString& dayKey);
     void pickTime(bool end, int hour, int minute);

@@ -6,6 +6,7 @@
 #include "core/js_string.h"
 #include "core/pos/barcode_digits.h"
 #include "core/state/provider_container.h"
+#include "features/catalog/view/catalog_bits.h"
 #include "features/quick_list/state/quick_list_controller.h"
 #include "features/quick_list/view/quick_list_screen.h"
 #include "features/quick_list/view/quick_row_list.h"
@@ -96,12 +97,7 @@ void QuickListScreen::scanWithCamera()
 {
     QPointer<QuickListScreen> self(this);
     const AppLocalizations l = ui::catalogueOf(this);
-    const scanner::CameraScanStrings strings { .title = l.catalogCameraTitle(),
-        .hint = l.catalogCameraHint(),
-        .torchOn = l.catalogCameraTorchOn(),
-        .torchOff = l.catalogCameraTorchOff(),
-        .denied = l.catalogCameraDenied(),
-        .unavailable = l.catalogCameraUnavailable() };
+    const scanner::CameraScanStrings strings = catalog::catalogCameraStrings(l);
     scanner::scanWithCamera(
         this, m_container.read(scanner::cameraScanServicesProvider), strings, [self](std::optional<QString> code) {
             if (self && code)

@@ -12,6 +12,7 @@
 #include "data/providers/lot_providers.h"
 #include "data/providers/unit_providers.h"
 #include "features/backup/backup_flows.h"
+#include "features/catalog/view/catalog_bits.h"
 #include "features/catalog/view/catalog_nav.h"
 #include "features/catalog/view/offer_nav.h"
 #include "features/catalog/view/overview_icons.h"
@@ -477,12 +478,7 @@ void ProductsScreen::scanWithCamera()
 {
     QPointer<ProductsScreen> self(this);
     const AppLocalizations l = ui::catalogueOf(this);
-    const scanner::CameraScanStrings strings { .title = l.catalogCameraTitle(),
-        .hint = l.catalogCameraHint(),
-        .torchOn = l.catalogCameraTorchOn(),
-        .torchOff = l.catalogCameraTorchOff(),
-        .denied = l.catalogCameraDenied(),
-        .unavailable = l.catalogCameraUnavailable() };
+    const scanner::CameraScanStrings strings = catalog::catalogCameraStrings(l);
     scanner::scanWithCamera(
         this, m_container.read(scanner::cameraScanServicesProvider), strings, [self](std::optional<QString> code) {
             if (self && code)
