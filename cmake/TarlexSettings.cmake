@@ -167,8 +167,9 @@ function(tarlex_test target)
     target_link_libraries(${target} PRIVATE tarlex_settings tarlex_test_support ${ARG_LIBS}
         GTest::gtest GTest::gmock)
     # The code under test keeps the build's optimisation; the test code itself is compiled
-    # lighter (a quarter less build time), with line tables for the stack of a failure.
-    target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo>:-O1 -g1>)
+    # lighter (a quarter less build time), with line tables for the stack of a failure where
+    # the build keeps debug information.
+    target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo>:-O1 -g1> $<$<CONFIG:Release>:-O1>)
     # Exported symbols name the frames of the stack a crashing test prints.
     set_target_properties(${target} PROPERTIES ENABLE_EXPORTS ON)
     set(pch_extra <gtest/gtest.h>)
