@@ -19,11 +19,8 @@
 #include "data/sync/session_actor.h"
 #include "features/customers/view/customer_detail_screen.h"
 #include "features/customers/view/customers_screen.h"
-#include "l10n/app_locale.h"
-#include "l10n/l10n.h"
+#include "screen_bench.h"
 #include "ui/fonts.h"
-#include "ui/motion.h"
-#include "ui/theme_scope.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -130,38 +127,6 @@ double percentileOf(std::vector<double> values, double p)
     return values.empty() ? 0 : values[static_cast<size_t>(p * static_cast<double>(values.size() - 1))];
 }
 
-// Times every event the application hands out from the loop itself, so that the slowest one
-// of a stretch can be named.
-class TimingApplication final : public QApplication {
-public:
-    using QApplication::QApplication;
-    bool notify(QObject* receiver, QEvent* event) override
-    {
-        if (m_depth++ > 0) {
-            const bool handled = QApplication::notify(receiver, event);
-            --m_depth;
-            return handled;
-        }
-        QElapsedTimer timer;
-        timer.start();
-        const QString what = QString::fromLatin1(receiver->metaObject()->className()) + QLatin1Char(' ')
-            + receiver->objectName() + QStringLiteral(" event ") + QString::number(int(event->type()));
-        const bool handled = QApplication::notify(receiver, event);
-        --m_depth;
-        const double ms = static_cast<double>(timer.nsecsElapsed()) / 1e6;
-        if (ms > slowestMs) {
-            slowestMs = ms;
-            slowest = what;
-        }
-        return handled;
-    }
-    double slowestMs = 0;
-    QString slowest;
-
-private:
-    int m_depth = 0;
-};
-
 // Runs events until `done` holds; the milliseconds it took.
 double until(const QElapsedTimer& timer, const std::function<bool()>& done)
 {
@@ -175,7 +140,7 @@ double until(const QElapsedTimer& timer, const std::function<bool()>& done)
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    TimingApplication application(argc, argv);
+    bench::LoopTimingApplication application(argc, argv, /*nameSlowest=*/true);
     ui::registerTarlexFonts();
     const int64_t customers = argc > 1 ? std::atoll(argv[1]) : 20'000;
     const int64_t entries = argc > 2 ? std::atoll(argv[2]) : 200'000;
@@ -197,11 +162,7 @@ int main(int argc, char** argv)
     container.read(sessionActorProvider)->set(QStringLiteral("owner"));
 
     QWidget window;
-    const AppLocale locale = AppLocale::fromTag(QStringLiteral("en"));
-    new LocalizationScope(lookupAppLocalizations(locale), &window);
-    ui::applyTheme(window, ui::TarlexTheme::forLocale(ui::TarlexSurface::light, locale));
-    ui::setReduceMotion(window, true);
-    window.resize(1280, 900);
+    bench::dressBenchWindow(window, QStringLiteral("en"), { 1280, 900 });
     window.show();
 
     double bestOpen = 1e18;
@@ -269,7 +230,7 @@ int main(int argc, char** argv)
         QTimer::singleShot(0, &loop, [&] {
             longest = 0;
             lastTick = clock.nsecsElapsed();
-            application.slowestMs = 0;
+            application.takeLongest();
             QElapsedTimer booking;
             booking.start();
             creditSale(app, n, n % 2 == 0 ? 1 : customers);
@@ -278,9 +239,9 @@ int main(int argc, char** argv)
         });
         loop.exec();
         stallMs.push_back(longest);
-        if (application.slowestMs > slowestMs) {
-            slowestMs = application.slowestMs;
-            slowest = application.slowest;
+        if (application.longestMs() > slowestMs) {
+            slowestMs = application.longestMs();
+            slowest = application.longestName();
         }
     }
     probe.stop();

@@ -24,12 +24,9 @@
 #include "features/labels/state/missing_barcodes.h"
 #include "features/labels/view/label_print_screen.h"
 #include "features/labels/view/label_rows.h"
-#include "l10n/app_locale.h"
-#include "l10n/l10n.h"
+#include "screen_bench.h"
 #include "ui/controls/text_field.h"
 #include "ui/fonts.h"
-#include "ui/motion.h"
-#include "ui/theme_scope.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -175,11 +172,7 @@ int main(int argc, char** argv)
         .unlock({ QStringLiteral("owner"), QStringLiteral("Sara"), QStringLiteral("OWNER") });
     container.read(sessionActorProvider)->set(QStringLiteral("owner"));
     QWidget window;
-    const AppLocale locale = AppLocale::fromTag(QStringLiteral("en"));
-    new LocalizationScope(lookupAppLocalizations(locale), &window);
-    ui::applyTheme(window, ui::TarlexTheme::forLocale(ui::TarlexSurface::light, locale));
-    ui::setReduceMotion(window, true);
-    window.resize(1280, 900);
+    bench::dressBenchWindow(window, QStringLiteral("en"), { 1280, 900 });
     window.show();
 
     double bestOpen = std::numeric_limits<double>::max();

@@ -17,12 +17,9 @@
 #include "data/sync/session_actor.h"
 #include "features/stock/state/product_history.h"
 #include "features/stock/view/product_history_screen.h"
-#include "l10n/app_locale.h"
-#include "l10n/l10n.h"
+#include "screen_bench.h"
 #include "ui/container_scope.h"
 #include "ui/fonts.h"
-#include "ui/motion.h"
-#include "ui/theme_scope.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -106,12 +103,8 @@ int main(int argc, char** argv)
     }
 
     QWidget window;
-    const AppLocale locale = AppLocale::fromTag(QStringLiteral("en"));
-    new LocalizationScope(lookupAppLocalizations(locale), &window);
+    bench::dressBenchWindow(window, QStringLiteral("en"), { 1280, 900 });
     ui::attachContainerScope(window, container);
-    ui::applyTheme(window, ui::TarlexTheme::forLocale(ui::TarlexSurface::light, locale));
-    ui::setReduceMotion(window, true);
-    window.resize(1280, 900);
     window.show();
 
     double bestOpen = 1e18;

@@ -18,11 +18,8 @@
 #include "data/repositories/repo_indexes.h"
 #include "data/sync/session_actor.h"
 #include "features/catalog/view/product_overview_screen.h"
-#include "l10n/app_locale.h"
-#include "l10n/l10n.h"
+#include "screen_bench.h"
 #include "ui/fonts.h"
-#include "ui/motion.h"
-#include "ui/theme_scope.h"
 
 #include <QApplication>
 #include <QDir>
@@ -99,11 +96,7 @@ int main(int argc, char** argv)
     container.read(sessionActorProvider)->set(QStringLiteral("owner"));
 
     QWidget window;
-    const AppLocale locale = AppLocale::fromTag(QStringLiteral("en"));
-    new LocalizationScope(lookupAppLocalizations(locale), &window);
-    ui::applyTheme(window, ui::TarlexTheme::forLocale(ui::TarlexSurface::light, locale));
-    ui::setReduceMotion(window, true);
-    window.resize(1280, 900);
+    bench::dressBenchWindow(window, QStringLiteral("en"), { 1280, 900 });
     window.show();
 
     double best = 1e18;

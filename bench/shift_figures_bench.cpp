@@ -18,10 +18,7 @@
 #include "features/shifts/state/shift_figures.h"
 #include "features/shifts/view/shift_status_sheet.h"
 #include "features/shifts/view/shifts_screen.h"
-#include "l10n/app_locale.h"
-#include "l10n/l10n.h"
-#include "ui/motion.h"
-#include "ui/theme_scope.h"
+#include "screen_bench.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -35,31 +32,6 @@
 using namespace tarlex;
 
 namespace {
-
-// Times every outermost event delivery of the UI thread.
-class TimedApp final : public QApplication {
-public:
-    using QApplication::QApplication;
-    bool notify(QObject* receiver, QEvent* event) override
-    {
-        if (m_depth++ > 0) {
-            const bool handled = QApplication::notify(receiver, event);
-            --m_depth;
-            return handled;
-        }
-        QElapsedTimer timer;
-        timer.start();
-        const bool handled = QApplication::notify(receiver, event);
-        m_longest = std::max(m_longest, timer.nsecsElapsed() / 1.0e6);
-        --m_depth;
-        return handled;
-    }
-    double takeLongest() { return std::exchange(m_longest, 0.0); }
-
-private:
-    int m_depth = 0;
-    double m_longest = 0;
-};
 
 void seed(Database& db, int64_t orders, int64_t now)
 {
@@ -124,7 +96,7 @@ double median(std::vector<double> values)
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    TimedApp app(argc, argv);
+    bench::LoopTimingApplication app(argc, argv);
     const int64_t orders = argc > 1 ? std::atoll(argv[1]) : 200000;
     const int sales = argc > 2 ? std::atoi(argv[2]) : 100;
     QTemporaryDir dir;
@@ -145,14 +117,10 @@ int main(int argc, char** argv)
               ->openShift({ { QStringLiteral("IQD"), 25000 } }, QStringLiteral("t1"), QStringLiteral("cashier"));
 
     QWidget window;
-    const AppLocale locale = AppLocale::fromTag(QStringLiteral("ar"));
-    new LocalizationScope(lookupAppLocalizations(locale), &window);
-    ui::applyTheme(window, ui::TarlexTheme::forLocale(ui::TarlexSurface::light, locale));
-    ui::setReduceMotion(window, true);
+    bench::dressBenchWindow(window, QStringLiteral("ar"), { 1600, 900 });
     auto* row = new QHBoxLayout(&window);
     row->addWidget(new shifts::ShiftsScreen(container, nullptr, &window));
     row->addWidget(new shifts::ShiftStatusSheet(container, shiftId, {}, {}, &window));
-    window.resize(1600, 900);
     window.show();
     const auto settle = [&] {
         for (int i = 0; i < 20; ++i)

@@ -21,10 +21,7 @@
 #include "data/repositories/table_bill_repository.h"
 #include "features/tables/state/table_providers.h"
 #include "features/tables/view/floor_plan_screen.h"
-#include "l10n/app_locale.h"
-#include "l10n/l10n.h"
-#include "ui/motion.h"
-#include "ui/theme_scope.h"
+#include "screen_bench.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -40,31 +37,6 @@ using namespace tarlex;
 namespace {
 
 constexpr int64_t kNow = 1'765'000'000'000; // a fixed instant, so runs compare
-
-// Times every outermost event delivery of the UI thread.
-class TimedApp final : public QApplication {
-public:
-    using QApplication::QApplication;
-    bool notify(QObject* receiver, QEvent* event) override
-    {
-        if (m_depth++ > 0) {
-            const bool handled = QApplication::notify(receiver, event);
-            --m_depth;
-            return handled;
-        }
-        QElapsedTimer timer;
-        timer.start();
-        const bool handled = QApplication::notify(receiver, event);
-        m_longest = std::max(m_longest, timer.nsecsElapsed() / 1.0e6);
-        --m_depth;
-        return handled;
-    }
-    double takeLongest() { return std::exchange(m_longest, 0.0); }
-
-private:
-    int m_depth = 0;
-    double m_longest = 0;
-};
 
 void seed(Database& db, int64_t orders)
 {
@@ -152,7 +124,7 @@ double worst(const std::vector<double>& values)
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    TimedApp app(argc, argv);
+    bench::LoopTimingApplication app(argc, argv);
     const int64_t orders = argc > 1 ? std::atoll(argv[1]) : 200000;
     const int sales = argc > 2 ? std::atoi(argv[2]) : 50;
     QTemporaryDir dir;
@@ -189,15 +161,11 @@ int main(int argc, char** argv)
     }
 
     QWidget window;
-    const AppLocale locale = AppLocale::fromTag(QStringLiteral("ar"));
-    new LocalizationScope(lookupAppLocalizations(locale), &window);
-    ui::applyTheme(window, ui::TarlexTheme::forLocale(ui::TarlexSurface::light, locale));
-    ui::setReduceMotion(window, true);
+    bench::dressBenchWindow(window, QStringLiteral("ar"), { 1400, 900 });
     window.setLayoutDirection(Qt::RightToLeft);
     auto* layout = new QVBoxLayout(&window);
     auto* screen = new tables_screens::FloorPlanScreen(container, nullptr, &window);
     layout->addWidget(screen);
-    window.resize(1400, 900);
     window.show();
     const auto settle = [&] {
         for (int i = 0; i < 20; ++i)
