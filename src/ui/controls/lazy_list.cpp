@@ -37,66 +37,71 @@ QRect viewedRect(const QWidget& widget)
     return seen;
 }
 
-LazyResponsiveList::LazyResponsiveList(ErasedList list, QWidget* parent)
+LazyColumn::LazyColumn(Rows rows, QWidget* parent)
     : QWidget(parent)
-    , m_list(std::move(list))
-    , m_heights(static_cast<size_t>(std::max(0, m_list.rowCount)), 0)
+    , m_rows(std::move(rows))
+    , m_heights(static_cast<size_t>(std::max(0, m_rows.count)), 0)
 {
-    setObjectName(QStringLiteral("lazy-list"));
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    setObjectName(QStringLiteral("lazy-rows"));
 }
 
-std::vector<int> LazyResponsiveList::builtRows() const
+std::vector<int> LazyColumn::builtRows() const
 {
     std::vector<int> rows;
-    for (const auto& [row, widget] : m_rows) {
+    for (const auto& [row, widget] : m_built) {
         rows.push_back(row);
     }
     return rows;
 }
 
-QWidget* LazyResponsiveList::builtRow(int row) const
+QWidget* LazyColumn::builtRow(int row) const
 {
-    const auto found = m_rows.find(row);
-    return found != m_rows.end() ? found->second : nullptr;
+    const auto found = m_built.find(row);
+    return found != m_built.end() ? found->second : nullptr;
 }
 
-int LazyResponsiveList::totalHeight() const
+int LazyColumn::rowHeight(int row) const
 {
-    int total = m_header != nullptr ? m_header->height() : 0;
-    for (size_t i = 0; i < m_heights.size(); ++i) {
-        total += m_heights[i] > 0 ? m_heights[i] : m_estimate;
-        if (i + 1 < m_heights.size()) {
-            total += m_spacing;
+    const int measured = m_heights[static_cast<size_t>(row)];
+    return measured > 0 ? measured : m_rows.estimate;
+}
+
+int LazyColumn::totalHeight() const
+{
+    int total = m_top;
+    for (int row = 0; row < m_rows.count; ++row) {
+        total += rowHeight(row);
+        if (row + 1 < m_rows.count) {
+            total += m_rows.spacing;
         }
     }
     return total;
 }
 
-int LazyResponsiveList::heightForWidth(int) const
+int LazyColumn::heightForWidth(int) const
 {
-    // Until a row has been measured, every row counts as the shortest a row can be.
+    // Until a row has been measured, it counts as high as the estimate.
     return totalHeight();
 }
 
-QSize LazyResponsiveList::sizeHint() const
+QSize LazyColumn::sizeHint() const
 {
     return { std::max(width(), 1), totalHeight() };
 }
 
-bool LazyResponsiveList::event(QEvent* event)
+bool LazyColumn::event(QEvent* event)
 {
     if (event->type() == QEvent::Show || event->type() == QEvent::ParentChange) {
         followScrolling();
     }
     if (event->type() == QEvent::Show) {
         // What is in view is known only once the window around is shown too.
-        QMetaObject::invokeMethod(this, &LazyResponsiveList::refresh, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, &LazyColumn::refresh, Qt::QueuedConnection);
     }
     return QWidget::event(event);
 }
 
-void LazyResponsiveList::followScrolling()
+void LazyColumn::followScrolling()
 {
     for (QWidget* w = parentWidget(); w != nullptr; w = w->parentWidget()) {
         QObject* source = nullptr;
@@ -111,16 +116,138 @@ void LazyResponsiveList::followScrolling()
         }
         m_followed.emplace_back(source);
         if (auto* page = qobject_cast<KSliverPage*>(source)) {
-            connect(page, &KSliverPage::viewChanged, this, &LazyResponsiveList::refresh);
+            connect(page, &KSliverPage::viewChanged, this, &LazyColumn::refresh);
         } else {
-            connect(static_cast<QScrollBar*>(source), &QScrollBar::valueChanged, this, &LazyResponsiveList::refresh);
+            connect(static_cast<QScrollBar*>(source), &QScrollBar::valueChanged, this, &LazyColumn::refresh);
         }
     }
 }
 
-void LazyResponsiveList::resizeEvent(QResizeEvent*)
+void LazyColumn::resizeEvent(QResizeEvent*)
 {
     refresh();
+}
+
+int LazyColumn::measure(QWidget* widget) const
+{
+    const int width = std::max(m_width, 1);
+    const int height = widget->hasHeightForWidth() ? widget->heightForWidth(width) : widget->sizeHint().height();
+    return std::max({ height, widget->minimumHeight(), 1 });
+}
+
+int LazyColumn::relayout(int)
+{
+    return 0;
+}
+
+QWidget* LazyColumn::build(int row)
+{
+    QWidget* content = m_rows.build(*this, row);
+    const int height = measure(content);
+    QWidget* widget = content;
+    if (m_rows.activate) {
+        QVariant identity = m_rows.identity ? m_rows.identity(row) : QVariant();
+        widget = new KeyboardListItem(
+            row, std::move(identity), [activate = m_rows.activate, row] { activate(row); }, content, this);
+        widget->setObjectName(QStringLiteral("list-item-%1").arg(row));
+    }
+    m_heights[static_cast<size_t>(row)] = height;
+    m_built[row] = widget;
+    return widget;
+}
+
+void LazyColumn::refresh()
+{
+    const int width = this->width();
+    if (width <= 0 || m_rows.count <= 0) {
+        return;
+    }
+    const int before = totalHeight();
+    if (width != m_width) {
+        // Heights follow the width: rows are measured again as they are built.
+        for (const auto& [row, widget] : m_built) {
+            delete widget;
+        }
+        m_built.clear();
+        std::fill(m_heights.begin(), m_heights.end(), 0);
+        m_width = width;
+        m_top = relayout(width);
+    }
+    const QRect seen = viewedRect(*this);
+    const bool anyVisible = !seen.isEmpty();
+    const int from = seen.top() - kBuildMargin;
+    const int to = seen.bottom() + kBuildMargin;
+    int y = m_top;
+    for (int row = 0; row < m_rows.count; ++row) {
+        const int height = rowHeight(row);
+        QWidget* widget = builtRow(row);
+        if (anyVisible && y + height > from && y < to) {
+            if (widget == nullptr) {
+                widget = build(row);
+            }
+            const int measured = rowHeight(row);
+            widget->setGeometry(0, y, width, measured);
+            widget->show();
+            y += measured + m_rows.spacing;
+        } else {
+            if (widget != nullptr) {
+                m_built.erase(row);
+                delete widget;
+            }
+            y += height + m_rows.spacing;
+        }
+    }
+    if (totalHeight() != before) {
+        updateGeometry();
+    }
+}
+
+namespace {
+
+// The rows of a lazily built list; how they are built waits for the list itself.
+LazyColumn::Rows lazyRowsOf(const ErasedList& list)
+{
+    LazyColumn::Rows rows;
+    rows.count = list.rowCount;
+    rows.identity = list.identity;
+    rows.activate = list.onTap;
+    rows.estimate = 0;
+    return rows;
+}
+
+} // namespace
+
+LazyResponsiveList::LazyResponsiveList(ErasedList list, QWidget* parent)
+    : LazyColumn(lazyRowsOf(list), parent)
+    , m_list(std::move(list))
+{
+    setObjectName(QStringLiteral("lazy-list"));
+    rows().build = [this](QWidget& parent, int row) {
+        return m_cards ? list_rows::card(parent, m_list, row) : list_rows::tableRow(parent, m_list, row);
+    };
+}
+
+int LazyResponsiveList::relayout(int width)
+{
+    delete m_header;
+    m_header = nullptr;
+    m_cards = formFactorOf(width) == FormFactor::compact;
+    rows().spacing = m_cards ? 8 : 0;
+    int top = 0;
+    if (!m_cards) {
+        m_header = list_rows::tableHeader(*this, m_list);
+        top = measure(m_header);
+        m_header->setGeometry(0, 0, width, top);
+        m_header->show();
+    }
+    rows().estimate = 0;
+    if (m_list.rowCount > 0) {
+        // The first row tells how high the rows not yet built are taken to be.
+        QWidget* first = build(0);
+        rows().estimate = rowHeight(0);
+        first->hide();
+    }
+    return top;
 }
 
 void LazyResponsiveList::paintEvent(QPaintEvent*)
@@ -133,96 +260,6 @@ void LazyResponsiveList::paintEvent(QPaintEvent*)
     painter.setPen(Qt::NoPen);
     painter.setBrush(paletteOf(this).card);
     painter.drawRoundedRect(QRectF(rect()), 12, 12);
-}
-
-void LazyResponsiveList::reset(bool cards, int width)
-{
-    for (const auto& [row, widget] : m_rows) {
-        delete widget;
-    }
-    m_rows.clear();
-    delete m_header;
-    m_header = nullptr;
-    m_cards = cards;
-    m_width = width;
-    m_spacing = cards ? 8 : 0;
-    std::fill(m_heights.begin(), m_heights.end(), 0);
-    if (!cards) {
-        m_header = list_rows::tableHeader(*this, m_list);
-        m_header->setGeometry(0, 0, width, measure(m_header));
-        m_header->show();
-    }
-    m_estimate = 0;
-    if (m_list.rowCount > 0) {
-        // The first row tells how high the rows not yet built are taken to be.
-        QWidget* first = build(0);
-        m_estimate = m_heights[0];
-        first->hide();
-    }
-}
-
-int LazyResponsiveList::measure(QWidget* row) const
-{
-    const int width = std::max(m_width, 1);
-    const int height = row->hasHeightForWidth() ? row->heightForWidth(width) : row->sizeHint().height();
-    return std::max({ height, row->minimumHeight(), 1 });
-}
-
-QWidget* LazyResponsiveList::build(int row)
-{
-    QWidget* content = m_cards ? list_rows::card(*this, m_list, row) : list_rows::tableRow(*this, m_list, row);
-    const int height = measure(content);
-    QWidget* widget = content;
-    if (m_list.onTap) {
-        QVariant identity = m_list.identity ? m_list.identity(row) : QVariant();
-        widget = new KeyboardListItem(
-            row, std::move(identity), [onTap = m_list.onTap, row] { onTap(row); }, content, this);
-        widget->setObjectName(QStringLiteral("list-item-%1").arg(row));
-    }
-    m_heights[static_cast<size_t>(row)] = height;
-    m_rows[row] = widget;
-    return widget;
-}
-
-void LazyResponsiveList::refresh()
-{
-    const int width = this->width();
-    if (width <= 0 || m_list.rowCount <= 0) {
-        return;
-    }
-    const int before = totalHeight();
-    const bool cards = formFactorOf(width) == FormFactor::compact;
-    if (cards != m_cards || width != m_width) {
-        reset(cards, width);
-    }
-    const QRect seen = viewedRect(*this);
-    const bool anyVisible = !seen.isEmpty();
-    const int from = seen.top() - kBuildMargin;
-    const int to = seen.bottom() + kBuildMargin;
-    int y = m_header != nullptr ? m_header->height() : 0;
-    for (int row = 0; row < m_list.rowCount; ++row) {
-        const int height = m_heights[static_cast<size_t>(row)] > 0 ? m_heights[static_cast<size_t>(row)] : m_estimate;
-        const bool wanted = anyVisible && y + height > from && y < to;
-        QWidget* widget = builtRow(row);
-        if (wanted) {
-            if (widget == nullptr) {
-                widget = build(row);
-            }
-            const int measured = m_heights[static_cast<size_t>(row)];
-            widget->setGeometry(0, y, width, measured);
-            widget->show();
-            y += measured + m_spacing;
-        } else {
-            if (widget != nullptr) {
-                m_rows.erase(row);
-                delete widget;
-            }
-            y += height + m_spacing;
-        }
-    }
-    if (totalHeight() != before) {
-        updateGeometry();
-    }
 }
 
 } // namespace tarlex::ui

@@ -3,8 +3,10 @@
 #include "ui/controls/responsive_list.h"
 
 #include <QPointer>
+#include <QVariant>
 #include <QWidget>
 
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -15,17 +17,26 @@ namespace tarlex::ui {
 // the widget is hidden. Lazily built lists build the rows that stand in it.
 QRect viewedRect(const QWidget& widget);
 
-// The rows of a long list, built only while they are in view (and a margin around it) of
-// the page or scrolling area that holds the list: a table from 600 across and cards below.
-// Rows that can be opened are keyboard list items with their index and identity.
-class LazyResponsiveList final : public QWidget {
+// A column of rows built only while they are in view (and a margin around it) of the page or
+// scrolling area that holds it; rows scrolled far away are let go of and built again when
+// they come back. Rows that can be activated are keyboard list items with their index and
+// identity.
+class LazyColumn : public QWidget {
     Q_OBJECT
-    Q_DISABLE_COPY_MOVE(LazyResponsiveList)
+    Q_DISABLE_COPY_MOVE(LazyColumn)
 
 public:
-    explicit LazyResponsiveList(ErasedList list, QWidget* parent = nullptr);
+    struct Rows {
+        int count = 0;
+        std::function<QWidget*(QWidget& parent, int row)> build;
+        std::function<QVariant(int row)> identity;
+        std::function<void(int row)> activate;
+        int spacing = 2;
+        // How high a row not yet built counts.
+        int estimate = 64;
+    };
+    explicit LazyColumn(Rows rows, QWidget* parent = nullptr);
 
-    bool showsCards() const { return m_cards; }
     // The rows built now, by index.
     std::vector<int> builtRows() const;
     QWidget* builtRow(int row) const;
@@ -38,27 +49,51 @@ public:
     void refresh();
 
 protected:
+    // At a new width, once the rows built at the old one are gone: what stands above the
+    // first row is laid out again and its height returned.
+    virtual int relayout(int width);
+    Rows& rows() { return m_rows; }
+    // Builds and measures `row` at the present width.
+    QWidget* build(int row);
+    // The row's measured height once built at the present width, the estimate until then.
+    int rowHeight(int row) const;
+    int measure(QWidget* widget) const;
+
     bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
 
 private:
     void followScrolling();
-    void reset(bool cards, int width);
-    QWidget* build(int row);
-    int measure(QWidget* row) const;
     int totalHeight() const;
 
-    ErasedList m_list;
-    bool m_cards = false;
+    Rows m_rows;
     int m_width = -1;
-    int m_spacing = 0;
-    int m_estimate = 0;
-    QWidget* m_header = nullptr;
+    int m_top = 0;
     // Heights of rows once built at the present width; 0 until then.
     std::vector<int> m_heights;
-    std::map<int, QWidget*> m_rows;
+    std::map<int, QWidget*> m_built;
     std::vector<QPointer<QObject>> m_followed;
+};
+
+// The rows of a long list, built lazily: a table from 600 across (its header above the rows)
+// and cards below.
+class LazyResponsiveList final : public LazyColumn {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(LazyResponsiveList)
+
+public:
+    explicit LazyResponsiveList(ErasedList list, QWidget* parent = nullptr);
+
+    bool showsCards() const { return m_cards; }
+
+protected:
+    int relayout(int width) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    ErasedList m_list;
+    bool m_cards = false;
+    QWidget* m_header = nullptr;
 };
 
 } // namespace tarlex::ui

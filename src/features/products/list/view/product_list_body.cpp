@@ -2,10 +2,10 @@
 
 #include "core/catalog/list_logic.h"
 #include "core/catalog/unit_text.h"
-#include "features/products/list/view/lazy_row_column.h"
 #include "features/products/list/view/product_row.h"
 #include "ui/catalogue.h"
 #include "ui/controls/app_button.h"
+#include "ui/controls/lazy_list.h"
 #include "ui/controls/responsive_list.h"
 #include "ui/controls/state_views.h"
 #include "ui/kit_icons.h"
@@ -131,7 +131,7 @@ QWidget* ProductListBody::rows(const UnitText& units)
             }
         };
     };
-    LazyRowColumn::Rows rows;
+    ui::LazyColumn::Rows rows;
     rows.count = static_cast<int>(facts->size());
     rows.build = [facts, selected, selecting, container, unitTexts, tapOf, this](QWidget& parent, int row) {
         const ProductRowFacts& item = (*facts)[static_cast<size_t>(row)];
@@ -148,7 +148,7 @@ QWidget* ProductListBody::rows(const UnitText& units)
     };
     rows.identity = [facts](int row) { return QVariant((*facts)[static_cast<size_t>(row)].item.product.id); };
     rows.activate = [facts, tapOf](int row) { tapOf((*facts)[static_cast<size_t>(row)].item.product.id)(); };
-    column->addWidget(new LazyRowColumn(std::move(rows), box));
+    column->addWidget(new ui::LazyColumn(std::move(rows), box));
     column->addSpacing(16);
     const ProductPage& page = *m_state.page;
     auto* pager = new ui::Pager(
