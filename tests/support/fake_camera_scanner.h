@@ -4,7 +4,9 @@
 // it reads; it notes every call the page makes. Header only, for the GUI tests.
 
 #include "platform/scanner/camera/barcode_decoder.h"
+#include "platform/scanner/camera/camera_scan_page.h"
 #include "platform/scanner/camera/camera_scanner.h"
+#include "support/fake_monotonic_clock.h"
 
 #include <QWidget>
 
@@ -87,6 +89,33 @@ private:
     std::shared_ptr<Calls> m_calls;
     Script m_script;
     scanner::CameraScannerState m_state;
+};
+
+// The camera behind a screen's camera button: every scan the screen starts opens a fresh
+// fake, and `camera` is the newest (null until one opens).
+class FakeCameraRig final {
+public:
+    FakeCameraRig() = default;
+    FakeCameraRig(const FakeCameraRig&) = delete;
+    FakeCameraRig& operator=(const FakeCameraRig&) = delete;
+
+    // The services refer to this rig: it outlives the screens that use them.
+    scanner::CameraScanServices services()
+    {
+        scanner::CameraScanServices services;
+        services.scanners = [this]() -> std::unique_ptr<scanner::CameraScanner> {
+            auto fake = std::make_unique<FakeCameraScanner>(calls);
+            camera = fake.get();
+            return fake;
+        };
+        services.available = [] { return true; };
+        services.clock = &elapsed;
+        return services;
+    }
+
+    std::shared_ptr<FakeCameraScanner::Calls> calls = std::make_shared<FakeCameraScanner::Calls>();
+    FakeCameraScanner* camera = nullptr;
+    FakeMonotonicClock elapsed;
 };
 
 } // namespace tarlex::test

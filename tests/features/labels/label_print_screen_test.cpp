@@ -329,23 +329,13 @@ TEST(LabelPrintScreen, ScansCountCopiesFollowThePackAndShowUnknownCodesInTheSear
 
 TEST(LabelPrintScreen, TheCameraAndTheBuiltInScannerChooseAsTheWedgeDoes)
 {
-    auto calls = std::make_shared<test::FakeCameraScanner::Calls>();
-    test::FakeCameraScanner* camera = nullptr;
-    FakeMonotonicClock elapsed;
-    scanner::CameraScanServices services;
-    services.scanners = [&]() -> std::unique_ptr<scanner::CameraScanner> {
-        auto fake = std::make_unique<test::FakeCameraScanner>(calls);
-        camera = fake.get();
-        return fake;
-    };
-    services.available = [] { return true; };
-    services.clock = &elapsed;
-    LabelScreenWindow w("en", "OWNER", { scanner::cameraScanServicesProvider.overrideWithValue(services) });
+    test::FakeCameraRig rig;
+    LabelScreenWindow w("en", "OWNER", { scanner::cameraScanServicesProvider.overrideWithValue(rig.services()) });
     LabelPrintScreen* screen = w.open();
 
     QTest::mouseClick(w.find<QToolButton>(QStringLiteral("label-scan-camera")), Qt::LeftButton);
     w.settle();
-    ASSERT_TRUE(test::processEventsUntil([&] { return camera != nullptr; }));
+    ASSERT_TRUE(test::processEventsUntil([&] { return rig.camera != nullptr; }));
     // The page speaks with the catalog's camera texts.
     QWidget* page = w.window.window()->findChild<QWidget*>(QStringLiteral("camera-scan-page"));
     ASSERT_NE(page, nullptr);
@@ -354,7 +344,7 @@ TEST(LabelPrintScreen, TheCameraAndTheBuiltInScannerChooseAsTheWedgeDoes)
         titled = titled || label->text() == QStringLiteral("Scan barcode");
     EXPECT_TRUE(titled);
     // The rice pack's code: the rice with its carton.
-    camera->detect({ { 1280, 720 }, { { kRicePackCode, {} } } });
+    rig.camera->detect({ { 1280, 720 }, { { kRicePackCode, {} } } });
     ASSERT_TRUE(
         test::processEventsUntil([&] { return screen->picks().pick(QStringLiteral("p-rice")) != nullptr; }, 3000));
     EXPECT_TRUE(screen->picks().pick(QStringLiteral("p-rice"))->carton);

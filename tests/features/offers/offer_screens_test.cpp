@@ -149,19 +149,9 @@ TEST(OfferScreens, APercentageOfferMadeInTheFormShowsInTheListAndOnTheProductsPr
 // it; the camera hands its code over the same way; an unknown code is told.
 TEST(OfferScreens, ScannersAndTheCameraSelectAndUnselectProducts)
 {
-    auto calls = std::make_shared<test::FakeCameraScanner::Calls>();
-    test::FakeCameraScanner* camera = nullptr;
-    FakeMonotonicClock elapsed;
-    scanner::CameraScanServices services;
-    services.scanners = [&]() -> std::unique_ptr<scanner::CameraScanner> {
-        auto fake = std::make_unique<test::FakeCameraScanner>(calls);
-        camera = fake.get();
-        return fake;
-    };
-    services.available = [] { return true; };
-    services.clock = &elapsed;
-    OffersWindow w(
-        "en", "OWNER", offers_window::seedShelf, { scanner::cameraScanServicesProvider.overrideWithValue(services) });
+    test::FakeCameraRig rig;
+    OffersWindow w("en", "OWNER", offers_window::seedShelf,
+        { scanner::cameraScanServicesProvider.overrideWithValue(rig.services()) });
     auto* form = w.show(new OfferFormScreen(*w.container, nullptr, std::nullopt, {}, &w.window));
     ASSERT_TRUE(test::processEventsUntil([&] { return form->ready(); }));
     w.settle();
@@ -200,10 +190,10 @@ TEST(OfferScreens, ScannersAndTheCameraSelectAndUnselectProducts)
     ASSERT_NE(button, nullptr);
     EXPECT_EQ(button->toolTip(), t.catalogScanCamera());
     for (const bool known : { true, false }) {
-        camera = nullptr;
+        rig.camera = nullptr;
         w.click(w.newestNamed(QStringLiteral("offer-camera")));
-        ASSERT_TRUE(test::processEventsUntil([&] { return camera != nullptr; }));
-        camera->detect(
+        ASSERT_TRUE(test::processEventsUntil([&] { return rig.camera != nullptr; }));
+        rig.camera->detect(
             { { 1280, 720 }, { { known ? offers_window::kTeaCode : QStringLiteral("4006381333939"), {} } } });
         w.settle();
         if (known) {

@@ -379,25 +379,15 @@ TEST(ProductsScreen, TheCategoryChipNamesTheChosenCategoryAndClearsIt)
 
 TEST(ProductsScreen, ACameraScanOpensTheProductAndAnUnknownOneFillsTheSearch)
 {
-    auto calls = std::make_shared<test::FakeCameraScanner::Calls>();
-    test::FakeCameraScanner* camera = nullptr;
-    FakeMonotonicClock elapsed;
-    scanner::CameraScanServices services;
-    services.scanners = [&]() -> std::unique_ptr<scanner::CameraScanner> {
-        auto fake = std::make_unique<test::FakeCameraScanner>(calls);
-        camera = fake.get();
-        return fake;
-    };
-    services.available = [] { return true; };
-    services.clock = &elapsed;
+    test::FakeCameraRig rig;
     ProductsWindow w("en", "OWNER", products_window::seedProducts,
-        { scanner::cameraScanServicesProvider.overrideWithValue(services) });
+        { scanner::cameraScanServicesProvider.overrideWithValue(rig.services()) });
     w.open();
     for (const bool known : { true, false }) {
-        camera = nullptr;
+        rig.camera = nullptr;
         w.click(w.newestNamed(QStringLiteral("products-camera")));
-        ASSERT_TRUE(test::processEventsUntil([&] { return camera != nullptr; }));
-        camera->detect(
+        ASSERT_TRUE(test::processEventsUntil([&] { return rig.camera != nullptr; }));
+        rig.camera->detect(
             { { 1280, 720 }, { { known ? products_window::kTeaCode : QStringLiteral("4006381333939"), {} } } });
         w.settle();
         if (known) {
