@@ -23,6 +23,7 @@
 #include "services/sync/sync_status.h"
 #include "support/event_loop.h"
 #include "support/loopback_cloud.h"
+#include "support/sale_drafts.h"
 #include "support/screen_grab.h"
 #include "support/screen_walk.h"
 #include "ui/controls/pin_pad.h"
@@ -230,26 +231,7 @@ TEST_P(CloudWalkTest, ARefusedSaleShowsOnTheSyncScreenWithItsInvoiceNumber)
 
     const QString saleId = QStringLiteral("sale-refused");
     cloud.refuseAsInvalid(QStringLiteral("orders"), saleId);
-    SaleDraft draft;
-    draft.id = saleId;
-    draft.cashierId = QStringLiteral("u9");
-    draft.currencyCode = QStringLiteral("IQD");
-    SaleLineDraft line;
-    line.id = saleId + QStringLiteral("-1");
-    line.quantityMilli = 1000;
-    line.unitPriceMinor = 5000;
-    line.subtotalMinor = 5000;
-    draft.lines = { line };
-    SalePaymentDraft cash;
-    cash.methodKey = QStringLiteral("cash");
-    cash.currencyCode = QStringLiteral("IQD");
-    cash.amountMinor = 5000;
-    draft.payments = { cash };
-    draft.subtotalMinor = 5000;
-    draft.totalMinor = 5000;
-    draft.paymentStatusKey = QStringLiteral("paid");
-    draft.channelKey = QStringLiteral("pos-desktop");
-    container().read(pos::paymentBookingProvider).createSale(draft);
+    container().read(pos::paymentBookingProvider).createSale(test::cashSaleOfAmount(saleId, QStringLiteral("u9")));
     const QString invoice
         = std::get<QString>(container()
                                 .read(appDatabaseProvider)

@@ -26,6 +26,7 @@
 #include "services/demo/demo_register_service.h"
 #include "support/event_loop.h"
 #include "support/http_peer.h"
+#include "support/sale_drafts.h"
 #include "support/screen_grab.h"
 #include "support/screen_walk.h"
 #include "ui/controls/app_button.h"
@@ -140,26 +141,7 @@ protected:
     // A cash sale of one custom amount, booked the way the till books it.
     void sell(const QString& id)
     {
-        SaleDraft draft;
-        draft.id = id;
-        draft.cashierId = member("CASHIER").userId;
-        draft.currencyCode = QStringLiteral("IQD");
-        SaleLineDraft line;
-        line.id = id + QStringLiteral("-1");
-        line.quantityMilli = 1000;
-        line.unitPriceMinor = 5000;
-        line.subtotalMinor = 5000;
-        draft.lines = { line };
-        SalePaymentDraft cash;
-        cash.methodKey = QStringLiteral("cash");
-        cash.currencyCode = QStringLiteral("IQD");
-        cash.amountMinor = 5000;
-        draft.payments = { cash };
-        draft.subtotalMinor = 5000;
-        draft.totalMinor = 5000;
-        draft.paymentStatusKey = QStringLiteral("paid");
-        draft.channelKey = QStringLiteral("pos-desktop");
-        container().read(pos::paymentBookingProvider).createSale(draft);
+        container().read(pos::paymentBookingProvider).createSale(test::cashSaleOfAmount(id, member("CASHIER").userId));
     }
 
     // Lets the registration in the background settle, makes the next ping due and runs the
