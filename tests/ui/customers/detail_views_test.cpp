@@ -85,9 +85,11 @@ TimelineEntry entry(const QString& id, const char* type, int64_t amount, const Q
     return e;
 }
 
+// A wall time in the store's zone, Baghdad (UTC+3 all year), as a fixed offset: a machine
+// without the system's zone database reads it the same.
 QDateTime baghdad(int day, int hour, int minute)
 {
-    return QDateTime(QDate(2024, 3, day), QTime(hour, minute), QTimeZone("Asia/Baghdad")).toUTC();
+    return QDateTime(QDate(2024, 3, day), QTime(hour, minute), QTimeZone(3 * 3600)).toUTC();
 }
 
 TEST(BalanceCard, ShowsEveryBalanceInItsToneAndTheLimitLine)
