@@ -45,9 +45,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QHelpEvent>
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QTest>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -458,6 +460,18 @@ TEST(CustomersScreenViews, TheDebtorsReminderHasAHitAreaAndAKeyboardPath)
                             .toString()
                             .contains(ui::catalogueOf(list).customersRemind(QStringLiteral("Rawa Aziz"))));
 
+            // The reminder's tooltip names it, over the button only.
+            const QString label = ui::catalogueOf(list).customersRemind(QStringLiteral("Rawa Aziz"));
+            QHelpEvent onButton(
+                QEvent::ToolTip, parts.remind.center(), list->viewport()->mapToGlobal(parts.remind.center()));
+            QApplication::sendEvent(list->viewport(), &onButton);
+            EXPECT_TRUE(QToolTip::isVisible());
+            EXPECT_EQ(QToolTip::text(), label);
+            QHelpEvent onName(QEvent::ToolTip, parts.name.center(), list->viewport()->mapToGlobal(parts.name.center()));
+            QApplication::sendEvent(list->viewport(), &onName);
+            settle([] { return !QToolTip::isVisible(); });
+            EXPECT_FALSE(QToolTip::isVisible());
+
             clickAt(*list, parts.remind);
             ASSERT_EQ(reminded.size(), 1u);
             EXPECT_EQ(reminded[0], std::pair(QStringLiteral("Rawa Aziz"), QStringLiteral("+9647701234567")));
@@ -511,6 +525,28 @@ TEST(CustomersScreenViews, AnotherPageRepaintsTheRowsOfTheListStanding)
     EXPECT_EQ(list->listModel().rowCount(), 50);
     const QString firstOfPageOne = list->listModel().itemAt(0)->id;
     const int generation = list->listModel().generation();
+
+    // Arrow Down in the search field hands the keys to the rows, on the first one.
+    QWidget* search = shown(*screen, QStringLiteral("customers-search"));
+    ASSERT_NE(search, nullptr);
+    auto* field = search->findChild<QLineEdit*>();
+    ASSERT_NE(field, nullptr);
+    QApplication::setActiveWindow(&w.window);
+    field->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(field, Qt::Key_Down);
+    drainEvents();
+    EXPECT_EQ(QApplication::focusWidget(), list.data());
+    EXPECT_EQ(list->currentIndex().row(), 0);
+    // The list is as tall as its rows: the page scrolls to the row the keys reach.
+    const auto inWindow = [&](int row) {
+        const QRect at = list->visualRect(list->listModel().index(row));
+        return w.window.rect().contains(QRect(list->viewport()->mapTo(&w.window, at.topLeft()), at.size()));
+    };
+    EXPECT_FALSE(inWindow(49));
+    QTest::keyClick(list.data(), Qt::Key_End);
+    settle([&] { return inWindow(49); });
+    EXPECT_EQ(list->currentIndex().row(), 49);
+    EXPECT_TRUE(inWindow(49));
     const int heightBefore = list->height();
 
     screen->goToCustomerPage(2);

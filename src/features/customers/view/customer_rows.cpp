@@ -1,8 +1,12 @@
 #include "features/customers/view/customer_rows.h"
 
+#include "ui/controls/keyboard_list.h"
+
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTimer>
+#include <QToolTip>
 
 #include <algorithm>
 
@@ -69,8 +73,6 @@ QVariant CustomerRowsModel::data(const QModelIndex& index, int role) const
         parts.removeAll(QString());
         return parts.join(QStringLiteral(", "));
     }
-    case Qt::ToolTipRole:
-        return item->remind.isEmpty() ? QVariant() : QVariant(item->remind);
     case CustomerIdRole:
         return item->id;
     case PhoneRole:
@@ -134,6 +136,22 @@ bool CustomerRowDelegate::editorEvent(
     return true;
 }
 
+bool CustomerRowDelegate::helpEvent(
+    QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option, const QModelIndex& index)
+{
+    const auto* list = qobject_cast<const CustomerRowsModel*>(index.model());
+    const CustomerRowItem* item = list ? list->itemAt(index.row()) : nullptr;
+    if (!item || event->type() != QEvent::ToolTip)
+        return QStyledItemDelegate::helpEvent(event, view, option, index);
+    // The reminder's button says what it does; the rest of the row has no tooltip.
+    if (!item->remind.isEmpty() && geometryOf(*item, option.rect, option.direction).remind.contains(event->pos())) {
+        QToolTip::showText(event->globalPos(), item->remind, view);
+        return true;
+    }
+    QToolTip::hideText();
+    return false;
+}
+
 CustomerRowsView::CustomerRowsView(CustomerRowsModel& model, QWidget* parent)
     : ui::FittedListView(parent)
     , m_model(model)
@@ -141,6 +159,8 @@ CustomerRowsView::CustomerRowsView(CustomerRowsModel& model, QWidget* parent)
 {
     setModel(&model);
     setItemDelegate(m_delegate);
+    // The screen's search field hands the arrow keys to the rows.
+    ui::joinKeyboardList(*this);
     connect(m_delegate, &CustomerRowDelegate::partActivated, this, &CustomerRowsView::partActivated);
     // New rows measure differently: the page places the list again.
     connect(&model, &QAbstractItemModel::modelReset, this, [this] {
@@ -176,6 +196,9 @@ void CustomerRowsView::currentChanged(const QModelIndex& current, const QModelIn
 {
     m_part = CustomerRowPart::row;
     ui::FittedListView::currentChanged(current, previous);
+    // The list is as tall as its rows: the page around it scrolls to the current one.
+    if (current.isValid() && hasFocus())
+        ui::revealItemRow(*this, current, true);
 }
 
 void CustomerRowsView::keyPressEvent(QKeyEvent* event)
