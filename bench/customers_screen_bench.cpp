@@ -18,6 +18,7 @@
 #include "data/repositories/repo_indexes.h"
 #include "data/sync/session_actor.h"
 #include "features/customers/view/customer_detail_screen.h"
+#include "features/customers/view/customer_rows.h"
 #include "features/customers/view/customers_screen.h"
 #include "screen_bench.h"
 #include "ui/fonts.h"
@@ -135,6 +136,16 @@ double until(const QElapsedTimer& timer, const std::function<bool()>& done)
     return static_cast<double>(timer.nsecsElapsed()) / 1e6;
 }
 
+// Whether a shown list of the screen (by its name) holds the customer's row.
+bool lists(QWidget& root, const char* list, const QString& id)
+{
+    for (auto* view : root.findChildren<customers::CustomerRowsView*>(QString::fromLatin1(list))) {
+        if (view->isVisibleTo(&root) && view->listModel().rowOf(id) >= 0)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -173,17 +184,13 @@ int main(int argc, char** argv)
         auto* screen = new customers::CustomersScreen(container, nullptr, &window);
         screen->resize(window.size());
         screen->show();
-        const double opened
-            = until(open, [&] { return screen->findChild<QWidget*>(QStringLiteral("customer-c000000")); });
+        const double opened = until(open, [&] { return lists(*screen, "customer-rows-list", benchCustomerId(0)); });
         bestOpen = std::min(bestOpen, opened);
-        const QString wanted = QStringLiteral("customer-") + benchCustomerId(12345 - run);
+        const QString wanted = benchCustomerId(12345 - run);
         QElapsedTimer search;
         search.start();
         screen->setQuery(QStringLiteral("Kunde %1").arg(12345 - run));
-        const double searched = until(search, [&] {
-            QWidget* row = screen->findChild<QWidget*>(wanted);
-            return row && row->isVisibleTo(screen);
-        });
+        const double searched = until(search, [&] { return lists(*screen, "customer-rows-list", wanted); });
         bestSearch = std::min(bestSearch, searched);
         std::printf("run %d: open %.1f ms, search keystroke %.1f ms\n", run + 1, opened, searched);
         delete screen;
@@ -204,7 +211,7 @@ int main(int argc, char** argv)
     QElapsedTimer settle;
     settle.start();
     until(settle, [&] {
-        return list->findChild<QWidget*>(QStringLiteral("debtor-c000000")) != nullptr && detail->keptPage().has_value()
+        return lists(*list, "debtor-rows", benchCustomerId(0)) && detail->keptPage().has_value()
             && settle.elapsed() > 3000;
     });
     AppDatabase& app = *container.read(appDatabaseProvider);

@@ -10,7 +10,9 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QPushButton>
+#include <QStringListModel>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -301,6 +303,45 @@ TEST(KeyboardListScope, TypingAFocusChangeOrAnotherRecordEndsTheNavigation)
         EXPECT_EQ(screen.scope->highlight(), 0) << "another row changing leaves the highlight";
         screen.items[0]->setIdentity(56);
         EXPECT_EQ(screen.scope->highlight(), std::nullopt);
+    }
+}
+
+// A list painted by an item view moves through its rows itself: the search field hands it the
+// focus on its first row with Arrow Down, takes it back with Arrow Up on that row, and a view
+// that did not join the scope is left alone.
+TEST(KeyboardListScope, HandsTheKeysToAJoinedItemViewAndTakesThemBack)
+{
+    for (const bool joined : { true, false }) {
+        SCOPED_TRACE(joined ? "joined" : "not joined");
+        ListScreen screen({});
+        QStringListModel model(QStringList { QStringLiteral("Rawa"), QStringLiteral("Dara") });
+        auto* view = new QListView(screen.content);
+        view->setModel(&model);
+        if (joined)
+            joinKeyboardList(*view);
+        screen.column->addWidget(view);
+        view->show();
+        tarlex::test::drainEvents();
+        screen.field->setFocus(Qt::OtherFocusReason);
+        screen.field->setText(QStringLiteral("a"));
+
+        screen.press(Qt::Key_Home);
+        EXPECT_EQ(QApplication::focusWidget(), screen.field) << "Home stays with the field's caret";
+        screen.press(Qt::Key_Down);
+        if (!joined) {
+            EXPECT_EQ(QApplication::focusWidget(), screen.field);
+            continue;
+        }
+        ASSERT_EQ(QApplication::focusWidget(), view);
+        EXPECT_EQ(view->currentIndex().row(), 0);
+        screen.press(Qt::Key_Down);
+        EXPECT_EQ(view->currentIndex().row(), 1) << "the view moves through its rows";
+        screen.press(Qt::Key_Up);
+        EXPECT_EQ(QApplication::focusWidget(), view);
+        EXPECT_EQ(view->currentIndex().row(), 0);
+        screen.press(Qt::Key_Up);
+        EXPECT_EQ(QApplication::focusWidget(), screen.field) << "Arrow Up on the first row goes back to the field";
+        EXPECT_EQ(screen.field->text(), QStringLiteral("a"));
     }
 }
 

@@ -56,22 +56,29 @@ KAvatar::KAvatar(QString name, int size, bool square, std::optional<QColor> colo
     setAccessibleName(m_name);
 }
 
-void KAvatar::paintEvent(QPaintEvent*)
+void paintAvatar(QPainter& painter, const QRectF& box, const TarlexTheme& theme, const QString& name, bool square,
+    std::optional<QColor> color)
 {
-    QPainter painter(this);
+    painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(fill());
-    const QRectF box(0, 0, m_size, m_size);
-    if (m_square) {
+    painter.setBrush(color.value_or(avatarColor(name)));
+    if (square) {
         painter.drawRoundedRect(box, 6, 6);
     } else {
         painter.drawEllipse(box);
     }
-    TarlexTextStyle style = themeOf(this).text().labelLarge.withWeight(600).withSize(0.4 * m_size);
+    TarlexTextStyle style = theme.text().labelLarge.withWeight(600).withSize(0.4 * box.height());
     painter.setFont(style.font());
     painter.setPen(Qt::white);
-    painter.drawText(rect(), Qt::AlignCenter, initials());
+    painter.drawText(box, Qt::AlignCenter, initialsOfName(name));
+    painter.restore();
+}
+
+void KAvatar::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    paintAvatar(painter, QRectF(0, 0, m_size, m_size), themeOf(this), m_name, m_square, m_color);
 }
 
 } // namespace tarlex::ui

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QWidget>
 
+class QPainter;
+
 #include <optional>
 
 namespace tarlex::ui {
@@ -17,6 +19,11 @@ QString initialsOfName(const QString& name);
 // A colour of six, from a hash over the name's code points exactly as given, so that a
 // name has the same colour on every device.
 QColor avatarColor(const QString& name);
+
+class TarlexTheme;
+// The avatar of `name` in `box`: what KAvatar paints, for rows a delegate paints.
+void paintAvatar(QPainter& painter, const QRectF& box, const TarlexTheme& theme, const QString& name,
+    bool square = false, std::optional<QColor> color = std::nullopt);
 
 // A round (or, for the store, rounded square) badge with a name's initials.
 class KAvatar final : public QWidget {

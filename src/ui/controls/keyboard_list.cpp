@@ -4,6 +4,7 @@
 #include "ui/motion.h"
 #include "ui/theme_scope.h"
 
+#include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QAccessible>
 #include <QApplication>
@@ -45,6 +46,9 @@ std::optional<ListKey> listKeyOf(int key)
         return std::nullopt;
     }
 }
+
+// The property that marks an item view as the rows of a scope.
+constexpr char kJoinedItemView[] = "tarlexKeyboardList";
 
 bool isEditableText(const QWidget* widget)
 {
@@ -137,6 +141,21 @@ void revealRow(QWidget& row, bool animate)
 }
 
 } // namespace
+
+void revealItemRow(QAbstractItemView& view, const QModelIndex& index, bool animate)
+{
+    const QRect row = view.visualRect(index);
+    if (!index.isValid() || row.isEmpty()) {
+        return;
+    }
+    for (QWidget* w = view.parentWidget(); w != nullptr; w = w->parentWidget()) {
+        auto* scroller = qobject_cast<QAbstractScrollArea*>(w);
+        if (scroller != nullptr && scroller->viewport()->isAncestorOf(&view)) {
+            revealInScrollArea(
+                *scroller, QRect(view.viewport()->mapTo(scroller->viewport(), row.topLeft()), row.size()), animate);
+        }
+    }
+}
 
 std::optional<int> nextListIndex(std::optional<int> current, ListKey key, int last)
 {
@@ -294,10 +313,55 @@ bool KeyboardListScope::eventFilter(QObject* watched, QEvent* event)
     return onKey(*static_cast<QKeyEvent*>(event));
 }
 
+void joinKeyboardList(QAbstractItemView& view)
+{
+    view.setProperty(kJoinedItemView, true);
+}
+
+bool KeyboardListScope::handToItemView(QKeyEvent& event)
+{
+    const std::optional<ListKey> key = listKeyOf(event.key());
+    // As into built rows: only Arrow Down and Page Down go from the field into the list.
+    if (!m_items.empty() || (key != ListKey::down && key != ListKey::pageDown) || !focusIsOursOrText()) {
+        return false;
+    }
+    for (QAbstractItemView* view : findChildren<QAbstractItemView*>()) {
+        if (!view->property(kJoinedItemView).toBool() || !view->isVisibleTo(this) || view->model() == nullptr) {
+            continue;
+        }
+        const int rows = view->model()->rowCount(view->rootIndex());
+        if (rows < 1) {
+            continue;
+        }
+        m_returnFocus = QApplication::focusWidget();
+        view->setFocus(Qt::TabFocusReason);
+        const QModelIndex index = view->model()->index(0, 0, view->rootIndex());
+        view->setCurrentIndex(index);
+        revealItemRow(*view, index, true);
+        return true;
+    }
+    return false;
+}
+
+bool KeyboardListScope::backFromItemView(QKeyEvent& event)
+{
+    auto* view = qobject_cast<QAbstractItemView*>(QApplication::focusWidget());
+    if (view == nullptr || !view->property(kJoinedItemView).toBool() || event.key() != Qt::Key_Up
+        || view->currentIndex().row() > 0 || !m_returnFocus || !m_returnFocus->isVisible()) {
+        return false;
+    }
+    m_returnFocus->setFocus(Qt::BacktabFocusReason);
+    m_returnFocus = nullptr;
+    return true;
+}
+
 bool KeyboardListScope::onKey(QKeyEvent& event)
 {
     if ((event.modifiers() & (Qt::ControlModifier | Qt::MetaModifier | Qt::AltModifier)) != 0) {
         return false;
+    }
+    if (backFromItemView(event) || handToItemView(event)) {
+        return true;
     }
     if (m_highlight.has_value() && !focusIsOursOrText()) {
         clearHighlight();

@@ -8,11 +8,20 @@
 #include <map>
 #include <optional>
 
+class QAbstractItemView;
 class QKeyEvent;
+class QModelIndex;
 
 namespace tarlex::ui {
 
 class KeyboardListItem;
+
+// Marks a list painted by an item view as the rows of the enclosing scope: the view moves
+// through its rows and opens them itself (Qt's keys); the scope hands it the keys from the
+// search field and takes them back.
+void joinKeyboardList(QAbstractItemView& view);
+// Scrolls every scrolling area around `view` just enough to show the row of `index`.
+void revealItemRow(QAbstractItemView& view, const QModelIndex& index, bool animate);
 
 // The keys that move the highlight over a keyboard list.
 enum class ListKey { down, up, pageDown, pageUp, home, end };
@@ -60,7 +69,14 @@ private:
     bool onKey(QKeyEvent& event);
     bool focusIsOursOrText() const;
 
+    // An item view joined with joinKeyboardList: Arrow Down or Page Down in the search field
+    // give it the focus on its first row, Arrow Up on its first row gives the focus back to
+    // where it came from.
+    bool handToItemView(QKeyEvent& event);
+    bool backFromItemView(QKeyEvent& event);
+
     std::map<int, QPointer<KeyboardListItem>> m_items;
+    QPointer<QWidget> m_returnFocus;
     std::optional<int> m_highlight;
     // What the highlighted row showed when it was highlighted: a row built again under the
     // same index that shows something else ends the navigation.

@@ -241,39 +241,53 @@ StatusBadge::StatusBadge(StatusTone tone, QString label, std::optional<char32_t>
 }
 
 // An icon of 0 is none: the label starts where the icon would have stood.
-QSize StatusBadge::sizeHint() const
+QSize statusBadgeSize(const TarlexTheme& theme, const QString& label, char32_t icon)
 {
-    const TarlexTextStyle style = themeOf(this).text().labelMedium.withWeight(600);
+    const TarlexTextStyle style = theme.text().labelMedium.withWeight(600);
     // The fractional advance, rounded up: the whole-pixel advance of a shaped (Arabic) label can
     // be a fraction short of what the painter needs, and the label would be cut to an ellipsis.
     const QFontMetricsF metrics(style.font());
-    const int label = static_cast<int>(std::ceil(metrics.horizontalAdvance(m_label))) + 1;
-    const int icon = m_icon == 0 ? 0 : 14 + 4;
-    return { 8 + icon + label + 8, std::max(24, static_cast<int>(std::ceil(metrics.height())) + 4) };
+    const int text = static_cast<int>(std::ceil(metrics.horizontalAdvance(label))) + 1;
+    const int mark = icon == 0 ? 0 : 14 + 4;
+    return { 8 + mark + text + 8, std::max(24, static_cast<int>(std::ceil(metrics.height())) + 4) };
+}
+
+void paintStatusBadge(QPainter& painter, const QRect& rect, const TarlexTheme& theme, StatusTone tone,
+    const QString& label, char32_t icon, Qt::LayoutDirection direction)
+{
+    const StatusColors colors = statusColors(theme.palette(), tone);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(colors.background);
+    painter.drawRoundedRect(QRectF(rect), rect.height() / 2.0, rect.height() / 2.0);
+    painter.setPen(colors.foreground);
+    const int textStart = icon == 0 ? 8 : 26;
+    if (icon != 0) {
+        painter.setFont(iconFont(14));
+        painter.drawText(
+            QStyle::visualRect(direction, rect, QRect(rect.left() + 8, rect.top() + (rect.height() - 14) / 2, 14, 14)),
+            Qt::AlignCenter, iconText(icon));
+    }
+    const TarlexTextStyle style = theme.text().labelMedium.withWeight(600);
+    painter.setFont(style.font());
+    const QRect text = QStyle::visualRect(
+        direction, rect, QRect(rect.left() + textStart, rect.top(), rect.width() - textStart - 8, rect.height()));
+    painter.setLayoutDirection(direction);
+    painter.drawText(text, static_cast<int>(startAlignment(direction) | Qt::AlignVCenter),
+        painter.fontMetrics().elidedText(label, Qt::ElideRight, text.width()));
+    painter.restore();
+}
+
+QSize StatusBadge::sizeHint() const
+{
+    return statusBadgeSize(themeOf(this), m_label, m_icon);
 }
 
 void StatusBadge::paintEvent(QPaintEvent*)
 {
-    const TarlexTheme& theme = themeOf(this);
-    const StatusColors colors = statusColors(theme.palette(), m_tone);
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(colors.background);
-    painter.drawRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
-    const Qt::LayoutDirection direction = layoutDirection();
-    painter.setPen(colors.foreground);
-    const int textStart = m_icon == 0 ? 8 : 26;
-    if (m_icon != 0) {
-        painter.setFont(iconFont(14));
-        painter.drawText(QStyle::visualRect(direction, rect(), QRect(8, (height() - 14) / 2, 14, 14)), Qt::AlignCenter,
-            iconText(m_icon));
-    }
-    const TarlexTextStyle style = theme.text().labelMedium.withWeight(600);
-    painter.setFont(style.font());
-    const QRect text = QStyle::visualRect(direction, rect(), QRect(textStart, 0, width() - textStart - 8, height()));
-    painter.drawText(text, static_cast<int>(startAlignment(direction) | Qt::AlignVCenter),
-        painter.fontMetrics().elidedText(m_label, Qt::ElideRight, text.width()));
+    paintStatusBadge(painter, rect(), themeOf(this), m_tone, m_label, m_icon, layoutDirection());
 }
 
 AppBanner::AppBanner(Options options, QWidget* parent)

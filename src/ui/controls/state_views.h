@@ -5,6 +5,8 @@
 #include <QColor>
 #include <QWidget>
 
+class QPainter;
+
 #include <chrono>
 #include <functional>
 #include <optional>
@@ -102,6 +104,12 @@ private:
 };
 
 // A short coloured status in lists and headers.
+class TarlexTheme;
+// What StatusBadge measures and paints, for rows a delegate paints: `icon` 0 for none.
+QSize statusBadgeSize(const TarlexTheme& theme, const QString& label, char32_t icon);
+void paintStatusBadge(QPainter& painter, const QRect& rect, const TarlexTheme& theme, StatusTone tone,
+    const QString& label, char32_t icon, Qt::LayoutDirection direction);
+
 class StatusBadge final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(StatusBadge)

@@ -112,30 +112,39 @@ AgingBar::AgingBar(const AgingBuckets& buckets, int barHeight, QWidget* parent)
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
+void paintAgingBar(QPainter& painter, const QRectF& rect, const QColor& empty, const std::vector<AgingSlice>& slices,
+    const std::vector<int>& weights, Qt::LayoutDirection direction)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath shape;
+    shape.addRoundedRect(rect, rect.height() / 2.0, rect.height() / 2.0);
+    painter.setClipPath(shape);
+    int sum = 0;
+    for (const int weight : weights)
+        sum += weight;
+    if (sum == 0) {
+        painter.fillRect(rect, empty);
+        painter.restore();
+        return;
+    }
+    const bool rtl = direction == Qt::RightToLeft;
+    double x = 0;
+    for (std::size_t i = 0; i < slices.size() && i < weights.size(); ++i) {
+        if (weights[i] == 0)
+            continue;
+        const double w = rect.width() * weights[i] / sum;
+        const QRectF band(rtl ? rect.right() - x - w : rect.left() + x, rect.top(), w, rect.height());
+        painter.fillRect(band, slices[i].color);
+        x += w;
+    }
+    painter.restore();
+}
+
 void AgingBar::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath shape;
-    shape.addRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
-    painter.setClipPath(shape);
-    int sum = 0;
-    for (const int weight : m_weights)
-        sum += weight;
-    if (sum == 0) {
-        painter.fillRect(rect(), paletteOf(this).muted);
-        return;
-    }
-    const bool rtl = layoutDirection() == Qt::RightToLeft;
-    double x = 0;
-    for (std::size_t i = 0; i < m_slices.size(); ++i) {
-        if (m_weights[i] == 0)
-            continue;
-        const double w = double(width()) * m_weights[i] / sum;
-        const QRectF band(rtl ? width() - x - w : x, 0, w, height());
-        painter.fillRect(band, m_slices[i].color);
-        x += w;
-    }
+    paintAgingBar(painter, QRectF(rect()), paletteOf(this).muted, m_slices, m_weights, layoutDirection());
 }
 
 AgingSummary::AgingSummary(const AgingBuckets& buckets, QString currencyCode, QWidget* parent)
@@ -215,27 +224,39 @@ BalanceChip::BalanceChip(int64_t amountMinor, QString currencyCode, QWidget* par
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
+QSize balanceChipSize(const TarlexTheme& theme, const QString& text)
+{
+    const TarlexTextStyle style = theme.text().labelMedium.withWeight(600);
+    // Room beyond the measured advance, so that no digit of the amount is ever cut.
+    const int width = 10 + QFontMetrics(style.font()).horizontalAdvance(text) + 6 + 10;
+    return { width, std::max(24, int(style.lineHeight()) + 6) };
+}
+
+void paintBalanceChip(
+    QPainter& painter, const QRectF& rect, const TarlexTheme& theme, int64_t amountMinor, const QString& text)
+{
+    const StatusColors colors = statusColors(theme.palette(), chipTone(amountMinor));
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath shape;
+    shape.addRoundedRect(rect, rect.height() / 2.0, rect.height() / 2.0);
+    painter.fillPath(shape, colors.background);
+    painter.setFont(theme.text().labelMedium.withWeight(600).font());
+    painter.setPen(colors.foreground);
+    painter.setLayoutDirection(moneyTextDirection(text));
+    painter.drawText(rect, Qt::AlignCenter, text);
+    painter.restore();
+}
+
 QSize BalanceChip::sizeHint() const
 {
-    const TarlexTextStyle style = themeOf(this).text().labelMedium.withWeight(600);
-    // Room beyond the measured advance, so that no digit of the amount is ever cut.
-    const int width = 10 + QFontMetrics(style.font()).horizontalAdvance(m_text) + 6 + 10;
-    return { width, std::max(24, int(style.lineHeight()) + 6) };
+    return balanceChipSize(themeOf(this), m_text);
 }
 
 void BalanceChip::paintEvent(QPaintEvent*)
 {
-    const StatusColors colors = statusColors(paletteOf(this), chipTone(m_amount));
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath shape;
-    shape.addRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
-    painter.fillPath(shape, colors.background);
-    TarlexTextStyle style = themeOf(this).text().labelMedium.withWeight(600);
-    painter.setFont(style.font());
-    painter.setPen(colors.foreground);
-    painter.setLayoutDirection(moneyTextDirection(m_text));
-    painter.drawText(rect(), Qt::AlignCenter, m_text);
+    paintBalanceChip(painter, QRectF(rect()), themeOf(this), m_amount, m_text);
 }
 
 QWidget* balanceChips(const OrderedBalances& balances, const QString& emptyCurrency, bool stacked, QWidget* parent)
@@ -267,24 +288,40 @@ QWidget* balanceChips(const OrderedBalances& balances, const QString& emptyCurre
     return box;
 }
 
-StatusBadge* standingBadge(CustomerStanding standing, QWidget* parent)
+StatusTone standingTone(CustomerStanding standing)
 {
-    const AppLocalizations t = catalogueOf(parent);
-    StatusBadge* badge = nullptr;
     switch (standing) {
     case CustomerStanding::settled:
-        badge = new StatusBadge(StatusTone::ok, t.customersSettled(), std::nullopt, parent);
-        break;
+        return StatusTone::ok;
     case CustomerStanding::inCredit:
-        badge = new StatusBadge(StatusTone::info, t.customersInCredit(), std::nullopt, parent);
-        break;
+        return StatusTone::info;
     case CustomerStanding::open:
-        badge = new StatusBadge(StatusTone::warn, t.commonPaymentStatusOpen(), std::nullopt, parent);
-        break;
+        return StatusTone::warn;
     case CustomerStanding::overLimit:
-        badge = new StatusBadge(StatusTone::danger, t.customersOverLimit(), std::nullopt, parent);
-        break;
+        return StatusTone::danger;
     }
+    return StatusTone::ok;
+}
+
+QString standingText(const QWidget* context, CustomerStanding standing)
+{
+    const AppLocalizations t = catalogueOf(context);
+    switch (standing) {
+    case CustomerStanding::settled:
+        return t.customersSettled();
+    case CustomerStanding::inCredit:
+        return t.customersInCredit();
+    case CustomerStanding::open:
+        return t.commonPaymentStatusOpen();
+    case CustomerStanding::overLimit:
+        return t.customersOverLimit();
+    }
+    return {};
+}
+
+StatusBadge* standingBadge(CustomerStanding standing, QWidget* parent)
+{
+    auto* badge = new StatusBadge(standingTone(standing), standingText(parent, standing), std::nullopt, parent);
     badge->setObjectName(QStringLiteral("standing-badge"));
     return badge;
 }
@@ -315,7 +352,6 @@ SegmentPosition segmentPositionOf(int index, int count)
 
 namespace {
 
-constexpr double kSegmentRadius = 12;
 constexpr std::chrono::milliseconds kSegmentShapeChange(200);
 
 bool roundTop(SegmentPosition position)
@@ -373,14 +409,10 @@ double CardSegment::bottomRadius() const
     return m_bottom->value();
 }
 
-void CardSegment::paintEvent(QPaintEvent*)
+QPainterPath cardSegmentShape(const QRectF& r, double topRadius, double bottomRadius)
 {
-    const TarlexPalette& palette = paletteOf(this);
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF r = rect();
-    const double top = std::min(m_top->value(), r.height() / 2);
-    const double bottom = std::min(m_bottom->value(), r.height() / 2);
+    const double top = std::min(topRadius, r.height() / 2);
+    const double bottom = std::min(bottomRadius, r.height() / 2);
     QPainterPath shape;
     shape.moveTo(r.left(), r.top() + top);
     if (top > 0)
@@ -395,6 +427,16 @@ void CardSegment::paintEvent(QPaintEvent*)
     if (bottom > 0)
         shape.arcTo(QRectF(r.left(), r.bottom() - bottom * 2, bottom * 2, bottom * 2), 270, -90);
     shape.closeSubpath();
+    return shape;
+}
+
+void CardSegment::paintEvent(QPaintEvent*)
+{
+    const TarlexPalette& palette = paletteOf(this);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF r = rect();
+    const QPainterPath shape = cardSegmentShape(r, m_top->value(), m_bottom->value());
     painter.fillPath(shape, palette.card);
     if (m_onTap && (underMouse() || hasFocus()))
         painter.fillPath(shape, withAlpha(palette.foreground, 0.04));
@@ -418,18 +460,71 @@ void CardSegment::keyPressEvent(QKeyEvent* event)
         QWidget::keyPressEvent(event);
 }
 
+namespace {
+
+// A layout's margins stay where they are set whatever the direction: the cell moves its gap
+// to the end side when the direction changes, so that a header stands over the painted rows.
+class TableCell final : public QWidget {
+public:
+    // A cell's gap after its content: 24 after an amount, 12 after anything else.
+    TableCell(bool amount, QWidget* parent)
+        : TableCell(0, amount ? 24 : 12, 0, parent)
+    {
+    }
+    // A table line: `start` and `end` at its sides, `vertical` above and below.
+    TableCell(int start, int end, int vertical, QWidget* parent)
+        : QWidget(parent)
+        , m_start(start)
+        , m_end(end)
+        , m_vertical(vertical)
+    {
+        new QHBoxLayout(this);
+        placeGap();
+    }
+
+protected:
+    void changeEvent(QEvent* event) override
+    {
+        if (event->type() == QEvent::LayoutDirectionChange)
+            placeGap();
+        QWidget::changeEvent(event);
+    }
+
+private:
+    void placeGap()
+    {
+        if (layoutDirection() == Qt::RightToLeft)
+            layout()->setContentsMargins(m_end, m_vertical, m_start, m_vertical);
+        else
+            layout()->setContentsMargins(m_start, m_vertical, m_end, m_vertical);
+    }
+
+    int m_start;
+    int m_end;
+    int m_vertical;
+};
+
+} // namespace
+
 QWidget* tableCellBox(int flex, bool amount, QWidget* content, QWidget* parent)
 {
-    auto* cell = new QWidget(parent);
+    auto* cell = new TableCell(amount, parent);
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHorizontalStretch(flex);
     cell->setSizePolicy(policy);
-    auto* layout = new QHBoxLayout(cell);
     // The gap follows the reading direction: after the content is the end side.
-    layout->setContentsMargins(0, 0, amount ? 24 : 12, 0);
     content->setParent(cell);
-    layout->addWidget(content, 0, (amount ? Qt::AlignTrailing : Qt::AlignLeading) | Qt::AlignVCenter);
+    cell->layout()->addWidget(content);
+    cell->layout()->setAlignment(content, (amount ? Qt::AlignTrailing : Qt::AlignLeading) | Qt::AlignVCenter);
     return cell;
+}
+
+QWidget* tableRowFrame(int minHeight, QWidget* parent)
+{
+    auto* frame = new TableCell(16, 8, 8, parent);
+    frame->setMinimumHeight(minHeight);
+    frame->layout()->setSpacing(0);
+    return frame;
 }
 
 QWidget* tableHeaderText(const QString& text, QWidget* parent)

@@ -11,6 +11,9 @@
 #include <QString>
 #include <QWidget>
 
+class QPainter;
+class QPainterPath;
+
 #include <functional>
 #include <vector>
 
@@ -19,6 +22,7 @@ namespace tarlex::ui {
 class MotionValue;
 
 class StatusBadge;
+enum class StatusTone;
 
 struct AgingSlice {
     QColor color;
@@ -31,6 +35,10 @@ std::vector<AgingSlice> agingSlices(const QWidget* context, const AgingBuckets& 
 // The flex weight of each band (0 for a slice without a band): amount × 1000 ÷ total,
 // rounded, held between 1 and 1000; all 0 when the total is not above 0.
 std::vector<int> agingWeights(const std::vector<AgingSlice>& slices);
+
+// What AgingBar paints, for rows a delegate paints: the bands from the start side.
+void paintAgingBar(QPainter& painter, const QRectF& rect, const QColor& empty, const std::vector<AgingSlice>& slices,
+    const std::vector<int>& weights, Qt::LayoutDirection direction);
 
 class AgingBar final : public QWidget {
     Q_OBJECT
@@ -91,16 +99,30 @@ private:
     QString m_text;
 };
 
+class TarlexTheme;
+// What BalanceChip measures and paints, for rows a delegate paints; `text` is the formatted amount.
+QSize balanceChipSize(const TarlexTheme& theme, const QString& text);
+void paintBalanceChip(
+    QPainter& painter, const QRectF& rect, const TarlexTheme& theme, int64_t amountMinor, const QString& text);
+
 // One chip per balance, at the end side; a muted 0 in `emptyCurrency` without balances.
 QWidget* balanceChips(const OrderedBalances& balances, const QString& emptyCurrency, bool stacked, QWidget* parent);
 
 StatusBadge* standingBadge(CustomerStanding standing, QWidget* parent);
+// The tone and text of that badge, for rows a delegate paints.
+StatusTone standingTone(CustomerStanding standing);
+QString standingText(const QWidget* context, CustomerStanding standing);
 
 enum class SegmentPosition { first, middle, last, only };
 // "SegmentPosition.first"
 QString toString(SegmentPosition position);
 // The position of row `index` of a run of `count` rows drawn as one card.
 SegmentPosition segmentPositionOf(int index, int count);
+
+inline constexpr double kSegmentRadius = 12;
+// The shape of a segment in `rect` with these corner radii, as CardSegment paints it; a
+// delegate's rows are painted with it too.
+QPainterPath cardSegmentShape(const QRectF& rect, double topRadius, double bottomRadius);
 
 // A row of a run drawn as one card: rounded top corners for first and only, rounded bottom
 // corners for last and only, a divider under the others; tappable when given an action.
@@ -135,5 +157,8 @@ private:
 // cells at the start side with 12 after them.
 QWidget* tableCellBox(int flex, bool amount, QWidget* content, QWidget* parent);
 QWidget* tableHeaderText(const QString& text, QWidget* parent);
+// One line of a table: a row of cells (its layout a QHBoxLayout), at least `minHeight` high,
+// with 16 at the start side, 8 at the end side and 8 above and below.
+QWidget* tableRowFrame(int minHeight, QWidget* parent);
 
 } // namespace tarlex::ui

@@ -315,34 +315,55 @@ CustomerStatusDot::CustomerStatusDot(QString name, QString colorKey, QWidget* pa
     setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
 }
 
+QSize statusDotSize(const QWidget* context, const QString& name)
+{
+    const TarlexTextStyle style = smallMuted(context);
+    return { 8 + 6 + QFontMetrics(style.font()).horizontalAdvance(name) + kNameSlack, int(style.lineHeight()) + 2 };
+}
+
+QString statusDotShownName(const QWidget* context, const QString& name, int width)
+{
+    const QFontMetrics metrics(smallMuted(context).font());
+    const int room = width - 14;
+    if (metrics.horizontalAdvance(name) + kNameSlack <= room)
+        return name;
+    return metrics.elidedText(name, Qt::ElideRight, std::max(0, room - kNameSlack));
+}
+
+void paintStatusDot(QPainter& painter, const QRect& rect, const QWidget* context, const QString& name,
+    const QString& colorKey, Qt::LayoutDirection direction)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    const bool rtl = direction == Qt::RightToLeft;
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(statusTextColor(context, colorKey));
+    painter.drawEllipse(QRect(rtl ? rect.right() + 1 - 8 : rect.left(), rect.top() + rect.height() / 2 - 4, 8, 8));
+    const TarlexTextStyle style = smallMuted(context);
+    painter.setPen(style.color);
+    painter.setFont(style.font());
+    painter.setLayoutDirection(direction);
+    const QRect text = rtl ? QRect(rect.left(), rect.top(), rect.width() - 14, rect.height())
+                           : QRect(rect.left() + 14, rect.top(), rect.width() - 14, rect.height());
+    painter.drawText(text, Qt::AlignVCenter | Qt::AlignAbsolute | (rtl ? Qt::AlignRight : Qt::AlignLeft),
+        statusDotShownName(context, name, rect.width()));
+    painter.restore();
+}
+
 QSize CustomerStatusDot::sizeHint() const
 {
-    const TarlexTextStyle style = smallMuted(this);
-    return { 8 + 6 + QFontMetrics(style.font()).horizontalAdvance(m_name) + kNameSlack, int(style.lineHeight()) + 2 };
+    return statusDotSize(this, m_name);
 }
 
 QString CustomerStatusDot::shownName() const
 {
-    const QFontMetrics metrics(smallMuted(this).font());
-    const int room = width() - 14;
-    if (metrics.horizontalAdvance(m_name) + kNameSlack <= room)
-        return m_name;
-    return metrics.elidedText(m_name, Qt::ElideRight, std::max(0, room - kNameSlack));
+    return statusDotShownName(this, m_name, width());
 }
 
 void CustomerStatusDot::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const bool rtl = layoutDirection() == Qt::RightToLeft;
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(statusTextColor(this, m_colorKey));
-    painter.drawEllipse(QRect(rtl ? width() - 8 : 0, height() / 2 - 4, 8, 8));
-    const TarlexTextStyle style = smallMuted(this);
-    painter.setPen(style.color);
-    painter.setFont(style.font());
-    const QRect text = rtl ? QRect(0, 0, width() - 14, height()) : QRect(14, 0, width() - 14, height());
-    painter.drawText(text, Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft), shownName());
+    paintStatusDot(painter, rect(), this, m_name, m_colorKey, layoutDirection());
 }
 
 CustomerStatusOptions::CustomerStatusOptions(const std::vector<CustomerStatusRow>& statuses,

@@ -17,6 +17,8 @@
 #include <optional>
 #include <vector>
 
+class QPainter;
+
 namespace tarlex::ui {
 
 class AdaptiveSheet;
@@ -52,6 +54,13 @@ private:
     QString m_colorKey;
     std::function<void()> m_onTap;
 };
+
+// What CustomerStatusDot measures and paints (the name cut to the room), for rows a delegate
+// paints; `context` gives the theme.
+QSize statusDotSize(const QWidget* context, const QString& name);
+QString statusDotShownName(const QWidget* context, const QString& name, int width);
+void paintStatusDot(QPainter& painter, const QRect& rect, const QWidget* context, const QString& name,
+    const QString& colorKey, Qt::LayoutDirection direction);
 
 // The dot and the name in small muted text, for rows and cards.
 class CustomerStatusDot final : public QWidget {

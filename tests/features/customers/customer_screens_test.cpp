@@ -15,6 +15,7 @@
 #include "features/customers/view/customer_detail_actions.h"
 #include "features/customers/view/customer_detail_screen.h"
 #include "features/customers/view/customer_form_sheet.h"
+#include "features/customers/view/customer_rows.h"
 #include "features/customers/view/customers_screen.h"
 #include "features/customers/view/debts_view.h"
 #include "features/customers/view/give_sheet.h"
@@ -27,6 +28,7 @@
 #include "platform/printing/print_labels.h"
 #include "platform/printing/printer_settings.h"
 #include "platform/printing/printing_providers.h"
+#include "ui/catalogue.h"
 #include "ui/controls/adaptive_sheet.h"
 #include "ui/controls/money_text.h"
 #include "ui/controls/text_field.h"
@@ -43,9 +45,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QHelpEvent>
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QTest>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -182,6 +186,33 @@ void grab(QWidget& window, const QString& name)
     tarlex::testing::saveScreenGrab(window, QStringLiteral("customers_") + name);
 }
 
+// The painted rows of a view: "customer-rows-list", "debtor-rows" or "absent-list".
+CustomerRowsView* rowsView(QWidget& root, const char* list)
+{
+    return shown<CustomerRowsView>(root, QString::fromLatin1(list));
+}
+
+// The row of a customer in a view's list, -1 when it is not listed or no list is shown.
+int rowOf(QWidget& root, const char* list, const QString& id)
+{
+    CustomerRowsView* view = rowsView(root, list);
+    return view ? view->listModel().rowOf(id) : -1;
+}
+
+// A click where the delegate placed a row's part, as a pointer would.
+void clickAt(CustomerRowsView& view, const QRect& rect)
+{
+    ASSERT_FALSE(rect.isEmpty());
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, rect.center());
+    drainEvents();
+}
+
+void key(CustomerRowsView& view, Qt::Key code)
+{
+    QTest::keyClick(&view, code);
+    drainEvents();
+}
+
 TEST(CustomersRoute, TheQueryOpensItsViewOnce)
 {
     struct Case {
@@ -222,16 +253,19 @@ TEST(CustomersScreenViews, AllDebtAndAbsentFollowTheDataAndThePills)
         settle([&] { return screen->allCount() == 3 && screen->debtCount() == 2; });
         EXPECT_EQ(screen->allCount(), 3);
         EXPECT_EQ(screen->debtCount(), 2);
-        ASSERT_NE(shown(*screen, QStringLiteral("customer-") + rawa), nullptr);
+        ASSERT_GE(rowOf(*screen, "customer-rows-list", rawa), 0);
         EXPECT_NE(shown(*screen, QStringLiteral("customer-table-header")), nullptr);
         // A short phone under a name does not narrow the name: it is drawn whole, and the
         // table row keeps the phone in its own column only.
-        QWidget* daraRow = shown(*screen, QStringLiteral("customer-") + dara);
-        ASSERT_NE(daraRow, nullptr);
-        auto* daraName = daraRow->findChild<ui::OneLineText*>(QStringLiteral("customer-name"));
-        ASSERT_NE(daraName, nullptr);
-        EXPECT_EQ(daraName->shownText(), QStringLiteral("Dara Kamal"));
-        EXPECT_EQ(daraRow->findChild<QWidget*>(QStringLiteral("customer-phone")), nullptr);
+        CustomerRowsView* all = rowsView(*screen, "customer-rows-list");
+        const int daraRow = rowOf(*screen, "customer-rows-list", dara);
+        ASSERT_GE(daraRow, 0);
+        const CustomerRowGeometry daraParts = all->geometryOfRow(daraRow);
+        EXPECT_EQ(all->rowDelegate().shownName(*all->listModel().itemAt(daraRow), daraParts.name),
+            QStringLiteral("Dara Kamal"));
+        ASSERT_FALSE(daraParts.phone.isEmpty());
+        EXPECT_TRUE(daraParts.phone.left() > daraParts.name.right() || daraParts.phone.right() < daraParts.name.left())
+            << "the phone stands beside the name, in its own column";
         grab(w.window, QStringLiteral("all_%1").arg(QLatin1String(tag)));
 
         // Typing waits for the pause, then every view starts at page 1.
@@ -240,36 +274,54 @@ TEST(CustomersScreenViews, AllDebtAndAbsentFollowTheDataAndThePills)
         EXPECT_EQ(screen->viewState().query, QString());
         settle([&] { return screen->viewState().query == QStringLiteral("dara"); });
         EXPECT_EQ(screen->viewState().debtPage, 1);
-        settle([&] { return shown(*screen, QStringLiteral("customer-") + rawa) == nullptr; });
-        EXPECT_EQ(shown(*screen, QStringLiteral("customer-") + rawa), nullptr);
+        settle([&] { return rowOf(*screen, "customer-rows-list", rawa) < 0; });
+        EXPECT_LT(rowOf(*screen, "customer-rows-list", rawa), 0);
+        EXPECT_GE(rowOf(*screen, "customer-rows-list", dara), 0);
         screen->setQuery({});
 
         press(*screen, QStringLiteral("customer-filter-debt"));
-        settle([&] { return shown(*screen, QStringLiteral("debtor-") + rawa) != nullptr; });
-        ASSERT_NE(shown(*screen, QStringLiteral("debtor-") + rawa), nullptr);
-        EXPECT_NE(shown(*screen, QStringLiteral("remind-") + rawa), nullptr);
-        EXPECT_EQ(shown(*screen, QStringLiteral("remind-") + dara), nullptr); // no WhatsApp number
+        settle([&] { return rowOf(*screen, "debtor-rows", rawa) >= 0; });
+        ASSERT_GE(rowOf(*screen, "debtor-rows", rawa), 0);
+        CustomerRowsView* debts = rowsView(*screen, "debtor-rows");
+        EXPECT_FALSE(debts->geometryOfRow(rowOf(*screen, "debtor-rows", rawa)).remind.isEmpty());
+        EXPECT_TRUE(debts->geometryOfRow(rowOf(*screen, "debtor-rows", dara)).remind.isEmpty()); // no WhatsApp number
         EXPECT_EQ(shown(*screen, QStringLiteral("status-filters")), nullptr);
         grab(w.window, QStringLiteral("debts_%1").arg(QLatin1String(tag)));
-        press(*screen, QStringLiteral("remind-") + rawa);
+        // The table under the fold, whole.
+        grab(*debts->parentWidget(), QStringLiteral("debts_rows_%1").arg(QLatin1String(tag)));
+        clickAt(*debts, debts->geometryOfRow(rowOf(*screen, "debtor-rows", rawa)).remind);
         ASSERT_EQ(shop.opened->urls.size(), 1u);
         EXPECT_TRUE(shop.opened->urls[0].toString().startsWith(QStringLiteral("https://wa.me/9647701234567")));
 
         press(*screen, QStringLiteral("customer-filter-absent"));
         EXPECT_EQ(screen->viewState().filter, CustomerFilter::absent);
-        settle([&] { return shown(*screen, QStringLiteral("absent-") + rawa) != nullptr; });
-        ASSERT_NE(shown(*screen, QStringLiteral("absent-") + rawa), nullptr);
-        EXPECT_NE(shown(*screen, QStringLiteral("absent-") + dara), nullptr);
+        settle([&] { return rowOf(*screen, "absent-list", rawa) >= 0; });
+        ASSERT_GE(rowOf(*screen, "absent-list", rawa), 0);
+        EXPECT_GE(rowOf(*screen, "absent-list", dara), 0);
         EXPECT_NE(shown(*screen, QStringLiteral("absent-days-60")), nullptr);
         grab(w.window, QStringLiteral("absent_%1").arg(QLatin1String(tag)));
         press(*screen, QStringLiteral("absent-days-90"));
         EXPECT_EQ(screen->viewState().absentDays, 90);
-        settle([&] { return shown(*screen, QStringLiteral("absent-") + dara) == nullptr; });
-        EXPECT_NE(shown(*screen, QStringLiteral("absent-") + rawa), nullptr);
-        EXPECT_EQ(shown(*screen, QStringLiteral("absent-") + dara), nullptr);
-        press(*screen, QStringLiteral("absent-call"));
+        settle([&] { return rowOf(*screen, "absent-list", dara) < 0; });
+        EXPECT_GE(rowOf(*screen, "absent-list", rawa), 0);
+        EXPECT_LT(rowOf(*screen, "absent-list", dara), 0);
+        CustomerRowsView* absent = rowsView(*screen, "absent-list");
+        grab(*absent->parentWidget(), QStringLiteral("absent_rows_%1").arg(QLatin1String(tag)));
+        clickAt(*absent, absent->geometryOfRow(rowOf(*screen, "absent-list", rawa)).call);
         ASSERT_EQ(shop.opened->urls.size(), 2u);
         EXPECT_EQ(shop.opened->urls[1].toString(), QStringLiteral("tel:+9647701234567"));
+
+        // The painted buttons are reached from the keyboard too: across the row in reading
+        // order (the call, then WhatsApp), Enter runs the one reached.
+        absent->setFocus();
+        absent->setCurrentIndex(absent->listModel().index(rowOf(*screen, "absent-list", rawa)));
+        key(*absent, QLatin1String(tag) == QLatin1String("ar") ? Qt::Key_Left : Qt::Key_Right);
+        EXPECT_EQ(absent->focusedPart(), CustomerRowPart::call);
+        key(*absent, QLatin1String(tag) == QLatin1String("ar") ? Qt::Key_Left : Qt::Key_Right);
+        EXPECT_EQ(absent->focusedPart(), CustomerRowPart::whatsApp);
+        key(*absent, Qt::Key_Return);
+        ASSERT_EQ(shop.opened->urls.size(), 3u);
+        EXPECT_TRUE(shop.opened->urls[2].toString().startsWith(QStringLiteral("https://wa.me/9647701234567")));
     }
 }
 
@@ -341,24 +393,216 @@ TEST(CustomersScreenViews, ADebtBeyondThePageLeavesTheShownRowsStanding)
     screen->resize(w.window.size());
     w.window.show();
     screen->setFilter(CustomerFilter::debt);
-    settle([&] { return shown(*screen, QStringLiteral("debtor-") + debtors[0]) != nullptr; });
-    const QPointer<QWidget> first = shown(*screen, QStringLiteral("debtor-") + debtors[0]);
+    settle([&] { return rowOf(*screen, "debtor-rows", debtors[0]) >= 0; });
+    const QPointer<CustomerRowsView> list = rowsView(*screen, "debtor-rows");
     const QPointer<QWidget> summary = shown(*screen, QStringLiteral("debts-summary"));
-    ASSERT_TRUE(first && summary);
+    ASSERT_TRUE(list && summary);
+    const int generation = list->listModel().generation();
+    EXPECT_EQ(list->listModel().rowCount(), kDebtorsPerPage);
     EXPECT_NE(shown(*screen, QStringLiteral("debts-pager")), nullptr);
-    EXPECT_EQ(shown(*screen, QStringLiteral("debtor-") + debtors[25]), nullptr);
+    EXPECT_LT(list->listModel().rowOf(debtors[25]), 0);
 
     shop.owe(shop.customer("Late"), 10);
     settle([&] { return !summary || !summary->isVisibleTo(screen); });
     drainEvents();
-    EXPECT_TRUE(first && first->isVisibleTo(screen)) << "the rows of page 1 were built again";
+    ASSERT_TRUE(list && list->isVisibleTo(screen));
+    EXPECT_EQ(list->listModel().generation(), generation) << "the rows of page 1 were built again";
     EXPECT_TRUE(!summary || !summary->isVisibleTo(screen)) << "the summary did not follow the book";
 
-    // A debt that reaches the page builds its rows again.
+    // A debt that reaches the page changes the rows, in the list that stands.
     shop.owe(debtors[25], 50'000);
-    settle([&] { return !first; });
-    EXPECT_FALSE(first);
-    EXPECT_NE(shown(*screen, QStringLiteral("debtor-") + debtors[25]), nullptr);
+    settle([&] { return list && list->listModel().rowOf(debtors[25]) >= 0; });
+    ASSERT_TRUE(list) << "the list was built again";
+    EXPECT_GT(list->listModel().generation(), generation);
+    EXPECT_GE(list->listModel().rowOf(debtors[25]), 0);
+    EXPECT_EQ(list->listModel().rowCount(), kDebtorsPerPage);
+}
+
+// The reminder is a painted button: its hit area sends the reminder and nothing else, the rest
+// of the row opens the customer, and from the keyboard the arrow across the row (in reading
+// order) reaches the button, Enter runs what it is on. Table and cards, both directions.
+TEST(CustomersScreenViews, TheDebtorsReminderHasAHitAreaAndAKeyboardPath)
+{
+    for (const char* tag : { "en", "ar" }) {
+        for (const bool compact : { false, true }) {
+            SCOPED_TRACE(std::string(tag) + (compact ? " compact" : " wide"));
+            Shop shop;
+            const QString rawa = shop.customer("Rawa Aziz", QStringLiteral("+9647701234567"));
+            const QString hana = shop.customer("Hana Salih");
+            shop.owe(rawa, 90000);
+            shop.owe(hana, 5000);
+            std::vector<QString> opened;
+            std::vector<std::pair<QString, QString>> reminded;
+            ShiftWindow w(tag, compact ? QSize(420, 900) : QSize(1100, 900));
+            auto* view = new DebtsView(shop.store.container,
+                { .open = [&](const QString& id) { opened.push_back(id); },
+                    .page = {},
+                    .showAll = {},
+                    .remind = [&](const QString& name, const QString& phone,
+                                  const OrderedBalances&) { reminded.emplace_back(name, phone); } },
+                &w.window);
+            view->resize(w.window.size());
+            w.window.show();
+            view->display({}, 1, compact);
+            settle([&] { return view->rowsView() && view->rowsView()->listModel().rowOf(hana) >= 0; });
+            CustomerRowsView* list = view->rowsView();
+            ASSERT_NE(list, nullptr);
+            const int row = list->listModel().rowOf(rawa);
+            ASSERT_GE(row, 0);
+            const CustomerRowGeometry parts = list->geometryOfRow(row);
+            ASSERT_FALSE(parts.remind.isEmpty());
+            EXPECT_TRUE(parts.card.contains(parts.remind));
+            // At the end side of the row: the right on a left-to-right screen, the left otherwise.
+            const bool rtl = QLatin1String(tag) == QLatin1String("ar");
+            EXPECT_EQ(parts.remind.center().x() < parts.card.center().x(), rtl);
+            EXPECT_TRUE(list->listModel()
+                            .data(list->listModel().index(row), Qt::AccessibleTextRole)
+                            .toString()
+                            .contains(ui::catalogueOf(list).customersRemind(QStringLiteral("Rawa Aziz"))));
+
+            // The reminder's tooltip names it, over the button only.
+            const QString label = ui::catalogueOf(list).customersRemind(QStringLiteral("Rawa Aziz"));
+            QHelpEvent onButton(
+                QEvent::ToolTip, parts.remind.center(), list->viewport()->mapToGlobal(parts.remind.center()));
+            QApplication::sendEvent(list->viewport(), &onButton);
+            EXPECT_TRUE(QToolTip::isVisible());
+            EXPECT_EQ(QToolTip::text(), label);
+            QHelpEvent onName(QEvent::ToolTip, parts.name.center(), list->viewport()->mapToGlobal(parts.name.center()));
+            QApplication::sendEvent(list->viewport(), &onName);
+            settle([] { return !QToolTip::isVisible(); });
+            EXPECT_FALSE(QToolTip::isVisible());
+
+            clickAt(*list, parts.remind);
+            ASSERT_EQ(reminded.size(), 1u);
+            EXPECT_EQ(reminded[0], std::pair(QStringLiteral("Rawa Aziz"), QStringLiteral("+9647701234567")));
+            EXPECT_TRUE(opened.empty());
+            clickAt(*list, parts.name);
+            EXPECT_EQ(opened, std::vector<QString> { rawa });
+
+            list->setFocus();
+            list->setCurrentIndex(list->listModel().index(row));
+            const Qt::Key forward = rtl ? Qt::Key_Left : Qt::Key_Right;
+            const Qt::Key back = rtl ? Qt::Key_Right : Qt::Key_Left;
+            key(*list, forward);
+            EXPECT_EQ(list->focusedPart(), CustomerRowPart::remind);
+            key(*list, forward);
+            EXPECT_EQ(list->focusedPart(), CustomerRowPart::remind) << "the reminder is the row's last part";
+            key(*list, Qt::Key_Return);
+            EXPECT_EQ(reminded.size(), 2u);
+            key(*list, back);
+            EXPECT_EQ(list->focusedPart(), CustomerRowPart::row);
+            key(*list, Qt::Key_Return);
+            EXPECT_EQ(opened.size(), 2u);
+
+            // Without a WhatsApp number there is no button to reach: the keys stay on the row.
+            list->setCurrentIndex(list->listModel().index(list->listModel().rowOf(hana)));
+            EXPECT_TRUE(list->geometryOfRow(list->listModel().rowOf(hana)).remind.isEmpty());
+            key(*list, forward);
+            EXPECT_EQ(list->focusedPart(), CustomerRowPart::row);
+            key(*list, Qt::Key_Enter);
+            ASSERT_EQ(opened.size(), 3u);
+            EXPECT_EQ(opened[2], hana);
+            EXPECT_EQ(reminded.size(), 2u);
+        }
+    }
+}
+
+// Another page of the all view repaints the rows of the list that stands: no view is built
+// again, the model holds the new page and the pager follows.
+TEST(CustomersScreenViews, AnotherPageRepaintsTheRowsOfTheListStanding)
+{
+    Shop shop;
+    std::vector<QString> ids;
+    for (int i = 0; i < 51; ++i)
+        ids.push_back(shop.customer(QStringLiteral("Kunde %1").arg(i, 2, 10, QLatin1Char('0')).toUtf8().constData()));
+    ShiftWindow w("en", QSize(1280, 900));
+    auto* screen = new CustomersScreen(shop.store.container, nullptr, &w.window);
+    screen->resize(w.window.size());
+    w.window.show();
+    settle([&] { return rowsView(*screen, "customer-rows-list") && shown(*screen, QStringLiteral("customer-pager")); });
+    const QPointer<CustomerRowsView> list = rowsView(*screen, "customer-rows-list");
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->listModel().rowCount(), 50);
+    const QString firstOfPageOne = list->listModel().itemAt(0)->id;
+    const int generation = list->listModel().generation();
+
+    // Arrow Down in the search field hands the keys to the rows, on the first one.
+    QWidget* search = shown(*screen, QStringLiteral("customers-search"));
+    ASSERT_NE(search, nullptr);
+    auto* field = search->findChild<QLineEdit*>();
+    ASSERT_NE(field, nullptr);
+    QApplication::setActiveWindow(&w.window);
+    field->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(field, Qt::Key_Down);
+    drainEvents();
+    EXPECT_EQ(QApplication::focusWidget(), list.data());
+    EXPECT_EQ(list->currentIndex().row(), 0);
+    // The list is as tall as its rows: the page scrolls to the row the keys reach.
+    const auto inWindow = [&](int row) {
+        const QRect at = list->visualRect(list->listModel().index(row));
+        return w.window.rect().contains(QRect(list->viewport()->mapTo(&w.window, at.topLeft()), at.size()));
+    };
+    EXPECT_FALSE(inWindow(49));
+    QTest::keyClick(list.data(), Qt::Key_End);
+    settle([&] { return inWindow(49); });
+    EXPECT_EQ(list->currentIndex().row(), 49);
+    EXPECT_TRUE(inWindow(49));
+    const int heightBefore = list->height();
+
+    screen->goToCustomerPage(2);
+    settle([&] { return list && list->listModel().rowCount() == 1; });
+    ASSERT_TRUE(list) << "the list was built again";
+    EXPECT_EQ(rowsView(*screen, "customer-rows-list"), list.data());
+    EXPECT_EQ(list->listModel().rowCount(), 1);
+    EXPECT_GT(list->listModel().generation(), generation);
+    EXPECT_LT(list->listModel().rowOf(firstOfPageOne), 0);
+    EXPECT_TRUE(list->listModel().itemAt(0)->last) << "the one row closes the table card";
+    EXPECT_NE(shown(*screen, QStringLiteral("customer-pager")), nullptr);
+    settle([&] { return list->height() < heightBefore; });
+    EXPECT_LT(list->height(), heightBefore) << "the list takes the height of its one row";
+}
+
+// The compact width shows every view as cards, painted by the same delegate.
+TEST(CustomersScreenViews, CompactWidthsShowCards)
+{
+    for (const char* tag : { "en", "ar" }) {
+        SCOPED_TRACE(tag);
+        Shop shop;
+        const QString rawa = shop.customer("Rawa Aziz", QStringLiteral("+9647701234567"), 120);
+        const QString dara = shop.customer("Dara Kamal", QStringLiteral("0750"), 75);
+        shop.customer("Hana Salih", std::nullopt, 2);
+        shop.owe(rawa, 90000);
+        shop.owe(dara, 1250, "USD");
+        ShiftWindow w(tag, QSize(420, 1100));
+        auto* screen = new CustomersScreen(shop.store.container, nullptr, &w.window);
+        screen->resize(w.window.size());
+        w.window.show();
+        settle([&] { return rowOf(*screen, "customer-rows-list", rawa) >= 0; });
+        ASSERT_GE(rowOf(*screen, "customer-rows-list", rawa), 0);
+        EXPECT_EQ(shown(*screen, QStringLiteral("customer-table-header")), nullptr);
+        EXPECT_TRUE(rowsView(*screen, "customer-rows-list")->listModel().itemAt(0)->compact);
+        grab(w.window, QStringLiteral("all_compact_%1").arg(QLatin1String(tag)));
+
+        press(*screen, QStringLiteral("customer-filter-debt"));
+        settle([&] { return rowOf(*screen, "debtor-rows", rawa) >= 0; });
+        CustomerRowsView* debts = rowsView(*screen, "debtor-rows");
+        ASSERT_NE(debts, nullptr);
+        EXPECT_TRUE(debts->listModel().itemAt(0)->compact);
+        EXPECT_FALSE(debts->geometryOfRow(debts->listModel().rowOf(rawa)).remind.isEmpty());
+        grab(w.window, QStringLiteral("debts_compact_%1").arg(QLatin1String(tag)));
+        grab(*debts->parentWidget(), QStringLiteral("debts_rows_compact_%1").arg(QLatin1String(tag)));
+
+        press(*screen, QStringLiteral("customer-filter-absent"));
+        settle([&] { return rowOf(*screen, "absent-list", rawa) >= 0; });
+        CustomerRowsView* absent = rowsView(*screen, "absent-list");
+        ASSERT_NE(absent, nullptr);
+        const CustomerRowGeometry parts = absent->geometryOfRow(absent->listModel().rowOf(rawa));
+        EXPECT_FALSE(parts.call.isEmpty());
+        EXPECT_FALSE(parts.whatsApp.isEmpty());
+        EXPECT_FALSE(parts.call.intersects(parts.whatsApp));
+        EXPECT_TRUE(parts.card.contains(parts.whatsApp));
+        grab(w.window, QStringLiteral("absent_compact_%1").arg(QLatin1String(tag)));
+    }
 }
 
 struct DetailCase {

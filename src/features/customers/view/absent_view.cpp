@@ -4,91 +4,44 @@
 #include "core/state/provider_container.h"
 #include "data/providers/customer_providers.h"
 #include "features/customers/view/customer_list_view.h"
+#include "features/customers/view/customer_rows.h"
 #include "ui/catalogue.h"
-#include "ui/controls/app_button.h"
 #include "ui/controls/choice_pill.h"
-#include "ui/controls/keyboard_list.h"
-#include "ui/controls/ltr_text.h"
+#include "ui/controls/money_text.h"
 #include "ui/controls/responsive_list.h"
 #include "ui/controls/state_views.h"
 #include "ui/controls/wrap_layout.h"
-#include "ui/customers/aging_views.h"
-#include "ui/kit_icons.h"
 #include "ui/provider_subscriber.h"
-#include "ui/styled_label.h"
-#include "ui/theme_scope.h"
 
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QVBoxLayout>
 
 namespace tarlex::customers {
 
-QWidget* absentCard(const AbsentItem& item, const CustomersEnv& env, std::function<void()> onOpen,
-    std::function<void()> onCall, std::function<void()> onWhatsApp, QWidget* parent)
+CustomerRowItem absentRowItem(
+    const AbsentItem& item, const CustomersEnv& env, bool canCall, bool canMessage, const QWidget& context)
 {
-    const AppLocalizations t = ui::catalogueOf(parent);
-    const ui::TarlexTheme& theme = ui::themeOf(parent);
+    const AppLocalizations t = ui::catalogueOf(&context);
     const CustomerRow& customer = item.customer.customer;
-    auto* card = new QWidget(parent);
-    auto* column = new QVBoxLayout(card);
-    column->setContentsMargins(16, 16, 16, 16);
-    column->setSpacing(12);
-    auto* top = new QHBoxLayout();
-    top->setSpacing(8);
+    CustomerRowItem row;
+    row.kind = CustomerRowItem::Kind::absent;
+    row.compact = true;
+    row.id = customer.id;
+    row.name = customer.name;
     const Absence& absence = item.absent.absence;
-    QLabel* visit = ui::plainTextLabel(
-        absence.neverBought ? t.customersNeverBought() : t.customersLastVisitAgo(static_cast<int>(absence.days)),
-        theme.text().bodySmall.withColor(theme.palette().mutedForeground), card);
-    visit->setObjectName(QStringLiteral("absent-last-visit"));
-    // Under the name: when the customer was last seen, then the phone to reach them on.
-    auto* lines = new QWidget(card);
-    auto* under = new QVBoxLayout(lines);
-    under->setContentsMargins(0, 0, 0, 0);
-    under->setSpacing(2);
-    visit->setParent(lines);
-    under->addWidget(visit, 0, Qt::AlignLeading);
+    row.visit
+        = absence.neverBought ? t.customersNeverBought() : t.customersLastVisitAgo(static_cast<int>(absence.days));
     if (customer.phone && !customer.phone->isEmpty()) {
-        auto* phone = new ui::LtrText(formatPhone(*customer.phone),
-            { .style = theme.text().bodySmall.withColor(theme.palette().mutedForeground) }, lines);
-        phone->setObjectName(QStringLiteral("customer-phone"));
-        under->addWidget(phone, 0, Qt::AlignLeading);
+        row.phone = formatPhone(*customer.phone);
+        row.storedPhone = *customer.phone;
+        if (canCall)
+            row.call = t.customersCallName(customer.name);
+        if (canMessage && whatsappNumber(customer.phone))
+            row.whatsApp = t.customersWhatsAppName(customer.name);
     }
-    top->addWidget(customerNameBlock(customer, 40, true, lines, card, false), 1);
-    const OrderedBalances balances = nonZeroBalances(item.customer.balances, env.primaryCode(), env.currencies);
-    if (!balances.empty())
-        top->addWidget(ui::balanceChips(balances, env.primaryCode(), true, card), 0, Qt::AlignTop);
-    column->addLayout(top);
-    if (onCall || onWhatsApp) {
-        auto* buttons = new QWidget(card);
-        auto* wrap = new ui::WrapLayout(buttons, 8, 8, Qt::AlignLeading);
-        if (onCall) {
-            auto* call = new ui::AppButton({ .label = t.customersCall(),
-                                               .onPressed = std::move(onCall),
-                                               .variant = ui::AppButtonVariant::secondary,
-                                               .icon = ui::icons::phone.codePoint },
-                buttons);
-            call->setObjectName(QStringLiteral("absent-call"));
-            call->setAccessibleName(t.customersCallName(customer.name));
-            call->setMinimumHeight(48);
-            wrap->addWidget(call);
-        }
-        if (onWhatsApp) {
-            auto* chat = new ui::AppButton({ .label = t.customersWhatsApp(),
-                                               .onPressed = std::move(onWhatsApp),
-                                               .variant = ui::AppButtonVariant::secondary,
-                                               .icon = kWhatsAppIcon },
-                buttons);
-            chat->setObjectName(QStringLiteral("absent-whatsapp"));
-            chat->setAccessibleName(t.customersWhatsAppName(customer.name));
-            chat->setMinimumHeight(48);
-            wrap->addWidget(chat);
-        }
-        column->addWidget(buttons);
-    }
-    auto* segment = new ui::CardSegment(ui::SegmentPosition::only, std::move(onOpen), card, parent);
-    segment->setObjectName(QStringLiteral("absent-") + customer.id);
-    return segment;
+    row.balances = nonZeroBalances(item.customer.balances, env.primaryCode(), env.currencies);
+    for (const auto& [code, amount] : row.balances)
+        row.balanceTexts << ui::defaultMoneyFormat(&context, amount, code);
+    return row;
 }
 
 QWidget* absentDaysChips(int64_t days, std::function<void(int64_t)> onChange, QWidget* parent)
@@ -134,20 +87,32 @@ void AbsentView::follow()
     m_pageWatch.follow(m_query, absentPageProvider(m_query));
 }
 
+void AbsentView::dropContent()
+{
+    if (m_content) {
+        m_content->hide();
+        m_content->deleteLater();
+        m_content = nullptr;
+    }
+    m_rowsModel = nullptr;
+    m_rowsView = nullptr;
+    m_pager = nullptr;
+}
+
 void AbsentView::rebuild()
 {
     follow();
     const auto page = m_container.read(absentPageProvider(m_query));
     if (page.hasValue())
         m_lastPage = page.value();
-    if (m_content) {
-        m_content->hide();
-        m_content->deleteLater();
-        m_content = nullptr;
-    }
     const AppLocalizations t = ui::catalogueOf(this);
     const auto env = m_container.read(customersEnvProvider);
     const state::ProviderError* error = env.hasError() ? env.error() : page.hasError() ? page.error() : nullptr;
+    if (!error && env.hasValue() && env.value() && m_lastPage && !m_lastPage->items.empty()) {
+        showRows(*m_lastPage, *env.value());
+        return;
+    }
+    dropContent();
     if (error) {
         const AbsentQuery query = m_query;
         m_content = new ui::ErrorView(
@@ -161,7 +126,7 @@ void AbsentView::rebuild()
     } else if (!env.hasValue() || !env.value() || !m_lastPage) {
         m_content = new ui::LoadingView(t.commonLoading(), std::chrono::milliseconds(300), this);
         m_content->setObjectName(QStringLiteral("absent-loading"));
-    } else if (m_lastPage->items.empty()) {
+    } else {
         const QString search = m_query.search.value_or(QString()).trimmed();
         ui::EmptyState::Options options;
         if (!search.isEmpty()) {
@@ -174,44 +139,87 @@ void AbsentView::rebuild()
         }
         m_content = new ui::EmptyState(std::move(options), this);
         m_content->setObjectName(QStringLiteral("absent-empty"));
-    } else {
-        auto* box = new QWidget(this);
-        auto* column = new QVBoxLayout(box);
-        column->setContentsMargins(0, 0, 0, 0);
-        column->setSpacing(8);
-        int index = 0;
-        for (const AbsentItem& item : m_lastPage->items) {
-            const QString id = item.customer.customer.id;
-            const std::optional<QString> phone = item.customer.customer.phone;
-            auto open = [openAction = m_actions.open, id] {
-                if (openAction)
-                    openAction(id);
-            };
-            std::function<void()> call;
-            std::function<void()> chat;
-            if (phone && !phone->isEmpty() && m_actions.call)
-                call = [callAction = m_actions.call, p = *phone] { callAction(p); };
-            if (whatsappNumber(phone) && m_actions.whatsApp)
-                chat = [chatAction = m_actions.whatsApp, p = *phone] { chatAction(p); };
-            QWidget* card = absentCard(item, *env.value(), open, std::move(call), std::move(chat), box);
-            column->addWidget(new ui::KeyboardListItem(index++, QVariant(id), open, card, box));
-        }
-        if (m_lastPage->total >= 1 && m_lastPage->pages() > 1) {
-            column->addSpacing(8);
-            auto* pager = new ui::Pager(
-                static_cast<int>(m_lastPage->page), static_cast<int>(m_lastPage->pages()),
-                [pageAction = m_actions.page](int next) {
-                    if (pageAction)
-                        pageAction(next);
-                },
-                box);
-            pager->setObjectName(QStringLiteral("absent-pager"));
-            column->addWidget(pager);
-        }
-        m_content = box;
     }
     layout()->addWidget(m_content);
     m_content->show();
+}
+
+void AbsentView::showRows(const AbsentPage& page, const CustomersEnv& env)
+{
+    std::vector<CustomerRowItem> items;
+    items.reserve(page.items.size());
+    for (const AbsentItem& entry : page.items) {
+        items.push_back(
+            absentRowItem(entry, env, static_cast<bool>(m_actions.call), static_cast<bool>(m_actions.whatsApp), *this));
+        items.back().last = items.size() == page.items.size();
+    }
+    // Another page or period repaints the cards standing.
+    if (!m_rowsView) {
+        dropContent();
+        auto* box = new QWidget(this);
+        box->setObjectName(QStringLiteral("absent-rows"));
+        auto* column = new QVBoxLayout(box);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(0);
+        m_rowsModel = new CustomerRowsModel(box);
+        m_rowsView = new CustomerRowsView(*m_rowsModel, box);
+        m_rowsView->setObjectName(QStringLiteral("absent-list"));
+        m_rowsView->setAccessibleName(ui::catalogueOf(this).customersAbsentAria());
+        connect(m_rowsView, &CustomerRowsView::partActivated, this,
+            [this](int row, CustomerRowPart part) { activate(row, part); });
+        column->addWidget(m_rowsView);
+        m_content = box;
+        layout()->addWidget(m_content);
+        m_content->show();
+    }
+    m_rowsModel->setItems(std::move(items));
+
+    const int pages = page.total >= 1 ? static_cast<int>(page.pages()) : 1;
+    const int shown = static_cast<int>(page.page);
+    if (m_pager && (m_pager->property("page").toInt() != shown || m_pager->property("pages").toInt() != pages)) {
+        m_pager->hide();
+        m_pager->deleteLater();
+        m_pager = nullptr;
+    }
+    if (!m_pager && pages > 1) {
+        auto* pager = new ui::Pager(
+            shown, pages,
+            [pageAction = m_actions.page](int next) {
+                if (pageAction)
+                    pageAction(next);
+            },
+            m_content);
+        pager->setObjectName(QStringLiteral("absent-pager"));
+        pager->setProperty("page", shown);
+        pager->setProperty("pages", pages);
+        // 16 below the cards.
+        pager->setContentsMargins(0, 16, 0, 0);
+        m_content->layout()->addWidget(pager);
+        pager->show();
+        m_pager = pager;
+    }
+}
+
+void AbsentView::activate(int row, CustomerRowPart part)
+{
+    const CustomerRowItem* item = m_rowsModel ? m_rowsModel->itemAt(row) : nullptr;
+    if (!item)
+        return;
+    switch (part) {
+    case CustomerRowPart::call:
+        if (m_actions.call && !item->call.isEmpty())
+            m_actions.call(item->storedPhone);
+        return;
+    case CustomerRowPart::whatsApp:
+        if (m_actions.whatsApp && !item->whatsApp.isEmpty())
+            m_actions.whatsApp(item->storedPhone);
+        return;
+    case CustomerRowPart::row:
+    case CustomerRowPart::remind:
+        break;
+    }
+    if (m_actions.open)
+        m_actions.open(item->id);
 }
 
 } // namespace tarlex::customers

@@ -1,8 +1,9 @@
 #pragma once
 
 // The absent view of the customers screen: customers not seen for 30, 60 or 90 days, most
-// days away first, 50 a page, each on a card with the time since the last visit and buttons
-// that call or message them; and the period pills above it.
+// days away first, 50 a page, each on a card (painted by one item model's delegate) with the
+// time since the last visit and buttons that call or message them; and the period pills
+// above it.
 
 #include "data/customers/customer_queries.h"
 #include "data/customers/customers_env.h"
@@ -23,6 +24,11 @@ class ProviderSubscriber;
 
 namespace tarlex::customers {
 
+class CustomerRowsModel;
+class CustomerRowsView;
+struct CustomerRowItem;
+enum class CustomerRowPart;
+
 inline constexpr int64_t kAbsentPeriods[] { 30, 60, 90 };
 
 struct AbsentActions {
@@ -40,10 +46,15 @@ public:
     AbsentView(state::ProviderContainer& container, AbsentActions actions, QWidget* parent = nullptr);
     void display(const AbsentQuery& query);
     const std::optional<AbsentPage>& lastPage() const { return m_lastPage; }
+    // The cards of the page shown; none while another state stands.
+    CustomerRowsView* rowsView() const { return m_rowsView; }
 
 private:
     void follow();
     void rebuild();
+    void dropContent();
+    void showRows(const AbsentPage& page, const CustomersEnv& env);
+    void activate(int row, CustomerRowPart part);
 
     state::ProviderContainer& m_container;
     AbsentActions m_actions;
@@ -52,12 +63,16 @@ private:
     ui::ProviderSubscriber* m_subscriber = nullptr;
     ui::FollowedWatch<AbsentQuery> m_pageWatch { m_container, [this] { rebuild(); }, this };
     QWidget* m_content = nullptr;
+    // Set while the content holds the cards.
+    CustomerRowsModel* m_rowsModel = nullptr;
+    CustomerRowsView* m_rowsView = nullptr;
+    QWidget* m_pager = nullptr;
 };
 
-// One absent customer; "absent-" and the id. Without a phone it has no buttons; without a
-// WhatsApp number only the call button.
-QWidget* absentCard(const AbsentItem& item, const CustomersEnv& env, std::function<void()> onOpen,
-    std::function<void()> onCall, std::function<void()> onWhatsApp, QWidget* parent);
+// One absent customer as its card shows it. Without a phone (or without `canCall`) it has no
+// call button; without a WhatsApp number (or without `canMessage`) no WhatsApp button.
+CustomerRowItem absentRowItem(
+    const AbsentItem& item, const CustomersEnv& env, bool canCall, bool canMessage, const QWidget& context);
 
 QWidget* absentDaysChips(int64_t days, std::function<void(int64_t)> onChange, QWidget* parent);
 

@@ -3,58 +3,24 @@
 #include "core/format/phone.h"
 #include "core/state/provider_container.h"
 #include "data/providers/customer_providers.h"
+#include "features/customers/view/customer_rows.h"
 #include "features/customers/view/give_sheet.h"
 #include "ui/catalogue.h"
-#include "ui/controls/avatar.h"
 #include "ui/controls/choice_pill.h"
-#include "ui/controls/keyboard_list.h"
-#include "ui/controls/ltr_text.h"
 #include "ui/controls/money_text.h"
 #include "ui/controls/responsive_list.h"
 #include "ui/controls/state_views.h"
 #include "ui/controls/wrap_layout.h"
 #include "ui/customers/aging_views.h"
-#include "ui/customers/customer_chrome.h"
 #include "ui/customers/status_views.h"
-#include "ui/fonts.h"
 #include "ui/provider_subscriber.h"
-#include "ui/styled_label.h"
-#include "ui/theme_scope.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QVBoxLayout>
 
 namespace tarlex::customers {
 
 namespace {
-
-QLabel* listMuted(const QString& text, QWidget* parent)
-{
-    const ui::TarlexTheme& theme = ui::themeOf(parent);
-    return ui::plainTextLabel(text, theme.text().bodySmall.withColor(theme.palette().mutedForeground), parent);
-}
-
-QWidget* listRowFrame(int minHeight, QWidget* parent)
-{
-    auto* frame = new QWidget(parent);
-    frame->setMinimumHeight(minHeight);
-    auto* row = new QHBoxLayout(frame);
-    row->setContentsMargins(16, 8, 8, 8);
-    row->setSpacing(0);
-    return frame;
-}
-
-QWidget* listChevron(QWidget* parent)
-{
-    auto* chevron = new QLabel(ui::iconText(ui::forwardChevron(parent)), parent);
-    chevron->setFont(ui::iconFont(20));
-    chevron->setFixedWidth(20);
-    QPalette colours = chevron->palette();
-    colours.setColor(QPalette::WindowText, ui::themeOf(parent).palette().mutedForeground);
-    chevron->setPalette(colours);
-    return chevron;
-}
 
 bool hasLetter(const QString& text)
 {
@@ -83,36 +49,6 @@ QString filterName(CustomerFilter filter)
         break;
     }
     return QStringLiteral("all");
-}
-
-QWidget* customerNameBlock(const CustomerRow& customer, int avatarSize, bool titleStyle, QWidget* trailingUnderName,
-    QWidget* parent, bool withPhone)
-{
-    const ui::TarlexTheme& theme = ui::themeOf(parent);
-    auto* box = new QWidget(parent);
-    auto* row = new QHBoxLayout(box);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(12);
-    row->addWidget(new ui::KAvatar(customer.name, avatarSize, false, std::nullopt, box), 0, Qt::AlignTop);
-    auto* lines = new QVBoxLayout();
-    lines->setSpacing(2);
-    // The whole name when there is room for it, cut with an ellipsis when there is not.
-    auto* name = new ui::OneLineText(
-        customer.name, titleStyle ? theme.text().titleSmall : theme.text().bodyMedium.withWeight(600), box);
-    name->setObjectName(QStringLiteral("customer-name"));
-    lines->addWidget(name);
-    if (withPhone && customer.phone && !customer.phone->isEmpty()) {
-        auto* phone = new ui::LtrText(formatPhone(*customer.phone),
-            { .style = theme.text().bodySmall.withColor(theme.palette().mutedForeground) }, box);
-        phone->setObjectName(QStringLiteral("customer-phone"));
-        lines->addWidget(phone, 0, Qt::AlignLeading);
-    }
-    if (trailingUnderName) {
-        trailingUnderName->setParent(box);
-        lines->addWidget(trailingUnderName, 0, Qt::AlignLeading);
-    }
-    row->addLayout(lines, 1);
-    return box;
 }
 
 CustomerListView::CustomerListView(state::ProviderContainer& container, CustomerViewActions actions, QWidget* parent)
@@ -150,19 +86,31 @@ void CustomerListView::follow()
     m_pageWatch.follow(m_query, customerPageProvider(m_query));
 }
 
+void CustomerListView::dropContent()
+{
+    if (m_content) {
+        m_content->hide();
+        m_content->deleteLater();
+        m_content = nullptr;
+    }
+    m_rowsModel = nullptr;
+    m_rowsView = nullptr;
+    m_pager = nullptr;
+}
+
 void CustomerListView::rebuild()
 {
     follow();
     const auto page = m_container.read(customerPageProvider(m_query));
     if (page.hasValue())
         m_lastPage = page.value();
-    if (m_content) {
-        m_content->hide();
-        m_content->deleteLater();
-        m_content = nullptr;
-    }
     const auto env = m_container.read(customersEnvProvider);
     const state::ProviderError* error = env.hasError() ? env.error() : page.hasError() ? page.error() : nullptr;
+    if (!error && env.hasValue() && env.value() && m_lastPage && !m_lastPage->items.empty()) {
+        showRows(*m_lastPage);
+        return;
+    }
+    dropContent();
     if (error) {
         const CustomerListQuery query = m_query;
         auto* view = new ui::ErrorView({}, QString::fromUtf8(error->what()), [this, query] {
@@ -175,10 +123,8 @@ void CustomerListView::rebuild()
         auto* loading = new ui::LoadingView(ui::catalogueOf(this).commonLoading());
         loading->setObjectName(QStringLiteral("customer-list-loading"));
         m_content = loading;
-    } else if (m_lastPage->items.empty()) {
-        m_content = emptyState();
     } else {
-        m_content = rows(*m_lastPage);
+        m_content = emptyState();
     }
     m_content->setParent(this);
     layout()->addWidget(m_content);
@@ -215,116 +161,111 @@ QWidget* CustomerListView::emptyState()
     return empty;
 }
 
-QWidget* CustomerListView::rows(const CustomerPage& page)
+void CustomerListView::showRows(const CustomerPage& page)
 {
     const AppLocalizations t = ui::catalogueOf(this);
-    const ui::TarlexTheme& theme = ui::themeOf(this);
     const CustomersEnv& env = *m_container.read(customersEnvProvider).value();
     const auto statuses = m_container.read(customerStatusesProvider);
     const std::map<QString, CustomerStatusRow> byId
         = statusesById(statuses.hasValue() ? std::optional(statuses.value()) : std::nullopt);
     const QString primary = env.primaryCode();
 
-    auto* box = new QWidget(this);
-    auto* column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(m_compact ? 8 : 0);
-
-    auto statusDot = [&](const CustomerRow& customer, QWidget* parent) -> QWidget* {
-        const auto found = customer.statusId ? byId.find(*customer.statusId) : byId.end();
-        if (found == byId.end())
-            return nullptr;
-        auto* dot = new ui::CustomerStatusDot(found->second.name, found->second.colorKey, parent);
-        dot->setObjectName(QStringLiteral("status-dot-") + customer.id);
-        return dot;
-    };
-
-    const int count = static_cast<int>(page.items.size());
-    if (!m_compact) {
-        QWidget* header = listRowFrame(44, box);
-        auto* line = static_cast<QHBoxLayout*>(header->layout());
-        line->addWidget(ui::tableCellBox(4, false, ui::tableHeaderText(t.commonName(), header), header), 4);
-        line->addWidget(ui::tableCellBox(3, false, ui::tableHeaderText(t.commonPhone(), header), header), 3);
-        line->addWidget(ui::tableCellBox(3, true, ui::tableHeaderText(t.commonBalance(), header), header), 3);
-        line->addWidget(ui::tableCellBox(2, true, ui::tableHeaderText(t.customersLimit(), header), header), 2);
-        line->addWidget(ui::tableCellBox(2, false, ui::tableHeaderText(t.commonStatus(), header), header), 2);
-        line->addSpacing(20);
-        auto* segment = new ui::CardSegment(ui::SegmentPosition::first, {}, header, box);
-        segment->setObjectName(QStringLiteral("customer-table-header"));
-        column->addWidget(segment);
-    }
-    for (int i = 0; i < count; ++i) {
-        const CustomerWithBalance& item = page.items[size_t(i)];
-        const CustomerRow& customer = item.customer;
-        const OrderedBalances balances = nonZeroBalances(item.balances, primary, env.currencies);
-        const CustomerStanding standing
-            = standingOf(item.balances, creditOf(customer, item.balances, primary, env.rate));
-        const QString id = customer.id;
-        auto open = [openAction = m_actions.open, id] {
-            if (openAction)
-                openAction(id);
-        };
-        QWidget* body = nullptr;
-        if (m_compact) {
-            auto* card = new QWidget(box);
-            auto* row = new QHBoxLayout(card);
-            row->setContentsMargins(16, 16, 16, 16);
-            row->setSpacing(8);
-            row->addWidget(customerNameBlock(customer, 40, true, statusDot(customer, card), card), 1);
-            auto* end = new QVBoxLayout();
-            end->setSpacing(4);
-            if (!balances.empty())
-                end->addWidget(ui::balanceChips(balances, primary, true, card), 0, Qt::AlignTrailing);
-            end->addWidget(ui::standingBadge(standing, card), 0, Qt::AlignTrailing);
-            row->addLayout(end);
-            body = new ui::CardSegment(ui::SegmentPosition::only, open, card, box);
-        } else {
-            QWidget* frame = listRowFrame(56, box);
-            auto* line = static_cast<QHBoxLayout*>(frame->layout());
-            // The phone has a column of its own here.
-            line->addWidget(
-                ui::tableCellBox(
-                    4, false, customerNameBlock(customer, 32, false, statusDot(customer, frame), frame, false), frame),
-                4);
-            QWidget* phone = customer.phone && !customer.phone->isEmpty()
-                ? static_cast<QWidget*>(new ui::LtrText(formatPhone(*customer.phone),
-                    { .style = theme.text().bodySmall.withColor(theme.palette().mutedForeground) }, frame))
-                : listMuted(QStringLiteral("—"), frame);
-            line->addWidget(ui::tableCellBox(3, false, phone, frame), 3);
-            line->addWidget(ui::tableCellBox(3, true, ui::balanceChips(balances, primary, false, frame), frame), 3);
-            QWidget* limit = nullptr;
-            if (customer.creditLimitMinor >= 1) {
-                limit = new ui::MoneyText({ .minor = customer.creditLimitMinor,
-                                              .currency = customer.creditLimitCurrency.value_or(primary),
-                                              .size = ui::MoneySize::small,
-                                              .tone = ui::MoneyTone::muted },
-                    frame);
-            } else {
-                limit = listMuted(QStringLiteral("—"), frame);
-            }
-            line->addWidget(ui::tableCellBox(2, true, limit, frame), 2);
-            line->addWidget(ui::tableCellBox(2, false, ui::standingBadge(standing, frame), frame), 2);
-            line->addWidget(listChevron(frame));
-            body = new ui::CardSegment(
-                i == count - 1 ? ui::SegmentPosition::last : ui::SegmentPosition::middle, open, frame, box);
+    std::vector<CustomerRowItem> items;
+    items.reserve(page.items.size());
+    for (const CustomerWithBalance& entry : page.items) {
+        const CustomerRow& customer = entry.customer;
+        CustomerRowItem item;
+        item.kind = CustomerRowItem::Kind::customer;
+        item.compact = m_compact;
+        item.last = items.size() + 1 == page.items.size();
+        item.id = customer.id;
+        item.name = customer.name;
+        if (customer.phone && !customer.phone->isEmpty()) {
+            item.phone = formatPhone(*customer.phone);
+            item.storedPhone = *customer.phone;
         }
-        auto* listItem = new ui::KeyboardListItem(i, QVariant(id), open, body, box);
-        listItem->setObjectName(QStringLiteral("customer-") + id);
-        column->addWidget(listItem);
+        if (const auto found = customer.statusId ? byId.find(*customer.statusId) : byId.end(); found != byId.end()) {
+            item.statusName = found->second.name;
+            item.statusColorKey = found->second.colorKey;
+        }
+        item.balances = nonZeroBalances(entry.balances, primary, env.currencies);
+        for (const auto& [code, amount] : item.balances)
+            item.balanceTexts << ui::defaultMoneyFormat(this, amount, code);
+        item.zeroBalance = ui::defaultMoneyFormat(this, 0, primary);
+        const CustomerStanding standing
+            = standingOf(entry.balances, creditOf(customer, entry.balances, primary, env.rate));
+        item.standingTone = ui::standingTone(standing);
+        item.standing = ui::standingText(this, standing);
+        if (customer.creditLimitMinor >= 1) {
+            item.limit = ui::defaultMoneyFormat(
+                this, customer.creditLimitMinor, customer.creditLimitCurrency.value_or(primary));
+        }
+        items.push_back(std::move(item));
     }
-    if (page.total >= 1 && page.pages() > 1) {
-        column->addSpacing(16);
+
+    // A new page, search or change of the rows repaints the list standing; only a change of
+    // form (table or cards) builds it again.
+    if (!m_rowsView || m_rowsCompact != m_compact) {
+        dropContent();
+        auto* box = new QWidget(this);
+        box->setObjectName(QStringLiteral("customer-rows"));
+        auto* column = new QVBoxLayout(box);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(0);
+        if (!m_compact) {
+            QWidget* header = ui::tableRowFrame(44, box);
+            auto* line = static_cast<QHBoxLayout*>(header->layout());
+            line->addWidget(ui::tableCellBox(4, false, ui::tableHeaderText(t.commonName(), header), header), 4);
+            line->addWidget(ui::tableCellBox(3, false, ui::tableHeaderText(t.commonPhone(), header), header), 3);
+            line->addWidget(ui::tableCellBox(3, true, ui::tableHeaderText(t.commonBalance(), header), header), 3);
+            line->addWidget(ui::tableCellBox(2, true, ui::tableHeaderText(t.customersLimit(), header), header), 2);
+            line->addWidget(ui::tableCellBox(2, false, ui::tableHeaderText(t.commonStatus(), header), header), 2);
+            line->addSpacing(20);
+            auto* segment = new ui::CardSegment(ui::SegmentPosition::first, {}, header, box);
+            segment->setObjectName(QStringLiteral("customer-table-header"));
+            column->addWidget(segment);
+        }
+        m_rowsModel = new CustomerRowsModel(box);
+        m_rowsView = new CustomerRowsView(*m_rowsModel, box);
+        m_rowsView->setObjectName(QStringLiteral("customer-rows-list"));
+        m_rowsView->setAccessibleName(t.customersTitle());
+        connect(m_rowsView, &CustomerRowsView::partActivated, this, [this](int row, CustomerRowPart) {
+            const CustomerRowItem* item = m_rowsModel ? m_rowsModel->itemAt(row) : nullptr;
+            if (item && m_actions.open)
+                m_actions.open(item->id);
+        });
+        column->addWidget(m_rowsView);
+        m_rowsCompact = m_compact;
+        m_content = box;
+        layout()->addWidget(m_content);
+        m_content->show();
+    }
+    m_rowsModel->setItems(std::move(items));
+
+    const int pages = page.total >= 1 ? static_cast<int>(page.pages()) : 1;
+    const int shown = static_cast<int>(page.page);
+    if (m_pager && (m_pager->property("page").toInt() != shown || m_pager->property("pages").toInt() != pages)) {
+        m_pager->hide();
+        m_pager->deleteLater();
+        m_pager = nullptr;
+    }
+    if (!m_pager && pages > 1) {
         auto* pager = new ui::Pager(
-            static_cast<int>(page.page), static_cast<int>(page.pages()),
+            shown, pages,
             [pageAction = m_actions.page](int next) {
                 if (pageAction)
                     pageAction(next);
             },
-            box);
+            m_content);
         pager->setObjectName(QStringLiteral("customer-pager"));
-        column->addWidget(pager);
+        pager->setProperty("page", shown);
+        pager->setProperty("pages", pages);
+        // 16 below the list.
+        pager->setContentsMargins(0, 16, 0, 0);
+        m_content->layout()->addWidget(pager);
+        pager->show();
+        m_pager = pager;
     }
-    return box;
 }
 
 QWidget* customerFilterChips(CustomerFilter current, int64_t allCount, int64_t debtCount,

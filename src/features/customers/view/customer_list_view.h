@@ -1,8 +1,9 @@
 #pragma once
 
 // The all view of the customers screen (one page of 50 customers as cards on a compact
-// width, else as a table, with a pager, its loading, error and empty states), and the two
-// rows of pills above the views: the views with their counts and the status filter.
+// width, else as a table, painted by one item model's delegate, with a pager, its loading,
+// error and empty states), and the two rows of pills above the views: the views with their
+// counts and the status filter.
 
 #include "data/customers/customer_queries.h"
 #include "ui/followed_watch.h"
@@ -22,6 +23,9 @@ class ProviderSubscriber;
 }
 
 namespace tarlex::customers {
+
+class CustomerRowsModel;
+class CustomerRowsView;
 
 enum class CustomerFilter { all, debt, absent };
 // "CustomerFilter.debt"
@@ -47,11 +51,15 @@ public:
     void display(const QString& query, const std::optional<QString>& statusId, int page, bool compact);
     const std::optional<CustomerPage>& lastPage() const { return m_lastPage; }
     void setCanCreate(bool canCreate);
+    // The rows of the page shown; none while another state stands.
+    CustomerRowsView* rowsView() const { return m_rowsView; }
 
 private:
     void follow();
     void rebuild();
-    QWidget* rows(const CustomerPage& page);
+    // The page's rows into the list standing, or a new list when none stands in this form.
+    void showRows(const CustomerPage& page);
+    void dropContent();
     QWidget* emptyState();
 
     state::ProviderContainer& m_container;
@@ -64,6 +72,11 @@ private:
     ui::ProviderSubscriber* m_subscriber = nullptr;
     ui::FollowedWatch<CustomerListQuery> m_pageWatch { m_container, [this] { rebuild(); }, this };
     QWidget* m_content = nullptr;
+    // Set while the content is the list: its model, view and pager, and the form it was built in.
+    CustomerRowsModel* m_rowsModel = nullptr;
+    CustomerRowsView* m_rowsView = nullptr;
+    QWidget* m_pager = nullptr;
+    bool m_rowsCompact = false;
 };
 
 // The three view pills; without an absent count there is no absent pill.
@@ -88,11 +101,6 @@ private:
     ui::ProviderSubscriber* m_subscriber = nullptr;
     QWidget* m_pills = nullptr;
 };
-
-// Shared by the customer views: an avatar with the name on one line beside it, the phone
-// under the name when `withPhone` and the customer has one, then `trailingUnderName`.
-QWidget* customerNameBlock(const CustomerRow& customer, int avatarSize, bool titleStyle, QWidget* trailingUnderName,
-    QWidget* parent, bool withPhone = true);
 
 // Icons the customer views share, so that one role has one glyph everywhere.
 inline constexpr char32_t kCustomersIcon = 0xE1A4; // users

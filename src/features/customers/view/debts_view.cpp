@@ -4,8 +4,8 @@
 #include "core/state/provider_container.h"
 #include "data/providers/customer_providers.h"
 #include "features/customers/view/customer_list_view.h"
+#include "features/customers/view/customer_rows.h"
 #include "ui/catalogue.h"
-#include "ui/controls/keyboard_list.h"
 #include "ui/controls/money_text.h"
 #include "ui/controls/responsive_list.h"
 #include "ui/controls/state_views.h"
@@ -19,17 +19,11 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace tarlex::customers {
 
 namespace {
-
-QWidget* debtsMoney(int64_t minor, const QString& currency, ui::MoneySize size, ui::MoneyTone tone, QWidget* parent)
-{
-    return new ui::MoneyText({ .minor = minor, .currency = currency, .size = size, .tone = tone }, parent);
-}
 
 // A rounded card surface with padding.
 class DebtsCard final : public QWidget {
@@ -54,16 +48,6 @@ protected:
         painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
     }
 };
-
-QWidget* debtsRowFrame(int minHeight, QWidget* parent)
-{
-    auto* frame = new QWidget(parent);
-    frame->setMinimumHeight(minHeight);
-    auto* row = new QHBoxLayout(frame);
-    row->setContentsMargins(16, 8, 8, 8);
-    row->setSpacing(0);
-    return frame;
-}
 
 } // namespace
 
@@ -190,7 +174,7 @@ void DebtsView::rebuild()
         = !error && env.hasValue() && env.value() && book.hasValue() && book.value() && !book.value()->rows.empty();
 
     // A sale changes the book, but mostly rows beyond the page shown: only what changed on
-    // screen is built again.
+    // screen is built again, and the list of debtors stands while its rows change.
     std::vector<const DebtorRow*> kept;
     std::optional<ShownSummary> shownSummary;
     std::optional<ShownRows> shownRows;
@@ -209,7 +193,10 @@ void DebtsView::rebuild()
         for (size_t i = from; i < to; ++i)
             rows.rows.push_back(*kept[i]);
         shownRows = std::move(rows);
-        if (m_content && m_summary && shownRows == m_shownRows) {
+        const bool standing = m_content && m_summary && m_shownRows
+            && (shownRows == m_shownRows
+                || (m_rowsView && !kept.empty() && m_shownRows->compact == shownRows->compact));
+        if (standing) {
             if (shownSummary != m_shownSummary) {
                 QWidget* next = summary(debts, primary);
                 next->setParent(m_content);
@@ -219,6 +206,12 @@ void DebtsView::rebuild()
                 m_summary = next;
                 m_summary->show();
                 m_shownSummary = std::move(shownSummary);
+            }
+            if (shownRows != m_shownRows) {
+                m_rowsModel->setItems(debtorItems(*shownRows));
+                m_shownPage = shownRows->page;
+                placePager(*static_cast<QVBoxLayout*>(m_content->layout()), shownRows->page, shownRows->pages);
+                m_shownRows = std::move(shownRows);
             }
             return;
         }
@@ -231,6 +224,9 @@ void DebtsView::rebuild()
         m_heading = nullptr;
     }
     m_summary = nullptr;
+    m_rowsModel = nullptr;
+    m_rowsView = nullptr;
+    m_pager = nullptr;
     m_shownSummary.reset();
     m_shownRows.reset();
     if (error) {
@@ -272,12 +268,9 @@ void DebtsView::rebuild()
             m_heading = heading;
             column->addWidget(heading);
             column->addSpacing(12);
-            const int pages = shownRows->pages;
             m_shownPage = shownRows->page;
-            const size_t from = size_t(m_shownPage - 1) * kDebtorsPerPage;
-            const size_t to = std::min(kept.size(), from + kDebtorsPerPage);
             if (!m_compact) {
-                QWidget* header = debtsRowFrame(44, box);
+                QWidget* header = ui::tableRowFrame(44, box);
                 auto* line = static_cast<QHBoxLayout*>(header->layout());
                 line->addWidget(ui::tableCellBox(4, false, ui::tableHeaderText(t.commonCustomer(), header), header), 4);
                 line->addWidget(
@@ -289,34 +282,19 @@ void DebtsView::rebuild()
                 line->addWidget(ui::tableCellBox(3, true, ui::tableHeaderText(t.commonTotal(), header), header), 3);
                 line->addWidget(ui::tableCellBox(2, false, ui::tableHeaderText(t.commonStatus(), header), header), 2);
                 line->addSpacing(48);
-                column->addWidget(new ui::CardSegment(ui::SegmentPosition::first, {}, header, box));
+                auto* segment = new ui::CardSegment(ui::SegmentPosition::first, {}, header, box);
+                segment->setObjectName(QStringLiteral("debts-table-header"));
+                column->addWidget(segment);
             }
-            for (size_t i = from; i < to; ++i) {
-                const DebtorRow& row = *kept[i];
-                const QString id = row.customer.id;
-                auto open = [openAction = m_actions.open, id] {
-                    if (openAction)
-                        openAction(id);
-                };
-                QWidget* body = m_compact ? debtorCard(row, primary, box) : debtorRow(row, primary, i + 1 == to, box);
-                auto* item = new ui::KeyboardListItem(static_cast<int>(i - from), QVariant(id), open, body, box);
-                item->setObjectName(QStringLiteral("debtor-") + id);
-                column->addWidget(item);
-                if (m_compact && i + 1 < to)
-                    column->addSpacing(8);
-            }
-            if (pages > 1) {
-                column->addSpacing(16);
-                auto* pager = new ui::Pager(
-                    m_shownPage, pages,
-                    [pageAction = m_actions.page](int next) {
-                        if (pageAction)
-                            pageAction(next);
-                    },
-                    box);
-                pager->setObjectName(QStringLiteral("debts-pager"));
-                column->addWidget(pager);
-            }
+            m_rowsModel = new CustomerRowsModel(box);
+            m_rowsModel->setItems(debtorItems(*shownRows));
+            m_rowsView = new CustomerRowsView(*m_rowsModel, box);
+            m_rowsView->setObjectName(QStringLiteral("debtor-rows"));
+            m_rowsView->setAccessibleName(t.customersDebtsOpenAccounts());
+            connect(m_rowsView, &CustomerRowsView::partActivated, this,
+                [this](int row, CustomerRowPart part) { activate(row, part); });
+            column->addWidget(m_rowsView);
+            placePager(*column, shownRows->page, shownRows->pages);
         }
         m_content = box;
         m_shownSummary = std::move(shownSummary);
@@ -324,6 +302,82 @@ void DebtsView::rebuild()
     }
     layout()->addWidget(m_content);
     m_content->show();
+}
+
+std::vector<CustomerRowItem> DebtsView::debtorItems(const ShownRows& rows) const
+{
+    const AppLocalizations t = ui::catalogueOf(this);
+    std::vector<CustomerRowItem> items;
+    items.reserve(rows.rows.size());
+    for (const DebtorRow& row : rows.rows) {
+        const CustomerRow& customer = row.customer;
+        CustomerRowItem item;
+        item.kind = CustomerRowItem::Kind::debtor;
+        item.compact = rows.compact;
+        item.last = items.size() + 1 == rows.rows.size();
+        item.id = customer.id;
+        item.name = customer.name;
+        if (customer.phone && !customer.phone->isEmpty()) {
+            item.phone = formatPhone(*customer.phone);
+            item.storedPhone = *customer.phone;
+        }
+        item.balances = row.balances;
+        for (const auto& [code, amount] : row.balances)
+            item.balanceTexts << ui::defaultMoneyFormat(this, amount, code);
+        item.zeroBalance = ui::defaultMoneyFormat(this, 0, rows.primary);
+        const CustomerStanding standing
+            = row.credit && row.credit->over ? CustomerStanding::overLimit : CustomerStanding::open;
+        item.standingTone = ui::standingTone(standing);
+        item.standing = ui::standingText(this, standing);
+        item.ages = { row.aging.current, row.aging.days30 + row.aging.days60, row.aging.days90 };
+        for (const int64_t amount : item.ages)
+            item.ageTexts << ui::defaultMoneyFormat(this, amount, rows.primary);
+        item.aging = row.aging;
+        if (whatsappNumber(customer.phone) && m_actions.remind)
+            item.remind = t.customersRemind(customer.name);
+        items.push_back(std::move(item));
+    }
+    return items;
+}
+
+void DebtsView::placePager(QVBoxLayout& column, int page, int pages)
+{
+    if (m_pager && (m_pager->property("page").toInt() != page || m_pager->property("pages").toInt() != pages)) {
+        m_pager->hide();
+        m_pager->deleteLater();
+        m_pager = nullptr;
+    }
+    if (m_pager || pages <= 1)
+        return;
+    auto* pager = new ui::Pager(
+        page, pages,
+        [pageAction = m_actions.page](int next) {
+            if (pageAction)
+                pageAction(next);
+        },
+        column.parentWidget());
+    pager->setObjectName(QStringLiteral("debts-pager"));
+    pager->setProperty("page", page);
+    pager->setProperty("pages", pages);
+    // 16 below the list.
+    pager->setContentsMargins(0, 16, 0, 0);
+    column.addWidget(pager);
+    pager->show();
+    m_pager = pager;
+}
+
+void DebtsView::activate(int row, CustomerRowPart part)
+{
+    const CustomerRowItem* item = m_rowsModel ? m_rowsModel->itemAt(row) : nullptr;
+    if (!item)
+        return;
+    if (part == CustomerRowPart::remind) {
+        if (m_actions.remind && !item->remind.isEmpty())
+            m_actions.remind(item->name, item->storedPhone, item->balances);
+        return;
+    }
+    if (m_actions.open)
+        m_actions.open(item->id);
 }
 
 QWidget* DebtsView::summary(const DebtBook& book, const QString& primary)
@@ -356,98 +410,6 @@ QWidget* DebtsView::summary(const DebtBook& book, const QString& primary)
     hintLabel->setWordWrap(true);
     card->column()->addWidget(hintLabel);
     return card;
-}
-
-QWidget* DebtsView::remindButton(const DebtorRow& row, QWidget* parent)
-{
-    if (!whatsappNumber(row.customer.phone) || !m_actions.remind) {
-        auto* slot = new QWidget(parent);
-        slot->setFixedSize(48, 48);
-        return slot;
-    }
-    const ui::TarlexTheme& theme = ui::themeOf(parent);
-    auto* button = new QToolButton(parent);
-    button->setObjectName(QStringLiteral("remind-") + row.customer.id);
-    button->setText(ui::iconText(kWhatsAppIcon));
-    button->setFont(ui::iconFont(20));
-    button->setAutoRaise(true);
-    button->setFixedSize(48, 48);
-    QPalette colours = button->palette();
-    colours.setColor(QPalette::ButtonText, theme.palette().success);
-    button->setPalette(colours);
-    button->setToolTip(ui::catalogueOf(parent).customersRemind(row.customer.name));
-    button->setAccessibleName(button->toolTip());
-    const QString name = row.customer.name;
-    const QString phone = row.customer.phone.value_or(QString());
-    const OrderedBalances balances = row.balances;
-    QObject::connect(button, &QToolButton::clicked, button,
-        [remind = m_actions.remind, name, phone, balances] { remind(name, phone, balances); });
-    return button;
-}
-
-QWidget* DebtsView::debtorRow(const DebtorRow& row, const QString& primary, bool last, QWidget* parent)
-{
-    QWidget* frame = debtsRowFrame(60, parent);
-    auto* line = static_cast<QHBoxLayout*>(frame->layout());
-    line->addWidget(ui::tableCellBox(4, false, customerNameBlock(row.customer, 32, false, nullptr, frame), frame), 4);
-    for (const int64_t amount : { row.aging.current, row.aging.days30 + row.aging.days60, row.aging.days90 }) {
-        line->addWidget(ui::tableCellBox(2, true,
-                            debtsMoney(amount, primary, ui::MoneySize::small,
-                                amount < 1 ? ui::MoneyTone::muted : ui::MoneyTone::normal, frame),
-                            frame),
-            2);
-    }
-    line->addWidget(ui::tableCellBox(3, true, ui::balanceChips(row.balances, primary, false, frame), frame), 3);
-    const bool over = row.credit && row.credit->over;
-    line->addWidget(ui::tableCellBox(2, false,
-                        ui::standingBadge(over ? CustomerStanding::overLimit : CustomerStanding::open, frame), frame),
-        2);
-    line->addWidget(remindButton(row, frame));
-    const QString id = row.customer.id;
-    return new ui::CardSegment(
-        last ? ui::SegmentPosition::last : ui::SegmentPosition::middle,
-        [openAction = m_actions.open, id] {
-            if (openAction)
-                openAction(id);
-        },
-        frame, parent);
-}
-
-QWidget* DebtsView::debtorCard(const DebtorRow& row, const QString& primary, QWidget* parent)
-{
-    auto* card = new QWidget(parent);
-    auto* column = new QVBoxLayout(card);
-    column->setContentsMargins(16, 16, 8, 12);
-    column->setSpacing(8);
-    auto* top = new QHBoxLayout();
-    top->setSpacing(8);
-    top->addWidget(customerNameBlock(row.customer, 40, true, nullptr, card), 1, Qt::AlignTop);
-    auto* end = new QVBoxLayout();
-    end->setSpacing(4);
-    for (const auto& [currency, amount] : row.balances)
-        end->addWidget(
-            debtsMoney(amount, currency, ui::MoneySize::large, ui::MoneyTone::negative, card), 0, Qt::AlignTrailing);
-    const bool over = row.credit && row.credit->over;
-    end->addWidget(
-        ui::standingBadge(over ? CustomerStanding::overLimit : CustomerStanding::open, card), 0, Qt::AlignTrailing);
-    top->addLayout(end);
-    top->addSpacing(8);
-    column->addLayout(top);
-    auto* bottom = new QHBoxLayout();
-    bottom->setSpacing(8);
-    bottom->addSpacing(52 - 8);
-    bottom->addWidget(new ui::AgingBar(row.aging, 6, card), 1, Qt::AlignVCenter);
-    bottom->addWidget(remindButton(row, card));
-    column->addLayout(bottom);
-    (void)primary;
-    const QString id = row.customer.id;
-    return new ui::CardSegment(
-        ui::SegmentPosition::only,
-        [openAction = m_actions.open, id] {
-            if (openAction)
-                openAction(id);
-        },
-        card, parent);
 }
 
 } // namespace tarlex::customers

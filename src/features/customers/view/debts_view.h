@@ -8,6 +8,8 @@
 
 #include <QWidget>
 
+class QVBoxLayout;
+
 #include <functional>
 #include <optional>
 
@@ -20,6 +22,11 @@ class ProviderSubscriber;
 }
 
 namespace tarlex::customers {
+
+class CustomerRowsModel;
+class CustomerRowsView;
+struct CustomerRowItem;
+enum class CustomerRowPart;
 
 inline constexpr int kDebtorsPerPage = 25;
 
@@ -64,6 +71,8 @@ public:
     // The heading of the open accounts, none before the book is there.
     QWidget* accountsHeading() const { return m_heading; }
     int shownPage() const { return m_shownPage; }
+    // The debtors of the page shown; none while another state stands.
+    CustomerRowsView* rowsView() const { return m_rowsView; }
 
 private:
     // What the summary card shows and what the list below it shows; a new book that leaves
@@ -87,9 +96,10 @@ private:
 
     void rebuild();
     QWidget* summary(const DebtBook& book, const QString& primary);
-    QWidget* debtorRow(const DebtorRow& row, const QString& primary, bool last, QWidget* parent);
-    QWidget* debtorCard(const DebtorRow& row, const QString& primary, QWidget* parent);
-    QWidget* remindButton(const DebtorRow& row, QWidget* parent);
+    std::vector<CustomerRowItem> debtorItems(const ShownRows& rows) const;
+    // The pager under the list for the rows shown, kept when it shows the same page.
+    void placePager(QVBoxLayout& column, int page, int pages);
+    void activate(int row, CustomerRowPart part);
 
     state::ProviderContainer& m_container;
     DebtsActions m_actions;
@@ -102,6 +112,10 @@ private:
     QWidget* m_heading = nullptr;
     // Set while the content is the book's summary and list.
     QWidget* m_summary = nullptr;
+    // Set while the content holds the list of debtors.
+    CustomerRowsModel* m_rowsModel = nullptr;
+    CustomerRowsView* m_rowsView = nullptr;
+    QWidget* m_pager = nullptr;
     std::optional<ShownSummary> m_shownSummary;
     std::optional<ShownRows> m_shownRows;
 };
