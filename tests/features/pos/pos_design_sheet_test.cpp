@@ -43,7 +43,7 @@ using tarlex::test::drainEvents;
 // A device with one screen has no host that drives a display; one with two has.
 std::shared_ptr<platform::CustomerDisplayHost> screensHost(int screens)
 {
-    return std::make_shared<test::FakeCustomerDisplayHost>(screens > 1);
+    return std::make_shared<tarlex::test::FakeCustomerDisplayHost>(screens > 1);
 }
 
 // The designer over a till window in one language and brightness, on a desktop with the
