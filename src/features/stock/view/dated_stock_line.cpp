@@ -32,7 +32,7 @@ namespace tarlex::stock {
 
 namespace {
 
-constexpr int kRowHeight = 44;
+constexpr int kLineHeight = 44;
 
 void setColour(QLabel* label, const QColor& colour)
 {
@@ -61,7 +61,7 @@ DatedEntryRow::DatedEntryRow(
     , m_onTap(std::move(onTap))
 {
     const ui::TarlexTheme& theme = ui::themeOf(parent);
-    setMinimumHeight(kRowHeight);
+    setMinimumHeight(kLineHeight);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
@@ -185,7 +185,7 @@ void DatedStockLine::rebuild()
         QLabel* undated = ui::plainTextLabel(
             t.expiryUndatedEntry(quantityOf(double(undatedMilli) / 1000)), theme.text().bodyMedium, m_body);
         undated->setObjectName(QStringLiteral("dated-undated"));
-        undated->setMinimumHeight(kRowHeight);
+        undated->setMinimumHeight(kLineHeight);
         setColour(undated, theme.palette().mutedForeground);
         column->addWidget(undated);
         if (m_editable) {

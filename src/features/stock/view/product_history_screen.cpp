@@ -37,7 +37,7 @@ namespace tarlex::stock {
 namespace {
 
 constexpr int kHeadingHeight = 36;
-constexpr int kRowHeight = 44;
+constexpr int kMovementRowHeight = 44;
 constexpr int kTimeWidth = 56;
 constexpr int kMaxContentWidth = 760;
 
@@ -145,8 +145,8 @@ void HistoryDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     const QFont small = theme.text().bodySmall.font();
     const QFont strong = theme.text().bodyMedium.withWeight(600).font();
     const int qtyWidth = QFontMetrics(strong).horizontalAdvance(line.quantity) + 8;
-    QRect time(r.left(), r.top(), kTimeWidth, kRowHeight);
-    QRect qty(r.right() - qtyWidth + 1, r.top(), qtyWidth, kRowHeight);
+    QRect time(r.left(), r.top(), kTimeWidth, kMovementRowHeight);
+    QRect qty(r.right() - qtyWidth + 1, r.top(), qtyWidth, kMovementRowHeight);
     if (rtl) {
         time.moveRight(r.right());
         qty.moveLeft(r.left());
@@ -161,7 +161,7 @@ void HistoryDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     painter->drawText(time, Qt::AlignLeft | Qt::AlignVCenter, line.time);
     painter->setPen(palette.foreground);
     const int lineHeight = QFontMetrics(body).height();
-    int y = r.top() + (kRowHeight - lineHeight) / 2;
+    int y = r.top() + (kMovementRowHeight - lineHeight) / 2;
     painter->drawText(QRect(text.left(), y, text.width(), lineHeight), start | Qt::AlignVCenter,
         QFontMetrics(body).elidedText(line.label, Qt::ElideRight, text.width()));
     y += lineHeight;
@@ -198,7 +198,7 @@ QSize HistoryDelegate::sizeHint(const QStyleOptionViewItem& option, const QModel
     const int body = QFontMetrics(theme.text().bodyMedium.font()).height();
     const int small = QFontMetrics(theme.text().bodySmall.font()).height();
     const int height = body + (line.note.isEmpty() ? 0 : small) + (line.waiting ? small : 0) + 16;
-    return { option.rect.width(), std::max(kRowHeight, height) };
+    return { option.rect.width(), std::max(kMovementRowHeight, height) };
 }
 
 ProductHistoryScreen::ProductHistoryScreen(
