@@ -25,37 +25,13 @@ std::vector<CustomerRowPart> partsOf(const CustomerRowItem& item)
 }
 
 CustomerRowsModel::CustomerRowsModel(QObject* parent)
-    : QAbstractListModel(parent)
+    : ui::ItemListModel<CustomerRowItem>(parent)
 {
-}
-
-void CustomerRowsModel::setItems(std::vector<CustomerRowItem> items)
-{
-    if (items == m_items)
-        return;
-    beginResetModel();
-    m_items = std::move(items);
-    ++m_generation;
-    endResetModel();
-}
-
-const CustomerRowItem* CustomerRowsModel::itemAt(int row) const
-{
-    if (row < 0 || row >= int(m_items.size()))
-        return nullptr;
-    return &m_items[size_t(row)];
 }
 
 int CustomerRowsModel::rowOf(const QString& customerId) const
 {
-    const auto found = std::find_if(
-        m_items.begin(), m_items.end(), [&](const CustomerRowItem& item) { return item.id == customerId; });
-    return found == m_items.end() ? -1 : int(found - m_items.begin());
-}
-
-int CustomerRowsModel::rowCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : int(m_items.size());
+    return rowWhere([&](const CustomerRowItem& item) { return item.id == customerId; });
 }
 
 QVariant CustomerRowsModel::data(const QModelIndex& index, int role) const

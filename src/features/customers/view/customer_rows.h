@@ -10,9 +10,9 @@
 #include "core/customers/ledger.h"
 #include "data/customers/debt_book.h"
 #include "ui/controls/fitted_list_view.h"
+#include "ui/controls/item_list_model.h"
 #include "ui/controls/state_views.h"
 
-#include <QAbstractListModel>
 #include <QPointer>
 #include <QStyledItemDelegate>
 
@@ -59,7 +59,7 @@ struct CustomerRowItem {
 // A row's own buttons, in reading order after the row itself.
 enum class CustomerRowPart { row, remind, call, whatsApp };
 
-class CustomerRowsModel final : public QAbstractListModel {
+class CustomerRowsModel final : public ui::ItemListModel<CustomerRowItem> {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(CustomerRowsModel)
 
@@ -68,22 +68,11 @@ public:
 
     explicit CustomerRowsModel(QObject* parent = nullptr);
 
-    // The same rows again change nothing: no reset, no new generation.
-    void setItems(std::vector<CustomerRowItem> items);
-    const std::vector<CustomerRowItem>& items() const { return m_items; }
-    const CustomerRowItem* itemAt(int row) const;
     // The row of a customer, -1 when it is not listed.
     int rowOf(const QString& customerId) const;
-    // Grows with every change of the rows, so that measures made before can be told apart.
-    int generation() const { return m_generation; }
 
-    int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
-
-private:
-    std::vector<CustomerRowItem> m_items;
-    int m_generation = 0;
 };
 
 // Where the parts of a row stand, in the view's coordinates and the row's direction.

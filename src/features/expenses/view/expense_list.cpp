@@ -143,38 +143,15 @@ std::vector<ExpenseListItem> expenseListItems(const QWidget& context, const Expe
 }
 
 ExpenseListModel::ExpenseListModel(QObject* parent)
-    : QAbstractListModel(parent)
+    : ui::ItemListModel<ExpenseListItem>(parent)
 {
-}
-
-void ExpenseListModel::setItems(std::vector<ExpenseListItem> items)
-{
-    if (items == m_items)
-        return;
-    beginResetModel();
-    m_items = std::move(items);
-    ++m_generation;
-    endResetModel();
-}
-
-const ExpenseListItem* ExpenseListModel::itemAt(int row) const
-{
-    if (row < 0 || row >= int(m_items.size()))
-        return nullptr;
-    return &m_items[size_t(row)];
 }
 
 int ExpenseListModel::rowOfExpense(const QString& expenseId) const
 {
-    const auto found = std::find_if(m_items.begin(), m_items.end(), [&](const ExpenseListItem& item) {
+    return rowWhere([&](const ExpenseListItem& item) {
         return item.kind == ExpenseListItem::Kind::expense && item.row.id == expenseId;
     });
-    return found == m_items.end() ? -1 : int(found - m_items.begin());
-}
-
-int ExpenseListModel::rowCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : int(m_items.size());
 }
 
 QVariant ExpenseListModel::data(const QModelIndex& index, int role) const

@@ -7,8 +7,8 @@
 
 #include "features/expenses/state/expense_period_view.h"
 #include "ui/controls/fitted_list_view.h"
+#include "ui/controls/item_list_model.h"
 
-#include <QAbstractListModel>
 #include <QPointer>
 #include <QString>
 #include <QStyledItemDelegate>
@@ -62,7 +62,7 @@ std::vector<ExpenseDay> filteredDays(const ExpensePeriodData& data, const std::o
 std::vector<ExpenseListItem> expenseListItems(const QWidget& context, const ExpensePeriodData& data,
     const std::optional<QString>& filter, const ExpenseRights& rights, const QString& today, const QString& yesterday);
 
-class ExpenseListModel final : public QAbstractListModel {
+class ExpenseListModel final : public ui::ItemListModel<ExpenseListItem> {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(ExpenseListModel)
 
@@ -71,21 +71,11 @@ public:
 
     explicit ExpenseListModel(QObject* parent = nullptr);
 
-    void setItems(std::vector<ExpenseListItem> items);
-    const std::vector<ExpenseListItem>& items() const { return m_items; }
-    const ExpenseListItem* itemAt(int row) const;
     // The row of an expense, -1 when it is not listed.
     int rowOfExpense(const QString& expenseId) const;
-    // Grows with every change of the rows, so that measures made before can be told apart.
-    int generation() const { return m_generation; }
 
-    int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
-
-private:
-    std::vector<ExpenseListItem> m_items;
-    int m_generation = 0;
 };
 
 class ExpenseRowDelegate final : public QStyledItemDelegate {

@@ -48,37 +48,13 @@ QRect placed(const QRect& outer, const QRect& inner, Qt::LayoutDirection directi
 } // namespace
 
 ExpiryListModel::ExpiryListModel(QObject* parent)
-    : QAbstractListModel(parent)
+    : ui::ItemListModel<ExpiryListItem>(parent)
 {
-}
-
-void ExpiryListModel::setItems(std::vector<ExpiryListItem> items)
-{
-    if (items == m_items)
-        return;
-    beginResetModel();
-    m_items = std::move(items);
-    ++m_generation;
-    endResetModel();
-}
-
-const ExpiryListItem* ExpiryListModel::itemAt(int row) const
-{
-    if (row < 0 || row >= int(m_items.size()))
-        return nullptr;
-    return &m_items[size_t(row)];
 }
 
 int ExpiryListModel::rowOfLot(const QString& lotId) const
 {
-    const auto found = std::find_if(
-        m_items.begin(), m_items.end(), [&](const ExpiryListItem& item) { return item.row.entry.lot.id == lotId; });
-    return found == m_items.end() ? -1 : int(found - m_items.begin());
-}
-
-int ExpiryListModel::rowCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : int(m_items.size());
+    return rowWhere([&](const ExpiryListItem& item) { return item.row.entry.lot.id == lotId; });
 }
 
 QVariant ExpiryListModel::data(const QModelIndex& index, int role) const

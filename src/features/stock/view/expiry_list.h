@@ -8,9 +8,9 @@
 
 #include "features/stock/state/expiry_data.h"
 #include "ui/controls/fitted_list_view.h"
+#include "ui/controls/item_list_model.h"
 #include "ui/controls/state_views.h"
 
-#include <QAbstractListModel>
 #include <QPointer>
 #include <QStyledItemDelegate>
 
@@ -33,7 +33,7 @@ struct ExpiryListItem {
     friend bool operator==(const ExpiryListItem&, const ExpiryListItem&) = default;
 };
 
-class ExpiryListModel final : public QAbstractListModel {
+class ExpiryListModel final : public ui::ItemListModel<ExpiryListItem> {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(ExpiryListModel)
 
@@ -54,21 +54,11 @@ public:
 
     explicit ExpiryListModel(QObject* parent = nullptr);
 
-    void setItems(std::vector<ExpiryListItem> items);
-    const std::vector<ExpiryListItem>& items() const { return m_items; }
-    const ExpiryListItem* itemAt(int row) const;
     // The row of a lot, -1 when it is not listed.
     int rowOfLot(const QString& lotId) const;
-    // Grows with every change of the rows, so that measures made before can be told apart.
-    int generation() const { return m_generation; }
 
-    int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
-
-private:
-    std::vector<ExpiryListItem> m_items;
-    int m_generation = 0;
 };
 
 // Where the parts of a row's card stand, in the view's coordinates and the row's direction.
