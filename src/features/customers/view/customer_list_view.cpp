@@ -244,28 +244,7 @@ void CustomerListView::showRows(const CustomerPage& page)
 
     const int pages = page.total >= 1 ? static_cast<int>(page.pages()) : 1;
     const int shown = static_cast<int>(page.page);
-    if (m_pager && (m_pager->property("page").toInt() != shown || m_pager->property("pages").toInt() != pages)) {
-        m_pager->hide();
-        m_pager->deleteLater();
-        m_pager = nullptr;
-    }
-    if (!m_pager && pages > 1) {
-        auto* pager = new ui::Pager(
-            shown, pages,
-            [pageAction = m_actions.page](int next) {
-                if (pageAction)
-                    pageAction(next);
-            },
-            m_content);
-        pager->setObjectName(QStringLiteral("customer-pager"));
-        pager->setProperty("page", shown);
-        pager->setProperty("pages", pages);
-        // 16 below the list.
-        pager->setContentsMargins(0, 16, 0, 0);
-        m_content->layout()->addWidget(pager);
-        pager->show();
-        m_pager = pager;
-    }
+    keepPager(m_pager, *m_content->layout(), shown, pages, QStringLiteral("customer-pager"), m_actions.page);
 }
 
 QWidget* customerFilterChips(CustomerFilter current, int64_t allCount, int64_t debtCount,

@@ -1,6 +1,7 @@
 #include "features/customers/view/customer_rows.h"
 
 #include "ui/controls/keyboard_list.h"
+#include "ui/controls/responsive_list.h"
 
 #include <QHelpEvent>
 #include <QKeyEvent>
@@ -215,6 +216,33 @@ void CustomerRowsView::mouseMoveEvent(QMouseEvent* event)
         hand = m_delegate->geometryOf(*item, visualRect(index), layoutDirection())
                    .card.contains(event->position().toPoint());
     viewport()->setCursor(hand ? Qt::PointingHandCursor : Qt::ArrowCursor);
+}
+
+void keepPager(QWidget*& pager, QLayout& column, int shown, int pages, const QString& objectName,
+    const std::function<void(int)>& onPage)
+{
+    if (pager && (pager->property("page").toInt() != shown || pager->property("pages").toInt() != pages)) {
+        pager->hide();
+        pager->deleteLater();
+        pager = nullptr;
+    }
+    if (pager || pages <= 1)
+        return;
+    auto* next = new ui::Pager(
+        shown, pages,
+        [onPage](int chosen) {
+            if (onPage)
+                onPage(chosen);
+        },
+        column.parentWidget());
+    next->setObjectName(objectName);
+    next->setProperty("page", shown);
+    next->setProperty("pages", pages);
+    // 16 below the rows.
+    next->setContentsMargins(0, 16, 0, 0);
+    column.addWidget(next);
+    next->show();
+    pager = next;
 }
 
 } // namespace tarlex::customers

@@ -13,10 +13,12 @@
 #include "ui/controls/item_list_model.h"
 #include "ui/controls/state_views.h"
 
+#include <QLayout>
 #include <QPointer>
 #include <QStyledItemDelegate>
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -154,6 +156,12 @@ private:
     CustomerRowDelegate* m_delegate;
     CustomerRowPart m_part = CustomerRowPart::row;
 };
+
+// Keeps the pager under a view's rows on page `shown` of `pages`: the one standing stays while
+// both hold, else it goes, and a new one is added at the end of `column` when there is more
+// than one page. `pager` is the view's own pointer to it.
+void keepPager(QWidget*& pager, QLayout& column, int shown, int pages, const QString& objectName,
+    const std::function<void(int)>& onPage);
 
 // The parts of a row the keyboard visits: the row, then its buttons.
 std::vector<CustomerRowPart> partsOf(const CustomerRowItem& item);

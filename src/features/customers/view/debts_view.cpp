@@ -210,7 +210,8 @@ void DebtsView::rebuild()
             if (shownRows != m_shownRows) {
                 m_rowsModel->setItems(debtorItems(*shownRows));
                 m_shownPage = shownRows->page;
-                placePager(*static_cast<QVBoxLayout*>(m_content->layout()), shownRows->page, shownRows->pages);
+                keepPager(m_pager, *m_content->layout(), shownRows->page, shownRows->pages,
+                    QStringLiteral("debts-pager"), m_actions.page);
                 m_shownRows = std::move(shownRows);
             }
             return;
@@ -294,7 +295,8 @@ void DebtsView::rebuild()
             connect(m_rowsView, &CustomerRowsView::partActivated, this,
                 [this](int row, CustomerRowPart part) { activate(row, part); });
             column->addWidget(m_rowsView);
-            placePager(*column, shownRows->page, shownRows->pages);
+            keepPager(
+                m_pager, *column, shownRows->page, shownRows->pages, QStringLiteral("debts-pager"), m_actions.page);
         }
         m_content = box;
         m_shownSummary = std::move(shownSummary);
@@ -338,32 +340,6 @@ std::vector<CustomerRowItem> DebtsView::debtorItems(const ShownRows& rows) const
         items.push_back(std::move(item));
     }
     return items;
-}
-
-void DebtsView::placePager(QVBoxLayout& column, int page, int pages)
-{
-    if (m_pager && (m_pager->property("page").toInt() != page || m_pager->property("pages").toInt() != pages)) {
-        m_pager->hide();
-        m_pager->deleteLater();
-        m_pager = nullptr;
-    }
-    if (m_pager || pages <= 1)
-        return;
-    auto* pager = new ui::Pager(
-        page, pages,
-        [pageAction = m_actions.page](int next) {
-            if (pageAction)
-                pageAction(next);
-        },
-        column.parentWidget());
-    pager->setObjectName(QStringLiteral("debts-pager"));
-    pager->setProperty("page", page);
-    pager->setProperty("pages", pages);
-    // 16 below the list.
-    pager->setContentsMargins(0, 16, 0, 0);
-    column.addWidget(pager);
-    pager->show();
-    m_pager = pager;
 }
 
 void DebtsView::activate(int row, CustomerRowPart part)

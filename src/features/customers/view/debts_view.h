@@ -8,8 +8,6 @@
 
 #include <QWidget>
 
-class QVBoxLayout;
-
 #include <functional>
 #include <optional>
 
@@ -98,7 +96,6 @@ private:
     QWidget* summary(const DebtBook& book, const QString& primary);
     std::vector<CustomerRowItem> debtorItems(const ShownRows& rows) const;
     // The pager under the list for the rows shown, kept when it shows the same page.
-    void placePager(QVBoxLayout& column, int page, int pages);
     void activate(int row, CustomerRowPart part);
 
     state::ProviderContainer& m_container;
