@@ -11,6 +11,7 @@
 #include "data/db/table_access.h"
 #include "data/db/wal_checkpointer.h"
 #include "data/repositories/repo_indexes.h"
+#include "loop_probe.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -182,25 +183,13 @@ int main(int argc, char** argv)
         = watchCustomerPage(db, CustomerListQuery { {}, QString(), 1 }, [&](const CustomerPage&) { ++deliveries; });
     const auto ledger = watchLedgerPage(db, customerId(1), 1, [&](const LedgerPage&) { ++deliveries; });
 
-    QElapsedTimer clock;
-    clock.start();
-    qint64 lastTick = clock.nsecsElapsed();
-    double longest = 0;
-    QTimer probe;
-    probe.setInterval(0);
-    QObject::connect(&probe, &QTimer::timeout, [&] {
-        const qint64 now = clock.nsecsElapsed();
-        longest = std::max(longest, static_cast<double>(now - lastTick) / 1e6);
-        lastTick = now;
-    });
-    probe.start();
+    bench::LoopGapProbe probe;
     std::vector<double> saleMs;
     std::vector<double> stallMs;
     for (int n = 0; n < sales; ++n) {
         QEventLoop loop;
         QTimer::singleShot(0, &loop, [&] {
-            longest = 0;
-            lastTick = clock.nsecsElapsed();
+            probe.restart();
             QElapsedTimer booking;
             booking.start();
             sale(*app, n, customers);
@@ -208,7 +197,7 @@ int main(int argc, char** argv)
             QTimer::singleShot(pauseMs, &loop, &QEventLoop::quit);
         });
         loop.exec();
-        stallMs.push_back(longest);
+        stallMs.push_back(probe.longestMs());
     }
     std::printf(
         "sale booking p50 %.2f ms max %.2f ms | loop blocked p50 %.2f ms p95 %.2f ms max %.2f ms | results %d\n",

@@ -20,6 +20,7 @@
 #include "features/customers/view/customer_detail_screen.h"
 #include "features/customers/view/customer_rows.h"
 #include "features/customers/view/customers_screen.h"
+#include "loop_probe.h"
 #include "screen_bench.h"
 #include "ui/fonts.h"
 
@@ -216,18 +217,7 @@ int main(int argc, char** argv)
     });
     AppDatabase& app = *container.read(appDatabaseProvider);
 
-    QElapsedTimer clock;
-    clock.start();
-    qint64 lastTick = clock.nsecsElapsed();
-    double longest = 0;
-    QTimer probe;
-    probe.setInterval(0);
-    QObject::connect(&probe, &QTimer::timeout, [&] {
-        const qint64 now = clock.nsecsElapsed();
-        longest = std::max(longest, static_cast<double>(now - lastTick) / 1e6);
-        lastTick = now;
-    });
-    probe.start();
+    bench::LoopGapProbe probe;
     std::vector<double> bookingMs;
     std::vector<double> stallMs;
     double slowestMs = 0;
@@ -235,8 +225,7 @@ int main(int argc, char** argv)
     for (int n = 0; n < sales; ++n) {
         QEventLoop loop;
         QTimer::singleShot(0, &loop, [&] {
-            longest = 0;
-            lastTick = clock.nsecsElapsed();
+            probe.restart();
             application.takeLongest();
             QElapsedTimer booking;
             booking.start();
@@ -245,7 +234,7 @@ int main(int argc, char** argv)
             QTimer::singleShot(pauseMs, &loop, &QEventLoop::quit);
         });
         loop.exec();
-        stallMs.push_back(longest);
+        stallMs.push_back(probe.longestMs());
         if (application.longestMs() > slowestMs) {
             slowestMs = application.longestMs();
             slowest = application.longestName();

@@ -11,6 +11,7 @@
 #include "data/db/app_database.h"
 #include "data/db/wal_checkpointer.h"
 #include "data/db/watched_query.h"
+#include "loop_probe.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -153,23 +154,11 @@ double percentile(std::vector<double> values, double p)
 Figures bookSales(Database& db, int firstSale, int sales, int pauseMs, int64_t products)
 {
     Figures figures;
-    QElapsedTimer clock;
-    clock.start();
-    qint64 lastTick = clock.nsecsElapsed();
-    double longest = 0;
-    QTimer probe;
-    probe.setInterval(0);
-    QObject::connect(&probe, &QTimer::timeout, [&] {
-        const qint64 now = clock.nsecsElapsed();
-        longest = std::max(longest, static_cast<double>(now - lastTick) / 1e6);
-        lastTick = now;
-    });
-    probe.start();
+    bench::LoopGapProbe probe;
     for (int n = 0; n < sales; ++n) {
         QEventLoop loop;
         QTimer::singleShot(0, &loop, [&] {
-            longest = 0;
-            lastTick = clock.nsecsElapsed();
+            probe.restart();
             QElapsedTimer sale;
             sale.start();
             createSale(db, firstSale + n, products);
@@ -177,7 +166,7 @@ Figures bookSales(Database& db, int firstSale, int sales, int pauseMs, int64_t p
             QTimer::singleShot(pauseMs, &loop, &QEventLoop::quit);
         });
         loop.exec();
-        figures.stallMs.push_back(longest);
+        figures.stallMs.push_back(probe.longestMs());
     }
     return figures;
 }

@@ -96,7 +96,7 @@ TEST(MoneyText, TonesSecondAmountAndCallerStyle)
     EXPECT_EQ(styled.firstStyle().weight, 700);
     EXPECT_EQ(styled.secondStyle().size, 12);
     EXPECT_EQ(styled.secondStyle().weight, 400);
-    EXPECT_EQ(moneySizeSpec(MoneySize::total).amountSize, 40);
+    EXPECT_EQ(moneySizeMetrics(MoneySize::total).amountSize, 40);
 }
 
 TEST(MoneyText, ScalesDownInsteadOfWrappingAndPlacesTheSecondAmount)

@@ -28,7 +28,7 @@ QFont fontOf(const TarlexTextStyle& style)
 
 } // namespace
 
-MoneySizeSpec moneySizeSpec(MoneySize size)
+MoneySizeMetrics moneySizeMetrics(MoneySize size)
 {
     switch (size) {
     case MoneySize::small:
@@ -127,11 +127,11 @@ bool MoneyText::event(QEvent* event)
 TarlexTextStyle MoneyText::firstStyle() const
 {
     const TarlexTheme& theme = themeOf(this);
-    const MoneySizeSpec spec = moneySizeSpec(m_options.size);
+    const MoneySizeMetrics metrics = moneySizeMetrics(m_options.size);
     const QColor color = toneColor(m_options.tone);
     TarlexTextStyle style = theme.data().numeric;
-    style.size = m_options.style.size.value_or(spec.amountSize);
-    style.weight = m_options.style.weight.value_or(spec.amountWeight);
+    style.size = m_options.style.size.value_or(metrics.amountSize);
+    style.weight = m_options.style.weight.value_or(metrics.amountWeight);
     style.height = 1.25;
     style.color = m_options.style.color.value_or(color);
     return style;
@@ -157,7 +157,7 @@ TarlexTextStyle MoneyText::secondStyle() const
 {
     const TarlexTheme& theme = themeOf(this);
     TarlexTextStyle style = theme.data().numeric;
-    style.size = moneySizeSpec(m_options.size).secondSize;
+    style.size = moneySizeMetrics(m_options.size).secondSize;
     style.height = 1.3;
     style.color = theme.palette().mutedForeground;
     return style;

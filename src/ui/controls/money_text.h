@@ -14,12 +14,12 @@ class MotionValue;
 // The fixed scale of amounts: font size and weight of the amount, and the size of a
 // converted second amount.
 enum class MoneySize { small, body, large, title, total };
-struct MoneySizeSpec {
+struct MoneySizeMetrics {
     double amountSize;
     int amountWeight;
     double secondSize;
 };
-MoneySizeSpec moneySizeSpec(MoneySize size);
+MoneySizeMetrics moneySizeMetrics(MoneySize size);
 
 // What an amount means, which decides its colour.
 enum class MoneyTone { normal, positive, negative, muted };

@@ -64,10 +64,10 @@ double advance(const QFont& font, const QString& text)
 
 ui::TarlexTextStyle moneyStyle(const ui::TarlexTheme& theme, ui::MoneySize size)
 {
-    const ui::MoneySizeSpec spec = ui::moneySizeSpec(size);
+    const ui::MoneySizeMetrics metrics = ui::moneySizeMetrics(size);
     ui::TarlexTextStyle style = theme.data().numeric;
-    style.size = spec.amountSize;
-    style.weight = spec.amountWeight;
+    style.size = metrics.amountSize;
+    style.weight = metrics.amountWeight;
     style.height = 1.25;
     return style;
 }

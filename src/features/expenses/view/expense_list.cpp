@@ -51,7 +51,7 @@ double expenseTextAdvance(const QFont& font, const QString& text)
 ui::TarlexTextStyle expenseAmountStyle(const ui::TarlexTheme& theme)
 {
     ui::TarlexTextStyle money = theme.data().numeric;
-    money.size = ui::moneySizeSpec(ui::MoneySize::body).amountSize;
+    money.size = ui::moneySizeMetrics(ui::MoneySize::body).amountSize;
     money.weight = QFont::DemiBold;
     return money;
 }

@@ -139,7 +139,7 @@ ExpiryRowDelegate::Measure ExpiryRowDelegate::measure(const ExpiryListItem& item
     const QFont title = theme.text().titleSmall.font();
     const QFont small = theme.text().bodySmall.font();
     m.quantityLine = theme.text().titleSmall.lineHeight();
-    m.valueLine = item.value.isEmpty() ? 0 : ui::moneySizeSpec(ui::MoneySize::small).amountSize * 1.25;
+    m.valueLine = item.value.isEmpty() ? 0 : ui::moneySizeMetrics(ui::MoneySize::small).amountSize * 1.25;
     m.amountsWidth = std::min(inner * 0.45, std::max(advance(title, item.quantity), advance(small, item.value)));
     m.nameLine = theme.text().titleSmall.lineHeight();
     m.nameLines = ui::wrappedTextLines(item.name, title, inner - m.amountsWidth - kInnerGap, 2);
@@ -287,8 +287,8 @@ void ExpiryRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     ay += m.quantityLine + 2;
     if (!item->value.isEmpty()) {
         ui::TarlexTextStyle money = theme.data().numeric;
-        money.size = ui::moneySizeSpec(ui::MoneySize::small).amountSize;
-        money.weight = ui::moneySizeSpec(ui::MoneySize::small).amountWeight;
+        money.size = ui::moneySizeMetrics(ui::MoneySize::small).amountSize;
+        money.weight = ui::moneySizeMetrics(ui::MoneySize::small).amountWeight;
         painter->setFont(money.font());
         painter->setPen(palette.mutedForeground);
         painter->setLayoutDirection(ui::moneyTextDirection(item->value));

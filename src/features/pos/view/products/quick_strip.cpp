@@ -39,7 +39,7 @@ ui::TarlexTextStyle chipNameStyle(const ui::TarlexTheme& theme)
 
 ui::TarlexTextStyle chipPriceStyle(const ui::TarlexTheme& theme)
 {
-    return theme.data().numeric.withSize(ui::moneySizeSpec(ui::MoneySize::small).amountSize);
+    return theme.data().numeric.withSize(ui::moneySizeMetrics(ui::MoneySize::small).amountSize);
 }
 
 } // namespace
