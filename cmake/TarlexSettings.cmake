@@ -158,7 +158,7 @@ endfunction()
 # from the executable when ctest runs (not at build time, so a build never starts a
 # QApplication), with the offscreen platform. A folder without tests yet adds nothing.
 function(tarlex_test target)
-    cmake_parse_arguments(ARG "GUI" "DIR;UNITY_BATCH" "LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "GUI;PROGRAM" "DIR;UNITY_BATCH" "LIBS" ${ARGN})
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${ARG_DIR}/*.cpp" "${ARG_DIR}/*.h")
     if(NOT sources)
         return()
@@ -173,6 +173,10 @@ function(tarlex_test target)
     # Exported symbols name the frames of the stack a crashing test prints.
     set_target_properties(${target} PROPERTIES ENABLE_EXPORTS ON)
     set(pch_extra <gtest/gtest.h>)
+    if(ARG_PROGRAM)
+        # The program's own start: its fonts, style and filters before the first test.
+        target_compile_definitions(${target} PRIVATE TARLEX_TEST_PROGRAM)
+    endif()
     if(ARG_GUI)
         target_compile_definitions(${target} PRIVATE TARLEX_TEST_GUI)
         target_sources(${target} PRIVATE "${PROJECT_SOURCE_DIR}/tests/support/screen_grab.cpp"
