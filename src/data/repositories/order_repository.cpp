@@ -270,13 +270,16 @@ QString OrderRepository::voidTerminalKey(const QString& orderId)
     return QStringLiteral("orders.voidTerminal.") + orderId;
 }
 
-bool OrderRepository::voidOrder(const QString& orderId, const std::optional<QString>& approvedByUserId,
-    const QString& reason, const QString& actingUserId)
+bool OrderRepository::voidOrder(
+    const QString& orderId, const std::optional<QString>& approvedByUserId, const QString& reason)
 {
     AppDatabase& app = m_context.app();
+    // The member signed in now, read once: who the caller thinks voids plays no part.
+    const Actor actor = m_context.sessionActor();
     return app.db().transaction([&] {
-        if (checkAccess(app, Actor::member(actingUserId), QStringLiteral("order.void")) != Access::allowed)
+        if (checkAccess(app, actor, QStringLiteral("order.void")) != Access::allowed)
             throw OrderException(kForbidden);
+        const QString actingUserId = actor.userId().value_or(QString());
         const std::vector<OrderRow> orders
             = selectRows(app.db(), app.orders(), QStringLiteral("WHERE \"id\" = ? LIMIT 1"), { orderId });
         if (orders.empty())

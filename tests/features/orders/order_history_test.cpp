@@ -575,17 +575,13 @@ TEST(VoidAccess, AVoidTrimsItsReasonAndTurnsEveryOutcomeIntoAResult)
     store.signIn(QStringLiteral("owner"));
     const QString sale = store.sell(std::nullopt, 2000, { ShiftStore::cash(2000) });
     OrderRepository& orders = *store.container.read(orderRepositoryProvider);
-    EXPECT_EQ(performVoid(orders, sale, QStringLiteral("  \n wrong price \n"), QStringLiteral("owner"), std::nullopt),
-        VoidResult::voided);
+    EXPECT_EQ(performVoid(orders, sale, QStringLiteral("  \n wrong price \n"), std::nullopt), VoidResult::voided);
     EXPECT_EQ(orders.orderDetail(sale)->order.voidReason, QStringLiteral("wrong price"));
-    EXPECT_EQ(performVoid(orders, sale, QStringLiteral("again"), QStringLiteral("owner"), std::nullopt),
-        VoidResult::alreadyVoided);
-    EXPECT_EQ(
-        performVoid(orders, QStringLiteral("missing"), QStringLiteral("x"), QStringLiteral("owner"), std::nullopt),
-        VoidResult::failed);
+    EXPECT_EQ(performVoid(orders, sale, QStringLiteral("again"), std::nullopt), VoidResult::alreadyVoided);
+    EXPECT_EQ(performVoid(orders, QStringLiteral("missing"), QStringLiteral("x"), std::nullopt), VoidResult::failed);
     const QString other = store.sell(std::nullopt, 2000, { ShiftStore::cash(2000) });
-    EXPECT_EQ(
-        performVoid(orders, other, QStringLiteral("x"), QStringLiteral("manager"), std::nullopt), VoidResult::failed)
+    store.signIn(QStringLiteral("manager"));
+    EXPECT_EQ(performVoid(orders, other, QStringLiteral("x"), std::nullopt), VoidResult::failed)
         << "a manager's void without an approval";
     EXPECT_FALSE(orders.orderDetail(other)->order.voidedAt);
 }

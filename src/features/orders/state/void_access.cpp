@@ -67,12 +67,11 @@ const state::Provider<app_state::PinVerifier> stepUpVerifierProvider(
     },
     { .name = "stepUpVerifierProvider" });
 
-VoidResult performVoid(OrderRepository& orders, const QString& orderId, const QString& reason, const QString& userId,
-    const std::optional<QString>& approverId)
+VoidResult performVoid(
+    OrderRepository& orders, const QString& orderId, const QString& reason, const std::optional<QString>& approverId)
 {
     try {
-        return orders.voidOrder(orderId, approverId, reason.trimmed(), userId) ? VoidResult::voided
-                                                                               : VoidResult::alreadyVoided;
+        return orders.voidOrder(orderId, approverId, reason.trimmed()) ? VoidResult::voided : VoidResult::alreadyVoided;
     } catch (const std::exception& error) {
         qCritical("Void of order %s failed: %s", qUtf8Printable(orderId), error.what());
     } catch (...) {

@@ -48,8 +48,9 @@ ApproverMode approverModeOf(const std::vector<MemberRow>& approvers);
 // script count as ASCII; outside demo mode the demo PINs are wrong without being checked.
 extern const state::Provider<app_state::PinVerifier> stepUpVerifierProvider;
 
-// Voids the order with the trimmed reason. Never throws: an error is logged and gives failed.
-VoidResult performVoid(OrderRepository& orders, const QString& orderId, const QString& reason, const QString& userId,
-    const std::optional<QString>& approverId);
+// Voids the order with the trimmed reason, as the member signed in now (the repository reads
+// the session itself). Never throws: an error is logged and gives failed.
+VoidResult performVoid(
+    OrderRepository& orders, const QString& orderId, const QString& reason, const std::optional<QString>& approverId);
 
 } // namespace tarlex::orders
