@@ -370,12 +370,18 @@ void OrderRepository::checkVoidApproval(const QString& actingUserId, const std::
         return;
     if (!named)
         throw OrderException(QStringLiteral("voidNotApproved"));
-    // Only an owner approves, always with a PIN: a member who signs in without one cannot
-    // prove to be standing at the till.
+    // Only an active owner approves: one with a PIN with that PIN, one who signs in without a
+    // PIN (and has none) with the tap the approval sheet recorded. An owner with neither, and
+    // an approver nothing was granted for just now, approve nothing.
     const std::optional<MemberRow> approver = activeMember(app, *approvedByUserId);
-    if (!approver || approver->roleKey != QStringLiteral("OWNER") || !approver->pinHash || approver->pinHash->isEmpty())
+    if (!approver || approver->roleKey != QStringLiteral("OWNER"))
         throw OrderException(QStringLiteral("voidNotApproved"));
-    if (!m_approvals || !m_approvals->redeem(*approvedByUserId))
+    const bool hasPin = approver->pinHash && !approver->pinHash->isEmpty();
+    if (!hasPin && !approver->withoutPin)
+        throw OrderException(QStringLiteral("voidNotApproved"));
+    const std::optional<StepUpApprovals::Proof> proof
+        = m_approvals ? m_approvals->redeem(*approvedByUserId) : std::nullopt;
+    if (!proof || (approverNeedsPin(*approver) && *proof != StepUpApprovals::Proof::pin))
         throw OrderException(QStringLiteral("voidNotApproved"));
 }
 

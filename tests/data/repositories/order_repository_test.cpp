@@ -630,23 +630,27 @@ TEST_F(OrderRepositoryTest, AManagersVoidNeedsAnActiveOwnerWhosePinWasJustVerifi
     repo->setStepUpApprovals(approvals);
     const int64_t before = rowsWritten();
 
+    addMember(QStringLiteral("nopin"), QStringLiteral("OWNER"));
+    using Proof = StepUpApprovals::Proof;
     struct Case {
         const char* name;
         std::optional<QString> approver;
-        bool granted;
+        std::optional<Proof> granted;
     };
     const Case cases[] = {
-        { "no approver", std::nullopt, false },
-        { "owner without a verified PIN", QStringLiteral("owner"), false },
-        { "a manager approves", QStringLiteral("manager"), true },
-        { "an inactive owner", QStringLiteral("owner2"), true },
-        { "an owner without a PIN", QStringLiteral("tapowner"), true },
-        { "an unknown member", QStringLiteral("ghost"), true },
+        { "no approver", std::nullopt, std::nullopt },
+        { "owner without a verified PIN", QStringLiteral("owner"), std::nullopt },
+        { "an owner with a PIN who only tapped", QStringLiteral("owner"), Proof::tap },
+        { "a manager approves", QStringLiteral("manager"), Proof::pin },
+        { "an inactive owner", QStringLiteral("owner2"), Proof::pin },
+        { "an owner without a PIN whom nothing approved", QStringLiteral("tapowner"), std::nullopt },
+        { "an owner with neither a PIN nor a tap", QStringLiteral("nopin"), Proof::tap },
+        { "an unknown member", QStringLiteral("ghost"), Proof::pin },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         if (c.granted && c.approver)
-            approvals->grant(*c.approver);
+            approvals->grant(*c.approver, *c.granted);
         try {
             voidAs(QStringLiteral("manager"), QStringLiteral("o1"), c.approver, QStringLiteral("x"));
             ADD_FAILURE() << "voided";
@@ -675,6 +679,17 @@ TEST_F(OrderRepositoryTest, AManagersVoidNeedsAnActiveOwnerWhosePinWasJustVerifi
     EXPECT_THROW(voidAs(QStringLiteral("manager"), QStringLiteral("o2"), QStringLiteral("owner"), QStringLiteral("x")),
         TarlexError);
     EXPECT_FALSE(repo->orderDetail(QStringLiteral("o2"))->order.voidedAt);
+
+    // An owner who signs in without a PIN approves with the tap the sheet recorded, once.
+    approvals->grant(QStringLiteral("tapowner"), Proof::tap);
+    EXPECT_TRUE(
+        voidAs(QStringLiteral("manager"), QStringLiteral("o2"), QStringLiteral("tapowner"), QStringLiteral("x")));
+    EXPECT_EQ(repo->orderDetail(QStringLiteral("o2"))->order.stepUpByUserId, QStringLiteral("tapowner"));
+    repo->createSale(sale(QStringLiteral("o3")));
+    EXPECT_THROW(
+        voidAs(QStringLiteral("manager"), QStringLiteral("o3"), QStringLiteral("tapowner"), QStringLiteral("x")),
+        TarlexError);
+    EXPECT_FALSE(repo->orderDetail(QStringLiteral("o3"))->order.voidedAt);
 }
 
 // The member signed in voids: the repository records that member, never one its caller

@@ -540,16 +540,20 @@ TEST(VoidAccess, RolesDecideHowAMemberVoids)
     }
 }
 
-TEST(VoidAccess, OnlyActiveOwnersWithAPinApprove)
+TEST(VoidAccess, ActiveOwnersWithAPinOrWithoutOneApprove)
 {
     ShiftStore store;
     Database& db = store.app().db();
     db.execute(QStringLiteral("UPDATE members SET without_pin = 0, pin_hash = NULL"));
-    EXPECT_TRUE(voidApprovers(store.stores()).empty()) << "an owner without a PIN cannot approve";
+    EXPECT_TRUE(voidApprovers(store.stores()).empty()) << "an owner without a PIN hash cannot approve";
     EXPECT_EQ(approverModeOf({}), ApproverMode::pin);
-    // An owner who signs in without a PIN is still not offered: a void needs the PIN.
+    // An owner who signs in without a PIN approves with one tap.
     db.execute(QStringLiteral("UPDATE members SET without_pin = 1 WHERE user_id = 'owner'"));
-    EXPECT_TRUE(voidApprovers(store.stores()).empty());
+    const std::vector<MemberRow> tapping = voidApprovers(store.stores());
+    ASSERT_EQ(tapping.size(), 1u);
+    EXPECT_EQ(tapping.front().userId, QStringLiteral("owner"));
+    EXPECT_FALSE(approverNeedsPin(tapping.front()));
+    EXPECT_EQ(approverModeOf(tapping), ApproverMode::tap);
     MembersCompanion second = MembersCompanion::insert(
         QStringLiteral("owner2"), QStringLiteral("s1"), QStringLiteral("Azad"), QStringLiteral("OWNER"), store.now());
     second.isActive = true;
@@ -560,6 +564,9 @@ TEST(VoidAccess, OnlyActiveOwnersWithAPinApprove)
     gone.isActive = false;
     gone.pinHash = std::optional<QString>(QStringLiteral("h3"));
     insert(db, store.app().members(), gone);
+    const std::vector<MemberRow> mixed = voidApprovers(store.stores());
+    EXPECT_EQ(approverModeOf(mixed), ApproverMode::mixed) << "Azad with a PIN, Sara with a tap";
+    // A PIN hash asks for the PIN even of an owner marked to sign in without one.
     db.execute(QStringLiteral("UPDATE members SET pin_hash = 'h' WHERE user_id IN ('owner', 'manager')"));
     std::vector<QString> names;
     for (const MemberRow& member : voidApprovers(store.stores())) {
