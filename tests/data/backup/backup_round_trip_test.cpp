@@ -23,6 +23,7 @@
 #include "data/repositories/store_repository.h"
 #include "support/damaged_database.h"
 #include "support/event_loop.h"
+#include "support/search_index_layouts.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -372,6 +373,45 @@ TEST_F(BackupRoundTrip, ARestoreOverTheLiveFileLeavesNoStaleCurrencyCounts)
     EXPECT_EQ(countedCurrencyUsage(shop.db(), s("USD")).value_or(-1), 1);
     EXPECT_EQ(countedCurrencyUsage(shop.db(), s("EUR")).value_or(-1), 0);
     expectCurrencyCounts(shop, before);
+}
+
+// Backups and safety copies made by earlier releases hold the search index as those releases
+// laid it out: every layout the program ever wrote restores, and the restored device builds
+// its own index.
+TEST_F(BackupRoundTrip, ABackupWithAnySearchIndexLayoutThisProgramWroteRestores)
+{
+    struct Case {
+        const char* name;
+        test::SearchIndexLayout layout;
+    };
+    const std::vector<Case> cases = {
+        { "the first layout, three plain triggers", test::SearchIndexLayout::earliest },
+        { "keyed by the products' row ids", test::SearchIndexLayout::rowId },
+        { "in list order without the page's columns", test::SearchIndexLayout::listOrder },
+        { "the present layout", test::SearchIndexLayout::present },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(s("old.sqlite"));
+        shop.db().execute(s("VACUUM INTO ?"), { path });
+        {
+            std::unique_ptr<Database> old = Database::open(path);
+            test::layOutSearchIndexAs(*old, c.layout);
+            old->select(s("PRAGMA journal_mode = DELETE"));
+        }
+        TarlexContent content;
+        content.manifest.dbSchemaVersion = AppDatabase::schemaVersion;
+        content.sqlite = readAll(path);
+        Device fresh;
+        try {
+            restoreOnto(fresh, content);
+        } catch (const std::exception& error) {
+            ADD_FAILURE() << "refused: " << error.what();
+            continue;
+        }
+        expectSameShopThatSells(shop, fresh);
+    }
 }
 
 TEST_F(BackupRoundTrip, AForeignTriggerIsStillRefused)
