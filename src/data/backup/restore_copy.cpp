@@ -88,6 +88,26 @@ void writeKey(Database& db, const QString& key, const std::optional<QString>& va
     throw StateError(QStringLiteral("Sicherung beschädigt: ") + reason);
 }
 
+// Every table and column that the schema of `version` has must be there: the copy and the
+// checks after it read them by name, and a file that lacks one is no backup of this program.
+void checkBackupTables(Database& db, int version)
+{
+    for (const TableSchema* table : allTableSchemas()) {
+        if (table->since > version)
+            continue;
+        const QString name = QString::fromLatin1(table->name);
+        QStringList present;
+        for (const ResultRow& row : db.select(QStringLiteral("SELECT name FROM pragma_table_info(?)"), { name }))
+            present.append(textAt(row, 0).value_or(QString()));
+        if (present.isEmpty())
+            refuseFile(QStringLiteral("Tabelle fehlt: ") + name);
+        for (const ColumnInfo& column : table->columns) {
+            if (column.since <= version && !present.contains(column.sqlName()))
+                refuseFile(QStringLiteral("Spalte fehlt: ") + name + QLatin1Char('.') + column.sqlName());
+        }
+    }
+}
+
 } // namespace
 
 int64_t maxInvoiceSeqOf(Database& database)
@@ -209,6 +229,7 @@ void checkBackupDatabase(const QString& path)
             refuseFile(QStringLiteral("keine Tarlex-Datenbank"));
         if (version > AppDatabase::schemaVersion)
             refuseFile(QStringLiteral("Datenbank zu neu"));
+        checkBackupTables(*db, version);
         // Tables and indexes only, apart from the products' search index and movement sums, the
         // orders' receipt-number index, the sales summary and the products counted per currency
         // as this program makes them (backups

@@ -40,8 +40,10 @@ RestoredKv copyAllTablesFrom(AppDatabase& database, const QString& backupPath);
 void announceRestoredTables(Database& database);
 
 // Checks a database file that came from outside before anything else opens it: it must be
-// an intact SQLite file (PRAGMA integrity_check) of this program's schema, version 1 up to the current one, with
-// nothing in its schema but tables and indexes. Throws StateError otherwise.
+// an intact SQLite file (PRAGMA integrity_check) of this program's schema, version 1 up to the
+// current one, holding every table and column of its version ("Tabelle fehlt: " and "Spalte
+// fehlt: " name the first one missing), with nothing in its schema but tables and indexes.
+// Throws StateError otherwise.
 void checkBackupDatabase(const QString& path);
 
 // Checks what a staged backup database holds, once it is open and upgraded to the current
