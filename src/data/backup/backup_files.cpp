@@ -9,9 +9,7 @@
 #include "data/backup/job_backup_builder.h"
 #include "data/backup/restore_copy.h"
 #include "data/db/app_database.h"
-#include "data/db/database_check.h"
 #include "data/providers/data_providers.h"
-#include "data/repositories/repo_indexes.h"
 
 #include <QDir>
 #include <QFile>
@@ -262,14 +260,9 @@ QString FileBackupFiles::stageSqlite(const TarlexContent& content)
 
 RestoreOutcome FileBackupFiles::restoreStaged(AppDatabase& database, const QString& stagedPath, RestoreInto into)
 {
-    std::function<void()> beforeCopy;
-    if (into == RestoreInto::emptiedFile) {
-        beforeCopy = [this, &database] {
-            emptyDamagedDatabase(database, *m_options.clock);
-            ensureRepositoryIndexes(database);
-        };
-    }
-    return RestoreOutcome { copyStagedDatabase(database, stagedPath, beforeCopy).storeId };
+    if (into == RestoreInto::wholeFile)
+        return RestoreOutcome { replaceWithStaged(database, stagedPath).storeId };
+    return RestoreOutcome { copyStagedDatabase(database, stagedPath).storeId };
 }
 
 QString FileBackupFiles::safetyCopy(AppDatabase& database)

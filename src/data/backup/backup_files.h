@@ -49,10 +49,10 @@ struct BackupSummary {
 };
 
 // Where a restore writes: over the live tables, or (a live file found damaged, whose pages
-// cannot be written through safely, and whose copy as found is kept) into the live file
-// emptied to a fresh schema once the backup has passed its checks, the device's settings
-// carried over as far as they can be read.
-enum class RestoreInto { liveTables, emptiedFile };
+// cannot be written through safely, and whose copy as found is kept) over the whole live file,
+// with the restored database made whole beside it once the backup has passed its checks (the
+// device's settings carried over as far as they can be read) and written over it in one step.
+enum class RestoreInto { liveTables, wholeFile };
 
 struct RestoreOutcome {
     std::optional<QString> storeId;
@@ -104,7 +104,7 @@ public:
     // cannot be removed is skipped. Also makes a running automatic backup discard its file.
     virtual void deleteAll() = 0;
     // Replaces every table of the live database from the backup's database (Restore): in
-    // place, or into the file emptied first (see RestoreInto).
+    // place, or the whole file (see RestoreInto).
     virtual RestoreOutcome restoreSqlite(AppDatabase& database, const QByteArray& sqliteBytes, RestoreInto into) = 0;
     // The two halves of a restore for a caller that stages on a worker: `stageSqlite` writes
     // the database of the backup's content to a file of its own (streamed from the backup file,

@@ -1,9 +1,7 @@
 #include "data/db/database_check.h"
 
-#include "data/db/app_database.h"
 #include "data/db/database.h"
 #include "data/db/db_errors.h"
-#include "data/db/schema_migration.h"
 
 #include <sqlite3.h>
 
@@ -106,32 +104,6 @@ bool isDamageError(const DatabaseError& error)
 {
     const int primary = error.sqliteCode() & 0xff;
     return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
-}
-
-void emptyDamagedDatabase(AppDatabase& database, const Clock& clock)
-{
-    Database& db = database.db();
-    std::vector<std::pair<SqlValue, SqlValue>> settings;
-    try {
-        Statement rows = db.prepare(QStringLiteral("SELECT key, value FROM kv"));
-        while (rows.step())
-            settings.emplace_back(rows.value(0), rows.value(1));
-    } catch (const DatabaseError&) {
-        // The settings' own pages are damaged: the restore brings the store's again.
-        settings.clear();
-    }
-    // The reset asks VACUUM to start the file afresh instead of reading it: the one way
-    // SQLite offers to empty a file whose pages cannot be read.
-    sqlite3_db_config(db.handle(), SQLITE_DBCONFIG_RESET_DATABASE, 1, nullptr);
-    int rc = sqlite3_exec(db.handle(), "VACUUM", nullptr, nullptr, nullptr);
-    sqlite3_db_config(db.handle(), SQLITE_DBCONFIG_RESET_DATABASE, 0, nullptr);
-    if (rc != SQLITE_OK)
-        db.throwError(rc);
-    migrateOnOpen(db, clock);
-    db.transaction([&] {
-        for (const auto& [key, value] : settings)
-            db.execute(QStringLiteral("INSERT OR REPLACE INTO kv (key, value) VALUES (?, ?)"), { key, value });
-    });
 }
 
 namespace {

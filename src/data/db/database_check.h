@@ -43,15 +43,6 @@ class DatabaseError;
 // Whether SQLite refused the statement because the file is damaged (or no database at all).
 bool isDamageError(const DatabaseError& error);
 
-class AppDatabase;
-class Clock;
-
-// Empties the live database to a fresh schema of the current version, in place and on its
-// own connection, even when its pages are damaged past reading; its settings (kv) are carried
-// over as far as they can still be read. For a file found damaged whose copy is kept: a
-// restore then writes into sound pages. Everything else in the file is gone.
-void emptyDamagedDatabase(AppDatabase& database, const Clock& clock);
-
 // Copies the file at `path`, with its write-ahead journal when there is one, beside it as
 // "<name>-beschaedigt-<yyyyMMdd-HHmmss>.sqlite" (UTC), so that the file as it was found stays
 // whatever is done with the live one afterwards. Call it while nothing writes to the file.
