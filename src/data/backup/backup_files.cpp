@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <atomic>
@@ -27,7 +28,58 @@ const QString kRestore = QStringLiteral("backups/restore");
 const QString kExport = QStringLiteral("backups/export");
 const QString kTmp = QStringLiteral("backups/tmp");
 
+// Names the program gives its temporary files: a snapshot or a staged database in backups/tmp
+// (with the companions SQLite may leave beside it), and the unfinished file of an automatic
+// backup or an export. The first group is the name of the file a job owns.
+const QRegularExpression& temporaryDatabaseName()
+{
+    static const QRegularExpression name(
+        QStringLiteral("^((?:snapshot|restore)-\\d{8}-\\d{6}-\\d+\\.sqlite)(?:-wal|-shm|-journal)?$"));
+    return name;
+}
+
+const QRegularExpression& unfinishedBackupName()
+{
+    // The ZIP writer writes the part file through a temporary file of its own beside it.
+    static const QRegularExpression name(QStringLiteral("^(.+\\.tarlex\\.part)(?:\\.[A-Za-z0-9]{6})?$"));
+    return name;
+}
+
+// Deletes the files of `dir` whose name `pattern` matches and whose owner (the path of the
+// pattern's first group) is no running job's.
+void clearUnowned(const QDir& dir, const QRegularExpression& pattern, const OwnedBackupFiles& owned)
+{
+    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden)) {
+        const QRegularExpressionMatch match = pattern.match(name);
+        if (!match.hasMatch())
+            continue;
+        const QString path = dir.filePath(name);
+        if (!owned.owns(dir.filePath(match.captured(1))) && !owned.owns(path))
+            deleteQuietly(path);
+    }
+}
+
 } // namespace
+
+void OwnedBackupFiles::own(const QString& path)
+{
+    const std::lock_guard lock(m_mutex);
+    m_paths.insert(path);
+}
+
+void OwnedBackupFiles::release(const QString& path)
+{
+    const std::lock_guard lock(m_mutex);
+    const auto it = m_paths.find(path);
+    if (it != m_paths.end())
+        m_paths.erase(it);
+}
+
+bool OwnedBackupFiles::owns(const QString& path) const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_paths.contains(path);
+}
 
 void deleteQuietly(const QString& path)
 {
@@ -70,14 +122,28 @@ QString FileBackupFiles::snapshot(Database& database)
     const QString path = QDir(folder(kTmp))
                              .filePath(QStringLiteral("snapshot-") + backupStamp(now()) + QLatin1Char('-')
                                  + QString::number(n) + QStringLiteral(".sqlite"));
+    // Owned from before it exists until the build has deleted it again.
+    m_owned->own(path);
     deleteQuietly(path);
     try {
         database.execute(QStringLiteral("VACUUM INTO ?"), { path });
     } catch (...) {
         deleteDatabaseFiles(path);
+        m_owned->release(path);
         throw;
     }
     return path;
+}
+
+void FileBackupFiles::clearLeftovers()
+{
+    const QDir support(m_options.supportDir());
+    if (const QDir tmp(support.filePath(kTmp)); tmp.exists())
+        clearUnowned(tmp, temporaryDatabaseName(), *m_owned);
+    for (const QString& relative : { kAuto, kExport }) {
+        if (const QDir dir(support.filePath(relative)); dir.exists())
+            clearUnowned(dir, unfinishedBackupName(), *m_owned);
+    }
 }
 
 void FileBackupFiles::build(AppDatabase& database, std::shared_ptr<const BackupRequest> request,
@@ -89,17 +155,31 @@ void FileBackupFiles::build(AppDatabase& database, std::shared_ptr<const BackupR
     }
     QString snapshotPath;
     BackupBuilder::Order order;
+    const QString part = outputPath + QStringLiteral(".part");
+    m_owned->own(part);
     try {
         snapshotPath = snapshot(database.db());
         order = { snapshotPath, outputPath, QDir(m_options.supportDir()).filePath(QStringLiteral("images")),
             std::move(request), time };
     } catch (...) {
+        m_owned->release(part);
+        clearLeftovers();
         done(std::nullopt, std::current_exception());
         return;
     }
-    m_options.builder->build(
-        order, [snapshotPath, done = std::move(done)](std::optional<BackupSummary> summary, std::exception_ptr error) {
+    std::weak_ptr<OwnedBackupFiles> owned = m_owned;
+    m_options.builder->build(order,
+        [this, owned, snapshotPath, part, done = std::move(done)](
+            std::optional<BackupSummary> summary, std::exception_ptr error) {
             deleteDatabaseFiles(snapshotPath);
+            // The files object lives as long as the program; a job that outlives it (a test's)
+            // only cleans up its own.
+            if (const std::shared_ptr<OwnedBackupFiles> live = owned.lock()) {
+                live->release(snapshotPath);
+                live->release(part);
+                if (error)
+                    clearLeftovers();
+            }
             done(std::move(summary), error);
         });
 }
@@ -238,7 +318,13 @@ RestoreOutcome BackupFiles::restoreStaged(AppDatabase&, const QString& stagedPat
 RestoreOutcome FileBackupFiles::restoreSqlite(AppDatabase& database, const QByteArray& sqliteBytes, RestoreInto into)
 {
     const QString staged = stagingPath();
-    stageBackupDatabase(staged, sqliteBytes);
+    try {
+        stageBackupDatabase(staged, sqliteBytes);
+    } catch (...) {
+        m_owned->release(staged);
+        clearLeftovers();
+        throw;
+    }
     return restoreStaged(database, staged, into);
 }
 
@@ -246,23 +332,40 @@ QString FileBackupFiles::stagingPath()
 {
     // Two stagings in one second (a second try) get names of their own.
     static std::atomic<int> staging { 0 };
-    return QDir(folder(kTmp))
-        .filePath(QStringLiteral("restore-") + backupStamp(now()) + QLatin1Char('-') + QString::number(++staging)
-            + QStringLiteral(".sqlite"));
+    const QString path = QDir(folder(kTmp))
+                             .filePath(QStringLiteral("restore-") + backupStamp(now()) + QLatin1Char('-')
+                                 + QString::number(++staging) + QStringLiteral(".sqlite"));
+    // Owned until the restore has copied and deleted it.
+    m_owned->own(path);
+    return path;
 }
 
 QString FileBackupFiles::stageSqlite(const TarlexContent& content)
 {
     const QString staged = stagingPath();
-    stageBackupDatabase(staged, content);
+    try {
+        stageBackupDatabase(staged, content);
+    } catch (...) {
+        m_owned->release(staged);
+        clearLeftovers();
+        throw;
+    }
     return staged;
 }
 
 RestoreOutcome FileBackupFiles::restoreStaged(AppDatabase& database, const QString& stagedPath, RestoreInto into)
 {
-    if (into == RestoreInto::wholeFile)
-        return RestoreOutcome { replaceWithStaged(database, stagedPath).storeId };
-    return RestoreOutcome { copyStagedDatabase(database, stagedPath).storeId };
+    try {
+        const RestoreOutcome outcome { into == RestoreInto::wholeFile
+                ? replaceWithStaged(database, stagedPath).storeId
+                : copyStagedDatabase(database, stagedPath).storeId };
+        m_owned->release(stagedPath);
+        return outcome;
+    } catch (...) {
+        m_owned->release(stagedPath);
+        clearLeftovers();
+        throw;
+    }
 }
 
 QString FileBackupFiles::safetyCopy(AppDatabase& database)
@@ -290,8 +393,14 @@ const state::Provider<std::shared_ptr<BackupFiles>> backupFilesProvider(
         options.builder = ref.watch(backupBuilderProvider);
         std::shared_ptr<AppClock> clock = ref.watch(appClockProvider);
         options.clock = clock.get();
-        return std::shared_ptr<BackupFiles>(
-            new FileBackupFiles(std::move(options)), [clock](BackupFiles* files) { delete files; });
+        auto* files = new FileBackupFiles(std::move(options));
+        // Made once when the program starts: what killed jobs of an earlier run left goes now.
+        try {
+            files->clearLeftovers();
+        } catch (const std::exception&) {
+            // A folder that cannot be read now is cleared after the next failed job.
+        }
+        return std::shared_ptr<BackupFiles>(files, [clock](BackupFiles* owned) { delete owned; });
     },
     { .name = "backupFilesProvider" });
 

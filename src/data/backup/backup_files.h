@@ -14,7 +14,9 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <set>
 #include <vector>
 
 namespace tarlex {
@@ -117,6 +119,19 @@ public:
     virtual QString safetyCopy(AppDatabase& database) = 0;
 };
 
+// The paths of the backup folders that running jobs own, so that a clean-up after a failed job
+// spares the files of one still running beside it. Safe to use from any thread.
+class OwnedBackupFiles {
+public:
+    void own(const QString& path);
+    void release(const QString& path);
+    bool owns(const QString& path) const;
+
+private:
+    mutable std::mutex m_mutex;
+    std::multiset<QString> m_paths;
+};
+
 struct FileBackupFilesOptions {
     // The application-support directory, asked afresh for every operation.
     std::function<QString()> supportDir;
@@ -142,6 +157,12 @@ public:
     RestoreOutcome restoreStaged(AppDatabase& database, const QString& stagedPath, RestoreInto into) override;
     QString safetyCopy(AppDatabase& database) override;
 
+    // Deletes what killed jobs left in the backup folders: snapshots and staged databases in
+    // backups/tmp with their companions, unfinished ".part" files of automatic backups and
+    // exports; files that a running job owns stay. Run when the program makes its backup files
+    // and after every failed job; a file that resists is left for the next time.
+    void clearLeftovers();
+
     // A folder below the support directory ("backups/auto" ...), created with its parents.
     QString folder(const QString& relative) const;
     // Writes a consistent copy of the live database with "VACUUM INTO" to a fresh file in
@@ -162,6 +183,8 @@ private:
 
     Options m_options;
     std::shared_ptr<Counters> m_counters = std::make_shared<Counters>();
+    // The files of the backup folders that running jobs write and read; workers add theirs too.
+    std::shared_ptr<OwnedBackupFiles> m_owned = std::make_shared<OwnedBackupFiles>();
 };
 
 // Deletes the file if it is there; an error of the file system is swallowed.

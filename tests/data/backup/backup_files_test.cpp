@@ -1,8 +1,10 @@
 #include "data/backup/backup_files.h"
 
 #include "core/errors.h"
+#include "core/state/provider_container.h"
 #include "data/backup/backup_series.h"
 #include "data/db/app_database.h"
+#include "data/providers/data_providers.h"
 #include "support/fake_clock.h"
 
 #include <QDir>
@@ -267,6 +269,67 @@ TEST_F(BackupFilesTest, TheFourthSafetyCopyKeepsTheThreeNewest)
     // The copy is a database of its own.
     auto copy = Database::openReadOnly(QDir(dir("backups/restore")).filePath(made.last()));
     EXPECT_EQ(copy->userVersion(), AppDatabase::schemaVersion);
+}
+
+// What jobs killed in an earlier run left, as they leave it (see the kill test of the
+// restore): snapshots and staged databases with their companions, unfinished backup files.
+const char* const kLeftovers[] = {
+    "backups/tmp/snapshot-20260301-095900-0.sqlite",
+    "backups/tmp/snapshot-20260301-095900-0.sqlite-wal",
+    "backups/tmp/snapshot-20260301-095900-0.sqlite-shm",
+    "backups/tmp/restore-20260301-095900-3.sqlite",
+    "backups/tmp/restore-20260301-095900-3.sqlite-journal",
+    "backups/auto/tarlex-auto-20260301-095900.tarlex.part",
+    "backups/auto/tarlex-auto-20260301-095800.tarlex.part.k3v9Qa",
+    "backups/export/tarlex-Laden-20260301.tarlex.part",
+};
+// Files that are no job's leftovers.
+const char* const kStrangers[] = {
+    "backups/tmp/notes.txt",
+    "backups/auto/tarlex-auto-20260228-100000.tarlex",
+    "backups/auto/notes.part",
+};
+
+TEST_F(BackupFilesTest, WhatKilledJobsLeftGoesAtStartAndAfterAFailedJobButARunningJobKeepsItsFiles)
+{
+    for (const char* leftover : kLeftovers)
+        writeBytes(dir(leftover), "left behind");
+    for (const char* stranger : kStrangers)
+        writeBytes(dir(stranger), "someone's");
+
+    // A job is running when another one fails: its snapshot and unfinished file stay.
+    builder->hold = true;
+    QString running = QStringLiteral("<no answer>");
+    files->writeAutoBackup(*database, nullptr, clock.now(),
+        [&running](DeviceBackup, std::exception_ptr error) { running = errorOf(error); });
+    ASSERT_EQ(builder->snapshots.size(), 1u);
+    writeBytes(builder->held[0].first.outputPath + QStringLiteral(".part"), "being written");
+    builder->hold = false;
+    builder->fail = true;
+    EXPECT_EQ(autoBackup(clock.now()), QStringLiteral("Auftrag fehlgeschlagen"));
+    for (const char* leftover : kLeftovers)
+        EXPECT_FALSE(QFileInfo::exists(dir(leftover))) << leftover;
+    for (const char* stranger : kStrangers)
+        EXPECT_TRUE(QFileInfo::exists(dir(stranger))) << stranger;
+    EXPECT_TRUE(QFileInfo::exists(builder->snapshots[0]));
+    EXPECT_TRUE(QFileInfo::exists(builder->held[0].first.outputPath + QStringLiteral(".part")));
+    builder->fail = false;
+    QFile::remove(builder->held[0].first.outputPath + QStringLiteral(".part"));
+    builder->finish(builder->held[0].first, builder->held[0].second);
+    EXPECT_EQ(running, QString());
+
+    // The next start: the program makes its backup files over the folder of its database.
+    for (const char* leftover : kLeftovers)
+        writeBytes(dir(leftover), "left behind");
+    files.reset();
+    database.reset();
+    state::ProviderContainer program(
+        { databasePathProvider.overrideWithValue(support.filePath(QStringLiteral("tarlex.sqlite"))) });
+    program.read(backupFilesProvider);
+    for (const char* leftover : kLeftovers)
+        EXPECT_FALSE(QFileInfo::exists(dir(leftover))) << leftover;
+    for (const char* stranger : kStrangers)
+        EXPECT_TRUE(QFileInfo::exists(dir(stranger))) << stranger;
 }
 
 TEST_F(BackupFilesTest, WithoutABackupJobABuildFailsAndLeavesNoSnapshot)

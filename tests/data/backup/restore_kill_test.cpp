@@ -6,6 +6,7 @@
 #include "core/state/provider_container.h"
 #include "data/backup/backup_files.h"
 #include "data/backup/backup_restore.h"
+#include "data/backup/backup_series.h"
 #include "data/backup/backup_service.h"
 #include "data/backup/tarlex_format.h"
 #include "data/db/database_check.h"
@@ -25,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <random>
@@ -100,6 +102,31 @@ const bool kRestoreRole = test::registerChildRole("restore-into", [](const QStri
         return 2;
     }
 });
+
+// The child: automatic backups of the shop in its folder, one after the other, as the watch
+// makes them; it says when it starts and when each one is written.
+const bool kAutoBackupRole = test::registerChildRole("auto-backups", [](const QStringList& arguments) -> int {
+    std::unique_ptr<state::ProviderContainer> program = programOn(arguments.value(0));
+    std::shared_ptr<BackupService> service = program->read(backupServiceProvider);
+    std::fputs("ready\n", stdout);
+    std::fflush(stdout);
+    for (;;) {
+        bool answered = false;
+        std::exception_ptr failure;
+        service->runAutoBackup(true, {}, [&](std::optional<DeviceBackup>, std::exception_ptr error) {
+            failure = error;
+            answered = true;
+        });
+        test::processEventsUntil([&] { return answered; }, 60000);
+        std::fputs(failure ? "failed\n" : "written\n", stdout);
+        std::fflush(stdout);
+    }
+});
+
+QStringList filesIn(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+}
 
 enum class Outcome { asBefore, restored };
 
@@ -225,6 +252,51 @@ TEST_F(RestoreKill, AKilledRestoreLeavesTheShopAsItWasOrRestoredNeverEmpty)
         }
         std::printf("%s: %d kills left the shop as it was, %d restored\n", kind, asBefore, restored);
     }
+}
+
+// Automatic backups killed at random moments leave snapshots and unfinished files behind; the
+// next start of the program clears them, and every backup it lists is whole.
+TEST_F(RestoreKill, WhatKilledBackupsLeftIsGoneAtTheNextStart)
+{
+    const QString folder = root.filePath(s("auto"));
+    copyFolder(root.filePath(s("template-sound")), folder);
+    std::chrono::microseconds one {};
+    {
+        std::unique_ptr<QProcess> child = test::startChild("auto-backups", { folder });
+        ASSERT_EQ(test::readChildLine(*child), s("ready"));
+        const auto started = std::chrono::steady_clock::now();
+        ASSERT_EQ(test::readChildLine(*child, 60000), s("written"));
+        one = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started);
+        child->kill();
+        child->waitForFinished(30000);
+    }
+    const unsigned seed = std::random_device {}();
+    SCOPED_TRACE(::testing::Message() << "seed " << seed);
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<int64_t> moment(0, one.count() * 3);
+    int leftBehind = 0;
+    for (int i = 0; i < 12; ++i) {
+        const std::chrono::microseconds delay(moment(random));
+        SCOPED_TRACE(::testing::Message() << "killed after " << delay.count() << " us, one backup " << one.count());
+        std::unique_ptr<QProcess> child = test::startChild("auto-backups", { folder });
+        ASSERT_EQ(test::readChildLine(*child), s("ready"));
+        std::this_thread::sleep_for(delay);
+        child->kill();
+        child->waitForFinished(30000);
+        const QStringList auto_ = filesIn(QDir(folder).filePath(s("backups/auto")));
+        leftBehind += !filesIn(QDir(folder).filePath(s("backups/tmp"))).isEmpty()
+            || std::any_of(auto_.begin(), auto_.end(), [](const QString& name) { return name.endsWith(s(".part")); });
+
+        std::unique_ptr<state::ProviderContainer> program = programOn(folder);
+        std::shared_ptr<BackupFiles> files = program->read(backupFilesProvider);
+        const QStringList left = filesIn(QDir(folder).filePath(s("backups/tmp")));
+        EXPECT_TRUE(left.isEmpty()) << left.join(s(", ")).toStdString();
+        for (const QString& name : filesIn(QDir(folder).filePath(s("backups/auto"))))
+            EXPECT_TRUE(automaticBackupSeries().timeOf(name)) << name.toStdString();
+        for (const DeviceBackup& backup : files->listAutoBackups())
+            EXPECT_EQ(backup.products, kProducts) << backup.name.toStdString();
+    }
+    std::printf("%d of 12 kills left files behind\n", leftBehind);
 }
 
 } // namespace
