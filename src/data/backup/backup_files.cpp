@@ -3,9 +3,11 @@
 #include <atomic>
 
 #include "core/errors.h"
+#include "core/support/on_worker.h"
 #include "core/time/clock.h"
 #include "data/backup/backup_series.h"
 #include "data/backup/database_backup.h"
+#include "data/backup/database_snapshot.h"
 #include "data/backup/job_backup_builder.h"
 #include "data/backup/restore_copy.h"
 #include "data/db/app_database.h"
@@ -33,8 +35,9 @@ const QString kTmp = QStringLiteral("backups/tmp");
 // backup or an export. The first group is the name of the file a job owns.
 const QRegularExpression& temporaryDatabaseName()
 {
-    static const QRegularExpression name(
-        QStringLiteral("^((?:snapshot|restore)-\\d{8}-\\d{6}-\\d+\\.sqlite)(?:-wal|-shm|-journal)?$"));
+    // Also an exported file on its way out (deleteExport).
+    static const QRegularExpression name(QStringLiteral(
+        "^((?:snapshot|restore)-\\d{8}-\\d{6}-\\d+\\.sqlite)(?:-wal|-shm|-journal)?$|^(.+\\.tarlex\\.deleting)$"));
     return name;
 }
 
@@ -54,7 +57,8 @@ void clearUnowned(const QDir& dir, const QRegularExpression& pattern, const Owne
         if (!match.hasMatch())
             continue;
         const QString path = dir.filePath(name);
-        if (!owned.owns(dir.filePath(match.captured(1))) && !owned.owns(path))
+        const QString owner = match.captured(1).isEmpty() ? name : match.captured(1);
+        if (!owned.owns(dir.filePath(owner)) && !owned.owns(path))
             deleteQuietly(path);
     }
 }
@@ -116,22 +120,13 @@ QString FileBackupFiles::folder(const QString& relative) const
     return path;
 }
 
-QString FileBackupFiles::snapshot(Database& database)
+QString FileBackupFiles::snapshotPath()
 {
     const int n = m_counters->snapshots++;
     const QString path = QDir(folder(kTmp))
                              .filePath(QStringLiteral("snapshot-") + backupStamp(now()) + QLatin1Char('-')
                                  + QString::number(n) + QStringLiteral(".sqlite"));
-    // Owned from before it exists until the build has deleted it again.
-    m_owned->own(path);
     deleteQuietly(path);
-    try {
-        database.execute(QStringLiteral("VACUUM INTO ?"), { path });
-    } catch (...) {
-        deleteDatabaseFiles(path);
-        m_owned->release(path);
-        throw;
-    }
     return path;
 }
 
@@ -153,35 +148,78 @@ void FileBackupFiles::build(AppDatabase& database, std::shared_ptr<const BackupR
         done(std::nullopt, std::make_exception_ptr(StateError(QStringLiteral("Keine Sicherung möglich"))));
         return;
     }
-    QString snapshotPath;
-    BackupBuilder::Order order;
     const QString part = outputPath + QStringLiteral(".part");
-    m_owned->own(part);
+    BackupBuilder::Order order;
     try {
-        snapshotPath = snapshot(database.db());
-        order = { snapshotPath, outputPath, QDir(m_options.supportDir()).filePath(QStringLiteral("images")),
-            std::move(request), time };
+        order = { snapshotPath(), outputPath, QDir(m_options.supportDir()).filePath(QStringLiteral("images")),
+            std::move(request), time, {} };
     } catch (...) {
-        m_owned->release(part);
         clearLeftovers();
         done(std::nullopt, std::current_exception());
         return;
     }
+    // Owned from before they exist until the build has deleted or finished them.
+    m_owned->own(order.snapshotPath);
+    m_owned->own(part);
+    const int build = m_progress->start();
     std::weak_ptr<OwnedBackupFiles> owned = m_owned;
-    m_options.builder->build(order,
-        [this, owned, snapshotPath, part, done = std::move(done)](
-            std::optional<BackupSummary> summary, std::exception_ptr error) {
-            deleteDatabaseFiles(snapshotPath);
-            // The files object lives as long as the program; a job that outlives it (a test's)
-            // only cleans up its own.
-            if (const std::shared_ptr<OwnedBackupFiles> live = owned.lock()) {
-                live->release(snapshotPath);
-                live->release(part);
-                if (error)
-                    clearLeftovers();
+    // The snapshot takes the first part of the build, the job the rest.
+    constexpr double kSnapshotShare = 0.4;
+    auto finish
+        = [this, owned, order, part, build, done](std::optional<BackupSummary> summary, std::exception_ptr error) {
+              // The snapshot is as large as the shop's tables: it is deleted off the UI thread.
+              onWorker(
+                  [snapshot = order.snapshotPath] {
+                      deleteDatabaseFiles(snapshot);
+                      return true;
+                  },
+                  [this, owned, order, part, build, done, summary = std::move(summary), error](bool) mutable {
+                      // The files object lives as long as the program; a job that outlives it (a
+                      // test's) only cleans up its own.
+                      if (const std::shared_ptr<OwnedBackupFiles> live = owned.lock()) {
+                          live->release(order.snapshotPath);
+                          live->release(part);
+                          m_progress->end(build);
+                          if (error)
+                              clearLeftovers();
+                      }
+                      done(std::move(summary), error);
+                  });
+          };
+    auto handOver = [this, owned, order, build, finish](std::exception_ptr error) mutable {
+        if (error || !owned.lock()) {
+            finish(std::nullopt,
+                error ? error : std::make_exception_ptr(StateError(QStringLiteral("Sicherung abgebrochen"))));
+            return;
+        }
+        order.progress = m_progress->reporter(build, kSnapshotShare, 1.0);
+        m_options.builder->build(order, finish);
+    };
+    Database& live = database.db();
+    if (!live.watches().readsOffThread()) {
+        // A database no second connection can read (in memory): its copy is taken here.
+        std::exception_ptr error;
+        try {
+            live.execute(QStringLiteral("VACUUM INTO ?"), { order.snapshotPath });
+        } catch (...) {
+            error = std::current_exception();
+        }
+        handOver(error);
+        return;
+    }
+    // Off the screens' thread, over a connection of its own: the till goes on selling while the
+    // versioned tables are copied, and the copy leaves out what a restore builds again.
+    onWorker(
+        [livePath = live.path(), snapshot = order.snapshotPath,
+            progress = m_progress->reporter(build, 0.0, kSnapshotShare)]() -> std::exception_ptr {
+            try {
+                writeDatabaseSnapshot(livePath, snapshot, progress);
+                return nullptr;
+            } catch (...) {
+                return std::current_exception();
             }
-            done(std::move(summary), error);
-        });
+        },
+        std::move(handOver));
 }
 
 void FileBackupFiles::writeExportFile(AppDatabase& database, std::shared_ptr<const BackupRequest> request,
@@ -235,14 +273,20 @@ void FileBackupFiles::writeAutoBackup(
                     std::make_exception_ptr(StateError(QStringLiteral("Sicherung verworfen: Gerät zurückgesetzt"))));
                 return;
             }
-            automaticBackupSeries().prune(dirPath);
             DeviceBackup backup { path, name, summary ? summary->createdAt : QDateTime(), QFileInfo(path).size(),
                 std::nullopt, std::nullopt };
             if (summary) {
                 backup.products = summary->products;
                 backup.orders = summary->orders;
             }
-            done(backup, nullptr);
+            // The oldest backup goes: a file of the database's size, whose removal would hold the
+            // UI thread for a good part of a second in a large shop.
+            onWorker(
+                [dirPath] {
+                    automaticBackupSeries().prune(dirPath);
+                    return true;
+                },
+                [backup, done](bool) { done(backup, nullptr); });
         });
 }
 
@@ -290,7 +334,26 @@ QByteArray FileBackupFiles::readFile(const QString& path)
 
 void FileBackupFiles::deleteExport(const QString& path)
 {
-    deleteQuietly(path);
+    // Out of the export folder at once, and deleted off the UI thread: the file is as large as
+    // the shop's tables. A kill in between leaves it in backups/tmp, which is cleared then.
+    QString aside;
+    try {
+        aside = QDir(folder(kTmp)).filePath(QFileInfo(path).fileName() + QStringLiteral(".deleting"));
+    } catch (const std::exception&) {
+        deleteQuietly(path);
+        return;
+    }
+    deleteQuietly(aside);
+    if (!QFileInfo::exists(path) || !QFile::rename(path, aside)) {
+        deleteQuietly(path);
+        return;
+    }
+    onWorker(
+        [aside] {
+            deleteQuietly(aside);
+            return true;
+        },
+        [](bool) {});
 }
 
 void FileBackupFiles::deleteAll()
@@ -302,6 +365,26 @@ void FileBackupFiles::deleteAll()
         if (dir.exists())
             dir.removeRecursively(); // a folder that resists is left; the next one is tried
     }
+}
+
+std::optional<double> BackupFiles::buildProgress() const
+{
+    return std::nullopt;
+}
+
+Subscription BackupFiles::watchBuildProgress(std::function<void(std::optional<double>)>)
+{
+    return {};
+}
+
+std::optional<double> FileBackupFiles::buildProgress() const
+{
+    return m_progress->value();
+}
+
+Subscription FileBackupFiles::watchBuildProgress(std::function<void(std::optional<double>)> listener)
+{
+    return m_progress->listen(std::move(listener));
 }
 
 QString BackupFiles::stageSqlite(const TarlexContent&)
@@ -403,5 +486,15 @@ const state::Provider<std::shared_ptr<BackupFiles>> backupFilesProvider(
         return std::shared_ptr<BackupFiles>(files, [clock](BackupFiles* owned) { delete owned; });
     },
     { .name = "backupFilesProvider" });
+
+const state::StreamProvider<std::optional<double>> backupBuildProgressProvider(
+    [](state::Ref& ref, state::StreamSink<std::optional<double>> sink) {
+        std::shared_ptr<BackupFiles> files = ref.watch(backupFilesProvider);
+        sink.add(files->buildProgress());
+        auto subscription = std::make_shared<Subscription>(
+            files->watchBuildProgress([sink](std::optional<double> progress) { sink.add(progress); }));
+        ref.onDispose([subscription, files]() mutable { subscription->cancel(); });
+    },
+    { .name = "backupBuildProgressProvider", .autoDispose = true });
 
 } // namespace tarlex::backup

@@ -4,7 +4,10 @@
 // automatic backups, the safety copies made before a restore and the temporary snapshots,
 // all in folders below "backups" in the application-support directory.
 
+#include "core/state/async_provider.h"
 #include "core/state/provider.h"
+#include "core/subscription.h"
+#include "data/backup/backup_progress.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -71,6 +74,8 @@ public:
         QString imagesDir; // the product image folder of the image store
         std::shared_ptr<const BackupRequest> request;
         QDateTime time;
+        // Hears the share of the job done (0 to 1), from the job's worker; may be empty.
+        std::function<void(double)> progress;
     };
     using Done = std::function<void(std::optional<BackupSummary> summary, std::exception_ptr error)>;
 
@@ -117,6 +122,10 @@ public:
     // "tarlex-vor-restore-<stamp>.sqlite" in backups/restore, a copy of the live database;
     // keeps the newest 3. Fails with "Sicherung leer: " + path when the copy is missing or empty.
     virtual QString safetyCopy(AppDatabase& database) = 0;
+    // How far the builds under way have come: their share done (0 to 1), none while none runs.
+    // `listener` hears every change on the UI thread. A storage that reports nothing: none.
+    virtual std::optional<double> buildProgress() const;
+    virtual Subscription watchBuildProgress(std::function<void(std::optional<double>)> listener);
 };
 
 // The paths of the backup folders that running jobs own, so that a clean-up after a failed job
@@ -156,6 +165,8 @@ public:
     QString stageSqlite(const TarlexContent& content) override;
     RestoreOutcome restoreStaged(AppDatabase& database, const QString& stagedPath, RestoreInto into) override;
     QString safetyCopy(AppDatabase& database) override;
+    std::optional<double> buildProgress() const override;
+    Subscription watchBuildProgress(std::function<void(std::optional<double>)> listener) override;
 
     // Deletes what killed jobs left in the backup folders: snapshots and staged databases in
     // backups/tmp with their companions, unfinished ".part" files of automatic backups and
@@ -165,9 +176,6 @@ public:
 
     // A folder below the support directory ("backups/auto" ...), created with its parents.
     QString folder(const QString& relative) const;
-    // Writes a consistent copy of the live database with "VACUUM INTO" to a fresh file in
-    // backups/tmp and answers its path; two snapshots in the same second get different names.
-    QString snapshot(Database& database);
 
 private:
     struct Counters {
@@ -177,6 +185,11 @@ private:
     QDateTime now() const;
     // A fresh file name in backups/tmp for a staged database.
     QString stagingPath();
+    // A fresh file name in backups/tmp for a database snapshot; two snapshots in the same
+    // second get different names.
+    QString snapshotPath();
+    // Takes the snapshot (off the UI thread over a connection of its own, the versioned tables
+    // only) and hands it to the backup job.
     void build(AppDatabase& database, std::shared_ptr<const BackupRequest> request, const QString& outputPath,
         const QDateTime& time, BackupBuilder::Done done);
     DeviceBackup describe(const QString& path, const QDateTime& nameTime) const;
@@ -185,6 +198,7 @@ private:
     std::shared_ptr<Counters> m_counters = std::make_shared<Counters>();
     // The files of the backup folders that running jobs write and read; workers add theirs too.
     std::shared_ptr<OwnedBackupFiles> m_owned = std::make_shared<OwnedBackupFiles>();
+    std::shared_ptr<BackupBuildProgress> m_progress = std::make_shared<BackupBuildProgress>();
 };
 
 // Deletes the file if it is there; an error of the file system is swallowed.
@@ -196,5 +210,8 @@ void deleteDatabaseFiles(const QString& path);
 extern const state::Provider<std::shared_ptr<BackupBuilder>> backupBuilderProvider;
 // The one device backup files object, over the folder of the database file.
 extern const state::Provider<std::shared_ptr<BackupFiles>> backupFilesProvider;
+// How far the backup files being built have come (0 to 1), none while none is built: what the
+// backup screen shows of the work.
+extern const state::StreamProvider<std::optional<double>> backupBuildProgressProvider;
 
 } // namespace tarlex::backup
