@@ -400,15 +400,21 @@ RestoreOutcome BackupFiles::restoreStaged(AppDatabase&, const QString& stagedPat
 
 RestoreOutcome FileBackupFiles::restoreSqlite(AppDatabase& database, const QByteArray& sqliteBytes, RestoreInto into)
 {
+    const QString staged = staging([&sqliteBytes](const QString& path) { stageBackupDatabase(path, sqliteBytes); });
+    return restoreStaged(database, staged, into);
+}
+
+QString FileBackupFiles::staging(const std::function<void(const QString&)>& stage)
+{
     const QString staged = stagingPath();
     try {
-        stageBackupDatabase(staged, sqliteBytes);
+        stage(staged);
     } catch (...) {
         m_owned->release(staged);
         clearLeftovers();
         throw;
     }
-    return restoreStaged(database, staged, into);
+    return staged;
 }
 
 QString FileBackupFiles::stagingPath()
@@ -425,15 +431,7 @@ QString FileBackupFiles::stagingPath()
 
 QString FileBackupFiles::stageSqlite(const TarlexContent& content)
 {
-    const QString staged = stagingPath();
-    try {
-        stageBackupDatabase(staged, content);
-    } catch (...) {
-        m_owned->release(staged);
-        clearLeftovers();
-        throw;
-    }
-    return staged;
+    return staging([&content](const QString& path) { stageBackupDatabase(path, content); });
 }
 
 RestoreOutcome FileBackupFiles::restoreStaged(AppDatabase& database, const QString& stagedPath, RestoreInto into)

@@ -185,6 +185,9 @@ private:
     QDateTime now() const;
     // A fresh file name in backups/tmp for a staged database.
     QString stagingPath();
+    // Stages a backup's database with `stage` under a fresh name and answers it; on failure
+    // what the staging left goes.
+    QString staging(const std::function<void(const QString&)>& stage);
     // A fresh file name in backups/tmp for a database snapshot; two snapshots in the same
     // second get different names.
     QString snapshotPath();

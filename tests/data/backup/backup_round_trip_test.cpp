@@ -236,6 +236,22 @@ void restoreOnto(Device& device, const TarlexContent& content)
     restoreBackup(device.app(), *device.get(kvRepositoryProvider), *device.get(backupFilesProvider), content);
 }
 
+// A backup's content whose database is a copy of the shop's file changed by `change`.
+TarlexContent contentOfCopy(Device& shop, const std::function<void(Database&)>& change)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(s("copy.sqlite"));
+    shop.db().execute(s("VACUUM INTO ?"), { path });
+    {
+        std::unique_ptr<Database> copy = Database::open(path);
+        change(*copy);
+    }
+    TarlexContent content;
+    content.manifest.dbSchemaVersion = AppDatabase::schemaVersion;
+    content.sqlite = readAll(path);
+    return content;
+}
+
 class BackupRoundTrip : public ::testing::Test {
 protected:
     void SetUp() override
@@ -392,17 +408,10 @@ TEST_F(BackupRoundTrip, ABackupWithAnySearchIndexLayoutThisProgramWroteRestores)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        QTemporaryDir dir;
-        const QString path = dir.filePath(s("old.sqlite"));
-        shop.db().execute(s("VACUUM INTO ?"), { path });
-        {
-            std::unique_ptr<Database> old = Database::open(path);
-            test::layOutSearchIndexAs(*old, c.layout);
-            old->select(s("PRAGMA journal_mode = DELETE"));
-        }
-        TarlexContent content;
-        content.manifest.dbSchemaVersion = AppDatabase::schemaVersion;
-        content.sqlite = readAll(path);
+        const TarlexContent content = contentOfCopy(shop, [&c](Database& old) {
+            test::layOutSearchIndexAs(old, c.layout);
+            old.select(s("PRAGMA journal_mode = DELETE"));
+        });
         Device fresh;
         try {
             restoreOnto(fresh, content);
@@ -416,16 +425,9 @@ TEST_F(BackupRoundTrip, ABackupWithAnySearchIndexLayoutThisProgramWroteRestores)
 
 TEST_F(BackupRoundTrip, AForeignTriggerIsStillRefused)
 {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(s("foreign.sqlite"));
-    shop.db().execute(s("VACUUM INTO ?"), { path });
-    {
-        std::unique_ptr<Database> foreign = Database::open(path);
-        foreign->execute(s("CREATE TRIGGER \"sneaky\" AFTER INSERT ON \"orders\" BEGIN DELETE FROM \"products\"; END"));
-    }
-    TarlexContent content;
-    content.manifest.dbSchemaVersion = AppDatabase::schemaVersion;
-    content.sqlite = readAll(path);
+    const TarlexContent content = contentOfCopy(shop, [](Database& foreign) {
+        foreign.execute(s("CREATE TRIGGER \"sneaky\" AFTER INSERT ON \"orders\" BEGIN DELETE FROM \"products\"; END"));
+    });
     Device fresh;
     try {
         restoreOnto(fresh, content);
