@@ -389,7 +389,8 @@ void QuickListScreen::buildMain()
                                            } },
         m_top);
     m_search->setObjectName(QStringLiteral("quick-search"));
-    m_search->lineEdit()->installEventFilter(this);
+    m_searchLine = m_search->lineEdit();
+    m_searchLine->installEventFilter(this);
     auto* camera = new QToolButton(m_top);
     camera->setObjectName(QStringLiteral("quick-camera"));
     camera->setText(QString(QChar(0x2399)));
@@ -545,11 +546,11 @@ bool QuickListScreen::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_body && event->type() == QEvent::Resize)
         placeOverlays();
-    if (m_search && watched == m_search->lineEdit()) {
+    if (m_searchLine && watched == m_searchLine) {
         if (event->type() == QEvent::FocusIn)
-            m_hub->focusGained(std::nullopt, m_search->lineEdit());
+            m_hub->focusGained(std::nullopt, m_searchLine);
         else if (event->type() == QEvent::FocusOut)
-            m_hub->focusLost(m_search->lineEdit());
+            m_hub->focusLost(m_searchLine);
     }
     return QWidget::eventFilter(watched, event);
 }

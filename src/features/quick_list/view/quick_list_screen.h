@@ -18,6 +18,7 @@
 #include <optional>
 
 class QLabel;
+class QLineEdit;
 class QComboBox;
 class QHBoxLayout;
 class QStackedLayout;
@@ -136,6 +137,9 @@ private:
     ui::SegmentedChoice* m_mode = nullptr;
     QLabel* m_modeHint = nullptr;
     ui::SearchField* m_search = nullptr;
+    // The search field's line, which the event filter compares against: its focus also leaves
+    // while the field is being destroyed with the page, when the field can no longer be asked.
+    QPointer<QLineEdit> m_searchLine;
     QWidget* m_camera = nullptr;
     QComboBox* m_category = nullptr;
     ui::KChoicePill* m_onlyChanged = nullptr;
