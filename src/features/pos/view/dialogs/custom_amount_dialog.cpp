@@ -140,7 +140,8 @@ CustomAmountBody::CustomAmountBody(
                                         .maxLength = kCustomNameMaxLength },
             &owner);
         m_name->setObjectName(QStringLiteral("pos-custom-amount-name"));
-        m_name->lineEdit()->installEventFilter(this);
+        m_nameLine = m_name->lineEdit();
+        m_nameLine->installEventFilter(this);
         return { m_name, {} };
     };
     m_entry = new NumberEntry(std::move(options), this);
@@ -155,11 +156,11 @@ CustomAmountBody::~CustomAmountBody()
 
 bool CustomAmountBody::eventFilter(QObject* watched, QEvent* event)
 {
-    if (!m_name || watched != m_name->lineEdit() || event->type() != QEvent::KeyPress) {
+    if (!m_nameLine || watched != m_nameLine || event->type() != QEvent::KeyPress) {
         return QWidget::eventFilter(watched, event);
     }
     auto* key = static_cast<QKeyEvent*>(event);
-    QLineEdit* line = m_name->lineEdit();
+    QLineEdit* line = m_nameLine;
     switch (m_nameGuard.feed(*key)) {
     case scanner::KeyBurst::start:
         m_nameBeforeBurst = NameValue { line->text(), line->cursorPosition(), line->selectionStart(),
