@@ -1,16 +1,11 @@
 #include "app_state/router/router.h"
-#include "core/security/pin_hash.h"
 #include "data/db/generated/catalog_tables.g.h"
 #include "data/db/table_access.h"
-#include "data/providers/catalog_repository_provider.h"
-#include "data/providers/data_providers.h"
-#include "data/providers/kv_repository_provider.h"
-#include "data/providers/store_repository_provider.h"
-#include "data/repositories/offline_store.h"
-#include "data/repositories/onboarding_repository.h"
 #include "host/app_root.h"
 #include "host/desktop_host.h"
 #include "support/event_loop.h"
+#include "support/first_start_shop.h"
+#include "support/screen_walk.h"
 #include "ui/controls/page_bar.h"
 #include "ui/controls/sliver_page.h"
 #include "ui/motion.h"
@@ -51,31 +46,17 @@ protected:
     // The first start's supermarket, with its starter categories and `extra` more.
     void seedShop(int extra)
     {
-        state::ProviderContainer seeder(
-            { databasePathProvider.overrideWithValue(path()) }, { .scheduler = [](std::function<void()>) {} });
-        AppDatabase& db = *seeder.read(appDatabaseProvider);
-        KvRepository& kv = *seeder.read(kvRepositoryProvider);
-        OfflineStoreDraft draft;
-        draft.name = QStringLiteral("Al-Nour");
-        draft.businessType = QStringLiteral("SUPERMARKET");
-        draft.country = QStringLiteral("IQ");
-        draft.primaryCurrency = QStringLiteral("IQD");
-        draft.ownerName = QStringLiteral("Sara");
-        draft.pinHash = PinHash::hash(QStringLiteral("1357"));
-        draft.locale = QStringLiteral("ar");
-        draft.terminalName = QStringLiteral("Till 1");
-        const OfflineStoreCreated made = createOfflineStore(db, draft, *seeder.read(catalogRepositoryProvider), kv,
-            *seeder.read(storeRepositoryProvider), *seeder.read(outboxDaoProvider));
-        ownerId = made.memberId;
-        finishStartGuide(kv, QDateTime::currentDateTimeUtc());
-        const QDateTime now = QDateTime::currentDateTimeUtc();
-        for (int i = 0; i < extra; ++i) {
-            CategoriesCompanion category
-                = CategoriesCompanion::insert(QStringLiteral("c-extra-%1").arg(i), made.storeId, now, now);
-            category.nameI18n = LocalizedText { { QStringLiteral("ar"), QStringLiteral("قسم %1").arg(i + 1) } };
-            category.sortOrder = 1000 + i;
-            insert(db.db(), db.categories(), category);
-        }
+        ownerId = test::seedFirstStartShop(
+            path(), QStringLiteral("ar"), [extra](AppDatabase& db, KvRepository&, const OfflineStoreCreated& made) {
+                const QDateTime now = QDateTime::currentDateTimeUtc();
+                for (int i = 0; i < extra; ++i) {
+                    CategoriesCompanion category
+                        = CategoriesCompanion::insert(QStringLiteral("c-extra-%1").arg(i), made.storeId, now, now);
+                    category.nameI18n = LocalizedText { { QStringLiteral("ar"), QStringLiteral("قسم %1").arg(i + 1) } };
+                    category.sortOrder = 1000 + i;
+                    insert(db.db(), db.categories(), category);
+                }
+            }).memberId;
     }
 
     void start()
@@ -89,32 +70,20 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     }
 
-    template <class W = QWidget> W* find(const QString& name)
+    QWidget* find(const QString& name)
     {
-        W* found = nullptr;
-        test::processEventsUntil([&] {
-            for (W* candidate : window->findChildren<W*>(name)) {
-                if (candidate->isVisible()) {
-                    found = candidate;
-                    return true;
-                }
-            }
-            return false;
-        });
-        return found;
+        return test::findVisible([this] { return window.get(); }, name);
     }
-    void click(QWidget* widget)
+    void click(const QString& name)
     {
-        ASSERT_NE(widget, nullptr) << "at " << location().toStdString();
-        QTest::mouseClick(widget, Qt::LeftButton);
-        test::drainEvents();
+        ASSERT_TRUE(test::clickVisible([this] { return window.get(); }, name)) << "at " << location().toStdString();
     }
 
     // The owner signs in on the lock screen with their PIN.
     void unlock()
     {
         ASSERT_TRUE(test::processEventsUntil([&] { return location() == QStringLiteral("/lock"); }));
-        click(find(QStringLiteral("lock-member-") + ownerId));
+        click(QStringLiteral("lock-member-") + ownerId);
         QWidget* pad = find(QStringLiteral("pin-") + ownerId);
         ASSERT_NE(pad, nullptr);
         QTest::keyClicks(pad, QStringLiteral("1357"));
@@ -159,11 +128,11 @@ protected:
     QString ownerId;
 };
 
-// Categories scrolled down as far as they go, then "change order": the page is built anew at the
-// kept position, where its title scrolls under the bar, and the bar's title fades in and turns
-// again while that fade still runs. Each fade ends with the content it fades: the program goes on in reorder mode with
-// one title in the bar. Nine categories at this size are the case a shop met; more move the
-// turning point.
+// Categories scrolled down as far as they go, then "change order": the page is built anew at
+// the kept position, where its title scrolls under the bar, and the bar's title fades in and
+// turns again while that fade still runs. Each fade ends with the content it fades: the program
+// goes on in reorder mode with one title in the bar. Nine categories at this size are the case
+// a shop met; more move the turning point.
 TEST_F(ScrolledPageTest, ReorderingScrolledCategoriesKeepsOneTitleInTheBar)
 {
     for (const int extra : { 1, 2, 3 }) {
@@ -183,7 +152,7 @@ TEST_F(ScrolledPageTest, ReorderingScrolledCategoriesKeepsOneTitleInTheBar)
         ASSERT_GT(page->scrollOffset(), 0);
         test::processEventsUntil([] { return false; }, 300);
 
-        click(find(QStringLiteral("categories-reorder")));
+        click(QStringLiteral("categories-reorder"));
         // The fades run on their own timers.
         test::processEventsUntil([] { return false; }, 500);
         ASSERT_NE(find(QStringLiteral("categories-done")), nullptr) << "the page is in reorder mode";
