@@ -156,6 +156,7 @@ QuickListScreen::~QuickListScreen()
         currentGuard() = nullptr;
     m_debounce->stop();
     m_blinkTimer->stop();
+    releaseSearchLine();
     // The rows go before the hub's owner does, so cells with the keyboard commit through it.
     delete m_page;
     m_page = nullptr;
@@ -173,6 +174,7 @@ void QuickListScreen::showVariant(Variant variant)
     m_variant = variant;
     delete m_listener;
     m_listener = nullptr;
+    releaseSearchLine();
     if (m_page)
         m_page->deleteLater();
     m_page = new QWidget(this);
@@ -540,6 +542,15 @@ void QuickListScreen::placeOverlays()
     }
     if (m_blocker && m_listHolder)
         m_blocker->setGeometry(m_listHolder->rect());
+}
+
+void QuickListScreen::releaseSearchLine()
+{
+    // The line still sends events while it is being destroyed with its page, when it is no
+    // longer a line edit: the filter lets go of it first.
+    if (m_searchLine)
+        m_searchLine->removeEventFilter(this);
+    m_searchLine = nullptr;
 }
 
 bool QuickListScreen::eventFilter(QObject* watched, QEvent* event)

@@ -88,6 +88,7 @@ private:
     void refresh();
     void showVariant(Variant variant);
     void buildMain();
+    void releaseSearchLine();
     void updateTop(const QuickListUi& ui);
     void updateBody(const QuickListUi& ui);
     void updateSaveBar(const QuickListUi& ui);
@@ -137,8 +138,8 @@ private:
     ui::SegmentedChoice* m_mode = nullptr;
     QLabel* m_modeHint = nullptr;
     ui::SearchField* m_search = nullptr;
-    // The search field's line, which the event filter compares against: its focus also leaves
-    // while the field is being destroyed with the page, when the field can no longer be asked.
+    // The search field's line, which the event filter watches; the filter lets go of it before
+    // its page goes (releaseSearchLine()).
     QPointer<QLineEdit> m_searchLine;
     QWidget* m_camera = nullptr;
     QComboBox* m_category = nullptr;
