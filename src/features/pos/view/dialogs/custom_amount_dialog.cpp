@@ -150,6 +150,11 @@ CustomAmountBody::CustomAmountBody(
 
 CustomAmountBody::~CustomAmountBody()
 {
+    // The name's line still sends events while it is being destroyed with the entry, when it
+    // is no longer a line edit: the filter lets go of it first.
+    if (m_nameLine)
+        m_nameLine->removeEventFilter(this);
+    m_nameLine = nullptr;
     // The entry holds a pointer to the amount guard, which goes with this body's members.
     delete m_entry;
 }

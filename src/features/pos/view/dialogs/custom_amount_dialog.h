@@ -73,9 +73,8 @@ private:
     PosNotice* m_notice = nullptr;
     NumberEntry* m_entry = nullptr;
     ui::KTextField* m_name = nullptr;
-    // The name field's line, which the event filter compares against: keys and focus still
-    // reach it while the field is being destroyed with the entry, when the field can no
-    // longer be asked for it.
+    // The name field's line, which the event filter watches; the filter lets go of it before
+    // the entry goes.
     QPointer<QLineEdit> m_nameLine;
 };
 
