@@ -153,7 +153,7 @@ function(tarlex_layer target)
     endif()
 endfunction()
 
-# tarlex_test(<target> DIR <folder> LIBS ... [GUI] [UNITY_BATCH <n>] [LABEL <label>])
+# tarlex_test(<target> DIR <folder> LIBS ... [GUI] [PROGRAM] [UNITY_BATCH <n>] [LABEL <label>])
 # One GoogleTest executable per layer, with the shared main() (a QCoreApplication, or a
 # QApplication and the screen grabs for GUI tests). The sources are every file below the
 # folder, its subfolders included. ctest lists each test case on its own: the cases are read
@@ -161,7 +161,7 @@ endfunction()
 # QApplication), with the offscreen platform and the label, if any (`ctest -L <label>`). A
 # folder without tests yet adds nothing.
 function(tarlex_test target)
-    cmake_parse_arguments(ARG "GUI" "DIR;UNITY_BATCH;LABEL" "LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "GUI;PROGRAM" "DIR;UNITY_BATCH;LABEL" "LIBS" ${ARGN})
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${ARG_DIR}/*.cpp" "${ARG_DIR}/*.h")
     if(NOT sources)
         return()
@@ -176,6 +176,10 @@ function(tarlex_test target)
     # Exported symbols name the frames of the stack a crashing test prints.
     set_target_properties(${target} PROPERTIES ENABLE_EXPORTS ON)
     set(pch_extra <gtest/gtest.h>)
+    if(ARG_PROGRAM)
+        # The program's own start: its fonts, style and filters before the first test.
+        target_compile_definitions(${target} PRIVATE TARLEX_TEST_PROGRAM)
+    endif()
     if(ARG_GUI)
         target_compile_definitions(${target} PRIVATE TARLEX_TEST_GUI)
         target_sources(${target} PRIVATE "${PROJECT_SOURCE_DIR}/tests/support/screen_grab.cpp"

@@ -10,6 +10,8 @@
 #include "services/backup/auto_backup_watch.h"
 #include "services/demo/demo_register_watch.h"
 #include "services/sync/sync_wiring.h"
+#include "services/update/update_service_impl.h"
+#include "services/update/update_service_wiring.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -134,6 +136,12 @@ const state::Provider<AppServiceHooks> appServiceHooksProvider(
         hooks.stopSync = [container] {
             if (container->exists(cloudSyncServiceProvider))
                 stopCloudSync(*container);
+        };
+        // The updater lives as long as the root; a new server address makes a new one.
+        ref.listen(updateServiceImplProvider, [](const auto*, const auto&) {});
+        hooks.checkForUpdate = [container] {
+            if (const std::shared_ptr<UpdateServiceImpl> updates = container->read(updateServiceImplProvider))
+                updates->check(true);
         };
         return hooks;
     },

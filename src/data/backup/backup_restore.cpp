@@ -93,6 +93,13 @@ void finishRestore(KvRepository& kv, const TarlexContent& content, const Restore
         }
     }
     kv.write(QStringLiteral("backup.lastAutoAt"), std::nullopt);
+    if (options.recordActivity) {
+        try {
+            options.recordActivity(QStringLiteral("backupRestore"), options.actorUserId);
+        } catch (const std::exception&) {
+            // A usage count that could not be kept does not undo a restored shop.
+        }
+    }
 }
 
 RestoreResult restoreBackup(

@@ -143,6 +143,9 @@ void KvRepository::forgetStoredOffset()
     // there cannot bring the stale offset back at the next start. A failure only leaves the
     // old entry, which the next start takes only while its measurement time still qualifies.
     const auto remove = [this] {
+        // A server offset adopted since the drop has been stored afresh by now; it stays.
+        if (m_clock->hasServerTime())
+            return;
         try {
             write(QStringLiteral("serverOffsetMs"), std::nullopt);
         } catch (const std::exception&) {

@@ -14,6 +14,7 @@
 #include "data/providers/data_providers.h"
 #include "data/providers/database_health.h"
 #include "data/providers/kv_repository_provider.h"
+#include "data/telemetry/activity_queue.h"
 #include "features/backup/backup_flows.h"
 #include "ui/catalogue.h"
 #include "ui/controls/adaptive_sheet.h"
@@ -290,6 +291,14 @@ void RestoreSheetBody::copyIn(const std::shared_ptr<BackupFiles>& files, const Q
                 });
             };
         }
+        // The restore counts for the member who started it; the session is reset afterwards.
+        if (const ActivityRecorder recorder = m_container.read(activityRecorderProvider)) {
+            options.recordActivity = [recorder](const QString& activity, const std::optional<QString>& actor) {
+                recorder(activity, actor, {});
+            };
+        }
+        if (const std::optional<app_state::SessionUser> member = m_container.read(app_state::sessionProvider).user)
+            options.actorUserId = member->userId;
         appMode = kv->read(QStringLiteral("appMode"));
     } catch (const std::exception& error) {
         qCWarning(restoreLog) << "restore failed:" << error.what();
@@ -327,6 +336,7 @@ void RestoreSheetBody::copyIn(const std::shared_ptr<BackupFiles>& files, const Q
     };
     RestoreOptions tableOptions = options;
     tableOptions.putImage = {}; // the images are written here, after the copy
+    tableOptions.recordActivity = {}; // and the restore is recorded here
     QPointer<RestoreSheetBody> self(this);
     onWorker(
         [path = database->db().path(), files, content = m_content, appMode, tableOptions] {
