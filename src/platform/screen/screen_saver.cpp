@@ -52,7 +52,7 @@ struct Hold {
 class DbusScreenSaver final : public ScreenSaverInhibitor {
 public:
     explicit DbusScreenSaver(QDBusConnection bus)
-        : m_hold(std::make_shared<Hold>(Hold { std::move(bus) }))
+        : m_hold(std::make_shared<Hold>(Hold { .bus = std::move(bus) }))
     {
     }
 
