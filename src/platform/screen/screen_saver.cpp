@@ -38,7 +38,7 @@ QDBusMessage call(const QString& method, const QList<QVariant>& arguments)
 // is gone still lets the hold go.
 struct Hold {
     QDBusConnection bus;
-    std::optional<uint> cookie;
+    std::optional<uint> cookie = std::nullopt;
     bool wanted = false;
     bool asking = false;
 
@@ -52,7 +52,7 @@ struct Hold {
 class DbusScreenSaver final : public ScreenSaverInhibitor {
 public:
     explicit DbusScreenSaver(QDBusConnection bus)
-        : m_hold(std::make_shared<Hold>(Hold { .bus = std::move(bus) }))
+        : m_hold(std::make_shared<Hold>(Hold { std::move(bus) }))
     {
     }
 
