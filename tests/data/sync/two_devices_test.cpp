@@ -42,6 +42,18 @@ SaleLineDraft line(const QString& id, const QString& productId, int64_t quantity
     return l;
 }
 
+SalePaymentDraft payment(const QString& method, int64_t amount)
+{
+    const bool cash = method == QStringLiteral("cash");
+    return SalePaymentDraft { .methodKey = method,
+        .currencyCode = QStringLiteral("IQD"),
+        .amountMinor = amount,
+        .tenderedMinor = cash ? std::optional<int64_t>(amount) : std::nullopt,
+        .changeMinor = 0,
+        .changeCurrencyCode = std::nullopt,
+        .rateMicros = std::nullopt };
+}
+
 // Two teas and three coffees, 2,000 paid in cash and the rest left as the guest's debt.
 SaleDraft sale(const QString& id)
 {
@@ -51,20 +63,7 @@ SaleDraft sale(const QString& id)
     d.currencyCode = QStringLiteral("IQD");
     d.lines = { line(id + QStringLiteral("-l1"), QStringLiteral("tea"), 2000, 1000),
         line(id + QStringLiteral("-l2"), QStringLiteral("coffee"), 3000, 1000) };
-    d.payments = { SalePaymentDraft { .methodKey = QStringLiteral("cash"),
-                       .currencyCode = QStringLiteral("IQD"),
-                       .amountMinor = 2000,
-                       .tenderedMinor = 2000,
-                       .changeMinor = 0,
-                       .changeCurrencyCode = std::nullopt,
-                       .rateMicros = std::nullopt },
-        SalePaymentDraft { .methodKey = QStringLiteral("debt"),
-            .currencyCode = QStringLiteral("IQD"),
-            .amountMinor = 3000,
-            .tenderedMinor = std::nullopt,
-            .changeMinor = 0,
-            .changeCurrencyCode = std::nullopt,
-            .rateMicros = std::nullopt } };
+    d.payments = { payment(QStringLiteral("cash"), 2000), payment(QStringLiteral("debt"), 3000) };
     d.subtotalMinor = 5000;
     d.totalMinor = 5000;
     d.customerId = QStringLiteral("guest");
@@ -341,13 +340,7 @@ TEST_F(TwoDevicesAtATable, RoundsLineChangesAShiftAndACatalogEditEndInOneBillEve
     pay.tableId = QStringLiteral("t1");
     pay.roundIds = { QStringLiteral("r1"), QStringLiteral("r2") };
     pay.cashierId = QStringLiteral("owner");
-    pay.payments = { SalePaymentDraft { .methodKey = QStringLiteral("cash"),
-        .currencyCode = QStringLiteral("IQD"),
-        .amountMinor = 3000,
-        .tenderedMinor = 3000,
-        .changeMinor = 0,
-        .changeCurrencyCode = std::nullopt,
-        .rateMicros = std::nullopt } };
+    pay.payments = { payment(QStringLiteral("cash"), 3000) };
     pay.subtotalMinor = 3000;
     pay.totalMinor = 3000;
     pay.paymentStatusKey = QStringLiteral("paid");
