@@ -1,0 +1,71 @@
+// What a shop owner meets in the back office between sales: the drawer counted on the close
+// sheet with the pad where the pointer left it, a PIN sheet that Escape closes, and the keys
+// that come back to the page when a sheet goes.
+
+#include "journey.h"
+
+#include "support/event_loop.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QTest>
+
+namespace back_office_journey_test {
+
+using namespace tarlex;
+
+class BackOffice : public journey::Journey {
+protected:
+    // The store's shifts switched on where the owner finds them: the shop's settings page.
+    void switchShiftsOn()
+    {
+        go(QStringLiteral("/settings/store"));
+        ASSERT_TRUE(reach(QStringLiteral("/settings/store")));
+        click(QStringLiteral("store-shifts"));
+        click(QStringLiteral("store-save"));
+        ASSERT_TRUE(test::processEventsUntil(
+            [&] { return scalar(QStringLiteral("SELECT shifts_enabled FROM stores")).toLongLong() == 1; }, 10000))
+            << "the switch is saved";
+    }
+
+    QRect placeOf(const QString& name)
+    {
+        QWidget* widget = find(name);
+        if (!widget)
+            return {};
+        return QRect(widget->mapTo(&window(), QPoint()), widget->size());
+    }
+};
+
+// A sale of 1,050 paid with 2,000 leaves 1,050 in the drawer; counted on the close sheet, the
+// keypad and the Next button stay where they were while the amount is typed.
+TEST_F(BackOffice, TheCloseSheetKeepsItsHeightWhileTheCountIsTyped)
+{
+    start();
+    setUpLocalShop(QStringLiteral("en"), QStringLiteral("Shop"), QStringLiteral("Sam"), QStringLiteral("1357"));
+    switchShiftsOn();
+    addProduct(QStringLiteral("Tea"), QStringLiteral("1050"), QStringLiteral("1234567890128"), journey::kTypingGapMs);
+    sellAtTill(QStringLiteral("1234567890128"), QStringLiteral("2000"));
+
+    go(QStringLiteral("/shifts"));
+    ASSERT_TRUE(reach(QStringLiteral("/shifts")));
+    click(QStringLiteral("shift-card-close"));
+    ASSERT_NE(find(QStringLiteral("close-step-count")), nullptr);
+    test::drainEvents();
+    const QRect pad = placeOf(QStringLiteral("cash-pad"));
+    const QRect next = placeOf(QStringLiteral("shift-close-next"));
+    ASSERT_TRUE(pad.isValid());
+    type(QStringLiteral("1050"));
+    test::drainEvents();
+    EXPECT_EQ(placeOf(QStringLiteral("cash-pad")), pad) << "the keypad stays under the pointer";
+    EXPECT_EQ(placeOf(QStringLiteral("shift-close-next")), next);
+    grab(QStringLiteral("close_shift_typed"));
+
+    click(QStringLiteral("shift-close-next"));
+    ASSERT_NE(find(QStringLiteral("close-step-review")), nullptr) << "Next took the click, not a key of the pad";
+    click(QStringLiteral("shift-close-submit"));
+    ASSERT_NE(find(QStringLiteral("shift-closed-exact")), nullptr) << "1,050 counted against 1,050 kept";
+    EXPECT_EQ(scalar(QStringLiteral("SELECT expected_minor FROM shift_cash_counts")).toLongLong(), 1050);
+}
+
+} // namespace back_office_journey_test
