@@ -4,6 +4,7 @@
 
 #include "journey.h"
 
+#include "features/pos/view/cart/cart_line_list.h"
 #include "support/event_loop.h"
 
 #include <QAbstractButton>
@@ -66,6 +67,44 @@ TEST_F(BackOffice, TheCloseSheetKeepsItsHeightWhileTheCountIsTyped)
     click(QStringLiteral("shift-close-submit"));
     ASSERT_NE(find(QStringLiteral("shift-closed-exact")), nullptr) << "1,050 counted against 1,050 kept";
     EXPECT_EQ(scalar(QStringLiteral("SELECT expected_minor FROM shift_cash_counts")).toLongLong(), 1050);
+}
+
+// A line removed through its sheet takes its row along; the till's keys still work after it:
+// F10 opens the payment at once, without a click first.
+TEST_F(BackOffice, AfterALineIsRemovedThroughItsSheetF10StillPays)
+{
+    start();
+    setUpLocalShop(QStringLiteral("en"), QStringLiteral("Shop"), QStringLiteral("Sam"), QStringLiteral("1357"));
+    addProduct(QStringLiteral("Tea"), QStringLiteral("1050"), QStringLiteral("1234567890128"), journey::kTypingGapMs);
+    addProduct(QStringLiteral("Sugar"), QStringLiteral("2000"), QStringLiteral("4006381333931"), journey::kTypingGapMs);
+    go(QStringLiteral("/pos"));
+    ASSERT_TRUE(reach(QStringLiteral("/pos")));
+    ASSERT_NE(find(QStringLiteral("pos-search")), nullptr);
+    test::processEventsUntil([&] { return focused() != nullptr; }, 3000);
+    const auto cartCount = [&] {
+        QWidget* count = find(QStringLiteral("pos-cart-count"), 100);
+        return count ? count->accessibleName() : QString();
+    };
+    for (const QString& code : { QStringLiteral("1234567890128"), QStringLiteral("4006381333931") }) {
+        type(code, journey::kScannerGapMs);
+        key(Qt::Key_Return);
+        test::drainEvents();
+    }
+    ASSERT_TRUE(test::processEventsUntil([&] { return cartCount() == QStringLiteral("2"); }, 5000));
+
+    auto* lines = find<pos::CartLineList>(QStringLiteral("pos-cart-lines"));
+    ASSERT_NE(lines, nullptr);
+    ASSERT_EQ(lines->rowCount(), 2);
+    const std::optional<QRect> row = lines->rowRect(lines->rows().front().line.id);
+    ASSERT_TRUE(row);
+    clickAt(*lines->viewport(), QPoint(row->left() + 24, row->center().y()));
+    click(QStringLiteral("line-remove"));
+    ASSERT_TRUE(test::processEventsUntil([&] { return cartCount() == QStringLiteral("1"); }, 5000));
+    test::drainEvents();
+    ASSERT_NE(focused(), nullptr) << "the keys reach something after the sheet";
+
+    key(Qt::Key_F10);
+    EXPECT_NE(find(QStringLiteral("pos-payment-sheet"), 3000), nullptr) << "F10 pays without a click first";
 }
 
 } // namespace back_office_journey_test
