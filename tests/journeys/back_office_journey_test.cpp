@@ -69,6 +69,31 @@ TEST_F(BackOffice, TheCloseSheetKeepsItsHeightWhileTheCountIsTyped)
     EXPECT_EQ(scalar(QStringLiteral("SELECT expected_minor FROM shift_cash_counts")).toLongLong(), 1050);
 }
 
+// Escape on the own-PIN sheet first empties what was typed, then closes the sheet, and the
+// keys are back on the settings page where the sheet was opened.
+TEST_F(BackOffice, EscapeClosesThePinSheetAndTheFocusComesBack)
+{
+    start();
+    setUpLocalShop(QStringLiteral("en"), QStringLiteral("Shop"), QStringLiteral("Sam"), QStringLiteral("1357"));
+    go(QStringLiteral("/settings"));
+    ASSERT_TRUE(reach(QStringLiteral("/settings")));
+    click(QStringLiteral("settings-own-pin"));
+    ASSERT_NE(find(QStringLiteral("own-pin-body")), nullptr);
+    type(QStringLiteral("13"));
+    key(Qt::Key_Escape);
+    EXPECT_NE(find(QStringLiteral("own-pin-body"), 500), nullptr) << "the first Escape empties the pad";
+    key(Qt::Key_Escape);
+    EXPECT_TRUE(test::processEventsUntil([&] { return find(QStringLiteral("own-pin-body"), 50) == nullptr; }, 3000))
+        << "the second closes the sheet";
+    test::drainEvents();
+    QWidget* page = find(QStringLiteral("settings-screen"));
+    ASSERT_NE(page, nullptr);
+    ASSERT_NE(focused(), nullptr) << "the keys reach something";
+    EXPECT_TRUE(focused()->isVisible() && page->isAncestorOf(focused()))
+        << "the focus is back on the settings page, at " << focused()->metaObject()->className() << " "
+        << focused()->objectName().toStdString();
+}
+
 // A line removed through its sheet takes its row along; the till's keys still work after it:
 // F10 opens the payment at once, without a click first.
 TEST_F(BackOffice, AfterALineIsRemovedThroughItsSheetF10StillPays)
