@@ -6,6 +6,7 @@
 
 #include "features/pos/view/cart/cart_line_list.h"
 #include "support/event_loop.h"
+#include "ui/controls/sliver_page.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -130,6 +131,37 @@ TEST_F(BackOffice, AfterALineIsRemovedThroughItsSheetF10StillPays)
 
     key(Qt::Key_F10);
     EXPECT_NE(find(QStringLiteral("pos-payment-sheet"), 3000), nullptr) << "F10 pays without a click first";
+}
+
+// A new offer form starts at its top, however far down the last one was left.
+TEST_F(BackOffice, ANewOfferFormOpensAtItsTop)
+{
+    start();
+    setUpLocalShop(QStringLiteral("en"), QStringLiteral("Shop"), QStringLiteral("Sam"), QStringLiteral("1357"));
+    const auto formPage = [&]() -> ui::KSliverPage* {
+        QWidget* form = find(QStringLiteral("offer-form-body"));
+        for (QWidget* up = form; up != nullptr; up = up->parentWidget()) {
+            if (auto* page = qobject_cast<ui::KSliverPage*>(up))
+                return page;
+        }
+        return nullptr;
+    };
+    go(QStringLiteral("/products/offers/new"));
+    ASSERT_TRUE(reach(QStringLiteral("/products/offers/new")));
+    ui::KSliverPage* first = formPage();
+    ASSERT_NE(first, nullptr);
+    ASSERT_GT(first->maxScrollOffset(), 0) << "the form is longer than the window";
+    wheel(*find(QStringLiteral("offer-form-body")), 6);
+    ASSERT_GT(first->scrollOffset(), 0) << "the wheel scrolled the form";
+
+    go(QStringLiteral("/products/offers"));
+    ASSERT_TRUE(reach(QStringLiteral("/products/offers")));
+    go(QStringLiteral("/products/offers/new"));
+    ASSERT_TRUE(reach(QStringLiteral("/products/offers/new")));
+    test::drainEvents();
+    ui::KSliverPage* second = formPage();
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->scrollOffset(), 0) << "the new form shows its first field";
 }
 
 } // namespace back_office_journey_test
