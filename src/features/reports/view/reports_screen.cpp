@@ -20,6 +20,7 @@
 #include "ui/provider_subscriber.h"
 
 #include <QGraphicsOpacityEffect>
+#include <QPointer>
 #include <QPropertyAnimation>
 #include <QVBoxLayout>
 
@@ -33,14 +34,21 @@ namespace {
 constexpr char32_t kExportIcon = 0xE318; // file-down
 constexpr double kStaleOpacity = 0.5;
 
-// Shows the body dimmed while it holds the figures of an earlier range.
+// Shows the body dimmed while it holds the figures of an earlier range. The effect is there
+// only while the body is dimmed or the dimming moves: Qt draws an effect inside another (the
+// page's own fade-in, the net amount's) with painters that clash on the same device.
 void dim(QWidget& body, bool stale, bool wasStale)
 {
+    const auto duration = ui::motion(&body, std::chrono::milliseconds(140));
+    const bool moves = duration.count() > 0 && stale != wasStale;
+    if (!stale && !moves) {
+        body.setGraphicsEffect(nullptr);
+        return;
+    }
     auto* effect = new QGraphicsOpacityEffect(&body);
     body.setGraphicsEffect(effect);
     const double target = stale ? kStaleOpacity : 1.0;
-    const auto duration = ui::motion(&body, std::chrono::milliseconds(140));
-    if (duration.count() <= 0 || stale == wasStale) {
+    if (!moves) {
         effect->setOpacity(target);
         return;
     }
@@ -48,6 +56,14 @@ void dim(QWidget& body, bool stale, bool wasStale)
     animation->setDuration(int(duration.count()));
     animation->setStartValue(wasStale ? kStaleOpacity : 1.0);
     animation->setEndValue(target);
+    if (!stale) {
+        const QPointer<QWidget> shown(&body);
+        const QPointer<QGraphicsOpacityEffect> fading(effect);
+        QObject::connect(animation, &QPropertyAnimation::finished, &body, [shown, fading] {
+            if (shown != nullptr && fading != nullptr && shown->graphicsEffect() == fading)
+                shown->setGraphicsEffect(nullptr);
+        });
+    }
     animation->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
