@@ -196,6 +196,11 @@ TEST(ResponsiveList, ColumnsLineUpWithTheirHeadersWhateverTheCellsHold)
             EXPECT_EQ(heads[c]->mapTo(root.get(), QPoint()).x(), cells[c]->mapTo(root.get(), QPoint()).x());
             EXPECT_EQ(heads[c]->width(), cells[c]->width());
         }
+        // A cell that may grow fills its column, so that its own lines elide at the column's
+        // end rather than crowd each other.
+        const QList<QWidget*> inFirst = cells[0]->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+        ASSERT_EQ(inFirst.size(), 1);
+        EXPECT_EQ(inFirst[0]->width(), cells[0]->contentsRect().width() - 12);
         // The shares follow the flex: 5, 2, 2, 2 of the width between the line's margins.
         EXPECT_NEAR(double(heads[0]->width()) / heads[1]->width(), 2.5, 0.1);
     }

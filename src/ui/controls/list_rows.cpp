@@ -68,7 +68,7 @@ Qt::Alignment cellAlignment(Qt::LayoutDirection direction, bool numeric)
 
 // One column's share of a table line. The slot ignores how wide its content would like to be,
 // so that a column takes the share its flex gives it, the same in the header as in every row;
-// the content stands at the column's start, or at its end for numbers.
+// content of a fixed width stands at the column's start, or at its end for numbers.
 QWidget* columnSlot(QWidget& line, QWidget* content, int flex, Qt::Alignment alignment)
 {
     auto* slot = new QWidget(&line);
@@ -82,6 +82,9 @@ QWidget* columnSlot(QWidget& line, QWidget* content, int flex, Qt::Alignment ali
     if (qobject_cast<QLabel*>(content) != nullptr) {
         // A label fills the column and aligns its own text, eliding or wrapping within it.
         content->setSizePolicy(QSizePolicy::Ignored, content->sizePolicy().verticalPolicy());
+        box->addWidget(content);
+    } else if ((content->sizePolicy().horizontalPolicy() & QSizePolicy::GrowFlag) != 0) {
+        // A cell that may grow fills its column, as its own layout expects.
         box->addWidget(content);
     } else {
         box->addWidget(content, 0, alignment);
