@@ -1,11 +1,11 @@
 #include "features/pos/view/products/category_bar.h"
 #include "features/pos/view/products/product_tile.h"
-#include "features/pos/view/products/substitutes_sheet.h"
-#include "ui/catalogue.h"
 #include "features/pos/view/products/quick_strip.h"
+#include "features/pos/view/products/substitutes_sheet.h"
 #include "pos_cart_support.h"
 #include "support/event_loop.h"
 #include "support/screen_grab.h"
+#include "ui/catalogue.h"
 
 #include "ui/tarlex_palette.h"
 

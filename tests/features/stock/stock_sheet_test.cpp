@@ -6,11 +6,11 @@
 #include "features/stock/view/stock_sheet_body.h"
 #include "ui/controls/app_button.h"
 #include "ui/controls/choice_pill.h"
-#include "ui/kit_icons.h"
 #include "ui/controls/text_field.h"
 #include "ui/customers/segmented_choice.h"
 #include "ui/forms/date_field.h"
 #include "ui/forms/text_controller.h"
+#include "ui/kit_icons.h"
 
 #include <QKeyEvent>
 #include <QLabel>
