@@ -39,8 +39,9 @@ protected:
     }
 };
 
-// A sale of 1,050 paid with 2,000 leaves 1,050 in the drawer; counted on the close sheet, the
-// keypad and the Next button stay where they were while the amount is typed.
+// A sale of 1,050 paid with 2,000 gets 750 back (dinar change goes in steps of 250) and leaves
+// 1,250 in the drawer; counted on the close sheet, the keypad and the Next button stay where
+// they were while the amount is typed.
 TEST_F(BackOffice, TheCloseSheetKeepsItsHeightWhileTheCountIsTyped)
 {
     start();
@@ -48,6 +49,8 @@ TEST_F(BackOffice, TheCloseSheetKeepsItsHeightWhileTheCountIsTyped)
     switchShiftsOn();
     addProduct(QStringLiteral("Tea"), QStringLiteral("1050"), QStringLiteral("1234567890128"), journey::kTypingGapMs);
     sellAtTill(QStringLiteral("1234567890128"), QStringLiteral("2000"));
+    click(QStringLiteral("pos-success-new-sale"));
+    ASSERT_TRUE(test::processEventsUntil([&] { return find(QStringLiteral("pos-success"), 50) == nullptr; }, 5000));
 
     go(QStringLiteral("/shifts"));
     ASSERT_TRUE(reach(QStringLiteral("/shifts")));
@@ -57,7 +60,7 @@ TEST_F(BackOffice, TheCloseSheetKeepsItsHeightWhileTheCountIsTyped)
     const QRect pad = placeOf(QStringLiteral("cash-pad"));
     const QRect next = placeOf(QStringLiteral("shift-close-next"));
     ASSERT_TRUE(pad.isValid());
-    type(QStringLiteral("1050"));
+    type(QStringLiteral("1250"));
     test::drainEvents();
     EXPECT_EQ(placeOf(QStringLiteral("cash-pad")), pad) << "the keypad stays under the pointer";
     EXPECT_EQ(placeOf(QStringLiteral("shift-close-next")), next);
@@ -66,8 +69,8 @@ TEST_F(BackOffice, TheCloseSheetKeepsItsHeightWhileTheCountIsTyped)
     click(QStringLiteral("shift-close-next"));
     ASSERT_NE(find(QStringLiteral("close-step-review")), nullptr) << "Next took the click, not a key of the pad";
     click(QStringLiteral("shift-close-submit"));
-    ASSERT_NE(find(QStringLiteral("shift-closed-exact")), nullptr) << "1,050 counted against 1,050 kept";
-    EXPECT_EQ(scalar(QStringLiteral("SELECT expected_minor FROM shift_cash_counts")).toLongLong(), 1050);
+    ASSERT_NE(find(QStringLiteral("shift-closed-exact")), nullptr) << "1,250 counted against 1,250 kept";
+    EXPECT_EQ(scalar(QStringLiteral("SELECT expected_minor FROM shift_cash_counts")).toLongLong(), 1250);
 }
 
 // Escape on the own-PIN sheet first empties what was typed, then closes the sheet, and the

@@ -98,6 +98,16 @@ public:
                 amountStack->setCurrentWidget(none);
         }
         column->addWidget(amountSlot);
+        // A stack counts only its shown page; the pages it hides keep their room, so that the
+        // slot is as tall as its tallest page whichever shows.
+        const auto keepRoom = [](QWidget* page) {
+            QSizePolicy policy = page->sizePolicy();
+            policy.setRetainSizeWhenHidden(true);
+            page->setSizePolicy(policy);
+        };
+        keepRoom(amount);
+        if (QWidget* none = findChild<QWidget*>(QStringLiteral("cash-tile-not-counted")))
+            keepRoom(none);
         if (expected) {
             auto* varianceSlot = new QWidget(this);
             auto* varianceStack = new QStackedLayout(varianceSlot);
@@ -108,8 +118,10 @@ public:
             for (QObject* part : room->findChildren<QObject*>())
                 part->setObjectName(QString());
             varianceStack->addWidget(room);
+            keepRoom(room);
             if (typed && difference) {
                 QWidget* line = varianceLine(varianceSlot, *difference, *expected, code, true);
+                keepRoom(line);
                 varianceStack->addWidget(line);
                 varianceStack->setCurrentWidget(line);
             }

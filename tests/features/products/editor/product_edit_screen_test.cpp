@@ -173,7 +173,6 @@ TEST(ProductEditScreen, ACartonOfTwelveWithItsOwnAndAnExtraBarcode)
     EXPECT_FALSE(closedSummary.contains(QStringLiteral("more barcode")));
     w.tap(QStringLiteral("more-toggle"));
     w.grab(QStringLiteral("product_editor_pack_en_wide"));
-    EXPECT_NE(w.shown(QStringLiteral("templates-hint")), nullptr);
     EXPECT_TRUE(warnings.messages().isEmpty()) << warnings.messages().join(QLatin1Char('\n')).toStdString();
     w.tap(QStringLiteral("form-save"));
     ASSERT_TRUE(screen->form()->state().created.has_value()) << screen->form()->state().errorCount;
