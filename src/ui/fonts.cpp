@@ -10,7 +10,9 @@
 
 #include <QFontDatabase>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace tarlex::ui {
 
@@ -78,6 +80,16 @@ QStringList qtFamilyNames(const QStringList& designFamilies)
         names.append(kLastArabicResort);
     }
     return names;
+}
+
+QFont scaledFont(QFont font, double factor)
+{
+    if (font.pixelSize() > 0) {
+        font.setPixelSize(std::max(1, static_cast<int>(std::lround(font.pixelSize() * factor))));
+    } else if (font.pointSizeF() > 0) {
+        font.setPointSizeF(std::max(1.0, font.pointSizeF() * factor));
+    }
+    return font;
 }
 
 QFont iconFont(int pixelSize)

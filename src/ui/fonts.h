@@ -26,6 +26,10 @@ bool registerTarlexFonts();
 QString qtFamilyName(const QString& designFamily);
 QStringList qtFamilyNames(const QStringList& designFamilies);
 
+// The font at `factor` times its size, in the unit it is set in: the theme's fonts are set in
+// pixels, and their point size then reads -1. Never below one pixel or point.
+QFont scaledFont(QFont font, double factor);
+
 // The icon font at `pixelSize`, and the text that draws one icon glyph.
 QFont iconFont(int pixelSize);
 QString iconText(char32_t codePoint);

@@ -2,6 +2,7 @@
 
 #include "ui/autofocus.h"
 #include "ui/catalogue.h"
+#include "ui/controls/adaptive_sheet.h"
 #include "ui/controls/text_field_chain.h"
 #include "ui/fonts.h"
 #include "ui/kit_icons.h"
@@ -282,7 +283,9 @@ void KTextField::submit()
         return;
     }
     // Done on the last field of a chain releases the focus, which closes an on-screen keyboard.
-    if (current == TextInputAction::done) {
+    // Without one on screen (a desktop's keyboard) the focus stays where the user types: let go,
+    // it would land nowhere and Escape and the next keys would reach nothing.
+    if (current == TextInputAction::done && onScreenKeyboardHeight(input()) > 0) {
         input()->clearFocus();
     }
     if (m_options.onSubmitted) {

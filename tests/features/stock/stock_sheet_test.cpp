@@ -5,10 +5,12 @@
 #include "features/stock/view/stock_sheet.h"
 #include "features/stock/view/stock_sheet_body.h"
 #include "ui/controls/app_button.h"
+#include "ui/controls/choice_pill.h"
 #include "ui/controls/text_field.h"
 #include "ui/customers/segmented_choice.h"
 #include "ui/forms/date_field.h"
 #include "ui/forms/text_controller.h"
+#include "ui/kit_icons.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -150,6 +152,15 @@ TEST(StockSheet, OpeningTextsPrefillLabelsAndUnchangedCount)
     body = w.body();
     EXPECT_EQ(body->op(), StockOp::purchase);
     EXPECT_TRUE(w.shown(QStringLiteral("stock-subtitle")).contains(QStringLiteral("12")));
+    // Only the chosen tile carries the check mark: the count tile, not chosen, has an icon of
+    // its own.
+    for (const char* key : { "PURCHASE", "COUNT", "WASTE", "RETURN" }) {
+        SCOPED_TRACE(key);
+        auto* tile = w.inSheet<ui::KChoicePill>(QStringLiteral("stock-op-") + QString::fromLatin1(key));
+        ASSERT_NE(tile, nullptr);
+        EXPECT_EQ(tile->checkShown(), QByteArray(key) == "PURCHASE");
+        EXPECT_NE(tile->options().leadingIcon, std::optional<char32_t>(ui::icons::check.codePoint));
+    }
     body->select(StockOp::count);
     w.settle();
     EXPECT_EQ(body->quantityField()->text(), u"12");

@@ -31,13 +31,15 @@ namespace {
 constexpr char32_t kExportIcon = 0xE318; // file-down
 constexpr double kStaleOpacity = 0.5;
 
-// Shows the body dimmed while it holds the figures of an earlier range.
+// Shows the body dimmed while it holds the figures of an earlier range. The effect is there
+// only while the body is dimmed or the dimming moves: Qt draws an effect inside another (the
+// page's own fade-in, the net amount's) with painters that clash on the same device.
 void dim(QWidget& body, bool stale, bool wasStale)
 {
     const auto duration
         = stale == wasStale ? std::chrono::milliseconds::zero() : ui::motion(&body, std::chrono::milliseconds(140));
     ui::fadeOpacity(body, wasStale ? kStaleOpacity : 1.0, stale ? kStaleOpacity : 1.0, duration, QEasingCurve::Linear,
-        ui::FadeEnd::keep);
+        stale ? ui::FadeEnd::keep : ui::FadeEnd::drop);
 }
 
 } // namespace

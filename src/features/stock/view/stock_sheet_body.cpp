@@ -51,6 +51,8 @@ namespace {
 
 constexpr char32_t kReceiveIcon = 0xE268; // package-plus: goods arrived and goods brought back
 constexpr char32_t kFixIcon = 0xE1B1; // wrench
+// clipboard-list: a check mark would read as the selected tile's mark on a tile that is not.
+constexpr char32_t kCountIcon = 0xE086;
 const QString kMinus = QString(QChar(0x2212));
 
 void tint(QLabel* label, const QColor& colour)
@@ -64,7 +66,7 @@ char32_t tileIcon(StockOp op)
 {
     switch (op) {
     case StockOp::count:
-        return ui::icons::check.codePoint;
+        return kCountIcon;
     case StockOp::waste:
         return ui::icons::trash.codePoint;
     default:

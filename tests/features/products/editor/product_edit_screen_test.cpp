@@ -5,6 +5,7 @@
 #include "core/catalog/barcode_generator.h"
 #include "features/products/editor/view/more_details_panel.h"
 #include "features/products/editor/view/product_form.h"
+#include "support/paint_warnings.h"
 #include "ui/catalog/editor_controls.h"
 #include "ui/controls/app_button.h"
 #include "ui/controls/choice_pill.h"
@@ -148,6 +149,8 @@ TEST(ProductEditScreen, AGroceryItemGetsAnInternalCodeAndAPicture)
 TEST(ProductEditScreen, ACartonOfTwelveWithItsOwnAndAnExtraBarcode)
 {
     EditorWindow w;
+    // The pack's hints are drawn smaller than the body text, from a font set in pixels.
+    const test::PaintWarnings warnings;
     ProductEditScreen* screen = w.open();
     w.type(QStringLiteral("name-en"), QStringLiteral("Water"));
     w.type(QStringLiteral("sell"), QStringLiteral("500"));
@@ -170,6 +173,7 @@ TEST(ProductEditScreen, ACartonOfTwelveWithItsOwnAndAnExtraBarcode)
     EXPECT_FALSE(closedSummary.contains(QStringLiteral("more barcode")));
     w.tap(QStringLiteral("more-toggle"));
     w.grab(QStringLiteral("product_editor_pack_en_wide"));
+    EXPECT_TRUE(warnings.messages().isEmpty()) << warnings.messages().join(QLatin1Char('\n')).toStdString();
     w.tap(QStringLiteral("form-save"));
     ASSERT_TRUE(screen->form()->state().created.has_value()) << screen->form()->state().errorCount;
     const ProductDetail d = *w.catalog().productById(screen->form()->state().created->first);

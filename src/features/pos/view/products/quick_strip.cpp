@@ -44,10 +44,12 @@ ui::TarlexTextStyle chipPriceStyle(const ui::TarlexTheme& theme)
 
 } // namespace
 
-QuickChip::QuickChip(const PosProduct& product, const QString& currency, PosProductTap onTap, QWidget* parent)
+QuickChip::QuickChip(const PosProduct& product, const QString& currency, PosProductTap onTap,
+    const std::function<int64_t()>& now, QWidget* parent)
     : QAbstractButton(parent)
     , m_name(pickI18n(product.nameI18n, tillLanguageOf(parent)))
-    , m_price(ui::defaultMoneyFormat(parent, product.priceMinor, currency))
+    , m_price(ui::defaultMoneyFormat(
+          parent, product.tapPriceAt(now ? std::optional<int64_t>(now()) : std::nullopt), currency))
 {
     setObjectName(QStringLiteral("pos-quick-") + product.id);
     setAccessibleName(m_name);
@@ -96,8 +98,8 @@ void QuickChip::paintEvent(QPaintEvent*)
     painter.drawText(priceBox, Qt::AlignVCenter | Qt::AlignTrailing | Qt::TextSingleLine, m_price);
 }
 
-QuickStrip::QuickStrip(
-    const std::vector<PosProduct>& products, const QString& currency, PosProductTap onTap, QWidget* parent)
+QuickStrip::QuickStrip(const std::vector<PosProduct>& products, const QString& currency, PosProductTap onTap,
+    QWidget* parent, const std::function<int64_t()>& now)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("pos-quick-strip"));
@@ -137,7 +139,7 @@ QuickStrip::QuickStrip(
     chipRow->setContentsMargins(12, 0, 12, 0);
     chipRow->setSpacing(kChipGap);
     for (const PosProduct& product : products)
-        chipRow->addWidget(new QuickChip(product, currency, onTap, chips));
+        chipRow->addWidget(new QuickChip(product, currency, onTap, now, chips));
     chipRow->addStretch(1);
     m_row->setWidget(chips);
     column->addWidget(m_row);
