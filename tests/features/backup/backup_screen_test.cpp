@@ -222,10 +222,12 @@ std::shared_ptr<TarlexContent> importFile(int conflicts = 0)
             { "nameI18n", { { "en", QStringLiteral("Tea %1").arg(i).toStdString() } } },
             { "barcode", i >= 3 ? "999" : QStringLiteral("10%1").arg(i).toStdString() },
             { "prices", Json::array({ Json { { "currencyCode", i == 2 ? "EUR" : "IQD" }, { "sellMinor", 500 } } }) } });
+    products.push_back(Json { { "id", "no-price" }, { "nameI18n", { { "en", "Gift" } } } });
     content->catalog
         = Json { { "categories", Json::array({ Json { { "id", "c1" }, { "nameI18n", { { "en", "Drinks" } } } } }) },
               { "products", products } };
-    content->customers = Json { { "customers", Json::array({ Json { { "id", "k1" }, { "name", "Ahmed" } } }) } };
+    content->customers = Json { { "customers",
+        Json::array({ Json { { "id", "k1" }, { "name", "Ahmed" } }, Json { { "id", "k2" }, { "name", " " } } }) } };
     return content;
 }
 
@@ -242,8 +244,10 @@ TEST_P(ImportSheetTest, ThePreviewFollowsTheOptionsAndTheImportEndsDone)
     }));
     EXPECT_TRUE(body->options().importCustomers) << "the file has customers";
     EXPECT_EQ(body->plan()->counts.productsNew, 2);
-    EXPECT_EQ(body->plan()->counts.customersNew, 1);
+    EXPECT_EQ(body->plan()->counts.customersNew, 1) << "the customer without a name is never written";
     ASSERT_NE(newest<QWidget>(*body, QStringLiteral("import-currency-EUR")), nullptr);
+    EXPECT_NE(newest<QWidget>(*body, QStringLiteral("import-no-price")), nullptr);
+    EXPECT_NE(newest<QWidget>(*body, QStringLiteral("import-no-name")), nullptr);
     EXPECT_FALSE(tarlex::testing::saveScreenGrab(
         w.window(), QStringLiteral("import_sheet_%1").arg(QString::fromLatin1(GetParam())))
                      .isEmpty());
