@@ -15,15 +15,18 @@
 #include "ui/controls/app_button.h"
 #include "ui/controls/choice_pill.h"
 #include "ui/controls/section_card.h"
+#include "ui/controls/state_views.h"
 #include "ui/controls/text_field.h"
 #include "ui/controls/wrap_layout.h"
 #include "ui/customers/segmented_choice.h"
 #include "ui/forms/text_controller.h"
+#include "ui/theme_scope.h"
 
 #include <QColor>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QPalette>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -278,6 +281,19 @@ QWidget* pricesRow(ProductForm& form, QWidget& parent)
         const ProductFormState& st = form.state();
         if (guard)
             guard->setVisible(!st.sellTouched && !blankText(st.sell) && st.packOn);
+    });
+    // A price below the cost sells at a loss: told while the two are typed.
+    QLabel* belowCost = mutedLabel(t.catalogFormBelowCost(), *box);
+    belowCost->setObjectName(QStringLiteral("below-cost"));
+    belowCost->setWordWrap(true);
+    QPalette warn = belowCost->palette();
+    warn.setColor(QPalette::WindowText, ui::statusColors(ui::paletteOf(box), ui::StatusTone::warn).foreground);
+    belowCost->setPalette(warn);
+    column->addWidget(belowCost);
+    QPointer<QWidget> costGuard(belowCost);
+    form.live([&form, costGuard] {
+        if (costGuard)
+            costGuard->setVisible(sellBelowCost(form.state()));
     });
     if (s.currency != setup.store().primaryCurrencyCode)
         column->addWidget(hintLabel(t.catalogFormRateNote(), *box, QStringLiteral("rate-note")));
