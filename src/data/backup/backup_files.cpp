@@ -202,6 +202,11 @@ std::vector<DeviceBackup> FileBackupFiles::listAutoBackups()
     return out;
 }
 
+QString FileBackupFiles::autoBackupFolder()
+{
+    return folder(kAuto);
+}
+
 QByteArray FileBackupFiles::readFile(const QString& path)
 {
     QFile file(path);

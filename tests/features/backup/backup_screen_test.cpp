@@ -1,5 +1,6 @@
 #include "app_state/session/app_session.h"
 #include "core/state/provider_container.h"
+#include "data/backup/backup_series.h"
 #include "data/backup/backup_service.h"
 #include "data/backup/import_plan.h"
 #include "data/backup/tarlex_format.h"
@@ -208,6 +209,36 @@ TEST_P(BackupScreenGrabTest, SavingABackupOffersItRecordsTheExportAndLeavesNoFil
 
 INSTANTIATE_TEST_SUITE_P(Languages, BackupScreenGrabTest, ::testing::Values("en", "ar"),
     [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+
+// The list shows what lies in the backup folder, whoever wrote it: an automatic backup made
+// while the screen is open appears without "Back up now", and so does a file copied there.
+TEST(BackupScreenListTest, TheDeviceListFollowsTheBackupFolder)
+{
+    BackupWindow w("en", QStringLiteral("offline"));
+    BackupScreen* screen = w.open();
+    ASSERT_TRUE(processEventsUntil([&] { return newest<QWidget>(*screen, QStringLiteral("backup-device-empty")); }));
+    bool written = false;
+    w.container()
+        .read(backupServiceProvider)
+        ->runAutoBackup(true, nullptr,
+            [&](std::optional<DeviceBackup> backup, std::exception_ptr error) { written = backup && !error; });
+    ASSERT_TRUE(processEventsUntil([&] { return written; }, 30000));
+    ASSERT_TRUE(
+        processEventsUntil([&] { return newest<QWidget>(*screen, QStringLiteral("backup-device-list")); }, 5000));
+    EXPECT_EQ(w.container().read(deviceBackupsProvider).value().size(), 1u);
+
+    const QDir folder(w.dir() + QStringLiteral("/backups/auto"));
+    const QStringList files = folder.entryList({ QStringLiteral("*.tarlex") }, QDir::Files);
+    ASSERT_EQ(files.size(), 1);
+    ASSERT_TRUE(QFile::copy(folder.filePath(files.front()),
+        folder.filePath(automaticBackupSeries().nameFor(QDateTime(QDate(2026, 1, 1), QTime(8, 0), QTimeZone::utc())))));
+    EXPECT_TRUE(processEventsUntil(
+        [&] {
+            const auto list = w.container().read(deviceBackupsProvider);
+            return list.hasValue() && list.value().size() == 2u;
+        },
+        5000));
+}
 
 // A file of another shop with a customer, read as the import reads it.
 std::shared_ptr<TarlexContent> importFile(int conflicts = 0)
