@@ -9,6 +9,7 @@
 #include "data/providers/data_providers.h"
 #include "data/providers/kv_repository_provider.h"
 #include "data/repositories/kv_repository.h"
+#include "features/backup/backup_flows.h"
 #include "features/backup/backup_screen.h"
 #include "features/backup/import_sheet.h"
 #include "l10n/app_locale.h"
@@ -335,6 +336,31 @@ TEST(ImportSheetNothingTest, AFileThatBringsNothingNewLeavesImportDisabledAndMan
     EXPECT_EQ(newest<QWidget>(*body, QStringLiteral("import-customers")), nullptr);
     EXPECT_NE(newest<QWidget>(*body, QStringLiteral("import-nothing")), nullptr);
     EXPECT_FALSE(newest<ui::AppButton>(*body, QStringLiteral("import-start"))->isEnabled());
+}
+
+// The saved file is named by the shop's day: late in the UTC day a shop east of Greenwich is
+// already on the next day, early in it a shop far west is still on the one before.
+TEST(BackupScreenNameTest, TheSavedFileIsNamedByTheShopsDay)
+{
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const bool late = now.time().hour() >= 12;
+    const QString zone = late ? QStringLiteral("+13") : QStringLiteral("-12");
+    const QDate shopDay = now.date().addDays(late ? 1 : -1);
+    BackupWindow w("en", QStringLiteral("offline"));
+    w.container()
+        .read(appDatabaseProvider)
+        ->db()
+        .execute(QStringLiteral("UPDATE stores SET timezone = '%1'").arg(zone));
+    BackupScreen* screen = w.open();
+    auto* save = newest<ui::AppButton>(*screen, QStringLiteral("backup-save"));
+    ASSERT_NE(save, nullptr);
+    QTest::mouseClick(save, Qt::LeftButton);
+    ASSERT_TRUE(processEventsUntil([&] { return !w.actions->saves.empty() && !screen->saving(); }, 30000));
+    EXPECT_EQ(w.actions->saves.front().suggestedName,
+        QStringLiteral("tarlex-Al-Nour-%1.tarlex").arg(shopDay.toString(QStringLiteral("yyyyMMdd"))));
+    EXPECT_EQ(tarlexName(QStringLiteral("Corner Shop / Main"),
+                  QDateTime(QDate(2026, 12, 28), QTime(22, 30), QTimeZone::utc()), QStringLiteral("Asia/Baghdad")),
+        QStringLiteral("tarlex-Corner-Shop-Main-20261229.tarlex"));
 }
 
 } // namespace
