@@ -153,7 +153,7 @@ void CloudAdvancedSection::rebuild()
             break;
         case ServerProbeResult::notReady:
             tone = ui::StatusTone::warn;
-            text = l.onboardingErrServerNotReady();
+            text = l.onboardingServerNotFound();
             break;
         case ServerProbeResult::unreachable:
             tone = ui::StatusTone::warn;
