@@ -265,6 +265,9 @@ void ProductForm::changed()
         return;
     Shape next { withoutTypedTexts(state()), jsTrim(state().barcode).isEmpty(), packQtyValue(state()).has_value(),
         state().moved.has_value(), -1, state().taxFollows, state().pharmacy.has_value(), m_formFactor };
+    // The expiry field opens itself in place and takes the focus; building the form anew for it
+    // would throw both away.
+    next.state.expiryOpen = false;
     if (const auto d = unitDecision(state(), setup()))
         next.decision = int(d->kind);
     if (!m_shape || !(*m_shape == next)) {
