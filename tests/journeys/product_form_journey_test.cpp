@@ -1,5 +1,5 @@
 // The product form as a shop owner moves through it: a field opened halfway down stays where
-// it was opened.
+// it was opened, and leaving with unsaved changes goes where the user was going.
 
 #include "journey.h"
 
@@ -47,6 +47,24 @@ TEST_F(ProductFormJourney, TheExpiryDateOpensWhereItIsAndTakesTheKeys)
     auto* names = find(QStringLiteral("names"));
     ASSERT_NE(names, nullptr);
     EXPECT_TRUE(names->findChild<ui::KTextField*>()->text().isEmpty()) << "no key landed in the name";
+}
+
+// Discarding the changes of the form goes on to the page the user asked for.
+TEST_F(ProductFormJourney, DiscardingChangesGoesWhereTheUserWasGoing)
+{
+    start();
+    setUpLocalShop(QStringLiteral("en"), QStringLiteral("Corner"), QStringLiteral("Sam"), QStringLiteral("1357"));
+    go(QStringLiteral("/products/new"));
+    ASSERT_TRUE(reach(QStringLiteral("/products/new")));
+    auto* names = find(QStringLiteral("names"));
+    ASSERT_NE(names, nullptr);
+    clickAt(*names->findChild<ui::KTextField*>()->lineEdit());
+    type(QStringLiteral("Tea"));
+    clickText(en().shellNavReports());
+    ASSERT_NE(find(QStringLiteral("confirm-dialog")), nullptr) << "unsaved changes are asked about";
+    EXPECT_TRUE(location().startsWith(QStringLiteral("/products/new")));
+    click(QStringLiteral("confirm-ok"));
+    EXPECT_TRUE(reach(QStringLiteral("/reports"))) << "at " << location().toStdString();
 }
 
 } // namespace product_form_journey_test
