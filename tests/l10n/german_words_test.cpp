@@ -26,7 +26,7 @@ TEST(GermanWords, TheReceiptHasOneNameAcrossMenuScreensAndReports)
 TEST(GermanWords, TheVoidLineSaysWhoVoided)
 {
     const AppLocalizations de = lookupAppLocalizations(AppLocale(QStringLiteral("de")));
-    const QString line = de.ordersVoidedBy(QStringLiteral("29.12.2026, 10:15"), QStringLiteral("Sam"));
+    const QString line = de.ordersVoidedBy(QStringLiteral("Sam"), QStringLiteral("29.12.2026, 10:15"));
     EXPECT_EQ(line, QStringLiteral("29.12.2026, 10:15 · storniert von Sam"));
 }
 
