@@ -40,9 +40,9 @@ TEST_F(ProductFormJourney, TheExpiryDateOpensWhereItIsAndTakesTheKeys)
     QWidget* focus = focused();
     ASSERT_NE(focus, nullptr);
     EXPECT_TRUE(expiry->isAncestorOf(focus)) << "focus is on " << focus->objectName().toStdString();
-    // The opened field is on screen, where the button was.
-    const QRect shown(expiry->mapTo(scroll->viewport(), QPoint(0, 0)), expiry->size());
-    EXPECT_TRUE(scroll->viewport()->rect().intersects(shown)) << "scrolled to " << scroll->verticalScrollBar()->value();
+    // The date field is on screen, where the button was: the page did not jump to the top.
+    EXPECT_FALSE(focus->visibleRegion().isEmpty()) << "scrolled to " << scroll->verticalScrollBar()->value();
+    EXPECT_GT(scroll->verticalScrollBar()->value(), 0) << "the page kept its place";
     type(QStringLiteral("2027-05-31"));
     auto* names = find(QStringLiteral("names"));
     ASSERT_NE(names, nullptr);

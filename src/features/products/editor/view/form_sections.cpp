@@ -27,8 +27,13 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPalette>
+#include <QPointer>
+#include <QScrollArea>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <memory>
 
 namespace tarlex::product_editor {
 
@@ -407,9 +412,26 @@ QWidget* stockBlock(ProductForm& form, QWidget& parent)
             st.lotNumber = lot->text();
         });
     };
-    e.onOpened = [&form](bool open) { form.flow().updateView([open](ProductFormState& st) { st.expiryOpen = open; }); };
+    auto opened = std::make_shared<QPointer<QWidget>>();
+    e.onOpened = [&form, opened](bool open) {
+        form.flow().updateView([open](ProductFormState& st) { st.expiryOpen = open; });
+        // The field opens below its button, which may sit at the bottom edge: the page moves
+        // just enough to show it once it is laid out.
+        if (open && *opened) {
+            QTimer::singleShot(0, opened->data(), [opened] {
+                QWidget* field = opened->data();
+                for (QWidget* up = field ? field->parentWidget() : nullptr; up; up = up->parentWidget()) {
+                    if (auto* scroll = qobject_cast<QScrollArea*>(up)) {
+                        scroll->ensureWidgetVisible(field, 0, 24);
+                        break;
+                    }
+                }
+            });
+        }
+    };
     e.onSubmit = [&form] { form.flow().save(); };
     auto* expiryField = new stock::ExpiryField(e, box);
+    *opened = expiryField;
     expiryField->setObjectName(QStringLiteral("expiry"));
     form.registerSlot(ProductField::expiry, expiryField);
     column->addWidget(expiryField);
