@@ -31,6 +31,7 @@ TEST_F(CloudSetup, AnAddressTypedAfterATestKeepsItsKeysAndIsProbedOnlyWhenAsked)
     click(QStringLiteral("cloud-advanced-toggle"));
     click(QStringLiteral("cloud-server-test"));
     ASSERT_NE(find(QStringLiteral("cloud-probe-line"), 15000), nullptr);
+    test::drainEvents();
     const int probes = cloud.requestsTo(QByteArrayLiteral("/api/v1/health"));
     EXPECT_EQ(probes, 1);
 
@@ -39,7 +40,9 @@ TEST_F(CloudSetup, AnAddressTypedAfterATestKeepsItsKeysAndIsProbedOnlyWhenAsked)
     const QString typed = QStringLiteral("127.0.0.1:1/abc");
     type(typed);
     auto* edit = qobject_cast<QLineEdit*>(focused());
-    ASSERT_NE(edit, nullptr) << "the focus stays in the address";
+    ASSERT_NE(edit, nullptr) << "the focus stays in the address, not on "
+                             << (focused() ? focused()->metaObject()->className() : "nothing") << " "
+                             << (focused() ? focused()->objectName().toStdString() : std::string());
     EXPECT_EQ(edit->text(), typed);
     EXPECT_EQ(find(QStringLiteral("cloud-probe-line"), 300), nullptr) << "an edit removes the old result";
     test::drainEvents();

@@ -439,7 +439,7 @@ TEST(PlanSheetsStepper, TheSeatsStayBetweenOneAndNinetyNine)
     EXPECT_EQ(seen, std::vector<int64_t> { 99 });
 }
 
-// The picker reads as a clock, two digits each: 20:00, 09:05, and a step past 55 wraps to 00.
+// The picker reads as a clock, two digits each: 20:00, 09:05, and a step past 59 wraps to 00.
 TEST(TimePick, HoursAndMinutesShowTwoDigits)
 {
     TablesWindow w;
@@ -451,7 +451,7 @@ TEST(TimePick, HoursAndMinutesShowTwoDigits)
     TimePickBody evening(
         20 * 60, [](int64_t) {}, &w.window);
     EXPECT_EQ(evening.minutes()->text(), QStringLiteral("00"));
-    body.minutes()->setValue(55);
+    body.minutes()->setValue(59);
     body.minutes()->stepUp();
     EXPECT_EQ(body.minutes()->text(), QStringLiteral("00"));
     body.pick();

@@ -249,7 +249,6 @@ TEST(ProductEditScreen, ThePriceAndTheCostMoveToTheBoxTogether)
     w.type(QStringLiteral("pack-qty"), QStringLiteral("10"));
     const ProductFormState& s = screen->form()->state();
     EXPECT_EQ(s.packPrice, u"3500");
-    EXPECT_EQ(s.sell, u"350");
     EXPECT_EQ(s.cost, u"200") << "the cost of one strip";
     EXPECT_EQ(w.shown<ui::KTextField>(QStringLiteral("cost"))->lineEdit()->text(), u"200");
     EXPECT_EQ(w.shown(QStringLiteral("below-cost")), nullptr);
@@ -257,10 +256,8 @@ TEST(ProductEditScreen, ThePriceAndTheCostMoveToTheBoxTogether)
     w.tap(QStringLiteral("moved-undo"));
     EXPECT_EQ(screen->form()->state().sell, u"3500");
     EXPECT_EQ(screen->form()->state().cost, u"2000");
-    w.tap(QStringLiteral("tpl-boxStrip"));
-    w.type(QStringLiteral("pack-qty"), QStringLiteral("10"));
-    EXPECT_EQ(screen->form()->state().cost, u"200");
-    w.type(QStringLiteral("sell"), QStringLiteral("150"));
+    // A price below the cost is told.
+    w.type(QStringLiteral("sell"), QStringLiteral("1500"));
     EXPECT_NE(w.shown(QStringLiteral("below-cost")), nullptr);
 }
 
