@@ -309,6 +309,15 @@ void Journey::grab(const QString& name)
     tarlex::testing::saveScreenGrab(window(), QStringLiteral("journey_") + name);
 }
 
+void Journey::openCloudSignIn(const QString& language)
+{
+    ASSERT_TRUE(reach(QStringLiteral("/welcome"))) << "at " << location().toStdString();
+    click(QStringLiteral("welcome-language-") + language);
+    click(QStringLiteral("welcome-next"));
+    click(QStringLiteral("welcome-sign-in"));
+    ASSERT_TRUE(reach(QStringLiteral("/setup/cloud"))) << "at " << location().toStdString();
+}
+
 void Journey::setUpLocalShop(const QString& language, const QString& shop, const QString& owner, const QString& pin)
 {
     ASSERT_TRUE(reach(QStringLiteral("/welcome"))) << "at " << location().toStdString();

@@ -63,7 +63,7 @@ std::optional<PeerAnswer> LoopbackCloud::answer(const PeerRequest& request)
     if (m_hook)
         m_hook(request);
     const QByteArray path = request.path();
-    if (path == "/api/v1/health")
+    if (path == "/api/v1/health" && m_served.count(path) == 0)
         return ok(Json::object());
     std::optional<Fault> met;
     for (auto it = m_faults.begin(); it != m_faults.end(); ++it) {

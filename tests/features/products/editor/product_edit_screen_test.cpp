@@ -238,6 +238,33 @@ TEST(ProductEditScreen, APharmacyItemWithPastExpiryAsksAndADoubleTapMakesOne)
     EXPECT_EQ(w.lots(p.id).front().expiryDate, u"2026-01-31");
 }
 
+// The price typed for the box moves to the box when the template makes the strip the base:
+// the cost typed beside it is the box's cost too, so it moves with it and the strip costs a
+// tenth. A price below the cost is told.
+TEST(ProductEditScreen, ThePriceAndTheCostMoveToTheBoxTogether)
+{
+    EditorWindow w("PHARMACY");
+    ProductEditScreen* screen = w.open();
+    ASSERT_NE(screen->form(), nullptr);
+    w.type(QStringLiteral("sell"), QStringLiteral("3500"));
+    w.type(QStringLiteral("cost"), QStringLiteral("2000"));
+    EXPECT_EQ(w.shown(QStringLiteral("below-cost")), nullptr);
+    w.tap(QStringLiteral("tpl-boxStrip"));
+    w.type(QStringLiteral("pack-qty"), QStringLiteral("10"));
+    const ProductFormState& s = screen->form()->state();
+    EXPECT_EQ(s.packPrice, u"3500");
+    EXPECT_EQ(s.cost, u"200") << "the cost of one strip";
+    EXPECT_EQ(w.shown<ui::KTextField>(QStringLiteral("cost"))->lineEdit()->text(), u"200");
+    EXPECT_EQ(w.shown(QStringLiteral("below-cost")), nullptr);
+    // Undo puts both back on the piece.
+    w.tap(QStringLiteral("moved-undo"));
+    EXPECT_EQ(screen->form()->state().sell, u"3500");
+    EXPECT_EQ(screen->form()->state().cost, u"2000");
+    // A price below the cost is told.
+    w.type(QStringLiteral("sell"), QStringLiteral("1500"));
+    EXPECT_NE(w.shown(QStringLiteral("below-cost")), nullptr);
+}
+
 TEST(ProductEditScreen, AUnitChangeShowsTheConversionAndABlockedOneIsRefused)
 {
     EditorWindow w;
