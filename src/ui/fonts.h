@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
 class QColor;
 class QIcon;
@@ -25,6 +26,13 @@ bool registerTarlexFonts();
 // so that a glyph missing from the leading families never shows as a box.
 QString qtFamilyName(const QString& designFamily);
 QStringList qtFamilyNames(const QStringList& designFamilies);
+
+// `font` for drawing `text`: the Arabic family first when the text holds Arabic-script
+// letters and the font leads with another family, so that an Arabic name inside a Latin
+// screen is shaped by the Arabic face and not by whatever a Latin face falls back to.
+QFont fontForText(const QFont& font, QStringView text);
+// Whether the text holds a letter of the Arabic script.
+bool holdsArabicScript(QStringView text);
 
 // The icon font at `pixelSize`, and the text that draws one icon glyph.
 QFont iconFont(int pixelSize);
