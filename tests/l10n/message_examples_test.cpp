@@ -55,7 +55,7 @@ TEST(MessageExamples, ValuesLandInTheirPlaces)
         { "onboardingRateLabel", l.onboardingRateLabel(s("<primary>"), s("<secondary>")),
             { "<primary>", "<secondary>" } },
         { "expiryEntryUntil", l.expiryEntryUntil(s("<quantity>"), s("<date>")), { "<quantity>", "<date>" } },
-        { "couponsSummary", l.couponsSummary(s("<codes>"), s("<uses>")), { "<codes>", "<uses>" } },
+        { "couponsSummary", l.couponsSummary(73, 42), { "73", "42" } },
         { "uiPagerPageOf", l.uiPagerPageOf(42, 73), { "42", "73" } },
         { "packWithQty", l.packWithQty(s("<pack>"), s("<quantity>")), { "<pack>", "<quantity>" } },
     };
