@@ -6,12 +6,16 @@
 #include "features/stock/view/expiry_screen.h"
 #include "ui/controls/state_views.h"
 #include "ui/controls/text_field.h"
+#include "ui/theme_scope.h"
 
 #include <QAbstractItemModelTester>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 namespace tarlex::stock {
 namespace expiry_screen_test {
@@ -238,6 +242,20 @@ TEST(ExpiryScreen, CashierEmptyStateAndArabicGrabs)
         const QString soap = ar.lotOf(QStringLiteral("p-soap"));
         const QRect button = ar.list()->writeOffRect(ar.row(soap));
         EXPECT_LT(button.center().x(), ar.list()->viewport()->width() / 2);
+        // The name stands at the start, the right: its first line has ink right of the middle.
+        const QRect card = ar.list()->visualRect(ar.list()->model()->index(ar.row(soap), 0));
+        const QImage shot = ar.list()->viewport()->grab().toImage();
+        const QColor ink = ui::themeOf(ar.list()).palette().cardForeground;
+        bool inkRight = false;
+        for (int y = card.top() + 12; y < card.top() + 34 && !inkRight; ++y) {
+            for (int x = card.center().x() + 20; x < card.right() - 8 && !inkRight; ++x) {
+                const QColor c = shot.pixelColor(int(x * shot.devicePixelRatio()), int(y * shot.devicePixelRatio()));
+                inkRight = std::abs(c.red() - ink.red()) + std::abs(c.green() - ink.green())
+                        + std::abs(c.blue() - ink.blue())
+                    < 60;
+            }
+        }
+        EXPECT_TRUE(inkRight) << "the name is not at the right";
         ar.grab(QStringLiteral("expiry_screen_ar_%1").arg(size.width()));
     }
 }

@@ -227,6 +227,26 @@ TEST(StockSheet, QuantityErrorsAndWarnings)
     EXPECT_EQ(minus.movements(QStringLiteral("p-soap")).back().qtyDeltaMilli, -9000);
 }
 
+// Right to left the stock now stands at the right and the arrow points the way the line reads,
+// to the stock after it; the unit follows the number after.
+TEST(StockSheet, TheAfterLineReadsRightToLeftInArabic)
+{
+    SheetWindow w("ar");
+    w.track(QStringLiteral("p-soap"), 40000);
+    w.open(QStringLiteral("p-soap"));
+    w.body()->select(StockOp::purchase);
+    w.settle();
+    w.type(QStringLiteral("10"));
+    const QString shown = w.shown(QStringLiteral("stock-after"));
+    EXPECT_TRUE(shown.contains(u'←')) << shown.toStdString();
+    EXPECT_FALSE(shown.contains(u'→'));
+    EXPECT_LT(shown.indexOf(QStringLiteral("40")), shown.indexOf(QStringLiteral("50")));
+    auto* after = w.inSheet<QLabel>(QStringLiteral("stock-after"));
+    ASSERT_NE(after, nullptr);
+    EXPECT_EQ(after->layoutDirection(), Qt::RightToLeft);
+    EXPECT_EQ(after->text().front(), QChar(0x200F));
+}
+
 TEST(StockSheet, ExpiryDayLotNumberAndPastDate)
 {
     SheetWindow w("en", "PHARMACY");
