@@ -3,6 +3,7 @@
 // the checks read where each value lands and which plural form was taken, not the wording.
 #include "l10n/app_locale.h"
 #include "l10n/gen/app_localizations.h"
+#include "support/plain_text.h"
 
 #include <gtest/gtest.h>
 
@@ -134,7 +135,7 @@ TEST(MessageExamples, ReorderedValuesInEveryLanguage)
         EXPECT_EQ(reminder.count(u'\n'), 2);
         EXPECT_FALSE(reminder.endsWith(u'\n'));
         EXPECT_EQ(l.shiftsOtherUser(s("<name>")).count(u"<name>"), 2);
-        EXPECT_EQ(l.packWithQty(s("P"), s("12")), u"P (12)");
+        EXPECT_EQ(test::withoutIsolates(l.packWithQty(s("P"), s("12"))), u"P (12)");
     }
 }
 

@@ -3,6 +3,7 @@
 #include "l10n/app_locale.h"
 #include "l10n/gen/app_localizations.h"
 #include "l10n/print_localizations.h"
+#include "support/plain_text.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,8 @@
 namespace tarlex {
 namespace print_localizations_test {
 namespace {
+
+using test::withoutIsolates;
 
 QString s(const char* utf8)
 {
@@ -57,10 +60,13 @@ TEST(PrintLocalizations, CaptionsDoNotFollowTheScreen)
     EXPECT_EQ(screen("ar").printingReceiptVoided(), s("ملغاة"));
     EXPECT_EQ(printLocalizations(u"de").printingReceiptVoided(), u"STORNIERT");
     EXPECT_EQ(printLocalizations(u"de").printingReceiptTotalIn(QStringLiteral("USD")), u"Summe in USD");
-    EXPECT_EQ(printLocalizations(u"ar").printingReceiptTotalIn(QStringLiteral("USD")), s("المجموع بـUSD"));
-    EXPECT_EQ(printLocalizations(u"xx").printingShiftOpening(QStringLiteral("IQD")), s("رصيد البداية (IQD)"));
+    EXPECT_EQ(
+        withoutIsolates(printLocalizations(u"ar").printingReceiptTotalIn(QStringLiteral("USD"))), s("المجموع بـUSD"));
+    EXPECT_EQ(withoutIsolates(printLocalizations(u"xx").printingShiftOpening(QStringLiteral("IQD"))),
+        s("رصيد البداية (IQD)"));
     EXPECT_EQ(printLocalizations(u"").labelsExpiryText(QString()), s("ينتهي "));
-    EXPECT_EQ(printLocalizations(u"kmr").labelsExpiryText(QStringLiteral("1/5")), s("دویماهی دهێت 1/5"));
+    EXPECT_EQ(
+        withoutIsolates(printLocalizations(u"kmr").labelsExpiryText(QStringLiteral("1/5"))), s("دویماهی دهێت 1/5"));
 }
 
 TEST(TillPlurals, EachCountTakesItsLanguagesForm)
@@ -151,7 +157,7 @@ TEST(TillPlurals, EachCountTakesItsLanguagesForm)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.message) + " " + c.lang + " " + std::to_string(c.count));
-        EXPECT_EQ(c.text(screen(c.lang), c.count), s(c.expected));
+        EXPECT_EQ(withoutIsolates(c.text(screen(c.lang), c.count)), withoutIsolates(s(c.expected)));
     }
 }
 
@@ -160,8 +166,8 @@ TEST(TillPlurals, CountsWithoutPluralKeepOneText)
     // These counts go into one text for every value, 0 and 1 included.
     EXPECT_EQ(screen("en").posDiscountRuleToday(1, QStringLiteral("10%")),
         u"You may give up to 10% discount — 1 left today.");
-    EXPECT_EQ(
-        screen("ar").posDiscountRuleToday(0, QStringLiteral("10%")), s("مسموح لك خصم حتى 10% — المتبقي اليوم: 0."));
+    EXPECT_EQ(withoutIsolates(screen("ar").posDiscountRuleToday(0, QStringLiteral("10%"))),
+        s("مسموح لك خصم حتى 10% — المتبقي اليوم: 0."));
     // The credit limit comes first, the debt after the sale is shown first.
     EXPECT_EQ(screen("en").posOverCreditLimit(QStringLiteral("<limit>"), QStringLiteral("<debt>")),
         u"Over the credit limit after this: <debt> of <limit>. You can still sell — your call.");

@@ -142,7 +142,7 @@ TEST(ExpiryScreen, TilesRowsBadgesAndRights)
     EXPECT_EQ(w.role(soap, ExpiryListModel::LotNumberRole).toString(), u"Lot number L-9");
     EXPECT_EQ(w.role(rice, ExpiryListModel::LotNumberRole).toString(), QString());
     EXPECT_EQ(w.role(rice, ExpiryListModel::QuantityRole).toString(),
-        QStringLiteral("\u20661.500 kg\u2069")); // weighed: three decimals
+        QStringLiteral("\u20661.500\u2069 kg")); // weighed: three decimals
     // The write-off stands at the end side under the content.
     const QRect button = w.list()->writeOffRect(w.row(soap));
     const QRect open = w.list()->openRect(w.row(soap));
@@ -189,7 +189,7 @@ TEST(ExpiryScreen, WritesOffPartThenAllOfAnExpiredLot)
     ASSERT_TRUE(test::processEventsUntil(
         [&] {
             w.settle();
-            return w.role(soap, ExpiryListModel::QuantityRole).toString() == QStringLiteral("\u20661 pcs\u2069")
+            return w.role(soap, ExpiryListModel::QuantityRole).toString() == QStringLiteral("\u20661\u2069 pcs")
                 && w.sheetCount() == 0;
         },
         5000));

@@ -168,11 +168,11 @@ TEST(StockSheet, OpeningTextsPrefillLabelsAndUnchangedCount)
     w.settle();
     EXPECT_TRUE(body->quantityField()->text().isEmpty());
     w.type(QStringLiteral("3"));
-    EXPECT_EQ(w.buttonText(), QStringLiteral("Remove \u20663 pcs\u2069"));
+    EXPECT_EQ(w.buttonText(), QStringLiteral("Remove \u20663\u2069 pcs"));
     body->select(StockOp::purchase);
     w.settle();
     EXPECT_EQ(body->quantityField()->text(), u"3");
-    EXPECT_EQ(w.buttonText(), QStringLiteral("Add \u2066+3 pcs\u2069"));
+    EXPECT_EQ(w.buttonText(), QStringLiteral("Add \u2066+3\u2069 pcs"));
     w.grab(QStringLiteral("stock_sheet_purchase_en"));
 }
 
@@ -206,7 +206,7 @@ TEST(StockSheet, QuantityErrorsAndWarnings)
     w.open(QStringLiteral("p-milk"), StockOp::purchase);
     w.type(QStringLiteral("2"));
     EXPECT_EQ(w.shown(QStringLiteral("stock-pack-equals")), u"= 24 pcs");
-    EXPECT_EQ(w.buttonText(), QStringLiteral("Add \u2066+24 pcs\u2069"));
+    EXPECT_EQ(w.buttonText(), QStringLiteral("Add \u2066+24\u2069 pcs"));
     w.grab(QStringLiteral("stock_sheet_pack_en"));
 
     // An untracked product below zero warns for every operation but a count.
