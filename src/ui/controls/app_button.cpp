@@ -245,8 +245,8 @@ void AppButton::paintEvent(QPaintEvent*)
     const int textX = rtl ? startX : startX + lead;
     // The label reads in the language's direction, whatever its first letter ("تخطي — بدون PIN",
     // "PINەکەت لەبیر چوو؟").
-    const int direction
-        = lineDirection(label, layoutDirection()) == Qt::RightToLeft ? Qt::TextForceRightToLeft : Qt::TextForceLeftToRight;
+    const int direction = lineDirection(label, layoutDirection()) == Qt::RightToLeft ? Qt::TextForceRightToLeft
+                                                                                     : Qt::TextForceLeftToRight;
     painter.drawText(
         QRect(textX, 0, contentWidth - lead, height()), Qt::AlignCenter | Qt::TextSingleLine | direction, label);
 }
