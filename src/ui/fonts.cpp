@@ -92,6 +92,28 @@ QFont scaledFont(QFont font, double factor)
     return font;
 }
 
+bool holdsArabicScript(QStringView text)
+{
+    for (const QChar c : text) {
+        if (c.script() == QChar::Script_Arabic && c.isLetter())
+            return true;
+    }
+    return false;
+}
+
+QFont fontForText(const QFont& font, QStringView text)
+{
+    const QString arabic = qtFamilyName(kFamilyArabic);
+    QStringList families = font.families();
+    if (families.isEmpty() || families.front() == arabic || !families.contains(arabic) || !holdsArabicScript(text))
+        return font;
+    families.removeAll(arabic);
+    families.prepend(arabic);
+    QFont shaped = font;
+    shaped.setFamilies(families);
+    return shaped;
+}
+
 QFont iconFont(int pixelSize)
 {
     registerTarlexFonts();

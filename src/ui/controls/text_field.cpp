@@ -6,6 +6,7 @@
 #include "ui/controls/text_field_chain.h"
 #include "ui/fonts.h"
 #include "ui/kit_icons.h"
+#include "ui/text_direction.h"
 #include "ui/theme_scope.h"
 
 #include <QAction>
@@ -151,6 +152,10 @@ KTextField::KTextField(KTextFieldOptions options, QWidget* parent)
             const bool rtl = parent && parent->layoutDirection() == Qt::RightToLeft;
             m_line->setAlignment((rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute | Qt::AlignVCenter);
         }
+    } else if (m_line) {
+        alignByTextDirection(*m_line);
+    } else {
+        alignByTextDirection(*m_plain);
     }
     input->installEventFilter(this);
     column->addWidget(input);
@@ -332,6 +337,7 @@ SearchField::SearchField(SearchFieldOptions options, QWidget* parent)
     m_line->setPlaceholderText(m_options.hint.isEmpty() ? texts.commonSearch() : m_options.hint);
     m_line->setFont(style.font());
     m_line->setFixedHeight(height);
+    alignByTextDirection(*m_line);
     m_sheet = frameSheet(theme, "QLineEdit", true, false, (height - 24) / 2 - 2, 12)
         + QStringLiteral(" QLineEdit { padding-left: 40px; padding-right: 40px; }");
     m_line->setStyleSheet(m_sheet);

@@ -126,7 +126,7 @@ void CouponCodesScreen::fillCards()
         card.id = entry.code.id;
         card.code = entry.code.code;
         card.kind = entry.code.singleUse ? t.couponsKindSingle() : t.couponsKindShared();
-        card.uses = t.couponsUses(QString::number(entry.uses));
+        card.uses = t.couponsUses(int64_t(entry.uses));
         const bool over = entry.code.singleUse ? entry.uses > 1 : (limit && entry.uses > *limit);
         if (over)
             card.overused = t.couponsOverused();
