@@ -115,14 +115,26 @@ public:
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
         setMinimumHeight(72);
     }
+    // The title stands on one line; the subtitle wraps under it where the button is narrow,
+    // so the button asks for the room of its title and of the subtitle's longest word.
     QSize sizeHint() const override
     {
         const TarlexTheme& theme = themeOf(this);
-        const int lines = int(theme.text().titleSmall.lineHeight() + theme.text().bodySmall.lineHeight());
-        const int width = std::max(QFontMetrics(theme.text().titleSmall.font()).horizontalAdvance(text()),
-                              QFontMetrics(theme.text().bodySmall.font()).horizontalAdvance(m_subtitle))
-            + 16 + 24 + 12 + 16 + 6;
-        return { width, std::max(72, lines + 24) };
+        const QFontMetrics small(theme.text().bodySmall.font());
+        int word = 0;
+        for (const QString& part : m_subtitle.split(u' ', Qt::SkipEmptyParts))
+            word = std::max(word, small.horizontalAdvance(part));
+        const int width
+            = std::max(QFontMetrics(theme.text().titleSmall.withWeight(600).font()).horizontalAdvance(text()), word)
+            + kTextInset;
+        return { width, heightForWidth(width) };
+    }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override
+    {
+        const TarlexTheme& theme = themeOf(this);
+        const int lines = int(theme.text().titleSmall.lineHeight()) + subtitleHeight(width - kTextInset);
+        return std::max(72, lines + 24);
     }
 
 protected:
@@ -146,17 +158,30 @@ protected:
         const QRect text = rtl ? inner.adjusted(0, 0, -36, 0) : inner.adjusted(36, 0, 0, 0);
         const Qt::Alignment side = rtl ? Qt::AlignRight : Qt::AlignLeft;
         const int titleHeight = int(theme.text().titleSmall.lineHeight());
-        const int subHeight = int(theme.text().bodySmall.lineHeight());
+        const int subHeight = subtitleHeight(text.width());
         const int top = text.y() + (text.height() - titleHeight - subHeight) / 2;
         painter.setFont(theme.text().titleSmall.withWeight(600).font());
         painter.drawText(QRect(text.x(), top, text.width(), titleHeight), side | Qt::AlignVCenter,
             QFontMetrics(painter.font()).elidedText(this->text(), Qt::ElideRight, text.width()));
         painter.setFont(theme.text().bodySmall.font());
-        painter.drawText(QRect(text.x(), top + titleHeight, text.width(), subHeight), side | Qt::AlignVCenter,
-            QFontMetrics(painter.font()).elidedText(m_subtitle, Qt::ElideRight, text.width()));
+        painter.drawText(QRect(text.x(), top + titleHeight, text.width(), subHeight),
+            int(side | Qt::AlignVCenter) | Qt::TextWordWrap, m_subtitle);
     }
 
 private:
+    // The icon, the gap after it and the padding on both sides.
+    static constexpr int kTextInset = 16 + 24 + 12 + 16 + 6;
+    int subtitleHeight(int textWidth) const
+    {
+        const TarlexTheme& theme = themeOf(this);
+        const QFontMetrics small(theme.text().bodySmall.font());
+        const int lineHeight = int(theme.text().bodySmall.lineHeight());
+        const QRect wrapped
+            = small.boundingRect(QRect(0, 0, std::max(1, textWidth), 10000), Qt::TextWordWrap, m_subtitle);
+        const int lines = std::max(1, (wrapped.height() + small.lineSpacing() - 1) / small.lineSpacing());
+        return lines * lineHeight;
+    }
+
     char32_t m_icon;
     QString m_subtitle;
     StatusTone m_tone;
