@@ -93,6 +93,18 @@ protected:
 
     QString firstId(const QString& sql) const { return scalar(sql).toString(); }
 
+    // The names the shop gave its own things.
+    QStringList shopNames() const
+    {
+        QStringList names;
+        for (const char* table :
+            { "stores", "members", "customers", "customer_statuses", "employees", "expense_categories" })
+            names += scalar(QStringLiteral("SELECT group_concat(name, char(31)) FROM %1").arg(QLatin1String(table)))
+                         .toString()
+                         .split(QChar(31), Qt::SkipEmptyParts);
+        return names;
+    }
+
     // The owner signs in on the lock screen by name and PIN.
     void unlockOwner()
     {
@@ -260,6 +272,7 @@ TEST_P(LanguageSwitchWalk, EveryPageFollowsALanguageSwitchWhileItIsOpen)
 
     // The lock screen switches through its own language sheet.
     SeenTextAudit audit(language(), previous());
+    audit.ownNames(shopNames());
     settle();
     click(QStringLiteral("lock-language"));
     click(QStringLiteral("language-") + language());

@@ -549,9 +549,16 @@ void SeenTextAudit::collect(QWidget& widget, std::vector<Seen>& seen) const
     push(widget.accessibleName(), false);
 }
 
+void SeenTextAudit::ownNames(const QStringList& names)
+{
+    for (const QString& name : names)
+        if (!name.trimmed().isEmpty())
+            m_ownNames.insert(name.trimmed());
+}
+
 void SeenTextAudit::checkStale(const Seen& seen, const QString& part, const QString& step)
 {
-    if (m_previous.isEmpty() || part.isEmpty() || m_ownFixed.contains(part))
+    if (m_previous.isEmpty() || part.isEmpty() || m_ownFixed.contains(part) || m_ownNames.contains(part))
         return;
     if (const auto stale = m_staleFixed.constFind(part); stale != m_staleFixed.constEnd()) {
         add(step,

@@ -50,6 +50,10 @@ public:
     SeenTextAudit(const QString& language, const QString& previous);
     ~SeenTextAudit();
 
+    // Names the shop gave its own things (a customer status, a member, the shop): shown as
+    // given, in whatever language, they are no text of the catalogue even where they read as one.
+    void ownNames(const QStringList& names);
+
     // Looks at the program's window and every window it opened; `step` names the findings.
     void check(QWidget& window, const QString& step);
     const QStringList& findings() const { return m_findings; }
@@ -79,6 +83,7 @@ private:
     // The present language's messages with values, to find the values in a line.
     std::vector<std::unique_ptr<Template>> m_ownForms;
     QSet<QString> m_ownFixed;
+    QSet<QString> m_ownNames;
     QSet<QString> m_seenFindings;
     QStringList m_findings;
     QStringList m_notes;

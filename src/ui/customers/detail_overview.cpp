@@ -24,6 +24,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace tarlex::ui {
 
@@ -115,17 +116,13 @@ public:
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
         setMinimumHeight(72);
     }
-    // The title stands on one line; the subtitle wraps under it where the button is narrow,
-    // so the button asks for the room of its title and of the subtitle's longest word.
+    // The title and the subtitle wrap at word breaks where the button is narrow, so the button
+    // asks for the room of their longest words.
     QSize sizeHint() const override
     {
         const TarlexTheme& theme = themeOf(this);
-        const QFontMetrics small(theme.text().bodySmall.font());
-        int word = 0;
-        for (const QString& part : m_subtitle.split(u' ', Qt::SkipEmptyParts))
-            word = std::max(word, small.horizontalAdvance(part));
         const int width
-            = std::max(QFontMetrics(theme.text().titleSmall.withWeight(600).font()).horizontalAdvance(text()), word)
+            = std::max(longestWord(text(), titleFont(theme)), longestWord(m_subtitle, theme.text().bodySmall.font()))
             + kTextInset;
         return { width, heightForWidth(width) };
     }
@@ -133,7 +130,9 @@ public:
     int heightForWidth(int width) const override
     {
         const TarlexTheme& theme = themeOf(this);
-        const int lines = int(theme.text().titleSmall.lineHeight()) + subtitleHeight(width - kTextInset);
+        const int room = width - kTextInset;
+        const int lines = wrappedHeight(text(), titleFont(theme), theme.text().titleSmall.lineHeight(), room)
+            + wrappedHeight(m_subtitle, theme.text().bodySmall.font(), theme.text().bodySmall.lineHeight(), room);
         return std::max(72, lines + 24);
     }
 
@@ -157,12 +156,14 @@ protected:
         painter.drawText(icon, Qt::AlignCenter, iconText(m_icon));
         const QRect text = rtl ? inner.adjusted(0, 0, -36, 0) : inner.adjusted(36, 0, 0, 0);
         const Qt::Alignment side = rtl ? Qt::AlignRight : Qt::AlignLeft;
-        const int titleHeight = int(theme.text().titleSmall.lineHeight());
-        const int subHeight = subtitleHeight(text.width());
+        const int titleHeight
+            = wrappedHeight(this->text(), titleFont(theme), theme.text().titleSmall.lineHeight(), text.width());
+        const int subHeight = wrappedHeight(
+            m_subtitle, theme.text().bodySmall.font(), theme.text().bodySmall.lineHeight(), text.width());
         const int top = text.y() + (text.height() - titleHeight - subHeight) / 2;
-        painter.setFont(theme.text().titleSmall.withWeight(600).font());
-        painter.drawText(QRect(text.x(), top, text.width(), titleHeight), side | Qt::AlignVCenter,
-            QFontMetrics(painter.font()).elidedText(this->text(), Qt::ElideRight, text.width()));
+        painter.setFont(titleFont(theme));
+        painter.drawText(QRect(text.x(), top, text.width(), titleHeight),
+            int(side | Qt::AlignVCenter) | Qt::TextWordWrap, this->text());
         painter.setFont(theme.text().bodySmall.font());
         painter.drawText(QRect(text.x(), top + titleHeight, text.width(), subHeight),
             int(side | Qt::AlignVCenter) | Qt::TextWordWrap, m_subtitle);
@@ -171,17 +172,23 @@ protected:
 private:
     // The icon, the gap after it and the padding on both sides.
     static constexpr int kTextInset = 16 + 24 + 12 + 16 + 6;
-    int subtitleHeight(int textWidth) const
+    static QFont titleFont(const TarlexTheme& theme) { return theme.text().titleSmall.withWeight(600).font(); }
+    static int longestWord(const QString& text, const QFont& font)
     {
-        const TarlexTheme& theme = themeOf(this);
-        const QFontMetrics small(theme.text().bodySmall.font());
-        const int lineHeight = int(theme.text().bodySmall.lineHeight());
-        const QRect wrapped
-            = small.boundingRect(QRect(0, 0, std::max(1, textWidth), 10000), Qt::TextWordWrap, m_subtitle);
-        const int lines = std::max(1, (wrapped.height() + small.lineSpacing() - 1) / small.lineSpacing());
-        return lines * lineHeight;
+        const QFontMetrics metrics(font);
+        int widest = 0;
+        for (const QString& word : text.split(u' ', Qt::SkipEmptyParts))
+            widest = std::max(widest, metrics.horizontalAdvance(word));
+        return widest;
     }
-
+    // The height of the text wrapped at `width`, in whole lines of the style's height.
+    static int wrappedHeight(const QString& text, const QFont& font, qreal lineHeight, int width)
+    {
+        const QFontMetrics metrics(font);
+        const QRect wrapped = metrics.boundingRect(QRect(0, 0, std::max(1, width), 10000), Qt::TextWordWrap, text);
+        const int lines = std::max(1, (wrapped.height() + metrics.lineSpacing() - 1) / metrics.lineSpacing());
+        return int(std::ceil(lines * lineHeight));
+    }
     char32_t m_icon;
     QString m_subtitle;
     StatusTone m_tone;
