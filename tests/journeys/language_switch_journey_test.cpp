@@ -31,6 +31,10 @@ bool hasArabicLetters(const QString& text)
 
 class LanguageSwitch : public journey::Journey {
 protected:
+    static void settleFor(int ms)
+    {
+        test::processEventsUntil([] { return false; }, ms);
+    }
     // The push buttons of a Qt dialog, as they read.
     static QStringList buttonTexts(QWidget& dialog)
     {
@@ -113,6 +117,9 @@ TEST_F(LanguageSwitch, TheUserMenuOpensInsideTheWindowInBothDirections)
             chooseInSettings(code);
         go(QStringLiteral("/products"));
         ASSERT_TRUE(reach(QStringLiteral("/products")));
+        // The window stands away from the screen's edges, as on a desktop.
+        window().move(320, 40);
+        settleFor(200);
         const QPointer<QMenu> menu = openUserMenu();
         ASSERT_NE(menu, nullptr) << "the user menu opens in " << code.toStdString();
         const QRect inside(window().mapToGlobal(QPoint(0, 0)), window().size());
