@@ -3,6 +3,7 @@
 #include "app_state/session/app_session.h"
 #include "app_state/session/member_directory.h"
 #include "app_state/session/unlock.h"
+#include "data/backup/backup_files.h"
 #include "data/cloud/server_url.h"
 #include "data/providers/data_providers.h"
 #include "data/providers/kv_repository_provider.h"
@@ -154,6 +155,9 @@ const state::Provider<bool> appServicesProvider(
         ref.listen(services::demoRegisterWatchProvider, [](const bool*, const bool&) {});
         // Kept alive for the program's life: the automatic backups follow the session.
         ref.listen(backup::autoBackupWatchProvider, [](const bool*, const bool&) {});
+        // Made at start, whatever the session: what killed backups and restores of an earlier run
+        // left in the backup folders goes now.
+        guarded([&ref] { ref.read(backup::backupFilesProvider); });
         // Kept alive with the application services: the built-in scanner of Android devices.
         ref.listen(scanner::androidBroadcastScannerLinkProvider, [](const bool*, const bool&) {});
         ref.listen(app_state::sessionProvider,

@@ -1,5 +1,7 @@
 // The main() of every test executable: a Qt application object first, so that tests may
 // use timers, event loops and (in GUI tests) widgets, then GoogleTest.
+#include "support/child_process.h"
+
 #include <gtest/gtest.h>
 
 #include <QThreadPool>
@@ -126,6 +128,9 @@ int main(int argc, char** argv)
     tarlex::host::prepareApplication(app);
     const tarlex::test::PrivateSessionBus sessionBus;
 #endif
+    // Started by a test of this program to run one piece of work (and be killed in it).
+    if (const std::optional<int> code = tarlex::test::runChildRoleIfAsked())
+        return *code;
     const int result = RUN_ALL_TESTS();
     // Work still on the pool (a preview being drawn, a picture being decoded) ends while the
     // application and its fonts are still there, not while they are being torn down.

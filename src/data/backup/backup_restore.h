@@ -38,8 +38,9 @@ struct RestoreResult {
 
 struct RestoreOptions {
     // The live file was found damaged and copied aside as it was found: that copy stands in
-    // for the safety copy (which could not be read from damaged pages), and the backup goes
-    // into the file emptied once it has passed its checks.
+    // for the safety copy (which could not be read from damaged pages), and the restored
+    // database, made whole beside the live file once the backup has passed its checks, replaces
+    // the whole file in one step.
     bool intoDamagedFile = false;
     // Writes one restored product image under its reference; a failure throws and only that
     // image is lost. Without it the backup's images are left out.
@@ -58,8 +59,8 @@ struct RestoreOptions {
 // StateError "Wiederherstellen nicht erlaubt: " + reason, else a safety copy of the live
 // data (when it holds a store), the table copy in one transaction, the automatic backup's
 // last time cleared so that the next one is due at once, and the activity recorded. Any
-// failure leaves the
-// live data as it was (a damaged file: as it was, unless the backup was already found sound).
+// failure leaves the live data as it was, a crash too (the copy into the live tables is one
+// transaction, and so is the replacement of a damaged file).
 // The backup's images are written after the tables, each only when its bytes are a JPEG, PNG
 // or WebP image.
 RestoreResult restoreBackup(AppDatabase& database, KvRepository& kv, BackupFiles& files, const TarlexContent& content,

@@ -46,7 +46,7 @@ QLabel* restoreSheetLine(const QString& text, const ui::TarlexTextStyle& style, 
     return label;
 }
 
-// A live file found damaged takes the backup emptied, once its copy as found is kept; the
+// A live file found damaged is replaced whole by the restored one, once its copy as found is kept; the
 // check is only read here, never started.
 bool intoDamagedFile(state::ProviderContainer& container)
 {
@@ -307,9 +307,9 @@ void RestoreSheetBody::copyIn(const std::shared_ptr<BackupFiles>& files, const Q
         fail();
         return;
     }
-    // A damaged file is emptied and refilled over this connection, and a database that is not a
-    // file of its own (in memory) has no second connection to copy over: both stay here.
-    if (stagedPath.isEmpty() || options.intoDamagedFile || !database->db().watches().readsOffThread()) {
+    // A database that is not a file of its own (in memory) has no second connection to copy
+    // over: its restore stays here.
+    if (stagedPath.isEmpty() || !database->db().watches().readsOffThread()) {
         std::optional<RestoreResult> result;
         try {
             result = restoreBackup(*database, *kv, *files, *m_content, options);
@@ -319,7 +319,8 @@ void RestoreSheetBody::copyIn(const std::shared_ptr<BackupFiles>& files, const Q
         finish(result);
         return;
     }
-    // The safety copy and the table copy take seconds for a large shop: they run on a worker
+    // The safety copy and the table copy (or, for a file found damaged, the restored database
+    // made beside it and written over it) take seconds for a large shop: they run on a worker
     // over a connection of its own. This connection's writes are held meanwhile (the till is
     // locked), so that nothing written here can slip between the two or wait on the copy.
     try {
