@@ -136,16 +136,8 @@ TEST_F(LanguageSwitch, AProductFormWithTypedChangesKeepsThemOverASwitchFromTheUs
 {
     start();
     setUpLocalShop(QStringLiteral("de"), QStringLiteral("Nour"), QStringLiteral("Sam"), QStringLiteral("1357"));
-    go(QStringLiteral("/products/new"));
-    ASSERT_TRUE(reach(QStringLiteral("/products/new")));
-    auto* names = find(QStringLiteral("names"));
-    ASSERT_NE(names, nullptr);
-    auto* nameField = names->findChild<ui::KTextField*>();
-    ASSERT_NE(nameField, nullptr);
-    clickAt(*nameField->lineEdit());
-    type(QStringLiteral("Minztee"));
-    click(QStringLiteral("sell"));
-    type(QStringLiteral("2500"));
+    startProduct(QStringLiteral("Minztee"), QStringLiteral("2500"));
+    ASSERT_FALSE(HasFatalFailure());
 
     QMenu* menu = openUserMenu();
     ASSERT_NE(menu, nullptr);
@@ -161,7 +153,7 @@ TEST_F(LanguageSwitch, AProductFormWithTypedChangesKeepsThemOverASwitchFromTheUs
         << "the save button speaks Arabic";
 
     EXPECT_EQ(location(), QStringLiteral("/products/new")) << "the form stays open";
-    names = find(QStringLiteral("names"));
+    auto* names = find(QStringLiteral("names"));
     ASSERT_NE(names, nullptr);
     QStringList typedNames;
     for (ui::KTextField* field : names->findChildren<ui::KTextField*>())

@@ -290,6 +290,23 @@ void placedBy(const QLayout& layout, QList<QWidget*>& out)
     }
 }
 
+// A control of the program that paints one text of its own (a badge, a chip): no widgets
+// inside, its text given as its accessible name, its width not left to its layout.
+bool drawsItsOwnText(const QWidget& widget)
+{
+    if (qobject_cast<const QLabel*>(&widget) || qobject_cast<const QAbstractButton*>(&widget)
+        || qobject_cast<const QAbstractScrollArea*>(&widget) || qobject_cast<const QLineEdit*>(&widget))
+        return false;
+    if (widget.accessibleName().isEmpty() || widget.width() <= 0
+        || widget.sizePolicy().horizontalPolicy() == QSizePolicy::Ignored
+        || !QByteArray(widget.metaObject()->className()).startsWith("tarlex::"))
+        return false;
+    for (const QObject* child : widget.children())
+        if (child->isWidgetType())
+            return false;
+    return true;
+}
+
 bool insideScrolledContent(const QWidget& widget)
 {
     const QWidget* parent = widget.parentWidget();
@@ -638,9 +655,15 @@ void SeenTextAudit::checkFit(QWidget& widget, const QString& step)
             }
         }
     } else if (auto* button = qobject_cast<QAbstractButton*>(&widget)) {
-        if (!button->text().isEmpty() && button->width() > 0 && button->sizeHint().width() > button->width() + 1
-            && tip != button->text())
-            cut = button->text();
+        const QString text = button->text().isEmpty() ? button->accessibleName() : button->text();
+        // Cut on purpose, it shows the whole text in its tooltip.
+        if (!text.isEmpty() && button->width() > 0 && button->sizeHint().width() > button->width() + 1
+            && !tip.contains(text))
+            cut = text;
+    } else if (drawsItsOwnText(widget)) {
+        // A control that paints its one text asks for the width of it; given less, it cuts it.
+        if (widget.sizeHint().width() > widget.width() + 1 && !tip.contains(widget.accessibleName()))
+            cut = widget.accessibleName();
     }
     if (!cut.isEmpty())
         add(step,
@@ -718,31 +741,6 @@ void SeenTextAudit::checkArabicFace(const Seen& seen, const QString& step)
         }
         return;
     }
-}
-
-void SeenTextAudit::add(const QString& step, const QString& finding)
-{
-    // A fault is listed once, at the first step that shows it.
-    if (m_seenFindings.contains(finding))
-        return;
-    m_seenFindings.insert(finding);
-    m_findings.push_back(step + QStringLiteral(": ") + finding);
-}
-
-void SeenTextAudit::note(const QString& step, const QString& seen)
-{
-    if (m_seenFindings.contains(seen))
-        return;
-    m_seenFindings.insert(seen);
-    m_notes.push_back(step + QStringLiteral(": ") + seen);
-}
-
-QString SeenTextAudit::report(int most) const
-{
-    QStringList shown = m_findings.mid(0, most);
-    if (m_findings.size() > most)
-        shown.push_back(QStringLiteral("… and %1 more").arg(m_findings.size() - most));
-    return shown.join(u'\n');
 }
 
 } // namespace tarlex::journey

@@ -7,6 +7,8 @@
 // message puts into a line of the other direction kept in its own direction, and Arabic letters
 // drawn with the Arabic face on Latin screens.
 
+#include "support/findings.h"
+
 #include <QHash>
 #include <QSet>
 #include <QString>
@@ -56,11 +58,11 @@ public:
 
     // Looks at the program's window and every window it opened; `step` names the findings.
     void check(QWidget& window, const QString& step);
-    const QStringList& findings() const { return m_findings; }
+    const QStringList& findings() const { return m_findings.all(); }
     // What is seen of the direction of mixed lines and of the Arabic face: written beside the
     // grabs for a person to look at, not counted as findings here.
-    const QStringList& notes() const { return m_notes; }
-    QString report(int most = 80) const;
+    const QStringList& notes() const { return m_notes.all(); }
+    QString report(int most = 80) const { return m_findings.report(most); }
 
 private:
     struct Template;
@@ -71,8 +73,8 @@ private:
     void checkFit(QWidget& widget, const QString& step);
     void checkPlacement(QWidget& widget, const QString& step);
     void checkArabicFace(const Seen& seen, const QString& step);
-    void add(const QString& step, const QString& finding);
-    void note(const QString& step, const QString& seen);
+    void add(const QString& step, const QString& finding) { m_findings.add(step, finding); }
+    void note(const QString& step, const QString& seen) { m_notes.add(step, seen); }
 
     QString m_language;
     QString m_previous;
@@ -84,9 +86,8 @@ private:
     std::vector<std::unique_ptr<Template>> m_ownForms;
     QSet<QString> m_ownFixed;
     QSet<QString> m_ownNames;
-    QSet<QString> m_seenFindings;
-    QStringList m_findings;
-    QStringList m_notes;
+    tarlex::testing::Findings m_findings;
+    tarlex::testing::Findings m_notes;
 };
 
 } // namespace tarlex::journey
