@@ -297,8 +297,10 @@ bool drawsItsOwnText(const QWidget& widget)
     if (qobject_cast<const QLabel*>(&widget) || qobject_cast<const QAbstractButton*>(&widget)
         || qobject_cast<const QAbstractScrollArea*>(&widget) || qobject_cast<const QLineEdit*>(&widget))
         return false;
+    // Sized to its text (a badge, a chip), not to the room its layout gives it.
+    const QSizePolicy::Policy sized = widget.sizePolicy().horizontalPolicy();
     if (widget.accessibleName().isEmpty() || widget.width() <= 0
-        || widget.sizePolicy().horizontalPolicy() == QSizePolicy::Ignored
+        || (sized != QSizePolicy::Maximum && sized != QSizePolicy::Fixed)
         || !QByteArray(widget.metaObject()->className()).startsWith("tarlex::"))
         return false;
     for (const QObject* child : widget.children())
