@@ -268,6 +268,15 @@ void ProductForm::resizeEvent(QResizeEvent* event)
     }
 }
 
+void ProductForm::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    // What is typed lives in the flow's state: the fields are built again around it in the
+    // new language.
+    if (event->type() == QEvent::LanguageChange && m_builds > 0 && isVisible())
+        rebuild();
+}
+
 void ProductForm::changed()
 {
     if (m_building)
