@@ -225,10 +225,11 @@ protected:
         if (adjust)
             adjust(request);
         // Opened as the till opens it: the container comes from the till's scope.
-        showPaymentSheet(&window, std::move(request), [this](std::optional<SaleResult> result) {
-            ++answers;
-            answer = std::move(result);
-        });
+        showPaymentSheet(
+            &window, startTillPayment(*container, std::move(request)), [this](std::optional<SaleResult> result) {
+                ++answers;
+                answer = std::move(result);
+            });
         drainAll();
         ASSERT_NE(sheet(), nullptr);
     }
