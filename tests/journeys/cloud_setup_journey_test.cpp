@@ -20,6 +20,12 @@ using namespace tarlex;
 class CloudSetup : public journey::Journey {
 protected:
     std::vector<state::Override> theCloud() { return { serverBaseUrlProvider.overrideWithValue(cloud.url()) }; }
+    std::string focusedName() const
+    {
+        const QWidget* widget = focused();
+        return widget ? std::string(widget->metaObject()->className()) + " " + widget->objectName().toStdString()
+                      : std::string("nothing");
+    }
     test::LoopbackCloud cloud;
 };
 
@@ -41,9 +47,7 @@ TEST_F(CloudSetup, AnAddressTypedAfterATestKeepsItsKeysAndIsProbedOnlyWhenAsked)
     const QString typed = QStringLiteral("127.0.0.1:1/abc");
     type(typed);
     auto* edit = qobject_cast<QLineEdit*>(focused());
-    ASSERT_NE(edit, nullptr) << "the focus stays in the address, not on "
-                             << (focused() ? focused()->metaObject()->className() : "nothing") << " "
-                             << (focused() ? focused()->objectName().toStdString() : std::string());
+    ASSERT_NE(edit, nullptr) << "the focus stays in the address, not on " << focusedName();
     EXPECT_EQ(edit->text(), typed);
     EXPECT_EQ(find(QStringLiteral("cloud-probe-line"), 300), nullptr) << "an edit removes the old result";
     test::drainEvents();
@@ -78,9 +82,7 @@ TEST_F(CloudSetup, TheAnswerOfASlowTestLeavesTheAddressBeingTypedAlone)
     const QString rest = QStringLiteral("/abc");
     type(rest);
     auto* edit = qobject_cast<QLineEdit*>(focused());
-    ASSERT_NE(edit, nullptr) << "the focus stays in the address, not on "
-                             << (focused() ? focused()->metaObject()->className() : "nothing") << " "
-                             << (focused() ? focused()->objectName().toStdString() : std::string());
+    ASSERT_NE(edit, nullptr) << "the focus stays in the address, not on " << focusedName();
     EXPECT_EQ(edit->text(), first + rest);
     EXPECT_EQ(find(QStringLiteral("cloud-probe-line"), 300), nullptr)
         << "the answer was for the address before the edit";
