@@ -95,41 +95,21 @@ private:
             sinceReport.start();
             QElapsedTimer batch;
             batch.start();
-            const bool complete = buildProductSearchIndex(*db, [&](const ProductSearchBuildProgress& progress) {
+            const auto rest = [&] {
+                const auto pause = std::chrono::nanoseconds(std::max<qint64>(batch.nsecsElapsed(), 1'000'000));
+                std::unique_lock lock(m_mutex);
+                m_wake.wait_for(lock, pause, [this] { return m_stopping; });
+                batch.restart();
+                return !m_stopping;
+            };
+            const bool complete = buildDerivedData(*db, rest, [&](const ProductSearchBuildProgress& progress) {
                 if (sinceReport.elapsed() >= kProgressEveryMs) {
                     post({ Phase::building, progress });
                     sinceReport.restart();
                 }
-                const auto rest = std::chrono::nanoseconds(std::max<qint64>(batch.nsecsElapsed(), 1'000'000));
-                std::unique_lock lock(m_mutex);
-                m_wake.wait_for(lock, rest, [this] { return m_stopping; });
-                batch.restart();
-                return !m_stopping;
             });
-            if (complete) {
-                // The product page's sort-key indexes and movement sums come after the search
-                // index, on the same worker, so that none is built on the first screen's path.
-                batch.restart();
-                const auto rest = [&] {
-                    const auto pause = std::chrono::nanoseconds(std::max<qint64>(batch.nsecsElapsed(), 1'000'000));
-                    std::unique_lock lock(m_mutex);
-                    m_wake.wait_for(lock, pause, [this] { return m_stopping; });
-                    batch.restart();
-                    return !m_stopping;
-                };
-                ensureProductPageIndexes(*db, rest);
-                // The sales history's receipt-number index comes next, in batches alike.
-                if (!stopping())
-                    ensureOrderSearchIndex(*db, rest);
-                // Then the reports' sales summary, whose marked days are summed again at each start.
-                if (!stopping())
-                    ensureReportSummary(*db, rest);
-                // And the count of products per currency, read when a currency is switched off.
-                if (!stopping())
-                    ensureCurrencyUsageCounter(*db);
-                if (!stopping())
-                    post({ Phase::complete, {} });
-            }
+            if (complete && !stopping())
+                post({ Phase::complete, {} });
         } catch (const std::exception& error) {
             if (!stopping()) {
                 qCWarning(lcSearchBuild, "search index not built: %s", error.what());
@@ -157,6 +137,36 @@ bool hasFileOfItsOwn(const QString& path)
 
 } // namespace
 
+bool buildDerivedData(Database& db, const std::function<bool()>& rest,
+    const std::function<void(const ProductSearchBuildProgress&)>& progress)
+{
+    const bool searchable = buildProductSearchIndex(db, [&](const ProductSearchBuildProgress& done) {
+        if (progress)
+            progress(done);
+        return !rest || rest();
+    });
+    if (!searchable)
+        return false;
+    // The product page's sort-key indexes and movement sums come after the search index, so
+    // that none is built on the first screen's path.
+    bool stopped = false;
+    const auto between = [&] {
+        stopped = rest && !rest();
+        return !stopped;
+    };
+    ensureProductPageIndexes(db, between);
+    // The sales history's receipt-number index comes next, in batches alike.
+    if (!stopped)
+        ensureOrderSearchIndex(db, between);
+    // Then the reports' sales summary, whose marked days are summed again at each start.
+    if (!stopped)
+        ensureReportSummary(db, between);
+    // And the count of products per currency, read when a currency is switched off.
+    if (!stopped)
+        ensureCurrencyUsageCounter(db);
+    return !stopped;
+}
+
 const state::StreamProvider<ProductSearchIndexBuild> productSearchIndexBuildProvider(
     [](state::Ref& ref, state::StreamSink<ProductSearchIndexBuild> sink) {
         using Phase = ProductSearchIndexBuild::Phase;
@@ -180,11 +190,7 @@ const state::StreamProvider<ProductSearchIndexBuild> productSearchIndexBuildProv
             // No second connection sees this database, or no event loop would carry the
             // progress: the build runs here, and such a database is small.
             try {
-                buildProductSearchIndex(db);
-                ensureProductPageIndexes(db);
-                ensureOrderSearchIndex(db);
-                ensureReportSummary(db);
-                ensureCurrencyUsageCounter(db);
+                buildDerivedData(db);
                 sink.add({ Phase::complete, {} });
             } catch (const std::exception& error) {
                 qCWarning(lcSearchBuild, "search index not built: %s", error.what());
