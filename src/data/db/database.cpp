@@ -139,6 +139,30 @@ void Database::setUserVersion(int version)
     execute(QStringLiteral("PRAGMA user_version = %1").arg(version));
 }
 
+bool Database::holdsUntilSchemaChanges(const char* fact, const std::function<bool()>& holds)
+{
+    // Inside a write the schema may be one that a rollback takes back, and its version one that
+    // a later change numbers again: asked afresh there, and never kept. A read sees a schema
+    // that was committed.
+    if (sqlite3_txn_state(m_db, "main") == SQLITE_TXN_WRITE)
+        return holds();
+    int64_t version = 0;
+    {
+        Statement s = prepare(QStringLiteral("PRAGMA schema_version"));
+        version = s.step() ? s.integer(0) : 0;
+    }
+    const auto known = m_schemaFacts.find(std::string_view(fact));
+    if (known != m_schemaFacts.end() && known->second == version)
+        return true;
+    if (!holds()) {
+        if (known != m_schemaFacts.end())
+            m_schemaFacts.erase(known);
+        return false;
+    }
+    m_schemaFacts[fact] = version;
+    return true;
+}
+
 void Database::applyConnectionPragmas()
 {
     if (inTransaction())

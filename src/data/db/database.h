@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <string>
 
 #include <unordered_map>
 #include <vector>
@@ -53,6 +54,14 @@ public:
 
     int userVersion();
     void setUserVersion(int version);
+
+    // Whether `holds` is true of the file, asked again only once its schema has changed: a true
+    // answer stands on this connection while the schema version stays (any connection's
+    // CREATE, DROP or ALTER, a copy over the file, changes it), a false one is asked again at
+    // the next call, and inside a write it is always asked. For facts that only a change
+    // of the schema can end, such as whether a piece of derived data is laid out as ours and
+    // complete; `fact` names one of them.
+    bool holdsUntilSchemaChanges(const char* fact, const std::function<bool()>& holds);
 
     // Foreign keys on, write-ahead journal, busy timeout 5000 ms; outside any transaction,
     // where these pragmas have an effect.
@@ -119,6 +128,9 @@ private:
     TableSet m_pendingNotification;
     std::unique_ptr<WatchHub> m_watches;
     std::optional<QString> m_writeHold;
+    // The facts of holdsUntilSchemaChanges found true, with the schema version they were
+    // found at.
+    std::map<std::string, int64_t, std::less<>> m_schemaFacts;
 };
 
 // A LIKE pattern that matches `text` literally, for use with ESCAPE '\\'.

@@ -133,10 +133,14 @@ bool hasLoneSurrogate(const QString& text)
 
 bool orderSearchIndexPresent(Database& db)
 {
-    if (!orderSearchLaidOut(db))
-        return false;
-    Statement s = db.prepare(QStringLiteral("SELECT \"complete\" FROM \"perf_order_invoices_state\""));
-    return s.step() && !s.isNull(0) && s.integer(0) == 1;
+    // Complete stays complete until the index is laid out afresh or dropped, changes of the
+    // schema both.
+    return db.holdsUntilSchemaChanges("order search index", [&db] {
+        if (!orderSearchLaidOut(db))
+            return false;
+        Statement s = db.prepare(QStringLiteral("SELECT \"complete\" FROM \"perf_order_invoices_state\""));
+        return s.step() && !s.isNull(0) && s.integer(0) == 1;
+    });
 }
 
 void ensureOrderSearchIndex(Database& db, const std::function<bool()>& betweenBatches)

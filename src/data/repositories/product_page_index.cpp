@@ -305,11 +305,13 @@ bool fillStockSums(Database& db, const std::function<bool()>& betweenBatches)
 
 bool productPageIndexesPresent(Database& db)
 {
-    for (const auto& [name, sql] : pageIndexes()) {
-        if (schemaSql(db, QStringLiteral("index"), name) != storedIndexSql(sql))
-            return false;
-    }
-    return productLowSetPresent(db);
+    return db.holdsUntilSchemaChanges("product page indexes", [&db] {
+        for (const auto& [name, sql] : pageIndexes()) {
+            if (schemaSql(db, QStringLiteral("index"), name) != storedIndexSql(sql))
+                return false;
+        }
+        return productLowSetPresent(db);
+    });
 }
 
 namespace {
@@ -320,8 +322,11 @@ constexpr double kSortCostInEntries = 3.0;
 
 bool sortKeyIndexPresent(Database& db, const QString& languageCode)
 {
-    return schemaSql(db, QStringLiteral("index"), productPageIndexName(languageCode))
-        == storedIndexSql(productPageIndexSql(languageCode));
+    const QByteArray fact = productPageIndexName(languageCode).toUtf8();
+    return db.holdsUntilSchemaChanges(fact.constData(), [&] {
+        return schemaSql(db, QStringLiteral("index"), productPageIndexName(languageCode))
+            == storedIndexSql(productPageIndexSql(languageCode));
+    });
 }
 
 // The largest row id, which bounds the rows a walk could pass.
@@ -367,20 +372,26 @@ bool sortKeyWalkServes(Database& db, const QString& languageCode, const QString&
     return s.step() && s.integer(0) >= bound;
 }
 
+// A set or the sums once complete stay so until they are laid out again or dropped, both
+// changes of the schema: what these read is known per connection until the schema changes.
 bool productLowSetPresent(Database& db)
 {
-    if (!productStockSumsPresent(db) || !lowSetLaidOut(db))
-        return false;
-    Statement s = db.prepare(QStringLiteral("SELECT \"complete\" FROM \"perf_product_low_progress\""));
-    return s.step() && !s.isNull(0) && s.integer(0) == 1;
+    return db.holdsUntilSchemaChanges("product low set", [&db] {
+        if (!productStockSumsPresent(db) || !lowSetLaidOut(db))
+            return false;
+        Statement s = db.prepare(QStringLiteral("SELECT \"complete\" FROM \"perf_product_low_progress\""));
+        return s.step() && !s.isNull(0) && s.integer(0) == 1;
+    });
 }
 
 bool productStockSumsPresent(Database& db)
 {
-    if (!stockSumsLaidOut(db))
-        return false;
-    Statement s = db.prepare(QStringLiteral("SELECT \"complete\" FROM \"perf_product_stock_progress\""));
-    return s.step() && !s.isNull(0) && s.integer(0) == 1;
+    return db.holdsUntilSchemaChanges("product stock sums", [&db] {
+        if (!stockSumsLaidOut(db))
+            return false;
+        Statement s = db.prepare(QStringLiteral("SELECT \"complete\" FROM \"perf_product_stock_progress\""));
+        return s.step() && !s.isNull(0) && s.integer(0) == 1;
+    });
 }
 
 void ensureProductPageIndexes(Database& db, const std::function<bool()>& betweenBatches)

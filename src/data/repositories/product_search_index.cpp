@@ -420,8 +420,13 @@ int64_t countUnplaced(Database& db, int64_t upTo)
 
 bool productSearchIndexPresent(Database& db)
 {
-    const SearchIndexObjects objects = inspectSearchIndex(db);
-    return objects.usable() && objects.coverage->complete && countUnplaced(db, kMostUnplaced + 1) <= kMostUnplaced;
+    // A complete index stays complete until it is laid out afresh or dropped, both changes of
+    // the schema; the rows left unplaced grow with writes and are counted every time.
+    const bool complete = db.holdsUntilSchemaChanges("product search index", [&db] {
+        const SearchIndexObjects objects = inspectSearchIndex(db);
+        return objects.usable() && objects.coverage->complete;
+    });
+    return complete && countUnplaced(db, kMostUnplaced + 1) <= kMostUnplaced;
 }
 
 bool productSearchIndexSettled(Database& db)

@@ -330,7 +330,9 @@ void visitSoldTimes(Database& db, int64_t fromMs, int64_t toMs, const reports::S
 
 bool reportSummaryPresent(Database& db)
 {
-    return summaryLaidOut(db) && summaryComplete(db);
+    // Complete stays complete until the summary is laid out afresh or dropped, changes of the
+    // schema both.
+    return db.holdsUntilSchemaChanges("report summary", [&db] { return summaryLaidOut(db) && summaryComplete(db); });
 }
 
 bool reportSummarySettled(Database& db)

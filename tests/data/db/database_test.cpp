@@ -235,6 +235,55 @@ TEST(DatabaseFile, PragmasGiveWalAndABusyTimeoutAcrossConnections)
     EXPECT_THROW(first->transaction([&] { first->applyConnectionPragmas(); }), StateError);
 }
 
+// A fact found true stands on the connection until the file's schema changes, by its own or
+// another connection's hand; a false one, and any asked inside a write, is asked every time.
+TEST(DatabaseFile, AFactFoundTrueStandsUntilTheSchemaChanges)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("facts.sqlite"));
+    auto db = Database::open(path);
+    db->applyConnectionPragmas();
+    db->execute(QStringLiteral("CREATE TABLE t (x)"));
+    int asked = 0;
+    bool answer = true;
+    const auto ask = [&] {
+        return db->holdsUntilSchemaChanges("fact", [&] {
+            ++asked;
+            return answer;
+        });
+    };
+    EXPECT_TRUE(ask());
+    EXPECT_TRUE(ask());
+    EXPECT_EQ(asked, 1) << "a true answer stands";
+    db->execute(QStringLiteral("INSERT INTO t VALUES (1)"));
+    EXPECT_TRUE(ask());
+    EXPECT_EQ(asked, 1) << "rows written change no schema";
+
+    auto other = Database::open(path);
+    other->applyConnectionPragmas();
+    other->execute(QStringLiteral("CREATE TABLE u (y)"));
+    answer = false;
+    EXPECT_FALSE(ask());
+    EXPECT_EQ(asked, 2) << "asked again after another connection's CREATE";
+    EXPECT_FALSE(ask());
+    EXPECT_EQ(asked, 3) << "a false answer is asked again";
+    answer = true;
+    EXPECT_TRUE(ask());
+    EXPECT_EQ(asked, 4);
+
+    db->transaction([&] {
+        db->execute(QStringLiteral("CREATE TABLE v (z)"));
+        EXPECT_TRUE(ask());
+        EXPECT_TRUE(ask());
+    });
+    EXPECT_EQ(asked, 6) << "inside a write every call asks";
+    EXPECT_TRUE(ask());
+    EXPECT_EQ(asked, 7) << "the committed CREATE is a change";
+    other->execute(QStringLiteral("DROP TABLE u"));
+    EXPECT_TRUE(ask());
+    EXPECT_EQ(asked, 8) << "so is another connection's DROP";
+}
+
 } // namespace
 
 } // namespace database_test

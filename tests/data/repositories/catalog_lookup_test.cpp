@@ -3,6 +3,7 @@
 #include "core/state/provider_container.h"
 #include "data/providers/catalog_repository_provider.h"
 #include "data/providers/data_providers.h"
+#include "data/repositories/product_page_index.h"
 #include "data/repositories/repo_indexes.h"
 
 namespace catalog_lookup_test {
@@ -150,6 +151,34 @@ TEST_F(CatalogLookups, DetailReadsPricesBarcodesAndStock)
     addCatalogProduct({ .id = QStringLiteral("p3"), .stockMilli = 4000 });
     EXPECT_EQ(repo->productById(QStringLiteral("p3"))->stockMilli, 4000);
     EXPECT_TRUE(repo->productById(QStringLiteral("p3"))->prices.empty());
+}
+
+// The scan reads a product's stock from the movement sums while they stand. Whether they do is
+// known per connection until the schema changes, by any connection's hand: sums dropped by
+// another connection are no longer read here, sums built there again are read at once.
+TEST_F(CatalogLookups, TheScanFollowsMovementSumsThatAnotherConnectionDropsAndBuilds)
+{
+    addCatalogProduct({ .id = QStringLiteral("p1"), .barcode = QStringLiteral("100"), .stockMilli = 5000 });
+    addMovement(QStringLiteral("m1"), QStringLiteral("p1"), 2000, QStringLiteral("PURCHASE"));
+    ensureProductPageIndexes(db());
+    ASSERT_TRUE(productStockSumsPresent(db()));
+    const auto scanned = [&] { return repo->productByBarcode(QStringLiteral("100"))->product.stockMilli; };
+    EXPECT_EQ(scanned(), 7000);
+    // A sum put out of step shows whether the scan reads the sums.
+    db().execute(QStringLiteral("UPDATE perf_product_stock SET moved_milli = 1000 WHERE product_id = 'p1'"));
+    EXPECT_EQ(scanned(), 6000) << "read from the sums";
+
+    std::unique_ptr<Database> other = Database::open(db().path());
+    other->applyConnectionPragmas();
+    dropProductPageIndexes(*other);
+    EXPECT_FALSE(productStockSumsPresent(db()));
+    EXPECT_EQ(scanned(), 7000) << "summed from the movements once the sums are gone";
+    addMovement(QStringLiteral("m2"), QStringLiteral("p1"), -500, QStringLiteral("SALE"));
+    EXPECT_EQ(scanned(), 6500);
+    ensureProductPageIndexes(*other);
+    EXPECT_TRUE(productStockSumsPresent(db()));
+    db().execute(QStringLiteral("UPDATE perf_product_stock SET moved_milli = 0 WHERE product_id = 'p1'"));
+    EXPECT_EQ(scanned(), 5000) << "read from the sums built again";
 }
 
 TEST_F(CatalogLookups, ByIdFindsDeletedAndInactiveProducts)
