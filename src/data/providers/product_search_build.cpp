@@ -5,6 +5,7 @@
 #include "data/repositories/currency_usage_counter.h"
 #include "data/repositories/order_search_index.h"
 #include "data/repositories/product_page_index.h"
+#include "data/repositories/repo_indexes.h"
 #include "data/repositories/report_summary.h"
 
 #include <QCoreApplication>
@@ -137,34 +138,50 @@ bool hasFileOfItsOwn(const QString& path)
 
 } // namespace
 
-bool buildDerivedData(Database& db, const std::function<bool()>& rest,
+namespace {
+
+// Every part once, as far as `between` lets it go; each resumes where the last run left it.
+bool buildEachPart(Database& db, const std::function<bool()>& between,
     const std::function<void(const ProductSearchBuildProgress&)>& progress)
 {
+    bool stopped = false;
+    const auto rest = [&] {
+        stopped = !between();
+        return !stopped;
+    };
+    // The repositories' indexes first, the scan's own before all: the till reads them from its
+    // first screen on.
+    ensureRepositoryIndexes(db, rest);
+    if (stopped)
+        return false;
     const bool searchable = buildProductSearchIndex(db, [&](const ProductSearchBuildProgress& done) {
         if (progress)
             progress(done);
-        return !rest || rest();
+        return rest();
     });
     if (!searchable)
         return false;
-    // The product page's sort-key indexes and movement sums come after the search index, so
-    // that none is built on the first screen's path.
-    bool stopped = false;
-    const auto between = [&] {
-        stopped = rest && !rest();
-        return !stopped;
-    };
-    ensureProductPageIndexes(db, between);
+    // The product page's sort-key indexes and movement sums come after the search index.
+    ensureProductPageIndexes(db, rest);
     // The sales history's receipt-number index comes next, in batches alike.
     if (!stopped)
-        ensureOrderSearchIndex(db, between);
+        ensureOrderSearchIndex(db, rest);
     // Then the reports' sales summary, whose marked days are summed again at each start.
     if (!stopped)
-        ensureReportSummary(db, between);
+        ensureReportSummary(db, rest);
     // And the count of products per currency, read when a currency is switched off.
     if (!stopped)
         ensureCurrencyUsageCounter(db);
     return !stopped;
+}
+
+} // namespace
+
+bool buildDerivedData(Database& db, const std::function<bool()>& rest,
+    const std::function<void(const ProductSearchBuildProgress&)>& progress)
+{
+    return buildEachPart(
+        db, [&] { return !rest || rest(); }, progress);
 }
 
 const state::StreamProvider<ProductSearchIndexBuild> productSearchIndexBuildProvider(
@@ -172,8 +189,8 @@ const state::StreamProvider<ProductSearchIndexBuild> productSearchIndexBuildProv
         using Phase = ProductSearchIndexBuild::Phase;
         std::shared_ptr<AppDatabase> database = ref.watch(appDatabaseProvider);
         Database& db = database->db();
-        if (productSearchIndexSettled(db) && productPageIndexesPresent(db) && orderSearchIndexPresent(db)
-            && reportSummarySettled(db) && currencyUsageCounterPresent(db)) {
+        if (repositoryIndexesPresent(db) && productSearchIndexSettled(db) && productPageIndexesPresent(db)
+            && orderSearchIndexPresent(db) && reportSummarySettled(db) && currencyUsageCounterPresent(db)) {
             sink.add({ Phase::complete, {} });
             return;
         }

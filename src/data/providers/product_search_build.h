@@ -33,10 +33,10 @@ struct ProductSearchIndexBuild {
 extern const state::StreamProvider<ProductSearchIndexBuild> productSearchIndexBuildProvider;
 
 // Every piece of derived data brought in step on `db`, in the order the worker builds it: the
-// search index, then the product page's indexes and movement sums, the receipt-number index,
-// the sales summary and the currency counter. `rest` is heard after each short transaction
-// (false stops the build; the next call resumes it), `progress` with the search index's
-// progress after each of its batches. True when every part is complete.
+// repositories' indexes, the search index, then the product page's indexes and movement sums,
+// the receipt-number index, the sales summary and the currency counter. `rest` is heard after
+// each short transaction (false stops the build; the next call resumes it), `progress` with
+// the search index's progress after each of its batches. True when every part is complete.
 bool buildDerivedData(Database& db, const std::function<bool()>& rest = {},
     const std::function<void(const ProductSearchBuildProgress&)>& progress = {});
 

@@ -204,6 +204,22 @@ bool CatalogRepository::barcodeInUse(const QString& code)
     return !db.select(anyExtra, { trimmed }).empty();
 }
 
+const QString& CatalogRepository::productImageProbeSql()
+{
+    // The partial index holds exactly the products with a picture, keyed by the deletion time
+    // and the active flag, so that the question is one seek of it.
+    static const QString sql = QStringLiteral(
+        "SELECT 1 FROM \"products\" WHERE \"image_path\" IS NOT NULL AND \"image_path\" <> '' AND \"deleted_at\" "
+        "IS NULL AND \"is_active\" = 1 LIMIT 1");
+    return sql;
+}
+
+bool CatalogRepository::anyProductHasImage(Database& db)
+{
+    Statement s = db.prepare(productImageProbeSql());
+    return s.step();
+}
+
 int64_t CatalogRepository::stockMilliOf(const QString& productId)
 {
     static const QString sql = QStringLiteral("SELECT ") + stockMilliExpr()

@@ -55,6 +55,11 @@ public:
     // barcode and the SKU, and the whole join of the extra-barcode try (for plan checks).
     static const std::vector<QString>& scanLookupSql();
 
+    // Whether any live, active product has a picture: one probe of an index of the products
+    // with one (a scan of the table while the index is still being made).
+    static bool anyProductHasImage(Database& db);
+    static const QString& productImageProbeSql();
+
     // ---- Categories and brands (catalog_groups.cpp) ----------------------------------------
     // Writes need "product.write" of `actingFor` (by default the session's member); nobody
     // signed in, or a member unknown or deactivated, is refused with "forbidden".

@@ -1,6 +1,7 @@
 #include "data/repositories/product_page_index.h"
 
 #include "data/repositories/product_page_query.h"
+#include "data/repositories/repo_indexes.h"
 
 #include <cmath>
 #include <functional>
@@ -101,14 +102,6 @@ std::vector<std::pair<QString, QString>> pageIndexes()
     // of the build by far (one transaction of many seconds), and the sums that follow replace
     // it; until they are whole a row's stock sums its movements through the product index.
     return all;
-}
-
-// The text sqlite_schema keeps for an index made by `sql`.
-QString storedIndexSql(const QString& sql)
-{
-    QString stored = sql;
-    stored.replace(QStringLiteral("CREATE INDEX IF NOT EXISTS "), QStringLiteral("CREATE INDEX "));
-    return stored;
 }
 
 std::optional<QString> schemaSql(Database& db, const QString& type, const QString& name)

@@ -4,6 +4,7 @@
 #include "data/providers/product_search_build.h"
 #include "data/repositories/catalog_repository.h"
 #include "data/repositories/product_search_index.h"
+#include "data/repositories/repo_indexes.h"
 #include "support/event_loop.h"
 
 #include <QFile>
@@ -338,6 +339,55 @@ TEST_F(ProductSearchBuild, ABuildCutOffHalfwayIsNeverUsedFollowsWritesAndResumes
     insertProduct(live, 5001, QStringLiteral("tomato newer"));
     live.execute(QStringLiteral("UPDATE products SET name_search = 'tomato again' WHERE id = 'p00002'"));
     expectInStepWithProducts(live);
+}
+
+// A restored or copied file comes without the repositories' indexes: the program's database
+// opens without making them, so that the first screen waits for none; the worker makes them
+// after the file's check, and the till's reads answer the same before and after.
+TEST_F(ProductSearchBuild, TheRepositoriesIndexesComeAfterTheFirstScreenAndChangeNoAnswer)
+{
+    seed(60);
+    {
+        auto app = AppDatabase::open(path());
+        Database& d = app->db();
+        d.execute(QStringLiteral("UPDATE products SET barcode = '62' || substr(id, 2) WHERE rowid % 2 = 0"));
+        d.execute(QStringLiteral("UPDATE products SET image_path = 'p.jpg' WHERE id = 'p00007'"));
+        ensureRepositoryIndexes(*app);
+        for (const QString& sql : repositoryIndexSql()) {
+            const qsizetype from = sql.indexOf(QLatin1Char('"'));
+            d.execute(
+                QStringLiteral("DROP INDEX ") + sql.mid(from, sql.indexOf(QLatin1Char('"'), from + 1) - from + 1));
+        }
+    }
+    auto container = start();
+    AppDatabase& app = *container->read(appDatabaseProvider);
+    Database& live = app.db();
+    EXPECT_FALSE(repositoryIndexesPresent(live)) << "the open makes no index";
+    EXPECT_EQ(std::get<int64_t>(live.select(QStringLiteral("SELECT COUNT(*) FROM sqlite_schema WHERE type = 'index' "
+                                                           "AND name LIKE 'perf%'"))
+                                    .at(0)
+                                    .values()
+                                    .at(0)),
+        0);
+    struct Answers {
+        std::optional<QString> scanned;
+        bool picture = false;
+        std::vector<QString> tomato;
+        bool operator==(const Answers&) const = default;
+    };
+    const auto answers = [&] {
+        CatalogRepository catalog(app);
+        const std::optional<ProductLookup> found = catalog.productByBarcode(QStringLiteral("6200012"));
+        return Answers { found ? std::optional<QString>(found->product.product.id) : std::nullopt,
+            CatalogRepository::anyProductHasImage(live), searched(app, "tomato") };
+    };
+    const Answers before = answers();
+    EXPECT_EQ(before.scanned, QStringLiteral("p00012"));
+    EXPECT_TRUE(before.picture);
+    ASSERT_TRUE(buildEnds(*container));
+    EXPECT_EQ(phase(*container), Phase::complete);
+    EXPECT_TRUE(repositoryIndexesPresent(live));
+    EXPECT_EQ(answers(), before);
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "data/providers/shift_repository_provider.h"
 #include "data/providers/store_repository_provider.h"
 #include "data/providers/watch_stream.h"
+#include "data/repositories/catalog_repository.h"
 #include "features/pos/state/pos_setup_providers.h"
 
 #include <QHashFunctions>
@@ -20,10 +21,6 @@
 namespace tarlex::pos {
 
 namespace {
-
-const QString kHasImageSql
-    = QStringLiteral("SELECT 1 FROM products WHERE image_path IS NOT NULL AND image_path <> '' AND deleted_at IS NULL"
-                     " AND is_active = 1 LIMIT 1");
 
 template <class T> const T& valueOr(const state::AsyncValue<T>& value, const T& fallback)
 {
@@ -90,7 +87,8 @@ const state::StreamProvider<bool> posStoreHasImagesProvider(
         keepWatch(ref,
             std::make_unique<WatchedQuery<bool>>(
                 db->db(), TableSet { QStringLiteral("products") },
-                [database = db.get()] { return !database->db().select(kHasImageSql).empty(); }, streamListener(sink)),
+                [database = db.get()] { return CatalogRepository::anyProductHasImage(database->db()); },
+                streamListener(sink)),
             db);
     },
     { .name = "posStoreHasImagesProvider", .autoDispose = true });
