@@ -11,11 +11,12 @@ const std::vector<QString>& repositoryIndexSql()
         // The scan lookup by a product's own barcode, which asks without the store's id; the
         // id decides between products that share a code.
         QStringLiteral("CREATE INDEX IF NOT EXISTS \"perf_products_barcode\" ON \"products\" (\"barcode\", \"id\")"),
-        // Whether any product has a picture, which the till asks before its first frame and after
-        // every product write: only the products with one are in it, so the answer is one step
-        // even when no product has a picture.
-        QStringLiteral("CREATE INDEX IF NOT EXISTS \"perf_products_with_image\" ON \"products\" (\"id\")"
-                       " WHERE \"image_path\" IS NOT NULL AND \"image_path\" <> ''"),
+        // Whether any live product has a picture, which the till asks when it opens and after
+        // every product write: only the products with one are in it, keyed by what the question
+        // narrows them by, so that the answer is one seek even when no product has a picture (keyed
+        // by id alone, the planner walked another index of the products instead).
+        QStringLiteral("CREATE INDEX IF NOT EXISTS \"perf_products_with_image\" ON \"products\" (\"deleted_at\", "
+                       "\"is_active\") WHERE \"image_path\" IS NOT NULL AND \"image_path\" <> ''"),
         // A member's discounted sales of the store day, found by their sale time.
         QStringLiteral("CREATE INDEX IF NOT EXISTS \"perf_orders_cashier_sold\" ON \"orders\" (\"cashier_id\", "
                        "COALESCE(\"settled_at\", \"created_at\"))"),

@@ -116,6 +116,38 @@ TEST_F(CatalogLookups, EveryScanTryIsAnIndexedLookup)
     EXPECT_FALSE(stock.contains(QStringLiteral("SCAN "))) << stock.toStdString();
 }
 
+// Whether any product has a picture, which the till asks when it opens and after every
+// product write, is one seek of the index of the products with a picture, never a walk of the
+// products; its answer counts live, active products alone, with or without the index.
+TEST_F(CatalogLookups, WhetherAnyProductHasAPictureIsOneIndexProbe)
+{
+    ensureRepositoryIndexes(app());
+    QString plan;
+    for (const ResultRow& row :
+        db().select(QStringLiteral("EXPLAIN QUERY PLAN ") + CatalogRepository::productImageProbeSql()))
+        plan += std::get<QString>(row.values().back()) + QLatin1Char('\n');
+    EXPECT_TRUE(plan.contains(QStringLiteral("SEARCH products USING INDEX perf_products_with_image")))
+        << plan.toStdString();
+    EXPECT_FALSE(plan.contains(QStringLiteral("SCAN "))) << plan.toStdString();
+
+    addCatalogProduct({ .id = QStringLiteral("plain") });
+    addCatalogProduct({ .id = QStringLiteral("gone"), .deleted = true });
+    addCatalogProduct({ .id = QStringLiteral("off"), .active = false });
+    db().execute(QStringLiteral("UPDATE products SET image_path = 'p.jpg' WHERE id IN ('gone', 'off')"));
+    db().execute(QStringLiteral("UPDATE products SET image_path = '' WHERE id = 'plain'"));
+    const auto answers = [&] {
+        const bool withIndex = CatalogRepository::anyProductHasImage(db());
+        db().execute(QStringLiteral("DROP INDEX perf_products_with_image"));
+        const bool without = CatalogRepository::anyProductHasImage(db());
+        ensureRepositoryIndexes(app());
+        EXPECT_EQ(withIndex, without);
+        return withIndex;
+    };
+    EXPECT_FALSE(answers()) << "an empty path, a deleted and an inactive product show no picture";
+    db().execute(QStringLiteral("UPDATE products SET image_path = 'q.jpg' WHERE id = 'plain'"));
+    EXPECT_TRUE(answers());
+}
+
 // The detail carries prices by currency code, extra barcodes by text and the stock as the
 // stored figure plus every movement, whatever its type.
 TEST_F(CatalogLookups, DetailReadsPricesBarcodesAndStock)
