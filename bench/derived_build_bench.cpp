@@ -202,6 +202,7 @@ int main(int argc, char** argv)
         std::unique_ptr<Database> db = Database::open(path);
         db->applyConnectionPragmas();
         db->execute(QStringLiteral("PRAGMA synchronous = NORMAL"));
+        db->yieldToOtherWriters();
         WriterTimes times(db->handle());
         QElapsedTimer batch;
         batch.start();

@@ -125,7 +125,7 @@ inline void seedYear(AppDatabase& app, int64_t products, int64_t orders)
 }
 
 // An owner and a cashier with the PIN 1234, and the offline mode with the seeded store, as the
-// first start leaves them.
+// first start leaves them, the automatic backups switched off.
 inline void seedPeople(const QString& path)
 {
     state::ProviderContainer seeder(
@@ -143,6 +143,9 @@ inline void seedPeople(const QString& path)
     KvRepository& kv = *seeder.read(kvRepositoryProvider);
     kv.appMode().set(QStringLiteral("offline"));
     kv.storeId().set(QStringLiteral("s1"));
+    // The automatic backups off: they copy the whole shop, 30 s after every start of the
+    // program here, and have a benchmark of their own.
+    kv.write(QStringLiteral("backup.autoEnabled"), QStringLiteral("0"));
 }
 
 // Every piece of derived data, as the program builds it (here in one go, on the caller's

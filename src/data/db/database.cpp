@@ -3,8 +3,11 @@
 #include "data/db/db_errors.h"
 #include "data/db/sql_functions.h"
 #include "data/db/watch_hub.h"
+#include "data/db/yielding_write.h"
 
 #include <sqlite3.h>
+
+#include <thread>
 
 namespace tarlex {
 
@@ -29,7 +32,6 @@ std::unique_ptr<Database> Database::openWith(const QString& path, int flags)
         throw DatabaseError(QStringLiteral("Datenbank kann nicht geöffnet werden: ") + message, rc);
     }
     sqlite3_extended_result_codes(db, 1);
-    sqlite3_busy_timeout(db, 5000);
     // A page cache of 8 MiB instead of SQLite's 2: a catalogue search reads a few thousand
     // pages of the search index and its list, which then stay in memory for the next key typed
     // and the next run of a watched read instead of coming from the file again. Memory is taken
@@ -43,6 +45,29 @@ Database::Database(sqlite3* db, QString path)
     : m_db(db)
     , m_path(std::move(path))
 {
+    sqlite3_busy_handler(m_db, &Database::onBusy, this);
+}
+
+int Database::onBusy(void* self, int attempt)
+{
+    auto* database = static_cast<Database*>(self);
+    const auto now = std::chrono::steady_clock::now();
+    if (attempt == 0) {
+        database->m_busySince = now;
+        // Derived data never keeps a write waiting: its builder's transaction gives way.
+        stopYieldingWrites(database->m_path, database->m_db);
+    }
+    if (now - database->m_busySince >= std::chrono::milliseconds(kBusyTimeoutMs))
+        return 0;
+    // Short steps, so that the lock is taken within a fraction of a millisecond of its release
+    // (SQLite's own waits grow to 100 ms, long enough to miss many short turns of a builder).
+    std::this_thread::sleep_for(std::chrono::microseconds(250));
+    return 1;
+}
+
+void Database::yieldToOtherWriters()
+{
+    m_yields = true;
 }
 
 Database::~Database()
@@ -171,14 +196,17 @@ void Database::applyConnectionPragmas()
     execute(QStringLiteral("PRAGMA journal_mode = WAL"));
     // Every commit synced, a sale above all: the default, stated so that no build changes it.
     execute(QStringLiteral("PRAGMA synchronous = FULL"));
-    execute(QStringLiteral("PRAGMA busy_timeout = 5000"));
+    // A connection's own waits for the lock (a PRAGMA busy_timeout replaces them with SQLite's).
+    sqlite3_busy_handler(m_db, &Database::onBusy, this);
 }
 
 void Database::begin()
 {
-    if (m_written.empty())
+    if (m_written.empty()) {
         execute(QStringLiteral("BEGIN IMMEDIATE"));
-    else
+        if (m_yields)
+            beginYieldingWrite(m_path, m_db);
+    } else
         execute(QStringLiteral("SAVEPOINT tarlex_sp_%1").arg(m_written.size()));
     m_written.emplace_back();
 }
@@ -187,6 +215,9 @@ TableSet Database::commit()
 {
     const size_t depth = m_written.size();
     if (depth == 1) {
+        // From here on nothing stops the transaction: the commit is as good as done.
+        if (m_yields)
+            endYieldingWrite(m_db);
         execute(QStringLiteral("COMMIT"));
         TableSet written = std::move(m_written.back());
         m_written.pop_back();
@@ -207,6 +238,8 @@ void Database::rollback()
     // A failed rollback leaves nothing better to do; the statement error already reached
     // the caller, so these run without throwing.
     if (depth == 1) {
+        if (m_yields)
+            endYieldingWrite(m_db);
         sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
     } else {
         const QByteArray name = QStringLiteral("tarlex_sp_%1").arg(depth - 1).toUtf8();

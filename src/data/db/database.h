@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <QHash>
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
@@ -63,9 +64,17 @@ public:
     // complete; `fact` names one of them.
     bool holdsUntilSchemaChanges(const char* fact, const std::function<bool()>& holds);
 
-    // Foreign keys on, write-ahead journal, busy timeout 5000 ms; outside any transaction,
-    // where these pragmas have an effect.
+    // Foreign keys on, write-ahead journal, a wait of up to kBusyTimeoutMs for the write lock
+    // (every connection has it from its open on); outside any transaction, where these pragmas
+    // have an effect.
     void applyConnectionPragmas();
+    static constexpr int kBusyTimeoutMs = 5000;
+
+    // From now on this connection's transactions give way to the other connections of this
+    // program that want to write the file (yielding_write.h): one that finds the lock taken
+    // stops this connection's transaction, which fails with SQLITE_INTERRUPT and is rolled
+    // back whole. For the builder of derived data alone.
+    void yieldToOtherWriters();
 
     // Runs `work` in a transaction (a savepoint inside an open one): committed when it
     // returns, rolled back when it throws.
@@ -105,6 +114,7 @@ private:
     TableSet commit(); // the tables to announce, after the outermost commit
     void rollback();
     void notify(TableSet tables);
+    static int onBusy(void* self, int attempt);
 
     struct CachedStatement {
         sqlite3_stmt* stmt = nullptr;
@@ -128,6 +138,8 @@ private:
     TableSet m_pendingNotification;
     std::unique_ptr<WatchHub> m_watches;
     std::optional<QString> m_writeHold;
+    bool m_yields = false;
+    std::chrono::steady_clock::time_point m_busySince {};
     // The facts of holdsUntilSchemaChanges found true, with the schema version they were
     // found at.
     std::map<std::string, int64_t, std::less<>> m_schemaFacts;

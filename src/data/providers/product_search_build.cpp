@@ -1,5 +1,7 @@
 #include "data/providers/product_search_build.h"
 
+#include "data/db/db_errors.h"
+#include "data/db/yielding_write.h"
 #include "data/providers/data_providers.h"
 #include "data/providers/database_health.h"
 #include "data/repositories/currency_usage_counter.h"
@@ -86,6 +88,8 @@ private:
             // Derived data: a batch lost to a power cut is built again, and the till's next
             // synced commit carries this one's pages with it.
             db->execute(QStringLiteral("PRAGMA synchronous = NORMAL"));
+            // Nothing of it is worth a sale's wait: its transactions give way to the till's.
+            db->yieldToOtherWriters();
             {
                 const std::lock_guard lock(m_mutex);
                 if (m_stopping)
@@ -175,13 +179,50 @@ bool buildEachPart(Database& db, const std::function<bool()>& between,
     return !stopped;
 }
 
+int64_t dataVersionOf(Database& db)
+{
+    Statement s = db.prepare(QStringLiteral("PRAGMA data_version"));
+    return s.step() ? s.integer(0) : 0;
+}
+
 } // namespace
 
 bool buildDerivedData(Database& db, const std::function<bool()>& rest,
     const std::function<void(const ProductSearchBuildProgress&)>& progress)
 {
-    return buildEachPart(
-        db, [&] { return !rest || rest(); }, progress);
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point batchBegan = Clock::now();
+    const auto between = [&] {
+        const bool goOn = !rest || rest();
+        batchBegan = Clock::now();
+        return goOn;
+    };
+    for (;;) {
+        try {
+            return buildEachPart(db, between, progress);
+        } catch (const DatabaseError& error) {
+            // Another connection's write stopped a transaction of this yielding one (a sale
+            // came while an index was being made): it is tried again once the file has been
+            // quiet for as long as the stopped transaction had run, so that a long one goes
+            // through between sales rather than being stopped again and again.
+            if (!stoppedByAnotherWriter(error) || !rest)
+                throw;
+            const Clock::duration needed
+                = std::max<Clock::duration>(Clock::now() - batchBegan, std::chrono::milliseconds(50));
+            int64_t version = dataVersionOf(db);
+            Clock::time_point quietSince = Clock::now();
+            while (Clock::now() - quietSince < needed) {
+                if (!rest())
+                    return false;
+                const int64_t now = dataVersionOf(db);
+                if (now != version) {
+                    version = now;
+                    quietSince = Clock::now();
+                }
+            }
+            batchBegan = Clock::now();
+        }
+    }
 }
 
 const state::StreamProvider<ProductSearchIndexBuild> productSearchIndexBuildProvider(

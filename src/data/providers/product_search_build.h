@@ -35,8 +35,10 @@ extern const state::StreamProvider<ProductSearchIndexBuild> productSearchIndexBu
 // Every piece of derived data brought in step on `db`, in the order the worker builds it: the
 // repositories' indexes, the search index, then the product page's indexes and movement sums,
 // the receipt-number index, the sales summary and the currency counter. `rest` is heard after
-// each short transaction (false stops the build; the next call resumes it), `progress` with
-// the search index's progress after each of its batches. True when every part is complete.
+// each short transaction (false stops the build; the next call resumes it), and in steps while
+// the build waits for the file to be quiet after another writer stopped one of its
+// transactions (on a connection that yields to other writers); `progress` with the search
+// index's progress after each of its batches. True when every part is complete.
 bool buildDerivedData(Database& db, const std::function<bool()>& rest = {},
     const std::function<void(const ProductSearchBuildProgress&)>& progress = {});
 

@@ -1,7 +1,10 @@
 #include "data/repositories/product_page_index.h"
 
+#include "data/repositories/batch_pace.h"
 #include "data/repositories/product_page_query.h"
 #include "data/repositories/repo_indexes.h"
+
+#include <QElapsedTimer>
 
 #include <cmath>
 #include <functional>
@@ -118,8 +121,11 @@ std::optional<QString> schemaSql(Database& db, const QString& type, const QStrin
 const QString kStockSumsProgress = QStringLiteral("perf_product_stock_progress");
 const QString kStockSumsProgressSql = QStringLiteral(
     "CREATE TABLE \"perf_product_stock_progress\" (\"reached\" TEXT NOT NULL, \"complete\" INTEGER NOT NULL)");
-// Products whose sums one transaction fills in.
-constexpr int64_t kStockSumsBatch = 20000;
+// Products whose sums (or low marks) one transaction fills in: the first batch, and the bounds
+// of those BatchPace sizes after it.
+constexpr int64_t kFirstSumsBatch = 500;
+constexpr int64_t kSmallestSumsBatch = 50;
+constexpr int64_t kLargestSumsBatch = 20000;
 
 // The set of low products and the triggers that keep it: whatever changes a product's
 // sum or the columns the low condition reads takes the product out of the set and puts it back
@@ -195,14 +201,14 @@ bool lowSetLaidOut(Database& db)
 // Sets the low products among the next ones after the product reached, in id order; true once
 // every product's is. The triggers keep the products of the ranges already set, and of the
 // rest whenever they change, so a range is set afresh from the products and sums as they are.
-bool fillLowSetBatch(Database& db)
+bool fillLowSetBatch(Database& db, int64_t size)
 {
-    return db.transaction([&db] {
+    return db.transaction([&db, size] {
         Statement progress = db.prepare(QStringLiteral("SELECT \"reached\" FROM \"perf_product_low_progress\""));
         const QString reached = progress.step() ? progress.text(0) : QString();
         Statement upper = db.prepare(QStringLiteral(
             "SELECT MAX(\"id\") FROM (SELECT \"id\" FROM \"products\" WHERE \"id\" > ? ORDER BY \"id\" LIMIT ?)"));
-        upper.bindAll({ reached, kStockSumsBatch });
+        upper.bindAll({ reached, size });
         if (!upper.step() || upper.isNull(0)) {
             db.execute(QStringLiteral("UPDATE \"perf_product_low_progress\" SET \"complete\" = 1"));
             return true;
@@ -245,15 +251,15 @@ bool stockSumsLaidOut(Database& db)
 // Fills in the sums of the next products after the one reached, in id order; true once every
 // product is. The triggers already keep every product's row in step, so a product's row is
 // set to the sum of all its movements as they are now, whatever the triggers put there.
-bool fillStockSumsBatch(Database& db)
+bool fillStockSumsBatch(Database& db, int64_t size)
 {
-    return db.transaction([&db] {
+    return db.transaction([&db, size] {
         Statement progress = db.prepare(QStringLiteral("SELECT \"reached\" FROM \"perf_product_stock_progress\""));
         const QString reached = progress.step() ? progress.text(0) : QString();
         Statement upper = db.prepare(QStringLiteral(
             "SELECT MAX(\"product_id\") FROM (SELECT DISTINCT \"product_id\" FROM \"stock_movements\" WHERE "
             "\"product_id\" > ? ORDER BY \"product_id\" LIMIT ?)"));
-        upper.bindAll({ reached, kStockSumsBatch });
+        upper.bindAll({ reached, size });
         if (!upper.step() || upper.isNull(0)) {
             db.execute(QStringLiteral("UPDATE \"perf_product_stock_progress\" SET \"complete\" = 1"));
             return true;
@@ -266,6 +272,23 @@ bool fillStockSumsBatch(Database& db)
         db.execute(QStringLiteral("UPDATE \"perf_product_stock_progress\" SET \"reached\" = ?"), { last });
         return false;
     });
+}
+
+// Runs `batch` with sizes paced to the target until it says every product is done; false when
+// `betweenBatches` stopped it first.
+bool fillInBatches(Database& db, bool (*batch)(Database&, int64_t), const std::function<bool()>& betweenBatches)
+{
+    BatchPace pace(kFirstSumsBatch, kSmallestSumsBatch, kLargestSumsBatch);
+    QElapsedTimer timer;
+    for (;;) {
+        timer.start();
+        const bool done = batch(db, pace.size());
+        pace.took(timer.nsecsElapsed());
+        if (done)
+            return true;
+        if (betweenBatches && !betweenBatches())
+            return false;
+    }
 }
 
 // The sums built or resumed; false when `betweenBatches` stopped them.
@@ -287,11 +310,7 @@ bool fillStockSums(Database& db, const std::function<bool()>& betweenBatches)
     }
     // A low set laid over sums that were not whole is set afresh after them.
     db.transaction([&db] { dropLowSet(db); });
-    while (!fillStockSumsBatch(db)) {
-        if (betweenBatches && !betweenBatches())
-            return false;
-    }
-    return true;
+    return fillInBatches(db, fillStockSumsBatch, betweenBatches);
 }
 
 } // namespace
@@ -426,10 +445,7 @@ void ensureProductPageIndexes(Database& db, const std::function<bool()>& between
                 db.execute(sql);
         });
     }
-    while (!fillLowSetBatch(db)) {
-        if (betweenBatches && !betweenBatches())
-            return;
-    }
+    fillInBatches(db, fillLowSetBatch, betweenBatches);
 }
 
 void dropProductPageIndexes(Database& db)
