@@ -99,6 +99,12 @@ void Database::throwError(int code) const
     throw DatabaseError(QString::fromUtf8(sqlite3_errmsg(m_db)), code);
 }
 
+namespace {
+
+constexpr int kSchemaRetries = 20;
+
+} // namespace
+
 Statement Database::prepare(const QString& sql)
 {
     auto it = m_cache.find(sql);
@@ -109,8 +115,13 @@ Statement Database::prepare(const QString& sql)
     const QByteArray text = sql.toUtf8();
     sqlite3_stmt* stmt = nullptr;
     const char* tail = nullptr;
-    const int rc = sqlite3_prepare_v3(
-        m_db, text.constData(), static_cast<int>(text.size()), SQLITE_PREPARE_PERSISTENT, &stmt, &tail);
+    // SQLite prepares again once when the schema changed meanwhile; the worker that builds the
+    // derived data changes it many times in a row (an index a transaction), so a statement
+    // prepared beside it is tried a few times more before the change counts as a failure.
+    int rc = SQLITE_SCHEMA;
+    for (int attempt = 0; rc == SQLITE_SCHEMA && attempt < kSchemaRetries; ++attempt)
+        rc = sqlite3_prepare_v3(
+            m_db, text.constData(), static_cast<int>(text.size()), SQLITE_PREPARE_PERSISTENT, &stmt, &tail);
     if (rc != SQLITE_OK)
         throwError(rc);
     // One text is one statement: SQLite would run the first and silently skip the rest.

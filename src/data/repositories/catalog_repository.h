@@ -162,7 +162,8 @@ public:
     static std::vector<ProductListItem> productsOn(Database& db, const ProductListQuery& query);
     // That list now and again after every change of the products or their stock movements
     // and, with a search, of the extra barcodes; a heavy one is read on a worker (a page far
-    // down a long list, whose offset SQLite walks row by row).
+    // down a long list, whose offset SQLite walks row by row), and so is every search while the
+    // search index is not complete.
     Watch<std::vector<ProductListItem>> watchProducts(ProductListQuery query,
         WatchListener<std::vector<ProductListItem>> listener, ReadWeight weight = ReadWeight::light);
     // One product, soft-deleted or not, with its detail; none when there is no such row.

@@ -306,6 +306,37 @@ TEST(DatabaseFile, AYieldingTransactionGivesWayToAnotherWriter)
         << "nothing of the stopped transaction is kept";
 }
 
+// The worker that builds derived data changes the schema many times in a row (an index a
+// transaction) while the screens' connection prepares its statements: none of them is refused
+// for a schema that changed meanwhile.
+TEST(DatabaseFile, StatementsPreparedBesideManySchemaChangesInARowAreNotRefused)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("schema.sqlite"));
+    auto screens = Database::open(path);
+    screens->applyConnectionPragmas();
+    screens->execute(QStringLiteral("CREATE TABLE t (x)"));
+    std::atomic<bool> done = false;
+    std::thread building([&] {
+        auto builder = Database::open(path);
+        builder->applyConnectionPragmas();
+        for (int i = 0; i < 400; ++i)
+            builder->execute(QStringLiteral("CREATE INDEX \"i%1\" ON t (x)").arg(i));
+        done = true;
+    });
+    int refused = 0;
+    for (int i = 0; !done; ++i) {
+        try {
+            // A text of its own each time: prepared afresh, never taken from the cache.
+            screens->select(QStringLiteral("SELECT COUNT(*) + %1 FROM t").arg(i));
+        } catch (const DatabaseError&) {
+            ++refused;
+        }
+    }
+    building.join();
+    EXPECT_EQ(refused, 0);
+}
+
 // A fact found true stands on the connection until the file's schema changes, by its own or
 // another connection's hand; a false one, and any asked inside a write, is asked every time.
 TEST(DatabaseFile, AFactFoundTrueStandsUntilTheSchemaChanges)
