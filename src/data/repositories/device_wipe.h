@@ -12,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 
 namespace tarlex {
 
@@ -33,6 +34,10 @@ void runDeviceWipe(AppDatabase& database, const DeviceWipe& wipe);
 // database) or no event loop would carry the answer, it runs at once on `owner`.
 void runOnWorkerConnection(
     AppDatabase& owner, std::function<void(AppDatabase&)> job, std::function<void(std::exception_ptr)> done);
+// The same for a job that writes `written` alone: only those count as written on the owner's
+// connection once it has committed.
+void runOnWorkerConnection(AppDatabase& owner, std::function<void(AppDatabase&)> job,
+    std::function<void(std::exception_ptr)> done, std::set<QString> written);
 
 // Runs the wipe on a worker connection and hands the outcome (none on success) to `done` on
 // the owner's thread. Where no second connection would see the same data (an in-memory or

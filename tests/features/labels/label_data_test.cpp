@@ -384,6 +384,51 @@ TEST_F(LabelData_, AFailedWriteOfTheBatchWritesNothing)
     EXPECT_EQ(outboxRows(), 0);
 }
 
+// Many codes are given on a worker's connection in the one transaction: the caller's thread
+// goes on at once, the codes come for the member signed in and at the clock's time as they were
+// asked for, and the products count as written on the caller's connection before the answer
+// comes. A refused batch writes nothing and says so.
+TEST_F(LabelData_, MissingBarcodesAreGivenOnAWorkerAllOrNothing)
+{
+    addCatalogProduct({ .id = QStringLiteral("a") });
+    addCatalogProduct({ .id = QStringLiteral("b") });
+    addCatalogProduct({ .id = QStringLiteral("coded"), .barcode = QStringLiteral("5449000000996") });
+    std::vector<TableSet> announced;
+    const Subscription listening = db().addChangeListener([&](const TableSet& tables) { announced.push_back(tables); });
+    std::optional<GenerateOutcome> given;
+    bool failed = false;
+    generateMissingBarcodesOnWorker(
+        *repo, std::nullopt, [&](GenerateOutcome outcome) { given = std::move(outcome); },
+        [&](std::exception_ptr) { failed = true; });
+    EXPECT_FALSE(given) << "the codes are written on the worker, not before the call returns";
+    ASSERT_TRUE(tarlex::test::processEventsUntil([&] { return given || failed; }));
+    ASSERT_TRUE(given);
+    ASSERT_EQ(given->created.size(), 2u);
+    for (const auto& [id, code] : given->created) {
+        EXPECT_EQ(barcodeOf(id), code);
+        EXPECT_TRUE(barcode_generator::isValidEan13(code));
+    }
+    ASSERT_FALSE(announced.empty());
+    EXPECT_TRUE(announced.back().count(QStringLiteral("products"))) << "the screens' reads hear the products";
+    const std::vector<OutboxRow> marks
+        = selectRows(db(), app().outbox(), QStringLiteral("WHERE kind = 'products' ORDER BY entity_id"), {});
+    ASSERT_EQ(marks.size(), 2u);
+    EXPECT_EQ(marks[0].actorUserId, kManager);
+    EXPECT_EQ(marks[0].createdAt, clock.now());
+
+    addCatalogProduct({ .id = QStringLiteral("c") });
+    addCatalogProduct({ .id = QStringLiteral("d") });
+    signIn(kCashier); // may not write the catalog
+    given.reset();
+    generateMissingBarcodesOnWorker(
+        *repo, std::nullopt, [&](GenerateOutcome outcome) { given = std::move(outcome); },
+        [&](std::exception_ptr) { failed = true; });
+    ASSERT_TRUE(tarlex::test::processEventsUntil([&] { return given || failed; }));
+    EXPECT_TRUE(failed);
+    EXPECT_EQ(barcodeOf(QStringLiteral("c")), std::nullopt);
+    EXPECT_EQ(barcodeOf(QStringLiteral("d")), std::nullopt);
+}
+
 TEST_F(LabelData_, TheReconcilerRedrawsOnlyOwnCodesRefusedAsConflictsOfLiveProducts)
 {
     const QString ownA = QStringLiteral("9912345678904");

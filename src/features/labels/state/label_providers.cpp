@@ -24,10 +24,10 @@ const state::FutureProvider<LabelProductList> labelProductsProvider(
 const state::StreamProvider<int64_t> labelMissingCountProvider(
     [](state::Ref& ref, state::StreamSink<int64_t> sink) {
         std::shared_ptr<AppDatabase> database = ref.watch(appDatabaseProvider);
-        Database& db = database->db();
+        // A count over a large catalogue, again after every product write: on a worker.
         Watch<int64_t> watch = std::make_unique<WatchedQuery<int64_t>>(
-            db, TableSet { QStringLiteral("products") },
-            [&db]() -> int64_t {
+            database->db(), TableSet { QStringLiteral("products") },
+            [](Database& db) -> int64_t {
                 Statement statement
                     = db.prepare(QStringLiteral("SELECT COUNT(*) FROM \"products\" WHERE \"deleted_at\" IS NULL AND "
                                                 "(\"barcode\" IS NULL OR \"barcode\" = '')"));
@@ -35,7 +35,7 @@ const state::StreamProvider<int64_t> labelMissingCountProvider(
                     return 0;
                 return statement.integer(0);
             },
-            streamListener(sink));
+            streamListener(sink), WatchOptions { .weight = ReadWeight::heavy });
         keepWatch(ref, std::move(watch), database);
     },
     { .name = "labelMissingCountProvider", .autoDispose = true });

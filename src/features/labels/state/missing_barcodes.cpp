@@ -1,11 +1,15 @@
 #include "features/labels/state/missing_barcodes.h"
 
 #include "core/catalog/barcode_generator.h"
+#include "core/time/app_clock.h"
+#include "core/time/monotonic_clock.h"
 #include "data/db/database.h"
 #include "data/db/statement.h"
 #include "data/db/table_access.h"
 #include "data/repositories/catalog_repository.h"
+#include "data/repositories/device_wipe.h"
 #include "data/sync/outbox_dao.h"
+#include "data/sync/session_actor.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -64,6 +68,53 @@ GenerateOutcome generateMissingBarcodes(
         }
     });
     return outcome;
+}
+
+namespace {
+
+// The owner's time as it read when the work was asked for: every stamp of it is one moment.
+class PostedClock final : public Clock {
+public:
+    explicit PostedClock(int64_t now)
+        : m_now(now)
+    {
+    }
+    int64_t nowMillis() const override { return m_now; }
+
+private:
+    int64_t m_now;
+};
+
+} // namespace
+
+void generateMissingBarcodesOnWorker(CatalogRepository& catalog, std::optional<std::vector<QString>> productIds,
+    std::function<void(GenerateOutcome)> done, std::function<void(std::exception_ptr)> failed)
+{
+    RepoContext& context = catalog.context();
+    const int64_t now = context.clock().nowMillis();
+    const std::optional<QString> member = context.session().userId();
+    auto outcome = std::make_shared<GenerateOutcome>();
+    runOnWorkerConnection(
+        context.app(),
+        [now, member, outcome, productIds = std::move(productIds)](AppDatabase& worker) {
+            PostedClock wall(now);
+            const Stopwatch stopwatch;
+            AppClock clock(wall, stopwatch);
+            SessionActor session;
+            if (member)
+                session.set(*member);
+            CatalogRepository workerCatalog(worker, &clock, &session);
+            *outcome = generateMissingBarcodes(workerCatalog, productIds);
+        },
+        [outcome, done = std::move(done), failed = std::move(failed)](std::exception_ptr error) {
+            if (error) {
+                if (failed)
+                    failed(error);
+            } else if (done) {
+                done(std::move(*outcome));
+            }
+        },
+        { QStringLiteral("products"), QStringLiteral("outbox") });
 }
 
 LabelBarcodeReconciler::LabelBarcodeReconciler(CatalogRepository& catalog, RandomByteSource* random)

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <exception>
+#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -35,6 +37,16 @@ struct GenerateOutcome {
 // nothing and propagates. `random` is the secure source when none is given.
 GenerateOutcome generateMissingBarcodes(CatalogRepository& catalog,
     const std::optional<std::vector<QString>>& productIds = std::nullopt, RandomByteSource* random = nullptr);
+
+// The same on a connection of its own on a worker, so that the window keeps answering while
+// many thousands of codes are drawn, checked and written (about a fifth of a millisecond
+// each): still one transaction, now on the worker's connection, stamped with the owner's
+// clock and for the member signed in as it read when it was asked for. Exactly one of the
+// callbacks runs, on the owner's thread, once the products written count as written on the
+// owner's connection. Where no second connection sees the file (an in-memory database) or no
+// event loop would carry the answer, it runs at once.
+void generateMissingBarcodesOnWorker(CatalogRepository& catalog, std::optional<std::vector<QString>> productIds,
+    std::function<void(GenerateOutcome)> done, std::function<void(std::exception_ptr)> failed);
 
 // Draws a new own code for each product whose upload the cloud service rejected as a
 // conflict and whose code is one of ours, and queues it again. Codes of any other form are

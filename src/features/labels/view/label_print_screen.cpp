@@ -39,7 +39,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QStackedLayout>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -536,20 +535,23 @@ void LabelPrintScreen::createBarcode(const QString& productId)
     m_creating.insert(productId);
     updateContent();
     QPointer<LabelPrintScreen> self(this);
-    // After the busy state has been drawn.
-    QTimer::singleShot(0, this, [self, productId] {
-        if (!self)
-            return;
-        try {
-            generateMissingBarcodes(
-                *self->m_container.read(catalogRepositoryProvider), std::vector<QString> { productId });
+    // On a worker, as the code is checked against every product's inside its transaction.
+    generateMissingBarcodesOnWorker(
+        *m_container.read(catalogRepositoryProvider), std::vector<QString> { productId },
+        [self, productId](GenerateOutcome) {
+            if (!self)
+                return;
             self->m_container.invalidate(labelProductsProvider);
-        } catch (...) {
+            self->m_creating.remove(productId);
+            self->updateContent();
+        },
+        [self, productId](std::exception_ptr) {
+            if (!self)
+                return;
             ui::showNotice(self, ui::catalogueOf(self).labelsGenerateFailed(), ui::NoticeKind::error);
-        }
-        self->m_creating.remove(productId);
-        self->updateContent();
-    });
+            self->m_creating.remove(productId);
+            self->updateContent();
+        });
 }
 
 void LabelPrintScreen::print()
