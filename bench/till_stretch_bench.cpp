@@ -19,6 +19,7 @@
 #include "core/time/app_clock.h"
 #include "data/db/table_access.h"
 #include "data/providers/catalog_repository_provider.h"
+#include "data/providers/lot_providers.h"
 #include "data/providers/order_repository_provider.h"
 #include "data/providers/product_search_build.h"
 #include "data/repositories/catalog_repository.h"
@@ -261,6 +262,21 @@ void runKind(const QString& shop, const QString& folder, bool restored, int64_t 
         QStringLiteral("%1 ms; %2").arg(double(unlocking.nsecsElapsed()) / 1e6, 0, 'f', 0).arg(buildPhase(*app)));
     runFor(1000);
     note("till left alone, 1 s");
+    // The lots are read on a worker a while after the till opens; every refresh of its results
+    // reads them from then on.
+    runUntil([&] { return loadedLots(app->container().read(productLotsProvider)) != nullptr; }, "the lots");
+    if (const LotsByProduct* lots = loadedLots(app->container().read(productLotsProvider))) {
+        // What each refresh of the results did before they were shared: two copies of them.
+        QElapsedTimer copying;
+        copying.start();
+        const LotsByProduct first = *lots;
+        const LotsByProduct second = first;
+        g_lines.push_back({ "the lots read by the till", 0, 0, {},
+            QStringLiteral("%1 products with lots; two copies of them (a refresh before they were shared) %2 ms")
+                .arg(lots->size())
+                .arg(double(copying.nsecsElapsed()) / 1e6, 0, 'f', 1) });
+    }
+    g_app->takeLongest();
 
     auto* search = window.findChild<ui::SearchField*>(QStringLiteral("pos-search"));
     QLineEdit* field = search ? search->lineEdit() : nullptr;

@@ -1,5 +1,7 @@
 #include "data/repositories/catalog_repository.h"
 
+#include "data/repositories/repo_indexes.h"
+
 #include "data/db/table_access.h"
 #include "data/repositories/product_page_index.h"
 
@@ -212,6 +214,11 @@ const QString& CatalogRepository::productImageProbeSql()
         "SELECT 1 FROM \"products\" WHERE \"image_path\" IS NOT NULL AND \"image_path\" <> '' AND \"deleted_at\" "
         "IS NULL AND \"is_active\" = 1 LIMIT 1");
     return sql;
+}
+
+bool CatalogRepository::productImageProbeIndexed(Database& db)
+{
+    return repositoryIndexPresent(db, QStringLiteral("perf_products_with_image"));
 }
 
 bool CatalogRepository::anyProductHasImage(Database& db)

@@ -56,9 +56,11 @@ public:
     static const std::vector<QString>& scanLookupSql();
 
     // Whether any live, active product has a picture: one probe of an index of the products
-    // with one (a scan of the table while the index is still being made).
+    // with one (a scan of the table while the index is still being made, which
+    // productImageProbeIndexed tells).
     static bool anyProductHasImage(Database& db);
     static const QString& productImageProbeSql();
+    static bool productImageProbeIndexed(Database& db);
 
     // ---- Categories and brands (catalog_groups.cpp) ----------------------------------------
     // Writes need "product.write" of `actingFor` (by default the session's member); nobody

@@ -157,6 +157,21 @@ void ensureRepositoryIndexes(AppDatabase& database)
     ensureRepositoryIndexes(database.db());
 }
 
+bool repositoryIndexPresent(Database& db, const QString& name)
+{
+    const QByteArray fact = name.toUtf8();
+    return db.holdsUntilSchemaChanges(fact.constData(), [&] {
+        for (const QString& sql : repositoryIndexSql()) {
+            if (indexNameOf(sql) != name)
+                continue;
+            Statement s = db.prepare(QStringLiteral("SELECT sql FROM sqlite_schema WHERE type = 'index' AND name = ?"));
+            s.bindAll({ name });
+            return s.step() && !s.isNull(0) && s.text(0) == storedIndexSql(sql);
+        }
+        return false;
+    });
+}
+
 bool repositoryIndexesPresent(Database& db)
 {
     return db.holdsUntilSchemaChanges("repository indexes", [&db] {

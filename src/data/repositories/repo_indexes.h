@@ -26,6 +26,8 @@ void ensureRepositoryIndexes(Database& db, const std::function<bool()>& betweenI
 void ensureRepositoryIndexes(AppDatabase& database);
 // Whether every one is there as this program makes it.
 bool repositoryIndexesPresent(Database& db);
+// Whether the one named `name` is (known per connection until the schema changes).
+bool repositoryIndexPresent(Database& db, const QString& name);
 
 // The text sqlite_schema keeps for an index made by `sql` (a CREATE INDEX IF NOT EXISTS).
 QString storedIndexSql(const QString& sql);

@@ -83,12 +83,16 @@ const state::Provider<QHash<QString, QColor>> posCategoryColorsProvider(
 const state::StreamProvider<bool> posStoreHasImagesProvider(
     [](state::Ref& ref, state::StreamSink<bool> sink) {
         std::shared_ptr<AppDatabase> db = ref.watch(appDatabaseProvider);
-        // Reads at most one row; the provider passes the flag on only when it changes.
+        // One probe of the products with a picture; the provider passes the flag on only when it
+        // changes. Until that index is made (a restored or copied file, after the first screen)
+        // the question reads every product: then on a worker.
+        const ReadWeight weight
+            = CatalogRepository::productImageProbeIndexed(db->db()) ? ReadWeight::light : ReadWeight::heavy;
         keepWatch(ref,
             std::make_unique<WatchedQuery<bool>>(
                 db->db(), TableSet { QStringLiteral("products") },
-                [database = db.get()] { return CatalogRepository::anyProductHasImage(database->db()); },
-                streamListener(sink)),
+                [](Database& database) { return CatalogRepository::anyProductHasImage(database); },
+                streamListener(sink), WatchOptions { .weight = weight }),
             db);
     },
     { .name = "posStoreHasImagesProvider", .autoDispose = true });
