@@ -117,6 +117,14 @@ TEST_F(LabelData_, ProductsCarryPricePackBarcodesAndEarliestExpiry)
     EXPECT_EQ(bare.priceCurrency, std::nullopt);
     EXPECT_EQ(bare.sellMinor, std::nullopt);
     EXPECT_EQ(bare.expiryDay, std::nullopt);
+
+    // The first page reads the same products by seeks: the first of them in catalog order,
+    // each with its price, pack code and expiry as the whole read gives them.
+    for (const int limit : { 0, 1, 2, 3, 10 }) {
+        const std::vector<LabelProduct> page = readLabelProducts(db(), kIqd, limit);
+        EXPECT_EQ(page, std::vector<LabelProduct>(all.begin(), all.begin() + std::min<int>(limit, int(all.size()))))
+            << limit;
+    }
 }
 
 TEST_F(LabelData_, LoadingRunsOffTheCallAndAnswersOnce)

@@ -8,18 +8,33 @@
 
 namespace tarlex::labels {
 
+namespace {
+
+void loadInto(state::Ref& ref, state::Completer<LabelProductList> completer, std::optional<int> limit)
+{
+    const std::optional<PrinterStoreInfo> store = ref.watch(printerStoreProvider);
+    std::shared_ptr<AppDatabase> database = ref.watch(appDatabaseProvider);
+    std::shared_ptr<CatalogRepository> catalog = ref.watch(catalogRepositoryProvider);
+    const QString currency = store ? store->store.primaryCurrencyCode : QStringLiteral("IQD");
+    std::shared_ptr<void> load = loadLabelProducts(
+        *catalog, currency, [completer](LabelProductList products) { completer.complete(std::move(products)); },
+        [completer](std::exception_ptr error) { completer.fail(std::move(error)); }, limit);
+    keepWatch(ref, std::move(load), catalog, database);
+}
+
+} // namespace
+
 const state::FutureProvider<LabelProductList> labelProductsProvider(
     [](state::Ref& ref, state::Completer<LabelProductList> completer) {
-        const std::optional<PrinterStoreInfo> store = ref.watch(printerStoreProvider);
-        std::shared_ptr<AppDatabase> database = ref.watch(appDatabaseProvider);
-        std::shared_ptr<CatalogRepository> catalog = ref.watch(catalogRepositoryProvider);
-        const QString currency = store ? store->store.primaryCurrencyCode : QStringLiteral("IQD");
-        std::shared_ptr<void> load = loadLabelProducts(
-            *catalog, currency, [completer](LabelProductList products) { completer.complete(std::move(products)); },
-            [completer](std::exception_ptr error) { completer.fail(std::move(error)); });
-        keepWatch(ref, std::move(load), catalog, database);
+        loadInto(ref, std::move(completer), std::nullopt);
     },
     { .name = "labelProductsProvider", .autoDispose = true });
+
+const state::FutureProvider<LabelProductList> labelFirstProductsProvider(
+    [](state::Ref& ref, state::Completer<LabelProductList> completer) {
+        loadInto(ref, std::move(completer), kLabelFirstPage);
+    },
+    { .name = "labelFirstProductsProvider", .autoDispose = true });
 
 const state::StreamProvider<int64_t> labelMissingCountProvider(
     [](state::Ref& ref, state::StreamSink<int64_t> sink) {

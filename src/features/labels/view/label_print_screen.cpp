@@ -104,6 +104,7 @@ LabelPrintScreen::LabelPrintScreen(
     m_subscriber->watch(labelSettingsProvider);
     m_subscriber->watch(printerStoreProvider);
     m_subscriber->watch(labelProductsProvider);
+    m_subscriber->watch(labelFirstProductsProvider);
     m_subscriber->watch(catalogCategoriesProvider);
     m_subscriber->watch(app_state::canProvider(kDeviceManage));
     m_subscriber->watch(app_state::canProvider(kProductWrite));
@@ -121,11 +122,15 @@ void LabelPrintScreen::refresh()
     const state::AsyncValue<LabelSettings> settings = m_container.read(labelSettingsProvider);
     const std::optional<PrinterStoreInfo> store = m_container.read(printerStoreProvider);
     const state::AsyncValue<LabelProductList> products = m_container.read(labelProductsProvider);
+    // A large catalog is read whole for many seconds: its first page is listed meanwhile.
+    const state::AsyncValue<LabelProductList> firstPage
+        = products.hasValue() || m_picks->complete() ? products : m_container.read(labelFirstProductsProvider);
     if (settings.hasError() || products.hasError() || (!settings.isLoading() && !store)) {
         setPhase(Phase::error);
         return;
     }
-    if (!settings.hasValue() || !products.hasValue()) {
+    const bool listed = products.hasValue() || firstPage.hasValue();
+    if (!settings.hasValue() || !listed) {
         setPhase(Phase::loading);
         return;
     }
@@ -137,7 +142,10 @@ void LabelPrintScreen::refresh()
         setPhase(Phase::content);
     }
     // Indexing a new list reports back through the picks' change, which updates the page.
-    m_picks->setProducts(products.value(), m_language);
+    if (products.hasValue())
+        m_picks->setProducts(products.value(), m_language);
+    else if (firstPage.hasValue())
+        m_picks->setProducts(firstPage.value(), m_language, false);
     updateContent();
 }
 
@@ -174,6 +182,7 @@ void LabelPrintScreen::retry()
     m_container.invalidate(labelSettingsProvider);
     m_container.invalidate(printerStoreProvider);
     m_container.invalidate(labelProductsProvider);
+    m_container.invalidate(labelFirstProductsProvider);
 }
 
 void LabelPrintScreen::buildContent()
