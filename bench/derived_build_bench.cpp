@@ -127,33 +127,6 @@ private:
     QString m_first;
 };
 
-SaleDraft saleOf(int round, int64_t products)
-{
-    SaleDraft d;
-    d.id = QStringLiteral("bench-sale-%1").arg(round);
-    d.cashierId = QStringLiteral("cashier");
-    d.currencyCode = QStringLiteral("IQD");
-    for (int i = 0; i < 3; ++i) {
-        SaleLineDraft l;
-        l.id = d.id + QStringLiteral("-l%1").arg(i);
-        const int64_t n = 1 + (int64_t(round) * 7919 + i * 104729) % products;
-        l.productId = QStringLiteral("p%1").arg(n, 8, 10, QLatin1Char('0'));
-        l.productNameI18n = I18nMap { { QStringLiteral("en"), QStringLiteral("Product") } };
-        l.quantityMilli = 1000;
-        l.unitPriceMinor = 500;
-        l.subtotalMinor = 500;
-        l.packQty = 1;
-        d.lines.push_back(l);
-    }
-    d.subtotalMinor = 1500;
-    d.totalMinor = 1500;
-    d.payments = { SalePaymentDraft {
-        QStringLiteral("cash"), QStringLiteral("IQD"), 1500, 1500, 0, std::nullopt, std::nullopt } };
-    d.paymentStatusKey = QStringLiteral("paid");
-    d.channelKey = QStringLiteral("pos-desktop");
-    return d;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -226,7 +199,7 @@ int main(int argc, char** argv)
     while (!built && sinceStart.elapsed() < giveUpS * 1000) {
         QElapsedTimer t;
         t.start();
-        sales.createSale(saleOf(round++, products));
+        sales.createSale(bench::shopSale(QStringLiteral("bench-sale"), round++, products));
         during.push_back(double(t.nsecsElapsed()) / 1e6);
         std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs));
     }
@@ -243,7 +216,7 @@ int main(int argc, char** argv)
     for (int i = 0; i < 100; ++i) {
         QElapsedTimer t;
         t.start();
-        sales.createSale(saleOf(round++, products));
+        sales.createSale(bench::shopSale(QStringLiteral("bench-sale"), round++, products));
         after.push_back(double(t.nsecsElapsed()) / 1e6);
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }

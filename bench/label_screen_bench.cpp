@@ -3,7 +3,8 @@
 // filter keystroke, from the change of the search text to the new rows, with the work on a
 // worker as the screen does it. A burst of four keystrokes is timed too: only the newest
 // query's rows are taken. Then the screen itself, offscreen: its open (construction to the
-// first row on screen, the catalogue read and indexed on workers) and a keystroke in its
+// first row on screen, the first page read by seeks while the catalogue is read and indexed on
+// workers, and then the whole catalogue listed) and a keystroke in its
 // search field to the first row of the new result on screen. Each figure is the best of a
 // few runs. Then the label settings screen gives a tenth of the catalogue its own barcodes,
 // from its button to the done notice. The longest event of the loop during the screen's open
@@ -182,6 +183,7 @@ int main(int argc, char** argv)
     window.show();
 
     double bestOpen = std::numeric_limits<double>::max();
+    double bestWhole = std::numeric_limits<double>::max();
     double bestKey = std::numeric_limits<double>::max();
     double bestBurst = std::numeric_limits<double>::max();
     size_t keyRows = 0;
@@ -195,6 +197,12 @@ int main(int argc, char** argv)
         screen->resize(window.size());
         screen->show();
         bestOpen = std::min(bestOpen, until(open, [&] { return firstRowShown(*screen); }));
+        if (g_app->longestMs() > longestOpenTurn)
+            slowestOpen = g_app->longestName();
+        longestOpenTurn = std::max(longestOpenTurn, g_app->takeLongest());
+        // The first page stands in until the whole catalogue is read and indexed.
+        bestWhole = std::min(
+            bestWhole, until(open, [&] { return screen->picks().complete() && !screen->picks().indexing(); }));
         if (g_app->longestMs() > longestOpenTurn)
             slowestOpen = g_app->longestName();
         longestOpenTurn = std::max(longestOpenTurn, g_app->takeLongest());
@@ -221,9 +229,10 @@ int main(int argc, char** argv)
         delete screen;
         QApplication::processEvents();
     }
-    std::printf("screen open to first row on screen: %.1f ms; the longest event of the loop meanwhile %.1f ms, "
-                "against a frame of 16 ms %.1f (%s)\n",
-        bestOpen, longestOpenTurn, longestOpenTurn / 16, qPrintable(slowestOpen));
+    std::printf("screen open to first row on screen: %.1f ms (ratio to a frame of 16 ms %.1f); the whole catalogue "
+                "listed after %.1f ms; the longest event of the loop meanwhile %.1f ms, against a frame of 16 ms %.1f "
+                "(%s)\n",
+        bestOpen, bestOpen / 16, bestWhole, longestOpenTurn, longestOpenTurn / 16, qPrintable(slowestOpen));
     std::printf(
         "screen keystroke (\"kalom\" to \"kalomi\") to new rows on screen: %.1f ms (%zu rows)\n", bestKey, keyRows);
     std::printf("screen burst of four keystrokes (\"m\" … \"milk\") to new rows on screen: %.1f ms\n", bestBurst);

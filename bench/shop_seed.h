@@ -18,6 +18,7 @@
 #include "data/providers/product_search_build.h"
 #include "data/repositories/currency_usage_counter.h"
 #include "data/repositories/kv_repository.h"
+#include "data/repositories/order_models.h"
 #include "data/repositories/order_search_index.h"
 #include "data/repositories/product_page_index.h"
 #include "data/repositories/product_search_index.h"
@@ -184,6 +185,35 @@ inline void removeDatabaseFiles(const QString& path)
 // The path of the shop of `products` products and `orders` orders in `folder`, seeded there
 // first when it is not there yet (under a temporary name, so that a run stopped halfway
 // leaves nothing that looks whole).
+// A cash sale of three of the catalogue's products, a different three each `round`, with the
+// id `prefix`-`round`: what the benchmarks' till sells while they measure.
+inline SaleDraft shopSale(const QString& prefix, int round, int64_t products)
+{
+    SaleDraft d;
+    d.id = QStringLiteral("%1-%2").arg(prefix).arg(round);
+    d.cashierId = QStringLiteral("cashier");
+    d.currencyCode = QStringLiteral("IQD");
+    for (int i = 0; i < 3; ++i) {
+        SaleLineDraft l;
+        l.id = d.id + QStringLiteral("-l%1").arg(i);
+        const int64_t n = 1 + (int64_t(round) * 7919 + i * 104729) % products;
+        l.productId = QStringLiteral("p%1").arg(n, 8, 10, QLatin1Char('0'));
+        l.productNameI18n = I18nMap { { QStringLiteral("en"), QStringLiteral("Product") } };
+        l.quantityMilli = 1000;
+        l.unitPriceMinor = 500;
+        l.subtotalMinor = 500;
+        l.packQty = 1;
+        d.lines.push_back(l);
+    }
+    d.subtotalMinor = 1500;
+    d.totalMinor = 1500;
+    d.payments = { SalePaymentDraft {
+        QStringLiteral("cash"), QStringLiteral("IQD"), 1500, 1500, 0, std::nullopt, std::nullopt } };
+    d.paymentStatusKey = QStringLiteral("paid");
+    d.channelKey = QStringLiteral("pos-desktop");
+    return d;
+}
+
 inline QString keptShop(const QString& folder, int64_t products, int64_t orders)
 {
     QDir().mkpath(folder);

@@ -171,33 +171,6 @@ double typeInto(QWidget* field, const QString& text, const std::function<bool()>
     return runUntil(shown, "the typed search's results");
 }
 
-SaleDraft saleOf(int round, int64_t products)
-{
-    SaleDraft d;
-    d.id = QStringLiteral("stretch-sale-%1").arg(round);
-    d.cashierId = QStringLiteral("cashier");
-    d.currencyCode = QStringLiteral("IQD");
-    for (int i = 0; i < 3; ++i) {
-        SaleLineDraft l;
-        l.id = d.id + QStringLiteral("-l%1").arg(i);
-        const int64_t n = 1 + (int64_t(round) * 7919 + i * 104729) % products;
-        l.productId = QStringLiteral("p%1").arg(n, 8, 10, QLatin1Char('0'));
-        l.productNameI18n = I18nMap { { QStringLiteral("en"), QStringLiteral("Product") } };
-        l.quantityMilli = 1000;
-        l.unitPriceMinor = 500;
-        l.subtotalMinor = 500;
-        l.packQty = 1;
-        d.lines.push_back(l);
-    }
-    d.subtotalMinor = 1500;
-    d.totalMinor = 1500;
-    d.payments = { SalePaymentDraft {
-        QStringLiteral("cash"), QStringLiteral("IQD"), 1500, 1500, 0, std::nullopt, std::nullopt } };
-    d.paymentStatusKey = QStringLiteral("paid");
-    d.channelKey = QStringLiteral("pos-desktop");
-    return d;
-}
-
 // The till's first page for `text`, read alone on a connection of its own.
 double barePageMs(const QString& path, const QString& text)
 {
@@ -329,7 +302,7 @@ void runKind(const QString& shop, const QString& folder, bool restored, int64_t 
     for (int i = 0; i < 50; ++i) {
         QElapsedTimer t;
         t.start();
-        orders.createSale(saleOf(i, products));
+        orders.createSale(bench::shopSale(QStringLiteral("stretch-sale"), i, products));
         sales.push_back(double(t.nsecsElapsed()) / 1e6);
         g_app->takeLongest();
         runFor(400);
