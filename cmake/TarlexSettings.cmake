@@ -122,6 +122,29 @@ function(_tarlex_assign_unity_groups target batch_size depth)
     endforeach()
 endfunction()
 
+# tarlex_include_folder(<target> <folder>...): the include folder of a layer's own headers, as
+# TARLEX_INCLUDE_FOLDER: a folder of the build tree that holds only a link to each of the
+# layer's source folders (src/<layer> as "<layer>"), so that "<layer>/<path>.h" is found by the
+# targets that link the layer and by no other: the link line keeps the layers apart, as the
+# layer check does.
+function(tarlex_include_folder target)
+    set(folder "${CMAKE_BINARY_DIR}/include/${target}")
+    file(MAKE_DIRECTORY "${folder}")
+    foreach(dir IN LISTS ARGN)
+        cmake_path(ABSOLUTE_PATH dir BASE_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}" NORMALIZE OUTPUT_VARIABLE source)
+        file(RELATIVE_PATH name "${PROJECT_SOURCE_DIR}/src" "${source}")
+        string(REGEX REPLACE "/$" "" name "${name}")
+        string(REGEX REPLACE "/.*" "" top "${name}")
+        if(NOT top STREQUAL name)
+            message(FATAL_ERROR "${target}: ${dir} is not a folder right under src/")
+        endif()
+        if(NOT IS_SYMLINK "${folder}/${name}")
+            file(CREATE_LINK "${source}" "${folder}/${name}" SYMBOLIC)
+        endif()
+    endforeach()
+    set(TARLEX_INCLUDE_FOLDER "${folder}" PARENT_SCOPE)
+endfunction()
+
 # tarlex_layer(<target> DIRS <folder>... [PUBLIC_LIBS ...] [PRIVATE_LIBS ...] [EXTRA_SOURCES ...]
 #              [PCH <header>...] [UNITY_BATCH <n>])
 # Every .cpp below the folders becomes part of the layer's static library; headers are
@@ -136,9 +159,10 @@ function(tarlex_layer target)
         list(APPEND sources ${found})
     endforeach()
     list(APPEND sources ${ARG_EXTRA_SOURCES})
+    tarlex_include_folder(${target} ${ARG_DIRS})
     if(sources)
         add_library(${target} STATIC ${sources})
-        target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}/src")
+        target_include_directories(${target} PUBLIC "${TARLEX_INCLUDE_FOLDER}")
         target_link_libraries(${target} PUBLIC tarlex_settings ${ARG_PUBLIC_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
         tarlex_use_pch(${target} ${ARG_PCH})
         if(ARG_UNITY_BATCH)
@@ -146,7 +170,7 @@ function(tarlex_layer target)
         endif()
     else()
         add_library(${target} INTERFACE)
-        target_include_directories(${target} INTERFACE "${PROJECT_SOURCE_DIR}/src")
+        target_include_directories(${target} INTERFACE "${TARLEX_INCLUDE_FOLDER}")
         target_link_libraries(${target} INTERFACE tarlex_settings ${ARG_PUBLIC_LIBS})
     endif()
 endfunction()
@@ -158,7 +182,7 @@ endfunction()
 # from the executable when ctest runs (not at build time, so a build never starts a
 # QApplication), with the offscreen platform. A folder without tests yet adds nothing.
 function(tarlex_test target)
-    cmake_parse_arguments(ARG "GUI" "DIR;UNITY_BATCH" "LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "GUI;PROGRAM" "DIR;UNITY_BATCH" "LIBS" ${ARGN})
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${ARG_DIR}/*.cpp" "${ARG_DIR}/*.h")
     if(NOT sources)
         return()
@@ -173,6 +197,10 @@ function(tarlex_test target)
     # Exported symbols name the frames of the stack a crashing test prints.
     set_target_properties(${target} PROPERTIES ENABLE_EXPORTS ON)
     set(pch_extra <gtest/gtest.h>)
+    if(ARG_PROGRAM)
+        # The program's own start: its fonts, style and filters before the first test.
+        target_compile_definitions(${target} PRIVATE TARLEX_TEST_PROGRAM)
+    endif()
     if(ARG_GUI)
         target_compile_definitions(${target} PRIVATE TARLEX_TEST_GUI)
         target_sources(${target} PRIVATE "${PROJECT_SOURCE_DIR}/tests/support/screen_grab.cpp"

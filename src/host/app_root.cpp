@@ -11,7 +11,10 @@
 #include "app_state/session/onboarding_flags.h"
 #include "app_state/session/store_context.h"
 #include "app_state/timer/app_timer.h"
+#include "data/db/db_errors.h"
+#include "data/providers/data_providers.h"
 #include "data/providers/product_search_build.h"
+#include "data/repositories/kv_repository.h"
 #include "features/backup/damage_notice.h"
 #include "features/catalog/view/catalog_routes.h"
 #include "features/customer_display/state/customer_display_state.h"
@@ -74,11 +77,37 @@ template <class T> T valueOr(const state::AsyncValue<T>& value, T fallback)
     return value.hasValue() ? value.value() : fallback;
 }
 
+// The versions of the newer-version refusal behind a provider's error (the file's, the
+// program's), however deep the providers that passed it on wrapped it.
+std::optional<std::pair<int, int>> tooNewCause(std::exception_ptr error, int depth = 0)
+{
+    if (!error || depth > 8)
+        return std::nullopt;
+    try {
+        std::rethrow_exception(error);
+    } catch (const DatabaseTooNewError& tooNew) {
+        return std::pair { tooNew.fileVersion(), tooNew.appVersion() };
+    } catch (const state::ProviderError& wrapped) {
+        return tooNewCause(wrapped.cause(), depth + 1);
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
 frame::BootstrapStatus statusOf(const state::AsyncValue<bool>& value)
 {
-    if (value.hasError() && !value.isLoading())
-        return { false, QString::fromUtf8(value.error()->what()) };
-    return { value.isLoading() || !value.hasValue(), {} };
+    frame::BootstrapStatus status;
+    if (value.hasError() && !value.isLoading()) {
+        status.running = false;
+        status.error = QString::fromUtf8(value.error()->what());
+        if (const std::optional<std::pair<int, int>> versions = tooNewCause(value.error()->cause())) {
+            status.newerDataVersion = versions->first;
+            status.readsDataVersion = versions->second;
+        }
+        return status;
+    }
+    status.running = value.isLoading() || !value.hasValue();
+    return status;
 }
 
 } // namespace
@@ -279,11 +308,26 @@ void TarlexApp::applyPreferences()
     state::ProviderContainer& container = *m_container;
     QString locale = QStringLiteral("ar");
     app_state::ThemeMode mode = app_state::ThemeMode::system;
+    bool readable = true;
     try {
-        locale = valueOr(container.read(app_state::localePreferenceProvider), locale);
+        const state::AsyncValue<QString> stored = container.read(app_state::localePreferenceProvider);
+        readable = !stored.hasError() || stored.hasValue();
+        locale = valueOr(stored, locale);
         mode = valueOr(container.read(app_state::themeModePreferenceProvider), mode);
     } catch (...) {
-        // The store cannot be read yet: Arabic, following the system; the bootstrap reports it.
+        readable = false;
+    }
+    if (!readable) {
+        // The store cannot be opened (a file of a newer version, say): its language and theme
+        // are read from the file as they stand, so that the bootstrap's report is in the
+        // device's language; without them Arabic, following the system.
+        try {
+            const QString path = container.read(databasePathProvider);
+            locale = app_state::localeFromSetting(readSettingOfFile(path, QStringLiteral("locale")));
+            mode = app_state::themeModeFromSetting(readSettingOfFile(path, QStringLiteral("themeMode")));
+        } catch (...) {
+            // No path either: Arabic, following the system.
+        }
     }
     const bool dark
         = mode == app_state::ThemeMode::dark || (mode == app_state::ThemeMode::system && systemPrefersDark());

@@ -3,6 +3,7 @@
 #include "app_state/session/app_session.h"
 #include "app_state/session/member_directory.h"
 #include "app_state/session/unlock.h"
+#include "data/backup/backup_files.h"
 #include "data/cloud/server_url.h"
 #include "data/providers/data_providers.h"
 #include "data/providers/kv_repository_provider.h"
@@ -10,6 +11,8 @@
 #include "services/backup/auto_backup_watch.h"
 #include "services/demo/demo_register_watch.h"
 #include "services/sync/sync_wiring.h"
+#include "services/update/update_service_impl.h"
+#include "services/update/update_service_wiring.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -135,6 +138,12 @@ const state::Provider<AppServiceHooks> appServiceHooksProvider(
             if (container->exists(cloudSyncServiceProvider))
                 stopCloudSync(*container);
         };
+        // The updater lives as long as the root; a new server address makes a new one.
+        ref.listen(updateServiceImplProvider, [](const auto*, const auto&) {});
+        hooks.checkForUpdate = [container] {
+            if (const std::shared_ptr<UpdateServiceImpl> updates = container->read(updateServiceImplProvider))
+                updates->check(true);
+        };
         return hooks;
     },
     { .name = "appServiceHooksProvider" });
@@ -146,6 +155,9 @@ const state::Provider<bool> appServicesProvider(
         ref.listen(services::demoRegisterWatchProvider, [](const bool*, const bool&) {});
         // Kept alive for the program's life: the automatic backups follow the session.
         ref.listen(backup::autoBackupWatchProvider, [](const bool*, const bool&) {});
+        // Made at start, whatever the session: what killed backups and restores of an earlier run
+        // left in the backup folders goes now.
+        guarded([&ref] { ref.read(backup::backupFilesProvider); });
         // Kept alive with the application services: the built-in scanner of Android devices.
         ref.listen(scanner::androidBroadcastScannerLinkProvider, [](const bool*, const bool&) {});
         ref.listen(app_state::sessionProvider,

@@ -23,8 +23,7 @@ struct AppServiceHooks {
     std::function<void()> stopSync;
     std::function<void()> checkForUpdate;
 };
-// The sync hooks start and stop the cloud sync service; the update check is a no-op until the
-// update service lands.
+// The sync hooks start and stop the cloud sync service; the update check asks the self-updater.
 extern const state::Provider<AppServiceHooks> appServiceHooksProvider;
 
 // Listens to the session: a newly configured session (or a new app mode) starts sync in cloud

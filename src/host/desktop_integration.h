@@ -1,14 +1,9 @@
 #pragma once
 
 // What the program does for the desktop around the application proper: it takes over the
-// data of an older macOS build before anything opens the database, wires the self-updater
-// into the root's services, and sets up start at login.
-
-#include "core/state/provider_base.h"
+// data of an older macOS build before anything opens the database and sets up start at login.
 
 #include <QString>
-
-#include <vector>
 
 namespace tarlex::state {
 class ProviderContainer;
@@ -18,9 +13,6 @@ namespace tarlex::host {
 
 // Copies an older macOS build's data into `supportDir` when it has none (a no-op elsewhere).
 void takeOverOlderData(const QString& supportDir);
-
-// The root's service hooks with the update check of the self-updater, which they keep alive.
-std::vector<state::Override> desktopServiceOverrides();
 
 // Picks start at login for this platform, publishes it and repairs a stale entry.
 void startAutostart(state::ProviderContainer& container);

@@ -41,6 +41,37 @@ TEST(ParseJsNumber, EcmaScriptNumberConversion)
     }
 
     EXPECT_TRUE(std::signbit(parseJsNumber(QStringLiteral("-0"))));
+}
+
+// Exponents at and beyond the integer limits: beyond the double range either way, so out of
+// range (an infinity) or nothing (0), whatever the exponent's own size.
+TEST(ParseJsNumber, HugeExponentsAreOutOfRange)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        const char* text;
+        double expected;
+    };
+    const Case cases[] = {
+        { "1e9223372036854775807", inf },
+        { "1e9223372036854775806", inf },
+        { "-1e9223372036854775807", -inf },
+        { "1e9223372036854775808", inf },
+        { "12.5e99999999999999999999", inf },
+        { "0.001e9223372036854775807", inf },
+        { "1e-9223372036854775807", 0 },
+        { "1e-9223372036854775808", 0 },
+        { "0.001e-9223372036854775807", 0 },
+        { "1000e-9223372036854775807", 0 },
+        { "0e9223372036854775807", 0 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(parseJsNumber(QString::fromLatin1(c.text)), c.expected);
+    }
+    // A tender typed that way counts as nothing rather than as some amount.
+    EXPECT_EQ(moneyInputToMinor(QStringLiteral("1e9223372036854775807"), QStringLiteral("IQD")), 0);
+    EXPECT_EQ(moneyInputToMinor(QStringLiteral("0.001e9223372036854775807"), QStringLiteral("IQD")), 0);
     for (const char16_t* nan : { u"0b102", u"-0x10", u"infinity", u"12abc", u"1,5", u"1 000", u"0x", u"e5",
              u"\u0085"
              "1",

@@ -181,14 +181,78 @@ TEST(MoneyFormat, ExchangeRateConversion)
     constexpr int64_t rate = 1'310'000'000;
     EXPECT_EQ(convertFromBase(1999, usd, iqd, rate), 26187);
     EXPECT_EQ(convertToBase(26187, usd, iqd, rate), 1999);
-    // Negative amounts go through the same formula: -1.6 units give -1, -2.5 give -2.
-    EXPECT_EQ(convertFromBase(-16, usd, usd, 100'000), -1);
+    // Negative amounts round to the nearest unit too, halves upwards: -1.6 units give -2,
+    // -2.5 give -2.
+    EXPECT_EQ(convertFromBase(-16, usd, usd, 100'000), -2);
     EXPECT_EQ(convertFromBase(-25, usd, usd, 100'000), -2);
     // Scaling up: 1 dollar at 0.708 dinars of Jordan (3 digits).
     EXPECT_EQ(convertFromBase(100, usd, jod, 708'000), 708);
     EXPECT_EQ(convertToBase(708, usd, jod, 708'000), 100);
     // Exact beyond double precision.
     EXPECT_EQ(convertFromBase(9'000'000'000'000'001, usd, usd, 1'000'000), 9'000'000'000'000'001);
+}
+
+// The final division rounds half up for both signs: the nearest whole unit, and an exact
+// half goes towards plus infinity. Worked by hand: the exact quotient in units, then the
+// rounded value. Rate 0.1 within one currency shows the rounding alone.
+TEST(MoneyFormat, ConversionRoundsHalfUpForBothSigns)
+{
+    constexpr int64_t rate = 1'310'000'000;
+    struct Case {
+        const char* name;
+        int64_t amount;
+        bool toBase; // convertToBase (other -> base), else convertFromBase
+        const char* base;
+        const char* other;
+        int64_t rateMicros;
+        int64_t expected;
+    };
+    const Case cases[] = {
+        { "2.0 exact", 20, false, "USD", "USD", 100'000, 2 },
+        { "-2.0 exact", -20, false, "USD", "USD", 100'000, -2 },
+        { "1.4", 14, false, "USD", "USD", 100'000, 1 },
+        { "-1.4", -14, false, "USD", "USD", 100'000, -1 },
+        { "1.6", 16, false, "USD", "USD", 100'000, 2 },
+        { "-1.6", -16, false, "USD", "USD", 100'000, -2 },
+        { "2.5 half", 25, false, "USD", "USD", 100'000, 3 },
+        { "-2.5 half", -25, false, "USD", "USD", 100'000, -2 },
+        { "-0.5 half", -5, false, "USD", "USD", 100'000, 0 },
+        { "-0.6", -6, false, "USD", "USD", 100'000, -1 },
+        // -1.00 dollar: -131,000,000,000 / 100 / 1,000,000 = -1,310 dinars exactly.
+        { "-1 dollar in dinars", -100, false, "USD", "IQD", rate, -1310 },
+        { "1 dollar in dinars", 100, false, "USD", "IQD", rate, 1310 },
+        // -1,310 dinars: -1,310,000,000 x 100 / 1,310,000,000 = -100 cents exactly.
+        { "-1,310 dinars in cents", -1310, true, "USD", "IQD", rate, -100 },
+        // -19.99 dollars are -26,186.9 dinars: -26,187.
+        { "-19.99 dollars", -1999, false, "USD", "IQD", rate, -26187 },
+        // -26,187 dinars are -1,999.0076 cents: -1,999.
+        { "-26,187 dinars", -26187, true, "USD", "IQD", rate, -1999 },
+        // -655 dinars are -50 cents exactly; -654 dinars -49.92 cents: -50.
+        { "-655 dinars", -655, true, "USD", "IQD", rate, -50 },
+        { "-654 dinars", -654, true, "USD", "IQD", rate, -50 },
+        { "-656 dinars", -656, true, "USD", "IQD", rate, -50 },
+        // -50 cents at 1.000001 are -0.50000050 dinars, past the half: -1. The digits that
+        // the scaling to dinars cuts off (-500,000.5 millionths) still count.
+        { "-50 cents just past a half", -50, false, "USD", "IQD", 1'000'001, -1 },
+        { "50 cents just past a half", 50, false, "USD", "IQD", 1'000'001, 1 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString base = QString::fromLatin1(c.base);
+        const QString other = QString::fromLatin1(c.other);
+        const RateContext context { base, other, c.rateMicros };
+        if (c.toBase) {
+            EXPECT_EQ(convertToBase(c.amount, base, other, c.rateMicros), c.expected);
+            if (base != other) {
+                EXPECT_EQ(convertBetween(c.amount, other, base, context), c.expected);
+            }
+        } else {
+            EXPECT_EQ(convertFromBase(c.amount, base, other, c.rateMicros), c.expected);
+            if (base != other) {
+                EXPECT_EQ(convertBetween(c.amount, base, other, context), c.expected);
+            }
+        }
+    }
 }
 
 TEST(MoneyFormat, ConversionFailures)

@@ -8,6 +8,7 @@
 #include "data/db/table_access.h"
 #include "data/providers/data_providers.h"
 #include "data/providers/kv_repository_provider.h"
+#include "data/repositories/kv_repository.h"
 #include "features/onboarding/cloud/setup_cloud_screen.h"
 #include "features/onboarding/welcome/welcome_screen.h"
 #include "features/styleguide/styleguide_screen.h"
@@ -16,9 +17,13 @@
 #include "host/customer_display_process.h"
 #include "host/desktop_host.h"
 #include "host/licences.h"
+#include "l10n/app_locale.h"
+#include "l10n/gen/app_localizations.h"
+#include "l10n/l10n.h"
 #include "support/event_loop.h"
 #include "ui/controls/adaptive_sheet.h"
 
+#include <QFile>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -258,6 +263,71 @@ TEST_F(AppRootTest, AFailedBootstrapShowsTheErrorAndRetries)
     ASSERT_TRUE(retry);
     retry->click();
     ASSERT_TRUE(test::processEventsUntil([&] { return attempts > before; }, 3000));
+}
+
+// A data file written by a newer version of the program: the start says so in the language the
+// device was set to, whole, with what to do, and leaves the file exactly as it was.
+TEST_F(AppRootTest, ADatabaseOfANewerVersionSaysSoInTheDevicesLanguageAndStaysAsItWas)
+{
+    struct Case {
+        const char* name;
+        std::optional<QString> stored;
+        const char* language;
+    };
+    const std::vector<Case> cases = {
+        { "German chosen on the device", QStringLiteral("de"), "de" },
+        { "no language chosen", std::nullopt, "ar" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(path());
+        {
+            std::unique_ptr<AppDatabase> newer = AppDatabase::open(path());
+            if (c.stored)
+                KvRepository(*newer).write(QStringLiteral("locale"), *c.stored);
+            newer->db().select(QStringLiteral("PRAGMA journal_mode = DELETE"));
+            newer->db().setUserVersion(99);
+        }
+        const QByteArray before = [&] {
+            QFile file(path());
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        }();
+
+        QWidget shown;
+        shown.resize(900, 640);
+        auto started = std::make_unique<TarlexApp>(
+            shown, std::vector<state::Override> { databasePathProvider.overrideWithValue(path()) });
+        shown.show();
+        ASSERT_TRUE(
+            test::processEventsUntil([&] { return started->container().read(bootstrapProvider).hasError(); }, 3000));
+        test::drainEvents();
+
+        const AppLocalizations l = lookupAppLocalizations(AppLocale(QString::fromLatin1(c.language)));
+        auto* title = shown.findChild<QLabel*>(QStringLiteral("splash-too-new-title"));
+        auto* text = shown.findChild<QLabel*>(QStringLiteral("splash-too-new-text"));
+        ASSERT_TRUE(title && text);
+        EXPECT_TRUE(title->isVisible() && text->isVisible());
+        EXPECT_EQ(title->text(), l.shellStartTooNewTitle());
+        EXPECT_EQ(text->text(), l.shellStartTooNewText(99, AppDatabase::schemaVersion));
+        // Whole: the text wraps and its box is as tall as the wrapped text.
+        EXPECT_TRUE(text->wordWrap());
+        EXPECT_GE(text->height(), text->heightForWidth(text->width()));
+        for (const QLabel* label : shown.findChildren<QLabel*>()) {
+            if (!label->isVisible())
+                continue;
+            EXPECT_FALSE(label->text().contains(QStringLiteral("ist neuer als die App")))
+                << label->objectName().toStdString();
+        }
+        auto* retry = shown.findChild<QPushButton*>(QStringLiteral("splash-retry"));
+        ASSERT_TRUE(retry);
+        retry->click();
+        test::drainEvents();
+        started.reset();
+
+        QFile file(path());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), before) << "the newer file is left as it was";
+    }
 }
 
 TEST(ProgramEntry, TheDisplayRunsOnlyForANonEmptyVariable)

@@ -3,6 +3,8 @@
 #include "platform/printing/print_backend.h"
 #include "platform/printing/printer_failure.h"
 #include "support/event_loop.h"
+#include "support/fake_print_dialog.h"
+#include "support/fake_share_sheet.h"
 #include "support/scratch_cups.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +16,7 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QWidget>
 
 #include <deque>
 #include <memory>
@@ -339,6 +342,120 @@ TEST(CupsRealSpooler, ARawQueueDeliversTheJobAndListsAsANetworkPrinter)
     EXPECT_TRUE(*delivered) << errorText(pdfError).toStdString();
     ASSERT_TRUE(test::processEventsUntil([&] { return closed; }, 30000));
     EXPECT_EQ(received, pdf);
+}
+
+struct DialogOutcome {
+    std::optional<bool> delivered;
+    QString error;
+};
+
+DialogOutcome printThroughDialog(PlatformPrintBackend& backend, const QByteArray& pdf)
+{
+    QObject context;
+    DialogOutcome outcome;
+    backend.layoutPdf(
+        pdf, { 226.8, 400 }, QStringLiteral("INV-7"),
+        [&](bool delivered, std::exception_ptr error) {
+            outcome.delivered = delivered;
+            outcome.error = error ? errorText(error) : QString();
+        },
+        &context);
+    EXPECT_TRUE(test::processEventsUntil([&] { return outcome.delivered.has_value(); }, 5000));
+    return outcome;
+}
+
+// The print dialog picks where the engine's own PDF goes: a system queue with its copies and
+// pages, a file written whole, or nowhere; without a dialog the path is not available here.
+TEST(PrintDialogBackend, TheChoiceInTheDialogDecidesWhereTheDocumentGoes)
+{
+    const QByteArray pdf = QByteArrayLiteral("%PDF-1.4\n% receipt\n%%EOF\n");
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("receipt.pdf"));
+    struct Case {
+        const char* name;
+        std::optional<PrintChoice> choice;
+        bool haveDialog;
+        bool delivered;
+        QStringList lpTail; // what lp gets after the job's name, size and fit; empty: lp not run
+        bool unsupported;
+    };
+    const Case cases[] = {
+        { "a queue", PrintChoice { QStringLiteral("Office_Laser"), {}, 1, {} }, true, true, { QStringLiteral("") },
+            false },
+        { "copies and pages", PrintChoice { QStringLiteral("Office_Laser"), {}, 2, QStringLiteral("1-2") }, true, true,
+            { QStringLiteral("-n"), QStringLiteral("2"), QStringLiteral("-o"), QStringLiteral("page-ranges=1-2") },
+            false },
+        { "a file", PrintChoice { {}, file, 1, {} }, true, true, {}, false },
+        { "cancelled", std::nullopt, true, false, {}, false },
+        { "no dialog here", std::nullopt, false, false, {}, true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(file);
+        auto runner = std::make_shared<ScriptedRunner>();
+        auto dialog = std::make_shared<test::FakePrintDialog>(c.choice);
+        PlatformPrintBackend backend(runner, defaultRawSender(), c.haveDialog ? dialog : nullptr);
+        const DialogOutcome outcome = printThroughDialog(backend, pdf);
+        EXPECT_EQ(outcome.delivered, c.delivered);
+        EXPECT_EQ(outcome.error.contains(QStringLiteral("Druckdialog ist hier nicht verfügbar")), c.unsupported)
+            << outcome.error.toStdString();
+        if (c.haveDialog) {
+            EXPECT_EQ(dialog->titles, std::vector<QString> { QStringLiteral("INV-7") });
+        }
+        if (c.lpTail.isEmpty()) {
+            EXPECT_TRUE(runner->calls.empty());
+        } else {
+            ASSERT_EQ(runner->calls.size(), 1u);
+            QStringList expected { QStringLiteral("-d"), QStringLiteral("Office_Laser"), QStringLiteral("-t"),
+                QStringLiteral("INV-7"), QStringLiteral("-o"), QStringLiteral("media=Custom.227x400"),
+                QStringLiteral("-o"), QStringLiteral("fit-to-page") };
+            if (c.lpTail != QStringList { QStringLiteral("") })
+                expected += c.lpTail;
+            EXPECT_EQ(runner->calls[0].arguments, expected);
+            EXPECT_EQ(runner->calls[0].stdinBytes, pdf);
+        }
+        QFile written(file);
+        EXPECT_EQ(written.exists(), c.choice && !c.choice->file.isEmpty());
+        if (written.open(QIODevice::ReadOnly)) {
+            EXPECT_EQ(written.readAll(), pdf) << "the engine's document, byte for byte";
+        }
+    }
+}
+
+// Sharing a PDF on this desktop is saving it where the user chooses; the dialog also picks a
+// system printer for the sheet printers' list.
+TEST(PrintDialogBackend, ShareSavesTheFileAndThePickerNamesTheChosenQueue)
+{
+    QObject context;
+    for (const auto& [result, delivered, failed] : { std::tuple { ShareResult::saved, true, false },
+             std::tuple { ShareResult::dismissed, false, false }, std::tuple { ShareResult::failed, false, true } }) {
+        auto share = std::make_shared<test::FakeShareSheet>();
+        share->result = result;
+        PlatformPrintBackend backend(std::make_shared<ScriptedRunner>(), defaultRawSender(), nullptr, share);
+        std::optional<bool> answered;
+        std::exception_ptr error;
+        backend.sharePdf(
+            QByteArrayLiteral("%PDF"), QStringLiteral("statement.pdf"),
+            [&](bool ok, std::exception_ptr e) {
+                answered = ok;
+                error = e;
+            },
+            &context);
+        ASSERT_TRUE(test::processEventsUntil([&] { return answered.has_value(); }, 5000));
+        EXPECT_EQ(*answered, delivered);
+        EXPECT_EQ(static_cast<bool>(error), failed);
+        ASSERT_EQ(share->offers.size(), 1u);
+        EXPECT_EQ(share->offers[0].file.fileName, QStringLiteral("statement.pdf"));
+        EXPECT_EQ(share->offers[0].file.mimeType, QStringLiteral("application/pdf"));
+    }
+
+    QWidget screen;
+    PlatformPrintBackend backend(std::make_shared<ScriptedRunner>(), defaultRawSender(),
+        std::make_shared<test::FakePrintDialog>(PrintChoice { QStringLiteral("Office_Laser"), {}, 1, {} }));
+    std::optional<std::optional<SystemPrinter>> picked;
+    backend.pickPrinter(&screen, [&](std::optional<SystemPrinter> printer) { picked = printer; });
+    ASSERT_TRUE(test::processEventsUntil([&] { return picked.has_value(); }, 5000));
+    EXPECT_EQ(*picked, (SystemPrinter { QStringLiteral("Office_Laser"), QStringLiteral("Office Laser") }));
 }
 
 } // namespace

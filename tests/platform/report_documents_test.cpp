@@ -278,6 +278,38 @@ TEST(StatementBlocksTest, SheetAndRollForms)
             QStringLiteral("gap 8") }));
 }
 
+// Every kind of ledger entry prints by its name in the statement's language: debt booked by
+// hand and cash handed out from the drawer too, never as their stored keys.
+TEST(StatementBlocksTest, GivenDebtAndCashOutPrintByTheirNamesInEveryLanguage)
+{
+    const StatementData given = statement({ entry("e1", "MANUAL_CHARGE", kIqd, 20000, "2025-03-01T08:00:00.000Z"),
+        entry("e2", "CASH_OUT", kIqd, 5000, "2025-03-04T08:00:00.000Z") });
+    for (const char* language : { "ar", "ckb", "kmr", "en", "de" }) {
+        SCOPED_TRACE(language);
+        const PrintLabels labels(QString::fromLatin1(language));
+        const QString manual = labels.ledger(QStringLiteral("MANUAL_CHARGE"));
+        const QString cashOut = labels.ledger(QStringLiteral("CASH_OUT"));
+        EXPECT_EQ(manual, labels.l10n().commonLedgerManualCharge());
+        EXPECT_EQ(cashOut, labels.l10n().commonLedgerCashOut());
+        EXPECT_FALSE(manual.isEmpty() || cashOut.isEmpty() || manual == cashOut);
+        const QStringList roll = outline(statementBlocks(given, labels, true));
+        EXPECT_TRUE(
+            roll.contains(QStringLiteral("pair ") + manual + QStringLiteral(" = ") + labels.money(20000, kIqd)));
+        EXPECT_TRUE(
+            roll.contains(QStringLiteral("pair ") + cashOut + QStringLiteral(" = ") + labels.money(25000, kIqd)));
+        const PrintBlocks sheet = statementBlocks(given, labels, false);
+        const PTable& table = only<PTable>(sheet);
+        ASSERT_EQ(table.rows.size(), 2u);
+        EXPECT_EQ(table.rows[0][1].text, manual);
+        EXPECT_EQ(table.rows[1][1].text, cashOut);
+        for (const QString& line : roll)
+            EXPECT_FALSE(line.contains(QStringLiteral("MANUAL_CHARGE")) || line.contains(QStringLiteral("CASH_OUT")));
+    }
+    EXPECT_EQ(PrintLabels(QStringLiteral("en")).ledger(QStringLiteral("MANUAL_CHARGE")), QStringLiteral("New debt"));
+    EXPECT_EQ(
+        PrintLabels(QStringLiteral("de")).ledger(QStringLiteral("CASH_OUT")), QStringLiteral("Bargeld aus der Kasse"));
+}
+
 TEST(StatementBlocksTest, TableCellsCarryTheirSignsAndDirections)
 {
     const PrintLabels en(QStringLiteral("en"));

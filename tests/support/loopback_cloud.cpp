@@ -203,8 +203,15 @@ PeerAnswer LoopbackCloud::pull(const PeerRequest& request)
             Json reference = Json::object();
             reference["store"] = Json { { "id", shop.id.toStdString() }, { "name", shop.name.toStdString() },
                 { "primaryCurrencyCode", "IQD" } };
-            reference["members"] = Json::array({ Json { { "userId", account.userId.toStdString() },
-                { "name", account.userName.toStdString() }, { "roleKey", "OWNER" } } });
+            Json owner { { "userId", account.userId.toStdString() }, { "name", account.userName.toStdString() },
+                { "roleKey", "OWNER" } };
+            // The owner's PIN as a device last sent it, as the service keeps it for every device.
+            for (const Change& change : m_changes) {
+                if ((change.kind == QLatin1String("memberPins") || change.kind == QLatin1String("members"))
+                    && change.id == account.userId && change.record.contains("pinHash"))
+                    owner["pinHash"] = change.record["pinHash"];
+            }
+            reference["members"] = Json::array({ std::move(owner) });
             body["reference"] = std::move(reference);
         }
     }

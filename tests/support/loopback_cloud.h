@@ -47,6 +47,8 @@ public:
 
     // The next `times` requests to `path` ("/api/v1/sync/push", or empty for any) meet the fault.
     void fault(Fault fault, const QByteArray& path = {}, int times = 1);
+    // The faults still to come are forgotten: the service answers again.
+    void clearFaults() { m_faults.clear(); }
     // Every request from then on is refused as a revoked device.
     void revokeAll(bool revoked = true) { m_revokedAll = revoked; }
     void setPresence(std::optional<Json> presence) { m_presence = std::move(presence); }

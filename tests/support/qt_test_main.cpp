@@ -1,5 +1,7 @@
 // The main() of every test executable: a Qt application object first, so that tests may
 // use timers, event loops and (in GUI tests) widgets, then GoogleTest.
+#include "support/child_process.h"
+
 #include <gtest/gtest.h>
 
 #include <QThreadPool>
@@ -10,6 +12,11 @@ using TestApplication = QApplication;
 #else
 #include <QCoreApplication>
 using TestApplication = QCoreApplication;
+#endif
+
+#ifdef TARLEX_TEST_PROGRAM
+#include "host/program.h"
+#include "support/session_bus.h"
 #endif
 
 #include <csignal>
@@ -113,6 +120,17 @@ int main(int argc, char** argv)
         return RUN_ALL_TESTS();
     installCrashReport();
     TestApplication app(argc, argv);
+#ifdef TARLEX_TEST_PROGRAM
+    // The journeys run the program as main() starts it: under its own name (which names its
+    // data folder), with its fonts, style and input filters, and with a desktop session bus
+    // of their own whose address is known before anything asks for the bus.
+    QCoreApplication::setApplicationName(QStringLiteral("tarlex"));
+    tarlex::host::prepareApplication(app);
+    const tarlex::test::PrivateSessionBus sessionBus;
+#endif
+    // Started by a test of this program to run one piece of work (and be killed in it).
+    if (const std::optional<int> code = tarlex::test::runChildRoleIfAsked())
+        return *code;
     const int result = RUN_ALL_TESTS();
     // Work still on the pool (a preview being drawn, a picture being decoded) ends while the
     // application and its fonts are still there, not while they are being torn down.

@@ -229,29 +229,6 @@ std::optional<QString> nonEmpty(const QString& text)
     return text.isEmpty() ? std::nullopt : std::optional(text);
 }
 
-// "extra.<n>.<rest>" split into its number and the rest; none for other names.
-std::optional<std::pair<int64_t, QString>> extraParts(const QString& field)
-{
-    if (!field.startsWith(QLatin1String("extra.")))
-        return std::nullopt;
-    const qsizetype dot = field.indexOf(QLatin1Char('.'), 6);
-    bool ok = false;
-    const int64_t index = field.mid(6, dot < 0 ? -1 : dot - 6).toLongLong(&ok);
-    if (!ok || dot < 0)
-        return std::nullopt;
-    return std::pair(index, field.mid(dot + 1));
-}
-
-// Screen order of field names: extra rows by their index as a number, others as text.
-bool screenOrderLess(const QString& a, const QString& b)
-{
-    const auto left = extraParts(a);
-    const auto right = extraParts(b);
-    if (left && right)
-        return left->first != right->first ? left->first < right->first : left->second < right->second;
-    return a < b;
-}
-
 } // namespace
 
 QString ProductField::extraBarcode(int index)
@@ -372,7 +349,9 @@ std::optional<QString> firstErrorField(const std::set<QString>& fields, bool gas
         if (fields.count(field))
             return field;
     }
-    return *std::min_element(fields.begin(), fields.end(), screenOrderLess);
+    // Plain text order, code unit by code unit ("extra.10.barcode" before "extra.2.barcode"):
+    // the order the set keeps already.
+    return *fields.begin();
 }
 
 FormSection sectionForField(const QString& field, bool gastronomy)

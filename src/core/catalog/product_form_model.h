@@ -138,8 +138,8 @@ ProductFormResult buildProductDrafts(const ProductFormInput& input);
 
 // The field that gets the focus among those with errors, or none for an empty set. In a
 // gastronomy form barcode, opening stock and expiry stand in the "more" section and come
-// after the pack fields. Extra rows compare by their index as a number, so row 2 comes
-// before row 10, as they stand on the screen.
+// after the pack fields. A field outside the priority list is found by plain text order
+// (QString's code units), so "extra.10.barcode" comes before "extra.2.barcode".
 std::optional<QString> firstErrorField(const std::set<QString>& fields, bool gastronomy);
 FormSection sectionForField(const QString& field, bool gastronomy);
 

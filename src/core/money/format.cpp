@@ -35,9 +35,18 @@ int64_t roundCash(int64_t amountMinor, const QString& currencyCode)
 
 namespace {
 
-// n scaled by 10^k: multiplied for k >= 0, divided with truncation towards zero for k < 0.
-// Steps of at most 10^18 keep every factor inside int64; truncating step by step equals
-// truncating once.
+// floor(n / d) for d > 0. Built-in division truncates towards zero, which moves a negative
+// quotient up by one unit whenever it is not whole.
+Int128 floorDiv(Int128 n, Int128 d)
+{
+    const Int128 q = n / d;
+    return (n % d != 0 && n < 0) ? q - 1 : q;
+}
+
+// n scaled by 10^k: multiplied for k >= 0, divided by 10^-k for k < 0, the digits cut off
+// towards minus infinity, so that the final rounding sees a negative amount exactly as it
+// sees the positive one shifted by whole units. Steps of at most 10^18 keep every factor
+// inside int64; flooring step by step equals flooring once.
 Int128 scaleByPow10(Int128 n, int k)
 {
     while (k > 0) {
@@ -47,16 +56,22 @@ Int128 scaleByPow10(Int128 n, int k)
     }
     while (k < 0 && n != 0) {
         const int step = std::min(-k, 18);
-        n /= pow10Int64(step);
+        n = floorDiv(n, pow10Int64(step));
         k += step;
     }
     return n;
 }
 
-// (n + trunc(d / 2)) / d, truncated towards zero.
+// n / d rounded to the nearest integer, halves upwards (towards plus infinity) for either
+// sign: floor((n + trunc(d / 2)) / d) for a positive d. 2.5 gives 3 and -2.5 gives -2; -2
+// stays -2 and -1.6 gives -2.
 int64_t roundedQuotient(Int128 n, Int128 d)
 {
-    return narrowToInt64(checkedAdd128(n, d / 2) / d);
+    if (d < 0) {
+        n = -n;
+        d = -d;
+    }
+    return narrowToInt64(floorDiv(checkedAdd128(n, d / 2), d));
 }
 
 } // namespace

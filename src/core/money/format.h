@@ -25,7 +25,10 @@ int64_t roundCashStep(int64_t amountMinor, int64_t step);
 int64_t roundCash(int64_t amountMinor, const QString& currencyCode);
 
 // Exchange-rate conversion in exact integer arithmetic; one base unit is
-// rateMicros / 1,000,000 other units. A result outside int64 raises a RangeError.
+// rateMicros / 1,000,000 other units. The result is the nearest whole minor unit, halves
+// upwards for either sign (-2.5 units give -2), so a negative amount converts to the
+// negated conversion of its positive amount except at exact halves. A result outside int64
+// raises a RangeError.
 // convertFromBase: base minor units -> other minor units.
 int64_t convertFromBase(int64_t amountMinor, const QString& baseCode, const QString& otherCode, int64_t rateMicros);
 // convertToBase: other minor units -> base minor units. A rate of 0 raises an ArgumentError.

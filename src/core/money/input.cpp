@@ -8,6 +8,7 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -37,6 +38,9 @@ bool isAsciiDigit(QChar c)
     return c >= QLatin1Char('0') && c <= QLatin1Char('9');
 }
 
+// Far beyond the length of any text, far below the long long limits.
+constexpr long long kExponentBound = 1LL << 53;
+
 // A decimal literal that already matched the grammar, read without the C locale.
 double parseDecimal(const std::string& literal)
 {
@@ -58,9 +62,11 @@ double parseDecimal(const std::string& literal)
             const bool eNeg = !e.empty() && e.front() == '-';
             if (!e.empty() && (e.front() == '+' || e.front() == '-'))
                 e.remove_prefix(1);
+            // An exponent beyond any literal's length decides alone; bounding it keeps the sum
+            // with the magnitude below inside long long.
             long long parsed = 0;
             const auto r = std::from_chars(e.data(), e.data() + e.size(), parsed);
-            parsed = r.ec == std::errc() ? parsed : std::numeric_limits<int>::max();
+            parsed = r.ec == std::errc() ? std::min(parsed, kExponentBound) : kExponentBound;
             exponent = eNeg ? -parsed : parsed;
         }
         // Decimal magnitude of the first significant digit.

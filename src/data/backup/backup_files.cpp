@@ -3,19 +3,20 @@
 #include <atomic>
 
 #include "core/errors.h"
+#include "core/support/on_worker.h"
 #include "core/time/clock.h"
 #include "data/backup/backup_series.h"
 #include "data/backup/database_backup.h"
+#include "data/backup/database_snapshot.h"
 #include "data/backup/job_backup_builder.h"
 #include "data/backup/restore_copy.h"
 #include "data/db/app_database.h"
-#include "data/db/database_check.h"
 #include "data/providers/data_providers.h"
-#include "data/repositories/repo_indexes.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <atomic>
@@ -29,7 +30,60 @@ const QString kRestore = QStringLiteral("backups/restore");
 const QString kExport = QStringLiteral("backups/export");
 const QString kTmp = QStringLiteral("backups/tmp");
 
+// Names the program gives its temporary files: a snapshot or a staged database in backups/tmp
+// (with the companions SQLite may leave beside it), and the unfinished file of an automatic
+// backup or an export. The first group is the name of the file a job owns.
+const QRegularExpression& temporaryDatabaseName()
+{
+    // Also an exported file on its way out (deleteExport).
+    static const QRegularExpression name(QStringLiteral(
+        "^((?:snapshot|restore)-\\d{8}-\\d{6}-\\d+\\.sqlite)(?:-wal|-shm|-journal)?$|^(.+\\.tarlex\\.deleting)$"));
+    return name;
+}
+
+const QRegularExpression& unfinishedBackupName()
+{
+    // The ZIP writer writes the part file through a temporary file of its own beside it.
+    static const QRegularExpression name(QStringLiteral("^(.+\\.tarlex\\.part)(?:\\.[A-Za-z0-9]{6})?$"));
+    return name;
+}
+
+// Deletes the files of `dir` whose name `pattern` matches and whose owner (the path of the
+// pattern's first group) is no running job's.
+void clearUnowned(const QDir& dir, const QRegularExpression& pattern, const OwnedBackupFiles& owned)
+{
+    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden)) {
+        const QRegularExpressionMatch match = pattern.match(name);
+        if (!match.hasMatch())
+            continue;
+        const QString path = dir.filePath(name);
+        const QString owner = match.captured(1).isEmpty() ? name : match.captured(1);
+        if (!owned.owns(dir.filePath(owner)) && !owned.owns(path))
+            deleteQuietly(path);
+    }
+}
+
 } // namespace
+
+void OwnedBackupFiles::own(const QString& path)
+{
+    const std::lock_guard lock(m_mutex);
+    m_paths.insert(path);
+}
+
+void OwnedBackupFiles::release(const QString& path)
+{
+    const std::lock_guard lock(m_mutex);
+    const auto it = m_paths.find(path);
+    if (it != m_paths.end())
+        m_paths.erase(it);
+}
+
+bool OwnedBackupFiles::owns(const QString& path) const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_paths.contains(path);
+}
 
 void deleteQuietly(const QString& path)
 {
@@ -66,20 +120,25 @@ QString FileBackupFiles::folder(const QString& relative) const
     return path;
 }
 
-QString FileBackupFiles::snapshot(Database& database)
+QString FileBackupFiles::snapshotPath()
 {
     const int n = m_counters->snapshots++;
     const QString path = QDir(folder(kTmp))
                              .filePath(QStringLiteral("snapshot-") + backupStamp(now()) + QLatin1Char('-')
                                  + QString::number(n) + QStringLiteral(".sqlite"));
     deleteQuietly(path);
-    try {
-        database.execute(QStringLiteral("VACUUM INTO ?"), { path });
-    } catch (...) {
-        deleteDatabaseFiles(path);
-        throw;
-    }
     return path;
+}
+
+void FileBackupFiles::clearLeftovers()
+{
+    const QDir support(m_options.supportDir());
+    if (const QDir tmp(support.filePath(kTmp)); tmp.exists())
+        clearUnowned(tmp, temporaryDatabaseName(), *m_owned);
+    for (const QString& relative : { kAuto, kExport }) {
+        if (const QDir dir(support.filePath(relative)); dir.exists())
+            clearUnowned(dir, unfinishedBackupName(), *m_owned);
+    }
 }
 
 void FileBackupFiles::build(AppDatabase& database, std::shared_ptr<const BackupRequest> request,
@@ -89,21 +148,78 @@ void FileBackupFiles::build(AppDatabase& database, std::shared_ptr<const BackupR
         done(std::nullopt, std::make_exception_ptr(StateError(QStringLiteral("Keine Sicherung möglich"))));
         return;
     }
-    QString snapshotPath;
+    const QString part = outputPath + QStringLiteral(".part");
     BackupBuilder::Order order;
     try {
-        snapshotPath = snapshot(database.db());
-        order = { snapshotPath, outputPath, QDir(m_options.supportDir()).filePath(QStringLiteral("images")),
-            std::move(request), time };
+        order = { snapshotPath(), outputPath, QDir(m_options.supportDir()).filePath(QStringLiteral("images")),
+            std::move(request), time, {} };
     } catch (...) {
+        clearLeftovers();
         done(std::nullopt, std::current_exception());
         return;
     }
-    m_options.builder->build(
-        order, [snapshotPath, done = std::move(done)](std::optional<BackupSummary> summary, std::exception_ptr error) {
-            deleteDatabaseFiles(snapshotPath);
-            done(std::move(summary), error);
-        });
+    // Owned from before they exist until the build has deleted or finished them.
+    m_owned->own(order.snapshotPath);
+    m_owned->own(part);
+    const int build = m_progress->start();
+    std::weak_ptr<OwnedBackupFiles> owned = m_owned;
+    // The snapshot takes the first part of the build, the job the rest.
+    constexpr double kSnapshotShare = 0.4;
+    auto finish
+        = [this, owned, order, part, build, done](std::optional<BackupSummary> summary, std::exception_ptr error) {
+              // The snapshot is as large as the shop's tables: it is deleted off the UI thread.
+              onWorker(
+                  [snapshot = order.snapshotPath] {
+                      deleteDatabaseFiles(snapshot);
+                      return true;
+                  },
+                  [this, owned, order, part, build, done, summary = std::move(summary), error](bool) mutable {
+                      // The files object lives as long as the program; a job that outlives it (a
+                      // test's) only cleans up its own.
+                      if (const std::shared_ptr<OwnedBackupFiles> live = owned.lock()) {
+                          live->release(order.snapshotPath);
+                          live->release(part);
+                          m_progress->end(build);
+                          if (error)
+                              clearLeftovers();
+                      }
+                      done(std::move(summary), error);
+                  });
+          };
+    auto handOver = [this, owned, order, build, finish](std::exception_ptr error) mutable {
+        if (error || !owned.lock()) {
+            finish(std::nullopt,
+                error ? error : std::make_exception_ptr(StateError(QStringLiteral("Sicherung abgebrochen"))));
+            return;
+        }
+        order.progress = m_progress->reporter(build, kSnapshotShare, 1.0);
+        m_options.builder->build(order, finish);
+    };
+    Database& live = database.db();
+    if (!live.watches().readsOffThread()) {
+        // A database no second connection can read (in memory): its copy is taken here.
+        std::exception_ptr error;
+        try {
+            live.execute(QStringLiteral("VACUUM INTO ?"), { order.snapshotPath });
+        } catch (...) {
+            error = std::current_exception();
+        }
+        handOver(error);
+        return;
+    }
+    // Off the screens' thread, over a connection of its own: the till goes on selling while the
+    // versioned tables are copied, and the copy leaves out what a restore builds again.
+    onWorker(
+        [livePath = live.path(), snapshot = order.snapshotPath,
+            progress = m_progress->reporter(build, 0.0, kSnapshotShare)]() -> std::exception_ptr {
+            try {
+                writeDatabaseSnapshot(livePath, snapshot, progress);
+                return nullptr;
+            } catch (...) {
+                return std::current_exception();
+            }
+        },
+        std::move(handOver));
 }
 
 void FileBackupFiles::writeExportFile(AppDatabase& database, std::shared_ptr<const BackupRequest> request,
@@ -157,14 +273,20 @@ void FileBackupFiles::writeAutoBackup(
                     std::make_exception_ptr(StateError(QStringLiteral("Sicherung verworfen: Gerät zurückgesetzt"))));
                 return;
             }
-            automaticBackupSeries().prune(dirPath);
             DeviceBackup backup { path, name, summary ? summary->createdAt : QDateTime(), QFileInfo(path).size(),
                 std::nullopt, std::nullopt };
             if (summary) {
                 backup.products = summary->products;
                 backup.orders = summary->orders;
             }
-            done(backup, nullptr);
+            // The oldest backup goes: a file of the database's size, whose removal would hold the
+            // UI thread for a good part of a second in a large shop.
+            onWorker(
+                [dirPath] {
+                    automaticBackupSeries().prune(dirPath);
+                    return true;
+                },
+                [backup, done](bool) { done(backup, nullptr); });
         });
 }
 
@@ -212,7 +334,26 @@ QByteArray FileBackupFiles::readFile(const QString& path)
 
 void FileBackupFiles::deleteExport(const QString& path)
 {
-    deleteQuietly(path);
+    // Out of the export folder at once, and deleted off the UI thread: the file is as large as
+    // the shop's tables. A kill in between leaves it in backups/tmp, which is cleared then.
+    QString aside;
+    try {
+        aside = QDir(folder(kTmp)).filePath(QFileInfo(path).fileName() + QStringLiteral(".deleting"));
+    } catch (const std::exception&) {
+        deleteQuietly(path);
+        return;
+    }
+    deleteQuietly(aside);
+    if (!QFileInfo::exists(path) || !QFile::rename(path, aside)) {
+        deleteQuietly(path);
+        return;
+    }
+    onWorker(
+        [aside] {
+            deleteQuietly(aside);
+            return true;
+        },
+        [](bool) {});
 }
 
 void FileBackupFiles::deleteAll()
@@ -224,6 +365,26 @@ void FileBackupFiles::deleteAll()
         if (dir.exists())
             dir.removeRecursively(); // a folder that resists is left; the next one is tried
     }
+}
+
+std::optional<double> BackupFiles::buildProgress() const
+{
+    return std::nullopt;
+}
+
+Subscription BackupFiles::watchBuildProgress(std::function<void(std::optional<double>)>)
+{
+    return {};
+}
+
+std::optional<double> FileBackupFiles::buildProgress() const
+{
+    return m_progress->value();
+}
+
+Subscription FileBackupFiles::watchBuildProgress(std::function<void(std::optional<double>)> listener)
+{
+    return m_progress->listen(std::move(listener));
 }
 
 QString BackupFiles::stageSqlite(const TarlexContent&)
@@ -239,37 +400,53 @@ RestoreOutcome BackupFiles::restoreStaged(AppDatabase&, const QString& stagedPat
 
 RestoreOutcome FileBackupFiles::restoreSqlite(AppDatabase& database, const QByteArray& sqliteBytes, RestoreInto into)
 {
-    const QString staged = stagingPath();
-    stageBackupDatabase(staged, sqliteBytes);
+    const QString staged = staging([&sqliteBytes](const QString& path) { stageBackupDatabase(path, sqliteBytes); });
     return restoreStaged(database, staged, into);
+}
+
+QString FileBackupFiles::staging(const std::function<void(const QString&)>& stage)
+{
+    const QString staged = stagingPath();
+    try {
+        stage(staged);
+    } catch (...) {
+        m_owned->release(staged);
+        clearLeftovers();
+        throw;
+    }
+    return staged;
 }
 
 QString FileBackupFiles::stagingPath()
 {
     // Two stagings in one second (a second try) get names of their own.
     static std::atomic<int> staging { 0 };
-    return QDir(folder(kTmp))
-        .filePath(QStringLiteral("restore-") + backupStamp(now()) + QLatin1Char('-') + QString::number(++staging)
-            + QStringLiteral(".sqlite"));
+    const QString path = QDir(folder(kTmp))
+                             .filePath(QStringLiteral("restore-") + backupStamp(now()) + QLatin1Char('-')
+                                 + QString::number(++staging) + QStringLiteral(".sqlite"));
+    // Owned until the restore has copied and deleted it.
+    m_owned->own(path);
+    return path;
 }
 
 QString FileBackupFiles::stageSqlite(const TarlexContent& content)
 {
-    const QString staged = stagingPath();
-    stageBackupDatabase(staged, content);
-    return staged;
+    return staging([&content](const QString& path) { stageBackupDatabase(path, content); });
 }
 
 RestoreOutcome FileBackupFiles::restoreStaged(AppDatabase& database, const QString& stagedPath, RestoreInto into)
 {
-    std::function<void()> beforeCopy;
-    if (into == RestoreInto::emptiedFile) {
-        beforeCopy = [this, &database] {
-            emptyDamagedDatabase(database, *m_options.clock);
-            ensureRepositoryIndexes(database);
-        };
+    try {
+        const RestoreOutcome outcome { into == RestoreInto::wholeFile
+                ? replaceWithStaged(database, stagedPath).storeId
+                : copyStagedDatabase(database, stagedPath).storeId };
+        m_owned->release(stagedPath);
+        return outcome;
+    } catch (...) {
+        m_owned->release(stagedPath);
+        clearLeftovers();
+        throw;
     }
-    return RestoreOutcome { copyStagedDatabase(database, stagedPath, beforeCopy).storeId };
 }
 
 QString FileBackupFiles::safetyCopy(AppDatabase& database)
@@ -297,9 +474,25 @@ const state::Provider<std::shared_ptr<BackupFiles>> backupFilesProvider(
         options.builder = ref.watch(backupBuilderProvider);
         std::shared_ptr<AppClock> clock = ref.watch(appClockProvider);
         options.clock = clock.get();
-        return std::shared_ptr<BackupFiles>(
-            new FileBackupFiles(std::move(options)), [clock](BackupFiles* files) { delete files; });
+        auto* files = new FileBackupFiles(std::move(options));
+        // Made once when the program starts: what killed jobs of an earlier run left goes now.
+        try {
+            files->clearLeftovers();
+        } catch (const std::exception&) {
+            // A folder that cannot be read now is cleared after the next failed job.
+        }
+        return std::shared_ptr<BackupFiles>(files, [clock](BackupFiles* owned) { delete owned; });
     },
     { .name = "backupFilesProvider" });
+
+const state::StreamProvider<std::optional<double>> backupBuildProgressProvider(
+    [](state::Ref& ref, state::StreamSink<std::optional<double>> sink) {
+        std::shared_ptr<BackupFiles> files = ref.watch(backupFilesProvider);
+        sink.add(files->buildProgress());
+        auto subscription = std::make_shared<Subscription>(
+            files->watchBuildProgress([sink](std::optional<double> progress) { sink.add(progress); }));
+        ref.onDispose([subscription, files]() mutable { subscription->cancel(); });
+    },
+    { .name = "backupBuildProgressProvider", .autoDispose = true });
 
 } // namespace tarlex::backup

@@ -4,7 +4,10 @@
 // automatic backups, the safety copies made before a restore and the temporary snapshots,
 // all in folders below "backups" in the application-support directory.
 
+#include "core/state/async_provider.h"
 #include "core/state/provider.h"
+#include "core/subscription.h"
+#include "data/backup/backup_progress.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -14,7 +17,9 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <set>
 #include <vector>
 
 namespace tarlex {
@@ -49,10 +54,10 @@ struct BackupSummary {
 };
 
 // Where a restore writes: over the live tables, or (a live file found damaged, whose pages
-// cannot be written through safely, and whose copy as found is kept) into the live file
-// emptied to a fresh schema once the backup has passed its checks, the device's settings
-// carried over as far as they can be read.
-enum class RestoreInto { liveTables, emptiedFile };
+// cannot be written through safely, and whose copy as found is kept) over the whole live file,
+// with the restored database made whole beside it once the backup has passed its checks (the
+// device's settings carried over as far as they can be read) and written over it in one step.
+enum class RestoreInto { liveTables, wholeFile };
 
 struct RestoreOutcome {
     std::optional<QString> storeId;
@@ -69,6 +74,8 @@ public:
         QString imagesDir; // the product image folder of the image store
         std::shared_ptr<const BackupRequest> request;
         QDateTime time;
+        // Hears the share of the job done (0 to 1), from the job's worker; may be empty.
+        std::function<void(double)> progress;
     };
     using Done = std::function<void(std::optional<BackupSummary> summary, std::exception_ptr error)>;
 
@@ -104,7 +111,7 @@ public:
     // cannot be removed is skipped. Also makes a running automatic backup discard its file.
     virtual void deleteAll() = 0;
     // Replaces every table of the live database from the backup's database (Restore): in
-    // place, or into the file emptied first (see RestoreInto).
+    // place, or the whole file (see RestoreInto).
     virtual RestoreOutcome restoreSqlite(AppDatabase& database, const QByteArray& sqliteBytes, RestoreInto into) = 0;
     // The two halves of a restore for a caller that stages on a worker: `stageSqlite` writes
     // the database of the backup's content to a file of its own (streamed from the backup file,
@@ -115,6 +122,23 @@ public:
     // "tarlex-vor-restore-<stamp>.sqlite" in backups/restore, a copy of the live database;
     // keeps the newest 3. Fails with "Sicherung leer: " + path when the copy is missing or empty.
     virtual QString safetyCopy(AppDatabase& database) = 0;
+    // How far the builds under way have come: their share done (0 to 1), none while none runs.
+    // `listener` hears every change on the UI thread. A storage that reports nothing: none.
+    virtual std::optional<double> buildProgress() const;
+    virtual Subscription watchBuildProgress(std::function<void(std::optional<double>)> listener);
+};
+
+// The paths of the backup folders that running jobs own, so that a clean-up after a failed job
+// spares the files of one still running beside it. Safe to use from any thread.
+class OwnedBackupFiles {
+public:
+    void own(const QString& path);
+    void release(const QString& path);
+    bool owns(const QString& path) const;
+
+private:
+    mutable std::mutex m_mutex;
+    std::multiset<QString> m_paths;
 };
 
 struct FileBackupFilesOptions {
@@ -141,12 +165,17 @@ public:
     QString stageSqlite(const TarlexContent& content) override;
     RestoreOutcome restoreStaged(AppDatabase& database, const QString& stagedPath, RestoreInto into) override;
     QString safetyCopy(AppDatabase& database) override;
+    std::optional<double> buildProgress() const override;
+    Subscription watchBuildProgress(std::function<void(std::optional<double>)> listener) override;
+
+    // Deletes what killed jobs left in the backup folders: snapshots and staged databases in
+    // backups/tmp with their companions, unfinished ".part" files of automatic backups and
+    // exports; files that a running job owns stay. Run when the program makes its backup files
+    // and after every failed job; a file that resists is left for the next time.
+    void clearLeftovers();
 
     // A folder below the support directory ("backups/auto" ...), created with its parents.
     QString folder(const QString& relative) const;
-    // Writes a consistent copy of the live database with "VACUUM INTO" to a fresh file in
-    // backups/tmp and answers its path; two snapshots in the same second get different names.
-    QString snapshot(Database& database);
 
 private:
     struct Counters {
@@ -156,12 +185,23 @@ private:
     QDateTime now() const;
     // A fresh file name in backups/tmp for a staged database.
     QString stagingPath();
+    // Stages a backup's database with `stage` under a fresh name and answers it; on failure
+    // what the staging left goes.
+    QString staging(const std::function<void(const QString&)>& stage);
+    // A fresh file name in backups/tmp for a database snapshot; two snapshots in the same
+    // second get different names.
+    QString snapshotPath();
+    // Takes the snapshot (off the UI thread over a connection of its own, the versioned tables
+    // only) and hands it to the backup job.
     void build(AppDatabase& database, std::shared_ptr<const BackupRequest> request, const QString& outputPath,
         const QDateTime& time, BackupBuilder::Done done);
     DeviceBackup describe(const QString& path, const QDateTime& nameTime) const;
 
     Options m_options;
     std::shared_ptr<Counters> m_counters = std::make_shared<Counters>();
+    // The files of the backup folders that running jobs write and read; workers add theirs too.
+    std::shared_ptr<OwnedBackupFiles> m_owned = std::make_shared<OwnedBackupFiles>();
+    std::shared_ptr<BackupBuildProgress> m_progress = std::make_shared<BackupBuildProgress>();
 };
 
 // Deletes the file if it is there; an error of the file system is swallowed.
@@ -173,5 +213,8 @@ void deleteDatabaseFiles(const QString& path);
 extern const state::Provider<std::shared_ptr<BackupBuilder>> backupBuilderProvider;
 // The one device backup files object, over the folder of the database file.
 extern const state::Provider<std::shared_ptr<BackupFiles>> backupFilesProvider;
+// How far the backup files being built have come (0 to 1), none while none is built: what the
+// backup screen shows of the work.
+extern const state::StreamProvider<std::optional<double>> backupBuildProgressProvider;
 
 } // namespace tarlex::backup

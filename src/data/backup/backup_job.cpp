@@ -19,6 +19,7 @@
 #include <sodium.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 namespace tarlex::backup {
@@ -41,14 +42,24 @@ void removeQuietly(const QString& path)
     std::filesystem::remove(std::filesystem::path(path.toStdString()), ignored);
 }
 
-TarlexDraft scrubAndCollect(const BackupJob& job)
+// The shares of a job its steps end at: the scrub rewrites the whole snapshot, the sections are
+// collected from it, then the archive is written.
+constexpr double kScrubbed = 0.35;
+constexpr double kCollected = 0.6;
+constexpr double kSectionsWritten = 0.7;
+constexpr double kImagesWritten = 0.8;
+
+TarlexDraft scrubAndCollect(const BackupJob& job, const std::function<void(double)>& reached)
 {
     // Opening would create a missing file: a snapshot that is not there is a failure.
     if (!QFileInfo(job.snapshotPath).isFile())
         throw StateError(QStringLiteral("Schnappschuss fehlt: ") + job.snapshotPath);
     std::unique_ptr<AppDatabase> snapshot = AppDatabase::open(job.snapshotPath);
     scrubSnapshot(*snapshot);
-    return BackupWriter::collect(*snapshot, job.request);
+    reached(kScrubbed);
+    TarlexDraft draft = BackupWriter::collect(*snapshot, job.request);
+    reached(kCollected);
+    return draft;
 }
 
 void addImages(TarlexZipWriter& writer, const TarlexDraft& draft, const BackupJob& job)
@@ -125,7 +136,11 @@ std::optional<QByteArray> readImageFile(const QString& path)
 
 TarlexManifest buildTarlexFile(const BackupJob& job)
 {
-    const TarlexDraft draft = scrubAndCollect(job);
+    const auto reached = [&job](double share) {
+        if (job.progress)
+            job.progress(share);
+    };
+    const TarlexDraft draft = scrubAndCollect(job, reached);
 
     const QString part = job.outputPath + QStringLiteral(".part");
     removeQuietly(part);
@@ -137,8 +152,10 @@ TarlexManifest buildTarlexFile(const BackupJob& job)
         writer.addJson(QString::fromLatin1(TarlexPaths::customers), draft.customers);
         if (draft.sales)
             writer.addJson(QString::fromLatin1(TarlexPaths::sales), *draft.sales);
+        reached(kSectionsWritten);
         if (job.request.includeImages)
             addImages(writer, draft, job);
+        reached(kImagesWritten);
         writer.addStream(job.snapshotPath, sha256OfFile(job.snapshotPath));
         manifest = writer.finish([&](const TarlexFiles& files) {
             return draft.manifest(job.request, job.createdAt, files, static_cast<int64_t>(writer.imageIndex().size()));
@@ -154,6 +171,7 @@ TarlexManifest buildTarlexFile(const BackupJob& job)
         removeQuietly(part);
         throw StateError(QStringLiteral("Sicherung nicht gespeichert: ") + QString::fromStdString(error.message()));
     }
+    reached(1.0);
     return manifest;
 }
 

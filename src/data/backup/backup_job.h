@@ -32,6 +32,8 @@ struct BackupJob {
     BackupRequest request;
     // The backup's time, written to the manifest.
     QDateTime createdAt;
+    // Hears the share of the job done (0 to 1) after each of its steps, on the job's thread.
+    std::function<void(double)> progress {};
 };
 
 // The outcome of a job on the worker: the manifest, or the failure as it was thrown.

@@ -60,7 +60,7 @@ RestoreResult restoreTables(AppDatabase& database, const std::optional<QString>&
         // A damaged file's copy as found stands in for the safety copy, which its pages could not give.
         if (!options.intoDamagedFile && !database.db().select(QStringLiteral("SELECT 1 FROM stores LIMIT 1")).empty())
             files.safetyCopy(database);
-        const RestoreInto into = options.intoDamagedFile ? RestoreInto::emptiedFile : RestoreInto::liveTables;
+        const RestoreInto into = options.intoDamagedFile ? RestoreInto::wholeFile : RestoreInto::liveTables;
         RestoreOutcome outcome;
         if (!options.stagedPath.isEmpty())
             outcome = files.restoreStaged(database, options.stagedPath, into);
@@ -93,6 +93,13 @@ void finishRestore(KvRepository& kv, const TarlexContent& content, const Restore
         }
     }
     kv.write(QStringLiteral("backup.lastAutoAt"), std::nullopt);
+    if (options.recordActivity) {
+        try {
+            options.recordActivity(QStringLiteral("backupRestore"), options.actorUserId);
+        } catch (const std::exception&) {
+            // A usage count that could not be kept does not undo a restored shop.
+        }
+    }
 }
 
 RestoreResult restoreBackup(

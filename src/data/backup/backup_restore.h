@@ -38,8 +38,9 @@ struct RestoreResult {
 
 struct RestoreOptions {
     // The live file was found damaged and copied aside as it was found: that copy stands in
-    // for the safety copy (which could not be read from damaged pages), and the backup goes
-    // into the file emptied once it has passed its checks.
+    // for the safety copy (which could not be read from damaged pages), and the restored
+    // database, made whole beside the live file once the backup has passed its checks, replaces
+    // the whole file in one step.
     bool intoDamagedFile = false;
     // Writes one restored product image under its reference; a failure throws and only that
     // image is lost. Without it the backup's images are left out.
@@ -47,13 +48,19 @@ struct RestoreOptions {
     // The backup's database already staged and checked by BackupFiles::stageSqlite (on a
     // worker); empty: staged here. A staged file is deleted whatever the restore's end.
     QString stagedPath {};
+    // Records a usage activity by name for a member (none for nobody); without it nothing
+    // is recorded. A restore that went through records "backupRestore" for `actorUserId`,
+    // the member signed in when it started.
+    std::function<void(const QString& activity, const std::optional<QString>& actorUserId)> recordActivity {};
+    std::optional<QString> actorUserId {};
 };
 
 // Restores `content` (read with its database) into the live database: refused with the
 // StateError "Wiederherstellen nicht erlaubt: " + reason, else a safety copy of the live
-// data (when it holds a store), the table copy in one transaction, and the automatic
-// backup's last time cleared so that the next one is due at once. Any failure leaves the
-// live data as it was (a damaged file: as it was, unless the backup was already found sound).
+// data (when it holds a store), the table copy in one transaction, the automatic backup's
+// last time cleared so that the next one is due at once, and the activity recorded. Any
+// failure leaves the live data as it was, a crash too (the copy into the live tables is one
+// transaction, and so is the replacement of a damaged file).
 // The backup's images are written after the tables, each only when its bytes are a JPEG, PNG
 // or WebP image.
 RestoreResult restoreBackup(AppDatabase& database, KvRepository& kv, BackupFiles& files, const TarlexContent& content,
@@ -62,7 +69,7 @@ RestoreResult restoreBackup(AppDatabase& database, KvRepository& kv, BackupFiles
 // The two halves of restoreBackup. The first (refusal, safety copy, table copy) touches only
 // `database` and the backup folders, so it may run on a worker over a connection of its own;
 // `appMode` is read by the caller. The second writes the images and the automatic backup's
-// time on the caller's connection once the tables are in.
+// time on the caller's connection once the tables are in, and records the restore.
 RestoreResult restoreTables(AppDatabase& database, const std::optional<QString>& appMode, BackupFiles& files,
     const TarlexContent& content, const RestoreOptions& options);
 void finishRestore(KvRepository& kv, const TarlexContent& content, const RestoreOptions& options);

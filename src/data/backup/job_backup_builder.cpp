@@ -23,6 +23,7 @@ void JobBackupBuilder::build(const Order& order, Done done)
     if (order.request)
         job.request = *order.request;
     job.createdAt = order.time;
+    job.progress = order.progress;
     runBackupJob(std::move(job), [done = std::move(done)](BackupJobResult result) {
         if (!done)
             return;

@@ -4,11 +4,13 @@
 #include "data/backup/backup_files.h"
 #include "data/backup/tarlex_format.h"
 #include "data/db/app_database.h"
+#include "data/db/db_errors.h"
 #include "data/db/generated/schema_catalog.g.h"
 #include "data/repositories/currency_usage_counter.h"
 #include "data/repositories/order_search_index.h"
 #include "data/repositories/product_page_index.h"
 #include "data/repositories/product_search_index.h"
+#include "data/repositories/repo_indexes.h"
 #include "data/repositories/report_summary.h"
 
 #include <QFile>
@@ -83,9 +85,78 @@ void writeKey(Database& db, const QString& key, const std::optional<QString>& va
         db.execute(QStringLiteral("DELETE FROM main.kv WHERE key = ?"), { key });
 }
 
+// The settings a backup brings, read from its kv table (in `schema`, "bak" when attached).
+struct BackupSettings {
+    std::optional<QString> storeId;
+    std::optional<QString> terminalId;
+    int64_t invoiceSeq = 0;
+};
+
+BackupSettings backupSettingsOf(Database& db, const QString& schema)
+{
+    std::map<QString, QString> settings;
+    for (const ResultRow& row :
+        db.select(QStringLiteral("SELECT key, value FROM ") + schema + QStringLiteral(".kv WHERE key IN (?, ?, ?)"),
+            { QStringLiteral("storeId"), QStringLiteral("terminalId"), QStringLiteral("invoiceSeq") })) {
+        const std::optional<QString> key = textAt(row, 0);
+        const std::optional<QString> value = textAt(row, 1);
+        if (key && value)
+            settings[*key] = *value;
+    }
+    auto setting = [&settings](const char* key) -> std::optional<QString> {
+        const auto it = settings.find(QLatin1String(key));
+        return it == settings.end() ? std::nullopt : std::optional<QString>(it->second);
+    };
+    BackupSettings out;
+    out.storeId = setting("storeId");
+    if (!out.storeId)
+        out.storeId = firstId(db, QStringLiteral("SELECT id FROM ") + schema + QStringLiteral(".stores LIMIT 1"));
+    out.terminalId = setting("terminalId");
+    if (!out.terminalId)
+        out.terminalId = firstId(db, QStringLiteral("SELECT id FROM ") + schema + QStringLiteral(".terminals LIMIT 1"));
+    out.invoiceSeq = seqNumber(setting("invoiceSeq"));
+    return out;
+}
+
+// Writes the keys of a restored device into main.kv, over the device's own, once main.orders
+// holds the restored orders; answers the invoice sequence set.
+int64_t writeRestoredKeys(Database& db, const BackupSettings& backup, int64_t deviceSeq)
+{
+    const int64_t seq = std::max({ deviceSeq, backup.invoiceSeq, maxInvoiceSeqOf(db) });
+    writeKey(db, QStringLiteral("storeId"), backup.storeId);
+    writeKey(db, QStringLiteral("terminalId"), backup.terminalId);
+    writeKey(db, QStringLiteral("deviceCode"), QStringLiteral("A"));
+    writeKey(db, QStringLiteral("deviceProfile"), QStringLiteral("owner"));
+    writeKey(db, QStringLiteral("appMode"), QStringLiteral("offline"));
+    writeKey(db, QStringLiteral("invoiceSeq"), seq >= 1 ? std::optional(QString::number(seq)) : std::nullopt);
+    for (const char* key : { "lastPullSeq", "refHash", "demoSeeded", "pos.openCart" })
+        writeKey(db, QLatin1String(key), std::nullopt);
+    return seq;
+}
+
 [[noreturn]] void refuseFile(const QString& reason)
 {
     throw StateError(QStringLiteral("Sicherung beschädigt: ") + reason);
+}
+
+// Every table and column that the schema of `version` has must be there: the copy and the
+// checks after it read them by name, and a file that lacks one is no backup of this program.
+void checkBackupTables(Database& db, int version)
+{
+    for (const TableSchema* table : allTableSchemas()) {
+        if (table->since > version)
+            continue;
+        const QString name = QString::fromLatin1(table->name);
+        QStringList present;
+        for (const ResultRow& row : db.select(QStringLiteral("SELECT name FROM pragma_table_info(?)"), { name }))
+            present.append(textAt(row, 0).value_or(QString()));
+        if (present.isEmpty())
+            refuseFile(QStringLiteral("Tabelle fehlt: ") + name);
+        for (const ColumnInfo& column : table->columns) {
+            if (column.since <= version && !present.contains(column.sqlName()))
+                refuseFile(QStringLiteral("Spalte fehlt: ") + name + QLatin1Char('.') + column.sqlName());
+        }
+    }
 }
 
 } // namespace
@@ -109,26 +180,7 @@ RestoredKv copyAllTablesFrom(AppDatabase& database, const QString& backupPath)
     try {
         db.execute(QStringLiteral("ATTACH DATABASE ? AS bak"), { backupPath });
         attached = true;
-        std::map<QString, QString> settings;
-        for (const ResultRow& row : db.select(QStringLiteral("SELECT key, value FROM bak.kv WHERE key IN (?, ?, ?)"),
-                 { QStringLiteral("storeId"), QStringLiteral("terminalId"), QStringLiteral("invoiceSeq") })) {
-            const std::optional<QString> key = textAt(row, 0);
-            const std::optional<QString> value = textAt(row, 1);
-            if (key && value)
-                settings[*key] = *value;
-        }
-        auto setting = [&settings](const char* key) -> std::optional<QString> {
-            const auto it = settings.find(QLatin1String(key));
-            return it == settings.end() ? std::nullopt : std::optional<QString>(it->second);
-        };
-        std::optional<QString> storeId = setting("storeId");
-        if (!storeId)
-            storeId = firstId(db, QStringLiteral("SELECT id FROM bak.stores LIMIT 1"));
-        std::optional<QString> terminalId = setting("terminalId");
-        if (!terminalId)
-            terminalId = firstId(db, QStringLiteral("SELECT id FROM bak.terminals LIMIT 1"));
-        const int64_t backupSeq = seqNumber(setting("invoiceSeq"));
-
+        const BackupSettings backup = backupSettingsOf(db, QStringLiteral("bak"));
         db.transaction([&] {
             // The products counted per currency are counted once over the copied rows: kept row
             // by row through the copy, a catalogue of a million products would take seconds
@@ -150,20 +202,10 @@ RestoredKv copyAllTablesFrom(AppDatabase& database, const QString& backupPath)
 
             const std::vector<ResultRow> own = db.select(
                 QStringLiteral("SELECT value FROM main.kv WHERE key = ?"), { QStringLiteral("invoiceSeq") });
-            const int64_t deviceSeq = own.empty() ? 0 : seqNumber(textAt(own.front(), 0));
-            const int64_t seq = std::max({ deviceSeq, backupSeq, maxInvoiceSeqOf(db) });
-
-            writeKey(db, QStringLiteral("storeId"), storeId);
-            writeKey(db, QStringLiteral("terminalId"), terminalId);
-            writeKey(db, QStringLiteral("deviceCode"), QStringLiteral("A"));
-            writeKey(db, QStringLiteral("deviceProfile"), QStringLiteral("owner"));
-            writeKey(db, QStringLiteral("appMode"), QStringLiteral("offline"));
-            writeKey(db, QStringLiteral("invoiceSeq"), seq >= 1 ? std::optional(QString::number(seq)) : std::nullopt);
-            for (const char* key : { "lastPullSeq", "refHash", "demoSeeded", "pos.openCart" })
-                writeKey(db, QLatin1String(key), std::nullopt);
+            const int64_t seq = writeRestoredKeys(db, backup, own.empty() ? 0 : seqNumber(textAt(own.front(), 0)));
             // Every table counts as written, so that every watched read reloads after the commit.
             db.markWritten(written);
-            restored.storeId = storeId;
+            restored.storeId = backup.storeId;
             restored.invoiceSeq = seq;
         });
     } catch (...) {
@@ -209,6 +251,7 @@ void checkBackupDatabase(const QString& path)
             refuseFile(QStringLiteral("keine Tarlex-Datenbank"));
         if (version > AppDatabase::schemaVersion)
             refuseFile(QStringLiteral("Datenbank zu neu"));
+        checkBackupTables(*db, version);
         // Tables and indexes only, apart from the products' search index and movement sums, the
         // orders' receipt-number index, the sales summary and the products counted per currency
         // as this program makes them (backups
@@ -315,11 +358,9 @@ void stageBackupDatabase(const QString& stagedPath, const TarlexContent& content
     stageWith(stagedPath, [&] { content.writeDatabase(stagedPath); });
 }
 
-RestoredKv copyStagedDatabase(AppDatabase& database, const QString& stagedPath, const std::function<void()>& beforeCopy)
+RestoredKv copyStagedDatabase(AppDatabase& database, const QString& stagedPath)
 {
     try {
-        if (beforeCopy)
-            beforeCopy();
         RestoredKv restored = copyAllTablesFrom(database, stagedPath);
         deleteDatabaseFiles(stagedPath);
         try {
@@ -335,11 +376,116 @@ RestoredKv copyStagedDatabase(AppDatabase& database, const QString& stagedPath, 
     }
 }
 
-RestoredKv stageAndCopy(
-    AppDatabase& database, const QString& stagedPath, const QByteArray& bytes, const std::function<void()>& beforeCopy)
+RestoredKv stageAndCopy(AppDatabase& database, const QString& stagedPath, const QByteArray& bytes)
 {
     stageBackupDatabase(stagedPath, bytes);
-    return copyStagedDatabase(database, stagedPath, beforeCopy);
+    return copyStagedDatabase(database, stagedPath);
+}
+
+namespace {
+
+// The device's own settings, as far as the live file still gives them: the settings' own pages
+// may be damaged too, and then the restore brings the store's again.
+std::vector<std::pair<SqlValue, SqlValue>> deviceSettingsOf(Database& live)
+{
+    std::vector<std::pair<SqlValue, SqlValue>> settings;
+    try {
+        Statement rows = live.prepare(QStringLiteral("SELECT key, value FROM kv"));
+        while (rows.step())
+            settings.emplace_back(rows.value(0), rows.value(1));
+    } catch (const DatabaseError&) {
+        settings.clear();
+    }
+    return settings;
+}
+
+int64_t pageSizeOf(Database& db)
+{
+    const std::vector<ResultRow> rows = db.select(QStringLiteral("PRAGMA page_size"));
+    return rows.empty() ? 0 : integerAt(rows.front(), 0);
+}
+
+// Makes the staged file the whole database the device has after the restore: its tables as
+// the backup holds them, the device's settings with the keys of a restored device, no outbox,
+// and the indexes and derived data the live file would have, laid out in pages of the live
+// file's size. Nothing of the live file is written.
+RestoredKv prepareReplacement(Database& live, const QString& stagedPath)
+{
+    const std::vector<std::pair<SqlValue, SqlValue>> device = deviceSettingsOf(live);
+    const int64_t pageSize = pageSizeOf(live);
+    std::unique_ptr<Database> connection = Database::open(stagedPath);
+    if (pageSize > 0 && pageSizeOf(*connection) != pageSize) {
+        // A database in WAL mode takes a copy only of its own page size.
+        connection->select(QStringLiteral("PRAGMA journal_mode = DELETE"));
+        connection->execute(QStringLiteral("PRAGMA page_size = %1").arg(pageSize));
+        connection->execute(QStringLiteral("VACUUM"));
+    }
+    AppDatabase staged(std::move(connection));
+    Database& db = staged.db();
+    RestoredKv restored;
+    db.transaction([&] {
+        const BackupSettings backup = backupSettingsOf(db, QStringLiteral("main"));
+        int64_t deviceSeq = 0;
+        db.execute(QStringLiteral("DELETE FROM main.kv"));
+        for (const auto& [key, value] : device) {
+            db.execute(QStringLiteral("INSERT OR REPLACE INTO main.kv (key, value) VALUES (?, ?)"), { key, value });
+            if (const auto* text = std::get_if<QString>(&key); text && *text == QLatin1String("invoiceSeq"))
+                deviceSeq
+                    = seqNumber(std::get_if<QString>(&value) ? std::optional(std::get<QString>(value)) : std::nullopt);
+        }
+        db.execute(QStringLiteral("DELETE FROM main.outbox"));
+        restored.storeId = backup.storeId;
+        restored.invoiceSeq = writeRestoredKeys(db, backup, deviceSeq);
+    });
+    ensureRepositoryIndexes(staged);
+    ensureCurrencyUsageCounter(db);
+    ensureProductSearchIndex(staged);
+    restored.foreignKeyIssues = static_cast<int64_t>(db.select(QStringLiteral("PRAGMA foreign_key_check")).size());
+    // Folded into the main file, which is what the copy reads.
+    db.select(QStringLiteral("PRAGMA journal_mode = DELETE"));
+    return restored;
+}
+
+// Writes every page of the staged file over the live file in one transaction of the live
+// connection (SQLite's backup API): other connections see the old database until it commits
+// and the new one after, a crash before the commit leaves the old one, and the live file's
+// write-ahead log and shared memory go on serving every connection of the program. The old
+// pages are overwritten without being read as a database, so damaged ones do no harm.
+void writeOver(Database& live, const QString& stagedPath)
+{
+    std::unique_ptr<Database> source = Database::openReadOnly(stagedPath);
+    sqlite3_backup* copy = sqlite3_backup_init(live.handle(), "main", source->handle(), "main");
+    if (!copy)
+        live.throwError(sqlite3_errcode(live.handle()));
+    int rc = SQLITE_OK;
+    do {
+        rc = sqlite3_backup_step(copy, -1);
+        // Another connection of the program may be writing: the busy timeout waited already,
+        // the copy tries again after a moment.
+        if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
+            sqlite3_sleep(20);
+    } while (rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED);
+    const int finished = sqlite3_backup_finish(copy);
+    if (rc != SQLITE_DONE)
+        live.throwError(rc);
+    if (finished != SQLITE_OK)
+        live.throwError(finished);
+}
+
+} // namespace
+
+RestoredKv replaceWithStaged(AppDatabase& database, const QString& stagedPath)
+{
+    try {
+        const RestoredKv restored = prepareReplacement(database.db(), stagedPath);
+        writeOver(database.db(), stagedPath);
+        deleteDatabaseFiles(stagedPath);
+        announceRestoredTables(database.db());
+        return restored;
+    } catch (...) {
+        deleteDatabaseFiles(stagedPath);
+        throw;
+    }
 }
 
 } // namespace tarlex::backup

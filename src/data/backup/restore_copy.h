@@ -8,7 +8,6 @@
 #include <QString>
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 
 namespace tarlex {
@@ -40,8 +39,10 @@ RestoredKv copyAllTablesFrom(AppDatabase& database, const QString& backupPath);
 void announceRestoredTables(Database& database);
 
 // Checks a database file that came from outside before anything else opens it: it must be
-// an intact SQLite file (PRAGMA integrity_check) of this program's schema, version 1 up to the current one, with
-// nothing in its schema but tables and indexes. Throws StateError otherwise.
+// an intact SQLite file (PRAGMA integrity_check) of this program's schema, version 1 up to the
+// current one, holding every table and column of its version ("Tabelle fehlt: " and "Spalte
+// fehlt: " name the first one missing), with nothing in its schema but tables and indexes.
+// Throws StateError otherwise.
 void checkBackupDatabase(const QString& path);
 
 // Checks what a staged backup database holds, once it is open and upgraded to the current
@@ -59,17 +60,23 @@ void stageBackupDatabase(const QString& stagedPath, const QByteArray& bytes);
 // against the manifest before anything opens the staged file) or written from memory.
 void stageBackupDatabase(const QString& stagedPath, const TarlexContent& content);
 
-// Runs `beforeCopy` (when given) and copies all tables of the staged database at
-// `stagedPath` into the live one. The staged file and its companions are gone afterwards,
-// whatever happened.
-RestoredKv copyStagedDatabase(
-    AppDatabase& database, const QString& stagedPath, const std::function<void()>& beforeCopy);
+// Copies all tables of the staged database at `stagedPath` into the live one. The staged file
+// and its companions are gone afterwards, whatever happened.
+RestoredKv copyStagedDatabase(AppDatabase& database, const QString& stagedPath);
 
 // Writes `bytes` to `stagedPath`, checks it, opens it as this program's database (older
-// schema versions are upgraded), folds its journal back into the file, runs `beforeCopy`
-// (when given) once the backup has passed every check, and copies all tables into the live
-// database. The staged file and its companions are gone afterwards, whatever happened.
-RestoredKv stageAndCopy(AppDatabase& database, const QString& stagedPath, const QByteArray& bytes,
-    const std::function<void()>& beforeCopy = {});
+// schema versions are upgraded), folds its journal back into the file, and copies all tables
+// into the live database. The staged file and its companions are gone afterwards, whatever
+// happened.
+RestoredKv stageAndCopy(AppDatabase& database, const QString& stagedPath, const QByteArray& bytes);
+
+// Replaces the whole live file with the staged database, for a live file found damaged whose
+// pages cannot be written through safely: the restored database is made whole beside the live
+// one first (the backup's tables, the device's settings as far as they can be read with the
+// keys of a restored device, no outbox, the indexes and the search index), then written over
+// the live file in one transaction, so that a crash at any moment leaves the old file or the
+// restored one. Every watched read on `database`'s connection loads again. The staged file and
+// its companions are gone afterwards, whatever happened.
+RestoredKv replaceWithStaged(AppDatabase& database, const QString& stagedPath);
 
 } // namespace tarlex::backup

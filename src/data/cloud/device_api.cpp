@@ -1,6 +1,7 @@
 #include "data/cloud/device_api.h"
 
 #include "data/cloud/http_exchange.h"
+#include "data/cloud/server_offset_recorder.h"
 #include "data/cloud/server_url.h"
 #include "data/providers/kv_repository_provider.h"
 
@@ -181,6 +182,8 @@ const state::Provider<std::shared_ptr<DeviceApi>> deviceApiProvider(
     [](state::Ref& ref) {
         const std::shared_ptr<KvRepository> kv = ref.watch(kvRepositoryProvider);
         std::weak_ptr<KvRepository> weakKv = kv;
+        // One recorder for the client's life: it remembers what it stored last.
+        auto recorder = std::make_shared<ServerOffsetRecorder>(weakKv);
         return std::make_shared<DeviceApi>(DeviceApiConfig {
             .baseUrl = ref.watch(serverBaseUrlProvider),
             .network = ref.watch(syncHttpClientProvider),
@@ -188,11 +191,7 @@ const state::Provider<std::shared_ptr<DeviceApi>> deviceApiProvider(
                 const std::shared_ptr<KvRepository> store = weakKv.lock();
                 return store ? store->deviceSecret().get() : std::nullopt;
             },
-            .recordOffset =
-                [weakKv](int64_t offsetMs) {
-                    if (const std::shared_ptr<KvRepository> store = weakKv.lock())
-                        store->serverOffsetMs().set(offsetMs);
-                },
+            .recordOffset = [recorder](int64_t offsetMs) { recorder->record(offsetMs); },
             .nowMillis = [weakKv]() -> int64_t {
                 const std::shared_ptr<KvRepository> store = weakKv.lock();
                 return store ? KvRepository::wallMillis(store->clock()) : QDateTime::currentMSecsSinceEpoch();

@@ -50,7 +50,8 @@ struct DeviceApiConfig {
     std::shared_ptr<QNetworkAccessManager> network {};
     // The device secret, or none while the device is not registered.
     std::function<std::optional<QString>()> deviceSecret {};
-    // Stores a measured server clock offset (server minus device, ms).
+    // Hands on a measured server clock offset (server minus device, ms); the program's
+    // client gives it to its ServerOffsetRecorder.
     std::function<void(int64_t)> recordOffset {};
     // The device's own wall clock (never the corrected time), epoch ms.
     std::function<int64_t()> nowMillis {};

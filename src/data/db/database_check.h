@@ -8,13 +8,24 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <optional>
 
 namespace tarlex {
 
-// What the check found wrong: SQLite's own findings, the first few of them.
+// What the check found, in short: damaged pages (the first one named when a finding names it),
+// a file that ends before the pages its header counts, or a file that is no database at all.
+enum class DamageKind { pages, cutShort, notDatabase };
+
+// What the check found wrong: SQLite's own findings, the first few of them (the damage itself
+// before the pages it left unused), and what they come to.
 struct DatabaseDamage {
     QStringList findings;
+    DamageKind kind = DamageKind::pages;
+    // pages: the first damaged page a finding names. cutShort: the whole pages the file holds.
+    std::optional<int64_t> page;
+    // cutShort: the pages its header counts.
+    int64_t expectedPages = 0;
 
     bool operator==(const DatabaseDamage&) const = default;
 };
@@ -23,23 +34,14 @@ struct DatabaseDamage {
 inline constexpr int kMaxDamageFindings = 10;
 
 // Runs PRAGMA quick_check over the file at `path`, opened for reading only. None when the
-// file is sound; a file that cannot be opened or read at all counts as damaged, with
-// SQLite's error as its finding. Never changes the file.
+// file is sound; a file that cannot be opened or read at all counts as damaged, with SQLite's
+// error as its finding when the check found nothing more telling. Never changes the file.
 std::optional<DatabaseDamage> quickCheckFile(const QString& path);
 
 class DatabaseError;
 
 // Whether SQLite refused the statement because the file is damaged (or no database at all).
 bool isDamageError(const DatabaseError& error);
-
-class AppDatabase;
-class Clock;
-
-// Empties the live database to a fresh schema of the current version, in place and on its
-// own connection, even when its pages are damaged past reading; its settings (kv) are carried
-// over as far as they can still be read. For a file found damaged whose copy is kept: a
-// restore then writes into sound pages. Everything else in the file is gone.
-void emptyDamagedDatabase(AppDatabase& database, const Clock& clock);
 
 // Copies the file at `path`, with its write-ahead journal when there is one, beside it as
 // "<name>-beschaedigt-<yyyyMMdd-HHmmss>.sqlite" (UTC), so that the file as it was found stays

@@ -37,4 +37,23 @@ public:
     using DatabaseError::DatabaseError;
 };
 
+// A database file written by a newer version of the program: opening stops before anything is
+// written, and the file stays as it is for that version. The message is the internal one,
+// "Datenbank v<file> ist neuer als die App (v<app>).".
+class DatabaseTooNewError : public StateError {
+public:
+    DatabaseTooNewError(int fileVersion, int appVersion)
+        : StateError(QStringLiteral("Datenbank v%1 ist neuer als die App (v%2).").arg(fileVersion).arg(appVersion))
+        , m_fileVersion(fileVersion)
+        , m_appVersion(appVersion)
+    {
+    }
+    int fileVersion() const { return m_fileVersion; }
+    int appVersion() const { return m_appVersion; }
+
+private:
+    int m_fileVersion;
+    int m_appVersion;
+};
+
 } // namespace tarlex

@@ -93,7 +93,7 @@ void createSchema(Database& db, const Clock& clock)
 void upgradeSchema(Database& db, int from, int to)
 {
     if (to < from)
-        throw StateError(QStringLiteral("Datenbank v%1 ist neuer als die App (v%2).").arg(from).arg(to));
+        throw DatabaseTooNewError(from, to);
     db.transaction([&] {
         const auto& steps = upgradeSteps();
         for (int n = from; n < to; ++n) {

@@ -36,19 +36,32 @@ QString balanceSelect(const CustomersTable& table)
         .arg(columns);
 }
 
-// The permission a ledger entry of this type needs of the member who books it. Every type
-// names one, so that nobody books an entry without a signed-in member who holds the right:
-// a correction, an opening balance or a write-off changes a balance without a sale or a
-// payment behind it and is the store's settings right; a charge is a sale on credit.
-QString ledgerPermission(const QString& typeKey)
+// What an entry does to the balance decides the right it needs of the member who books it:
+// taking a payment lowers the debt with money behind it ("debt.payment.record"); raising the
+// debt without a sale (a charge booked by hand, a positive payment, debt given or cash handed
+// out) is giving to the customer ("customer.give", and the store's customers feature);
+// lowering it without a payment (a negative charge or gift, a write-off) and every
+// correction or opening balance change a balance by decision and are the store's settings
+// right. A sale's own charge is booked with the sale, never here. A type of no known kind
+// needs a right no role holds: nobody books it.
+struct LedgerRight {
+    QString permission;
+    bool gives = false;
+};
+
+std::optional<LedgerRight> ledgerRight(const QString& typeKey, int64_t amountMinor)
 {
+    const LedgerRight settings { QStringLiteral("store.settings.write") };
+    const LedgerRight give { QStringLiteral("customer.give"), true };
+    const bool raises = amountMinor > 0;
     if (typeKey == QLatin1String("PAYMENT"))
-        return QStringLiteral("debt.payment.record");
-    if (isGiveKind(typeKey))
-        return QStringLiteral("customer.give");
-    if (typeKey == QLatin1String("CHARGE"))
-        return QStringLiteral("pos.checkout");
-    return QStringLiteral("store.settings.write");
+        return raises ? give : LedgerRight { QStringLiteral("debt.payment.record") };
+    if (typeKey == QLatin1String("CHARGE") || isGiveKind(typeKey))
+        return raises ? give : settings;
+    if (typeKey == QLatin1String("OPENING") || typeKey == QLatin1String("ADJUSTMENT")
+        || typeKey == QLatin1String("WRITE_OFF"))
+        return settings;
+    return std::nullopt;
 }
 
 bool knownCurrency(AppDatabase& app, const QString& code)
@@ -161,13 +174,17 @@ QString CustomerRepository::addLedgerEntry(const LedgerEntryDraft& entry, const 
         throw ArgumentError(
             QStringLiteral("amountMinor"), QString::number(entry.amountMinor), QStringLiteral("darf nicht 0 sein"));
     const Actor actor = actingFor.value_or(m_ctx.sessionActor());
-    requireCustomerRight(ledgerPermission(entry.typeKey), actor);
+    const std::optional<LedgerRight> right = ledgerRight(entry.typeKey, entry.amountMinor);
+    if (!actor.isSystem() && !right)
+        throw CustomerException(kForbidden);
+    if (right)
+        requireCustomerRight(right->permission, actor);
     Database& db = m_app.db();
     return db.transaction([&] {
         const StoreRow store = requireStore(m_app);
         // Giving on debt is a feature of the store as well as a right of the role: with the
         // customers feature off nobody gives, whatever the role holds.
-        if (isGiveKind(entry.typeKey) && !actor.isSystem()) {
+        if (right && right->gives && !actor.isSystem()) {
             const std::optional<MemberRow> member = activeMember(m_app, actor.userId().value_or(QString()));
             if (!member || !canGiveToCustomer(member->roleKey, storeFeaturesOf(store)))
                 throw CustomerException(kForbidden);
@@ -188,7 +205,9 @@ QString CustomerRepository::addLedgerEntry(const LedgerEntryDraft& entry, const 
         row.methodKey = entry.methodKey;
         row.refType = entry.refType;
         row.refId = entry.refId;
-        row.userId = entry.userId;
+        // A member's entry names the member who booked it; only the system's own bookings
+        // (import, demo data) carry the user their draft names.
+        row.userId = actor.isSystem() ? entry.userId : actor.userId();
         row.note = blankToNull(entry.note);
         insert(db, m_app.customerLedgerEntries(), row);
         m_ctx.mark(kLedgerKind, id, now);

@@ -61,21 +61,26 @@ struct LedgerEntryDraft {
 
 class CustomerRepository {
 public:
-    // Payments need "debt.payment.record", debt booked by hand and cash handed out
-    // "customer.give", of the session's member; nobody signed in, or a member unknown or
-    // deactivated, is refused.
+    // An entry needs the right of what it does, of the session's member: a payment that
+    // lowers the debt "debt.payment.record"; debt raised without a sale (given, cash handed
+    // out, or booked as a charge or payment) "customer.give"; a balance lowered without a
+    // payment, a correction or an opening balance "store.settings.write"; an unknown type no
+    // right at all. Nobody signed in, or a member unknown or deactivated, is refused.
     explicit CustomerRepository(
         AppDatabase& database, AppClock* clock = nullptr, const SessionActor* session = nullptr);
 
     QString saveCustomer(const CustomerDraft& draft);
     // Sets or (with none) clears a live customer's status.
     void setCustomerStatus(const QString& customerId, const std::optional<QString>& statusId);
-    // Appends one entry for a live customer in a known currency; gives its id. An entry
-    // that needs a right is checked for `actingFor`, by default the session's member; only
-    // callers that book for the system (import, demo data) pass Actor::system().
+    // Appends one entry for a live customer in a known currency; gives its id. The entry's
+    // right is checked for `actingFor`, by default the session's member, and the entry names
+    // that member whatever the draft's user is; only callers that book for the system
+    // (import, demo data) pass Actor::system(), whose entries keep the draft's user.
     QString addLedgerEntry(const LedgerEntryDraft& entry, const std::optional<Actor>& actingFor = std::nullopt);
     // A debt booked by hand ("MANUAL_CHARGE") or cash handed to the customer ("CASH_OUT",
-    // referred to the drawer's shift when one is given); the amount is above 0.
+    // referred to the drawer's shift when one is given); the amount is above 0. It is booked
+    // for the session's member, who is the entry's user; `userId` is the caller's idea of
+    // that member and is not recorded.
     QString giveToCustomer(int64_t amountMinor, const QString& currencyCode, const QString& customerId,
         const QString& kind, const std::optional<QString>& note, std::optional<int64_t> rateMicros,
         const std::optional<QString>& shiftId, const std::optional<QString>& userId);

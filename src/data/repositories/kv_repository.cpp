@@ -3,10 +3,12 @@
 #include "core/errors.h"
 #include "core/format/datetime.h"
 #include "core/json_text.h"
+#include "data/db/database.h"
 #include "data/db/generated/local_tables.g.h"
 #include "data/db/table_access.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QObject>
 #include <QTimeZone>
 #include <QTimer>
@@ -143,6 +145,9 @@ void KvRepository::forgetStoredOffset()
     // there cannot bring the stale offset back at the next start. A failure only leaves the
     // old entry, which the next start takes only while its measurement time still qualifies.
     const auto remove = [this] {
+        // A server offset adopted since the drop has been stored afresh by now; it stays.
+        if (m_clock->hasServerTime())
+            return;
         try {
             write(QStringLiteral("serverOffsetMs"), std::nullopt);
         } catch (const std::exception&) {
@@ -275,6 +280,22 @@ KvServerOffset& KvRepository::serverOffsetMs()
     if (!m_serverOffsetMs)
         m_serverOffsetMs = std::make_unique<KvServerOffset>(*this, QStringLiteral("serverOffsetMs"), *m_clock);
     return *m_serverOffsetMs;
+}
+
+std::optional<QString> readSettingOfFile(const QString& path, const QString& key)
+{
+    if (!QFileInfo(path).isFile())
+        return std::nullopt;
+    try {
+        std::unique_ptr<Database> file = Database::openReadOnly(path);
+        Statement value = file->prepare(QStringLiteral("SELECT value FROM kv WHERE key = ?"));
+        value.bind(1, key);
+        if (value.step() && !value.isNull(0))
+            return value.text(0);
+    } catch (const std::exception&) {
+        // No such table, no database, or no file that SQLite can read: no setting.
+    }
+    return std::nullopt;
 }
 
 } // namespace tarlex

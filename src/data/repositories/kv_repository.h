@@ -206,4 +206,9 @@ template <class T> Watch<std::optional<T>> KvField<T>::watch(WatchListener<std::
         std::move(listener));
 }
 
+// One setting of the database file at `path`, read without opening it as the program's
+// database (so also from a file of another version, which opening refuses) and without
+// changing it; none when the file or the setting cannot be read.
+std::optional<QString> readSettingOfFile(const QString& path, const QString& key);
+
 } // namespace tarlex

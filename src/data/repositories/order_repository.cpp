@@ -270,13 +270,16 @@ QString OrderRepository::voidTerminalKey(const QString& orderId)
     return QStringLiteral("orders.voidTerminal.") + orderId;
 }
 
-bool OrderRepository::voidOrder(const QString& orderId, const std::optional<QString>& approvedByUserId,
-    const QString& reason, const QString& actingUserId)
+bool OrderRepository::voidOrder(
+    const QString& orderId, const std::optional<QString>& approvedByUserId, const QString& reason)
 {
     AppDatabase& app = m_context.app();
+    // The member signed in now, read once: who the caller thinks voids plays no part.
+    const Actor actor = m_context.sessionActor();
     return app.db().transaction([&] {
-        if (checkAccess(app, Actor::member(actingUserId), QStringLiteral("order.void")) != Access::allowed)
+        if (checkAccess(app, actor, QStringLiteral("order.void")) != Access::allowed)
             throw OrderException(kForbidden);
+        const QString actingUserId = actor.userId().value_or(QString());
         const std::vector<OrderRow> orders
             = selectRows(app.db(), app.orders(), QStringLiteral("WHERE \"id\" = ? LIMIT 1"), { orderId });
         if (orders.empty())
@@ -367,12 +370,18 @@ void OrderRepository::checkVoidApproval(const QString& actingUserId, const std::
         return;
     if (!named)
         throw OrderException(QStringLiteral("voidNotApproved"));
-    // Only an owner approves, always with a PIN: a member who signs in without one cannot
-    // prove to be standing at the till.
+    // Only an active owner approves: one with a PIN with that PIN, one who signs in without a
+    // PIN (and has none) with the tap the approval sheet recorded. An owner with neither, and
+    // an approver nothing was granted for just now, approve nothing.
     const std::optional<MemberRow> approver = activeMember(app, *approvedByUserId);
-    if (!approver || approver->roleKey != QStringLiteral("OWNER") || !approver->pinHash || approver->pinHash->isEmpty())
+    if (!approver || approver->roleKey != QStringLiteral("OWNER"))
         throw OrderException(QStringLiteral("voidNotApproved"));
-    if (!m_approvals || !m_approvals->redeem(*approvedByUserId))
+    const bool hasPin = approver->pinHash && !approver->pinHash->isEmpty();
+    if (!hasPin && !approver->withoutPin)
+        throw OrderException(QStringLiteral("voidNotApproved"));
+    const std::optional<StepUpApprovals::Proof> proof
+        = m_approvals ? m_approvals->redeem(*approvedByUserId) : std::nullopt;
+    if (!proof || (approverNeedsPin(*approver) && *proof != StepUpApprovals::Proof::pin))
         throw OrderException(QStringLiteral("voidNotApproved"));
 }
 

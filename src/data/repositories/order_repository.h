@@ -30,13 +30,13 @@ public:
     // made and so skip the member checks.
     SaleResult createSale(const SaleDraft& draft, const Actor& actor);
 
-    // True when voided now, false when it was voided already. The acting member needs
-    // "order.void". Stock comes back, debt is reversed; payments and the number stay.
-    // A member whose role must step up (and any call that names an approver) needs an active
-    // owner with a PIN whose approval was granted on this device just now; the grant is
-    // redeemed by the void, so it approves one void only.
-    bool voidOrder(const QString& orderId, const std::optional<QString>& approvedByUserId, const QString& reason,
-        const QString& actingUserId);
+    // True when voided now, false when it was voided already. The session's member voids and
+    // is recorded as the voider; it needs "order.void" (nobody signed in may not void). Stock
+    // comes back, debt is reversed; payments and the number stay. A member whose role must
+    // step up (and any call that names an approver) needs an active owner whose approval was
+    // given on this device just now: the PIN of an owner who has one, or the tap of an owner
+    // who signs in without a PIN. The grant is redeemed by the void, so it approves one void.
+    bool voidOrder(const QString& orderId, const std::optional<QString>& approvedByUserId, const QString& reason);
 
     std::optional<OrderDetail> orderDetail(const QString& orderId);
     // Read anew after every change of `orders` (not of lines or payments alone).

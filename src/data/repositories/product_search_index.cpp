@@ -212,6 +212,32 @@ const std::vector<std::pair<QString, QString>>& layoutOneObjects()
     return all;
 }
 
+// The objects of the first layout, before the state row: the trigram table over the products'
+// rows (as layout 1 has it) and three triggers that followed every row. Backups made then hold
+// them: a restore accepts them as ours, and the next start builds the present layout over them.
+const std::vector<std::pair<QString, QString>>& layoutZeroObjects()
+{
+    static const std::vector<std::pair<QString, QString>> all = {
+        { QStringLiteral("product_search"),
+            QStringLiteral("CREATE VIRTUAL TABLE \"product_search\" USING fts5(\"name_search\", content='products', "
+                           "content_rowid='rowid', tokenize='trigram')") },
+        { QStringLiteral("product_search_insert"),
+            QStringLiteral("CREATE TRIGGER \"product_search_insert\" AFTER INSERT ON \"products\" BEGIN "
+                           "INSERT INTO \"product_search\" (rowid, \"name_search\") VALUES (new.rowid, "
+                           "new.\"name_search\"); END") },
+        { QStringLiteral("product_search_delete"),
+            QStringLiteral("CREATE TRIGGER \"product_search_delete\" AFTER DELETE ON \"products\" BEGIN "
+                           "INSERT INTO \"product_search\" (\"product_search\", rowid, \"name_search\") VALUES "
+                           "('delete', old.rowid, old.\"name_search\"); END") },
+        { QStringLiteral("product_search_update"),
+            QStringLiteral("CREATE TRIGGER \"product_search_update\" AFTER UPDATE OF \"name_search\" ON \"products\" "
+                           "BEGIN INSERT INTO \"product_search\" (\"product_search\", rowid, \"name_search\") VALUES "
+                           "('delete', old.rowid, old.\"name_search\"); INSERT INTO \"product_search\" (rowid, "
+                           "\"name_search\") VALUES (new.rowid, new.\"name_search\"); END") },
+    };
+    return all;
+}
+
 // How far a build has come, from a state row of this layout.
 struct Coverage {
     bool complete = false;
@@ -509,11 +535,12 @@ bool isProductSearchObject(const QString& type, const QString& name, const QStri
             return true;
         if (name == QLatin1String(kProductSearchTable) && sql == kCreateSearchTable)
             return true;
-        return listed(layoutOneObjects()) || listed(layoutTwoObjects());
+        return listed(layoutZeroObjects()) || listed(layoutOneObjects()) || listed(layoutTwoObjects());
     }
     if (type != QLatin1String("trigger"))
         return false;
-    return listed(searchIndexTriggers()) || listed(layoutOneObjects()) || listed(layoutTwoObjects());
+    return listed(searchIndexTriggers()) || listed(layoutZeroObjects()) || listed(layoutOneObjects())
+        || listed(layoutTwoObjects());
 }
 
 std::optional<QString> productSearchMatch(const std::vector<QString>& tokens)

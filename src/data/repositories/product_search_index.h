@@ -71,9 +71,9 @@ bool productSearchIndexSettled(Database& db);
 // it again builds its own index. One transaction.
 void dropProductSearchIndex(Database& db);
 // True for the index's tables or one of its triggers exactly as this program creates them, or
-// as the release before it created them, keyed by row id (`type`, `name` and `sql` as
-// sqlite_schema holds them): backups made before the index was left out of them hold these,
-// and nothing else of their kind is ours.
+// as any earlier release created them (`type`, `name` and `sql` as sqlite_schema holds them):
+// backups made before the index was left out of them, and safety copies of earlier files, hold
+// these, and nothing else of their kind is ours.
 bool isProductSearchObject(const QString& type, const QString& name, const QString& sql);
 
 // The MATCH expression that narrows a search of these tokens (the search tokens of a query,

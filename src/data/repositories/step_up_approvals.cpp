@@ -19,20 +19,30 @@ StepUpApprovals::StepUpApprovals(std::function<int64_t()> monotonicMs)
     }
 }
 
-void StepUpApprovals::grant(const QString& approverId)
+bool approverNeedsPin(const MemberRow& member)
 {
-    if (!approverId.isEmpty())
-        m_granted[approverId] = m_now();
+    if (member.pinHash && !member.pinHash->isEmpty())
+        return true;
+    return !member.withoutPin;
 }
 
-bool StepUpApprovals::redeem(const QString& approverId)
+void StepUpApprovals::grant(const QString& approverId, Proof proof)
+{
+    if (!approverId.isEmpty())
+        m_granted[approverId] = Grant { m_now(), proof };
+}
+
+std::optional<StepUpApprovals::Proof> StepUpApprovals::redeem(const QString& approverId)
 {
     const auto found = m_granted.find(approverId);
     if (found == m_granted.end())
-        return false;
-    const int64_t age = m_now() - found->second;
+        return std::nullopt;
+    const Grant grant = found->second;
     m_granted.erase(found);
-    return age >= 0 && age <= kGrantLifetime.count();
+    const int64_t age = m_now() - grant.atMs;
+    if (age < 0 || age > kGrantLifetime.count())
+        return std::nullopt;
+    return grant.proof;
 }
 
 void StepUpApprovals::clear()

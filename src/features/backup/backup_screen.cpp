@@ -134,7 +134,26 @@ BackupScreen::BackupScreen(state::ProviderContainer& container, std::function<vo
     subscriber->watch(autoBackupEnabledProvider);
     subscriber->watch(deviceBackupsProvider);
     subscriber->watch(shifts::shiftsEnabledProvider);
+    // The progress changes often while a backup is built: only its lines follow it.
+    auto* progress = new ui::ProviderSubscriber(
+        container, [this] { showProgress(); }, this);
+    progress->watch(backupBuildProgressProvider);
     rebuild();
+}
+
+void BackupScreen::showProgress()
+{
+    const state::AsyncValue<std::optional<double>> value = m_container.read(backupBuildProgressProvider);
+    const std::optional<double> share = value.hasValue() ? value.value() : std::nullopt;
+    const QString text = share ? ui::catalogueOf(this).backupProgress(static_cast<int64_t>(*share * 100.0)) : QString();
+    if (m_saveProgress) {
+        m_saveProgress->setText(text);
+        m_saveProgress->setVisible(share && m_saving);
+    }
+    if (m_autoProgress) {
+        m_autoProgress->setText(text);
+        m_autoProgress->setVisible(share && !m_saving);
+    }
 }
 
 void BackupScreen::save(const QRect& origin)
@@ -216,6 +235,7 @@ void BackupScreen::rebuild()
     m_content = page;
     layout()->addWidget(page);
     page->show();
+    showProgress();
 }
 
 QWidget* BackupScreen::saveCard(QWidget& parent, bool offline)
@@ -262,6 +282,10 @@ QWidget* BackupScreen::saveCard(QWidget& parent, bool offline)
     button->setOnPressed(
         m_saving ? std::function<void()>() : std::function<void()>([this, anchor] { save(screenRect(anchor)); }));
     column->addLayout(buttonRow(button, ui::windowFormFactor(this) == ui::FormFactor::compact));
+    m_saveProgress
+        = screenLine(QString(), theme.text().bodySmall.withColor(p.mutedForeground), body, "backup-progress");
+    m_saveProgress->hide();
+    column->addWidget(m_saveProgress);
     auto* card = new ui::SectionCard({ .title = l.backupSaveTitle() }, body, &parent);
     card->setObjectName(QStringLiteral("backup-save-card"));
     return card;
@@ -301,6 +325,10 @@ QWidget* BackupScreen::autoCard(QWidget& parent)
         header->addWidget(now);
     }
     column->addLayout(header);
+    m_autoProgress = screenLine(
+        QString(), theme.text().bodySmall.withColor(theme.palette().mutedForeground), body, "backup-auto-progress");
+    m_autoProgress->hide();
+    column->addWidget(m_autoProgress);
     column->addWidget(deviceList(*body, mode == QStringLiteral("offline")));
     auto* card = new ui::SectionCard({ .title = l.backupAutoTitle() }, body, &parent);
     card->setObjectName(QStringLiteral("backup-auto-card"));

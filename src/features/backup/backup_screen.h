@@ -13,6 +13,8 @@
 #include <functional>
 #include <optional>
 
+class QLabel;
+
 namespace tarlex::state {
 class ProviderContainer;
 }
@@ -49,6 +51,8 @@ private:
     QWidget* deviceList(QWidget& parent, bool offline);
     QWidget* restoreCard(QWidget& parent, bool cloud);
     QWidget* importCard(QWidget& parent, bool compact);
+    // Shows how far the backup being built has come, in place, without building the page again.
+    void showProgress();
 
     state::ProviderContainer& m_container;
     std::function<void(const QString&)> m_go;
@@ -57,6 +61,9 @@ private:
     bool m_saving = false;
     bool m_autoRunning = false;
     QPointer<QWidget> m_content;
+    // The progress lines of the save card (a save runs) and of the automatic backups card.
+    QPointer<QLabel> m_saveProgress;
+    QPointer<QLabel> m_autoProgress;
 };
 
 } // namespace tarlex::backup

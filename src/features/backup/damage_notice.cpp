@@ -20,7 +20,22 @@ namespace tarlex::backup {
 
 namespace {
 
-constexpr int kShownFindings = 3;
+// The finding that names the damage; the others are mostly its consequences.
+constexpr int kShownFindings = 1;
+
+// What the check found, in short, in the catalogue's words.
+QString foundText(const AppLocalizations& l, const DatabaseDamage& damage)
+{
+    switch (damage.kind) {
+    case DamageKind::cutShort:
+        return l.backupDamagedFoundCutShort(damage.page.value_or(0), damage.expectedPages);
+    case DamageKind::notDatabase:
+        return l.backupDamagedFoundNoDatabase();
+    case DamageKind::pages:
+        break;
+    }
+    return damage.page ? l.backupDamagedFoundPage(*damage.page) : l.backupDamagedFoundDamage();
+}
 
 QLabel* noticeLine(const ui::TarlexTextStyle& style, QWidget* parent, const char* name)
 {
@@ -57,7 +72,9 @@ DamageNoticeBody::DamageNoticeBody(Actions actions, QWidget* parent)
     QLabel* text = noticeLine(theme.text().bodyLarge.withWeight(QFont::Bold), this, "damage-text");
     text->setText(l.backupDamagedText());
     column->addWidget(text);
-    // SQLite's own findings, in its language: written left to right whatever the screen's
+    m_found = noticeLine(theme.text().bodyMedium, this, "damage-found");
+    column->addWidget(m_found);
+    // SQLite's own finding, in its language: written left to right whatever the screen's
     // direction, so that page numbers and names stay in order.
     m_findings = new ui::LtrText(QString(), { .style = muted, .selectable = true }, this);
     m_findings->setObjectName(QStringLiteral("damage-findings"));
@@ -95,8 +112,9 @@ DamageNoticeBody::DamageNoticeBody(Actions actions, QWidget* parent)
 void DamageNoticeBody::setState(const DamageNoticeState& state)
 {
     const AppLocalizations l = ui::catalogueOf(this);
-    // The first findings name the problem; the rest are mostly their consequences.
     const QStringList findings = state.health.damage ? state.health.damage->findings : QStringList();
+    m_found->setText(state.health.damage ? foundText(l, *state.health.damage) : QString());
+    m_found->setVisible(state.health.damage.has_value());
     m_findings->setText(findings.mid(0, kShownFindings).join(QLatin1Char('\n')));
     if (state.health.keptCopy)
         m_copy->setText(l.backupDamagedCopyKept(isolateText(*state.health.keptCopy)));

@@ -44,6 +44,7 @@ public:
 
 private:
     Actions m_actions;
+    QLabel* m_found = nullptr;
     QLabel* m_findings = nullptr;
     QLabel* m_copy = nullptr;
     QLabel* m_backup = nullptr;

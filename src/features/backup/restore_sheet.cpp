@@ -14,6 +14,7 @@
 #include "data/providers/data_providers.h"
 #include "data/providers/database_health.h"
 #include "data/providers/kv_repository_provider.h"
+#include "data/telemetry/activity_queue.h"
 #include "features/backup/backup_flows.h"
 #include "ui/catalogue.h"
 #include "ui/controls/adaptive_sheet.h"
@@ -45,7 +46,7 @@ QLabel* restoreSheetLine(const QString& text, const ui::TarlexTextStyle& style, 
     return label;
 }
 
-// A live file found damaged takes the backup emptied, once its copy as found is kept; the
+// A live file found damaged is replaced whole by the restored one, once its copy as found is kept; the
 // check is only read here, never started.
 bool intoDamagedFile(state::ProviderContainer& container)
 {
@@ -290,6 +291,14 @@ void RestoreSheetBody::copyIn(const std::shared_ptr<BackupFiles>& files, const Q
                 });
             };
         }
+        // The restore counts for the member who started it; the session is reset afterwards.
+        if (const ActivityRecorder recorder = m_container.read(activityRecorderProvider)) {
+            options.recordActivity = [recorder](const QString& activity, const std::optional<QString>& actor) {
+                recorder(activity, actor, {});
+            };
+        }
+        if (const std::optional<app_state::SessionUser> member = m_container.read(app_state::sessionProvider).user)
+            options.actorUserId = member->userId;
         appMode = kv->read(QStringLiteral("appMode"));
     } catch (const std::exception& error) {
         qCWarning(restoreLog) << "restore failed:" << error.what();
@@ -298,9 +307,9 @@ void RestoreSheetBody::copyIn(const std::shared_ptr<BackupFiles>& files, const Q
         fail();
         return;
     }
-    // A damaged file is emptied and refilled over this connection, and a database that is not a
-    // file of its own (in memory) has no second connection to copy over: both stay here.
-    if (stagedPath.isEmpty() || options.intoDamagedFile || !database->db().watches().readsOffThread()) {
+    // A database that is not a file of its own (in memory) has no second connection to copy
+    // over: its restore stays here.
+    if (stagedPath.isEmpty() || !database->db().watches().readsOffThread()) {
         std::optional<RestoreResult> result;
         try {
             result = restoreBackup(*database, *kv, *files, *m_content, options);
@@ -310,7 +319,8 @@ void RestoreSheetBody::copyIn(const std::shared_ptr<BackupFiles>& files, const Q
         finish(result);
         return;
     }
-    // The safety copy and the table copy take seconds for a large shop: they run on a worker
+    // The safety copy and the table copy (or, for a file found damaged, the restored database
+    // made beside it and written over it) take seconds for a large shop: they run on a worker
     // over a connection of its own. This connection's writes are held meanwhile (the till is
     // locked), so that nothing written here can slip between the two or wait on the copy.
     try {
@@ -327,6 +337,7 @@ void RestoreSheetBody::copyIn(const std::shared_ptr<BackupFiles>& files, const Q
     };
     RestoreOptions tableOptions = options;
     tableOptions.putImage = {}; // the images are written here, after the copy
+    tableOptions.recordActivity = {}; // and the restore is recorded here
     QPointer<RestoreSheetBody> self(this);
     onWorker(
         [path = database->db().path(), files, content = m_content, appMode, tableOptions] {

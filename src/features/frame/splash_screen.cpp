@@ -8,6 +8,7 @@
 #include "ui/controls/state_views.h"
 #include "ui/theme_scope.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
 #include <QStackedLayout>
@@ -71,10 +72,19 @@ SplashScreen::SplashScreen(app_state::TimerFactory& timers, QWidget* parent)
     auto* inner = new QWidget(failed);
     inner->setMaximumWidth(420);
     auto* column = new QVBoxLayout(inner);
-    column->addWidget(styledLabel(texts.shellStartFailed(), theme.text().titleMedium, inner));
+    m_failedTitle = styledLabel(texts.shellStartFailed(), theme.text().titleMedium, inner);
+    column->addWidget(m_failedTitle);
+    // A file of a newer version: the program's own words for it, in place of the failure's.
+    m_tooNewTitle = styledLabel(texts.shellStartTooNewTitle(), theme.text().titleMedium, inner);
+    m_tooNewTitle->setObjectName(QStringLiteral("splash-too-new-title"));
+    column->addWidget(m_tooNewTitle);
     column->addSpacing(8);
-    column->addWidget(
-        styledLabel(texts.shellStartFailedHint(), theme.text().bodyMedium.withColor(palette.mutedForeground), inner));
+    m_failedHint
+        = styledLabel(texts.shellStartFailedHint(), theme.text().bodyMedium.withColor(palette.mutedForeground), inner);
+    column->addWidget(m_failedHint);
+    m_tooNewText = styledLabel(QString(), theme.text().bodyMedium, inner);
+    m_tooNewText->setObjectName(QStringLiteral("splash-too-new-text"));
+    column->addWidget(m_tooNewText);
     column->addSpacing(12);
     auto* error = new ui::LtrText(QString(),
         { .style = theme.text().bodySmall.withColor(palette.mutedForeground), .maxLines = 3, .elide = true }, inner);
@@ -92,7 +102,13 @@ SplashScreen::SplashScreen(app_state::TimerFactory& timers, QWidget* parent)
         inner);
     retry->setObjectName(QStringLiteral("splash-retry"));
     column->addWidget(retry, 0, Qt::AlignHCenter);
-    failedColumn->addWidget(inner, 0, Qt::AlignHCenter);
+    // Centred between stretches rather than by alignment: an aligned item gets the height of its
+    // size hint, and wrapped texts taller than that were cut off at its bottom.
+    auto* centred = new QHBoxLayout;
+    centred->addStretch(1);
+    centred->addWidget(inner, 100);
+    centred->addStretch(1);
+    failedColumn->addLayout(centred);
     failedColumn->addStretch(1);
     failedArea->setWidget(failed);
     m_pages->addWidget(failedArea);
@@ -109,7 +125,16 @@ void SplashScreen::setStatus(const BootstrapStatus& status)
 {
     if (status.failed()) {
         m_spinnerTimer->stop();
-        m_error->setText(status.error);
+        const bool tooNew = status.newerDataVersion.has_value();
+        if (tooNew)
+            m_tooNewText->setText(
+                ui::catalogueOf(this).shellStartTooNewText(*status.newerDataVersion, status.readsDataVersion));
+        m_error->setText(tooNew ? QString() : status.error);
+        m_failedTitle->setVisible(!tooNew);
+        m_failedHint->setVisible(!tooNew);
+        m_error->setVisible(!tooNew);
+        m_tooNewTitle->setVisible(tooNew);
+        m_tooNewText->setVisible(tooNew);
         m_pages->setCurrentIndex(1);
         return;
     }

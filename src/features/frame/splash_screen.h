@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QLabel;
 class QStackedLayout;
@@ -25,6 +26,10 @@ struct BootstrapStatus {
     bool running = true;
     // The error text of a failed bootstrap; empty while running or done.
     QString error;
+    // The data file was written by a newer version of the program: its data version and the
+    // newest one this version reads. The start-failed view then says so and what to do.
+    std::optional<int> newerDataVersion;
+    int readsDataVersion = 0;
     bool failed() const { return !running && !error.isEmpty(); }
     bool operator==(const BootstrapStatus&) const = default;
 };
@@ -46,6 +51,10 @@ public:
 private:
     QStackedLayout* m_pages = nullptr;
     QWidget* m_spinner = nullptr;
+    QLabel* m_failedTitle = nullptr;
+    QLabel* m_failedHint = nullptr;
+    QLabel* m_tooNewTitle = nullptr;
+    QLabel* m_tooNewText = nullptr;
     QLabel* m_error = nullptr;
     std::unique_ptr<app_state::AppTimer> m_spinnerTimer;
     std::function<void()> m_retry;

@@ -50,10 +50,13 @@ void showPrintOutcome(const QWidget* context, const PrintResult& result, const P
     }
     std::vector<ui::NoticeAction> actions;
     const bool problem = result.outcome == PrintOutcome::failed || result.outcome == PrintOutcome::noPrinter;
+    const bool offered = problem || (options.offerWhenCancelled && result.outcome == PrintOutcome::cancelled);
     if (problem && options.onRetry)
         actions.push_back({ l.partnerCardRetry(), options.onRetry });
-    if (problem && options.chooseOtherPrinter)
+    if (offered && options.chooseOtherPrinter)
         actions.push_back({ l.printingChooseOther(), options.chooseOtherPrinter });
+    if (offered && options.systemDialog)
+        actions.push_back({ l.printingSystemDialog(), options.systemDialog });
     notices->show(printOutcomeMessage(l, result), kind, std::move(actions));
 }
 

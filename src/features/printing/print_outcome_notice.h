@@ -26,6 +26,10 @@ struct PrintOutcomeNoticeOptions {
     // Offered with the retry when the screen can open the printer settings and the member
     // holds "device.manage"; the caller decides both.
     std::function<void()> chooseOtherPrinter {};
+    // Prints this one document through the system's print dialog instead.
+    std::function<void()> systemDialog {};
+    // The actions also follow a cancelled print (a receipt that nothing printed yet).
+    bool offerWhenCancelled = false;
 };
 
 // Shows the result as a notice in the window of `context`: success for printed and shared,

@@ -6,6 +6,7 @@
 #include "platform/printing/command_runner.h"
 #include "platform/printing/network_printer.h"
 #include "platform/printing/pdf_output.h"
+#include "platform/printing/print_dialog.h"
 
 #include <QByteArray>
 #include <QString>
@@ -17,6 +18,10 @@
 
 class QObject;
 class QWidget;
+
+namespace tarlex {
+class ShareSheet;
+}
 
 namespace tarlex::printing {
 
@@ -52,11 +57,14 @@ public:
 };
 
 // Linux system printing through the spooler's tools: lpstat lists the queues, lp prints a PDF
-// to one. This build has no print dialog or share sheet: both report that nothing went out.
+// to one. The print dialog picks a queue or a file for the document, which then goes out the
+// same way; sharing saves the file where the user chooses. Without a dialog or a share sheet
+// the backend answers that the path is not available here.
 class PlatformPrintBackend final : public PrintBackend {
 public:
     explicit PlatformPrintBackend(std::shared_ptr<CommandRunner> runner = std::make_shared<ProcessCommandRunner>(),
-        RawSender send = defaultRawSender());
+        RawSender send = defaultRawSender(), std::shared_ptr<PrintDialog> dialog = nullptr,
+        std::shared_ptr<ShareSheet> share = nullptr);
 
     void listPrinters(PrintersDone done, QObject* context) override;
     void pickPrinter(QWidget* screen, PickDone done) override;
@@ -72,6 +80,8 @@ public:
 private:
     std::shared_ptr<CommandRunner> m_runner;
     RawSender m_send;
+    std::shared_ptr<PrintDialog> m_dialog;
+    std::shared_ptr<ShareSheet> m_share;
 };
 
 } // namespace tarlex::printing

@@ -120,6 +120,10 @@ QString PrintLabels::ledger(const QString& entryKind) const
         return m_l10n.printingLedgerAdjustment();
     if (entryKind == u"WRITE_OFF")
         return m_l10n.printingLedgerWriteOff();
+    if (entryKind == u"MANUAL_CHARGE")
+        return m_l10n.printingLedgerManualCharge();
+    if (entryKind == u"CASH_OUT")
+        return m_l10n.printingLedgerCashOut();
     return entryKind;
 }
 

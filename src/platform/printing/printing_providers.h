@@ -11,7 +11,7 @@
 namespace tarlex::printing {
 
 extern const state::Provider<PrinterPlatform> printerPlatformProvider;
-// The one stateless backend over the system's spooler tools.
+// The one stateless backend over the system's spooler tools, its print dialog and share sheet.
 extern const state::Provider<std::shared_ptr<PlatformPrintBackend>> printBackendProvider;
 // The platform's sources and the cache of found transports, shared by screens and printing.
 extern const state::Provider<std::shared_ptr<PrinterRegistry>> printerRegistryProvider;

@@ -35,8 +35,13 @@ bool shortcutChordHeld(Qt::KeyboardModifiers modifiers)
     return modifiers.testFlag(Qt::MetaModifier) || control != alt;
 }
 
+// A widget that takes typed text, whatever its class: Qt's own editors and any field that
+// accepts text input from the keyboard and the input method.
 bool isEditableText(const QWidget* widget)
 {
+    if (widget->testAttribute(Qt::WA_InputMethodEnabled) && widget->inputMethodQuery(Qt::ImEnabled).toBool()
+        && !widget->inputMethodQuery(Qt::ImReadOnly).toBool())
+        return true;
     if (const auto* line = qobject_cast<const QLineEdit*>(widget))
         return !line->isReadOnly();
     if (const auto* text = qobject_cast<const QTextEdit*>(widget))

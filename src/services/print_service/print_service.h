@@ -27,6 +27,10 @@ public:
     // The order's receipt on the receipt printer: with `reprint` one copy marked as a copy,
     // else the printer's number of copies (the first not marked).
     virtual void printReceipt(const QString& orderId, bool reprint, PrintResultDone done) = 0;
+    // The order's receipt once through the system's print dialog, whatever printer is saved: the
+    // way out when the receipt printer failed or none is set up. A service without a dialog
+    // reports the path as unsupported.
+    virtual void printReceiptThroughDialog(const QString& orderId, PrintResultDone done);
     // A table's whole open bill (every open order of the table) on the receipt printer, for
     // the guests to check before they pay: never a drawer pulse. A service that cannot print
     // bills reports a failure.

@@ -238,6 +238,11 @@ void TarlexPrintService::printReceipt(const QString& orderId, bool reprint, Prin
     guard(done, [&](PrintResultDone finish) { receiptJob(printer, orderId, false, reprint, std::move(finish)); });
 }
 
+void TarlexPrintService::printReceiptThroughDialog(const QString& orderId, PrintResultDone done)
+{
+    guard(done, [&](PrintResultDone finish) { receiptJob(dialogPrinter(), orderId, false, false, std::move(finish)); });
+}
+
 void TarlexPrintService::printTableBill(const QString& tableId, PrintResultDone done)
 {
     const SavedPrinter printer = settingsSafe().receiptPrinter().value_or(dialogPrinter());
@@ -372,6 +377,12 @@ void PrintService::printTableBill(const QString&, PrintResultDone done)
 {
     if (done)
         QTimer::singleShot(0, [done] { done(PrintResult::failedWith(std::nullopt)); });
+}
+
+void PrintService::printReceiptThroughDialog(const QString&, PrintResultDone done)
+{
+    if (done)
+        QTimer::singleShot(0, [done] { done(PrintResult::failedWith(PrinterFailureKind::unsupported)); });
 }
 
 AfterSalePlan planAfterSale(const SavedPrinter& printer, bool tookCash)

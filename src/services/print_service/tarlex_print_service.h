@@ -48,6 +48,7 @@ public:
     TarlexPrintService& operator=(const TarlexPrintService&) = delete;
 
     void printReceipt(const QString& orderId, bool reprint, PrintResultDone done) override;
+    void printReceiptThroughDialog(const QString& orderId, PrintResultDone done) override;
     void printTableBill(const QString& tableId, PrintResultDone done) override;
     void printShiftReport(const QString& shiftId, PrintResultDone done) override;
     void printCustomerStatement(const QString& customerId, PrintResultDone done) override;

@@ -1,5 +1,6 @@
 #include "ui/controls/app_button.h"
 
+#include "ui/autofocus.h"
 #include "ui/focus_ring.h"
 #include "ui/fonts.h"
 #include "ui/theme_scope.h"
@@ -200,7 +201,7 @@ void AppButton::showEvent(QShowEvent* event)
     QPushButton::showEvent(event);
     if (m_options.autofocus && !m_autofocusDone) {
         m_autofocusDone = true;
-        QTimer::singleShot(0, this, [this] { setFocus(Qt::OtherFocusReason); });
+        autofocusSoon(*this);
     }
 }
 

@@ -419,7 +419,18 @@ void NoticeLayer::place()
     if (m_actionCount == 1) {
         fixed += 4 + m_pill->findChild<QToolButton*>()->sizeHint().width();
     }
-    const double natural = fixed + QFontMetricsF(messageStyle(m_theme).font()).horizontalAdvance(m_message);
+    double natural = fixed + QFontMetricsF(messageStyle(m_theme).font()).horizontalAdvance(m_message);
+    if (m_actionCount >= 2) {
+        // The actions stand in a row of their own under the message: the pill is at least as
+        // wide as that row, so that no action is cut.
+        double row = margins.left() + margins.right();
+        const QList<QToolButton*> buttons = m_pill->findChildren<QToolButton*>();
+        for (const QToolButton* button : buttons) {
+            if (button->objectName() != QLatin1String("notice-close"))
+                row += button->sizeHint().width() + 4;
+        }
+        natural = std::max(natural, row);
+    }
     const double width = std::min(std::ceil(natural), std::floor(maxWidth));
     const int height
         = std::max(static_cast<int>(kMinPillHeight), m_pill->layout()->totalHeightForWidth(static_cast<int>(width)));

@@ -282,23 +282,30 @@ void KPageBar::rebuildTitle(bool animate)
     const QPointer<QWidget> outgoing(previous);
     const QEasingCurve in(QEasingCurve::OutCubic);
     const QEasingCurve out(QEasingCurve::InCubic);
+    // A title built again while this fade runs gives its widget an effect of its own, which
+    // deletes the one this fade animates: the fade checks that its effects are still there.
+    const QPointer<QGraphicsOpacityEffect> fadeIn(inEffect);
+    const QPointer<QGraphicsOpacityEffect> fadeOut(outEffect);
     connect(animation, &QVariantAnimation::valueChanged, next,
-        [incoming, outgoing, inEffect, outEffect, in, out](const QVariant& v) {
+        [incoming, outgoing, fadeIn, fadeOut, in, out](const QVariant& v) {
             const double t = v.toDouble();
-            inEffect->setOpacity(in.valueForProgress(t));
+            if (fadeIn != nullptr) {
+                fadeIn->setOpacity(in.valueForProgress(t));
+            }
             if (incoming != nullptr) {
                 incoming->move(
                     0, static_cast<int>(std::lround((1 - in.valueForProgress(t)) * incoming->height() / 4.0)));
             }
-            if (outgoing != nullptr) {
-                outEffect->setOpacity(1 - out.valueForProgress(t));
+            if (outgoing != nullptr && fadeOut != nullptr) {
+                fadeOut->setOpacity(1 - out.valueForProgress(t));
             }
         });
-    connect(animation, &QVariantAnimation::finished, next, [incoming, outgoing] {
+    connect(animation, &QVariantAnimation::finished, next, [incoming, outgoing, fadeIn] {
         delete outgoing.data();
         if (incoming != nullptr) {
             incoming->move(0, 0);
-            incoming->setGraphicsEffect(nullptr);
+            if (fadeIn != nullptr && incoming->graphicsEffect() == fadeIn)
+                incoming->setGraphicsEffect(nullptr);
         }
     });
     animation->start(QAbstractAnimation::DeleteWhenStopped);

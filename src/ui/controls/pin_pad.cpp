@@ -1,5 +1,6 @@
 #include "ui/controls/pin_pad.h"
 
+#include "ui/autofocus.h"
 #include "ui/catalogue.h"
 #include "ui/controls/num_pad.h"
 #include "ui/motion.h"
@@ -267,7 +268,7 @@ void PinPad::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     if (m_options.autofocus && !m_autofocusDone) {
         m_autofocusDone = true;
-        QTimer::singleShot(0, this, [this] { setFocus(Qt::OtherFocusReason); });
+        autofocusSoon(*this);
     }
 }
 

@@ -1,5 +1,7 @@
 #include "ui/controls/sliver_page.h"
 
+#include "ui/scroll_input.h"
+
 #include "ui/controls/app_button.h"
 #include "ui/controls/notices.h"
 #include "ui/controls/page_bar.h"
@@ -106,6 +108,8 @@ public:
         // The content column keeps the page's full width: the wheel and the keys still
         // scroll through the hidden bar.
         setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        // A wheel notch moves three lines, as in every other scroll view of the desktop.
+        verticalScrollBar()->setSingleStep(kScrollLineStep);
         viewport()->setAutoFillBackground(false);
     }
 

@@ -1,5 +1,6 @@
 #include "ui/controls/text_field.h"
 
+#include "ui/autofocus.h"
 #include "ui/catalogue.h"
 #include "ui/controls/text_field_chain.h"
 #include "ui/fonts.h"
@@ -169,7 +170,7 @@ KTextField::KTextField(KTextFieldOptions options, QWidget* parent)
     refreshFrame();
     placeSuffix();
     if (m_options.autofocus) {
-        QTimer::singleShot(0, input, [input] { input->setFocus(Qt::OtherFocusReason); });
+        autofocusSoon(*input);
     }
 }
 
@@ -386,7 +387,7 @@ SearchField::SearchField(SearchFieldOptions options, QWidget* parent)
     m_placer = place;
     setFocusProxy(m_line);
     if (m_options.autofocus) {
-        QTimer::singleShot(0, m_line, [line = m_line] { line->setFocus(Qt::OtherFocusReason); });
+        autofocusSoon(*m_line);
     }
 }
 

@@ -288,8 +288,17 @@ TEST(ProductForm, FocusAndSections)
         { {}, false, std::nullopt },
         { { QStringLiteral("tax"), QStringLiteral("extra.0.barcode") }, false, QStringLiteral("tax") },
         { { QStringLiteral("extra.2.pack"), QStringLiteral("unit") }, false, QStringLiteral("extra.2.pack") },
+        // Past the priority list, plain text order decides, code unit by code unit: "1" sorts
+        // before "2" and "9", "." before "0", and "unit" after every "extra." field.
         { { QStringLiteral("extra.10.barcode"), QStringLiteral("extra.2.barcode") }, false,
-            QStringLiteral("extra.2.barcode") },
+            QStringLiteral("extra.10.barcode") },
+        { { QStringLiteral("unit"), QStringLiteral("extra.2.barcode"), QStringLiteral("extra.10.barcode") }, true,
+            QStringLiteral("extra.10.barcode") },
+        { { QStringLiteral("extra.9.barcode"), QStringLiteral("extra.10.pack") }, false,
+            QStringLiteral("extra.10.pack") },
+        { { QStringLiteral("extra.10.barcode"), QStringLiteral("extra.1.pack") }, false,
+            QStringLiteral("extra.1.pack") },
+        { { QStringLiteral("unit"), QStringLiteral("sku") }, false, QStringLiteral("sku") },
         { { QStringLiteral("extra.2.pack"), QStringLiteral("extra.2.barcode") }, false,
             QStringLiteral("extra.2.barcode") },
         { { QStringLiteral("barcode"), QStringLiteral("packQty") }, false, QStringLiteral("barcode") },

@@ -1,8 +1,18 @@
 #include "data/backup/backup_files.h"
 
 #include "core/errors.h"
+#include "core/state/provider_container.h"
 #include "data/backup/backup_series.h"
 #include "data/db/app_database.h"
+#include "data/db/generated/schema_catalog.g.h"
+#include "data/providers/data_providers.h"
+#include "data/repositories/currency_usage_counter.h"
+#include "data/repositories/order_search_index.h"
+#include "data/repositories/product_page_index.h"
+#include "data/repositories/product_search_index.h"
+#include "data/repositories/repo_indexes.h"
+#include "data/repositories/report_summary.h"
+#include "support/event_loop.h"
 #include "support/fake_clock.h"
 
 #include <QDir>
@@ -13,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 namespace backup_files_test {
@@ -103,6 +114,11 @@ protected:
             FileBackupFilesOptions { [this] { return support.path(); }, &clock, builder });
     }
     QString dir(const char* relative) const { return support.filePath(QString::fromLatin1(relative)); }
+    // The snapshots are taken on a worker: waits until `count` builds have reached the job.
+    void untilJobs(size_t count)
+    {
+        ASSERT_TRUE(test::processEventsUntil([&] { return builder->snapshots.size() >= count; }));
+    }
 
     // Runs an automatic backup at `time` to its end; the error message or empty.
     QString autoBackup(const QDateTime& time)
@@ -110,6 +126,7 @@ protected:
         QString message = QStringLiteral("<no answer>");
         files->writeAutoBackup(
             *database, nullptr, time, [&](DeviceBackup, std::exception_ptr error) { message = errorOf(error); });
+        test::processEventsUntil([&] { return message != QStringLiteral("<no answer>"); });
         return message;
     }
 
@@ -196,14 +213,18 @@ TEST_F(BackupFilesTest, BuildsInTheSameSecondUseTwoSnapshotsAndLeaveNoneBehind)
     files->writeAutoBackup(*database, nullptr, clock.now(), [&answers](DeviceBackup backup, std::exception_ptr error) {
         answers.push_back(error ? errorOf(error) : backup.name);
     });
+    untilJobs(2);
     ASSERT_EQ(builder->snapshots.size(), 2u);
     EXPECT_NE(builder->snapshots[0], builder->snapshots[1]);
     EXPECT_EQ(builder->snapshotPresent, std::vector<bool>({ true, true }));
 
+    // The snapshots were taken on workers, in either order: the export's job fails first.
+    const size_t exportJob = builder->held[0].first.outputPath.endsWith(QStringLiteral("one.tarlex")) ? 0 : 1;
     builder->fail = true;
-    builder->finish(builder->held[0].first, builder->held[0].second);
+    builder->finish(builder->held[exportJob].first, builder->held[exportJob].second);
     builder->fail = false;
-    builder->finish(builder->held[1].first, builder->held[1].second);
+    builder->finish(builder->held[1 - exportJob].first, builder->held[1 - exportJob].second);
+    ASSERT_TRUE(test::processEventsUntil([&] { return answers.size() == 2; }));
     EXPECT_EQ(answers,
         std::vector<QString>(
             { QStringLiteral("Auftrag fehlgeschlagen"), QStringLiteral("tarlex-auto-20260301-100000.tarlex") }));
@@ -217,6 +238,7 @@ TEST_F(BackupFilesTest, AnExportLeavesOnlyItsOwnFileInTheExportFolder)
     QString written;
     files->writeExportFile(*database, nullptr, QStringLiteral("../tarlex-Shop-20260301.tarlex"), clock.now(),
         [&written](QString path, std::exception_ptr) { written = path; });
+    ASSERT_TRUE(test::processEventsUntil([&] { return !written.isEmpty(); }));
     EXPECT_EQ(written, QDir(dir("backups/export")).filePath(QStringLiteral("tarlex-Shop-20260301.tarlex")));
     EXPECT_EQ(filesIn(dir("backups/export")), QStringList({ QStringLiteral("tarlex-Shop-20260301.tarlex") }));
     EXPECT_TRUE(QFileInfo::exists(dir("backups/export/keep/inner.txt")));
@@ -231,8 +253,10 @@ TEST_F(BackupFilesTest, AResetDuringAnAutomaticBackupDiscardsItsFile)
     QString message;
     files->writeAutoBackup(*database, nullptr, clock.now(),
         [&message](DeviceBackup, std::exception_ptr error) { message = errorOf(error); });
+    untilJobs(1);
     files->deleteAll();
     builder->finish(builder->held[0].first, builder->held[0].second);
+    ASSERT_TRUE(test::processEventsUntil([&] { return !message.isEmpty(); }));
     EXPECT_EQ(message, QStringLiteral("Sicherung verworfen: Gerät zurückgesetzt"));
     EXPECT_EQ(filesIn(dir("backups/auto")), QStringList());
 }
@@ -267,6 +291,139 @@ TEST_F(BackupFilesTest, TheFourthSafetyCopyKeepsTheThreeNewest)
     // The copy is a database of its own.
     auto copy = Database::openReadOnly(QDir(dir("backups/restore")).filePath(made.last()));
     EXPECT_EQ(copy->userVersion(), AppDatabase::schemaVersion);
+}
+
+// The snapshot of a build is taken off the caller's thread, over a connection of its own, and
+// holds the versioned tables alone: the derived data a restore builds again (search index,
+// page indexes and movement sums, order search index, report summary, counted currencies,
+// the repositories' indexes) stays out of it. The build's progress is told meanwhile.
+TEST_F(BackupFilesTest, TheSnapshotIsTakenOnAWorkerWithTheVersionedTablesOnly)
+{
+    Database& db = database->db();
+    db.execute(QStringLiteral("INSERT INTO stores (id, organization_id, name, primary_currency_code, updated_at) "
+                              "VALUES ('s1', 'o1', 'Laden', 'IQD', 0)"));
+    for (int i = 0; i < 50; ++i)
+        db.execute(QStringLiteral("INSERT INTO products (id, store_id, name_search, created_at, updated_at) "
+                                  "VALUES (?, 's1', ?, 0, 0)"),
+            { QStringLiteral("p%1").arg(i), QStringLiteral("tea %1").arg(i) });
+    ensureRepositoryIndexes(*database);
+    ensureProductSearchIndex(*database);
+    ensureProductPageIndexes(db);
+    ensureOrderSearchIndex(db);
+    ensureReportSummary(db);
+    ensureCurrencyUsageCounter(db);
+
+    std::vector<std::optional<double>> told;
+    Subscription progress = files->watchBuildProgress([&told](std::optional<double> share) { told.push_back(share); });
+    builder->hold = true;
+    QString answer = QStringLiteral("<no answer>");
+    files->writeAutoBackup(*database, nullptr, clock.now(),
+        [&answer](DeviceBackup, std::exception_ptr error) { answer = errorOf(error); });
+    EXPECT_TRUE(builder->snapshots.empty()) << "the snapshot is not taken on the caller's thread";
+    EXPECT_TRUE(files->buildProgress().has_value());
+    untilJobs(1);
+    ASSERT_EQ(builder->snapshotPresent, std::vector<bool>({ true }));
+
+    std::unique_ptr<Database> snapshot = Database::openReadOnly(builder->snapshots[0]);
+    EXPECT_EQ(snapshot->userVersion(), AppDatabase::schemaVersion);
+    const auto count
+        = [](Database& in, const QString& sql) { return std::get<int64_t>(in.select(sql).at(0).values().at(0)); };
+    for (const TableSchema* table : allTableSchemas()) {
+        const QString rows = QStringLiteral("SELECT COUNT(*) FROM \"%1\"").arg(QString::fromLatin1(table->name));
+        EXPECT_EQ(count(*snapshot, rows), count(db, rows)) << table->name;
+    }
+    for (const ResultRow& row : snapshot->select(QStringLiteral("SELECT type, name FROM sqlite_schema"))) {
+        const QString type = std::get<QString>(row.values().at(0));
+        const QString name = std::get<QString>(row.values().at(1));
+        const bool versionedTable = std::any_of(allTableSchemas().begin(), allTableSchemas().end(),
+            [&name](const TableSchema* table) { return name == QLatin1String(table->name); });
+        const bool versionedIndex = std::any_of(allIndexSchemas().begin(), allIndexSchemas().end(),
+            [&name](const IndexSchema& index) { return name == QLatin1String(index.name); });
+        EXPECT_TRUE((type == QLatin1String("table") && (versionedTable || name == QLatin1String("sqlite_sequence")))
+            || (type == QLatin1String("index")
+                && (versionedIndex || name.startsWith(QLatin1String("sqlite_autoindex_")))))
+            << type.toStdString() << " " << name.toStdString();
+    }
+    snapshot.reset();
+    // The snapshot is the first part of the build; the job's own steps take it to its end.
+    ASSERT_TRUE(files->buildProgress().has_value());
+    EXPECT_GT(*files->buildProgress(), 0.0);
+    EXPECT_LT(*files->buildProgress(), 1.0);
+    builder->held[0].first.progress(0.5);
+    test::drainEvents();
+    const double halfway = files->buildProgress().value_or(-1);
+    EXPECT_GT(halfway, 0.4);
+    EXPECT_LT(halfway, 1.0);
+    builder->finish(builder->held[0].first, builder->held[0].second);
+    ASSERT_TRUE(test::processEventsUntil([&] { return answer != QStringLiteral("<no answer>"); }));
+    EXPECT_EQ(answer, QString());
+    EXPECT_EQ(files->buildProgress(), std::nullopt);
+    ASSERT_FALSE(told.empty());
+    EXPECT_EQ(told.back(), std::nullopt);
+    EXPECT_TRUE(std::is_sorted(told.begin(), told.end() - 1));
+}
+
+// What jobs killed in an earlier run left, as they leave it (see the kill test of the
+// restore): snapshots and staged databases with their companions, unfinished backup files.
+const char* const kLeftovers[] = {
+    "backups/tmp/snapshot-20260301-095900-0.sqlite",
+    "backups/tmp/snapshot-20260301-095900-0.sqlite-wal",
+    "backups/tmp/snapshot-20260301-095900-0.sqlite-shm",
+    "backups/tmp/restore-20260301-095900-3.sqlite",
+    "backups/tmp/restore-20260301-095900-3.sqlite-journal",
+    "backups/auto/tarlex-auto-20260301-095900.tarlex.part",
+    "backups/auto/tarlex-auto-20260301-095800.tarlex.part.k3v9Qa",
+    "backups/export/tarlex-Laden-20260301.tarlex.part",
+};
+// Files that are no job's leftovers.
+const char* const kStrangers[] = {
+    "backups/tmp/notes.txt",
+    "backups/auto/tarlex-auto-20260228-100000.tarlex",
+    "backups/auto/notes.part",
+};
+
+TEST_F(BackupFilesTest, WhatKilledJobsLeftGoesAtStartAndAfterAFailedJobButARunningJobKeepsItsFiles)
+{
+    for (const char* leftover : kLeftovers)
+        writeBytes(dir(leftover), "left behind");
+    for (const char* stranger : kStrangers)
+        writeBytes(dir(stranger), "someone's");
+
+    // A job is running when another one fails: its snapshot and unfinished file stay.
+    builder->hold = true;
+    QString running = QStringLiteral("<no answer>");
+    files->writeAutoBackup(*database, nullptr, clock.now(),
+        [&running](DeviceBackup, std::exception_ptr error) { running = errorOf(error); });
+    untilJobs(1);
+    ASSERT_EQ(builder->snapshots.size(), 1u);
+    writeBytes(builder->held[0].first.outputPath + QStringLiteral(".part"), "being written");
+    builder->hold = false;
+    builder->fail = true;
+    EXPECT_EQ(autoBackup(clock.now()), QStringLiteral("Auftrag fehlgeschlagen"));
+    for (const char* leftover : kLeftovers)
+        EXPECT_FALSE(QFileInfo::exists(dir(leftover))) << leftover;
+    for (const char* stranger : kStrangers)
+        EXPECT_TRUE(QFileInfo::exists(dir(stranger))) << stranger;
+    EXPECT_TRUE(QFileInfo::exists(builder->snapshots[0]));
+    EXPECT_TRUE(QFileInfo::exists(builder->held[0].first.outputPath + QStringLiteral(".part")));
+    builder->fail = false;
+    QFile::remove(builder->held[0].first.outputPath + QStringLiteral(".part"));
+    builder->finish(builder->held[0].first, builder->held[0].second);
+    ASSERT_TRUE(test::processEventsUntil([&] { return running != QStringLiteral("<no answer>"); }));
+    EXPECT_EQ(running, QString());
+
+    // The next start: the program makes its backup files over the folder of its database.
+    for (const char* leftover : kLeftovers)
+        writeBytes(dir(leftover), "left behind");
+    files.reset();
+    database.reset();
+    state::ProviderContainer program(
+        { databasePathProvider.overrideWithValue(support.filePath(QStringLiteral("tarlex.sqlite"))) });
+    program.read(backupFilesProvider);
+    for (const char* leftover : kLeftovers)
+        EXPECT_FALSE(QFileInfo::exists(dir(leftover))) << leftover;
+    for (const char* stranger : kStrangers)
+        EXPECT_TRUE(QFileInfo::exists(dir(stranger))) << stranger;
 }
 
 TEST_F(BackupFilesTest, WithoutABackupJobABuildFailsAndLeavesNoSnapshot)

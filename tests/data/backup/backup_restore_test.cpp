@@ -160,6 +160,28 @@ TEST_F(RestoreBackupTest, ASafetyCopyIsMadeOnlyWhenTheDeviceHasAStore)
     EXPECT_EQ(QDir(dir.filePath(s("backups/tmp"))).entryList(QDir::Files), QStringList());
 }
 
+// A restore that went through is recorded once, for the member who started it; a refused one
+// records nothing.
+TEST_F(RestoreBackupTest, ARestoreIsRecordedForItsMember)
+{
+    std::vector<std::pair<QString, std::optional<QString>>> recorded;
+    RestoreOptions options;
+    options.recordActivity = [&recorded](const QString& activity, const std::optional<QString>& actor) {
+        recorded.emplace_back(activity, actor);
+    };
+    options.actorUserId = s("u-owner");
+    kv->write(s("appMode"), s("cloud"));
+    EXPECT_THROW(restoreBackup(*live, *kv, *files, content, options), StateError);
+    EXPECT_TRUE(recorded.empty());
+    kv->write(s("appMode"), s("offline"));
+    EXPECT_EQ(restoreBackup(*live, *kv, *files, content, options).storeId, s("s-bak"));
+    EXPECT_EQ(
+        recorded, (std::vector<std::pair<QString, std::optional<QString>>> { { s("backupRestore"), s("u-owner") } }));
+    // A recorder that fails does not undo the restore.
+    options.recordActivity = [](const QString&, const std::optional<QString>&) { throw StateError(s("voll")); };
+    EXPECT_EQ(restoreBackup(*live, *kv, *files, content, options).storeId, s("s-bak"));
+}
+
 TEST_F(RestoreBackupTest, OnlyImagesOfAKnownTypeAreWrittenAndOneFailureLosesOnlyThatImage)
 {
     const QByteArray png = QByteArray::fromHex("89504e470d0a1a0a0000000d49484452");

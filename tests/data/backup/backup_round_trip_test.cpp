@@ -23,6 +23,7 @@
 #include "data/repositories/store_repository.h"
 #include "support/damaged_database.h"
 #include "support/event_loop.h"
+#include "support/search_index_layouts.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -235,6 +236,22 @@ void restoreOnto(Device& device, const TarlexContent& content)
     restoreBackup(device.app(), *device.get(kvRepositoryProvider), *device.get(backupFilesProvider), content);
 }
 
+// A backup's content whose database is a copy of the shop's file changed by `change`.
+TarlexContent contentOfCopy(Device& shop, const std::function<void(Database&)>& change)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(s("copy.sqlite"));
+    shop.db().execute(s("VACUUM INTO ?"), { path });
+    {
+        std::unique_ptr<Database> copy = Database::open(path);
+        change(*copy);
+    }
+    TarlexContent content;
+    content.manifest.dbSchemaVersion = AppDatabase::schemaVersion;
+    content.sqlite = readAll(path);
+    return content;
+}
+
 class BackupRoundTrip : public ::testing::Test {
 protected:
     void SetUp() override
@@ -374,18 +391,43 @@ TEST_F(BackupRoundTrip, ARestoreOverTheLiveFileLeavesNoStaleCurrencyCounts)
     expectCurrencyCounts(shop, before);
 }
 
+// Backups and safety copies made by earlier releases hold the search index as those releases
+// laid it out: every layout the program ever wrote restores, and the restored device builds
+// its own index.
+TEST_F(BackupRoundTrip, ABackupWithAnySearchIndexLayoutThisProgramWroteRestores)
+{
+    struct Case {
+        const char* name;
+        test::SearchIndexLayout layout;
+    };
+    const std::vector<Case> cases = {
+        { "the first layout, three plain triggers", test::SearchIndexLayout::earliest },
+        { "keyed by the products' row ids", test::SearchIndexLayout::rowId },
+        { "in list order without the page's columns", test::SearchIndexLayout::listOrder },
+        { "the present layout", test::SearchIndexLayout::present },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TarlexContent content = contentOfCopy(shop, [&c](Database& old) {
+            test::layOutSearchIndexAs(old, c.layout);
+            old.select(s("PRAGMA journal_mode = DELETE"));
+        });
+        Device fresh;
+        try {
+            restoreOnto(fresh, content);
+        } catch (const std::exception& error) {
+            ADD_FAILURE() << "refused: " << error.what();
+            continue;
+        }
+        expectSameShopThatSells(shop, fresh);
+    }
+}
+
 TEST_F(BackupRoundTrip, AForeignTriggerIsStillRefused)
 {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(s("foreign.sqlite"));
-    shop.db().execute(s("VACUUM INTO ?"), { path });
-    {
-        std::unique_ptr<Database> foreign = Database::open(path);
-        foreign->execute(s("CREATE TRIGGER \"sneaky\" AFTER INSERT ON \"orders\" BEGIN DELETE FROM \"products\"; END"));
-    }
-    TarlexContent content;
-    content.manifest.dbSchemaVersion = AppDatabase::schemaVersion;
-    content.sqlite = readAll(path);
+    const TarlexContent content = contentOfCopy(shop, [](Database& foreign) {
+        foreign.execute(s("CREATE TRIGGER \"sneaky\" AFTER INSERT ON \"orders\" BEGIN DELETE FROM \"products\"; END"));
+    });
     Device fresh;
     try {
         restoreOnto(fresh, content);

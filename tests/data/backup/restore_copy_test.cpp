@@ -249,6 +249,14 @@ TEST_F(RestoreCopyTest, ABackupTheTillCouldNotWorkWithIsRefusedWithItsReason)
                 insertMinimal(db, s("stores"), { { s("id"), s("s-two") } });
             },
             "nicht genau ein Geschäft" },
+        { "a table missing", [](Database& db) { db.execute(s("DROP TABLE order_items")); },
+            "Tabelle fehlt: order_items" },
+        // A text column dropped would read as its own name's text; a number column as a wrong type.
+        { "a text column dropped", [](Database& db) { db.execute(s("ALTER TABLE customers DROP COLUMN phone")); },
+            "Spalte fehlt: customers.phone" },
+        { "a number column dropped",
+            [](Database& db) { db.execute(s("ALTER TABLE customers DROP COLUMN credit_limit_minor")); },
+            "Spalte fehlt: customers.credit_limit_minor" },
         { "an order line without its order",
             [](Database& db) {
                 insertMinimal(db, s("order_items"), { { s("id"), s("i-lost") }, { s("order_id"), s("o-gone") } });
@@ -273,9 +281,13 @@ TEST_F(RestoreCopyTest, ABackupTheTillCouldNotWorkWithIsRefusedWithItsReason)
 
 TEST_F(RestoreCopyTest, ABackupOfAnOlderSchemaIsUpgradedWhenStaged)
 {
-    const RestoredKv restored = restore(backupBytes(seedOtherStore, 15));
-    EXPECT_EQ(restored.storeId, s("s-bak"));
-    EXPECT_EQ(idsOf(live->db(), "products"), QStringList({ s("p-bak-1"), s("p-bak-2") }));
+    // Every earlier version holds the tables and columns its schema had, and no more.
+    for (int version = 1; version < AppDatabase::schemaVersion; ++version) {
+        SCOPED_TRACE(version);
+        const RestoredKv restored = restore(backupBytes(seedOtherStore, version));
+        EXPECT_EQ(restored.storeId, s("s-bak"));
+        EXPECT_EQ(idsOf(live->db(), "products"), QStringList({ s("p-bak-1"), s("p-bak-2") }));
+    }
 }
 
 TEST_F(RestoreCopyTest, AFailingTableCopyLeavesEveryTableAsItWas)

@@ -123,39 +123,63 @@ TEST(DatabaseCheck, ASoundFileOfTheProgramPasses)
     EXPECT_EQ(device.dir().entryList({ s("*beschaedigt*") }, QDir::Files), QStringList());
 }
 
+// What the check found, in short, as the damage notice tells it: the first damaged page (not
+// the stop of the check that follows it), a file cut short, a file that is no database.
 TEST(DatabaseCheck, ADamagedFileIsFoundAndLeftAsItIs)
 {
     struct Case {
         const char* name;
         std::function<void(Device&)> damage;
+        DamageKind kind;
     };
     const std::vector<Case> cases = {
-        { "a damaged table page", damageProducts },
+        { "a damaged table page", damageProducts, DamageKind::pages },
         { "a file cut short",
             [](Device& device) {
                 device.close();
                 QFile file(device.path());
                 ASSERT_TRUE(file.open(QIODevice::ReadWrite));
                 ASSERT_TRUE(file.resize(file.size() / 2));
-            } },
+            },
+            DamageKind::cutShort },
         { "no database at all",
             [](Device& device) {
                 device.close();
                 QFile file(device.path());
                 ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
                 file.write(QByteArray(8192, 'x'));
-            } },
+            },
+            DamageKind::notDatabase },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Device device;
         device.seed();
+        const int64_t productsRoot
+            = integerOf(device.db(), "SELECT rootpage FROM sqlite_schema WHERE name = 'products'");
+        const int64_t pages = integerOf(device.db(), "PRAGMA page_count");
         c.damage(device);
         const QByteArray before = fileHash(device.path());
         const std::optional<DatabaseDamage> damage = quickCheckFile(device.path());
         ASSERT_TRUE(damage);
-        EXPECT_FALSE(damage->findings.isEmpty());
+        ASSERT_FALSE(damage->findings.isEmpty());
         EXPECT_LE(damage->findings.size(), kMaxDamageFindings);
+        EXPECT_EQ(damage->kind, c.kind);
+        switch (c.kind) {
+        case DamageKind::pages:
+            EXPECT_EQ(damage->page, productsRoot);
+            EXPECT_TRUE(damage->findings.front().startsWith(s("Page %1: ").arg(productsRoot)))
+                << damage->findings.front().toStdString();
+            EXPECT_FALSE(damage->findings.contains(s("database disk image is malformed")));
+            break;
+        case DamageKind::cutShort:
+            EXPECT_EQ(damage->expectedPages, pages);
+            EXPECT_EQ(damage->page, pages / 2);
+            break;
+        case DamageKind::notDatabase:
+            EXPECT_EQ(damage->page, std::nullopt);
+            break;
+        }
         EXPECT_EQ(fileHash(device.path()), before);
     }
 }

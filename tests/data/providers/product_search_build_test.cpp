@@ -6,6 +6,7 @@
 #include "data/repositories/product_search_index.h"
 #include "data/repositories/repo_indexes.h"
 #include "support/event_loop.h"
+#include "support/search_index_layouts.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -22,90 +23,6 @@ using tarlex::test::processEventsUntil;
 using Phase = ProductSearchIndexBuild::Phase;
 
 namespace {
-
-// The index form of the build before the state row: its triggers followed every row.
-const char* const kEarlierTriggers[] = {
-    "CREATE TRIGGER \"product_search_insert\" AFTER INSERT ON \"products\" BEGIN INSERT INTO \"product_search\" "
-    "(rowid, \"name_search\") VALUES (new.rowid, new.\"name_search\"); END",
-    "CREATE TRIGGER \"product_search_delete\" AFTER DELETE ON \"products\" BEGIN INSERT INTO \"product_search\" "
-    "(\"product_search\", rowid, \"name_search\") VALUES ('delete', old.rowid, old.\"name_search\"); END",
-    "CREATE TRIGGER \"product_search_update\" AFTER UPDATE OF \"name_search\" ON \"products\" BEGIN INSERT INTO "
-    "\"product_search\" (\"product_search\", rowid, \"name_search\") VALUES ('delete', old.rowid, "
-    "old.\"name_search\"); INSERT INTO \"product_search\" (rowid, \"name_search\") VALUES (new.rowid, "
-    "new.\"name_search\"); END",
-};
-
-// The index form keyed by the products' row ids, with the state row by row id: what files of
-// the release before the list order hold, and backups made before the index was left out.
-const char* const kRowIdLayout[] = {
-    "CREATE TABLE \"product_search_state\" (\"id\" INTEGER PRIMARY KEY CHECK (\"id\" = 1), \"layout\" INTEGER NOT "
-    "NULL, \"covered_to\" INTEGER NOT NULL)",
-    "CREATE VIRTUAL TABLE \"product_search\" USING fts5(\"name_search\", content='products', content_rowid='rowid', "
-    "tokenize='trigram')",
-    "CREATE TRIGGER \"product_search_insert\" AFTER INSERT ON \"products\" WHEN new.rowid <= (SELECT \"covered_to\" "
-    "FROM \"product_search_state\") BEGIN INSERT INTO \"product_search\" (rowid, \"name_search\") VALUES (new.rowid, "
-    "new.\"name_search\"); END",
-    "CREATE TRIGGER \"product_search_delete\" AFTER DELETE ON \"products\" WHEN old.rowid <= (SELECT \"covered_to\" "
-    "FROM \"product_search_state\") BEGIN INSERT INTO \"product_search\" (\"product_search\", rowid, \"name_search\") "
-    "VALUES ('delete', old.rowid, old.\"name_search\"); END",
-    "CREATE TRIGGER \"product_search_update\" AFTER UPDATE OF \"name_search\" ON \"products\" BEGIN INSERT INTO "
-    "\"product_search\" (\"product_search\", rowid, \"name_search\") SELECT 'delete', old.rowid, old.\"name_search\" "
-    "WHERE old.rowid <= (SELECT \"covered_to\" FROM \"product_search_state\"); INSERT INTO \"product_search\" (rowid, "
-    "\"name_search\") SELECT new.rowid, new.\"name_search\" WHERE new.rowid <= (SELECT \"covered_to\" FROM "
-    "\"product_search_state\"); END",
-};
-
-// The objects of the list-order layout before the list kept the page's columns: what files of
-// the release before hold, and the safety copy of such a live file.
-const char* const kListOrderLayout[] = {
-    "CREATE TABLE \"product_search_list\" (\"sort_key\" INTEGER PRIMARY KEY, \"product_rowid\" INTEGER NOT NULL U"
-    "NIQUE, \"name_search\" TEXT NOT NULL)",
-    "CREATE TRIGGER \"product_search_insert\" AFTER INSERT ON \"products\" BEGIN INSERT OR IGNORE INTO \"product_"
-    "search_list\" (\"sort_key\", \"product_rowid\", \"name_search\") SELECT CASE WHEN \"before\" IS NULL AND \"a"
-    "fter\" IS NULL THEN 0 WHEN \"before\" IS NULL THEN CASE WHEN \"after\" < -9223372036854775807 + 175921860444"
-    "16 THEN \"after\" - (\"after\" + 9223372036854775807) / 2 ELSE \"after\" - 17592186044416 END WHEN \"after\""
-    " IS NULL THEN CASE WHEN \"before\" > 9223372036854775807 - 17592186044416 THEN \"before\" + (922337203685477"
-    "5807 - \"before\") / 2 ELSE \"before\" + 17592186044416 END ELSE \"before\" + MIN((\"after\" - \"before\") /"
-    " 2, MAX(16777216, (\"after\" - \"before\") / 16)) END, new.rowid, new.\"name_search\" FROM (SELECT \"before\""
-    ", (SELECT MIN(\"sort_key\") FROM \"product_search_list\" WHERE \"sort_key\" > COALESCE(\"before\", -92233720"
-    "36854775807 - 1)) AS \"after\" FROM (SELECT (SELECT \"o\".\"sort_key\" FROM \"products\" AS \"p\" CROSS JOIN"
-    " \"product_search_list\" AS \"o\" ON \"o\".\"product_rowid\" = \"p\".rowid WHERE \"p\".\"name_search\" <= ne"
-    "w.\"name_search\" AND (\"p\".\"name_search\" < new.\"name_search\" OR \"p\".\"id\" < new.\"id\") ORDER BY \""
-    "p\".\"name_search\" DESC, \"p\".\"id\" DESC LIMIT 1) AS \"before\")) WHERE (SELECT \"complete\" = 1 OR (\"co"
-    "vered_name\" IS NOT NULL AND (new.\"name_search\", new.\"id\") <= (\"covered_name\", \"covered_id\")) FROM \""
-    "product_search_state\"); INSERT INTO \"product_search\" (rowid, \"name_search\") SELECT \"sort_key\", \"name"
-    "_search\" FROM \"product_search_list\" WHERE \"product_rowid\" = new.rowid; INSERT OR IGNORE INTO \"product_"
-    "search_unplaced\" (\"product_rowid\") SELECT new.rowid WHERE (SELECT \"complete\" = 1 OR (\"covered_name\" I"
-    "S NOT NULL AND (new.\"name_search\", new.\"id\") <= (\"covered_name\", \"covered_id\")) FROM \"product_searc"
-    "h_state\") AND NOT EXISTS (SELECT 1 FROM \"product_search_list\" WHERE \"product_rowid\" = new.rowid); END",
-    "CREATE TRIGGER \"product_search_delete\" AFTER DELETE ON \"products\" BEGIN INSERT INTO \"product_search\" ("
-    "\"product_search\", rowid, \"name_search\") SELECT 'delete', \"sort_key\", \"name_search\" FROM \"product_se"
-    "arch_list\" WHERE \"product_rowid\" = old.rowid; DELETE FROM \"product_search_list\" WHERE \"product_rowid\""
-    " = old.rowid; DELETE FROM \"product_search_unplaced\" WHERE \"product_rowid\" = old.rowid; END",
-    "CREATE TRIGGER \"product_search_update\" AFTER UPDATE OF \"name_search\", \"id\" ON \"products\" WHEN old.\""
-    "name_search\" IS NOT new.\"name_search\" OR old.\"id\" IS NOT new.\"id\" BEGIN INSERT INTO \"product_search\""
-    " (\"product_search\", rowid, \"name_search\") SELECT 'delete', \"sort_key\", \"name_search\" FROM \"product_"
-    "search_list\" WHERE \"product_rowid\" = old.rowid; DELETE FROM \"product_search_list\" WHERE \"product_rowid"
-    "\" = old.rowid; DELETE FROM \"product_search_unplaced\" WHERE \"product_rowid\" = old.rowid; INSERT OR IGNOR"
-    "E INTO \"product_search_list\" (\"sort_key\", \"product_rowid\", \"name_search\") SELECT CASE WHEN \"before\""
-    " IS NULL AND \"after\" IS NULL THEN 0 WHEN \"before\" IS NULL THEN CASE WHEN \"after\" < -922337203685477580"
-    "7 + 17592186044416 THEN \"after\" - (\"after\" + 9223372036854775807) / 2 ELSE \"after\" - 17592186044416 EN"
-    "D WHEN \"after\" IS NULL THEN CASE WHEN \"before\" > 9223372036854775807 - 17592186044416 THEN \"before\" + "
-    "(9223372036854775807 - \"before\") / 2 ELSE \"before\" + 17592186044416 END ELSE \"before\" + MIN((\"after\""
-    " - \"before\") / 2, MAX(16777216, (\"after\" - \"before\") / 16)) END, new.rowid, new.\"name_search\" FROM ("
-    "SELECT \"before\", (SELECT MIN(\"sort_key\") FROM \"product_search_list\" WHERE \"sort_key\" > COALESCE(\"be"
-    "fore\", -9223372036854775807 - 1)) AS \"after\" FROM (SELECT (SELECT \"o\".\"sort_key\" FROM \"products\" AS"
-    " \"p\" CROSS JOIN \"product_search_list\" AS \"o\" ON \"o\".\"product_rowid\" = \"p\".rowid WHERE \"p\".\"na"
-    "me_search\" <= new.\"name_search\" AND (\"p\".\"name_search\" < new.\"name_search\" OR \"p\".\"id\" < new.\""
-    "id\") ORDER BY \"p\".\"name_search\" DESC, \"p\".\"id\" DESC LIMIT 1) AS \"before\")) WHERE (SELECT \"comple"
-    "te\" = 1 OR (\"covered_name\" IS NOT NULL AND (new.\"name_search\", new.\"id\") <= (\"covered_name\", \"cove"
-    "red_id\")) FROM \"product_search_state\"); INSERT INTO \"product_search\" (rowid, \"name_search\") SELECT \""
-    "sort_key\", \"name_search\" FROM \"product_search_list\" WHERE \"product_rowid\" = new.rowid; INSERT OR IGNO"
-    "RE INTO \"product_search_unplaced\" (\"product_rowid\") SELECT new.rowid WHERE (SELECT \"complete\" = 1 OR ("
-    "\"covered_name\" IS NOT NULL AND (new.\"name_search\", new.\"id\") <= (\"covered_name\", \"covered_id\")) FR"
-    "OM \"product_search_state\") AND NOT EXISTS (SELECT 1 FROM \"product_search_list\" WHERE \"product_rowid\" ="
-    " new.rowid); END",
-};
 
 class ProductSearchBuild : public ::testing::Test {
 protected:
@@ -222,24 +139,12 @@ TEST_F(ProductSearchBuild, FilesFromEarlierBuildsRestoresAndLostTriggersAreBuilt
     const std::vector<Case> cases {
         // An upgrade from the build whose index had no state row: its triggers are not ours.
         { "earlier build's index",
-            [](Database& d) {
-                dropProductSearchIndex(d);
-                d.execute(QStringLiteral("CREATE VIRTUAL TABLE \"product_search\" USING fts5(\"name_search\", "
-                                         "content='products', content_rowid='rowid', tokenize='trigram')"));
-                for (const char* trigger : kEarlierTriggers)
-                    d.execute(QString::fromUtf8(trigger));
-                d.execute(QStringLiteral("INSERT INTO product_search (product_search) VALUES ('rebuild')"));
-            } },
+            [](Database& d) { test::layOutSearchIndexAs(d, test::SearchIndexLayout::earliest); } },
         // A complete index of the release before, keyed by row id: a restore takes its objects
         // for ours, the build replaces them with the list order.
         { "index keyed by row id",
             [](Database& d) {
-                dropProductSearchIndex(d);
-                for (const char* sql : kRowIdLayout)
-                    d.execute(QString::fromUtf8(sql));
-                d.execute(QStringLiteral("INSERT INTO product_search_state (id, layout, covered_to) VALUES (1, 1, "
-                                         "9223372036854775807)"));
-                d.execute(QStringLiteral("INSERT INTO product_search (product_search) VALUES ('rebuild')"));
+                test::layOutSearchIndexAs(d, test::SearchIndexLayout::rowId);
                 // What a restore looks at: the triggers, views and virtual tables.
                 for (const ResultRow& row : d.select(QStringLiteral(
                          "SELECT type, name, sql FROM sqlite_schema WHERE type NOT IN ('table', 'index') OR sql LIKE "
@@ -253,17 +158,7 @@ TEST_F(ProductSearchBuild, FilesFromEarlierBuildsRestoresAndLostTriggersAreBuilt
         // restore of its safety copy takes its objects for ours, the build adds the columns.
         { "list order without the page's columns",
             [](Database& d) {
-                for (const char* trigger : { "product_search_insert", "product_search_delete", "product_search_update",
-                         "product_search_facts" })
-                    d.execute(QStringLiteral("DROP TRIGGER \"%1\"").arg(QString::fromUtf8(trigger)));
-                d.execute(QStringLiteral("CREATE TABLE \"old_list\" AS SELECT \"sort_key\", \"product_rowid\", "
-                                         "\"name_search\" FROM \"product_search_list\""));
-                d.execute(QStringLiteral("DROP TABLE \"product_search_list\""));
-                for (const char* sql : kListOrderLayout)
-                    d.execute(QString::fromUtf8(sql));
-                d.execute(QStringLiteral("INSERT INTO \"product_search_list\" SELECT * FROM \"old_list\""));
-                d.execute(QStringLiteral("DROP TABLE \"old_list\""));
-                d.execute(QStringLiteral("UPDATE \"product_search_state\" SET \"layout\" = 2"));
+                test::layOutSearchIndexAs(d, test::SearchIndexLayout::listOrder);
                 for (const ResultRow& row : d.select(QStringLiteral(
                          "SELECT type, name, sql FROM sqlite_schema WHERE name LIKE 'product_search%' AND (type NOT IN "
                          "('table', 'index') OR sql LIKE 'CREATE VIRTUAL TABLE%' OR name = 'product_search_list')")))

@@ -402,6 +402,73 @@ TEST_F(Customers, LedgerRightsAreCheckedAndFailClosed)
         CustomerException);
 }
 
+// A member signed in on the till calling the repository itself: the right an entry needs
+// follows what it does to the balance, not its type alone, and the entry names the member
+// signed in, whoever the draft names.
+TEST_F(Customers, AnEntryNeedsTheRightOfWhatItDoesAndRecordsTheSignedInMember)
+{
+    const QString rawa = customer("Rawa");
+    struct Case {
+        const char* name;
+        QString member;
+        const char* type;
+        int64_t amount;
+        bool allowed;
+    };
+    const std::vector<Case> cases {
+        { "a cashier takes a payment", kCashier, "PAYMENT", -100, true },
+        { "a cashier books debt as a payment", kCashier, "PAYMENT", 100, false },
+        { "a cashier writes debt off as a negative charge", kCashier, "CHARGE", -100, false },
+        { "a cashier books a charge without a sale", kCashier, "CHARGE", 100, false },
+        { "a cashier takes back given debt", kCashier, "MANUAL_CHARGE", -100, false },
+        { "a cashier books a kind nobody knows", kCashier, "REFUND", -100, false },
+        { "a manager books debt as a payment", kManager, "PAYMENT", 100, true },
+        { "a manager writes debt off as a negative charge", kManager, "CHARGE", -100, false },
+        { "a manager takes back given debt", kManager, "MANUAL_CHARGE", -100, false },
+        { "the owner writes debt off as a negative charge", kOwner, "CHARGE", -100, true },
+        { "the owner books a kind nobody knows", kOwner, "REFUND", 100, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        signIn(c.member);
+        LedgerEntryDraft entry;
+        entry.amountMinor = c.amount;
+        entry.currencyCode = QStringLiteral("IQD");
+        entry.customerId = rawa;
+        entry.typeKey = QString::fromLatin1(c.type);
+        entry.userId = c.member == kOwner ? kManager : kOwner; // the draft names someone else
+        const int64_t entries = count(QStringLiteral("SELECT COUNT(*) FROM customer_ledger_entries"));
+        QString code = QStringLiteral("<none>");
+        std::optional<QString> id;
+        try {
+            id = repo->addLedgerEntry(entry);
+        } catch (const CustomerException& e) {
+            code = e.code();
+        }
+        EXPECT_EQ(code, c.allowed ? QStringLiteral("<none>") : QStringLiteral("forbidden"));
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM customer_ledger_entries")), entries + (c.allowed ? 1 : 0));
+        if (id) {
+            EXPECT_EQ(stored(QStringLiteral("SELECT user_id FROM customer_ledger_entries WHERE id = ?"), { *id }),
+                SqlValue(c.member));
+        }
+    }
+    // Debt booked as a payment is giving: with the customers feature off nobody books it.
+    signIn(kManager);
+    db().execute(QStringLiteral("UPDATE stores SET customers_enabled = 0"));
+    LedgerEntryDraft raise;
+    raise.amountMinor = 100;
+    raise.currencyCode = QStringLiteral("IQD");
+    raise.customerId = rawa;
+    raise.typeKey = QStringLiteral("PAYMENT");
+    EXPECT_THROW(repo->addLedgerEntry(raise), CustomerException);
+    // Giving records the signed-in member too, not the member the caller names.
+    db().execute(QStringLiteral("UPDATE stores SET customers_enabled = 1"));
+    const QString given = repo->giveToCustomer(300, QStringLiteral("IQD"), rawa, QStringLiteral("MANUAL_CHARGE"),
+        std::nullopt, std::nullopt, std::nullopt, kOwner);
+    EXPECT_EQ(stored(QStringLiteral("SELECT user_id FROM customer_ledger_entries WHERE id = ?"), { given }),
+        SqlValue(kManager));
+}
+
 } // namespace
 
 } // namespace customer_repository_test

@@ -104,6 +104,31 @@ protected:
                                     "(SELECT COUNT(*) FROM order_payments) + (SELECT COUNT(*) FROM stock_movements) + "
                                     "(SELECT COUNT(*) FROM customer_ledger_entries) + (SELECT COUNT(*) FROM outbox)"));
     }
+    // A void by `member` (nobody for an empty id), signed in for it; the member signed in
+    // before is signed in again afterwards, whatever the void's end.
+    bool voidAs(
+        const QString& member, const QString& orderId, const std::optional<QString>& approver, const QString& reason)
+    {
+        const std::optional<QString> before = session.userId();
+        const auto restore = [&] {
+            if (before)
+                signIn(*before);
+            else
+                session.clear();
+        };
+        if (member.isEmpty())
+            session.clear();
+        else
+            signIn(member);
+        try {
+            const bool voided = repo->voidOrder(orderId, approver, reason);
+            restore();
+            return voided;
+        } catch (...) {
+            restore();
+            throw;
+        }
+    }
     QString kvOf(const QString& key)
     {
         const auto rows = db().select(QStringLiteral("SELECT value FROM kv WHERE key = ?"), { key });
@@ -407,9 +432,7 @@ TEST_F(OrderRepositoryTest, DiscountedSalesAreCountedOverTheStoreDay)
     book(QStringLiteral("today1"));
     book(QStringLiteral("today2"));
     EXPECT_THROW(book(QStringLiteral("today3")), OrderException);
-    EXPECT_EQ(
-        repo->voidOrder(QStringLiteral("today1"), std::nullopt, QStringLiteral("Fehler"), QStringLiteral("owner")),
-        true);
+    EXPECT_EQ(voidAs(QStringLiteral("owner"), QStringLiteral("today1"), std::nullopt, QStringLiteral("Fehler")), true);
     EXPECT_NO_THROW(book(QStringLiteral("today3")));
 }
 
@@ -480,10 +503,9 @@ TEST_F(OrderRepositoryTest, AVoidHappensOnceAndGivesStockAndDebtBack)
     approvals->grant(QStringLiteral("owner"));
     repo->setStepUpApprovals(approvals);
 
-    EXPECT_TRUE(repo->voidOrder(
-        QStringLiteral("o1"), QStringLiteral("owner"), QStringLiteral("Kunde zurück"), QStringLiteral("manager")));
-    EXPECT_FALSE(
-        repo->voidOrder(QStringLiteral("o1"), std::nullopt, QStringLiteral("noch mal"), QStringLiteral("owner")));
+    EXPECT_TRUE(voidAs(
+        QStringLiteral("manager"), QStringLiteral("o1"), QStringLiteral("owner"), QStringLiteral("Kunde zurück")));
+    EXPECT_FALSE(voidAs(QStringLiteral("owner"), QStringLiteral("o1"), std::nullopt, QStringLiteral("noch mal")));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM order_voids")), 1);
     const OrderRow order = repo->orderDetail(QStringLiteral("o1"))->order;
     EXPECT_EQ(order.voidedAt, at(5 * 60 * 1000));
@@ -542,7 +564,7 @@ TEST_F(OrderRepositoryTest, AVoidIsRefusedForOpenBillsUnknownOrdersAndMembersWit
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         try {
-            repo->voidOrder(c.orderId, std::nullopt, QStringLiteral("x"), c.actor);
+            voidAs(c.actor, c.orderId, std::nullopt, QStringLiteral("x"));
             ADD_FAILURE() << "voided";
         } catch (const TarlexError& e) {
             EXPECT_EQ(e.message(), c.message);
@@ -550,11 +572,11 @@ TEST_F(OrderRepositoryTest, AVoidIsRefusedForOpenBillsUnknownOrdersAndMembersWit
         EXPECT_EQ(rowsWritten(), before);
     }
     // Entries that sum to 0 in a currency give no adjustment.
-    EXPECT_TRUE(repo->voidOrder(QStringLiteral("o1"), std::nullopt, QStringLiteral("x"), QStringLiteral("owner")));
+    EXPECT_TRUE(voidAs(QStringLiteral("owner"), QStringLiteral("o1"), std::nullopt, QStringLiteral("x")));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM customer_ledger_entries WHERE type_key = 'ADJUSTMENT'")), 0);
     // A settled table bill can be voided.
     db().execute(QStringLiteral("UPDATE orders SET payment_status_key = 'paid' WHERE id = 'bill'"));
-    EXPECT_TRUE(repo->voidOrder(QStringLiteral("bill"), std::nullopt, QStringLiteral("x"), QStringLiteral("owner")));
+    EXPECT_TRUE(voidAs(QStringLiteral("owner"), QStringLiteral("bill"), std::nullopt, QStringLiteral("x")));
 }
 
 TEST_F(OrderRepositoryTest, OrderDetailsKeepTheirRowOrderAndFollowTheOrder)
@@ -568,7 +590,7 @@ TEST_F(OrderRepositoryTest, OrderDetailsKeepTheirRowOrderAndFollowTheOrder)
     std::vector<std::optional<OrderDetail>> seen;
     auto watch
         = repo->watchOrderDetail(QStringLiteral("o1"), [&](const std::optional<OrderDetail>& v) { seen.push_back(v); });
-    repo->voidOrder(QStringLiteral("o1"), std::nullopt, QStringLiteral("x"), QStringLiteral("owner"));
+    voidAs(QStringLiteral("owner"), QStringLiteral("o1"), std::nullopt, QStringLiteral("x"));
     drainEvents();
     ASSERT_EQ(seen.size(), 2u);
     EXPECT_FALSE(seen[0]->order.voidedAt);
@@ -608,25 +630,29 @@ TEST_F(OrderRepositoryTest, AManagersVoidNeedsAnActiveOwnerWhosePinWasJustVerifi
     repo->setStepUpApprovals(approvals);
     const int64_t before = rowsWritten();
 
+    addMember(QStringLiteral("nopin"), QStringLiteral("OWNER"));
+    using Proof = StepUpApprovals::Proof;
     struct Case {
         const char* name;
         std::optional<QString> approver;
-        bool granted;
+        std::optional<Proof> granted;
     };
     const Case cases[] = {
-        { "no approver", std::nullopt, false },
-        { "owner without a verified PIN", QStringLiteral("owner"), false },
-        { "a manager approves", QStringLiteral("manager"), true },
-        { "an inactive owner", QStringLiteral("owner2"), true },
-        { "an owner without a PIN", QStringLiteral("tapowner"), true },
-        { "an unknown member", QStringLiteral("ghost"), true },
+        { "no approver", std::nullopt, std::nullopt },
+        { "owner without a verified PIN", QStringLiteral("owner"), std::nullopt },
+        { "an owner with a PIN who only tapped", QStringLiteral("owner"), Proof::tap },
+        { "a manager approves", QStringLiteral("manager"), Proof::pin },
+        { "an inactive owner", QStringLiteral("owner2"), Proof::pin },
+        { "an owner without a PIN whom nothing approved", QStringLiteral("tapowner"), std::nullopt },
+        { "an owner with neither a PIN nor a tap", QStringLiteral("nopin"), Proof::tap },
+        { "an unknown member", QStringLiteral("ghost"), Proof::pin },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         if (c.granted && c.approver)
-            approvals->grant(*c.approver);
+            approvals->grant(*c.approver, *c.granted);
         try {
-            repo->voidOrder(QStringLiteral("o1"), c.approver, QStringLiteral("x"), QStringLiteral("manager"));
+            voidAs(QStringLiteral("manager"), QStringLiteral("o1"), c.approver, QStringLiteral("x"));
             ADD_FAILURE() << "voided";
         } catch (const TarlexError& e) {
             EXPECT_EQ(e.message(), QStringLiteral("OrderException(voidNotApproved)"));
@@ -638,25 +664,70 @@ TEST_F(OrderRepositoryTest, AManagersVoidNeedsAnActiveOwnerWhosePinWasJustVerifi
     // direct void that names an approver it never verified.
     approvals->grant(QStringLiteral("owner"));
     monotonic += StepUpApprovals::kGrantLifetime.count() + 1;
-    EXPECT_THROW(
-        repo->voidOrder(QStringLiteral("o1"), QStringLiteral("owner"), QStringLiteral("x"), QStringLiteral("manager")),
+    EXPECT_THROW(voidAs(QStringLiteral("manager"), QStringLiteral("o1"), QStringLiteral("owner"), QStringLiteral("x")),
         TarlexError);
-    EXPECT_THROW(
-        repo->voidOrder(QStringLiteral("o1"), QStringLiteral("owner"), QStringLiteral("x"), QStringLiteral("owner")),
+    EXPECT_THROW(voidAs(QStringLiteral("owner"), QStringLiteral("o1"), QStringLiteral("owner"), QStringLiteral("x")),
         TarlexError);
     EXPECT_EQ(rowsWritten(), before);
 
     // A fresh grant approves one void, and is spent by it.
     repo->createSale(sale(QStringLiteral("o2")));
     approvals->grant(QStringLiteral("owner"));
-    EXPECT_TRUE(
-        repo->voidOrder(QStringLiteral("o1"), QStringLiteral("owner"), QStringLiteral("x"), QStringLiteral("manager")));
+    EXPECT_TRUE(voidAs(QStringLiteral("manager"), QStringLiteral("o1"), QStringLiteral("owner"), QStringLiteral("x")));
     EXPECT_EQ(repo->orderDetail(QStringLiteral("o1"))->order.stepUpByUserId, QStringLiteral("owner"));
     EXPECT_EQ(repo->orderDetail(QStringLiteral("o1"))->order.voidedByUserId, QStringLiteral("manager"));
-    EXPECT_THROW(
-        repo->voidOrder(QStringLiteral("o2"), QStringLiteral("owner"), QStringLiteral("x"), QStringLiteral("manager")),
+    EXPECT_THROW(voidAs(QStringLiteral("manager"), QStringLiteral("o2"), QStringLiteral("owner"), QStringLiteral("x")),
         TarlexError);
     EXPECT_FALSE(repo->orderDetail(QStringLiteral("o2"))->order.voidedAt);
+
+    // An owner who signs in without a PIN approves with the tap the sheet recorded, once.
+    approvals->grant(QStringLiteral("tapowner"), Proof::tap);
+    EXPECT_TRUE(
+        voidAs(QStringLiteral("manager"), QStringLiteral("o2"), QStringLiteral("tapowner"), QStringLiteral("x")));
+    EXPECT_EQ(repo->orderDetail(QStringLiteral("o2"))->order.stepUpByUserId, QStringLiteral("tapowner"));
+    repo->createSale(sale(QStringLiteral("o3")));
+    EXPECT_THROW(
+        voidAs(QStringLiteral("manager"), QStringLiteral("o3"), QStringLiteral("tapowner"), QStringLiteral("x")),
+        TarlexError);
+    EXPECT_FALSE(repo->orderDetail(QStringLiteral("o3"))->order.voidedAt);
+}
+
+// The member signed in voids: the repository records that member, never one its caller
+// names, and refuses when nobody who may void is signed in.
+TEST_F(OrderRepositoryTest, AVoidIsTheSignedInMembers)
+{
+    repo->createSale(sale());
+    db().execute(QStringLiteral("UPDATE members SET pin_hash = 'h' WHERE user_id = 'owner'"));
+    auto approvals = std::make_shared<StepUpApprovals>();
+    repo->setStepUpApprovals(approvals);
+    const int64_t before = rowsWritten();
+    for (const std::optional<QString>& member :
+        { std::optional<QString>(QStringLiteral("cashier")), std::optional<QString>() }) {
+        SCOPED_TRACE(member.value_or(QStringLiteral("nobody")).toStdString());
+        if (member)
+            signIn(*member);
+        else
+            session.clear();
+        try {
+            repo->voidOrder(QStringLiteral("o1"), std::nullopt, QStringLiteral("x"));
+            ADD_FAILURE() << "voided";
+        } catch (const TarlexError& e) {
+            EXPECT_EQ(e.message(), QStringLiteral("OrderException(forbidden)"));
+        }
+        EXPECT_EQ(rowsWritten(), before);
+        EXPECT_FALSE(repo->orderDetail(QStringLiteral("o1"))->order.voidedAt);
+    }
+
+    signIn(QStringLiteral("manager"));
+    approvals->grant(QStringLiteral("owner"));
+    EXPECT_TRUE(repo->voidOrder(QStringLiteral("o1"), QStringLiteral("owner"), QStringLiteral("x")));
+    const OrderRow order = repo->orderDetail(QStringLiteral("o1"))->order;
+    EXPECT_EQ(order.voidedByUserId, QStringLiteral("manager"));
+    EXPECT_EQ(order.stepUpByUserId, QStringLiteral("owner"));
+    EXPECT_EQ(stored(QStringLiteral("SELECT voided_by_user_id FROM order_voids WHERE order_id = 'o1'")),
+        SqlValue(QStringLiteral("manager")));
+    EXPECT_EQ(stored(QStringLiteral("SELECT user_id FROM stock_movements WHERE type_key = 'RETURN'")),
+        SqlValue(QStringLiteral("manager")));
 }
 
 } // namespace

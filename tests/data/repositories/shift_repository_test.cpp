@@ -31,6 +31,14 @@ protected:
     {
         return shifts->openShift({ { QStringLiteral("USD"), 5000 }, { QStringLiteral("IQD"), 25000 } }, terminal, user);
     }
+    // A void by `member`, signed in for it; the cashier is signed in again afterwards.
+    void voidAs(
+        const QString& member, const QString& orderId, const std::optional<QString>& approver, const QString& reason)
+    {
+        signIn(member);
+        orders->voidOrder(orderId, approver, reason);
+        signIn(QStringLiteral("cashier"));
+    }
     void pass(int minutes)
     {
         wall.advance(std::chrono::minutes(minutes));
@@ -240,7 +248,7 @@ TEST_F(ShiftRepositoryTest, TheShiftsOrdersAndPaymentsIncludeVoidsButNotOpenBill
     pass(1);
     sell(QStringLiteral("b"), id, 2000);
     sell(QStringLiteral("elsewhere"), std::nullopt, 500);
-    orders->voidOrder(QStringLiteral("a"), std::nullopt, QStringLiteral("x"), QStringLiteral("owner"));
+    voidAs(QStringLiteral("owner"), QStringLiteral("a"), std::nullopt, QStringLiteral("x"));
     OrdersCompanion bill = OrdersCompanion::insert(QStringLiteral("bill"), QStringLiteral("s1"), QStringLiteral("T-1"),
         QStringLiteral("cashier"), QStringLiteral("IQD"), at(), at());
     bill.paymentStatusKey = QStringLiteral("open");
@@ -272,10 +280,10 @@ TEST_F(ShiftRepositoryTest, RefundsAreTheVoidsMadeOnTheShiftsTerminalWhileItRan)
     const QString current = open();
     sell(QStringLiteral("mine"), current, 700);
     pass(10);
-    orders->voidOrder(QStringLiteral("old2"), std::nullopt, QStringLiteral("x"), QStringLiteral("owner"));
+    voidAs(QStringLiteral("owner"), QStringLiteral("old2"), std::nullopt, QStringLiteral("x"));
     pass(1);
-    orders->voidOrder(QStringLiteral("loose"), std::nullopt, QStringLiteral("x"), QStringLiteral("owner"));
-    orders->voidOrder(QStringLiteral("mine"), std::nullopt, QStringLiteral("x"), QStringLiteral("owner"));
+    voidAs(QStringLiteral("owner"), QStringLiteral("loose"), std::nullopt, QStringLiteral("x"));
+    voidAs(QStringLiteral("owner"), QStringLiteral("mine"), std::nullopt, QStringLiteral("x"));
     // A void made on another till reaches this device with the pull and has no record here.
     OrderVoidsCompanion pulled = OrderVoidsCompanion::insert(
         QStringLiteral("pulled"), at(21 * 60 * 1000), QStringLiteral("owner"), QStringLiteral("dort"));
@@ -297,7 +305,7 @@ TEST_F(ShiftRepositoryTest, RefundsAreTheVoidsMadeOnTheShiftsTerminalWhileItRan)
     // After the shift closed, later voids are not its refunds.
     shifts->closeShift(current, {}, std::nullopt);
     pass(5);
-    orders->voidOrder(QStringLiteral("old3"), std::nullopt, QStringLiteral("x"), QStringLiteral("owner"));
+    voidAs(QStringLiteral("owner"), QStringLiteral("old3"), std::nullopt, QStringLiteral("x"));
     EXPECT_EQ(shifts->refundsForShift(current, QStringLiteral("t1")).size(), 4u);
 }
 

@@ -1,5 +1,6 @@
 #include "app_state/session/app_session.h"
 #include "core/state/provider_container.h"
+#include "data/backup/backup_files.h"
 #include "data/backup/backup_service.h"
 #include "data/backup/import_plan.h"
 #include "data/backup/tarlex_format.h"
@@ -66,10 +67,8 @@ template <class T> T* newest(const QWidget& root, const QString& name)
 // A window in one language over a fresh device with a shop, the dialogs faked.
 class BackupWindow {
 public:
-    BackupWindow(const char* language, const QString& mode)
-        : m_container(std::make_unique<state::ProviderContainer>(std::vector<state::Override> {
-            databasePathProvider.overrideWithValue(m_dir.filePath(QStringLiteral("t.sqlite"))),
-            backupFileActionsProvider.overrideWithValue(std::shared_ptr<BackupFileActions>(actions)) }))
+    BackupWindow(const char* language, const QString& mode, std::shared_ptr<BackupBuilder> builder = nullptr)
+        : m_container(std::make_unique<state::ProviderContainer>(overrides(builder)))
     {
         const AppLocale locale = AppLocale::fromTag(QString::fromLatin1(language));
         new LocalizationScope(lookupAppLocalizations(locale), &m_window);
@@ -115,6 +114,16 @@ public:
     std::shared_ptr<FakeBackupFileActions> actions = std::make_shared<FakeBackupFileActions>();
 
 private:
+    std::vector<state::Override> overrides(const std::shared_ptr<BackupBuilder>& builder)
+    {
+        std::vector<state::Override> out { databasePathProvider.overrideWithValue(
+                                               m_dir.filePath(QStringLiteral("t.sqlite"))),
+            backupFileActionsProvider.overrideWithValue(std::shared_ptr<BackupFileActions>(actions)) };
+        if (builder)
+            out.push_back(backupBuilderProvider.overrideWithValue(builder));
+        return out;
+    }
+
     QTemporaryDir m_dir;
     std::unique_ptr<state::ProviderContainer> m_container;
     QWidget m_window;
@@ -173,6 +182,38 @@ TEST(BackupScreenTest, AnOldOrMissingExportWarnsOnAnOfflineDevice)
     ASSERT_TRUE(
         processEventsUntil([&] { return newest<QLabel>(*screen, QStringLiteral("backup-old-warning")) == nullptr; }));
     EXPECT_NE(newest<QLabel>(*screen, QStringLiteral("backup-status-icon")), nullptr);
+}
+
+// A backup job that waits for the test, which tells its progress and ends it.
+class HeldBuilder final : public BackupBuilder {
+public:
+    void build(const Order& order, Done done) override { held.emplace_back(order, std::move(done)); }
+    std::optional<BackupSummary> describe(const QString&) override { return std::nullopt; }
+    std::vector<std::pair<Order, Done>> held;
+};
+
+// A backup being built shows how far it has come on the page, whoever started it, and the line
+// goes when it ends.
+TEST(BackupScreenTest, TheBackupBeingBuiltShowsHowFarItHasCome)
+{
+    auto builder = std::make_shared<HeldBuilder>();
+    BackupWindow w("en", QStringLiteral("offline"), builder);
+    BackupScreen* screen = w.open();
+    ASSERT_TRUE(processEventsUntil([&] { return newest<QWidget>(*screen, QStringLiteral("backup-device-empty")); }));
+    screen->backUpNow();
+    ASSERT_TRUE(processEventsUntil([&] { return !builder->held.empty(); }));
+    // The snapshot is taken: the job's half of the work follows.
+    builder->held[0].first.progress(0.5);
+    ASSERT_TRUE(processEventsUntil([&] {
+        auto* line = newest<QLabel>(*screen, QStringLiteral("backup-auto-progress"));
+        return line && line->isVisible() && line->text() == ui::catalogueOf(screen).backupProgress(70);
+    })) << qPrintable(newest<QLabel>(*screen, QStringLiteral("backup-auto-progress"))->text());
+    EXPECT_FALSE(tarlex::testing::saveScreenGrab(w.window(), QStringLiteral("backup_screen_progress_en")).isEmpty());
+    builder->held[0].second(std::nullopt, std::make_exception_ptr(std::runtime_error("stopped by the test")));
+    ASSERT_TRUE(processEventsUntil([&] { return !screen->autoRunning(); }));
+    drainEvents();
+    auto* line = newest<QLabel>(*screen, QStringLiteral("backup-auto-progress"));
+    EXPECT_TRUE(!line || !line->isVisible());
 }
 
 class BackupScreenGrabTest : public ::testing::TestWithParam<const char*> { };

@@ -152,7 +152,15 @@ TEST_P(DamageNoticeTest, ACashierHandsTheDeviceToTheOwnerWhoDecides)
     EXPECT_TRUE(w.shows("damage-lock"));
     EXPECT_FALSE(w.shows("damage-go-on"));
     EXPECT_FALSE(w.shows("damage-restore-file"));
-    EXPECT_FALSE(w.notice()->findChild<QLabel*>(s("damage-findings"))->text().isEmpty());
+    // What the check found, shortly: the first damaged page, and SQLite's finding for it rather
+    // than the stop of the check that followed.
+    const int64_t productsRoot = std::get<int64_t>(
+        w.db().select(s("SELECT rootpage FROM sqlite_schema WHERE name = 'products'")).at(0).values().at(0));
+    const AppLocalizations l = lookupAppLocalizations(AppLocale::fromTag(QString::fromLatin1(GetParam())));
+    EXPECT_EQ(w.notice()->findChild<QLabel*>(s("damage-found"))->text(), l.backupDamagedFoundPage(productsRoot));
+    EXPECT_TRUE(
+        w.notice()->findChild<QLabel*>(s("damage-findings"))->text().startsWith(s("Page %1: ").arg(productsRoot)))
+        << w.notice()->findChild<QLabel*>(s("damage-findings"))->text().toStdString();
     EXPECT_TRUE(w.shows("damage-copy"));
     EXPECT_FALSE(tarlex::testing::saveScreenGrab(
         w.window(), QStringLiteral("damage_notice_cashier_%1").arg(QString::fromLatin1(GetParam())))

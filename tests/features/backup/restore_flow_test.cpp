@@ -7,6 +7,7 @@
 #include "data/providers/data_providers.h"
 #include "data/providers/kv_repository_provider.h"
 #include "data/providers/store_repository_provider.h"
+#include "data/telemetry/activity_queue.h"
 #include "features/backup/backup_flows.h"
 #include "features/backup/restore_sheet.h"
 #include "host/app_root.h"
@@ -297,6 +298,13 @@ TEST(RestoreLockTest, TheTillIsLockedWhileTheRestoreRunsAndAnOpenSaleIsAskedAgai
     const QDir safety(
         QFileInfo(w.container().read(databasePathProvider)).absoluteDir().filePath(QStringLiteral("backups/restore")));
     EXPECT_FALSE(safety.entryList(QDir::Files).isEmpty()) << "the safety copy of the shop before";
+    // The restore is recorded once, for the owner who ran it; the refused attempts are not.
+    std::vector<std::pair<QString, std::optional<QString>>> activities;
+    for (const HeartbeatActivity& item : w.container().read(activityQueueProvider)->all())
+        activities.emplace_back(item.kind, item.actorUserId);
+    EXPECT_EQ(activities,
+        (std::vector<std::pair<QString, std::optional<QString>>> {
+            { QStringLiteral("backupRestore"), QStringLiteral("u-o") } }));
     drainEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(w.container().read(app_state::restoreRunningProvider));

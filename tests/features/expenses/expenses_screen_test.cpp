@@ -10,16 +10,20 @@
 #include "features/expenses/view/manage_categories_sheet.h"
 #include "features/shifts/state/shift_figures.h"
 #include "features/staff/staff_widgets.h"
+#include "l10n/gen/app_localizations.h"
+#include "ui/catalogue.h"
 #include "ui/controls/notices.h"
 #include "ui/controls/text_field.h"
 
 #include "support/event_loop.h"
 #include "support/screen_grab.h"
 
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTest>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -241,6 +245,37 @@ TEST(ExpensesScreen, VoidsAnExpenseWhichStaysInItsDayStruckThrough)
 
 // The screen's periods against seeded expenses: the wording, the navigation and the totals
 // of a month, the month before, a week and a custom range, and a range that is refused.
+// The painted menu button of a row names itself when the pointer rests on it, in the
+// screen's language; the rest of the row shows no tooltip.
+TEST(ExpensesScreen, TheRowMenuButtonHasItsTooltip)
+{
+    BackOfficeStore office;
+    const QString id = saveExpense(office, "rent", "2026-03-02", 40000, QStringLiteral("March"));
+    for (const char* tag : { "en", "ar" }) {
+        SCOPED_TRACE(tag);
+        ScreenWindow view(office, tag);
+        auto* list = shown<ExpenseListView>(view.w.window, QStringLiteral("expense-list"));
+        ASSERT_NE(list, nullptr);
+        const int row = list->listModel().rowOfExpense(id);
+        const QRect button = list->menuRect(row);
+        ASSERT_FALSE(button.isEmpty());
+        const auto tooltipAt = [list](QPoint at) {
+            QToolTip::hideText(); // the tip fades out, so wait until it has gone
+            tarlex::test::processEventsUntil([] { return !QToolTip::isVisible(); }, 3000);
+            QHelpEvent help(QEvent::ToolTip, at, list->viewport()->mapToGlobal(at));
+            QCoreApplication::sendEvent(list->viewport(), &help);
+            return QToolTip::isVisible() ? QToolTip::text() : QString();
+        };
+        EXPECT_EQ(tooltipAt(button.center()), ui::catalogueOf(list).expensesRowMenu());
+        EXPECT_FALSE(ui::catalogueOf(list).expensesRowMenu().isEmpty());
+        const QRect whole = list->visualRect(list->listModel().index(row));
+        const QPoint away = list->layoutDirection() == Qt::RightToLeft ? whole.topRight() + QPoint(-20, 10)
+                                                                       : whole.topLeft() + QPoint(20, 10);
+        EXPECT_EQ(tooltipAt(away), QString());
+        QToolTip::hideText();
+    }
+}
+
 TEST(ExpensesScreen, PeriodsShowTheirTotalsWordingAndNavigation)
 {
     BackOfficeStore office;

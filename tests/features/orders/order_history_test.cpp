@@ -540,16 +540,20 @@ TEST(VoidAccess, RolesDecideHowAMemberVoids)
     }
 }
 
-TEST(VoidAccess, OnlyActiveOwnersWithAPinApprove)
+TEST(VoidAccess, ActiveOwnersWithAPinOrWithoutOneApprove)
 {
     ShiftStore store;
     Database& db = store.app().db();
     db.execute(QStringLiteral("UPDATE members SET without_pin = 0, pin_hash = NULL"));
-    EXPECT_TRUE(voidApprovers(store.stores()).empty()) << "an owner without a PIN cannot approve";
+    EXPECT_TRUE(voidApprovers(store.stores()).empty()) << "an owner without a PIN hash cannot approve";
     EXPECT_EQ(approverModeOf({}), ApproverMode::pin);
-    // An owner who signs in without a PIN is still not offered: a void needs the PIN.
+    // An owner who signs in without a PIN approves with one tap.
     db.execute(QStringLiteral("UPDATE members SET without_pin = 1 WHERE user_id = 'owner'"));
-    EXPECT_TRUE(voidApprovers(store.stores()).empty());
+    const std::vector<MemberRow> tapping = voidApprovers(store.stores());
+    ASSERT_EQ(tapping.size(), 1u);
+    EXPECT_EQ(tapping.front().userId, QStringLiteral("owner"));
+    EXPECT_FALSE(approverNeedsPin(tapping.front()));
+    EXPECT_EQ(approverModeOf(tapping), ApproverMode::tap);
     MembersCompanion second = MembersCompanion::insert(
         QStringLiteral("owner2"), QStringLiteral("s1"), QStringLiteral("Azad"), QStringLiteral("OWNER"), store.now());
     second.isActive = true;
@@ -560,6 +564,9 @@ TEST(VoidAccess, OnlyActiveOwnersWithAPinApprove)
     gone.isActive = false;
     gone.pinHash = std::optional<QString>(QStringLiteral("h3"));
     insert(db, store.app().members(), gone);
+    const std::vector<MemberRow> mixed = voidApprovers(store.stores());
+    EXPECT_EQ(approverModeOf(mixed), ApproverMode::mixed) << "Azad with a PIN, Sara with a tap";
+    // A PIN hash asks for the PIN even of an owner marked to sign in without one.
     db.execute(QStringLiteral("UPDATE members SET pin_hash = 'h' WHERE user_id IN ('owner', 'manager')"));
     std::vector<QString> names;
     for (const MemberRow& member : voidApprovers(store.stores())) {
@@ -575,17 +582,13 @@ TEST(VoidAccess, AVoidTrimsItsReasonAndTurnsEveryOutcomeIntoAResult)
     store.signIn(QStringLiteral("owner"));
     const QString sale = store.sell(std::nullopt, 2000, { ShiftStore::cash(2000) });
     OrderRepository& orders = *store.container.read(orderRepositoryProvider);
-    EXPECT_EQ(performVoid(orders, sale, QStringLiteral("  \n wrong price \n"), QStringLiteral("owner"), std::nullopt),
-        VoidResult::voided);
+    EXPECT_EQ(performVoid(orders, sale, QStringLiteral("  \n wrong price \n"), std::nullopt), VoidResult::voided);
     EXPECT_EQ(orders.orderDetail(sale)->order.voidReason, QStringLiteral("wrong price"));
-    EXPECT_EQ(performVoid(orders, sale, QStringLiteral("again"), QStringLiteral("owner"), std::nullopt),
-        VoidResult::alreadyVoided);
-    EXPECT_EQ(
-        performVoid(orders, QStringLiteral("missing"), QStringLiteral("x"), QStringLiteral("owner"), std::nullopt),
-        VoidResult::failed);
+    EXPECT_EQ(performVoid(orders, sale, QStringLiteral("again"), std::nullopt), VoidResult::alreadyVoided);
+    EXPECT_EQ(performVoid(orders, QStringLiteral("missing"), QStringLiteral("x"), std::nullopt), VoidResult::failed);
     const QString other = store.sell(std::nullopt, 2000, { ShiftStore::cash(2000) });
-    EXPECT_EQ(
-        performVoid(orders, other, QStringLiteral("x"), QStringLiteral("manager"), std::nullopt), VoidResult::failed)
+    store.signIn(QStringLiteral("manager"));
+    EXPECT_EQ(performVoid(orders, other, QStringLiteral("x"), std::nullopt), VoidResult::failed)
         << "a manager's void without an approval";
     EXPECT_FALSE(orders.orderDetail(other)->order.voidedAt);
 }

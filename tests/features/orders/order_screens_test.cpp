@@ -15,6 +15,7 @@
 #include "features/orders/view/orders_screen.h"
 #include "features/orders/view/void_sheet.h"
 #include "features/shifts/shifts_fixture.h"
+#include "features/staff/staff_widgets.h"
 #include "l10n/gen/app_localizations.h"
 #include "platform/printing/printer_settings.h"
 #include "services/print_service/print_outcome.h"
@@ -286,7 +287,8 @@ TEST(OrderVoid, AManagerWithoutAnOwnerWhoHasAPinIsToldWhy)
 {
     OrdersStore s;
     ShiftStore& store = s.store;
-    store.app().db().execute(QStringLiteral("UPDATE members SET pin_hash = NULL, without_pin = 1"));
+    // An owner without a PIN hash who is not marked to sign in without one cannot approve.
+    store.app().db().execute(QStringLiteral("UPDATE members SET pin_hash = NULL, without_pin = 0"));
     const QString sale = store.sell(std::nullopt, 2000, { ShiftStore::cash(2000) });
     store.signIn(QStringLiteral("manager"));
     for (const char* tag : { "en", "ar" }) {
@@ -316,6 +318,66 @@ TEST(OrderVoid, AManagerWithoutAnOwnerWhoHasAPinIsToldWhy)
         drainEvents();
     }
     EXPECT_FALSE(store.container.read(orderRepositoryProvider)->orderDetail(sale)->order.voidedAt);
+}
+
+// An owner who signs in without a PIN approves a manager's void with one tap; with a second
+// owner who has a PIN both are offered, and only that one is asked for it.
+TEST(OrderVoid, AnOwnerWithoutAPinApprovesAManagersVoidWithOneTap)
+{
+    for (const bool secondOwner : { false, true }) {
+        SCOPED_TRACE(secondOwner ? "with a second owner who has a PIN" : "the only owner");
+        OrdersStore s;
+        ShiftStore& store = s.store;
+        store.app().db().execute(
+            QStringLiteral("UPDATE members SET pin_hash = NULL, without_pin = 1 WHERE user_id = 'owner'"));
+        if (secondOwner) {
+            MembersCompanion other = MembersCompanion::insert(QStringLiteral("owner2"), QStringLiteral("s1"),
+                QStringLiteral("Azad"), QStringLiteral("OWNER"), store.now());
+            other.isActive = true;
+            other.pinHash = std::optional<QString>(QStringLiteral("pin:") + kOwnerPin);
+            insert(store.app().db(), store.app().members(), other);
+        }
+        const QString sale = store.sell(std::nullopt, 2000, { ShiftStore::cash(2000) });
+        store.signIn(QStringLiteral("manager"));
+        ShiftWindow w("en", QSize(1200, 900));
+        const AppLocalizations texts = ui::catalogueOf(&w.window);
+        auto* layout = new QVBoxLayout(&w.window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(new OrderDetailScreen(store.container, nullptr, sale, &w.window));
+        w.window.show();
+        drainEvents();
+        click(shown(w.window, QStringLiteral("order-void")));
+        ui::AdaptiveSheet* sheet = openSheet(w.window);
+        ASSERT_NE(sheet, nullptr);
+        auto* voidSheet = sheet->findChild<VoidSheet*>();
+        ASSERT_NE(voidSheet, nullptr);
+        auto* note = shown<staff::InfoNote>(*sheet, QStringLiteral("void-needs-owner"));
+        ASSERT_NE(note, nullptr);
+        EXPECT_EQ(note->text(), secondOwner ? texts.ordersVoidNeedsOwnerAny() : texts.ordersVoidNeedsOwnerTap());
+        click(shown(*sheet, QStringLiteral("void-quick-reason")));
+        click(shown(*sheet, QStringLiteral("void-next")));
+        if (secondOwner) {
+            ASSERT_EQ(voidSheet->step(), VoidSheet::Step::approver);
+            click(shown(*sheet, QStringLiteral("void-owner-owner2")));
+            EXPECT_NE(voidSheet->pinPad(), nullptr) << "the owner with a PIN is asked for it";
+            EXPECT_EQ(shown(*sheet, QStringLiteral("void-approve-without-pin")), nullptr);
+            click(shown(*sheet, QStringLiteral("void-back"))->findChild<ui::AppButton*>());
+            ASSERT_EQ(voidSheet->step(), VoidSheet::Step::approver);
+            click(shown(*sheet, QStringLiteral("void-owner-owner")));
+        }
+        ASSERT_EQ(voidSheet->step(), VoidSheet::Step::pin);
+        EXPECT_EQ(voidSheet->pinPad(), nullptr) << "no PIN for an owner who signs in without one";
+        auto* tap = shown<ui::AppButton>(*sheet, QStringLiteral("void-approve-without-pin"));
+        ASSERT_NE(tap, nullptr);
+        tarlex::testing::saveScreenGrab(
+            *sheet, QStringLiteral("void-step-tap-") + QString::fromLatin1(secondOwner ? "mixed" : "only"));
+        click(tap);
+        ASSERT_TRUE(test::processEventsUntil([&] { return openSheet(w.window) == nullptr; }, 5000));
+        const OrderRow order = store.container.read(orderRepositoryProvider)->orderDetail(sale)->order;
+        ASSERT_TRUE(order.voidedAt);
+        EXPECT_EQ(order.voidedByUserId, QStringLiteral("manager"));
+        EXPECT_EQ(order.stepUpByUserId, QStringLiteral("owner"));
+    }
 }
 
 TEST(OrderVoid, AnOwnerVoidsDirectlyAndAnOpenBillIsSentToTheTill)

@@ -5,6 +5,7 @@
 #include "data/providers/discount_repository_provider.h"
 #include "data/providers/kv_repository_provider.h"
 #include "data/repositories/discount_repository.h"
+#include "features/common/approval/owner_approval.h"
 #include "features/orders/state/step_up_guard.h"
 #include "features/pos/view/dialogs/discount_approval_sheet.h"
 #include "features/staff/staff_widgets.h"
@@ -83,7 +84,7 @@ TEST(DiscountTexts, PercentLabelsClocksRulesAndDenials)
     for (const Clock& c : { Clock { 59, "0:59" }, Clock { 90, "1:30" }, Clock { 120, "2:00" },
              Clock { 3600, "1:00:00" }, Clock { 3725, "1:02:05" } }) {
         SCOPED_TRACE(c.seconds);
-        EXPECT_EQ(pos::approvalPauseClock(c.seconds), QString::fromLatin1(c.text));
+        EXPECT_EQ(approval::pauseCountdownText(c.seconds), QString::fromLatin1(c.text));
     }
 
     struct Rule {

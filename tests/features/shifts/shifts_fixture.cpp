@@ -175,7 +175,7 @@ void ShiftStore::voidOrder(const QString& orderId)
         container.read(stepUpApprovalsProvider)->grant(QStringLiteral("owner"));
         approver = QStringLiteral("owner");
     }
-    container.read(orderRepositoryProvider)->voidOrder(orderId, approver, QStringLiteral("wrong item"), actor);
+    container.read(orderRepositoryProvider)->voidOrder(orderId, approver, QStringLiteral("wrong item"));
     tarlex::test::drainEvents();
 }
 

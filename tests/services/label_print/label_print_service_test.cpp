@@ -12,6 +12,7 @@
 #include "platform/printing/labels/label_settings_store.h"
 #include "platform/printing/printer_failure.h"
 #include "support/event_loop.h"
+#include "support/fake_print_dialog.h"
 
 #include <gtest/gtest.h>
 
@@ -334,14 +335,16 @@ TEST_F(LabelPrintServiceTest, ADestroyedServiceReportsNothing)
 TEST(LabelPrintProvider, ReadsTheStoredSettingsAtEachPrint)
 {
     QTemporaryDir dir;
-    state::ProviderContainer container(std::vector<state::Override> { databasePathProvider.overrideWithValue(
-                                           dir.filePath(QStringLiteral("t.sqlite"))) },
+    auto dialog = std::make_shared<test::FakePrintDialog>();
+    state::ProviderContainer container(
+        std::vector<state::Override> { databasePathProvider.overrideWithValue(dir.filePath(QStringLiteral("t.sqlite"))),
+            printing::printDialogProvider.overrideWithValue(std::shared_ptr<printing::PrintDialog>(dialog)) },
         state::ContainerOptions { .scheduler = [](std::function<void()>) {} });
     const std::shared_ptr<LabelPrintService> service = container.read(labelPrintServiceProvider);
     ASSERT_TRUE(service);
     EXPECT_EQ(container.read(labelPrintServiceProvider), service) << "one service for the root";
     // Raw output without a printer fails as not found; stored PDF settings without a printer go
-    // to the print dialog, which this build does not have.
+    // to the system's print dialog.
     std::optional<LabelPrintResult> result;
     service->printData(
         { entry(QStringLiteral("p1"), QStringLiteral("A1")) }, {}, [&](LabelPrintResult r) { result = r; });
@@ -354,7 +357,8 @@ TEST(LabelPrintProvider, ReadsTheStoredSettingsAtEachPrint)
     service->printData(
         { entry(QStringLiteral("p1"), QStringLiteral("A1")) }, {}, [&](LabelPrintResult r) { result = r; });
     ASSERT_TRUE(test::processEventsUntil([&] { return result.has_value(); }));
-    EXPECT_EQ(result->failure, PrinterFailureKind::unsupported) << "the stored language was read";
+    EXPECT_EQ(result->outcome, PrintOutcome::cancelled) << "the stored language was read";
+    EXPECT_EQ(dialog->titles.size(), 1u) << "the print dialog was opened for the sheet";
 }
 
 TEST(CouponLabels, EntriesCarryTheCouponsTextsUnderTheirCodes)

@@ -12,7 +12,9 @@
 #include "ui/text_lines.h"
 #include "ui/theme_scope.h"
 
+#include <QAbstractItemView>
 #include <QFontMetricsF>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -21,6 +23,7 @@
 #include <QPainterPath>
 #include <QStyle>
 #include <QTimer>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -385,6 +388,19 @@ bool ExpenseRowDelegate::editorEvent(
         const int row = index.row();
         QTimer::singleShot(0, this, [this, row] { Q_EMIT menuRequested(row); });
     }
+    return true;
+}
+
+bool ExpenseRowDelegate::helpEvent(
+    QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option, const QModelIndex& index)
+{
+    const auto* list = qobject_cast<const ExpenseListModel*>(index.model());
+    const ExpenseListItem* item = list ? list->itemAt(index.row()) : nullptr;
+    if (event->type() != QEvent::ToolTip || !item || !view
+        || !menuRect(*item, option.rect, option.direction).contains(event->pos()))
+        return QStyledItemDelegate::helpEvent(event, view, option, index);
+    QToolTip::showText(event->globalPos(), ui::catalogueOf(view).expensesRowMenu(), view->viewport(),
+        menuRect(*item, option.rect, option.direction));
     return true;
 }
 

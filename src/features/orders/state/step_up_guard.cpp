@@ -183,6 +183,12 @@ milliseconds DeviceStepUpGuard::pauseFor(const QString& approverId)
     return std::max(device, m_throttle->pauseFor(approverId));
 }
 
+void DeviceStepUpGuard::approvedByTap(const QString& approverId)
+{
+    if (m_approvals)
+        m_approvals->grant(approverId, StepUpApprovals::Proof::tap);
+}
+
 void DeviceStepUpGuard::attempt(const QString& approverId, StepUpCheck check, Done done, Failed failed)
 {
     try {

@@ -96,17 +96,21 @@ public:
     virtual void attempt(const QString& approverId, StepUpCheck check, Done done, Failed failed) = 0;
     // The longer of the device's pause and the approver's own; zero when neither runs.
     virtual std::chrono::milliseconds pauseFor(const QString& approverId) = 0;
+    // An owner who signs in without a PIN approved with one tap just now: granted as such for
+    // the write that needs it. No PIN is involved, so nothing is counted.
+    virtual void approvedByTap(const QString& approverId) = 0;
 };
 
 // The guard over the device's PIN attempts, read at each use, and an approver throttle.
 class DeviceStepUpGuard final : public StepUpGuard, public std::enable_shared_from_this<DeviceStepUpGuard> {
 public:
-    // A right PIN is also granted in `approvals` (when given), which the void redeems.
+    // A right PIN, and a tap, is also granted in `approvals` (when given), which the void redeems.
     DeviceStepUpGuard(std::unique_ptr<ApproverThrottle> throttle, std::function<app_state::PinAttempts*()> attempts,
         std::shared_ptr<StepUpApprovals> approvals = nullptr);
 
     void attempt(const QString& approverId, StepUpCheck check, Done done, Failed failed) override;
     std::chrono::milliseconds pauseFor(const QString& approverId) override;
+    void approvedByTap(const QString& approverId) override;
 
 private:
     std::chrono::milliseconds devicePause();

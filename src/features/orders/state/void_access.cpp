@@ -4,7 +4,6 @@
 #include "core/money/input.h"
 #include "core/state/provider_container.h"
 #include "data/repositories/order_repository.h"
-#include "data/repositories/store_repository.h"
 
 #include <QtGlobal>
 
@@ -19,35 +18,6 @@ VoidAccess voidAccessOf(const app_state::AppSession& session)
     if (session.needsStepUp())
         return VoidAccess::ownerPin;
     return VoidAccess::direct;
-}
-
-std::vector<MemberRow> voidApprovers(StoreRepository& store)
-{
-    std::vector<MemberRow> approvers;
-    for (MemberRow& member : store.members(true)) {
-        if (!member.isActive || member.roleKey != QStringLiteral("OWNER"))
-            continue;
-        if (member.pinHash && !member.pinHash->isEmpty())
-            approvers.push_back(std::move(member));
-    }
-    return approvers;
-}
-
-bool approverNeedsPin(const MemberRow&)
-{
-    return true;
-}
-
-ApproverMode approverModeOf(const std::vector<MemberRow>& approvers)
-{
-    std::size_t needing = 0;
-    for (const MemberRow& member : approvers) {
-        if (approverNeedsPin(member))
-            ++needing;
-    }
-    if (needing == approvers.size())
-        return ApproverMode::pin;
-    return needing == 0 ? ApproverMode::tap : ApproverMode::mixed;
 }
 
 const state::Provider<app_state::PinVerifier> stepUpVerifierProvider(
@@ -67,12 +37,11 @@ const state::Provider<app_state::PinVerifier> stepUpVerifierProvider(
     },
     { .name = "stepUpVerifierProvider" });
 
-VoidResult performVoid(OrderRepository& orders, const QString& orderId, const QString& reason, const QString& userId,
-    const std::optional<QString>& approverId)
+VoidResult performVoid(
+    OrderRepository& orders, const QString& orderId, const QString& reason, const std::optional<QString>& approverId)
 {
     try {
-        return orders.voidOrder(orderId, approverId, reason.trimmed(), userId) ? VoidResult::voided
-                                                                               : VoidResult::alreadyVoided;
+        return orders.voidOrder(orderId, approverId, reason.trimmed()) ? VoidResult::voided : VoidResult::alreadyVoided;
     } catch (const std::exception& error) {
         qCritical("Void of order %s failed: %s", qUtf8Printable(orderId), error.what());
     } catch (...) {

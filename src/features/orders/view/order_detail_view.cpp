@@ -516,9 +516,8 @@ void OrderDetailView::startVoid()
     }
     const QString orderId = data->detail.order.id;
     const QString number = data->detail.order.invoiceNumber;
-    const QString userId = session.user->userId;
-    VoidAction action = [orders, orderId, userId](const QString& reason, const std::optional<QString>& approverId) {
-        return performVoid(*orders, orderId, reason, userId, approverId);
+    VoidAction action = [orders, orderId](const QString& reason, const std::optional<QString>& approverId) {
+        return performVoid(*orders, orderId, reason, approverId);
     };
     const std::optional<ui::Notices> notices = ui::Notices::maybeOf(this);
     QPointer<OrderDetailView> self(this);

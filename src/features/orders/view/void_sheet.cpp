@@ -1,22 +1,17 @@
 #include "features/orders/view/void_sheet.h"
 
-#include "app_state/timer/app_timer.h"
 #include "core/format/datetime.h"
 #include "core/sale/merged_void.h"
 #include "core/state/provider_container.h"
 #include "features/orders/state/order_detail_data.h"
-#include "features/pos/view/dialogs/sheet_row.h"
 #include "features/shifts/view/shift_elements.h"
 #include "features/staff/staff_widgets.h"
 #include "l10n/gen/app_localizations.h"
 #include "ui/catalogue.h"
 #include "ui/controls/adaptive_sheet.h"
 #include "ui/controls/app_button.h"
-#include "ui/controls/avatar.h"
 #include "ui/controls/choice_pill.h"
 #include "ui/controls/money_text.h"
-#include "ui/controls/pin_pad.h"
-#include "ui/controls/state_views.h"
 #include "ui/controls/text_field.h"
 #include "ui/controls/wrap_layout.h"
 #include "ui/fonts.h"
@@ -32,31 +27,9 @@ namespace tarlex::orders {
 
 namespace {
 
-constexpr char32_t kVoidShieldIcon = 0xE1FF; // shield-check
-constexpr char32_t kVoidPauseIcon = 0xE087; // clock
 constexpr char32_t kVoidBanIcon = 0xE051; // ban
-constexpr char32_t kVoidOwnerIcon = 0xE1A0; // user-check
-
-const QString kVoidLtrOpen = QStringLiteral("\u2066");
-const QString kVoidLtrClose = QStringLiteral("\u2069");
-
-QWidget* backRow(QWidget* parent, const QString& label, std::function<void()> onBack, bool enabled)
-{
-    return shifts::sheetButtons(parent, label, enabled ? std::move(onBack) : std::function<void()> {});
-}
 
 } // namespace
-
-QString pauseCountdownText(int64_t seconds)
-{
-    const int64_t total = std::max<int64_t>(0, seconds);
-    const int64_t hours = total / 3600;
-    const int64_t minutes = (total % 3600) / 60;
-    const auto two = [](int64_t value) { return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0')); };
-    if (hours < 1)
-        return QString::number(minutes) + QLatin1Char(':') + two(total % 60);
-    return QString::number(hours) + QLatin1Char(':') + two(minutes) + QLatin1Char(':') + two(total % 60);
-}
 
 VoidSheet::VoidSheet(state::ProviderContainer& container, VoidAccess access, std::vector<MemberRow> approvers,
     app_state::PinVerifier verify, std::shared_ptr<StepUpGuard> guard, VoidAction onVoid,
@@ -69,52 +42,19 @@ VoidSheet::VoidSheet(state::ProviderContainer& container, VoidAccess access, std
     , m_guard(std::move(guard))
     , m_onVoid(std::move(onVoid))
     , m_close(std::move(close))
-    , m_now(container.read(stepUpClockProvider))
 {
     setObjectName(QStringLiteral("void-sheet"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    rebuild();
+    showReason();
 }
 
-VoidSheet::~VoidSheet()
+void VoidSheet::showReason()
 {
-    stopTicker();
-}
-
-ui::PinPad* VoidSheet::pinPad() const
-{
-    return m_pad.data();
-}
-
-bool VoidSheet::paused() const
-{
-    return m_pausedUntil && m_now() < *m_pausedUntil;
-}
-
-void VoidSheet::rebuild()
-{
-    if (m_body) {
-        staff::retireWidget(m_body);
-        m_body = nullptr;
-    }
-    m_pad = nullptr;
+    m_approval = nullptr;
     m_reasonField = nullptr;
-    switch (m_step) {
-    case Step::reason:
-        m_body = reasonStep();
-        break;
-    case Step::approver:
-        m_body = approverStep();
-        break;
-    case Step::pin:
-        m_body = pinStep();
-        break;
-    }
-    layout()->addWidget(m_body);
-    if (m_pad)
-        m_pad->setFocus();
+    approval::swapSheetBody(*this, m_body, reasonStep());
 }
 
 QWidget* VoidSheet::reasonStep()
@@ -175,14 +115,14 @@ QWidget* VoidSheet::reasonStep()
 
     if (m_access == VoidAccess::ownerPin) {
         QString hint;
-        switch (approverModeOf(m_approvers)) {
-        case ApproverMode::pin:
+        switch (approval::approverModeOf(m_approvers)) {
+        case approval::ApproverMode::pin:
             hint = texts.ordersVoidNeedsOwner();
             break;
-        case ApproverMode::tap:
+        case approval::ApproverMode::tap:
             hint = texts.ordersVoidNeedsOwnerTap();
             break;
-        case ApproverMode::mixed:
+        case approval::ApproverMode::mixed:
             hint = texts.ordersVoidNeedsOwnerAny();
             break;
         }
@@ -213,100 +153,6 @@ QWidget* VoidSheet::reasonStep()
     return body;
 }
 
-QWidget* VoidSheet::approverStep()
-{
-    const AppLocalizations texts = ui::catalogueOf(this);
-    const ui::TarlexTheme& theme = ui::themeOf(this);
-    auto* body = new QWidget(this);
-    body->setObjectName(QStringLiteral("void-step-approver"));
-    auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(6);
-    if (m_approvers.empty()) {
-        auto* empty = new ui::EmptyState(ui::EmptyState::Options { .icon = kVoidShieldIcon,
-                                             .title = texts.ordersVoidOwnerTitle(),
-                                             .message = texts.ordersVoidNoOwner(),
-                                             .compact = true },
-            body);
-        empty->setObjectName(QStringLiteral("void-no-owner"));
-        column->addWidget(empty);
-    } else {
-        column->addWidget(ui::plainTextLabel(texts.ordersVoidChooseOwner(), theme.text().titleSmall, body));
-        const bool rtl = layoutDirection() == Qt::RightToLeft;
-        for (const MemberRow& approver : m_approvers) {
-            auto* forward
-                = new QLabel(ui::iconText(rtl ? ui::icons::chevronLeft.codePoint : ui::icons::chevronRight.codePoint));
-            forward->setFont(ui::iconFont(20));
-            auto* tile = new pos::SheetRow(
-                { .leading = new ui::KAvatar(approver.name, 36), .title = approver.name, .trailing = forward }, body);
-            tile->setObjectName(QStringLiteral("void-owner-") + approver.userId);
-            connect(tile, &QAbstractButton::clicked, this, [this, approver] { toPin(approver); });
-            column->addWidget(tile);
-        }
-    }
-    column->addWidget(backRow(
-        body, texts.commonBack(), [this] { back(); }, true));
-    return body;
-}
-
-QWidget* VoidSheet::pinStep()
-{
-    const AppLocalizations texts = ui::catalogueOf(this);
-    const ui::TarlexTheme& theme = ui::themeOf(this);
-    const MemberRow& approver = *m_approver;
-    auto* body = new QWidget(this);
-    body->setObjectName(QStringLiteral("void-step-pin"));
-    auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
-    auto* header = new QHBoxLayout();
-    header->setSpacing(12);
-    header->addWidget(new ui::KAvatar(approver.name, 40, false, std::nullopt, body));
-    QLabel* title = ui::plainTextLabel(texts.ordersVoidOwnerTitle(), theme.text().titleMedium, body);
-    title->setWordWrap(true);
-    header->addWidget(title, 1);
-    column->addLayout(header);
-    if (paused()) {
-        auto* note = new staff::InfoNote(ui::StatusTone::info, kVoidPauseIcon, pauseText(), body);
-        note->setObjectName(QStringLiteral("void-paused"));
-        column->addWidget(note);
-    } else if (m_busy) {
-        auto* loading = new ui::LoadingView({}, std::chrono::milliseconds(0), body);
-        loading->setObjectName(QStringLiteral("void-busy"));
-        column->addWidget(loading);
-    } else {
-        ui::PinPadOptions options;
-        options.title = texts.ordersVoidOwnerPin(approver.name);
-        options.error = m_wrongPin ? texts.uiPinWrong() : QString();
-        options.minLength = 4;
-        options.maxLength = 6;
-        options.onChanged = [this](const QString&) {
-            if (m_wrongPin) {
-                m_wrongPin = false;
-                if (m_pad)
-                    m_pad->setError(QString());
-            }
-        };
-        options.onSubmit
-            = [this](const QString& pin, std::function<void(bool)> answer) { checkPin(pin, std::move(answer)); };
-        m_pad = new ui::PinPad(std::move(options), body);
-        m_pad->setObjectName(QStringLiteral("void-pin"));
-        column->addWidget(m_pad);
-    }
-    QLabel* reminder
-        = ui::plainTextLabel(trimmedReason(), theme.text().bodySmall.withColor(theme.palette().mutedForeground), body);
-    reminder->setObjectName(QStringLiteral("void-reason-reminder"));
-    reminder->setAlignment(Qt::AlignCenter);
-    reminder->setWordWrap(true);
-    reminder->setMaximumHeight(QFontMetrics(reminder->font()).lineSpacing() * 2 + 2);
-    column->addWidget(reminder);
-    QWidget* buttons = backRow(
-        body, texts.commonBack(), [this] { back(); }, !m_busy);
-    buttons->setObjectName(QStringLiteral("void-back"));
-    column->addWidget(buttons);
-    return body;
-}
-
 void VoidSheet::next()
 {
     if (trimmedReason().isEmpty()) {
@@ -319,131 +165,55 @@ void VoidSheet::next()
         runVoid(std::nullopt);
         return;
     }
-    if (m_approvers.size() == 1) {
-        toPin(m_approvers.front());
-        return;
-    }
-    m_step = Step::approver;
-    rebuild();
+    showApproval();
 }
 
-void VoidSheet::toPin(const MemberRow& approver)
+void VoidSheet::showApproval()
 {
-    m_approver = approver;
-    m_wrongPin = false;
-    m_step = Step::pin;
-    rebuild();
-    if (!approverNeedsPin(approver) || !m_guard)
-        return;
-    // A pause earned by this owner (or on the whole device) before the sheet opened shows at
-    // once, before any PIN is typed; one shown for another owner stays unless this one has
-    // its own.
-    const std::chrono::milliseconds left = m_guard->pauseFor(approver.userId);
-    if (m_approver && m_approver->userId == approver.userId)
-        pauseFor(left);
-}
-
-void VoidSheet::back()
-{
-    if (m_busy)
-        return;
-    m_step = m_step == Step::pin && m_approvers.size() >= 2 ? Step::approver : Step::reason;
-    m_approver.reset();
-    m_wrongPin = false;
-    rebuild();
-}
-
-void VoidSheet::checkPin(const QString& pin, std::function<void(bool)> answer)
-{
-    if (!m_approver || !m_approver->pinHash || m_approver->pinHash->isEmpty() || paused() || !m_guard) {
-        answer(false);
-        return;
-    }
-    const MemberRow approver = *m_approver;
-    // The guard counts the outcome even when this sheet is gone before the hash is done.
-    StepUpCheck check
-        = [verify = m_verify, hash = *approver.pinHash, pin](std::function<void(std::optional<bool>)> right) {
-              if (!verify) {
-                  right(false);
-                  return;
-              }
-              verify(pin, hash, [right](bool ok) { right(ok); });
-          };
-    QPointer<VoidSheet> self(this);
-    auto current = [self, approver] { return self && self->m_approver && self->m_approver->userId == approver.userId; };
-    m_guard->attempt(
-        approver.userId, std::move(check),
-        [self, current, approver, answer](const StepUpOutcome& outcome) {
-            if (!current()) {
-                answer(false);
-                return;
-            }
-            if (std::holds_alternative<StepUpOk>(outcome)) {
-                answer(true);
-                self->runVoid(approver.userId);
-                return;
-            }
-            self->m_wrongPin = true;
-            answer(false);
-            if (const auto* paused = std::get_if<StepUpPaused>(&outcome)) {
-                self->pauseFor(paused->left);
-            } else if (self->m_pad) {
-                self->m_pad->setError(ui::catalogueOf(self.data()).uiPinWrong());
-            }
-        },
-        [self, current, answer](std::exception_ptr error) {
-            try {
-                std::rethrow_exception(error);
-            } catch (const std::exception& e) {
-                qWarning("Void approval: the PIN attempt failed: %s", e.what());
-            } catch (...) {
-                qWarning("Void approval: the PIN attempt failed");
-            }
-            answer(false);
-            if (current() && self->m_pad)
-                self->m_pad->setError(ui::catalogueOf(self.data()).commonErrorGeneric());
-        });
-}
-
-void VoidSheet::pauseFor(std::chrono::milliseconds left)
-{
-    if (left <= std::chrono::milliseconds(0))
-        return;
-    m_pausedUntil = m_now() + left.count();
-    stopTicker();
-    m_ticker = m_container.read(app_state::timerFactoryProvider)->createTimer();
-    m_ticker->start(std::chrono::seconds(1), true, [this] { tick(); });
-    if (m_step == Step::pin)
-        rebuild();
-}
-
-void VoidSheet::tick()
-{
-    if (!paused())
-        stopTicker();
-    if (m_step == Step::pin)
-        rebuild();
-}
-
-void VoidSheet::stopTicker()
-{
-    if (m_ticker) {
-        m_ticker->stop();
-        m_ticker.reset();
-    }
-}
-
-QString VoidSheet::pauseText() const
-{
-    if (!paused())
-        return {};
     const AppLocalizations texts = ui::catalogueOf(this);
-    // Whole seconds truncated, plus one: a pause of 30 s that has just begun reads 30.
-    const int64_t leftMs = std::max<int64_t>(0, *m_pausedUntil - m_now());
-    const int64_t seconds = leftMs / 1000 + (leftMs % 1000 == 0 ? 0 : 1);
-    if (seconds >= 60)
-        return texts.ordersVoidPausedFor(kVoidLtrOpen + pauseCountdownText(seconds) + kVoidLtrClose);
-    return texts.ordersVoidPaused(seconds);
+    approval::OwnerApprovalOptions options;
+    options.approvers = m_approvers;
+    options.guard = m_guard;
+    options.checkPin = [verify = m_verify](const MemberRow& approver, const QString& pin,
+                           std::function<void(std::optional<bool>)> right) {
+        if (!verify || !approver.pinHash) {
+            right(false);
+            return;
+        }
+        verify(pin, *approver.pinHash, [right](bool ok) { right(ok); });
+    };
+    options.pinTitle = texts.ordersVoidOwnerTitle();
+    options.reminder = trimmedReason();
+    options.noOwnerTitle = texts.ordersVoidOwnerTitle();
+    options.noOwnerMessage = texts.ordersVoidNoOwner();
+    options.tapVariant = ui::AppButtonVariant::danger;
+    options.keys = approval::OwnerApprovalKeys { .approverStep = QStringLiteral("void-step-approver"),
+        .pinStep = QStringLiteral("void-step-pin"),
+        .ownerPrefix = QStringLiteral("void-owner-"),
+        .noOwner = QStringLiteral("void-no-owner"),
+        .pad = QStringLiteral("void-pin"),
+        .paused = QStringLiteral("void-paused"),
+        .busy = QStringLiteral("void-busy"),
+        .reminder = QStringLiteral("void-reason-reminder"),
+        .back = QStringLiteral("void-back"),
+        .tap = QStringLiteral("void-approve-without-pin") };
+    options.backRow = [](QWidget* parent, const QString& label, std::function<void()> onBack) {
+        return shifts::sheetButtons(parent, label, std::move(onBack));
+    };
+    options.approved = [this](const MemberRow& approver, approval::ApprovalProof proof) { approved(approver, proof); };
+    options.leave = [this] { showReason(); };
+    auto* steps = new approval::OwnerApprovalSteps(m_container, std::move(options), this);
+    m_reasonField = nullptr;
+    approval::swapSheetBody(*this, m_body, steps);
+    m_approval = steps;
+}
+
+void VoidSheet::approved(const MemberRow& approver, approval::ApprovalProof proof)
+{
+    // A tap is recorded here, for the void it approves; a right PIN the guard records itself.
+    if (proof == approval::ApprovalProof::tap && m_guard)
+        m_guard->approvedByTap(approver.userId);
+    runVoid(approver.userId);
 }
 
 void VoidSheet::runVoid(const std::optional<QString>& approverId)
@@ -451,7 +221,10 @@ void VoidSheet::runVoid(const std::optional<QString>& approverId)
     if (m_busy || !m_onVoid)
         return;
     m_busy = true;
-    rebuild();
+    if (m_approval)
+        m_approval->setBusy(true);
+    else
+        showReason();
     QPointer<VoidSheet> self(this);
     const VoidResult result = m_onVoid(trimmedReason(), approverId);
     if (!self)

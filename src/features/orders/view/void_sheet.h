@@ -1,12 +1,13 @@
 #pragma once
 
-// The sheet that voids one receipt: a reason, then, when the member needs it, the owner who
-// approves and that owner's PIN; then the caller's void action, after which it closes with
-// the result. PIN attempts pass the step-up guard, so a pause earned here, at the lock screen
-// or in an earlier sheet shows as a countdown instead of the pad until it has run out.
+// The sheet that voids one receipt: a reason, then, when the member needs it, the owner's
+// approval (the shared owner approval steps: the owner, then that owner's PIN or, for an
+// owner who signs in without one, one tap); then the caller's void action, after which it
+// closes with the result.
 
 #include "app_state/lock/pin_check.h"
 #include "data/db/generated/store_tables.g.h"
+#include "features/common/approval/owner_approval.h"
 #include "features/orders/state/step_up_guard.h"
 #include "features/orders/state/void_access.h"
 
@@ -24,10 +25,6 @@ namespace tarlex::state {
 class ProviderContainer;
 }
 
-namespace tarlex::app_state {
-class AppTimer;
-}
-
 namespace tarlex::ui {
 class KTextField;
 class PinPad;
@@ -38,42 +35,32 @@ namespace tarlex::orders {
 // Voids with the trimmed reason and the approving owner (none for a direct void).
 using VoidAction = std::function<VoidResult(const QString& reason, const std::optional<QString>& approverId)>;
 
-// "1:00" below an hour, "1:00:00" from one hour on.
-QString pauseCountdownText(int64_t seconds);
-
 class VoidSheet final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(VoidSheet)
 
 public:
-    enum class Step { reason, approver, pin };
+    using Step = approval::SheetStep;
 
     VoidSheet(state::ProviderContainer& container, VoidAccess access, std::vector<MemberRow> approvers,
         app_state::PinVerifier verify, std::shared_ptr<StepUpGuard> guard, VoidAction onVoid,
         std::function<void(std::optional<VoidResult>)> close, QWidget* parent = nullptr);
-    ~VoidSheet() override;
 
-    Step step() const { return m_step; }
-    bool paused() const;
+    Step step() const { return approval::sheetStepOf(m_approval.data()); }
+    bool paused() const { return m_approval && m_approval->paused(); }
     bool busy() const { return m_busy; }
     const QString& reason() const { return m_reason; }
     // The pad of the PIN step; none elsewhere and while a pause is shown.
-    ui::PinPad* pinPad() const;
+    ui::PinPad* pinPad() const { return m_approval ? m_approval->pinPad() : nullptr; }
     // The countdown shown while paused; empty otherwise.
-    QString pauseText() const;
+    QString pauseText() const { return m_approval ? m_approval->pauseText() : QString(); }
 
 private:
-    void rebuild();
+    void showReason();
     QWidget* reasonStep();
-    QWidget* approverStep();
-    QWidget* pinStep();
     void next();
-    void toPin(const MemberRow& approver);
-    void back();
-    void checkPin(const QString& pin, std::function<void(bool)> answer);
-    void pauseFor(std::chrono::milliseconds left);
-    void tick();
-    void stopTicker();
+    void showApproval();
+    void approved(const MemberRow& approver, approval::ApprovalProof proof);
     void runVoid(const std::optional<QString>& approverId);
     QString trimmedReason() const { return m_reason.trimmed(); }
 
@@ -84,18 +71,11 @@ private:
     std::shared_ptr<StepUpGuard> m_guard;
     VoidAction m_onVoid;
     std::function<void(std::optional<VoidResult>)> m_close;
-    StepUpClock m_now;
     QString m_reason;
-    Step m_step = Step::reason;
     bool m_reasonError = false;
     bool m_busy = false;
-    std::optional<MemberRow> m_approver;
-    bool m_wrongPin = false;
-    // End of the pause being shown, epoch milliseconds by the guard's clock.
-    std::optional<int64_t> m_pausedUntil;
-    std::unique_ptr<app_state::AppTimer> m_ticker;
     QWidget* m_body = nullptr;
-    QPointer<ui::PinPad> m_pad;
+    QPointer<approval::OwnerApprovalSteps> m_approval;
     QPointer<ui::KTextField> m_reasonField;
 };
 

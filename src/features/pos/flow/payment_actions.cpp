@@ -112,6 +112,9 @@ PaymentRequest PaymentActions::request(const PosSetup& setup, const PosCartPtr& 
     request.channel = m_till.channel();
     request.onPrintKitchenPending = m_till.live([this] { m_kitchen.printKitchenPending(); });
     request.onNextCode = [run](const QString& code) { run->nextCode = code; };
+    if (m_till.can(QStringLiteral("device.manage")) && m_till.neighbours().go) {
+        request.openPrinterSettings = [go = m_till.neighbours().go] { go(QStringLiteral("/settings/printer")); };
+    }
     return request;
 }
 

@@ -501,6 +501,16 @@ void PaymentFlow::autoPrint()
 
 void PaymentFlow::print()
 {
+    printWith(false);
+}
+
+void PaymentFlow::printThroughDialog()
+{
+    printWith(true);
+}
+
+void PaymentFlow::printWith(bool throughDialog)
+{
     if (!m_result || m_receiptState == ReceiptState::printing) {
         return;
     }
@@ -514,6 +524,10 @@ void PaymentFlow::print()
         m_receiptState = ReceiptState::done;
         m_printOutcome = outcome;
         notifyChanged();
+        const bool reached = outcome.outcome == PrintOutcome::printed || outcome.outcome == PrintOutcome::shared;
+        if (!reached && m_events.receiptNotPrinted) {
+            m_events.receiptNotPrinted(outcome);
+        }
     };
     try {
         const std::shared_ptr<PrintService> service = m_services.printService ? m_services.printService() : nullptr;
@@ -523,10 +537,24 @@ void PaymentFlow::print()
             finished(PrintResult::failedWith(std::nullopt));
             return;
         }
-        service->printReceipt(m_result->orderId, false, finished);
+        if (throughDialog) {
+            service->printReceiptThroughDialog(m_result->orderId, finished);
+        } else {
+            service->printReceipt(m_result->orderId, false, finished);
+        }
     } catch (const std::exception&) {
         finished(PrintResult::failedWith(std::nullopt));
     }
+}
+
+void PaymentFlow::openPrinterSettings()
+{
+    const std::function<void()> open = m_request.openPrinterSettings;
+    if (!m_result || !open) {
+        return;
+    }
+    close(m_result);
+    open();
 }
 
 void PaymentFlow::close(std::optional<SaleResult> result)

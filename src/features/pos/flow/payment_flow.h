@@ -76,6 +76,8 @@ struct PaymentFlowEvents {
     std::function<void()> changed; // what the sheet shows changed
     std::function<void()> bookingStarted; // the confirm button turns busy
     std::function<void(const PrintResult&)> autoPrinted; // the outcome of the print after the sale
+    // A receipt asked for by the cashier that did not print (failed, no printer, cancelled).
+    std::function<void(const PrintResult&)> receiptNotPrinted;
 };
 
 class PaymentFlow final {
@@ -135,6 +137,12 @@ public:
     void dropScan(const std::optional<PaymentSession>& beforeBurst);
     // The receipt again, once the sale is booked and no print of it runs.
     void print();
+    // The receipt once through the system's print dialog, the same way.
+    void printThroughDialog();
+    // Whether the printer settings can be opened from here (the member may manage printers).
+    bool canOpenPrinterSettings() const { return static_cast<bool>(m_request.openPrinterSettings); }
+    // Closes with the booked sale and opens the printer settings.
+    void openPrinterSettings();
     void close(std::optional<SaleResult> result);
     // Closes with the result, then hands the code to the till as the next sale's first scan.
     void closeForScan(const QString& code);
@@ -156,6 +164,7 @@ private:
     void runAfterSale(const SaleResult& result);
     void keepFailure(AfterSaleFailure failure);
     void autoPrint();
+    void printWith(bool throughDialog);
 
     PaymentFlowServices m_services;
     PaymentRequest m_request;

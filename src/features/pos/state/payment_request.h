@@ -32,6 +32,9 @@ struct PaymentRequest {
     std::function<void()> onPrintKitchenPending;
     // A code typed on the success view; the sheet closes first and the till handles it.
     std::function<void(const QString&)> onNextCode;
+    // Opens the printer settings; offered after a receipt that did not print, only to members
+    // who may manage the device's printers.
+    std::function<void()> openPrinterSettings;
 };
 
 } // namespace tarlex::pos

@@ -54,6 +54,12 @@ public:
         EXPECT_FALSE(reprint) << "the success view's print is the first print of the receipt";
         pending = std::move(done);
     }
+    void printReceiptThroughDialog(const QString& orderId, PrintResultDone done) override
+    {
+        throughDialog.push_back(orderId);
+        pending = std::move(done);
+    }
+    std::vector<QString> throughDialog;
     void printTestPage(PrintResultDone done) override { done(PrintResult::of(PrintOutcome::printed)); }
     // The till prints no shift reports or statements.
     void printShiftReport(const QString&, PrintResultDone done) override
@@ -155,6 +161,7 @@ protected:
         PaymentFlowEvents events;
         events.changed = [this] { ++changes; };
         events.autoPrinted = [this](const PrintResult& outcome) { autoPrinted.push_back(outcome); };
+        events.receiptNotPrinted = [this](const PrintResult& outcome) { notPrinted.push_back(outcome.outcome); };
         return std::make_unique<PaymentFlow>(
             std::move(with), std::move(request), std::move(events), [this](std::optional<SaleResult> result) {
                 ++answers;
@@ -209,6 +216,7 @@ protected:
     std::function<void()> onPaid;
     std::vector<QString> nextCodes;
     std::vector<PrintResult> autoPrinted;
+    std::vector<PrintOutcome> notPrinted;
     int changes = 0;
     int answers = 0;
     int settled = 0;
@@ -604,6 +612,38 @@ TEST_F(PaymentFlowTest, TheReceiptIsPrintedAgainOnlyForABookedSaleAndOneAtATime)
     alone->print();
     EXPECT_EQ(alone->receiptState(), ReceiptState::done);
     EXPECT_EQ(alone->printOutcome()->outcome, PrintOutcome::failed);
+}
+
+// A receipt the cashier asked for that did not print leads on: each such outcome is told, the
+// system's print dialog prints it once, and the printer set-up opens after the payment closed
+// with its sale (only where the member may set printers up).
+TEST_F(PaymentFlowTest, AReceiptThatDidNotPrintLeadsToTheDialogOrThePrinterSetUp)
+{
+    int openedSetUp = 0;
+    auto flow = open(threeItems(), services(),
+        [&](PaymentRequest& request) { request.openPrinterSettings = [&] { ++openedSetUp; }; });
+    flow->payExact();
+    std::exchange(receiptPrinter->pending, {})({ PrintResult::of(PrintOutcome::printed), std::nullopt });
+    const QString orderId = flow->result()->orderId;
+    for (const PrintOutcome outcome : { PrintOutcome::cancelled, PrintOutcome::noPrinter, PrintOutcome::failed }) {
+        flow->print();
+        std::exchange(printService->pending, {})(PrintResult::of(outcome));
+    }
+    flow->printThroughDialog();
+    EXPECT_EQ(printService->throughDialog, std::vector<QString> { orderId });
+    std::exchange(printService->pending, {})(PrintResult::of(PrintOutcome::printed));
+    EXPECT_EQ(notPrinted,
+        (std::vector<PrintOutcome> { PrintOutcome::cancelled, PrintOutcome::noPrinter, PrintOutcome::failed }))
+        << "a receipt that printed needs no way on";
+    EXPECT_TRUE(flow->canOpenPrinterSettings());
+    flow->openPrinterSettings();
+    EXPECT_EQ(answers, 1) << "the payment closed with its sale first";
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_EQ(answer->orderId, orderId);
+    EXPECT_EQ(openedSetUp, 1);
+
+    auto cashier = open(threeItems(), services());
+    EXPECT_FALSE(cashier->canOpenPrinterSettings()) << "no printer set-up for a member who may not";
 }
 
 TEST_F(PaymentFlowTest, AScanOnTheSuccessViewClosesWithTheSaleBeforeTheTillGetsTheCode)

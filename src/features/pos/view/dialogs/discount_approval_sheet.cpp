@@ -1,7 +1,6 @@
 #include "features/pos/view/dialogs/discount_approval_sheet.h"
 
 #include "app_state/lock/pin_check.h"
-#include "app_state/timer/app_timer.h"
 #include "core/state/provider_container.h"
 #include "data/providers/discount_repository_provider.h"
 #include "data/providers/store_repository_provider.h"
@@ -13,9 +12,7 @@
 #include "ui/catalogue.h"
 #include "ui/controls/adaptive_sheet.h"
 #include "ui/controls/app_button.h"
-#include "ui/controls/avatar.h"
 #include "ui/controls/pin_pad.h"
-#include "ui/fonts.h"
 #include "ui/icons.h"
 #include "ui/styled_label.h"
 #include "ui/theme_scope.h"
@@ -30,8 +27,6 @@ namespace tarlex::pos {
 namespace {
 
 constexpr char32_t kApprovalShieldIcon = 0xE1FF; // shield-check
-constexpr char32_t kApprovalPauseIcon = 0xE087; // clock
-constexpr char32_t kApprovalTapIcon = 0xE1A0; // user-check
 
 const QString kApprovalLtrOpen = QStringLiteral("\u2066");
 const QString kApprovalLtrClose = QStringLiteral("\u2069");
@@ -58,7 +53,7 @@ std::vector<MemberRow> approversFor(state::ProviderContainer& container, int64_t
     try {
         std::shared_ptr<StoreRepository> store = container.read(storeRepositoryProvider);
         std::shared_ptr<DiscountRepository> discounts = container.read(discountRepositoryProvider);
-        for (MemberRow& member : voidApprovers(*store)) {
+        for (MemberRow& member : approval::voidApprovers(*store)) {
             if (policyCoversApproval(discounts->policyFor(member.userId), percentBp)) {
                 approvers.push_back(std::move(member));
             }
@@ -135,55 +130,6 @@ std::optional<QString> discountRuleHint(const AppLocalizations& texts, const Dis
     return texts.posDiscountTooOften(*policy.maxPerDay, usedToday);
 }
 
-QString approvalPauseClock(int64_t seconds)
-{
-    const int64_t total = std::max<int64_t>(0, seconds);
-    const int64_t hours = total / 3600;
-    const int64_t minutes = (total % 3600) / 60;
-    const int64_t rest = total % 60;
-    const auto two = [](int64_t value) { return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0')); };
-    if (hours < 1) {
-        return QString::number(minutes) + QLatin1Char(':') + two(rest);
-    }
-    return QString::number(hours) + QLatin1Char(':') + two(minutes) + QLatin1Char(':') + two(rest);
-}
-
-ApproverMode approverModeOf(const std::vector<MemberRow>& approvers)
-{
-    std::size_t needing = 0;
-    for (const MemberRow& member : approvers) {
-        if (approverNeedsPin(member)) {
-            ++needing;
-        }
-    }
-    if (needing == approvers.size()) {
-        return ApproverMode::pin;
-    }
-    return needing == 0 ? ApproverMode::tap : ApproverMode::mixed;
-}
-
-bool approverNeedsPin(const MemberRow& member)
-{
-    if (member.pinHash && !member.pinHash->isEmpty()) {
-        return true;
-    }
-    return !member.withoutPin;
-}
-
-std::vector<MemberRow> voidApprovers(StoreRepository& store)
-{
-    std::vector<MemberRow> approvers;
-    for (MemberRow& member : store.members(true)) {
-        if (!member.isActive || member.roleKey != QStringLiteral("OWNER")) {
-            continue;
-        }
-        if ((member.pinHash && !member.pinHash->isEmpty()) || member.withoutPin) {
-            approvers.push_back(std::move(member));
-        }
-    }
-    return approvers;
-}
-
 bool policyCoversApproval(const DiscountPolicy& policy, int64_t percentBp)
 {
     const DiscountPolicy rule = normalizeDiscountPolicy(policy);
@@ -196,7 +142,6 @@ DiscountApprovalSheet::DiscountApprovalSheet(state::ProviderContainer& container
     : QWidget(parent)
     , m_container(container)
     , m_guard(std::move(guard))
-    , m_now(container.read(orders::stepUpClockProvider))
     , m_denial(std::move(denialText))
     , m_approvers(std::move(approvers))
     , m_grant(std::move(grant))
@@ -206,46 +151,18 @@ DiscountApprovalSheet::DiscountApprovalSheet(state::ProviderContainer& container
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    rebuild();
+    showReason();
 }
 
-DiscountApprovalSheet::~DiscountApprovalSheet()
+std::optional<MemberRow> DiscountApprovalSheet::chosen() const
 {
-    stopTicker();
+    return m_approval ? m_approval->approver() : std::nullopt;
 }
 
-ui::PinPad* DiscountApprovalSheet::pinPad() const
+void DiscountApprovalSheet::showReason()
 {
-    return m_pad.data();
-}
-
-bool DiscountApprovalSheet::paused() const
-{
-    return m_pausedUntil && m_now() < *m_pausedUntil;
-}
-
-void DiscountApprovalSheet::rebuild()
-{
-    if (m_body) {
-        staff::retireWidget(m_body);
-        m_body = nullptr;
-    }
-    m_pad = nullptr;
-    switch (m_step) {
-    case Step::reason:
-        m_body = reasonStep();
-        break;
-    case Step::approver:
-        m_body = approverStep();
-        break;
-    case Step::pin:
-        m_body = pinStep();
-        break;
-    }
-    layout()->addWidget(m_body);
-    if (m_pad) {
-        m_pad->setFocus();
-    }
+    m_approval = nullptr;
+    approval::swapSheetBody(*this, m_body, reasonStep());
 }
 
 QWidget* DiscountApprovalSheet::reasonStep()
@@ -277,14 +194,14 @@ QWidget* DiscountApprovalSheet::reasonStep()
         return body;
     }
     QString hint;
-    switch (approverModeOf(m_approvers)) {
-    case ApproverMode::pin:
+    switch (approval::approverModeOf(m_approvers)) {
+    case approval::ApproverMode::pin:
         hint = texts.posDiscountApprovalHint();
         break;
-    case ApproverMode::tap:
+    case approval::ApproverMode::tap:
         hint = texts.posDiscountApprovalHintTap();
         break;
-    case ApproverMode::mixed:
+    case approval::ApproverMode::mixed:
         hint = texts.posDiscountApprovalHintAny();
         break;
     }
@@ -295,7 +212,7 @@ QWidget* DiscountApprovalSheet::reasonStep()
     hintLabel->setWordWrap(true);
     column->addWidget(hintLabel);
     auto* approve = new ui::AppButton({ .label = texts.posDiscountApprove(),
-        .onPressed = [this] { next(); },
+        .onPressed = [this] { showApproval(); },
         .icon = kApprovalShieldIcon,
         .expand = true });
     approve->setObjectName(QStringLiteral("pos-discount-approve"));
@@ -303,243 +220,36 @@ QWidget* DiscountApprovalSheet::reasonStep()
     return body;
 }
 
-QWidget* DiscountApprovalSheet::approverStep()
+void DiscountApprovalSheet::showApproval()
 {
     const AppLocalizations texts = ui::catalogueOf(this);
-    const ui::TarlexTheme& theme = ui::themeOf(this);
-    auto* body = new QWidget(this);
-    auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(4);
-    column->addWidget(ui::plainTextLabel(texts.ordersVoidChooseOwner(), theme.text().titleSmall, body));
-    const bool rtl = layoutDirection() == Qt::RightToLeft;
-    for (const MemberRow& approver : m_approvers) {
-        auto* forward
-            = new QLabel(ui::iconText(rtl ? ui::icons::chevronLeft.codePoint : ui::icons::chevronRight.codePoint));
-        forward->setFont(ui::iconFont(20));
-        auto* row = new SheetRow(
-            { .leading = new ui::KAvatar(approver.name, 36), .title = approver.name, .trailing = forward }, body);
-        row->setObjectName(QStringLiteral("pos-approver-") + approver.userId);
-        connect(row, &QAbstractButton::clicked, this, [this, approver] { toPin(approver); });
-        column->addWidget(row);
-    }
-    auto* back = new ui::AppButton({ .label = texts.commonBack(),
-        .onPressed = [this] { this->back(); },
-        .variant = ui::AppButtonVariant::secondary,
-        .expand = true });
-    back->setObjectName(QStringLiteral("pos-discount-approval-back"));
-    column->addWidget(approvalButtonRow(body, back, nullptr));
-    return body;
-}
-
-QWidget* DiscountApprovalSheet::pinStep()
-{
-    const AppLocalizations texts = ui::catalogueOf(this);
-    const ui::TarlexTheme& theme = ui::themeOf(this);
-    const MemberRow& approver = *m_chosen;
-    auto* body = new QWidget(this);
-    auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
-    auto* header = new QHBoxLayout();
-    header->setSpacing(12);
-    header->addWidget(new ui::KAvatar(approver.name, 40, false, std::nullopt, body));
-    QLabel* title = ui::plainTextLabel(texts.posDiscountApprovalTitle(), theme.text().titleMedium, body);
-    title->setWordWrap(true);
-    header->addWidget(title, 1);
-    column->addLayout(header);
-    if (approverNeedsPin(approver)) {
-        if (paused()) {
-            auto* note = new staff::InfoNote(ui::StatusTone::info, kApprovalPauseIcon, pauseText(), body);
-            note->setObjectName(QStringLiteral("pos-discount-paused"));
-            column->addWidget(note);
-        } else {
-            ui::PinPadOptions options;
-            options.title = texts.ordersVoidOwnerPin(approver.name);
-            options.error = m_wrong ? texts.uiPinWrong() : QString();
-            options.onChanged = [this](const QString&) {
-                if (m_wrong) {
-                    m_wrong = false;
-                    if (m_pad) {
-                        m_pad->setError(QString());
-                    }
-                }
-            };
-            options.onSubmit
-                = [this](const QString& pin, std::function<void(bool)> answer) { checkPin(pin, std::move(answer)); };
-            m_pad = new ui::PinPad(std::move(options), body);
-            m_pad->setObjectName(QStringLiteral("pos-discount-pin"));
-            column->addWidget(m_pad);
-        }
-    } else {
-        column->addWidget(new staff::InfoNote(
-            ui::StatusTone::info, kApprovalTapIcon, texts.staffApproveNoPinHint(approver.name), body));
-        auto* tap = new ui::AppButton({ .label = texts.staffApproveAs(approver.name),
-            .onPressed =
-                [this] {
-                    if (m_chosen && m_grant) {
-                        m_grant(*m_chosen);
-                    }
-                },
-            .expand = true });
-        tap->setObjectName(QStringLiteral("approve-without-pin"));
-        column->addWidget(tap);
-    }
-    QLabel* denial
-        = ui::plainTextLabel(m_denial, theme.text().bodySmall.withColor(theme.palette().mutedForeground), body);
-    denial->setObjectName(QStringLiteral("pos-discount-approval-reason"));
-    denial->setAlignment(Qt::AlignCenter);
-    denial->setWordWrap(true);
-    denial->setMaximumHeight(QFontMetrics(denial->font()).lineSpacing() * 2 + 2);
-    column->addWidget(denial);
-    auto* back = new ui::AppButton({ .label = texts.commonBack(),
-        .onPressed = [this] { this->back(); },
-        .variant = ui::AppButtonVariant::secondary,
-        .expand = true });
-    back->setObjectName(QStringLiteral("pos-discount-approval-back"));
-    column->addWidget(approvalButtonRow(body, back, nullptr));
-    return body;
-}
-
-void DiscountApprovalSheet::next()
-{
-    if (m_approvers.size() == 1) {
-        toPin(m_approvers.front());
-        return;
-    }
-    m_step = Step::approver;
-    rebuild();
-}
-
-void DiscountApprovalSheet::toPin(const MemberRow& approver)
-{
-    m_chosen = approver;
-    m_wrong = false;
-    m_step = Step::pin;
-    // A pause shown for another owner is not this one's; the guard says whether one runs for
-    // this owner (or for the whole device) before the pad is offered.
-    stopTicker();
-    m_pausedUntil.reset();
-    std::chrono::milliseconds left { 0 };
-    if (approverNeedsPin(approver) && m_guard) {
-        left = m_guard->pauseFor(approver.userId);
-    }
-    if (left > std::chrono::milliseconds(0)) {
-        pauseFor(left);
-        return;
-    }
-    rebuild();
-}
-
-void DiscountApprovalSheet::back()
-{
-    if (m_step == Step::pin && m_approvers.size() >= 2) {
-        m_step = Step::approver;
-    } else {
-        m_step = Step::reason;
-    }
-    m_chosen.reset();
-    m_wrong = false;
-    stopTicker();
-    m_pausedUntil.reset();
-    rebuild();
-}
-
-void DiscountApprovalSheet::checkPin(const QString& pin, std::function<void(bool)> answer)
-{
-    if (!m_chosen || !m_chosen->pinHash || m_chosen->pinHash->isEmpty() || paused() || !m_guard) {
-        answer(false);
-        return;
-    }
-    const MemberRow approver = *m_chosen;
+    approval::OwnerApprovalOptions options;
+    options.approvers = m_approvers;
+    options.guard = m_guard;
     state::ProviderContainer* container = &m_container;
-    // The guard counts the outcome even when this sheet is gone before the hash is done; the
-    // answer comes only while the sheet lives and still shows the same owner.
-    orders::StepUpCheck check = [container, approver, pin](std::function<void(std::optional<bool>)> right) {
-        app_state::verifyMemberPin(*container, approver, pin, [right](bool ok) { right(ok); });
+    options.checkPin
+        = [container](const MemberRow& approver, const QString& pin, std::function<void(std::optional<bool>)> right) {
+              app_state::verifyMemberPin(*container, approver, pin, [right](bool ok) { right(ok); });
+          };
+    options.pinTitle = texts.posDiscountApprovalTitle();
+    options.reminder = m_denial;
+    options.keys = approval::OwnerApprovalKeys { .ownerPrefix = QStringLiteral("pos-approver-"),
+        .noOwner = QStringLiteral("pos-discount-no-owner"),
+        .pad = QStringLiteral("pos-discount-pin"),
+        .paused = QStringLiteral("pos-discount-paused"),
+        .reminder = QStringLiteral("pos-discount-approval-reason"),
+        .back = QStringLiteral("pos-discount-approval-back"),
+        .tap = QStringLiteral("approve-without-pin") };
+    // A discount is granted by the sheet's answer; nothing is redeemed later, so a tap
+    // records no grant.
+    options.approved = [this](const MemberRow& approver, approval::ApprovalProof) {
+        if (m_grant)
+            m_grant(approver);
     };
-    QPointer<DiscountApprovalSheet> self(this);
-    auto current = [self, approver] { return self && self->m_chosen && self->m_chosen->userId == approver.userId; };
-    m_guard->attempt(
-        approver.userId, std::move(check),
-        [self, current, approver, answer](const orders::StepUpOutcome& outcome) {
-            if (!current()) {
-                answer(false);
-                return;
-            }
-            if (std::holds_alternative<orders::StepUpOk>(outcome)) {
-                answer(true);
-                if (self->m_grant) {
-                    self->m_grant(approver);
-                }
-                return;
-            }
-            self->m_wrong = true;
-            answer(false);
-            if (const auto* paused = std::get_if<orders::StepUpPaused>(&outcome)) {
-                self->pauseFor(paused->left);
-            } else if (self->m_pad) {
-                self->m_pad->setError(ui::catalogueOf(self.data()).uiPinWrong());
-            }
-        },
-        [self, current, answer](std::exception_ptr error) {
-            try {
-                std::rethrow_exception(error);
-            } catch (const std::exception& e) {
-                qWarning("Discount approval: the PIN attempt failed: %s", e.what());
-            } catch (...) {
-                qWarning("Discount approval: the PIN attempt failed");
-            }
-            answer(false);
-            if (current() && self->m_pad) {
-                self->m_pad->setError(ui::catalogueOf(self.data()).commonErrorGeneric());
-            }
-        });
-}
-
-void DiscountApprovalSheet::pauseFor(std::chrono::milliseconds left)
-{
-    if (left <= std::chrono::milliseconds(0)) {
-        return;
-    }
-    m_pausedUntil = m_now() + left.count();
-    stopTicker();
-    m_ticker = m_container.read(app_state::timerFactoryProvider)->createTimer();
-    m_ticker->start(std::chrono::seconds(1), true, [this] { tick(); });
-    rebuild();
-}
-
-void DiscountApprovalSheet::tick()
-{
-    if (!paused()) {
-        // The pause is over: the pad comes back, the wrong-PIN text with it until a digit.
-        stopTicker();
-        m_pausedUntil.reset();
-    }
-    if (m_step == Step::pin) {
-        rebuild();
-    }
-}
-
-void DiscountApprovalSheet::stopTicker()
-{
-    if (m_ticker) {
-        m_ticker->stop();
-        m_ticker.reset();
-    }
-}
-
-QString DiscountApprovalSheet::pauseText() const
-{
-    const AppLocalizations texts = ui::catalogueOf(this);
-    // Whole seconds rounded up, so that a pause of 30 s that has just begun reads 30 and the
-    // last second before the pad returns reads 1.
-    const int64_t leftMs = m_pausedUntil ? std::max<int64_t>(0, *m_pausedUntil - m_now()) : 0;
-    const int64_t seconds = (leftMs + 999) / 1000;
-    if (seconds > 59) {
-        return texts.ordersVoidPausedFor(kApprovalLtrOpen + approvalPauseClock(seconds) + kApprovalLtrClose);
-    }
-    return texts.ordersVoidPaused(seconds);
+    options.leave = [this] { showReason(); };
+    auto* steps = new approval::OwnerApprovalSteps(m_container, std::move(options), this);
+    approval::swapSheetBody(*this, m_body, steps);
+    m_approval = steps;
 }
 
 void showDiscountApprovalSheet(

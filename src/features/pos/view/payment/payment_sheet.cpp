@@ -73,6 +73,7 @@ PaymentSheet::PaymentSheet(state::ProviderContainer& container, PaymentRequest r
     events.changed = [this] { refresh(); };
     events.bookingStarted = [this] { syncDock(); };
     events.autoPrinted = [this](const PrintResult& outcome) { showPrintOutcome(this, outcome); };
+    events.receiptNotPrinted = [this](const PrintResult& outcome) { receiptNotPrinted(outcome); };
     m_flow = std::make_unique<PaymentFlow>(services(), std::move(request), std::move(events), std::move(finish));
     m_subscriber = new ui::ProviderSubscriber(
         m_container, [this] { refresh(); }, this);
@@ -87,6 +88,30 @@ PaymentSheet::PaymentSheet(state::ProviderContainer& container, PaymentRequest r
 }
 
 PaymentSheet::~PaymentSheet() = default;
+
+void PaymentSheet::receiptNotPrinted(const PrintResult& outcome)
+{
+    // The way on from a receipt that did not print: the printer set-up, or the system's print
+    // dialog for this one receipt.
+    QPointer<PaymentSheet> self(this);
+    PrintOutcomeNoticeOptions options;
+    options.onRetry = [self] {
+        if (self)
+            self->m_flow->print();
+    };
+    options.systemDialog = [self] {
+        if (self)
+            self->m_flow->printThroughDialog();
+    };
+    if (m_flow->canOpenPrinterSettings()) {
+        options.chooseOtherPrinter = [self] {
+            if (self)
+                self->m_flow->openPrinterSettings();
+        };
+    }
+    options.offerWhenCancelled = true;
+    showPrintOutcome(this, outcome, options);
+}
 
 PaymentFlowServices PaymentSheet::services()
 {

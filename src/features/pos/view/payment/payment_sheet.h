@@ -109,6 +109,7 @@ private:
     bool burstKey(QKeyEvent* event, bool enter, bool character);
     bool editKey(QKeyEvent* event, bool character, const QString& text);
     void refresh();
+    void receiptNotPrinted(const PrintResult& outcome);
     void rebuild();
     void syncDock();
     SaleSuccessInput successInput();

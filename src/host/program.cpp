@@ -1,0 +1,94 @@
+#include "host/program.h"
+
+#include "app_state/preferences/full_screen.h"
+#include "data/db/app_database.h"
+#include "host/app_root.h"
+#include "host/desktop_integration.h"
+#include "platform/customer_display/customer_display_host.h"
+#include "platform/platform_registry.h"
+#include "platform/printing/print_dialog.h"
+#include "platform/screen/screen_saver.h"
+#include "ui/fonts.h"
+#include "ui/scroll_input.h"
+#include "ui/tarlex_style.h"
+
+#include <QApplication>
+#include <QDebug>
+#include <QFileInfo>
+#include <QMainWindow>
+#include <QPointer>
+
+namespace tarlex::host {
+
+namespace {
+
+// Keeping the display awake while the till is open, through the desktop's screen saver.
+class DesktopScreenAwake final : public app_state::ScreenAwake {
+public:
+    DesktopScreenAwake()
+        : m_saver(platform::desktopScreenSaver())
+    {
+    }
+    void keepAwake(bool on) override
+    {
+        m_saver->setInhibited(on, [](const QString& error) {
+            qDebug().noquote() << QStringLiteral("Bildschirm wach halten nicht möglich: ") + error;
+        });
+    }
+
+private:
+    std::shared_ptr<platform::ScreenSaverInhibitor> m_saver;
+};
+
+} // namespace
+
+void prepareApplication(QApplication& application)
+{
+    // Closing the last window (the main window, or the customer display's in its own process)
+    // ends the process.
+    QApplication::setQuitOnLastWindowClosed(true);
+    ui::registerTarlexFonts();
+    ui::installTarlexStyle(application);
+    ui::installScrollInput(application);
+}
+
+std::vector<state::Override> programOverrides(QWidget& window)
+{
+    QPointer<QWidget> host(window.window());
+    return {
+        app_state::fullScreenPlatformProvider.overrideWithValue(app_state::windowFullScreen(window)),
+        app_state::screenAwakeProvider.overrideWithValue(
+            std::shared_ptr<app_state::ScreenAwake>(std::make_shared<DesktopScreenAwake>())),
+        printing::printDialogProvider.overrideWithValue(
+            printing::systemPrintDialog([host]() -> QWidget* { return host.data(); })),
+    };
+}
+
+Program::Program(ProgramOptions options)
+{
+    // The customer display host is chosen once, before the screen tree is built.
+    platform::setActiveCustomerDisplayHost(platform::platformCustomerDisplayHost());
+    platform::PlatformRegistry registry;
+    m_window = createMainWindow();
+    setUpMainWindow(*m_window, options.screen, registry);
+    configureDesktopWindow(*m_window);
+
+    // Before anything opens the database: an older macOS build's data is taken over.
+    takeOverOlderData(QFileInfo(AppDatabase::defaultPath()).absolutePath());
+
+    QWidget* root = static_cast<QMainWindow*>(m_window.get())->centralWidget();
+    std::vector<state::Override> overrides = programOverrides(*m_window);
+    for (state::Override& override : options.overrides)
+        overrides.push_back(std::move(override));
+    m_app = std::make_unique<TarlexApp>(*root, std::move(overrides));
+    startAutostart(m_app->container());
+}
+
+Program::~Program()
+{
+    // The root goes before the window it fills.
+    m_app.reset();
+    m_window.reset();
+}
+
+} // namespace tarlex::host

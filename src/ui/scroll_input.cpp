@@ -1,0 +1,174 @@
+#include "ui/scroll_input.h"
+
+#include <QAbstractItemView>
+#include <QAbstractScrollArea>
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
+#include <QCursor>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTextEdit>
+#include <QWheelEvent>
+
+namespace tarlex::ui {
+
+namespace {
+
+// A control whose value the wheel changes: it takes the wheel only while it has the focus.
+QWidget* valueControlOf(QWidget* widget)
+{
+    for (QWidget* w = widget; w; w = w->parentWidget()) {
+        if (qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractSpinBox*>(w))
+            return w;
+        if (qobject_cast<QAbstractSlider*>(w) && !qobject_cast<QScrollBar*>(w))
+            return w;
+        // A scroll area between the widget and any control scrolls by itself.
+        if (w->isWindow() || qobject_cast<QAbstractScrollArea*>(w))
+            return nullptr;
+    }
+    return nullptr;
+}
+
+bool holdsFocus(const QWidget& control)
+{
+    const QWidget* focused = QApplication::focusWidget();
+    return focused && (focused == &control || control.isAncestorOf(focused));
+}
+
+QAbstractScrollArea* scrollAreaAbove(QWidget* widget)
+{
+    for (QWidget* w = widget ? widget->parentWidget() : nullptr; w; w = w->parentWidget()) {
+        if (auto* area = qobject_cast<QAbstractScrollArea*>(w))
+            return area;
+        if (w->isWindow())
+            return nullptr;
+    }
+    return nullptr;
+}
+
+bool scrollsVertically(const QAbstractScrollArea& area)
+{
+    return area.isVisible() && area.verticalScrollBar()->maximum() > area.verticalScrollBar()->minimum();
+}
+
+// The page a page key moves when the focus is outside every page: the one under the pointer,
+// else the largest one the window shows.
+QAbstractScrollArea* pageOfWindow(QWidget& window)
+{
+    QAbstractScrollArea* underPointer = nullptr;
+    QAbstractScrollArea* largest = nullptr;
+    int largestSize = 0;
+    const QPoint pointer = QCursor::pos();
+    for (QAbstractScrollArea* area : window.findChildren<QAbstractScrollArea*>()) {
+        if (area->window() != &window || !area->isVisibleTo(&window) || !scrollsVertically(*area))
+            continue;
+        if (QRect(area->mapToGlobal(QPoint(0, 0)), area->size()).contains(pointer)
+            && (!underPointer || underPointer->isAncestorOf(area)))
+            underPointer = area;
+        if (const int size = area->width() * area->height(); size > largestSize) {
+            largest = area;
+            largestSize = size;
+        }
+    }
+    return underPointer ? underPointer : largest;
+}
+
+bool isPageKey(const QKeyEvent& event)
+{
+    return event.matches(QKeySequence::MoveToNextPage) || event.matches(QKeySequence::MoveToPreviousPage);
+}
+
+// Widgets that use the page keys themselves.
+bool usesPageKeys(const QWidget* widget)
+{
+    return qobject_cast<const QAbstractSpinBox*>(widget) || qobject_cast<const QTextEdit*>(widget)
+        || qobject_cast<const QPlainTextEdit*>(widget) || qobject_cast<const QAbstractItemView*>(widget);
+}
+
+class ScrollInput final : public QObject {
+public:
+    explicit ScrollInput(QObject* parent)
+        : QObject(parent)
+    {
+        setObjectName(QStringLiteral("tarlex-scroll-input"));
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (!watched->isWidgetType())
+            return false;
+        if (event->type() == QEvent::Polish)
+            noWheelFocus(*static_cast<QWidget*>(watched));
+        else if (event->type() == QEvent::Wheel)
+            return wheel(*static_cast<QWidget*>(watched), *static_cast<QWheelEvent*>(event));
+        else if (event->type() == QEvent::KeyPress)
+            return pageKey(*static_cast<QWidget*>(watched), *static_cast<QKeyEvent*>(event));
+        return false;
+    }
+
+private:
+    // Qt gives a drop-down or spin box the focus when the wheel turns over it, and with it the
+    // wheel: such controls take the focus by click and key only.
+    static void noWheelFocus(QWidget& widget)
+    {
+        if (widget.focusPolicy() == Qt::WheelFocus && valueControlOf(&widget) == &widget)
+            widget.setFocusPolicy(Qt::StrongFocus);
+    }
+
+    static bool wheel(QWidget& widget, QWheelEvent& event)
+    {
+        QWidget* control = valueControlOf(&widget);
+        if (!control || holdsFocus(*control))
+            return false;
+        // The page under the pointer scrolls on; the control's value stays as the user left it.
+        if (QAbstractScrollArea* area = scrollAreaAbove(control)) {
+            QWidget* viewport = area->viewport();
+            QWheelEvent forwarded(widget.mapTo(viewport, event.position().toPoint()), event.globalPosition(),
+                event.pixelDelta(), event.angleDelta(), event.buttons(), event.modifiers(), event.phase(),
+                event.inverted(), event.source(), event.pointingDevice());
+            QCoreApplication::sendEvent(viewport, &forwarded);
+        }
+        return true;
+    }
+
+    static bool pageKey(QWidget& receiver, QKeyEvent& event)
+    {
+        if (!isPageKey(event))
+            return false;
+        // Key events pass the filter again at every parent they travel to: only their first
+        // receiver, the focus (or the window without one), counts.
+        QWidget* window = receiver.window();
+        QWidget* focused = window->focusWidget();
+        if (focused ? &receiver != focused : &receiver != window)
+            return false;
+        if (usesPageKeys(&receiver))
+            return false;
+        for (QWidget* w = &receiver; w && !w->isWindow(); w = w->parentWidget()) {
+            // Inside a page: the key travels up to it on its own.
+            if (auto* area = qobject_cast<QAbstractScrollArea*>(w); area && scrollsVertically(*area))
+                return false;
+        }
+        QAbstractScrollArea* page = pageOfWindow(*window);
+        if (!page)
+            return false;
+        page->verticalScrollBar()->triggerAction(event.matches(QKeySequence::MoveToNextPage)
+                ? QAbstractSlider::SliderPageStepAdd
+                : QAbstractSlider::SliderPageStepSub);
+        return true;
+    }
+};
+
+} // namespace
+
+void installScrollInput(QApplication& application)
+{
+    if (application.findChild<ScrollInput*>(QStringLiteral("tarlex-scroll-input"), Qt::FindDirectChildrenOnly))
+        return;
+    application.installEventFilter(new ScrollInput(&application));
+}
+
+} // namespace tarlex::ui

@@ -1,0 +1,157 @@
+// A new shop owner's first hour: the shop set up in Arabic, a product added by clicking into
+// its form and typing or scanning into each field, the wheel turned over a long form, a sale
+// at the till and its receipt, and the program started again on the same folder.
+
+#include "journey.h"
+
+#include "l10n/app_locale.h"
+#include "l10n/l10n.h"
+
+#include "support/event_loop.h"
+#include "support/loopback_printer.h"
+#include "ui/controls/text_field.h"
+
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPointer>
+#include <QScrollBar>
+
+namespace first_shop_journey_test {
+
+using namespace tarlex;
+using tarlex::journey::Journey;
+using tarlex::journey::kScannerGapMs;
+
+AppLocalizations ar()
+{
+    return lookupAppLocalizations(AppLocale(QStringLiteral("ar")));
+}
+
+class FirstShop : public Journey {
+protected:
+};
+
+TEST_F(FirstShop, AProductTypedOrScannedIntoItsFormIsSavedAsTyped)
+{
+    start();
+    setUpLocalShop(QStringLiteral("ar"), QStringLiteral("Nour"), QStringLiteral("Sam"), QStringLiteral("1357"));
+    addProduct(QStringLiteral("شاي"), QStringLiteral("2500"), QStringLiteral("1234567890128"), journey::kTypingGapMs);
+    addProduct(QStringLiteral("قهوة"), QStringLiteral("4000"), QStringLiteral("6291041500213"), kScannerGapMs);
+
+    EXPECT_EQ(
+        productByBarcode(QStringLiteral("1234567890128"), "name_i18n").toString(), QStringLiteral("{\"ar\":\"شاي\"}"));
+    EXPECT_EQ(
+        productByBarcode(QStringLiteral("6291041500213"), "name_i18n").toString(), QStringLiteral("{\"ar\":\"قهوة\"}"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT sell_minor FROM product_prices p JOIN products q ON q.id = p.product_id "
+                                    "WHERE q.barcode = ?"),
+                  { QStringLiteral("1234567890128") })
+                  .toLongLong(),
+        2500);
+}
+
+TEST_F(FirstShop, TheWheelOverTheStoreFormScrollsItAndLeavesCountryAndCurrency)
+{
+    start();
+    ASSERT_TRUE(reach(QStringLiteral("/welcome")));
+    click(QStringLiteral("welcome-language-ar"));
+    click(QStringLiteral("welcome-next"));
+    click(QStringLiteral("welcome-offline-link"));
+    ASSERT_TRUE(reach(QStringLiteral("/setup/store")));
+    auto* country = find<QComboBox>(QStringLiteral("store-country"));
+    ASSERT_NE(country, nullptr);
+    const QString before = country->currentData().toString();
+    ASSERT_EQ(before, QStringLiteral("IQ"));
+    QAbstractScrollArea* page = nullptr;
+    for (QWidget* up = country->parentWidget(); up && !page; up = up->parentWidget())
+        page = qobject_cast<QAbstractScrollArea*>(up);
+    ASSERT_NE(page, nullptr);
+    QWidget* viewport = page->viewport();
+    // The pointer rests where the country field comes to lie under it while the page scrolls.
+    const int notch = page->verticalScrollBar()->singleStep() * QApplication::wheelScrollLines();
+    const QPoint field = country->mapTo(viewport, country->rect().center());
+    const int notches = (field.y() - viewport->height() / 2 + notch - 1) / notch;
+    ASSERT_LE(notches * notch, page->verticalScrollBar()->maximum());
+    const QPoint pointer(field.x(), field.y() - notches * notch);
+    const int topBefore = country->mapTo(&window(), QPoint()).y();
+    wheel(*viewport, 25, pointer);
+    EXPECT_LT(country->mapTo(&window(), QPoint()).y(), topBefore - 200) << "the page scrolled";
+    EXPECT_EQ(country->currentData().toString(), before) << "the country stays as it was";
+    EXPECT_NE(find(QStringLiteral("store-currency-summary")), nullptr);
+    wheel(*viewport, -25, pointer);
+    EXPECT_EQ(country->currentData().toString(), before);
+    grab(QStringLiteral("store_form_wheel"));
+
+    // Chosen with the keyboard once it has the focus, the drop-down does change.
+    click(QStringLiteral("store-country"));
+    key(Qt::Key_Escape);
+    EXPECT_EQ(country->currentData().toString(), before);
+}
+
+// The till: a scanner's burst adds the product, a cash sale gives change, and the receipt of
+// a shop with no printer goes to the system's print dialog and from there to the printer
+// set-up; once a printer on the network is set up, the receipt's bytes reach it. The program
+// started again on the same folder opens the lock screen and finds the sale among the receipts.
+TEST_F(FirstShop, ASaleAtTheTillPrintsItsReceiptAndIsThereAfterARestart)
+{
+    start();
+    setUpLocalShop(QStringLiteral("ar"), QStringLiteral("Nour"), QStringLiteral("Sam"), QStringLiteral("1357"));
+    addProduct(QStringLiteral("شاي"), QStringLiteral("2500"), QStringLiteral("1234567890128"), journey::kTypingGapMs);
+
+    sellAtTill(QStringLiteral("1234567890128"), QStringLiteral("5000"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM orders")).toLongLong(), 1);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT total_minor FROM orders")).toLongLong(), 2500);
+    ASSERT_NE(find(QStringLiteral("pos-success-change")), nullptr) << "the change of 2,500 is shown";
+    grab(QStringLiteral("till_sale_change"));
+
+    // No printer is set up: the receipt goes to the system's print dialog, and once that is
+    // closed the notice leads to the printer set-up.
+    click(QStringLiteral("pos-success-print"));
+    const QPointer<QWidget> dialog = dialogOf("QPrintDialog");
+    ASSERT_NE(dialog, nullptr) << "the system's print dialog opens";
+    key(Qt::Key_Escape);
+    ASSERT_TRUE(test::processEventsUntil([&] { return !dialog || !dialog->isVisible(); }, 5000));
+    clickText(ar().printingChooseOther());
+    ASSERT_TRUE(reach(QStringLiteral("/settings/printer"))) << "at " << location().toStdString();
+
+    tarlex::testing::LoopbackPrinter printer;
+    clickText(ar().printingAdd());
+    click(QStringLiteral("printer-type-receipt"));
+    click(QStringLiteral("printer-manual-ip"));
+    click(QStringLiteral("printer-host"));
+    type(QStringLiteral("127.0.0.1"));
+    click(QStringLiteral("printer-port"));
+    key(Qt::Key_A, Qt::ControlModifier);
+    type(QString::number(printer.port()));
+    click(QStringLiteral("printer-manual-next"));
+    click(QStringLiteral("candidate-save"));
+    ASSERT_TRUE(test::processEventsUntil(
+        [&] {
+            return scalar(QStringLiteral("SELECT value FROM kv WHERE key = 'printerSettings'"))
+                .toString()
+                .contains(QStringLiteral("127.0.0.1"));
+        },
+        10000))
+        << "the printer is saved";
+
+    sellAtTill(QStringLiteral("1234567890128"), QStringLiteral("3000"));
+    const size_t before = printer.jobs.size();
+    click(QStringLiteral("pos-success-print"));
+    ASSERT_TRUE(test::processEventsUntil([&] { return printer.jobs.size() > before && printer.closed > 0; }, 15000))
+        << "the receipt reaches the printer";
+    EXPECT_TRUE(printer.jobs.back().startsWith(QByteArrayLiteral("\x1b@"))) << "an ESC/POS job";
+    const QString invoice
+        = scalar(QStringLiteral("SELECT invoice_number FROM orders ORDER BY created_at LIMIT 1")).toString();
+    ASSERT_FALSE(invoice.isEmpty());
+
+    restart();
+    unlockAs(QStringLiteral("Sam"), QStringLiteral("1357"));
+    ASSERT_TRUE(reach(QStringLiteral("/home"))) << "an owner lands on the home page, at " << location().toStdString();
+    go(QStringLiteral("/orders"));
+    ASSERT_TRUE(reach(QStringLiteral("/orders")));
+    EXPECT_NE(findText(invoice), nullptr) << "the first sale is among the receipts";
+    grab(QStringLiteral("receipts_after_restart"));
+}
+
+} // namespace first_shop_journey_test

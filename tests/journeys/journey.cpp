@@ -1,0 +1,459 @@
+#include "journey.h"
+
+#include "app_state/router/router.h"
+#include "data/cloud/server_url.h"
+#include "data/db/app_database.h"
+#include "host/app_root.h"
+#include "host/program.h"
+#include "support/event_loop.h"
+#include "support/screen_grab.h"
+#include "ui/controls/text_field.h"
+
+#include <QAbstractButton>
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QCursor>
+#include <QLabel>
+#include <QPointer>
+#include <QPointingDevice>
+#include <QScrollBar>
+#include <QTest>
+#include <QWheelEvent>
+#include <QWindow>
+#include <QtTest/qtestspontaneevent.h>
+
+#include <sqlite3.h>
+
+namespace tarlex::journey {
+
+namespace {
+
+constexpr const char* kEnvironment[] = { "HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME" };
+
+// The key a character is typed with on a Latin keyboard; other scripts come as text alone.
+std::pair<Qt::Key, Qt::KeyboardModifiers> keyFor(QChar c)
+{
+    if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+        return { static_cast<Qt::Key>(Qt::Key_0 + (c.unicode() - '0')), Qt::NoModifier };
+    if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+        return { static_cast<Qt::Key>(Qt::Key_A + (c.unicode() - 'a')), Qt::NoModifier };
+    if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+        return { static_cast<Qt::Key>(Qt::Key_A + (c.unicode() - 'A')), Qt::ShiftModifier };
+    if (c == QLatin1Char(' '))
+        return { Qt::Key_Space, Qt::NoModifier };
+    if (c == QLatin1Char('.'))
+        return { Qt::Key_Period, Qt::NoModifier };
+    if (c == QLatin1Char('-'))
+        return { Qt::Key_Minus, Qt::NoModifier };
+    if (c == QLatin1Char('@'))
+        return { Qt::Key_At, Qt::ShiftModifier };
+    if (c == QLatin1Char(':'))
+        return { Qt::Key_Colon, Qt::ShiftModifier };
+    if (c == QLatin1Char('/'))
+        return { Qt::Key_Slash, Qt::NoModifier };
+    return { Qt::Key_unknown, Qt::NoModifier };
+}
+
+// Where keys go: the window the system gives the focus to (a dialog over the program, or the
+// program's own window).
+QWindow* keyWindow(QWidget& main)
+{
+    if (QWindow* focus = QGuiApplication::focusWindow())
+        return focus;
+    return main.windowHandle();
+}
+
+bool isInside(const QWidget* widget, const QWidget& ancestor)
+{
+    return widget == &ancestor || ancestor.isAncestorOf(widget);
+}
+
+} // namespace
+
+Journey::Journey()
+{
+    EXPECT_TRUE(m_home.isValid());
+    const QDir home(m_home.path());
+    for (const char* name : kEnvironment)
+        m_savedEnvironment.emplace_back(name, qgetenv(name));
+    qputenv("HOME", home.path().toUtf8());
+    qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral(".local/share")).toUtf8());
+    qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral(".config")).toUtf8());
+    qputenv("XDG_CACHE_HOME", home.filePath(QStringLiteral(".cache")).toUtf8());
+}
+
+Journey::~Journey()
+{
+    stop();
+    for (const auto& [name, value] : m_savedEnvironment) {
+        if (value.isNull())
+            qunsetenv(name.constData());
+        else
+            qputenv(name.constData(), value);
+    }
+}
+
+void Journey::start(std::vector<state::Override> outside)
+{
+    ASSERT_FALSE(m_program) << "the program runs already";
+    host::ProgramOptions options;
+    // A 1440 × 900 desktop: the window opens at its usual 1280 × 800.
+    options.screen = [] { return std::optional<QRect>(QRect(0, 0, 1440, 900)); };
+    // The update check and the cloud stay on this machine: nothing answers at this address
+    // unless the journey names a server of its own.
+    options.overrides.push_back(serverBaseUrlProvider.overrideWithValue(QUrl(QStringLiteral("http://127.0.0.1:9"))));
+    for (state::Override& override : outside)
+        options.overrides.push_back(std::move(override));
+    m_program = std::make_unique<host::Program>(std::move(options));
+    m_program->window().show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_program->window()));
+    m_program->window().activateWindow();
+    test::drainEvents();
+}
+
+void Journey::restart(std::vector<state::Override> outside)
+{
+    stop();
+    start(std::move(outside));
+}
+
+void Journey::stop()
+{
+    if (!m_program)
+        return;
+    m_program->window().close();
+    test::drainEvents();
+    m_program.reset();
+    test::drainEvents();
+}
+
+QWidget& Journey::window() const
+{
+    return m_program->window();
+}
+
+state::ProviderContainer& Journey::container() const
+{
+    return m_program->app().container();
+}
+
+QString Journey::location() const
+{
+    return m_program ? m_program->app().router().currentLocation().toString() : QString();
+}
+
+void Journey::go(const QString& path)
+{
+    m_program->app().router().go(path);
+    test::drainEvents();
+}
+
+bool Journey::reach(const QString& path, int ms)
+{
+    return test::processEventsUntil(
+        [&] {
+            const QString now = location();
+            return now == path || now.startsWith(path + QLatin1Char('?'));
+        },
+        ms);
+}
+
+QString Journey::dataFolder() const
+{
+    return QFileInfo(databasePath()).absolutePath();
+}
+
+QString Journey::databasePath() const
+{
+    return AppDatabase::defaultPath();
+}
+
+QWidget* Journey::firstShown(const std::function<bool(QWidget&)>& matches, int ms) const
+{
+    QWidget* found = nullptr;
+    test::processEventsUntil(
+        [&] {
+            for (QWidget* top : QApplication::topLevelWidgets()) {
+                if (!top->isVisible())
+                    continue;
+                QList<QWidget*> candidates = top->findChildren<QWidget*>();
+                candidates.prepend(top);
+                for (QWidget* candidate : candidates) {
+                    if (candidate->isVisible() && matches(*candidate)) {
+                        found = candidate;
+                        return true;
+                    }
+                }
+            }
+            return false;
+        },
+        ms);
+    return found;
+}
+
+QWidget* Journey::findWidget(const QString& name, int ms, const QMetaObject* type) const
+{
+    return firstShown([&](QWidget& w) { return w.objectName() == name && type->cast(&w); }, ms);
+}
+
+QWidget* Journey::dialogOf(const char* className, int ms) const
+{
+    return firstShown([&](QWidget& w) { return w.isWindow() && &w != &window() && w.inherits(className); }, ms);
+}
+
+void Journey::click(const QString& name)
+{
+    QPointer<QWidget> target = findWidget(name, 10000, &QWidget::staticMetaObject);
+    ASSERT_TRUE(target) << "nothing called " << name.toStdString() << " at " << location().toStdString();
+    // Out of its page's sight: the user turns the wheel until it shows.
+    for (int notch = 0; notch < 60 && target; ++notch) {
+        const QRegion seen = target->visibleRegion();
+        if (seen.contains(target->rect().center()))
+            break;
+        QAbstractScrollArea* page = nullptr;
+        for (QWidget* up = target->parentWidget(); up && !page; up = up->parentWidget())
+            page = qobject_cast<QAbstractScrollArea*>(up);
+        if (!page)
+            break;
+        const int y = target->mapTo(page->viewport(), target->rect().center()).y();
+        wheel(*page->viewport(), y > page->viewport()->height() / 2 ? 1 : -1, QPoint(4, 4));
+        if (!target)
+            target = findWidget(name, 2000, &QWidget::staticMetaObject);
+    }
+    ASSERT_TRUE(target) << name.toStdString() << " went away";
+    clickAt(*target);
+}
+
+QWidget* Journey::findText(const QString& text, int ms) const
+{
+    return firstShown(
+        [&](QWidget& w) {
+            const auto* label = qobject_cast<QLabel*>(&w);
+            const auto* button = qobject_cast<QAbstractButton*>(&w);
+            return (label && label->text() == text) || (button && button->text() == text);
+        },
+        ms);
+}
+
+void Journey::clickText(const QString& text)
+{
+    QWidget* target = findText(text);
+    ASSERT_TRUE(target) << "nothing shows " << text.toStdString() << " at " << location().toStdString();
+    clickAt(*target);
+}
+
+void Journey::clickAt(QWidget& widget, QPoint local)
+{
+    QWidget* top = widget.window();
+    if (local.x() < 0)
+        local = widget.rect().center();
+    const QPoint point = widget.mapTo(top, local);
+    QWidget* under = top->childAt(point);
+    ASSERT_TRUE(isInside(under ? under : top, widget))
+        << widget.objectName().toStdString() << " is covered by "
+        << (under ? under->metaObject()->className() : "nothing") << " "
+        << (under ? under->objectName().toStdString() : std::string()) << " at " << location().toStdString();
+    QTest::mouseMove(top->windowHandle(), point);
+    QTest::mouseClick(top->windowHandle(), Qt::LeftButton, Qt::NoModifier, point);
+    test::drainEvents();
+}
+
+void Journey::type(const QString& text, int gapMs)
+{
+    for (const QChar c : text) {
+        QTest::qWait(gapMs);
+        const auto [code, modifiers] = keyFor(c);
+        QWindow* target = keyWindow(window());
+        QTest::sendKeyEvent(QTest::Press, target, code, QString(c), modifiers);
+        QTest::sendKeyEvent(QTest::Release, target, code, QString(c), modifiers);
+    }
+    test::drainEvents();
+}
+
+void Journey::key(Qt::Key key, Qt::KeyboardModifiers modifiers)
+{
+    QTest::keyClick(keyWindow(window()), key, modifiers);
+    test::drainEvents();
+}
+
+void Journey::wheel(QWidget& widget, int notches, QPoint local)
+{
+    QWidget* top = widget.window();
+    if (local.x() < 0)
+        local = widget.rect().center();
+    const QPoint point = widget.mapTo(top, local);
+    const QPoint global = top->mapToGlobal(point);
+    QCursor::setPos(global);
+    QTest::mouseMove(top->windowHandle(), point);
+    for (int i = 0; i < std::abs(notches); ++i) {
+        QWheelEvent event(QPointF(point), QPointF(global), QPoint(), QPoint(0, notches > 0 ? -120 : 120), Qt::NoButton,
+            Qt::NoModifier, Qt::NoScrollPhase, false, Qt::MouseEventNotSynthesized,
+            QPointingDevice::primaryPointingDevice());
+        QSpontaneKeyEvent::setSpontaneous(&event);
+        // As the platform delivers it: sendEvent would take away that the event is spontaneous,
+        // and only spontaneous wheel events travel on to the widgets that scroll.
+        qApp->notify(top->windowHandle(), &event);
+        QTest::qWait(60);
+    }
+    test::drainEvents();
+}
+
+QWidget* Journey::focused() const
+{
+    return QApplication::focusWidget();
+}
+
+void Journey::grab(const QString& name)
+{
+    test::drainEvents();
+    tarlex::testing::saveScreenGrab(window(), QStringLiteral("journey_") + name);
+}
+
+void Journey::setUpLocalShop(const QString& language, const QString& shop, const QString& owner, const QString& pin)
+{
+    ASSERT_TRUE(reach(QStringLiteral("/welcome"))) << "at " << location().toStdString();
+    click(QStringLiteral("welcome-language-") + language);
+    click(QStringLiteral("welcome-next"));
+    click(QStringLiteral("welcome-offline-link"));
+    ASSERT_TRUE(reach(QStringLiteral("/setup/store"))) << "at " << location().toStdString();
+    click(QStringLiteral("store-name"));
+    type(shop);
+    click(QStringLiteral("store-next"));
+    ASSERT_NE(find(QStringLiteral("setup-owner-name")), nullptr);
+    click(QStringLiteral("setup-owner-name"));
+    type(owner);
+    click(QStringLiteral("setup-owner-next"));
+    ASSERT_NE(find(QStringLiteral("pin-setup-first")), nullptr);
+    type(pin);
+    key(Qt::Key_Return);
+    ASSERT_NE(find(QStringLiteral("pin-setup-repeat")), nullptr);
+    type(pin);
+    key(Qt::Key_Return);
+    ASSERT_TRUE(reach(QStringLiteral("/start-guide"), 30000)) << "at " << location().toStdString();
+    click(QStringLiteral("start-guide-skip-all"));
+    ASSERT_TRUE(reach(QStringLiteral("/home"))) << "at " << location().toStdString();
+}
+
+void Journey::addProduct(const QString& name, const QString& price, const QString& barcode, int barcodeGapMs)
+{
+    go(QStringLiteral("/products/new"));
+    ASSERT_TRUE(reach(QStringLiteral("/products/new")));
+    auto* names = find(QStringLiteral("names"));
+    ASSERT_NE(names, nullptr);
+    auto* nameField = names->findChild<ui::KTextField*>();
+    ASSERT_NE(nameField, nullptr);
+    clickAt(*nameField->lineEdit());
+    type(name);
+    click(QStringLiteral("sell"));
+    type(price);
+    click(QStringLiteral("barcode"));
+    type(barcode, barcodeGapMs);
+    // The form may have been built anew meanwhile: its fields are looked up again.
+    auto* barcodeField = find<ui::KTextField>(QStringLiteral("barcode"));
+    ASSERT_NE(barcodeField, nullptr);
+    EXPECT_EQ(barcodeField->text(), barcode) << "the barcode field keeps its keys";
+    names = find(QStringLiteral("names"));
+    ASSERT_NE(names, nullptr);
+    nameField = names->findChild<ui::KTextField*>();
+    ASSERT_NE(nameField, nullptr);
+    EXPECT_EQ(nameField->text(), name) << "nothing of the code lands in the name";
+    click(QStringLiteral("form-save"));
+    // The form stays for the next product, with the saved one named in its banner.
+    ASSERT_TRUE(test::processEventsUntil([&] { return productByBarcode(barcode, "id").isValid(); }, 10000))
+        << "the form saves";
+}
+
+QVariant Journey::productByBarcode(const QString& barcode, const char* column) const
+{
+    return scalar(
+        QStringLiteral("SELECT %1 FROM products WHERE barcode = ? AND deleted_at IS NULL").arg(QLatin1String(column)),
+        { barcode });
+}
+
+void Journey::sellAtTill(const QString& code, const QString& given)
+{
+    go(QStringLiteral("/pos"));
+    ASSERT_TRUE(reach(QStringLiteral("/pos")));
+    ASSERT_NE(find(QStringLiteral("pos-search")), nullptr);
+    test::processEventsUntil([&] { return focused() != nullptr; }, 3000);
+    type(code, kScannerGapMs);
+    key(Qt::Key_Return);
+    ASSERT_TRUE(test::processEventsUntil(
+        [&] {
+            QWidget* count = find(QStringLiteral("pos-cart-count"), 100);
+            return count && count->accessibleName() == QStringLiteral("1");
+        },
+        5000))
+        << "the scan added the product";
+    click(QStringLiteral("pos-pay"));
+    // A shop that sells in shifts asks for the drawer's float first; it starts at 0.
+    if (find(QStringLiteral("open-shift-sheet"), 1500))
+        click(QStringLiteral("shift-open-submit"));
+    ASSERT_NE(find(QStringLiteral("pos-payment-sheet")), nullptr);
+    type(given);
+    click(QStringLiteral("pos-confirm"));
+    ASSERT_NE(find(QStringLiteral("pos-success"), 15000), nullptr) << "the sale is booked";
+}
+
+void Journey::unlockAs(const QString& name, const QString& pin)
+{
+    ASSERT_TRUE(reach(QStringLiteral("/lock"))) << "at " << location().toStdString();
+    ASSERT_NE(find(QStringLiteral("lock-screen")), nullptr);
+    type(pin);
+    grab(QStringLiteral("lock_") + name);
+    if (location().startsWith(QStringLiteral("/lock")))
+        key(Qt::Key_Return);
+    test::processEventsUntil([&] { return !location().startsWith(QStringLiteral("/lock")); }, 20000);
+}
+
+QVariant Journey::scalar(const QString& sql, const QVariantList& arguments) const
+{
+    sqlite3* db = nullptr;
+    QVariant value;
+    if (sqlite3_open_v2(databasePath().toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        ADD_FAILURE() << "the database cannot be read";
+        return value;
+    }
+    sqlite3_busy_timeout(db, 2000);
+    sqlite3_stmt* statement = nullptr;
+    const QByteArray text = sql.toUtf8();
+    if (sqlite3_prepare_v2(db, text.constData(), -1, &statement, nullptr) != SQLITE_OK) {
+        ADD_FAILURE() << sqlite3_errmsg(db) << " in " << text.constData();
+        sqlite3_close(db);
+        return value;
+    }
+    for (int i = 0; i < arguments.size(); ++i) {
+        const QVariant& argument = arguments.at(i);
+        if (argument.typeId() == QMetaType::QString) {
+            const QByteArray bytes = argument.toString().toUtf8();
+            sqlite3_bind_text(statement, i + 1, bytes.constData(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
+        } else {
+            sqlite3_bind_int64(statement, i + 1, argument.toLongLong());
+        }
+    }
+    if (sqlite3_step(statement) == SQLITE_ROW) {
+        switch (sqlite3_column_type(statement, 0)) {
+        case SQLITE_INTEGER:
+            value = QVariant(static_cast<qlonglong>(sqlite3_column_int64(statement, 0)));
+            break;
+        case SQLITE_FLOAT:
+            value = QVariant(sqlite3_column_double(statement, 0));
+            break;
+        case SQLITE_TEXT:
+            value = QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0))));
+            break;
+        case SQLITE_NULL:
+            value = QVariant(QString());
+            break;
+        default:
+            value = QVariant(QByteArray(
+                static_cast<const char*>(sqlite3_column_blob(statement, 0)), sqlite3_column_bytes(statement, 0)));
+        }
+    }
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    return value;
+}
+
+} // namespace tarlex::journey

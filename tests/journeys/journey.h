@@ -1,0 +1,114 @@
+#pragma once
+
+// The program as a user meets it: the composition main() builds, in its real top-level window,
+// on a data folder of its own that no one has used yet. A journey moves only as a user does:
+// clicks at the point where a control is drawn, keys to the window (the widget with the focus
+// takes them), the wheel under the pointer, and a restart on the same folder. What it checks
+// it reads from the database file the program wrote.
+
+#include "core/state/provider_base.h"
+
+#include <QDir>
+#include <QPoint>
+#include <QString>
+#include <QTemporaryDir>
+#include <QVariant>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace tarlex::host {
+class Program;
+}
+namespace tarlex::state {
+class ProviderContainer;
+}
+
+namespace tarlex::journey {
+
+// A human types a key about every tenth of a second; a keyboard-wedge scanner a few ms apart.
+inline constexpr int kTypingGapMs = 90;
+inline constexpr int kScannerGapMs = 4;
+
+class Journey : public ::testing::Test {
+protected:
+    Journey();
+    ~Journey() override;
+
+    // The program on this journey's folder, as after a double click on it; `outside` replaces
+    // what lies outside the program (a server's address), never the program's own pieces.
+    void start(std::vector<state::Override> outside = {});
+    // Closes the window as the user does and starts the program again on the same folder.
+    void restart(std::vector<state::Override> outside = {});
+    void stop();
+
+    QWidget& window() const;
+    state::ProviderContainer& container() const;
+    QString location() const;
+    // Opens a location as a link or the address would.
+    void go(const QString& location);
+    bool reach(const QString& path, int ms = 20000);
+    QString dataFolder() const;
+    QString databasePath() const;
+
+    // The visible widget of that name (waited for), on the window or one of the program's
+    // dialogs; none when it never shows.
+    template <class W = QWidget> W* find(const QString& name, int ms = 10000) const
+    {
+        return qobject_cast<W*>(findWidget(name, ms, &W::staticMetaObject));
+    }
+    // A visible top-level window of that class other than the main window (a system dialog).
+    QWidget* dialogOf(const char* className, int ms = 10000) const;
+
+    // Clicks the middle of the visible control of that name, scrolling it into view with the
+    // wheel first when it is outside its page; fails when another widget lies over that point.
+    void click(const QString& name);
+    // Clicks the visible button that shows this text, as a user picks it by its label.
+    void clickText(const QString& text);
+    // The visible label or button that shows this text; none when it never shows.
+    QWidget* findText(const QString& text, int ms = 10000) const;
+    void clickAt(QWidget& widget, QPoint local = QPoint(-1, -1));
+    // Types into whatever has the focus, one key at a time.
+    void type(const QString& text, int gapMs = kTypingGapMs);
+    void key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+    // Turns the wheel over the middle of `widget` (or the point in it): notches down when
+    // positive.
+    void wheel(QWidget& widget, int notches, QPoint local = QPoint(-1, -1));
+    // The widget that has the keyboard focus now.
+    QWidget* focused() const;
+    // Saves a picture of the window under the test output folder.
+    void grab(const QString& name);
+
+    // The first start of a local shop, as the welcome screens lead through it: the language, the
+    // shop's name (its type and country as offered), the owner's name and PIN, the start guide
+    // skipped; ends on the home page.
+    void setUpLocalShop(const QString& language, const QString& shop, const QString& owner, const QString& pin);
+    // The product form at "/products/new", filled by clicking into each field and typing (the
+    // barcode at `barcodeGapMs` a key); checks that each field kept its keys, then saves.
+    void addProduct(const QString& name, const QString& price, const QString& barcode, int barcodeGapMs);
+    // A column of the product with that barcode, invalid when there is none.
+    QVariant productByBarcode(const QString& barcode, const char* column) const;
+    // At the till: the code scanned, paid in cash with `given`; ends on the sale's success view.
+    void sellAtTill(const QString& code, const QString& given);
+    // Types the PIN on the lock screen's pad for the member of that name.
+    void unlockAs(const QString& name, const QString& pin);
+
+    // One value read from the program's database file, or an invalid value when no row.
+    QVariant scalar(const QString& sql, const QVariantList& arguments = {}) const;
+
+private:
+    // The first visible widget, on any of the program's windows, that `matches`, waited for.
+    QWidget* firstShown(const std::function<bool(QWidget&)>& matches, int ms) const;
+    QWidget* findWidget(const QString& name, int ms, const QMetaObject* type) const;
+    QWidget* topLevelAt(QWidget& widget) const;
+
+    QTemporaryDir m_home;
+    std::vector<std::pair<QByteArray, QByteArray>> m_savedEnvironment;
+    std::unique_ptr<host::Program> m_program;
+};
+
+} // namespace tarlex::journey

@@ -1,0 +1,73 @@
+#include "support/child_process.h"
+
+#include <QCoreApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcessEnvironment>
+
+#include <map>
+#include <string>
+
+namespace tarlex::test {
+
+namespace {
+
+// The role and its arguments travel in the environment, so that GoogleTest never sees them on
+// the command line.
+constexpr const char* kRoleVariable = "TARLEX_TEST_CHILD_ROLE";
+constexpr const char* kArgumentsVariable = "TARLEX_TEST_CHILD_ARGUMENTS";
+
+std::map<std::string, ChildRole>& roles()
+{
+    static std::map<std::string, ChildRole> all;
+    return all;
+}
+
+} // namespace
+
+bool registerChildRole(const char* name, ChildRole role)
+{
+    roles()[name] = std::move(role);
+    return true;
+}
+
+std::optional<int> runChildRoleIfAsked()
+{
+    const QString role = qEnvironmentVariable(kRoleVariable);
+    if (role.isEmpty())
+        return std::nullopt;
+    const auto it = roles().find(role.toStdString());
+    if (it == roles().end())
+        return 127;
+    QStringList arguments;
+    for (const QJsonValue& value : QJsonDocument::fromJson(qEnvironmentVariable(kArgumentsVariable).toUtf8()).array())
+        arguments.append(value.toString());
+    return it->second(arguments);
+}
+
+std::unique_ptr<QProcess> startChild(const char* role, const QStringList& arguments)
+{
+    auto child = std::make_unique<QProcess>();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(kRoleVariable), QString::fromLatin1(role));
+    environment.insert(QString::fromLatin1(kArgumentsVariable),
+        QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(arguments)).toJson(QJsonDocument::Compact)));
+    child->setProcessEnvironment(environment);
+    child->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child->start(QCoreApplication::applicationFilePath(), {});
+    child->waitForStarted();
+    return child;
+}
+
+std::optional<QString> readChildLine(QProcess& child, int timeoutMs)
+{
+    while (!child.canReadLine()) {
+        if (child.state() == QProcess::NotRunning || !child.waitForReadyRead(timeoutMs)) {
+            if (!child.canReadLine())
+                return std::nullopt;
+        }
+    }
+    return QString::fromUtf8(child.readLine()).trimmed();
+}
+
+} // namespace tarlex::test
