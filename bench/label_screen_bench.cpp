@@ -85,10 +85,11 @@ double typeAndWait(LabelPicks& picks, const QStringList& texts)
 // answering input.
 bench::LoopTimingApplication* g_app = nullptr;
 
-// Runs events until `done` holds; the milliseconds since `timer` started.
-double until(const QElapsedTimer& timer, const std::function<bool()>& done)
+// Runs events until `done` holds, or `limitMs` have passed; the milliseconds since `timer`
+// started.
+double until(const QElapsedTimer& timer, const std::function<bool()>& done, int64_t limitMs = 300'000)
 {
-    while (!done() && timer.elapsed() < 300'000)
+    while (!done() && timer.elapsed() < limitMs)
         QApplication::processEvents(QEventLoop::AllEvents, 5);
     return double(timer.nsecsElapsed()) / 1e6;
 }
@@ -263,8 +264,14 @@ int main(int argc, char** argv)
     QElapsedTimer generating;
     generating.start();
     QTest::mouseClick(button, Qt::LeftButton);
-    const double generateMs
-        = until(generating, [&] { return settings->findChild<QWidget*>(QStringLiteral("label-generate-print")); });
+    // A million products' codes take minutes; the file is written again below only once the
+    // screen's own transaction has ended.
+    const auto doneNotice = [&] { return settings->findChild<QWidget*>(QStringLiteral("label-generate-print")); };
+    const double generateMs = until(generating, doneNotice, 3'600'000);
+    if (!doneNotice()) {
+        std::printf("generate %zu missing barcodes: no done notice within an hour\n", missingIds.size());
+        return 1;
+    }
     const QString slowestGenerate = g_app->longestName();
     const double longestGenerate = g_app->takeLongest();
     delete settings;
