@@ -103,8 +103,9 @@ LabelPrintScreen::LabelPrintScreen(
         container, [this] { refresh(); }, this);
     m_subscriber->watch(labelSettingsProvider);
     m_subscriber->watch(printerStoreProvider);
-    m_subscriber->watch(labelProductsProvider);
+    // The first page first: its read then takes a worker before the whole catalogue's does.
     m_subscriber->watch(labelFirstProductsProvider);
+    m_subscriber->watch(labelProductsProvider);
     m_subscriber->watch(catalogCategoriesProvider);
     m_subscriber->watch(app_state::canProvider(kDeviceManage));
     m_subscriber->watch(app_state::canProvider(kProductWrite));
