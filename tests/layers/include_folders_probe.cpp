@@ -5,7 +5,8 @@
 #if !__has_include("data/db/app_database.h") || !__has_include("core/money/input.h")
 #error "the data layer's own headers or core's are not on its include path"
 #endif
-#if __has_include("ui/autofocus.h") || __has_include("features/pos/state/pos_providers.h") \
-    || __has_include("host/program.h") || __has_include("services/sync/cloud_sync_service.h")
+#if __has_include("ui/autofocus.h")                                                                                    \
+    || __has_include("features/pos/state/pos_providers.h")                                                             \
+        || __has_include("host/program.h") || __has_include("services/sync/cloud_sync_service.h")
 #error "a header of a layer above data is on the data layer's include path"
 #endif
