@@ -21,7 +21,6 @@
 #include "data/repositories/repo_indexes.h"
 #include "host/app_root.h"
 #include "host/desktop_host.h"
-#include "platform/platform_registry.h"
 #include "shop_seed.h"
 #include "ui/fonts.h"
 #include "ui/tarlex_style.h"
@@ -105,9 +104,8 @@ int runTillChild(int argc, char** argv, int64_t startNs, const QString& path)
     QApplication app(argc, argv);
     ui::registerTarlexFonts();
     ui::installTarlexStyle(app);
-    platform::PlatformRegistry registry;
     const std::unique_ptr<QWidget> window = host::createMainWindow();
-    host::setUpMainWindow(*window, host::primaryScreenGeometry(), registry);
+    host::setUpMainWindow(*window, host::primaryScreenGeometry());
     host::configureDesktopWindow(*window);
     QWidget* root = static_cast<QMainWindow*>(window.get())->centralWidget();
     host::TarlexApp tarlexApp(*root, { databasePathProvider.overrideWithValue(path) });

@@ -35,12 +35,14 @@ if(TARLEX_SANITIZE OR TARLEX_FUZZ)
     target_link_options(tarlex_settings INTERFACE -fsanitize=address,undefined)
 endif()
 # What a test run under the sanitizers needs: the stack of a UB report, and a failing
-# exit on the first report of either.
+# exit on the first report of either. The GoogleTest executables have them compiled in as
+# the sanitizers' default options (a discovered case keeps one variable of its environment
+# only); the other tests get them in their environment. Variables set by hand still win.
+set(TARLEX_ASAN_OPTIONS "detect_leaks=1:check_initialization_order=1")
+set(TARLEX_UBSAN_OPTIONS "print_stacktrace=1:halt_on_error=1")
 set(TARLEX_SANITIZER_TEST_ENV)
 if(TARLEX_SANITIZE OR TARLEX_FUZZ)
-    set(TARLEX_SANITIZER_TEST_ENV
-        "ASAN_OPTIONS=detect_leaks=1:check_initialization_order=1"
-        "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+    set(TARLEX_SANITIZER_TEST_ENV "ASAN_OPTIONS=${TARLEX_ASAN_OPTIONS}" "UBSAN_OPTIONS=${TARLEX_UBSAN_OPTIONS}")
 endif()
 
 option(TARLEX_PCH "Precompile the common Qt Core, standard library and JSON headers per target" ON)
@@ -175,14 +177,15 @@ function(tarlex_layer target)
     endif()
 endfunction()
 
-# tarlex_test(<target> DIR <folder> LIBS ... [GUI] [UNITY_BATCH <n>])
+# tarlex_test(<target> DIR <folder> LIBS ... [GUI] [PROGRAM] [UNITY_BATCH <n>] [LABEL <label>])
 # One GoogleTest executable per layer, with the shared main() (a QCoreApplication, or a
 # QApplication and the screen grabs for GUI tests). The sources are every file below the
 # folder, its subfolders included. ctest lists each test case on its own: the cases are read
 # from the executable when ctest runs (not at build time, so a build never starts a
-# QApplication), with the offscreen platform. A folder without tests yet adds nothing.
+# QApplication), with the offscreen platform and the label, if any (`ctest -L <label>`). A
+# folder without tests yet adds nothing.
 function(tarlex_test target)
-    cmake_parse_arguments(ARG "GUI;PROGRAM" "DIR;UNITY_BATCH" "LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "GUI;PROGRAM" "DIR;UNITY_BATCH;LABEL" "LIBS" ${ARGN})
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${ARG_DIR}/*.cpp" "${ARG_DIR}/*.h")
     if(NOT sources)
         return()
@@ -212,10 +215,20 @@ function(tarlex_test target)
     if(ARG_UNITY_BATCH)
         tarlex_unity_by_folder(${target} ${ARG_UNITY_BATCH} 2)
     endif()
-    set(test_env "QT_QPA_PLATFORM=offscreen" "TARLEX_TEST_OUTPUT=${CMAKE_BINARY_DIR}/test-output"
-        ${TARLEX_SANITIZER_TEST_ENV})
+    if(TARLEX_SANITIZE OR TARLEX_FUZZ)
+        # For the shared main() alone, which hands them to the sanitizers (a source with
+        # definitions of its own stays out of the unity batches).
+        set_source_files_properties("${PROJECT_SOURCE_DIR}/tests/support/qt_test_main.cpp" PROPERTIES
+            COMPILE_DEFINITIONS "TARLEX_ASAN_OPTIONS=\"${TARLEX_ASAN_OPTIONS}\";TARLEX_UBSAN_OPTIONS=\"${TARLEX_UBSAN_OPTIONS}\"")
+    endif()
+    # Each property takes one value here: a second variable of a list would be dropped (the
+    # output folder and the sanitizers' options are compiled in instead).
+    set(test_properties ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    if(ARG_LABEL)
+        list(APPEND test_properties LABELS "${ARG_LABEL}")
+    endif()
     gtest_discover_tests(${target}
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60
-        PROPERTIES ENVIRONMENT "${test_env}")
+        PROPERTIES ${test_properties})
 endfunction()

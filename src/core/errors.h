@@ -59,4 +59,8 @@ private:
     QString m_source;
 };
 
+// What a caught failure says: a TarlexError's own text, any other exception's what(),
+// "unbekannter Fehler" for a throw of something else, and nothing for no failure.
+QString errorText(const std::exception_ptr& error);
+
 } // namespace tarlex

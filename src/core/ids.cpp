@@ -5,6 +5,8 @@
 
 #include <sodium.h>
 
+#include <algorithm>
+
 namespace tarlex {
 
 void secureRandomBytes(void* buffer, size_t size)
@@ -37,6 +39,17 @@ QString uuidV7Text(int64_t unixMillis, const std::array<uint8_t, 10>& r)
         out.append(QLatin1Char(hex[b[i] & 0x0F]));
     }
     return out;
+}
+
+QString derivedId(int64_t unixMillis, const QString& name)
+{
+    const QByteArray bytes = name.toUtf8();
+    std::array<uint8_t, crypto_hash_sha256_BYTES> hash {};
+    crypto_hash_sha256(hash.data(), reinterpret_cast<const unsigned char*>(bytes.constData()),
+        static_cast<unsigned long long>(bytes.size()));
+    std::array<uint8_t, 10> bits {};
+    std::copy_n(hash.begin(), bits.size(), bits.begin());
+    return uuidV7Text(unixMillis, bits);
 }
 
 QString newId(const Clock& clock)

@@ -49,15 +49,19 @@
 #include "features/tables/view/tables_routes.h"
 #include "host/bootstrap.h"
 #include "l10n/app_locale.h"
+#include "l10n/delegates.h"
 #include "l10n/l10n.h"
 #include "platform/scanner/scanner_settings.h"
 #include "ui/tarlex_theme.h"
 #include "ui/theme_scope.h"
 #include "ui/theme_transition.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QPalette>
 #include <QPointer>
+#include <QTranslator>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -288,6 +292,8 @@ TarlexApp::~TarlexApp()
     if (m_tillOpen)
         m_container->read(app_state::screenAwakeProvider)->keepAwake(false);
     m_subscriptions.clear();
+    if (m_qtTexts)
+        QCoreApplication::removeTranslator(m_qtTexts.get());
     delete m_view;
     m_view = nullptr;
     m_router.reset();
@@ -301,6 +307,28 @@ void TarlexApp::onSessionChanged(bool lockedNow)
     if (lockedNow)
         lock::closeOverlaysForLock(*m_root.window());
     m_router->refresh();
+}
+
+void TarlexApp::applyLanguage(const QString& locale, Qt::LayoutDirection direction)
+{
+    const AppLocale appLocale(locale);
+    const LocaleResources resources = TarlexLocalizationDelegates().load(appLocale);
+    if (auto* scope = scopeHost().findChild<LocalizationScope*>(QString(), Qt::FindDirectChildrenOnly))
+        scope->setCatalogue(resources.catalogue ? *resources.catalogue : lookupAppLocalizations(appLocale));
+    // Qt's own dialogs are windows of their own: they take the application's direction and
+    // Qt's texts for the language (Kurdish ones the Arabic texts, as the locale rules say).
+    if (m_qtTexts)
+        QCoreApplication::removeTranslator(m_qtTexts.get());
+    m_qtTexts = resources.standardTexts;
+    if (m_qtTexts)
+        QCoreApplication::installTranslator(m_qtTexts.get());
+    QGuiApplication::setLayoutDirection(direction);
+    // Every widget the window shows (pages, shell, sheets, notices) hears of the new catalogue
+    // through Qt's own event, once, after the present turn: whoever asked for the switch (a
+    // menu, a sheet, a settings row) has finished by then.
+    if (m_appliedLocale.isEmpty())
+        return;
+    QCoreApplication::postEvent(&scopeHost(), new QEvent(QEvent::LanguageChange));
 }
 
 void TarlexApp::applyPreferences()
@@ -338,10 +366,8 @@ void TarlexApp::applyPreferences()
     const AppLocale appLocale(locale);
     const ui::TarlexTheme theme
         = ui::TarlexTheme::forLocale(dark ? ui::TarlexSurface::dark : ui::TarlexSurface::light, appLocale);
-    if (locale != m_appliedLocale) {
-        if (auto* scope = scopeHost().findChild<LocalizationScope*>(QString(), Qt::FindDirectChildrenOnly))
-            scope->setCatalogue(lookupAppLocalizations(appLocale));
-    }
+    if (locale != m_appliedLocale)
+        applyLanguage(locale, theme.direction());
     m_appliedLocale = locale;
     m_appliedScheme = scheme;
     if (first)

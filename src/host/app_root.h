@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+class QTranslator;
 class QWidget;
 
 namespace tarlex::app_state {
@@ -43,6 +44,7 @@ public:
 
 private:
     void applyPreferences();
+    void applyLanguage(const QString& locale, Qt::LayoutDirection direction);
     void onSessionChanged(bool lockedNow);
     void watchDatabaseHealth();
     void watchSearchIndexBuild();
@@ -62,6 +64,8 @@ private:
     bool m_watchingSearchIndex = false;
     bool m_watchingCustomerDisplay = false;
     QString m_appliedLocale;
+    // Qt's own texts (its dialogs' buttons and labels) in the app's language.
+    std::shared_ptr<QTranslator> m_qtTexts;
     int m_appliedScheme = -1;
 };
 

@@ -3,6 +3,7 @@
 #include "app_state/session/app_session.h"
 #include "app_state/session/member_directory.h"
 #include "app_state/session/unlock.h"
+#include "core/errors.h"
 #include "data/backup/backup_files.h"
 #include "data/cloud/server_url.h"
 #include "data/providers/data_providers.h"
@@ -24,17 +25,6 @@ namespace tarlex::host {
 
 namespace {
 
-QString describe(std::exception_ptr error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("unbekannter Fehler");
-    }
-}
-
 // A service operation whose failure must not reach the user: it goes to the log.
 void guarded(const std::function<void()>& operation)
 {
@@ -43,7 +33,7 @@ void guarded(const std::function<void()>& operation)
     try {
         operation();
     } catch (...) {
-        qWarning().noquote() << QStringLiteral("Dienst fehlgeschlagen: ") + describe(std::current_exception());
+        qWarning().noquote() << QStringLiteral("Dienst fehlgeschlagen: ") + errorText(std::current_exception());
     }
 }
 

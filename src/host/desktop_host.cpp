@@ -1,7 +1,5 @@
 #include "host/desktop_host.h"
 
-#include "platform/platform_registry.h"
-
 #include <QDebug>
 #include <QGuiApplication>
 #include <QMainWindow>
@@ -31,7 +29,7 @@ ScreenGeometrySource primaryScreenGeometry()
     };
 }
 
-void setUpMainWindow(QWidget& window, const ScreenGeometrySource& screen, platform::PlatformRegistry& registry)
+void setUpMainWindow(QWidget& window, const ScreenGeometrySource& screen)
 {
     const std::optional<QRect> available = screen ? screen() : std::nullopt;
     if (available && available->isValid()) {
@@ -45,7 +43,6 @@ void setUpMainWindow(QWidget& window, const ScreenGeometrySource& screen, platfo
         frame.moveCenter(available->center());
         window.move(frame.topLeft());
     }
-    platform::registerPlatformPlugins(registry);
 }
 
 void configureDesktopWindow(QWidget& window)

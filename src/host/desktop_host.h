@@ -10,10 +10,6 @@
 class QRect;
 class QWidget;
 
-namespace tarlex::platform {
-class PlatformRegistry;
-}
-
 namespace tarlex::host {
 
 // The main window's content size for a screen whose available area (without panels,
@@ -30,8 +26,9 @@ using ScreenGeometrySource = std::function<std::optional<QRect>()>;
 ScreenGeometrySource primaryScreenGeometry();
 
 // The window set-up, in this order: content size from the screen (skipped without one),
-// minimum content size, centred on the screen, then the platform facilities registered.
-void setUpMainWindow(QWidget& window, const ScreenGeometrySource& screen, platform::PlatformRegistry& registry);
+// minimum content size, centred on the screen. The platform's facilities need no registration
+// here: the application reaches each through its provider.
+void setUpMainWindow(QWidget& window, const ScreenGeometrySource& screen);
 
 // The window's title ("Tarlex") and its minimum size of 360 x 600, which raises the height
 // of the host's minimum content size. Never fails: an error of the window calls is written

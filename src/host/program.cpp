@@ -5,7 +5,6 @@
 #include "host/app_root.h"
 #include "host/desktop_integration.h"
 #include "platform/customer_display/customer_display_host.h"
-#include "platform/platform_registry.h"
 #include "platform/printing/print_dialog.h"
 #include "platform/screen/screen_saver.h"
 #include "ui/fonts.h"
@@ -68,9 +67,8 @@ Program::Program(ProgramOptions options)
 {
     // The customer display host is chosen once, before the screen tree is built.
     platform::setActiveCustomerDisplayHost(platform::platformCustomerDisplayHost());
-    platform::PlatformRegistry registry;
     m_window = createMainWindow();
-    setUpMainWindow(*m_window, options.screen, registry);
+    setUpMainWindow(*m_window, options.screen);
     configureDesktopWindow(*m_window);
 
     // Before anything opens the database: an older macOS build's data is taken over.

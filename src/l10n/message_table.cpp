@@ -34,9 +34,10 @@ bool has(unsigned available, PluralCategory c)
 
 class Filler {
 public:
-    Filler(QStringView t, PluralRules rules, std::initializer_list<MessageArg> args)
+    Filler(QStringView t, PluralRules rules, bool rtl, std::initializer_list<MessageArg> args)
         : m_t(t)
         , m_rules(rules)
+        , m_rtl(rtl)
         , m_args(args)
     {
     }
@@ -50,8 +51,7 @@ public:
             if (c == kForm || c == kEnd)
                 return pos;
             if (c == kValue) {
-                appendValue(arg(m_t[pos + 1]), out);
-                pos += 2;
+                pos = value(pos, out);
             } else if (c == kPlural) {
                 pos = plural(pos, out);
             } else {
@@ -67,12 +67,36 @@ public:
 private:
     const MessageArg& arg(QChar code) const { return m_args.begin()[code.unicode() - u'@']; }
 
-    static void appendValue(const MessageArg& a, QString& out)
+    static bool isSign(QChar c) { return c == u'+' || c == u'-' || c == QChar(0x2212); }
+
+    // Appends the value at `pos`; returns the position after it. A text value that must be
+    // isolated takes the sign written just before it and the percent sign just after it
+    // into its isolate ("−{percent}%"), so that they stay with the number.
+    qsizetype value(qsizetype pos, QString& out) const
     {
-        if (a.isNumber())
+        const MessageArg& a = arg(m_t[pos + 1]);
+        pos += 2;
+        if (a.isNumber()) {
             out.append(QString::number(static_cast<qlonglong>(a.number())));
-        else
-            out.append(a.text());
+            return pos;
+        }
+        const QString& text = a.text();
+        if (!needsIsolate(text, m_rtl) || isIsolated(text)) {
+            out.append(text);
+            return pos;
+        }
+        QString inner;
+        if (pos >= 3 && !out.isEmpty() && isSign(out.back()) && m_t[pos - 3] == out.back()) {
+            inner.append(out.back());
+            out.chop(1);
+        }
+        inner.append(text);
+        if (pos < m_t.size() && (m_t[pos] == u'%' || m_t[pos] == QChar(0x066A))) {
+            inner.append(m_t[pos]);
+            ++pos;
+        }
+        appendIsolated(inner, m_rtl, out);
+        return pos;
     }
 
     // Skips one form body (nested plurals included) from `pos`; returns the position of the
@@ -122,10 +146,73 @@ private:
 
     QStringView m_t;
     PluralRules m_rules;
+    bool m_rtl;
     std::initializer_list<MessageArg> m_args;
 };
 
 } // namespace
+
+bool needsIsolate(QStringView text, bool rtl)
+{
+    for (const QChar c : text) {
+        switch (c.direction()) {
+        case QChar::DirR:
+        case QChar::DirAL:
+        case QChar::DirAN:
+            if (!rtl)
+                return true;
+            break;
+        case QChar::DirL:
+        case QChar::DirEN:
+        case QChar::DirES:
+        case QChar::DirET:
+        case QChar::DirLRE:
+        case QChar::DirLRO:
+        case QChar::DirLRI:
+        case QChar::DirRLE:
+        case QChar::DirRLO:
+        case QChar::DirRLI:
+        case QChar::DirFSI:
+            if (rtl)
+                return true;
+            break;
+        default:
+            break;
+        }
+    }
+    return false;
+}
+
+bool isIsolated(QStringView text)
+{
+    if (text.size() < 2 || text.back().unicode() != kPopIsolate)
+        return false;
+    const char16_t first = text.front().unicode();
+    if (first != kLeftToRightIsolate && first != kRightToLeftIsolate && first != kFirstStrongIsolate)
+        return false;
+    // The closing mark must pop the opening one, not an isolate that starts later.
+    int depth = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c == kLeftToRightIsolate || c == kRightToLeftIsolate || c == kFirstStrongIsolate) {
+            ++depth;
+        } else if (c == kPopIsolate && depth > 0 && --depth == 0) {
+            return i == text.size() - 1;
+        }
+    }
+    return false;
+}
+
+void appendIsolated(QStringView text, bool rtl, QString& out)
+{
+    if (!needsIsolate(text, rtl) || isIsolated(text)) {
+        out.append(text);
+        return;
+    }
+    out.append(QChar(kFirstStrongIsolate));
+    out.append(text);
+    out.append(QChar(kPopIsolate));
+}
 
 PluralCategory pluralCategory(PluralRules rules, int64_t count)
 {
@@ -173,9 +260,14 @@ PluralCategory selectPluralForm(PluralRules rules, int64_t count, unsigned avail
 
 QString fillTemplate(QStringView compiled, PluralRules rules, std::initializer_list<MessageArg> args)
 {
+    return fillTemplate(compiled, rules, false, args);
+}
+
+QString fillTemplate(QStringView compiled, PluralRules rules, bool rtl, std::initializer_list<MessageArg> args)
+{
     QString out;
     out.reserve(compiled.size() + 16);
-    Filler(compiled, rules, args).run(0, out);
+    Filler(compiled, rules, rtl, args).run(0, out);
     return out;
 }
 
@@ -187,7 +279,9 @@ QString MessageTable::fixed(uint32_t id) const
 
 QString MessageTable::format(uint32_t id, std::initializer_list<MessageArg> args) const
 {
-    return fillTemplate(QStringView(text + index[2 * id], qsizetype(index[2 * id + 1])), rules, args);
+    const QStringView locale(localeName);
+    const bool rtl = locale == u"ar" || locale == u"ckb" || locale == u"kmr";
+    return fillTemplate(QStringView(text + index[2 * id], qsizetype(index[2 * id + 1])), rules, rtl, args);
 }
 
 } // namespace tarlex::l10n_detail

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
 
 #include <cstdint>
 #include <initializer_list>
@@ -24,7 +25,26 @@ PluralCategory pluralCategory(PluralRules rules, int64_t count);
 // `available` has bit (1 << category) set for every form the message supplies.
 PluralCategory selectPluralForm(PluralRules rules, int64_t count, unsigned available);
 
-// One value handed to a message: a text (inserted unchanged) or an integer (ASCII digits).
+inline constexpr char16_t kLeftToRightIsolate = 0x2066;
+inline constexpr char16_t kRightToLeftIsolate = 0x2067;
+inline constexpr char16_t kFirstStrongIsolate = 0x2068;
+inline constexpr char16_t kPopIsolate = 0x2069;
+
+// Whether a value inside a sentence of the given direction could be reordered by the text
+// around it: in right-to-left text any Latin letter, digit or sign; in left-to-right text any
+// Arabic-script letter or digit. A value wholly in the sentence's own script needs nothing.
+bool needsIsolate(QStringView text, bool rtl);
+// Whether the whole text is one isolate: it opens with U+2066, U+2067 or U+2068 and the
+// closing U+2069 is the one that pops it.
+bool isIsolated(QStringView text);
+// Appends a value's text between FIRST STRONG ISOLATE and POP DIRECTIONAL ISOLATE, so that
+// a name, code, amount or date keeps its own direction and its signs and brackets inside a
+// sentence of the direction `rtl` says; a value that needs no isolate, or is one already,
+// is appended as it is.
+void appendIsolated(QStringView text, bool rtl, QString& out);
+
+// One value handed to a message: a text (isolated in its own direction) or an integer
+// (ASCII digits).
 class MessageArg {
 public:
     MessageArg(int64_t number)
@@ -66,5 +86,8 @@ struct MessageTable {
 
 // Fills a compiled template with its values; exposed for the tests of the template rules.
 QString fillTemplate(QStringView compiled, PluralRules rules, std::initializer_list<MessageArg> args);
+// The same for a sentence of the given direction: text values that could be reordered in it
+// are isolated (appendIsolated).
+QString fillTemplate(QStringView compiled, PluralRules rules, bool rtl, std::initializer_list<MessageArg> args);
 
 } // namespace tarlex::l10n_detail

@@ -10,7 +10,9 @@
 
 #include <QFontDatabase>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace tarlex::ui {
 
@@ -78,6 +80,38 @@ QStringList qtFamilyNames(const QStringList& designFamilies)
         names.append(kLastArabicResort);
     }
     return names;
+}
+
+QFont scaledFont(QFont font, double factor)
+{
+    if (font.pixelSize() > 0) {
+        font.setPixelSize(std::max(1, static_cast<int>(std::lround(font.pixelSize() * factor))));
+    } else if (font.pointSizeF() > 0) {
+        font.setPointSizeF(std::max(1.0, font.pointSizeF() * factor));
+    }
+    return font;
+}
+
+bool holdsArabicScript(QStringView text)
+{
+    for (const QChar c : text) {
+        if (c.script() == QChar::Script_Arabic && c.isLetter())
+            return true;
+    }
+    return false;
+}
+
+QFont fontForText(const QFont& font, QStringView text)
+{
+    const QString arabic = qtFamilyName(kFamilyArabic);
+    QStringList families = font.families();
+    if (families.isEmpty() || families.front() == arabic || !families.contains(arabic) || !holdsArabicScript(text))
+        return font;
+    families.removeAll(arabic);
+    families.prepend(arabic);
+    QFont shaped = font;
+    shaped.setFamilies(families);
+    return shaped;
 }
 
 QFont iconFont(int pixelSize)

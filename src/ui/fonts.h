@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
 class QColor;
 class QIcon;
@@ -25,6 +26,16 @@ bool registerTarlexFonts();
 // so that a glyph missing from the leading families never shows as a box.
 QString qtFamilyName(const QString& designFamily);
 QStringList qtFamilyNames(const QStringList& designFamilies);
+
+// The font at `factor` times its size, in the unit it is set in: the theme's fonts are set in
+// pixels, and their point size then reads -1. Never below one pixel or point.
+QFont scaledFont(QFont font, double factor);
+// `font` for drawing `text`: the Arabic family first when the text holds Arabic-script
+// letters and the font leads with another family, so that an Arabic name inside a Latin
+// screen is shaped by the Arabic face and not by whatever a Latin face falls back to.
+QFont fontForText(const QFont& font, QStringView text);
+// Whether the text holds a letter of the Arabic script.
+bool holdsArabicScript(QStringView text);
 
 // The icon font at `pixelSize`, and the text that draws one icon glyph.
 QFont iconFont(int pixelSize);

@@ -1,5 +1,6 @@
 #include "ui/motion.h"
 
+#include <QGraphicsOpacityEffect>
 #include <QVariant>
 #include <QVariantAnimation>
 #include <QWidget>
@@ -26,6 +27,38 @@ bool reduceMotion(const QWidget* context)
 std::chrono::milliseconds motion(const QWidget* context, std::chrono::milliseconds duration)
 {
     return reduceMotion(context) ? std::chrono::milliseconds::zero() : duration;
+}
+
+QVariantAnimation* fadeOpacity(
+    QWidget& widget, double from, double to, std::chrono::milliseconds duration, QEasingCurve curve, FadeEnd end)
+{
+    if (duration.count() <= 0) {
+        if (end == FadeEnd::drop) {
+            widget.setGraphicsEffect(nullptr);
+        } else {
+            auto* effect = new QGraphicsOpacityEffect(&widget);
+            effect->setOpacity(to);
+            widget.setGraphicsEffect(effect);
+        }
+        return nullptr;
+    }
+    auto* effect = new QGraphicsOpacityEffect(&widget);
+    effect->setOpacity(from);
+    widget.setGraphicsEffect(effect);
+    auto* animation = new QVariantAnimation(effect);
+    animation->setStartValue(from);
+    animation->setEndValue(to);
+    animation->setDuration(static_cast<int>(duration.count()));
+    animation->setEasingCurve(curve);
+    QObject::connect(animation, &QVariantAnimation::valueChanged, effect,
+        [effect](const QVariant& value) { effect->setOpacity(value.toDouble()); });
+    if (end == FadeEnd::drop) {
+        // Not at once: the animation is the effect's child and still inside its own signal. A
+        // deleted effect leaves its widget by itself.
+        QObject::connect(animation, &QVariantAnimation::finished, effect, &QObject::deleteLater);
+    }
+    animation->start(QAbstractAnimation::DeleteWhenStopped);
+    return animation;
 }
 
 } // namespace tarlex::ui

@@ -19,6 +19,23 @@ bool reduceMotion(const QWidget* context);
 // Every timed animation takes its duration through here: zero while reduced motion is on.
 std::chrono::milliseconds motion(const QWidget* context, std::chrono::milliseconds duration);
 
+// What becomes of a fade's opacity effect once the fade has run.
+enum class FadeEnd {
+    // The effect stays at the last opacity: a dimmed widget stays dimmed.
+    keep,
+    // The effect goes (on the next turn), so that the widget draws without its extra pass.
+    drop,
+};
+
+// Fades `widget` from `from` to `to` over `duration` (taken through motion() already) through an
+// opacity effect of its own, which replaces any effect the widget had. The animation belongs to
+// the effect: once the effect goes (replaced by another, removed, or deleted with its widget) the
+// animation is gone too, and no step of it can reach a deleted effect. Returns the running
+// animation, for callers that move the widget along or act at its end (connected with the widget
+// as context); none for a zero duration, which leaves the effect at `to` (keep) or none (drop).
+QVariantAnimation* fadeOpacity(QWidget& widget, double from, double to, std::chrono::milliseconds duration,
+    QEasingCurve curve = QEasingCurve::Linear, FadeEnd end = FadeEnd::drop);
+
 // A value that eases from where it is to a new target over its duration (taken through
 // motion(), so reduced motion makes it jump), repainting its owner as it goes: the colour
 // changes of borders and the fades of the controls.

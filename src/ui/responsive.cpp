@@ -3,8 +3,6 @@
 #include "ui/motion.h"
 
 #include <QEasingCurve>
-#include <QGraphicsOpacityEffect>
-#include <QPointer>
 #include <QResizeEvent>
 #include <QStyle>
 #include <QVariantAnimation>
@@ -155,34 +153,20 @@ SystemBarStyle systemBarStyleFor(const TarlexPalette& palette, bool till)
 
 void animatePageIn(QWidget& page)
 {
-    const int duration = static_cast<int>(motion(&page, std::chrono::milliseconds(kPageTransitionMs)).count());
-    if (duration == 0) {
+    const std::chrono::milliseconds duration = motion(&page, std::chrono::milliseconds(kPageTransitionMs));
+    if (duration.count() == 0) {
         page.setGraphicsEffect(nullptr);
         return;
     }
-    auto* effect = new QGraphicsOpacityEffect(&page);
-    effect->setOpacity(0);
-    page.setGraphicsEffect(effect);
     const QPoint rest = page.pos();
     const int offset = static_cast<int>(std::lround(page.height() * 0.02));
     page.move(rest.x(), rest.y() + offset);
-    auto* animation = new QVariantAnimation(&page);
-    animation->setStartValue(0.0);
-    animation->setEndValue(1.0);
-    animation->setDuration(duration);
-    animation->setEasingCurve(QEasingCurve::OutCubic);
-    QPointer<QWidget> target(&page);
-    QObject::connect(
-        animation, &QVariantAnimation::valueChanged, &page, [target, effect, rest, offset](const QVariant& v) {
-            const double t = v.toDouble();
-            effect->setOpacity(t);
-            target->move(rest.x(), rest.y() + static_cast<int>(std::lround((1 - t) * offset)));
-        });
-    QObject::connect(animation, &QVariantAnimation::finished, &page, [target, rest] {
-        target->move(rest);
-        target->setGraphicsEffect(nullptr);
+    QVariantAnimation* animation = fadeOpacity(page, 0, 1, duration, QEasingCurve::OutCubic, FadeEnd::drop);
+    QWidget* target = &page;
+    QObject::connect(animation, &QVariantAnimation::valueChanged, target, [target, rest, offset](const QVariant& v) {
+        target->move(rest.x(), rest.y() + static_cast<int>(std::lround((1 - v.toDouble()) * offset)));
     });
-    animation->start(QAbstractAnimation::DeleteWhenStopped);
+    QObject::connect(animation, &QVariantAnimation::finished, target, [target, rest] { target->move(rest); });
 }
 
 } // namespace tarlex::ui

@@ -1,8 +1,11 @@
 #include "ui/tarlex_style.h"
 
+#include "ui/fonts.h"
+#include "ui/text_direction.h"
 #include "ui/theme_scope.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
@@ -319,6 +322,40 @@ QSize TarlexStyle::sizeFromContents(
         return content.expandedTo(style.minimumSize);
     }
     return QProxyStyle::sizeFromContents(type, option, size, widget);
+}
+
+void TarlexStyle::drawItemText(QPainter* painter, const QRect& rect, int flags, const QPalette& palette, bool enabled,
+    const QString& text, QPalette::ColorRole textRole) const
+{
+    const auto* widget = dynamic_cast<const QWidget*>(painter->device());
+    Qt::LayoutDirection language = widget ? widget->layoutDirection() : painter->layoutDirection();
+    if (language == Qt::LayoutDirectionAuto)
+        language = QGuiApplication::layoutDirection();
+    // A label guesses the direction from the first letter and aligns by that guess; the line
+    // belongs to the language, so its alignment is the label's own read in that direction.
+    Qt::Alignment alignment = Qt::Alignment::fromInt(flags & int(Qt::AlignHorizontal_Mask | Qt::AlignAbsolute));
+    Qt::LayoutDirection side = language;
+    if (const auto* label = qobject_cast<const QLabel*>(widget)) {
+        alignment = label->alignment();
+        // A label turned left to right for the order of its value ("1 USD = 1,530 IQD") still
+        // starts where the lines around it start, unless it names its side.
+        if (!(alignment & Qt::AlignAbsolute) && label->parentWidget())
+            side = label->parentWidget()->layoutDirection();
+    }
+    alignment = QStyle::visualAlignment(side, alignment) & (Qt::AlignHorizontal_Mask | Qt::AlignAbsolute);
+    if (!(alignment & Qt::AlignAbsolute) && (alignment & (Qt::AlignLeft | Qt::AlignRight)))
+        alignment |= Qt::AlignAbsolute;
+    int adjusted
+        = flags & ~(Qt::TextForceLeftToRight | Qt::TextForceRightToLeft | Qt::AlignHorizontal_Mask | Qt::AlignAbsolute);
+    adjusted |= int(alignment);
+    adjusted |= lineDirection(text, language) == Qt::RightToLeft ? Qt::TextForceRightToLeft : Qt::TextForceLeftToRight;
+    const QFont font = painter->font();
+    const QFont shaped = fontForText(font, text);
+    if (shaped != font)
+        painter->setFont(shaped);
+    QProxyStyle::drawItemText(painter, rect, adjusted, palette, enabled, text, textRole);
+    if (shaped != font)
+        painter->setFont(font);
 }
 
 void installTarlexStyle(QApplication& application)

@@ -32,6 +32,11 @@ public:
         StyleHint hint, const QStyleOption* option, const QWidget* widget, QStyleHintReturn* returnData) const override;
     QSize sizeFromContents(
         ContentsType type, const QStyleOption* option, const QSize& size, const QWidget* widget) const override;
+    // Every label and button text is laid out in the direction of the language (the widget's)
+    // rather than by its first letter, unless it is wholly in the other script; the
+    // alignment follows that direction.
+    void drawItemText(QPainter* painter, const QRect& rect, int flags, const QPalette& palette, bool enabled,
+        const QString& text, QPalette::ColorRole textRole = QPalette::NoRole) const override;
 };
 
 // Makes TarlexStyle the application's style (the application owns it).

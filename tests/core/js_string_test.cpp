@@ -172,6 +172,21 @@ TEST(Ids, NewIdTakesTheInjectedClockAndRandomBits)
     EXPECT_FALSE(newId(systemClock()).startsWith(QStringLiteral("01956de6-d8")));
 }
 
+// Two devices deriving the id of the same record write the same id; another name, another id.
+TEST(Ids, DerivedIdsFollowFromTheNameAndKeepTheGivenTime)
+{
+    static const QRegularExpression form(QRegularExpression::anchoredPattern(
+        QStringLiteral("01956de6-d800-7[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}")));
+    const QString id = derivedId(1741305600000, QStringLiteral("void-return/o1/l1"));
+    EXPECT_TRUE(form.match(id).hasMatch()) << id.toStdString();
+    EXPECT_EQ(derivedId(1741305600000, QStringLiteral("void-return/o1/l1")), id);
+    std::set<QString> others;
+    for (const char* name : { "void-return/o1/l2", "void-return/o2/l1", "void-reversal/o1/l1", "" })
+        others.insert(derivedId(1741305600000, QString::fromLatin1(name)));
+    EXPECT_EQ(others.size(), 4u);
+    EXPECT_FALSE(others.count(id));
+}
+
 TEST(Keys, MergedVoid)
 {
     EXPECT_TRUE(isMergedVoid(QStringLiteral("merged"), 0));

@@ -1,5 +1,4 @@
 #include "host/desktop_host.h"
-#include "platform/platform_registry.h"
 #include "support/screen_grab.h"
 
 #include <QFileInfo>
@@ -14,8 +13,6 @@ namespace {
 
 using tarlex::host::contentSizeFor;
 using tarlex::host::setUpMainWindow;
-using tarlex::platform::Facility;
-using tarlex::platform::PlatformRegistry;
 
 struct SizingCase {
     QSizeF available;
@@ -38,10 +35,8 @@ TEST(DesktopHost, ContentSizeIsNinetyPercentWithEachSideCappedOnItsOwn)
 TEST(DesktopHost, WindowIsSizedAndCentredOnTheScreen)
 {
     QWidget window;
-    PlatformRegistry registry;
     const QRect screen(0, 25, 1440, 875);
-    setUpMainWindow(
-        window, [&] { return std::optional<QRect>(screen); }, registry);
+    setUpMainWindow(window, [&] { return std::optional<QRect>(screen); });
 
     EXPECT_EQ(window.size(), QSize(1280, 787));
     EXPECT_EQ(window.minimumSize(), QSize(360, 560));
@@ -52,9 +47,7 @@ TEST(DesktopHost, WithoutAScreenTheWindowKeepsItsSizeButGetsTheMinimum)
 {
     QWidget window;
     window.resize(700, 650);
-    PlatformRegistry registry;
-    setUpMainWindow(
-        window, [] { return std::optional<QRect>(); }, registry);
+    setUpMainWindow(window, [] { return std::optional<QRect>(); });
 
     EXPECT_EQ(window.size(), QSize(700, 650));
     EXPECT_EQ(window.minimumSize(), QSize(360, 560));
@@ -63,63 +56,15 @@ TEST(DesktopHost, WithoutAScreenTheWindowKeepsItsSizeButGetsTheMinimum)
 TEST(DesktopHost, TheUserCannotShrinkTheContentBelowTheMinimum)
 {
     QWidget window;
-    PlatformRegistry registry;
-    setUpMainWindow(
-        window, [] { return std::optional<QRect>(QRect(0, 0, 1000, 700)); }, registry);
+    setUpMainWindow(window, [] { return std::optional<QRect>(QRect(0, 0, 1000, 700)); });
     window.resize(100, 100);
     EXPECT_EQ(window.size(), QSize(360, 560));
-}
-
-struct FakeScanner : tarlex::platform::FacilityInterface {
-    static constexpr Facility facility = Facility::scanner;
-    int scans = 0;
-};
-
-struct FakePrinting : tarlex::platform::FacilityInterface {
-    static constexpr Facility facility = Facility::printing;
-    FakeScanner* scannerSeen = nullptr;
-};
-
-TEST(DesktopHost, NoFacilityIsPublishedWhileNoneHasAnImplementation)
-{
-    QWidget window;
-    PlatformRegistry registry;
-    setUpMainWindow(window, {}, registry);
-    EXPECT_TRUE(registry.published().empty());
-    EXPECT_EQ(registry.find<FakeScanner>(), nullptr);
-}
-
-TEST(DesktopHost, FacilitiesPublishInListOrderAndAreFoundByTheirInterface)
-{
-    const std::vector<tarlex::platform::PlatformPlugin> plugins = {
-        [](PlatformRegistry& r) { r.publish(std::make_unique<FakeScanner>()); },
-        [](PlatformRegistry& r) {
-            auto printing = std::make_unique<FakePrinting>();
-            printing->scannerSeen = r.find<FakeScanner>(); // registered earlier in the list
-            r.publish(std::move(printing));
-        },
-    };
-    PlatformRegistry registry;
-    tarlex::platform::registerPlatformPlugins(registry, plugins);
-
-    EXPECT_EQ(registry.published(), (std::vector<Facility> { Facility::scanner, Facility::printing }));
-    ASSERT_NE(registry.find<FakePrinting>(), nullptr);
-    EXPECT_EQ(registry.find<FakePrinting>()->scannerSeen, registry.find<FakeScanner>());
-    EXPECT_NE(registry.find<FakeScanner>(), nullptr);
-
-    auto replacement = std::make_unique<FakeScanner>();
-    replacement->scans = 3;
-    registry.publish(std::move(replacement));
-    EXPECT_EQ(registry.find<FakeScanner>()->scans, 3);
-    EXPECT_EQ(registry.published(), (std::vector<Facility> { Facility::scanner, Facility::printing }));
 }
 
 TEST(DesktopHost, MainWindowShowsAnEmptyRoot)
 {
     const std::unique_ptr<QWidget> window = tarlex::host::createMainWindow();
-    PlatformRegistry registry;
-    setUpMainWindow(
-        *window, [] { return std::optional<QRect>(QRect(0, 0, 1000, 700)); }, registry);
+    setUpMainWindow(*window, [] { return std::optional<QRect>(QRect(0, 0, 1000, 700)); });
     EXPECT_NE(window->findChild<QWidget*>(QStringLiteral("app-root")), nullptr);
 
     const QString grab = tarlex::testing::saveScreenGrab(*window, QStringLiteral("main-window-empty"));

@@ -237,21 +237,4 @@ void LanguageAudit::checkCut(QWidget& widget, const QString& step)
     add(step, QStringLiteral("\"") + cut + QStringLiteral("\" is cut short in ") + describe(widget));
 }
 
-void LanguageAudit::add(const QString& step, const QString& finding)
-{
-    // A fault seen on one step is listed once, at the first step that shows it.
-    if (m_seen.contains(finding))
-        return;
-    m_seen.insert(finding);
-    m_findings.push_back(step + QStringLiteral(": ") + finding);
-}
-
-QString LanguageAudit::report(int most) const
-{
-    QStringList shown = m_findings.mid(0, most);
-    if (m_findings.size() > most)
-        shown.push_back(QStringLiteral("… and %1 more").arg(m_findings.size() - most));
-    return shown.join(u'\n');
-}
-
 } // namespace language_audit

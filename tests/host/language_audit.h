@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/findings.h"
+
 #include <QHash>
 #include <QSet>
 #include <QString>
@@ -20,15 +22,15 @@ public:
     const QString& language() const { return m_language; }
     // Checks what `window` and the windows it opened show now; `step` names the findings.
     void check(QWidget& window, const QString& step);
-    const QStringList& findings() const { return m_findings; }
+    const QStringList& findings() const { return m_findings.all(); }
     // The findings as one text for a failure message, the first `most` of them.
-    QString report(int most = 60) const;
+    QString report(int most = 60) const { return m_findings.report(most); }
 
 private:
     void checkWidget(QWidget& widget, const QString& step);
     void checkText(QWidget& widget, const QString& text, const QString& step);
     void checkCut(QWidget& widget, const QString& step);
-    void add(const QString& step, const QString& finding);
+    void add(const QString& step, const QString& finding) { m_findings.add(step, finding); }
 
     QString m_language;
     bool m_rtl = false;
@@ -37,8 +39,7 @@ private:
     QHash<QString, QString> m_foreign;
     // Money forms of the other languages for the shop's currencies.
     QStringList m_foreignMoney;
-    QSet<QString> m_seen;
-    QStringList m_findings;
+    tarlex::testing::Findings m_findings;
 };
 
 // Every fixed (value-free) catalogue text of a language, by key, as the message files hold it.

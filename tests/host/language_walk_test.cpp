@@ -4,20 +4,14 @@
 #include "app_state/router/router.h"
 #include "app_state/router/router_view.h"
 #include "app_state/router/screen_registry.h"
-#include "core/security/pin_hash.h"
-#include "data/db/table_access.h"
-#include "data/providers/catalog_repository_provider.h"
 #include "data/providers/data_providers.h"
-#include "data/providers/kv_repository_provider.h"
-#include "data/providers/store_repository_provider.h"
-#include "data/repositories/offline_store.h"
-#include "data/repositories/onboarding_repository.h"
 #include "features/lock/lock_route.h"
 #include "features/pos/flow/pos_actions.h"
 #include "features/pos/view/screen/pos_screen.h"
 #include "host/app_root.h"
 #include "host/desktop_host.h"
 #include "support/event_loop.h"
+#include "support/first_start_shop.h"
 #include "support/screen_grab.h"
 #include "ui/controls/adaptive_sheet.h"
 #include "ui/controls/text_field.h"
@@ -78,26 +72,9 @@ protected:
     // in it), with its owner; the device is left in Arabic, to be switched on the lock screen.
     void seedShop()
     {
-        state::ProviderContainer seeder(
-            { databasePathProvider.overrideWithValue(path()) }, { .scheduler = [](std::function<void()>) {} });
-        AppDatabase& db = *seeder.read(appDatabaseProvider);
-        KvRepository& kv = *seeder.read(kvRepositoryProvider);
-        OfflineStoreDraft draft;
-        draft.name = QStringLiteral("Al-Nour");
-        draft.businessType = QStringLiteral("SUPERMARKET");
-        draft.country = QStringLiteral("IQ");
-        draft.primaryCurrency = QStringLiteral("IQD");
-        draft.secondaryCurrency = QStringLiteral("USD");
-        draft.rateMicros = 1'530'000'000;
-        draft.ownerName = QStringLiteral("Sara");
-        draft.pinHash = PinHash::hash(QStringLiteral("1357"));
-        draft.locale = language();
-        draft.terminalName = QStringLiteral("Till 1");
-        const OfflineStoreCreated made = createOfflineStore(db, draft, *seeder.read(catalogRepositoryProvider), kv,
-            *seeder.read(storeRepositoryProvider), *seeder.read(outboxDaoProvider));
-        ownerId = made.memberId;
-        finishStartGuide(kv, QDateTime::currentDateTimeUtc());
-        kv.locale().set(QStringLiteral("ar"));
+        ownerId = test::seedFirstStartShop(path(), language(), [](AppDatabase&, KvRepository& kv, const auto&) {
+            kv.locale().set(QStringLiteral("ar"));
+        }).memberId;
     }
 
     template <class W = QWidget> W* find(const QString& name, QWidget* within = nullptr)

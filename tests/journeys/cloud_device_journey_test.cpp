@@ -33,11 +33,7 @@ protected:
 TEST_F(CloudDevice, ARestartedDeviceSendsTheSalesThatWaitedOnItsOwn)
 {
     start(theCloud());
-    ASSERT_TRUE(reach(QStringLiteral("/welcome")));
-    click(QStringLiteral("welcome-language-en"));
-    click(QStringLiteral("welcome-next"));
-    click(QStringLiteral("welcome-sign-in"));
-    ASSERT_TRUE(reach(QStringLiteral("/setup/cloud")));
+    ASSERT_NO_FATAL_FAILURE(openCloudSignIn(QStringLiteral("en")));
     click(QStringLiteral("cloud-email"));
     type(QStringLiteral("sam@example.com"));
     click(QStringLiteral("cloud-password"));

@@ -154,4 +154,55 @@ TEST_F(FirstShop, ASaleAtTheTillPrintsItsReceiptAndIsThereAfterARestart)
     grab(QStringLiteral("receipts_after_restart"));
 }
 
+// Categories scrolled down, then "change order": the page is built anew at the kept position,
+// where its title has collapsed into the bar, and the bar's title fades in and turns again
+// while that fade still runs. The program goes on in reorder mode with one title in the bar
+// (it used to die in the fade of a title whose content had gone). Nine categories at this
+// window size are the case a shop met; more move the turning point.
+TEST_F(FirstShop, ReorderingCategoriesScrolledDownKeepsTheProgramAndOneTitle)
+{
+    start();
+    setUpLocalShop(QStringLiteral("ar"), QStringLiteral("Nour"), QStringLiteral("Sam"), QStringLiteral("1357"));
+    const QString countSql = QStringLiteral("SELECT COUNT(*) FROM categories WHERE deleted_at IS NULL");
+    for (const int categories : { 9, 10, 11 }) {
+        SCOPED_TRACE(categories);
+        go(QStringLiteral("/categories"));
+        ASSERT_TRUE(reach(QStringLiteral("/categories")));
+        for (int added = 1; scalar(countSql).toInt() < categories; ++added) {
+            ASSERT_LE(added, categories);
+            const int before = scalar(countSql).toInt();
+            click(QStringLiteral("kpage-primary"));
+            ASSERT_NE(find(QStringLiteral("category-form")), nullptr);
+            type(QStringLiteral("قسم %1").arg(before + 1));
+            click(QStringLiteral("group-save"));
+            ASSERT_TRUE(test::processEventsUntil([&] { return scalar(countSql).toInt() == before + 1; }, 5000));
+        }
+        ASSERT_EQ(scalar(countSql).toInt(), categories);
+
+        QWidget* page = find(QStringLiteral("kpage"));
+        ASSERT_NE(page, nullptr);
+        auto* scroll = page->findChild<QAbstractScrollArea*>(QString(), Qt::FindDirectChildrenOnly);
+        ASSERT_NE(scroll, nullptr);
+        QScrollBar* bar = scroll->verticalScrollBar();
+        ASSERT_TRUE(test::processEventsUntil([&] { return bar->maximum() > 0; }, 5000))
+            << "the list is longer than the window";
+        for (int notch = 0; notch < 40 && bar->value() < bar->maximum(); ++notch)
+            wheel(*scroll->viewport(), 1);
+        ASSERT_GT(bar->value(), 0);
+        test::processEventsUntil([] { return false; }, 300);
+
+        click(QStringLiteral("categories-reorder"));
+        // The fades run on their own timers.
+        test::processEventsUntil([] { return false; }, 600);
+        ASSERT_NE(find(QStringLiteral("categories-done")), nullptr) << "the page is in reorder mode";
+        QWidget* slot = find(QStringLiteral("kpage-bar-title"));
+        ASSERT_NE(slot, nullptr);
+        EXPECT_EQ(slot->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly).size(), 1)
+            << "one title in the bar";
+        grab(QStringLiteral("categories_reorder_scrolled_%1").arg(categories));
+        click(QStringLiteral("categories-done"));
+        test::processEventsUntil([] { return false; }, 600);
+    }
+}
+
 } // namespace first_shop_journey_test

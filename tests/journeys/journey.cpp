@@ -309,6 +309,15 @@ void Journey::grab(const QString& name)
     tarlex::testing::saveScreenGrab(window(), QStringLiteral("journey_") + name);
 }
 
+void Journey::openCloudSignIn(const QString& language)
+{
+    ASSERT_TRUE(reach(QStringLiteral("/welcome"))) << "at " << location().toStdString();
+    click(QStringLiteral("welcome-language-") + language);
+    click(QStringLiteral("welcome-next"));
+    click(QStringLiteral("welcome-sign-in"));
+    ASSERT_TRUE(reach(QStringLiteral("/setup/cloud"))) << "at " << location().toStdString();
+}
+
 void Journey::setUpLocalShop(const QString& language, const QString& shop, const QString& owner, const QString& pin)
 {
     ASSERT_TRUE(reach(QStringLiteral("/welcome"))) << "at " << location().toStdString();
@@ -334,7 +343,7 @@ void Journey::setUpLocalShop(const QString& language, const QString& shop, const
     ASSERT_TRUE(reach(QStringLiteral("/home"))) << "at " << location().toStdString();
 }
 
-void Journey::addProduct(const QString& name, const QString& price, const QString& barcode, int barcodeGapMs)
+void Journey::startProduct(const QString& name, const QString& price)
 {
     go(QStringLiteral("/products/new"));
     ASSERT_TRUE(reach(QStringLiteral("/products/new")));
@@ -346,15 +355,22 @@ void Journey::addProduct(const QString& name, const QString& price, const QStrin
     type(name);
     click(QStringLiteral("sell"));
     type(price);
+}
+
+void Journey::addProduct(const QString& name, const QString& price, const QString& barcode, int barcodeGapMs)
+{
+    startProduct(name, price);
+    if (::testing::Test::HasFatalFailure())
+        return;
     click(QStringLiteral("barcode"));
     type(barcode, barcodeGapMs);
     // The form may have been built anew meanwhile: its fields are looked up again.
     auto* barcodeField = find<ui::KTextField>(QStringLiteral("barcode"));
     ASSERT_NE(barcodeField, nullptr);
     EXPECT_EQ(barcodeField->text(), barcode) << "the barcode field keeps its keys";
-    names = find(QStringLiteral("names"));
+    auto* names = find(QStringLiteral("names"));
     ASSERT_NE(names, nullptr);
-    nameField = names->findChild<ui::KTextField*>();
+    auto* nameField = names->findChild<ui::KTextField*>();
     ASSERT_NE(nameField, nullptr);
     EXPECT_EQ(nameField->text(), name) << "nothing of the code lands in the name";
     click(QStringLiteral("form-save"));

@@ -87,9 +87,13 @@ protected:
     // shop's name (its type and country as offered), the owner's name and PIN, the start guide
     // skipped; ends on the home page.
     void setUpLocalShop(const QString& language, const QString& shop, const QString& owner, const QString& pin);
+    // From the first start to the cloud set-up's sign-in form, the language picked on the way.
+    void openCloudSignIn(const QString& language);
     // The product form at "/products/new", filled by clicking into each field and typing (the
     // barcode at `barcodeGapMs` a key); checks that each field kept its keys, then saves.
     void addProduct(const QString& name, const QString& price, const QString& barcode, int barcodeGapMs);
+    // Opens the product form at "/products/new" and types the name and the price into it.
+    void startProduct(const QString& name, const QString& price);
     // A column of the product with that barcode, invalid when there is none.
     QVariant productByBarcode(const QString& barcode, const char* column) const;
     // At the till: the code scanned, paid in cash with `given`; ends on the sale's success view.

@@ -6,6 +6,7 @@
 #include "l10n/gen/app_localizations.h"
 #include "l10n/labels.h"
 #include "l10n/month_names.h"
+#include "support/plain_text.h"
 
 #include <gtest/gtest.h>
 
@@ -193,7 +194,8 @@ TEST(LabelsWithTheCatalogue, Packs)
         EXPECT_EQ(packName(l, QStringLiteral("custom"), QStringLiteral("  ")), l.packNameCarton());
         EXPECT_EQ(packWithQtyLabel(l, 12, QStringLiteral("carton"), std::nullopt),
             l.packWithQty(l.packNameCarton(), QStringLiteral("12")));
-        EXPECT_EQ(packWithQtyLabel(l, 12, QStringLiteral("custom"), QStringLiteral("Crate")), u"Crate (12)");
+        EXPECT_EQ(test::withoutIsolates(packWithQtyLabel(l, 12, QStringLiteral("custom"), QStringLiteral("Crate"))),
+            u"Crate (12)");
     }
 }
 
@@ -391,7 +393,7 @@ TEST(LabelsWithTheCatalogue, LanguageNamesAndPayrollErrors)
         EXPECT_EQ(exists.count(month), 1);
         const QString withoutMonth = payrollErrorText(l, QStringLiteral("payoutExists"), QString());
         EXPECT_EQ(withoutMonth, l.payrollErrPayoutExists(QString()));
-        EXPECT_EQ(withoutMonth, QString(exists).remove(month));
+        EXPECT_EQ(withoutMonth, test::withoutIsolates(QString(exists).remove(month)));
         EXPECT_FALSE(withoutMonth.contains(u'{'));
     }
 }

@@ -2,6 +2,7 @@
 #include "l10n/labels.h"
 #include "l10n/month_names.h"
 #include "l10n_fixture/fixture_localizations.h"
+#include "support/plain_text.h"
 
 #include <gtest/gtest.h>
 
@@ -98,7 +99,7 @@ TEST(DomainLabels, Packs)
     EXPECT_EQ(packName(en, QStringLiteral("strip"), none), u"Strip");
     EXPECT_EQ(packName(en, QStringLiteral("packet"), none), u"Packet");
     EXPECT_EQ(packWithQtyLabel(en, 12, QStringLiteral("carton"), none), u"Carton (12)");
-    EXPECT_EQ(packWithQtyLabel(fx("ar"), 12, QStringLiteral("carton"), none), u"كرتونة (12)");
+    EXPECT_EQ(test::withoutIsolates(packWithQtyLabel(fx("ar"), 12, QStringLiteral("carton"), none)), u"كرتونة (12)");
 }
 
 TEST(DomainLabels, UnknownKeys)
@@ -164,7 +165,8 @@ TEST(DomainLabels, PayrollErrors)
     EXPECT_EQ(payrollErrorText(en, QStringLiteral("payoutExists"), QStringLiteral("March 2024")),
         u"March 2024 has already been paid out.");
     EXPECT_EQ(payrollErrorText(en, QStringLiteral("payoutExists"), QString()), u" has already been paid out.");
-    EXPECT_EQ(payrollErrorText(fx("ar"), QStringLiteral("payoutExists"), QStringLiteral("{month}")),
+    EXPECT_EQ(
+        test::withoutIsolates(payrollErrorText(fx("ar"), QStringLiteral("payoutExists"), QStringLiteral("{month}"))),
         u"تم صرف رواتب {month} مسبقاً.");
     EXPECT_EQ(payrollErrorText(en, QStringLiteral("monthInvalid"), QString()), u"Invalid month.");
     EXPECT_EQ(payrollErrorText(en, QStringLiteral("whatever"), QString()), u"Something went wrong. Please try again.");

@@ -3,6 +3,7 @@
 // the checks read where each value lands and which plural form was taken, not the wording.
 #include "l10n/app_locale.h"
 #include "l10n/gen/app_localizations.h"
+#include "support/plain_text.h"
 
 #include <gtest/gtest.h>
 
@@ -55,7 +56,7 @@ TEST(MessageExamples, ValuesLandInTheirPlaces)
         { "onboardingRateLabel", l.onboardingRateLabel(s("<primary>"), s("<secondary>")),
             { "<primary>", "<secondary>" } },
         { "expiryEntryUntil", l.expiryEntryUntil(s("<quantity>"), s("<date>")), { "<quantity>", "<date>" } },
-        { "couponsSummary", l.couponsSummary(s("<codes>"), s("<uses>")), { "<codes>", "<uses>" } },
+        { "couponsSummary", l.couponsSummary(73, 42), { "73", "42" } },
         { "uiPagerPageOf", l.uiPagerPageOf(42, 73), { "42", "73" } },
         { "packWithQty", l.packWithQty(s("<pack>"), s("<quantity>")), { "<pack>", "<quantity>" } },
     };
@@ -134,7 +135,7 @@ TEST(MessageExamples, ReorderedValuesInEveryLanguage)
         EXPECT_EQ(reminder.count(u'\n'), 2);
         EXPECT_FALSE(reminder.endsWith(u'\n'));
         EXPECT_EQ(l.shiftsOtherUser(s("<name>")).count(u"<name>"), 2);
-        EXPECT_EQ(l.packWithQty(s("P"), s("12")), u"P (12)");
+        EXPECT_EQ(test::withoutIsolates(l.packWithQty(s("P"), s("12"))), u"P (12)");
     }
 }
 

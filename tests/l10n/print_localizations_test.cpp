@@ -3,6 +3,7 @@
 #include "l10n/app_locale.h"
 #include "l10n/gen/app_localizations.h"
 #include "l10n/print_localizations.h"
+#include "support/plain_text.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,8 @@
 namespace tarlex {
 namespace print_localizations_test {
 namespace {
+
+using test::withoutIsolates;
 
 QString s(const char* utf8)
 {
@@ -57,10 +60,13 @@ TEST(PrintLocalizations, CaptionsDoNotFollowTheScreen)
     EXPECT_EQ(screen("ar").printingReceiptVoided(), s("ملغاة"));
     EXPECT_EQ(printLocalizations(u"de").printingReceiptVoided(), u"STORNIERT");
     EXPECT_EQ(printLocalizations(u"de").printingReceiptTotalIn(QStringLiteral("USD")), u"Summe in USD");
-    EXPECT_EQ(printLocalizations(u"ar").printingReceiptTotalIn(QStringLiteral("USD")), s("المجموع بـUSD"));
-    EXPECT_EQ(printLocalizations(u"xx").printingShiftOpening(QStringLiteral("IQD")), s("رصيد البداية (IQD)"));
+    EXPECT_EQ(
+        withoutIsolates(printLocalizations(u"ar").printingReceiptTotalIn(QStringLiteral("USD"))), s("المجموع بـUSD"));
+    EXPECT_EQ(withoutIsolates(printLocalizations(u"xx").printingShiftOpening(QStringLiteral("IQD"))),
+        s("رصيد البداية (IQD)"));
     EXPECT_EQ(printLocalizations(u"").labelsExpiryText(QString()), s("ينتهي "));
-    EXPECT_EQ(printLocalizations(u"kmr").labelsExpiryText(QStringLiteral("1/5")), s("دویماهی دهێت 1/5"));
+    EXPECT_EQ(
+        withoutIsolates(printLocalizations(u"kmr").labelsExpiryText(QStringLiteral("1/5"))), s("دویماهی دهێت 1/5"));
 }
 
 TEST(TillPlurals, EachCountTakesItsLanguagesForm)
@@ -76,6 +82,10 @@ TEST(TillPlurals, EachCountTakesItsLanguagesForm)
     const Text unsent = [](const AppLocalizations& l, int64_t n) { return l.posTablesUnsentTitle(n, s("T4")); };
     const Text addCount = [](const AppLocalizations& l, int64_t n) { return l.scannerAddCount(n); };
     const Text discard = [](const AppLocalizations& l, int64_t n) { return l.scannerDiscardBody(n); };
+    const Text staff = [](const AppLocalizations& l, int64_t n) { return l.payrollSubtitle(n, s("March 2026")); };
+    const Text offerItems = [](const AppLocalizations& l, int64_t n) { return l.promotionsItemCount(n); };
+    const Text uses = [](const AppLocalizations& l, int64_t n) { return l.couponsUses(n); };
+    const Text codes = [](const AppLocalizations& l, int64_t n) { return l.couponsSummary(n, n); };
     const struct {
         const char* message;
         Text text;
@@ -131,10 +141,23 @@ TEST(TillPlurals, EachCountTakesItsLanguagesForm)
         { "scannerDiscardBody", discard, "ar", 2, "مادتان لم تُضافا إلى السلة بعد." },
         { "scannerDiscardBody", discard, "ckb", 0, "0 کاڵا هێشتا نەچوونەتە ناو سەبەتەکەوە." },
         { "scannerDiscardBody", discard, "en", 1000, "1000 items are not in the cart yet." },
+        { "payrollSubtitle", staff, "en", 1, "Wages for March 2026 · 1 employee" },
+        { "payrollSubtitle", staff, "en", 4, "Wages for March 2026 · 4 employees" },
+        { "payrollSubtitle", staff, "ar", 2, "رواتب \u2068March 2026\u2069 · موظفان" },
+        { "promotionsItemCount", offerItems, "en", 1, "1 item in this offer" },
+        { "promotionsItemCount", offerItems, "en", 3, "3 items in this offer" },
+        { "promotionsItemCount", offerItems, "ar", 1, "مادة واحدة في هذا العرض" },
+        { "promotionsItemCount", offerItems, "ar", 5, "5 مواد في هذا العرض" },
+        { "couponsUses", uses, "en", 1, "1 use" },
+        { "couponsUses", uses, "en", 0, "0 uses" },
+        { "couponsUses", uses, "ar", 2, "استخدامان" },
+        { "couponsSummary", codes, "en", 1, "1 code · 1 use" },
+        { "couponsSummary", codes, "de", 1, "1 Code · 1 Nutzung" },
+        { "couponsSummary", codes, "de", 2, "2 Codes · 2 Nutzungen" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.message) + " " + c.lang + " " + std::to_string(c.count));
-        EXPECT_EQ(c.text(screen(c.lang), c.count), s(c.expected));
+        EXPECT_EQ(withoutIsolates(c.text(screen(c.lang), c.count)), withoutIsolates(s(c.expected)));
     }
 }
 
@@ -143,9 +166,8 @@ TEST(TillPlurals, CountsWithoutPluralKeepOneText)
     // These counts go into one text for every value, 0 and 1 included.
     EXPECT_EQ(screen("en").posDiscountRuleToday(1, QStringLiteral("10%")),
         u"You may give up to 10% discount — 1 left today.");
-    EXPECT_EQ(
-        screen("ar").posDiscountRuleToday(0, QStringLiteral("10%")), s("مسموح لك خصم حتى 10% — المتبقي اليوم: 0."));
-    EXPECT_EQ(screen("en").payrollSubtitle(1, QStringLiteral("March 2026")), u"Wages for March 2026 · 1 employees");
+    EXPECT_EQ(withoutIsolates(screen("ar").posDiscountRuleToday(0, QStringLiteral("10%"))),
+        s("مسموح لك خصم حتى 10% — المتبقي اليوم: 0."));
     // The credit limit comes first, the debt after the sale is shown first.
     EXPECT_EQ(screen("en").posOverCreditLimit(QStringLiteral("<limit>"), QStringLiteral("<debt>")),
         u"Over the credit limit after this: <debt> of <limit>. You can still sell — your call.");

@@ -163,6 +163,10 @@ TEST(NetworkPrinterIds, RoundTripAndMalformedIds)
     NetworkPrinterDiscovery discovery(defaultRawSender(), {});
     EXPECT_EQ(discovery.transportFor(QStringLiteral("h"))->detail(), QStringLiteral("h"));
     EXPECT_EQ(discovery.transportFor(QStringLiteral("h"), 9101)->detail(), QStringLiteral("h:9101"));
+    // A found or typed printer is named by its address, never by its raw id.
+    EXPECT_EQ(discovery.transportFor(QStringLiteral("127.0.0.1"))->label(), QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(discovery.transportFor(QStringLiteral("127.0.0.1"), 9101)->label(), QStringLiteral("127.0.0.1:9101"));
+    EXPECT_EQ(discovery.restore(QStringLiteral("network:h:9100"), QString())->label(), QStringLiteral("h"));
     const TransportPtr restored = discovery.restore(QStringLiteral("network:pr.local:9101"), QStringLiteral("Bar"));
     ASSERT_TRUE(restored);
     EXPECT_EQ(restored->id(), QStringLiteral("network:pr.local:9101"));

@@ -30,7 +30,9 @@ FakeBleApi::FakeBleApi(const FakePrintScheduler* clock)
 void FakeBleApi::changeState(BleAdapterState next)
 {
     state = next;
-    for (auto& [context, changed] : m_watchers) {
+    // A copy: a callback may end a watch (its context) while the watchers are called.
+    const auto watchers = m_watchers;
+    for (const auto& [context, changed] : watchers) {
         if (context) {
             changed(next);
         }
@@ -68,6 +70,11 @@ BleAdapterState FakeBleApi::adapterState()
 void FakeBleApi::watchAdapterState(std::function<void(BleAdapterState)> changed, QObject* context)
 {
     m_watchers.emplace_back(context, std::move(changed));
+    // As the platform's watch does, this one lets go of its callback when its context goes: a
+    // callback kept would keep what it holds (a readiness check holding this fake) for good.
+    QObject::connect(context, &QObject::destroyed, &m_watchEnds, [this](QObject* gone) {
+        std::erase_if(m_watchers, [gone](const auto& watcher) { return !watcher.first || watcher.first == gone; });
+    });
 }
 
 void FakeBleApi::connectedDevices(const QStringList& wanted,

@@ -2,6 +2,7 @@
 
 #include "platform/printing/platform_ble_api.h"
 
+#include <QObject>
 #include <QPointer>
 #include <QStringList>
 
@@ -78,6 +79,8 @@ public:
 private:
     const FakePrintScheduler* m_clock;
     std::vector<std::pair<QPointer<QObject>, std::function<void(printing::BleAdapterState)>>> m_watchers;
+    // The receiver of the watch contexts' ends, gone with the fake.
+    QObject m_watchEnds;
     std::function<void(const printing::BleAdvertisement&)> m_onResult;
     std::function<void(std::exception_ptr)> m_onError;
     QStringList m_connected;

@@ -34,7 +34,7 @@ ThrowAwayCertificate makeCertificate()
             QStringLiteral("2"), QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1"), QStringLiteral("-addext"),
             QStringLiteral("subjectAltName=IP:127.0.0.1,DNS:localhost") });
     if (!openssl.waitForFinished(30000) || openssl.exitStatus() != QProcess::NormalExit || openssl.exitCode() != 0)
-        return {};
+        return { .certificate = QSslCertificate(), .key = QSslKey() };
     return { .certificate = QSslCertificate(readAll(certificate), QSsl::Pem),
         .key = QSslKey(readAll(key), QSsl::Ec, QSsl::Pem, QSsl::PrivateKey) };
 }

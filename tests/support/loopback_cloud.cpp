@@ -16,7 +16,7 @@ QByteArray dumped(const Json& body)
 
 QString idOfRecord(const Json& record)
 {
-    for (const char* key : { "id", "currencyCode", "userId", "roundId" }) {
+    for (const char* key : { "id", "currencyCode", "userId", "roundId", "orderId" }) {
         const auto found = record.find(key);
         if (found != record.end() && found->is_string())
             return QString::fromStdString(found->get<std::string>());
@@ -63,7 +63,7 @@ std::optional<PeerAnswer> LoopbackCloud::answer(const PeerRequest& request)
     if (m_hook)
         m_hook(request);
     const QByteArray path = request.path();
-    if (path == "/api/v1/health")
+    if (path == "/api/v1/health" && m_served.count(path) == 0)
         return ok(Json::object());
     std::optional<Fault> met;
     for (auto it = m_faults.begin(); it != m_faults.end(); ++it) {
@@ -109,10 +109,12 @@ std::optional<PeerAnswer> LoopbackCloud::answer(const PeerRequest& request)
         made = *desk;
     } else
         return PeerAnswer::json(404, R"({"ok":false,"error":"not_found"})");
-    // The work is done, the answer lost on its way back: a gateway gives up on it. (A cut
-    // connection would be retried by the HTTP client at once, unseen by the engine.)
+    // The work is done, the answer lost on its way back: a gateway gives up on it, or the
+    // connection closes before the answer left.
     if (met == Fault::dropAck)
         return PeerAnswer::json(502, R"({"ok":false,"error":"bad_gateway"})");
+    if (met == Fault::closeUnanswered)
+        return PeerAnswer { .kind = PeerAnswer::Kind::close };
     return made;
 }
 
@@ -142,12 +144,47 @@ PeerAnswer LoopbackCloud::push(const PeerRequest& request)
             continue;
         const QString kind = QString::fromStdString(it.key());
         Json accepted = Json::array();
+        Json duplicates = Json::array();
+        Json rejected = Json::array();
+        Json merged = Json::array();
         for (const Json& record : it.value()) {
             const QString id = idOfRecord(record);
-            m_changes.push_back({ ++m_seq, kind, id, record, device });
+            if (const auto refusal = m_refused.find({ kind, id }); refusal != m_refused.end()) {
+                rejected.push_back(Json { { "id", id.toStdString() }, { "reason", refusal->second.toStdString() } });
+                continue;
+            }
+            if (!m_fold) {
+                m_changes.push_back({ ++m_seq, kind, id, record, device });
+                accepted.push_back(id.toStdString());
+                continue;
+            }
+            LoopbackBooks::Taken taken = m_books.take(kind, id, record);
+            if (taken.outcome == LoopbackBooks::Taken::Outcome::duplicate) {
+                duplicates.push_back(id.toStdString());
+                continue;
+            }
+            if (taken.outcome == LoopbackBooks::Taken::Outcome::refused) {
+                rejected.push_back(Json { { "id", id.toStdString() }, { "reason", taken.reason.toStdString() } });
+                continue;
+            }
+            m_changes.push_back({ ++m_seq, kind, id, std::move(taken.record), device });
             accepted.push_back(id.toStdString());
+            if (taken.mergedInto)
+                merged.push_back(
+                    Json { { "id", id.toStdString() }, { "orderId", taken.mergedInto->first.toStdString() },
+                        { "invoiceNumber", taken.mergedInto->second.toStdString() } });
+            // What the service changed on the way goes back to every device.
+            for (LoopbackBooks::Emitted& emitted : taken.emitted)
+                m_changes.push_back({ ++m_seq, emitted.kind, emitted.id, std::move(emitted.record), QByteArray() });
         }
-        results[it.key()] = Json { { "accepted", accepted } };
+        Json result = Json { { "accepted", accepted } };
+        if (!duplicates.empty())
+            result["duplicates"] = duplicates;
+        if (!rejected.empty())
+            result["rejected"] = rejected;
+        if (!merged.empty())
+            result["merged"] = merged;
+        results[it.key()] = std::move(result);
     }
     Json answer = Json::object();
     answer["ok"] = true;

@@ -4,11 +4,13 @@
 // packages by their idempotency key (a key seen before gets its first answer again and
 // stores nothing twice), keeps every accepted record as a numbered change, serves pull pages
 // and the head with an entity tag, answers heartbeats and profile changes, and can be told to
-// drop an acknowledgement (the records are kept, a gateway error comes back), to answer 401
-// device_revoked, 429 or 502, or to stall.
+// drop an acknowledgement (the records are kept, a gateway error comes back), to close the
+// connection without an answer after the work is done, to answer 401 device_revoked, 429 or
+// 502, or to stall.
 
 #include "support/http_peer.h"
 #include "support/loopback_account_desk.h"
+#include "support/loopback_books.h"
 
 #include <QByteArray>
 #include <QString>
@@ -38,7 +40,7 @@ public:
         QByteArray device;
     };
 
-    enum class Fault { dropAck, revoked, rateLimited, badGateway, stall };
+    enum class Fault { dropAck, closeUnanswered, revoked, rateLimited, badGateway, stall };
 
     LoopbackCloud();
 
@@ -54,7 +56,18 @@ public:
     void setPresence(std::optional<Json> presence) { m_presence = std::move(presence); }
     // A record refused as invalid for the whole package (400 validation), by kind and id.
     void refuseAsInvalid(const QString& kind, const QString& id) { m_invalid.insert({ kind, id }); }
-    void acceptAgain(const QString& kind, const QString& id) { m_invalid.erase({ kind, id }); }
+    void acceptAgain(const QString& kind, const QString& id)
+    {
+        m_invalid.erase({ kind, id });
+        m_refused.erase({ kind, id });
+    }
+    // One record refused in the service's answer with this reason; the rest of its package is taken.
+    void refuse(const QString& kind, const QString& id, const QString& reason) { m_refused[{ kind, id }] = reason; }
+    // The service keeps books (LoopbackBooks): records are taken once by id, voids and table
+    // events are folded into their orders and stock movements into their products, and what
+    // the service changed so goes back to every device, the one that pushed it included.
+    void foldRecords(bool fold = true) { m_fold = fold; }
+    LoopbackBooks& books() { return m_books; }
     // Answers to "/api/v1/device/profile": the profile the server decides and "repull".
     void setProfileAnswer(QString profile, bool repull)
     {
@@ -133,6 +146,9 @@ private:
     bool m_revokedAll = false;
     std::optional<Json> m_presence;
     std::set<std::pair<QString, QString>> m_invalid;
+    std::map<std::pair<QString, QString>, QString> m_refused;
+    bool m_fold = false;
+    LoopbackBooks m_books;
     QString m_profile = QStringLiteral("owner");
     bool m_repull = false;
     std::function<void(const PeerRequest&)> m_hook;

@@ -111,6 +111,33 @@ void installCrashReport()
 
 } // namespace
 
+#ifdef TARLEX_ASAN_OPTIONS
+// The options a sanitizer build's tests run with (cmake/TarlexSettings.cmake), read by the
+// sanitizers before main(); ASAN_OPTIONS and UBSAN_OPTIONS set by hand come on top of them.
+extern "C" const char* __asan_default_options()
+{
+    return TARLEX_ASAN_OPTIONS;
+}
+extern "C" const char* __ubsan_default_options()
+{
+    return TARLEX_UBSAN_OPTIONS;
+}
+// Two leak reports that come from inside system libraries and are none of ours:
+// - fontconfig links a pattern's elements and a character set's leaves by offsets from the
+//   block that holds them (FcPattern.elts_offset, FcCharSet.leaves_offset), which the leak
+//   checker cannot follow, so blocks fontconfig still holds look lost (Qt's fallback font
+//   for a character the bundled fonts lack, such as a password field's bullets, and the
+//   bundled fonts' own character sets);
+// - OpenSSL keeps a per-thread random generator, made when libzip draws a temporary file
+//   name on a worker, and frees it from its own thread-exit handler, which at times runs
+//   after OpenSSL's exit clean-up; the workers themselves end before main() returns.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n"
+           "leak:RAND_get0_public\n";
+}
+#endif
+
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);

@@ -2,6 +2,8 @@
 #include "l10n/l10n.h"
 #include "ui/catalogue.h"
 #include "ui/controls/adaptive_sheet.h"
+#include "ui/controls/app_button.h"
+#include "ui/controls/confirm_dialog.h"
 #include "ui/controls/notices.h"
 #include "ui/motion.h"
 #include "ui/theme_scope.h"
@@ -12,8 +14,10 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -321,6 +325,63 @@ TEST(AdaptiveSheet, TabGoesRoundTheSheetAndNeverToThePageBelow)
         sheet->close();
         endOfTurn();
         EXPECT_EQ(QApplication::focusWidget(), pageButton) << "closing hands the focus back";
+    }
+}
+
+// The answer of a sheet or a confirmation often rebuilds the page (a removed cart line takes
+// its control along): the focus then goes back into the page, never nowhere, so that the
+// page's keys still arrive.
+TEST(AdaptiveSheet, TheFocusComesBackToThePageWhenTheAnswerRebuiltItsControl)
+{
+    const auto openSheet = [](QWidget& window, std::function<void()> answered) {
+        AdaptiveSheetOptions options = withContent(80);
+        options.actions = { button(QStringLiteral("save")) };
+        AdaptiveSheet* sheet = showAdaptiveSheet(&window, options, [answered](std::optional<QVariant>) { answered(); });
+        QTest::mouseClick(sheet->findChild<QPushButton*>(QStringLiteral("save")), Qt::LeftButton);
+    };
+    const auto openConfirm = [](QWidget& window, std::function<void()> answered) {
+        QWidget* overlay = showConfirmDialog(&window,
+            { .title = QStringLiteral("Remove?"), .confirmLabel = QStringLiteral("Remove") },
+            [answered](bool) { answered(); });
+        auto* dialog = overlay->findChild<ConfirmDialog*>();
+        QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
+    };
+    const std::pair<const char*, std::function<void(QWidget&, std::function<void()>)>> overlays[]
+        = { { "sheet", openSheet }, { "confirmation", openConfirm } };
+    for (const auto& [what, open] : overlays) {
+        for (const bool later : { false, true }) {
+            SCOPED_TRACE(std::string(what) + (later ? ", page rebuilt in the next turn" : ", page rebuilt at once"));
+            auto window = makeWindow({ 900, 700 });
+            auto* page = new QWidget(window.get());
+            page->setObjectName(QStringLiteral("page"));
+            page->setGeometry(0, 0, 900, 700);
+            auto* line = new QPushButton(QStringLiteral("Line"), page);
+            line->setFocusPolicy(Qt::StrongFocus);
+            page->show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+            QApplication::setActiveWindow(window.get());
+            line->setFocus(Qt::OtherFocusReason);
+            QPointer<QPushButton> rebuilt;
+            const auto rebuild = [page, &rebuilt, line] {
+                delete line;
+                rebuilt = new QPushButton(QStringLiteral("Other line"), page);
+                rebuilt->setFocusPolicy(Qt::StrongFocus);
+                rebuilt->show();
+            };
+            open(*window, [later, rebuild, page] {
+                if (later)
+                    QTimer::singleShot(0, page, rebuild);
+                else
+                    rebuild();
+            });
+            endOfTurn();
+            endOfTurn();
+            QWidget* focus = QApplication::focusWidget();
+            ASSERT_NE(focus, nullptr) << "the keys reach something";
+            EXPECT_TRUE(focus == page || page->isAncestorOf(focus))
+                << "the focus is on the page, at " << focus->metaObject()->className();
+            EXPECT_EQ(focus, rebuilt.data()) << "on the page's first control";
+        }
     }
 }
 

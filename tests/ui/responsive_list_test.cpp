@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -152,6 +153,56 @@ TEST(ResponsiveList, CardsBelow600AndATableFrom600)
             EXPECT_GE(row->height(), 48);
         }
         tarlex::testing::saveScreenGrab(*root, QStringLiteral("list-%1").arg(width));
+    }
+}
+
+// A column starts at the same place in the header and in every row, whatever its cells hold:
+// a long two-line name and a short badge do not push the next columns along.
+TEST(ResponsiveList, ColumnsLineUpWithTheirHeadersWhateverTheCellsHold)
+{
+    for (const Qt::LayoutDirection direction : { Qt::LeftToRight, Qt::RightToLeft }) {
+        SCOPED_TRACE(direction == Qt::LeftToRight ? "left to right" : "right to left");
+        auto root = themedRoot();
+        root->setLayoutDirection(direction);
+        std::vector<ListColumn<Product>> columns = productColumns();
+        columns[0].cell = [](QWidget& p, const Product& item) {
+            auto* box = new QWidget(&p);
+            auto* lines = new QVBoxLayout(box);
+            lines->setContentsMargins(0, 0, 0, 0);
+            lines->addWidget(text(*box, item.name + QStringLiteral(" · 08:00–16:30, a long day")));
+            lines->addWidget(text(*box, QStringLiteral("Sam · Till 1")));
+            return box;
+        };
+        columns[3].cell = [](QWidget& p, const Product&) {
+            auto* badge = new QPushButton(QStringLiteral("Running"), &p);
+            return badge;
+        };
+        ResponsiveListView* list = makeResponsiveList(products(2), columns, nullptr, {}, root.get());
+        list->setGeometry(0, 0, 900, 400);
+        root->resize(900, 400);
+        root->show();
+        tarlex::test::drainEvents();
+        const QWidget* header = list->findChild<QWidget*>(QStringLiteral("list-header"));
+        const QWidget* row = list->findChild<QWidget*>(QStringLiteral("list-row-1"));
+        ASSERT_NE(header, nullptr);
+        ASSERT_NE(row, nullptr);
+        // The lines' direct children are their columns, in order.
+        const QList<QWidget*> heads = header->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+        const QList<QWidget*> cells = row->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+        ASSERT_EQ(heads.size(), 4);
+        ASSERT_EQ(cells.size(), 4);
+        for (int c = 0; c < 4; ++c) {
+            SCOPED_TRACE(c);
+            EXPECT_EQ(heads[c]->mapTo(root.get(), QPoint()).x(), cells[c]->mapTo(root.get(), QPoint()).x());
+            EXPECT_EQ(heads[c]->width(), cells[c]->width());
+        }
+        // A cell that may grow fills its column, so that its own lines elide at the column's
+        // end rather than crowd each other.
+        const QList<QWidget*> inFirst = cells[0]->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+        ASSERT_EQ(inFirst.size(), 1);
+        EXPECT_EQ(inFirst[0]->width(), cells[0]->contentsRect().width() - 12);
+        // The shares follow the flex: 5, 2, 2, 2 of the width between the line's margins.
+        EXPECT_NEAR(double(heads[0]->width()) / heads[1]->width(), 2.5, 0.1);
     }
 }
 

@@ -13,8 +13,10 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
+#include <QVariantAnimation>
 
 #include <gtest/gtest.h>
 
@@ -484,6 +486,85 @@ TEST(PageBar, BackArrowPointsToTheStartSide)
         // In right to left the button stands at the right, the start inset on its right.
         const QRect back = bar->backButton()->geometry();
         EXPECT_EQ(rtl ? 600 - (back.right() + 1) : back.left(), 4);
+    }
+}
+
+// Moves every running animation below `root` to `ms` after its start, as its timer would.
+void stepAnimations(QObject& root, int ms)
+{
+    std::vector<QPointer<QVariantAnimation>> running;
+    for (QVariantAnimation* animation : root.findChildren<QVariantAnimation*>()) {
+        if (animation->state() == QAbstractAnimation::Running) {
+            running.emplace_back(animation);
+        }
+    }
+    for (const QPointer<QVariantAnimation>& animation : running) {
+        if (animation != nullptr && animation->state() == QAbstractAnimation::Running) {
+            animation->setCurrentTime(ms);
+        }
+    }
+}
+
+// The title may turn again while it still fades (a page rebuilt at a scrolled position shows
+// and hides its title within one fade): each fade goes with the content whose effect it drives,
+// no step of it reaches an effect that has gone, and once the fades have run the slot holds
+// the present content alone, in its place and without an effect.
+TEST(PageBar, ATitleThatTurnsAgainWhileItFadesLeavesThePresentTitleAlone)
+{
+    struct Case {
+        const char* name;
+        std::function<void(BoolNotifier& shown, ShellChrome& chrome, QWidget& window)> turns;
+        QString state;
+    };
+    const std::vector<Case> cases {
+        { "shown and hidden again", [](BoolNotifier& shown, ShellChrome&, QWidget&) { shown.setValue(false); },
+            QStringLiteral("kpage-bar-store") },
+        { "shown, hidden and shown again",
+            [](BoolNotifier& shown, ShellChrome&, QWidget& window) {
+                shown.setValue(false);
+                stepAnimations(window, 30);
+                shown.setValue(true);
+            },
+            QStringLiteral("kpage-bar-page") },
+        { "the store's name changes meanwhile (no fade)",
+            [](BoolNotifier&, ShellChrome& chrome, QWidget&) { chrome.setTitle(QStringLiteral("Other Shop")); },
+            QStringLiteral("kpage-bar-page") },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget window;
+        applyTheme(window, TarlexTheme::light());
+        auto* claims = new ShellChromeClaims(&window);
+        auto* chrome = new ShellChrome(window, claims);
+        chrome->setTitle(QStringLiteral("Corner Shop"));
+        BoolNotifier shown(false);
+        KPageBar::Options options;
+        options.title = QStringLiteral("Categories");
+        options.titleShown = &shown;
+        auto* bar = new KPageBar(std::move(options), &window);
+        window.resize(800, 56);
+        bar->setGeometry(0, 0, 800, 56);
+        window.show();
+        endOfTurn();
+        ASSERT_FALSE(reduceMotion(bar));
+
+        shown.setValue(true);
+        stepAnimations(window, 70);
+        c.turns(shown, *chrome, window);
+        for (const int ms : { 40, 100, 200 }) {
+            stepAnimations(window, ms);
+        }
+        endOfTurn();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+        EXPECT_EQ(bar->titleState(), c.state);
+        QWidget* slot = bar->findChild<QWidget*>(QStringLiteral("kpage-bar-title"));
+        ASSERT_NE(slot, nullptr);
+        const QList<QWidget*> contents = slot->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+        ASSERT_EQ(contents.size(), 1) << "no earlier title is left behind in the slot";
+        EXPECT_EQ(contents.front(), bar->titleContent());
+        EXPECT_EQ(contents.front()->pos(), QPoint(0, 0));
+        EXPECT_EQ(contents.front()->graphicsEffect(), nullptr);
     }
 }
 

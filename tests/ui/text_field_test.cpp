@@ -1,4 +1,5 @@
 #include "support/event_loop.h"
+#include "ui/controls/adaptive_sheet.h"
 #include "ui/controls/text_field.h"
 #include "ui/controls/text_field_chain.h"
 #include "ui/forms/field_validation.h"
@@ -62,7 +63,10 @@ TEST(KTextField, ChainShowsNextThenDoneAndMovesInReadingOrder)
         EXPECT_TRUE(c->lineEdit()->hasFocus());
         EXPECT_EQ(c->action(), TextInputAction::done);
         QTest::keyClick(c->lineEdit(), Qt::Key_Return);
-        EXPECT_FALSE(c->lineEdit()->hasFocus()) << "done on the last releases the focus";
+        EXPECT_TRUE(c->lineEdit()->hasFocus()) << "without an on-screen keyboard the focus stays to type on";
+        setOnScreenKeyboardHeight(form.window, 300);
+        QTest::keyClick(c->lineEdit(), Qt::Key_Return);
+        EXPECT_FALSE(c->lineEdit()->hasFocus()) << "done on the last releases the focus, closing the keyboard";
         EXPECT_EQ(textFieldsAround(a->lineEdit()).size(), 3);
         EXPECT_EQ(nextTextField(c->lineEdit()), nullptr);
     }

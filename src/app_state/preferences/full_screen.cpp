@@ -1,5 +1,6 @@
 #include "app_state/preferences/full_screen.h"
 
+#include "core/errors.h"
 #include "data/providers/kv_repository_provider.h"
 
 #include <QDebug>
@@ -13,17 +14,6 @@ namespace tarlex::app_state {
 namespace {
 
 const QString kFullScreenKey = QStringLiteral("device.fullScreen");
-
-QString describe(std::exception_ptr error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("unbekannter Fehler");
-    }
-}
 
 class WindowFullScreen final : public FullScreenPlatform {
 public:
@@ -98,7 +88,8 @@ void FullScreenController::restore()
         if (*m_alive)
             setState(true);
     } catch (...) {
-        qDebug().noquote() << QStringLiteral("Vollbild nicht wiederhergestellt: ") + describe(std::current_exception());
+        qDebug().noquote() << QStringLiteral("Vollbild nicht wiederhergestellt: ")
+                + errorText(std::current_exception());
     }
 }
 
@@ -117,7 +108,7 @@ void FullScreenController::toggle()
             .read(kvRepositoryProvider)
             ->write(kFullScreenKey, next ? std::optional(QStringLiteral("1")) : std::nullopt);
     } catch (...) {
-        qDebug().noquote() << QStringLiteral("Vollbild nicht umgeschaltet: ") + describe(std::current_exception());
+        qDebug().noquote() << QStringLiteral("Vollbild nicht umgeschaltet: ") + errorText(std::current_exception());
     }
 }
 

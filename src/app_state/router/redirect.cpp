@@ -137,6 +137,15 @@ bool isUsableFrom(const QString& from)
     return isPageLocation(Location::parse(from).path());
 }
 
+std::optional<QString> navigationKeyOf(const QString& path)
+{
+    for (const AccessRule& rule : accessRules()) {
+        if (ruleMatches(rule, path))
+            return rule.navigationKey ? std::optional<QString>(QString::fromLatin1(rule.navigationKey)) : std::nullopt;
+    }
+    return std::nullopt;
+}
+
 bool canOpenLocation(const QString& path, const BusinessProfile& profile, const std::optional<QString>& role,
     const StoreFeatures& features)
 {

@@ -38,6 +38,10 @@ bool isPageLocation(const QString& path);
 // A from value starts with "/" but not "//" and its path is a page.
 bool isUsableFrom(const QString& from);
 
+// The store navigation item a path belongs to by the first access rule that covers it
+// ("/labels" belongs to "products"); none when that rule names none or no rule covers it.
+std::optional<QString> navigationKeyOf(const QString& path);
+
 // Whether a member with the role may open the path (rules checked in order, the first that
 // matches decides; a path no rule covers is open).
 bool canOpenLocation(const QString& path, const BusinessProfile& profile, const std::optional<QString>& role,

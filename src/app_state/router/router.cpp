@@ -1,5 +1,7 @@
 #include "app_state/router/router.h"
 
+#include <utility>
+
 namespace tarlex::app_state {
 
 namespace {
@@ -45,16 +47,26 @@ Location Router::resolve(const Location& asked) const
     return location;
 }
 
-bool Router::mayLeaveTop() const
+bool Router::mayLeaveTop(LeaveAttempt attempt)
 {
     const RouterPage& top = m_stack.back();
     if (!top.match)
         return true;
+    const std::optional<LeaveAttempt> outer = std::exchange(m_leaving, std::move(attempt));
+    bool may = true;
     for (const auto& [pattern, guard] : m_guards) {
-        if (pattern == top.match->entry->pattern && guard && !guard())
-            return false;
+        if (pattern == top.match->entry->pattern && guard && !guard()) {
+            may = false;
+            break;
+        }
     }
-    return true;
+    m_leaving = outer;
+    return may;
+}
+
+bool Router::retry(const LeaveAttempt& attempt)
+{
+    return attempt.pop ? pop() : go(attempt.location, attempt.extra);
 }
 
 RouterPage Router::makePage(const Location& location, const QVariant& extra)
@@ -88,7 +100,7 @@ void Router::announce(const Location& before)
 
 bool Router::go(const Location& location, const QVariant& extra)
 {
-    if (!mayLeaveTop())
+    if (!mayLeaveTop({ false, location, extra }))
         return false;
     const Location target = resolve(location);
     std::vector<RouterPage> pages;
@@ -149,7 +161,7 @@ bool Router::push(const Location& location, std::function<void(const QVariant&)>
 
 bool Router::pop(const QVariant& result)
 {
-    if (!canPop() || !mayLeaveTop())
+    if (!canPop() || !mayLeaveTop({ true, Location(), QVariant() }))
         return false;
     const Location before = currentLocation();
     RouterPage top = std::move(m_stack.back());

@@ -40,6 +40,12 @@ public:
     using Redirect = std::function<std::optional<Location>(const Location&)>;
     // Answers whether the page at `pattern` may be left now.
     using LeaveGuard = std::function<bool()>;
+    // A navigation a leaving guard refused: a go() to a location, or a pop().
+    struct LeaveAttempt {
+        bool pop = false;
+        Location location;
+        QVariant extra;
+    };
 
     // Without a redirect every location stays. The start location is shown at once.
     explicit Router(Redirect redirect = {}, const Location& start = Location(), QObject* parent = nullptr);
@@ -68,6 +74,11 @@ public:
 
     void setRedirect(Redirect redirect);
     void addLeaveGuard(const QString& pattern, LeaveGuard guard);
+    // While the leaving guards are asked: the navigation they are asked about, so that a page
+    // that asks the user first can carry it out once the user agrees.
+    const std::optional<LeaveAttempt>& leaving() const { return m_leaving; }
+    // Carries out an attempt as it was asked (the guards are asked again).
+    bool retry(const LeaveAttempt& attempt);
 
 Q_SIGNALS:
     // The stack changed (after every navigation, redirect or pop).
@@ -76,7 +87,7 @@ Q_SIGNALS:
 
 private:
     Location resolve(const Location& asked) const;
-    bool mayLeaveTop() const;
+    bool mayLeaveTop(LeaveAttempt attempt);
     RouterPage makePage(const Location& location, const QVariant& extra);
     void replaceStack(std::vector<RouterPage> pages);
     void announce(const Location& before);
@@ -84,6 +95,7 @@ private:
     Redirect m_redirect;
     std::vector<RouterPage> m_stack;
     std::vector<std::pair<QString, LeaveGuard>> m_guards;
+    std::optional<LeaveAttempt> m_leaving;
     uint64_t m_nextKey = 1;
 };
 

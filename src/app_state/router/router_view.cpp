@@ -1,12 +1,28 @@
 #include "app_state/router/router_view.h"
 
+#include "l10n/l10n.h"
+
+#include <QEvent>
 #include <QStackedLayout>
 
 #include <set>
+#include <stdexcept>
 
 namespace tarlex::app_state {
 
 namespace {
+
+constexpr char kBuiltInLanguage[] = "tarlexBuiltInLanguage";
+
+// The language of the window's catalogue; none outside a localization scope (a test's view).
+QString languageOf(const QWidget& view)
+{
+    try {
+        return l10n(&view).localeName();
+    } catch (const std::logic_error&) {
+        return {};
+    }
+}
 
 QStackedLayout& stackOf(QWidget& area)
 {
@@ -52,8 +68,43 @@ QWidget* RouterView::screenFor(const RouterPage& page, QWidget& parent)
         const RouterPage unknown { page.location, std::nullopt, {}, page.key, {} };
         screen = m_screens.builderFor(unknown)({ unknown, m_router, m_container }, parent);
     }
+    screen->setProperty(kBuiltInLanguage, languageOf(*this));
     m_built[page.key] = screen;
     return screen;
+}
+
+void RouterView::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange)
+        rebuildForLanguage();
+}
+
+void RouterView::rebuildForLanguage()
+{
+    // Qt hands the event on to this view's children after this returns: the screens that go
+    // are only hidden and deleted later, and the new ones are built at once, in the new
+    // language, at the top page.
+    const QString language = languageOf(*this);
+    bool dropped = false;
+    for (auto it = m_built.begin(); it != m_built.end();) {
+        QWidget* screen = it->second;
+        if (screen
+            && (screen->property(kKeptOnLanguageChange).toBool()
+                || screen->property(kBuiltInLanguage).toString() == language)) {
+            ++it;
+            continue;
+        }
+        if (screen) {
+            screen->hide();
+            screen->setObjectName(QString());
+            screen->deleteLater();
+        }
+        it = m_built.erase(it);
+        dropped = true;
+    }
+    if (dropped)
+        sync();
 }
 
 void RouterView::sync()

@@ -4,6 +4,12 @@
 // are shown inside one shell frame (the top shell page in its content area). A page's
 // screen is built once per page key and kept while the page stays on the stack, so popping
 // back returns to the same widget with its state.
+//
+// When the window's language changes (Qt's LanguageChange, sent to every widget of the window),
+// the screens are built again in the new language where they stand; pages below the top are
+// built again when they come back on top. A screen that holds what the user typed and not yet
+// saved re-texts itself in place instead and says so with a property named
+// `kKeptOnLanguageChange` (a Q_PROPERTY whose getter answers at the moment of the switch).
 
 #include "app_state/router/router.h"
 #include "app_state/router/screen_registry.h"
@@ -13,9 +19,13 @@
 
 #include <map>
 
+class QEvent;
 class QStackedLayout;
 
 namespace tarlex::app_state {
+
+// The property of a screen that follows a language change by itself, keeping the user's input.
+inline constexpr char kKeptOnLanguageChange[] = "keptOnLanguageChange";
 
 class RouterView final : public QWidget {
     Q_OBJECT
@@ -30,8 +40,12 @@ public:
     QWidget* currentScreen() const;
     ShellFrame* shellFrame() const { return m_shell; }
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     void sync();
+    void rebuildForLanguage();
     QWidget* screenFor(const RouterPage& page, QWidget& parent);
 
     Router& m_router;

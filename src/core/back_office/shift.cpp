@@ -44,7 +44,22 @@ private:
     std::map<QString, CashExpectation> m_byCode;
 };
 
+// The running total of a (method, currency) pair, added in first-seen order.
+int64_t& totalOf(std::vector<MethodTotal>& totals, const QString& methodKey, const QString& currencyCode)
+{
+    auto it = std::find_if(totals.begin(), totals.end(),
+        [&](const MethodTotal& t) { return t.methodKey == methodKey && t.currencyCode == currencyCode; });
+    if (it == totals.end())
+        it = totals.insert(totals.end(), { methodKey, currencyCode, 0 });
+    return it->amountMinor;
+}
+
 } // namespace
+
+QString changeCurrencyOf(const QString& currencyCode, const std::optional<QString>& changeCurrencyCode)
+{
+    return changeCurrencyCode && !changeCurrencyCode->isEmpty() ? *changeCurrencyCode : currencyCode;
+}
 
 bool CashExpectation::hasMovement() const
 {
@@ -73,8 +88,8 @@ std::vector<CashExpectation> expectedCash(const std::vector<ShiftPayment>& payme
         if (p.methodKey != kCash)
             continue;
         addTo(acc.of(p.currencyCode).cashInMinor, p.amountMinor);
-        if (p.changeMinor > 0 && p.changeCurrencyCode)
-            addTo(acc.of(*p.changeCurrencyCode).changeGivenMinor, p.changeMinor);
+        if (p.changeMinor > 0)
+            addTo(acc.of(changeCurrencyOf(p.currencyCode, p.changeCurrencyCode)).changeGivenMinor, p.changeMinor);
     }
     for (const DrawerDebtPayment& d : movements.debtPayments) {
         if (d.methodKey == kCash)
@@ -85,8 +100,8 @@ std::vector<CashExpectation> expectedCash(const std::vector<ShiftPayment>& payme
             continue;
         addTo(acc.of(r.currencyCode).refundsMinor, r.amountMinor);
         // Change handed back by the customer on a refund returns to the drawer.
-        if (r.changeMinor >= 1 && r.changeCurrencyCode) {
-            int64_t& refunds = acc.of(*r.changeCurrencyCode).refundsMinor;
+        if (r.changeMinor >= 1) {
+            int64_t& refunds = acc.of(changeCurrencyOf(r.currencyCode, r.changeCurrencyCode)).refundsMinor;
             refunds = checkedSub(refunds, r.changeMinor);
         }
     }
@@ -158,11 +173,11 @@ ShiftSummary summarize(const std::vector<ShiftOrder>& orders, const QString& pri
         ++summary.orderCount;
         addTo(summary.totalMinor, order.totalMinor);
         for (const ShiftOrderPayment& p : order.payments) {
-            auto it = std::find_if(totals.begin(), totals.end(),
-                [&p](const MethodTotal& t) { return t.methodKey == p.methodKey && t.currencyCode == p.currencyCode; });
-            if (it == totals.end())
-                it = totals.insert(totals.end(), { p.methodKey, p.currencyCode, 0 });
-            addTo(it->amountMinor, p.amountMinor);
+            addTo(totalOf(totals, p.methodKey, p.currencyCode), p.amountMinor);
+            if (p.methodKey == kCash && p.changeMinor > 0) {
+                int64_t& kept = totalOf(totals, kCash, changeCurrencyOf(p.currencyCode, p.changeCurrencyCode));
+                kept = checkedSub(kept, p.changeMinor);
+            }
             if (p.methodKey == kDebt)
                 addTo(summary.debtMinor, p.amountMinor);
         }

@@ -36,6 +36,10 @@ struct ShiftOrderPayment {
     QString methodKey;
     int64_t amountMinor = 0;
     QString currencyCode;
+    // The change handed back on a cash payment: the amount handed over less this is what
+    // the shop kept.
+    int64_t changeMinor = 0;
+    std::optional<QString> changeCurrencyCode {};
 };
 
 struct ShiftOrder {
@@ -103,6 +107,10 @@ struct DrawerMovements {
     std::vector<ShiftPayment> refunds;
 };
 
+// The currency a payment's change was handed back in: the one the row names, else the
+// tender's own (older and pulled rows name none; their receipts gave it in the tender's).
+QString changeCurrencyOf(const QString& currencyCode, const std::optional<QString>& changeCurrencyCode);
+
 // One expectation per currency of the opening map or met in a movement, sorted by code.
 // Only cash counts, except expenses, which always leave the drawer. Sums are checked.
 std::vector<CashExpectation> expectedCash(const std::vector<ShiftPayment>& payments,
@@ -124,6 +132,8 @@ std::vector<QString> drawerCurrencies(
 bool isBlankForeignCount(const QString& currencyCode, const QString& primaryCode, int64_t openingMinor,
     int64_t expectedMinor, std::optional<int64_t> countedMinor, std::optional<int64_t> differenceMinor);
 
+// Cash totals are the cash kept: what was handed over less the change given back, in the
+// change's currency.
 ShiftSummary summarize(const std::vector<ShiftOrder>& orders, const QString& primaryCode);
 
 } // namespace tarlex

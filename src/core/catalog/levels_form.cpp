@@ -185,6 +185,15 @@ LevelsForm withSuggestedPrices(const LevelsForm& form, const QString& currency, 
     return out;
 }
 
+QString baseCostOfPack(const LevelsForm& form, const QString& packCost, const QString& currency, int minorDigits)
+{
+    const LevelQtys qtys = levelQtys(form);
+    const Parsed<int64_t> cost = parseMoneyMinor(packCost, currency);
+    if (!qtys.pack || !cost.value || *cost.value <= 0)
+        return QString();
+    return minorToInput(roundedShare(*cost.value, *qtys.pack, 1), minorDigits);
+}
+
 int64_t priceStep(const QString& currency, const QString& primaryCurrency, int64_t cashStep)
 {
     return currency == primaryCurrency && cashStep > 0 ? cashStep : 1;

@@ -81,6 +81,9 @@ Levels formLevels(const LevelsForm& form);
 LevelsForm withDerivedPerPack(const LevelsForm& form);
 // The base (and middle) price suggested from the pack price, rounded to the step.
 LevelsForm withSuggestedPrices(const LevelsForm& form, const QString& currency, int minorDigits, int64_t step);
+// The cost of one base unit when `packCost` is the cost of one pack: the pack's share rounded
+// to the minor unit, halves up; empty while the pack quantity is not known.
+QString baseCostOfPack(const LevelsForm& form, const QString& packCost, const QString& currency, int minorDigits);
 // The cash step for the store's primary currency when above 0, else 1.
 int64_t priceStep(const QString& currency, const QString& primaryCurrency, int64_t cashStep);
 bool isSuggested(const QString& priceText, bool touched);

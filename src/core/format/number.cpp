@@ -308,8 +308,14 @@ QString formatCurrencyMinor(int64_t amountMinor, const QString& currencyCode, co
     switch (profile) {
     case NumberProfile::deDE:
         return sign + number + nbsp + symbol;
-    case NumberProfile::arIQ:
-        return QChar(0x200F) + sign + number + nbsp + symbol;
+    case NumberProfile::arIQ: {
+        // A Latin symbol that ends in a sign ("US$", "CA$", "UK£") would lose that sign to the
+        // right-to-left text around it ("$US 5.00"): a left-to-right mark keeps it in place.
+        const bool latinWithSign = !symbol.isEmpty() && symbol.front().direction() == QChar::DirL
+            && symbol.back().direction() != QChar::DirL && symbol.back().direction() != QChar::DirR
+            && symbol.back().direction() != QChar::DirAL;
+        return QChar(0x200F) + sign + number + nbsp + symbol + (latinWithSign ? QString(QChar(0x200E)) : QString());
+    }
     case NumberProfile::en:
         break;
     }

@@ -131,7 +131,7 @@ std::vector<CategoryToAdd> categoriesToAdd(
         if (!skip) {
             QString nameLanguage = language;
             const QString* name = localizedEntry(category.nameI18n, nameLanguage);
-            for (const QString fallback : { QStringLiteral("en"), QStringLiteral("ar") }) {
+            for (const QString& fallback : { QStringLiteral("en"), QStringLiteral("ar") }) {
                 if (!name) {
                     nameLanguage = fallback;
                     name = localizedEntry(category.nameI18n, fallback);

@@ -1,5 +1,6 @@
 #include "core/receipt/model.h"
 
+#include "core/back_office/shift.h"
 #include "core/errors.h"
 #include "core/format/number.h"
 #include "core/js_string.h"
@@ -202,8 +203,8 @@ ReceiptDoc buildReceipt(const BuildReceiptInput& input)
     // Change: the first payment that gave some.
     for (const ReceiptPaymentInput& payment : input.payments) {
         if (payment.changeMinor > 0) {
-            doc.change
-                = ReceiptChange { payment.changeCurrencyCode.value_or(payment.currencyCode), payment.changeMinor };
+            doc.change = ReceiptChange { changeCurrencyOf(payment.currencyCode, payment.changeCurrencyCode),
+                payment.changeMinor };
             break;
         }
     }

@@ -324,6 +324,11 @@ std::vector<DeviceBackup> FileBackupFiles::listAutoBackups()
     return out;
 }
 
+QString FileBackupFiles::autoBackupFolder()
+{
+    return folder(kAuto);
+}
+
 QByteArray FileBackupFiles::readFile(const QString& path)
 {
     QFile file(path);

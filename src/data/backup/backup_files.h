@@ -104,6 +104,9 @@ public:
         = 0;
     // The automatic backups, newest first by their manifest's time.
     virtual std::vector<DeviceBackup> listAutoBackups() = 0;
+    // The folder the automatic backups lie in, for a list that follows it; empty where this
+    // storage has none on disk.
+    virtual QString autoBackupFolder() { return QString(); }
     virtual QByteArray readFile(const QString& path) = 0;
     // Deletes the file quietly (an error of the file system is swallowed).
     virtual void deleteExport(const QString& path) = 0;
@@ -158,6 +161,7 @@ public:
     void writeAutoBackup(AppDatabase& database, std::shared_ptr<const BackupRequest> request, const QDateTime& time,
         Done<DeviceBackup> done) override;
     std::vector<DeviceBackup> listAutoBackups() override;
+    QString autoBackupFolder() override;
     QByteArray readFile(const QString& path) override;
     void deleteExport(const QString& path) override;
     void deleteAll() override;

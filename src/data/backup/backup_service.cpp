@@ -9,6 +9,7 @@
 #include "data/repositories/kv_repository.h"
 
 #include <QCoreApplication>
+#include <QFileSystemWatcher>
 #include <QTimeZone>
 
 namespace tarlex::backup {
@@ -214,6 +215,19 @@ const state::StreamProvider<bool> autoBackupEnabledProvider(
 const state::FutureProvider<std::vector<DeviceBackup>> deviceBackupsProvider(
     [](state::Ref& ref, state::Completer<std::vector<DeviceBackup>> done) {
         std::shared_ptr<BackupFiles> files = ref.watch(backupFilesProvider);
+        // The list follows the folder, whatever put a file there or took it away: the automatic
+        // backups of the service, "Back up now", a copy by hand.
+        const QString folder = QCoreApplication::instance() ? files->autoBackupFolder() : QString();
+        if (!folder.isEmpty()) {
+            auto* watcher = new QFileSystemWatcher(QStringList { folder });
+            QObject::connect(watcher, &QFileSystemWatcher::directoryChanged, watcher,
+                [&ref](const QString&) { ref.invalidateSelf(); });
+            ref.onDispose([watcher] {
+                // Disposal may run inside the watcher's own signal: it goes once that is over.
+                QObject::disconnect(watcher, nullptr, nullptr, nullptr);
+                watcher->deleteLater();
+            });
+        }
         try {
             done.complete(files->listAutoBackups());
         } catch (...) {

@@ -344,6 +344,17 @@ ImportPlan planImport(const FileKeys& file, const PlanOptions& options, const st
     }
     std::unordered_map<QString, BarcodeClaim> claims;
     std::map<QString, int64_t> skippedCurrencies;
+    // The store ids the file's rows name by their own id. A barcode or SKU that leads to one of
+    // them leads to another row's product, never to this row's: matching it there would let a
+    // row the first import refused overwrite that product on the second.
+    std::set<QString> namedByFile;
+    for (const FileProduct& row : file.products) {
+        if (!row.deleted)
+            namedByFile.insert(context.idFor(row.id));
+    }
+    auto anotherRows = [&namedByFile](const TargetProduct* found, const QString& own) {
+        return found->id != own && namedByFile.count(found->id) > 0;
+    };
 
     for (const FileProduct& row : file.products) {
         if (row.deleted)
@@ -374,10 +385,11 @@ ImportPlan planImport(const FileKeys& file, const PlanOptions& options, const st
             }
         }
         if (!match && sku) {
-            if (const auto found = productBySku.find(*sku); found != productBySku.end())
+            if (const auto found = productBySku.find(*sku);
+                found != productBySku.end() && !anotherRows(found->second, computed))
                 match = found->second;
         }
-        if (match && byBarcode && match->deleted) {
+        if (match && byBarcode && (match->deleted || anotherRows(match, computed))) {
             plan.conflicts.push_back({ *barcode, row.id, match->id, match->names });
             skip("barcode");
             continue;
@@ -433,6 +445,8 @@ ImportPlan planImport(const FileKeys& file, const PlanOptions& options, const st
         if (barcode)
             claims[*barcode] = BarcodeClaim { storeId, row.names };
         planned.action = match ? QStringLiteral("update") : QStringLiteral("create");
+        if (match && match->id != computed)
+            ++plan.matchedByCode;
         planned.targetId = storeId;
         planned.currencyCode = chosen->currencyCode;
         if (row.categoryId) {
@@ -490,6 +504,12 @@ ImportPlan planImport(const FileKeys& file, const PlanOptions& options, const st
                 matched = found->second;
             if (matched) {
                 plan.customers.push_back({ row.id, QStringLiteral("match"), matched, std::nullopt, {} });
+                continue;
+            }
+            // The importer writes no customer without a name (trimmed as it trims).
+            if (row.name.trimmed().isEmpty()) {
+                plan.customers.push_back(
+                    { row.id, QStringLiteral("skip"), std::nullopt, QStringLiteral("noName"), {} });
                 continue;
             }
             if (!phone.isEmpty())

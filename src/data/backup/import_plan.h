@@ -139,7 +139,7 @@ struct PlannedCustomer {
     QString fileId;
     QString action; // "create", "match" or "skip"
     std::optional<QString> targetId;
-    std::optional<QString> reason;
+    std::optional<QString> reason; // "deleted" or "noName"
     std::vector<OpeningBalance> openingBalances;
     PlanJson toJson() const;
 };
@@ -169,6 +169,9 @@ struct ImportPlan {
     std::vector<PlanConflict> conflicts;
     std::vector<std::pair<QString, int64_t>> skippedCurrencies; // ascending by code
     PlanCounts counts;
+    // Updates of products the file does not name by their own id, found by barcode or SKU: the
+    // preview tells of them, whichever shop the file comes from.
+    int64_t matchedByCode = 0;
     PlanJson toJson() const;
 };
 

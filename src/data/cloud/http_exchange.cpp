@@ -10,6 +10,8 @@
 #include <QStringDecoder>
 #include <QTimer>
 
+#include <cstring>
+
 namespace tarlex {
 
 namespace {
@@ -22,7 +24,42 @@ bool isTransportError(QNetworkReply::NetworkError error)
     return code >= 1 && code < 200;
 }
 
-// One request under way. It owns nothing but its timer; the reply and the client are released
+// The body of a request, readable once. Qt's HTTP client sends a request again by itself when
+// the connection closes before an answer (no request attribute turns that off), and to do so
+// it reads the body a second time: a body that cannot be rewound turns that resend into a
+// failure of the exchange, so that a request with a body reaches the server at most once per
+// send. The callers decide about sending again, under their own rules (a push under the same
+// idempotency key in the next cycle).
+class OnceReadBody final : public QIODevice {
+public:
+    OnceReadBody(QByteArray bytes, QObject* parent)
+        : QIODevice(parent)
+        , m_bytes(std::move(bytes))
+    {
+        open(QIODevice::ReadOnly);
+    }
+    bool isSequential() const override { return true; }
+    qint64 bytesAvailable() const override { return m_bytes.size() - m_read + QIODevice::bytesAvailable(); }
+    bool reset() override { return false; }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override
+    {
+        const qint64 n = std::min<qint64>(maxSize, m_bytes.size() - m_read);
+        if (n <= 0)
+            return m_read >= m_bytes.size() ? -1 : 0;
+        std::memcpy(data, m_bytes.constData() + m_read, static_cast<size_t>(n));
+        m_read += n;
+        return n;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    QByteArray m_bytes;
+    qint64 m_read = 0;
+};
+
+// One request under way. It owns its timer and its body; the reply and the client are released
 // (the client possibly for good) once the callback has run.
 class Exchange final : public QObject {
 public:
@@ -41,8 +78,14 @@ public:
         request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
         for (const auto& [name, value] : m_request.headers)
             request.setRawHeader(name, value);
-        m_reply = m_request.body ? m_network->sendCustomRequest(request, m_request.method, *m_request.body)
-                                 : m_network->sendCustomRequest(request, m_request.method);
+        if (m_request.body) {
+            // Left unbuffered, Qt reads the body from the device as it sends; that needs the length.
+            request.setHeader(QNetworkRequest::ContentLengthHeader, m_request.body->size());
+            request.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
+            m_reply = m_network->sendCustomRequest(request, m_request.method, new OnceReadBody(*m_request.body, this));
+        } else {
+            m_reply = m_network->sendCustomRequest(request, m_request.method);
+        }
         connect(m_reply, &QNetworkReply::metaDataChanged, this, [this] {
             if (!m_headersSeen && m_request.bodyTimeout) {
                 m_headersSeen = true;

@@ -19,9 +19,9 @@ struct SchemaEntity {
 };
 
 struct AppDatabaseOptions {
-    // The clock whose time names the copy kept of an unversioned file before it is rebuilt;
-    // read only while opening. Opening happens at the edge, so the device clock stands in
-    // unless the caller hands in its own.
+    // The clock whose time names the copy kept of an unversioned file before it is rebuilt
+    // and dates the rows an upgrade step writes; read only while opening. Opening happens at the edge, so the device
+    // clock stands in unless the caller hands in its own.
     const Clock* clock = &systemClock();
 };
 

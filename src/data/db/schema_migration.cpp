@@ -90,7 +90,7 @@ void createSchema(Database& db, const Clock& clock)
 
 } // namespace
 
-void upgradeSchema(Database& db, int from, int to)
+void upgradeSchema(Database& db, int from, int to, const Clock& clock)
 {
     if (to < from)
         throw DatabaseTooNewError(from, to);
@@ -100,7 +100,7 @@ void upgradeSchema(Database& db, int from, int to)
             const auto step = steps.find(n);
             if (step == steps.end())
                 throw StateError(QStringLiteral("Migrationsschritt v%1 → v%2 fehlt.").arg(n).arg(n + 1));
-            step->second(db);
+            step->second(db, clock);
         }
         db.setUserVersion(to);
     });
@@ -112,7 +112,7 @@ void migrateOnOpen(Database& db, const Clock& clock)
     if (stored == 0)
         createSchema(db, clock);
     else if (stored != kSchemaVersion)
-        upgradeSchema(db, stored, kSchemaVersion);
+        upgradeSchema(db, stored, kSchemaVersion, clock);
     db.applyConnectionPragmas();
 }
 

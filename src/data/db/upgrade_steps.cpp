@@ -1,5 +1,6 @@
 #include "data/db/upgrade_steps.h"
 
+#include "core/time/clock.h"
 #include "data/db/database.h"
 #include "data/db/db_errors.h"
 #include "data/db/generated/schema_catalog.g.h"
@@ -79,6 +80,11 @@ void forceFullPull(Database& db)
     db.execute(QStringLiteral(R"sql(DELETE FROM kv WHERE key IN ('refHash', 'lastPullSeq'))sql"));
 }
 
+void fullPullOnly(Database& db, const Clock&)
+{
+    forceFullPull(db);
+}
+
 // Forgets only the reference hash, so that the next sync computes it again; the pull cursor
 // stays.
 void forceReferenceHashRecompute(Database& db)
@@ -124,34 +130,34 @@ void rebuildSearchTextV21(Database& db)
 
 // ---- the steps, by the version they start from
 
-void addOutboxActor(Database& db)
+void addOutboxActor(Database& db, const Clock&)
 {
     addColumn(db, "outbox", "actor_user_id");
 }
 
-void addMemberPinOnly(Database& db)
+void addMemberPinOnly(Database& db, const Clock&)
 {
     addColumn(db, "members", "pin_only");
 }
 
-void addMemberDiscountPolicy(Database& db)
+void addMemberDiscountPolicy(Database& db, const Clock&)
 {
     addColumn(db, "members", "discount_policy");
     addColumn(db, "orders", "discount_approved_by_user_id");
 }
 
-void addOrderItemTaxRate(Database& db)
+void addOrderItemTaxRate(Database& db, const Clock&)
 {
     addColumn(db, "order_items", "tax_bp");
 }
 
-void addOrderVatNumber(Database& db)
+void addOrderVatNumber(Database& db, const Clock&)
 {
     addColumn(db, "orders", "vat_number");
 }
 
 // Credit sales stay on for a file that already sold on credit.
-void addCreditSalesSwitch(Database& db)
+void addCreditSalesSwitch(Database& db, const Clock&)
 {
     addColumn(db, "stores", "credit_sales_enabled");
     db.execute(oneLine(QStringLiteral(R"sql(
@@ -162,13 +168,13 @@ void addCreditSalesSwitch(Database& db)
     )sql")));
 }
 
-void addStoreCurrencyState(Database& db)
+void addStoreCurrencyState(Database& db, const Clock&)
 {
     addColumn(db, "store_currencies", "is_active");
     addColumn(db, "store_currencies", "updated_at");
 }
 
-void addRestaurantTables(Database& db)
+void addRestaurantTables(Database& db, const Clock&)
 {
     addColumn(db, "stores", "reservations_enabled");
     addColumn(db, "stores", "shifts_enabled");
@@ -209,7 +215,7 @@ void addRestaurantTables(Database& db)
     forceFullPull(db);
 }
 
-void addServiceFees(Database& db)
+void addServiceFees(Database& db, const Clock&)
 {
     addColumn(db, "stores", "cash_rounding_mode");
     addColumn(db, "stores", "service_fee_enabled");
@@ -221,7 +227,7 @@ void addServiceFees(Database& db)
     forceFullPull(db);
 }
 
-void addKitchenPrintingAndFulfillment(Database& db)
+void addKitchenPrintingAndFulfillment(Database& db, const Clock&)
 {
     addColumn(db, "stores", "kitchen_print_enabled");
     addColumn(db, "stores", "print_stations");
@@ -233,7 +239,7 @@ void addKitchenPrintingAndFulfillment(Database& db)
     forceFullPull(db);
 }
 
-void addFixedServiceFeeAndLineChanges(Database& db)
+void addFixedServiceFeeAndLineChanges(Database& db, const Clock&)
 {
     addColumn(db, "stores", "service_fee_mode");
     addColumn(db, "stores", "service_fee_fixed_minor");
@@ -241,7 +247,7 @@ void addFixedServiceFeeAndLineChanges(Database& db)
     forceReferenceHashRecompute(db);
 }
 
-void addProductPacks(Database& db)
+void addProductPacks(Database& db, const Clock&)
 {
     addColumn(db, "products", "pack_qty");
     addColumn(db, "products", "pack_name_key");
@@ -259,13 +265,13 @@ void addProductPacks(Database& db)
     forceFullPull(db);
 }
 
-void addStockLotUpdateTime(Database& db)
+void addStockLotUpdateTime(Database& db, const Clock&)
 {
     addColumn(db, "stock_lots", "updated_at");
     forceFullPull(db);
 }
 
-void addPayroll(Database& db)
+void addPayroll(Database& db, const Clock&)
 {
     createTable(db, "employees");
     createTable(db, "employee_advances");
@@ -276,7 +282,7 @@ void addPayroll(Database& db)
     forceFullPull(db);
 }
 
-void addBackOfficeSwitchesAndExpenses(Database& db)
+void addBackOfficeSwitchesAndExpenses(Database& db, const Clock&)
 {
     addColumn(db, "stores", "customers_enabled");
     addColumn(db, "stores", "expenses_enabled");
@@ -289,7 +295,7 @@ void addBackOfficeSwitchesAndExpenses(Database& db)
     forceFullPull(db);
 }
 
-void addPromotions(Database& db)
+void addPromotions(Database& db, const Clock&)
 {
     addColumn(db, "order_items", "promotion_id");
     addColumn(db, "order_items", "promo_discount_minor");
@@ -299,7 +305,7 @@ void addPromotions(Database& db)
     forceFullPull(db);
 }
 
-void addPromotionCodes(Database& db)
+void addPromotionCodes(Database& db, const Clock&)
 {
     addColumn(db, "promotions", "requires_code");
     addColumn(db, "promotions", "target_key");
@@ -316,7 +322,7 @@ void addPromotionCodes(Database& db)
 
 // An offline or demo till gets the three default statuses, named in its store's display
 // language.
-void addCustomerStatuses(Database& db)
+void addCustomerStatuses(Database& db, const Clock& clock)
 {
     addColumn(db, "customers", "status_id");
     createTable(db, "customer_statuses");
@@ -327,17 +333,18 @@ void addCustomerStatuses(Database& db)
         SELECT s.id || '-status-' || d.k, s.id,
         CASE s.display_locale WHEN 'ckb' THEN d.ckb WHEN 'kmr' THEN d.kmr WHEN 'en' THEN d.en WHEN 'de' THEN d.de
         ELSE d.ar END,
-        d.c, d.o, d.f, 0, CAST(strftime('%s','now') AS INTEGER) * 1000, CAST(strftime('%s','now') AS INTEGER) * 1000
+        d.c, d.o, d.f, 0, ?1, ?1
         FROM stores s, (SELECT 'new' AS k, 'blue' AS c, 10 AS o, 1 AS f,
         'جديد' AS ar, 'نوێ' AS ckb, 'نوی' AS kmr, 'New' AS en, 'Neu' AS de
         UNION ALL SELECT 'regular', 'green', 20, 0, 'دائم', 'بەردەوام', 'بەردەوام', 'Regular', 'Stammkunde'
         UNION ALL SELECT 'vip', 'amber', 30, 0, 'مميز', 'تایبەت', 'تایبەت', 'VIP', 'VIP') d
         WHERE EXISTS (SELECT 1 FROM kv WHERE key = 'appMode' AND value IN ('offline', 'demo'))
-    )sql")));
+    )sql")),
+        { SqlValue(clock.nowMillis()) });
     forceFullPull(db);
 }
 
-void addStoreUnitsAndPharmacyFields(Database& db)
+void addStoreUnitsAndPharmacyFields(Database& db, const Clock&)
 {
     createTable(db, "store_units");
     createIndex(db, "idx_store_units_store");
@@ -358,7 +365,7 @@ void addStoreUnitsAndPharmacyFields(Database& db)
     forceFullPull(db);
 }
 
-void addCustomAmountsAndCatalogBackup(Database& db)
+void addCustomAmountsAndCatalogBackup(Database& db, const Clock&)
 {
     addColumn(db, "stores", "custom_amount_enabled");
     // The catalog backup switch belongs to the current stores table but no
@@ -383,7 +390,7 @@ const std::map<int, UpgradeStep>& upgradeSteps()
         { 8, addRestaurantTables },
         { 9, addServiceFees },
         { 10, addKitchenPrintingAndFulfillment },
-        { 11, forceFullPull },
+        { 11, fullPullOnly },
         { 12, addFixedServiceFeeAndLineChanges },
         { 13, addProductPacks },
         { 14, addStockLotUpdateTime },

@@ -10,7 +10,10 @@ const state::Provider<QString> databasePathProvider(
 
 const state::Provider<std::shared_ptr<AppDatabase>> appDatabaseProvider(
     [](state::Ref& ref) {
-        std::unique_ptr<AppDatabase> opened = AppDatabase::open(ref.watch(databasePathProvider));
+        // The program's clock (corrected by the server's offset) dates what an upgrade writes.
+        const std::shared_ptr<AppClock> clock = ref.watch(appClockProvider);
+        std::unique_ptr<AppDatabase> opened
+            = AppDatabase::open(ref.watch(databasePathProvider), { .clock = clock.get() });
         // The sale's commit syncs its own pages only; copying the log into the file happens
         // beside it. The checkpointer goes before the connection it serves.
         std::shared_ptr<WalCheckpointer> checkpoints = WalCheckpointer::takeOver(opened->db());

@@ -238,7 +238,9 @@ void OrderRepository::writeDebt(const SaleDraft& draft, const StoreRow& store, c
 void OrderRepository::movement(const Movement& m, const QDateTime& at)
 {
     AppDatabase& app = m_context.app();
-    const QString id = newId(m_context.clock());
+    const QString id = m.id.value_or(newId(m_context.clock()));
+    if (m.id && !selectRows(app.db(), app.stockMovements(), QStringLiteral("WHERE \"id\" = ? LIMIT 1"), { id }).empty())
+        return;
     StockMovementsCompanion row
         = StockMovementsCompanion::insert(id, m.storeId, m.productId, m.typeKey, m.deltaMilli, at);
     row.lotId = m.lotId;
@@ -252,7 +254,11 @@ void OrderRepository::movement(const Movement& m, const QDateTime& at)
 void OrderRepository::ledger(const LedgerEntry& e, const QDateTime& at)
 {
     AppDatabase& app = m_context.app();
-    const QString id = newId(m_context.clock());
+    const QString id = e.id.value_or(newId(m_context.clock()));
+    if (e.id
+        && !selectRows(app.db(), app.customerLedgerEntries(), QStringLiteral("WHERE \"id\" = ? LIMIT 1"), { id })
+                .empty())
+        return;
     CustomerLedgerEntriesCompanion row = CustomerLedgerEntriesCompanion::insert(
         id, e.storeId, e.customerId, e.typeKey, e.currencyCode, e.amountMinor, at);
     row.rateMicros = e.rateMicros;
@@ -263,6 +269,16 @@ void OrderRepository::ledger(const LedgerEntry& e, const QDateTime& at)
     row.note = e.note;
     insert(app.db(), app.customerLedgerEntries(), row);
     m_context.mark(QStringLiteral("customerLedgerEntries"), id, at);
+}
+
+QString OrderRepository::voidReturnId(const QString& orderId, const QString& itemId, int64_t soldAtMillis)
+{
+    return derivedId(soldAtMillis, QStringLiteral("void-return/") + orderId + QLatin1Char('/') + itemId);
+}
+
+QString OrderRepository::voidReversalId(const QString& orderId, const QString& currencyCode, int64_t soldAtMillis)
+{
+    return derivedId(soldAtMillis, QStringLiteral("void-reversal/") + orderId + QLatin1Char('/') + currencyCode);
 }
 
 QString OrderRepository::voidTerminalKey(const QString& orderId)
@@ -306,6 +322,10 @@ bool OrderRepository::voidOrder(
         m_context.mark(QStringLiteral("voids"), orderId, now);
         writeKv(app, voidTerminalKey(orderId), kvText(app, kTerminalId).value_or(QString()));
 
+        // The returns and the reversal of a void take ids that follow from the order and its
+        // line or currency: a sale voided on two devices before either synced gives the same
+        // records on both, and the service books them once.
+        const int64_t soldAt = order.createdAt.toMSecsSinceEpoch();
         for (const OrderItemRow& item : selectRows(app.db(), app.orderItems(),
                  QStringLiteral("WHERE \"order_id\" = ? ORDER BY \"sort_order\" ASC, rowid ASC"), { orderId })) {
             if (!item.productId || item.quantityMilli == 0)
@@ -317,7 +337,8 @@ bool OrderRepository::voidOrder(
                          .refType = QStringLiteral("void"),
                          .storeId = order.storeId,
                          .typeKey = QStringLiteral("RETURN"),
-                         .userId = actingUserId },
+                         .userId = actingUserId,
+                         .id = voidReturnId(orderId, item.id, soldAt) },
                 now);
         }
 
@@ -353,7 +374,8 @@ bool OrderRepository::voidOrder(
                        .storeId = order.storeId,
                        .typeKey = QStringLiteral("ADJUSTMENT"),
                        .userId = actingUserId,
-                       .note = reason },
+                       .note = reason,
+                       .id = voidReversalId(orderId, sum.currency, soldAt) },
                 now);
         }
         return true;

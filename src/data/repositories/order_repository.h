@@ -53,6 +53,9 @@ public:
         QString storeId;
         QString typeKey;
         std::optional<QString> userId;
+        // Given for a record that every device derives alike (a void's returns); a record of
+        // that id already here is the same one and is not written again.
+        std::optional<QString> id;
     };
     void movement(const Movement& movement, const QDateTime& at);
     // One ledger entry (positive raises the customer's debt) and its outbox mark.
@@ -67,12 +70,17 @@ public:
         QString typeKey;
         std::optional<QString> userId;
         std::optional<QString> note;
+        std::optional<QString> id; // as for a movement
     };
     void ledger(const LedgerEntry& entry, const QDateTime& at);
 
     // The device-local record of where a void was made: the terminal id of this device, empty
     // when it has none. The drawer that paid a refund is the one of that terminal.
     static QString voidTerminalKey(const QString& orderId);
+    // The ids of a void's stock return for one line and of its debt reversal in one currency,
+    // the same on every device (the sale's time keeps them in the sale's place among ids).
+    static QString voidReturnId(const QString& orderId, const QString& itemId, int64_t soldAtMillis);
+    static QString voidReversalId(const QString& orderId, const QString& currencyCode, int64_t soldAtMillis);
 
     RepoContext& context() { return m_context; }
     // The approvals that voids redeem; without them no void needing one goes through.

@@ -185,11 +185,10 @@ void PaymentTally::add(const SoldOrderFacts& order)
         if (payment.methodKey != QLatin1String("cash"))
             continue;
         addCashIn(payment.currencyCode, payment.amountMinor);
-        // The change handed back did not stay with the shop. A row without a change currency
-        // (an older or a pulled one) gave it in the tender's own currency, as its receipt
-        // says; left out, the change would count as cash taken.
+        // The change handed back did not stay with the shop; left out, it would count as cash
+        // taken.
         if (payment.changeMinor > 0)
-            addChange(payment.changeCurrencyCode.value_or(payment.currencyCode), payment.changeMinor);
+            addChange(changeCurrencyOf(payment.currencyCode, payment.changeCurrencyCode), payment.changeMinor);
     }
 }
 
@@ -228,7 +227,7 @@ std::vector<PaymentShare> PaymentTally::finish(const QString& primaryCode, const
     // net them as they would the payments themselves.
     ShiftOrder methods;
     for (const Sum& sum : m_byMethod)
-        methods.payments.push_back({ sum.methodKey, sum.amountMinor, sum.currencyCode });
+        methods.payments.push_back({ sum.methodKey, sum.amountMinor, sum.currencyCode, 0, std::nullopt });
     std::vector<ShiftPayment> cash;
     for (const auto& [code, amount] : m_cashIn)
         cash.push_back({ QStringLiteral("cash"), code, amount, 0, std::nullopt });

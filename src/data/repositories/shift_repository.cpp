@@ -273,4 +273,41 @@ std::vector<ShiftPayment> ShiftRepository::refundsForShift(
     return out;
 }
 
+std::vector<ShiftPayment> drawerPaymentsOf(const std::vector<ShiftPaymentRow>& rows)
+{
+    std::vector<ShiftPayment> out;
+    out.reserve(rows.size());
+    for (const ShiftPaymentRow& row : rows) {
+        if (row.order.voidedAt)
+            continue;
+        const OrderPaymentRow& p = row.payment;
+        out.push_back(ShiftPayment { .methodKey = p.methodKey,
+            .currencyCode = p.currencyCode,
+            .amountMinor = p.amountMinor,
+            .changeMinor = p.changeMinor,
+            .changeCurrencyCode = p.changeCurrencyCode });
+    }
+    return out;
+}
+
+std::vector<ShiftOrder> shiftOrdersOf(const std::vector<OrderDetail>& orders)
+{
+    std::vector<ShiftOrder> out;
+    out.reserve(orders.size());
+    for (const OrderDetail& detail : orders) {
+        ShiftOrder order;
+        order.totalMinor = detail.order.totalMinor;
+        if (detail.order.voidedAt)
+            order.voidedAtIso = detail.order.voidedAt->toUTC().toString(Qt::ISODateWithMs);
+        for (const OrderPaymentRow& p : detail.payments)
+            order.payments.push_back(ShiftOrderPayment { .methodKey = p.methodKey,
+                .amountMinor = p.amountMinor,
+                .currencyCode = p.currencyCode,
+                .changeMinor = p.changeMinor,
+                .changeCurrencyCode = p.changeCurrencyCode });
+        out.push_back(std::move(order));
+    }
+    return out;
+}
+
 } // namespace tarlex

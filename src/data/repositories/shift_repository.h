@@ -32,6 +32,13 @@ struct ShiftPaymentRow {
     bool operator==(const ShiftPaymentRow&) const = default;
 };
 
+// The payments as the drawer sees them: those of orders not voided (a voided order's money
+// reaches a drawer as a refund, if at all), each with its change.
+std::vector<ShiftPayment> drawerPaymentsOf(const std::vector<ShiftPaymentRow>& rows);
+// The orders as the shift's summary counts them: total, void time (ISO-8601 in UTC) and
+// each payment with its change.
+std::vector<ShiftOrder> shiftOrdersOf(const std::vector<OrderDetail>& orders);
+
 // A refusal of the shift repository; its one code is "forbidden".
 class ShiftException : public RepositoryException {
 public:

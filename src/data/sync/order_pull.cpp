@@ -5,6 +5,7 @@
 #include "data/db/table_access.h"
 #include "data/sync/codec.h"
 #include "data/sync/kv_keys.h"
+#include "data/sync/outbox_dao.h"
 #include "data/sync/pull_applier.h"
 #include "data/sync/pull_steps.h"
 #include "data/sync/table_bill_totals.h"
@@ -97,6 +98,8 @@ void applyPulledOrder(AppDatabase& app, const Clock& clock, const PulledOrder& p
         }
     }
     insert(app.db(), app.orders(), values, InsertMode::insertOrUpdate);
+    if (values.voidedAt.value())
+        settleVoidMadeElsewhere(app, id);
 
     std::set<QString> kept;
     for (const TableRoundRow& round :

@@ -99,6 +99,7 @@ AckSummary OutboxDao::ack(const QString& batchId, const PushResults& results)
                 && (listed(result->accepted, row.entityId) || listed(result->duplicates, row.entityId) || renamed);
             if (accepted) {
                 onAccepted(row, renamed, *result);
+                releaseEffects(row);
                 const bool split = row.kind == QLatin1String("tableSettlements")
                     && std::any_of(result->split.begin(), result->split.end(),
                         [&](const SplitSettlement& s) { return s.id == row.entityId; });
@@ -128,6 +129,7 @@ AckSummary OutboxDao::ack(const QString& batchId, const PushResults& results)
                 c.rejectedReason = std::optional<QString>(refusal->reason);
                 updateRow(row.id, c);
                 onRejected(row, refusal);
+                rejectEffects(row, refusal->reason);
                 ++summary.rejected;
             } else {
                 OutboxCompanion c;
@@ -369,6 +371,7 @@ int64_t OutboxDao::rejectBatch(const QString& batchId)
                 c.rejectedReason = std::optional<QString>(QStringLiteral("invalid"));
                 updateRow(row.id, c);
                 onRejected(row, nullptr);
+                rejectEffects(row, QStringLiteral("invalid"));
             }
         }
         ackDeleteKv(m_app, KvKeys::pushBody(batchId));

@@ -156,7 +156,8 @@ std::optional<OutboxBatch> OutboxDao::pendingForBatch(int limit)
         }
         const std::vector<OutboxRow> waiting = selectRows(db, m_app.outbox(),
             QStringLiteral("WHERE batch_id IS NULL AND (rejected_reason IS NULL OR (rejected_reason = ? AND "
-                           "last_error = ?)) ORDER BY id LIMIT ?"),
+                           "last_error = ?))")
+                + kNotHeldBehindEntity + QStringLiteral(" ORDER BY id LIMIT ?"),
             { kMissingRef, kRetry, int64_t(limit) });
         if (waiting.empty())
             return std::nullopt;
@@ -315,11 +316,20 @@ Watch<KindCounts> OutboxDao::watchPendingByKind(WatchListener<KindCounts> listen
 
 int64_t OutboxDao::retryRejected(int64_t rowId)
 {
-    OutboxCompanion retry;
-    retry.attempts = int64_t(0);
-    retry.lastError = std::optional<QString>();
-    retry.rejectedReason = std::optional<QString>();
-    return updateRow(rowId, retry);
+    return m_app.db().transaction([&]() -> int64_t {
+        const std::vector<OutboxRow> rows
+            = selectRows(m_app.db(), m_app.outbox(), QStringLiteral("WHERE id = ?"), { rowId });
+        if (rows.empty())
+            return 0;
+        OutboxCompanion retry;
+        retry.attempts = int64_t(0);
+        retry.lastError = std::optional<QString>();
+        retry.rejectedReason = std::optional<QString>();
+        const int64_t changed = updateRow(rowId, retry);
+        // Its stock and debt go again with it, after it.
+        releaseEffects(rows.front());
+        return changed;
+    });
 }
 
 int64_t OutboxDao::retryAllRejected()
@@ -339,20 +349,28 @@ void OutboxDao::dismissRejected(int64_t rowId)
         if (rows.empty())
             return;
         const OutboxRow& row = rows.front();
-        if (row.kind == QLatin1String("stockMovements")) {
-            StockMovementsCompanion local;
-            local.pushState = int64_t(0);
-            update(m_app.db(), m_app.stockMovements(), local, QStringLiteral("id = ? AND push_state <> 0"),
-                { row.entityId });
-        } else if (row.kind == QLatin1String("store")) {
-            deleteKv(m_app, KvKeys::storeFields(row.entityId));
-        } else if (row.kind == QLatin1String("storeCurrencies")) {
-            deleteKv(m_app, KvKeys::currencyInUse(row.entityId));
-        } else if (row.kind == QLatin1String("tableSettlements")) {
-            deleteKv(m_app, KvKeys::tableSettlement(row.entityId));
-        }
-        remove(m_app.db(), m_app.outbox(), QStringLiteral("id = ?"), { rowId });
+        // The stock and debt that waited with it would otherwise go alone.
+        for (const OutboxRow& effect : effectRowsOf(row))
+            dismissOne(effect);
+        dismissOne(row);
     });
+}
+
+void OutboxDao::dismissOne(const OutboxRow& row)
+{
+    if (row.kind == QLatin1String("stockMovements")) {
+        StockMovementsCompanion local;
+        local.pushState = int64_t(0);
+        update(
+            m_app.db(), m_app.stockMovements(), local, QStringLiteral("id = ? AND push_state <> 0"), { row.entityId });
+    } else if (row.kind == QLatin1String("store")) {
+        deleteKv(m_app, KvKeys::storeFields(row.entityId));
+    } else if (row.kind == QLatin1String("storeCurrencies")) {
+        deleteKv(m_app, KvKeys::currencyInUse(row.entityId));
+    } else if (row.kind == QLatin1String("tableSettlements")) {
+        deleteKv(m_app, KvKeys::tableSettlement(row.entityId));
+    }
+    remove(m_app.db(), m_app.outbox(), QStringLiteral("id = ?"), { row.id });
 }
 
 } // namespace tarlex

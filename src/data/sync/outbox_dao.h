@@ -17,6 +17,14 @@
 
 namespace tarlex {
 
+// The service has the order voided while this device's own void of it still waits or was
+// refused: the service took another device's void (its own would have left the queue). The
+// stock returns are those of the accepted void (the same ids) and leave, or this device's
+// stock would count them twice; the debt reversal, the same record as the accepted one, stays;
+// the void and its effects leave the queue. Nothing happens while the void travels. Returns
+// whether it was settled.
+bool settleVoidMadeElsewhere(AppDatabase& app, const QString& orderId);
+
 // The rows claimed for one push, in queue order, all of one actor.
 struct OutboxBatch {
     QString batchId;
@@ -80,12 +88,15 @@ public:
     Watch<int64_t> watchPending(WatchListener<int64_t> listener);
     Watch<KindCounts> watchPendingByKind(WatchListener<KindCounts> listener);
 
+    // A sale, void, table round or settlement goes again with its stock movements and debt
+    // entries, which were refused with it.
     int64_t retryRejected(int64_t rowId);
     int64_t retryAllRejected();
-    // Drops the row from the queue, with the sync markers that stood for it. A ledger entry
-    // or stock movement stays: deleting it would leave debt or stock different from the
-    // sales it came from; it stays on this device only (a stock movement as never accepted,
-    // so that a pull does not take it for part of the server's stock).
+    // Drops the row from the queue, with the sync markers that stood for it, and the rows of
+    // the stock movements and debt entries that waited with it. A ledger entry or stock
+    // movement stays: deleting it would leave debt or stock different from the sales it came
+    // from; it stays on this device only (a stock movement as never accepted, so that a pull
+    // does not take it for part of the server's stock).
     void dismissRejected(int64_t rowId);
 
 private:
@@ -98,6 +109,15 @@ private:
     void lineChangeToRound(const QString& lineChangeId, const QString& roundId);
     std::vector<QString> changesOfRound(const QString& roundId, const std::vector<OutboxRow>& rows);
     void dropIfEmpty(const QString& roundId, const std::optional<QString>& except = std::nullopt);
+
+    // The waiting or refused rows of the stock movements and debt entries written with a
+    // sale, void, table round or table settlement; they are claimed only once it is accepted
+    // (kNotHeldBehindEntity), are refused with it and wait again when it is retried or accepted.
+    std::vector<OutboxRow> effectRowsOf(const OutboxRow& entity);
+    void rejectEffects(const OutboxRow& entity, const QString& reason);
+    void releaseEffects(const OutboxRow& entity);
+    void dismissOne(const OutboxRow& row);
+    static const QString kNotHeldBehindEntity;
 
     std::optional<QString> actorFor(const QString& kind, const QString& entityId) const;
     std::optional<OutboxRow> rowOf(const QString& kind, const QString& entityId);

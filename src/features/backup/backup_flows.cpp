@@ -56,9 +56,9 @@ BackupReadOutcome readBackupNow(const QString& path, bool withSqlite)
 
 } // namespace
 
-QString tarlexName(const QString& storeName, const QDateTime& time)
+QString tarlexName(const QString& storeName, const QDateTime& time, const std::optional<QString>& timeZone)
 {
-    const QDate day = time.toUTC().date();
+    const QDate day = QDate::fromString(storeDayKey(time, timeZone), Qt::ISODate);
     QString cleaned;
     bool inRun = false;
     for (const QChar c : storeName.trimmed()) {
@@ -282,13 +282,16 @@ void saveBackup(QWidget* context, state::ProviderContainer& container, bool incl
             done();
     };
     QString storeName = QStringLiteral("tarlex");
+    std::optional<QString> timeZone;
     try {
-        if (const std::optional<StoreRow> store = container.read(storeRepositoryProvider)->currentStore())
+        if (const std::optional<StoreRow> store = container.read(storeRepositoryProvider)->currentStore()) {
             storeName = store->name;
+            timeZone = store->timezone;
+        }
     } catch (const std::exception& e) {
         qCWarning(flowLog) << "the store could not be read for the file name:" << e.what();
     }
-    const QString fileName = tarlexName(storeName, QDateTime::currentDateTimeUtc());
+    const QString fileName = tarlexName(storeName, QDateTime::currentDateTimeUtc(), timeZone);
     std::shared_ptr<BackupService> service = container.read(backupServiceProvider);
     std::shared_ptr<BackupFileActions> actions = container.read(backupFileActionsProvider);
     service->exportFile(fileName, includeImages,

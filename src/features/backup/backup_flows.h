@@ -30,8 +30,10 @@ class ProviderContainer;
 namespace tarlex::backup {
 
 // The default name of a saved backup: "tarlex-" + the cleaned store name (at most 40 code
-// units) + "-" + the UTC date as YYYYMMDD + ".tarlex".
-QString tarlexName(const QString& storeName, const QDateTime& time);
+// units) + "-" + the store's day of `time` in its zone as YYYYMMDD + ".tarlex". The day is the
+// one the shop lives in: a backup after midnight in Baghdad is named by that day, not by the
+// UTC day before it.
+QString tarlexName(const QString& storeName, const QDateTime& time, const std::optional<QString>& timeZone);
 // The text between FIRST STRONG ISOLATE and POP DIRECTIONAL ISOLATE.
 QString isolateText(const QString& text);
 // The date and time of day in the catalogue's language and the given zone (the default

@@ -39,6 +39,8 @@
 #include <QProgressBar>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace tarlex::backup {
 
 namespace {
@@ -354,6 +356,19 @@ QWidget* ImportSheetBody::previewBox(QWidget& parent)
     if (m_plan->sameStore && m_options.updateExisting && c.productsUpdated > 0)
         column->addWidget(importNote(*box, ui::StatusTone::warn, l.backupImportOverwrite(int(c.productsUpdated)),
             QStringLiteral("import-overwrite")));
+    if (m_options.updateExisting && m_plan->matchedByCode > 0)
+        column->addWidget(importNote(*box, ui::StatusTone::warn,
+            l.backupImportMatchedByCode(int(m_plan->matchedByCode)), QStringLiteral("import-matched-by-code")));
+    const auto skippedFor = [](const auto& rows, const char* reason) {
+        return int(std::count_if(rows.begin(), rows.end(),
+            [reason](const auto& row) { return row.action == u"skip" && row.reason == QLatin1String(reason); }));
+    };
+    if (const int noPrice = skippedFor(m_plan->products, "noPrice"); noPrice > 0)
+        column->addWidget(
+            importNote(*box, ui::StatusTone::warn, l.backupImportNoPrice(noPrice), QStringLiteral("import-no-price")));
+    if (const int noName = skippedFor(m_plan->customers, "noName"); noName > 0 && m_options.importCustomers)
+        column->addWidget(
+            importNote(*box, ui::StatusTone::warn, l.backupImportNoName(noName), QStringLiteral("import-no-name")));
     for (const auto& [currency, count] : m_plan->skippedCurrencies)
         column->addWidget(
             importNote(*box, ui::StatusTone::warn, l.backupImportCurrencySkipped(QString::number(count), currency),

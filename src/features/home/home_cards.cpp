@@ -57,8 +57,9 @@ public:
         title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         row->addWidget(title, 1);
         row->addSpacing(12);
-        auto* stock = new ui::LtrText(reorderStockText(texts, item.product, item.stockMilli, languageTag, storeUnits),
-            { .style = theme.text().bodySmall.withColor(p.mutedForeground) }, this);
+        QLabel* stock
+            = ui::plainTextLabel(reorderStockText(texts, item.product, item.stockMilli, languageTag, storeUnits),
+                ui::tarlexNumericStyle(theme.text().bodySmall.withColor(p.mutedForeground)), this);
         stock->setAttribute(Qt::WA_TransparentForMouseEvents);
         stock->setObjectName(QStringLiteral("home-reorder-stock"));
         row->addWidget(stock);
@@ -123,8 +124,10 @@ QWidget* makeExpiryCard(const ExpiryCounts& counts, std::function<void()> open, 
 QString reorderStockText(const AppLocalizations& texts, const ProductRow& product, int64_t stockMilli,
     const QString& languageTag, const std::vector<StoreUnitRef>& storeUnits)
 {
+    // Only the number is isolated: the unit is a word of the line's language and follows the
+    // number in its reading order ("0 قطعة", not "قطعة 0").
     const QString quantity = formatQuantity(product.unitKey, languageTag, double(stockMilli) / 1000.0);
-    return quantity + QLatin1Char(' ') + unitText(texts, product.unitKey, storeUnits, true);
+    return ui::ltrIsolated(quantity) + QLatin1Char(' ') + unitText(texts, product.unitKey, storeUnits, true);
 }
 
 QWidget* makeReorderCard(ReorderCardOptions options, QWidget& parent)

@@ -1,9 +1,12 @@
 #include "features/home/home_route.h"
 
+#include "app_state/router/router_view.h"
+
 #include "app_state/preferences/preferences.h"
 #include "app_state/router/redirect.h"
 #include "app_state/router/route_table.h"
 #include "app_state/router/router.h"
+#include "app_state/router/router_view.h"
 #include "app_state/router/screen_registry.h"
 #include "app_state/session/app_session.h"
 #include "app_state/session/store_context.h"
@@ -86,7 +89,10 @@ void registerHomeScreen(app_state::ScreenRegistry& registry)
 {
     registry.add(QString::fromLatin1(app_state::Screens::home),
         [](const app_state::ScreenRequest& request, QWidget& parent) -> QWidget* {
-            return new HomeRoute(request.container, request.router, &parent);
+            auto* route = new HomeRoute(request.container, request.router, &parent);
+            // The dashboard re-texts itself when the language changes: it stays the same page.
+            route->setProperty(app_state::kKeptOnLanguageChange, true);
+            return route;
         });
 }
 

@@ -1,4 +1,5 @@
 #include "features/lock/lock_member_tile.h"
+#include "ui/controls/fitted_name.h"
 
 #include "features/lock/pin_panel.h"
 #include "ui/catalogue.h"
@@ -62,11 +63,13 @@ LockMemberTile::LockMemberTile(const MemberRow& member, SignIn signIn, bool sele
     row->addWidget(avatar);
     auto* column = new QVBoxLayout;
     column->setSpacing(4);
-    QLabel* name
-        = tileLabel(member.name, theme.text().titleSmall.withColor(enabled ? p.foreground : p.mutedForeground), this);
+    // A long name wraps onto a second line, then shrinks, before it is cut.
+    auto* name = new ui::FittedName(member.name, theme.text().titleSmall.font(), 2, this);
+    QPalette namePalette = name->palette();
+    namePalette.setColor(QPalette::WindowText, enabled ? p.foreground : p.mutedForeground);
+    name->setPalette(namePalette);
+    name->setAttribute(Qt::WA_TransparentForMouseEvents);
     name->setObjectName(QStringLiteral("lock-member-name"));
-    name->setMinimumWidth(0);
-    name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     column->addWidget(name);
     if (signIn == SignIn::none) {
         QLabel* noPin = tileLabel(texts.lockNoPin(), theme.text().bodySmall.withColor(p.mutedForeground), this);

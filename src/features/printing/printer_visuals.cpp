@@ -67,7 +67,11 @@ QString groupHint(const AppLocalizations& l, PrinterGroup group, PrinterPlatform
         if (windows) {
             return l.printingHintUsbWindows();
         }
-        return platform == PrinterPlatform::android ? l.printingHintUsbAndroid() : l.printingHintUsbMac();
+        if (platform == PrinterPlatform::android) {
+            return l.printingHintUsbAndroid();
+        }
+        // Linux sets its queues up in CUPS, not under the Mac's "Printers & Scanners".
+        return platform == PrinterPlatform::linux ? l.printingHintUsbLinux() : l.printingHintUsbMac();
     case PrinterGroup::bluetooth:
         return windows ? l.printingHintBluetoothWindows() : l.printingHintBluetoothAndroid();
     case PrinterGroup::ble:

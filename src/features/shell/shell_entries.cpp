@@ -1,5 +1,6 @@
 #include "features/shell/shell_entries.h"
 
+#include "app_state/router/redirect.h"
 #include "core/profiles/store_navigation.h"
 #include "l10n/gen/app_localizations.h"
 
@@ -137,7 +138,17 @@ std::optional<int> selectedShellIndex(const std::vector<ShellEntry>& entries, co
             best = int(i);
         }
     }
-    return best;
+    if (best)
+        return best;
+    // A page without an entry of its own belongs to the area that its access rule names: the
+    // label printing to the products, not to the first entry.
+    if (const std::optional<QString> key = app_state::navigationKeyOf(path)) {
+        for (size_t i = 0; i < entries.size(); ++i) {
+            if (entries[i].id == *key)
+                return int(i);
+        }
+    }
+    return std::nullopt;
 }
 
 QString shellGroupLabel(const AppLocalizations& t, const QString& group)

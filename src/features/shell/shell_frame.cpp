@@ -21,6 +21,7 @@
 #include "ui/catalogue.h"
 #include "ui/provider_subscriber.h"
 
+#include <QEvent>
 #include <QVBoxLayout>
 
 namespace tarlex::shell {
@@ -150,6 +151,15 @@ AppShellFrame::Inputs AppShellFrame::inputsNow() const
         });
     inputs.accountsKey = accountsNavKey(role, effectiveFeatures(features, payroll));
     return inputs;
+}
+
+void AppShellFrame::changeEvent(QEvent* event)
+{
+    app_state::ShellFrame::changeEvent(event);
+    // The sidebar, the header and the user menu are built again in the new language; the
+    // pages in the content area are the router view's.
+    if (event->type() == QEvent::LanguageChange)
+        refresh();
 }
 
 void AppShellFrame::refresh()

@@ -30,6 +30,9 @@ public:
     void setLocation(const app_state::Location& location) override;
     AppShell* shell() const { return m_shell; }
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     // What the shell was last built from; a refresh that changes none of it keeps the shell.
     struct Inputs {

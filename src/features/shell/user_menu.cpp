@@ -16,6 +16,8 @@
 #include <QVBoxLayout>
 #include <QWidgetAction>
 
+#include <algorithm>
+
 namespace tarlex::shell {
 
 namespace {
@@ -91,7 +93,13 @@ ShellUserMenu::ShellUserMenu(Options options, QWidget* parent)
     connect(this, &QToolButton::clicked, this, [this] {
         QMenu* menu = buildMenu();
         menu->setAttribute(Qt::WA_DeleteOnClose);
-        menu->popup(mapToGlobal(QPoint(0, height())));
+        // Under the button, its end edge on the button's end edge, and never past the window.
+        const QSize size = menu->sizeHint();
+        const bool rtl = layoutDirection() == Qt::RightToLeft;
+        const QPoint below = mapToGlobal(QPoint(rtl ? 0 : width() - size.width(), height()));
+        const QRect inside(window()->mapToGlobal(QPoint(0, 0)), window()->size());
+        const int x = std::max(inside.left(), std::min(below.x(), inside.right() + 1 - size.width()));
+        menu->popup(QPoint(x, below.y()));
     });
 }
 

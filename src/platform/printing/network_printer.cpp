@@ -40,6 +40,11 @@ std::optional<QString> NetworkPrinterTransport::detail() const
     return m_port == kDefaultPort ? m_host : m_host + QLatin1Char(':') + QString::number(m_port);
 }
 
+QString NetworkPrinterTransport::label() const
+{
+    return m_label && !m_label->trimmed().isEmpty() ? *m_label : detail().value_or(m_host);
+}
+
 void NetworkPrinterTransport::write(const QByteArray& bytes, PrintDone done, QObject* context) const
 {
     // Shared, so that a send that throws before taking the callback still reports.

@@ -38,7 +38,8 @@ public:
 
     QString id() const override { return idFor(m_host, m_port); }
     // Empty for a scanned or typed printer: the screens then show the id.
-    QString label() const override { return m_label.value_or(QString()); }
+    // The saved name, else the address: a found or typed printer has no name of its own.
+    QString label() const override;
     PrinterConnection connection() const override { return PrinterConnection::network; }
     std::optional<QString> detail() const override;
     // A failure becomes a PrinterException of its classified kind, notFound for an unknown one.

@@ -92,22 +92,6 @@ PrinterFailureKind printerFailureOfText(const QString& text)
     return PrinterFailureKind::unknown;
 }
 
-QString errorText(const std::exception_ptr& error)
-{
-    if (!error) {
-        return {};
-    }
-    try {
-        std::rethrow_exception(error);
-    } catch (const TarlexError& e) {
-        return e.message();
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("Unbekannter Fehler");
-    }
-}
-
 PrinterFailureKind printerFailureOf(const std::exception_ptr& error)
 {
     if (!error) {

@@ -61,8 +61,6 @@ public:
 PrinterFailureKind printerFailureOf(const std::exception_ptr& error);
 // The words rule alone, for a text (lower-cased here).
 PrinterFailureKind printerFailureOfText(const QString& text);
-// The error's text form: the message of our own errors, what() of the others.
-QString errorText(const std::exception_ptr& error);
 
 // `error` as a printer exception: one passes unchanged, any other becomes one whose kind is
 // printerFailureOf (with `unknownAs` instead of unknown) and whose message is the error's text.

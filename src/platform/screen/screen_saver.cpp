@@ -38,7 +38,7 @@ QDBusMessage call(const QString& method, const QList<QVariant>& arguments)
 // is gone still lets the hold go.
 struct Hold {
     QDBusConnection bus;
-    std::optional<uint> cookie;
+    std::optional<uint> cookie = std::nullopt;
     bool wanted = false;
     bool asking = false;
 

@@ -2,6 +2,7 @@
 
 #include "app_state/session/app_session.h"
 #include "app_state/timer/app_timer.h"
+#include "core/errors.h"
 #include "data/backup/backup_service.h"
 #include "data/db/app_database.h"
 #include "data/db/watched_query.h"
@@ -42,17 +43,6 @@ public:
         return Subscription([context]() mutable { context.reset(); });
     }
 };
-
-QString describe(std::exception_ptr error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("unbekannter Fehler");
-    }
-}
 
 ClosedShifts closedShifts(Database& db)
 {
@@ -115,7 +105,7 @@ const state::Provider<bool> autoBackupWatchProvider(
         } catch (...) {
             // No database, no backups: the log says why, the app goes on.
             qWarning().noquote() << QStringLiteral("Automatische Sicherung nicht möglich: ")
-                    + describe(std::current_exception());
+                    + errorText(std::current_exception());
             return false;
         }
         auto watch = std::make_shared<AutoBackupWatchState>();
@@ -136,11 +126,11 @@ const state::Provider<bool> autoBackupWatchProvider(
                 service->runAutoBackup(force, busy, [](std::optional<DeviceBackup>, std::exception_ptr error) {
                     if (error)
                         qWarning().noquote()
-                            << QStringLiteral("Automatische Sicherung fehlgeschlagen: ") + describe(error);
+                            << QStringLiteral("Automatische Sicherung fehlgeschlagen: ") + errorText(error);
                 });
             } catch (...) {
                 qWarning().noquote() << QStringLiteral("Automatische Sicherung fehlgeschlagen: ")
-                        + describe(std::current_exception());
+                        + errorText(std::current_exception());
             }
         };
 
@@ -165,7 +155,7 @@ const state::Provider<bool> autoBackupWatchProvider(
                             run(true);
                     } catch (...) {
                         qWarning().noquote() << QStringLiteral("Automatische Sicherung fehlgeschlagen: ")
-                                + describe(std::current_exception());
+                                + errorText(std::current_exception());
                     }
                 },
                 WatchOptions { .onError = [](std::exception_ptr) {} });

@@ -76,17 +76,7 @@ std::vector<printing::ShiftCountLine> closedCountLines(const ShiftDetail& detail
 std::vector<printing::ShiftCountLine> openCountLines(
     ShiftRepository& shifts, const ShiftDetail& detail, const DrawerOutgoings& out)
 {
-    std::vector<ShiftPayment> payments;
-    for (const ShiftPaymentRow& row : shifts.paymentsForShift(detail.shift.id)) {
-        if (row.order.voidedAt)
-            continue;
-        const OrderPaymentRow& p = row.payment;
-        payments.push_back(ShiftPayment { .methodKey = p.methodKey,
-            .currencyCode = p.currencyCode,
-            .amountMinor = p.amountMinor,
-            .changeMinor = p.changeMinor,
-            .changeCurrencyCode = p.changeCurrencyCode.value_or(p.currencyCode) });
-    }
+    const std::vector<ShiftPayment> payments = drawerPaymentsOf(shifts.paymentsForShift(detail.shift.id));
     std::map<QString, int64_t> opening;
     for (const auto& [code, amount] : detail.openingByCurrency())
         opening[code] = amount;
@@ -133,19 +123,12 @@ std::optional<printing::ShiftReportData> PrintDataLoader::shiftReport(const QStr
     data.currencyCode = primary;
     data.notes = shift.notes;
 
-    std::vector<ShiftOrder> orders;
-    for (const OrderDetail& order : m_shifts->ordersForShift(shiftId)) {
-        ShiftOrder o;
-        o.totalMinor = order.order.totalMinor;
-        if (order.order.voidedAt)
-            o.voidedAtIso = isoUtcOf(*order.order.voidedAt);
-        for (const OrderPaymentRow& p : order.payments)
-            o.payments.push_back(ShiftOrderPayment { p.methodKey, p.amountMinor, p.currencyCode });
-        orders.push_back(std::move(o));
+    const std::vector<OrderDetail> orders = m_shifts->ordersForShift(shiftId);
+    for (const OrderDetail& order : orders) {
         if (!order.order.voidedAt && order.order.currencyCode == primary)
             addTo(data.taxMinor, order.order.taxMinor);
     }
-    data.summary = summarize(orders, primary);
+    data.summary = summarize(shiftOrdersOf(orders), primary);
 
     DrawerOutgoings outgoings;
     outgoings.expenses = m_shifts->expensesForShift(shiftId, shift.closedAt);

@@ -249,20 +249,32 @@ void TarlexPrintService::printTableBill(const QString& tableId, PrintResultDone 
     guard(done, [&](PrintResultDone finish) { receiptJob(printer, tableId, false, false, std::move(finish), true); });
 }
 
+std::optional<ReceiptSource> TarlexPrintService::readReceipt(
+    const SavedPrinter& printer, const std::optional<StoreRow>& store, const QString& orderId, bool tableBill) const
+{
+    const QString language = PrintLabels(languageOf(printer, store)).locale();
+    const int widthMm = paperOf(printer, store) == PaperSize::roll58 ? 58 : 80;
+    return tableBill ? m_parts.loader->tableBillReceipt(orderId, language, widthMm)
+                     : m_parts.loader->receipt(orderId, language, widthMm);
+}
+
 void TarlexPrintService::receiptJob(const SavedPrinter& printer, const QString& orderId, bool drawerAllowed,
     bool reprint, PrintResultDone done, bool tableBill)
 {
     const std::optional<StoreRow> store = m_parts.loader->currentStore();
     if (!store)
         return finishLater(done, PrintResult::failedWith(PrinterFailureKind::unknown));
+    receiptJobOf(
+        printer, store, readReceipt(printer, store, orderId, tableBill), drawerAllowed, reprint, std::move(done));
+}
+
+void TarlexPrintService::receiptJobOf(const SavedPrinter& printer, const std::optional<StoreRow>& store,
+    const std::optional<ReceiptSource>& source, bool drawerAllowed, bool reprint, PrintResultDone done)
+{
+    if (!store || !source)
+        return finishLater(done, PrintResult::failedWith(PrinterFailureKind::unknown));
     const PaperSize paper = paperOf(printer, store);
     const PrintLabels labels(languageOf(printer, store));
-    const int widthMm = paper == PaperSize::roll58 ? 58 : 80;
-    const std::optional<ReceiptSource> source = tableBill
-        ? m_parts.loader->tableBillReceipt(orderId, labels.locale(), widthMm)
-        : m_parts.loader->receipt(orderId, labels.locale(), widthMm);
-    if (!source)
-        return finishLater(done, PrintResult::failedWith(PrinterFailureKind::unknown));
 
     logoLater(printer, store, paper,
         [this, printer, paper, labels, receipt = *source, drawerAllowed, reprint, done](std::optional<PrintLogo> logo) {
@@ -407,8 +419,9 @@ void TarlexPrintService::afterSale(const QString& orderId, AfterSaleDone done)
     std::optional<ReceiptSource> source;
     try {
         store = m_parts.loader->currentStore();
-        // Only to learn whether the sale took cash; a sale that cannot be read took none.
-        source = m_parts.loader->receipt(orderId, languageOf(*printer, store), 80);
+        // Read once, laid out for this printer: it tells whether the sale took cash (a sale
+        // that cannot be read took none) and is the receipt that prints.
+        source = readReceipt(*printer, store, orderId, false);
     } catch (...) {
         logLine(QStringLiteral("Drucken: "), std::current_exception());
     }
@@ -419,7 +432,9 @@ void TarlexPrintService::afterSale(const QString& orderId, AfterSaleDone done)
                 if (done)
                     done(AfterSaleResult { result, std::nullopt });
             },
-            [&](PrintResultDone finish) { receiptJob(*printer, orderId, plan.kickDrawer, false, std::move(finish)); });
+            [&](PrintResultDone finish) {
+                receiptJobOf(*printer, store, source, plan.kickDrawer, false, std::move(finish));
+            });
         return;
     }
     if (plan.kickDrawer) {

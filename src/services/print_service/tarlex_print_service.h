@@ -23,6 +23,9 @@ class QObject;
 
 namespace tarlex {
 
+struct ReceiptSource;
+struct StoreRow;
+
 using LoadPrinterSettings = std::function<printing::PrinterSettings()>;
 // The decoded store logo of a file name, or none.
 using LoadLogo = std::function<std::optional<QImage>(const QString& fileName)>;
@@ -100,6 +103,12 @@ private:
     // `tableBill`: `orderId` names a table, whose whole open bill is printed.
     void receiptJob(const printing::SavedPrinter& printer, const QString& orderId, bool drawerAllowed, bool reprint,
         PrintResultDone done, bool tableBill = false);
+    // The same for a receipt already read (missing: fails with `unknown`).
+    void receiptJobOf(const printing::SavedPrinter& printer, const std::optional<StoreRow>& store,
+        const std::optional<ReceiptSource>& source, bool drawerAllowed, bool reprint, PrintResultDone done);
+    // The receipt of an order (or a table's bill) in the printer's language, laid out for its paper.
+    std::optional<ReceiptSource> readReceipt(const printing::SavedPrinter& printer,
+        const std::optional<StoreRow>& store, const QString& orderId, bool tableBill) const;
     void testPageJob(const printing::SavedPrinter& printer, printing::TransportPtr via, PrintResultDone done);
     void stationJob(const std::vector<StationPrintJob>& jobs, size_t index, bool directOnly,
         std::optional<QString> defaultStationId, const printing::PrinterSettings& settings,

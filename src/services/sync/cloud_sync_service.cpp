@@ -14,6 +14,10 @@ using namespace std::chrono_literals;
 namespace {
 
 constexpr int64_t kUsPerSecond = 1000000;
+// Nudges coalesce into one cycle 2 s after the last; a till that keeps selling still gets a
+// cycle at the latest this long after the first nudge it waits on.
+constexpr int64_t kNudgeQuietUs = 2 * kUsPerSecond;
+constexpr int64_t kNudgeLongestUs = 30 * kUsPerSecond;
 
 std::chrono::milliseconds timerDelay(SyncDuration delay)
 {
@@ -205,8 +209,7 @@ void CloudSyncService::cycle(PullPolicy policy, Done finished)
         return;
     }
     cancelMain();
-    if (m_nudgeTimer)
-        m_nudgeTimer->stop();
+    stopNudge();
     SyncStatus syncing = m_status;
     syncing.syncing = true;
     set(syncing);
@@ -398,10 +401,18 @@ void CloudSyncService::cancelMain()
 void CloudSyncService::cancelTimers()
 {
     cancelMain();
-    for (auto* timer : { &m_nudgeTimer, &m_heartbeatCheckTimer, &m_connectivityTimer }) {
+    stopNudge();
+    for (auto* timer : { &m_heartbeatCheckTimer, &m_connectivityTimer }) {
         if (*timer)
             (*timer)->stop();
     }
+}
+
+void CloudSyncService::stopNudge()
+{
+    if (m_nudgeTimer)
+        m_nudgeTimer->stop();
+    m_firstNudgeAt.reset();
 }
 
 // -- probing --------------------------------------------------------------------------------
@@ -468,10 +479,17 @@ void CloudSyncService::nudge()
     if (m_status.online || m_wait != Wait::probe) {
         if (!m_nudgeTimer)
             m_nudgeTimer = makeTimer();
+        const int64_t now = nowUs();
+        if (!m_firstNudgeAt)
+            m_firstNudgeAt = now;
+        const int64_t wait = std::clamp<int64_t>(*m_firstNudgeAt + kNudgeLongestUs - now, 0, kNudgeQuietUs);
         std::weak_ptr<CloudSyncService> weak = weak_from_this();
-        m_nudgeTimer->start(2000ms, false, [weak] {
+        m_nudgeTimer->start(timerDelay(SyncDuration(wait)), false, [weak] {
             const auto self = weak.lock();
-            if (!self || !self->m_running || self->revoked())
+            if (!self)
+                return;
+            self->m_firstNudgeAt.reset();
+            if (!self->m_running || self->revoked())
                 return;
             const std::optional<Presence> usable = self->presenceForPlan();
             self->requestCycle(
@@ -547,8 +565,7 @@ void CloudSyncService::lifecycleChanged(AppLifecycle state)
     cancelMain();
     planHeartbeatCheck();
     if (!revoked() && pendingNow() > 0) {
-        if (m_nudgeTimer)
-            m_nudgeTimer->stop();
+        stopNudge();
         requestCycle(PullPolicy::ifForeign);
     }
 }

@@ -130,6 +130,7 @@ private:
     void notify();
     void report(const QString& error);
     void afterCleanCycle();
+    void stopNudge();
 
     // -- head checks and idle polling
     std::optional<Presence> presenceForPlan() const;
@@ -177,6 +178,9 @@ private:
     bool m_foreground = true;
     bool m_wasBackgrounded = false;
     std::optional<int64_t> m_lastCycleAt, m_lastProbeAt;
+    // The first nudge that the nudge timer still waits on: nudges coalesce, but never past
+    // the longest wait after it.
+    std::optional<int64_t> m_firstNudgeAt;
 
     std::optional<Presence> m_presence;
     bool m_headUnsupported = false, m_headLegacy = false, m_headBusy = false, m_headFailing = false;

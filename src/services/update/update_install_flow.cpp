@@ -3,6 +3,7 @@
 // every failure ends in a state with an issue the user can act on, and never loses the offer.
 
 #include "app_state/timer/app_timer.h"
+#include "core/errors.h"
 #include "core/release/artifact_checksum.h"
 #include "core/support/on_worker.h"
 #include "platform/updater/update_installer.h"
@@ -42,19 +43,6 @@ template <class Then> void hashFileOnWorker(const QString& path, Then then)
             }
         },
         std::move(then));
-}
-
-QString errorText(std::exception_ptr error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const TarlexError& e) {
-        return e.message();
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("unbekannter Fehler");
-    }
 }
 
 } // namespace

@@ -166,7 +166,7 @@ AdaptiveSheet::AdaptiveSheet(QWidget& window, AdaptiveSheetOptions options, Done
 {
     setObjectName(QStringLiteral("adaptive-sheet"));
     setFocusPolicy(Qt::StrongFocus);
-    m_previousFocus = QApplication::focusWidget();
+    m_focusReturn.emplace(*this);
     build();
     window.installEventFilter(this);
     setGeometry(window.rect());
@@ -416,9 +416,7 @@ void AdaptiveSheet::close(std::optional<QVariant> value)
         m_window->removeEventFilter(this);
     }
     NoticeAnchor::relayout();
-    if (m_previousFocus != nullptr) {
-        m_previousFocus->setFocus(Qt::OtherFocusReason);
-    }
+    m_focusReturn->restore();
     const Done done = std::move(m_done);
     deleteLater();
     if (done) {

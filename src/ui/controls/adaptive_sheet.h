@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/focus_return.h"
+
 #include <QColor>
 #include <QPointer>
 #include <QString>
@@ -112,7 +114,7 @@ private:
     QWidget* m_panel = nullptr;
     QScrollArea* m_scroll = nullptr;
     QWidget* m_contentWidget = nullptr;
-    QPointer<QWidget> m_previousFocus;
+    std::optional<FocusReturn> m_focusReturn;
     // How far the bottom sheet is pulled down by a drag.
     double m_dragOffset = 0;
     // The set height's share of the window, and the share when the present drag began.

@@ -1,4 +1,5 @@
 #include "ui/controls/adaptive_shell.h"
+#include "ui/controls/fitted_name.h"
 
 #include "ui/catalogue.h"
 #include "ui/controls/adaptive_sheet.h"
@@ -365,7 +366,12 @@ QWidget* AdaptiveShell::makeSidebar()
     auto* names = new QVBoxLayout();
     names->setSpacing(0);
     names->addStretch(1);
-    QLabel* title = styledLabel(m_options.title, theme.text().titleSmall, head);
+    // A long shop name wraps onto a second line, then shrinks, before it is cut.
+    auto* title = new FittedName(m_options.title, theme.text().titleSmall.font(), 2, head);
+    title->setAlignment(startAlignment(head->layoutDirection()) | Qt::AlignVCenter);
+    QPalette titlePalette = title->palette();
+    titlePalette.setColor(QPalette::WindowText, theme.text().titleSmall.color);
+    title->setPalette(titlePalette);
     title->setObjectName(QStringLiteral("sidebar-title"));
     names->addWidget(title);
     names->addWidget(styledLabel(catalogueOf(this).commonAppNameShort(),

@@ -3,6 +3,7 @@
 #include "ui/autofocus.h"
 #include "ui/focus_ring.h"
 #include "ui/fonts.h"
+#include "ui/text_direction.h"
 #include "ui/theme_scope.h"
 
 #include <QPainter>
@@ -240,9 +241,14 @@ void AppButton::paintEvent(QPaintEvent*)
         painter.drawText(leadRect, Qt::AlignCenter, iconText(*m_options.icon));
     }
     painter.setPen(colors.content);
-    painter.setFont(font());
+    painter.setFont(fontForText(font(), label));
     const int textX = rtl ? startX : startX + lead;
-    painter.drawText(QRect(textX, 0, contentWidth - lead, height()), Qt::AlignCenter | Qt::TextSingleLine, label);
+    // The label reads in the language's direction, whatever its first letter ("تخطي — بدون PIN",
+    // "PINەکەت لەبیر چوو؟").
+    const int direction = lineDirection(label, layoutDirection()) == Qt::RightToLeft ? Qt::TextForceRightToLeft
+                                                                                     : Qt::TextForceLeftToRight;
+    painter.drawText(
+        QRect(textX, 0, contentWidth - lead, height()), Qt::AlignCenter | Qt::TextSingleLine | direction, label);
 }
 
 } // namespace tarlex::ui

@@ -247,9 +247,12 @@ KChoiceHeader::KChoiceHeader(
     summaryLabel->setTextFormat(Qt::PlainText);
     summaryLabel->setFont(theme.text().labelMedium.withWeight(empty ? 500 : 700).font());
     summaryLabel->setStyleSheet(QStringLiteral("color: %1").arg((empty ? p.mutedForeground : p.primary).name()));
-    summaryLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    // As wide as its text, so that the colour dot stands beside it at the end of the row; the
+    // room before them takes the rest.
+    summaryLabel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    summaryLabel->setMinimumWidth(0);
     summaryLabel->setAlignment(Qt::AlignVCenter | Qt::AlignTrailing);
-    row->addWidget(summaryLabel, 1);
+    row->addWidget(summaryLabel);
 }
 
 ChoiceMark::ChoiceMark(bool selected, QWidget* parent)

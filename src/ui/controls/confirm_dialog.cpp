@@ -3,6 +3,7 @@
 #include "ui/catalogue.h"
 #include "ui/controls/app_button.h"
 #include "ui/controls/confirm_challenge.h"
+#include "ui/focus_return.h"
 #include "ui/theme_scope.h"
 
 #include <QApplication>
@@ -29,11 +30,11 @@ public:
     ConfirmOverlay(QWidget& window, ConfirmDialogOptions options, std::function<void(bool)> done)
         : QWidget(&window)
         , m_done(std::move(done))
+        , m_focusReturn(*this)
     {
         setObjectName(QStringLiteral("confirm-dialog-overlay"));
         m_dialog = new ConfirmDialog(
             std::move(options), [this](bool confirmed) { finish(confirmed); }, this);
-        m_previousFocus = QApplication::focusWidget();
         window.installEventFilter(this);
         setGeometry(window.rect());
         place();
@@ -90,9 +91,7 @@ private:
         }
         m_finished = true;
         hide();
-        if (m_previousFocus) {
-            m_previousFocus->setFocus(Qt::OtherFocusReason);
-        }
+        m_focusReturn.restore();
         auto done = std::move(m_done);
         deleteLater();
         if (done) {
@@ -102,7 +101,7 @@ private:
 
     ConfirmDialog* m_dialog = nullptr;
     std::function<void(bool)> m_done;
-    QPointer<QWidget> m_previousFocus;
+    FocusReturn m_focusReturn;
     bool m_finished = false;
 };
 

@@ -66,6 +66,32 @@ Qt::Alignment cellAlignment(Qt::LayoutDirection direction, bool numeric)
         | Qt::AlignVCenter;
 }
 
+// One column's share of a table line. The slot ignores how wide its content would like to be,
+// so that a column takes the share its flex gives it, the same in the header as in every row;
+// content of a fixed width stands at the column's start, or at its end for numbers.
+QWidget* columnSlot(QWidget& line, QWidget* content, int flex, Qt::Alignment alignment)
+{
+    auto* slot = new QWidget(&line);
+    QSizePolicy policy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    policy.setHorizontalStretch(flex);
+    slot->setSizePolicy(policy);
+    auto* box = new QHBoxLayout(slot);
+    box->setContentsMargins(directionalMargins(line.layoutDirection(), 0, 0, 12, 0));
+    box->setSpacing(0);
+    content->setParent(slot);
+    if (qobject_cast<QLabel*>(content) != nullptr) {
+        // A label fills the column and aligns its own text, eliding or wrapping within it.
+        content->setSizePolicy(QSizePolicy::Ignored, content->sizePolicy().verticalPolicy());
+        box->addWidget(content);
+    } else if ((content->sizePolicy().horizontalPolicy() & QSizePolicy::GrowFlag) != 0) {
+        // A cell that may grow fills its column, as its own layout expects.
+        box->addWidget(content);
+    } else {
+        box->addWidget(content, 0, alignment);
+    }
+    return slot;
+}
+
 } // namespace
 
 CardFrame::CardFrame(QWidget* parent, std::function<void()> onTap)
@@ -108,9 +134,9 @@ QWidget* tableHeader(QWidget& parent, const ErasedList& list)
     for (const ListColumnInfo& info : list.columns) {
         auto* label = new QLabel(info.label, header);
         label->setTextFormat(Qt::PlainText);
-        styleCell(label, headingStyle, cellAlignment(direction, info.numeric));
-        label->setContentsMargins(directionalMargins(direction, 0, 0, 12, 0));
-        headerRow->addWidget(label, info.flex);
+        const Qt::Alignment alignment = cellAlignment(direction, info.numeric);
+        styleCell(label, headingStyle, alignment);
+        headerRow->addWidget(columnSlot(*header, label, info.flex, alignment), info.flex);
     }
     return header;
 }
@@ -135,9 +161,9 @@ QWidget* tableRow(QWidget& parent, const ErasedList& list, int row)
         if (cell == nullptr) {
             cell = new QWidget(line);
         }
-        styleCell(cell, theme.text().bodyMedium, cellAlignment(direction, info.numeric));
-        cell->setContentsMargins(directionalMargins(direction, 0, 0, 12, 0));
-        cells->addWidget(cell, info.flex);
+        const Qt::Alignment alignment = cellAlignment(direction, info.numeric);
+        styleCell(cell, theme.text().bodyMedium, alignment);
+        cells->addWidget(columnSlot(*line, cell, info.flex, alignment), info.flex);
     }
     return line;
 }

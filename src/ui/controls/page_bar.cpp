@@ -9,7 +9,6 @@
 #include "ui/theme_scope.h"
 
 #include <QEvent>
-#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -260,55 +259,27 @@ void KPageBar::rebuildTitle(bool animate)
     m_titleState = state;
     next->setGeometry(m_titleSlot->rect());
     next->show();
-    const int duration = animate ? static_cast<int>(motion(this, std::chrono::milliseconds(kTitleFadeMs)).count()) : 0;
-    if (previous == nullptr) {
-        return;
+    const std::chrono::milliseconds duration
+        = animate ? motion(this, std::chrono::milliseconds(kTitleFadeMs)) : std::chrono::milliseconds::zero();
+    const bool fade = previous != nullptr && duration.count() > 0;
+    // A content still fading out from an earlier change goes now: the slot cross-fades two at most,
+    // and each fade goes with its content's effect.
+    for (QWidget* child : m_titleSlot->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (child != next && (child != previous || !fade)) {
+            delete child;
+        }
     }
-    if (duration == 0) {
-        delete previous;
+    if (!fade) {
         return;
     }
     // Cross-fade: the new content rises from a quarter of its height while the old one fades.
-    auto* inEffect = new QGraphicsOpacityEffect(next);
-    inEffect->setOpacity(0);
-    next->setGraphicsEffect(inEffect);
-    auto* outEffect = new QGraphicsOpacityEffect(previous);
-    previous->setGraphicsEffect(outEffect);
-    auto* animation = new QVariantAnimation(next);
-    animation->setStartValue(0.0);
-    animation->setEndValue(1.0);
-    animation->setDuration(duration);
-    const QPointer<QWidget> incoming(next);
-    const QPointer<QWidget> outgoing(previous);
-    const QEasingCurve in(QEasingCurve::OutCubic);
-    const QEasingCurve out(QEasingCurve::InCubic);
-    // A title built again while this fade runs gives its widget an effect of its own, which
-    // deletes the one this fade animates: the fade checks that its effects are still there.
-    const QPointer<QGraphicsOpacityEffect> fadeIn(inEffect);
-    const QPointer<QGraphicsOpacityEffect> fadeOut(outEffect);
-    connect(animation, &QVariantAnimation::valueChanged, next,
-        [incoming, outgoing, fadeIn, fadeOut, in, out](const QVariant& v) {
-            const double t = v.toDouble();
-            if (fadeIn != nullptr) {
-                fadeIn->setOpacity(in.valueForProgress(t));
-            }
-            if (incoming != nullptr) {
-                incoming->move(
-                    0, static_cast<int>(std::lround((1 - in.valueForProgress(t)) * incoming->height() / 4.0)));
-            }
-            if (outgoing != nullptr && fadeOut != nullptr) {
-                fadeOut->setOpacity(1 - out.valueForProgress(t));
-            }
-        });
-    connect(animation, &QVariantAnimation::finished, next, [incoming, outgoing, fadeIn] {
-        delete outgoing.data();
-        if (incoming != nullptr) {
-            incoming->move(0, 0);
-            if (fadeIn != nullptr && incoming->graphicsEffect() == fadeIn)
-                incoming->setGraphicsEffect(nullptr);
-        }
+    QVariantAnimation* fadeIn = fadeOpacity(*next, 0, 1, duration, QEasingCurve::OutCubic, FadeEnd::drop);
+    connect(fadeIn, &QVariantAnimation::valueChanged, next, [next](const QVariant& v) {
+        next->move(0, static_cast<int>(std::lround((1 - v.toDouble()) * next->height() / 4.0)));
     });
-    animation->start(QAbstractAnimation::DeleteWhenStopped);
+    connect(fadeIn, &QVariantAnimation::finished, next, [next] { next->move(0, 0); });
+    QVariantAnimation* fadeOut = fadeOpacity(*previous, 1, 0, duration, QEasingCurve::InCubic, FadeEnd::keep);
+    connect(fadeOut, &QVariantAnimation::finished, previous, &QObject::deleteLater);
 }
 
 QString KPageBar::titleState() const

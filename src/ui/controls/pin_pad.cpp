@@ -256,11 +256,16 @@ void PinPad::keyPressEvent(QKeyEvent* event)
         submit();
         return;
     case Qt::Key_Escape:
+        // An empty pad passes it on, so that the sheet or dialog around the pad closes.
+        if (m_entry.isEmpty()) {
+            break;
+        }
         clear();
         return;
     default:
-        QWidget::keyPressEvent(event);
+        break;
     }
+    QWidget::keyPressEvent(event);
 }
 
 void PinPad::showEvent(QShowEvent* event)

@@ -2,9 +2,11 @@
 
 #include "ui/autofocus.h"
 #include "ui/catalogue.h"
+#include "ui/controls/adaptive_sheet.h"
 #include "ui/controls/text_field_chain.h"
 #include "ui/fonts.h"
 #include "ui/kit_icons.h"
+#include "ui/text_direction.h"
 #include "ui/theme_scope.h"
 
 #include <QAction>
@@ -150,6 +152,10 @@ KTextField::KTextField(KTextFieldOptions options, QWidget* parent)
             const bool rtl = parent && parent->layoutDirection() == Qt::RightToLeft;
             m_line->setAlignment((rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute | Qt::AlignVCenter);
         }
+    } else if (m_line) {
+        alignByTextDirection(*m_line);
+    } else {
+        alignByTextDirection(*m_plain);
     }
     input->installEventFilter(this);
     column->addWidget(input);
@@ -282,7 +288,9 @@ void KTextField::submit()
         return;
     }
     // Done on the last field of a chain releases the focus, which closes an on-screen keyboard.
-    if (current == TextInputAction::done) {
+    // Without one on screen (a desktop's keyboard) the focus stays where the user types: let go,
+    // it would land nowhere and Escape and the next keys would reach nothing.
+    if (current == TextInputAction::done && onScreenKeyboardHeight(input()) > 0) {
         input()->clearFocus();
     }
     if (m_options.onSubmitted) {
@@ -329,6 +337,7 @@ SearchField::SearchField(SearchFieldOptions options, QWidget* parent)
     m_line->setPlaceholderText(m_options.hint.isEmpty() ? texts.commonSearch() : m_options.hint);
     m_line->setFont(style.font());
     m_line->setFixedHeight(height);
+    alignByTextDirection(*m_line);
     m_sheet = frameSheet(theme, "QLineEdit", true, false, (height - 24) / 2 - 2, 12)
         + QStringLiteral(" QLineEdit { padding-left: 40px; padding-right: 40px; }");
     m_line->setStyleSheet(m_sheet);

@@ -90,18 +90,18 @@ bool PlatformCustomerLinks::call(const QString& phone)
     return open(telUrl(phone));
 }
 
-bool PlatformCustomerLinks::shareText(const QString& text, const QRect& origin, const QString& subject)
+ShareResult PlatformCustomerLinks::shareText(const QString& text, const QRect& origin, const QString& subject)
 {
     try {
         if (m_sharer)
-            return m_sharer(text, origin, subject);
+            return m_sharer(text, origin, subject) ? ShareResult::shared : ShareResult::failed;
         QClipboard* clipboard = QGuiApplication::clipboard();
         if (!clipboard)
-            return false;
+            return ShareResult::failed;
         clipboard->setText(text);
-        return true;
+        return ShareResult::copied;
     } catch (...) {
-        return false;
+        return ShareResult::failed;
     }
 }
 

@@ -12,13 +12,17 @@
 
 namespace tarlex::ui {
 
+// How a shared text left: through the system's share sheet, onto the clipboard (where this
+// desktop has no share sheet), or not at all.
+enum class ShareResult { shared, copied, failed };
+
 class CustomerLinks {
 public:
     virtual ~CustomerLinks() = default;
     // `digits` are the international digits of the number without "+".
     virtual bool whatsapp(const QString& digits, const std::optional<QString>& text = std::nullopt) = 0;
     virtual bool call(const QString& phone) = 0;
-    virtual bool shareText(const QString& text, const QRect& origin, const QString& subject) = 0;
+    virtual ShareResult shareText(const QString& text, const QRect& origin, const QString& subject) = 0;
 };
 
 // The chat address: "https://wa.me/<digits>", with the text as its "text" parameter when
@@ -44,7 +48,7 @@ public:
 
     bool whatsapp(const QString& digits, const std::optional<QString>& text = std::nullopt) override;
     bool call(const QString& phone) override;
-    bool shareText(const QString& text, const QRect& origin, const QString& subject) override;
+    ShareResult shareText(const QString& text, const QRect& origin, const QString& subject) override;
 
 private:
     bool open(const std::optional<QUrl>& url) const;

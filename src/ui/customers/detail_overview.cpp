@@ -24,6 +24,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace tarlex::ui {
 
@@ -115,14 +116,24 @@ public:
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
         setMinimumHeight(72);
     }
+    // The title and the subtitle wrap at word breaks where the button is narrow, so the button
+    // asks for the room of their longest words.
     QSize sizeHint() const override
     {
         const TarlexTheme& theme = themeOf(this);
-        const int lines = int(theme.text().titleSmall.lineHeight() + theme.text().bodySmall.lineHeight());
-        const int width = std::max(QFontMetrics(theme.text().titleSmall.font()).horizontalAdvance(text()),
-                              QFontMetrics(theme.text().bodySmall.font()).horizontalAdvance(m_subtitle))
-            + 16 + 24 + 12 + 16 + 6;
-        return { width, std::max(72, lines + 24) };
+        const int width
+            = std::max(longestWord(text(), titleFont(theme)), longestWord(m_subtitle, theme.text().bodySmall.font()))
+            + kTextInset;
+        return { width, heightForWidth(width) };
+    }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override
+    {
+        const TarlexTheme& theme = themeOf(this);
+        const int room = width - kTextInset;
+        const int lines = wrappedHeight(text(), titleFont(theme), theme.text().titleSmall.lineHeight(), room)
+            + wrappedHeight(m_subtitle, theme.text().bodySmall.font(), theme.text().bodySmall.lineHeight(), room);
+        return std::max(72, lines + 24);
     }
 
 protected:
@@ -145,18 +156,39 @@ protected:
         painter.drawText(icon, Qt::AlignCenter, iconText(m_icon));
         const QRect text = rtl ? inner.adjusted(0, 0, -36, 0) : inner.adjusted(36, 0, 0, 0);
         const Qt::Alignment side = rtl ? Qt::AlignRight : Qt::AlignLeft;
-        const int titleHeight = int(theme.text().titleSmall.lineHeight());
-        const int subHeight = int(theme.text().bodySmall.lineHeight());
+        const int titleHeight
+            = wrappedHeight(this->text(), titleFont(theme), theme.text().titleSmall.lineHeight(), text.width());
+        const int subHeight = wrappedHeight(
+            m_subtitle, theme.text().bodySmall.font(), theme.text().bodySmall.lineHeight(), text.width());
         const int top = text.y() + (text.height() - titleHeight - subHeight) / 2;
-        painter.setFont(theme.text().titleSmall.withWeight(600).font());
-        painter.drawText(QRect(text.x(), top, text.width(), titleHeight), side | Qt::AlignVCenter,
-            QFontMetrics(painter.font()).elidedText(this->text(), Qt::ElideRight, text.width()));
+        painter.setFont(titleFont(theme));
+        painter.drawText(QRect(text.x(), top, text.width(), titleHeight),
+            int(side | Qt::AlignVCenter) | Qt::TextWordWrap, this->text());
         painter.setFont(theme.text().bodySmall.font());
-        painter.drawText(QRect(text.x(), top + titleHeight, text.width(), subHeight), side | Qt::AlignVCenter,
-            QFontMetrics(painter.font()).elidedText(m_subtitle, Qt::ElideRight, text.width()));
+        painter.drawText(QRect(text.x(), top + titleHeight, text.width(), subHeight),
+            int(side | Qt::AlignVCenter) | Qt::TextWordWrap, m_subtitle);
     }
 
 private:
+    // The icon, the gap after it and the padding on both sides.
+    static constexpr int kTextInset = 16 + 24 + 12 + 16 + 6;
+    static QFont titleFont(const TarlexTheme& theme) { return theme.text().titleSmall.withWeight(600).font(); }
+    static int longestWord(const QString& text, const QFont& font)
+    {
+        const QFontMetrics metrics(font);
+        int widest = 0;
+        for (const QString& word : text.split(u' ', Qt::SkipEmptyParts))
+            widest = std::max(widest, metrics.horizontalAdvance(word));
+        return widest;
+    }
+    // The height of the text wrapped at `width`, in whole lines of the style's height.
+    static int wrappedHeight(const QString& text, const QFont& font, qreal lineHeight, int width)
+    {
+        const QFontMetrics metrics(font);
+        const QRect wrapped = metrics.boundingRect(QRect(0, 0, std::max(1, width), 10000), Qt::TextWordWrap, text);
+        const int lines = std::max(1, (wrapped.height() + metrics.lineSpacing() - 1) / metrics.lineSpacing());
+        return int(std::ceil(lines * lineHeight));
+    }
     char32_t m_icon;
     QString m_subtitle;
     StatusTone m_tone;

@@ -29,7 +29,7 @@ TEST(Shift, ExpectationPerCurrency)
     const std::vector<ShiftPayment> sales {
         { cash, USD, 1000, 2500, IQD }, // 10 USD in, 2 500 IQD change out
         { card, IQD, 99999, 0, std::nullopt },
-        { cash, IQD, 20000, 500, std::nullopt }, // change without currency counts nowhere
+        { cash, IQD, 20000, 500, std::nullopt }, // change without currency went in the tender's
     };
     DrawerMovements m;
     m.refunds = { { cash, IQD, 5000, 100, USD }, { card, IQD, 7000, 0, std::nullopt } };
@@ -39,7 +39,7 @@ TEST(Shift, ExpectationPerCurrency)
     const auto e = expectedCash(sales, { { IQD, 50000 } }, m);
     ASSERT_EQ(e.size(), 3u);
     EXPECT_EQ(e[0], (CashExpectation { EUR, 0, 0, 0, 0, 0, 200, 0, -200 }));
-    EXPECT_EQ(e[1], (CashExpectation { IQD, 50000, 20000, 2500, 3000, 5000, 0, 1000, 64500 }));
+    EXPECT_EQ(e[1], (CashExpectation { IQD, 50000, 20000, 3000, 3000, 5000, 0, 1000, 64000 }));
     EXPECT_EQ(e[2], (CashExpectation { USD, 0, 1000, 0, 0, -100, 0, 0, 1100 }));
 }
 
@@ -110,6 +110,41 @@ TEST(Shift, SummaryByMethodAndCurrency)
     EXPECT_EQ(texts,
         (QStringList { "MethodTotal(card, USD, 10)", "MethodTotal(debt, USD, 5)", "MethodTotal(cash, EUR, 1)",
             "MethodTotal(card, IQD, 3000)", "MethodTotal(cash, IQD, 5000)", "MethodTotal(debt, IQD, 2000)" }));
+}
+
+// 1,050 paid with 2,000 and 950 handed back is 1,050 of cash, in the report as in the drawer.
+TEST(Shift, CashTotalsAreTheCashKept)
+{
+    struct Case {
+        const char* what;
+        ShiftOrderPayment payment;
+        QStringList totals;
+        int64_t expectedIqd;
+    };
+    const Case cases[] = {
+        { "change in the tender's currency", { cash, 2000, IQD, 950, IQD }, { "MethodTotal(cash, IQD, 1050)" }, 1050 },
+        { "a row that names no change currency", { cash, 2000, IQD, 950, std::nullopt },
+            { "MethodTotal(cash, IQD, 1050)" }, 1050 },
+        { "dollars in, dinars back", { cash, 10, USD, 2500, IQD },
+            { "MethodTotal(cash, IQD, -2500)", "MethodTotal(cash, USD, 10)" }, -2500 },
+        { "a card's change field means nothing", { card, 1050, IQD, 0, std::nullopt },
+            { "MethodTotal(card, IQD, 1050)" }, 0 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QStringList totals;
+        for (const MethodTotal& t : summarize({ { 1050, std::nullopt, { c.payment } } }, IQD).methodTotals)
+            totals << t.toString();
+        EXPECT_EQ(totals, c.totals);
+        const ShiftPayment drawer { c.payment.methodKey, c.payment.currencyCode, c.payment.amountMinor,
+            c.payment.changeMinor, c.payment.changeCurrencyCode };
+        int64_t iqd = 0;
+        for (const CashExpectation& e : expectedCash({ drawer }, {})) {
+            if (e.currencyCode == IQD)
+                iqd = e.expectedMinor;
+        }
+        EXPECT_EQ(iqd, c.expectedIqd) << "the drawer keeps what the report calls cash";
+    }
 }
 
 TEST(Shift, MethodTotalsHashLikeTheyCompare)

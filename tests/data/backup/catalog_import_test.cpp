@@ -246,6 +246,56 @@ TEST_F(CatalogImportTest, ABarcodeTakenWhileThePlanWasWorkedOutSkipsThatProductA
     EXPECT_EQ(result.customers, 1) << "the rows after the refused one are written";
 }
 
+// A second product with the first one's barcode is skipped on the first import. On the second
+// the barcode is found on the product the first import made: that product belongs to the
+// file's first row, so the second row is a conflict again and changes nothing.
+TEST_F(CatalogImportTest, ARowWhoseBarcodeBelongsToAnotherFileProductIsAConflictOnEveryImport)
+{
+    auto content = std::make_shared<TarlexContent>();
+    content->manifest.storeId = s("pharmacy");
+    auto item = [](const char* id, const char* barcode, const char* name, int64_t price) {
+        return Json { { "id", id }, { "nameI18n", { { "en", name } } }, { "barcode", barcode },
+            { "prices", Json::array({ Json { { "currencyCode", "IQD" }, { "sellMinor", price } } }) } };
+    };
+    content->catalog = Json { { "products",
+        Json::array({ item("p1", "6001", "Paracetamol 500", 2500), item("p9", "6001", "Duplicate barcode", 1000),
+            item("p7", "7007", "Plaster", 750) }) } };
+    // A product of this shop that the file does not name by its id, only by its barcode.
+    addProduct(s("mine"));
+    db().execute(s("UPDATE products SET barcode = '7007' WHERE id = 'mine'"));
+    const QString paracetamol = importId(s("s1"), s("p1"));
+    for (int pass = 1; pass <= 2; ++pass) {
+        SCOPED_TRACE(pass);
+        const ImportPlan plan = importer(s("owner"))->preview(*content, kAll);
+        ASSERT_EQ(plan.conflicts.size(), 1u);
+        EXPECT_EQ(plan.conflicts[0].fileId, s("p9"));
+        EXPECT_EQ(plan.conflicts[0].withId, paracetamol);
+        EXPECT_EQ(plan.products[1].action, s("skip"));
+        EXPECT_EQ(plan.products[1].reason, s("barcode"));
+        EXPECT_EQ(plan.matchedByCode, 1) << "the shop's own product found by its barcode is told";
+        run(content, kAll);
+        EXPECT_EQ(stored(s("SELECT json_extract(name_i18n, '$.en') FROM products WHERE id = ?"), { paracetamol }),
+            SqlValue(s("Paracetamol 500")));
+        EXPECT_EQ(stored(s("SELECT sell_minor FROM product_prices WHERE product_id = ?"), { paracetamol }),
+            SqlValue(int64_t(2500)));
+        EXPECT_EQ(count(s("SELECT COUNT(*) FROM products WHERE barcode = '6001'")), 1);
+    }
+}
+
+// The preview counts only what the import writes: a customer without a name is skipped with
+// its reason, as is a product without a price.
+TEST_F(CatalogImportTest, ThePreviewSkipsANamelessCustomerAndGivesEachSkipItsReason)
+{
+    const ImportPlan plan = importer(s("owner"))->preview(*otherShop(), kAll);
+    EXPECT_EQ(plan.counts.customersNew, 1);
+    EXPECT_EQ(plan.counts.customersSkipped, 1);
+    ASSERT_EQ(plan.customers.size(), 2u);
+    EXPECT_EQ(plan.customers[1].action, s("skip"));
+    EXPECT_EQ(plan.customers[1].reason, s("noName"));
+    EXPECT_EQ(plan.products[1].reason, s("noPrice"));
+    EXPECT_EQ(run(otherShop(), kAll).customers, plan.counts.customersNew);
+}
+
 TEST_F(CatalogImportTest, AMemberWithoutTheProductRightImportsNothing)
 {
     const std::vector<int64_t> before = tableCounts();

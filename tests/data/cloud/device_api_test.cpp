@@ -159,6 +159,35 @@ TEST_F(DeviceApiTest, NoAnswerIsATimeOutOrANetworkFailure)
     EXPECT_EQ(failureOf(call(refused, "GET", s("/api/v1/health"))).kind(), DeviceApiErrorKind::network);
 }
 
+// Qt's client would send a request again by itself when the connection closes before an
+// answer; a request with a body reaches the server once and the caller hears of the failure.
+TEST_F(DeviceApiTest, ARequestWithABodyIsNotSentAgainWhenTheConnectionClosesUnanswered)
+{
+    using test::PeerAnswer;
+    const auto client = api(std::chrono::milliseconds(3000));
+    for (const bool reused : { false, true }) {
+        SCOPED_TRACE(reused ? "on a connection used before" : "on a fresh connection");
+        if (reused) {
+            peer.answers({ PeerAnswer::json(200, R"({"ok":true})") });
+            call(*client, "GET", s("/api/v1/sync/head"));
+        }
+        const size_t before = peer.requests().size();
+        peer.answers({ PeerAnswer { .kind = PeerAnswer::Kind::close }, PeerAnswer::json(200, R"({"ok":true})") });
+        DeviceSendOptions options;
+        options.body = json { { "batchId", "b1" } };
+        const DeviceApiResult result
+            = call(*client, "POST", s("/api/v1/sync/push"), { { "idempotency-key", "b1" } }, options);
+        EXPECT_EQ(peer.requests().size() - before, 1u) << "sent once";
+        EXPECT_EQ(failureOf(result).kind(), DeviceApiErrorKind::network);
+        EXPECT_EQ(peer.requests().back().body, R"({"batchId":"b1"})");
+    }
+    // The next send is a request of its own and is answered.
+    peer.answers({ PeerAnswer::json(200, R"({"ok":true})") });
+    DeviceSendOptions options;
+    options.body = json { { "batchId", "b1" } };
+    EXPECT_TRUE(std::holds_alternative<json>(call(*client, "POST", s("/api/v1/sync/push"), {}, options)));
+}
+
 TEST_F(DeviceApiTest, WithoutASecretNothingIsSentButHealthStillWorks)
 {
     const auto client = api();

@@ -3,6 +3,7 @@
 
 #include "data/db/app_database.h"
 #include "data/db/migration_search_text.h"
+#include "support/fake_clock.h"
 
 #include <QTemporaryDir>
 
@@ -26,7 +27,7 @@ protected:
             auto db = Database::open(file);
             fill(*db);
         }
-        return AppDatabase::open(file);
+        return AppDatabase::open(file, { .clock = &m_clock });
     }
     static void kv(Database& db, const QString& key, const QString& value)
     {
@@ -45,6 +46,9 @@ protected:
 
     QTemporaryDir m_dir;
     int m_count = 0;
+    // The time the rows an upgrade writes are dated with: the clock the file is opened with,
+    // not the machine's.
+    FakeClock m_clock { 1767225600000 };
 };
 
 TEST_F(UpgradeSteps, Version21GetsCustomAmountsAndLosesOnlyTheReference)
@@ -168,6 +172,10 @@ TEST_F(UpgradeSteps, Version19SeedsStatusesOnlyOffline)
                                  "is_default, ',') FROM (SELECT * FROM customer_statuses ORDER BY "
                                  "sort_order)")),
         QStringLiteral("s1-status-new=Neu/blue/1,s1-status-regular=Stammkunde/green/0,s1-status-vip=VIP/amber/0"));
+    EXPECT_EQ(
+        one(offline->db(),
+            QStringLiteral("SELECT group_concat(DISTINCT created_at || '/' || updated_at) FROM customer_statuses")),
+        QStringLiteral("1767225600000/1767225600000"));
     auto cloud = upgradeFrom(19, fill("cloud"));
     EXPECT_EQ(one(cloud->db(), QStringLiteral("SELECT COUNT(*) FROM customer_statuses")), QStringLiteral("0"));
 }

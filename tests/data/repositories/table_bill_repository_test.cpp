@@ -325,8 +325,9 @@ TEST_F(TableBills, ASentRoundsReturnIsCountedOnceThroughPushAndPull)
         sync.endPull();
     };
 
-    accept({ { "tableRounds", { { "accepted", { "r1" } } } },
-        { "stockMovements", { { "accepted", { sale.toStdString() } } } } });
+    // The round's stock leaves in the package after the round's.
+    accept({ { "tableRounds", { { "accepted", { "r1" } } } } });
+    accept({ { "stockMovements", { { "accepted", { sale.toStdString() } } } } });
     ASSERT_TRUE(repo->changeLine(
         QStringLiteral("lc1"), QStringLiteral("l1"), 1000, QStringLiteral("t1"), QStringLiteral("m1")));
     EXPECT_EQ(stock(), 9000);

@@ -88,6 +88,30 @@ TEST(SyncEngine, ADroppedAcknowledgementIsResentUnderTheSameKeyAndStoredOnce)
     EXPECT_FALSE(device.kv->lastSyncError().get());
 }
 
+// The service took the package and closed the connection before answering. The engine makes
+// no retries of its own within a run, and the HTTP client may not make one behind its back:
+// the run fails after one request, and the next run sends the same package again.
+TEST(SyncEngine, AConnectionClosedWithoutAnAnswerFailsTheRunAfterOneRequest)
+{
+    test::LoopbackCloud cloud;
+    SyncDevice device(cloud.url(), QStringLiteral("a"));
+    device.writeCustomer(id(1));
+    cloud.fault(Fault::closeUnanswered, "/api/v1/sync/push");
+    const SyncReport cut = device.run();
+    EXPECT_EQ(cloud.requestsTo("/api/v1/sync/push"), 1) << "one push, not one resent by the HTTP client";
+    ASSERT_TRUE(cut.failure);
+    EXPECT_EQ(cut.failure->kind(), DeviceApiErrorKind::network);
+    EXPECT_EQ(cut.step, SyncStep::push);
+    EXPECT_EQ(device.outbox->countPending(), 1) << "the batch stays in flight";
+
+    ASSERT_TRUE(device.run().ok());
+    const std::vector<QByteArray> keys = pushKeys(cloud);
+    ASSERT_EQ(keys.size(), 2u);
+    EXPECT_EQ(keys[0], keys[1]);
+    EXPECT_EQ(cloud.timesStored(QStringLiteral("customers"), id(1)), 1);
+    EXPECT_EQ(device.outbox->countPending(), 0);
+}
+
 TEST(SyncEngine, AnInvalidRecordIsHalvedDownToAPackageOfItsOwn)
 {
     test::LoopbackCloud cloud;

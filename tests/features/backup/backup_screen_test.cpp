@@ -1,6 +1,7 @@
 #include "app_state/session/app_session.h"
 #include "core/state/provider_container.h"
 #include "data/backup/backup_files.h"
+#include "data/backup/backup_series.h"
 #include "data/backup/backup_service.h"
 #include "data/backup/import_plan.h"
 #include "data/backup/tarlex_format.h"
@@ -9,6 +10,7 @@
 #include "data/providers/data_providers.h"
 #include "data/providers/kv_repository_provider.h"
 #include "data/repositories/kv_repository.h"
+#include "features/backup/backup_flows.h"
 #include "features/backup/backup_screen.h"
 #include "features/backup/import_sheet.h"
 #include "l10n/app_locale.h"
@@ -250,6 +252,36 @@ TEST_P(BackupScreenGrabTest, SavingABackupOffersItRecordsTheExportAndLeavesNoFil
 INSTANTIATE_TEST_SUITE_P(Languages, BackupScreenGrabTest, ::testing::Values("en", "ar"),
     [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
+// The list shows what lies in the backup folder, whoever wrote it: an automatic backup made
+// while the screen is open appears without "Back up now", and so does a file copied there.
+TEST(BackupScreenListTest, TheDeviceListFollowsTheBackupFolder)
+{
+    BackupWindow w("en", QStringLiteral("offline"));
+    BackupScreen* screen = w.open();
+    ASSERT_TRUE(processEventsUntil([&] { return newest<QWidget>(*screen, QStringLiteral("backup-device-empty")); }));
+    bool written = false;
+    w.container()
+        .read(backupServiceProvider)
+        ->runAutoBackup(true, nullptr,
+            [&](std::optional<DeviceBackup> backup, std::exception_ptr error) { written = backup && !error; });
+    ASSERT_TRUE(processEventsUntil([&] { return written; }, 30000));
+    ASSERT_TRUE(
+        processEventsUntil([&] { return newest<QWidget>(*screen, QStringLiteral("backup-device-list")); }, 5000));
+    EXPECT_EQ(w.container().read(deviceBackupsProvider).value().size(), 1u);
+
+    const QDir folder(w.dir() + QStringLiteral("/backups/auto"));
+    const QStringList files = folder.entryList({ QStringLiteral("*.tarlex") }, QDir::Files);
+    ASSERT_EQ(files.size(), 1);
+    ASSERT_TRUE(QFile::copy(folder.filePath(files.front()),
+        folder.filePath(automaticBackupSeries().nameFor(QDateTime(QDate(2026, 1, 1), QTime(8, 0), QTimeZone::utc())))));
+    EXPECT_TRUE(processEventsUntil(
+        [&] {
+            const auto list = w.container().read(deviceBackupsProvider);
+            return list.hasValue() && list.value().size() == 2u;
+        },
+        5000));
+}
+
 // A file of another shop with a customer, read as the import reads it.
 std::shared_ptr<TarlexContent> importFile(int conflicts = 0)
 {
@@ -263,10 +295,12 @@ std::shared_ptr<TarlexContent> importFile(int conflicts = 0)
             { "nameI18n", { { "en", QStringLiteral("Tea %1").arg(i).toStdString() } } },
             { "barcode", i >= 3 ? "999" : QStringLiteral("10%1").arg(i).toStdString() },
             { "prices", Json::array({ Json { { "currencyCode", i == 2 ? "EUR" : "IQD" }, { "sellMinor", 500 } } }) } });
+    products.push_back(Json { { "id", "no-price" }, { "nameI18n", { { "en", "Gift" } } } });
     content->catalog
         = Json { { "categories", Json::array({ Json { { "id", "c1" }, { "nameI18n", { { "en", "Drinks" } } } } }) },
               { "products", products } };
-    content->customers = Json { { "customers", Json::array({ Json { { "id", "k1" }, { "name", "Ahmed" } } }) } };
+    content->customers = Json { { "customers",
+        Json::array({ Json { { "id", "k1" }, { "name", "Ahmed" } }, Json { { "id", "k2" }, { "name", " " } } }) } };
     return content;
 }
 
@@ -283,8 +317,10 @@ TEST_P(ImportSheetTest, ThePreviewFollowsTheOptionsAndTheImportEndsDone)
     }));
     EXPECT_TRUE(body->options().importCustomers) << "the file has customers";
     EXPECT_EQ(body->plan()->counts.productsNew, 2);
-    EXPECT_EQ(body->plan()->counts.customersNew, 1);
+    EXPECT_EQ(body->plan()->counts.customersNew, 1) << "the customer without a name is never written";
     ASSERT_NE(newest<QWidget>(*body, QStringLiteral("import-currency-EUR")), nullptr);
+    EXPECT_NE(newest<QWidget>(*body, QStringLiteral("import-no-price")), nullptr);
+    EXPECT_NE(newest<QWidget>(*body, QStringLiteral("import-no-name")), nullptr);
     EXPECT_FALSE(tarlex::testing::saveScreenGrab(
         w.window(), QStringLiteral("import_sheet_%1").arg(QString::fromLatin1(GetParam())))
                      .isEmpty());
@@ -341,6 +377,31 @@ TEST(ImportSheetNothingTest, AFileThatBringsNothingNewLeavesImportDisabledAndMan
     EXPECT_EQ(newest<QWidget>(*body, QStringLiteral("import-customers")), nullptr);
     EXPECT_NE(newest<QWidget>(*body, QStringLiteral("import-nothing")), nullptr);
     EXPECT_FALSE(newest<ui::AppButton>(*body, QStringLiteral("import-start"))->isEnabled());
+}
+
+// The saved file is named by the shop's day: late in the UTC day a shop east of Greenwich is
+// already on the next day, early in it a shop far west is still on the one before.
+TEST(BackupScreenNameTest, TheSavedFileIsNamedByTheShopsDay)
+{
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const bool late = now.time().hour() >= 12;
+    const QString zone = late ? QStringLiteral("+13") : QStringLiteral("-12");
+    const QDate shopDay = now.date().addDays(late ? 1 : -1);
+    BackupWindow w("en", QStringLiteral("offline"));
+    w.container()
+        .read(appDatabaseProvider)
+        ->db()
+        .execute(QStringLiteral("UPDATE stores SET timezone = '%1'").arg(zone));
+    BackupScreen* screen = w.open();
+    auto* save = newest<ui::AppButton>(*screen, QStringLiteral("backup-save"));
+    ASSERT_NE(save, nullptr);
+    QTest::mouseClick(save, Qt::LeftButton);
+    ASSERT_TRUE(processEventsUntil([&] { return !w.actions->saves.empty() && !screen->saving(); }, 30000));
+    EXPECT_EQ(w.actions->saves.front().suggestedName,
+        QStringLiteral("tarlex-Al-Nour-%1.tarlex").arg(shopDay.toString(QStringLiteral("yyyyMMdd"))));
+    EXPECT_EQ(tarlexName(QStringLiteral("Corner Shop / Main"),
+                  QDateTime(QDate(2026, 12, 28), QTime(22, 30), QTimeZone::utc()), QStringLiteral("Asia/Baghdad")),
+        QStringLiteral("tarlex-Corner-Shop-Main-20261229.tarlex"));
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 #include "features/pos/state/pos_cart_ops.h"
 #include "features/pos/state/pos_setup.h"
 
+#include "support/plain_text.h"
+
 #include <gtest/gtest.h>
 
 namespace tarlex::customer_display {
@@ -129,7 +131,8 @@ TEST(CustomerDisplayState, LinesCarryTheirNamesQuantitiesAndTotals)
     ASSERT_EQ(state.lines.size(), 3u);
     EXPECT_EQ(state.lines[0].name, s("شاي")) << "the name in the display's language";
     EXPECT_TRUE(state.lines[0].qtyText.startsWith(s("2 "))) << state.lines[0].qtyText.toStdString();
-    EXPECT_TRUE(state.lines[0].qtyText.endsWith(s("(12)"))) << state.lines[0].qtyText.toStdString();
+    EXPECT_TRUE(test::withoutIsolates(state.lines[0].qtyText).endsWith(s("(12)")))
+        << state.lines[0].qtyText.toStdString();
     EXPECT_EQ(state.lines[0].totalMinor, 12000);
     EXPECT_EQ(state.lines[1].qtyText, s("1"));
     EXPECT_EQ(state.lines[2].unitPriceMinor, 1000);

@@ -46,6 +46,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QHelpEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QTest>
@@ -830,6 +831,10 @@ TEST(CustomerLife, FromCreationThroughCreditPaymentCashOutCorrectionToThePrinted
     EXPECT_TRUE(shared.contains(QStringLiteral("Shilan Omar"))) << shared.toStdString();
     EXPECT_TRUE(shared.contains(QStringLiteral("40,000")) || shared.contains(QStringLiteral("40000")))
         << shared.toStdString();
+    // This desktop shares by copying: the user is told where the text went.
+    const QList<QLabel*> notices = w.window.findChildren<QLabel*>(QStringLiteral("notice-message"));
+    ASSERT_FALSE(notices.isEmpty()) << "a notice follows the copy";
+    EXPECT_EQ(notices.back()->text(), ui::catalogueOf(&w.window).commonCopied());
 }
 
 TEST(CustomerPicker, TheTillsPickerShowsThePickerRowInTheDark)

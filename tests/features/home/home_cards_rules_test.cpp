@@ -1,6 +1,7 @@
 #include "features/home/home_cards.h"
 #include "l10n/app_locale.h"
 #include "l10n/l10n.h"
+#include "ui/typography.h"
 
 #include <gtest/gtest.h>
 
@@ -72,11 +73,13 @@ TEST(HomeReorder, StockInTheProductsUnit)
         QString text;
     };
     const Case cases[] = {
-        { "half a kilogram", "kg", 500, QStringLiteral("0.500 kg") },
-        { "pieces", "piece", 3000, QStringLiteral("3 pcs") },
-        { "nothing left", "piece", 0, QStringLiteral("0 pcs") },
-        { "the store's own unit by its name", "u-crate", 2000, QStringLiteral("2 Crate") },
-        { "an own unit the store no longer lists", "u-gone", 2000, QStringLiteral("2 pcs") },
+        { "half a kilogram", "kg", 500, tarlex::ui::ltrIsolated(QStringLiteral("0.500")) + QStringLiteral(" kg") },
+        { "pieces", "piece", 3000, tarlex::ui::ltrIsolated(QStringLiteral("3")) + QStringLiteral(" pcs") },
+        { "nothing left", "piece", 0, tarlex::ui::ltrIsolated(QStringLiteral("0")) + QStringLiteral(" pcs") },
+        { "the store's own unit by its name", "u-crate", 2000,
+            tarlex::ui::ltrIsolated(QStringLiteral("2")) + QStringLiteral(" Crate") },
+        { "an own unit the store no longer lists", "u-gone", 2000,
+            tarlex::ui::ltrIsolated(QStringLiteral("2")) + QStringLiteral(" pcs") },
     };
     StoreUnitRef crate;
     crate.id = QStringLiteral("u-crate");

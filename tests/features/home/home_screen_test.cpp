@@ -285,8 +285,8 @@ TEST(HomeScreen, StockAndWeekCards)
     ASSERT_NE(home.find<QLabel>("home-reorder-more"), nullptr);
     EXPECT_EQ(home.find<QLabel>("home-reorder-more")->text(), QStringLiteral("and 2 more products"));
     auto* sugar = home.find<QWidget>("home-reorder-p1");
-    EXPECT_EQ(sugar->findChild<ui::LtrText*>(QStringLiteral("home-reorder-stock"))->text(),
-        ui::ltrIsolated(QStringLiteral("0.500 kg")));
+    EXPECT_EQ(sugar->findChild<QLabel*>(QStringLiteral("home-reorder-stock"))->text(),
+        ui::ltrIsolated(QStringLiteral("0.500")) + QStringLiteral(" kg"));
     QTest::mouseClick(static_cast<QAbstractButton*>(sugar), Qt::LeftButton);
     EXPECT_EQ(home.pushed.value(0), QStringLiteral("/products/p1"));
 

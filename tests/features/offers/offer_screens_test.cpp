@@ -128,7 +128,7 @@ TEST(OfferScreens, APercentageOfferMadeInTheFormShowsInTheListAndOnTheProductsPr
         const OfferListRow& row = offers->listModel().rows()[size_t(offers->listModel().rowOf(*closed))];
         EXPECT_EQ(row.status, PromotionStatus::active);
         EXPECT_EQ(row.title, ui::catalogueOf(&w.window).promotionsDefaultNamePercent(QStringLiteral("20")));
-        EXPECT_EQ(row.itemLine, ui::catalogueOf(&w.window).promotionsItemCount(QStringLiteral("1")));
+        EXPECT_EQ(row.itemLine, ui::catalogueOf(&w.window).promotionsItemCount(1));
         w.grab(QStringLiteral("offers_list_") + QString::fromLatin1(locale));
 
         std::vector<PromotionView> forTea;
@@ -334,7 +334,7 @@ TEST(CouponCodesScreen, UsesShowTheOverusedBadgeAndAFailedDeleteKeepsTheCode)
     };
     EXPECT_FALSE(card(codes[0]).overused.isEmpty()) << "a single-use code used twice";
     EXPECT_TRUE(card(codes[1]).overused.isEmpty());
-    EXPECT_EQ(card(codes[0]).uses, ui::catalogueOf(&w.window).couponsUses(QStringLiteral("2")));
+    EXPECT_EQ(card(codes[0]).uses, ui::catalogueOf(&w.window).couponsUses(2));
 
     // The member lost the right meanwhile: the delete is refused and said so.
     w.app().db().execute(QStringLiteral("UPDATE \"members\" SET \"is_active\" = 0"));

@@ -25,6 +25,7 @@
 #include "support/fake_monotonic_clock.h"
 #include "support/fake_timers.h"
 #include "support/loopback_cloud.h"
+#include "support/plain_text.h"
 #include "support/screen_grab.h"
 #include "ui/container_scope.h"
 #include "ui/controls/app_button.h"
@@ -414,7 +415,8 @@ TEST(SetupCloud, RateLimitingCountsDownAndKeepsTheButtonOff)
         EXPECT_TRUE(w.alertText().contains(QStringLiteral("89"))) << w.alertText().toStdString();
         w.advance(std::chrono::milliseconds(88'600));
         EXPECT_EQ(left(), 1);
-        EXPECT_TRUE(w.alertText().contains(QStringLiteral(" 1 "))) << w.alertText().toStdString();
+        EXPECT_TRUE(test::withoutIsolates(w.alertText()).contains(QStringLiteral(" 1 ")))
+            << w.alertText().toStdString();
         EXPECT_FALSE(send->isEnabled());
         w.advance(std::chrono::seconds(1));
         EXPECT_EQ(left(), 0);

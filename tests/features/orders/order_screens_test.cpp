@@ -32,6 +32,7 @@
 #include "support/event_loop.h"
 #include "support/fake_timers.h"
 #include "support/loopback_printer.h"
+#include "support/plain_text.h"
 #include "support/screen_grab.h"
 
 #include <QLabel>
@@ -245,6 +246,12 @@ void managerVoidFlow(const char* tag)
     auto* approved = shown<QLabel>(w.window, QStringLiteral("order-voided-approved"));
     ASSERT_NE(approved, nullptr);
     EXPECT_EQ(approved->text(), texts.ordersVoidedApproved(QStringLiteral("Sara")));
+    // "<day and time> · by <name>": the name ends the line, not the time.
+    auto* by = shown<QLabel>(w.window, QStringLiteral("order-voided-by"));
+    ASSERT_NE(by, nullptr);
+    const QString byText = tarlex::test::withoutIsolates(by->text());
+    EXPECT_FALSE(byText.back().isDigit()) << byText.toStdString();
+    EXPECT_TRUE(byText.contains(QStringLiteral(" · "))) << byText.toStdString();
     auto* total = shown<ui::MoneyText>(w.window, QStringLiteral("order-total"));
     ASSERT_NE(total, nullptr);
     EXPECT_TRUE(total->struckOut());

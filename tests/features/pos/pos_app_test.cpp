@@ -3,12 +3,7 @@
 #include "app_state/session/app_session.h"
 #include "core/security/pin_hash.h"
 #include "data/db/table_access.h"
-#include "data/providers/catalog_repository_provider.h"
 #include "data/providers/data_providers.h"
-#include "data/providers/kv_repository_provider.h"
-#include "data/providers/store_repository_provider.h"
-#include "data/repositories/offline_store.h"
-#include "data/repositories/onboarding_repository.h"
 #include "data/repositories/store_repository.h"
 #include "features/lock/lock_route.h"
 #include "features/lock/lock_screen.h"
@@ -16,6 +11,7 @@
 #include "features/pos/view/screen/pos_screen.h"
 #include "host/app_root.h"
 #include "support/event_loop.h"
+#include "support/first_start_shop.h"
 #include "support/screen_grab.h"
 #include "ui/controls/pin_pad.h"
 #include "ui/motion.h"
@@ -41,30 +37,13 @@ class PosAppTest : public ::testing::TestWithParam<const char*> {
 protected:
     void SetUp() override
     {
-        {
-            state::ProviderContainer seeder(
-                { databasePathProvider.overrideWithValue(path()) }, { .scheduler = [](std::function<void()>) {} });
-            AppDatabase& db = *seeder.read(appDatabaseProvider);
-            KvRepository& kv = *seeder.read(kvRepositoryProvider);
-            OfflineStoreDraft draft;
-            draft.name = QStringLiteral("Al-Nour");
-            draft.businessType = QStringLiteral("SUPERMARKET");
-            draft.country = QStringLiteral("IQ");
-            draft.primaryCurrency = QStringLiteral("IQD");
-            draft.secondaryCurrency = QStringLiteral("USD");
-            draft.rateMicros = 1'530'000'000;
-            draft.ownerName = QStringLiteral("Sara");
-            draft.pinHash = PinHash::hash(QStringLiteral("1357"));
-            draft.locale = QString::fromLatin1(GetParam());
-            draft.terminalName = QStringLiteral("Till 1");
-            const OfflineStoreCreated made = createOfflineStore(db, draft, *seeder.read(catalogRepositoryProvider), kv,
-                *seeder.read(storeRepositoryProvider), *seeder.read(outboxDaoProvider));
-            finishStartGuide(kv, QDateTime::currentDateTimeUtc());
-            MembersCompanion cashier = MembersCompanion::insert(QStringLiteral("cashier"), made.storeId,
-                QStringLiteral("Omar"), QStringLiteral("CASHIER"), QDateTime::currentDateTimeUtc());
-            cashier.pinHash = std::optional<QString>(PinHash::hash(QStringLiteral("5678")));
-            insert(db.db(), db.members(), cashier);
-        }
+        test::seedFirstStartShop(path(), QString::fromLatin1(GetParam()),
+            [](AppDatabase& db, KvRepository&, const OfflineStoreCreated& made) {
+                MembersCompanion cashier = MembersCompanion::insert(QStringLiteral("cashier"), made.storeId,
+                    QStringLiteral("Omar"), QStringLiteral("CASHIER"), QDateTime::currentDateTimeUtc());
+                cashier.pinHash = std::optional<QString>(PinHash::hash(QStringLiteral("5678")));
+                insert(db.db(), db.members(), cashier);
+            });
         ui::setReduceMotion(window, true);
         window.resize(1280, 800);
         app = std::make_unique<host::TarlexApp>(

@@ -1,8 +1,11 @@
 #include "features/pos/view/products/category_bar.h"
+#include "features/pos/view/products/product_tile.h"
 #include "features/pos/view/products/quick_strip.h"
+#include "features/pos/view/products/substitutes_sheet.h"
 #include "pos_cart_support.h"
 #include "support/event_loop.h"
 #include "support/screen_grab.h"
+#include "ui/catalogue.h"
 
 #include "ui/tarlex_palette.h"
 
@@ -267,6 +270,26 @@ TEST(QuickStrip, ChipsFollowTheLanguageAndStayNarrow)
             till.root, QStringLiteral("pos-quick-strip-") + QString::fromLatin1(language))
                          .isEmpty());
     }
+}
+
+// A product on offer costs its offer price wherever the till shows it: the strip of best
+// sellers, the tile and the substitutes, as in the cart.
+TEST(QuickStrip, AChipShowsTheOfferPriceLikeTheTile)
+{
+    PosProduct onOffer = quickProduct("p1", "Juice", "عصير", 2250);
+    const int64_t now = 5000;
+    onOffer.pieceOffers = { PromoOffer { QStringLiteral("promo"), 1000, std::nullopt, 1800 },
+        PromoOffer { QStringLiteral("later"), 9000, std::nullopt, 900 } };
+    tarlex::pos::testing::TillWindow till("en", true, QSize(700, 120));
+    auto* strip = new QuickStrip({ onOffer }, QStringLiteral("IQD"), {}, &till.root, [now] { return now; });
+    auto* chip = strip->findChild<QuickChip*>(QStringLiteral("pos-quick-p1"));
+    ASSERT_NE(chip, nullptr);
+    EXPECT_TRUE(chip->priceText().contains(QStringLiteral("1,800"))) << chip->priceText().toStdString();
+    const TilePrice tile = tilePriceOf(ui::catalogueOf(&till.root), onOffer, true, [now] { return now; });
+    EXPECT_EQ(tile.amount, 1800);
+    EXPECT_TRUE(tile.offer);
+    EXPECT_EQ(substitutePriceMinor(onOffer, now), 1800);
+    EXPECT_EQ(substitutePriceMinor(onOffer, 500), 2250) << "before the offer starts";
 }
 
 } // namespace

@@ -109,7 +109,8 @@ TEST_F(TillPicturesTest, AProductWithAPictureDrawsItOnItsTileAndRow)
             const TileCell cell = results->cellFor(0);
             return cell.image && !cell.image->isNull();
         }));
-        const QImage& picture = *results->cellFor(0).image;
+        // A copy: the cell is a value of its own, gone at the end of this line.
+        const QImage picture = *results->cellFor(0).image;
         EXPECT_LT(picture.width(), 300) << "decoded at the size it is shown, not in full";
         ASSERT_TRUE(tarlex::test::processEventsUntil([&] {
             results->viewport()->repaint();

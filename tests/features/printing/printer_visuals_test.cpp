@@ -175,7 +175,8 @@ TEST(PrinterVisuals, GroupsAndPlatformsHaveTheirTexts)
     const Hint hints[] = {
         { PrinterGroup::usb, PrinterPlatform::windows, l.printingHintUsbWindows() },
         { PrinterGroup::usb, PrinterPlatform::android, l.printingHintUsbAndroid() },
-        { PrinterGroup::usb, PrinterPlatform::linux, l.printingHintUsbMac() },
+        { PrinterGroup::usb, PrinterPlatform::linux, l.printingHintUsbLinux() },
+        { PrinterGroup::usb, PrinterPlatform::macos, l.printingHintUsbMac() },
         { PrinterGroup::bluetooth, PrinterPlatform::windows, l.printingHintBluetoothWindows() },
         { PrinterGroup::bluetooth, PrinterPlatform::macos, l.printingHintBluetoothAndroid() },
         { PrinterGroup::ble, PrinterPlatform::windows, l.printingHintBleWindows() },

@@ -20,6 +20,7 @@
 
 #include "support/event_loop.h"
 #include "support/fake_share_sheet.h"
+#include "support/paint_warnings.h"
 #include "support/screen_grab.h"
 
 #include <QGraphicsOpacityEffect>
@@ -298,6 +299,17 @@ TEST(ReportsScreen, TheOldFiguresStayDimmedWhileANewRangeLoads)
     EXPECT_EQ(screen->lastSnapshot()->range.range, QStringLiteral("30d")) << "the last figures are still shown";
     settle(*screen);
     EXPECT_EQ(screen->lastSnapshot()->range.range, QStringLiteral("90d"));
+    // Once the figures are current the body is drawn as it is: an effect left on it would put
+    // the net amount's fade (and the page's) inside another effect, whose painters clash.
+    body = named(w.window, QStringLiteral("report-body"));
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(body->graphicsEffect(), nullptr);
+    const test::PaintWarnings warnings;
+    w.window.grab();
+    screen->setRequest({ QStringLiteral("30d") });
+    settle(*screen);
+    w.window.grab();
+    EXPECT_TRUE(warnings.messages().isEmpty()) << warnings.messages().join(QLatin1Char('\n')).toStdString();
 }
 
 // A compact screen has the range button and ends with a full-width export; the export

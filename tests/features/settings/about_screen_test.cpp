@@ -155,6 +155,31 @@ TEST(UpdateCard, EachPhaseShowsItsBodyAndActions)
         u"Update soon to keep syncing. Selling without internet goes on.");
 }
 
+// A check that failed installed nothing and promised nothing: its line speaks of the check,
+// not of an update; a failed install still says the update did not work.
+TEST(UpdateCard, AFailedCheckIsNotCalledAFailedUpdate)
+{
+    CardWindow c("de");
+    c.w.show(new UpdateCard(*c.w.container, &c.w.window));
+    const AppLocalizations l = lookupAppLocalizations(AppLocale(QStringLiteral("de")));
+    const auto lineText = [&c] {
+        QWidget* row = c.w.find<QWidget>(QStringLiteral("update-line"));
+        return row ? row->findChild<QLabel*>(QStringLiteral("update-line-text"))->text() : QString();
+    };
+    for (const UpdateIssue issue : { UpdateIssue::checkFailed, UpdateIssue::checkInvalid }) {
+        UpdateState failed;
+        failed.phase = UpdatePhase::failed;
+        failed.issue = issue;
+        c.set(failed);
+        EXPECT_EQ(lineText(), l.settingsUpdateCheckFailed());
+        EXPECT_NE(lineText(), l.settingsUpdateFailed());
+    }
+    UpdateState install = offered(UpdatePhase::failed);
+    install.issue = UpdateIssue::install;
+    c.set(install);
+    EXPECT_EQ(lineText(), u"Das Update hat nicht geklappt. Deine Daten sind unverändert.");
+}
+
 TEST(AboutScreen, ShowsTheInstalledVersionAndAnOffer)
 {
     for (const char* locale : { "en", "ar" }) {

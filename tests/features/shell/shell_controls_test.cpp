@@ -130,6 +130,8 @@ TEST(SelectedShellIndex, LongestPrefixAndTheAccountsArea)
         { "/settings/sync/issues", 4 },
         { "/settings/about", 3 },
         { "/nowhere", std::nullopt },
+        { "/labels", 1 }, // printing labels is part of the products, not of the home page
+        { "/labels/print", 1 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);

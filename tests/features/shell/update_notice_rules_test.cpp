@@ -1,15 +1,9 @@
-#include "features/shell/store_logo.h"
 #include "features/shell/sync_indicator.h"
 #include "features/shell/update_reminder.h"
 #include "l10n/app_locale.h"
 #include "l10n/l10n.h"
 #include "services/sync/sync_status.h"
 #include "services/update/update_state.h"
-
-#include <QDir>
-#include <QFile>
-#include <QImage>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -210,53 +204,6 @@ TEST(SyncStatus, IndicatorAndAttention)
         EXPECT_EQ(syncIndicatorOf(c.status, c.pending), c.indicator);
         EXPECT_EQ(syncNeedsAttention(c.status), c.attention);
     }
-}
-
-// A logo named by the store row is opened only inside our own image folder.
-TEST(StoreLogo, OnlyABareNameInsideTheImageFolder)
-{
-    const QString folder = QStringLiteral("/data/tarlex/images");
-    struct Case {
-        const char* name;
-        std::optional<QString> logoPath;
-        std::optional<QString> file;
-    };
-    const Case cases[] = {
-        { "a bare name", QStringLiteral("logo.png"), QStringLiteral("/data/tarlex/images/logo.png") },
-        { "no logo", std::nullopt, std::nullopt },
-        { "an empty name", QString(), std::nullopt },
-        { "a parent step", QStringLiteral("../tarlex.sqlite"), std::nullopt },
-        { "the parent itself", QStringLiteral(".."), std::nullopt },
-        { "an absolute path", QStringLiteral("/etc/passwd"), std::nullopt },
-        { "a sub-folder", QStringLiteral("a/logo.png"), std::nullopt },
-        { "a backslash", QStringLiteral("..\\logo.png"), std::nullopt },
-        { "a drive letter", QStringLiteral("C:logo.png"), std::nullopt },
-        { "a control character", QStringLiteral("logo\n.png"), std::nullopt },
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(storeLogoFile(c.logoPath, folder), c.file);
-    }
-    EXPECT_EQ(imageFolderFor(QStringLiteral("/data/tarlex/tarlex.sqlite")), folder);
-}
-
-TEST(StoreLogo, DecodedAtNinetySixPixelsOrNone)
-{
-    QTemporaryDir dir;
-    QImage wide(400, 200, QImage::Format_ARGB32);
-    wide.fill(Qt::blue);
-    const QString good = dir.filePath(QStringLiteral("logo.png"));
-    ASSERT_TRUE(wide.save(good));
-    const std::optional<QImage> logo = loadStoreLogo(good);
-    ASSERT_TRUE(logo.has_value());
-    EXPECT_EQ(logo->size(), QSize(96, 48));
-
-    QFile broken(dir.filePath(QStringLiteral("broken.png")));
-    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
-    broken.write("not a picture");
-    broken.close();
-    EXPECT_FALSE(loadStoreLogo(broken.fileName()).has_value()) << "a logo that cannot be decoded is no logo";
-    EXPECT_FALSE(loadStoreLogo(dir.filePath(QStringLiteral("missing.png"))).has_value());
 }
 
 } // namespace

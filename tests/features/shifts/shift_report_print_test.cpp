@@ -143,6 +143,8 @@ TEST(ShiftReportPrint, AClosedShiftsReportReachesTheReceiptPrinterAndReadsRightA
     EXPECT_TRUE(text.contains(line(l.printingShiftCounted(), en.money(81000, iqd)))) << text.toStdString();
     EXPECT_TRUE(text.contains(line(l.printingShiftShortfall(), en.money(1000, iqd)))) << text.toStdString();
     EXPECT_TRUE(text.contains(line(l.printingShiftOpening(usd), en.money(1000, usd)))) << text.toStdString();
+    // By payment method, cash is what stayed: 70,000 handed over less 10,000 change, and 3,000.
+    EXPECT_TRUE(text.contains(line(en.method(QStringLiteral("cash")), en.money(63000, iqd)))) << text.toStdString();
 }
 
 } // namespace

@@ -100,12 +100,12 @@ TEST(DatedStockLine, ShowsDatedLotsFirstExpiryFirstWithTheUndatedRest)
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0]->objectName(), QStringLiteral("dated-") + w.lotId(QStringLiteral("2026-03-06")));
     EXPECT_TRUE(rows[0]->expired());
-    EXPECT_EQ(rows[0]->text(), QStringLiteral("\u20662 pcs\u2069 until \u206606.03.2026\u2069 · expired"));
+    EXPECT_EQ(rows[0]->text(), QStringLiteral("\u20662\u2069 pcs until \u206606.03.2026\u2069 · expired"));
     EXPECT_FALSE(rows[1]->expired());
     EXPECT_TRUE(rows[1]->tappable());
     auto* undated = w.findRow<QLabel>(QStringLiteral("dated-undated"));
     ASSERT_NE(undated, nullptr);
-    EXPECT_EQ(undated->text(), QStringLiteral("no date: \u20664 pcs\u2069"));
+    EXPECT_EQ(undated->text(), QStringLiteral("no date: \u20664\u2069 pcs"));
     EXPECT_NE(w.findRow(QStringLiteral("dated-assign")), nullptr);
     w.grab(QStringLiteral("dated_stock_line_en"));
 
@@ -187,7 +187,7 @@ TEST(DatedStockLine, AssignsChangesWritesOffAndDeletesLots)
     EXPECT_EQ(w.notice(), u"Entry deleted");
     EXPECT_TRUE(w.lotId(QStringLiteral("2026-05-01")).isEmpty());
     ASSERT_TRUE(w.until([&] { return w.rows().size() == 1u; }));
-    EXPECT_EQ(w.findRow<QLabel>(QStringLiteral("dated-undated"))->text(), QStringLiteral("no date: \u20664 pcs\u2069"));
+    EXPECT_EQ(w.findRow<QLabel>(QStringLiteral("dated-undated"))->text(), QStringLiteral("no date: \u20664\u2069 pcs"));
 }
 
 TEST(DatedStockLine, FailedWriteKeepsTheSheetOpen)

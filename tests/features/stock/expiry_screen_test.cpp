@@ -6,12 +6,16 @@
 #include "features/stock/view/expiry_screen.h"
 #include "ui/controls/state_views.h"
 #include "ui/controls/text_field.h"
+#include "ui/theme_scope.h"
 
 #include <QAbstractItemModelTester>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 namespace tarlex::stock {
 namespace expiry_screen_test {
@@ -138,7 +142,7 @@ TEST(ExpiryScreen, TilesRowsBadgesAndRights)
     EXPECT_EQ(w.role(soap, ExpiryListModel::LotNumberRole).toString(), u"Lot number L-9");
     EXPECT_EQ(w.role(rice, ExpiryListModel::LotNumberRole).toString(), QString());
     EXPECT_EQ(w.role(rice, ExpiryListModel::QuantityRole).toString(),
-        QStringLiteral("\u20661.500 kg\u2069")); // weighed: three decimals
+        QStringLiteral("\u20661.500\u2069 kg")); // weighed: three decimals
     // The write-off stands at the end side under the content.
     const QRect button = w.list()->writeOffRect(w.row(soap));
     const QRect open = w.list()->openRect(w.row(soap));
@@ -185,7 +189,7 @@ TEST(ExpiryScreen, WritesOffPartThenAllOfAnExpiredLot)
     ASSERT_TRUE(test::processEventsUntil(
         [&] {
             w.settle();
-            return w.role(soap, ExpiryListModel::QuantityRole).toString() == QStringLiteral("\u20661 pcs\u2069")
+            return w.role(soap, ExpiryListModel::QuantityRole).toString() == QStringLiteral("\u20661\u2069 pcs")
                 && w.sheetCount() == 0;
         },
         5000));
@@ -238,6 +242,20 @@ TEST(ExpiryScreen, CashierEmptyStateAndArabicGrabs)
         const QString soap = ar.lotOf(QStringLiteral("p-soap"));
         const QRect button = ar.list()->writeOffRect(ar.row(soap));
         EXPECT_LT(button.center().x(), ar.list()->viewport()->width() / 2);
+        // The name stands at the start, the right: its first line has ink right of the middle.
+        const QRect card = ar.list()->visualRect(ar.list()->model()->index(ar.row(soap), 0));
+        const QImage shot = ar.list()->viewport()->grab().toImage();
+        const QColor ink = ui::themeOf(ar.list()).palette().cardForeground;
+        bool inkRight = false;
+        for (int y = card.top() + 12; y < card.top() + 34 && !inkRight; ++y) {
+            for (int x = card.center().x() + 20; x < card.right() - 8 && !inkRight; ++x) {
+                const QColor c = shot.pixelColor(int(x * shot.devicePixelRatio()), int(y * shot.devicePixelRatio()));
+                inkRight = std::abs(c.red() - ink.red()) + std::abs(c.green() - ink.green())
+                        + std::abs(c.blue() - ink.blue())
+                    < 60;
+            }
+        }
+        EXPECT_TRUE(inkRight) << "the name is not at the right";
         ar.grab(QStringLiteral("expiry_screen_ar_%1").arg(size.width()));
     }
 }

@@ -5,10 +5,12 @@
 #include "features/stock/view/stock_sheet.h"
 #include "features/stock/view/stock_sheet_body.h"
 #include "ui/controls/app_button.h"
+#include "ui/controls/choice_pill.h"
 #include "ui/controls/text_field.h"
 #include "ui/customers/segmented_choice.h"
 #include "ui/forms/date_field.h"
 #include "ui/forms/text_controller.h"
+#include "ui/kit_icons.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -150,6 +152,15 @@ TEST(StockSheet, OpeningTextsPrefillLabelsAndUnchangedCount)
     body = w.body();
     EXPECT_EQ(body->op(), StockOp::purchase);
     EXPECT_TRUE(w.shown(QStringLiteral("stock-subtitle")).contains(QStringLiteral("12")));
+    // Only the chosen tile carries the check mark: the count tile, not chosen, has an icon of
+    // its own.
+    for (const char* key : { "PURCHASE", "COUNT", "WASTE", "RETURN" }) {
+        SCOPED_TRACE(key);
+        auto* tile = w.inSheet<ui::KChoicePill>(QStringLiteral("stock-op-") + QString::fromLatin1(key));
+        ASSERT_NE(tile, nullptr);
+        EXPECT_EQ(tile->checkShown(), QByteArray(key) == "PURCHASE");
+        EXPECT_NE(tile->options().leadingIcon, std::optional<char32_t>(ui::icons::check.codePoint));
+    }
     body->select(StockOp::count);
     w.settle();
     EXPECT_EQ(body->quantityField()->text(), u"12");
@@ -168,11 +179,11 @@ TEST(StockSheet, OpeningTextsPrefillLabelsAndUnchangedCount)
     w.settle();
     EXPECT_TRUE(body->quantityField()->text().isEmpty());
     w.type(QStringLiteral("3"));
-    EXPECT_EQ(w.buttonText(), QStringLiteral("Remove \u20663 pcs\u2069"));
+    EXPECT_EQ(w.buttonText(), QStringLiteral("Remove \u20663\u2069 pcs"));
     body->select(StockOp::purchase);
     w.settle();
     EXPECT_EQ(body->quantityField()->text(), u"3");
-    EXPECT_EQ(w.buttonText(), QStringLiteral("Add \u2066+3 pcs\u2069"));
+    EXPECT_EQ(w.buttonText(), QStringLiteral("Add \u2066+3\u2069 pcs"));
     w.grab(QStringLiteral("stock_sheet_purchase_en"));
 }
 
@@ -206,7 +217,7 @@ TEST(StockSheet, QuantityErrorsAndWarnings)
     w.open(QStringLiteral("p-milk"), StockOp::purchase);
     w.type(QStringLiteral("2"));
     EXPECT_EQ(w.shown(QStringLiteral("stock-pack-equals")), u"= 24 pcs");
-    EXPECT_EQ(w.buttonText(), QStringLiteral("Add \u2066+24 pcs\u2069"));
+    EXPECT_EQ(w.buttonText(), QStringLiteral("Add \u2066+24\u2069 pcs"));
     w.grab(QStringLiteral("stock_sheet_pack_en"));
 
     // An untracked product below zero warns for every operation but a count.
@@ -225,6 +236,26 @@ TEST(StockSheet, QuantityErrorsAndWarnings)
     EXPECT_TRUE(after->property("negative").toBool());
     minus.submit();
     EXPECT_EQ(minus.movements(QStringLiteral("p-soap")).back().qtyDeltaMilli, -9000);
+}
+
+// Right to left the stock now stands at the right and the arrow points the way the line reads,
+// to the stock after it; the unit follows the number after.
+TEST(StockSheet, TheAfterLineReadsRightToLeftInArabic)
+{
+    SheetWindow w("ar");
+    w.track(QStringLiteral("p-soap"), 40000);
+    w.open(QStringLiteral("p-soap"));
+    w.body()->select(StockOp::purchase);
+    w.settle();
+    w.type(QStringLiteral("10"));
+    const QString shown = w.shown(QStringLiteral("stock-after"));
+    EXPECT_TRUE(shown.contains(u'←')) << shown.toStdString();
+    EXPECT_FALSE(shown.contains(u'→'));
+    EXPECT_LT(shown.indexOf(QStringLiteral("40")), shown.indexOf(QStringLiteral("50")));
+    auto* after = w.inSheet<QLabel>(QStringLiteral("stock-after"));
+    ASSERT_NE(after, nullptr);
+    EXPECT_EQ(after->layoutDirection(), Qt::RightToLeft);
+    EXPECT_EQ(after->text().front(), QChar(0x200F));
 }
 
 TEST(StockSheet, ExpiryDayLotNumberAndPastDate)

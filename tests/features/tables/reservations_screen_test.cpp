@@ -3,6 +3,7 @@
 #include "features/tables/reservations/view/calendar_parts.h"
 #include "features/tables/reservations/view/reservation_form.h"
 #include "features/tables/reservations/view/reservations_screen.h"
+#include "features/tables/reservations/view/time_pick_sheet.h"
 #include "features/tables/view/plan_sheets.h"
 #include "features/tables/view/reservations_switch.h"
 #include "tables_fixture.h"
@@ -18,6 +19,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QScrollArea>
+#include <QSpinBox>
 #include <QTest>
 #include <QTimeZone>
 #include <QVBoxLayout>
@@ -435,6 +437,25 @@ TEST(PlanSheetsStepper, TheSeatsStayBetweenOneAndNinetyNine)
     EXPECT_FALSE(stepper.plusButton()->isEnabled());
     stepper.setValue(100);
     EXPECT_EQ(seen, std::vector<int64_t> { 99 });
+}
+
+// The picker reads as a clock, two digits each: 20:00, 09:05, and a step past 59 wraps to 00.
+TEST(TimePick, HoursAndMinutesShowTwoDigits)
+{
+    TablesWindow w;
+    std::optional<int64_t> picked;
+    TimePickBody body(
+        9 * 60 + 5, [&](int64_t m) { picked = m; }, &w.window);
+    EXPECT_EQ(body.hours()->text(), QStringLiteral("09"));
+    EXPECT_EQ(body.minutes()->text(), QStringLiteral("05"));
+    TimePickBody evening(
+        20 * 60, [](int64_t) {}, &w.window);
+    EXPECT_EQ(evening.minutes()->text(), QStringLiteral("00"));
+    body.minutes()->setValue(59);
+    body.minutes()->stepUp();
+    EXPECT_EQ(body.minutes()->text(), QStringLiteral("00"));
+    body.pick();
+    EXPECT_EQ(picked, 9 * 60);
 }
 
 } // namespace reservations_screen_test

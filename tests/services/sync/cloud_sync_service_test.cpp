@@ -135,6 +135,42 @@ TEST(CloudSyncService, NudgesCoalesceIntoOneCycleTwoSecondsAfterTheLast)
     EXPECT_EQ(d.service->status().pending, 0);
 }
 
+// A till that sells every 1.5 s restarts the 2 s wait with each sale, and on a quiet store its
+// head ticks see nothing new: its sales still leave 30 s after the first nudge it waits on,
+// and reach the owner's device.
+TEST(CloudSyncService, ATillThatKeepsSellingPushesThirtySecondsAfterTheFirstNudgeAtTheLatest)
+{
+    test::LoopbackCloud cloud;
+    cloud.setPresence(nlohmann::ordered_json { { "tier", "solo" } });
+    SyncedDevice till(cloud, QStringLiteral("till"));
+    SyncDevice owner(cloud.url(), QStringLiteral("owner"));
+    till.service->start();
+    till.settle();
+    ASSERT_TRUE(till.service->status().online);
+    std::vector<int> pushesAt; // half seconds after the first sale
+    int sold = 0;
+    for (int half = 0; half <= 130; ++half) {
+        if (half % 3 == 0) { // a sale every 1.5 s for 65 s
+            till.device.writeCustomer(cid(++sold));
+            till.service->nudge();
+        }
+        const int before = cloud.requestsTo("/api/v1/sync/push");
+        till.advance(500ms);
+        if (cloud.requestsTo("/api/v1/sync/push") > before)
+            pushesAt.push_back(half + 1);
+    }
+    EXPECT_EQ(pushesAt, (std::vector<int> { 60, 120 })) << "30 s after the first nudge, and again 30 s after the "
+                                                           "first nudge that came after that cycle";
+    ASSERT_TRUE(owner.run().ok());
+    EXPECT_EQ(owner.count(QStringLiteral("SELECT COUNT(*) FROM customers")), 40) << "every sale before the second push";
+
+    // Selling stops: the last sales leave 2 s after the last nudge, and both devices agree.
+    till.advance(2s);
+    EXPECT_EQ(till.device.outbox->countPending(), 0);
+    ASSERT_TRUE(owner.run().ok());
+    EXPECT_EQ(owner.count(QStringLiteral("SELECT COUNT(*) FROM customers")), sold);
+}
+
 TEST(CloudSyncService, FailuresRetryByTheirPlanAndAnUnreachableServerIsProbedFirst)
 {
     test::LoopbackCloud cloud;

@@ -1,6 +1,5 @@
 #include "features/catalog/state/offer_providers.h"
 
-#include "data/providers/catalog_repository_provider.h"
 #include "data/providers/coupon_repository_provider.h"
 #include "data/providers/data_providers.h"
 #include "data/providers/promotion_repository_provider.h"
@@ -46,14 +45,6 @@ const state::StreamProviderFamily<std::vector<CouponCodeUses>, QString> couponCo
             coupons);
     },
     { .name = "couponCodesProvider", .autoDispose = true });
-
-const state::StreamProvider<std::vector<ProductListItem>> offerPickProductsProvider(
-    [](state::Ref& ref, state::StreamSink<std::vector<ProductListItem>> sink) {
-        followWatch(ref, ref.watch(catalogRepositoryProvider), sink, [](CatalogRepository& catalog, auto listener) {
-            return catalog.watchProducts(ProductListQuery {}, std::move(listener), ReadWeight::heavy);
-        });
-    },
-    { .name = "offerPickProductsProvider", .autoDispose = true });
 
 std::vector<StoredPrice> storedPricesOf(const std::vector<ProductPriceRow>& prices)
 {

@@ -1,9 +1,9 @@
 #pragma once
 
-// The live reads of the offer pages, the product overview's offers section, the coupon codes
-// page and the product list: every offer, the offers of one product, an offer's coupon codes
-// with how often each was used, and the products an offer can be put on. Each provider is
-// dropped when no screen watches it any more.
+// The live reads of the offer pages, the product overview's offers section and the coupon
+// codes page: every offer, the offers of one product, and an offer's coupon codes with how
+// often each was used. Each provider is dropped when no screen watches it any more. (The
+// offer form reads the products it can be put on page by page, not as one list.)
 
 #include "core/money/currency.h"
 #include "core/state/async_provider.h"
@@ -36,8 +36,6 @@ extern const state::StreamProvider<std::vector<PromotionView>> offerViewsProvide
 extern const state::StreamProviderFamily<std::vector<PromotionView>, QString> productOffersProvider;
 // The offer's live codes, oldest first, each with its uses.
 extern const state::StreamProviderFamily<std::vector<CouponCodeUses>, QString> couponCodesProvider;
-// Every active, live product with its prices and stock, by search name, then id.
-extern const state::StreamProvider<std::vector<ProductListItem>> offerPickProductsProvider;
 
 // The product's price rows as stored prices, in the same order.
 std::vector<StoredPrice> storedPricesOf(const std::vector<ProductPriceRow>& prices);

@@ -6,6 +6,7 @@
 #include "ui/fonts.h"
 #include "ui/kit_icons.h"
 #include "ui/tarlex_theme.h"
+#include "ui/text_direction.h"
 #include "ui/theme_scope.h"
 
 #include <QHelpEvent>
@@ -32,15 +33,17 @@ QRect visual(Qt::LayoutDirection direction, const QRect& frame, const QRect& r)
     return QRect(frame.left() + frame.right() - r.right(), r.top(), r.width(), r.height());
 }
 
-// At most two lines, the last one cut with an ellipsis.
+// At most two lines broken between words, the last one cut with an ellipsis; an Arabic name
+// in a Latin list keeps its own direction and the Arabic face.
 void drawName(
-    QPainter& painter, const QRect& box, const QString& text, const QFont& font, Qt::LayoutDirection direction)
+    QPainter& painter, const QRect& box, const QString& text, const QFont& baseFont, Qt::LayoutDirection direction)
 {
+    const QFont font = ui::fontForText(baseFont, text);
     const QFontMetricsF metrics(font);
     QTextLayout layout(text, font);
     QTextOption option;
-    option.setTextDirection(direction);
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    option.setTextDirection(ui::lineDirection(text, direction));
+    option.setWrapMode(QTextOption::WordWrap);
     layout.setTextOption(option);
     layout.beginLayout();
     std::vector<QString> lines;
@@ -61,8 +64,12 @@ void drawName(
     painter.setFont(font);
     for (const QString& line : lines) {
         const QRectF lineBox(box.left(), y, box.width(), lineHeight);
-        painter.drawText(
-            lineBox, int(Qt::AlignVCenter | (direction == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft)), line);
+        const int force
+            = option.textDirection() == Qt::RightToLeft ? Qt::TextForceRightToLeft : Qt::TextForceLeftToRight;
+        painter.drawText(lineBox,
+            int(Qt::AlignVCenter | Qt::AlignAbsolute | (direction == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft))
+                | force,
+            metrics.elidedText(line, Qt::ElideRight, box.width()));
         y += lineHeight;
     }
 }

@@ -99,8 +99,12 @@ void CustomerDetailActions::share()
     input.total = page.total;
     const QString text = ui::buildStatementText(t, input);
     const QRect anchor = m_menuRect ? m_menuRect().value_or(QRect()) : QRect();
-    if (!m_container.read(customerLinksProvider)
-             ->shareText(text, anchor, t.customersStatementTitle(detail->customer.name)))
+    const ui::ShareResult shared = m_container.read(customerLinksProvider)
+                                       ->shareText(text, anchor, t.customersStatementTitle(detail->customer.name));
+    // Copied, the text waits on the clipboard: the user is told so, or nothing seems to happen.
+    if (shared == ui::ShareResult::copied)
+        ui::showCustomerMessage(m_screen, t.commonCopied(), ui::NoticeKind::success);
+    else if (shared == ui::ShareResult::failed)
         ui::showCustomerMessage(m_screen, t.customersOpenFailed(), ui::NoticeKind::error);
 }
 

@@ -164,7 +164,10 @@ QWidget* CustomerListView::emptyState()
 void CustomerListView::showRows(const CustomerPage& page)
 {
     const AppLocalizations t = ui::catalogueOf(this);
-    const CustomersEnv& env = *m_container.read(customersEnvProvider).value();
+    // Held here: the environment lives inside the value read, which a reference into a
+    // temporary would outlive.
+    const auto envValue = m_container.read(customersEnvProvider);
+    const CustomersEnv& env = *envValue.value();
     const auto statuses = m_container.read(customerStatusesProvider);
     const std::map<QString, CustomerStatusRow> byId
         = statusesById(statuses.hasValue() ? std::optional(statuses.value()) : std::nullopt);

@@ -200,7 +200,8 @@ void DebtsView::rebuild()
             if (shownSummary != m_shownSummary) {
                 QWidget* next = summary(debts, primary);
                 next->setParent(m_content);
-                m_content->layout()->replaceWidget(m_summary, next);
+                // The layout gives back the old summary's item, which is ours to delete.
+                delete m_content->layout()->replaceWidget(m_summary, next);
                 m_summary->hide();
                 m_summary->deleteLater();
                 m_summary = next;

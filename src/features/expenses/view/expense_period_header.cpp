@@ -20,12 +20,10 @@
 #include "ui/theme_scope.h"
 
 #include <QDate>
-#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
-#include <QPropertyAnimation>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -237,15 +235,8 @@ MonthTotalCard::MonthTotalCard(const ExpensePeriodData& data, QWidget* parent)
     amount->setObjectName(QStringLiteral("expense-total"));
     column->addWidget(amount, 0, Qt::AlignLeading);
     // A new figure fades in.
-    if (const auto duration = ui::motion(this, std::chrono::milliseconds(140)); duration.count() > 0) {
-        auto* effect = new QGraphicsOpacityEffect(amount);
-        amount->setGraphicsEffect(effect);
-        auto* fade = new QPropertyAnimation(effect, "opacity", effect);
-        fade->setDuration(int(duration.count()));
-        fade->setStartValue(0.0);
-        fade->setEndValue(1.0);
-        fade->start(QAbstractAnimation::DeleteWhenStopped);
-    }
+    if (const auto duration = ui::motion(this, std::chrono::milliseconds(140)); duration.count() > 0)
+        ui::fadeOpacity(*amount, 0, 1, duration);
     QString change;
     const QString difference = totalMoney(this, data.change.difference, code);
     if (data.change.trend == QLatin1String("less"))

@@ -126,7 +126,7 @@ void CouponCodesScreen::fillCards()
         card.id = entry.code.id;
         card.code = entry.code.code;
         card.kind = entry.code.singleUse ? t.couponsKindSingle() : t.couponsKindShared();
-        card.uses = t.couponsUses(QString::number(entry.uses));
+        card.uses = t.couponsUses(int64_t(entry.uses));
         const bool over = entry.code.singleUse ? entry.uses > 1 : (limit && entry.uses > *limit);
         if (over)
             card.overused = t.couponsOverused();
@@ -148,7 +148,9 @@ void CouponCodesScreen::rebuild()
     ui::KSliverPage::Options options;
     options.title = t.couponsCodesTitle();
     if (c == Content::empty || c == Content::list) {
-        const PromotionView* offer = offerIn(m_container.read(catalog::offerViewsProvider).value(), m_offerId);
+        // The offer points into the list read, which stays here while the offer is read.
+        const auto views = m_container.read(catalog::offerViewsProvider);
+        const PromotionView* offer = offerIn(views.value(), m_offerId);
         const PromotionRow& p = offer->promotion;
         options.subtitle = offerTitle(t, p.name, p.kindKey, p.percentBp,
             ui::defaultMoneyFormat(this, p.amountMinor.value_or(0), p.currencyCode.value_or(QString())));

@@ -91,6 +91,11 @@ OfferFormScreen::OfferFormScreen(state::ProviderContainer& container, app_state:
     , m_form(std::move(offerId), std::move(productIds))
 {
     setObjectName(QStringLiteral("offer-form-screen"));
+    // An offer comes back where it was left; every new form is a page of its own and starts at
+    // the top, not where the last form was scrolled to.
+    static int newForms = 0;
+    m_scrollKey = m_form.editing() ? QStringLiteral("offer-form-") + *m_form.offerId()
+                                   : QStringLiteral("offer-form-new-") + QString::number(++newForms);
     ui::attachContainerScope(*this, container);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -239,7 +244,7 @@ void OfferFormScreen::rebuild()
     if (ready() && !m_form.selected().empty())
         options.subtitle = t.promotionsSelectedCount(QString::number(m_form.selected().size()));
     options.maxWidth = 900;
-    options.storageKey = QStringLiteral("offer-form");
+    options.storageKey = m_scrollKey;
     options.slivers
         = [this](QWidget& parent, const ui::KPageLayout&) { return std::vector<QWidget*> { body(parent) }; };
     if (ready())

@@ -260,12 +260,12 @@ void OffersScreen::fillRows()
             row.couponBadge = t.couponsBadge();
             row.statusText = statusLabel(t, group.status);
             if (!p.requiresCode || p.targetKey == QStringLiteral("items"))
-                row.itemLine = t.promotionsItemCount(QString::number(view.productIds.size()));
+                row.itemLine = t.promotionsItemCount(int64_t(view.productIds.size()));
             if (p.requiresCode) {
                 const auto codes = m_container.read(catalog::couponCodesProvider(p.id));
                 if (codes.hasValue()) {
                     const catalog::CouponSummary summary = catalog::couponSummary(codes.value());
-                    row.couponSummary = t.couponsSummary(QString::number(summary.codes), QString::number(summary.uses));
+                    row.couponSummary = t.couponsSummary(int64_t(summary.codes), int64_t(summary.uses));
                 }
             }
             row.actions = offerActions(view, group.status, write);

@@ -82,6 +82,7 @@ void CloudAdvancedSection::rebuild()
         delete item;
     }
     m_address = nullptr;
+    m_probeLine = nullptr;
     m_body->setVisible(m_open);
     if (!m_open)
         return;
@@ -106,10 +107,15 @@ void CloudAdvancedSection::rebuild()
                                        .onChanged =
                                            [this](const QString& text) {
                                                m_fields.serverAddress = text;
+                                               // Only the result line goes: rebuilding would take
+                                               // the field, and its focus, from under the keys.
                                                if (m_probe) {
                                                    m_probe.reset();
-                                                   QMetaObject::invokeMethod(
-                                                       this, [this] { rebuild(); }, Qt::QueuedConnection);
+                                                   if (m_probeLine) {
+                                                       m_probeLine->hide();
+                                                       m_probeLine->deleteLater();
+                                                   }
+                                                   m_probeLine = nullptr;
                                                }
                                            },
                                        .keyboardType = ui::KeyboardType::url,
@@ -147,7 +153,7 @@ void CloudAdvancedSection::rebuild()
             break;
         case ServerProbeResult::notReady:
             tone = ui::StatusTone::warn;
-            text = l.onboardingErrServerNotReady();
+            text = l.onboardingServerNotFound();
             break;
         case ServerProbeResult::unreachable:
             tone = ui::StatusTone::warn;
@@ -161,6 +167,7 @@ void CloudAdvancedSection::rebuild()
         auto* line = new InlineAlert({ .tone = tone, .message = text }, m_body);
         line->setObjectName(QStringLiteral("cloud-probe-line"));
         layout->addWidget(line);
+        m_probeLine = line;
     }
 }
 

@@ -68,6 +68,7 @@ private:
     std::optional<ServerProbeResult> m_probe;
     QWidget* m_body = nullptr;
     ui::KTextField* m_address = nullptr;
+    QPointer<QWidget> m_probeLine;
 };
 
 // Whole seconds from now to the deadline, rounded up; 0 when it is not in the future.

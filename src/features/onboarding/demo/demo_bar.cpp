@@ -22,6 +22,8 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <cmath>
+
 namespace tarlex::onboarding {
 
 namespace {
@@ -207,7 +209,10 @@ CreateAccountChip::CreateAccountChip(const QString& label, bool withIcon, QWidge
 QSize CreateAccountChip::sizeHint() const
 {
     const int iconWidth = m_withIcon ? 16 + 6 : 0;
-    return { fontMetrics().horizontalAdvance(text()) + iconWidth + 24, kChipHeight };
+    // The fractional advance, rounded up: a shaped (Arabic) label can be a fraction wider than
+    // its whole-pixel advance, and would be cut to an ellipsis in a chip of exactly that width.
+    const int label = int(std::ceil(QFontMetricsF(font()).horizontalAdvance(text()))) + 1;
+    return { label + iconWidth + 24, kChipHeight };
 }
 
 QSize CreateAccountChip::minimumSizeHint() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QPointer>
 #include <QWidget>
 
 class QGraphicsOpacityEffect;
@@ -62,7 +63,8 @@ private:
 
     QWidget* m_card;
     ui::MotionValue* m_motion;
-    QGraphicsOpacityEffect* m_fade = nullptr;
+    // The card's own effect while it fades; gone once another replaces it.
+    QPointer<QGraphicsOpacityEffect> m_fade;
 };
 
 // A row that opens or closes: its height eases between none and the row's own, the row

@@ -534,7 +534,8 @@ QWidget* OrdersScreen::listView(QWidget& parent, bool compact)
             [](QWidget& p, const OrderListItem& item) -> QWidget* {
                 return new shifts::OrderStatusBadge(item.order, item.tableName, &p);
             },
-            2 });
+            // As wide as the longest status needs in every language ("voided" in Kurdish).
+            3 });
         columns.push_back({ texts.ordersColTotal(),
             [](QWidget& p, const OrderListItem& item) { return totalCell(p, item, false); }, 2, true });
     }

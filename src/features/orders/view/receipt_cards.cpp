@@ -84,7 +84,7 @@ void addTaxRows(QVBoxLayout* column, QWidget* parent, const ReceiptDoc& doc, boo
     for (const ReceiptTaxRate& rate : doc.tax->rates) {
         const QString base = taxBase(parent, rate.netMinor, currency);
         const QString label
-            = rate.rateBp < 1 ? texts.ordersTaxFreeOn(base) : texts.ordersTaxOn(percentOf(rate.rateBp), base);
+            = rate.rateBp < 1 ? texts.ordersTaxFreeOn(base) : texts.ordersTaxOn(base, percentOf(rate.rateBp));
         QWidget* row = shifts::keyValueRow(parent, label,
             money(parent, rate.taxMinor, currency, muted ? ui::MoneySize::small : ui::MoneySize::body,
                 muted ? ui::MoneyTone::muted : ui::MoneyTone::normal));

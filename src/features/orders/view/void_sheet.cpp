@@ -299,7 +299,7 @@ QWidget* voidedBanner(QWidget* parent, const OrderDetailData& data)
     const QString when = order.voidedAt
         ? formatDayTime(QVariant(*order.voidedAt), ui::moneyLocaleTag(parent), data.env.store.timezone)
         : QString();
-    line(texts.ordersVoidedBy(when, data.voidedByName().value_or(QStringLiteral("—"))), "order-voided-by");
+    line(texts.ordersVoidedBy(data.voidedByName().value_or(QStringLiteral("—")), when), "order-voided-by");
     const QString stored = order.voidReason.value_or(QString()).trimmed();
     if (!stored.isEmpty()) {
         const QString reason = isMergedVoid(order.voidReason, order.totalMinor) ? texts.ordersVoidMerged() : stored;

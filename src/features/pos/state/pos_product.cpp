@@ -102,6 +102,20 @@ std::optional<PromoOffer> PosProduct::offerAt(int64_t time) const
     return pickOffer(level == kSaleUnitPack ? packOffers : pieceOffers, time);
 }
 
+int64_t PosProduct::tapPriceAt(std::optional<int64_t> time) const
+{
+    if (time && (!pieceOffers.empty() || !packOffers.empty())) {
+        if (const std::optional<PromoOffer> offer = offerAt(*time))
+            return offer->priceMinor;
+    }
+    const QString level = tapLevel();
+    if (level == kSaleUnitPack)
+        return pack->priceMinor;
+    if (level == kSaleUnitMid)
+        return mid->priceMinor;
+    return priceMinor;
+}
+
 bool hasForeignPrice(const ProductListItem& item, const QString& primaryCurrency)
 {
     for (const ProductPriceRow& row : item.prices) {

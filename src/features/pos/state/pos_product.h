@@ -54,6 +54,9 @@ struct PosProduct {
     bool isMeasured() const;
     // The offer to show on the tile at `time`; not compared with the regular price.
     std::optional<PromoOffer> offerAt(int64_t time) const;
+    // What one tap sells for: the offer running at `time` (none: offers are not looked at),
+    // else the price of the level a tap sells. Every price the till shows for a product is this.
+    int64_t tapPriceAt(std::optional<int64_t> time) const;
 
     friend bool operator==(const PosProduct&, const PosProduct&) = default;
 };

@@ -156,6 +156,7 @@ QuickListScreen::~QuickListScreen()
         currentGuard() = nullptr;
     m_debounce->stop();
     m_blinkTimer->stop();
+    releaseSearchLine();
     // The rows go before the hub's owner does, so cells with the keyboard commit through it.
     delete m_page;
     m_page = nullptr;
@@ -173,6 +174,7 @@ void QuickListScreen::showVariant(Variant variant)
     m_variant = variant;
     delete m_listener;
     m_listener = nullptr;
+    releaseSearchLine();
     if (m_page)
         m_page->deleteLater();
     m_page = new QWidget(this);
@@ -389,7 +391,8 @@ void QuickListScreen::buildMain()
                                            } },
         m_top);
     m_search->setObjectName(QStringLiteral("quick-search"));
-    m_search->lineEdit()->installEventFilter(this);
+    m_searchLine = m_search->lineEdit();
+    m_searchLine->installEventFilter(this);
     auto* camera = new QToolButton(m_top);
     camera->setObjectName(QStringLiteral("quick-camera"));
     camera->setText(QString(QChar(0x2399)));
@@ -541,15 +544,24 @@ void QuickListScreen::placeOverlays()
         m_blocker->setGeometry(m_listHolder->rect());
 }
 
+void QuickListScreen::releaseSearchLine()
+{
+    // The line still sends events while it is being destroyed with its page, when it is no
+    // longer a line edit: the filter lets go of it first.
+    if (m_searchLine)
+        m_searchLine->removeEventFilter(this);
+    m_searchLine = nullptr;
+}
+
 bool QuickListScreen::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_body && event->type() == QEvent::Resize)
         placeOverlays();
-    if (m_search && watched == m_search->lineEdit()) {
+    if (m_searchLine && watched == m_searchLine) {
         if (event->type() == QEvent::FocusIn)
-            m_hub->focusGained(std::nullopt, m_search->lineEdit());
+            m_hub->focusGained(std::nullopt, m_searchLine);
         else if (event->type() == QEvent::FocusOut)
-            m_hub->focusLost(m_search->lineEdit());
+            m_hub->focusLost(m_searchLine);
     }
     return QWidget::eventFilter(watched, event);
 }

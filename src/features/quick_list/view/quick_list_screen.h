@@ -18,6 +18,7 @@
 #include <optional>
 
 class QLabel;
+class QLineEdit;
 class QComboBox;
 class QHBoxLayout;
 class QStackedLayout;
@@ -87,6 +88,7 @@ private:
     void refresh();
     void showVariant(Variant variant);
     void buildMain();
+    void releaseSearchLine();
     void updateTop(const QuickListUi& ui);
     void updateBody(const QuickListUi& ui);
     void updateSaveBar(const QuickListUi& ui);
@@ -136,6 +138,9 @@ private:
     ui::SegmentedChoice* m_mode = nullptr;
     QLabel* m_modeHint = nullptr;
     ui::SearchField* m_search = nullptr;
+    // The search field's line, which the event filter watches; the filter lets go of it before
+    // its page goes (releaseSearchLine()).
+    QPointer<QLineEdit> m_searchLine;
     QWidget* m_camera = nullptr;
     QComboBox* m_category = nullptr;
     ui::KChoicePill* m_onlyChanged = nullptr;

@@ -15,12 +15,10 @@
 #include "ui/theme_scope.h"
 
 #include <QFrame>
-#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPropertyAnimation>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -207,16 +205,8 @@ NetProfitCards::NetProfitCards(const NetProfitData& data, QWidget* parent)
         theme.text().titleSmall, ui::MoneySize::large, QStringLiteral("net-total"));
     rows->addWidget(net);
     // The net amount fades in when it is shown anew, over 140 ms unless motion is reduced.
-    if (const auto duration = ui::motion(parent, std::chrono::milliseconds(140)); duration.count() > 0) {
-        auto* fade = new QGraphicsOpacityEffect(net);
-        net->setGraphicsEffect(fade);
-        auto* animation = new QPropertyAnimation(fade, "opacity", net);
-        animation->setDuration(int(duration.count()));
-        animation->setStartValue(0.0);
-        animation->setEndValue(1.0);
-        QObject::connect(animation, &QPropertyAnimation::finished, net, [net] { net->setGraphicsEffect(nullptr); });
-        animation->start(QAbstractAnimation::DeleteWhenStopped);
-    }
+    if (const auto duration = ui::motion(parent, std::chrono::milliseconds(140)); duration.count() > 0)
+        ui::fadeOpacity(*net, 0, 1, duration);
     const ui::TarlexTextStyle muted = theme.text().bodySmall.withColor(theme.palette().mutedForeground);
     std::vector<UnconvertedAmount> payroll = data.result.unconvertedPayroll;
     std::sort(payroll.begin(), payroll.end(),

@@ -321,7 +321,7 @@ CouponUsageCard::CouponUsageCard(Options options, QWidget* parent)
         start->addWidget(new ui::LtrText(coupon.code, { .style = theme.text().bodyLarge, .elide = true }, row));
         auto* facts = new QWidget(row);
         auto* wrap = new ui::WrapLayout(facts, 8, 4, Qt::AlignLeading);
-        const QString uses = t.couponsUses(QString::number(coupon.uses));
+        const QString uses = t.couponsUses(int64_t(coupon.uses));
         wrap->addWidget(ui::plainTextLabel(uses, theme.text().bodySmall.withColor(p.mutedForeground), facts));
         if (coupon.overLimit) {
             auto* badge = new ui::StatusBadge(ui::StatusTone::warn, t.couponsOverused(), std::nullopt, facts);

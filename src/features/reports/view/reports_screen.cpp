@@ -19,8 +19,6 @@
 #include "ui/motion.h"
 #include "ui/provider_subscriber.h"
 
-#include <QGraphicsOpacityEffect>
-#include <QPropertyAnimation>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -33,22 +31,15 @@ namespace {
 constexpr char32_t kExportIcon = 0xE318; // file-down
 constexpr double kStaleOpacity = 0.5;
 
-// Shows the body dimmed while it holds the figures of an earlier range.
+// Shows the body dimmed while it holds the figures of an earlier range. The effect is there
+// only while the body is dimmed or the dimming moves: Qt draws an effect inside another (the
+// page's own fade-in, the net amount's) with painters that clash on the same device.
 void dim(QWidget& body, bool stale, bool wasStale)
 {
-    auto* effect = new QGraphicsOpacityEffect(&body);
-    body.setGraphicsEffect(effect);
-    const double target = stale ? kStaleOpacity : 1.0;
-    const auto duration = ui::motion(&body, std::chrono::milliseconds(140));
-    if (duration.count() <= 0 || stale == wasStale) {
-        effect->setOpacity(target);
-        return;
-    }
-    auto* animation = new QPropertyAnimation(effect, "opacity", effect);
-    animation->setDuration(int(duration.count()));
-    animation->setStartValue(wasStale ? kStaleOpacity : 1.0);
-    animation->setEndValue(target);
-    animation->start(QAbstractAnimation::DeleteWhenStopped);
+    const auto duration
+        = stale == wasStale ? std::chrono::milliseconds::zero() : ui::motion(&body, std::chrono::milliseconds(140));
+    ui::fadeOpacity(body, wasStale ? kStaleOpacity : 1.0, stale ? kStaleOpacity : 1.0, duration, QEasingCurve::Linear,
+        stale ? ui::FadeEnd::keep : ui::FadeEnd::drop);
 }
 
 } // namespace

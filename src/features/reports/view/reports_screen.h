@@ -15,8 +15,6 @@
 #include <utility>
 #include <vector>
 
-class QGraphicsOpacityEffect;
-
 namespace tarlex::state {
 class ProviderContainer;
 }

@@ -238,7 +238,12 @@ QWidget* UpdateCard::body(QWidget& parent)
         column->addWidget(line(icons::check.codePoint, ui::StatusTone::ok, l.settingsUpdateHandedOver(), *box));
         return box;
     case UpdatePhase::failed: {
-        column->addWidget(line(icons::error.codePoint, ui::StatusTone::danger, l.settingsUpdateFailed(), *box));
+        // A failed check downloaded and installed nothing: its line speaks of the check.
+        const bool onlyChecked = state.issue
+            ? *state.issue == UpdateIssue::checkFailed || *state.issue == UpdateIssue::checkInvalid
+            : !state.version.has_value();
+        column->addWidget(line(icons::error.codePoint, ui::StatusTone::danger,
+            onlyChecked ? l.settingsUpdateCheckFailed() : l.settingsUpdateFailed(), *box));
         if (state.issue) {
             gap(8);
             column->addWidget(issueNote(*state.issue, *box));

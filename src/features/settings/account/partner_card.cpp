@@ -26,12 +26,10 @@
 #include "ui/tarlex_theme.h"
 #include "ui/theme_scope.h"
 
-#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPropertyAnimation>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -425,18 +423,8 @@ void PartnerCard::setContent(QWidget* content, const QString& shape)
         return;
     m_body->layout()->addWidget(content);
     const std::chrono::milliseconds fade = ui::motion(this, std::chrono::milliseconds(180));
-    if (fade.count() > 0 && isVisible()) {
-        auto* effect = new QGraphicsOpacityEffect(content);
-        effect->setOpacity(0);
-        content->setGraphicsEffect(effect);
-        auto* animation = new QPropertyAnimation(effect, "opacity", content);
-        animation->setDuration(int(fade.count()));
-        animation->setStartValue(0.0);
-        animation->setEndValue(1.0);
-        QObject::connect(
-            animation, &QPropertyAnimation::finished, content, [content] { content->setGraphicsEffect(nullptr); });
-        animation->start(QAbstractAnimation::DeleteWhenStopped);
-    }
+    if (fade.count() > 0 && isVisible())
+        ui::fadeOpacity(*content, 0, 1, fade);
 }
 
 void PartnerCard::enterCode()

@@ -234,8 +234,11 @@ void UnitsScreen::rebuild()
             anyBadge = true;
         }
         badges->addStretch(1);
+        // A row without badges leaves their line out, and the line is deleted: nothing owns it.
         if (anyBadge)
             texts2->addLayout(badges);
+        else
+            delete badges;
         line->addLayout(texts2, 1);
         if (custom) {
             auto* renameButton = new QToolButton(box);

@@ -11,31 +11,9 @@
 
 namespace tarlex::shifts {
 
-namespace {
-
-QString isoUtcText(const QDateTime& instant)
-{
-    return instant.toUTC().toString(Qt::ISODateWithMs);
-}
-
-} // namespace
-
 std::vector<ShiftPayment> drawerPayments(const std::vector<ShiftPaymentRow>& rows)
 {
-    std::vector<ShiftPayment> out;
-    out.reserve(rows.size());
-    for (const ShiftPaymentRow& row : rows) {
-        // A voided order's money reaches the drawer as a refund, if at all.
-        if (row.order.voidedAt)
-            continue;
-        const OrderPaymentRow& p = row.payment;
-        out.push_back(ShiftPayment { .methodKey = p.methodKey,
-            .currencyCode = p.currencyCode,
-            .amountMinor = p.amountMinor,
-            .changeMinor = p.changeMinor,
-            .changeCurrencyCode = p.changeCurrencyCode });
-    }
-    return out;
+    return drawerPaymentsOf(rows);
 }
 
 DrawerExtras drawerExtrasOf(ShiftRepository& shifts, const QString& shiftId, const std::optional<QString>& terminalId,
@@ -103,18 +81,7 @@ std::vector<ShiftCloseCount> closeCountsOf(
 
 std::vector<ShiftOrder> shiftOrders(const std::vector<OrderDetail>& orders)
 {
-    std::vector<ShiftOrder> out;
-    out.reserve(orders.size());
-    for (const OrderDetail& detail : orders) {
-        ShiftOrder order;
-        order.totalMinor = detail.order.totalMinor;
-        if (detail.order.voidedAt)
-            order.voidedAtIso = isoUtcText(*detail.order.voidedAt);
-        for (const OrderPaymentRow& p : detail.payments)
-            order.payments.push_back(ShiftOrderPayment { p.methodKey, p.amountMinor, p.currencyCode });
-        out.push_back(std::move(order));
-    }
-    return out;
+    return shiftOrdersOf(orders);
 }
 
 int64_t shiftTaxMinor(const std::vector<OrderDetail>& orders, const QString& primaryCode)

@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QStackedLayout>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -76,22 +77,56 @@ public:
             head->addStretch(1);
             column->addLayout(head);
         }
-        if (typed || !expected) {
-            auto* amount = new ui::MoneyText(ui::MoneyTextOptions { .minor = cashTextToMinor(text, code),
-                                                 .currency = code,
-                                                 .size = ui::MoneySize::title,
-                                                 .tone = typed ? ui::MoneyTone::normal : ui::MoneyTone::muted },
-                this);
-            amount->setObjectName(QStringLiteral("cash-tile-amount"));
-            column->addWidget(amount);
-        } else {
-            QLabel* none = ui::plainTextLabel(
-                texts.shiftsNotCounted(), theme.text().titleMedium.withColor(theme.palette().mutedForeground), this);
+        // The tile is as tall before the first key as after it, so that the pad under the tiles
+        // stays where the pointer is: the amount and "not counted yet" take one slot, and the
+        // variance line's room (with its hint, the tallest it gets) is kept from the start.
+        auto* amountSlot = new QWidget(this);
+        auto* amountStack = new QStackedLayout(amountSlot);
+        auto* amount = new ui::MoneyText(ui::MoneyTextOptions { .minor = cashTextToMinor(text, code),
+                                             .currency = code,
+                                             .size = ui::MoneySize::title,
+                                             .tone = typed ? ui::MoneyTone::normal : ui::MoneyTone::muted },
+            amountSlot);
+        amount->setObjectName(QStringLiteral("cash-tile-amount"));
+        amountStack->addWidget(amount);
+        if (expected) {
+            QLabel* none = ui::plainTextLabel(texts.shiftsNotCounted(),
+                theme.text().titleMedium.withColor(theme.palette().mutedForeground), amountSlot);
             none->setObjectName(QStringLiteral("cash-tile-not-counted"));
-            column->addWidget(none);
+            amountStack->addWidget(none);
+            if (!typed)
+                amountStack->setCurrentWidget(none);
         }
-        if (expected && typed && difference)
-            column->addWidget(varianceLine(this, *difference, *expected, code, true));
+        column->addWidget(amountSlot);
+        // A stack counts only its shown page; the pages it hides keep their room, so that the
+        // slot is as tall as its tallest page whichever shows.
+        const auto keepRoom = [](QWidget* page) {
+            QSizePolicy policy = page->sizePolicy();
+            policy.setRetainSizeWhenHidden(true);
+            page->setSizePolicy(policy);
+        };
+        keepRoom(amount);
+        if (QWidget* none = findChild<QWidget*>(QStringLiteral("cash-tile-not-counted")))
+            keepRoom(none);
+        if (expected) {
+            auto* varianceSlot = new QWidget(this);
+            auto* varianceStack = new QStackedLayout(varianceSlot);
+            varianceStack->addWidget(new QWidget(varianceSlot));
+            // Never shown: it only holds the room, under no name that a look-up would find.
+            QWidget* room = varianceLine(varianceSlot, 1, *expected, code, true);
+            room->setObjectName(QStringLiteral("cash-tile-variance-room"));
+            for (QObject* part : room->findChildren<QObject*>())
+                part->setObjectName(QString());
+            varianceStack->addWidget(room);
+            keepRoom(room);
+            if (typed && difference) {
+                QWidget* line = varianceLine(varianceSlot, *difference, *expected, code, true);
+                keepRoom(line);
+                varianceStack->addWidget(line);
+                varianceStack->setCurrentWidget(line);
+            }
+            column->addWidget(varianceSlot);
+        }
         setAccessibleName(caption->text());
     }
 

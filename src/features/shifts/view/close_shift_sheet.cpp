@@ -22,6 +22,7 @@
 #include "ui/icons.h"
 #include "ui/kit_icons.h"
 #include "ui/styled_label.h"
+#include "ui/text_direction.h"
 #include "ui/theme_scope.h"
 
 #include <QLabel>
@@ -217,6 +218,7 @@ QWidget* CloseShiftSheet::reviewStep()
     m_note->setPlaceholderText(texts.shiftsNoteHint());
     m_note->setPlainText(m_noteText);
     m_note->setFixedHeight(m_note->fontMetrics().lineSpacing() * 2 + 18);
+    ui::alignByTextDirection(*m_note);
     connect(m_note, &QPlainTextEdit::textChanged, this, [this] {
         const QString text = m_note->toPlainText();
         if (text.size() > kNoteLimit) {

@@ -150,7 +150,7 @@ void DatedStockLine::rebuild()
     const UnitDef def = units.def(m_unitKey);
     const QString unitShort = units.shortName(t, m_unitKey);
     const auto quantityOf
-        = [&](double quantity) { return isoText(quantityText(def, language, quantity) + u' ' + unitShort); };
+        = [&](double quantity) { return isoText(quantityText(def, language, quantity)) + u' ' + unitShort; };
 
     m_body = new QWidget(this);
     m_body->setObjectName(QStringLiteral("dated-stock-line"));

@@ -215,8 +215,10 @@ void ExpiryRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     const QRect amountsLtr(tap.right() - amountsWidth + 1, tap.top(), amountsWidth, tap.height());
     const QRect texts = placed(tap, textsLtr, direction);
     const QRect amounts = placed(tap, amountsLtr, direction);
-    const Qt::Alignment start = rtl ? Qt::AlignRight : Qt::AlignLeft;
-    const Qt::Alignment end = rtl ? Qt::AlignLeft : Qt::AlignRight;
+    // Absolute sides: the painter lays the texts out right to left, which would mirror a
+    // relative alignment a second time and put the name on the left.
+    const Qt::Alignment start = (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute;
+    const Qt::Alignment end = (rtl ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignAbsolute;
     const int textFlags = int(Qt::AlignVCenter | Qt::TextSingleLine);
     painter->setLayoutDirection(direction);
 

@@ -335,8 +335,8 @@ void ExpiryScreen::fillModel()
         item.day = formatDayKey(row.entry.lot.expiryDate.value_or(QString()), language);
         if (const QString number = jsTrim(row.entry.lot.lotNumber.value_or(QString())); !number.isEmpty())
             item.lotNumber = t.expiryLotNumberIs(number);
-        item.quantity = isolateLtr(quantityText(units.def(row.unitKey), language, row.entry.lot.quantity) + u' '
-            + units.shortName(t, row.unitKey));
+        item.quantity = isolateLtr(quantityText(units.def(row.unitKey), language, row.entry.lot.quantity)) + u' '
+            + units.shortName(t, row.unitKey);
         if (showCost && row.entry.lot.costMinor > 0)
             item.value = ui::defaultMoneyFormat(this, row.entry.valueMinor, row.currencyCode);
         item.writeOff = mayWrite && row.entry.bucket == ExpiryBucket::expired;

@@ -34,6 +34,7 @@
 #include "ui/kit_icons.h"
 #include "ui/styled_label.h"
 #include "ui/theme_scope.h"
+#include "ui/typography.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -51,6 +52,8 @@ namespace {
 
 constexpr char32_t kReceiveIcon = 0xE268; // package-plus: goods arrived and goods brought back
 constexpr char32_t kFixIcon = 0xE1B1; // wrench
+// clipboard-list: a check mark would read as the selected tile's mark on a tile that is not.
+constexpr char32_t kCountIcon = 0xE086;
 const QString kMinus = QString(QChar(0x2212));
 
 void tint(QLabel* label, const QColor& colour)
@@ -64,7 +67,7 @@ char32_t tileIcon(StockOp op)
 {
     switch (op) {
     case StockOp::count:
-        return ui::icons::check.codePoint;
+        return kCountIcon;
     case StockOp::waste:
         return ui::icons::trash.codePoint;
     default:
@@ -239,7 +242,6 @@ StockSheetBody::StockSheetBody(state::ProviderContainer& container, StockSheetSu
 
     m_preview = ui::plainTextLabel(QString(), theme.text().titleMedium, this);
     m_preview->setObjectName(QStringLiteral("stock-after"));
-    m_preview->setLayoutDirection(Qt::LeftToRight);
     column->addWidget(m_preview);
 
     m_submit.submit().setSubmitAction([this] { submitNow(); });
@@ -319,8 +321,10 @@ QString StockSheetBody::amount(const QString& sign, int64_t milli) const
 {
     const AppLocalizations t = ui::catalogueOf(this);
     const UnitText units = m_container.read(unitTextProvider);
-    return QChar(0x2066) + sign + formatStockMilli(t.localeName(), units.def(m_product.unitKey), milli) + u' '
-        + units.shortName(t, m_product.unitKey) + QChar(0x2069);
+    // Only the signed number is isolated left to right: the unit is a word of the sentence's
+    // language and follows the number in its reading order ("أضف +10 قطعة", not "قطعة +10").
+    return QChar(0x2066) + sign + formatStockMilli(t.localeName(), units.def(m_product.unitKey), milli) + QChar(0x2069)
+        + u' ' + units.shortName(t, m_product.unitKey);
 }
 
 QString StockSheetBody::stockText(int64_t milli) const
@@ -530,8 +534,17 @@ void StockSheetBody::refresh()
         const int64_t after = m_current + stockDeltaMilli(m_op, *quantity, m_current, m_minus);
         const QString afterText = formatStockMilli(t.localeName(), def, after);
         const QString unit = units.shortName(t, m_product.unitKey);
-        m_preview->setText(before + QStringLiteral("  →  ") + afterText + u' ' + unit);
-        m_preview->setAccessibleName(before + QStringLiteral(" → ") + afterText + u' ' + unit);
+        if (layoutDirection() == Qt::RightToLeft) {
+            // Read from the right: the stock now, an arrow pointing the way the line reads, the
+            // stock after; each number isolated so that its sign stays with it.
+            const QString from = QChar(0x200F) + ui::ltrIsolated(before);
+            const QString to = ui::ltrIsolated(afterText) + u' ' + unit;
+            m_preview->setText(from + QStringLiteral("  ←  ") + to);
+            m_preview->setAccessibleName(from + QStringLiteral(" ← ") + to);
+        } else {
+            m_preview->setText(before + QStringLiteral("  →  ") + afterText + u' ' + unit);
+            m_preview->setAccessibleName(before + QStringLiteral(" → ") + afterText + u' ' + unit);
+        }
         tint(m_preview, after < 0 ? theme.palette().danger : theme.palette().foreground);
         m_preview->setProperty("negative", after < 0);
         m_preview->show();

@@ -5,6 +5,7 @@
 #include "core/catalog/barcode_generator.h"
 #include "features/products/editor/view/more_details_panel.h"
 #include "features/products/editor/view/product_form.h"
+#include "support/paint_warnings.h"
 #include "ui/catalog/editor_controls.h"
 #include "ui/controls/app_button.h"
 #include "ui/controls/choice_pill.h"
@@ -148,6 +149,8 @@ TEST(ProductEditScreen, AGroceryItemGetsAnInternalCodeAndAPicture)
 TEST(ProductEditScreen, ACartonOfTwelveWithItsOwnAndAnExtraBarcode)
 {
     EditorWindow w;
+    // The pack's hints are drawn smaller than the body text, from a font set in pixels.
+    const test::PaintWarnings warnings;
     ProductEditScreen* screen = w.open();
     w.type(QStringLiteral("name-en"), QStringLiteral("Water"));
     w.type(QStringLiteral("sell"), QStringLiteral("500"));
@@ -170,6 +173,7 @@ TEST(ProductEditScreen, ACartonOfTwelveWithItsOwnAndAnExtraBarcode)
     EXPECT_FALSE(closedSummary.contains(QStringLiteral("more barcode")));
     w.tap(QStringLiteral("more-toggle"));
     w.grab(QStringLiteral("product_editor_pack_en_wide"));
+    EXPECT_TRUE(warnings.messages().isEmpty()) << warnings.messages().join(QLatin1Char('\n')).toStdString();
     w.tap(QStringLiteral("form-save"));
     ASSERT_TRUE(screen->form()->state().created.has_value()) << screen->form()->state().errorCount;
     const ProductDetail d = *w.catalog().productById(screen->form()->state().created->first);
@@ -232,6 +236,33 @@ TEST(ProductEditScreen, APharmacyItemWithPastExpiryAsksAndADoubleTapMakesOne)
     EXPECT_EQ(d.stockMilli, 3 * (p.defaultSaleUnit == QStringLiteral("pack") ? 10000 : 1000));
     ASSERT_EQ(w.lots(p.id).size(), 1U);
     EXPECT_EQ(w.lots(p.id).front().expiryDate, u"2026-01-31");
+}
+
+// The price typed for the box moves to the box when the template makes the strip the base:
+// the cost typed beside it is the box's cost too, so it moves with it and the strip costs a
+// tenth. A price below the cost is told.
+TEST(ProductEditScreen, ThePriceAndTheCostMoveToTheBoxTogether)
+{
+    EditorWindow w("PHARMACY");
+    ProductEditScreen* screen = w.open();
+    ASSERT_NE(screen->form(), nullptr);
+    w.type(QStringLiteral("sell"), QStringLiteral("3500"));
+    w.type(QStringLiteral("cost"), QStringLiteral("2000"));
+    EXPECT_EQ(w.shown(QStringLiteral("below-cost")), nullptr);
+    w.tap(QStringLiteral("tpl-boxStrip"));
+    w.type(QStringLiteral("pack-qty"), QStringLiteral("10"));
+    const ProductFormState& s = screen->form()->state();
+    EXPECT_EQ(s.packPrice, u"3500");
+    EXPECT_EQ(s.cost, u"200") << "the cost of one strip";
+    EXPECT_EQ(w.shown<ui::KTextField>(QStringLiteral("cost"))->lineEdit()->text(), u"200");
+    EXPECT_EQ(w.shown(QStringLiteral("below-cost")), nullptr);
+    // Undo puts both back on the piece.
+    w.tap(QStringLiteral("moved-undo"));
+    EXPECT_EQ(screen->form()->state().sell, u"3500");
+    EXPECT_EQ(screen->form()->state().cost, u"2000");
+    // A price below the cost is told.
+    w.type(QStringLiteral("sell"), QStringLiteral("1500"));
+    EXPECT_NE(w.shown(QStringLiteral("below-cost")), nullptr);
 }
 
 TEST(ProductEditScreen, AUnitChangeShowsTheConversionAndABlockedOneIsRefused)

@@ -140,7 +140,8 @@ CustomAmountBody::CustomAmountBody(
                                         .maxLength = kCustomNameMaxLength },
             &owner);
         m_name->setObjectName(QStringLiteral("pos-custom-amount-name"));
-        m_name->lineEdit()->installEventFilter(this);
+        m_nameLine = m_name->lineEdit();
+        m_nameLine->installEventFilter(this);
         return { m_name, {} };
     };
     m_entry = new NumberEntry(std::move(options), this);
@@ -149,17 +150,22 @@ CustomAmountBody::CustomAmountBody(
 
 CustomAmountBody::~CustomAmountBody()
 {
+    // The name's line still sends events while it is being destroyed with the entry, when it
+    // is no longer a line edit: the filter lets go of it first.
+    if (m_nameLine)
+        m_nameLine->removeEventFilter(this);
+    m_nameLine = nullptr;
     // The entry holds a pointer to the amount guard, which goes with this body's members.
     delete m_entry;
 }
 
 bool CustomAmountBody::eventFilter(QObject* watched, QEvent* event)
 {
-    if (!m_name || watched != m_name->lineEdit() || event->type() != QEvent::KeyPress) {
+    if (!m_nameLine || watched != m_nameLine || event->type() != QEvent::KeyPress) {
         return QWidget::eventFilter(watched, event);
     }
     auto* key = static_cast<QKeyEvent*>(event);
-    QLineEdit* line = m_name->lineEdit();
+    QLineEdit* line = m_nameLine;
     switch (m_nameGuard.feed(*key)) {
     case scanner::KeyBurst::start:
         m_nameBeforeBurst = NameValue { line->text(), line->cursorPosition(), line->selectionStart(),

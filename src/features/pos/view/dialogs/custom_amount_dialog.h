@@ -17,6 +17,8 @@
 #include <functional>
 #include <optional>
 
+class QLineEdit;
+
 namespace tarlex::ui {
 class AdaptiveSheet;
 class KTextField;
@@ -71,6 +73,9 @@ private:
     PosNotice* m_notice = nullptr;
     NumberEntry* m_entry = nullptr;
     ui::KTextField* m_name = nullptr;
+    // The name field's line, which the event filter watches; the filter lets go of it before
+    // the entry goes.
+    QPointer<QLineEdit> m_nameLine;
 };
 
 // Opens the dialog for an amount in `currency`; `clock` times the keys for the scanner

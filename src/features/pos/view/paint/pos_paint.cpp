@@ -1,6 +1,7 @@
 #include "features/pos/view/paint/pos_paint.h"
 
 #include "ui/fonts.h"
+#include "ui/text_direction.h"
 #include "ui/theme_scope.h"
 
 #include <QFontMetricsF>
@@ -44,14 +45,17 @@ void drawLine(QPainter& painter, const QRectF& box, const QString& text, const Q
 {
     if (text.isEmpty() || box.width() <= 0)
         return;
-    const QFontMetricsF metrics(font);
+    const QFont shaped = ui::fontForText(font, text);
+    const QFontMetricsF metrics(shaped);
     const QString shown = metrics.elidedText(text, Qt::ElideRight, box.width());
     painter.save();
-    painter.setFont(font);
+    painter.setFont(shaped);
     painter.setPen(color);
     painter.setLayoutDirection(direction);
-    QTextOption option(horizontalOf(align, direction) | Qt::AlignVCenter);
-    option.setTextDirection(direction);
+    // Aligned where the screen's language starts a line; read in the line's own direction
+    // when it is wholly in the other script (an Arabic name on an English tile).
+    QTextOption option(horizontalOf(align, direction) | Qt::AlignAbsolute | Qt::AlignVCenter);
+    option.setTextDirection(ui::lineDirection(text, direction));
     option.setWrapMode(QTextOption::NoWrap);
     painter.drawText(box, shown, option);
     painter.restore();
@@ -61,9 +65,9 @@ double wrappedHeight(const QFont& font, const QString& text, double width, int l
 {
     if (text.isEmpty() || width <= 0)
         return 0;
-    QTextLayout layout(text, font);
+    QTextLayout layout(text, ui::fontForText(font, text));
     QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    option.setWrapMode(QTextOption::WordWrap);
     layout.setTextOption(option);
     layout.beginLayout();
     int count = 0;
@@ -83,10 +87,13 @@ double drawWrapped(QPainter& painter, const QRectF& box, const QString& text, co
 {
     if (text.isEmpty() || box.width() <= 0)
         return 0;
-    QTextLayout layout(text, font);
+    // Lines break between words only; a word longer than the line is cut with an ellipsis
+    // rather than split in the middle ("باراسيتامو / ل").
+    const QFont shaped = ui::fontForText(font, text);
+    QTextLayout layout(text, shaped);
     QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    option.setTextDirection(direction);
+    option.setWrapMode(QTextOption::WordWrap);
+    option.setTextDirection(ui::lineDirection(text, direction));
     layout.setTextOption(option);
     layout.beginLayout();
     std::vector<std::pair<int, int>> spans;
@@ -98,11 +105,11 @@ double drawWrapped(QPainter& painter, const QRectF& box, const QString& text, co
         spans.emplace_back(line.textStart(), line.textLength());
     }
     layout.endLayout();
-    const QFontMetricsF metrics(font);
+    const QFontMetricsF metrics(shaped);
     for (size_t i = 0; i < spans.size(); ++i) {
         const bool last = i + 1 == spans.size();
         QString part = last ? text.mid(spans[i].first) : text.mid(spans[i].first, spans[i].second);
-        part = last ? metrics.elidedText(part.simplified(), Qt::ElideRight, box.width()) : part.trimmed();
+        part = metrics.elidedText(last ? part.simplified() : part.trimmed(), Qt::ElideRight, box.width());
         drawLine(painter, QRectF(box.left(), box.top() + i * lineHeight, box.width(), lineHeight), part, font, color,
             direction);
     }

@@ -231,7 +231,9 @@ void ProductResults::refresh()
         delete m_quick;
         m_quick = nullptr;
         if (!m_quickProducts.empty()) {
-            m_quick = new QuickStrip(m_quickProducts, m_inputs.currency, m_inputs.onProductTap, viewport());
+            const auto clock = m_container.read(appClockProvider);
+            m_quick = new QuickStrip(m_quickProducts, m_inputs.currency, m_inputs.onProductTap, viewport(),
+                [clock] { return clock->nowMillis(); });
             m_quick->show();
         }
     }

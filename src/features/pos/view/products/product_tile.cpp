@@ -84,12 +84,12 @@ TilePrice tilePriceOf(
     const AppLocalizations& t, const PosProduct& product, bool showUnit, const std::function<int64_t()>& now)
 {
     TilePrice price;
-    std::optional<PromoOffer> offer;
+    std::optional<int64_t> time;
     if ((!product.pieceOffers.empty() || !product.packOffers.empty()) && now)
-        offer = product.offerAt(now());
+        time = now();
     const PosPack* level = saleLevelOf(product);
-    price.offer = offer.has_value();
-    price.amount = offer ? offer->priceMinor : level ? level->priceMinor : product.priceMinor;
+    price.offer = time && product.offerAt(*time).has_value();
+    price.amount = product.tapPriceAt(time);
     if (!product.pack) {
         const bool plainPiece = isBuiltinUnit(product.unitKey) && product.unitKey == u"piece";
         if (showUnit && !plainPiece)

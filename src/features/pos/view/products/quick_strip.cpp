@@ -3,6 +3,7 @@
 #include "features/pos/view/paint/pos_icons.h"
 #include "l10n/app_locale.h"
 #include "ui/catalogue.h"
+#include "ui/controls/fitted_name.h"
 #include "ui/controls/money_text.h"
 #include "ui/fonts.h"
 #include "ui/styled_label.h"
@@ -12,6 +13,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -44,10 +46,12 @@ ui::TarlexTextStyle chipPriceStyle(const ui::TarlexTheme& theme)
 
 } // namespace
 
-QuickChip::QuickChip(const PosProduct& product, const QString& currency, PosProductTap onTap, QWidget* parent)
+QuickChip::QuickChip(const PosProduct& product, const QString& currency, PosProductTap onTap,
+    const std::function<int64_t()>& now, QWidget* parent)
     : QAbstractButton(parent)
     , m_name(pickI18n(product.nameI18n, tillLanguageOf(parent)))
-    , m_price(ui::defaultMoneyFormat(parent, product.priceMinor, currency))
+    , m_price(ui::defaultMoneyFormat(
+          parent, product.tapPriceAt(now ? std::optional<int64_t>(now()) : std::nullopt), currency))
 {
     setObjectName(QStringLiteral("pos-quick-") + product.id);
     setAccessibleName(m_name);
@@ -57,6 +61,17 @@ QuickChip::QuickChip(const PosProduct& product, const QString& currency, PosProd
         if (onTap)
             onTap(product);
     });
+}
+
+void QuickChip::resizeEvent(QResizeEvent* event)
+{
+    QAbstractButton::resizeEvent(event);
+    const ui::TarlexTheme& theme = ui::themeOf(this);
+    const int priceWidth = QFontMetrics(chipPriceStyle(theme).font()).horizontalAdvance(m_price);
+    const int nameWidth = std::max(0, width() - 2 * kChipPad - 8 - priceWidth);
+    const QFont nameFont = ui::fontToFit(chipNameStyle(theme).font(), m_name, nameWidth);
+    // Cut, the chip shows the whole name when pointed at.
+    setToolTip(QFontMetrics(nameFont).horizontalAdvance(m_name) > nameWidth ? m_name : QString());
 }
 
 QSize QuickChip::sizeHint() const
@@ -79,11 +94,11 @@ void QuickChip::paintEvent(QPaintEvent*)
     painter.drawRoundedRect(box, 6, 6);
 
     const QFont priceFont = chipPriceStyle(theme).font();
-    const QFont nameFont = chipNameStyle(theme).font();
     const int priceWidth = QFontMetrics(priceFont).horizontalAdvance(m_price);
     const int inner = width() - 2 * kChipPad;
-    // The price stays whole; the name gives way.
+    // The price stays whole; the name shrinks a little, and only then is cut.
     const int nameWidth = std::max(0, inner - 8 - priceWidth);
+    const QFont nameFont = ui::fontToFit(chipNameStyle(theme).font(), m_name, nameWidth);
     const bool rtl = layoutDirection() == Qt::RightToLeft;
     const QString name = QFontMetrics(nameFont).elidedText(m_name, Qt::ElideRight, nameWidth);
     const QRect nameBox(rtl ? width() - kChipPad - nameWidth : kChipPad, 0, nameWidth, height());
@@ -96,8 +111,8 @@ void QuickChip::paintEvent(QPaintEvent*)
     painter.drawText(priceBox, Qt::AlignVCenter | Qt::AlignTrailing | Qt::TextSingleLine, m_price);
 }
 
-QuickStrip::QuickStrip(
-    const std::vector<PosProduct>& products, const QString& currency, PosProductTap onTap, QWidget* parent)
+QuickStrip::QuickStrip(const std::vector<PosProduct>& products, const QString& currency, PosProductTap onTap,
+    QWidget* parent, const std::function<int64_t()>& now)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("pos-quick-strip"));
@@ -137,7 +152,7 @@ QuickStrip::QuickStrip(
     chipRow->setContentsMargins(12, 0, 12, 0);
     chipRow->setSpacing(kChipGap);
     for (const PosProduct& product : products)
-        chipRow->addWidget(new QuickChip(product, currency, onTap, chips));
+        chipRow->addWidget(new QuickChip(product, currency, onTap, now, chips));
     chipRow->addStretch(1);
     m_row->setWidget(chips);
     column->addWidget(m_row);

@@ -26,7 +26,9 @@ class QuickChip final : public QAbstractButton {
     Q_DISABLE_COPY_MOVE(QuickChip)
 
 public:
-    QuickChip(const PosProduct& product, const QString& currency, PosProductTap onTap, QWidget* parent = nullptr);
+    // `now` dates the offers: the chip shows what a tap on it costs, as the tile does.
+    QuickChip(const PosProduct& product, const QString& currency, PosProductTap onTap,
+        const std::function<int64_t()>& now = {}, QWidget* parent = nullptr);
 
     const QString& name() const { return m_name; }
     const QString& priceText() const { return m_price; }
@@ -35,6 +37,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     QString m_name;
@@ -49,7 +52,7 @@ public:
     static constexpr int kHeight = 80;
 
     QuickStrip(const std::vector<PosProduct>& products, const QString& currency, PosProductTap onTap,
-        QWidget* parent = nullptr);
+        QWidget* parent = nullptr, const std::function<int64_t()>& now = {});
 
     QScrollArea* row() const { return m_row; }
 

@@ -4,6 +4,8 @@
 #include "core/format/number.h"
 #include "core/i18n_field.h"
 #include "core/state/provider_container.h"
+#include "core/time/app_clock.h"
+#include "data/providers/data_providers.h"
 #include "features/pos/view/paint/pos_marks.h"
 #include "l10n/gen/app_localizations.h"
 #include "ui/catalogue.h"
@@ -35,7 +37,7 @@ constexpr char32_t kNoAlternativeIcon = 0xE3BD; // pill
 // the prescription, fridge and shelf badges, and its price.
 class SubstituteRow final : public QAbstractButton {
 public:
-    SubstituteRow(const PosSubstitute& substitute, const QString& currency, QWidget* parent)
+    SubstituteRow(const PosSubstitute& substitute, const QString& currency, int64_t now, QWidget* parent)
         : QAbstractButton(parent)
     {
         const ui::TarlexTheme& theme = ui::themeOf(parent);
@@ -85,7 +87,7 @@ public:
             column->addWidget(badges, 0, Qt::AlignLeading);
         }
         row->addLayout(column, 1);
-        QLabel* price = ui::plainTextLabel(ui::defaultMoneyFormat(parent, substitutePriceMinor(product), currency),
+        QLabel* price = ui::plainTextLabel(ui::defaultMoneyFormat(parent, substitutePriceMinor(product, now), currency),
             theme.text().titleSmall.withColor(theme.palette().foreground), this);
         price->setObjectName(QStringLiteral("substitute-price"));
         price->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -134,13 +136,9 @@ QString substituteNameFor(const LocalizedText& names, const QString& languageCod
     return pickI18n(names, language);
 }
 
-int64_t substitutePriceMinor(const PosProduct& product)
+int64_t substitutePriceMinor(const PosProduct& product, std::optional<int64_t> time)
 {
-    if (product.saleUnit == kSaleUnitPack && product.pack)
-        return product.pack->priceMinor;
-    if (product.saleUnit == kSaleUnitMid && product.mid)
-        return product.mid->priceMinor;
-    return product.priceMinor;
+    return product.tapPriceAt(time);
 }
 
 SubstitutesList::SubstitutesList(state::ProviderContainer& container, SubstituteKey key, QString currency,
@@ -212,8 +210,9 @@ void SubstitutesList::rebuild()
     hint->setObjectName(QStringLiteral("pos-substitutes-hint"));
     hint->setWordWrap(true);
     column->addWidget(hint);
+    const int64_t now = m_container.read(appClockProvider)->nowMillis();
     for (const PosSubstitute* substitute : available) {
-        auto* row = new SubstituteRow(*substitute, m_currency, m_content);
+        auto* row = new SubstituteRow(*substitute, m_currency, now, m_content);
         const PosProduct product = substitute->product;
         connect(row, &QAbstractButton::clicked, this, [this, product] {
             if (m_close)

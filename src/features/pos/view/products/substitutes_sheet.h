@@ -28,7 +28,7 @@ QString substituteNameFor(const LocalizedText& names, const QString& languageCod
 
 // The price a tap on the product sells at: its pack or middle level when that is what it
 // sells by, else the base unit.
-int64_t substitutePriceMinor(const PosProduct& product);
+int64_t substitutePriceMinor(const PosProduct& product, std::optional<int64_t> time = std::nullopt);
 
 // The list of the sheet: a progress indicator while loading, a notice on error or when
 // nothing is in stock ("pos-substitutes-empty"), else a hint and one row per available

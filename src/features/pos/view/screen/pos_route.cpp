@@ -1,6 +1,7 @@
 #include "features/pos/view/screen/pos_route.h"
 
 #include "app_state/router/route_table.h"
+#include "app_state/router/router_view.h"
 #include "app_state/router/screen_registry.h"
 #include "features/pos/view/screen/pos_screen.h"
 
@@ -13,7 +14,10 @@ void registerPosScreen(app_state::ScreenRegistry& registry)
             PosScreen::Options options;
             options.tableId = request.page.location.queryValue(QStringLiteral("table"));
             options.router = &request.router;
-            return new PosScreen(request.container, std::move(options), &parent);
+            auto* screen = new PosScreen(request.container, std::move(options), &parent);
+            // The till re-texts itself when the language changes, keeping what is typed in it.
+            screen->setProperty(app_state::kKeptOnLanguageChange, true);
+            return screen;
         });
 }
 

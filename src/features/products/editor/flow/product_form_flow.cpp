@@ -120,7 +120,10 @@ void ProductFormFlow::sellTyped(const QString& text)
 
 void ProductFormFlow::costTyped(const QString& text)
 {
-    update([&](ProductFormState& s) { s.cost = text; });
+    update([&](ProductFormState& s) {
+        s.cost = text;
+        s.packCost.clear();
+    });
 }
 
 void ProductFormFlow::packQtyTyped(const QString& text)
@@ -251,6 +254,8 @@ void ProductFormFlow::changeLevels(const std::function<LevelsForm(LevelsForm)>& 
             || after.packSell != before.packSell || (after.sell != before.sell && after.sellTouched));
     update([&](ProductFormState& s) {
         writeLevels(s, after);
+        if (!s.packCost.isEmpty())
+            s.cost = baseCostOfPack(after, s.packCost, s.currency, m_setup.ctx.minorUnitsOf(s.currency));
         if (dropMove)
             s.moved.reset();
         syncMinStock(s, m_setup);
@@ -291,6 +296,10 @@ void ProductFormFlow::pickTemplate(LevelTemplate level)
 {
     const AppliedTemplate applied
         = applyLevelTemplate(levelsOf(m_state), level, boxOnlyUnit(m_state.startUnit, hasStock(m_state, m_setup)));
+    // The cost was typed for what the price was for: when the price moves to the pack, so does
+    // the cost, or a strip would keep the box's cost.
+    if (applied.moved && applied.moved->priceMoved && m_state.packCost.isEmpty() && !m_state.cost.trimmed().isEmpty())
+        m_state.packCost = m_state.cost.trimmed();
     changeLevels([&](LevelsForm) { return applied.form; });
     updateView([&](ProductFormState& s) { s.moved = applied.moved; });
 }
@@ -301,6 +310,10 @@ void ProductFormFlow::undoMove()
         return;
     update([&](ProductFormState& s) {
         writeLevels(s, undoMoveToPack(levelsOf(s), *s.moved));
+        if (s.moved->priceMoved && !s.packCost.isEmpty()) {
+            s.cost = s.packCost;
+            s.packCost.clear();
+        }
         s.moved.reset();
         syncMinStock(s, m_setup);
     });
@@ -350,6 +363,7 @@ void ProductFormFlow::removePack()
             s.midPrice.clear();
             s.midPriceTouched = false;
             s.moved.reset();
+            s.packCost.clear();
             s.saleUnit = kSaleUnitBase;
             s.inPackChoice.reset();
             s.minStockInPacks = false;

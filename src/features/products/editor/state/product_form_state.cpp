@@ -293,6 +293,13 @@ void writeLevels(ProductFormState& s, const LevelsForm& f)
     s.midPriceTouched = f.midSellTouched;
 }
 
+bool sellBelowCost(const ProductFormState& s)
+{
+    const Parsed<int64_t> sell = parseMoneyMinor(s.sell, s.currency);
+    const Parsed<int64_t> cost = parseMoneyMinor(s.cost, s.currency);
+    return sell.value && cost.value && *cost.value > 0 && *sell.value < *cost.value;
+}
+
 bool wholeUnit(const ProductFormState& s, const ProductFormSetup& setup)
 {
     return !setup.unitDefOf(s.unit).decimal;
@@ -490,8 +497,8 @@ void resetAfterCreate(ProductFormState& s, const ProductFormSetup& setup, const 
 {
     for (auto& [code, text] : s.names)
         text.clear();
-    for (QString* text : { &s.barcode, &s.sku, &s.sell, &s.cost, &s.initialStock, &s.expiry, &s.lotNumber, &s.packLabel,
-             &s.packPrice, &s.packBarcode, &s.midQty, &s.midPerPack, &s.midPrice, &s.midLabel })
+    for (QString* text : { &s.barcode, &s.sku, &s.sell, &s.cost, &s.packCost, &s.initialStock, &s.expiry, &s.lotNumber,
+             &s.packLabel, &s.packPrice, &s.packBarcode, &s.midQty, &s.midPerPack, &s.midPrice, &s.midLabel })
         text->clear();
     for (auto& [key, text] : s.attrText)
         text.clear();

@@ -163,6 +163,9 @@ struct ProductFormState {
     bool expiryOpen = false;
     bool hasDatedLots = false;
     std::optional<MovedToPack> moved;
+    // The cost of one pack, moved there with the price: the base cost follows it while the pack
+    // quantity changes, until the cost is typed again.
+    QString packCost;
     bool minStockInPacks = false;
     bool minStockEdited = false;
     bool moreOpen = false;
@@ -201,6 +204,8 @@ bool packActive(const ProductFormState& state, const ProductFormSetup& setup);
 bool hasStock(const ProductFormState& state, const ProductFormSetup& setup);
 bool unitLocked(const ProductFormState& state, const ProductFormSetup& setup);
 std::optional<int64_t> packQtyValue(const ProductFormState& state);
+// The price of one base unit is below its cost (both typed and valid, the cost above 0).
+bool sellBelowCost(const ProductFormState& state);
 bool initialInPack(const ProductFormState& state, const ProductFormSetup& setup);
 
 // None for a new product.

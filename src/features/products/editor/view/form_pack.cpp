@@ -217,8 +217,6 @@ QWidget* packRow(ProductForm& form, QWidget& parent)
     size.keyboardType = ui::KeyboardType::number;
     size.maxLength = 5;
     size.ltr = true;
-    if (!pharmacy)
-        size.suffix = new ui::FieldSuffixText(form.unitShort(s.unit), false, nullptr);
     size.validator = [&form](const QString& text) -> std::optional<QString> {
         const Parsed<int64_t> parsed = parseWholeNumber(text);
         if (!parsed.error && parsed.value && validPackQty(RawValue(*parsed.value)))
@@ -253,6 +251,8 @@ QWidget* packRow(ProductForm& form, QWidget& parent)
             });
             column->addWidget(quick);
             if (s.packOther) {
+                // Made only for the field that takes it: a suffix no field takes has no owner.
+                size.suffix = new ui::FieldSuffixText(form.unitShort(s.unit), false, nullptr);
                 column->addWidget(form.field(
                     ProductField::packQty, QStringLiteral("pack-qty"), size, [&form] { return form.state().packQty; },
                     *surface));

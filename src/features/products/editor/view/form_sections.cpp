@@ -15,17 +15,25 @@
 #include "ui/controls/app_button.h"
 #include "ui/controls/choice_pill.h"
 #include "ui/controls/section_card.h"
+#include "ui/controls/state_views.h"
 #include "ui/controls/text_field.h"
 #include "ui/controls/wrap_layout.h"
 #include "ui/customers/segmented_choice.h"
 #include "ui/forms/text_controller.h"
+#include "ui/theme_scope.h"
 
 #include <QColor>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QPalette>
+#include <QPointer>
+#include <QScrollArea>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <memory>
 
 namespace tarlex::product_editor {
 
@@ -279,6 +287,19 @@ QWidget* pricesRow(ProductForm& form, QWidget& parent)
         if (guard)
             guard->setVisible(!st.sellTouched && !blankText(st.sell) && st.packOn);
     });
+    // A price below the cost sells at a loss: told while the two are typed.
+    QLabel* belowCost = mutedLabel(t.catalogFormBelowCost(), *box);
+    belowCost->setObjectName(QStringLiteral("below-cost"));
+    belowCost->setWordWrap(true);
+    QPalette warn = belowCost->palette();
+    warn.setColor(QPalette::WindowText, ui::statusColors(ui::paletteOf(box), ui::StatusTone::warn).foreground);
+    belowCost->setPalette(warn);
+    column->addWidget(belowCost);
+    QPointer<QWidget> costGuard(belowCost);
+    form.live([&form, costGuard] {
+        if (costGuard)
+            costGuard->setVisible(sellBelowCost(form.state()));
+    });
     if (s.currency != setup.store().primaryCurrencyCode)
         column->addWidget(hintLabel(t.catalogFormRateNote(), *box, QStringLiteral("rate-note")));
     return box;
@@ -391,9 +412,26 @@ QWidget* stockBlock(ProductForm& form, QWidget& parent)
             st.lotNumber = lot->text();
         });
     };
-    e.onOpened = [&form](bool open) { form.flow().updateView([open](ProductFormState& st) { st.expiryOpen = open; }); };
+    auto opened = std::make_shared<QPointer<QWidget>>();
+    e.onOpened = [&form, opened](bool open) {
+        form.flow().updateView([open](ProductFormState& st) { st.expiryOpen = open; });
+        // The field opens below its button, which may sit at the bottom edge: the page moves
+        // just enough to show it once it is laid out.
+        if (open && *opened) {
+            QTimer::singleShot(0, opened->data(), [opened] {
+                QWidget* field = opened->data();
+                for (QWidget* up = field ? field->parentWidget() : nullptr; up; up = up->parentWidget()) {
+                    if (auto* scroll = qobject_cast<QScrollArea*>(up)) {
+                        scroll->ensureWidgetVisible(field, 0, 24);
+                        break;
+                    }
+                }
+            });
+        }
+    };
     e.onSubmit = [&form] { form.flow().save(); };
     auto* expiryField = new stock::ExpiryField(e, box);
+    *opened = expiryField;
     expiryField->setObjectName(QStringLiteral("expiry"));
     form.registerSlot(ProductField::expiry, expiryField);
     column->addWidget(expiryField);

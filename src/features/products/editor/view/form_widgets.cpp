@@ -7,6 +7,7 @@
 #include "ui/controls/choice_pill.h"
 #include "ui/controls/text_field.h"
 #include "ui/controls/wrap_layout.h"
+#include "ui/fonts.h"
 #include "ui/theme_scope.h"
 
 #include <QEvent>
@@ -79,9 +80,7 @@ QLabel* mutedLabel(const QString& text, QWidget& parent)
 {
     QLabel* label = plainLabel(text, parent);
     setColor(*label, ui::paletteOf(&parent).mutedForeground);
-    QFont f = label->font();
-    f.setPointSizeF(f.pointSizeF() * 0.9);
-    label->setFont(f);
+    label->setFont(ui::scaledFont(label->font(), 0.9));
     return label;
 }
 

@@ -136,6 +136,11 @@ void ProductEditScreen::refresh()
     layout()->addWidget(m_shown);
 }
 
+bool ProductEditScreen::keptOnLanguageChange() const
+{
+    return m_form && m_form->state().dirty;
+}
+
 ProductFormSetup ProductEditScreen::formSetup()
 {
     ProductFormSetup setup;

@@ -29,6 +29,8 @@ ProductFormPlugins defaultProductFormPlugins();
 class ProductEditScreen final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(ProductEditScreen)
+    // A form with unsaved changes stays over a language switch and re-texts itself.
+    Q_PROPERTY(bool keptOnLanguageChange READ keptOnLanguageChange)
 
 public:
     ProductEditScreen(state::ProviderContainer& container, app_state::Router* router, ProductEditRequest request,
@@ -37,6 +39,7 @@ public:
     // The form while it is shown; none on the other pages.
     ProductForm* form() const { return m_form.data(); }
     EditRoutePage page() const { return m_page; }
+    bool keptOnLanguageChange() const;
 
 private:
     void refresh();

@@ -40,6 +40,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace tarlex::product_editor {
 
 namespace {
@@ -85,6 +87,8 @@ void guardLeaving(app_state::Router& router, ProductForm* form)
                 ProductForm* f = current->data();
                 if (!f || !f->state().dirty)
                     return true;
+                if (const app_state::Router* r = f->router())
+                    f->holdLeaving(r->leaving());
                 f->flow().requestLeave();
                 return false;
             });
@@ -192,7 +196,12 @@ ProductForm::ProductForm(state::ProviderContainer& container, app_state::Router*
                 .confirmLabel = t.catalogFormDiscard(),
                 .message = t.catalogFormDiscardBody(),
                 .destructive = true },
-            std::move(done));
+            [this, done = std::move(done)](bool confirmed) {
+                // Kept editing: the navigation that asked is dropped.
+                if (!confirmed)
+                    m_heldLeave.reset();
+                done(confirmed);
+            });
     };
     hooks.leave = [this](const LeaveRequest& request) { leave(request); };
     hooks.focusFirst = [this] { focusFirst(); };
@@ -259,12 +268,24 @@ void ProductForm::resizeEvent(QResizeEvent* event)
     }
 }
 
+void ProductForm::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    // What is typed lives in the flow's state: the fields are built again around it in the
+    // new language.
+    if (event->type() == QEvent::LanguageChange && m_builds > 0 && isVisible())
+        rebuild();
+}
+
 void ProductForm::changed()
 {
     if (m_building)
         return;
     Shape next { withoutTypedTexts(state()), jsTrim(state().barcode).isEmpty(), packQtyValue(state()).has_value(),
         state().moved.has_value(), -1, state().taxFollows, state().pharmacy.has_value(), m_formFactor };
+    // The expiry field opens itself in place and takes the focus; building the form anew for it
+    // would throw both away.
+    next.state.expiryOpen = false;
     if (const auto d = unitDecision(state(), setup()))
         next.decision = int(d->kind);
     if (!m_shape || !(*m_shape == next)) {
@@ -486,8 +507,14 @@ void ProductForm::leave(const LeaveRequest& request)
 {
     // After this frame, so that the cleared dirty flag is shown before the page goes.
     QTimer::singleShot(0, this, [this, request] {
+        const std::optional<app_state::Router::LeaveAttempt> held = std::exchange(m_heldLeave, std::nullopt);
         if (request.result && m_router && m_router->canPop()) {
             m_router->pop(QVariant(*request.result));
+            return;
+        }
+        // Discarded on the way elsewhere: on to where the user was going.
+        if (held && !request.result && m_router) {
+            m_router->retry(*held);
             return;
         }
         catalog::CatalogNav::leaveProductEditor(*this, m_router, request.fallback);

@@ -6,6 +6,7 @@
 // counts are brought up to date in place, so typing never loses the cursor. Fields are found
 // by their field name ("sell", "packQty", "extra.0.barcode") to be revealed and focused.
 
+#include "app_state/router/router.h"
 #include "core/catalog/unit_text.h"
 #include "features/products/editor/flow/product_form_flow.h"
 #include "l10n/gen/app_localizations.h"
@@ -17,6 +18,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QLabel;
@@ -93,9 +95,13 @@ public:
     void revealField(const QString& fieldName);
     int builds() const { return m_builds; }
     ui::AppButton* saveButton() const { return m_save; }
+    // The navigation the router was asked for when the unsaved changes stopped it: where
+    // "Discard" goes on to.
+    void holdLeaving(std::optional<app_state::Router::LeaveAttempt> attempt) { m_heldLeave = std::move(attempt); }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     struct Shape;
@@ -110,6 +116,7 @@ private:
 
     state::ProviderContainer& m_container;
     QPointer<app_state::Router> m_router;
+    std::optional<app_state::Router::LeaveAttempt> m_heldLeave;
     ProductFormPlugins m_plugins;
     std::unique_ptr<ProductFormFlow> m_flow;
     UnitText m_unitText;

@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -61,6 +62,13 @@ public:
     QSize minimumSizeHint() const override { return { 24, QFontMetrics(font()).height() }; }
 
 protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QWidget::resizeEvent(event);
+        // Cut, it shows the whole text when pointed at.
+        const bool cut = QFontMetrics(font()).horizontalAdvance(m_text) > width();
+        setToolTip(cut ? m_text : QString());
+    }
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
@@ -238,8 +246,12 @@ QWidget* makeNameCell(const ProductRowFacts& facts, state::ProviderContainer* co
         second->setSpacing(0);
         const ui::TarlexTextStyle small
             = theme.text().bodySmall.withColor(theme.palette().mutedForeground).withWeight(400);
-        if (facts.category)
-            second->addWidget(rowLabel(facts.categoryName, small, cell));
+        // The category takes the room its name needs, before the barcode; a long one is cut.
+        if (facts.category) {
+            auto* category = new ElidedLabel(facts.categoryName, small, cell);
+            category->setObjectName(QStringLiteral("row-category"));
+            second->addWidget(category);
+        }
         if (facts.category && hasBarcode)
             second->addWidget(ui::plainTextLabel(QStringLiteral(" · "), small, cell));
         if (hasBarcode) {

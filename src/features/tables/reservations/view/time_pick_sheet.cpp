@@ -14,6 +14,19 @@
 
 namespace tarlex::tables_screens {
 
+namespace {
+
+// A clock field: "20:05", never "20:5".
+class ClockSpinBox final : public QSpinBox {
+public:
+    using QSpinBox::QSpinBox;
+
+protected:
+    QString textFromValue(int value) const override { return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0')); }
+};
+
+} // namespace
+
 TimePickBody::TimePickBody(int64_t minutes, std::function<void(int64_t)> onPicked, QWidget* parent)
     : QWidget(parent)
     , m_onPicked(std::move(onPicked))
@@ -28,12 +41,12 @@ TimePickBody::TimePickBody(int64_t minutes, std::function<void(int64_t)> onPicke
     rowWidget->setLayoutDirection(Qt::LeftToRight);
     auto* row = new QHBoxLayout(rowWidget);
     row->setContentsMargins(0, 0, 0, 0);
-    m_hours = new QSpinBox(rowWidget);
+    m_hours = new ClockSpinBox(rowWidget);
     m_hours->setObjectName(QStringLiteral("time-hours"));
     m_hours->setRange(0, 23);
     m_hours->setWrapping(true);
     m_hours->setValue(static_cast<int>(minutes / 60 % 24));
-    m_minutes = new QSpinBox(rowWidget);
+    m_minutes = new ClockSpinBox(rowWidget);
     m_minutes->setObjectName(QStringLiteral("time-minutes"));
     m_minutes->setRange(0, 59);
     m_minutes->setWrapping(true);

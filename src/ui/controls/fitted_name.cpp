@@ -1,0 +1,123 @@
+#include "ui/controls/fitted_name.h"
+
+#include <QFontMetrics>
+#include <QResizeEvent>
+#include <QTextLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace tarlex::ui {
+
+namespace {
+
+constexpr qreal kLeast = 0.8;
+
+QFont scaled(const QFont& font, qreal scale)
+{
+    QFont smaller = font;
+    if (font.pixelSize() > 0)
+        smaller.setPixelSize(std::max(1, int(std::lround(font.pixelSize() * scale))));
+    else
+        smaller.setPointSizeF(std::max(1.0, font.pointSizeF() * scale));
+    return smaller;
+}
+
+// The lines the text takes at `width`, broken at word boundaries only; none when a word alone
+// is wider than the width.
+int wrappedLines(const QString& text, const QFont& font, int width)
+{
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    int lines = 0;
+    bool fits = true;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        fits = fits && line.naturalTextWidth() <= width + 0.5;
+        ++lines;
+    }
+    layout.endLayout();
+    return fits ? lines : 0;
+}
+
+} // namespace
+
+QFont fontToFit(const QFont& font, const QString& text, int width, qreal least)
+{
+    for (qreal scale = 1.0; scale >= least - 0.001; scale -= 0.05) {
+        const QFont candidate = scaled(font, scale);
+        if (QFontMetricsF(candidate).horizontalAdvance(text) <= width)
+            return candidate;
+    }
+    return scaled(font, least);
+}
+
+FittedName::FittedName(const QString& name, const QFont& font, int lines, QWidget* parent)
+    : QLabel(parent)
+    , m_name(name)
+    , m_font(font)
+    , m_lines(std::max(1, lines))
+{
+    setTextFormat(Qt::PlainText);
+    setFont(font);
+    setText(name);
+    setAccessibleName(name);
+    // The room decides the form, never the form the room.
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+}
+
+QSize FittedName::sizeHint() const
+{
+    const QFontMetrics metrics(m_font);
+    return { metrics.horizontalAdvance(m_name) + 2, metrics.lineSpacing() * (wordWrap() ? m_lines : 1) };
+}
+
+QSize FittedName::minimumSizeHint() const
+{
+    return { 0, QFontMetrics(font()).lineSpacing() * (wordWrap() ? m_lines : 1) };
+}
+
+void FittedName::resizeEvent(QResizeEvent* event)
+{
+    QLabel::resizeEvent(event);
+    fit();
+}
+
+void FittedName::fit()
+{
+    const int width = contentsRect().width();
+    if (m_fitting || width <= 0)
+        return;
+    m_fitting = true;
+    QFont chosen;
+    int lines = 0;
+    for (qreal scale = 1.0; scale >= kLeast - 0.001 && lines == 0; scale -= 0.05) {
+        chosen = scaled(m_font, scale);
+        const int taken = wrappedLines(m_name, chosen, width);
+        if (taken > 0 && taken <= m_lines)
+            lines = taken;
+    }
+    QString shown = m_name;
+    QString tip;
+    if (lines == 0) {
+        shown = QFontMetrics(chosen).elidedText(m_name, Qt::ElideRight, width);
+        tip = m_name;
+        lines = 1;
+    }
+    if (font() != chosen)
+        setFont(chosen);
+    if (wordWrap() != (lines > 1)) {
+        setWordWrap(lines > 1);
+        updateGeometry();
+    }
+    if (text() != shown)
+        setText(shown);
+    if (toolTip() != tip)
+        setToolTip(tip);
+    m_fitting = false;
+}
+
+} // namespace tarlex::ui

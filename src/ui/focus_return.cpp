@@ -1,0 +1,103 @@
+#include "ui/focus_return.h"
+
+#include <QApplication>
+#include <QTimer>
+
+#include <memory>
+
+namespace tarlex::ui {
+
+namespace {
+
+// How long after an overlay closed its owner's rebuild still counts as the answer's.
+constexpr int kAnswerWindowMs = 2000;
+
+bool takesFocusNow(const QWidget* widget)
+{
+    return widget != nullptr && widget->isVisible() && widget->isEnabled();
+}
+
+// The first control inside `area`, in the focus chain's order, that the user could tab to.
+QWidget* firstControlIn(QWidget& area)
+{
+    for (QWidget* w = area.nextInFocusChain(); w != nullptr && w != &area; w = w->nextInFocusChain()) {
+        if (area.isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) != 0 && takesFocusNow(w)) {
+            return w;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+FocusReturn::FocusReturn(QWidget& overlay)
+    : m_overlay(&overlay)
+    , m_window(overlay.window())
+{
+    QWidget* focus = QApplication::focusWidget();
+    if (focus == nullptr || focus == &overlay || overlay.isAncestorOf(focus)) {
+        return;
+    }
+    m_focus = focus;
+    for (QWidget* up = focus->parentWidget(); up != nullptr; up = up->parentWidget()) {
+        m_ancestors.emplace_back(up);
+        if (up->isWindow()) {
+            break;
+        }
+    }
+}
+
+bool FocusReturn::lost(const QWidget* overlay)
+{
+    const QWidget* now = QApplication::focusWidget();
+    return now == nullptr || !now->isVisible() || now->isWindow()
+        || (overlay != nullptr && (now == overlay || overlay->isAncestorOf(now)));
+}
+
+void FocusReturn::giveBack() const
+{
+    if (takesFocusNow(m_focus)) {
+        m_focus->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    for (const QPointer<QWidget>& up : m_ancestors) {
+        if (up == nullptr || !up->isVisible()) {
+            continue;
+        }
+        if (QWidget* control = firstControlIn(*up)) {
+            control->setFocus(Qt::OtherFocusReason);
+        } else {
+            up->setFocus(Qt::OtherFocusReason);
+        }
+        return;
+    }
+}
+
+void FocusReturn::restore()
+{
+    giveBack();
+    if (m_window == nullptr || (m_focus == nullptr && m_ancestors.empty())) {
+        return;
+    }
+    // The overlay goes away with this object; the later looks need a copy of their own.
+    auto later = std::make_shared<FocusReturn>(*this);
+    const auto look = [later] {
+        if (lost(later->m_overlay)) {
+            later->giveBack();
+        }
+    };
+    QTimer::singleShot(0, m_window.data(), look);
+    if (m_focus == nullptr) {
+        return;
+    }
+    // An owner may rebuild the page a turn or more after the answer (a refresh queued behind
+    // it): when the control that has the focus back goes with it, the focus goes to what the
+    // rebuild put in its place. Only while the answer is fresh, so that a later rebuild never
+    // takes the focus from where the user has put it.
+    auto* watch = new QObject(m_window.data());
+    QObject::connect(m_focus.data(), &QObject::destroyed, watch,
+        [window = m_window, look] { QTimer::singleShot(0, window.data(), look); });
+    QTimer::singleShot(kAnswerWindowMs, watch, &QObject::deleteLater);
+}
+
+} // namespace tarlex::ui

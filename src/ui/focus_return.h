@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+#include <vector>
+
+namespace tarlex::ui {
+
+// Where the keyboard focus was when an overlay (a sheet, a confirmation) opened, so that it
+// goes back there when the overlay closes and the keys work on the page as before. The page
+// may have rebuilt that control meanwhile (a removed cart line, a refreshed list): the focus
+// then goes to the nearest former ancestor that still shows, into its first control that
+// takes the focus, or onto the ancestor itself so that its screen's keys still arrive.
+class FocusReturn final {
+public:
+    // Remembers the present focus; `overlay` is the surface that is about to take it.
+    explicit FocusReturn(QWidget& overlay);
+
+    // Gives the focus back at once, and once more after the overlay's owner has acted on its
+    // answer (a rebuild of the page happens in the next turn), unless the focus has found a
+    // place of its own by then (a further sheet the answer opened).
+    void restore();
+
+private:
+    static bool lost(const QWidget* overlay);
+    void giveBack() const;
+
+    QPointer<QWidget> m_overlay;
+    QPointer<QWidget> m_window;
+    QPointer<QWidget> m_focus;
+    // The focus's ancestors up to its window, nearest first.
+    std::vector<QPointer<QWidget>> m_ancestors;
+};
+
+} // namespace tarlex::ui

@@ -1,0 +1,72 @@
+// The cloud set-up's Advanced block as support asks a user to use it: the connection test, then
+// a new address typed over the old one.
+
+#include "journey.h"
+
+#include "data/cloud/server_url.h"
+#include "features/onboarding/frame/inline_alert.h"
+#include "l10n/app_locale.h"
+#include "l10n/l10n.h"
+#include "support/event_loop.h"
+#include "support/loopback_cloud.h"
+
+#include <QLineEdit>
+
+namespace cloud_setup_journey_test {
+
+using namespace tarlex;
+
+class CloudSetup : public journey::Journey {
+protected:
+    std::vector<state::Override> theCloud() { return { serverBaseUrlProvider.overrideWithValue(cloud.url()) }; }
+    test::LoopbackCloud cloud;
+};
+
+// After a test the next key into the address must stay there: the result line goes, the field
+// keeps the focus and every key, and nothing is probed until the user asks again.
+TEST_F(CloudSetup, AnAddressTypedAfterATestKeepsItsKeysAndIsProbedOnlyWhenAsked)
+{
+    start(theCloud());
+    ASSERT_NO_FATAL_FAILURE(openCloudSignIn(QStringLiteral("en")));
+    click(QStringLiteral("cloud-advanced-toggle"));
+    click(QStringLiteral("cloud-server-test"));
+    ASSERT_NE(find(QStringLiteral("cloud-probe-line"), 15000), nullptr);
+    test::drainEvents();
+    const int probes = cloud.requestsTo(QByteArrayLiteral("/api/v1/health"));
+    EXPECT_EQ(probes, 1);
+
+    click(QStringLiteral("cloud-server"));
+    key(Qt::Key_A, Qt::ControlModifier);
+    const QString typed = QStringLiteral("127.0.0.1:1/abc");
+    type(typed);
+    auto* edit = qobject_cast<QLineEdit*>(focused());
+    ASSERT_NE(edit, nullptr) << "the focus stays in the address, not on "
+                             << (focused() ? focused()->metaObject()->className() : "nothing") << " "
+                             << (focused() ? focused()->objectName().toStdString() : std::string());
+    EXPECT_EQ(edit->text(), typed);
+    EXPECT_EQ(find(QStringLiteral("cloud-probe-line"), 300), nullptr) << "an edit removes the old result";
+    test::drainEvents();
+    EXPECT_EQ(cloud.requestsTo(QByteArrayLiteral("/api/v1/health")), probes) << "typing probes nothing";
+}
+
+// A 404 on the health address is an answer, but not of this service: the line says so and asks
+// to check the address; "being set up" is the sign-in's answer of a server that says it is not
+// ready, and other outcomes keep their own lines.
+TEST_F(CloudSetup, EachProbeOutcomeHasItsOwnLine)
+{
+    cloud.serve(QByteArrayLiteral("/api/v1/health"),
+        [](const test::PeerRequest&) { return test::PeerAnswer::json(404, R"({"ok":false})"); });
+    start(theCloud());
+    ASSERT_NO_FATAL_FAILURE(openCloudSignIn(QStringLiteral("en")));
+    click(QStringLiteral("cloud-advanced-toggle"));
+    click(QStringLiteral("cloud-server-test"));
+    auto* line = find<onboarding::InlineAlert>(QStringLiteral("cloud-probe-line"), 15000);
+    ASSERT_NE(line, nullptr);
+    const AppLocalizations l = lookupAppLocalizations(AppLocale(QStringLiteral("en")));
+    EXPECT_EQ(line->message(), l.onboardingServerNotFound());
+    const QStringList others { l.onboardingServerOk(), l.onboardingErrServerNotReady(), l.onboardingErrNetworkTitle(),
+        l.onboardingErrServer() };
+    EXPECT_FALSE(others.contains(line->message())) << line->message().toStdString();
+}
+
+} // namespace cloud_setup_journey_test

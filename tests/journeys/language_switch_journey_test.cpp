@@ -1,0 +1,176 @@
+// A language switch as a user makes it while work is open: Qt's own dialogs speak the app's
+// language and read in its direction (Kurdish ones with Qt's Arabic texts, as Qt has none of
+// its own), the user menu opens inside the window in both directions, and a product form with
+// typed changes keeps them and re-texts around them.
+
+#include "journey.h"
+#include "seen_texts.h"
+
+#include "support/event_loop.h"
+#include "ui/catalogue.h"
+#include "ui/controls/app_button.h"
+#include "ui/controls/text_field.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+
+namespace language_switch_journey_test {
+
+using namespace tarlex;
+
+bool hasArabicLetters(const QString& text)
+{
+    for (const QChar c : text)
+        if (c.script() == QChar::Script_Arabic)
+            return true;
+    return false;
+}
+
+class LanguageSwitch : public journey::Journey {
+protected:
+    static void settleFor(int ms)
+    {
+        test::processEventsUntil([] { return false; }, ms);
+    }
+    // The push buttons of a Qt dialog, as they read.
+    static QStringList buttonTexts(QWidget& dialog)
+    {
+        QStringList texts;
+        for (QPushButton* button : dialog.findChildren<QPushButton*>())
+            if (button->isVisible())
+                texts.push_back(button->text().remove(u'&'));
+        return texts;
+    }
+
+    // The backup screen's "import" opens Qt's file dialog; it is closed again with Escape.
+    QStringList fileDialogButtons(Qt::LayoutDirection& direction)
+    {
+        go(QStringLiteral("/settings/backup"));
+        EXPECT_TRUE(reach(QStringLiteral("/settings/backup"))) << "at " << location().toStdString();
+        click(QStringLiteral("backup-import"));
+        const QPointer<QWidget> dialog = dialogOf("QFileDialog");
+        if (!dialog) {
+            ADD_FAILURE() << "Qt's file dialog opens";
+            return {};
+        }
+        direction = dialog->layoutDirection();
+        const QStringList texts = buttonTexts(*dialog);
+        key(Qt::Key_Escape);
+        EXPECT_TRUE(test::processEventsUntil([&] { return !dialog || !dialog->isVisible(); }, 5000));
+        return texts;
+    }
+
+    // The settings' language page, as a user picks a language there.
+    void chooseInSettings(const QString& code)
+    {
+        go(QStringLiteral("/settings/language"));
+        ASSERT_TRUE(reach(QStringLiteral("/settings/language"))) << "at " << location().toStdString();
+        click(QStringLiteral("language-row-") + code);
+        ASSERT_TRUE(test::processEventsUntil([&] { return ui::catalogueOf(&window()).localeName() == code; }, 5000));
+    }
+
+    // The open user menu, popped from the shell's header.
+    QMenu* openUserMenu()
+    {
+        click(QStringLiteral("shell-user-menu"));
+        return qobject_cast<QMenu*>(dialogOf("QMenu"));
+    }
+    void pickFromMenu(QMenu& menu, const char* key)
+    {
+        for (QAction* action : menu.actions()) {
+            if (action->objectName() == QLatin1String(key)) {
+                clickAt(menu, menu.actionGeometry(action).center());
+                return;
+            }
+        }
+        ADD_FAILURE() << "no " << key << " in the user menu";
+    }
+};
+
+TEST_F(LanguageSwitch, QtsOwnDialogsFollowTheAppsLanguageAndDirection)
+{
+    start();
+    setUpLocalShop(QStringLiteral("ckb"), QStringLiteral("Nour"), QStringLiteral("Sam"), QStringLiteral("1357"));
+
+    Qt::LayoutDirection direction = Qt::LeftToRight;
+    QStringList kurdish = fileDialogButtons(direction);
+    EXPECT_EQ(direction, Qt::RightToLeft) << "the file dialog reads right to left in Central Kurdish";
+    EXPECT_FALSE(kurdish.contains(QStringLiteral("Cancel"))) << kurdish.join(u'|').toStdString();
+    EXPECT_TRUE(std::any_of(kurdish.begin(), kurdish.end(), hasArabicLetters))
+        << "Qt's Arabic texts stand in for Kurdish: " << kurdish.join(u'|').toStdString();
+
+    chooseInSettings(QStringLiteral("de"));
+    QStringList german = fileDialogButtons(direction);
+    EXPECT_EQ(direction, Qt::LeftToRight) << "after the switch the dialog reads left to right";
+    EXPECT_TRUE(german.contains(QStringLiteral("Abbrechen"))) << german.join(u'|').toStdString();
+}
+
+TEST_F(LanguageSwitch, TheUserMenuOpensInsideTheWindowInBothDirections)
+{
+    start();
+    setUpLocalShop(QStringLiteral("ar"), QStringLiteral("Nour"), QStringLiteral("Sam"), QStringLiteral("1357"));
+    for (const QString& code : { QStringLiteral("ar"), QStringLiteral("en") }) {
+        if (code != ui::catalogueOf(&window()).localeName())
+            chooseInSettings(code);
+        go(QStringLiteral("/products"));
+        ASSERT_TRUE(reach(QStringLiteral("/products")));
+        // The window stands away from the screen's edges, as on a desktop.
+        window().move(320, 40);
+        settleFor(200);
+        const QPointer<QMenu> menu = openUserMenu();
+        ASSERT_NE(menu, nullptr) << "the user menu opens in " << code.toStdString();
+        const QRect inside(window().mapToGlobal(QPoint(0, 0)), window().size());
+        EXPECT_TRUE(inside.contains(menu->geometry()))
+            << code.toStdString() << ": the menu at " << menu->geometry().x() << "," << menu->geometry().y() << " "
+            << menu->width() << "×" << menu->height() << " stands past the window at " << inside.x() << ","
+            << inside.y() << " " << inside.width() << "×" << inside.height();
+        key(Qt::Key_Escape);
+        ASSERT_TRUE(test::processEventsUntil([&] { return !menu || !menu->isVisible(); }, 3000));
+    }
+}
+
+TEST_F(LanguageSwitch, AProductFormWithTypedChangesKeepsThemOverASwitchFromTheUserMenu)
+{
+    start();
+    setUpLocalShop(QStringLiteral("de"), QStringLiteral("Nour"), QStringLiteral("Sam"), QStringLiteral("1357"));
+    startProduct(QStringLiteral("Minztee"), QStringLiteral("2500"));
+    ASSERT_FALSE(HasFatalFailure());
+
+    QMenu* menu = openUserMenu();
+    ASSERT_NE(menu, nullptr);
+    pickFromMenu(*menu, "menu-language");
+    click(QStringLiteral("language-ar"));
+    ASSERT_TRUE(test::processEventsUntil([&] { return ui::catalogueOf(&window()).localeName() == u"ar"; }, 5000));
+    ASSERT_TRUE(test::processEventsUntil(
+        [&] {
+            auto* save = find<ui::AppButton>(QStringLiteral("form-save"), 100);
+            return save && hasArabicLetters(save->options().label);
+        },
+        5000))
+        << "the save button speaks Arabic";
+
+    EXPECT_EQ(location(), QStringLiteral("/products/new")) << "the form stays open";
+    auto* names = find(QStringLiteral("names"));
+    ASSERT_NE(names, nullptr);
+    QStringList typedNames;
+    for (ui::KTextField* field : names->findChildren<ui::KTextField*>())
+        typedNames.push_back(field->text());
+    EXPECT_TRUE(typedNames.contains(QStringLiteral("Minztee"))) << "the typed name stays";
+    auto* sell = find<ui::KTextField>(QStringLiteral("sell"));
+    ASSERT_NE(sell, nullptr);
+    EXPECT_EQ(sell->text(), QStringLiteral("2500")) << "the typed price stays";
+    EXPECT_EQ(window().layoutDirection(), Qt::RightToLeft);
+    journey::SeenTextAudit audit(QStringLiteral("ar"), QStringLiteral("de"));
+    audit.check(window(), QStringLiteral("form"));
+    // The shop's own categories keep the names they were given.
+    QStringList stale;
+    for (const QString& finding : audit.findings().filter(QStringLiteral("still shows")))
+        if (!finding.contains(QStringLiteral("category-chip-")))
+            stale.push_back(finding);
+    EXPECT_TRUE(stale.isEmpty()) << stale.join(u'\n').toStdString();
+}
+
+} // namespace language_switch_journey_test

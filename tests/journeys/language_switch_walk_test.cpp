@@ -1,0 +1,309 @@
+// A sample shop of each trade walked page by page in each language: every page is opened in the
+// language the device spoke before and the language is switched while it is open, as the user
+// menu, the lock screen or the settings do; then what the window shows is looked at in both
+// window sizes a shop's screen has, and grabs are left for a person to look at.
+
+#include "journey.h"
+#include "seen_texts.h"
+
+#include "app_state/preferences/preferences.h"
+#include "app_state/router/location.h"
+#include "app_state/router/route_table.h"
+#include "app_state/router/router.h"
+#include "core/security/pin_hash.h"
+#include "data/db/app_database.h"
+#include "data/demo/demo_assets.h"
+#include "data/demo/demo_seeder.h"
+#include "data/providers/coupon_repository_provider.h"
+#include "data/providers/data_providers.h"
+#include "data/providers/kv_repository_provider.h"
+#include "data/providers/order_repository_provider.h"
+#include "data/providers/promotion_repository_provider.h"
+#include "data/repositories/coupon_repository.h"
+#include "data/repositories/kv_repository.h"
+#include "data/repositories/onboarding_repository.h"
+#include "data/repositories/order_repository.h"
+#include "data/repositories/promotion_repository.h"
+#include "host/app_root.h"
+#include "host/program.h"
+#include "support/event_loop.h"
+#include "support/screen_grab.h"
+#include "support/test_paths.h"
+#include "ui/catalogue.h"
+#include "ui/controls/adaptive_sheet.h"
+#include "ui/motion.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QTest>
+
+#include <tuple>
+
+namespace language_switch_walk_test {
+
+namespace {
+
+using namespace tarlex;
+using journey::SeenTextAudit;
+
+// The language a device spoke before each language is chosen: a switch of direction for
+// most, and one within each direction.
+QString previousOf(const QString& language)
+{
+    if (language == u"ar")
+        return QStringLiteral("ckb");
+    if (language == u"ckb" || language == u"kmr")
+        return QStringLiteral("de");
+    if (language == u"en")
+        return QStringLiteral("ar");
+    return QStringLiteral("en");
+}
+
+const QString kOwnerPin = QStringLiteral("6058");
+
+class LanguageSwitchWalk : public journey::Journey,
+                           public ::testing::WithParamInterface<std::tuple<const char*, const char*>> {
+protected:
+    QString language() const { return QString::fromLatin1(std::get<0>(GetParam())); }
+    QString trade() const { return QString::fromLatin1(std::get<1>(GetParam())); }
+    QString previous() const { return previousOf(language()); }
+    bool grabs() const { return language() == u"ar" || language() == u"ckb" || language() == u"de"; }
+
+    // The trade's sample shop, its names in Arabic, on a device set to the previous language.
+    void seedShop()
+    {
+        state::ProviderContainer seeder(
+            { databasePathProvider.overrideWithValue(databasePath()) }, { .scheduler = [](std::function<void()>) {} });
+        std::optional<DemoSeedResult> made;
+        seedDemo(
+            seeder.read(appDatabaseProvider), trade(), loadDemoCatalogAsset(),
+            [](const QString& pin, std::function<void(std::optional<QString>)> done) { done(PinHash::hash(pin)); },
+            std::nullopt, QStringLiteral("ar"), seeder.read(appClockProvider),
+            [&](std::optional<DemoSeedResult> result, std::exception_ptr) { made = result; });
+        ASSERT_TRUE(made && made->seeded) << "the sample shop is made";
+        KvRepository& kv = *seeder.read(kvRepositoryProvider);
+        // A sample shop runs in demo mode (its members' PINs are the demo's own); its contact
+        // was asked for already.
+        kv.write(QStringLiteral("demo.businessType"), trade());
+        kv.write(QStringLiteral("demo.contactAsked"), QStringLiteral("1"));
+        kv.appMode().set(QStringLiteral("demo"));
+        kv.locale().set(previous());
+        finishStartGuide(kv, QDateTime::currentDateTimeUtc());
+    }
+
+    QString firstId(const QString& sql) const { return scalar(sql).toString(); }
+
+    // The names the shop gave its own things.
+    QStringList shopNames() const
+    {
+        QStringList names;
+        for (const char* table :
+            { "stores", "members", "customers", "customer_statuses", "employees", "expense_categories" })
+            names += scalar(QStringLiteral("SELECT group_concat(name, char(31)) FROM %1").arg(QLatin1String(table)))
+                         .toString()
+                         .split(QChar(31), Qt::SkipEmptyParts);
+        return names;
+    }
+
+    // The owner signs in on the lock screen by name and PIN.
+    void unlockOwner()
+    {
+        ASSERT_TRUE(reach(QStringLiteral("/lock"))) << "at " << location().toStdString();
+        const QString owner = firstId(QStringLiteral("SELECT user_id FROM members WHERE role_key = 'OWNER' LIMIT 1"));
+        if (QWidget* tile = find(QStringLiteral("lock-member-") + owner, 3000))
+            clickAt(*tile);
+        settle();
+        type(kOwnerPin);
+        if (location().startsWith(QStringLiteral("/lock")))
+            key(Qt::Key_Return);
+        const bool in
+            = test::processEventsUntil([&] { return !location().startsWith(QStringLiteral("/lock")); }, 20000);
+        ASSERT_TRUE(in) << "the owner is signed in";
+    }
+
+    // What the sample shop lacks for some pages: a voided sale, an offer on one product and a
+    // coupon with one code, written by the program's own repositories as the owner.
+    void addShopExtras()
+    {
+        const QString order = firstId(QStringLiteral("SELECT id FROM orders ORDER BY created_at DESC LIMIT 1"));
+        if (!order.isEmpty())
+            container().read(orderRepositoryProvider)->voidOrder(order, std::nullopt, QStringLiteral("Kunde"));
+        PromotionDraft offer;
+        offer.kindKey = QStringLiteral("percent");
+        offer.percent = 10;
+        offer.productIds = { firstId(
+            QStringLiteral("SELECT id FROM products WHERE deleted_at IS NULL ORDER BY name_search LIMIT 1")) };
+        container().read(promotionRepositoryProvider)->save(offer);
+        PromotionDraft coupon;
+        coupon.requiresCode = true;
+        coupon.targetKey = QStringLiteral("invoice");
+        coupon.kindKey = QStringLiteral("percent");
+        coupon.percent = 5;
+        const QString couponId = container().read(promotionRepositoryProvider)->save(coupon);
+        container().read(couponRepositoryProvider)->addSharedCode(couponId, QStringLiteral("EID2027"));
+        test::drainEvents();
+    }
+
+    // Switches the language as the settings do, and waits until the window speaks it.
+    void speak(const QString& code)
+    {
+        container().read(app_state::preferencesProvider)->setLocale(code);
+        ASSERT_TRUE(test::processEventsUntil([&] { return ui::catalogueOf(&window()).localeName() == code; }, 5000))
+            << "the window speaks " << code.toStdString();
+        settle();
+    }
+    static void settle(int ms = 250)
+    {
+        test::processEventsUntil([] { return false; }, ms);
+    }
+
+    // The page's location with the sample shop's ids in place of its parameters; none when the
+    // shop has nothing to show there.
+    QString concrete(const QString& pattern) const
+    {
+        static const std::pair<const char*, const char*> ids[] = {
+            { "/orders/:id", "SELECT order_id FROM order_voids LIMIT 1" },
+            { "/products/offers/:id/codes", "SELECT promotion_id FROM promotion_codes LIMIT 1" },
+            { "/products/offers/:id", "SELECT id FROM promotions WHERE requires_code = 0 LIMIT 1" },
+            { "/products/:id", "SELECT id FROM products WHERE deleted_at IS NULL ORDER BY name_search LIMIT 1" },
+            { "/products/:id/edit", "SELECT id FROM products WHERE deleted_at IS NULL ORDER BY name_search LIMIT 1" },
+            { "/products/:id/history",
+                "SELECT id FROM products WHERE deleted_at IS NULL ORDER BY name_search LIMIT 1" },
+            { "/customers/:id", "SELECT id FROM customers ORDER BY name LIMIT 1" },
+            { "/shifts/:id", "SELECT id FROM cashier_shifts ORDER BY opened_at DESC LIMIT 1" },
+            { "/payroll/:id", "SELECT id FROM employees ORDER BY name LIMIT 1" },
+            { "/payroll/payout/:id", "SELECT id FROM salary_payouts LIMIT 1" },
+        };
+        if (!pattern.contains(u':'))
+            return pattern;
+        for (const auto& [route, sql] : ids) {
+            if (pattern != QLatin1String(route))
+                continue;
+            const QString id = firstId(QString::fromLatin1(sql));
+            if (id.isEmpty())
+                return {};
+            QString path = pattern;
+            return path.replace(QStringLiteral(":id"), id);
+        }
+        return {};
+    }
+
+    // The pages this case walks: those of its trade, and its share of the pages every trade has.
+    QStringList pages() const
+    {
+        static const QStringList skipped { QStringLiteral("/"), QStringLiteral("/start"), QStringLiteral("/welcome"),
+            QStringLiteral("/setup/cloud"), QStringLiteral("/setup/store"), QStringLiteral("/lock"),
+            QStringLiteral("/demo-start"), QStringLiteral("/demo/contact"), QStringLiteral("/start-guide"),
+            QStringLiteral("/styleguide") };
+        static const QStringList restaurant { QStringLiteral("/tables"), QStringLiteral("/tables/reservations") };
+        static const QStringList pharmacy { QStringLiteral("/expiry") };
+        static const QStringList trades { QStringLiteral("SUPERMARKET"), QStringLiteral("RESTAURANT"),
+            QStringLiteral("PHARMACY") };
+        QStringList out;
+        int shared = 0;
+        for (const app_state::RouteEntry& entry : app_state::routeTable()) {
+            const QString& pattern = entry.pattern;
+            if (skipped.contains(pattern))
+                continue;
+            if (restaurant.contains(pattern)) {
+                if (trade() == u"RESTAURANT")
+                    out.push_back(pattern);
+                continue;
+            }
+            if (pharmacy.contains(pattern)) {
+                if (trade() == u"PHARMACY")
+                    out.push_back(pattern);
+                continue;
+            }
+            // The till and the product list read differently in each trade.
+            if (pattern == u"/pos" || pattern == u"/products" || pattern == u"/home"
+                || shared++ % trades.size() == trades.indexOf(trade()))
+                out.push_back(pattern);
+        }
+        return out;
+    }
+
+    // Looks at the window in both sizes.
+    void look(SeenTextAudit& audit, const QString& step)
+    {
+        closeNotices();
+        audit.check(window(), step + QStringLiteral("@1280"));
+        if (grabs())
+            tarlex::testing::saveScreenGrab(
+                window(), QStringLiteral("language_switch_%1_%2_%3").arg(language(), trade().toLower(), step));
+        window().resize(1440, 900);
+        settle(150);
+        audit.check(window(), step + QStringLiteral("@1440"));
+        window().resize(1280, 800);
+        settle(150);
+    }
+    // The findings, all of them also in a file beside the grabs.
+    void report(const SeenTextAudit& audit)
+    {
+        QFile out(tarlex::testing::testOutputDir()
+            + QStringLiteral("/language_switch_%1_%2.txt").arg(language(), trade().toLower()));
+        if (out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            out.write(audit.findings().join(u'\n').toUtf8());
+            out.write("\n\nTo look at (direction, faces):\n");
+            out.write(audit.notes().join(u'\n').toUtf8());
+        }
+        EXPECT_TRUE(audit.findings().isEmpty()) << audit.findings().size() << " findings:\n"
+                                                << audit.report().toStdString();
+    }
+    void closeNotices()
+    {
+        // A notice of the moment before stands over the page for a few seconds; it is not the
+        // page's own text.
+    }
+    void closeSheets()
+    {
+        for (ui::AdaptiveSheet* sheet : window().findChildren<ui::AdaptiveSheet*>())
+            sheet->close();
+        settle(100);
+    }
+};
+
+TEST_P(LanguageSwitchWalk, EveryPageFollowsALanguageSwitchWhileItIsOpen)
+{
+    seedShop();
+    start();
+    ui::setReduceMotion(window(), true);
+    ASSERT_TRUE(reach(QStringLiteral("/lock"))) << "at " << location().toStdString();
+
+    // The lock screen switches through its own language sheet.
+    SeenTextAudit audit(language(), previous());
+    audit.ownNames(shopNames());
+    settle();
+    click(QStringLiteral("lock-language"));
+    click(QStringLiteral("language-") + language());
+    settle();
+    look(audit, QStringLiteral("lock"));
+    unlockOwner();
+    addShopExtras();
+
+    for (const QString& pattern : pages()) {
+        const QString path = concrete(pattern);
+        if (path.isEmpty())
+            continue;
+        speak(previous());
+        go(path);
+        settle();
+        if (app_state::Location::parse(location()).path() != path)
+            continue; // the shop does not offer it (another trade's page, a cloud page)
+        speak(language());
+        look(audit, QString(pattern).replace(u'/', u'_').replace(u':', QString()));
+        closeSheets();
+    }
+    report(audit);
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, LanguageSwitchWalk,
+    ::testing::Combine(
+        ::testing::Values("ar", "ckb", "kmr", "en", "de"), ::testing::Values("SUPERMARKET", "RESTAURANT", "PHARMACY")),
+    [](const ::testing::TestParamInfo<std::tuple<const char*, const char*>>& info) {
+        return std::string(std::get<0>(info.param)) + "_" + std::string(std::get<1>(info.param));
+    });
+
+} // namespace
+
+} // namespace language_switch_walk_test

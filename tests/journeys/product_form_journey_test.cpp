@@ -1,0 +1,70 @@
+// The product form as a shop owner moves through it: a field opened halfway down stays where
+// it was opened, and leaving with unsaved changes goes where the user was going.
+
+#include "journey.h"
+
+#include "l10n/app_locale.h"
+#include "l10n/l10n.h"
+#include "support/event_loop.h"
+#include "ui/controls/text_field.h"
+
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
+
+namespace product_form_journey_test {
+
+using namespace tarlex;
+
+AppLocalizations en()
+{
+    return lookupAppLocalizations(AppLocale(QStringLiteral("en")));
+}
+
+class ProductFormJourney : public journey::Journey { };
+
+// "+ Expiry date" opens its field in place: the page does not jump to the top and the date
+// field, not the name, takes the keys.
+TEST_F(ProductFormJourney, TheExpiryDateOpensWhereItIsAndTakesTheKeys)
+{
+    start();
+    setUpLocalShop(QStringLiteral("en"), QStringLiteral("Corner"), QStringLiteral("Sam"), QStringLiteral("1357"));
+    go(QStringLiteral("/products/new"));
+    ASSERT_TRUE(reach(QStringLiteral("/products/new")));
+    auto* scroll = find<QScrollArea>(QStringLiteral("form-scroll"));
+    ASSERT_NE(scroll, nullptr);
+    click(QStringLiteral("expiry-add"));
+    test::drainEvents();
+    QWidget* expiry = find(QStringLiteral("expiry"));
+    ASSERT_NE(expiry, nullptr);
+    QWidget* focus = focused();
+    ASSERT_NE(focus, nullptr);
+    EXPECT_TRUE(expiry->isAncestorOf(focus)) << "focus is on " << focus->objectName().toStdString();
+    // The date field is on screen, where the button was: the page did not jump to the top.
+    EXPECT_FALSE(focus->visibleRegion().isEmpty()) << "scrolled to " << scroll->verticalScrollBar()->value();
+    EXPECT_GT(scroll->verticalScrollBar()->value(), 0) << "the page kept its place";
+    type(QStringLiteral("2027-05-31"));
+    auto* names = find(QStringLiteral("names"));
+    ASSERT_NE(names, nullptr);
+    EXPECT_TRUE(names->findChild<ui::KTextField*>()->text().isEmpty()) << "no key landed in the name";
+}
+
+// Discarding the changes of the form goes on to the page the user asked for.
+TEST_F(ProductFormJourney, DiscardingChangesGoesWhereTheUserWasGoing)
+{
+    start();
+    setUpLocalShop(QStringLiteral("en"), QStringLiteral("Corner"), QStringLiteral("Sam"), QStringLiteral("1357"));
+    go(QStringLiteral("/products/new"));
+    ASSERT_TRUE(reach(QStringLiteral("/products/new")));
+    auto* names = find(QStringLiteral("names"));
+    ASSERT_NE(names, nullptr);
+    clickAt(*names->findChild<ui::KTextField*>()->lineEdit());
+    type(QStringLiteral("Tea"));
+    clickText(en().shellNavReports());
+    ASSERT_NE(find(QStringLiteral("confirm-dialog")), nullptr) << "unsaved changes are asked about";
+    EXPECT_TRUE(location().startsWith(QStringLiteral("/products/new")));
+    click(QStringLiteral("confirm-ok"));
+    EXPECT_TRUE(reach(QStringLiteral("/reports"))) << "at " << location().toStdString();
+}
+
+} // namespace product_form_journey_test
