@@ -78,11 +78,10 @@ void runOnWorkerConnection(AppDatabase& owner, std::function<void(AppDatabase&)>
         QMetaObject::invokeMethod(
             app.data(),
             [error, done = std::move(done), tables, ownerDb] {
-                if (!error) {
-                    // The owner's watched reads and caches hear the worker's commit as their own.
-                    Database& db = ownerDb->db();
-                    db.transaction([&] { db.markWritten(tables); });
-                }
+                // The owner's watched reads and caches hear the worker's commits as their own,
+                // a failed job's too: it may have committed steps before it failed.
+                Database& db = ownerDb->db();
+                db.transaction([&] { db.markWritten(tables); });
                 if (done)
                     done(error);
             },

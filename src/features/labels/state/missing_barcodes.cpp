@@ -6,13 +6,19 @@
 #include "data/db/database.h"
 #include "data/db/statement.h"
 #include "data/db/table_access.h"
+#include "data/repositories/batch_pace.h"
 #include "data/repositories/catalog_repository.h"
 #include "data/repositories/device_wipe.h"
 #include "data/sync/outbox_dao.h"
 #include "data/sync/session_actor.h"
 
+#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QSet>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
 
 namespace tarlex::labels {
 
@@ -32,6 +38,54 @@ std::vector<QString> productIdsWithoutBarcode(Database& db)
     return ids;
 }
 
+namespace {
+
+// The products of `productIds` (in their order) that still lack a code, or every one that does.
+std::vector<QString> productsToCode(Database& db, const std::optional<std::vector<QString>>& productIds)
+{
+    std::vector<QString> missing = productIdsWithoutBarcode(db);
+    if (!productIds)
+        return missing;
+    // Sets, so that a long list of ids costs one look-up each.
+    QSet<QString> open(missing.begin(), missing.end());
+    std::vector<QString> ids;
+    for (const QString& id : *productIds) {
+        if (open.remove(id))
+            ids.push_back(id);
+    }
+    return ids;
+}
+
+// Draws a code for each of `ids` and writes it to those still without one, inside the
+// caller's transaction: the codes are checked against every product's and extra barcode
+// there, so no other write can take one in between.
+void giveCodes(
+    CatalogRepository& catalog, const std::vector<QString>& ids, RandomByteSource& source, GenerateOutcome& outcome)
+{
+    const std::vector<QString> codes = barcode_generator::generateBarcodeBatch(
+        int(ids.size()), source, [&catalog](const QString& code) { return catalog.barcodeInUse(code); });
+    std::vector<std::pair<QString, QString>> pairs;
+    pairs.reserve(ids.size());
+    for (size_t i = 0; i < ids.size(); ++i)
+        pairs.emplace_back(ids[i], codes[i]);
+    const std::vector<QString> written = catalog.setBarcodes(pairs, true);
+    const QSet<QString> wrote(written.begin(), written.end());
+    for (auto& pair : pairs) {
+        if (wrote.contains(pair.first))
+            outcome.created.push_back(std::move(pair));
+    }
+}
+
+// A step's aim: a sale that comes meanwhile waits for the write lock a few milliseconds at most.
+constexpr qint64 kStepTargetNs = 4'000'000;
+constexpr int64_t kFirstStep = 64;
+constexpr int64_t kSmallestStep = 8;
+constexpr int64_t kLargestStep = 4096;
+// The lock left free between two steps: other connections ask for it every quarter millisecond.
+constexpr auto kBetweenSteps = std::chrono::milliseconds(2);
+
+} // namespace
+
 GenerateOutcome generateMissingBarcodes(
     CatalogRepository& catalog, const std::optional<std::vector<QString>>& productIds, RandomByteSource* random)
 {
@@ -40,33 +94,33 @@ GenerateOutcome generateMissingBarcodes(
     Database& db = catalog.context().db();
     GenerateOutcome outcome;
     db.transaction([&] {
-        std::vector<QString> missing = productIdsWithoutBarcode(db);
-        std::vector<QString> ids;
-        if (productIds) {
-            // Sets, so that a long list of ids costs one look-up each.
-            QSet<QString> open(missing.begin(), missing.end());
-            for (const QString& id : *productIds) {
-                if (open.remove(id))
-                    ids.push_back(id);
-            }
-        } else {
-            ids = std::move(missing);
-        }
-        if (ids.empty())
-            return;
-        const std::vector<QString> codes = barcode_generator::generateBarcodeBatch(
-            int(ids.size()), source, [&catalog](const QString& code) { return catalog.barcodeInUse(code); });
-        std::vector<std::pair<QString, QString>> pairs;
-        pairs.reserve(ids.size());
-        for (size_t i = 0; i < ids.size(); ++i)
-            pairs.emplace_back(ids[i], codes[i]);
-        const std::vector<QString> written = catalog.setBarcodes(pairs, true);
-        const QSet<QString> wrote(written.begin(), written.end());
-        for (auto& pair : pairs) {
-            if (wrote.contains(pair.first))
-                outcome.created.push_back(std::move(pair));
-        }
+        const std::vector<QString> ids = productsToCode(db, productIds);
+        if (!ids.empty())
+            giveCodes(catalog, ids, source, outcome);
     });
+    return outcome;
+}
+
+GenerateOutcome generateMissingBarcodesInSteps(
+    CatalogRepository& catalog, const std::optional<std::vector<QString>>& productIds, RandomByteSource* random)
+{
+    SecureRandomBytes secure;
+    RandomByteSource& source = random ? *random : secure;
+    Database& db = catalog.context().db();
+    const std::vector<QString> ids = productsToCode(db, productIds);
+    GenerateOutcome outcome;
+    BatchPace pace(kFirstStep, kSmallestStep, kLargestStep, kStepTargetNs);
+    for (size_t from = 0; from < ids.size();) {
+        const size_t to = std::min(ids.size(), from + size_t(pace.size()));
+        const std::vector<QString> step(ids.begin() + qsizetype(from), ids.begin() + qsizetype(to));
+        QElapsedTimer took;
+        took.start();
+        db.transaction([&] { giveCodes(catalog, step, source, outcome); });
+        pace.took(took.nsecsElapsed());
+        from = to;
+        if (from < ids.size())
+            std::this_thread::sleep_for(kBetweenSteps);
+    }
     return outcome;
 }
 
@@ -104,7 +158,7 @@ void generateMissingBarcodesOnWorker(CatalogRepository& catalog, std::optional<s
             if (member)
                 session.set(*member);
             CatalogRepository workerCatalog(worker, &clock, &session);
-            *outcome = generateMissingBarcodes(workerCatalog, productIds);
+            *outcome = generateMissingBarcodesInSteps(workerCatalog, productIds);
         },
         [outcome, done = std::move(done), failed = std::move(failed)](std::exception_ptr error) {
             if (error) {

@@ -38,13 +38,22 @@ struct GenerateOutcome {
 GenerateOutcome generateMissingBarcodes(CatalogRepository& catalog,
     const std::optional<std::vector<QString>>& productIds = std::nullopt, RandomByteSource* random = nullptr);
 
-// The same on a connection of its own on a worker, so that the window keeps answering while
+// The same in short steps, one transaction each (a few milliseconds of the write lock, then a
+// pause in which another connection's writer takes it), so that a sale never waits long for a
+// large catalogue's codes: each step draws its codes inside its transaction, checked against
+// every code written before it, so all are unique. A failure keeps the steps written before
+// it, each product with its code and its outbox entry, and propagates; asking again gives the
+// rest their codes.
+GenerateOutcome generateMissingBarcodesInSteps(CatalogRepository& catalog,
+    const std::optional<std::vector<QString>>& productIds = std::nullopt, RandomByteSource* random = nullptr);
+
+// The steps on a connection of its own on a worker, so that the window keeps answering while
 // many thousands of codes are drawn, checked and written (about a fifth of a millisecond
-// each): still one transaction, now on the worker's connection, stamped with the owner's
-// clock and for the member signed in as it read when it was asked for. Exactly one of the
-// callbacks runs, on the owner's thread, once the products written count as written on the
-// owner's connection. Where no second connection sees the file (an in-memory database) or no
-// event loop would carry the answer, it runs at once.
+// each), stamped with the owner's clock and for the member signed in as it read when it was
+// asked for. Exactly one of the callbacks runs, on the owner's thread, once the products
+// written (by every step, a failure's too) count as written on the owner's connection. Where
+// no second connection sees the file (an in-memory database) or no event loop would carry the
+// answer, it runs at once.
 void generateMissingBarcodesOnWorker(CatalogRepository& catalog, std::optional<std::vector<QString>> productIds,
     std::function<void(GenerateOutcome)> done, std::function<void(std::exception_ptr)> failed);
 
