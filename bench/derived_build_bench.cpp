@@ -173,9 +173,7 @@ int main(int argc, char** argv)
     sinceStart.start();
     std::thread worker([&] {
         std::unique_ptr<Database> db = Database::open(path);
-        db->applyConnectionPragmas();
-        db->execute(QStringLiteral("PRAGMA synchronous = NORMAL"));
-        db->yieldToOtherWriters();
+        prepareBuilderConnection(*db);
         WriterTimes times(db->handle());
         QElapsedTimer batch;
         batch.start();
@@ -196,10 +194,17 @@ int main(int argc, char** argv)
     // then), then the same sales without any build.
     std::vector<double> during;
     int round = 0;
+    int failedSales = 0;
     while (!built && sinceStart.elapsed() < giveUpS * 1000) {
         QElapsedTimer t;
         t.start();
-        sales.createSale(bench::shopSale(QStringLiteral("bench-sale"), round++, products));
+        try {
+            sales.createSale(bench::shopSale(QStringLiteral("bench-sale"), round++, products));
+        } catch (const std::exception& error) {
+            // A sale refused on the lock: the one thing the build must never cause.
+            if (++failedSales == 1)
+                std::fprintf(stderr, "a sale failed during the build: %s\n", error.what());
+        }
         during.push_back(double(t.nsecsElapsed()) / 1e6);
         std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs));
     }
@@ -252,6 +257,7 @@ int main(int argc, char** argv)
     for (const auto& [kind, figures] : kinds)
         std::printf("    %-48s %6d, longest %8.1f ms\n", qPrintable(kind), figures.first, figures.second);
     printSpread("createSale during the build", during);
+    std::printf("sales failed during the build: %d of %zu\n", failedSales, during.size());
     printSpread("createSale without a build", after);
     std::printf("during / without: p50 %.2f, p95 %.2f; p95 against the 16 ms limit %.2f\n",
         percentile(during, 0.5) / std::max(percentile(after, 0.5), 1e-6),

@@ -52,12 +52,13 @@ int Database::onBusy(void* self, int attempt)
 {
     auto* database = static_cast<Database*>(self);
     const auto now = std::chrono::steady_clock::now();
-    if (attempt == 0) {
+    if (attempt == 0)
         database->m_busySince = now;
-        // Derived data never keeps a write waiting: its builder's transaction gives way.
-        stopYieldingWrites(database->m_path, database->m_db);
-    }
-    if (now - database->m_busySince >= std::chrono::milliseconds(kBusyTimeoutMs))
+    const int64_t waited = std::chrono::duration_cast<std::chrono::milliseconds>(now - database->m_busySince).count();
+    // Derived data keeps a write waiting a bounded time at most: its builder's transaction gives
+    // way (a held one once the wait is long).
+    stopYieldingWrites(database->m_path, database->m_db, waited);
+    if (waited >= kBusyTimeoutMs)
         return 0;
     // Short steps, so that the lock is taken within a fraction of a millisecond of its release
     // (SQLite's own waits grow to 100 ms, long enough to miss many short turns of a builder).
@@ -68,6 +69,11 @@ int Database::onBusy(void* self, int attempt)
 void Database::yieldToOtherWriters()
 {
     m_yields = true;
+}
+
+void Database::holdAgainstOtherWriters(bool hold)
+{
+    m_holds = hold;
 }
 
 Database::~Database()
@@ -216,7 +222,7 @@ void Database::begin()
     if (m_written.empty()) {
         execute(QStringLiteral("BEGIN IMMEDIATE"));
         if (m_yields)
-            beginYieldingWrite(m_path, m_db);
+            beginYieldingWrite(m_path, m_db, m_holds);
     } else
         execute(QStringLiteral("SAVEPOINT tarlex_sp_%1").arg(m_written.size()));
     m_written.emplace_back();

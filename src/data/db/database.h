@@ -75,6 +75,10 @@ public:
     // stops this connection's transaction, which fails with SQLITE_INTERRUPT and is rolled
     // back whole. For the builder of derived data alone.
     void yieldToOtherWriters();
+    // While `hold` is set, the transactions begun on a yielding connection are held: another
+    // writer waits for them up to kHeldWaitMs (yielding_write.h) before it stops them. For a
+    // step of the builder that has given way often enough.
+    void holdAgainstOtherWriters(bool hold);
 
     // Runs `work` in a transaction (a savepoint inside an open one): committed when it
     // returns, rolled back when it throws.
@@ -139,6 +143,7 @@ private:
     std::unique_ptr<WatchHub> m_watches;
     std::optional<QString> m_writeHold;
     bool m_yields = false;
+    bool m_holds = false;
     std::chrono::steady_clock::time_point m_busySince {};
     // The facts of holdsUntilSchemaChanges found true, with the schema version they were
     // found at.

@@ -5,16 +5,21 @@
 #include <sqlite3.h>
 
 #include <mutex>
-#include <utility>
 #include <vector>
 
 namespace tarlex {
 
 namespace {
 
+struct YieldingWrite {
+    QString path;
+    sqlite3* db = nullptr;
+    bool held = false;
+};
+
 struct YieldingWrites {
     std::mutex mutex;
-    std::vector<std::pair<QString, sqlite3*>> running;
+    std::vector<YieldingWrite> running;
 };
 
 YieldingWrites& yieldingWrites()
@@ -25,27 +30,27 @@ YieldingWrites& yieldingWrites()
 
 } // namespace
 
-void beginYieldingWrite(const QString& path, sqlite3* db)
+void beginYieldingWrite(const QString& path, sqlite3* db, bool held)
 {
     YieldingWrites& writes = yieldingWrites();
     const std::lock_guard lock(writes.mutex);
-    writes.running.emplace_back(path, db);
+    writes.running.push_back({ path, db, held });
 }
 
 void endYieldingWrite(sqlite3* db)
 {
     YieldingWrites& writes = yieldingWrites();
     const std::lock_guard lock(writes.mutex);
-    std::erase_if(writes.running, [db](const auto& write) { return write.second == db; });
+    std::erase_if(writes.running, [db](const YieldingWrite& write) { return write.db == db; });
 }
 
-void stopYieldingWrites(const QString& path, sqlite3* except)
+void stopYieldingWrites(const QString& path, sqlite3* except, int64_t waitedMs)
 {
     YieldingWrites& writes = yieldingWrites();
     const std::lock_guard lock(writes.mutex);
-    for (const auto& [file, db] : writes.running) {
-        if (db != except && file == path)
-            sqlite3_interrupt(db);
+    for (const YieldingWrite& write : writes.running) {
+        if (write.db != except && write.path == path && (!write.held || waitedMs >= kHeldWaitMs))
+            sqlite3_interrupt(write.db);
     }
 }
 

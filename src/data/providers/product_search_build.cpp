@@ -14,14 +14,17 @@
 #include <QElapsedTimer>
 #include <QLoggingCategory>
 #include <QObject>
+#include <QScopeGuard>
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 namespace tarlex {
@@ -84,12 +87,7 @@ private:
         std::unique_ptr<Database> db;
         try {
             db = Database::open(m_path);
-            db->applyConnectionPragmas();
-            // Derived data: a batch lost to a power cut is built again, and the till's next
-            // synced commit carries this one's pages with it.
-            db->execute(QStringLiteral("PRAGMA synchronous = NORMAL"));
-            // Nothing of it is worth a sale's wait: its transactions give way to the till's.
-            db->yieldToOtherWriters();
+            prepareBuilderConnection(*db);
             {
                 const std::lock_guard lock(m_mutex);
                 if (m_stopping)
@@ -185,44 +183,96 @@ int64_t dataVersionOf(Database& db)
     return s.step() ? s.integer(0) : 0;
 }
 
+// How often in a row the builder gives way before its next transaction is held.
+constexpr int kGiveWays = 2;
+// The quiet asked for before a stopped transaction is tried again, and the longest wait for it.
+constexpr std::chrono::milliseconds kShortestQuiet { 50 };
+constexpr std::chrono::milliseconds kLongestQuiet { 2000 };
+constexpr std::chrono::milliseconds kLongestQuietWait { 1000 };
+// The longest wait for another writer's commit before a held transaction begins.
+constexpr std::chrono::milliseconds kLongestWaitForAWrite { 1000 };
+
 } // namespace
 
-bool buildDerivedData(Database& db, const std::function<bool()>& rest,
-    const std::function<void(const ProductSearchBuildProgress&)>& progress)
+void prepareBuilderConnection(Database& db)
+{
+    db.applyConnectionPragmas();
+    // Derived data: a batch lost to a power cut is built again, and the till's next synced
+    // commit carries this one's pages with it.
+    db.execute(QStringLiteral("PRAGMA synchronous = NORMAL"));
+    // An index made over a large table in one go, sorted by helper threads in a larger cache:
+    // a million products' index in about a third of the time, for less of the till's wait.
+    db.execute(QStringLiteral("PRAGMA threads = 4"));
+    db.execute(QStringLiteral("PRAGMA cache_size = -65536"));
+    // Nothing of it is worth a sale's wait: its transactions give way to the till's.
+    db.yieldToOtherWriters();
+}
+
+bool buildGivingWay(
+    Database& db, const std::function<bool(const std::function<bool()>&)>& build, const std::function<bool()>& rest)
 {
     using Clock = std::chrono::steady_clock;
     Clock::time_point batchBegan = Clock::now();
+    int givenWay = 0;
+    // A held run lasts at least as long as the transaction it follows had run when it was
+    // stopped, so that short transactions before it (a part's first look) do not end it.
+    std::optional<Clock::time_point> heldUntil;
     const auto between = [&] {
         const bool goOn = !rest || rest();
+        if (heldUntil && Clock::now() >= *heldUntil) {
+            heldUntil.reset();
+            givenWay = 0;
+            db.holdAgainstOtherWriters(false);
+        }
         batchBegan = Clock::now();
         return goOn;
     };
+    const auto endHold = qScopeGuard([&] { db.holdAgainstOtherWriters(false); });
     for (;;) {
         try {
-            return buildEachPart(db, between, progress);
+            return build(between);
         } catch (const DatabaseError& error) {
-            // Another connection's write stopped a transaction of this yielding one (a sale
-            // came while an index was being made): it is tried again once the file has been
-            // quiet for as long as the stopped transaction had run, so that a long one goes
-            // through between sales rather than being stopped again and again.
             if (!stoppedByAnotherWriter(error) || !rest)
                 throw;
-            const Clock::duration needed
-                = std::max<Clock::duration>(Clock::now() - batchBegan, std::chrono::milliseconds(50));
+            const Clock::duration ran = Clock::now() - batchBegan;
             int64_t version = dataVersionOf(db);
-            Clock::time_point quietSince = Clock::now();
-            while (Clock::now() - quietSince < needed) {
-                if (!rest())
-                    return false;
-                const int64_t now = dataVersionOf(db);
-                if (now != version) {
-                    version = now;
-                    quietSince = Clock::now();
+            if (++givenWay > kGiveWays) {
+                // Given way often enough: the step runs to its end, begun just after another
+                // writer's commit so that as much as possible of it falls before the next one.
+                heldUntil = Clock::now() + ran;
+                db.holdAgainstOtherWriters(true);
+                const Clock::time_point since = Clock::now();
+                while (dataVersionOf(db) == version && Clock::now() - since < kLongestWaitForAWrite) {
+                    if (!rest())
+                        return false;
+                }
+            } else {
+                // Tried again once the file has been quiet for as long as the stopped
+                // transaction had run, so that a long one goes through between sales if it can;
+                // a busy till gets a bounded wait.
+                const Clock::duration needed = std::clamp<Clock::duration>(ran, kShortestQuiet, kLongestQuiet);
+                const Clock::time_point since = Clock::now();
+                Clock::time_point quietSince = since;
+                while (Clock::now() - quietSince < needed && Clock::now() - since < kLongestQuietWait) {
+                    if (!rest())
+                        return false;
+                    const int64_t now = dataVersionOf(db);
+                    if (now != version) {
+                        version = now;
+                        quietSince = Clock::now();
+                    }
                 }
             }
             batchBegan = Clock::now();
         }
     }
+}
+
+bool buildDerivedData(Database& db, const std::function<bool()>& rest,
+    const std::function<void(const ProductSearchBuildProgress&)>& progress)
+{
+    return buildGivingWay(
+        db, [&](const std::function<bool()>& between) { return buildEachPart(db, between, progress); }, rest);
 }
 
 const state::StreamProvider<ProductSearchIndexBuild> productSearchIndexBuildProvider(

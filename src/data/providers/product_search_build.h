@@ -37,9 +37,23 @@ extern const state::StreamProvider<ProductSearchIndexBuild> productSearchIndexBu
 // the receipt-number index, the sales summary and the currency counter. `rest` is heard after
 // each short transaction (false stops the build; the next call resumes it), and in steps while
 // the build waits for the file to be quiet after another writer stopped one of its
-// transactions (on a connection that yields to other writers); `progress` with the search
-// index's progress after each of its batches. True when every part is complete.
+// transactions (on a connection that yields to other writers, as buildGivingWay does);
+// `progress` with the search index's progress after each of its batches. True when every part is complete.
 bool buildDerivedData(Database& db, const std::function<bool()>& rest = {},
     const std::function<void(const ProductSearchBuildProgress&)>& progress = {});
+
+// The connection of the build on a worker, opened on its file: the program's pragmas, commits
+// synced as derived data needs, large sorts on helper threads, and transactions that give way
+// to the program's other writers.
+void prepareBuilderConnection(Database& db);
+
+// Runs `build`, which calls the `between` it is given after each short transaction (false
+// stops it), on a connection that gives way to other writers: a transaction stopped by one is
+// tried again from the start of `build` once the file has been quiet for as long as it had run
+// (or a bounded wait), and after two stops in a row the next is held (a writer waits for
+// it a bounded time), so that a step no writer lets finish still ends. `rest` as for
+// buildDerivedData. What `build` returns; false too when `rest` stops a wait.
+bool buildGivingWay(
+    Database& db, const std::function<bool(const std::function<bool()>&)>& build, const std::function<bool()>& rest);
 
 } // namespace tarlex
