@@ -36,13 +36,7 @@ using namespace tarlex;
 
 namespace {
 
-double percentile(std::vector<double> values, double p)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    return values[std::min(values.size() - 1, size_t(p * double(values.size())))];
-}
+using bench::percentile;
 
 void printSpread(const char* what, const std::vector<double>& ms)
 {
@@ -132,13 +126,8 @@ private:
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const auto arg
-        = [&](int i, int64_t fallback) { return argc > i ? QString::fromLocal8Bit(argv[i]).toLongLong() : fallback; };
-    const int64_t products = arg(1, 1'000'000);
-    const int64_t orders = arg(2, 200'000);
-    const QString folder = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QStringLiteral("/work/benchdata");
-    const int pauseMs = int(arg(4, 400));
-    const int giveUpS = int(arg(5, 600));
+    const auto [products, orders, folder, pauseMs] = bench::sellingShopArgs(argc, argv);
+    const int giveUpS = int(bench::numberArg(argc, argv, 5, 600));
 
     const QString shop = bench::keptShop(folder, products, orders);
     const QString path = QDir(folder).filePath(QStringLiteral("derived-run.sqlite"));

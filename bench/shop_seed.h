@@ -30,6 +30,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -251,6 +252,41 @@ inline void copyShop(const QString& source, const QString& target)
 {
     removeDatabaseFiles(target);
     QFile::copy(source, target);
+}
+
+// The arguments of a benchmark over the kept shop beside a selling till:
+// [products=1000000] [orders=200000] [folder=/work/benchdata] [pause-ms=400].
+struct SellingShopArgs {
+    int64_t products = 1'000'000;
+    int64_t orders = 200'000;
+    QString folder = QStringLiteral("/work/benchdata");
+    int pauseMs = 400;
+};
+
+// The number at argument `i`, or `fallback` where there is none.
+inline int64_t numberArg(int argc, char** argv, int i, int64_t fallback)
+{
+    return argc > i ? QString::fromLocal8Bit(argv[i]).toLongLong() : fallback;
+}
+
+inline SellingShopArgs sellingShopArgs(int argc, char** argv)
+{
+    SellingShopArgs args;
+    args.products = numberArg(argc, argv, 1, args.products);
+    args.orders = numberArg(argc, argv, 2, args.orders);
+    if (argc > 3)
+        args.folder = QString::fromLocal8Bit(argv[3]);
+    args.pauseMs = int(numberArg(argc, argv, 4, args.pauseMs));
+    return args;
+}
+
+// The value below which a share `p` of `values` lies (the largest for 1).
+inline double percentile(std::vector<double> values, double p)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values[std::min(values.size() - 1, size_t(p * double(values.size())))];
 }
 
 } // namespace tarlex::bench
