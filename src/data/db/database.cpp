@@ -107,7 +107,8 @@ void Database::throwError(int code) const
 
 namespace {
 
-constexpr int kSchemaRetries = 20;
+// How long a statement is prepared again while another connection keeps changing the schema.
+constexpr auto kSchemaRetryTime = std::chrono::milliseconds(250);
 
 } // namespace
 
@@ -123,11 +124,16 @@ Statement Database::prepare(const QString& sql)
     const char* tail = nullptr;
     // SQLite prepares again once when the schema changed meanwhile; the worker that builds the
     // derived data changes it many times in a row (an index a transaction), so a statement
-    // prepared beside it is tried a few times more before the change counts as a failure.
-    int rc = SQLITE_SCHEMA;
-    for (int attempt = 0; rc == SQLITE_SCHEMA && attempt < kSchemaRetries; ++attempt)
+    // prepared beside it is tried again for a while (giving the thread up in between, which a
+    // busy machine needs for the builder to get on) before the change counts as a failure.
+    int rc = sqlite3_prepare_v3(
+        m_db, text.constData(), static_cast<int>(text.size()), SQLITE_PREPARE_PERSISTENT, &stmt, &tail);
+    const auto retryUntil = std::chrono::steady_clock::now() + kSchemaRetryTime;
+    while (rc == SQLITE_SCHEMA && std::chrono::steady_clock::now() < retryUntil) {
+        std::this_thread::yield();
         rc = sqlite3_prepare_v3(
             m_db, text.constData(), static_cast<int>(text.size()), SQLITE_PREPARE_PERSISTENT, &stmt, &tail);
+    }
     if (rc != SQLITE_OK)
         throwError(rc);
     // One text is one statement: SQLite would run the first and silently skip the rest.

@@ -325,16 +325,18 @@ TEST(DatabaseFile, StatementsPreparedBesideManySchemaChangesInARowAreNotRefused)
         done = true;
     });
     int refused = 0;
+    std::string why;
     for (int i = 0; !done; ++i) {
         try {
             // A text of its own each time: prepared afresh, never taken from the cache.
             screens->select(QStringLiteral("SELECT COUNT(*) + %1 FROM t").arg(i));
-        } catch (const DatabaseError&) {
+        } catch (const DatabaseError& error) {
             ++refused;
+            why = error.what();
         }
     }
     building.join();
-    EXPECT_EQ(refused, 0);
+    EXPECT_EQ(refused, 0) << why;
 }
 
 // A fact found true stands on the connection until the file's schema changes, by its own or
