@@ -31,12 +31,14 @@
 #include "support/test_paths.h"
 #include "ui/catalogue.h"
 #include "ui/controls/adaptive_sheet.h"
+#include "ui/controls/notices.h"
 #include "ui/motion.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QTest>
 
+#include <functional>
 #include <tuple>
 
 namespace language_switch_walk_test {
@@ -238,10 +240,10 @@ protected:
         settle(150);
     }
     // The findings, all of them also in a file beside the grabs.
-    void report(const SeenTextAudit& audit)
+    void report(const SeenTextAudit& audit, const QString& name = QStringLiteral("language_switch"))
     {
         QFile out(tarlex::testing::testOutputDir()
-            + QStringLiteral("/language_switch_%1_%2.txt").arg(language(), trade().toLower()));
+            + QStringLiteral("/%1_%2_%3.txt").arg(name, language(), trade().toLower()));
         if (out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
             out.write(audit.findings().join(u'\n').toUtf8());
             out.write("\n\nTo look at (direction, faces):\n");
@@ -254,6 +256,11 @@ protected:
     {
         // A notice of the moment before stands over the page for a few seconds; it is not the
         // page's own text.
+    }
+    void hideNotices()
+    {
+        ui::hideNotice(&window());
+        settle(100);
     }
     void closeSheets()
     {
@@ -296,6 +303,108 @@ TEST_P(LanguageSwitchWalk, EveryPageFollowsALanguageSwitchWhileItIsOpen)
     }
     report(audit);
 }
+
+// The sheets and notices a shop reaches from its pages, each opened in the language the device
+// spoke before and left open over the switch.
+class SheetLanguageSwitchWalk : public LanguageSwitchWalk {
+protected:
+    struct Opener {
+        const char* step;
+        const char* page;
+        // Opens it as a user does, in the texts of the language shown now.
+        std::function<void(const AppLocalizations&)> open;
+        // What it leaves open is a notice (any sheet on the way has closed).
+        bool notice = false;
+    };
+
+    bool sheetOpen() const
+    {
+        for (const ui::AdaptiveSheet* sheet : window().findChildren<ui::AdaptiveSheet*>())
+            if (sheet->isVisible())
+                return true;
+        return find(QStringLiteral("confirm-dialog-overlay"), 0) != nullptr;
+    }
+    bool noticeShown() const { return find(QStringLiteral("notice-layer"), 0) != nullptr; }
+
+    // A product of the sample shop in the till's cart, scanned by its barcode.
+    void fillCart()
+    {
+        const QString code = firstId(QStringLiteral("SELECT barcode FROM products WHERE deleted_at IS NULL AND "
+                                                    "barcode <> '' ORDER BY name_search LIMIT 1"));
+        ASSERT_FALSE(code.isEmpty()) << "a product with a barcode";
+        ASSERT_NE(find(QStringLiteral("pos-search")), nullptr);
+        click(QStringLiteral("pos-search"));
+        type(code, journey::kScannerGapMs);
+        key(Qt::Key_Return);
+        settle();
+    }
+
+    std::vector<Opener> openers()
+    {
+        return {
+            { "staff_add", "/staff", [this](const AppLocalizations& t) { clickText(t.staffAdd()); } },
+            { "customers_add", "/customers", [this](const AppLocalizations& t) { clickText(t.customersAdd()); } },
+            { "expense_categories", "/expenses",
+                [this](const AppLocalizations&) { click(QStringLiteral("manage-categories")); } },
+            { "units_new", "/settings/units", [this](const AppLocalizations& t) { clickText(t.unitSettingsNew()); } },
+            { "orders_range", "/orders",
+                [this](const AppLocalizations&) { click(QStringLiteral("orders-range-custom")); } },
+            { "till_pay", "/pos",
+                [this](const AppLocalizations&) {
+                    fillCart();
+                    click(QStringLiteral("pos-pay"));
+                } },
+            // A notice with a value and an action: the customer just made.
+            { "customer_created_notice", "/customers",
+                [this](const AppLocalizations& t) {
+                    clickText(t.customersAdd());
+                    ASSERT_NE(find(QStringLiteral("form-name")), nullptr);
+                    click(QStringLiteral("form-name"));
+                    type(QStringLiteral("Karwan Aziz"));
+                    click(QStringLiteral("form-save"));
+                },
+                true },
+        };
+    }
+};
+
+TEST_P(SheetLanguageSwitchWalk, EveryOpenSheetAndNoticeFollowsALanguageSwitch)
+{
+    seedShop();
+    start();
+    ui::setReduceMotion(window(), true);
+    unlockOwner();
+    SeenTextAudit audit(language(), previous());
+    audit.ownNames(shopNames());
+    for (const Opener& opener : openers()) {
+        const QString step = QString::fromLatin1(opener.step);
+        speak(previous());
+        go(QString::fromLatin1(opener.page));
+        settle();
+        ASSERT_EQ(app_state::Location::parse(location()).path(), QString::fromLatin1(opener.page));
+        opener.open(ui::catalogueOf(&window()));
+        const bool opened = test::processEventsUntil(
+            [&] { return opener.notice ? noticeShown() && !sheetOpen() : sheetOpen(); }, 5000);
+        EXPECT_TRUE(opened) << step.toStdString() << ": nothing opened";
+        if (!opened)
+            continue;
+        settle();
+        speak(language());
+        audit.check(window(), step + QStringLiteral("@1280"));
+        if (grabs())
+            tarlex::testing::saveScreenGrab(
+                window(), QStringLiteral("language_switch_sheet_%1_%2").arg(language(), step));
+        closeSheets();
+        hideNotices();
+    }
+    report(audit, QStringLiteral("language_switch_sheets"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, SheetLanguageSwitchWalk,
+    ::testing::Combine(::testing::Values("ar", "ckb", "kmr", "en", "de"), ::testing::Values("SUPERMARKET")),
+    [](const ::testing::TestParamInfo<std::tuple<const char*, const char*>>& info) {
+        return std::string(std::get<0>(info.param));
+    });
 
 INSTANTIATE_TEST_SUITE_P(Languages, LanguageSwitchWalk,
     ::testing::Combine(
