@@ -1,6 +1,7 @@
 #include "l10n/message_retext.h"
 
 #include "l10n/message_table.h"
+#include "l10n/plural_codes.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -87,24 +88,6 @@ QString withoutIsolates(const QString& text)
     return out;
 }
 
-PluralCategory retextCategoryOf(char16_t code)
-{
-    switch (code) {
-    case u'z':
-        return PluralCategory::zero;
-    case u'o':
-        return PluralCategory::one;
-    case u't':
-        return PluralCategory::two;
-    case u'f':
-        return PluralCategory::few;
-    case u'm':
-        return PluralCategory::many;
-    default:
-        return PluralCategory::other;
-    }
-}
-
 // One spelled-out form of a message: literal text and values, with the plural form taken for
 // each counted value.
 struct Piece {
@@ -153,7 +136,7 @@ std::vector<Flat> spell(QStringView t, qsizetype& pos, QSet<char16_t>& letters)
             pos += 2;
             std::vector<Flat> alternatives;
             while (pos + 1 < t.size() && t[pos].unicode() == kFormCode) {
-                const PluralCategory category = retextCategoryOf(t[pos + 1].unicode());
+                const PluralCategory category = l10n_detail::pluralCategoryOfCode(t[pos + 1].unicode());
                 pos += 2;
                 for (Flat form : spell(t, pos, letters)) {
                     form.chosen.emplace_back(letter, category);
