@@ -19,11 +19,14 @@
 #include "data/providers/kv_repository_provider.h"
 #include "data/providers/order_repository_provider.h"
 #include "data/providers/promotion_repository_provider.h"
+#include "data/providers/store_repository_provider.h"
 #include "data/repositories/coupon_repository.h"
 #include "data/repositories/kv_repository.h"
 #include "data/repositories/onboarding_repository.h"
 #include "data/repositories/order_repository.h"
 #include "data/repositories/promotion_repository.h"
+#include "data/repositories/repo_support.h"
+#include "data/repositories/store_repository.h"
 #include "host/app_root.h"
 #include "host/program.h"
 #include "support/event_loop.h"
@@ -239,6 +242,15 @@ protected:
         window().resize(1280, 800);
         settle(150);
     }
+    // The lock screen switches through its own language sheet.
+    void switchOnTheLockScreen(SeenTextAudit& audit, const QString& step)
+    {
+        settle();
+        click(QStringLiteral("lock-language"));
+        click(QStringLiteral("language-") + language());
+        settle();
+        look(audit, step);
+    }
     // The findings, all of them also in a file beside the grabs.
     void report(const SeenTextAudit& audit, const QString& name = QStringLiteral("language_switch"))
     {
@@ -277,14 +289,9 @@ TEST_P(LanguageSwitchWalk, EveryPageFollowsALanguageSwitchWhileItIsOpen)
     ui::setReduceMotion(window(), true);
     ASSERT_TRUE(reach(QStringLiteral("/lock"))) << "at " << location().toStdString();
 
-    // The lock screen switches through its own language sheet.
     SeenTextAudit audit(language(), previous());
     audit.ownNames(shopNames());
-    settle();
-    click(QStringLiteral("lock-language"));
-    click(QStringLiteral("language-") + language());
-    settle();
-    look(audit, QStringLiteral("lock"));
+    switchOnTheLockScreen(audit, QStringLiteral("lock"));
     unlockOwner();
     addShopExtras();
 
@@ -398,6 +405,67 @@ TEST_P(SheetLanguageSwitchWalk, EveryOpenSheetAndNoticeFollowsALanguageSwitch)
         hideNotices();
     }
     report(audit, QStringLiteral("language_switch_sheets"));
+}
+
+// States the page walk does not reach: the lock screen with two staff, the till with a cart
+// while no shift is open and while one is, each looked at after a switch in both sizes.
+TEST_P(SheetLanguageSwitchWalk, TheTillAndTheLockScreenFitInTheirOtherStates)
+{
+    seedShop();
+    {
+        // One of the sample shop's cashiers has left: two staff remain.
+        state::ProviderContainer seeder(
+            { databasePathProvider.overrideWithValue(databasePath()) }, { .scheduler = [](std::function<void()>) {} });
+        StoreRepository& store = *seeder.read(storeRepositoryProvider);
+        const QString leaving = firstId(
+            QStringLiteral("SELECT user_id FROM members WHERE role_key = 'CASHIER' AND is_active = 1 LIMIT 1"));
+        ASSERT_FALSE(leaving.isEmpty());
+        const std::optional<MemberRow> row = store.member(leaving);
+        ASSERT_TRUE(row.has_value());
+        MembersCompanion gone;
+        gone.userId = leaving;
+        gone.storeId = row->storeId;
+        gone.name = row->name;
+        gone.roleKey = row->roleKey;
+        gone.isActive = false;
+        gone.updatedAt = QDateTime::currentDateTimeUtc();
+        store.upsertMember(gone, Actor::system());
+    }
+    ASSERT_EQ(scalar(QStringLiteral("SELECT count(*) FROM members WHERE is_active = 1")).toLongLong(), 2);
+    start();
+    ui::setReduceMotion(window(), true);
+    ASSERT_TRUE(reach(QStringLiteral("/lock"))) << "at " << location().toStdString();
+    SeenTextAudit audit(language(), previous());
+    audit.ownNames(shopNames());
+    switchOnTheLockScreen(audit, QStringLiteral("lock_two_staff"));
+    unlockOwner();
+
+    switchShiftsOn();
+
+    speak(previous());
+    go(QStringLiteral("/pos"));
+    ASSERT_TRUE(reach(QStringLiteral("/pos")));
+    settle();
+    fillCart();
+    speak(language());
+    look(audit, QStringLiteral("till_cart_no_shift"));
+
+    // The chip opens the shift with its sheet; the cart stays.
+    click(QStringLiteral("pos-shift-chip"));
+    ASSERT_NE(find(QStringLiteral("open-shift-sheet")), nullptr);
+    click(QStringLiteral("shift-open-submit"));
+    ASSERT_TRUE(test::processEventsUntil(
+        [&] {
+            return scalar(QStringLiteral("SELECT count(*) FROM cashier_shifts WHERE closed_at IS NULL")).toLongLong()
+                == 1;
+        },
+        10000))
+        << "the shift is open";
+    settle();
+    speak(previous());
+    speak(language());
+    look(audit, QStringLiteral("till_cart_shift_open"));
+    report(audit, QStringLiteral("language_switch_states"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, SheetLanguageSwitchWalk,

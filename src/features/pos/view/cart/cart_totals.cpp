@@ -46,7 +46,20 @@ public:
         setCursor(Qt::PointingHandCursor);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     }
-    QSize sizeHint() const override { return { 240, m_owner.minimumButtonHeight() }; }
+    // As wide as its icon, whole label and amounts ask for (the key hint gives way first): a
+    // layout that gives it less cuts the label.
+    QSize sizeHint() const override
+    {
+        const CartPayButton::Options& o = m_owner.options();
+        double width = 16 + 24 + 8 + textWidth(labelFont(), o.label.value_or(ui::catalogueOf(this).posPay())) + 2 + 16;
+        if (o.total)
+            width += 8
+                + std::max(textWidth(posNumberFont(this, m_owner.totalFontSize(), 700), m_owner.totalText()),
+                    textWidth(posNumberFont(this, 13), m_owner.secondaryText()))
+                + 4;
+        return { std::max(240, static_cast<int>(std::ceil(width))), m_owner.minimumButtonHeight() };
+    }
+    QSize minimumSizeHint() const override { return { 160, m_owner.minimumButtonHeight() }; }
 
     // Brings the key hint in line with the options and the button's state.
     void sync()
@@ -120,6 +133,7 @@ private:
         QString labelText;
         QRectF hint;
         QRectF block;
+        bool labelCut = false;
     };
 
     QFont labelFont() const { return posFont(this, 18, 600); }
@@ -148,11 +162,14 @@ private:
                 + 4;
         }
         const QSize hintSize = m_hint ? m_hint->sizeHint() : QSize();
-        const double hintWidth = m_hint ? 8 + hintSize.width() : 0;
-        const double labelWidth = std::min(textWidth(labelFont(), parts.labelText) + 2,
-            std::max(0.0, inner.width() - x - hintWidth - amountWidth - 8));
+        const double wanted = textWidth(labelFont(), parts.labelText) + 2;
+        const double room = std::max(0.0, inner.width() - x - amountWidth - 8);
+        // The key hint gives way before the label is cut.
+        const bool withHint = m_hint && wanted + 8 + hintSize.width() <= room;
+        const double labelWidth = std::min(wanted, std::max(0.0, room - (withHint ? 8 + hintSize.width() : 0)));
+        parts.labelCut = labelWidth < wanted;
         parts.label = lead(labelWidth);
-        if (m_hint) {
+        if (withHint) {
             x += 8;
             const QRectF column = lead(hintSize.width());
             parts.hint = QRectF(
@@ -165,8 +182,13 @@ private:
 
     void placeHint()
     {
-        if (m_hint)
-            m_hint->setGeometry(arrange().hint.toAlignedRect());
+        const Parts parts = arrange();
+        if (m_hint) {
+            m_hint->setVisible(!parts.hint.isEmpty());
+            m_hint->setGeometry(parts.hint.toAlignedRect());
+        }
+        // A label cut for want of room is shown whole in the tooltip.
+        setToolTip(parts.labelCut ? accessibleName() : QString());
     }
 
     CartPayButton& m_owner;
