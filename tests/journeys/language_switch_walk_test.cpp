@@ -397,10 +397,7 @@ TEST_P(SheetLanguageSwitchWalk, EveryOpenSheetAndNoticeFollowsALanguageSwitch)
             continue;
         settle();
         speak(language());
-        audit.check(window(), step + QStringLiteral("@1280"));
-        if (grabs())
-            tarlex::testing::saveScreenGrab(
-                window(), QStringLiteral("language_switch_sheet_%1_%2").arg(language(), step));
+        look(audit, QStringLiteral("sheet_") + step);
         closeSheets();
         hideNotices();
     }
