@@ -299,6 +299,8 @@ TEST(PosMarks, StockIsToldInPacksMiddleLevelsAndUnits)
         { "negative with packs", six, -4'000, kLri + QString(QChar(0x2212)) + QStringLiteral("4") + kPdi + u' ' + pcs },
         { "weighed", kilo, 1'250, n("1.25") + u' ' + en().commonUnitKgShort() },
         { "counted, one fraction digit", box, 1'250, n("1.3") + u' ' + en().commonUnitBoxShort() },
+        { "a whole count of a counted unit", box, 3'000, n("3") + QStringLiteral(" boxes") },
+        { "one of a counted unit", box, 1'000, n("1") + QStringLiteral(" box") },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
