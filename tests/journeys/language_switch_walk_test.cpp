@@ -478,6 +478,43 @@ INSTANTIATE_TEST_SUITE_P(Languages, LanguageSwitchWalk,
         return std::string(std::get<0>(info.param)) + "_" + std::string(std::get<1>(info.param));
     });
 
+// A restaurant's table at the till: the cart's main button says what it does with the table.
+class TableLanguageSwitchWalk : public SheetLanguageSwitchWalk { };
+
+TEST_P(TableLanguageSwitchWalk, TheTablesCartFitsAfterASwitch)
+{
+    seedShop();
+    start();
+    ui::setReduceMotion(window(), true);
+    unlockOwner();
+    SeenTextAudit audit(language(), previous());
+    audit.ownNames(shopNames());
+    speak(previous());
+    go(QStringLiteral("/tables"));
+    ASSERT_TRUE(reach(QStringLiteral("/tables")));
+    settle();
+    const QString table = firstId(QStringLiteral("SELECT id FROM restaurant_tables ORDER BY name LIMIT 1"));
+    ASSERT_FALSE(table.isEmpty());
+    click(QStringLiteral("plan-table-") + table);
+    QWidget* atTill = find(QStringLiteral("table-order-at-till"), 3000);
+    if (!atTill)
+        atTill = find(QStringLiteral("open-in-till"), 3000);
+    ASSERT_NE(atTill, nullptr) << "the table's sheet leads to the till";
+    clickAt(*atTill);
+    ASSERT_TRUE(reach(QStringLiteral("/pos")));
+    settle();
+    fillCart();
+    speak(language());
+    look(audit, QStringLiteral("till_table_cart"));
+    report(audit, QStringLiteral("language_switch_table"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, TableLanguageSwitchWalk,
+    ::testing::Combine(::testing::Values("ar", "ckb", "kmr", "en", "de"), ::testing::Values("RESTAURANT")),
+    [](const ::testing::TestParamInfo<std::tuple<const char*, const char*>>& info) {
+        return std::string(std::get<0>(info.param));
+    });
+
 } // namespace
 
 } // namespace language_switch_walk_test
