@@ -121,6 +121,96 @@ template <typename L> std::optional<QString> builtinUnitLabel(const L& l, const 
     return std::nullopt;
 }
 
+// The short form of a built-in unit after a whole count ("2 plates"), in the form the language
+// takes for that count; no value for a key that is not a built-in unit.
+template <typename L> std::optional<QString> builtinUnitCountLabel(const L& l, const QString& key, int64_t count)
+{
+    const std::optional<BuiltinUnitId> unit = builtinUnitId(key);
+    if (!unit)
+        return std::nullopt;
+    switch (*unit) {
+    case BuiltinUnitId::piece:
+        return l.commonUnitPieceCount(count);
+    case BuiltinUnitId::kg:
+        return l.commonUnitKgCount(count);
+    case BuiltinUnitId::g:
+        return l.commonUnitGCount(count);
+    case BuiltinUnitId::liter:
+        return l.commonUnitLiterCount(count);
+    case BuiltinUnitId::ml:
+        return l.commonUnitMlCount(count);
+    case BuiltinUnitId::box:
+        return l.commonUnitBoxCount(count);
+    case BuiltinUnitId::pack:
+        return l.commonUnitPackCount(count);
+    case BuiltinUnitId::meter:
+        return l.commonUnitMeterCount(count);
+    case BuiltinUnitId::tablet:
+        return l.unitsTabletCount(count);
+    case BuiltinUnitId::capsule:
+        return l.unitsCapsuleCount(count);
+    case BuiltinUnitId::strip:
+        return l.unitsStripCount(count);
+    case BuiltinUnitId::smallbox:
+        return l.unitsSmallboxCount(count);
+    case BuiltinUnitId::bottle:
+        return l.unitsBottleCount(count);
+    case BuiltinUnitId::tube:
+        return l.unitsTubeCount(count);
+    case BuiltinUnitId::ampoule:
+        return l.unitsAmpouleCount(count);
+    case BuiltinUnitId::vial:
+        return l.unitsVialCount(count);
+    case BuiltinUnitId::sachet:
+        return l.unitsSachetCount(count);
+    case BuiltinUnitId::suppository:
+        return l.unitsSuppositoryCount(count);
+    case BuiltinUnitId::syringe:
+        return l.unitsSyringeCount(count);
+    case BuiltinUnitId::spray:
+        return l.unitsSprayCount(count);
+    case BuiltinUnitId::pen:
+        return l.unitsPenCount(count);
+    case BuiltinUnitId::patch:
+        return l.unitsPatchCount(count);
+    case BuiltinUnitId::dozen:
+        return l.unitsDozenCount(count);
+    case BuiltinUnitId::pair:
+        return l.unitsPairCount(count);
+    case BuiltinUnitId::set:
+        return l.unitsSetCount(count);
+    case BuiltinUnitId::bag:
+        return l.unitsBagCount(count);
+    case BuiltinUnitId::tray:
+        return l.unitsTrayCount(count);
+    case BuiltinUnitId::bundle:
+        return l.unitsBundleCount(count);
+    case BuiltinUnitId::roll:
+        return l.unitsRollCount(count);
+    case BuiltinUnitId::portion:
+        return l.unitsPortionCount(count);
+    case BuiltinUnitId::plate:
+        return l.unitsPlateCount(count);
+    case BuiltinUnitId::meal:
+        return l.unitsMealCount(count);
+    case BuiltinUnitId::skewer:
+        return l.unitsSkewerCount(count);
+    case BuiltinUnitId::cup:
+        return l.unitsCupCount(count);
+    case BuiltinUnitId::glass:
+        return l.unitsGlassCount(count);
+    case BuiltinUnitId::pot:
+        return l.unitsPotCount(count);
+    case BuiltinUnitId::hookah:
+        return l.unitsHookahCount(count);
+    case BuiltinUnitId::hour:
+        return l.unitsHourCount(count);
+    case BuiltinUnitId::sheet:
+        return l.unitsSheetCount(count);
+    }
+    return std::nullopt;
+}
+
 // Full name of a built-in unit; the piece for any other key.
 template <typename L> QString unitLabel(const L& l, const QString& key)
 {
@@ -149,6 +239,19 @@ QString unitText(const L& l, const QString& key, const StoreUnits& storeUnits, b
             return name;
     }
     return shortForm ? l.commonUnitPieceShort() : l.commonUnitPiece();
+}
+
+// The short unit text after a whole count of a product or cart line: a built-in unit in the
+// count's form, the store's own unit by its name.
+template <typename L, typename StoreUnits>
+QString unitCountText(const L& l, const QString& key, const StoreUnits& storeUnits, int64_t count)
+{
+    const auto def = unitDef(key, storeUnits);
+    using Kind = decltype(def.kind);
+    if (def.kind == Kind::builtin)
+        if (const std::optional<QString> counted = builtinUnitCountLabel(l, key, count))
+            return *counted;
+    return unitText(l, key, storeUnits, true);
 }
 
 // The unit printed next to a receipt line, or no value when the line needs none.

@@ -1,5 +1,7 @@
 #include "l10n/message_table.h"
 
+#include "l10n/plural_codes.h"
+
 namespace tarlex::l10n_detail {
 
 namespace {
@@ -8,24 +10,6 @@ constexpr char16_t kValue = 1;
 constexpr char16_t kPlural = 2;
 constexpr char16_t kForm = 3;
 constexpr char16_t kEnd = 4;
-
-int categoryOfCode(char16_t code)
-{
-    switch (code) {
-    case u'z':
-        return int(PluralCategory::zero);
-    case u'o':
-        return int(PluralCategory::one);
-    case u't':
-        return int(PluralCategory::two);
-    case u'f':
-        return int(PluralCategory::few);
-    case u'm':
-        return int(PluralCategory::many);
-    default:
-        return int(PluralCategory::other);
-    }
-}
 
 bool has(unsigned available, PluralCategory c)
 {
@@ -129,7 +113,7 @@ private:
         unsigned available = 0;
         qsizetype formStart[6] = {};
         for (qsizetype p = pos; p < m_t.size() && m_t[p].unicode() == kForm;) {
-            const int cat = categoryOfCode(m_t[p + 1].unicode());
+            const int cat = int(pluralCategoryOfCode(m_t[p + 1].unicode()));
             available |= 1u << unsigned(cat);
             formStart[cat] = p + 2;
             p = skipForm(p + 2);
@@ -151,6 +135,24 @@ private:
 };
 
 } // namespace
+
+PluralCategory pluralCategoryOfCode(char16_t code)
+{
+    switch (code) {
+    case u'z':
+        return PluralCategory::zero;
+    case u'o':
+        return PluralCategory::one;
+    case u't':
+        return PluralCategory::two;
+    case u'f':
+        return PluralCategory::few;
+    case u'm':
+        return PluralCategory::many;
+    default:
+        return PluralCategory::other;
+    }
+}
 
 bool needsIsolate(QStringView text, bool rtl)
 {

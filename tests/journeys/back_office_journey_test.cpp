@@ -18,18 +18,6 @@ using namespace tarlex;
 
 class BackOffice : public journey::Journey {
 protected:
-    // The store's shifts switched on where the owner finds them: the shop's settings page.
-    void switchShiftsOn()
-    {
-        go(QStringLiteral("/settings/store"));
-        ASSERT_TRUE(reach(QStringLiteral("/settings/store")));
-        click(QStringLiteral("store-shifts"));
-        click(QStringLiteral("store-save"));
-        ASSERT_TRUE(test::processEventsUntil(
-            [&] { return scalar(QStringLiteral("SELECT shifts_enabled FROM stores")).toLongLong() == 1; }, 10000))
-            << "the switch is saved";
-    }
-
     QRect placeOf(const QString& name)
     {
         QWidget* widget = find(name);

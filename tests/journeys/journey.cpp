@@ -411,6 +411,17 @@ void Journey::sellAtTill(const QString& code, const QString& given)
     ASSERT_NE(find(QStringLiteral("pos-success"), 15000), nullptr) << "the sale is booked";
 }
 
+void Journey::switchShiftsOn()
+{
+    go(QStringLiteral("/settings/store"));
+    ASSERT_TRUE(reach(QStringLiteral("/settings/store")));
+    click(QStringLiteral("store-shifts"));
+    click(QStringLiteral("store-save"));
+    ASSERT_TRUE(test::processEventsUntil(
+        [&] { return scalar(QStringLiteral("SELECT shifts_enabled FROM stores")).toLongLong() == 1; }, 10000))
+        << "the switch is saved";
+}
+
 void Journey::unlockAs(const QString& name, const QString& pin)
 {
     ASSERT_TRUE(reach(QStringLiteral("/lock"))) << "at " << location().toStdString();

@@ -98,6 +98,8 @@ protected:
     QVariant productByBarcode(const QString& barcode, const char* column) const;
     // At the till: the code scanned, paid in cash with `given`; ends on the sale's success view.
     void sellAtTill(const QString& code, const QString& given);
+    // The store's shifts switched on where the owner finds them: the shop's settings page.
+    void switchShiftsOn();
     // Types the PIN on the lock screen's pad for the member of that name.
     void unlockAs(const QString& name, const QString& pin);
 

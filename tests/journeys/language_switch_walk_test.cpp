@@ -19,11 +19,14 @@
 #include "data/providers/kv_repository_provider.h"
 #include "data/providers/order_repository_provider.h"
 #include "data/providers/promotion_repository_provider.h"
+#include "data/providers/store_repository_provider.h"
 #include "data/repositories/coupon_repository.h"
 #include "data/repositories/kv_repository.h"
 #include "data/repositories/onboarding_repository.h"
 #include "data/repositories/order_repository.h"
 #include "data/repositories/promotion_repository.h"
+#include "data/repositories/repo_support.h"
+#include "data/repositories/store_repository.h"
 #include "host/app_root.h"
 #include "host/program.h"
 #include "support/event_loop.h"
@@ -31,12 +34,14 @@
 #include "support/test_paths.h"
 #include "ui/catalogue.h"
 #include "ui/controls/adaptive_sheet.h"
+#include "ui/controls/notices.h"
 #include "ui/motion.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QTest>
 
+#include <functional>
 #include <tuple>
 
 namespace language_switch_walk_test {
@@ -237,11 +242,20 @@ protected:
         window().resize(1280, 800);
         settle(150);
     }
+    // The lock screen switches through its own language sheet.
+    void switchOnTheLockScreen(SeenTextAudit& audit, const QString& step)
+    {
+        settle();
+        click(QStringLiteral("lock-language"));
+        click(QStringLiteral("language-") + language());
+        settle();
+        look(audit, step);
+    }
     // The findings, all of them also in a file beside the grabs.
-    void report(const SeenTextAudit& audit)
+    void report(const SeenTextAudit& audit, const QString& name = QStringLiteral("language_switch"))
     {
         QFile out(tarlex::testing::testOutputDir()
-            + QStringLiteral("/language_switch_%1_%2.txt").arg(language(), trade().toLower()));
+            + QStringLiteral("/%1_%2_%3.txt").arg(name, language(), trade().toLower()));
         if (out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
             out.write(audit.findings().join(u'\n').toUtf8());
             out.write("\n\nTo look at (direction, faces):\n");
@@ -254,6 +268,11 @@ protected:
     {
         // A notice of the moment before stands over the page for a few seconds; it is not the
         // page's own text.
+    }
+    void hideNotices()
+    {
+        ui::hideNotice(&window());
+        settle(100);
     }
     void closeSheets()
     {
@@ -270,14 +289,9 @@ TEST_P(LanguageSwitchWalk, EveryPageFollowsALanguageSwitchWhileItIsOpen)
     ui::setReduceMotion(window(), true);
     ASSERT_TRUE(reach(QStringLiteral("/lock"))) << "at " << location().toStdString();
 
-    // The lock screen switches through its own language sheet.
     SeenTextAudit audit(language(), previous());
     audit.ownNames(shopNames());
-    settle();
-    click(QStringLiteral("lock-language"));
-    click(QStringLiteral("language-") + language());
-    settle();
-    look(audit, QStringLiteral("lock"));
+    switchOnTheLockScreen(audit, QStringLiteral("lock"));
     unlockOwner();
     addShopExtras();
 
@@ -297,11 +311,208 @@ TEST_P(LanguageSwitchWalk, EveryPageFollowsALanguageSwitchWhileItIsOpen)
     report(audit);
 }
 
+// The sheets and notices a shop reaches from its pages, each opened in the language the device
+// spoke before and left open over the switch.
+class SheetLanguageSwitchWalk : public LanguageSwitchWalk {
+protected:
+    struct Opener {
+        const char* step;
+        const char* page;
+        // Opens it as a user does, in the texts of the language shown now.
+        std::function<void(const AppLocalizations&)> open;
+        // What it leaves open is a notice (any sheet on the way has closed).
+        bool notice = false;
+    };
+
+    bool sheetOpen() const
+    {
+        for (const ui::AdaptiveSheet* sheet : window().findChildren<ui::AdaptiveSheet*>())
+            if (sheet->isVisible())
+                return true;
+        return find(QStringLiteral("confirm-dialog-overlay"), 0) != nullptr;
+    }
+    bool noticeShown() const { return find(QStringLiteral("notice-layer"), 0) != nullptr; }
+
+    // A product of the sample shop in the till's cart, scanned by its barcode.
+    void fillCart()
+    {
+        const QString code = firstId(QStringLiteral("SELECT barcode FROM products WHERE deleted_at IS NULL AND "
+                                                    "barcode <> '' ORDER BY name_search LIMIT 1"));
+        ASSERT_FALSE(code.isEmpty()) << "a product with a barcode";
+        ASSERT_NE(find(QStringLiteral("pos-search")), nullptr);
+        click(QStringLiteral("pos-search"));
+        type(code, journey::kScannerGapMs);
+        key(Qt::Key_Return);
+        settle();
+    }
+
+    std::vector<Opener> openers()
+    {
+        return {
+            { "staff_add", "/staff", [this](const AppLocalizations& t) { clickText(t.staffAdd()); } },
+            { "customers_add", "/customers", [this](const AppLocalizations& t) { clickText(t.customersAdd()); } },
+            { "expense_categories", "/expenses",
+                [this](const AppLocalizations&) { click(QStringLiteral("manage-categories")); } },
+            { "units_new", "/settings/units", [this](const AppLocalizations& t) { clickText(t.unitSettingsNew()); } },
+            { "orders_range", "/orders",
+                [this](const AppLocalizations&) { click(QStringLiteral("orders-range-custom")); } },
+            { "till_pay", "/pos",
+                [this](const AppLocalizations&) {
+                    fillCart();
+                    click(QStringLiteral("pos-pay"));
+                } },
+            // A notice with a value and an action: the customer just made.
+            { "customer_created_notice", "/customers",
+                [this](const AppLocalizations& t) {
+                    clickText(t.customersAdd());
+                    ASSERT_NE(find(QStringLiteral("form-name")), nullptr);
+                    click(QStringLiteral("form-name"));
+                    type(QStringLiteral("Karwan Aziz"));
+                    click(QStringLiteral("form-save"));
+                },
+                true },
+        };
+    }
+};
+
+TEST_P(SheetLanguageSwitchWalk, EveryOpenSheetAndNoticeFollowsALanguageSwitch)
+{
+    seedShop();
+    start();
+    ui::setReduceMotion(window(), true);
+    unlockOwner();
+    SeenTextAudit audit(language(), previous());
+    audit.ownNames(shopNames());
+    for (const Opener& opener : openers()) {
+        const QString step = QString::fromLatin1(opener.step);
+        speak(previous());
+        go(QString::fromLatin1(opener.page));
+        settle();
+        ASSERT_EQ(app_state::Location::parse(location()).path(), QString::fromLatin1(opener.page));
+        opener.open(ui::catalogueOf(&window()));
+        const bool opened = test::processEventsUntil(
+            [&] { return opener.notice ? noticeShown() && !sheetOpen() : sheetOpen(); }, 5000);
+        EXPECT_TRUE(opened) << step.toStdString() << ": nothing opened";
+        if (!opened)
+            continue;
+        settle();
+        speak(language());
+        look(audit, QStringLiteral("sheet_") + step);
+        closeSheets();
+        hideNotices();
+    }
+    report(audit, QStringLiteral("language_switch_sheets"));
+}
+
+// States the page walk does not reach: the lock screen with two staff, the till with a cart
+// while no shift is open and while one is, each looked at after a switch in both sizes.
+TEST_P(SheetLanguageSwitchWalk, TheTillAndTheLockScreenFitInTheirOtherStates)
+{
+    seedShop();
+    {
+        // One of the sample shop's cashiers has left: two staff remain.
+        state::ProviderContainer seeder(
+            { databasePathProvider.overrideWithValue(databasePath()) }, { .scheduler = [](std::function<void()>) {} });
+        StoreRepository& store = *seeder.read(storeRepositoryProvider);
+        const QString leaving = firstId(
+            QStringLiteral("SELECT user_id FROM members WHERE role_key = 'CASHIER' AND is_active = 1 LIMIT 1"));
+        ASSERT_FALSE(leaving.isEmpty());
+        const std::optional<MemberRow> row = store.member(leaving);
+        ASSERT_TRUE(row.has_value());
+        MembersCompanion gone;
+        gone.userId = leaving;
+        gone.storeId = row->storeId;
+        gone.name = row->name;
+        gone.roleKey = row->roleKey;
+        gone.isActive = false;
+        gone.updatedAt = QDateTime::currentDateTimeUtc();
+        store.upsertMember(gone, Actor::system());
+    }
+    ASSERT_EQ(scalar(QStringLiteral("SELECT count(*) FROM members WHERE is_active = 1")).toLongLong(), 2);
+    start();
+    ui::setReduceMotion(window(), true);
+    ASSERT_TRUE(reach(QStringLiteral("/lock"))) << "at " << location().toStdString();
+    SeenTextAudit audit(language(), previous());
+    audit.ownNames(shopNames());
+    switchOnTheLockScreen(audit, QStringLiteral("lock_two_staff"));
+    unlockOwner();
+
+    switchShiftsOn();
+
+    speak(previous());
+    go(QStringLiteral("/pos"));
+    ASSERT_TRUE(reach(QStringLiteral("/pos")));
+    settle();
+    fillCart();
+    speak(language());
+    look(audit, QStringLiteral("till_cart_no_shift"));
+
+    // The chip opens the shift with its sheet; the cart stays.
+    click(QStringLiteral("pos-shift-chip"));
+    ASSERT_NE(find(QStringLiteral("open-shift-sheet")), nullptr);
+    click(QStringLiteral("shift-open-submit"));
+    ASSERT_TRUE(test::processEventsUntil(
+        [&] {
+            return scalar(QStringLiteral("SELECT count(*) FROM cashier_shifts WHERE closed_at IS NULL")).toLongLong()
+                == 1;
+        },
+        10000))
+        << "the shift is open";
+    settle();
+    speak(previous());
+    speak(language());
+    look(audit, QStringLiteral("till_cart_shift_open"));
+    report(audit, QStringLiteral("language_switch_states"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, SheetLanguageSwitchWalk,
+    ::testing::Combine(::testing::Values("ar", "ckb", "kmr", "en", "de"), ::testing::Values("SUPERMARKET")),
+    [](const ::testing::TestParamInfo<std::tuple<const char*, const char*>>& info) {
+        return std::string(std::get<0>(info.param));
+    });
+
 INSTANTIATE_TEST_SUITE_P(Languages, LanguageSwitchWalk,
     ::testing::Combine(
         ::testing::Values("ar", "ckb", "kmr", "en", "de"), ::testing::Values("SUPERMARKET", "RESTAURANT", "PHARMACY")),
     [](const ::testing::TestParamInfo<std::tuple<const char*, const char*>>& info) {
         return std::string(std::get<0>(info.param)) + "_" + std::string(std::get<1>(info.param));
+    });
+
+// A restaurant's table at the till: the cart's main button says what it does with the table.
+class TableLanguageSwitchWalk : public SheetLanguageSwitchWalk { };
+
+TEST_P(TableLanguageSwitchWalk, TheTablesCartFitsAfterASwitch)
+{
+    seedShop();
+    start();
+    ui::setReduceMotion(window(), true);
+    unlockOwner();
+    SeenTextAudit audit(language(), previous());
+    audit.ownNames(shopNames());
+    speak(previous());
+    go(QStringLiteral("/tables"));
+    ASSERT_TRUE(reach(QStringLiteral("/tables")));
+    settle();
+    const QString table = firstId(QStringLiteral("SELECT id FROM restaurant_tables ORDER BY name LIMIT 1"));
+    ASSERT_FALSE(table.isEmpty());
+    click(QStringLiteral("plan-table-") + table);
+    QWidget* atTill = find(QStringLiteral("table-order-at-till"), 3000);
+    if (!atTill)
+        atTill = find(QStringLiteral("open-in-till"), 3000);
+    ASSERT_NE(atTill, nullptr) << "the table's sheet leads to the till";
+    clickAt(*atTill);
+    ASSERT_TRUE(reach(QStringLiteral("/pos")));
+    settle();
+    fillCart();
+    speak(language());
+    look(audit, QStringLiteral("till_table_cart"));
+    report(audit, QStringLiteral("language_switch_table"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, TableLanguageSwitchWalk,
+    ::testing::Combine(::testing::Values("ar", "ckb", "kmr", "en", "de"), ::testing::Values("RESTAURANT")),
+    [](const ::testing::TestParamInfo<std::tuple<const char*, const char*>>& info) {
+        return std::string(std::get<0>(info.param));
     });
 
 } // namespace

@@ -644,7 +644,8 @@ void SeenTextAudit::checkFit(QWidget& widget, const QString& step)
             // A label that cuts its text on purpose shows the whole of it in its tooltip.
             const bool elided = text.contains(QChar(0x2026)) && !tip.isEmpty() && tip != text;
             if (label->wordWrap()) {
-                if (label->heightForWidth(label->contentsRect().width()) > label->contentsRect().height() + 2)
+                // The height for a width is the whole label's, its margins and padding included.
+                if (label->heightForWidth(label->width()) > label->height() + 2)
                     cut = text;
             } else {
                 int widest = 0;

@@ -173,6 +173,27 @@ TEST(LabelsWithTheCatalogue, BuiltinUnits)
     }
 }
 
+// Every built-in unit has its forms after a count in every language: the one form is the short
+// label itself, and the forms of Arabic's categories are words of their own, never empty.
+TEST(LabelsWithTheCatalogue, EveryBuiltinUnitHasItsFormsAfterACount)
+{
+    for (const QString& code : { QStringLiteral("ar"), QStringLiteral("ckb"), QStringLiteral("kmr"),
+             QStringLiteral("en"), QStringLiteral("de") }) {
+        const AppLocalizations l = lookupAppLocalizations(AppLocale(code));
+        for (const QString& key : builtinUnitKeys()) {
+            SCOPED_TRACE(code.toStdString() + " " + key.toStdString());
+            EXPECT_EQ(builtinUnitCountLabel(l, key, 1), builtinUnitLabel(l, key, true));
+            for (const int64_t count : { 0, 2, 3, 11, 100, 102 }) {
+                const std::optional<QString> form = builtinUnitCountLabel(l, key, count);
+                ASSERT_TRUE(form.has_value());
+                EXPECT_FALSE(form->trimmed().isEmpty());
+                EXPECT_FALSE(form->contains(QString::number(count))) << "the count stands before the unit";
+            }
+        }
+        EXPECT_FALSE(builtinUnitCountLabel(l, QStringLiteral("u-own"), 2).has_value());
+    }
+}
+
 TEST(LabelsWithTheCatalogue, Packs)
 {
     using L = AppLocalizations;

@@ -21,6 +21,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace tarlex::home {
 
@@ -127,7 +128,11 @@ QString reorderStockText(const AppLocalizations& texts, const ProductRow& produc
     // Only the number is isolated: the unit is a word of the line's language and follows the
     // number in its reading order ("0 قطعة", not "قطعة 0").
     const QString quantity = formatQuantity(product.unitKey, languageTag, double(stockMilli) / 1000.0);
-    return ui::ltrIsolated(quantity) + QLatin1Char(' ') + unitText(texts, product.unitKey, storeUnits, true);
+    // A whole count says the unit in its form for that count.
+    const QString unit = stockMilli % 1000 == 0
+        ? unitCountText(texts, product.unitKey, storeUnits, std::abs(stockMilli / 1000))
+        : unitText(texts, product.unitKey, storeUnits, true);
+    return ui::ltrIsolated(quantity) + QLatin1Char(' ') + unit;
 }
 
 QWidget* makeReorderCard(ReorderCardOptions options, QWidget& parent)

@@ -387,7 +387,8 @@ QWidget* LockScreen::memberGrid(QWidget& parent, int width, bool marked)
     auto* layout = new QGridLayout(grid);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(12);
-    const int columns = marked ? lockGridColumns(width) : 1;
+    // No more columns than members: empty columns would take the room the names need.
+    const int columns = marked ? std::max(1, std::min(lockGridColumns(width), int(m_view.list.size()))) : 1;
     const std::optional<MemberRow> chosen = selectedMember();
     int i = 0;
     for (const MemberRow& member : m_view.list) {

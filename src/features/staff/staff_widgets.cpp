@@ -78,10 +78,12 @@ QSize ToggleRow::sizeHint() const
 
 SegmentButton::SegmentButton(const QString& label, std::optional<char32_t> icon, bool first, QWidget* parent)
     : QAbstractButton(parent)
-    , m_label(label)
     , m_icon(icon)
     , m_first(first)
 {
+    // The label is the button's text, so that whatever re-texts the button (a language switch
+    // under an open sheet) changes what is drawn.
+    setText(label);
     setCheckable(true);
     setAccessibleName(label);
     setCursor(Qt::PointingHandCursor);
@@ -93,7 +95,7 @@ QSize SegmentButton::sizeHint() const
 {
     const ui::TarlexTheme& theme = ui::themeOf(this);
     const QFontMetrics metrics(theme.text().labelLarge.font());
-    return { metrics.horizontalAdvance(m_label) + (m_icon ? 26 : 0) + 32, 48 };
+    return { metrics.horizontalAdvance(text()) + (m_icon ? 26 : 0) + 32, 48 };
 }
 
 void SegmentButton::paintEvent(QPaintEvent*)
@@ -118,7 +120,7 @@ void SegmentButton::paintEvent(QPaintEvent*)
     painter.setPen(ink);
     const QFont font = theme.text().labelLarge.font();
     const QFontMetrics metrics(font);
-    const int textWidth = metrics.horizontalAdvance(m_label);
+    const int textWidth = metrics.horizontalAdvance(text());
     const int total = textWidth + (m_icon ? 26 : 0);
     int x = (width() - total) / 2;
     const bool rtl = layoutDirection() == Qt::RightToLeft;
@@ -131,8 +133,44 @@ void SegmentButton::paintEvent(QPaintEvent*)
         }
     }
     painter.setFont(font);
-    painter.drawText(QRect(x, 0, textWidth + 1, height()), Qt::AlignCenter, m_label);
+    painter.drawText(QRect(x, 0, textWidth + 1, height()), Qt::AlignCenter, text());
 }
+
+namespace {
+
+// The radio mark of a role card: a ring, filled while the card is chosen.
+class RadioMark final : public QWidget {
+public:
+    explicit RadioMark(QAbstractButton& card)
+        : QWidget(&card)
+        , m_card(card)
+    {
+        setFixedSize(20, 20);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        const ui::TarlexPalette& p = ui::paletteOf(this);
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF mark(0, 0, 20, 20);
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(m_card.isChecked() ? p.primary : p.mutedForeground, 2));
+        painter.drawEllipse(mark.adjusted(1, 1, -1, -1));
+        if (m_card.isChecked()) {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(p.primary);
+            painter.drawEllipse(mark.adjusted(5, 5, -5, -5));
+        }
+    }
+
+private:
+    QAbstractButton& m_card;
+};
+
+} // namespace
 
 RoleOptionCard::RoleOptionCard(const QString& title, const QString& hint, bool selected, QWidget* parent)
     : QAbstractButton(parent)
@@ -146,7 +184,11 @@ RoleOptionCard::RoleOptionCard(const QString& title, const QString& hint, bool s
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(12, 12, 12, 12);
     row->setSpacing(12);
-    row->addSpacing(20); // the radio mark is painted there
+    // The radio mark is a widget the row places, so that it stands on the start side in
+    // either direction and the title never runs under it.
+    auto* mark = new RadioMark(*this);
+    mark->setObjectName(QStringLiteral("role-radio"));
+    row->addWidget(mark, 0, Qt::AlignTop);
     auto* column = new QVBoxLayout;
     column->setSpacing(2);
     QLabel* name = ui::plainTextLabel(title, theme.text().titleSmall.withColor(theme.palette().foreground), this);
@@ -178,16 +220,6 @@ void RoleOptionCard::paintEvent(QPaintEvent*)
         painter.drawPath(shape);
     } else {
         painter.fillPath(shape, p.muted);
-    }
-    const bool rtl = layoutDirection() == Qt::RightToLeft;
-    const QRectF mark(rtl ? width() - 12 - 20 : 12, 14, 20, 20);
-    painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(isChecked() ? p.primary : p.mutedForeground, 2));
-    painter.drawEllipse(mark.adjusted(1, 1, -1, -1));
-    if (isChecked()) {
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(p.primary);
-        painter.drawEllipse(mark.adjusted(5, 5, -5, -5));
     }
 }
 

@@ -66,7 +66,6 @@ protected:
     void nextCheckState() override { }
 
 private:
-    QString m_label;
     std::optional<char32_t> m_icon;
     bool m_first;
 };

@@ -5,6 +5,7 @@
 #include "ui/controls/wrap_layout.h"
 #include "ui/fonts.h"
 #include "ui/icons.h"
+#include "ui/language_follow.h"
 #include "ui/motion.h"
 #include "ui/page_overlays.h"
 #include "ui/responsive.h"
@@ -169,6 +170,9 @@ AdaptiveSheet::AdaptiveSheet(QWidget& window, AdaptiveSheetOptions options, Done
     setFocusPolicy(Qt::StrongFocus);
     m_focusReturn.emplace(*this);
     build();
+    // Open over a language switch, it says its texts in the new language and keeps what was
+    // typed and chosen in it.
+    followLanguageSwitch(*this, [this] { place(); });
     window.installEventFilter(this);
     setGeometry(window.rect());
     show();

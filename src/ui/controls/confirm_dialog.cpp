@@ -4,6 +4,7 @@
 #include "ui/controls/app_button.h"
 #include "ui/controls/confirm_challenge.h"
 #include "ui/focus_return.h"
+#include "ui/language_follow.h"
 #include "ui/page_overlays.h"
 #include "ui/theme_scope.h"
 
@@ -38,6 +39,7 @@ public:
         ownOverlay(*this, &context, [this] { finish(false); });
         m_dialog = new ConfirmDialog(
             std::move(options), [this](bool confirmed) { finish(confirmed); }, this);
+        followLanguageSwitch(*this, [this] { place(); });
         window.installEventFilter(this);
         setGeometry(window.rect());
         place();

@@ -3,6 +3,7 @@
 #include "ui/catalogue.h"
 #include "ui/fonts.h"
 #include "ui/icons.h"
+#include "ui/language_follow.h"
 #include "ui/motion.h"
 #include "ui/responsive.h"
 #include "ui/theme_scope.h"
@@ -111,6 +112,8 @@ public:
         Qt::LayoutDirection direction, bool reduce);
     void hide();
     void place();
+    // The pill said its texts in a new language: its message is measured again.
+    void retexted();
     NoticePill* pill() const { return m_pill; }
 
 protected:
@@ -244,6 +247,7 @@ NoticePill::NoticePill(QWidget& window, NoticeLayer& layer, const QString& messa
         column->addLayout(buttons);
     }
     setMinimumHeight(static_cast<int>(kMinPillHeight));
+    followLanguageSwitch(*this, [this] { m_layer.retexted(); });
 }
 
 void NoticePill::paintEvent(QPaintEvent*)
@@ -401,6 +405,19 @@ void NoticeLayer::finish()
     }
     setParent(nullptr);
     deleteLater();
+}
+
+void NoticeLayer::retexted()
+{
+    if (m_pill == nullptr)
+        return;
+    if (const auto* text = m_pill->findChild<QLabel*>(QStringLiteral("notice-message")))
+        m_message = text->text();
+    if (m_window != nullptr && m_window->layoutDirection() != m_direction) {
+        m_direction = m_window->layoutDirection();
+        m_pill->setLayoutDirection(m_direction);
+    }
+    place();
 }
 
 void NoticeLayer::place()

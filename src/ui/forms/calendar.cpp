@@ -13,6 +13,7 @@
 
 #include <QAbstractButton>
 #include <QDate>
+#include <QEvent>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -244,6 +245,14 @@ QStringList KCalendar::visibleDays() const
         days << keyOf(day);
     }
     return days;
+}
+
+void KCalendar::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    // Month and weekday names, and which way the arrows point, are the language's.
+    if (event->type() == QEvent::LanguageChange || event->type() == QEvent::LayoutDirectionChange)
+        rebuild();
 }
 
 void KCalendar::rebuild()
@@ -513,7 +522,7 @@ void showDateCalendar(QWidget* context, bool clearable, const QString& month, co
     const int year = dateOf(today).year();
     AdaptiveSheetOptions options;
     options.title = catalogueOf(context).dateFieldChoose();
-    options.maxWidth = 420;
+    options.maxWidth = 460;
     options.builder = [=](QWidget& parent, AdaptiveSheet& sheet) -> QWidget* {
         KCalendarOptions calendar { .selected = selected,
             .month = month,

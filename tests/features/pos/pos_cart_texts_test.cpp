@@ -83,6 +83,48 @@ TEST(CartLineTile, ArrangementChangesExactlyAtItsWidths)
     }
 }
 
+// A whole count of a counted unit says the unit in the form its language takes after that
+// count: English and German singular and plural, Arabic's plural for 3 to 10, its singular
+// accusative for 11 to 99 and its singular for 1 and 100; Kurdish keeps the one form.
+TEST(CartLineTile, AWholeCountSaysItsUnitInTheCountsForm)
+{
+    struct Case {
+        const char* language;
+        const char* unit;
+        int64_t count;
+        const char* second;
+    };
+    const Case cases[] = {
+        { "en", "plate", 1, "1 plate ×" },
+        { "en", "plate", 2, "2 plates ×" },
+        { "en", "glass", 12, "12 glasses ×" },
+        { "de", "plate", 2, "2 Teller ×" },
+        { "de", "glass", 3, "3 Gläser ×" },
+        { "de", "glass", 1, "1 Glas ×" },
+        { "ar", "plate", 1, "1 صحن ×" },
+        { "ar", "plate", 2, "2 صحون ×" },
+        { "ar", "plate", 3, "3 صحون ×" },
+        { "ar", "plate", 11, "11 صحناً ×" },
+        { "ar", "plate", 100, "100 صحن ×" },
+        { "ar", "bottle", 5, "5 قناني ×" },
+        { "ckb", "plate", 2, "2 قاپ ×" },
+        { "kmr", "cup", 3, "3 کوپ ×" },
+    };
+    for (const Case& c : cases) {
+        const QString language = QString::fromLatin1(c.language);
+        const AppLocalizations l = lookupAppLocalizations(AppLocale::fromTag(language));
+        PosCartLine line = pieceLine(QStringLiteral("a"), QStringLiteral("Kebab"), 5000, c.count * 1000);
+        line.unitKey = QString::fromLatin1(c.unit);
+        const CartLineModel model
+            = cartLineModel({ l, language, language, QStringLiteral("IQD"), nullptr }, line, false, false);
+        EXPECT_EQ(model.secondRow, QString::fromUtf8(c.second)) << c.language << " " << c.unit << " " << c.count;
+    }
+    // A count with a fraction keeps the short form.
+    PosCartLine half = pieceLine(QStringLiteral("b"), QStringLiteral("Kebab"), 5000, 2500);
+    half.unitKey = QStringLiteral("plate");
+    EXPECT_EQ(cartLineModel(enContext(), half, false, false).secondRow.contains(en().unitsPlateShort()), true);
+}
+
 TEST(CartLineTile, LineTextsFollowTheUnitPackAndOffer)
 {
     const CartLineModel one = cartLineModel(enContext(), pieceLine("a", "Tea", 1000, 1000), false, false);
@@ -257,6 +299,8 @@ TEST(PosMarks, StockIsToldInPacksMiddleLevelsAndUnits)
         { "negative with packs", six, -4'000, kLri + QString(QChar(0x2212)) + QStringLiteral("4") + kPdi + u' ' + pcs },
         { "weighed", kilo, 1'250, n("1.25") + u' ' + en().commonUnitKgShort() },
         { "counted, one fraction digit", box, 1'250, n("1.3") + u' ' + en().commonUnitBoxShort() },
+        { "a whole count of a counted unit", box, 3'000, n("3") + QStringLiteral(" boxes") },
+        { "one of a counted unit", box, 1'000, n("1") + QStringLiteral(" box") },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

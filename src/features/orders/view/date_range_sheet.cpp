@@ -23,7 +23,7 @@ void showDateRangeSheet(QWidget* context, const DateRangeRequest& request,
     const AppLocalizations texts = ui::catalogueOf(context);
     ui::AdaptiveSheetOptions options;
     options.title = texts.ordersRangePick();
-    options.maxWidth = 420;
+    options.maxWidth = 460;
     options.builder = [request](QWidget& parent, ui::AdaptiveSheet& sheet) -> QWidget* {
         const ui::TarlexTheme& theme = ui::themeOf(&parent);
         auto* box = new QWidget(&parent);

@@ -101,7 +101,11 @@ CartLineModel cartLineModel(const CartLineContext& context, const PosCartLine& l
         model.secondRow = QStringLiteral(" / ") + model.shortUnit;
         model.priceColumn = model.unitPrice + model.secondRow;
     } else {
-        model.secondRow = model.quantityText + (model.unitWritten ? QStringLiteral(" ") + model.shortUnit : QString())
+        // A whole count takes the unit in the form its language says for that count ("2 plates").
+        const QString counted = line.quantityMilli % 1000 == 0
+            ? unitCountText(l, line.unitKey, own, line.quantityMilli / 1000)
+            : model.shortUnit;
+        model.secondRow = model.quantityText + (model.unitWritten ? QStringLiteral(" ") + counted : QString())
             + QStringLiteral(" ×");
         model.priceColumn = model.unitPrice;
     }

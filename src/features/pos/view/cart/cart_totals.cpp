@@ -16,11 +16,14 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QTextOption>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <optional>
 
 namespace tarlex::pos {
 
@@ -46,7 +49,23 @@ public:
         setCursor(Qt::PointingHandCursor);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     }
-    QSize sizeHint() const override { return { 240, m_owner.minimumButtonHeight() }; }
+    // As wide as its icon, whole label (on two lines where it has two words) and amounts ask
+    // for; the key hint gives way first. A layout that gives it less cuts the label.
+    QSize sizeHint() const override
+    {
+        const CartPayButton::Options& o = m_owner.options();
+        const QString label = o.label.value_or(ui::catalogueOf(this).posPay());
+        const double oneLine = textWidth(labelFont(), label) + 2;
+        const double shrunk = textWidth(posFont(this, kLeastLabelSize, 600), label) + 2;
+        double width = 16 + 24 + 8 + std::min(oneLine, twoLineWidth(label).value_or(shrunk)) + 16;
+        if (o.total)
+            width += 8
+                + std::max(textWidth(posNumberFont(this, m_owner.totalFontSize(), 700), m_owner.totalText()),
+                    textWidth(posNumberFont(this, 13), m_owner.secondaryText()))
+                + 4;
+        return { std::max(240, static_cast<int>(std::ceil(width))), m_owner.minimumButtonHeight() };
+    }
+    QSize minimumSizeHint() const override { return { 160, m_owner.minimumButtonHeight() }; }
 
     // Brings the key hint in line with the options and the button's state.
     void sync()
@@ -93,7 +112,11 @@ protected:
         painter.drawRoundedRect(QRectF(rect()), 12, 12);
         const Parts parts = arrange();
         drawIcon(painter, parts.icon, o.icon.value_or(pos_icons::pay), 22, ink);
-        drawLine(painter, parts.label, parts.labelText, labelFont(), ink, layoutDirection());
+        if (parts.twoLines)
+            drawTwoLines(painter, parts.label, parts.labelText, ink);
+        else
+            drawLine(painter, parts.label, parts.labelText,
+                parts.labelSize ? posFont(this, *parts.labelSize, 600) : labelFont(), ink, layoutDirection());
         if (o.total) {
             const bool rtl = layoutDirection() == Qt::RightToLeft;
             const QRectF& block = parts.block;
@@ -120,9 +143,44 @@ private:
         QString labelText;
         QRectF hint;
         QRectF block;
+        bool labelCut = false;
+        bool twoLines = false;
+        std::optional<double> labelSize; // a one-word label shrunk to fit
     };
+    static constexpr double kLeastLabelSize = 14;
 
     QFont labelFont() const { return posFont(this, 18, 600); }
+    // A label too long for one line goes on two, a little smaller, before it is cut.
+    QFont twoLineFont() const { return posFont(this, 15, 600); }
+
+    // The width the label needs on two lines, broken at the space nearest its middle; none
+    // for a label of one word.
+    std::optional<double> twoLineWidth(const QString& text) const
+    {
+        const qsizetype middle = text.size() / 2;
+        qsizetype best = -1;
+        for (qsizetype i = 0; i < text.size(); ++i)
+            if (text[i] == u' ' && (best < 0 || std::abs(i - middle) < std::abs(best - middle)))
+                best = i;
+        if (best < 0)
+            return std::nullopt;
+        const QFont font = twoLineFont();
+        return std::max(textWidth(font, text.left(best)), textWidth(font, text.mid(best + 1))) + 2;
+    }
+
+    void drawTwoLines(QPainter& painter, const QRectF& box, const QString& text, const QColor& ink) const
+    {
+        const QFont font = ui::fontForText(twoLineFont(), text);
+        painter.save();
+        painter.setFont(font);
+        painter.setPen(ink);
+        QTextOption option((layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute
+            | Qt::AlignVCenter);
+        option.setWrapMode(QTextOption::WordWrap);
+        option.setTextDirection(layoutDirection());
+        painter.drawText(box, text, option);
+        painter.restore();
+    }
 
     // Start to end: the icon, the label, the key hint right after it; the amounts at the end.
     Parts arrange() const
@@ -148,11 +206,30 @@ private:
                 + 4;
         }
         const QSize hintSize = m_hint ? m_hint->sizeHint() : QSize();
-        const double hintWidth = m_hint ? 8 + hintSize.width() : 0;
-        const double labelWidth = std::min(textWidth(labelFont(), parts.labelText) + 2,
-            std::max(0.0, inner.width() - x - hintWidth - amountWidth - 8));
+        const double wanted = textWidth(labelFont(), parts.labelText) + 2;
+        const double room = std::max(0.0, inner.width() - x - amountWidth - 8);
+        // The key hint gives way before the label is cut.
+        const bool withHint = m_hint && wanted + 8 + hintSize.width() <= room;
+        double labelWidth = std::min(wanted, std::max(0.0, room - (withHint ? 8 + hintSize.width() : 0)));
+        if (labelWidth < wanted) {
+            if (const std::optional<double> two = twoLineWidth(parts.labelText); two && *two <= room) {
+                parts.twoLines = true;
+                labelWidth = *two;
+            } else {
+                // One word shrinks a little before it is cut.
+                for (double size = 17; size >= kLeastLabelSize; --size) {
+                    const double width = textWidth(posFont(this, size, 600), parts.labelText) + 2;
+                    if (width <= room) {
+                        parts.labelSize = size;
+                        labelWidth = width;
+                        break;
+                    }
+                }
+            }
+        }
+        parts.labelCut = !parts.twoLines && !parts.labelSize && labelWidth < wanted;
         parts.label = lead(labelWidth);
-        if (m_hint) {
+        if (withHint) {
             x += 8;
             const QRectF column = lead(hintSize.width());
             parts.hint = QRectF(
@@ -165,8 +242,13 @@ private:
 
     void placeHint()
     {
-        if (m_hint)
-            m_hint->setGeometry(arrange().hint.toAlignedRect());
+        const Parts parts = arrange();
+        if (m_hint) {
+            m_hint->setVisible(!parts.hint.isEmpty());
+            m_hint->setGeometry(parts.hint.toAlignedRect());
+        }
+        // A label cut for want of room is shown whole in the tooltip.
+        setToolTip(parts.labelCut ? accessibleName() : QString());
     }
 
     CartPayButton& m_owner;

@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace tarlex::pos {
 
@@ -101,9 +102,13 @@ std::optional<QString> posStockText(
     const AppLocalizations& l, const PosProduct& product, int64_t quantityMilli, const QString& localeTag)
 {
     const std::vector<StoreUnitRef> own = lineUnitCustoms(product.unitKey, product.unitName, product.unitDecimal);
-    const QString unit = unitText(l, product.unitKey, own, true);
     const bool whole = !product.isMeasured() && !product.unitDecimal;
     const auto number = [&](int64_t milli) { return stockNumber(milli, whole, localeTag); };
+    // A whole count says the unit in its form for that count ("40 bottles").
+    const auto unitAfter = [&](int64_t milli) {
+        return milli % 1000 == 0 ? unitCountText(l, product.unitKey, own, std::abs(milli / 1000))
+                                 : unitText(l, product.unitKey, own, true);
+    };
     if (product.pack) {
         const std::optional<int64_t> midQty = product.mid ? std::optional<int64_t>(product.mid->qty) : std::nullopt;
         if (const auto split = levelStockSplit(quantityMilli, product.pack->qty, midQty)) {
@@ -115,15 +120,15 @@ std::optional<QString> posStockText(
                 parts.push_back(
                     number(split->mids * 1000) + u' ' + packName(l, product.mid->nameKey, product.mid->label));
             if (split->restMilli > 0)
-                parts.push_back(number(split->restMilli) + u' ' + unit);
+                parts.push_back(number(split->restMilli) + u' ' + unitAfter(split->restMilli));
             if (parts.isEmpty())
-                return number(0) + u' ' + unit;
+                return number(0) + u' ' + unitAfter(0);
             return parts.join(QStringLiteral(" + "));
         }
     } else if (product.unitKey == QStringLiteral("piece")) {
         return std::nullopt;
     }
-    return number(quantityMilli) + u' ' + unit;
+    return number(quantityMilli) + u' ' + unitAfter(quantityMilli);
 }
 
 QString expiryTagLabel(const AppLocalizations& l, const ExpiryBadge& badge)

@@ -1,0 +1,119 @@
+#include "ui/language_follow.h"
+
+#include "l10n/message_retext.h"
+#include "ui/catalogue.h"
+#include "ui/controls/app_button.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QTextEdit>
+
+namespace tarlex::ui {
+
+namespace {
+
+// Sits on the followed widget and hears the language change before the widgets under it do,
+// so that a child that re-texts itself on the same event has the last word.
+class LanguageFollower final : public QObject {
+public:
+    LanguageFollower(QWidget& root, std::function<void()> after)
+        : QObject(&root)
+        , m_root(&root)
+        , m_language(catalogueOf(&root).localeName())
+        , m_after(std::move(after))
+    {
+        setObjectName(QStringLiteral("language-follower"));
+        root.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_root && event->type() == QEvent::LanguageChange) {
+            const QString now = catalogueOf(m_root).localeName();
+            if (now != m_language) {
+                retextWidgets(*m_root, m_language, now);
+                m_language = now;
+                // The widgets under the root hear of the change after this returns (fonts and
+                // direction may follow): what is laid out by the texts waits for them.
+                if (m_after)
+                    QMetaObject::invokeMethod(
+                        this, [this] { m_after(); }, Qt::QueuedConnection);
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QPointer<QWidget> m_root;
+    QString m_language;
+    std::function<void()> m_after;
+};
+
+void retextOne(QWidget& widget, const MessageRetext& retext)
+{
+    const auto said = [&](const QString& text) { return text.isEmpty() ? std::nullopt : retext.translate(text); };
+    if (auto* label = qobject_cast<QLabel*>(&widget)) {
+        const bool rich = label->textFormat() == Qt::RichText
+            || (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text()));
+        if (!rich)
+            if (const auto text = said(label->text()))
+                label->setText(*text);
+    } else if (auto* app = qobject_cast<AppButton*>(&widget)) {
+        if (const auto text = said(app->options().label))
+            app->setLabel(*text);
+    } else if (auto* button = qobject_cast<QAbstractButton*>(&widget)) {
+        if (const auto text = said(button->text()))
+            button->setText(*text);
+    } else if (auto* line = qobject_cast<QLineEdit*>(&widget)) {
+        // What is typed is the user's; only the hint is the program's.
+        if (const auto text = said(line->placeholderText()))
+            line->setPlaceholderText(*text);
+    } else if (auto* plain = qobject_cast<QPlainTextEdit*>(&widget)) {
+        if (const auto text = said(plain->placeholderText()))
+            plain->setPlaceholderText(*text);
+    } else if (auto* rich = qobject_cast<QTextEdit*>(&widget)) {
+        if (const auto text = said(rich->placeholderText()))
+            rich->setPlaceholderText(*text);
+    } else if (auto* combo = qobject_cast<QComboBox*>(&widget)) {
+        for (int i = 0; i < combo->count(); ++i)
+            if (const auto text = said(combo->itemText(i)))
+                combo->setItemText(i, *text);
+    } else if (auto* group = qobject_cast<QGroupBox*>(&widget)) {
+        if (const auto text = said(group->title()))
+            group->setTitle(*text);
+    }
+    if (const auto text = said(widget.toolTip()))
+        widget.setToolTip(*text);
+    if (const auto text = said(widget.accessibleName()))
+        widget.setAccessibleName(*text);
+    if (const auto text = said(widget.accessibleDescription()))
+        widget.setAccessibleDescription(*text);
+    if (const auto text = said(widget.windowTitle()))
+        widget.setWindowTitle(*text);
+}
+
+} // namespace
+
+void followLanguageSwitch(QWidget& root, std::function<void()> after)
+{
+    new LanguageFollower(root, std::move(after));
+}
+
+void retextWidgets(QWidget& root, const QString& from, const QString& to)
+{
+    const MessageRetext* retext = MessageRetext::between(from, to);
+    if (!retext)
+        return;
+    retextOne(root, *retext);
+    for (QWidget* child : root.findChildren<QWidget*>())
+        retextOne(*child, *retext);
+}
+
+} // namespace tarlex::ui
