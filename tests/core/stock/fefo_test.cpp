@@ -38,6 +38,10 @@ TEST(Fefo, DaysUntilExpiry)
         { QStringLiteral("20250615"), std::nullopt }, { QStringLiteral(""), std::nullopt },
         { std::nullopt, std::nullopt }, { QStringLiteral("-000000-01-01"), std::nullopt },
         { QStringLiteral("+999999-01-01"), std::nullopt }, // beyond what a date can hold
+        { QStringLiteral("2026"), 200 }, { QStringLiteral("2025-6-15"), std::nullopt },
+        { QStringLiteral("2025-06-15x"), std::nullopt }, { QStringLiteral("2025-06-"), std::nullopt },
+        { QStringLiteral("+2025-06-16"), std::nullopt }, { QStringLiteral("-000001-01-01"), -740'147 },
+        { QStringLiteral(" 2025-06-15"), std::nullopt }, { QStringLiteral("2025-06-00"), std::nullopt },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.expiry ? "\"" + c.expiry->toStdString() + "\"" : std::string("no expiry"));
