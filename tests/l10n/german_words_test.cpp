@@ -1,5 +1,6 @@
 // German names the sales slip "Bon" in the menu; the screens, the reports and the shift
 // figures use the same word, and a void line names who voided, not where the date comes from.
+// The menu's German words are the till's own ("Kasse"), not the English menu's brand name.
 #include "l10n/app_locale.h"
 #include "l10n/gen/app_localizations.h"
 
@@ -28,6 +29,29 @@ TEST(GermanWords, TheVoidLineSaysWhoVoided)
     const AppLocalizations de = lookupAppLocalizations(AppLocale(QStringLiteral("de")));
     const QString line = de.ordersVoidedBy(QStringLiteral("Sam"), QStringLiteral("29.12.2026, 10:15"));
     EXPECT_EQ(line, QStringLiteral("29.12.2026, 10:15 · storniert von Sam"));
+}
+
+TEST(GermanWords, TheMenuNamesEachPlaceInGerman)
+{
+    const AppLocalizations de = lookupAppLocalizations(AppLocale(QStringLiteral("de")));
+    const std::pair<QString, const char*> entries[] = {
+        { de.shellNavDashboard(), "Übersicht" },
+        { de.shellNavPos(), "Kasse" },
+        { de.shellNavTables(), "Tische" },
+        { de.shellNavOrders(), "Bons" },
+        { de.shellNavCategories(), "Kategorien" },
+        { de.shellNavCustomers(), "Kunden" },
+        { de.shellNavExpenses(), "Ausgaben" },
+        { de.shellNavShifts(), "Schichten" },
+        { de.shellNavReports(), "Berichte" },
+        { de.shellNavSettings(), "Einstellungen" },
+        { de.shellGroupShop(), "Laden" },
+        { de.shellGroupManage(), "Verwaltung" },
+    };
+    for (const auto& [text, expected] : entries)
+        EXPECT_EQ(text.toStdString(), expected);
+    const AppLocalizations en = lookupAppLocalizations(AppLocale(QStringLiteral("en")));
+    EXPECT_EQ(en.shellNavPos(), QStringLiteral("Tarlex"));
 }
 
 } // namespace
