@@ -92,8 +92,7 @@ public:
 private:
     static int64_t nowNs()
     {
-        return std::chrono::duration_cast<std::chrono::nanoseconds>(
-            std::chrono::steady_clock::now().time_since_epoch())
+        return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
             .count();
     }
     void startStackWatch(int thresholdMs)
