@@ -13,6 +13,13 @@
 #include <QString>
 #include <QWidget>
 
+#include <pthread.h>
+#include <signal.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <thread>
 #include <utility>
 
 namespace tarlex::bench {
@@ -25,6 +32,16 @@ public:
         : QApplication(argc, argv)
         , m_nameSlowest(nameSlowest)
     {
+        // TARLEX_BENCH_STACKS=<ms>: an event held longer than that raises SIGUSR1 on this
+        // thread once, for a debugger that runs the benchmark to print the stack held.
+        if (const char* stacks = std::getenv("TARLEX_BENCH_STACKS"))
+            startStackWatch(std::atoi(stacks));
+    }
+    ~LoopTimingApplication() override
+    {
+        m_watchStop = true;
+        if (m_watch.joinable())
+            m_watch.join();
     }
 
     bool notify(QObject* receiver, QEvent* event) override
@@ -37,6 +54,7 @@ public:
         }
         QElapsedTimer timer;
         timer.start();
+        m_eventStart = nowNs();
         // Read before it is handled, which may delete it.
         const QEvent::Type type = event->type();
         // Named before it is handled: the handler may delete the receiver.
@@ -47,6 +65,7 @@ public:
         }
         const bool handled = QApplication::notify(receiver, event);
         --m_depth;
+        m_eventStart = 0;
         const double ms = static_cast<double>(timer.nsecsElapsed()) / 1e6;
         if (ms > m_longestMs) {
             m_longestMs = ms;
@@ -71,6 +90,26 @@ public:
     }
 
 private:
+    static int64_t nowNs()
+    {
+        return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    }
+    void startStackWatch(int thresholdMs)
+    {
+        const pthread_t loop = pthread_self();
+        m_watch = std::thread([this, loop, thresholdMs] {
+            int64_t signalled = 0;
+            while (!m_watchStop) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                const int64_t start = m_eventStart;
+                if (start != 0 && start != signalled && nowNs() - start > int64_t(thresholdMs) * 1'000'000) {
+                    signalled = start;
+                    pthread_kill(loop, SIGUSR1);
+                }
+            }
+        });
+    }
     static bool isPainting(QEvent::Type type)
     {
         return type == QEvent::Paint || type == QEvent::UpdateRequest || type == QEvent::UpdateLater
@@ -78,6 +117,9 @@ private:
     }
 
     bool m_nameSlowest;
+    std::atomic<int64_t> m_eventStart { 0 };
+    std::atomic<bool> m_watchStop { false };
+    std::thread m_watch;
     int m_depth = 0;
     double m_longestMs = 0;
     double m_longestWorkMs = 0;

@@ -30,7 +30,21 @@ int64_t lastDay(int64_t y, int64_t m)
     return civil::daysInMonth(y, static_cast<int>(m));
 }
 
-std::optional<int64_t> utcDayMillis(const QString& key)
+std::optional<int64_t> dayMillisOf(int64_t year, int64_t month, int64_t day)
+{
+    if (month < 1 || month > 12 || day < 1 || day > 31) {
+        return std::nullopt;
+    }
+    const int64_t millis = civil::daysFromCivil(year, month, day) * kDayMillis;
+    if (millis > kMaxDateMillis || millis < -kMaxDateMillis) {
+        return std::nullopt;
+    }
+    return millis;
+}
+
+// Any digits the pattern's \d takes (other scripts' as well), read as the pattern's reading
+// reads them.
+std::optional<int64_t> utcDayMillisByPattern(const QString& key)
 {
     static const QRegularExpression pattern(
         QRegularExpression::anchoredPattern(QStringLiteral("([+-]\\d{6}|\\d{4})(?:-(\\d{2})(?:-(\\d{2}))?)?")));
@@ -48,14 +62,72 @@ std::optional<int64_t> utcDayMillis(const QString& key)
     const int64_t year = yearText.toLongLong();
     const int64_t month = match.hasCaptured(2) ? match.captured(2).toLongLong() : 1;
     const int64_t day = match.hasCaptured(3) ? match.captured(3).toLongLong() : 1;
-    if (month < 1 || month > 12 || day < 1 || day > 31) {
+    return dayMillisOf(year, month, day);
+}
+
+// The value of `count` ASCII digits at `at`; none where one is missing.
+std::optional<int64_t> asciiDigits(const QString& key, qsizetype at, qsizetype count)
+{
+    if (at + count > key.size()) {
         return std::nullopt;
     }
-    const int64_t millis = civil::daysFromCivil(year, month, day) * kDayMillis;
-    if (millis > kMaxDateMillis || millis < -kMaxDateMillis) {
+    int64_t value = 0;
+    for (qsizetype i = at; i < at + count; ++i) {
+        const char16_t c = key[i].unicode();
+        if (c < u'0' || c > u'9') {
+            return std::nullopt;
+        }
+        value = value * 10 + (c - u'0');
+    }
+    return value;
+}
+
+// A lot's expiry is read for every lot of the catalogue each time the lots or the day change,
+// so plain ASCII keys (all the program writes) are read by hand, as the pattern reads them.
+std::optional<int64_t> utcDayMillis(const QString& key)
+{
+    for (const QChar c : key) {
+        if (c.unicode() > 0x7f) {
+            return utcDayMillisByPattern(key);
+        }
+    }
+    if (key.isEmpty()) {
         return std::nullopt;
     }
-    return millis;
+    qsizetype at = 0;
+    std::optional<int64_t> year;
+    if (key[0] == u'+' || key[0] == u'-') {
+        year = asciiDigits(key, 1, 6);
+        if (!year || (key[0] == u'-' && *year == 0)) {
+            return std::nullopt;
+        }
+        if (key[0] == u'-') {
+            year = -*year;
+        }
+        at = 7;
+    } else {
+        year = asciiDigits(key, 0, 4);
+        at = 4;
+    }
+    if (!year) {
+        return std::nullopt;
+    }
+    int64_t parts[2] = { 1, 1 };
+    for (int64_t& part : parts) {
+        if (at == key.size()) {
+            break;
+        }
+        const std::optional<int64_t> value = key[at] == u'-' ? asciiDigits(key, at + 1, 2) : std::nullopt;
+        if (!value) {
+            return std::nullopt;
+        }
+        part = *value;
+        at += 3;
+    }
+    if (at != key.size()) {
+        return std::nullopt;
+    }
+    return dayMillisOf(*year, parts[0], parts[1]);
 }
 
 int64_t toMilli(double q)

@@ -32,12 +32,25 @@ TEST(Fefo, DaysUntilExpiry)
         std::optional<int64_t> days;
     };
     const Case cases[] = {
-        { QStringLiteral("2025-06-15"), 0 }, { QStringLiteral("2025-06-14"), -1 }, { QStringLiteral("2025-07"), 16 },
+        { QStringLiteral("2025-06-15"), 0 },
+        { QStringLiteral("2025-06-14"), -1 },
+        { QStringLiteral("2025-07"), 16 },
         { QStringLiteral("2025-04-31"), -45 }, // rolls over to the 1st of May
-        { QStringLiteral("+002025-06-16"), 1 }, { QStringLiteral("2025-13-01"), std::nullopt },
-        { QStringLiteral("20250615"), std::nullopt }, { QStringLiteral(""), std::nullopt },
-        { std::nullopt, std::nullopt }, { QStringLiteral("-000000-01-01"), std::nullopt },
+        { QStringLiteral("+002025-06-16"), 1 },
+        { QStringLiteral("2025-13-01"), std::nullopt },
+        { QStringLiteral("20250615"), std::nullopt },
+        { QStringLiteral(""), std::nullopt },
+        { std::nullopt, std::nullopt },
+        { QStringLiteral("-000000-01-01"), std::nullopt },
         { QStringLiteral("+999999-01-01"), std::nullopt }, // beyond what a date can hold
+        { QStringLiteral("2026"), 200 },
+        { QStringLiteral("2025-6-15"), std::nullopt },
+        { QStringLiteral("2025-06-15x"), std::nullopt },
+        { QStringLiteral("2025-06-"), std::nullopt },
+        { QStringLiteral("+2025-06-16"), std::nullopt },
+        { QStringLiteral("-000001-01-01"), -740'147 },
+        { QStringLiteral(" 2025-06-15"), std::nullopt },
+        { QStringLiteral("2025-06-00"), std::nullopt },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.expiry ? "\"" + c.expiry->toStdString() + "\"" : std::string("no expiry"));
