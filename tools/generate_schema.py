@@ -55,9 +55,9 @@ def write_if_changed(path, text):
         f.write(text)
 
 
-def kind_name(c):
-    """The name part of the C++ helpers of a column's kind: sqlJsonMap, mapOptionalJsonMap ..."""
-    return schema_dsl.camel_case(c.kind, upper_first=True)
+def value_type(c):
+    """The program value of a column's kind, which picks its readings: mapColumn<JsonMap> ..."""
+    return schema_dsl.KINDS[c.kind][1]
 
 
 def insert_parameters(t):
@@ -207,13 +207,13 @@ def define_companion_to_columns(t):
            '    out.reserve(%d);' % (len(t.columns) + 1)]
     for c in t.columns:
         if c.null:
-            out.append('    if (%s.present()) out.push_back({QStringLiteral(%s), %s.value() ? sql%s(*%s.value()) : '
-                       'SqlValue{}});' % (c.field, cstr(c.name), c.field, kind_name(c), c.field))
+            out.append('    if (%s.present()) out.push_back({QStringLiteral(%s), %s.value() ? sqlOf(*%s.value()) : '
+                       'SqlValue{}});' % (c.field, cstr(c.name), c.field, c.field))
         else:
-            out.append('    if (%s.present()) out.push_back({QStringLiteral(%s), sql%s(%s.value())});'
-                       % (c.field, cstr(c.name), kind_name(c), c.field))
+            out.append('    if (%s.present()) out.push_back({QStringLiteral(%s), sqlOf(%s.value())});'
+                       % (c.field, cstr(c.name), c.field))
     if not t.has_autoincrement:
-        out.append('    if (rowid.present()) out.push_back({QStringLiteral("rowid"), sqlInteger(rowid.value())});')
+        out.append('    if (rowid.present()) out.push_back({QStringLiteral("rowid"), sqlOf(rowid.value())});')
     out += ['    return out;', '}', '']
     return out
 
@@ -234,10 +234,9 @@ def define_row_to_columns(t):
            '    out.reserve(%d);' % len(t.columns)]
     for c in t.columns:
         if c.null:
-            out.append('    if (%s) out.push_back({QStringLiteral(%s), sql%s(*%s)});'
-                       % (c.field, cstr(c.name), kind_name(c), c.field))
+            out.append('    if (%s) out.push_back({QStringLiteral(%s), sqlOf(*%s)});' % (c.field, cstr(c.name), c.field))
         else:
-            out.append('    out.push_back({QStringLiteral(%s), sql%s(%s)});' % (cstr(c.name), kind_name(c), c.field))
+            out.append('    out.push_back({QStringLiteral(%s), sqlOf(%s)});' % (cstr(c.name), c.field))
     out += ['    return out;', '}', '']
     return out
 
@@ -247,10 +246,10 @@ def define_row_to_json(t):
            '    nlohmann::ordered_json j = nlohmann::ordered_json::object();']
     for c in t.columns:
         if c.null:
-            out.append('    j[%s] = %s ? json%s(*%s) : nlohmann::ordered_json(nullptr);'
-                       % (cstr(c.field), c.field, kind_name(c), c.field))
+            out.append('    j[%s] = %s ? rowJsonOf(*%s) : nlohmann::ordered_json(nullptr);'
+                       % (cstr(c.field), c.field, c.field))
         else:
-            out.append('    j[%s] = json%s(%s);' % (cstr(c.field), kind_name(c), c.field))
+            out.append('    j[%s] = rowJsonOf(%s);' % (cstr(c.field), c.field))
     out += ['    return j;', '}', '']
     return out
 
@@ -259,8 +258,8 @@ def define_row_from_json(t):
     out = ['%s %s::fromJson(const nlohmann::ordered_json& json)' % (t.row, t.row), '{',
            '    return asRowError<RowJsonError>([&] {', '        %s r;' % t.row]
     for c in t.columns:
-        out.append('        r.%s = read%s%s(json, %s);'
-                   % (c.field, 'Optional' if c.null else '', kind_name(c), cstr(c.field)))
+        out.append('        r.%s = read%sColumn<%s>(json, %s);'
+                   % (c.field, 'Optional' if c.null else '', value_type(c), cstr(c.field)))
     out += ['        return r;', '    });', '}', '']
     return out
 
@@ -300,8 +299,8 @@ def define_table_map(t):
            '    return asRowError<RowMappingError>([&] {', '        const ColumnLookup at(values, tablePrefix);',
            '        %s r;' % t.row]
     for i, c in enumerate(t.columns):
-        out.append('        r.%s = map%s%s(at(QStringLiteral(%s), %d), %s);' % (
-            c.field, 'Optional' if c.null else '', kind_name(c), cstr(c.name), i, cstr(c.name)))
+        out.append('        r.%s = map%sColumn<%s>(at(QStringLiteral(%s), %d), %s);' % (
+            c.field, 'Optional' if c.null else '', value_type(c), cstr(c.name), i, cstr(c.name)))
     out += ['        return r;', '    });', '}', '']
     return out
 
@@ -327,8 +326,8 @@ SOURCE_MEMBERS = (
 
 def source(group, tables):
     out = [generated_by(group), '#include "data/db/generated/%s.g.h"' % group, '',
-           '#include "data/db/column_json.h"', '#include "data/db/column_sql.h"', '#include "data/db/row_description.h"',
-           '#include "data/db/row_hash.h"', '', 'namespace tarlex {', '', 'using namespace table_support;', '']
+           '#include "data/db/column_forms.h"', '#include "data/db/row_description.h"',
+           '#include "data/db/row_hash.h"', '', 'namespace tarlex {', '', 'using namespace db;', '']
     for t in tables:
         for emit in SOURCE_MEMBERS:
             out += emit(t)
