@@ -571,7 +571,7 @@ void CatalogImporter::build(const std::shared_ptr<Run>& run, Prepared& prepared)
                         QStringLiteral("UPDATE products SET stock_tracked = 1 WHERE id = ? AND stock_tracked = 0"),
                         { targetId });
                     if (db.changes() > 0)
-                        m_parts.catalog->context().outbox().markDirty(QStringLiteral("products"), targetId);
+                        m_parts.catalog->context().outbox().markDirty(SyncKind::products, targetId);
                     mark.commit();
                 }
                 if (const std::optional<QString> reference = importText(file, "imagePath");

@@ -139,7 +139,7 @@ SaleResult OrderRepository::book(const SaleDraft& draft, const Actor& actor)
         writePayments(draft);
         writeStockMovements(draft, store, now);
         writeDebt(draft, store, now);
-        m_context.mark(QStringLiteral("orders"), draft.id, now);
+        m_context.mark(SyncKind::orders, draft.id, now);
         return SaleResult { .orderId = draft.id, .invoiceNumber = invoice, .replayed = false };
     });
 }
@@ -248,7 +248,7 @@ void OrderRepository::movement(const Movement& m, const QDateTime& at)
     row.refId = std::optional<QString>(m.refId);
     row.userId = m.userId;
     insert(app.db(), app.stockMovements(), row);
-    m_context.mark(QStringLiteral("stockMovements"), id, at);
+    m_context.mark(SyncKind::stockMovements, id, at);
 }
 
 void OrderRepository::ledger(const LedgerEntry& e, const QDateTime& at)
@@ -268,7 +268,7 @@ void OrderRepository::ledger(const LedgerEntry& e, const QDateTime& at)
     row.userId = e.userId;
     row.note = e.note;
     insert(app.db(), app.customerLedgerEntries(), row);
-    m_context.mark(QStringLiteral("customerLedgerEntries"), id, at);
+    m_context.mark(SyncKind::customerLedgerEntries, id, at);
 }
 
 QString OrderRepository::voidReturnId(const QString& orderId, const QString& itemId, int64_t soldAtMillis)
@@ -319,7 +319,7 @@ bool OrderRepository::voidOrder(
         changes.stepUpByUserId = approvedByUserId;
         changes.updatedAt = now;
         update(app.db(), app.orders(), changes, QStringLiteral("\"id\" = ?"), { orderId });
-        m_context.mark(QStringLiteral("voids"), orderId, now);
+        m_context.mark(SyncKind::voids, orderId, now);
         writeKv(app, voidTerminalKey(orderId), kvText(app, kTerminalId).value_or(QString()));
 
         // The returns and the reversal of a void take ids that follow from the order and its

@@ -67,7 +67,7 @@ std::optional<QString> OutboxDao::actorFor(const QString& kind, const QString& e
     // Nobody signed in: the change is pushed without an actor, never under whoever unlocks
     // next. Only the first owner's own PIN, written while onboarding creates that owner,
     // names the owner.
-    if (kind == QLatin1String("memberPins") && m_actor.onboardingOwner() == entityId)
+    if (kind == wireName(SyncKind::memberPins) && m_actor.onboardingOwner() == entityId)
         return entityId;
     return std::nullopt;
 }
@@ -169,10 +169,10 @@ std::optional<OutboxBatch> OutboxDao::pendingForBatch(int limit)
                 if (row.actorUserId != actor)
                     break;
                 // Store currencies go first in a batch, never after another kind.
-                if (row.kind == QLatin1String("storeCurrencies") && otherKindTaken)
+                if (row.kind == wireName(SyncKind::storeCurrencies) && otherKindTaken)
                     break;
             }
-            otherKindTaken = otherKindTaken || row.kind != QLatin1String("storeCurrencies");
+            otherKindTaken = otherKindTaken || row.kind != wireName(SyncKind::storeCurrencies);
             taken.push_back(row);
         }
         const QString batchId = newId(m_clock);
@@ -358,16 +358,16 @@ void OutboxDao::dismissRejected(int64_t rowId)
 
 void OutboxDao::dismissOne(const OutboxRow& row)
 {
-    if (row.kind == QLatin1String("stockMovements")) {
+    if (row.kind == wireName(SyncKind::stockMovements)) {
         StockMovementsCompanion local;
         local.pushState = int64_t(0);
         update(
             m_app.db(), m_app.stockMovements(), local, QStringLiteral("id = ? AND push_state <> 0"), { row.entityId });
-    } else if (row.kind == QLatin1String("store")) {
+    } else if (row.kind == wireName(SyncKind::store)) {
         deleteKv(m_app, KvKeys::storeFields(row.entityId));
-    } else if (row.kind == QLatin1String("storeCurrencies")) {
+    } else if (row.kind == wireName(SyncKind::storeCurrencies)) {
         deleteKv(m_app, KvKeys::currencyInUse(row.entityId));
-    } else if (row.kind == QLatin1String("tableSettlements")) {
+    } else if (row.kind == wireName(SyncKind::tableSettlements)) {
         deleteKv(m_app, KvKeys::tableSettlement(row.entityId));
     }
     remove(m_app.db(), m_app.outbox(), QStringLiteral("id = ?"), { row.id });

@@ -5,6 +5,7 @@
 #include "data/sync/catalog_pull.h"
 #include "data/sync/codec.h"
 #include "data/sync/floor_plan_records.h"
+#include "data/sync/generated/sync_kinds.g.h"
 #include "data/sync/order_pull.h"
 #include "data/sync/people_records.h"
 #include "data/sync/promotion_records.h"
@@ -23,7 +24,7 @@ using Step = std::function<void(const Json& entry, const QString& storeId)>;
 using GroupStep = std::function<int64_t(const std::vector<Json>& entries, const QString& storeId)>;
 
 struct KindStep {
-    const char* kind;
+    SyncKind kind;
     Step step; // empty (and no group): the kind's records cannot be applied on this device yet
     GroupStep group = {};
 };
@@ -50,36 +51,42 @@ QString entityIdOf(const Json& entry)
 std::vector<KindStep> kindSteps(AppDatabase& app, const Clock& clock)
 {
     return {
-        { "categories", [&app](const Json& e, const QString& s) { applyPulledCategory(app, categoryFromPull(e, s)); } },
-        { "brands", [&app](const Json& e, const QString& s) { applyPulledBrand(app, brandFromPull(e, s)); } },
-        { "storeUnits",
+        { SyncKind::categories,
+            [&app](const Json& e, const QString& s) { applyPulledCategory(app, categoryFromPull(e, s)); } },
+        { SyncKind::brands, [&app](const Json& e, const QString& s) { applyPulledBrand(app, brandFromPull(e, s)); } },
+        { SyncKind::storeUnits,
             [&app](const Json& e, const QString& s) { applyPulledStoreUnit(app, storeUnitFromPull(e, s)); } },
-        { "products", [&app](const Json& e, const QString& s) { applyPulledProduct(app, productFromPull(e, s)); } },
-        { "customers", [&app](const Json& e, const QString& s) { applyPulledCustomer(app, customerFromPull(e, s)); } },
-        { "customerStatuses",
+        { SyncKind::products,
+            [&app](const Json& e, const QString& s) { applyPulledProduct(app, productFromPull(e, s)); } },
+        { SyncKind::customers,
+            [&app](const Json& e, const QString& s) { applyPulledCustomer(app, customerFromPull(e, s)); } },
+        { SyncKind::customerStatuses,
             [&app](const Json& e, const QString& s) { applyPulledCustomerStatus(app, customerStatusFromPull(e, s)); } },
-        { "customerLedgerEntries",
+        { SyncKind::customerLedgerEntries,
             [&app](const Json& e, const QString& s) { applyPulledLedgerEntry(app, ledgerEntryFromPull(e, s)); } },
-        { "cashierShifts", [&app](const Json& e, const QString& s) { applyPulledShift(app, shiftFromPull(e, s)); } },
-        { "orders", {},
+        { SyncKind::cashierShifts,
+            [&app](const Json& e, const QString& s) { applyPulledShift(app, shiftFromPull(e, s)); } },
+        { SyncKind::orders, {},
             [&app, &clock](
                 const std::vector<Json>& e, const QString& s) { return applyPulledOrders(app, clock, e, s); } },
-        { "reservations",
+        { SyncKind::reservations,
             [&app](const Json& e, const QString&) { applyPulledReservation(app, reservationFromPull(e)); } },
-        { "employees", [&app](const Json& e, const QString& s) { applyPulledEmployee(app, employeeFromPull(e, s)); } },
-        { "employeeAdvances",
+        { SyncKind::employees,
+            [&app](const Json& e, const QString& s) { applyPulledEmployee(app, employeeFromPull(e, s)); } },
+        { SyncKind::employeeAdvances,
             [&app](const Json& e, const QString& s) { applyPulledAdvance(app, employeeAdvanceFromPull(e, s)); } },
-        { "salaryPayouts",
+        { SyncKind::salaryPayouts,
             [&app](const Json& e, const QString& s) { applyPulledSalaryPayout(app, salaryPayoutFromPull(e, s)); } },
-        { "expenseCategories",
+        { SyncKind::expenseCategories,
             [&app](
                 const Json& e, const QString& s) { applyPulledExpenseCategory(app, expenseCategoryFromPull(e, s)); } },
-        { "expenses", [&app](const Json& e, const QString& s) { applyPulledExpense(app, expenseFromPull(e, s)); } },
-        { "promotions",
+        { SyncKind::expenses,
+            [&app](const Json& e, const QString& s) { applyPulledExpense(app, expenseFromPull(e, s)); } },
+        { SyncKind::promotions,
             [&app](const Json& e, const QString& s) {
                 applyPulledPromotion(app, promotionFromPull(e, s), promotionProductIdsFromPull(e));
             } },
-        { "promotionCodes",
+        { SyncKind::promotionCodes,
             [&app](const Json& e, const QString& s) { applyPulledPromotionCode(app, promotionCodeFromPull(e, s)); } },
     };
 }
@@ -137,13 +144,13 @@ PullApplied PullApplier::apply(const Json& page)
         const Json changes = codec::mapOf(codec::field(page, "changes"));
         int64_t applied = 0;
         for (const KindStep& kind : kindSteps(m_app, m_clock)) {
-            const std::vector<Json> entries = codec::listOfMaps(codec::field(changes, kind.kind));
+            const std::vector<Json> entries = codec::listOfMaps(codec::field(changes, wireName(kind.kind).latin1()));
             if (kind.group) {
                 applied += kind.group(entries, storeId); // names a failing record itself
                 continue;
             }
             for (const Json& entry : entries) {
-                const QString kindName = QString::fromLatin1(kind.kind);
+                const QString kindName = wireName(kind.kind);
                 if (!kind.step) {
                     throw PullRecordError(
                         kindName, entityIdOf(entry), QStringLiteral("Art kann hier noch nicht übernommen werden"));

@@ -3,7 +3,8 @@
 from schema_dsl import *
 
 TABLES = [
-    table('categories', row='CategoryRow', wire=True, push_name='categoryToPush',
+    table('categories', sync=synced('categories', 'syncKindCategories'),
+          row='CategoryRow', wire=True, push_name='categoryToPush',
           pull_name='categoryFromPull', columns=[
         text('id'),
         text('store_id', wire=ARGUMENT),
@@ -17,7 +18,8 @@ TABLES = [
         time('created_at'),
         time('updated_at'),
     ]),
-    table('brands', row='BrandRow', wire=True, push_name='brandToPush', pull_name='brandFromPull', columns=[
+    table('brands', sync=synced('brands', 'syncKindBrands'),
+          row='BrandRow', wire=True, push_name='brandToPush', pull_name='brandFromPull', columns=[
         text('id'),
         text('store_id', wire=ARGUMENT),
         i18n('name_i18n', default='{}'),
@@ -26,7 +28,8 @@ TABLES = [
         time('created_at'),
         time('updated_at'),
     ]),
-    table('store_units', row='StoreUnitRow', since=21, wire=True, pull_name='storeUnitFromPull', columns=[
+    table('store_units', sync=synced('storeUnits', None),
+          row='StoreUnitRow', since=21, wire=True, pull_name='storeUnitFromPull', columns=[
         text('id'),
         text('store_id', wire=ARGUMENT),
         text('builtin_key', null=True),
@@ -37,7 +40,8 @@ TABLES = [
         time('created_at'),
         time('updated_at'),
     ]),
-    table('products', row='ProductRow', columns=[
+    table('products', sync=synced('products', 'syncKindProducts', children=['product_prices', 'product_barcodes']),
+          row='ProductRow', columns=[
         text('id'),
         text('store_id', wire=ARGUMENT),
         text('category_id', null=True),

@@ -3,7 +3,8 @@
 from schema_dsl import *
 
 TABLES = [
-    table('customers', row='CustomerRow', wire=True, columns=[
+    table('customers', sync=synced('customers', 'syncKindCustomers'),
+          row='CustomerRow', wire=True, columns=[
         text('id'),
         text('store_id', wire=ARGUMENT),
         text('name', wire=wire(absent='')),
@@ -19,7 +20,8 @@ TABLES = [
         time('created_at'),
         time('updated_at'),
     ]),
-    table('customer_statuses', row='CustomerStatusRow', since=20, wire=True,
+    table('customer_statuses', sync=synced('customerStatuses', None),
+          row='CustomerStatusRow', since=20, wire=True,
           push_name='customerStatusToPush', pull_name='customerStatusFromPull', columns=[
         text('id'),
         text('store_id', wire=ARGUMENT),
@@ -32,7 +34,8 @@ TABLES = [
         time('created_at'),
         time('updated_at'),
     ]),
-    table('customer_ledger_entries', row='LedgerEntryRow', wire=True,
+    table('customer_ledger_entries', sync=synced('customerLedgerEntries', 'syncKindLedger', actor=False),
+          row='LedgerEntryRow', wire=True,
           push_name='ledgerEntryToPush', pull_name='ledgerEntryFromPull', columns=[
         text('id'),
         text('store_id', wire=ARGUMENT),

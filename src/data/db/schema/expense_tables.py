@@ -3,7 +3,8 @@
 from schema_dsl import *
 
 TABLES = [
-    table('expense_categories', row='ExpenseCategoryRow', since=17, wire=True,
+    table('expense_categories', sync=synced('expenseCategories', None),
+          row='ExpenseCategoryRow', since=17, wire=True,
           push_name='expenseCategoryToPush', pull_name='expenseCategoryFromPull', columns=[
         text('id'),
         text('store_id', wire=ARGUMENT),
@@ -13,7 +14,8 @@ TABLES = [
         time('created_at'),
         time('updated_at'),
     ]),
-    table('expenses', row='ExpenseRow', since=17, wire=True,
+    table('expenses', sync=[synced('expenses', None), synced('expenseVoids', None)],
+          row='ExpenseRow', since=17, wire=True,
           push_name='expenseToPush', pull_name='expenseFromPull', columns=[
         text('id'),
         text('store_id', wire=ARGUMENT),

@@ -3,7 +3,9 @@
 from schema_dsl import *
 
 TABLES = [
-    table('orders', row='OrderRow', columns=[
+    table('orders', sync=[synced('orders', 'syncKindOrders', children=['order_items', 'order_payments'], actor=False),
+          synced('tableSettlements', 'tablesSyncKindSettlements', children=['order_payments'], actor=False)],
+          row='OrderRow', columns=[
         text('id'),
         text('store_id'),
         text('invoice_number'),
@@ -82,7 +84,8 @@ TABLES = [
         integer('rate_micros', null=True, wire=wire(form='big')),
         text('reference', null=True),
     ]),
-    table('order_voids', row='OrderVoidRow', key=['order_id'], wire='push', push_name='voidToPush', columns=[
+    table('order_voids', sync=synced('voids', 'syncKindVoids', actor=False),
+          row='OrderVoidRow', key=['order_id'], wire='push', push_name='voidToPush', columns=[
         text('order_id', references='orders'),
         time('voided_at'),
         text('voided_by_user_id'),

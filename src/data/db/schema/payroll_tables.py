@@ -3,7 +3,8 @@
 from schema_dsl import *
 
 TABLES = [
-    table('employees', row='EmployeeRow', since=16, wire=True,
+    table('employees', sync=synced('employees', None),
+          row='EmployeeRow', since=16, wire=True,
           push_name='employeeToPush', pull_name='employeeFromPull', columns=[
         text('id'),
         text('store_id', wire=ARGUMENT),
@@ -21,7 +22,8 @@ TABLES = [
         time('created_at'),
         time('updated_at'),
     ]),
-    table('employee_advances', row='EmployeeAdvanceRow', since=16, wire=True,
+    table('employee_advances', sync=synced('employeeAdvances', None),
+          row='EmployeeAdvanceRow', since=16, wire=True,
           push_name='employeeAdvanceToPush', pull_name='employeeAdvanceFromPull', columns=[
         text('id'),
         text('store_id', wire=ARGUMENT),
@@ -36,7 +38,8 @@ TABLES = [
         time('created_at'),
         time('updated_at', wire=wire(push=False, absent_from='created_at')),
     ]),
-    table('salary_payouts', row='SalaryPayoutRow', since=16, wire=True, pull_name='salaryPayoutFromPull', columns=[
+    table('salary_payouts', sync=synced('salaryPayouts', None),
+          row='SalaryPayoutRow', since=16, wire=True, pull_name='salaryPayoutFromPull', columns=[
         text('id'),
         text('store_id', wire=ARGUMENT),
         text('employee_id'),

@@ -3,7 +3,8 @@
 from schema_dsl import *
 
 TABLES = [
-    table('promotions', row='PromotionRow', since=18, columns=[
+    table('promotions', sync=synced('promotions', None, children=['promotion_items']),
+          row='PromotionRow', since=18, columns=[
         text('id'),
         text('store_id'),
         text('name', null=True),
@@ -28,7 +29,8 @@ TABLES = [
         text('promotion_id', references='promotions'),
         text('product_id'),
     ]),
-    table('promotion_codes', row='PromotionCodeRow', since=19, wire=True, push_name='promotionCodeToPush', columns=[
+    table('promotion_codes', sync=synced('promotionCodes', None),
+          row='PromotionCodeRow', since=19, wire=True, push_name='promotionCodeToPush', columns=[
         text('id'),
         text('store_id', wire=ARGUMENT),
         text('promotion_id'),

@@ -6,7 +6,8 @@ from schema_dsl import *
 PLAN_TIME = wire(pull=False)
 
 TABLES = [
-    table('service_areas', row='ServiceAreaRow', since=9, wire=True, columns=[
+    table('service_areas', sync=synced('floorPlan', 'tablesSyncKindFloorPlan', children=['restaurant_tables', 'area_fixtures']),
+          row='ServiceAreaRow', since=9, wire=True, columns=[
         text('id'),
         text('store_id', wire=ARGUMENT),
         i18n('name_i18n', default='{}'),
@@ -44,7 +45,8 @@ TABLES = [
         time('updated_at', wire=PLAN_TIME),
         time('deleted_at', null=True, wire=PLAN_TIME),
     ]),
-    table('reservations', row='ReservationRow', since=9, wire=True, push_name='reservationToPush',
+    table('reservations', sync=synced('reservations', 'tablesCalCount'),
+          row='ReservationRow', since=9, wire=True, push_name='reservationToPush',
           pull_name='reservationFromPull', pull_first=['created_at'], columns=[
         text('id'),
         text('table_id'),
@@ -60,7 +62,9 @@ TABLES = [
         time('created_at'),
         time('updated_at', wire=wire(absent_from='created_at')),
     ]),
-    table('table_rounds', row='TableRoundRow', since=9, wire='pull', columns=[
+    table('table_rounds', sync=[synced('tableRounds', 'tablesSyncKindRounds', children=['order_items'], actor=False),
+          synced('kitchenDone', 'tablesSyncKindKitchen')],
+          row='TableRoundRow', since=9, wire='pull', columns=[
         text('id'),
         text('order_id', references='orders', wire=ARGUMENT),
         text('table_id', null=True, wire=ARGUMENT),
@@ -71,7 +75,8 @@ TABLES = [
         text('origin_device_id', null=True),
         time('created_at'),
     ]),
-    table('table_line_changes', row='TableLineChangeRow', since=13, wire='push',
+    table('table_line_changes', sync=synced('tableLineChanges', 'tablesSyncKindLineChanges', actor=False),
+          row='TableLineChangeRow', since=13, wire='push',
           push_name='tableLineChangeToPush', columns=[
         text('id'),
         text('table_id'),

@@ -3,7 +3,8 @@
 from schema_dsl import *
 
 TABLES = [
-    table('cashier_shifts', row='ShiftRow', wire=True, columns=[
+    table('cashier_shifts', sync=synced('cashierShifts', 'syncKindShifts', children=['shift_cash_counts'], actor=False),
+          row='ShiftRow', wire=True, columns=[
         text('id'),
         text('store_id', wire=ARGUMENT),
         text('terminal_id', null=True),

@@ -5,7 +5,8 @@ from schema_dsl import *
 TABLES = [
     # A store is pulled with its organisation; the values the server may leave out default to
     # what a store of the cloud service starts with.
-    table('stores', row='StoreRow', wire='pull', columns=[
+    table('stores', sync=synced('store', 'syncKindStore', counted=False),
+          row='StoreRow', wire='pull', columns=[
         text('id'),
         text('organization_id', wire=wire(pull=False)),  # the organisation's own id first
         text('organization_name', default='', wire=wire(pull=False)),
@@ -58,7 +59,8 @@ TABLES = [
         integer('rounding_step_minor', default=1),
         i18n('name_i18n', default='{}'),
     ]),
-    table('store_currencies', row='StoreCurrencyRow', key=['store_id', 'currency_code'], wire='pull',
+    table('store_currencies', sync=synced('storeCurrencies', 'syncKindCurrencies'),
+          row='StoreCurrencyRow', key=['store_id', 'currency_code'], wire='pull',
           pull_name='storeCurrencyFromPull', columns=[
         text('store_id', wire=ARGUMENT),
         text('currency_code'),
@@ -67,7 +69,8 @@ TABLES = [
         boolean('is_active', default=True, since=8),
         time('updated_at', null=True, since=8, wire=wire(keep_absent=True)),
     ]),
-    table('exchange_rates', row='ExchangeRateRow', wire=True, push_name='exchangeRateToPush',
+    table('exchange_rates', sync=synced('exchangeRates', 'syncKindRates'),
+          row='ExchangeRateRow', wire=True, push_name='exchangeRateToPush',
           pull_name='exchangeRateFromPull', columns=[
         text('id'),
         text('store_id', wire=ARGUMENT),
@@ -78,7 +81,8 @@ TABLES = [
         time('effective_to', null=True, wire=PULL_ONLY),
         text('set_by_user_id', null=True, wire=wire(push=False, keep_absent=True)),
     ]),
-    table('members', row='MemberRow', key=['user_id'], wire='pull', columns=[
+    table('members', sync=[synced('members', 'syncKindMembers'), synced('memberPins', 'syncKindPins')],
+          row='MemberRow', key=['user_id'], wire='pull', columns=[
         text('user_id'),
         text('store_id', wire=ARGUMENT),
         text('name', wire=wire(absent='')),
