@@ -4,6 +4,7 @@
 #include "core/ids.h"
 #include "core/money/checked_math.h"
 #include "core/rbac/permissions.h"
+#include "data/db/kv_entry.h"
 #include "data/db/table_access.h"
 #include "data/db/table_rules/invoice_number.h"
 #include "data/db/table_rules/order_vat_number.h"
@@ -21,14 +22,6 @@ namespace tarlex {
 namespace {
 
 const QString kTerminalId = QStringLiteral("terminalId");
-
-std::optional<QString> kvText(AppDatabase& app, const QString& key)
-{
-    const auto rows = selectRows(app.db(), app.kvEntries(), QStringLiteral("WHERE \"key\" = ?"), { key });
-    if (rows.empty())
-        return std::nullopt;
-    return rows.front().value;
-}
 
 void writeKv(AppDatabase& app, const QString& key, const QString& value)
 {
@@ -320,7 +313,7 @@ bool OrderRepository::voidOrder(
         changes.updatedAt = now;
         update(app.db(), app.orders(), changes, QStringLiteral("\"id\" = ?"), { orderId });
         m_context.mark(SyncKind::voids, orderId, now);
-        writeKv(app, voidTerminalKey(orderId), kvText(app, kTerminalId).value_or(QString()));
+        writeKv(app, voidTerminalKey(orderId), kvEntryValue(app, kTerminalId).value_or(QString()));
 
         // The returns and the reversal of a void take ids that follow from the order and its
         // line or currency: a sale voided on two devices before either synced gives the same

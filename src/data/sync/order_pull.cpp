@@ -2,6 +2,7 @@
 
 #include "core/errors.h"
 #include "core/sale/merged_void.h"
+#include "data/db/kv_entry.h"
 #include "data/db/table_access.h"
 #include "data/sync/codec.h"
 #include "data/sync/kv_keys.h"
@@ -15,14 +16,6 @@
 namespace tarlex {
 
 namespace {
-
-std::optional<QString> orderKv(AppDatabase& app, const QString& key)
-{
-    const std::vector<KvRow> rows = selectRows(app.db(), app.kvEntries(), QStringLiteral("WHERE key = ?"), { key });
-    if (rows.empty())
-        return std::nullopt;
-    return rows.front().value;
-}
 
 // The running number of an invoice number of this device's form, none for any other
 // number or a run of digits too long for the counter.
@@ -128,7 +121,7 @@ void bumpInvoiceCounter(AppDatabase& app, const std::vector<PulledOrder>& orders
 {
     if (orders.empty())
         return;
-    const QString deviceCode = orderKv(app, QStringLiteral("deviceCode")).value_or(QString()).trimmed();
+    const QString deviceCode = kvEntryValue(app, QStringLiteral("deviceCode")).value_or(QString()).trimmed();
     const std::optional<StoreRow> store = firstStore(app);
     if (deviceCode.isEmpty() || !store)
         return;
@@ -137,7 +130,7 @@ void bumpInvoiceCounter(AppDatabase& app, const std::vector<PulledOrder>& orders
     const QString head = store->invoicePrefix + QLatin1Char('-') + deviceCode + QLatin1Char('-');
     bool numeric = false;
     const int64_t stored
-        = orderKv(app, QStringLiteral("invoiceSeq")).value_or(QString()).trimmed().toLongLong(&numeric);
+        = kvEntryValue(app, QStringLiteral("invoiceSeq")).value_or(QString()).trimmed().toLongLong(&numeric);
     const int64_t counter = numeric ? stored : 0;
     std::optional<int64_t> highest;
     for (const PulledOrder& order : orders) {

@@ -1,6 +1,7 @@
 // The acknowledgement of a pushed batch and the repairs that the service's answer asks for.
 
 #include "core/json_text.h"
+#include "data/db/kv_entry.h"
 #include "data/db/table_access.h"
 #include "data/sync/kv_keys.h"
 #include "data/sync/outbox_dao.h"
@@ -15,14 +16,6 @@ namespace tarlex {
 namespace {
 
 using Json = nlohmann::ordered_json;
-
-std::optional<QString> ackKvText(AppDatabase& app, const QString& key)
-{
-    const std::vector<KvRow> rows = selectRows(app.db(), app.kvEntries(), QStringLiteral("WHERE key = ?"), { key });
-    if (rows.empty())
-        return std::nullopt;
-    return rows.front().value;
-}
 
 void ackDeleteKv(AppDatabase& app, const QString& key)
 {
@@ -197,7 +190,7 @@ void OutboxDao::onAccepted(const OutboxRow& row, const RenamedInvoice* renamed, 
 void OutboxDao::onSettlementAccepted(const QString& settlementId, const PushKindResult& result)
 {
     const QString key = KvKeys::tableSettlement(settlementId);
-    const std::optional<QString> stored = ackKvText(m_app, key);
+    const std::optional<QString> stored = kvEntryValue(m_app, key);
     Json marker = decodeMap(stored);
     const auto orderId = marker.find("orderId");
     if (orderId != marker.end() && orderId->is_string()) {

@@ -2,6 +2,7 @@
 
 #include "core/ids.h"
 #include "core/json_text.h"
+#include "data/db/kv_entry.h"
 #include "data/db/table_access.h"
 #include "data/sync/kv_keys.h"
 
@@ -22,14 +23,6 @@ int64_t countOf(Database& db, const QString& sql, const std::vector<SqlValue>& a
         return 0;
     const SqlValue& v = rows.front().values().front();
     return std::holds_alternative<int64_t>(v) ? std::get<int64_t>(v) : 0;
-}
-
-std::optional<QString> kvValue(AppDatabase& app, const QString& key)
-{
-    const std::vector<KvRow> rows = selectRows(app.db(), app.kvEntries(), QStringLiteral("WHERE key = ?"), { key });
-    if (rows.empty())
-        return std::nullopt;
-    return rows.front().value;
 }
 
 void deleteKv(AppDatabase& app, const QString& key)

@@ -1,5 +1,6 @@
 #include "data/sync/pull_applier.h"
 
+#include "data/db/kv_entry.h"
 #include "data/db/table_access.h"
 #include "data/sync/back_office_records.h"
 #include "data/sync/catalog_pull.h"
@@ -28,14 +29,6 @@ struct KindStep {
     Step step; // empty (and no group): the kind's records cannot be applied on this device yet
     GroupStep group = {};
 };
-
-std::optional<QString> pullKv(AppDatabase& app, const QString& key)
-{
-    const std::vector<KvRow> rows = selectRows(app.db(), app.kvEntries(), QStringLiteral("WHERE key = ?"), { key });
-    if (rows.empty())
-        return std::nullopt;
-    return rows.front().value;
-}
 
 void putKv(AppDatabase& app, const QString& key, const QString& value)
 {
@@ -113,7 +106,7 @@ QString PullApplier::currentStoreId(AppDatabase& app)
     const std::vector<ResultRow> stores = app.db().select(QStringLiteral("SELECT id FROM stores LIMIT 1"));
     if (!stores.empty())
         return std::get<QString>(stores.front().values().at(0));
-    if (const std::optional<QString> stored = pullKv(app, QStringLiteral("storeId")))
+    if (const std::optional<QString> stored = kvEntryValue(app, QStringLiteral("storeId")))
         return *stored;
     throw StateError(QStringLiteral("Abruf ohne Laden: erst Stammdaten (since = 0) holen."));
 }

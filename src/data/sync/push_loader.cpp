@@ -2,6 +2,7 @@
 
 #include "core/catalog/units.h"
 #include "core/json_text.h"
+#include "data/db/kv_entry.h"
 #include "data/db/promotion_store.h"
 #include "data/db/table_access.h"
 #include "data/sync/back_office_records.h"
@@ -39,14 +40,6 @@ const QString kInIdList = QStringLiteral("IN (SELECT value FROM json_each(?))");
 
 namespace {
 
-std::optional<QString> storeKv(AppDatabase& app, const QString& key)
-{
-    const std::vector<KvRow> rows = selectRows(app.db(), app.kvEntries(), QStringLiteral("WHERE key = ?"), { key });
-    if (rows.empty())
-        return std::nullopt;
-    return rows.front().value;
-}
-
 // Records of `rows` in the order of `ids`; an id without a row, or whose row `build` turns
 // down, has none.
 template <class Row, class Key, class Build>
@@ -73,7 +66,8 @@ std::vector<typename Table::Row> rowsIn(
     AppDatabase& app, const Table& table, const char* column, const std::vector<QString>& ids, const QString& more = {})
 {
     return selectRows(app.db(), table,
-        QStringLiteral("WHERE ") + QLatin1String(column) + QLatin1Char(' ') + kInIdList + more, { idListParameter(ids) });
+        QStringLiteral("WHERE ") + QLatin1String(column) + QLatin1Char(' ') + kInIdList + more,
+        { idListParameter(ids) });
 }
 
 auto byRowId = [](const auto& row) { return row.id; };
@@ -90,7 +84,7 @@ SyncRecords PushRecordLoader::loadStore(const std::vector<QString>& ids)
 {
     AppDatabase& app = m_app;
     return inIdOrder(ids, rowsIn(app, app.stores(), "id", ids), byRowId, [&](const StoreRow& r) {
-        return std::optional<Json>(storeToPush(r, decodeStoreFields(storeKv(app, KvKeys::storeFields(r.id)))));
+        return std::optional<Json>(storeToPush(r, decodeStoreFields(kvEntryValue(app, KvKeys::storeFields(r.id)))));
     });
 }
 
@@ -355,7 +349,7 @@ SyncRecords PushRecordLoader::loadTableRounds(const std::vector<QString>& ids)
     for (OrderItemRow& item : rowsIn(app, app.orderItems(), "round_id", ids))
         items[*item.roundId].push_back(std::move(item));
     return inIdOrder(ids, rounds, byRowId, [&](const TableRoundRow& round) -> std::optional<Json> {
-        if (const std::optional<QString> kept = storeKv(app, KvKeys::tableRoundBody(round.id))) {
+        if (const std::optional<QString> kept = kvEntryValue(app, KvKeys::tableRoundBody(round.id))) {
             std::optional<Json> record = readJsonText(*kept);
             if (record && record->is_object())
                 return record; // sent once: resent as it went out
@@ -414,8 +408,8 @@ SyncRecords PushRecordLoader::loadProducts(const std::vector<QString>& ids)
         barcodes[barcode.productId].push_back(std::move(barcode));
     // After an upgrade these say the local pack, middle-level and unit columns of older rows
     // know nothing of the server's values, which a push must then leave alone.
-    const bool packUnknown = storeKv(app, QStringLiteral("sync.packUnknown")).has_value();
-    const bool unitsUnknown = storeKv(app, QStringLiteral("sync.unitsUnknown")).has_value();
+    const bool packUnknown = kvEntryValue(app, QStringLiteral("sync.packUnknown")).has_value();
+    const bool unitsUnknown = kvEntryValue(app, QStringLiteral("sync.unitsUnknown")).has_value();
     return inIdOrder(ids, rowsIn(app, app.products(), "id", ids), byRowId, [&](const ProductRow& r) {
         ProductPushGroups groups;
         groups.withPack = !(packUnknown && !r.packQty);

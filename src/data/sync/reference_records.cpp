@@ -1,6 +1,7 @@
 #include "data/sync/reference_records.h"
 
 #include "data/db/converters.h"
+#include "data/db/kv_entry.h"
 #include "data/db/table_access.h"
 #include "data/sync/codec.h"
 #include "data/sync/kv_keys.h"
@@ -37,14 +38,6 @@ Json deviceFromPull(const Json& record)
 void putReferenceKv(AppDatabase& app, const QString& key, const QString& value)
 {
     insert(app.db(), app.kvEntries(), KvEntriesCompanion::insert(key, value), InsertMode::insertOrReplace);
-}
-
-std::optional<QString> referenceKv(AppDatabase& app, const QString& key)
-{
-    const std::vector<KvRow> rows = selectRows(app.db(), app.kvEntries(), QStringLiteral("WHERE key = ?"), { key });
-    if (rows.empty())
-        return std::nullopt;
-    return rows.front().value;
 }
 
 QString idListText(const QSet<QString>& ids)

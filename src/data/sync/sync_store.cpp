@@ -1,6 +1,7 @@
 #include "data/sync/sync_store.h"
 
 #include "core/json_text.h"
+#include "data/db/kv_entry.h"
 #include "data/db/table_access.h"
 #include "data/sync/kv_keys.h"
 #include "data/sync/push_loader.h"
@@ -94,11 +95,10 @@ std::optional<PushPackage> SyncStore::nextPush(const std::optional<QString>& fal
 
 std::optional<Json> SyncStore::readFrozen(const QString& batchId)
 {
-    const std::vector<KvRow> rows
-        = selectRows(m_app.db(), m_app.kvEntries(), QStringLiteral("WHERE key = ?"), { KvKeys::pushBody(batchId) });
-    if (rows.empty())
+    const std::optional<QString> text = kvEntryValue(m_app, KvKeys::pushBody(batchId));
+    if (!text)
         return std::nullopt;
-    std::optional<Json> body = readJsonText(rows.front().value);
+    std::optional<Json> body = readJsonText(*text);
     if (!body || !body->is_object())
         return std::nullopt;
     return body;
