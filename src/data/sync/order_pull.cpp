@@ -82,7 +82,7 @@ void applyPulledOrder(AppDatabase& app, const Clock& clock, const PulledOrder& p
     if (!local.empty() && local.front().voidedAt && !values.voidedAt.value() && !open) {
         const OrderRow& row = local.front();
         const bool unpushedMergedVoid
-            = isMergedVoid(row.voidReason, row.totalMinor) && !outboxEntry(app, QStringLiteral("voids"), id);
+            = isMergedVoid(row.voidReason, row.totalMinor) && !outboxEntry(app, wireName(SyncKind::voids), id);
         if (!unpushedMergedVoid) {
             values.voidedAt = row.voidedAt;
             values.voidedByUserId = row.voidedByUserId;
@@ -148,7 +148,7 @@ void bumpInvoiceCounter(AppDatabase& app, const std::vector<PulledOrder>& orders
 int64_t applyPulledOrders(
     AppDatabase& app, const Clock& clock, const std::vector<nlohmann::ordered_json>& entries, const QString& storeId)
 {
-    const QString kind = QStringLiteral("orders");
+    const QString kind = wireName(SyncKind::orders);
     auto idOf = [](const nlohmann::ordered_json& entry) {
         const nlohmann::ordered_json& id = codec::field(entry, "id");
         return id.is_null() ? QString() : codec::textOf(id);

@@ -113,13 +113,10 @@ void OutboxDao::markCatalogDirty()
     m_app.db().transaction([&] {
         const int64_t now = m_clock.nowMillis();
         const SqlValue actor = m_actor.userId() ? SqlValue(*m_actor.userId()) : SqlValue();
-        // The table names are constants of this list, never outside input.
-        static const std::pair<QString, QString> kinds[] = {
-            { QStringLiteral("categories"), QStringLiteral("categories") },
-            { QStringLiteral("brands"), QStringLiteral("brands") },
-            { QStringLiteral("products"), QStringLiteral("products") },
-        };
-        for (const auto& [kind, table] : kinds) {
+        // The table names are constants of the generated kind table, never outside input.
+        for (const SyncKind synced : { SyncKind::categories, SyncKind::brands, SyncKind::products }) {
+            const QString kind = wireName(synced);
+            const QString table = syncKindInfo(synced).table;
             m_app.db().execute(
                 QStringLiteral("INSERT INTO outbox (kind, entity_id, created_at, actor_user_id) SELECT ?, "
                                "t.id, ?, ? FROM ")
@@ -213,14 +210,14 @@ int64_t OutboxDao::releaseBatch(const QString& batchId)
 
 void OutboxDao::rememberRounds(const QString& batchId, const std::optional<std::set<QString>>& roundIds)
 {
-    const std::optional<QString> body = kvValue(m_app, KvKeys::pushBody(batchId));
+    const std::optional<QString> body = kvEntryValue(m_app, KvKeys::pushBody(batchId));
     if (!body || body->isEmpty())
         return;
     const std::optional<nlohmann::ordered_json> read = readJsonText(*body);
     if (!read || !read->is_object())
         return;
     const nlohmann::ordered_json& json = *read;
-    const auto rounds = json.find("tableRounds");
+    const auto rounds = json.find(wireName(SyncKind::tableRounds).latin1());
     if (rounds == json.end() || !rounds->is_array())
         return;
     m_app.db().transaction([&] {

@@ -52,8 +52,8 @@ const QString kNotInList = QStringLiteral("NOT IN (SELECT value FROM json_each(?
 
 void applyMembers(AppDatabase& app, const QString& storeId, const std::vector<MembersCompanion>& members)
 {
-    const QSet<QString> pins = pendingOutboxIds(app, QStringLiteral("memberPins"));
-    const QSet<QString> edited = pendingOutboxIds(app, QStringLiteral("members"));
+    const QSet<QString> pins = pendingOutboxIds(app, SyncKind::memberPins);
+    const QSet<QString> edited = pendingOutboxIds(app, SyncKind::members);
     QSet<QString> keep = edited;
     for (const MembersCompanion& member : members) {
         const QString& userId = member.userId.value();
@@ -150,10 +150,10 @@ void applyPulledReference(AppDatabase& app, const PulledReference& reference, co
 {
     app.db().transaction([&] {
         const QString& storeId = reference.storeId();
-        if (pendingOutboxIds(app, QStringLiteral("store")).contains(storeId)) {
+        if (pendingOutboxIds(app, SyncKind::store).contains(storeId)) {
             // A local settings edit waits: the fields it changed (all of them when it did
             // not say which) keep their local values until it has been pushed.
-            QStringList kept = decodeStoreFields(referenceKv(app, KvKeys::storeFields(storeId)));
+            QStringList kept = decodeStoreFields(kvEntryValue(app, KvKeys::storeFields(storeId)));
             if (kept.isEmpty())
                 kept = storePushFields();
             update(app.db(), app.stores(), storeWithoutFields(reference.store, kept), QStringLiteral("id = ?"),
@@ -169,7 +169,7 @@ void applyPulledReference(AppDatabase& app, const PulledReference& reference, co
         for (const CurrenciesCompanion& currency : reference.currencies)
             insert(app.db(), app.currencies(), currency, InsertMode::insertOrUpdate);
 
-        const QSet<QString> pendingCurrencies = pendingOutboxIds(app, QStringLiteral("storeCurrencies"));
+        const QSet<QString> pendingCurrencies = pendingOutboxIds(app, SyncKind::storeCurrencies);
         QSet<QString> listed = pendingCurrencies;
         for (const StoreCurrenciesCompanion& currency : reference.storeCurrencies)
             listed.insert(currency.currencyCode.value());

@@ -5,6 +5,7 @@
 #include "data/db/statement.h"
 #include "data/db/table_access.h"
 #include "data/repositories/catalog_repository.h"
+#include "data/sync/generated/sync_kinds.g.h"
 #include "data/sync/outbox_dao.h"
 
 #include <QRegularExpression>
@@ -14,7 +15,7 @@ namespace tarlex::labels {
 
 namespace {
 
-const QString kProductsKind = QStringLiteral("products");
+const QString kProductsKind = wireName(SyncKind::products);
 
 } // namespace
 
