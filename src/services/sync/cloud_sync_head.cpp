@@ -1,9 +1,8 @@
-// The idle side of the cloud sync service: in the foreground it asks the server's head (a
-// small conditional request) and runs a cycle only when the head or the reference data
-// changed; without a usable head it runs a full cycle every 30 s; in the background it only
-// checks every 15 minutes whether a heartbeat is due.
+#include "services/sync/cloud_sync_head.h"
 
-#include "services/sync/cloud_sync_service.h"
+#include "services/sync/cloud_sync_heartbeat.h"
+#include "services/sync/cloud_sync_pull.h"
+#include "services/sync/cloud_sync_schedule.h"
 
 #include <algorithm>
 
@@ -13,140 +12,157 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr int64_t kTwoSecondsUs = 2000000;
-constexpr int64_t kHalfSecondUs = 500000;
+constexpr int64_t kHeadTwoSecondsUs = 2000000;
+constexpr int64_t kHeadHalfSecondUs = 500000;
 
 } // namespace
 
-std::optional<Presence> CloudSyncService::presenceForPlan() const
+CloudSyncHead::CloudSyncHead(CloudSyncCore& core, CloudSyncCycles& cycles, CloudSyncSchedule& schedule,
+    CloudSyncPull& pull, CloudSyncHeartbeat& heartbeat)
+    : m_core(core)
+    , m_cycles(cycles)
+    , m_schedule(schedule)
+    , m_pull(pull)
+    , m_heartbeat(heartbeat)
 {
-    if (!headUsable())
+}
+
+std::optional<Presence> CloudSyncHead::presenceForPlan() const
+{
+    if (!usable())
         return std::nullopt;
     return m_presence;
 }
 
-void CloudSyncService::forgetHead()
+void CloudSyncHead::reset()
+{
+    m_failures = 0;
+    m_failing = m_unsupported = m_legacy = false;
+    m_presence.reset();
+    m_lastFastCheckAt.reset();
+    m_lastRegularCheckAt.reset();
+    m_baseline.reset();
+}
+
+void CloudSyncHead::forget()
 {
     m_etag.reset();
     m_lastHead.reset();
     m_lastRef.reset();
-    m_lastPulledRef.reset();
-    m_trigger.reset();
-    m_knownHead = 0;
-    m_pulledThrough = 0;
+    m_pull.forget();
 }
 
-void CloudSyncService::setPresence(const Presence& presence)
+void CloudSyncHead::cleanCycle()
+{
+    if (m_failing && !usable()) {
+        m_failing = false;
+        m_core.notify();
+    }
+}
+
+void CloudSyncHead::setPresence(const Presence& presence)
 {
     const bool same = m_presence && *m_presence == presence;
     m_presence = presence;
     if (same)
         return;
-    SyncStatus next = m_status;
-    next.tier = headUsable() ? presence.tier : StoreTier::unknown;
-    set(next);
-    if (m_wait == Wait::idle && !cycleBusy())
+    SyncStatus next = m_core.status();
+    next.tier = usable() ? presence.tier : StoreTier::unknown;
+    m_core.set(next);
+    if (m_schedule.waiting() == SyncWait::idle && !m_cycles.cycleBusy())
         scheduleIdle();
 }
 
-void CloudSyncService::scheduleIdle()
+void CloudSyncHead::scheduleIdle()
 {
-    if (!m_running || m_disposed || revoked())
+    const CloudSyncRun& run = m_core.run();
+    if (!run.running || run.disposed || m_core.revoked())
         return;
-    if (!m_status.online && m_foreground)
+    if (!m_core.status().online && run.foreground)
         return;
-    const IdlePlan plan = schedule::planIdle(m_foreground, headUsable(), presenceForPlan());
-    std::weak_ptr<CloudSyncService> weak = weak_from_this();
+    const IdlePlan plan = schedule::planIdle(run.foreground, usable(), presenceForPlan());
     if (std::holds_alternative<Sleep>(plan)) {
-        cancelMain();
-        planHeartbeatCheck();
+        m_schedule.cancel();
+        m_heartbeat.planCheck();
         return;
     }
     if (const auto* every = std::get_if<CycleEvery>(&plan)) {
         SyncDuration wait(0);
-        if (m_lastCycleAt)
-            wait = SyncDuration(std::max<int64_t>(0, every->every.count() - (nowUs() - *m_lastCycleAt)));
-        setTimer(Wait::idle, wait, [weak] {
-            if (const auto self = weak.lock())
-                self->requestCycle(PullPolicy::always);
-        });
+        if (const std::optional<int64_t> last = m_pull.lastCycleAt())
+            wait = SyncDuration(std::max<int64_t>(0, every->every.count() - (m_core.nowUs() - *last)));
+        m_schedule.wait(SyncWait::idle, wait, [this] { m_cycles.requestCycle(PullPolicy::always); });
         return;
     }
-    m_headInterval = schedule::jitter(std::get<HeadEvery>(plan).every, draw());
-    const int64_t baseline = m_headBaseline.value_or(nowUs());
-    const SyncDuration wait(std::max<int64_t>(0, baseline + m_headInterval.count() - nowUs()));
-    setTimer(Wait::idle, wait, [weak] {
-        if (const auto self = weak.lock())
-            self->headTick();
+    m_interval = schedule::jitter(std::get<HeadEvery>(plan).every, m_core.draw());
+    const int64_t baseline = m_baseline.value_or(m_core.nowUs());
+    const SyncDuration wait(std::max<int64_t>(0, baseline + m_interval.count() - m_core.nowUs()));
+    m_schedule.wait(SyncWait::idle, wait, [this] { tick(); });
+}
+
+void CloudSyncHead::tick()
+{
+    if (!m_core.run().running || !m_core.run().foreground || m_core.revoked() || !m_core.status().online)
+        return;
+    auto again = [this] { tick(); };
+    const int64_t now = m_core.nowUs();
+    if (m_lastFastCheckAt && now - *m_lastFastCheckAt < kHeadTwoSecondsUs) {
+        m_schedule.wait(SyncWait::idle, SyncDuration(kHeadTwoSecondsUs - (now - *m_lastFastCheckAt)), again);
+        return;
+    }
+    if (m_baseline && now - *m_baseline < m_interval.count() - kHeadHalfSecondUs) {
+        m_schedule.wait(SyncWait::idle, SyncDuration(*m_baseline + m_interval.count() - now), again);
+        return;
+    }
+    if (m_heartbeat.due()) {
+        m_cycles.requestCycle(PullPolicy::always);
+        return;
+    }
+    if (m_cycles.cycleBusy())
+        return;
+    if (m_busy) {
+        m_schedule.wait(SyncWait::idle, 1s, again);
+        return;
+    }
+    recheck();
+}
+
+void CloudSyncHead::recheck()
+{
+    const int generation = m_core.run().generation;
+    check(HeadTrigger::regular, [hold = m_core.hold(), this, generation](HeadCheck check) {
+        const auto alive = hold.lock();
+        if (alive && check == HeadCheck::skipped && m_schedule.waiting() == SyncWait::none
+            && m_core.current(generation))
+            scheduleIdle();
     });
 }
 
-void CloudSyncService::headTick()
+void CloudSyncHead::replanAfterCheck(int generation, bool always)
 {
-    if (!m_running || !m_foreground || revoked() || !m_status.online)
+    if (!m_core.current(generation) || !m_core.run().foreground || m_schedule.waiting() == SyncWait::probe
+        || m_cycles.cycleBusy())
         return;
-    std::weak_ptr<CloudSyncService> weak = weak_from_this();
-    auto again = [weak] {
-        if (const auto self = weak.lock())
-            self->headTick();
-    };
-    if (m_lastFastCheckAt && nowUs() - *m_lastFastCheckAt < kTwoSecondsUs) {
-        setTimer(Wait::idle, SyncDuration(kTwoSecondsUs - (nowUs() - *m_lastFastCheckAt)), again);
-        return;
-    }
-    if (m_headBaseline && nowUs() - *m_headBaseline < m_headInterval.count() - kHalfSecondUs) {
-        setTimer(Wait::idle, SyncDuration(*m_headBaseline + m_headInterval.count() - nowUs()), again);
-        return;
-    }
-    bool due = false;
-    try {
-        due = m_parts.engine->heartbeatDue();
-    } catch (const std::exception&) {
-        due = false;
-    }
-    if (due) {
-        requestCycle(PullPolicy::always);
-        return;
-    }
-    if (cycleBusy())
-        return;
-    if (m_headBusy) {
-        setTimer(Wait::idle, 1s, again);
-        return;
-    }
-    const int generation = m_generation;
-    checkHead(HeadTrigger::regular, [weak, generation](HeadCheck check) {
-        const auto self = weak.lock();
-        if (self && check == HeadCheck::skipped && self->m_wait == Wait::none && self->m_running
-            && generation == self->m_generation)
-            self->scheduleIdle();
-    });
-}
-
-void CloudSyncService::replanAfterCheck(int generation, bool always)
-{
-    if (generation != m_generation || !m_running || !m_foreground || m_wait == Wait::probe || cycleBusy())
-        return;
-    if (always || m_wait == Wait::none)
+    if (always || m_schedule.waiting() == SyncWait::none)
         scheduleIdle();
 }
 
-void CloudSyncService::checkHead(HeadTrigger trigger, std::function<void(HeadCheck)> done)
+void CloudSyncHead::check(HeadTrigger trigger, std::function<void(HeadCheck)> done)
 {
     auto answer = [&done](HeadCheck check) {
         if (done)
             done(check);
     };
-    if (!m_running || m_disposed || revoked() || m_headUnsupported || !m_status.online) {
-        answer(m_headUnsupported ? HeadCheck::unsupported : HeadCheck::skipped);
+    const CloudSyncRun& run = m_core.run();
+    if (!run.running || run.disposed || m_core.revoked() || m_unsupported || !m_core.status().online) {
+        answer(m_unsupported ? HeadCheck::unsupported : HeadCheck::skipped);
         return;
     }
-    if (!m_foreground || cycleBusy() || m_headBusy || (trigger == HeadTrigger::fast && m_headFailing)) {
+    if (!run.foreground || m_cycles.cycleBusy() || m_busy || (trigger == HeadTrigger::fast && m_failing)) {
         answer(HeadCheck::skipped);
         return;
     }
-    const int64_t now = nowUs();
-    if (trigger == HeadTrigger::fast && m_lastRegularCheckAt && now - *m_lastRegularCheckAt < kTwoSecondsUs) {
+    const int64_t now = m_core.nowUs();
+    if (trigger == HeadTrigger::fast && m_lastRegularCheckAt && now - *m_lastRegularCheckAt < kHeadTwoSecondsUs) {
         answer(HeadCheck::skipped);
         return;
     }
@@ -154,192 +170,162 @@ void CloudSyncService::checkHead(HeadTrigger trigger, std::function<void(HeadChe
         m_lastFastCheckAt = now;
     else
         m_lastRegularCheckAt = now;
-    const bool regular
-        = trigger == HeadTrigger::regular || !m_headBaseline || now - *m_headBaseline >= m_headInterval.count();
-    m_headBusy = true;
+    const bool regular = trigger == HeadTrigger::regular || !m_baseline || now - *m_baseline >= m_interval.count();
+    m_busy = true;
     const bool replanAlways = trigger == HeadTrigger::regular;
-    const int generation = m_generation;
-    std::weak_ptr<CloudSyncService> weak = weak_from_this();
-    m_parts.api->syncHead(
-        m_etag, [weak, generation, regular, replanAlways, done](const DeviceApiAnswer<HeadAnswer>& result) {
-            const auto self = weak.lock();
+    const int generation = run.generation;
+    m_core.parts().api->syncHead(m_etag,
+        [hold = m_core.hold(), this, generation, regular, replanAlways, done](
+            const DeviceApiAnswer<HeadAnswer>& result) {
+            const auto alive = hold.lock();
             auto reply = [&done](HeadCheck check) {
                 if (done)
                     done(check);
             };
-            if (!self) {
+            if (!alive) {
                 reply(HeadCheck::skipped);
                 return;
             }
             if (const auto* failure = std::get_if<DeviceApiException>(&result)) {
-                if (generation != self->m_generation || !self->m_running) {
-                    self->m_headBusy = false;
+                if (!m_core.current(generation)) {
+                    m_busy = false;
                     reply(HeadCheck::skipped);
                     return;
                 }
-                const HeadCheck outcome = self->headFailed(*failure);
-                self->m_headBusy = false;
-                if (generation == self->m_generation && self->m_running && self->m_foreground
-                    && self->m_wait != Wait::probe && !self->cycleBusy() && self->m_wait == Wait::none)
-                    self->scheduleIdle();
+                const HeadCheck outcome = failed(*failure);
+                m_busy = false;
+                if (m_core.current(generation) && m_core.run().foreground && m_schedule.waiting() != SyncWait::probe
+                    && !m_cycles.cycleBusy() && m_schedule.waiting() == SyncWait::none)
+                    scheduleIdle();
                 reply(outcome);
                 return;
             }
-            if (generation != self->m_generation || !self->m_running || self->revoked()) {
-                self->m_headBusy = false;
-                self->replanAfterCheck(generation, replanAlways);
+            if (!m_core.current(generation) || m_core.revoked()) {
+                m_busy = false;
+                replanAfterCheck(generation, replanAlways);
                 reply(HeadCheck::skipped);
                 return;
             }
-            const HeadAnswer& head = std::get<HeadAnswer>(result);
-            const bool wasFailing = self->m_headFailing;
-            self->m_headFailures = 0;
-            self->m_headFailing = false;
-            bool wantsPull = false;
-            bool replan = replanAlways;
-            if (head.notModified) {
-                wantsPull = !self->m_lastHead.has_value();
-            } else {
-                self->m_etag = head.etag;
-                self->m_lastHead = head.head ? syncHeadOf(*head.head) : std::nullopt;
-                self->m_lastRef = head.ref;
-                const bool legacy = !head.ref || !head.presence;
-                const bool legacyChanged = legacy != self->m_headLegacy;
-                if (legacyChanged) {
-                    self->m_headLegacy = legacy;
-                    replan = true;
-                }
-                if (head.presence)
-                    self->setPresence(*head.presence);
-                else if (legacyChanged)
-                    self->notify();
-            }
-            if (wasFailing)
-                self->notify();
-            if (regular)
-                self->m_headBaseline = self->nowUs();
-            if (!head.notModified && self->m_lastHead) {
-                std::optional<QString> refHash;
-                try {
-                    refHash = self->m_parts.kv->refHash().get();
-                } catch (const std::exception& error) {
-                    self->report(QString::fromUtf8(error.what()));
-                }
-                wantsPull = schedule::headWantsPull(self->m_headLegacy ? std::nullopt : self->m_lastRef, refHash,
-                    self->m_lastPulledRef, self->m_knownHead, self->cursorFloor(), *self->m_lastHead,
-                    regular ? HeadTrigger::regular : HeadTrigger::fast);
-            }
-            if (wantsPull) {
-                if (self->cycleBusy()) {
-                    self->m_headBusy = false;
-                    self->replanAfterCheck(generation, replan);
-                    reply(HeadCheck::skipped);
-                    return;
-                }
-                self->m_trigger = Trigger { self->m_lastHead.value_or(0), self->m_lastRef };
-                self->requestCycle(PullPolicy::always);
-                self->m_headBusy = false;
-                reply(HeadCheck::triggered);
-                return;
-            }
-            self->m_headBusy = false;
-            self->replanAfterCheck(generation, replan);
-            reply(HeadCheck::upToDate);
+            answered(std::get<HeadAnswer>(result), generation, regular, replanAlways, done);
         });
 }
 
-HeadCheck CloudSyncService::headFailed(const DeviceApiException& failure)
+void CloudSyncHead::answered(
+    const HeadAnswer& head, int generation, bool regular, bool replanAlways, std::function<void(HeadCheck)> done)
+{
+    auto reply = [&done](HeadCheck check) {
+        if (done)
+            done(check);
+    };
+    const bool wasFailing = m_failing;
+    m_failures = 0;
+    m_failing = false;
+    bool wantsPull = false;
+    bool replan = replanAlways;
+    if (head.notModified) {
+        wantsPull = !m_lastHead.has_value();
+    } else {
+        m_etag = head.etag;
+        m_lastHead = head.head ? syncHeadOf(*head.head) : std::nullopt;
+        m_lastRef = head.ref;
+        const bool legacy = !head.ref || !head.presence;
+        const bool legacyChanged = legacy != m_legacy;
+        if (legacyChanged) {
+            m_legacy = legacy;
+            replan = true;
+        }
+        if (head.presence)
+            setPresence(*head.presence);
+        else if (legacyChanged)
+            m_core.notify();
+    }
+    if (wasFailing)
+        m_core.notify();
+    if (regular)
+        m_baseline = m_core.nowUs();
+    if (!head.notModified && m_lastHead) {
+        std::optional<QString> refHash;
+        try {
+            refHash = m_core.parts().kv->refHash().get();
+        } catch (const std::exception& error) {
+            m_core.report(error);
+        }
+        wantsPull = schedule::headWantsPull(m_legacy ? std::nullopt : m_lastRef, refHash, m_pull.lastPulledRef(),
+            m_pull.knownHead(), m_pull.cursorFloor(), *m_lastHead, regular ? HeadTrigger::regular : HeadTrigger::fast);
+    }
+    if (wantsPull) {
+        if (m_cycles.cycleBusy()) {
+            m_busy = false;
+            replanAfterCheck(generation, replan);
+            reply(HeadCheck::skipped);
+            return;
+        }
+        m_pull.aim(PullTarget { m_lastHead.value_or(0), m_lastRef });
+        m_cycles.requestCycle(PullPolicy::always);
+        m_busy = false;
+        reply(HeadCheck::triggered);
+        return;
+    }
+    m_busy = false;
+    replanAfterCheck(generation, replan);
+    reply(HeadCheck::upToDate);
+}
+
+HeadCheck CloudSyncHead::failed(const DeviceApiException& failure)
 {
     if (failure.status() == 404) {
-        m_headUnsupported = true;
-        notify();
-        if (m_wait != Wait::probe && m_wait != Wait::retry)
+        m_unsupported = true;
+        m_core.notify();
+        if (m_schedule.waiting() != SyncWait::probe && m_schedule.waiting() != SyncWait::retry)
             scheduleIdle();
         return HeadCheck::unsupported;
     }
     if (failure.kind() == DeviceApiErrorKind::revoked) {
         SyncReport report;
         report.failure = failure;
-        apply(report);
+        m_cycles.apply(report);
         return HeadCheck::failed;
     }
-    if (failure.kind() == DeviceApiErrorKind::network || failure.kind() == DeviceApiErrorKind::timeout) {
-        SyncStatus next = m_status;
-        next.online = false;
-        set(next);
-        schedule(ProbeThenRun { schedule::backoffFor(1) });
+    if (syncServerUnreachable(failure.kind())) {
+        m_schedule.unreachable();
         return HeadCheck::failed;
     }
-    ++m_headFailures;
-    m_headFailing = true;
-    notify();
-    const std::optional<Presence> usable = presenceForPlan();
-    if (usable && usable->tier != StoreTier::unknown) {
-        SyncDuration wait = schedule::backoffFor(m_headFailures);
+    ++m_failures;
+    m_failing = true;
+    m_core.notify();
+    const std::optional<Presence> usablePresence = presenceForPlan();
+    if (usablePresence && usablePresence->tier != StoreTier::unknown) {
+        SyncDuration wait = schedule::backoffFor(m_failures);
         if (failure.kind() == DeviceApiErrorKind::rateLimited && failure.retryAfter()
             && SyncDuration(*failure.retryAfter()) > wait)
             wait = *failure.retryAfter();
-        if (m_wait != Wait::probe) {
-            const bool fullCycle = m_headFailures > 2;
-            std::weak_ptr<CloudSyncService> weak = weak_from_this();
-            setTimer(Wait::retry, wait, [weak, fullCycle] {
-                const auto self = weak.lock();
-                if (!self)
-                    return;
+        if (m_schedule.waiting() != SyncWait::probe) {
+            const bool fullCycle = m_failures > 2;
+            m_schedule.wait(SyncWait::retry, wait, [this, fullCycle] {
                 if (fullCycle)
-                    self->requestCycle(PullPolicy::always);
+                    m_cycles.requestCycle(PullPolicy::always);
                 else
-                    self->checkHead(HeadTrigger::regular);
+                    check(HeadTrigger::regular);
             });
         }
     }
     return HeadCheck::failed;
 }
 
-void CloudSyncService::planHeartbeatCheck()
+SyncDuration CloudSyncHead::fastPollInterval() const
 {
-    if (m_foreground || !m_running || revoked())
-        return;
-    if (!m_heartbeatCheckTimer)
-        m_heartbeatCheckTimer = makeTimer();
-    std::weak_ptr<CloudSyncService> weak = weak_from_this();
-    m_heartbeatCheckTimer->start(900s, false, [weak] {
-        if (const auto self = weak.lock())
-            self->backgroundHeartbeat();
-    });
-}
-
-void CloudSyncService::backgroundHeartbeat()
-{
-    if (m_foreground || !m_running || revoked())
-        return;
-    bool due = false;
-    try {
-        due = m_parts.engine->heartbeatDue();
-    } catch (const std::exception&) {
-        due = false;
-    }
-    if (m_foreground || !m_running)
-        return;
-    if (due)
-        requestCycle(PullPolicy::ifForeign);
-    planHeartbeatCheck();
-}
-
-SyncDuration CloudSyncService::fastPollInterval() const
-{
-    const std::optional<Presence> usable = presenceForPlan();
-    if (usable) {
-        if (const std::optional<SyncDuration> fast = schedule::clampFast(usable->fastSec))
+    if (const std::optional<Presence> usablePresence = presenceForPlan()) {
+        if (const std::optional<SyncDuration> fast = schedule::clampFast(usablePresence->fastSec))
             return *fast;
     }
     return 5s;
 }
 
-bool CloudSyncService::fastPollAllowed() const
+bool CloudSyncHead::fastPollAllowed() const
 {
-    if (!m_running || m_disposed || revoked() || m_headUnsupported || !m_status.online || !m_foreground || m_headFailing
-        || m_status.lastError)
+    const CloudSyncRun& run = m_core.run();
+    if (!run.running || run.disposed || m_core.revoked() || m_unsupported || !m_core.status().online || !run.foreground
+        || m_failing || m_core.status().lastError)
         return false;
     return schedule::fastPollWanted(presenceForPlan(), true);
 }

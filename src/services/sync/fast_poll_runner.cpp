@@ -18,17 +18,17 @@ std::shared_ptr<FastPollRunner> FastPollRunner::over(
     Inputs inputs;
     inputs.allowed = [weak] {
         const auto sync = weak.lock();
-        return sync && sync->fastPollAllowed();
+        return sync && sync->head().fastPollAllowed();
     };
     inputs.check = [weak](std::function<void(HeadCheck)> done) {
         if (const auto sync = weak.lock())
-            sync->checkHead(HeadTrigger::fast, std::move(done));
+            sync->head().check(HeadTrigger::fast, std::move(done));
         else
             done(HeadCheck::skipped);
     };
     inputs.interval = [weak]() -> SyncDuration {
         const auto sync = weak.lock();
-        return sync ? sync->fastPollInterval() : SyncDuration(5s);
+        return sync ? sync->head().fastPollInterval() : SyncDuration(5s);
     };
     auto runner = std::make_shared<FastPollRunner>(std::move(inputs), std::move(timers));
     std::weak_ptr<FastPollRunner> weakRunner = runner;

@@ -23,7 +23,7 @@ public:
     };
 
     FastPollRunner(Inputs inputs, std::shared_ptr<app_state::TimerFactory> timers);
-    // Over the service: its fastPollAllowed, checkHead(fast) and fastPollInterval, and its
+    // Over the service: its head side's fastPollAllowed, check(fast) and fastPollInterval, and its
     // status publications.
     static std::shared_ptr<FastPollRunner> over(
         const std::shared_ptr<CloudSyncService>& service, std::shared_ptr<app_state::TimerFactory> timers);

@@ -26,6 +26,7 @@
 #include "l10n/l10n.h"
 #include "services/print_service/print_service_providers.h"
 #include "ui/container_scope.h"
+#include "ui/controls/adaptive_sheet.h"
 #include "ui/controls/app_button.h"
 #include "ui/motion.h"
 #include "ui/theme_scope.h"
@@ -225,7 +226,8 @@ protected:
         if (adjust)
             adjust(request);
         // Opened as the till opens it: the container comes from the till's scope.
-        showPaymentSheet(&window, std::move(request), [this](std::optional<SaleResult> result) {
+        payment = startTillPayment(*container, std::move(request));
+        showPaymentSheet(&window, payment, [this](std::optional<SaleResult> result) {
             ++answers;
             answer = std::move(result);
         });
@@ -325,6 +327,8 @@ protected:
     std::vector<QString> nextCodes;
     int answers = 0;
     std::optional<SaleResult> answer;
+    // Kept as the till's pay action keeps it, also after the sheet has gone.
+    std::shared_ptr<PaymentFlow> payment;
 };
 
 // A line with an id of its own: order items are stored under their line's id.
@@ -681,6 +685,34 @@ TEST_F(PaymentSheetTest, TheCountdownWaitsForTheReceiptAndStopsForGoodAtAPrintRe
     key(Qt::Key_Escape);
     EXPECT_EQ(answers, 1);
     EXPECT_TRUE(nextCodes.empty());
+}
+
+// The payment may outlive its sheet: a receipt that finishes printing after the sheet was
+// dismissed reaches the payment only, never the widget that is gone.
+TEST_F(PaymentSheetTest, APrintThatEndsAfterTheSheetWentReachesOnlyThePayment)
+{
+    receiptPrinter->hold = true;
+    open(threeItems());
+    key(Qt::Key_F8);
+    ASSERT_NE(sheet()->successView(), nullptr);
+    ASSERT_TRUE(payment->autoPrinting());
+    // A tap beside the sheet dismisses it; the payment itself stays open.
+    auto* overlay = window.findChild<ui::AdaptiveSheet*>();
+    ASSERT_NE(overlay, nullptr);
+    QTest::mouseClick(overlay, Qt::LeftButton, Qt::NoModifier, QPoint(4, 4));
+    drainAll();
+    EXPECT_EQ(answers, 1);
+    EXPECT_TRUE(answer) << "a dismissed sheet hands over the booked sale";
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    drainAll();
+    ASSERT_TRUE(window.findChildren<PaymentSheet*>().isEmpty()) << "the sheet is destroyed";
+    ASSERT_FALSE(payment->closed());
+
+    receiptPrinter->pending({ PrintResult::of(PrintOutcome::printed), std::nullopt });
+    drainAll();
+    EXPECT_FALSE(payment->autoPrinting());
+    EXPECT_EQ(payment->receiptState(), ReceiptState::done);
+    EXPECT_EQ(answers, 1);
 }
 
 TEST_F(PaymentSheetTest, ACodeScannedOnTheSuccessViewGoesToTheTillAfterTheSheetCloses)

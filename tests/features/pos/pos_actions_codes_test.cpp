@@ -201,7 +201,8 @@ protected:
         ASSERT_TRUE(container->read(kitchenSetupProvider).enabled);
 
         // The payment sheet records the sale and reports it as the real one does.
-        dialogs.showPaymentSheet = [this](QWidget*, PaymentRequest request, PosDone<SaleResult> done) {
+        dialogs.showPaymentSheet = [this](QWidget*, std::shared_ptr<PaymentFlow> flow, PosDone<SaleResult> done) {
+            const PaymentRequest request = flow->request();
             const PosTax tax = request.setup.tax();
             const PaymentSession payment
                 = PaymentSession::open(*clock, request.setup.cashRoundingMode(), 0, request.setup.currency,

@@ -9,6 +9,7 @@
 #include "data/db/table_access.h"
 #include "data/providers/catalog_repository_provider.h"
 #include "data/providers/store_unit_providers.h"
+#include "features/pos/flow/payment_flow.h"
 #include "features/pos/flow/pos_actions.h"
 #include "features/pos/state/pos_cart_controller.h"
 #include "features/pos/state/pos_providers.h"

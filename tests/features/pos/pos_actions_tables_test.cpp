@@ -65,7 +65,8 @@ TEST_F(PosTableActionsTest, ARoundGoesToTheKitchenAndTheTableIsSettled)
 {
     // Paying settles the whole bill in cash, as the payment sheet does.
     std::vector<PaymentRequest> requests;
-    dialogs.showPaymentSheet = [&](QWidget*, PaymentRequest request, PosDone<SaleResult> done) {
+    dialogs.showPaymentSheet = [&](QWidget*, std::shared_ptr<PaymentFlow> flow, PosDone<SaleResult> done) {
+        const PaymentRequest request = flow->request();
         requests.push_back(request);
         ASSERT_TRUE(request.table);
         const PosTax tax = request.table->tax;
@@ -107,6 +108,30 @@ TEST_F(PosTableActionsTest, ARoundGoesToTheKitchenAndTheTableIsSettled)
     EXPECT_EQ(requests.front().cart->lines.size(), 2u) << "the bill cart holds the sent lines";
     EXPECT_EQ(bill(), std::nullopt) << "the bill is settled";
     EXPECT_EQ(notice(), texts().posTablesPaid(till().tables().tableLabel(QStringLiteral("t1"))));
+    EXPECT_FALSE(till().payment().paying());
+}
+
+// The pay action's own payment settles the bill: a sheet that only pays through the flow it
+// is handed leaves the table paid, without a widget in between.
+TEST_F(PosTableActionsTest, ThePayActionsOwnPaymentSettlesTheTableBill)
+{
+    dialogs.showPaymentSheet = [&](QWidget*, std::shared_ptr<PaymentFlow> flow, PosDone<SaleResult> done) {
+        flow->payExact();
+        EXPECT_TRUE(flow->result()) << "the flow settled the bill";
+        flow->close(flow->result());
+        done(std::nullopt);
+    };
+    till().tables().openTableFromRoute(QStringLiteral("t1"));
+    till().codes().tapProduct(product(QStringLiteral("p1")));
+    std::optional<bool> sent;
+    till().tables().sendToTable(false, [&](bool ok) { sent = ok; });
+    ASSERT_EQ(sent, true);
+    ASSERT_TRUE(bill());
+    const QString label = till().tables().tableLabel(QStringLiteral("t1"));
+
+    till().payment().pay(true);
+    EXPECT_EQ(bill(), std::nullopt) << "the bill is settled";
+    EXPECT_EQ(notice(), texts().posTablesPaid(label));
     EXPECT_FALSE(till().payment().paying());
 }
 

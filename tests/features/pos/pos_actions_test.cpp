@@ -23,29 +23,31 @@ protected:
     // `cashMinor` in cash and, on a debt request, the rest on the customer's account.
     void bookingSheet(std::optional<int64_t> cashMinor = std::nullopt)
     {
-        dialogs.showPaymentSheet = [this, cashMinor](QWidget*, PaymentRequest request, PosDone<SaleResult> done) {
-            requests.push_back(request);
-            const PosTax tax = request.setup.tax();
-            const int64_t total = request.cart->totals(&tax).totalMinor;
-            PaymentSession payment = PaymentSession::open(*clock, request.setup.cashRoundingMode(), 0,
-                request.setup.currency, std::nullopt, std::nullopt, total, request.method);
-            if (request.method == kDebt) {
-                payment = payment.select(*clock, kCash, request.setup.currency).setAmount(cashMinor.value_or(0));
-                payment = payment.select(*clock, kDebt, request.setup.currency);
-            } else if (cashMinor) {
-                payment = payment.setAmount(*cashMinor);
-            }
-            const SaleDraft draft = buildSaleDraft(*request.cart, request.user.userId, payment, request.shiftId, tax,
-                request.setup.terminalId, request.channel, request.setup.deviceId);
-            const SaleResult result = container->read(orderRepositoryProvider)->createSale(draft);
-            results.push_back(result);
-            controller().clear();
-            if (request.onPaid)
-                request.onPaid(result, request.cart);
-            if (nextCode && request.onNextCode)
-                request.onNextCode(*nextCode);
-            done(result);
-        };
+        dialogs.showPaymentSheet
+            = [this, cashMinor](QWidget*, std::shared_ptr<PaymentFlow> flow, PosDone<SaleResult> done) {
+                  const PaymentRequest request = flow->request();
+                  requests.push_back(request);
+                  const PosTax tax = request.setup.tax();
+                  const int64_t total = request.cart->totals(&tax).totalMinor;
+                  PaymentSession payment = PaymentSession::open(*clock, request.setup.cashRoundingMode(), 0,
+                      request.setup.currency, std::nullopt, std::nullopt, total, request.method);
+                  if (request.method == kDebt) {
+                      payment = payment.select(*clock, kCash, request.setup.currency).setAmount(cashMinor.value_or(0));
+                      payment = payment.select(*clock, kDebt, request.setup.currency);
+                  } else if (cashMinor) {
+                      payment = payment.setAmount(*cashMinor);
+                  }
+                  const SaleDraft draft = buildSaleDraft(*request.cart, request.user.userId, payment, request.shiftId,
+                      tax, request.setup.terminalId, request.channel, request.setup.deviceId);
+                  const SaleResult result = container->read(orderRepositoryProvider)->createSale(draft);
+                  results.push_back(result);
+                  controller().clear();
+                  if (request.onPaid)
+                      request.onPaid(result, request.cart);
+                  if (nextCode && request.onNextCode)
+                      request.onNextCode(*nextCode);
+                  done(result);
+              };
     }
     std::optional<OrderDetail> order(const QString& id)
     {
@@ -63,9 +65,9 @@ TEST_F(PosActionsTest, ACashSaleIsBookedAndTheTillIsIdleAgain)
     bookingSheet();
     bool busyWhileOpen = false;
     auto booking = dialogs.showPaymentSheet;
-    dialogs.showPaymentSheet = [&](QWidget* context, PaymentRequest request, PosDone<SaleResult> done) {
+    dialogs.showPaymentSheet = [&](QWidget* context, std::shared_ptr<PaymentFlow> flow, PosDone<SaleResult> done) {
         busyWhileOpen = till().payment().paying() && container->read(app_state::posBusyProvider);
-        booking(context, std::move(request), std::move(done));
+        booking(context, std::move(flow), std::move(done));
     };
     till().codes().tapProduct(product(QStringLiteral("p1")));
     till().codes().tapProduct(product(QStringLiteral("p1")));
@@ -98,11 +100,63 @@ TEST_F(PosActionsTest, ACashSaleIsBookedAndTheTillIsIdleAgain)
     EXPECT_FALSE(container->read(app_state::posBusyProvider));
 }
 
+// The payment that the pay action starts is the one that books: a sheet that only pays
+// through the flow it is handed writes the sale, empties the till and hands the result back,
+// with no widget in between.
+TEST_F(PosActionsTest, ThePayActionsOwnPaymentBooksTheSaleWithoutASheet)
+{
+    std::shared_ptr<PaymentFlow> handed;
+    bool busyWhileBooking = false;
+    dialogs.showPaymentSheet = [&](QWidget*, std::shared_ptr<PaymentFlow> flow, PosDone<SaleResult> done) {
+        handed = flow;
+        busyWhileBooking = till().payment().paying();
+        flow->payExact();
+        flow->close(flow->result());
+        done(flow->result());
+    };
+    till().codes().tapProduct(product(QStringLiteral("p1")));
+    till().codes().tapProduct(product(QStringLiteral("p2")));
+
+    bool finished = false;
+    till().payment().pay(true, false, kCash, [&] { finished = true; });
+
+    EXPECT_TRUE(finished);
+    ASSERT_TRUE(handed);
+    EXPECT_TRUE(busyWhileBooking);
+    EXPECT_EQ(handed->request().user.userId, QStringLiteral("c1"));
+    ASSERT_TRUE(handed->result()) << "the flow booked the sale";
+    const std::optional<OrderDetail> stored = order(handed->result()->orderId);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->order.totalMinor, 5500) << "a tea at 1,500 and a cake at 4,000, paid exactly";
+    EXPECT_EQ(stored->order.paymentStatusKey, QStringLiteral("paid"));
+    EXPECT_EQ(stored->items.size(), 2u);
+    EXPECT_TRUE(cart()->lines.empty()) << "the booked sale left the till";
+    EXPECT_FALSE(till().payment().paying());
+    EXPECT_FALSE(container->read(app_state::posBusyProvider));
+    EXPECT_EQ(handed.use_count(), 1) << "the till lets go of the payment once it is idle again";
+}
+
+// A sheet closed without paying leaves nothing written and the cart as it was.
+TEST_F(PosActionsTest, APaymentClosedUnpaidWritesNothing)
+{
+    dialogs.showPaymentSheet = [&](QWidget*, std::shared_ptr<PaymentFlow> flow, PosDone<SaleResult> done) {
+        flow->close(std::nullopt);
+        done(flow->result());
+    };
+    till().codes().tapProduct(product(QStringLiteral("p1")));
+    till().payment().pay(true);
+    Statement orders = db().prepare(QStringLiteral("SELECT COUNT(*) FROM orders"));
+    ASSERT_TRUE(orders.step());
+    EXPECT_EQ(orders.integer(0), 0);
+    EXPECT_EQ(cart()->lines.size(), 1u);
+    EXPECT_FALSE(till().payment().paying());
+}
+
 TEST_F(PosActionsTest, PayOpensNothingWithoutTheRightOrLinesOrWhilePaying)
 {
     int opened = 0;
     PosDone<SaleResult> held;
-    dialogs.showPaymentSheet = [&](QWidget*, PaymentRequest, PosDone<SaleResult> done) {
+    dialogs.showPaymentSheet = [&](QWidget*, std::shared_ptr<PaymentFlow>, PosDone<SaleResult> done) {
         ++opened;
         held = std::move(done);
     };
@@ -164,7 +218,8 @@ TEST_F(PosActionsTest, ADebtPaymentStartsAsCashWhereCreditIsOff)
         return patch;
     }());
     tarlex::test::drainEvents();
-    dialogs.showPaymentSheet = [this](QWidget*, PaymentRequest request, PosDone<SaleResult> done) {
+    dialogs.showPaymentSheet = [this](QWidget*, std::shared_ptr<PaymentFlow> flow, PosDone<SaleResult> done) {
+        const PaymentRequest request = flow->request();
         requests.push_back(request);
         done(std::nullopt);
     };
@@ -181,8 +236,8 @@ TEST_F(PosActionsTest, ACodeScannedOnTheSuccessViewWaitsForTheSheetToClose)
     std::vector<QString> handled;
     // The code reaches the next sale only once the sheet has closed and the till is idle.
     auto booking = dialogs.showPaymentSheet;
-    dialogs.showPaymentSheet = [&](QWidget* context, PaymentRequest request, PosDone<SaleResult> done) {
-        booking(context, std::move(request), [&, done](std::optional<SaleResult> result) {
+    dialogs.showPaymentSheet = [&](QWidget* context, std::shared_ptr<PaymentFlow> flow, PosDone<SaleResult> done) {
+        booking(context, std::move(flow), [&, done](std::optional<SaleResult> result) {
             EXPECT_TRUE(till().payment().paying());
             done(std::move(result));
         });
@@ -321,7 +376,7 @@ TEST_F(PosActionsTest, ARecalledDiscountIsApprovedAgainBeforePayment)
         done(std::nullopt);
     };
     int opened = 0;
-    dialogs.showPaymentSheet = [&](QWidget*, PaymentRequest, PosDone<SaleResult> done) {
+    dialogs.showPaymentSheet = [&](QWidget*, std::shared_ptr<PaymentFlow>, PosDone<SaleResult> done) {
         ++opened;
         done(std::nullopt);
     };

@@ -104,7 +104,8 @@ protected:
         tarlex::test::drainEvents();
 
         // The dialogs the keys open record that they did and close without an answer.
-        dialogs.showPaymentSheet = [this](QWidget*, PaymentRequest request, PosDone<SaleResult> done) {
+        dialogs.showPaymentSheet = [this](QWidget*, std::shared_ptr<PaymentFlow> flow, PosDone<SaleResult> done) {
+            const PaymentRequest request = flow->request();
             payments.push_back(request);
             done(std::nullopt);
         };

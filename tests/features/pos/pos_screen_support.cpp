@@ -3,6 +3,7 @@
 #include "app_state/session/app_session.h"
 #include "data/db/table_access.h"
 #include "data/providers/data_providers.h"
+#include "features/pos/flow/payment_flow.h"
 #include "features/pos/state/pos_cart_controller.h"
 #include "l10n/app_locale.h"
 #include "l10n/l10n.h"
@@ -109,9 +110,8 @@ pos::PosScreen& TillScreenWindow::screen()
         options.tableId = m_seed.tableId;
         options.router = m_router.get();
         options.adjust = [this](pos::PosDialogs& dialogs, pos::PosNeighbours& neighbours) {
-            dialogs.showPaymentSheet = [this](QWidget*, pos::PaymentRequest request, pos::PosDone<SaleResult>) {
-                payments.push_back(std::move(request));
-            };
+            dialogs.showPaymentSheet = [this](QWidget*, std::shared_ptr<pos::PaymentFlow> flow,
+                                           pos::PosDone<SaleResult>) { payments.push_back(flow->request()); };
             auto go = neighbours.go;
             neighbours.go = [this, go](const QString& location) {
                 wentTo.push_back(location);

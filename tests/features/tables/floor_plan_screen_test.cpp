@@ -3,6 +3,7 @@
 #include "data/providers/table_bill_repository_provider.h"
 #include "data/repositories/kv_repository.h"
 #include "data/repositories/reservation_repository.h"
+#include "features/pos/flow/payment_flow.h"
 #include "features/pos/flow/pos_actions.h"
 #include "features/pos/flow/pos_dialogs.h"
 #include "features/pos/state/payment_session.h"
@@ -159,8 +160,9 @@ struct TillWindow {
         options.tableId = tableId;
         options.router = &router;
         options.adjust = [this, &store](pos::PosDialogs& dialogs, pos::PosNeighbours&) {
-            dialogs.showPaymentSheet = [this, &store](
-                                           QWidget*, pos::PaymentRequest request, pos::PosDone<SaleResult> done) {
+            dialogs.showPaymentSheet = [this, &store](QWidget*, std::shared_ptr<pos::PaymentFlow> flow,
+                                           pos::PosDone<SaleResult> done) {
+                const pos::PaymentRequest request = flow->request();
                 ++payments;
                 ASSERT_TRUE(request.table);
                 const pos::PosTax tax = request.table->tax;

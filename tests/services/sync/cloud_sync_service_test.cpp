@@ -71,7 +71,7 @@ struct SyncedDevice {
     void syncNow()
     {
         bool done = false;
-        service->syncNow([&] { done = true; });
+        service->syncNowThen([&] { done = true; });
         ASSERT_TRUE(test::processEventsUntil([&] { return done; }, 15000));
     }
 
@@ -180,19 +180,19 @@ TEST(CloudSyncService, FailuresRetryByTheirPlanAndAnUnreachableServerIsProbedFir
     d.settle();
     EXPECT_TRUE(d.service->status().online);
     EXPECT_EQ(d.service->status().lastError, QStringLiteral("bad_gateway"));
-    EXPECT_EQ(d.service->waiting(), CloudSyncService::Wait::retry);
+    EXPECT_EQ(d.service->schedule().waiting(), CloudSyncService::Wait::retry);
     d.advance(4999ms);
     EXPECT_EQ(cloud.requestsTo("/api/v1/sync/pull"), 1);
     d.advance(1ms);
     EXPECT_EQ(cloud.requestsTo("/api/v1/sync/pull"), 2) << "the backoff of one failure is 5 s";
     EXPECT_FALSE(d.service->status().lastError);
-    EXPECT_EQ(d.service->cycleFailures(), 0);
+    EXPECT_EQ(d.service->schedule().cycleFailures(), 0);
 
     cloud.fault(Fault::stall, "/api/v1/sync/pull"); // no answer within the client's time-out
     d.syncNow();
     EXPECT_FALSE(d.service->status().online);
     EXPECT_EQ(d.service->status().lastError, QStringLiteral("timeout"));
-    EXPECT_EQ(d.service->waiting(), CloudSyncService::Wait::probe);
+    EXPECT_EQ(d.service->schedule().waiting(), CloudSyncService::Wait::probe);
     const int pulls = cloud.requestsTo("/api/v1/sync/pull");
     d.advance(15s); // the first rung of the probe ladder, jitter in the middle
     d.waitFor([&] { return d.service->status().online; });
@@ -236,11 +236,12 @@ TEST(CloudSyncService, HeadTicksPullOnlyWhenAnotherDeviceWrote)
     till.service->start();
     till.settle();
     EXPECT_EQ(till.service->status().tier, StoreTier::busy);
-    EXPECT_EQ(till.service->waiting(), CloudSyncService::Wait::idle);
+    EXPECT_EQ(till.service->schedule().waiting(), CloudSyncService::Wait::idle);
     const int pulls = cloud.requestsTo("/api/v1/sync/pull");
     till.advance(30s);
     till.waitFor([&] {
-        return cloud.requestsTo("/api/v1/sync/head") == 1 && till.service->waiting() == CloudSyncService::Wait::idle;
+        return cloud.requestsTo("/api/v1/sync/head") == 1
+            && till.service->schedule().waiting() == CloudSyncService::Wait::idle;
     });
     EXPECT_EQ(cloud.requestsTo("/api/v1/sync/pull"), pulls) << "nothing new: up to date";
 
@@ -252,11 +253,11 @@ TEST(CloudSyncService, HeadTicksPullOnlyWhenAnotherDeviceWrote)
     EXPECT_EQ(cloud.requestsTo("/api/v1/sync/head"), 2) << "a foreign change: the head asked for a cycle";
     EXPECT_EQ(till.device.count(QStringLiteral("SELECT COUNT(*) FROM customers WHERE id = 'from-owner'")), 1);
 
-    EXPECT_TRUE(till.service->fastPollAllowed());
-    EXPECT_EQ(till.service->fastPollInterval(), SyncDuration(4s));
+    EXPECT_TRUE(till.service->head().fastPollAllowed());
+    EXPECT_EQ(till.service->head().fastPollInterval(), SyncDuration(4s));
     till.timers->advance(2s); // fast checks keep 2 s from the regular one
     std::optional<HeadCheck> fast;
-    till.service->checkHead(HeadTrigger::fast, [&](HeadCheck check) { fast = check; });
+    till.service->head().check(HeadTrigger::fast, [&](HeadCheck check) { fast = check; });
     ASSERT_TRUE(test::processEventsUntil([&] { return fast.has_value(); }));
     EXPECT_EQ(*fast, HeadCheck::upToDate);
 }
@@ -296,7 +297,7 @@ TEST(CloudSyncService, ATillKeepsPayrollWrittenWhileItsProfileChangeTravelled)
         });
     });
     std::optional<DeviceProfileChange> change;
-    d.service->setDeviceProfile(QStringLiteral("m1"), false, [&](DeviceProfileChange c) { change = c; });
+    d.service->push().setDeviceProfile(QStringLiteral("m1"), false, [&](DeviceProfileChange c) { change = c; });
     ASSERT_TRUE(test::processEventsUntil([&] { return change.has_value(); }));
     EXPECT_EQ(*change, DeviceProfileChange::done);
     EXPECT_EQ(d.device.kv->deviceProfile().get(), QStringLiteral("terminal"));
@@ -311,7 +312,7 @@ TEST(CloudSyncService, ATillKeepsPayrollWrittenWhileItsProfileChangeTravelled)
 
     d.service->stop();
     std::optional<DeviceProfileChange> stopped;
-    d.service->setDeviceProfile(QStringLiteral("m1"), true, [&](DeviceProfileChange c) { stopped = c; });
+    d.service->push().setDeviceProfile(QStringLiteral("m1"), true, [&](DeviceProfileChange c) { stopped = c; });
     EXPECT_EQ(stopped, DeviceProfileChange::failed);
 }
 
@@ -324,7 +325,7 @@ TEST(CloudSyncService, TheBranchSwitchPushEmptiesTheOutboxAndHalts)
     for (int n = 1; n <= 90; ++n)
         d.device.writeCustomer(cid(n));
     std::optional<BranchSwitchPush> outcome;
-    d.service->pushAndHaltForBranchSwitch([&](BranchSwitchPush push) { outcome = push; });
+    d.service->push().pushAndHaltForBranchSwitch([&](BranchSwitchPush push) { outcome = push; });
     ASSERT_TRUE(test::processEventsUntil([&] { return outcome.has_value(); }, 20000));
     EXPECT_EQ(*outcome, BranchSwitchPush::done);
     EXPECT_EQ(d.device.outbox->countPending(), 0);

@@ -42,8 +42,9 @@ CloudSetupPorts makeCloudSetupPorts(state::ProviderContainer& container)
         c->read(cloudSyncBridgeProvider);
         c->read(cloudSyncServiceProvider)->start(std::move(done));
     };
-    ports.syncNow
-        = [c](std::function<void(bool)> done) { c->read(cloudSyncServiceProvider)->syncNow([done] { done(true); }); };
+    ports.syncNow = [c](std::function<void(bool)> done) {
+        c->read(cloudSyncServiceProvider)->syncNowThen([done] { done(true); });
+    };
     ports.nudgeSync = [c] {
         if (const std::shared_ptr<SyncService> sync = c->read(syncServiceProvider))
             sync->nudge();

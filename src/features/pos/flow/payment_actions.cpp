@@ -6,6 +6,7 @@
 #include "features/pos/flow/code_entry_actions.h"
 #include "features/pos/flow/discount_actions.h"
 #include "features/pos/flow/kitchen_actions.h"
+#include "features/pos/flow/payment_flow.h"
 #include "features/pos/flow/table_actions.h"
 #include "features/pos/state/pos_cart_controller.h"
 #include "features/pos/state/table_bill_drafts.h"
@@ -122,6 +123,7 @@ Done PaymentActions::paymentEnd(const std::shared_ptr<PayRun>& run, Done finish)
 {
     auto end = runOnce<>(m_till.live([this, run, finish] {
         run->closeDisplay();
+        m_payment.reset();
         setPaying(false);
         const std::optional<QString> next = std::exchange(run->nextCode, std::nullopt);
         if (m_till.desktop())
@@ -234,12 +236,17 @@ void PaymentActions::openSaleSheet(const std::shared_ptr<PayRun>& run, Done end,
         m_kitchen.kitchenSend(paid, true, options);
     };
     try {
-        m_till.dialogs().showPaymentSheet(
-            m_till.screen(), std::move(sale), [end](std::optional<SaleResult>) { end(); });
+        showPayment(std::move(sale), [end](std::optional<SaleResult>) { end(); });
     } catch (...) {
         end();
         throw;
     }
+}
+
+void PaymentActions::showPayment(PaymentRequest request, PosDone<SaleResult> closed)
+{
+    m_payment = startTillPayment(m_till.container(), std::move(request));
+    m_till.dialogs().showPaymentSheet(m_till.screen(), m_payment, std::move(closed));
 }
 
 // ---- The table's bill ----
@@ -321,7 +328,7 @@ void PaymentActions::openTableSheet(const QString& tableId, const QString& label
         afterTableSheet(run, tableId, label, done);
     };
     try {
-        m_till.dialogs().showPaymentSheet(m_till.screen(), std::move(bill), runOnce<std::optional<SaleResult>>(after));
+        showPayment(std::move(bill), runOnce<std::optional<SaleResult>>(after));
     } catch (...) {
         run->closeDisplay();
         throw;

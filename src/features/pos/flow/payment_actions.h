@@ -1,8 +1,9 @@
 #pragma once
 
 // Starting a payment: the checks before the payment sheet opens (an open shift, the discount
-// approval, the coupon, the table bill), the request the sheet settles, the customer display
-// and what comes back from the sheet; and the header's shift button.
+// approval, the coupon, the table bill), the request and the PaymentFlow that settles it (this
+// action owns it; the sheet is handed it), the customer display and what comes back from the
+// sheet; and the header's shift button.
 
 #include "features/pos/flow/till_context.h"
 #include "features/pos/state/payment_request.h"
@@ -18,6 +19,7 @@ namespace tarlex::pos {
 class CodeEntryActions;
 class DiscountActions;
 class KitchenActions;
+class PaymentFlow;
 class TableActions;
 
 class PaymentActions final {
@@ -57,6 +59,8 @@ private:
     void openTableSheet(const QString& tableId, const QString& label, const PosTax& billTax, bool exact,
         const QString& method, const std::optional<QString>& shiftId, Done done);
     void afterTableSheet(const std::shared_ptr<PayRun>& run, const QString& tableId, const QString& label, Done done);
+    // Starts the payment of the request and hands it to the sheet; `closed` once it has closed.
+    void showPayment(PaymentRequest request, PosDone<SaleResult> closed);
 
     TillContext& m_till;
     DiscountActions& m_discounts;
@@ -64,6 +68,8 @@ private:
     KitchenActions& m_kitchen;
     CodeEntryActions& m_codes;
     bool m_paying = false;
+    // The payment under way, from the sheet's opening until the till is idle again.
+    std::shared_ptr<PaymentFlow> m_payment;
 };
 
 } // namespace tarlex::pos

@@ -38,6 +38,12 @@ PaymentFlowServices paymentFlowServices(state::ProviderContainer& container)
     return services;
 }
 
+std::shared_ptr<PaymentFlow> startTillPayment(state::ProviderContainer& container, PaymentRequest request)
+{
+    return std::make_shared<PaymentFlow>(paymentFlowServices(container), std::move(request), PaymentFlowEvents {},
+        std::function<void(std::optional<SaleResult>)> {});
+}
+
 PaymentFlow::PaymentFlow(PaymentFlowServices services, PaymentRequest request, PaymentFlowEvents events,
     std::function<void(std::optional<SaleResult>)> finish)
     : m_services(std::move(services))
@@ -60,6 +66,17 @@ PaymentFlow::PaymentFlow(PaymentFlowServices services, PaymentRequest request, P
 }
 
 PaymentFlow::~PaymentFlow() = default;
+
+void PaymentFlow::attachSheet(PaymentFlowEvents events, PaymentCustomerPick pickCustomer)
+{
+    m_events = std::move(events);
+    m_services.pickCustomer = std::move(pickCustomer);
+}
+
+void PaymentFlow::detachSheet()
+{
+    attachSheet({}, {});
+}
 
 bool PaymentFlow::creditOn() const
 {
@@ -563,8 +580,13 @@ void PaymentFlow::close(std::optional<SaleResult> result)
         return;
     }
     m_closed = true;
+    // A copy: the sheet detaches itself as it closes, which replaces the events.
+    const std::function<void(const std::optional<SaleResult>&)> closed = m_events.closed;
     if (m_finish) {
-        m_finish(std::move(result));
+        m_finish(result);
+    }
+    if (closed) {
+        closed(result);
     }
 }
 

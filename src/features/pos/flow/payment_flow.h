@@ -4,8 +4,8 @@
 // entered, the one confirmation that books the sale or settles the bill, what each failure of
 // the booking leaves behind, a sale found booked after its reply was lost, the table bill read
 // again when it changed, the till's steps after the sale, the customer's balance and the
-// receipt prints. The payment sheet builds and paints from this state and forwards the
-// cashier's taps and keys here.
+// receipt prints. The till's pay action starts and owns it; the payment sheet it is handed
+// builds and paints from this state and forwards the cashier's taps and keys here.
 
 #include "core/customers/ledger.h"
 #include "core/i18n_field.h"
@@ -49,6 +49,9 @@ enum class PaymentFailure {
 // A step after the booking that failed; the sale itself stands.
 enum class AfterSaleFailure { kitchen, display, cart };
 
+using PaymentCustomerPick
+    = std::function<void(const QString& currency, std::function<void(std::optional<PosCustomerRef>)> done)>;
+
 struct PaymentFlowServices {
     std::shared_ptr<AppClock> clock;
     // Read at each use, so that a booking seam that cannot be reached fails that step only.
@@ -65,7 +68,7 @@ struct PaymentFlowServices {
     std::function<std::shared_ptr<PrintService>()> printService;
     // Asks for a customer in the currency and answers the chosen one, or none. Without it,
     // choosing a customer does nothing.
-    std::function<void(const QString& currency, std::function<void(std::optional<PosCustomerRef>)> done)> pickCustomer;
+    PaymentCustomerPick pickCustomer;
 };
 
 // The services of the till whose container this is; the customer picker is left to the sheet,
@@ -78,7 +81,15 @@ struct PaymentFlowEvents {
     std::function<void(const PrintResult&)> autoPrinted; // the outcome of the print after the sale
     // A receipt asked for by the cashier that did not print (failed, no printer, cancelled).
     std::function<void(const PrintResult&)> receiptNotPrinted;
+    // The payment closed with this result (none without a sale): the sheet showing it goes.
+    std::function<void(const std::optional<SaleResult>&)> closed;
 };
+
+class PaymentFlow;
+
+// The payment of the till whose container this is, as its pay action starts it; the sheet
+// that shows it attaches itself.
+std::shared_ptr<PaymentFlow> startTillPayment(state::ProviderContainer& container, PaymentRequest request);
 
 class PaymentFlow final {
 public:
@@ -89,6 +100,11 @@ public:
     ~PaymentFlow();
     PaymentFlow(const PaymentFlow&) = delete;
     PaymentFlow& operator=(const PaymentFlow&) = delete;
+
+    // The sheet that shows this payment: it hears the events in place of those given at the
+    // start, and the customer picker opens over it. Detached, the flow goes on without one.
+    void attachSheet(PaymentFlowEvents events, PaymentCustomerPick pickCustomer);
+    void detachSheet();
 
     const PaymentRequest& request() const { return m_request; }
     const PaymentSession& session() const { return m_s; }

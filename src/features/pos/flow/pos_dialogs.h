@@ -27,6 +27,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -37,6 +38,8 @@ class AppLocalizations;
 }
 
 namespace tarlex::pos {
+
+class PaymentFlow;
 
 template <class T> using PosDone = std::function<void(std::optional<T>)>;
 
@@ -99,9 +102,11 @@ using PosDialogKeyClock = std::function<std::chrono::microseconds()>;
 
 // The payment sheet and the dialogs and sheets of the till.
 struct PosDialogs {
-    // Completes with the recorded sale, or none when closed without one (a settled table
-    // bill completes with none too; the request's table callbacks report it).
-    std::function<void(QWidget* context, PaymentRequest request, PosDone<SaleResult> done)> showPaymentSheet;
+    // Shows the payment that the pay action started; completes once the sheet has closed,
+    // with the recorded sale or none without one (a settled table bill completes with none
+    // too; the request's table callbacks report it).
+    std::function<void(QWidget* context, std::shared_ptr<PaymentFlow> payment, PosDone<SaleResult> done)>
+        showPaymentSheet;
 
     // A whole count (0 allowed); `max` caps it when given.
     std::function<void(QWidget* context, std::optional<QString> currency, int64_t currentCount, QString title,

@@ -310,7 +310,7 @@ std::shared_ptr<BranchSwitchService> makeBranchSwitchService(state::ProviderCont
             done(BranchSwitchPush::failed);
             return;
         }
-        sync->pushAndHaltForBranchSwitch(std::move(done));
+        sync->push().pushAndHaltForBranchSwitch(std::move(done));
     };
     parts.settle = [owner](std::function<void()> done) {
         const std::shared_ptr<CloudSyncService> sync = owner->read(cloudSyncServiceProvider);

@@ -347,7 +347,7 @@ void DeviceSection::applyCosts(bool on)
         finished(DeviceProfileChange::offline);
         return;
     }
-    sync->setDeviceProfile(user->userId, on, finished);
+    sync->push().setDeviceProfile(user->userId, on, finished);
 }
 
 } // namespace tarlex::settings_device

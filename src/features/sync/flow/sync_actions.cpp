@@ -16,7 +16,7 @@ const state::Provider<SyncRunner> syncRunnerProvider(
         runner.syncNow = [service](std::function<void()> done) {
             const std::shared_ptr<SyncService> sync = service();
             if (auto cloud = std::dynamic_pointer_cast<CloudSyncService>(sync)) {
-                cloud->syncNow(std::move(done));
+                cloud->syncNowThen(std::move(done));
                 return;
             }
             if (sync)

@@ -58,12 +58,13 @@ ui::AppButton* paymentConfirmButton(bool busy, std::function<void()> onPressed, 
     return button;
 }
 
-PaymentSheet::PaymentSheet(state::ProviderContainer& container, PaymentRequest request, PaymentDock* dock,
+PaymentSheet::PaymentSheet(state::ProviderContainer& container, std::shared_ptr<PaymentFlow> flow, PaymentDock* dock,
     std::function<void(std::optional<SaleResult>)> finish, QWidget* parent)
     : QWidget(parent)
     , m_container(container)
     , m_timers(container.read(app_state::timerFactoryProvider))
     , m_dock(dock)
+    , m_flow(std::move(flow))
 {
     setObjectName(QStringLiteral("pos-payment-sheet"));
     setFocusPolicy(Qt::StrongFocus);
@@ -74,7 +75,12 @@ PaymentSheet::PaymentSheet(state::ProviderContainer& container, PaymentRequest r
     events.bookingStarted = [this] { syncDock(); };
     events.autoPrinted = [this](const PrintResult& outcome) { showPrintOutcome(this, outcome); };
     events.receiptNotPrinted = [this](const PrintResult& outcome) { receiptNotPrinted(outcome); };
-    m_flow = std::make_unique<PaymentFlow>(services(), std::move(request), std::move(events), std::move(finish));
+    events.closed = [finish = std::move(finish)](const std::optional<SaleResult>& result) {
+        if (finish) {
+            finish(result);
+        }
+    };
+    m_flow->attachSheet(std::move(events), customerPicker());
     m_subscriber = new ui::ProviderSubscriber(
         m_container, [this] { refresh(); }, this);
     m_subscriber->watch(kitchenPendingProvider);
@@ -87,7 +93,12 @@ PaymentSheet::PaymentSheet(state::ProviderContainer& container, PaymentRequest r
     syncDock();
 }
 
-PaymentSheet::~PaymentSheet() = default;
+PaymentSheet::~PaymentSheet()
+{
+    // The payment may outlive the sheet (its owner keeps it until the till is idle again):
+    // nothing of this widget is called after it has gone.
+    m_flow->detachSheet();
+}
 
 void PaymentSheet::receiptNotPrinted(const PrintResult& outcome)
 {
@@ -113,17 +124,15 @@ void PaymentSheet::receiptNotPrinted(const PrintResult& outcome)
     showPrintOutcome(this, outcome, options);
 }
 
-PaymentFlowServices PaymentSheet::services()
+PaymentCustomerPick PaymentSheet::customerPicker()
 {
-    PaymentFlowServices services = paymentFlowServices(m_container);
-    // The till's customer picker opens over this sheet; the flow lives no longer than it.
-    services.pickCustomer = [this](const QString& currency, std::function<void(std::optional<PosCustomerRef>)> done) {
+    // The till's customer picker opens over this sheet; the sheet detaches it as it goes.
+    return [this](const QString& currency, std::function<void(std::optional<PosCustomerRef>)> done) {
         const PaymentCustomerPicker picker = m_container.read(paymentCustomerPickerProvider);
         if (picker) {
             picker(this, currency, std::move(done));
         }
     };
-    return services;
 }
 
 std::function<void()> PaymentSheet::act(FlowStep step)
@@ -405,14 +414,19 @@ private:
 
 } // namespace
 
-void showPaymentSheet(QWidget* context, state::ProviderContainer& container, PaymentRequest request,
+void showPaymentSheet(QWidget* context, state::ProviderContainer& container, std::shared_ptr<PaymentFlow> payment,
     std::function<void(std::optional<SaleResult>)> done)
 {
+    if (!payment) {
+        if (done) {
+            done(std::nullopt);
+        }
+        return;
+    }
     struct Shared {
         std::optional<SaleResult> result;
         bool answered = false;
         std::shared_ptr<PaymentDock> dock;
-        QPointer<PaymentSheet> sheet;
     };
     auto shared = std::make_shared<Shared>();
     const bool compact = ui::windowFormFactor(context) == ui::FormFactor::compact;
@@ -422,10 +436,10 @@ void showPaymentSheet(QWidget* context, state::ProviderContainer& container, Pay
     const QWidget* window = context ? context->window() : nullptr;
     ui::AdaptiveSheetOptions options;
     options.maxWidth = window && window->width() >= 900 ? 920 : 560;
-    options.builder = [&container, request, shared](QWidget& parent, ui::AdaptiveSheet& sheet) -> QWidget* {
+    options.builder = [&container, payment, shared](QWidget& parent, ui::AdaptiveSheet& sheet) -> QWidget* {
         QPointer<ui::AdaptiveSheet> shown(&sheet);
         auto* content = new PaymentSheet(
-            container, request, shared->dock.get(),
+            container, payment, shared->dock.get(),
             [shared, shown](std::optional<SaleResult> result) {
                 shared->result = std::move(result);
                 if (shown) {
@@ -433,7 +447,6 @@ void showPaymentSheet(QWidget* context, state::ProviderContainer& container, Pay
                 }
             },
             &parent);
-        shared->sheet = content;
         return content;
     };
     if (shared->dock) {
@@ -441,14 +454,14 @@ void showPaymentSheet(QWidget* context, state::ProviderContainer& container, Pay
             return new PaymentDockButton(*shared->dock, &parent);
         });
     }
-    auto answer = [shared, done](std::optional<QVariant>) {
+    auto answer = [shared, payment, done](std::optional<QVariant>) {
         if (shared->answered) {
             return;
         }
         shared->answered = true;
         // A dismissed sheet still hands over a sale it has booked.
-        if (!shared->result && shared->sheet) {
-            shared->result = shared->sheet->result();
+        if (!shared->result) {
+            shared->result = payment->result();
         }
         if (done) {
             done(shared->result);
@@ -460,7 +473,8 @@ void showPaymentSheet(QWidget* context, state::ProviderContainer& container, Pay
     }
 }
 
-void showPaymentSheet(QWidget* context, PaymentRequest request, std::function<void(std::optional<SaleResult>)> done)
+void showPaymentSheet(
+    QWidget* context, std::shared_ptr<PaymentFlow> payment, std::function<void(std::optional<SaleResult>)> done)
 {
     state::ProviderContainer* container = ui::containerScopeOf(context);
     if (!container) {
@@ -469,7 +483,7 @@ void showPaymentSheet(QWidget* context, PaymentRequest request, std::function<vo
         }
         return;
     }
-    showPaymentSheet(context, *container, std::move(request), std::move(done));
+    showPaymentSheet(context, *container, std::move(payment), std::move(done));
 }
 
 } // namespace tarlex::pos

@@ -1,9 +1,10 @@
 #pragma once
 
 // The payment sheet: how the customer pays the open sale or a table's bill, the one
-// confirmation that books it, and the success view until the next sale. The sheet holds the
-// PaymentFlow, shows its form (PaymentForm) or after the sale the success view, and forwards
-// keys to it; it answers the booked sale's result, or none when it was closed without one.
+// confirmation that books it, and the success view until the next sale. The sheet is handed
+// the PaymentFlow that the till's pay action started, shows its form (PaymentForm) or after
+// the sale the success view, and forwards keys to it; it answers the booked sale's result, or
+// none when it was closed without one.
 
 #include "data/repositories/order_models.h"
 #include "features/pos/flow/payment_flow.h"
@@ -73,8 +74,9 @@ class PaymentSheet final : public QWidget {
     Q_DISABLE_COPY_MOVE(PaymentSheet)
 
 public:
-    // `finish` closes the sheet with the result (none: without a sale); it is called once.
-    PaymentSheet(state::ProviderContainer& container, PaymentRequest request, PaymentDock* dock,
+    // `finish` closes the sheet with the result (none: without a sale); it is called once,
+    // when the payment closes.
+    PaymentSheet(state::ProviderContainer& container, std::shared_ptr<PaymentFlow> flow, PaymentDock* dock,
         std::function<void(std::optional<SaleResult>)> finish, QWidget* parent = nullptr);
     ~PaymentSheet() override;
 
@@ -104,7 +106,7 @@ private:
 
     // An action of a control that runs the step while the sheet is there.
     std::function<void()> act(FlowStep step);
-    PaymentFlowServices services();
+    PaymentCustomerPick customerPicker();
     // True when the key belongs to a scanner's burst and was taken.
     bool burstKey(QKeyEvent* event, bool enter, bool character);
     bool editKey(QKeyEvent* event, bool character, const QString& text);
@@ -117,7 +119,8 @@ private:
     state::ProviderContainer& m_container;
     std::shared_ptr<app_state::TimerFactory> m_timers;
     QPointer<PaymentDock> m_dock;
-    std::unique_ptr<PaymentFlow> m_flow;
+    // Kept while the sheet shows it; the till's pay action owns it.
+    std::shared_ptr<PaymentFlow> m_flow;
 
     // The keyboard wedge: keys in a fast burst are a scan, never an amount.
     std::optional<std::chrono::microseconds> m_lastKeyAt;
@@ -131,12 +134,13 @@ private:
     ui::ProviderSubscriber* m_subscriber = nullptr;
 };
 
-// Opens the payment sheet over the window of `context` for the request; `done` is called
+// Opens the payment sheet over the window of `context` for the payment; `done` is called
 // once: with the booked sale's result, or none when the sheet closed without one.
-void showPaymentSheet(QWidget* context, state::ProviderContainer& container, PaymentRequest request,
+void showPaymentSheet(QWidget* context, state::ProviderContainer& container, std::shared_ptr<PaymentFlow> payment,
     std::function<void(std::optional<SaleResult>)> done);
 // The same over the container of the till that `context` belongs to (ui::ContainerScope);
 // outside every till nothing opens and `done` gets none.
-void showPaymentSheet(QWidget* context, PaymentRequest request, std::function<void(std::optional<SaleResult>)> done);
+void showPaymentSheet(
+    QWidget* context, std::shared_ptr<PaymentFlow> payment, std::function<void(std::optional<SaleResult>)> done);
 
 } // namespace tarlex::pos

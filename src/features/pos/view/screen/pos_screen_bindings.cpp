@@ -32,8 +32,8 @@ PosDialogs tillDialogs(state::ProviderContainer& container)
 {
     state::ProviderContainer* c = &container;
     PosDialogs d;
-    d.showPaymentSheet = [c](QWidget* context, PaymentRequest request, PosDone<SaleResult> done) {
-        showPaymentSheet(context, *c, std::move(request), std::move(done));
+    d.showPaymentSheet = [c](QWidget* context, std::shared_ptr<PaymentFlow> payment, PosDone<SaleResult> done) {
+        showPaymentSheet(context, *c, std::move(payment), std::move(done));
     };
     d.showQuantityDialog
         = [](QWidget* context, std::optional<QString> currency, int64_t current, QString title, int64_t unitPrice,
