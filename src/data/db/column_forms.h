@@ -21,54 +21,68 @@ namespace tarlex::db {
 
 using nlohmann::ordered_json;
 
-// Program value -> bound SQL value.
-SqlValue sqlOf(const QString& v);
-SqlValue sqlOf(int64_t v);
-SqlValue sqlOf(bool v);
-SqlValue sqlOf(const QDateTime& v);
-SqlValue sqlOf(const JsonMap& v);
-SqlValue sqlOf(const I18nMap& v);
-SqlValue sqlOf(const PrintStations& v);
-SqlValue sqlOf(const DiscountPolicy& v);
-SqlValue sqlOf(const Fulfillment& v);
-
-// Program value -> row JSON member.
-ordered_json rowJsonOf(const QString& v);
-ordered_json rowJsonOf(int64_t v);
-ordered_json rowJsonOf(bool v);
-ordered_json rowJsonOf(const QDateTime& v);
-ordered_json rowJsonOf(const JsonMap& v);
-ordered_json rowJsonOf(const I18nMap& v);
-ordered_json rowJsonOf(const PrintStations& v);
-ordered_json rowJsonOf(const DiscountPolicy& v);
-ordered_json rowJsonOf(const Fulfillment& v);
-
 // Picks the reading of a column type.
 template <class T> struct As {
 };
 
-// Stored value -> program value: none for NULL; a value that cannot be read throws
-// RowMappingError (the converters that carry "none" themselves give none for it).
-std::optional<QString> fromSql(const SqlValue& value, const char* column, As<QString>);
-std::optional<int64_t> fromSql(const SqlValue& value, const char* column, As<int64_t>);
-std::optional<bool> fromSql(const SqlValue& value, const char* column, As<bool>);
-std::optional<QDateTime> fromSql(const SqlValue& value, const char* column, As<QDateTime>);
-std::optional<JsonMap> fromSql(const SqlValue& value, const char* column, As<JsonMap>);
-std::optional<I18nMap> fromSql(const SqlValue& value, const char* column, As<I18nMap>);
-std::optional<PrintStations> fromSql(const SqlValue& value, const char* column, As<PrintStations>);
-std::optional<DiscountPolicy> fromSql(const SqlValue& value, const char* column, As<DiscountPolicy>);
-std::optional<Fulfillment> fromSql(const SqlValue& value, const char* column, As<Fulfillment>);
+// Per column type: the program value -> the value bound in SQL and the member of a row's JSON;
+// a stored value -> the program value, none for NULL (a value that cannot be read throws
+// RowMappingError; the converters that carry "none" themselves give none for it); a row's JSON
+// member -> the program value, none for a missing or null member (a member of the wrong shape
+// throws RowJsonError).
 
-// Row JSON member -> program value: none for a missing or null member; a member of the wrong
-// shape throws RowJsonError.
+// Text.
+SqlValue sqlOf(const QString& v);
+ordered_json rowJsonOf(const QString& v);
+std::optional<QString> fromSql(const SqlValue& value, const char* column, As<QString>);
 std::optional<QString> fromRowJson(const ordered_json& json, const char* key, As<QString>);
+
+// Integer.
+SqlValue sqlOf(int64_t v);
+ordered_json rowJsonOf(int64_t v);
+std::optional<int64_t> fromSql(const SqlValue& value, const char* column, As<int64_t>);
 std::optional<int64_t> fromRowJson(const ordered_json& json, const char* key, As<int64_t>);
+
+// Boolean (0 or 1 in SQL).
+SqlValue sqlOf(bool v);
+ordered_json rowJsonOf(bool v);
+std::optional<bool> fromSql(const SqlValue& value, const char* column, As<bool>);
 std::optional<bool> fromRowJson(const ordered_json& json, const char* key, As<bool>);
+
+// Time (epoch milliseconds).
+SqlValue sqlOf(const QDateTime& v);
+ordered_json rowJsonOf(const QDateTime& v);
+std::optional<QDateTime> fromSql(const SqlValue& value, const char* column, As<QDateTime>);
 std::optional<QDateTime> fromRowJson(const ordered_json& json, const char* key, As<QDateTime>);
+
+// JSON object.
+SqlValue sqlOf(const JsonMap& v);
+ordered_json rowJsonOf(const JsonMap& v);
+std::optional<JsonMap> fromSql(const SqlValue& value, const char* column, As<JsonMap>);
 std::optional<JsonMap> fromRowJson(const ordered_json& json, const char* key, As<JsonMap>);
+
+// Localized text.
+SqlValue sqlOf(const I18nMap& v);
+ordered_json rowJsonOf(const I18nMap& v);
+std::optional<I18nMap> fromSql(const SqlValue& value, const char* column, As<I18nMap>);
 std::optional<I18nMap> fromRowJson(const ordered_json& json, const char* key, As<I18nMap>);
+
+// Print stations.
+SqlValue sqlOf(const PrintStations& v);
+ordered_json rowJsonOf(const PrintStations& v);
+std::optional<PrintStations> fromSql(const SqlValue& value, const char* column, As<PrintStations>);
 std::optional<PrintStations> fromRowJson(const ordered_json& json, const char* key, As<PrintStations>);
+
+// Discount policy.
+SqlValue sqlOf(const DiscountPolicy& v);
+ordered_json rowJsonOf(const DiscountPolicy& v);
+std::optional<DiscountPolicy> fromSql(const SqlValue& value, const char* column, As<DiscountPolicy>);
 std::optional<DiscountPolicy> fromRowJson(const ordered_json& json, const char* key, As<DiscountPolicy>);
+
+// Fulfilment.
+SqlValue sqlOf(const Fulfillment& v);
+ordered_json rowJsonOf(const Fulfillment& v);
+std::optional<Fulfillment> fromSql(const SqlValue& value, const char* column, As<Fulfillment>);
 std::optional<Fulfillment> fromRowJson(const ordered_json& json, const char* key, As<Fulfillment>);
 
 [[noreturn]] void throwNullInColumn(const char* column);

@@ -43,43 +43,37 @@ QString entityIdOf(const Json& entry)
 
 std::vector<KindStep> kindSteps(AppDatabase& app, const Clock& clock)
 {
+    using enum SyncKind;
     return {
-        { SyncKind::categories,
-            [&app](const Json& e, const QString& s) { applyPulledCategory(app, categoryFromPull(e, s)); } },
-        { SyncKind::brands, [&app](const Json& e, const QString& s) { applyPulledBrand(app, brandFromPull(e, s)); } },
-        { SyncKind::storeUnits,
-            [&app](const Json& e, const QString& s) { applyPulledStoreUnit(app, storeUnitFromPull(e, s)); } },
-        { SyncKind::products,
-            [&app](const Json& e, const QString& s) { applyPulledProduct(app, productFromPull(e, s)); } },
-        { SyncKind::customers,
-            [&app](const Json& e, const QString& s) { applyPulledCustomer(app, customerFromPull(e, s)); } },
-        { SyncKind::customerStatuses,
+        { categories, [&app](const Json& e, const QString& s) { applyPulledCategory(app, categoryFromPull(e, s)); } },
+        { brands, [&app](const Json& e, const QString& s) { applyPulledBrand(app, brandFromPull(e, s)); } },
+        { storeUnits, [&app](const Json& e, const QString& s) { applyPulledStoreUnit(app, storeUnitFromPull(e, s)); } },
+        { products, [&app](const Json& e, const QString& s) { applyPulledProduct(app, productFromPull(e, s)); } },
+        { customers, [&app](const Json& e, const QString& s) { applyPulledCustomer(app, customerFromPull(e, s)); } },
+        { customerStatuses,
             [&app](const Json& e, const QString& s) { applyPulledCustomerStatus(app, customerStatusFromPull(e, s)); } },
-        { SyncKind::customerLedgerEntries,
+        { customerLedgerEntries,
             [&app](const Json& e, const QString& s) { applyPulledLedgerEntry(app, ledgerEntryFromPull(e, s)); } },
-        { SyncKind::cashierShifts,
-            [&app](const Json& e, const QString& s) { applyPulledShift(app, shiftFromPull(e, s)); } },
-        { SyncKind::orders, {},
+        { cashierShifts, [&app](const Json& e, const QString& s) { applyPulledShift(app, shiftFromPull(e, s)); } },
+        { orders, {},
             [&app, &clock](
                 const std::vector<Json>& e, const QString& s) { return applyPulledOrders(app, clock, e, s); } },
-        { SyncKind::reservations,
+        { reservations,
             [&app](const Json& e, const QString&) { applyPulledReservation(app, reservationFromPull(e)); } },
-        { SyncKind::employees,
-            [&app](const Json& e, const QString& s) { applyPulledEmployee(app, employeeFromPull(e, s)); } },
-        { SyncKind::employeeAdvances,
+        { employees, [&app](const Json& e, const QString& s) { applyPulledEmployee(app, employeeFromPull(e, s)); } },
+        { employeeAdvances,
             [&app](const Json& e, const QString& s) { applyPulledAdvance(app, employeeAdvanceFromPull(e, s)); } },
-        { SyncKind::salaryPayouts,
+        { salaryPayouts,
             [&app](const Json& e, const QString& s) { applyPulledSalaryPayout(app, salaryPayoutFromPull(e, s)); } },
-        { SyncKind::expenseCategories,
+        { expenseCategories,
             [&app](
                 const Json& e, const QString& s) { applyPulledExpenseCategory(app, expenseCategoryFromPull(e, s)); } },
-        { SyncKind::expenses,
-            [&app](const Json& e, const QString& s) { applyPulledExpense(app, expenseFromPull(e, s)); } },
-        { SyncKind::promotions,
+        { expenses, [&app](const Json& e, const QString& s) { applyPulledExpense(app, expenseFromPull(e, s)); } },
+        { promotions,
             [&app](const Json& e, const QString& s) {
                 applyPulledPromotion(app, promotionFromPull(e, s), promotionProductIdsFromPull(e));
             } },
-        { SyncKind::promotionCodes,
+        { promotionCodes,
             [&app](const Json& e, const QString& s) { applyPulledPromotionCode(app, promotionCodeFromPull(e, s)); } },
     };
 }

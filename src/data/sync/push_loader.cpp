@@ -72,6 +72,15 @@ std::vector<typename Table::Row> rowsIn(
 
 auto byRowId = [](const auto& row) { return row.id; };
 
+// The rows by the key `key` gives each, every group in the rows' order.
+template <class Row, class Key> std::map<QString, std::vector<Row>> groupedBy(std::vector<Row> rows, Key key)
+{
+    std::map<QString, std::vector<Row>> groups;
+    for (Row& row : rows)
+        groups[key(row)].push_back(std::move(row));
+    return groups;
+}
+
 } // namespace
 
 PushRecordLoader::PushRecordLoader(AppDatabase& database, const Clock& clock)
@@ -215,9 +224,8 @@ SyncRecords PushRecordLoader::loadMemberPins(const std::vector<QString>& ids)
 SyncRecords PushRecordLoader::loadCashierShifts(const std::vector<QString>& ids)
 {
     AppDatabase& app = m_app;
-    std::map<QString, std::vector<ShiftCountRow>> counts;
-    for (ShiftCountRow& count : rowsIn(app, app.shiftCashCounts(), "shift_id", ids))
-        counts[count.shiftId].push_back(std::move(count));
+    std::map<QString, std::vector<ShiftCountRow>> counts = groupedBy(
+        rowsIn(app, app.shiftCashCounts(), "shift_id", ids), [](const ShiftCountRow& r) { return r.shiftId; });
     return inIdOrder(ids, rowsIn(app, app.cashierShifts(), "id", ids), byRowId,
         [&](const ShiftRow& r) { return std::optional<Json>(shiftToPush(r, counts[r.id])); });
 }
@@ -225,12 +233,10 @@ SyncRecords PushRecordLoader::loadCashierShifts(const std::vector<QString>& ids)
 SyncRecords PushRecordLoader::loadOrders(const std::vector<QString>& ids)
 {
     AppDatabase& app = m_app;
-    std::map<QString, std::vector<OrderItemRow>> items;
-    for (OrderItemRow& item : rowsIn(app, app.orderItems(), "order_id", ids))
-        items[item.orderId].push_back(std::move(item));
-    std::map<QString, std::vector<OrderPaymentRow>> payments;
-    for (OrderPaymentRow& payment : paymentsInBookingOrder(app, ids))
-        payments[payment.orderId].push_back(std::move(payment));
+    std::map<QString, std::vector<OrderItemRow>> items
+        = groupedBy(rowsIn(app, app.orderItems(), "order_id", ids), [](const OrderItemRow& r) { return r.orderId; });
+    std::map<QString, std::vector<OrderPaymentRow>> payments
+        = groupedBy(paymentsInBookingOrder(app, ids), [](const OrderPaymentRow& r) { return r.orderId; });
     return inIdOrder(ids, rowsIn(app, app.orders(), "id", ids), byRowId,
         [&](const OrderRow& r) { return std::optional<Json>(orderToPush(r, items[r.id], payments[r.id])); });
 }
@@ -345,9 +351,8 @@ SyncRecords PushRecordLoader::loadTableRounds(const std::vector<QString>& ids)
         for (OrderRow& order : rowsIn(app, app.orders(), "id", orderIds))
             orders.emplace(order.id, std::move(order));
     }
-    std::map<QString, std::vector<OrderItemRow>> items;
-    for (OrderItemRow& item : rowsIn(app, app.orderItems(), "round_id", ids))
-        items[*item.roundId].push_back(std::move(item));
+    std::map<QString, std::vector<OrderItemRow>> items
+        = groupedBy(rowsIn(app, app.orderItems(), "round_id", ids), [](const OrderItemRow& r) { return *r.roundId; });
     return inIdOrder(ids, rounds, byRowId, [&](const TableRoundRow& round) -> std::optional<Json> {
         if (const std::optional<QString> kept = kvEntryValue(app, KvKeys::tableRoundBody(round.id))) {
             std::optional<Json> record = readJsonText(*kept);
@@ -400,12 +405,10 @@ SyncRecords PushRecordLoader::loadTableSettlements(const std::vector<QString>& i
 SyncRecords PushRecordLoader::loadProducts(const std::vector<QString>& ids)
 {
     AppDatabase& app = m_app;
-    std::map<QString, std::vector<ProductPriceRow>> prices;
-    for (ProductPriceRow& price : rowsIn(app, app.productPrices(), "product_id", ids))
-        prices[price.productId].push_back(std::move(price));
-    std::map<QString, std::vector<ProductBarcodeRow>> barcodes;
-    for (ProductBarcodeRow& barcode : rowsIn(app, app.productBarcodes(), "product_id", ids))
-        barcodes[barcode.productId].push_back(std::move(barcode));
+    std::map<QString, std::vector<ProductPriceRow>> prices = groupedBy(
+        rowsIn(app, app.productPrices(), "product_id", ids), [](const ProductPriceRow& r) { return r.productId; });
+    std::map<QString, std::vector<ProductBarcodeRow>> barcodes = groupedBy(
+        rowsIn(app, app.productBarcodes(), "product_id", ids), [](const ProductBarcodeRow& r) { return r.productId; });
     // After an upgrade these say the local pack, middle-level and unit columns of older rows
     // know nothing of the server's values, which a push must then leave alone.
     const bool packUnknown = kvEntryValue(app, QStringLiteral("sync.packUnknown")).has_value();

@@ -3,8 +3,7 @@
 from schema_dsl import *
 
 TABLES = [
-    table('categories', sync=synced('categories', 'syncKindCategories'),
-          row='CategoryRow', wire=True, push_name='categoryToPush',
+    table('categories', row='CategoryRow', wire=True, push_name='categoryToPush',
           pull_name='categoryFromPull', columns=[
         text('id'),
         text('store_id', wire=ARGUMENT),
@@ -17,9 +16,8 @@ TABLES = [
         integer('sync_seq', default=0, wire=SEQUENCE),
         time('created_at'),
         time('updated_at'),
-    ]),
-    table('brands', sync=synced('brands', 'syncKindBrands'),
-          row='BrandRow', wire=True, push_name='brandToPush', pull_name='brandFromPull', columns=[
+    ], sync=synced('categories', 'syncKindCategories')),
+    table('brands', row='BrandRow', wire=True, push_name='brandToPush', pull_name='brandFromPull', columns=[
         text('id'),
         text('store_id', wire=ARGUMENT),
         i18n('name_i18n', default='{}'),
@@ -27,9 +25,8 @@ TABLES = [
         integer('sync_seq', default=0, wire=SEQUENCE),
         time('created_at'),
         time('updated_at'),
-    ]),
-    table('store_units', sync=synced('storeUnits', None),
-          row='StoreUnitRow', since=21, wire=True, pull_name='storeUnitFromPull', columns=[
+    ], sync=synced('brands', 'syncKindBrands')),
+    table('store_units', row='StoreUnitRow', since=21, wire=True, pull_name='storeUnitFromPull', columns=[
         text('id'),
         text('store_id', wire=ARGUMENT),
         text('builtin_key', null=True),
@@ -39,9 +36,8 @@ TABLES = [
         integer('sync_seq', default=0, wire=SEQUENCE),
         time('created_at'),
         time('updated_at'),
-    ]),
-    table('products', sync=synced('products', 'syncKindProducts', children=['product_prices', 'product_barcodes']),
-          row='ProductRow', columns=[
+    ], sync=synced('storeUnits', None)),
+    table('products', row='ProductRow', columns=[
         text('id'),
         text('store_id', wire=ARGUMENT),
         text('category_id', null=True),
@@ -71,7 +67,7 @@ TABLES = [
         integer('sync_seq', default=0, wire=SEQUENCE),
         time('created_at'),
         time('updated_at'),
-    ]),
+    ], sync=synced('products', 'syncKindProducts', children=['product_prices', 'product_barcodes'])),
     table('product_prices', row='ProductPriceRow', key=['product_id', 'currency_code'], wire=True, columns=[
         text('product_id', references='products', wire=ARGUMENT),
         text('currency_code'),

@@ -3,8 +3,7 @@
 from schema_dsl import *
 
 TABLES = [
-    table('customers', sync=synced('customers', 'syncKindCustomers'),
-          row='CustomerRow', wire=True, columns=[
+    table('customers', row='CustomerRow', wire=True, columns=[
         text('id'),
         text('store_id', wire=ARGUMENT),
         text('name', wire=wire(absent='')),
@@ -19,9 +18,8 @@ TABLES = [
         integer('sync_seq', default=0, wire=SEQUENCE),
         time('created_at'),
         time('updated_at'),
-    ]),
-    table('customer_statuses', sync=synced('customerStatuses', None),
-          row='CustomerStatusRow', since=20, wire=True,
+    ], sync=synced('customers', 'syncKindCustomers')),
+    table('customer_statuses', row='CustomerStatusRow', since=20, wire=True,
           push_name='customerStatusToPush', pull_name='customerStatusFromPull', columns=[
         text('id'),
         text('store_id', wire=ARGUMENT),
@@ -33,9 +31,8 @@ TABLES = [
         integer('sync_seq', default=0, wire=SEQUENCE),
         time('created_at'),
         time('updated_at'),
-    ]),
-    table('customer_ledger_entries', sync=synced('customerLedgerEntries', 'syncKindLedger', actor=False),
-          row='LedgerEntryRow', wire=True,
+    ], sync=synced('customerStatuses', None)),
+    table('customer_ledger_entries', row='LedgerEntryRow', wire=True,
           push_name='ledgerEntryToPush', pull_name='ledgerEntryFromPull', columns=[
         text('id'),
         text('store_id', wire=ARGUMENT),
@@ -51,5 +48,5 @@ TABLES = [
         text('note', null=True),
         integer('sync_seq', default=0, wire=SEQUENCE),
         time('created_at'),
-    ]),
+    ], sync=synced('customerLedgerEntries', 'syncKindLedger', actor=False)),
 ]

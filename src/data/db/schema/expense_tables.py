@@ -3,8 +3,7 @@
 from schema_dsl import *
 
 TABLES = [
-    table('expense_categories', sync=synced('expenseCategories', None),
-          row='ExpenseCategoryRow', since=17, wire=True,
+    table('expense_categories', row='ExpenseCategoryRow', since=17, wire=True,
           push_name='expenseCategoryToPush', pull_name='expenseCategoryFromPull', columns=[
         text('id'),
         text('store_id', wire=ARGUMENT),
@@ -13,9 +12,8 @@ TABLES = [
         integer('sync_seq', default=0, wire=SEQUENCE),
         time('created_at'),
         time('updated_at'),
-    ]),
-    table('expenses', sync=[synced('expenses', None), synced('expenseVoids', None)],
-          row='ExpenseRow', since=17, wire=True,
+    ], sync=synced('expenseCategories', None)),
+    table('expenses', row='ExpenseRow', since=17, wire=True,
           push_name='expenseToPush', pull_name='expenseFromPull', columns=[
         text('id'),
         text('store_id', wire=ARGUMENT),
@@ -36,5 +34,5 @@ TABLES = [
         integer('sync_seq', default=0, wire=SEQUENCE),
         time('created_at'),
         time('updated_at', wire=wire(push=False, absent_from='created_at')),
-    ]),
+    ], sync=[synced('expenses', None), synced('expenseVoids', None)]),
 ]

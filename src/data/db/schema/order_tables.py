@@ -3,9 +3,7 @@
 from schema_dsl import *
 
 TABLES = [
-    table('orders', sync=[synced('orders', 'syncKindOrders', children=['order_items', 'order_payments'], actor=False),
-          synced('tableSettlements', 'tablesSyncKindSettlements', children=['order_payments'], actor=False)],
-          row='OrderRow', columns=[
+    table('orders', row='OrderRow', columns=[
         text('id'),
         text('store_id'),
         text('invoice_number'),
@@ -47,7 +45,8 @@ TABLES = [
         text('promotion_code_id', null=True, since=19),
         text('coupon_code', null=True, since=19),
         integer('code_discount_minor', default=0, since=19),
-    ]),
+    ],
+          sync=[synced('orders', 'syncKindOrders', children=['order_items', 'order_payments'], actor=False), synced('tableSettlements', 'tablesSyncKindSettlements', children=['order_payments'], actor=False)]),
     table('order_items', row='OrderItemRow', wire=True, columns=[
         text('id'),
         text('order_id', references='orders', wire=ARGUMENT),
@@ -84,12 +83,11 @@ TABLES = [
         integer('rate_micros', null=True, wire=wire(form='big')),
         text('reference', null=True),
     ]),
-    table('order_voids', sync=synced('voids', 'syncKindVoids', actor=False),
-          row='OrderVoidRow', key=['order_id'], wire='push', push_name='voidToPush', columns=[
+    table('order_voids', row='OrderVoidRow', key=['order_id'], wire='push', push_name='voidToPush', columns=[
         text('order_id', references='orders'),
         time('voided_at'),
         text('voided_by_user_id'),
         text('void_reason'),
         text('step_up_by_user_id', null=True),
-    ]),
+    ], sync=synced('voids', 'syncKindVoids', actor=False)),
 ]

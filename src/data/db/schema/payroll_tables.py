@@ -3,8 +3,7 @@
 from schema_dsl import *
 
 TABLES = [
-    table('employees', sync=synced('employees', None),
-          row='EmployeeRow', since=16, wire=True,
+    table('employees', row='EmployeeRow', since=16, wire=True,
           push_name='employeeToPush', pull_name='employeeFromPull', columns=[
         text('id'),
         text('store_id', wire=ARGUMENT),
@@ -21,9 +20,8 @@ TABLES = [
         integer('sync_seq', default=0, wire=SEQUENCE),
         time('created_at'),
         time('updated_at'),
-    ]),
-    table('employee_advances', sync=synced('employeeAdvances', None),
-          row='EmployeeAdvanceRow', since=16, wire=True,
+    ], sync=synced('employees', None)),
+    table('employee_advances', row='EmployeeAdvanceRow', since=16, wire=True,
           push_name='employeeAdvanceToPush', pull_name='employeeAdvanceFromPull', columns=[
         text('id'),
         text('store_id', wire=ARGUMENT),
@@ -37,9 +35,8 @@ TABLES = [
         integer('sync_seq', default=0, wire=SEQUENCE),
         time('created_at'),
         time('updated_at', wire=wire(push=False, absent_from='created_at')),
-    ]),
-    table('salary_payouts', sync=synced('salaryPayouts', None),
-          row='SalaryPayoutRow', since=16, wire=True, pull_name='salaryPayoutFromPull', columns=[
+    ], sync=synced('employeeAdvances', None)),
+    table('salary_payouts', row='SalaryPayoutRow', since=16, wire=True, pull_name='salaryPayoutFromPull', columns=[
         text('id'),
         text('store_id', wire=ARGUMENT),
         text('employee_id'),
@@ -54,5 +51,5 @@ TABLES = [
         text('paid_by_user_id', null=True),
         time('paid_at'),
         integer('sync_seq', default=0, wire=SEQUENCE),
-    ]),
+    ], sync=synced('salaryPayouts', None)),
 ]

@@ -3,8 +3,7 @@
 from schema_dsl import *
 
 TABLES = [
-    table('promotions', sync=synced('promotions', None, children=['promotion_items']),
-          row='PromotionRow', since=18, columns=[
+    table('promotions', row='PromotionRow', since=18, columns=[
         text('id'),
         text('store_id'),
         text('name', null=True),
@@ -24,13 +23,12 @@ TABLES = [
         integer('sync_seq', default=0),
         time('created_at'),
         time('updated_at'),
-    ]),
+    ], sync=synced('promotions', None, children=['promotion_items'])),
     table('promotion_items', row='PromotionItemRow', key=['promotion_id', 'product_id'], since=18, columns=[
         text('promotion_id', references='promotions'),
         text('product_id'),
     ]),
-    table('promotion_codes', sync=synced('promotionCodes', None),
-          row='PromotionCodeRow', since=19, wire=True, push_name='promotionCodeToPush', columns=[
+    table('promotion_codes', row='PromotionCodeRow', since=19, wire=True, push_name='promotionCodeToPush', columns=[
         text('id'),
         text('store_id', wire=ARGUMENT),
         text('promotion_id'),
@@ -41,5 +39,5 @@ TABLES = [
         integer('sync_seq', default=0, wire=SEQUENCE),
         time('created_at'),
         time('updated_at', wire=wire(absent_from='created_at')),
-    ]),
+    ], sync=synced('promotionCodes', None)),
 ]

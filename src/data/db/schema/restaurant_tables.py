@@ -6,8 +6,7 @@ from schema_dsl import *
 PLAN_TIME = wire(pull=False)
 
 TABLES = [
-    table('service_areas', sync=synced('floorPlan', 'tablesSyncKindFloorPlan', children=['restaurant_tables', 'area_fixtures']),
-          row='ServiceAreaRow', since=9, wire=True, columns=[
+    table('service_areas', row='ServiceAreaRow', since=9, wire=True, columns=[
         text('id'),
         text('store_id', wire=ARGUMENT),
         i18n('name_i18n', default='{}'),
@@ -16,7 +15,7 @@ TABLES = [
         integer('aspect_h', default=10),
         time('deleted_at', null=True, wire=PLAN_TIME),
         time('updated_at', wire=PLAN_TIME),
-    ]),
+    ], sync=synced('floorPlan', 'tablesSyncKindFloorPlan', children=['restaurant_tables', 'area_fixtures'])),
     table('restaurant_tables', row='RestaurantTableRow', since=9, wire=True, columns=[
         text('id'),
         text('area_id', wire=wire(pull=False)),  # the enclosing area's when the record has none
@@ -45,8 +44,7 @@ TABLES = [
         time('updated_at', wire=PLAN_TIME),
         time('deleted_at', null=True, wire=PLAN_TIME),
     ]),
-    table('reservations', sync=synced('reservations', 'tablesCalCount'),
-          row='ReservationRow', since=9, wire=True, push_name='reservationToPush',
+    table('reservations', row='ReservationRow', since=9, wire=True, push_name='reservationToPush',
           pull_name='reservationFromPull', pull_first=['created_at'], columns=[
         text('id'),
         text('table_id'),
@@ -61,10 +59,8 @@ TABLES = [
         integer('sync_seq', default=0, wire=SEQUENCE),
         time('created_at'),
         time('updated_at', wire=wire(absent_from='created_at')),
-    ]),
-    table('table_rounds', sync=[synced('tableRounds', 'tablesSyncKindRounds', children=['order_items'], actor=False),
-          synced('kitchenDone', 'tablesSyncKindKitchen')],
-          row='TableRoundRow', since=9, wire='pull', columns=[
+    ], sync=synced('reservations', 'tablesCalCount')),
+    table('table_rounds', row='TableRoundRow', since=9, wire='pull', columns=[
         text('id'),
         text('order_id', references='orders', wire=ARGUMENT),
         text('table_id', null=True, wire=ARGUMENT),
@@ -74,9 +70,9 @@ TABLES = [
         text('created_by_user_id', null=True),
         text('origin_device_id', null=True),
         time('created_at'),
-    ]),
-    table('table_line_changes', sync=synced('tableLineChanges', 'tablesSyncKindLineChanges', actor=False),
-          row='TableLineChangeRow', since=13, wire='push',
+    ],
+          sync=[synced('tableRounds', 'tablesSyncKindRounds', children=['order_items'], actor=False), synced('kitchenDone', 'tablesSyncKindKitchen')]),
+    table('table_line_changes', row='TableLineChangeRow', since=13, wire='push',
           push_name='tableLineChangeToPush', columns=[
         text('id'),
         text('table_id'),
@@ -89,5 +85,5 @@ TABLES = [
         text('user_id'),
         time('created_at'),
         json_map('item_snapshot', default='{}', wire=OFF_WIRE),
-    ]),
+    ], sync=synced('tableLineChanges', 'tablesSyncKindLineChanges', actor=False)),
 ]

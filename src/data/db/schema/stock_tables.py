@@ -3,8 +3,7 @@
 from schema_dsl import *
 
 TABLES = [
-    table('stock_lots', sync=synced('stockLots', 'syncKindStock'),
-          row='StockLotRow', wire='pull', columns=[
+    table('stock_lots', row='StockLotRow', wire='pull', columns=[
         text('id'),
         text('product_id', wire=ARGUMENT),
         text('lot_number', null=True),
@@ -15,9 +14,8 @@ TABLES = [
         time('received_at'),
         time('deleted_at', null=True, wire=OFF_WIRE),  # a pulled lot is live
         time('updated_at', null=True, since=15),
-    ]),
-    table('stock_movements', sync=synced('stockMovements', 'syncKindStock', actor=False),
-          row='StockMovementRow', wire='push', push_name='stockMovementToPush', columns=[
+    ], sync=synced('stockLots', 'syncKindStock')),
+    table('stock_movements', row='StockMovementRow', wire='push', push_name='stockMovementToPush', columns=[
         text('id'),
         text('store_id', wire=OFF_WIRE),
         text('product_id'),
@@ -32,5 +30,5 @@ TABLES = [
         text('note', null=True),
         time('created_at'),
         integer('push_state', default=0, wire=OFF_WIRE),
-    ]),
+    ], sync=synced('stockMovements', 'syncKindStock', actor=False)),
 ]

@@ -5,8 +5,7 @@ from schema_dsl import *
 TABLES = [
     # A store is pulled with its organisation; the values the server may leave out default to
     # what a store of the cloud service starts with.
-    table('stores', sync=synced('store', 'syncKindStore', counted=False),
-          row='StoreRow', wire='pull', columns=[
+    table('stores', row='StoreRow', wire='pull', columns=[
         text('id'),
         text('organization_id', wire=wire(pull=False)),  # the organisation's own id first
         text('organization_name', default='', wire=wire(pull=False)),
@@ -51,7 +50,7 @@ TABLES = [
         boolean('cashier_expenses_allowed', default=False, since=17),
         boolean('pharmacy_fields_enabled', default=False, since=21),
         boolean('custom_amount_enabled', default=True, since=22),
-    ]),
+    ], sync=synced('store', 'syncKindStore', counted=False)),
     table('currencies', row='CurrencyRow', key=['code'], wire='pull', pull_name='currencyFromPull', columns=[
         text('code'),
         text('symbol', wire=wire(absent='')),
@@ -59,8 +58,7 @@ TABLES = [
         integer('rounding_step_minor', default=1),
         i18n('name_i18n', default='{}'),
     ]),
-    table('store_currencies', sync=synced('storeCurrencies', 'syncKindCurrencies'),
-          row='StoreCurrencyRow', key=['store_id', 'currency_code'], wire='pull',
+    table('store_currencies', row='StoreCurrencyRow', key=['store_id', 'currency_code'], wire='pull',
           pull_name='storeCurrencyFromPull', columns=[
         text('store_id', wire=ARGUMENT),
         text('currency_code'),
@@ -68,9 +66,8 @@ TABLES = [
         integer('display_order', default=100),
         boolean('is_active', default=True, since=8),
         time('updated_at', null=True, since=8, wire=wire(keep_absent=True)),
-    ]),
-    table('exchange_rates', sync=synced('exchangeRates', 'syncKindRates'),
-          row='ExchangeRateRow', wire=True, push_name='exchangeRateToPush',
+    ], sync=synced('storeCurrencies', 'syncKindCurrencies')),
+    table('exchange_rates', row='ExchangeRateRow', wire=True, push_name='exchangeRateToPush',
           pull_name='exchangeRateFromPull', columns=[
         text('id'),
         text('store_id', wire=ARGUMENT),
@@ -80,9 +77,8 @@ TABLES = [
         time('effective_from'),
         time('effective_to', null=True, wire=PULL_ONLY),
         text('set_by_user_id', null=True, wire=wire(push=False, keep_absent=True)),
-    ]),
-    table('members', sync=[synced('members', 'syncKindMembers'), synced('memberPins', 'syncKindPins')],
-          row='MemberRow', key=['user_id'], wire='pull', columns=[
+    ], sync=synced('exchangeRates', 'syncKindRates')),
+    table('members', row='MemberRow', key=['user_id'], wire='pull', columns=[
         text('user_id'),
         text('store_id', wire=ARGUMENT),
         text('name', wire=wire(absent='')),
@@ -94,7 +90,7 @@ TABLES = [
         boolean('pin_only', default=False, since=3, wire=wire(keep_absent=True)),
         discount_policy('discount_policy', null=True, since=4, wire=wire(keep_absent=True)),
         boolean('without_pin', default=False, since=9, wire=wire(pull=False)),  # read as "pinRequired"
-    ]),
+    ], sync=[synced('members', 'syncKindMembers'), synced('memberPins', 'syncKindPins')]),
     table('terminals', row='TerminalRow', wire='pull', columns=[
         text('id'),
         text('name', wire=wire(absent='')),
