@@ -17,7 +17,8 @@ bool takesFocusNow(const QWidget* widget)
     return widget != nullptr && widget->isVisible() && widget->isEnabled();
 }
 
-// The first control inside `area`, in the focus chain's order, that the user could tab to.
+} // namespace
+
 QWidget* firstControlIn(QWidget& area)
 {
     for (QWidget* w = area.nextInFocusChain(); w != nullptr && w != &area; w = w->nextInFocusChain()) {
@@ -27,8 +28,6 @@ QWidget* firstControlIn(QWidget& area)
     }
     return nullptr;
 }
-
-} // namespace
 
 FocusReturn::FocusReturn(QWidget& overlay)
     : m_overlay(&overlay)

@@ -7,6 +7,10 @@
 
 namespace tarlex::ui {
 
+// The first control inside `area`, in the focus chain's order, that the user could tab to now;
+// none when there is none.
+QWidget* firstControlIn(QWidget& area);
+
 // Where the keyboard focus was when an overlay (a sheet, a confirmation) opened, so that it
 // goes back there when the overlay closes and the keys work on the page as before. The page
 // may have rebuilt that control meanwhile (a removed cart line, a refreshed list): the focus

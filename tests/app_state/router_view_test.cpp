@@ -2,10 +2,18 @@
 #include "app_state/router/router_view.h"
 #include "app_state/router/screen_registry.h"
 #include "core/state/provider_container.h"
+#include "ui/controls/adaptive_sheet.h"
+#include "ui/controls/confirm_dialog.h"
 
+#include "support/event_loop.h"
+
+#include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTest>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -112,6 +120,141 @@ TEST(RouterView, ReplacingTheQueryKeepsTheScreen)
     EXPECT_FALSE(router.replaceQuery(Location::parse(QStringLiteral("/pos?table=away"))));
     EXPECT_EQ(router.currentLocation(), Location(QStringLiteral("/pos")));
     EXPECT_EQ(changes, 1);
+}
+
+// A window with the router's view: the orders page holds a button, every other location a page
+// with a field.
+struct LeavingWindow {
+    state::ProviderContainer container { {}, { .scheduler = [](std::function<void()>) {} } };
+    ScreenRegistry screens;
+    Router router;
+    QWidget window;
+    RouterView* view = nullptr;
+
+    LeavingWindow()
+    {
+        screens.add(QStringLiteral("OrdersScreen"), [](const ScreenRequest&, QWidget& parent) {
+            auto* page = new QWidget(&parent);
+            page->setObjectName(QStringLiteral("orders"));
+            auto* column = new QVBoxLayout(page);
+            auto* open = new QPushButton(QStringLiteral("Open"), page);
+            open->setObjectName(QStringLiteral("orders-open"));
+            column->addWidget(open);
+            return page;
+        });
+        screens.setNotFound([](const ScreenRequest&, QWidget& parent) {
+            auto* page = new QWidget(&parent);
+            page->setObjectName(QStringLiteral("elsewhere"));
+            auto* column = new QVBoxLayout(page);
+            column->addWidget(new QLineEdit(page));
+            return page;
+        });
+        router.go(QStringLiteral("/orders"));
+        auto* layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        view = new RouterView(router, screens, container, &window);
+        layout->addWidget(view);
+        window.resize(1000, 700);
+        window.show();
+        window.activateWindow();
+        test::drainEvents();
+    }
+
+    QWidget* control(const QString& name) const { return view->currentScreen()->findChild<QWidget*>(name); }
+    int shownOverlays() const
+    {
+        int shown = 0;
+        for (const QObject* child : window.children()) {
+            const auto* widget = qobject_cast<const QWidget*>(child);
+            shown += widget && widget != view && widget->isVisible() ? 1 : 0;
+        }
+        return shown;
+    }
+};
+
+ui::AdaptiveSheetOptions sheetWith(std::function<QWidget*(QWidget&, ui::AdaptiveSheet&)> content)
+{
+    ui::AdaptiveSheetOptions options;
+    options.builder = std::move(content);
+    return options;
+}
+
+QWidget* fieldIn(QWidget& parent, ui::AdaptiveSheet&)
+{
+    return new QLineEdit(&parent);
+}
+
+// A sheet the page opened, and a confirmation opened from inside that sheet, go as dismissed
+// when the router shows another page; a new query for the same page keeps them. The keys are
+// then on the page shown.
+TEST(RouterView, LeavingAPageDismissesWhatItOpenedAndTheKeysGoToTheNextPage)
+{
+    LeavingWindow w;
+    QWidget* opener = w.control(QStringLiteral("orders-open"));
+    ASSERT_NE(opener, nullptr);
+    opener->setFocus();
+    std::optional<std::optional<QVariant>> sheetAnswer;
+    ui::AdaptiveSheet* sheet = ui::showAdaptiveSheet(
+        opener, sheetWith(&fieldIn), [&sheetAnswer](std::optional<QVariant> value) { sheetAnswer = value; });
+    ASSERT_NE(sheet, nullptr);
+    std::optional<bool> confirmed;
+    ui::showConfirmDialog(sheet->content(),
+        { .title = QStringLiteral("Sure?"),
+            .confirmLabel = QStringLiteral("Yes"),
+            .cancelLabel = QStringLiteral("No") },
+        [&confirmed](bool yes) { confirmed = yes; });
+    ASSERT_EQ(w.shownOverlays(), 2);
+
+    ASSERT_TRUE(w.router.replaceQuery(Location::parse(QStringLiteral("/orders?page=2"))));
+    test::drainEvents();
+    EXPECT_EQ(w.shownOverlays(), 2) << "the same page, another query";
+    EXPECT_FALSE(sheetAnswer);
+
+    w.router.go(QStringLiteral("/customers"));
+    EXPECT_FALSE(sheetAnswer) << "not inside the router's own change";
+    test::drainEvents();
+    EXPECT_EQ(w.shownOverlays(), 0);
+    ASSERT_TRUE(sheetAnswer);
+    EXPECT_FALSE(*sheetAnswer) << "dismissed, without a value";
+    EXPECT_EQ(confirmed, std::optional<bool>(false));
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    EXPECT_TRUE(focus->isVisible() && w.view->currentScreen()->isAncestorOf(focus))
+        << focus->metaObject()->className() << " " << focus->objectName().toStdString();
+}
+
+// A sheet that navigates as it answers keeps its answer; a sheet of the shell around the pages
+// is not the page's and stays.
+TEST(RouterView, ASheetThatAnswersAsItNavigatesKeepsItsAnswerAndTheShellsSheetStays)
+{
+    LeavingWindow w;
+    ASSERT_NE(w.view->shellFrame(), nullptr);
+    std::optional<std::optional<QVariant>> shellAnswer;
+    ui::showAdaptiveSheet(w.view->shellFrame(), sheetWith(&fieldIn),
+        [&shellAnswer](std::optional<QVariant> value) { shellAnswer = value; });
+    std::optional<std::optional<QVariant>> sheetAnswer;
+    Router& router = w.router;
+    ui::AdaptiveSheet* sheet = ui::showAdaptiveSheet(w.control(QStringLiteral("orders-open")),
+        sheetWith([&router](QWidget& parent, ui::AdaptiveSheet& open) -> QWidget* {
+            auto* go = new QPushButton(QStringLiteral("Go"), &parent);
+            QObject::connect(go, &QPushButton::clicked, &open, [&router, &open] {
+                router.go(QStringLiteral("/customers"));
+                open.close(QStringLiteral("picked"));
+            });
+            return go;
+        }),
+        [&sheetAnswer](std::optional<QVariant> value) { sheetAnswer = value; });
+    ASSERT_NE(sheet, nullptr);
+    test::drainEvents();
+    auto* go = qobject_cast<QPushButton*>(sheet->content());
+    ASSERT_NE(go, nullptr);
+    QTest::mouseClick(go, Qt::LeftButton);
+    test::drainEvents();
+    EXPECT_EQ(w.view->currentScreen()->objectName(), QStringLiteral("elsewhere"));
+    ASSERT_TRUE(sheetAnswer);
+    EXPECT_EQ(sheetAnswer->value_or(QVariant()).toString(), QStringLiteral("picked"));
+    EXPECT_FALSE(shellAnswer) << "the shell's sheet stays open";
+    EXPECT_EQ(w.shownOverlays(), 1);
 }
 
 } // namespace

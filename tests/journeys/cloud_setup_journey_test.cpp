@@ -9,6 +9,7 @@
 #include "l10n/l10n.h"
 #include "support/event_loop.h"
 #include "support/loopback_cloud.h"
+#include "ui/controls/app_button.h"
 
 #include <QLineEdit>
 
@@ -19,6 +20,12 @@ using namespace tarlex;
 class CloudSetup : public journey::Journey {
 protected:
     std::vector<state::Override> theCloud() { return { serverBaseUrlProvider.overrideWithValue(cloud.url()) }; }
+    std::string focusedName() const
+    {
+        const QWidget* widget = focused();
+        return widget ? std::string(widget->metaObject()->className()) + " " + widget->objectName().toStdString()
+                      : std::string("nothing");
+    }
     test::LoopbackCloud cloud;
 };
 
@@ -40,13 +47,50 @@ TEST_F(CloudSetup, AnAddressTypedAfterATestKeepsItsKeysAndIsProbedOnlyWhenAsked)
     const QString typed = QStringLiteral("127.0.0.1:1/abc");
     type(typed);
     auto* edit = qobject_cast<QLineEdit*>(focused());
-    ASSERT_NE(edit, nullptr) << "the focus stays in the address, not on "
-                             << (focused() ? focused()->metaObject()->className() : "nothing") << " "
-                             << (focused() ? focused()->objectName().toStdString() : std::string());
+    ASSERT_NE(edit, nullptr) << "the focus stays in the address, not on " << focusedName();
     EXPECT_EQ(edit->text(), typed);
     EXPECT_EQ(find(QStringLiteral("cloud-probe-line"), 300), nullptr) << "an edit removes the old result";
     test::drainEvents();
     EXPECT_EQ(cloud.requestsTo(QByteArrayLiteral("/api/v1/health")), probes) << "typing probes nothing";
+}
+
+// A slow server: the user clicks into the address while the test still waits and types a new
+// one. The answer that comes meanwhile takes neither the focus nor a key, and it is not shown
+// as the result of the address now in the field, which was never tested.
+TEST_F(CloudSetup, TheAnswerOfASlowTestLeavesTheAddressBeingTypedAlone)
+{
+    cloud.serve(QByteArrayLiteral("/api/v1/health"), [](const test::PeerRequest&) {
+        test::PeerAnswer answer = test::PeerAnswer::json(200, R"({"ok":true})");
+        answer.delay = std::chrono::milliseconds(2500);
+        return answer;
+    });
+    start(theCloud());
+    ASSERT_NO_FATAL_FAILURE(openCloudSignIn(QStringLiteral("en")));
+    click(QStringLiteral("cloud-advanced-toggle"));
+    click(QStringLiteral("cloud-server-test"));
+    const auto testing = [&] {
+        auto* button = find<ui::AppButton>(QStringLiteral("cloud-server-test"), 100);
+        return button && button->busy();
+    };
+    ASSERT_TRUE(testing());
+    click(QStringLiteral("cloud-server"));
+    key(Qt::Key_A, Qt::ControlModifier);
+    const QString first = QStringLiteral("127.0.0.1:1");
+    type(first);
+    ASSERT_TRUE(testing()) << "the answer is still to come";
+    ASSERT_TRUE(test::processEventsUntil([&] { return !testing(); }, 10000)) << "the answer came";
+    const QString rest = QStringLiteral("/abc");
+    type(rest);
+    auto* edit = qobject_cast<QLineEdit*>(focused());
+    ASSERT_NE(edit, nullptr) << "the focus stays in the address, not on " << focusedName();
+    EXPECT_EQ(edit->text(), first + rest);
+    EXPECT_EQ(find(QStringLiteral("cloud-probe-line"), 300), nullptr)
+        << "the answer was for the address before the edit";
+    EXPECT_EQ(cloud.requestsTo(QByteArrayLiteral("/api/v1/health")), 1) << "typing probes nothing";
+
+    // Asked again, the finished address gets its own answer, and the field still has the keys.
+    click(QStringLiteral("cloud-server-test"));
+    EXPECT_NE(find(QStringLiteral("cloud-probe-line"), 15000), nullptr);
 }
 
 // A 404 on the health address is an answer, but not of this service: the line says so and asks

@@ -130,11 +130,14 @@ extern "C" const char* __ubsan_default_options()
 //   bundled fonts' own character sets);
 // - OpenSSL keeps a per-thread random generator, made when libzip draws a temporary file
 //   name on a worker, and frees it from its own thread-exit handler, which at times runs
-//   after OpenSSL's exit clean-up; the workers themselves end before main() returns.
+//   after OpenSSL's exit clean-up; the workers themselves end before main() returns. The
+//   library is built without frame pointers, so the report's stack may end inside it before
+//   it names the generator: the library itself is matched. None of our code calls OpenSSL
+//   (libzip and Qt do), so no leak of ours can hide behind it.
 extern "C" const char* __lsan_default_suppressions()
 {
     return "leak:libfontconfig.so\n"
-           "leak:RAND_get0_public\n";
+           "leak:libcrypto.so\n";
 }
 #endif
 

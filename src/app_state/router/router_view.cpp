@@ -1,6 +1,7 @@
 #include "app_state/router/router_view.h"
 
 #include "l10n/l10n.h"
+#include "ui/page_overlays.h"
 
 #include <QEvent>
 #include <QStackedLayout>
@@ -131,7 +132,12 @@ void RouterView::sync()
             m_layout->addWidget(screen);
         m_layout->setCurrentWidget(screen);
     }
+    // Sheets and confirmations the page opened go with it; a screen built again in another
+    // language is the same page and keeps them.
+    if (m_current && m_current != screen && m_currentKey != top.key)
+        ui::leavePage(*m_current, *screen);
     m_current = screen;
+    m_currentKey = top.key;
 
     // Screens of pages that left the stack go; the shell frame goes when no shell page is left.
     std::set<uint64_t> live;

@@ -55,6 +55,7 @@ private:
     QPointer<ShellFrame> m_shell;
     std::map<uint64_t, QPointer<QWidget>> m_built;
     QPointer<QWidget> m_current;
+    uint64_t m_currentKey = 0;
 };
 
 } // namespace tarlex::app_state

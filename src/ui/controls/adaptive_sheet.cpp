@@ -6,6 +6,7 @@
 #include "ui/fonts.h"
 #include "ui/icons.h"
 #include "ui/motion.h"
+#include "ui/page_overlays.h"
 #include "ui/responsive.h"
 #include "ui/theme_scope.h"
 
@@ -534,7 +535,9 @@ AdaptiveSheet* showAdaptiveSheet(const QWidget* context, AdaptiveSheetOptions op
     if (context == nullptr) {
         return nullptr;
     }
-    return new AdaptiveSheet(*context->window(), std::move(options), std::move(done));
+    auto* sheet = new AdaptiveSheet(*context->window(), std::move(options), std::move(done));
+    ownOverlay(*sheet, context, [sheet] { sheet->close(); });
+    return sheet;
 }
 
 } // namespace tarlex::ui

@@ -4,6 +4,7 @@
 #include "ui/controls/app_button.h"
 #include "ui/controls/confirm_challenge.h"
 #include "ui/focus_return.h"
+#include "ui/page_overlays.h"
 #include "ui/theme_scope.h"
 
 #include <QApplication>
@@ -27,12 +28,14 @@ constexpr int kContentWidth = 440;
 // The scrim over the window with the dialog in its middle.
 class ConfirmOverlay final : public QWidget {
 public:
-    ConfirmOverlay(QWidget& window, ConfirmDialogOptions options, std::function<void(bool)> done)
+    ConfirmOverlay(
+        QWidget& window, const QWidget& context, ConfirmDialogOptions options, std::function<void(bool)> done)
         : QWidget(&window)
         , m_done(std::move(done))
         , m_focusReturn(*this)
     {
         setObjectName(QStringLiteral("confirm-dialog-overlay"));
+        ownOverlay(*this, &context, [this] { finish(false); });
         m_dialog = new ConfirmDialog(
             std::move(options), [this](bool confirmed) { finish(confirmed); }, this);
         window.installEventFilter(this);
@@ -245,7 +248,7 @@ QWidget* showConfirmDialog(QWidget* context, ConfirmDialogOptions options, std::
         }
         return nullptr;
     }
-    return new ConfirmOverlay(*window, std::move(options), std::move(done));
+    return new ConfirmOverlay(*window, *context, std::move(options), std::move(done));
 }
 
 } // namespace tarlex::ui

@@ -1,5 +1,7 @@
 #include "app_state/lock/pin_check.h"
 #include "app_state/router/router.h"
+#include "app_state/router/router_view.h"
+#include "app_state/router/screen_registry.h"
 #include "app_state/session/app_session.h"
 #include "app_state/timer/app_timer.h"
 #include "data/db/app_database.h"
@@ -461,14 +463,22 @@ TEST(OrdersScreen, TheListPagesSearchesAfterAPauseAndOpensTheDetailOverItself)
     store.voidOrder(ids[0]);
     const QString lastNumber = store.container.read(orderRepositoryProvider)->orderDetail(ids[26])->order.invoiceNumber;
     app_state::Router router({}, app_state::Location::parse(QStringLiteral("/orders")));
+    // The list is a page of the router's view, as in the program: a page that is left takes
+    // what it opened along.
+    app_state::ScreenRegistry screens;
+    screens.add(QStringLiteral("OrdersScreen"), [&store](const app_state::ScreenRequest& request, QWidget& parent) {
+        return new OrdersScreen(store.container, &request.router, &parent);
+    });
 
     for (const char* tag : { "en", "ar" }) {
         SCOPED_TRACE(tag);
         ShiftWindow w(tag, QSize(1200, 900));
         auto* layout = new QVBoxLayout(&w.window);
         layout->setContentsMargins(0, 0, 0, 0);
-        auto* screen = new OrdersScreen(store.container, &router, &w.window);
-        layout->addWidget(screen);
+        auto* view = new app_state::RouterView(router, screens, store.container, &w.window);
+        layout->addWidget(view);
+        auto* screen = qobject_cast<OrdersScreen*>(view->currentScreen());
+        ASSERT_NE(screen, nullptr);
         w.window.show();
         ASSERT_TRUE(test::processEventsUntil([&] { return screen->lastPage().has_value(); }, 5000));
         drainEvents();
@@ -516,7 +526,8 @@ TEST(OrdersScreen, TheListPagesSearchesAfterAPauseAndOpensTheDetailOverItself)
         ASSERT_TRUE(test::processEventsUntil([&] { return openSheet(w.window) == nullptr; }, 5000));
         router.pop();
         drainEvents();
-        delete screen;
+        EXPECT_EQ(view->currentScreen(), screen) << "back on the same list";
+        delete view;
     }
 }
 

@@ -82,6 +82,7 @@ void CloudAdvancedSection::rebuild()
         delete item;
     }
     m_address = nullptr;
+    m_testButton = nullptr;
     m_probeLine = nullptr;
     m_body->setVisible(m_open);
     if (!m_open)
@@ -107,15 +108,12 @@ void CloudAdvancedSection::rebuild()
                                        .onChanged =
                                            [this](const QString& text) {
                                                m_fields.serverAddress = text;
-                                               // Only the result line goes: rebuilding would take
-                                               // the field, and its focus, from under the keys.
+                                               // The answer of a test still running is of the
+                                               // address before this edit.
+                                               ++m_edits;
                                                if (m_probe) {
                                                    m_probe.reset();
-                                                   if (m_probeLine) {
-                                                       m_probeLine->hide();
-                                                       m_probeLine->deleteLater();
-                                                   }
-                                                   m_probeLine = nullptr;
+                                                   showProbe();
                                                }
                                            },
                                        .keyboardType = ui::KeyboardType::url,
@@ -135,6 +133,7 @@ void CloudAdvancedSection::rebuild()
         buttons);
     testButton->setObjectName(QStringLiteral("cloud-server-test"));
     row->addWidget(testButton);
+    m_testButton = testButton;
     if (m_container.read(serverUrlOverrideProvider)) {
         auto* resetButton = new ui::AppButton({ .label = l.onboardingServerReset(),
                                                   .onPressed = [this] { reset(); },
@@ -145,30 +144,46 @@ void CloudAdvancedSection::rebuild()
     }
     row->addStretch(1);
     layout->addWidget(buttons);
-    if (m_probe) {
-        ui::StatusTone tone = ui::StatusTone::ok;
-        QString text = l.onboardingServerOk();
-        switch (*m_probe) {
-        case ServerProbeResult::ok:
-            break;
-        case ServerProbeResult::notReady:
-            tone = ui::StatusTone::warn;
-            text = l.onboardingServerNotFound();
-            break;
-        case ServerProbeResult::unreachable:
-            tone = ui::StatusTone::warn;
-            text = l.onboardingErrNetworkTitle();
-            break;
-        case ServerProbeResult::error:
-            tone = ui::StatusTone::danger;
-            text = l.onboardingErrServer();
-            break;
-        }
-        auto* line = new InlineAlert({ .tone = tone, .message = text }, m_body);
-        line->setObjectName(QStringLiteral("cloud-probe-line"));
-        layout->addWidget(line);
-        m_probeLine = line;
+    showProbe();
+}
+
+void CloudAdvancedSection::showProbe()
+{
+    // Only the button and the result line change: building the fields again would take the
+    // address, and its focus, from under the keys of a user who types while a test runs.
+    if (m_testButton)
+        m_testButton->setBusy(m_testing);
+    if (m_probeLine) {
+        m_probeLine->hide();
+        m_probeLine->deleteLater();
+        m_probeLine = nullptr;
     }
+    if (!m_probe || !m_open)
+        return;
+    const AppLocalizations l = ui::catalogueOf(this);
+    ui::StatusTone tone = ui::StatusTone::ok;
+    QString text = l.onboardingServerOk();
+    switch (*m_probe) {
+    case ServerProbeResult::ok:
+        break;
+    case ServerProbeResult::notReady:
+        tone = ui::StatusTone::warn;
+        text = l.onboardingServerNotFound();
+        break;
+    case ServerProbeResult::unreachable:
+        tone = ui::StatusTone::warn;
+        text = l.onboardingErrNetworkTitle();
+        break;
+    case ServerProbeResult::error:
+        tone = ui::StatusTone::danger;
+        text = l.onboardingErrServer();
+        break;
+    }
+    auto* line = new InlineAlert({ .tone = tone, .message = text }, m_body);
+    line->setObjectName(QStringLiteral("cloud-probe-line"));
+    m_body->layout()->addWidget(line);
+    line->show();
+    m_probeLine = line;
 }
 
 bool CloudAdvancedSection::validate()
@@ -183,24 +198,26 @@ void CloudAdvancedSection::test()
     if (QWidget* focus = focusWidget())
         focus->clearFocus();
     const std::optional<QUrl> parsed = parseServerUrl(m_fields.serverAddress);
+    m_probe.reset();
     if (!parsed) {
-        m_probe.reset();
-        rebuild();
+        showProbe();
         return;
     }
     m_testing = true;
-    m_probe.reset();
-    rebuild();
+    showProbe();
     QPointer<CloudAdvancedSection> self(this);
     const QUrl url = *parsed;
+    const uint64_t edits = m_edits;
     // A test only tells what answers there: the device's server changes when the form is sent
     // (commitServerUrl), so that a probe alone never redirects where its credentials go.
-    m_container.read(serverProbeProvider)(url, [self](ServerProbeResult result) {
+    m_container.read(serverProbeProvider)(url, [self, edits](ServerProbeResult result) {
         if (!self)
             return;
         self->m_testing = false;
-        self->m_probe = result;
-        self->rebuild();
+        // An address edited meanwhile was not tested: its field shows no result until asked.
+        if (self->m_edits == edits)
+            self->m_probe = result;
+        self->showProbe();
     });
 }
 

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -59,6 +60,8 @@ public:
 
 private:
     void rebuild();
+    // The test button's busy state and the result line, as the test stands.
+    void showProbe();
 
     state::ProviderContainer& m_container;
     CloudAdvancedFields& m_fields;
@@ -68,7 +71,10 @@ private:
     std::optional<ServerProbeResult> m_probe;
     QWidget* m_body = nullptr;
     ui::KTextField* m_address = nullptr;
+    ui::AppButton* m_testButton = nullptr;
     QPointer<QWidget> m_probeLine;
+    // Edits of the address so far, to tell whether a test's answer is of the address shown.
+    uint64_t m_edits = 0;
 };
 
 // Whole seconds from now to the deadline, rounded up; 0 when it is not in the future.

@@ -4,7 +4,6 @@
 #include "features/orders/view/order_detail_view.h"
 #include "ui/controls/adaptive_sheet.h"
 
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -34,23 +33,10 @@ void showOrderDetail(QWidget* context, state::ProviderContainer& container, app_
             if (open)
                 open->close();
         };
-        auto* view = new OrderDetailView(container, watched.data(),
+        // Any navigation from it (the customer, the shift, the till) leaves the orders page, and
+        // the popup goes with the page.
+        return new OrderDetailView(container, watched.data(),
             OrderDetailView::Options { .id = orderId, .onClose = close, .fitContent = true }, &parent);
-        if (watched) {
-            // Any navigation (the customer, the shift, the till) takes the popup away; the close
-            // runs after the router's own notification, never inside it.
-            const app_state::Location shownAt = watched->currentLocation();
-            QObject::connect(watched.data(), &app_state::Router::locationChanged, view,
-                [open, shownAt](const app_state::Location& location) {
-                    if (location == shownAt)
-                        return;
-                    QTimer::singleShot(0, open.data(), [open] {
-                        if (open)
-                            open->close();
-                    });
-                });
-        }
-        return view;
     };
     ui::showAdaptiveSheet(context, std::move(options), [closed](std::optional<QVariant>) {
         if (closed)

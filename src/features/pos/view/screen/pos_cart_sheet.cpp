@@ -2,6 +2,7 @@
 
 #include "ui/controls/notices.h"
 #include "ui/controls/sheet_extent.h"
+#include "ui/page_overlays.h"
 #include "ui/theme_scope.h"
 
 #include <QKeyEvent>
@@ -193,7 +194,9 @@ PosCartSheet* showPosCartSheet(QWidget* context, PosCartSheet::Body body, std::f
     QWidget* window = context ? context->window() : nullptr;
     if (!window)
         return nullptr;
-    return new PosCartSheet(*window, std::move(body), std::move(closed));
+    auto* sheet = new PosCartSheet(*window, std::move(body), std::move(closed));
+    ui::ownOverlay(*sheet, context, [sheet] { sheet->dismiss(); });
+    return sheet;
 }
 
 } // namespace tarlex::pos
