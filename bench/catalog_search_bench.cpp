@@ -8,8 +8,10 @@
 //       conditions, the stock and the sort);
 //   (c) equality: random queries, page by page, against the reference LIKE query.
 //
-// The catalogue is the benchmarks' seeded one; the search index is built once afterwards, as
-// on the first start of a file that came without it. With a folder given, each size's file is
+// The catalogue is the benchmarks' seeded one; the search index and then the product page's
+// indexes with the movement sums are built once afterwards, as the program builds them after
+// the first start of a file that came without them (the scan reads the stock from the sums,
+// which every file the program has opened holds). With a folder given, each size's file is
 // kept there and used again by the next run.
 //
 //     catalog_search_bench [sizes=10000,100000] [rounds=15] [bare LIKE rounds=3]
@@ -20,6 +22,7 @@
 #include "core/search_text.h"
 #include "data/db/app_database.h"
 #include "data/repositories/catalog_repository.h"
+#include "data/repositories/product_page_index.h"
 #include "data/repositories/product_search_index.h"
 #include "data/repositories/repo_indexes.h"
 
@@ -532,13 +535,17 @@ int main(int argc, char** argv)
             const double seedS = timedMs([&] { seed(*app, products); }) / 1000;
             const double indexS = timedMs([&] { ensureRepositoryIndexes(*app); }) / 1000;
             const double searchS = timedMs([&] { ensureProductSearchIndex(*app); }) / 1000;
-            std::printf(
-                "seeded in %.1f s; repository indexes %.1f s; search index built in %.1f s\n", seedS, indexS, searchS);
+            const double pageS = timedMs([&] { ensureProductPageIndexes(app->db()); }) / 1000;
+            std::printf("seeded in %.1f s; repository indexes %.1f s; search index built in %.1f s; the page's "
+                        "indexes and movement sums in %.1f s\n",
+                seedS, indexS, searchS, pageS);
             app->db().execute(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
         } else {
             ensureRepositoryIndexes(*app);
             ensureProductSearchIndex(*app);
+            ensureProductPageIndexes(app->db());
         }
+        std::printf("movement sums %s\n", productStockSumsPresent(app->db()) ? "present" : "MISSING");
         scanBench(*app, products, rounds);
         searchBench(*app, rounds, bareRounds);
         if (equalityQueries > 0)

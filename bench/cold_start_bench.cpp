@@ -6,14 +6,14 @@
 // painted frame. A bare child (an application and one painted window, nothing of ours) shows
 // what starting a Qt program costs on this machine.
 //
-// Two files: one from a start before (the search index complete) and one as an earlier
-// version left it (no search index; the program builds it after the first screen). Run it
-// under a display: xvfb-run -a cold_start_bench [products=1000000] [starts=5] [dir=/tmp/tarlex-cold-start]
-// Seeding a new file takes a few minutes; the seeded files are kept in `dir` for later runs.
+// Three files, each a copy of the kept shop (shop_seed.h): one from a start before (every piece
+// of derived data complete), one as an earlier version left it (no search index; the program
+// builds it after the first screen), and one as a restore or a copy from another device brings
+// it (no derived data at all, the repositories' indexes among them). Run it under a display:
+// xvfb-run -a cold_start_bench [products=1000000] [starts=5] [dir=/work/benchdata] [orders=200000]
+// Seeding a new shop takes several minutes; it is kept in `dir` for later runs.
 #include "app_state/router/router.h"
 #include "app_state/session/unlock.h"
-#include "catalog_seed.h"
-#include "core/security/pin_hash.h"
 #include "data/db/table_access.h"
 #include "data/providers/data_providers.h"
 #include "data/providers/kv_repository_provider.h"
@@ -21,6 +21,7 @@
 #include "data/repositories/repo_indexes.h"
 #include "host/app_root.h"
 #include "host/desktop_host.h"
+#include "shop_seed.h"
 #include "ui/fonts.h"
 #include "ui/tarlex_style.h"
 
@@ -133,35 +134,6 @@ int runTillChild(int argc, char** argv, int64_t startNs, const QString& path)
     return QApplication::exec();
 }
 
-// A shop with the catalogue, an owner and a cashier, set up as the first start leaves it.
-void seedShop(const QString& path, int64_t products)
-{
-    {
-        auto app = AppDatabase::open(path);
-        bench::seed(*app, products);
-        ensureRepositoryIndexes(*app);
-    }
-    state::ProviderContainer seeder(
-        { databasePathProvider.overrideWithValue(path) }, { .scheduler = [](std::function<void()>) {} });
-    AppDatabase& db = *seeder.read(appDatabaseProvider);
-    const QDateTime now = QDateTime::currentDateTimeUtc();
-    for (const auto& [id, role] : { std::pair { "owner", "OWNER" }, std::pair { "cashier", "CASHIER" } }) {
-        MembersCompanion member = MembersCompanion::insert(
-            QString::fromLatin1(id), QStringLiteral("s1"), QString::fromLatin1(id), QString::fromLatin1(role), now);
-        member.pinHash = std::optional<QString>(PinHash::hash(QStringLiteral("1234")));
-        insert(db.db(), db.members(), member);
-    }
-    KvRepository& kv = *seeder.read(kvRepositoryProvider);
-    kv.appMode().set(QStringLiteral("offline"));
-    kv.storeId().set(QStringLiteral("s1"));
-}
-
-void removeDatabase(const QString& path)
-{
-    for (const QString& suffix : { QString(), QStringLiteral("-wal"), QStringLiteral("-shm") })
-        QFile::remove(path + suffix);
-}
-
 struct Start {
     double lock = -1;
     double till = -1;
@@ -212,59 +184,43 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const int64_t products = argc > 1 ? std::atoll(argv[1]) : 1'000'000;
     const int starts = argc > 2 ? std::atoi(argv[2]) : 5;
-    const QString dir = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QStringLiteral("/tmp/tarlex-cold-start");
-    QDir().mkpath(dir);
-    const QString earlier = QDir(dir).filePath(QStringLiteral("earlier-%1.sqlite").arg(products));
-    const QString indexed = QDir(dir).filePath(QStringLiteral("indexed-%1.sqlite").arg(products));
-    const QString run = QDir(dir).filePath(QStringLiteral("run.sqlite"));
-    if (!QFileInfo::exists(earlier)) {
-        QElapsedTimer seeding;
-        seeding.start();
-        removeDatabase(earlier + QStringLiteral(".part"));
-        seedShop(earlier + QStringLiteral(".part"), products);
-        QFile::rename(earlier + QStringLiteral(".part"), earlier);
-        std::printf("seeded %lld products in %.1f s\n", static_cast<long long>(products), seeding.elapsed() / 1000.0);
-    }
-    if (!QFileInfo::exists(indexed)) {
-        QElapsedTimer building;
-        building.start();
-        removeDatabase(indexed + QStringLiteral(".part"));
-        QFile::copy(earlier, indexed + QStringLiteral(".part"));
-        {
-            auto db = AppDatabase::open(indexed + QStringLiteral(".part"));
-            ensureProductSearchIndex(*db);
-        }
-        QFile::rename(indexed + QStringLiteral(".part"), indexed);
-        std::printf("search index built in one transaction in %.1f s\n", building.elapsed() / 1000.0);
-    }
-    {
-        // A start before also left the repositories' indexes; a kept file from before an index
-        // was added gets it here, once, rather than in every timed start.
-        auto db = AppDatabase::open(indexed);
-        ensureRepositoryIndexes(*db);
-    }
+    const QString dir = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QStringLiteral("/work/benchdata");
+    const int64_t orders = argc > 4 ? std::atoll(argv[4]) : 200'000;
+    const QString indexed = bench::keptShop(dir, products, orders);
+    const QString run = QDir(dir).filePath(QStringLiteral("cold-start-run.sqlite"));
+    // How each kind of file is made from a copy of the kept shop.
+    const std::vector<std::function<void(AppDatabase&)>> strip {
+        [](AppDatabase&) {},
+        [](AppDatabase& db) { dropProductSearchIndex(db.db()); },
+        [](AppDatabase& db) { bench::dropAllDerivedData(db); },
+    };
+    const auto prepare = [&](size_t kind) {
+        bench::copyShop(indexed, run);
+        std::unique_ptr<AppDatabase> db = AppDatabase::open(run);
+        strip[kind](*db);
+        db->db().execute(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    };
 
     const QString self = QCoreApplication::applicationFilePath();
     std::vector<double> bare;
-    std::vector<std::pair<std::vector<double>, std::vector<double>>> figures(2);
+    std::vector<std::pair<std::vector<double>, std::vector<double>>> figures(strip.size());
     for (int n = 0; n < starts; ++n) {
         bare.push_back(runChild(self, { QStringLiteral("--bare") }).bare);
-        for (int kind = 0; kind < 2; ++kind) {
-            // Each start gets the file as it was left: the earlier version's file without an index.
-            removeDatabase(run);
-            QFile::copy(kind == 0 ? indexed : earlier, run);
+        for (size_t kind = 0; kind < strip.size(); ++kind) {
+            // Each start gets the file as it was left.
+            prepare(kind);
             const Start start = runChild(self, { QStringLiteral("--till"), run });
             figures[kind].first.push_back(start.lock);
             figures[kind].second.push_back(start.till);
         }
     }
-    removeDatabase(run);
+    bench::removeDatabaseFiles(run);
     const double bareMs = median(bare);
     std::printf("%lld products, median of %d starts (process start to first painted frame)\n",
         static_cast<long long>(products), starts);
     std::printf("bare Qt window                  %8.1f ms\n", bareMs);
-    const char* names[] = { "search index complete", "earlier version, no index" };
-    for (int kind = 0; kind < 2; ++kind) {
+    const char* names[] = { "derived data complete", "earlier version, no index", "restored, no derived data" };
+    for (size_t kind = 0; kind < strip.size(); ++kind) {
         const double lockMs = median(figures[kind].first);
         const double tillMs = median(figures[kind].second);
         std::printf("%-26s lock %8.1f ms  till %8.1f ms  ratio till / bare %.1f (goal: till < 1000 ms)\n", names[kind],

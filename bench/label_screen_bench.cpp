@@ -3,13 +3,17 @@
 // filter keystroke, from the change of the search text to the new rows, with the work on a
 // worker as the screen does it. A burst of four keystrokes is timed too: only the newest
 // query's rows are taken. Then the screen itself, offscreen: its open (construction to the
-// first row on screen, the catalogue read and indexed on workers) and a keystroke in its
+// first row on screen, the first page read by seeks while the catalogue is read and indexed on
+// workers, and then the whole catalogue listed) and a keystroke in its
 // search field to the first row of the new result on screen. Each figure is the best of a
-// few runs.
+// few runs. Then the label settings screen gives a tenth of the catalogue its own barcodes,
+// from its button to the done notice. The longest event of the loop during the screen's open
+// and during the barcodes is held against a frame, 16 ms.
 //
-//     label_screen_bench [products=100000] [runs=3]
+// The catalogue is that of the kept shop (shop_seed.h), on a copy.
+//
+//     label_screen_bench [products=100000] [runs=3] [folder=/work/benchdata] [orders=200000]
 #include "app_state/session/app_session.h"
-#include "catalog_seed.h"
 #include "core/state/provider_container.h"
 #include "data/db/database.h"
 #include "data/db/table_access.h"
@@ -22,9 +26,12 @@
 #include "features/labels/flow/label_picks.h"
 #include "features/labels/state/label_products.h"
 #include "features/labels/state/missing_barcodes.h"
+#include "features/labels/view/label_preview.h"
 #include "features/labels/view/label_print_screen.h"
 #include "features/labels/view/label_rows.h"
+#include "features/labels/view/label_settings_screen.h"
 #include "screen_bench.h"
+#include "shop_seed.h"
 #include "ui/controls/text_field.h"
 #include "ui/fonts.h"
 
@@ -32,6 +39,7 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <cstdio>
 #include <functional>
@@ -41,6 +49,14 @@ using namespace tarlex;
 using namespace tarlex::labels;
 
 namespace {
+
+void runFor(int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms)
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+}
 
 double bestOf(int runs, const std::function<double()>& run)
 {
@@ -65,19 +81,16 @@ double typeAndWait(LabelPicks& picks, const QStringList& texts)
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
-// The longest single turn of the event loop seen by `until`, in milliseconds: how long the
-// screen's thread was kept from answering input.
-double g_longestTurn = 0;
+// Every event of the loop is timed: the longest is how long the screen's thread was kept from
+// answering input.
+bench::LoopTimingApplication* g_app = nullptr;
 
-// Runs events until `done` holds; the milliseconds since `timer` started.
-double until(const QElapsedTimer& timer, const std::function<bool()>& done)
+// Runs events until `done` holds, or `limitMs` have passed; the milliseconds since `timer`
+// started.
+double until(const QElapsedTimer& timer, const std::function<bool()>& done, int64_t limitMs = 300'000)
 {
-    while (!done() && timer.elapsed() < 120'000) {
-        QElapsedTimer turn;
-        turn.start();
+    while (!done() && timer.elapsed() < limitMs)
         QApplication::processEvents(QEventLoop::AllEvents, 5);
-        g_longestTurn = std::max(g_longestTurn, double(turn.nsecsElapsed()) / 1e6);
-    }
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
@@ -103,22 +116,17 @@ bool firstRowShown(labels::LabelPrintScreen& screen)
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    bench::LoopTimingApplication app(argc, argv, true);
+    g_app = &app;
     ui::registerTarlexFonts();
     const int64_t count = argc > 1 ? QString::fromLocal8Bit(argv[1]).toLongLong() : 100'000;
     const int runs = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 3;
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("bench.sqlite"));
+    const QString folder = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QStringLiteral("/work/benchdata");
+    const int64_t orders = argc > 4 ? QString::fromLocal8Bit(argv[4]).toLongLong() : 200'000;
+    const QString path = QDir(folder).filePath(QStringLiteral("labels-run.sqlite"));
+    bench::copyShop(bench::keptShop(folder, count, orders), path);
     std::unique_ptr<AppDatabase> database = AppDatabase::open(path);
-    QElapsedTimer seeding;
-    seeding.start();
-    bench::seed(*database, count);
-    MembersCompanion owner = MembersCompanion::insert(QStringLiteral("owner"), QStringLiteral("s1"),
-        QStringLiteral("Sara"), QStringLiteral("OWNER"), QDateTime::fromMSecsSinceEpoch(0, Qt::UTC));
-    owner.isActive = true;
-    owner.withoutPin = true;
-    insert(database->db(), database->members(), owner);
-    std::printf("products %lld, seeded in %.1f s\n", static_cast<long long>(count), double(seeding.elapsed()) / 1000);
+    std::printf("products %lld\n", static_cast<long long>(count));
 
     LabelProductList products;
     const double read = bestOf(runs, [&] {
@@ -176,19 +184,29 @@ int main(int argc, char** argv)
     window.show();
 
     double bestOpen = std::numeric_limits<double>::max();
+    double bestWhole = std::numeric_limits<double>::max();
     double bestKey = std::numeric_limits<double>::max();
     double bestBurst = std::numeric_limits<double>::max();
     size_t keyRows = 0;
     double longestOpenTurn = 0;
+    QString slowestOpen;
     for (int run = 0; run < runs; ++run) {
+        g_app->takeLongest();
         QElapsedTimer open;
         open.start();
         auto* screen = new labels::LabelPrintScreen(container, nullptr, {}, &window);
         screen->resize(window.size());
         screen->show();
-        g_longestTurn = 0;
         bestOpen = std::min(bestOpen, until(open, [&] { return firstRowShown(*screen); }));
-        longestOpenTurn = std::max(longestOpenTurn, g_longestTurn);
+        if (g_app->longestMs() > longestOpenTurn)
+            slowestOpen = g_app->longestName();
+        longestOpenTurn = std::max(longestOpenTurn, g_app->takeLongest());
+        // The first page stands in until the whole catalogue is read and indexed.
+        bestWhole = std::min(
+            bestWhole, until(open, [&] { return screen->picks().complete() && !screen->picks().indexing(); }));
+        if (g_app->longestMs() > longestOpenTurn)
+            slowestOpen = g_app->longestName();
+        longestOpenTurn = std::max(longestOpenTurn, g_app->takeLongest());
         QLineEdit* field = screen->searchField()->lineEdit();
         field->setText(QStringLiteral("kalom"));
         QElapsedTimer settle;
@@ -212,21 +230,68 @@ int main(int argc, char** argv)
         delete screen;
         QApplication::processEvents();
     }
-    std::printf("screen open to first row on screen: %.1f ms (longest turn of the event loop meanwhile: %.1f ms)\n",
-        bestOpen, longestOpenTurn);
+    std::printf("screen open to first row on screen: %.1f ms (ratio to a frame of 16 ms %.1f); the whole catalogue "
+                "listed after %.1f ms; the longest event of the loop meanwhile %.1f ms, against a frame of 16 ms %.1f "
+                "(%s)\n",
+        bestOpen, bestOpen / 16, bestWhole, longestOpenTurn, longestOpenTurn / 16, qPrintable(slowestOpen));
     std::printf(
         "screen keystroke (\"kalom\" to \"kalomi\") to new rows on screen: %.1f ms (%zu rows)\n", bestKey, keyRows);
     std::printf("screen burst of four keystrokes (\"m\" … \"milk\") to new rows on screen: %.1f ms\n", bestBurst);
 
-    // "Create barcodes for items without one" over a tenth of the catalogue without a code:
-    // one transaction that draws, checks and writes every code.
+    // "Create barcodes for items without one" over a tenth of the catalogue without a code,
+    // from the settings screen's button to its done notice; beside it, the same number of
+    // bare updates of the barcode column in one transaction.
     std::shared_ptr<CatalogRepository> catalog = container.read(catalogRepositoryProvider);
-    catalog->context().db().execute(QStringLiteral("UPDATE products SET barcode = NULL WHERE rowid % 10 = 0"));
-    const int64_t missing = int64_t(labels::productIdsWithoutBarcode(catalog->context().db()).size());
+    Database& db = catalog->context().db();
+    db.execute(QStringLiteral("UPDATE products SET barcode = NULL WHERE rowid % 10 = 0"));
+    const std::vector<QString> missingIds = labels::productIdsWithoutBarcode(db);
+    auto* settings = new labels::LabelSettingsScreen(container, nullptr, &window);
+    settings->resize(window.size());
+    settings->show();
+    QElapsedTimer wait;
+    wait.start();
+    QWidget* button = nullptr;
+    until(wait, [&] {
+        button = settings->findChild<QWidget*>(QStringLiteral("label-generate"));
+        return button && button->isVisible();
+    });
+    if (!button) {
+        std::printf("no generate button on the label settings screen\n");
+        return 1;
+    }
+    runFor(500);
+    g_app->takeLongest();
     QElapsedTimer generating;
     generating.start();
-    const labels::GenerateOutcome outcome = labels::generateMissingBarcodes(*catalog);
-    std::printf("generate %lld missing barcodes: %.1f ms (%zu written)\n", static_cast<long long>(missing),
-        double(generating.nsecsElapsed()) / 1e6, outcome.created.size());
+    QTest::mouseClick(button, Qt::LeftButton);
+    // A million products' codes take minutes; the file is written again below only once the
+    // screen's own transaction has ended.
+    const auto doneNotice = [&] { return settings->findChild<QWidget*>(QStringLiteral("label-generate-print")); };
+    const double generateMs = until(generating, doneNotice, 3'600'000);
+    if (!doneNotice()) {
+        std::printf("generate %zu missing barcodes: no done notice within an hour\n", missingIds.size());
+        return 1;
+    }
+    const QString slowestGenerate = g_app->longestName();
+    const double longestGenerate = g_app->takeLongest();
+    delete settings;
+    const int64_t left = int64_t(labels::productIdsWithoutBarcode(db).size());
+    db.execute(QStringLiteral("UPDATE products SET barcode = NULL WHERE rowid % 10 = 0"));
+    QElapsedTimer bare;
+    bare.start();
+    db.transaction([&] {
+        int n = 0;
+        for (const QString& id : missingIds)
+            db.execute(QStringLiteral("UPDATE products SET barcode = ? WHERE id = ?"),
+                { QStringLiteral("99%1").arg(++n, 11, 10, QLatin1Char('0')), id });
+    });
+    const double bareMs = double(bare.nsecsElapsed()) / 1e6;
+    std::printf("generate %zu missing barcodes from the settings screen: %.1f ms to the done notice (%lld left "
+                "without one), the bare updates %.1f ms (ratio %.1f); the longest event of the loop meanwhile %.1f "
+                "ms, against a frame of 16 ms %.1f (%s)\n",
+        missingIds.size(), generateMs, static_cast<long long>(left), bareMs, generateMs / std::max(bareMs, 1e-3),
+        longestGenerate, longestGenerate / 16, qPrintable(slowestGenerate));
+    database.reset();
+    bench::removeDatabaseFiles(path);
     return 0;
 }

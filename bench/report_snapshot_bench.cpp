@@ -17,12 +17,12 @@
 // opens on, checks that both ways give the same figures and prints ours/full as a ratio.
 // Then the sales summary is built and both reports are read through it (figures checked
 // equal to those read from the orders), once more with the last day marked as written.
-#include "catalog_seed.h"
 #include "data/db/app_database.h"
 #include "data/repositories/repo_indexes.h"
 #include "data/repositories/report_repository.h"
 #include "data/repositories/report_summary.h"
 #include "features/reports/logic/report_snapshot.h"
+#include "shop_seed.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -38,8 +38,8 @@ using namespace tarlex::reports;
 
 namespace {
 
-constexpr int64_t kYearStartMs = 1767214800000; // 2026-01-01 00:00 in Baghdad (UTC+3)
-constexpr int64_t kYearMs = 365LL * 86'400'000;
+using bench::kYearMs;
+using bench::kYearStartMs;
 constexpr int64_t kBaghdadOffsetMs = 3 * 3'600'000;
 
 double median(std::vector<double> values)
@@ -58,90 +58,6 @@ template <class F> double medianMs(int rounds, F&& work)
         ms.push_back(double(t.nsecsElapsed()) / 1e6);
     }
     return median(ms);
-}
-
-void seedYear(AppDatabase& app, int64_t products, int64_t orders)
-{
-    Database& db = app.db();
-    bench::Lcg rng;
-    const QString insertOrder = QStringLiteral(
-        "INSERT INTO orders (id, store_id, invoice_number, cashier_id, currency_code, subtotal_minor, discount_minor,"
-        " tax_minor, tax_bp, total_minor, payment_status_key, voided_at, created_at, updated_at, settled_at,"
-        " coupon_code, code_discount_minor) VALUES (?, 's1', ?, 'm1', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-    const QString insertItem = QStringLiteral(
-        "INSERT INTO order_items (id, order_id, product_id, product_name_i18n, quantity_milli, unit_price_minor,"
-        " tax_minor, tax_bp, subtotal_minor, cost_minor_snapshot, sort_order, pack_qty, promo_discount_minor)"
-        " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-    const QString insertPayment = QStringLiteral(
-        "INSERT INTO order_payments (id, order_id, method_key, currency_code, amount_minor, change_minor,"
-        " change_currency_code) VALUES (?, ?, ?, ?, ?, ?, ?)");
-    db.transaction([&] {
-        for (int64_t n = 0; n < orders; ++n) {
-            const QString id = QStringLiteral("o%1").arg(n, 7, 10, QLatin1Char('0'));
-            const int64_t created = kYearStartMs + n * (kYearMs / orders) + int64_t(rng.next() % 60'000);
-            const uint64_t kind = rng.next() % 100;
-            const bool dollars = kind < 2;
-            const bool open = kind == 2;
-            const bool voided = kind == 3;
-            const bool tableBill = kind >= 90;
-            const bool taxIncluded = kind >= 40 && kind < 70;
-            const bool taxOnTop = kind >= 70 && kind < 90;
-            int64_t subtotal = 0;
-            int64_t lineTax = 0;
-            struct Line {
-                SqlValue productId;
-                QString name;
-                int64_t quantityMilli;
-                int64_t unit;
-                int64_t subtotal;
-                SqlValue cost;
-                int64_t pack;
-                int64_t promo;
-                int64_t tax;
-            };
-            std::vector<Line> lines;
-            for (int l = 0; l < 2; ++l) {
-                const int64_t product = 1 + int64_t(rng.next() % uint64_t(products));
-                const bool custom = rng.next() % 33 == 0;
-                const int64_t quantity = rng.next() % 4 == 0 ? 250 + int64_t(rng.next() % 2000) : 1000 * (1 + l);
-                const int64_t unit = 250 * (1 + product % 40);
-                const int64_t amount = unit * quantity / 1000;
-                const int64_t tax = taxIncluded ? amount * 15 / 115 : 0;
-                lines.push_back(
-                    { custom ? SqlValue() : SqlValue(QStringLiteral("p%1").arg(product, 8, 10, QLatin1Char('0'))),
-                        custom ? QStringLiteral("{\"en\":\"Custom amount\"}")
-                               : QStringLiteral("{\"ar\":\"منتج %1\",\"en\":\"Product %1\"}").arg(product),
-                        quantity, unit, amount, rng.next() % 5 == 0 ? SqlValue() : SqlValue(int64_t(unit * 6 / 10)),
-                        product % 3 == 0 ? 12 : 1, rng.next() % 20 == 0 ? 100 : 0, tax });
-                subtotal += amount;
-                lineTax += tax;
-            }
-            const int64_t discount = rng.next() % 10 == 0 ? 500 : 0;
-            const int64_t orderTax = taxIncluded ? lineTax : (taxOnTop ? (subtotal - discount) / 10 : 0);
-            const int64_t total = subtotal - discount + (taxOnTop ? orderTax : 0);
-            const bool coupon = rng.next() % 100 == 0;
-            db.execute(insertOrder,
-                { id, QStringLiteral("INV-%1").arg(n), dollars ? QStringLiteral("USD") : QStringLiteral("IQD"),
-                    subtotal, discount, orderTax, int64_t(taxIncluded ? 1500 : (taxOnTop ? 1000 : 0)), total,
-                    open ? QStringLiteral("open") : QStringLiteral("paid"),
-                    voided ? SqlValue(created + 60'000) : SqlValue(), tableBill ? created - 7'200'000 : created,
-                    created, tableBill ? SqlValue(created) : SqlValue(),
-                    coupon ? SqlValue(QStringLiteral("SAVE%1").arg(n % 5)) : SqlValue(), int64_t(coupon ? 200 : 0) });
-            for (size_t l = 0; l < lines.size(); ++l) {
-                const Line& line = lines[l];
-                db.execute(insertItem,
-                    { id + QStringLiteral("-%1").arg(l), id, line.productId, line.name, line.quantityMilli, line.unit,
-                        line.tax, int64_t(taxIncluded ? 1500 : 0), line.subtotal, line.cost, int64_t(l), line.pack,
-                        line.promo });
-            }
-            const bool card = rng.next() % 3 == 0;
-            const int64_t change = card ? 0 : int64_t(rng.next() % 4) * 250;
-            db.execute(insertPayment,
-                { id + QStringLiteral("-pay"), id, card ? QStringLiteral("card") : QStringLiteral("cash"),
-                    dollars ? QStringLiteral("USD") : QStringLiteral("IQD"), total + change, change,
-                    change > 0 ? SqlValue(QStringLiteral("IQD")) : SqlValue() });
-        }
-    });
 }
 
 // The bare aggregates: one statement per figure that is a plain sum, over the same rows.
@@ -210,7 +126,7 @@ int main(int argc, char** argv)
         ensureRepositoryIndexes(*app);
         const double catalogS = double(t.elapsed()) / 1000;
         t.restart();
-        seedYear(*app, products, orders);
+        bench::seedYear(*app, products, orders);
         std::printf("seeded %lld products in %.1f s and %lld orders of 2026 in %.1f s\n",
             static_cast<long long>(products), catalogS, static_cast<long long>(orders), double(t.elapsed()) / 1000);
     }

@@ -37,6 +37,8 @@ public:
         }
         QElapsedTimer timer;
         timer.start();
+        // Read before it is handled, which may delete it.
+        const QEvent::Type type = event->type();
         // Named before it is handled: the handler may delete the receiver.
         QString what;
         if (m_nameSlowest) {
@@ -50,22 +52,35 @@ public:
             m_longestMs = ms;
             m_longestName = std::move(what);
         }
+        if (!isPainting(type) && ms > m_longestWorkMs)
+            m_longestWorkMs = ms;
         return handled;
     }
 
     double longestMs() const { return m_longestMs; }
     const QString& longestName() const { return m_longestName; }
+    // The longest event that was not a paint of the window (its layout and drawing, whose cost
+    // is the same for any size of the data), since the last takeLongest.
+    double longestWorkMs() const { return m_longestWorkMs; }
     // The longest event since the last call, and a fresh start for the next stretch.
     double takeLongest()
     {
         m_longestName.clear();
+        m_longestWorkMs = 0;
         return std::exchange(m_longestMs, 0.0);
     }
 
 private:
+    static bool isPainting(QEvent::Type type)
+    {
+        return type == QEvent::Paint || type == QEvent::UpdateRequest || type == QEvent::UpdateLater
+            || type == QEvent::LayoutRequest;
+    }
+
     bool m_nameSlowest;
     int m_depth = 0;
     double m_longestMs = 0;
+    double m_longestWorkMs = 0;
     QString m_longestName;
 };
 

@@ -145,6 +145,8 @@ TEST_F(ScrolledPageTest, ReorderingScrolledCategoriesKeepsOneTitleInTheBar)
         ASSERT_FALSE(ui::reduceMotion(window.get()));
         unlock();
         app->router().go(app_state::Location::parse(QStringLiteral("/categories")));
+        // The catalogue's usage comes from a worker: the page is built again once it is there.
+        ASSERT_TRUE(test::processEventsUntil([&] { return find(QStringLiteral("categories-reorder")) != nullptr; }));
         ui::KSliverPage* page = shownPage();
         ASSERT_NE(page, nullptr);
         test::processEventsUntil([] { return false; }, 300);

@@ -3,8 +3,11 @@
 #include "data/db/db_errors.h"
 #include "data/db/sql_functions.h"
 #include "data/db/watch_hub.h"
+#include "data/db/yielding_write.h"
 
 #include <sqlite3.h>
+
+#include <thread>
 
 namespace tarlex {
 
@@ -29,7 +32,6 @@ std::unique_ptr<Database> Database::openWith(const QString& path, int flags)
         throw DatabaseError(QStringLiteral("Datenbank kann nicht geöffnet werden: ") + message, rc);
     }
     sqlite3_extended_result_codes(db, 1);
-    sqlite3_busy_timeout(db, 5000);
     // A page cache of 8 MiB instead of SQLite's 2: a catalogue search reads a few thousand
     // pages of the search index and its list, which then stay in memory for the next key typed
     // and the next run of a watched read instead of coming from the file again. Memory is taken
@@ -43,6 +45,35 @@ Database::Database(sqlite3* db, QString path)
     : m_db(db)
     , m_path(std::move(path))
 {
+    sqlite3_busy_handler(m_db, &Database::onBusy, this);
+}
+
+int Database::onBusy(void* self, int attempt)
+{
+    auto* database = static_cast<Database*>(self);
+    const auto now = std::chrono::steady_clock::now();
+    if (attempt == 0)
+        database->m_busySince = now;
+    const int64_t waited = std::chrono::duration_cast<std::chrono::milliseconds>(now - database->m_busySince).count();
+    // Derived data keeps a write waiting a bounded time at most: its builder's transaction gives
+    // way (a held one once the wait is long).
+    stopYieldingWrites(database->m_path, database->m_db, waited);
+    if (waited >= kBusyTimeoutMs)
+        return 0;
+    // Short steps, so that the lock is taken within a fraction of a millisecond of its release
+    // (SQLite's own waits grow to 100 ms, long enough to miss many short turns of a builder).
+    std::this_thread::sleep_for(std::chrono::microseconds(250));
+    return 1;
+}
+
+void Database::yieldToOtherWriters()
+{
+    m_yields = true;
+}
+
+void Database::holdAgainstOtherWriters(bool hold)
+{
+    m_holds = hold;
 }
 
 Database::~Database()
@@ -74,6 +105,13 @@ void Database::throwError(int code) const
     throw DatabaseError(QString::fromUtf8(sqlite3_errmsg(m_db)), code);
 }
 
+namespace {
+
+// How long a statement is prepared again while another connection keeps changing the schema.
+constexpr auto kSchemaRetryTime = std::chrono::milliseconds(250);
+
+} // namespace
+
 Statement Database::prepare(const QString& sql)
 {
     auto it = m_cache.find(sql);
@@ -84,8 +122,18 @@ Statement Database::prepare(const QString& sql)
     const QByteArray text = sql.toUtf8();
     sqlite3_stmt* stmt = nullptr;
     const char* tail = nullptr;
-    const int rc = sqlite3_prepare_v3(
+    // SQLite prepares again once when the schema changed meanwhile; the worker that builds the
+    // derived data changes it many times in a row (an index a transaction), so a statement
+    // prepared beside it is tried again for a while (giving the thread up in between, which a
+    // busy machine needs for the builder to get on) before the change counts as a failure.
+    int rc = sqlite3_prepare_v3(
         m_db, text.constData(), static_cast<int>(text.size()), SQLITE_PREPARE_PERSISTENT, &stmt, &tail);
+    const auto retryUntil = std::chrono::steady_clock::now() + kSchemaRetryTime;
+    while (rc == SQLITE_SCHEMA && std::chrono::steady_clock::now() < retryUntil) {
+        std::this_thread::yield();
+        rc = sqlite3_prepare_v3(
+            m_db, text.constData(), static_cast<int>(text.size()), SQLITE_PREPARE_PERSISTENT, &stmt, &tail);
+    }
     if (rc != SQLITE_OK)
         throwError(rc);
     // One text is one statement: SQLite would run the first and silently skip the rest.
@@ -139,6 +187,30 @@ void Database::setUserVersion(int version)
     execute(QStringLiteral("PRAGMA user_version = %1").arg(version));
 }
 
+bool Database::holdsUntilSchemaChanges(const char* fact, const std::function<bool()>& holds)
+{
+    // Inside a write the schema may be one that a rollback takes back, and its version one that
+    // a later change numbers again: asked afresh there, and never kept. A read sees a schema
+    // that was committed.
+    if (sqlite3_txn_state(m_db, "main") == SQLITE_TXN_WRITE)
+        return holds();
+    int64_t version = 0;
+    {
+        Statement s = prepare(QStringLiteral("PRAGMA schema_version"));
+        version = s.step() ? s.integer(0) : 0;
+    }
+    const auto known = m_schemaFacts.find(std::string_view(fact));
+    if (known != m_schemaFacts.end() && known->second == version)
+        return true;
+    if (!holds()) {
+        if (known != m_schemaFacts.end())
+            m_schemaFacts.erase(known);
+        return false;
+    }
+    m_schemaFacts[fact] = version;
+    return true;
+}
+
 void Database::applyConnectionPragmas()
 {
     if (inTransaction())
@@ -147,14 +219,17 @@ void Database::applyConnectionPragmas()
     execute(QStringLiteral("PRAGMA journal_mode = WAL"));
     // Every commit synced, a sale above all: the default, stated so that no build changes it.
     execute(QStringLiteral("PRAGMA synchronous = FULL"));
-    execute(QStringLiteral("PRAGMA busy_timeout = 5000"));
+    // A connection's own waits for the lock (a PRAGMA busy_timeout replaces them with SQLite's).
+    sqlite3_busy_handler(m_db, &Database::onBusy, this);
 }
 
 void Database::begin()
 {
-    if (m_written.empty())
+    if (m_written.empty()) {
         execute(QStringLiteral("BEGIN IMMEDIATE"));
-    else
+        if (m_yields)
+            beginYieldingWrite(m_path, m_db, m_holds);
+    } else
         execute(QStringLiteral("SAVEPOINT tarlex_sp_%1").arg(m_written.size()));
     m_written.emplace_back();
 }
@@ -163,6 +238,9 @@ TableSet Database::commit()
 {
     const size_t depth = m_written.size();
     if (depth == 1) {
+        // From here on nothing stops the transaction: the commit is as good as done.
+        if (m_yields)
+            endYieldingWrite(m_db);
         execute(QStringLiteral("COMMIT"));
         TableSet written = std::move(m_written.back());
         m_written.pop_back();
@@ -183,6 +261,8 @@ void Database::rollback()
     // A failed rollback leaves nothing better to do; the statement error already reached
     // the caller, so these run without throwing.
     if (depth == 1) {
+        if (m_yields)
+            endYieldingWrite(m_db);
         sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
     } else {
         const QByteArray name = QStringLiteral("tarlex_sp_%1").arg(depth - 1).toUtf8();

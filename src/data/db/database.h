@@ -8,11 +8,13 @@
 #include <QString>
 
 #include <QHash>
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <set>
+#include <string>
 
 #include <unordered_map>
 #include <vector>
@@ -54,9 +56,29 @@ public:
     int userVersion();
     void setUserVersion(int version);
 
-    // Foreign keys on, write-ahead journal, busy timeout 5000 ms; outside any transaction,
-    // where these pragmas have an effect.
+    // Whether `holds` is true of the file, asked again only once its schema has changed: a true
+    // answer stands on this connection while the schema version stays (any connection's
+    // CREATE, DROP or ALTER, a copy over the file, changes it), a false one is asked again at
+    // the next call, and inside a write it is always asked. For facts that only a change
+    // of the schema can end, such as whether a piece of derived data is laid out as ours and
+    // complete; `fact` names one of them.
+    bool holdsUntilSchemaChanges(const char* fact, const std::function<bool()>& holds);
+
+    // Foreign keys on, write-ahead journal, a wait of up to kBusyTimeoutMs for the write lock
+    // (every connection has it from its open on); outside any transaction, where these pragmas
+    // have an effect.
     void applyConnectionPragmas();
+    static constexpr int kBusyTimeoutMs = 5000;
+
+    // From now on this connection's transactions give way to the other connections of this
+    // program that want to write the file (yielding_write.h): one that finds the lock taken
+    // stops this connection's transaction, which fails with SQLITE_INTERRUPT and is rolled
+    // back whole. For the builder of derived data alone.
+    void yieldToOtherWriters();
+    // While `hold` is set, the transactions begun on a yielding connection are held: another
+    // writer waits for them up to kHeldWaitMs (yielding_write.h) before it stops them. For a
+    // step of the builder that has given way often enough.
+    void holdAgainstOtherWriters(bool hold);
 
     // Runs `work` in a transaction (a savepoint inside an open one): committed when it
     // returns, rolled back when it throws.
@@ -96,6 +118,7 @@ private:
     TableSet commit(); // the tables to announce, after the outermost commit
     void rollback();
     void notify(TableSet tables);
+    static int onBusy(void* self, int attempt);
 
     struct CachedStatement {
         sqlite3_stmt* stmt = nullptr;
@@ -119,6 +142,12 @@ private:
     TableSet m_pendingNotification;
     std::unique_ptr<WatchHub> m_watches;
     std::optional<QString> m_writeHold;
+    bool m_yields = false;
+    bool m_holds = false;
+    std::chrono::steady_clock::time_point m_busySince {};
+    // The facts of holdsUntilSchemaChanges found true, with the schema version they were
+    // found at.
+    std::map<std::string, int64_t, std::less<>> m_schemaFacts;
 };
 
 // A LIKE pattern that matches `text` literally, for use with ESCAPE '\\'.

@@ -5,6 +5,9 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
+#include <thread>
+
 namespace tarlex {
 
 Statement::Statement(Database& db, sqlite3_stmt* stmt, bool* leased)
@@ -62,7 +65,16 @@ Statement& Statement::bindAll(const std::vector<SqlValue>& values)
 
 bool Statement::step()
 {
-    const int rc = sqlite3_step(m_stmt);
+    int rc = sqlite3_step(m_stmt);
+    // A schema change is only ever found before the first row (a running statement holds its
+    // read); while the derived data's builder changes the schema again and again, SQLite's own
+    // tries to prepare it again can all meet one, so it is stepped again for a while.
+    const auto retryUntil = std::chrono::steady_clock::now() + std::chrono::milliseconds(250);
+    while (rc == SQLITE_SCHEMA && std::chrono::steady_clock::now() < retryUntil) {
+        sqlite3_reset(m_stmt);
+        std::this_thread::yield();
+        rc = sqlite3_step(m_stmt);
+    }
     if (rc == SQLITE_ROW)
         return true;
     if (rc == SQLITE_DONE)

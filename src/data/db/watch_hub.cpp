@@ -1,5 +1,6 @@
 #include "data/db/watch_hub.h"
 
+#include <QElapsedTimer>
 #include <QLoggingCategory>
 #include <QObject>
 
@@ -10,6 +11,7 @@
 #include <deque>
 #include <mutex>
 #include <thread>
+#include <typeinfo>
 #include <vector>
 
 namespace tarlex {
@@ -288,8 +290,14 @@ void WatchHub::start(const std::shared_ptr<detail::WatchEntry>& entry)
         m_workers->submit(entry);
         return;
     }
+    QElapsedTimer took;
+    took.start();
     entry->runOn(m_db);
     finished(entry);
+    // A light read is the owner's thread's time: one longer than a frame is worth a note.
+    if (took.elapsed() > 16)
+        qCDebug(
+            lcWatch, "light read of %s took %lld ms", typeid(*entry).name(), static_cast<long long>(took.elapsed()));
 }
 
 void WatchHub::finished(const std::shared_ptr<detail::WatchEntry>& entry)

@@ -60,14 +60,14 @@ const state::NotifierProvider<ProductFilterController> productFilterProvider(
 const state::Provider<ExpiryArticles> expiryArticlesProvider(
     [](state::Ref& ref) {
         ExpiryArticles articles;
-        const state::AsyncValue<LotsByProduct> lots = ref.watch(productLotsProvider);
-        if (!lots.hasValue())
+        const LotsByProduct* lots = loadedLots(ref.watch(productLotsProvider));
+        if (!lots)
             return articles;
         const state::AsyncValue<std::optional<StoreRow>> store = ref.watch(catalogStoreProvider);
         const ZoneSetting zone
             = store.hasValue() && store.value() ? ZoneSetting(store.value()->timezone) : ZoneSetting();
         const QString day = storeDayKey(ref.watch(appClockProvider)->nowMillis(), zone);
-        for (const auto& [productId, productLots] : lots.value()) {
+        for (const auto& [productId, productLots] : *lots) {
             const std::optional<ExpiryBadge> badge = ExpiryBadge::of(productLots.lots, day);
             if (!badge)
                 continue;

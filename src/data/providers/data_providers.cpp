@@ -1,12 +1,7 @@
 #include "data/providers/data_providers.h"
 
-#include "data/db/database_check.h"
-#include "data/db/db_errors.h"
 #include "data/db/wal_checkpointer.h"
 #include "data/providers/watch_stream.h"
-#include "data/repositories/repo_indexes.h"
-
-#include <QDebug>
 
 namespace tarlex {
 
@@ -26,18 +21,9 @@ const state::Provider<std::shared_ptr<AppDatabase>> appDatabaseProvider(
             checkpoints.reset();
             delete database;
         });
-        try {
-            // The products' search index is not made here: it is built after the first screen
-            // (productSearchIndexBuildProvider), and searches do without it until then.
-            ensureRepositoryIndexes(*db);
-        } catch (const DatabaseError& error) {
-            // A damaged file still opens: the derived indexes wait for a sound file, and the
-            // check after the first screen tells the owner. Any other failure stops the open.
-            if (!isDamageError(error))
-                throw;
-            qWarning().noquote() << QStringLiteral("Indizes nicht angelegt, Datenbank beschädigt: ")
-                    + QString::fromUtf8(error.what());
-        }
+        // No derived data is made here, the repositories' indexes neither: a file that lacks them
+        // (restored, copied, from an earlier version) gets them after the first screen, on the
+        // worker (productSearchIndexBuildProvider), and every query answers the same meanwhile.
         return db;
     },
     { .name = "appDatabaseProvider" });

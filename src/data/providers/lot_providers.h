@@ -12,6 +12,9 @@
 namespace tarlex {
 
 extern const state::Provider<std::shared_ptr<LotRepository>> lotRepositoryProvider;
-extern const state::StreamProvider<LotsByProduct> productLotsProvider;
+extern const state::StreamProvider<SharedLotsByProduct> productLotsProvider;
+
+// The lots a read of such a provider holds; none while they are being read (or failed).
+const LotsByProduct* loadedLots(const state::AsyncValue<SharedLotsByProduct>& lots);
 
 } // namespace tarlex

@@ -1,24 +1,30 @@
 #include "data/providers/product_search_build.h"
 
+#include "data/db/db_errors.h"
+#include "data/db/yielding_write.h"
 #include "data/providers/data_providers.h"
 #include "data/providers/database_health.h"
 #include "data/repositories/currency_usage_counter.h"
 #include "data/repositories/order_search_index.h"
 #include "data/repositories/product_page_index.h"
+#include "data/repositories/repo_indexes.h"
 #include "data/repositories/report_summary.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QLoggingCategory>
 #include <QObject>
+#include <QScopeGuard>
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 namespace tarlex {
@@ -81,10 +87,7 @@ private:
         std::unique_ptr<Database> db;
         try {
             db = Database::open(m_path);
-            db->applyConnectionPragmas();
-            // Derived data: a batch lost to a power cut is built again, and the till's next
-            // synced commit carries this one's pages with it.
-            db->execute(QStringLiteral("PRAGMA synchronous = NORMAL"));
+            prepareBuilderConnection(*db);
             {
                 const std::lock_guard lock(m_mutex);
                 if (m_stopping)
@@ -95,41 +98,21 @@ private:
             sinceReport.start();
             QElapsedTimer batch;
             batch.start();
-            const bool complete = buildProductSearchIndex(*db, [&](const ProductSearchBuildProgress& progress) {
+            const auto rest = [&] {
+                const auto pause = std::chrono::nanoseconds(std::max<qint64>(batch.nsecsElapsed(), 1'000'000));
+                std::unique_lock lock(m_mutex);
+                m_wake.wait_for(lock, pause, [this] { return m_stopping; });
+                batch.restart();
+                return !m_stopping;
+            };
+            const bool complete = buildDerivedData(*db, rest, [&](const ProductSearchBuildProgress& progress) {
                 if (sinceReport.elapsed() >= kProgressEveryMs) {
                     post({ Phase::building, progress });
                     sinceReport.restart();
                 }
-                const auto rest = std::chrono::nanoseconds(std::max<qint64>(batch.nsecsElapsed(), 1'000'000));
-                std::unique_lock lock(m_mutex);
-                m_wake.wait_for(lock, rest, [this] { return m_stopping; });
-                batch.restart();
-                return !m_stopping;
             });
-            if (complete) {
-                // The product page's sort-key indexes and movement sums come after the search
-                // index, on the same worker, so that none is built on the first screen's path.
-                batch.restart();
-                const auto rest = [&] {
-                    const auto pause = std::chrono::nanoseconds(std::max<qint64>(batch.nsecsElapsed(), 1'000'000));
-                    std::unique_lock lock(m_mutex);
-                    m_wake.wait_for(lock, pause, [this] { return m_stopping; });
-                    batch.restart();
-                    return !m_stopping;
-                };
-                ensureProductPageIndexes(*db, rest);
-                // The sales history's receipt-number index comes next, in batches alike.
-                if (!stopping())
-                    ensureOrderSearchIndex(*db, rest);
-                // Then the reports' sales summary, whose marked days are summed again at each start.
-                if (!stopping())
-                    ensureReportSummary(*db, rest);
-                // And the count of products per currency, read when a currency is switched off.
-                if (!stopping())
-                    ensureCurrencyUsageCounter(*db);
-                if (!stopping())
-                    post({ Phase::complete, {} });
-            }
+            if (complete && !stopping())
+                post({ Phase::complete, {} });
         } catch (const std::exception& error) {
             if (!stopping()) {
                 qCWarning(lcSearchBuild, "search index not built: %s", error.what());
@@ -157,13 +140,148 @@ bool hasFileOfItsOwn(const QString& path)
 
 } // namespace
 
+namespace {
+
+// Every part once, as far as `between` lets it go; each resumes where the last run left it.
+bool buildEachPart(Database& db, const std::function<bool()>& between,
+    const std::function<void(const ProductSearchBuildProgress&)>& progress)
+{
+    bool stopped = false;
+    const auto rest = [&] {
+        stopped = !between();
+        return !stopped;
+    };
+    // The repositories' indexes first, the scan's own before all: the till reads them from its
+    // first screen on.
+    ensureRepositoryIndexes(db, rest);
+    if (stopped)
+        return false;
+    const bool searchable = buildProductSearchIndex(db, [&](const ProductSearchBuildProgress& done) {
+        if (progress)
+            progress(done);
+        return rest();
+    });
+    if (!searchable)
+        return false;
+    // The product page's sort-key indexes and movement sums come after the search index.
+    ensureProductPageIndexes(db, rest);
+    // The sales history's receipt-number index comes next, in batches alike.
+    if (!stopped)
+        ensureOrderSearchIndex(db, rest);
+    // Then the reports' sales summary, whose marked days are summed again at each start.
+    if (!stopped)
+        ensureReportSummary(db, rest);
+    // And the count of products per currency, read when a currency is switched off.
+    if (!stopped)
+        ensureCurrencyUsageCounter(db);
+    return !stopped;
+}
+
+int64_t dataVersionOf(Database& db)
+{
+    Statement s = db.prepare(QStringLiteral("PRAGMA data_version"));
+    return s.step() ? s.integer(0) : 0;
+}
+
+// How often in a row the builder gives way before its next transaction is held.
+constexpr int kGiveWays = 2;
+// The quiet asked for before a stopped transaction is tried again, and the longest wait for it.
+constexpr std::chrono::milliseconds kShortestQuiet { 50 };
+constexpr std::chrono::milliseconds kLongestQuiet { 2000 };
+constexpr std::chrono::milliseconds kLongestQuietWait { 1000 };
+// The longest wait for another writer's commit before a held transaction begins.
+constexpr std::chrono::milliseconds kLongestWaitForAWrite { 1000 };
+
+} // namespace
+
+void prepareBuilderConnection(Database& db)
+{
+    db.applyConnectionPragmas();
+    // Derived data: a batch lost to a power cut is built again, and the till's next synced
+    // commit carries this one's pages with it.
+    db.execute(QStringLiteral("PRAGMA synchronous = NORMAL"));
+    // An index made over a large table in one go, sorted by helper threads in a larger cache:
+    // a million products' index in about a third of the time, for less of the till's wait.
+    db.execute(QStringLiteral("PRAGMA threads = 4"));
+    db.execute(QStringLiteral("PRAGMA cache_size = -65536"));
+    // Nothing of it is worth a sale's wait: its transactions give way to the till's.
+    db.yieldToOtherWriters();
+}
+
+bool buildGivingWay(
+    Database& db, const std::function<bool(const std::function<bool()>&)>& build, const std::function<bool()>& rest)
+{
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point batchBegan = Clock::now();
+    int givenWay = 0;
+    // A held run lasts at least as long as the transaction it follows had run when it was
+    // stopped, so that short transactions before it (a part's first look) do not end it.
+    std::optional<Clock::time_point> heldUntil;
+    const auto between = [&] {
+        const bool goOn = !rest || rest();
+        if (heldUntil && Clock::now() >= *heldUntil) {
+            heldUntil.reset();
+            givenWay = 0;
+            db.holdAgainstOtherWriters(false);
+        }
+        batchBegan = Clock::now();
+        return goOn;
+    };
+    const auto endHold = qScopeGuard([&] { db.holdAgainstOtherWriters(false); });
+    for (;;) {
+        try {
+            return build(between);
+        } catch (const DatabaseError& error) {
+            if (!stoppedByAnotherWriter(error) || !rest)
+                throw;
+            const Clock::duration ran = Clock::now() - batchBegan;
+            int64_t version = dataVersionOf(db);
+            if (++givenWay > kGiveWays) {
+                // Given way often enough: the step runs to its end, begun just after another
+                // writer's commit so that as much as possible of it falls before the next one.
+                heldUntil = Clock::now() + ran;
+                db.holdAgainstOtherWriters(true);
+                const Clock::time_point since = Clock::now();
+                while (dataVersionOf(db) == version && Clock::now() - since < kLongestWaitForAWrite) {
+                    if (!rest())
+                        return false;
+                }
+            } else {
+                // Tried again once the file has been quiet for as long as the stopped
+                // transaction had run, so that a long one goes through between sales if it can;
+                // a busy till gets a bounded wait.
+                const Clock::duration needed = std::clamp<Clock::duration>(ran, kShortestQuiet, kLongestQuiet);
+                const Clock::time_point since = Clock::now();
+                Clock::time_point quietSince = since;
+                while (Clock::now() - quietSince < needed && Clock::now() - since < kLongestQuietWait) {
+                    if (!rest())
+                        return false;
+                    const int64_t now = dataVersionOf(db);
+                    if (now != version) {
+                        version = now;
+                        quietSince = Clock::now();
+                    }
+                }
+            }
+            batchBegan = Clock::now();
+        }
+    }
+}
+
+bool buildDerivedData(Database& db, const std::function<bool()>& rest,
+    const std::function<void(const ProductSearchBuildProgress&)>& progress)
+{
+    return buildGivingWay(
+        db, [&](const std::function<bool()>& between) { return buildEachPart(db, between, progress); }, rest);
+}
+
 const state::StreamProvider<ProductSearchIndexBuild> productSearchIndexBuildProvider(
     [](state::Ref& ref, state::StreamSink<ProductSearchIndexBuild> sink) {
         using Phase = ProductSearchIndexBuild::Phase;
         std::shared_ptr<AppDatabase> database = ref.watch(appDatabaseProvider);
         Database& db = database->db();
-        if (productSearchIndexSettled(db) && productPageIndexesPresent(db) && orderSearchIndexPresent(db)
-            && reportSummarySettled(db) && currencyUsageCounterPresent(db)) {
+        if (repositoryIndexesPresent(db) && productSearchIndexSettled(db) && productPageIndexesPresent(db)
+            && orderSearchIndexPresent(db) && reportSummarySettled(db) && currencyUsageCounterPresent(db)) {
             sink.add({ Phase::complete, {} });
             return;
         }
@@ -180,11 +298,7 @@ const state::StreamProvider<ProductSearchIndexBuild> productSearchIndexBuildProv
             // No second connection sees this database, or no event loop would carry the
             // progress: the build runs here, and such a database is small.
             try {
-                buildProductSearchIndex(db);
-                ensureProductPageIndexes(db);
-                ensureOrderSearchIndex(db);
-                ensureReportSummary(db);
-                ensureCurrencyUsageCounter(db);
+                buildDerivedData(db);
                 sink.add({ Phase::complete, {} });
             } catch (const std::exception& error) {
                 qCWarning(lcSearchBuild, "search index not built: %s", error.what());

@@ -146,12 +146,17 @@ const state::Provider<std::shared_ptr<LotRepository>> lotRepositoryProvider(
     },
     { .name = "lotRepositoryProvider" });
 
-const state::StreamProvider<LotsByProduct> productLotsProvider(
-    [](state::Ref& ref, state::StreamSink<LotsByProduct> sink) {
+const state::StreamProvider<SharedLotsByProduct> productLotsProvider(
+    [](state::Ref& ref, state::StreamSink<SharedLotsByProduct> sink) {
         std::shared_ptr<LotRepository> lots = ref.watch(lotRepositoryProvider);
         keepWatch(ref, lots->watchLotsByProduct(streamListener(sink)), lots);
     },
     { .name = "productLotsProvider" });
+
+const LotsByProduct* loadedLots(const state::AsyncValue<SharedLotsByProduct>& lots)
+{
+    return lots.hasValue() ? lots.value().get() : nullptr;
+}
 
 const state::StreamProvider<std::vector<StoreUnitRow>> storeUnitsProvider(
     [](state::Ref& ref, state::StreamSink<std::vector<StoreUnitRow>> sink) {

@@ -179,12 +179,34 @@ std::vector<ProductListItem> CatalogRepository::productsOn(Database& db, const P
     return catalogListItems(db, sql, candidateArgs, storedStock);
 }
 
+namespace {
+
+// From this many products on (by the largest row id, which bounds them) a search without the
+// search index is read on a worker: below it one read of every row takes a few milliseconds.
+constexpr int64_t kSearchOnWorkerFrom = 20'000;
+
+bool productRowsReach(Database& db, int64_t rows)
+{
+    Statement s = db.prepare(QStringLiteral("SELECT MAX(rowid) FROM \"products\""));
+    return s.step() && !s.isNull(0) && s.integer(0) >= rows;
+}
+
+} // namespace
+
 Watch<std::vector<ProductListItem>> CatalogRepository::watchProducts(
     ProductListQuery query, WatchListener<std::vector<ProductListItem>> listener, ReadWeight weight)
 {
     TableSet tables(std::begin(kStockTables), std::end(kStockTables));
-    if (query.query && !searchTokens(*query.query).empty())
+    const bool searching = query.query && !searchTokens(*query.query).empty();
+    if (searching)
         tables.insert(m_context.app().productBarcodes().tableName());
+    // Until the search index is complete (a restored or copied file, the first minutes after an
+    // upgrade) a search reads every product's text: in a large catalogue on a worker, so that
+    // the till's search field never waits for it. The searches after it is complete, and those
+    // of a small catalogue, read as the caller asks.
+    if (searching && !productSearchIndexPresent(m_context.db())
+        && productRowsReach(m_context.db(), kSearchOnWorkerFrom))
+        weight = ReadWeight::heavy;
     return std::make_unique<WatchedQuery<std::vector<ProductListItem>>>(
         m_context.db(), std::move(tables), [query = std::move(query)](Database& db) { return productsOn(db, query); },
         std::move(listener), WatchOptions { .weight = weight });
@@ -271,15 +293,19 @@ Watch<std::vector<SoldStat>> CatalogRepository::watchSoldStats(
 {
     AppDatabase& app = m_context.app();
     const TableSet tables { app.orderItems().tableName(), app.orders().tableName(), app.products().tableName() };
+    // A month of a busy shop's sales is tens of thousands of lines, read again after every sale:
+    // on a worker, so that the till's thread never waits for them. The orders of the month are
+    // found by their sale time (the store and void conditions are tested on each of them, so
+    // that the planner never walks every order of the store instead).
     return std::make_unique<WatchedQuery<std::vector<SoldStat>>>(
         app.db(), tables,
-        [&app, startMs = AppDatabase::msOf(start), storeId] {
-            Statement s = app.db().prepare(QStringLiteral(
+        [startMs = AppDatabase::msOf(start), storeId](Database& db) {
+            Statement s = db.prepare(QStringLiteral(
                 "SELECT \"i\".\"product_id\", COUNT(DISTINCT \"i\".\"order_id\"), "
-                "MAX(COALESCE(\"o\".\"settled_at\", \"o\".\"created_at\")) FROM \"order_items\" AS \"i\" "
-                "JOIN \"orders\" AS \"o\" ON \"o\".\"id\" = \"i\".\"order_id\" "
-                "JOIN \"products\" AS \"p\" ON \"p\".\"id\" = \"i\".\"product_id\" "
-                "WHERE \"o\".\"store_id\" = ? AND \"o\".\"voided_at\" IS NULL "
+                "MAX(COALESCE(\"o\".\"settled_at\", \"o\".\"created_at\")) FROM \"orders\" AS \"o\" "
+                "CROSS JOIN \"order_items\" AS \"i\" ON \"i\".\"order_id\" = \"o\".\"id\" "
+                "CROSS JOIN \"products\" AS \"p\" ON \"p\".\"id\" = \"i\".\"product_id\" "
+                "WHERE +\"o\".\"store_id\" = ? AND +\"o\".\"voided_at\" IS NULL "
                 "AND \"o\".\"payment_status_key\" IS NOT 'open' "
                 "AND COALESCE(\"o\".\"settled_at\", \"o\".\"created_at\") >= ? "
                 "AND \"p\".\"deleted_at\" IS NULL AND \"p\".\"is_active\" = 1 GROUP BY \"i\".\"product_id\""));
@@ -292,7 +318,7 @@ Watch<std::vector<SoldStat>> CatalogRepository::watchSoldStats(
             }
             return stats;
         },
-        std::move(listener));
+        std::move(listener), WatchOptions { .weight = ReadWeight::heavy });
 }
 
 } // namespace tarlex

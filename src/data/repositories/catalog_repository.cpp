@@ -1,5 +1,7 @@
 #include "data/repositories/catalog_repository.h"
 
+#include "data/repositories/repo_indexes.h"
+
 #include "data/db/table_access.h"
 #include "data/repositories/product_page_index.h"
 
@@ -202,6 +204,27 @@ bool CatalogRepository::barcodeInUse(const QString& code)
         return true;
     static const QString anyExtra = QStringLiteral("SELECT 1 FROM \"product_barcodes\" WHERE \"barcode\" = ? LIMIT 1");
     return !db.select(anyExtra, { trimmed }).empty();
+}
+
+const QString& CatalogRepository::productImageProbeSql()
+{
+    // The partial index holds exactly the products with a picture, keyed by the deletion time
+    // and the active flag, so that the question is one seek of it.
+    static const QString sql = QStringLiteral(
+        "SELECT 1 FROM \"products\" WHERE \"image_path\" IS NOT NULL AND \"image_path\" <> '' AND \"deleted_at\" "
+        "IS NULL AND \"is_active\" = 1 LIMIT 1");
+    return sql;
+}
+
+bool CatalogRepository::productImageProbeIndexed(Database& db)
+{
+    return repositoryIndexPresent(db, QStringLiteral("perf_products_with_image"));
+}
+
+bool CatalogRepository::anyProductHasImage(Database& db)
+{
+    Statement s = db.prepare(productImageProbeSql());
+    return s.step();
 }
 
 int64_t CatalogRepository::stockMilliOf(const QString& productId)

@@ -55,6 +55,13 @@ public:
     // barcode and the SKU, and the whole join of the extra-barcode try (for plan checks).
     static const std::vector<QString>& scanLookupSql();
 
+    // Whether any live, active product has a picture: one probe of an index of the products
+    // with one (a scan of the table while the index is still being made, which
+    // productImageProbeIndexed tells).
+    static bool anyProductHasImage(Database& db);
+    static const QString& productImageProbeSql();
+    static bool productImageProbeIndexed(Database& db);
+
     // ---- Categories and brands (catalog_groups.cpp) ----------------------------------------
     // Writes need "product.write" of `actingFor` (by default the session's member); nobody
     // signed in, or a member unknown or deactivated, is refused with "forbidden".
@@ -157,7 +164,8 @@ public:
     static std::vector<ProductListItem> productsOn(Database& db, const ProductListQuery& query);
     // That list now and again after every change of the products or their stock movements
     // and, with a search, of the extra barcodes; a heavy one is read on a worker (a page far
-    // down a long list, whose offset SQLite walks row by row).
+    // down a long list, whose offset SQLite walks row by row), and so is every search while the
+    // search index is not complete.
     Watch<std::vector<ProductListItem>> watchProducts(ProductListQuery query,
         WatchListener<std::vector<ProductListItem>> listener, ReadWeight weight = ReadWeight::light);
     // One product, soft-deleted or not, with its detail; none when there is no such row.

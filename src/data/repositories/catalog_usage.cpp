@@ -4,10 +4,11 @@ namespace tarlex {
 
 Watch<CatalogUsage> watchCatalogUsage(AppDatabase& database, WatchListener<CatalogUsage> listener)
 {
-    Database& db = database.db();
+    // Every live product's category and brand, again after every product write: on a worker,
+    // since a large catalogue takes the owner's thread far longer than a frame.
     return std::make_unique<WatchedQuery<CatalogUsage>>(
-        db, TableSet { database.products().tableName() },
-        [&db] {
+        database.db(), TableSet { database.products().tableName() },
+        [](Database& db) {
             CatalogUsage usage;
             Statement s = db.prepare(QStringLiteral(
                 "SELECT \"category_id\", \"brand_id\", COUNT(\"id\") FROM \"products\" WHERE \"deleted_at\" IS NULL "
@@ -21,7 +22,7 @@ Watch<CatalogUsage> watchCatalogUsage(AppDatabase& database, WatchListener<Catal
             }
             return usage;
         },
-        std::move(listener));
+        std::move(listener), WatchOptions { .weight = ReadWeight::heavy });
 }
 
 void deleteCategoryDetaching(CatalogRepository& repository, const QString& categoryId)
@@ -45,19 +46,19 @@ std::optional<LocalizedText> barcodeOwner(
 
 Watch<int64_t> watchCatalogProductTotal(AppDatabase& database, WatchListener<int64_t> listener)
 {
-    Database& db = database.db();
     return std::make_unique<WatchedQuery<int64_t>>(
-        db, TableSet { database.products().tableName() },
-        [&db]() -> int64_t {
+        database.db(), TableSet { database.products().tableName() },
+        [](Database& db) -> int64_t {
             // Every row less the deleted ones: the first count walks the smallest index alone and
             // the second the few deleted rows, where counting the live rows would read every row
-            // of the table (the product list asks for it when it opens).
+            // of the table (the product list asks for it when it opens). Even so a large
+            // catalogue's count is longer than a frame: on a worker.
             Statement s = db.prepare(
                 QStringLiteral("SELECT (SELECT COUNT(*) FROM \"products\") - (SELECT COUNT(*) FROM \"products\" WHERE "
                                "\"deleted_at\" IS NOT NULL)"));
             return s.step() && !s.isNull(0) ? s.integer(0) : 0;
         },
-        std::move(listener));
+        std::move(listener), WatchOptions { .weight = ReadWeight::heavy });
 }
 
 } // namespace tarlex

@@ -142,13 +142,15 @@ private:
 
 bool currencyUsageCounterPresent(Database& db)
 {
-    if (usageSchemaSql(db, QStringLiteral("table"), QStringLiteral("perf_currency_usage")) != kUsageTableSql)
-        return false;
-    for (const auto& [name, sql] : usageTriggers()) {
-        if (usageSchemaSql(db, QStringLiteral("trigger"), name) != sql)
+    return db.holdsUntilSchemaChanges("currency usage counter", [&db] {
+        if (usageSchemaSql(db, QStringLiteral("table"), QStringLiteral("perf_currency_usage")) != kUsageTableSql)
             return false;
-    }
-    return true;
+        for (const auto& [name, sql] : usageTriggers()) {
+            if (usageSchemaSql(db, QStringLiteral("trigger"), name) != sql)
+                return false;
+        }
+        return true;
+    });
 }
 
 void ensureCurrencyUsageCounter(Database& db)

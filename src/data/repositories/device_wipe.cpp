@@ -37,6 +37,16 @@ void runDeviceWipe(AppDatabase& database, const DeviceWipe& wipe)
 void runOnWorkerConnection(
     AppDatabase& owner, std::function<void(AppDatabase&)> job, std::function<void(std::exception_ptr)> done)
 {
+    TableSet tables;
+    for (const SchemaEntity& entity : AppDatabase::allSchemaEntities())
+        if (entity.kind == SchemaEntity::Kind::table)
+            tables.insert(entity.name);
+    runOnWorkerConnection(owner, std::move(job), std::move(done), std::move(tables));
+}
+
+void runOnWorkerConnection(AppDatabase& owner, std::function<void(AppDatabase&)> job,
+    std::function<void(std::exception_ptr)> done, std::set<QString> written)
+{
     const QString path = owner.db().path();
     QCoreApplication* app = QCoreApplication::instance();
     if (!sharesFile(path) || !app) {
@@ -50,10 +60,7 @@ void runOnWorkerConnection(
             done(error);
         return;
     }
-    TableSet tables;
-    for (const SchemaEntity& entity : AppDatabase::allSchemaEntities())
-        if (entity.kind == SchemaEntity::Kind::table)
-            tables.insert(entity.name);
+    TableSet tables = std::move(written);
     // The answer travels through the application object; the owner's connection is the
     // program's one database and outlives it. Nothing is delivered once the program ends.
     AppDatabase* ownerDb = &owner;
@@ -71,11 +78,10 @@ void runOnWorkerConnection(
         QMetaObject::invokeMethod(
             app.data(),
             [error, done = std::move(done), tables, ownerDb] {
-                if (!error) {
-                    // The owner's watched reads and caches hear the worker's commit as their own.
-                    Database& db = ownerDb->db();
-                    db.transaction([&] { db.markWritten(tables); });
-                }
+                // The owner's watched reads and caches hear the worker's commits as their own,
+                // a failed job's too: it may have committed steps before it failed.
+                Database& db = ownerDb->db();
+                db.transaction([&] { db.markWritten(tables); });
                 if (done)
                     done(error);
             },

@@ -12,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 
 namespace tarlex {
 
@@ -29,10 +30,14 @@ void runDeviceWipe(AppDatabase& database, const DeviceWipe& wipe);
 
 // Runs `job` on a connection of its own on a worker thread and hands its error (none on
 // success) to `done` on the owner's thread; every table then counts as written on the owner's
-// connection. Where no second connection would see the same data (an in-memory or temporary
-// database) or no event loop would carry the answer, it runs at once on `owner`.
+// connection, after a failure too (a job may commit in steps before it fails). Where no second connection would see the
+// same data (an in-memory or temporary database) or no event loop would carry the answer, it runs at once on `owner`.
 void runOnWorkerConnection(
     AppDatabase& owner, std::function<void(AppDatabase&)> job, std::function<void(std::exception_ptr)> done);
+// The same for a job that writes `written` alone: only those count as written on the owner's
+// connection once it has ended.
+void runOnWorkerConnection(AppDatabase& owner, std::function<void(AppDatabase&)> job,
+    std::function<void(std::exception_ptr)> done, std::set<QString> written);
 
 // Runs the wipe on a worker connection and hands the outcome (none on success) to `done` on
 // the owner's thread. Where no second connection would see the same data (an in-memory or

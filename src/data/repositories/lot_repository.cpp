@@ -6,9 +6,11 @@
 #include "data/repositories/repo_support.h"
 
 #include <QSet>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <iterator>
+#include <mutex>
 
 namespace tarlex {
 
@@ -180,13 +182,28 @@ std::optional<ProductLots> LotRepository::lotsOf(const QString& productId)
     return std::move(found->second);
 }
 
-Watch<LotsByProduct> LotRepository::watchLotsByProduct(WatchListener<LotsByProduct> listener)
+Watch<SharedLotsByProduct> LotRepository::watchLotsByProduct(WatchListener<SharedLotsByProduct> listener)
 {
-    return std::make_unique<WatchedQuery<LotsByProduct>>(
+    // The last value handed out, kept by the read itself: its runs come one after another, but
+    // on whichever worker is free.
+    struct Last {
+        std::mutex mutex;
+        SharedLotsByProduct lots;
+    };
+    auto last = std::make_shared<Last>();
+    return std::make_unique<WatchedQuery<SharedLotsByProduct>>(
         m_app.db(),
         TableSet { m_app.stockLots().tableName(), m_app.stockMovements().tableName(), m_app.products().tableName() },
-        [](Database& db) { return lotsByProductOn(db, std::nullopt); }, std::move(listener),
-        WatchOptions { .weight = ReadWeight::heavy });
+        [last](Database& db) {
+            LotsByProduct lots = lotsByProductOn(db, std::nullopt);
+            const std::lock_guard lock(last->mutex);
+            if (!last->lots || *last->lots != lots) {
+                last->lots = SharedLotsByProduct(new LotsByProduct(std::move(lots)),
+                    [](const LotsByProduct* gone) { QThreadPool::globalInstance()->start([gone] { delete gone; }); });
+            }
+            return last->lots;
+        },
+        std::move(listener), WatchOptions { .weight = ReadWeight::heavy });
 }
 
 } // namespace tarlex

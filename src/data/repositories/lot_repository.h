@@ -42,6 +42,11 @@ struct ProductLots {
 };
 
 using LotsByProduct = std::map<QString, ProductLots>;
+// Every product's lots as one shared value that nobody changes: a large catalogue's lots reach
+// every screen that reads them without a copy, and a read that found them as they were hands
+// out the same value again. The last holder lets go of it on a worker, since freeing a large
+// catalogue's lots takes longer than a frame.
+using SharedLotsByProduct = std::shared_ptr<const LotsByProduct>;
 
 class LotRepository final {
 public:
@@ -54,8 +59,9 @@ public:
 
     // Every product's lots, now and after each change of lots, movements or products. A heavy
     // read: a large catalogue's lots are replayed on a worker's connection, so that the till's
-    // first frame does not wait for them.
-    Watch<LotsByProduct> watchLotsByProduct(WatchListener<LotsByProduct> listener);
+    // first frame does not wait for them, and compared there with the last ones, so that the
+    // listener gets the very value it had when nothing changed.
+    Watch<SharedLotsByProduct> watchLotsByProduct(WatchListener<SharedLotsByProduct> listener);
 
 private:
     AppDatabase& m_app;

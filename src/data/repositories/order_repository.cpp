@@ -195,7 +195,8 @@ void OrderRepository::writeStockMovements(const SaleDraft& draft, const StoreRow
                      .refType = QStringLiteral("order"),
                      .storeId = store.id,
                      .typeKey = QStringLiteral("SALE"),
-                     .userId = draft.cashierId },
+                     .userId = draft.cashierId,
+                     .id = std::nullopt },
             now);
     }
 }

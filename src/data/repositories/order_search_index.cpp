@@ -1,5 +1,8 @@
 #include "data/repositories/order_search_index.h"
 
+#include "data/repositories/batch_pace.h"
+
+#include <QElapsedTimer>
 #include <QStringList>
 
 #include <limits>
@@ -41,7 +44,10 @@ const std::pair<QString, QString> kOrderSearchTriggers[] = {
 };
 
 // Orders one transaction adds to the index.
-constexpr int64_t kOrderSearchBatch = 20000;
+// Orders one transaction indexes: the first batch, and the bounds of the BatchPace sizes after it.
+constexpr int64_t kFirstOrderBatch = 500;
+constexpr int64_t kSmallestOrderBatch = 50;
+constexpr int64_t kLargestOrderBatch = 20000;
 
 std::optional<QString> orderSearchSchemaSql(Database& db, const QString& type, const QString& name)
 {
@@ -93,14 +99,14 @@ bool orderSearchInStep(Database& db)
 }
 
 // Adds the next orders after the mark, in row order; true once every order is covered.
-bool indexNextOrders(Database& db)
+bool indexNextOrders(Database& db, int64_t size)
 {
-    return db.transaction([&db] {
+    return db.transaction([&db, size] {
         Statement state = db.prepare(QStringLiteral("SELECT \"reached\" FROM \"perf_order_invoices_state\""));
         const int64_t reached = state.step() ? state.integer(0) : 0;
         Statement upper = db.prepare(QStringLiteral(
             "SELECT MAX(rowid) FROM (SELECT rowid FROM \"orders\" WHERE rowid > ? ORDER BY rowid LIMIT ?)"));
-        upper.bindAll({ reached, kOrderSearchBatch });
+        upper.bindAll({ reached, size });
         if (!upper.step() || upper.isNull(0)) {
             db.execute(QStringLiteral("UPDATE \"perf_order_invoices_state\" SET \"reached\" = ?, \"complete\" = 1"),
                 { std::numeric_limits<int64_t>::max() });
@@ -133,10 +139,14 @@ bool hasLoneSurrogate(const QString& text)
 
 bool orderSearchIndexPresent(Database& db)
 {
-    if (!orderSearchLaidOut(db))
-        return false;
-    Statement s = db.prepare(QStringLiteral("SELECT \"complete\" FROM \"perf_order_invoices_state\""));
-    return s.step() && !s.isNull(0) && s.integer(0) == 1;
+    // Complete stays complete until the index is laid out afresh or dropped, changes of the
+    // schema both.
+    return db.holdsUntilSchemaChanges("order search index", [&db] {
+        if (!orderSearchLaidOut(db))
+            return false;
+        Statement s = db.prepare(QStringLiteral("SELECT \"complete\" FROM \"perf_order_invoices_state\""));
+        return s.step() && !s.isNull(0) && s.integer(0) == 1;
+    });
 }
 
 void ensureOrderSearchIndex(Database& db, const std::function<bool()>& betweenBatches)
@@ -156,8 +166,13 @@ void ensureOrderSearchIndex(Database& db, const std::function<bool()>& betweenBa
         });
     } else if (orderSearchIndexPresent(db))
         return;
-    while (!indexNextOrders(db)) {
-        if (betweenBatches && !betweenBatches())
+    BatchPace pace(kFirstOrderBatch, kSmallestOrderBatch, kLargestOrderBatch);
+    QElapsedTimer timer;
+    for (;;) {
+        timer.start();
+        const bool done = indexNextOrders(db, pace.size());
+        pace.took(timer.nsecsElapsed());
+        if (done || (betweenBatches && !betweenBatches()))
             return;
     }
 }

@@ -1,6 +1,10 @@
 #include "data/repositories/product_page_index.h"
 
+#include "data/repositories/batch_pace.h"
 #include "data/repositories/product_page_query.h"
+#include "data/repositories/repo_indexes.h"
+
+#include <QElapsedTimer>
 
 #include <cmath>
 #include <functional>
@@ -103,14 +107,6 @@ std::vector<std::pair<QString, QString>> pageIndexes()
     return all;
 }
 
-// The text sqlite_schema keeps for an index made by `sql`.
-QString storedIndexSql(const QString& sql)
-{
-    QString stored = sql;
-    stored.replace(QStringLiteral("CREATE INDEX IF NOT EXISTS "), QStringLiteral("CREATE INDEX "));
-    return stored;
-}
-
 std::optional<QString> schemaSql(Database& db, const QString& type, const QString& name)
 {
     Statement s = db.prepare(QStringLiteral("SELECT sql FROM sqlite_schema WHERE type = ? AND name = ?"));
@@ -125,8 +121,11 @@ std::optional<QString> schemaSql(Database& db, const QString& type, const QStrin
 const QString kStockSumsProgress = QStringLiteral("perf_product_stock_progress");
 const QString kStockSumsProgressSql = QStringLiteral(
     "CREATE TABLE \"perf_product_stock_progress\" (\"reached\" TEXT NOT NULL, \"complete\" INTEGER NOT NULL)");
-// Products whose sums one transaction fills in.
-constexpr int64_t kStockSumsBatch = 20000;
+// Products whose sums (or low marks) one transaction fills in: the first batch, and the bounds
+// of those BatchPace sizes after it.
+constexpr int64_t kFirstSumsBatch = 500;
+constexpr int64_t kSmallestSumsBatch = 50;
+constexpr int64_t kLargestSumsBatch = 20000;
 
 // The set of low products and the triggers that keep it: whatever changes a product's
 // sum or the columns the low condition reads takes the product out of the set and puts it back
@@ -202,14 +201,14 @@ bool lowSetLaidOut(Database& db)
 // Sets the low products among the next ones after the product reached, in id order; true once
 // every product's is. The triggers keep the products of the ranges already set, and of the
 // rest whenever they change, so a range is set afresh from the products and sums as they are.
-bool fillLowSetBatch(Database& db)
+bool fillLowSetBatch(Database& db, int64_t size)
 {
-    return db.transaction([&db] {
+    return db.transaction([&db, size] {
         Statement progress = db.prepare(QStringLiteral("SELECT \"reached\" FROM \"perf_product_low_progress\""));
         const QString reached = progress.step() ? progress.text(0) : QString();
         Statement upper = db.prepare(QStringLiteral(
             "SELECT MAX(\"id\") FROM (SELECT \"id\" FROM \"products\" WHERE \"id\" > ? ORDER BY \"id\" LIMIT ?)"));
-        upper.bindAll({ reached, kStockSumsBatch });
+        upper.bindAll({ reached, size });
         if (!upper.step() || upper.isNull(0)) {
             db.execute(QStringLiteral("UPDATE \"perf_product_low_progress\" SET \"complete\" = 1"));
             return true;
@@ -252,15 +251,15 @@ bool stockSumsLaidOut(Database& db)
 // Fills in the sums of the next products after the one reached, in id order; true once every
 // product is. The triggers already keep every product's row in step, so a product's row is
 // set to the sum of all its movements as they are now, whatever the triggers put there.
-bool fillStockSumsBatch(Database& db)
+bool fillStockSumsBatch(Database& db, int64_t size)
 {
-    return db.transaction([&db] {
+    return db.transaction([&db, size] {
         Statement progress = db.prepare(QStringLiteral("SELECT \"reached\" FROM \"perf_product_stock_progress\""));
         const QString reached = progress.step() ? progress.text(0) : QString();
         Statement upper = db.prepare(QStringLiteral(
             "SELECT MAX(\"product_id\") FROM (SELECT DISTINCT \"product_id\" FROM \"stock_movements\" WHERE "
             "\"product_id\" > ? ORDER BY \"product_id\" LIMIT ?)"));
-        upper.bindAll({ reached, kStockSumsBatch });
+        upper.bindAll({ reached, size });
         if (!upper.step() || upper.isNull(0)) {
             db.execute(QStringLiteral("UPDATE \"perf_product_stock_progress\" SET \"complete\" = 1"));
             return true;
@@ -273,6 +272,23 @@ bool fillStockSumsBatch(Database& db)
         db.execute(QStringLiteral("UPDATE \"perf_product_stock_progress\" SET \"reached\" = ?"), { last });
         return false;
     });
+}
+
+// Runs `batch` with sizes paced to the target until it says every product is done; false when
+// `betweenBatches` stopped it first.
+bool fillInBatches(Database& db, bool (*batch)(Database&, int64_t), const std::function<bool()>& betweenBatches)
+{
+    BatchPace pace(kFirstSumsBatch, kSmallestSumsBatch, kLargestSumsBatch);
+    QElapsedTimer timer;
+    for (;;) {
+        timer.start();
+        const bool done = batch(db, pace.size());
+        pace.took(timer.nsecsElapsed());
+        if (done)
+            return true;
+        if (betweenBatches && !betweenBatches())
+            return false;
+    }
 }
 
 // The sums built or resumed; false when `betweenBatches` stopped them.
@@ -294,22 +310,20 @@ bool fillStockSums(Database& db, const std::function<bool()>& betweenBatches)
     }
     // A low set laid over sums that were not whole is set afresh after them.
     db.transaction([&db] { dropLowSet(db); });
-    while (!fillStockSumsBatch(db)) {
-        if (betweenBatches && !betweenBatches())
-            return false;
-    }
-    return true;
+    return fillInBatches(db, fillStockSumsBatch, betweenBatches);
 }
 
 } // namespace
 
 bool productPageIndexesPresent(Database& db)
 {
-    for (const auto& [name, sql] : pageIndexes()) {
-        if (schemaSql(db, QStringLiteral("index"), name) != storedIndexSql(sql))
-            return false;
-    }
-    return productLowSetPresent(db);
+    return db.holdsUntilSchemaChanges("product page indexes", [&db] {
+        for (const auto& [name, sql] : pageIndexes()) {
+            if (schemaSql(db, QStringLiteral("index"), name) != storedIndexSql(sql))
+                return false;
+        }
+        return productLowSetPresent(db);
+    });
 }
 
 namespace {
@@ -320,8 +334,11 @@ constexpr double kSortCostInEntries = 3.0;
 
 bool sortKeyIndexPresent(Database& db, const QString& languageCode)
 {
-    return schemaSql(db, QStringLiteral("index"), productPageIndexName(languageCode))
-        == storedIndexSql(productPageIndexSql(languageCode));
+    const QByteArray fact = productPageIndexName(languageCode).toUtf8();
+    return db.holdsUntilSchemaChanges(fact.constData(), [&] {
+        return schemaSql(db, QStringLiteral("index"), productPageIndexName(languageCode))
+            == storedIndexSql(productPageIndexSql(languageCode));
+    });
 }
 
 // The largest row id, which bounds the rows a walk could pass.
@@ -367,20 +384,26 @@ bool sortKeyWalkServes(Database& db, const QString& languageCode, const QString&
     return s.step() && s.integer(0) >= bound;
 }
 
+// A set or the sums once complete stay so until they are laid out again or dropped, both
+// changes of the schema: what these read is known per connection until the schema changes.
 bool productLowSetPresent(Database& db)
 {
-    if (!productStockSumsPresent(db) || !lowSetLaidOut(db))
-        return false;
-    Statement s = db.prepare(QStringLiteral("SELECT \"complete\" FROM \"perf_product_low_progress\""));
-    return s.step() && !s.isNull(0) && s.integer(0) == 1;
+    return db.holdsUntilSchemaChanges("product low set", [&db] {
+        if (!productStockSumsPresent(db) || !lowSetLaidOut(db))
+            return false;
+        Statement s = db.prepare(QStringLiteral("SELECT \"complete\" FROM \"perf_product_low_progress\""));
+        return s.step() && !s.isNull(0) && s.integer(0) == 1;
+    });
 }
 
 bool productStockSumsPresent(Database& db)
 {
-    if (!stockSumsLaidOut(db))
-        return false;
-    Statement s = db.prepare(QStringLiteral("SELECT \"complete\" FROM \"perf_product_stock_progress\""));
-    return s.step() && !s.isNull(0) && s.integer(0) == 1;
+    return db.holdsUntilSchemaChanges("product stock sums", [&db] {
+        if (!stockSumsLaidOut(db))
+            return false;
+        Statement s = db.prepare(QStringLiteral("SELECT \"complete\" FROM \"perf_product_stock_progress\""));
+        return s.step() && !s.isNull(0) && s.integer(0) == 1;
+    });
 }
 
 void ensureProductPageIndexes(Database& db, const std::function<bool()>& betweenBatches)
@@ -422,10 +445,7 @@ void ensureProductPageIndexes(Database& db, const std::function<bool()>& between
                 db.execute(sql);
         });
     }
-    while (!fillLowSetBatch(db)) {
-        if (betweenBatches && !betweenBatches())
-            return;
-    }
+    fillInBatches(db, fillLowSetBatch, betweenBatches);
 }
 
 void dropProductPageIndexes(Database& db)

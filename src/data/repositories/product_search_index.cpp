@@ -1,5 +1,7 @@
 #include "data/repositories/product_search_index.h"
 
+#include "data/repositories/batch_pace.h"
+
 #include <QElapsedTimer>
 #include <QStringList>
 
@@ -16,8 +18,7 @@ namespace {
 // text the columns a product page counts and sorts by.
 constexpr int64_t kSearchIndexLayout = 3;
 
-// A build's transactions aim at this long, so that a sale waiting for one waits little.
-constexpr qint64 kBatchTargetNs = 8'000'000;
+// A build's batches (BatchPace) start at this many rows.
 constexpr int64_t kFirstBatch = 256;
 constexpr int64_t kSmallestBatch = 32;
 constexpr int64_t kLargestBatch = 20'000;
@@ -446,8 +447,13 @@ int64_t countUnplaced(Database& db, int64_t upTo)
 
 bool productSearchIndexPresent(Database& db)
 {
-    const SearchIndexObjects objects = inspectSearchIndex(db);
-    return objects.usable() && objects.coverage->complete && countUnplaced(db, kMostUnplaced + 1) <= kMostUnplaced;
+    // A complete index stays complete until it is laid out afresh or dropped, both changes of
+    // the schema; the rows left unplaced grow with writes and are counted every time.
+    const bool complete = db.holdsUntilSchemaChanges("product search index", [&db] {
+        const SearchIndexObjects objects = inspectSearchIndex(db);
+        return objects.usable() && objects.coverage->complete;
+    });
+    return complete && countUnplaced(db, kMostUnplaced + 1) <= kMostUnplaced;
 }
 
 bool productSearchIndexSettled(Database& db)
@@ -491,12 +497,12 @@ bool buildProductSearchIndex(Database& db, const std::function<bool(const Produc
     }
     progress.done = countCovered(db);
     const int64_t gap = keyGapFor(progress.total);
-    int64_t batch = kFirstBatch;
+    BatchPace pace(kFirstBatch, kSmallestBatch, kLargestBatch);
     QElapsedTimer timer;
     for (;;) {
         timer.start();
-        const BatchOutcome outcome = indexNextBatch(db, batch, gap);
-        const qint64 took = std::max<qint64>(timer.nsecsElapsed(), 1);
+        const BatchOutcome outcome = indexNextBatch(db, pace.size(), gap);
+        pace.took(timer.nsecsElapsed());
         progress.done += outcome.added;
         if (outcome.complete) {
             progress.done = std::max(progress.done, progress.total);
@@ -504,11 +510,6 @@ bool buildProductSearchIndex(Database& db, const std::function<bool(const Produc
                 keepGoing(progress);
             return true;
         }
-        // The next batch sized for the target time, growing at most fourfold at a time.
-        const double scaled
-            = static_cast<double>(batch) * static_cast<double>(kBatchTargetNs) / static_cast<double>(took);
-        batch = std::clamp(
-            static_cast<int64_t>(std::min(scaled, static_cast<double>(batch) * 4)), kSmallestBatch, kLargestBatch);
         if (keepGoing && !keepGoing(progress))
             return false;
     }

@@ -1,10 +1,22 @@
 #include "data/repositories/repo_indexes.h"
 
+#include <map>
+
 namespace tarlex {
 
 const std::vector<QString>& repositoryIndexSql()
 {
     static const std::vector<QString> all = {
+        // The till's first: made before the others, right after the first screen.
+        // The scan lookup by a product's own barcode, which asks without the store's id; the
+        // id decides between products that share a code.
+        QStringLiteral("CREATE INDEX IF NOT EXISTS \"perf_products_barcode\" ON \"products\" (\"barcode\", \"id\")"),
+        // Whether any live product has a picture, which the till asks when it opens and after
+        // every product write: only the products with one are in it, keyed by what the question
+        // narrows them by, so that the answer is one seek even when no product has a picture (keyed
+        // by id alone, the planner walked another index of the products instead).
+        QStringLiteral("CREATE INDEX IF NOT EXISTS \"perf_products_with_image\" ON \"products\" (\"deleted_at\", "
+                       "\"is_active\") WHERE \"image_path\" IS NOT NULL AND \"image_path\" <> ''"),
         // A member's discounted sales of the store day, found by their sale time.
         QStringLiteral("CREATE INDEX IF NOT EXISTS \"perf_orders_cashier_sold\" ON \"orders\" (\"cashier_id\", "
                        "COALESCE(\"settled_at\", \"created_at\"))"),
@@ -26,9 +38,6 @@ const std::vector<QString>& repositoryIndexSql()
         QStringLiteral("CREATE INDEX IF NOT EXISTS \"perf_order_items_round\" ON \"order_items\" (\"round_id\")"),
         // The reservations of a calendar range over all tables.
         QStringLiteral("CREATE INDEX IF NOT EXISTS \"perf_reservations_starts\" ON \"reservations\" (\"starts_at\")"),
-        // The scan lookup by a product's own barcode, which asks without the store's id; the
-        // id decides between products that share a code.
-        QStringLiteral("CREATE INDEX IF NOT EXISTS \"perf_products_barcode\" ON \"products\" (\"barcode\", \"id\")"),
         // Whether a promotion was used by an order line.
         QStringLiteral(
             "CREATE INDEX IF NOT EXISTS \"perf_order_items_promotion\" ON \"order_items\" (\"promotion_id\")"),
@@ -37,11 +46,6 @@ const std::vector<QString>& repositoryIndexSql()
             "CREATE INDEX IF NOT EXISTS \"perf_products_barcode_upper\" ON \"products\" (UPPER(\"barcode\"))"),
         QStringLiteral("CREATE INDEX IF NOT EXISTS \"perf_product_barcodes_upper\" ON \"product_barcodes\" "
                        "(UPPER(\"barcode\"))"),
-        // Whether any product has a picture, which the till asks before its first frame and after
-        // every product write: only the products with one are in it, so the answer is one step
-        // even when no product has a picture.
-        QStringLiteral("CREATE INDEX IF NOT EXISTS \"perf_products_with_image\" ON \"products\" (\"id\")"
-                       " WHERE \"image_path\" IS NOT NULL AND \"image_path\" <> ''"),
         // The sync screen's rejected records and the outbox counts of the sync status.
         QStringLiteral(
             "CREATE INDEX IF NOT EXISTS \"perf_outbox_rejected\" ON \"outbox\" (\"rejected_reason\", \"kind\")"),
@@ -100,12 +104,84 @@ const std::vector<QString>& repositoryIndexSql()
     return all;
 }
 
+QString storedIndexSql(const QString& sql)
+{
+    QString stored = sql;
+    stored.replace(QStringLiteral("CREATE INDEX IF NOT EXISTS "), QStringLiteral("CREATE INDEX "));
+    return stored;
+}
+
+namespace {
+
+// The index's name: the first quoted word of its statement.
+QString indexNameOf(const QString& sql)
+{
+    const qsizetype from = sql.indexOf(QLatin1Char('"')) + 1;
+    return sql.mid(from, sql.indexOf(QLatin1Char('"'), from) - from);
+}
+
+std::map<QString, QString> storedRepositoryIndexes(Database& db)
+{
+    std::map<QString, QString> stored;
+    Statement s = db.prepare(QStringLiteral(
+        "SELECT name, sql FROM sqlite_schema WHERE type = 'index' AND name LIKE 'perf\\_%' ESCAPE '\\'"));
+    while (s.step())
+        stored.emplace(s.text(0), s.isNull(1) ? QString() : s.text(1));
+    return stored;
+}
+
+} // namespace
+
+void ensureRepositoryIndexes(Database& db, const std::function<bool()>& betweenIndexes)
+{
+    const std::map<QString, QString> stored = storedRepositoryIndexes(db);
+    for (const QString& sql : repositoryIndexSql()) {
+        const QString name = indexNameOf(sql);
+        const auto found = stored.find(name);
+        if (found != stored.end() && found->second == storedIndexSql(sql))
+            continue;
+        // One index a transaction: a till's write waits for one at most (and the builder's
+        // connection gives way to it).
+        db.transaction([&] {
+            if (found != stored.end())
+                db.execute(QStringLiteral("DROP INDEX IF EXISTS \"") + name + QLatin1Char('"'));
+            db.execute(sql);
+        });
+        if (betweenIndexes && !betweenIndexes())
+            return;
+    }
+}
+
 void ensureRepositoryIndexes(AppDatabase& database)
 {
-    Database& db = database.db();
-    db.transaction([&] {
-        for (const QString& sql : repositoryIndexSql())
-            db.execute(sql);
+    ensureRepositoryIndexes(database.db());
+}
+
+bool repositoryIndexPresent(Database& db, const QString& name)
+{
+    const QByteArray fact = name.toUtf8();
+    return db.holdsUntilSchemaChanges(fact.constData(), [&] {
+        for (const QString& sql : repositoryIndexSql()) {
+            if (indexNameOf(sql) != name)
+                continue;
+            Statement s = db.prepare(QStringLiteral("SELECT sql FROM sqlite_schema WHERE type = 'index' AND name = ?"));
+            s.bindAll({ name });
+            return s.step() && !s.isNull(0) && s.text(0) == storedIndexSql(sql);
+        }
+        return false;
+    });
+}
+
+bool repositoryIndexesPresent(Database& db)
+{
+    return db.holdsUntilSchemaChanges("repository indexes", [&db] {
+        const std::map<QString, QString> stored = storedRepositoryIndexes(db);
+        for (const QString& sql : repositoryIndexSql()) {
+            const auto found = stored.find(indexNameOf(sql));
+            if (found == stored.end() || found->second != storedIndexSql(sql))
+                return false;
+        }
+        return true;
     });
 }
 

@@ -2,6 +2,9 @@
 
 #include "core/errors.h"
 #include "core/format/timezone.h"
+#include "data/repositories/batch_pace.h"
+
+#include <QElapsedTimer>
 
 #include <sqlite3.h>
 
@@ -20,10 +23,11 @@ constexpr int64_t kSummaryDayMs = 86'400'000;
 // below, four at a time.
 constexpr int64_t kLevelDays[] = { 1, 4, 16, 64 };
 constexpr int kLevels = 4;
-// Days one transaction of the first fill sums, and marked days one refresh sums again.
+// Days one transaction of the first fill sums, and marked days one refresh sums again: at most
+// this many, paced to the batch target (BatchPace) from one on.
 constexpr int64_t kFillDays = 14;
-// Blocks of a higher level one transaction sums from the level below.
-constexpr size_t kFillBlocks = 8;
+// Blocks of a higher level one transaction sums from the level below, paced alike.
+constexpr int64_t kFillBlocks = 8;
 
 int64_t floorDivide(int64_t a, int64_t b)
 {
@@ -195,21 +199,20 @@ void sumBlock(Database& db, int level, int64_t block)
     writeBlock(db, level, block, std::nullopt, part);
 }
 
-// Sums the marked days again, a batch of them, with every block holding one; true when no
-// day is marked.
-bool refreshMarkedDays(Database& db)
+// The days marked now, in day order.
+std::vector<int64_t> markedDays(Database& db)
 {
-    return db.transaction([&db] {
-        std::vector<int64_t> days;
-        {
-            Statement s
-                = db.prepare(QStringLiteral("SELECT \"day\" FROM \"perf_report_dirty\" ORDER BY \"day\" LIMIT ?"));
-            s.bindAll({ kFillDays });
-            while (s.step())
-                days.push_back(s.integer(0));
-        }
-        if (days.empty())
-            return true;
+    std::vector<int64_t> days;
+    Statement s = db.prepare(QStringLiteral("SELECT \"day\" FROM \"perf_report_dirty\" ORDER BY \"day\""));
+    while (s.step())
+        days.push_back(s.integer(0));
+    return days;
+}
+
+// Sums `days` again, with every block holding one, in one transaction.
+void refreshDays(Database& db, const std::vector<int64_t>& days)
+{
+    db.transaction([&db, &days] {
         std::set<int64_t> blocks;
         for (const int64_t day : days) {
             sumDay(db, day);
@@ -226,14 +229,14 @@ bool refreshMarkedDays(Database& db)
                 sumBlock(db, level, parent);
             blocks = std::move(parents);
         }
-        return false;
     });
 }
 
-// Sums the next days of the first fill; true once no order lies past the last day reached.
-bool fillNextDays(Database& db)
+// Sums the next `days` days of the first fill; true once no order lies past the last day
+// reached.
+bool fillNextDays(Database& db, int64_t days)
 {
-    return db.transaction([&db] {
+    return db.transaction([&db, days] {
         Statement progress = db.prepare(QStringLiteral("SELECT \"reached\" FROM \"perf_report_progress\""));
         const std::optional<int64_t> reached
             = progress.step() && !progress.isNull(0) ? std::optional<int64_t>(progress.integer(0)) : std::nullopt;
@@ -247,11 +250,11 @@ bool fillNextDays(Database& db)
         if (!next.step() || next.isNull(0))
             return true;
         const int64_t first = floorDivide(next.integer(0), kSummaryDayMs);
-        for (int64_t day = first; day < first + kFillDays; ++day)
+        for (int64_t day = first; day < first + days; ++day)
             sumDay(db, day);
         db.execute(QStringLiteral("DELETE FROM \"perf_report_dirty\" WHERE \"day\" >= ? AND \"day\" < ?"),
-            { first, first + kFillDays });
-        db.execute(QStringLiteral("UPDATE \"perf_report_progress\" SET \"reached\" = ?"), { first + kFillDays - 1 });
+            { first, first + days });
+        db.execute(QStringLiteral("UPDATE \"perf_report_progress\" SET \"reached\" = ?"), { first + days - 1 });
         return false;
     });
 }
@@ -269,11 +272,17 @@ bool fillLevels(Database& db, const std::function<bool()>& betweenBatches)
                 parents.insert(floorDivide(s.integer(0), 4));
         }
         std::vector<int64_t> all(parents.begin(), parents.end());
-        for (size_t at = 0; at < all.size(); at += kFillBlocks) {
+        BatchPace pace(1, 1, kFillBlocks);
+        QElapsedTimer timer;
+        for (size_t at = 0; at < all.size();) {
+            const size_t end = std::min(all.size(), at + size_t(pace.size()));
+            timer.start();
             db.transaction([&] {
-                for (size_t i = at; i < std::min(all.size(), at + kFillBlocks); ++i)
+                for (size_t i = at; i < end; ++i)
                     sumBlock(db, level, all[i]);
             });
+            pace.took(timer.nsecsElapsed());
+            at = end;
             if (betweenBatches && !betweenBatches())
                 return false;
         }
@@ -330,7 +339,9 @@ void visitSoldTimes(Database& db, int64_t fromMs, int64_t toMs, const reports::S
 
 bool reportSummaryPresent(Database& db)
 {
-    return summaryLaidOut(db) && summaryComplete(db);
+    // Complete stays complete until the summary is laid out afresh or dropped, changes of the
+    // schema both.
+    return db.holdsUntilSchemaChanges("report summary", [&db] { return summaryLaidOut(db) && summaryComplete(db); });
 }
 
 bool reportSummarySettled(Database& db)
@@ -357,20 +368,40 @@ void ensureReportSummary(Database& db, const std::function<bool()>& betweenBatch
                 db.execute(sql);
         });
     }
+    QElapsedTimer timer;
     if (!summaryComplete(db)) {
-        while (!fillNextDays(db)) {
+        // The history first, day after day, then the runs above the days.
+        BatchPace pace(1, 1, kFillDays);
+        for (;;) {
+            timer.start();
+            const bool done = fillNextDays(db, pace.size());
+            pace.took(timer.nsecsElapsed());
+            if (done)
+                break;
             if (betweenBatches && !betweenBatches())
                 return;
         }
         if (!fillLevels(db, betweenBatches))
             return;
+        // Whole: from now on the reports read it. A day marked meanwhile is read from its
+        // orders until it is summed again, which the pass below does.
+        db.transaction([&db] { db.execute(QStringLiteral("UPDATE \"perf_report_progress\" SET \"complete\" = 1")); });
     }
-    while (!refreshMarkedDays(db)) {
-        if (betweenBatches && !betweenBatches())
+    // Then the days marked until now, once each. Days that the till's sales mark again while
+    // this runs (today, all day long) wait for the next pass: summing them again until no sale
+    // comes would never end in an open shop.
+    const std::vector<int64_t> marked = markedDays(db);
+    BatchPace pace(1, 1, kFillDays);
+    for (size_t at = 0; at < marked.size();) {
+        const size_t end = std::min(marked.size(), at + size_t(pace.size()));
+        timer.start();
+        refreshDays(
+            db, std::vector<int64_t>(marked.begin() + std::ptrdiff_t(at), marked.begin() + std::ptrdiff_t(end)));
+        pace.took(timer.nsecsElapsed());
+        at = end;
+        if (at < marked.size() && betweenBatches && !betweenBatches())
             return;
     }
-    if (!summaryComplete(db))
-        db.transaction([&db] { db.execute(QStringLiteral("UPDATE \"perf_report_progress\" SET \"complete\" = 1")); });
 }
 
 void dropReportSummary(Database& db)

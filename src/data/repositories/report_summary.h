@@ -27,9 +27,11 @@
 
 namespace tarlex {
 
-// Lays the summary out when it is missing or not ours, sums the days not yet summed and then
-// the marked ones, a batch per transaction, `betweenBatches` heard after each (false stops;
-// the next call resumes). Reads every order once: for a worker, after the first screen.
+// Lays the summary out when it is missing or not ours, sums the days not yet summed and the
+// runs above them (from then on the summary is used), then once each the days marked when it
+// got there (days marked again meanwhile, today above all, wait for the next call), a batch
+// per transaction, `betweenBatches` heard after each (false stops; the next call resumes).
+// Reads every order once: for a worker, after the first screen.
 void ensureReportSummary(Database& db, const std::function<bool()>& betweenBatches = {});
 
 // True when the tables and every trigger are there as this program makes them and every day

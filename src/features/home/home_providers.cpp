@@ -3,6 +3,7 @@
 #include "data/providers/catalog_repository_provider.h"
 #include "data/providers/customer_repository_provider.h"
 #include "data/providers/data_providers.h"
+#include "data/providers/lot_providers.h"
 #include "data/providers/shift_repository_provider.h"
 #include "data/providers/watch_stream.h"
 #include "data/repositories/catalog_repository.h"
@@ -37,8 +38,8 @@ const state::StreamProviderFamily<std::optional<ShiftRow>, QString> homeOwnShift
 
 namespace tarlex::home {
 
-const state::StreamProvider<LotsByProduct> homeLotsProvider(
-    [](state::Ref& ref, state::StreamSink<LotsByProduct> sink) {
+const state::StreamProvider<SharedLotsByProduct> homeLotsProvider(
+    [](state::Ref& ref, state::StreamSink<SharedLotsByProduct> sink) {
         std::shared_ptr<AppDatabase> database = ref.watch(appDatabaseProvider);
         auto lots = std::make_shared<LotRepository>(*database);
         keepWatch(ref, lots->watchLotsByProduct(streamListener(sink)), lots, database);
@@ -47,14 +48,13 @@ const state::StreamProvider<LotsByProduct> homeLotsProvider(
 
 const state::Provider<bool> hasDatedStockProvider(
     [](state::Ref& ref) {
-        const state::AsyncValue<LotsByProduct> lots = ref.watch(homeLotsProvider);
-        if (!lots.hasValue()) {
+        const LotsByProduct* lots = loadedLots(ref.watch(homeLotsProvider));
+        if (!lots) {
             return false;
         }
         // Any lot with stock counts, dated or not: stock kept in lots is what the expiry
         // screen manages.
-        return std::any_of(
-            lots.value().begin(), lots.value().end(), [](const auto& entry) { return entry.second.hasDated(); });
+        return std::any_of(lots->begin(), lots->end(), [](const auto& entry) { return entry.second.hasDated(); });
     },
     { .name = "hasDatedStockProvider", .autoDispose = true });
 
@@ -76,11 +76,11 @@ ExpiryCounts expiryCountsOf(const LotsByProduct& lots, const QString& day)
 
 const state::Provider<ExpiryCounts> expiryCountsProvider(
     [](state::Ref& ref) {
-        const state::AsyncValue<LotsByProduct> lots = ref.watch(homeLotsProvider);
-        if (!lots.hasValue()) {
+        const LotsByProduct* lots = loadedLots(ref.watch(homeLotsProvider));
+        if (!lots) {
             return ExpiryCounts {};
         }
-        return expiryCountsOf(lots.value(), ref.watch(stock::storeDayProvider));
+        return expiryCountsOf(*lots, ref.watch(stock::storeDayProvider));
     },
     { .name = "expiryCountsProvider", .autoDispose = true });
 

@@ -24,7 +24,7 @@ extern const state::StreamProviderFamily<std::optional<ShiftRow>, QString> homeO
 namespace tarlex::home {
 
 // Every product's live lots, followed as lots, movements and products change.
-extern const state::StreamProvider<LotsByProduct> homeLotsProvider;
+extern const state::StreamProvider<SharedLotsByProduct> homeLotsProvider;
 
 // Whether any product holds stock with an expiry date; false while the lots load.
 extern const state::Provider<bool> hasDatedStockProvider;

@@ -2,9 +2,16 @@
 
 #include "data/db/db_errors.h"
 #include "data/db/watched_query.h"
+#include "data/db/yielding_write.h"
 #include "support/event_loop.h"
 
+#include <QElapsedTimer>
 #include <QTemporaryDir>
+
+#include <atomic>
+#include <chrono>
+#include <optional>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -233,6 +240,152 @@ TEST(DatabaseFile, PragmasGiveWalAndABusyTimeoutAcrossConnections)
     EXPECT_EQ(second->select(QStringLiteral("SELECT COUNT(*) FROM t")).at(0).values()[0], SqlValue(int64_t { 0 }));
     holding.commit();
     EXPECT_THROW(first->transaction([&] { first->applyConnectionPragmas(); }), StateError);
+}
+
+// A connection waits for the write lock that another one holds, and gets it once that one
+// commits.
+TEST(DatabaseFile, AWriterWaitsForTheLockAndGetsItWhenTheHolderCommits)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("wait.sqlite"));
+    auto holder = Database::open(path);
+    holder->applyConnectionPragmas();
+    holder->execute(QStringLiteral("CREATE TABLE t (x)"));
+    auto waiter = Database::open(path);
+    waiter->applyConnectionPragmas();
+    std::optional<Transaction> holding;
+    holding.emplace(*holder);
+    holder->execute(QStringLiteral("INSERT INTO t VALUES (1)"));
+    std::thread releasing([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        holding->commit();
+    });
+    EXPECT_NO_THROW(waiter->transaction([&] { waiter->execute(QStringLiteral("INSERT INTO t VALUES (2)")); }));
+    releasing.join();
+    EXPECT_EQ(waiter->select(QStringLiteral("SELECT COUNT(*) FROM t")).at(0).values()[0], SqlValue(int64_t { 2 }));
+}
+
+// The builder of derived data gives way: a writer that finds the lock taken by one of its
+// transactions stops it, however long its statement would run, and the whole transaction is
+// rolled back. Another connection's transaction is waited for as ever.
+TEST(DatabaseFile, AYieldingTransactionGivesWayToAnotherWriter)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("yield.sqlite"));
+    auto writer = Database::open(path);
+    writer->applyConnectionPragmas();
+    writer->execute(QStringLiteral("CREATE TABLE t (x)"));
+    writer->execute(QStringLiteral("CREATE TABLE built (x)"));
+    std::atomic<bool> started = false;
+    bool stopped = false;
+    std::thread building([&] {
+        auto builder = Database::open(path);
+        builder->applyConnectionPragmas();
+        builder->yieldToOtherWriters();
+        try {
+            builder->transaction([&] {
+                builder->execute(QStringLiteral("INSERT INTO built VALUES (0)"));
+                started = true;
+                // Minutes of work, unless it is stopped.
+                builder->execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                                                "WHERE i < 4000000000) SELECT COUNT(*) FROM n"));
+            });
+        } catch (const DatabaseError& error) {
+            stopped = stoppedByAnotherWriter(error);
+        }
+    });
+    while (!started)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    QElapsedTimer waited;
+    waited.start();
+    EXPECT_NO_THROW(writer->transaction([&] { writer->execute(QStringLiteral("INSERT INTO t VALUES (1)")); }));
+    EXPECT_LT(waited.elapsed(), Database::kBusyTimeoutMs) << "the write did not wait for the builder to finish";
+    building.join();
+    EXPECT_TRUE(stopped);
+    EXPECT_EQ(writer->select(QStringLiteral("SELECT COUNT(*) FROM built")).at(0).values()[0], SqlValue(int64_t { 0 }))
+        << "nothing of the stopped transaction is kept";
+}
+
+// The worker that builds derived data changes the schema many times in a row (an index a
+// transaction) while the screens' connection prepares its statements: none of them is refused
+// for a schema that changed meanwhile.
+TEST(DatabaseFile, StatementsPreparedBesideManySchemaChangesInARowAreNotRefused)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("schema.sqlite"));
+    auto screens = Database::open(path);
+    screens->applyConnectionPragmas();
+    screens->execute(QStringLiteral("CREATE TABLE t (x)"));
+    std::atomic<bool> done = false;
+    std::thread building([&] {
+        auto builder = Database::open(path);
+        builder->applyConnectionPragmas();
+        for (int i = 0; i < 400; ++i)
+            builder->execute(QStringLiteral("CREATE INDEX \"i%1\" ON t (x)").arg(i));
+        done = true;
+    });
+    int refused = 0;
+    std::string why;
+    for (int i = 0; !done; ++i) {
+        try {
+            // A text of its own each time: prepared afresh, never taken from the cache.
+            screens->select(QStringLiteral("SELECT COUNT(*) + %1 FROM t").arg(i));
+        } catch (const DatabaseError& error) {
+            ++refused;
+            why = error.what();
+        }
+    }
+    building.join();
+    EXPECT_EQ(refused, 0) << why;
+}
+
+// A fact found true stands on the connection until the file's schema changes, by its own or
+// another connection's hand; a false one, and any asked inside a write, is asked every time.
+TEST(DatabaseFile, AFactFoundTrueStandsUntilTheSchemaChanges)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("facts.sqlite"));
+    auto db = Database::open(path);
+    db->applyConnectionPragmas();
+    db->execute(QStringLiteral("CREATE TABLE t (x)"));
+    int asked = 0;
+    bool answer = true;
+    const auto ask = [&] {
+        return db->holdsUntilSchemaChanges("fact", [&] {
+            ++asked;
+            return answer;
+        });
+    };
+    EXPECT_TRUE(ask());
+    EXPECT_TRUE(ask());
+    EXPECT_EQ(asked, 1) << "a true answer stands";
+    db->execute(QStringLiteral("INSERT INTO t VALUES (1)"));
+    EXPECT_TRUE(ask());
+    EXPECT_EQ(asked, 1) << "rows written change no schema";
+
+    auto other = Database::open(path);
+    other->applyConnectionPragmas();
+    other->execute(QStringLiteral("CREATE TABLE u (y)"));
+    answer = false;
+    EXPECT_FALSE(ask());
+    EXPECT_EQ(asked, 2) << "asked again after another connection's CREATE";
+    EXPECT_FALSE(ask());
+    EXPECT_EQ(asked, 3) << "a false answer is asked again";
+    answer = true;
+    EXPECT_TRUE(ask());
+    EXPECT_EQ(asked, 4);
+
+    db->transaction([&] {
+        db->execute(QStringLiteral("CREATE TABLE v (z)"));
+        EXPECT_TRUE(ask());
+        EXPECT_TRUE(ask());
+    });
+    EXPECT_EQ(asked, 6) << "inside a write every call asks";
+    EXPECT_TRUE(ask());
+    EXPECT_EQ(asked, 7) << "the committed CREATE is a change";
+    other->execute(QStringLiteral("DROP TABLE u"));
+    EXPECT_TRUE(ask());
+    EXPECT_EQ(asked, 8) << "so is another connection's DROP";
 }
 
 } // namespace

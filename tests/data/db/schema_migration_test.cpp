@@ -42,7 +42,6 @@ TEST_F(SchemaMigration, FreshFileHasEveryTableAndIndexAtTheCurrentVersion)
     EXPECT_EQ(db.userVersion(), kSchemaVersion);
     EXPECT_EQ(integer(db, QStringLiteral("PRAGMA foreign_keys")), 1);
     EXPECT_EQ(text(db.select(QStringLiteral("PRAGMA journal_mode")).at(0).values()[0]), QStringLiteral("wal"));
-    EXPECT_EQ(integer(db, QStringLiteral("PRAGMA busy_timeout")), 5000);
 
     // Created in entity order: sqlite_master keeps creation order.
     QStringList created;

@@ -197,7 +197,10 @@ TEST_F(CatalogProviders, ThePageProviderAndTheRememberedChoices)
         const auto page = container->read(catalogProductPageProvider(QStringLiteral("ar")));
         return page.hasValue() && page.value().total == 0;
     }));
-    EXPECT_EQ(watchValue(catalogProductTotalProvider).value(), 1);
+    // The count is read on a worker: its first answer comes through the event loop.
+    watchValue(catalogProductTotalProvider);
+    ASSERT_TRUE(processEventsUntil([&] { return container->read(catalogProductTotalProvider).hasValue(); }));
+    EXPECT_EQ(container->read(catalogProductTotalProvider).value(), 1);
 
     ProductFormMemory& memory = container->notifier(productFormMemoryProvider);
     memory.remember(QStringLiteral("s1"), QStringLiteral("c1"), QStringLiteral("box"));

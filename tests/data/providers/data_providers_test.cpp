@@ -107,12 +107,13 @@ TEST_F(DataProviders, RepositoriesShareTheOneDatabaseClockAndSession)
     EXPECT_EQ(&orders->context().clock(), container->read(appClockProvider).get());
     EXPECT_EQ(&shifts->context().clock(), container->read(appClockProvider).get());
     EXPECT_EQ(&shifts->context().session(), container->read(sessionActorProvider).get());
-    // The database comes with the repositories' own indexes.
+    // The database comes without the repositories' own indexes and the products' search index:
+    // both are made after the first screen, which waits for neither.
     const auto rows = container->read(appDatabaseProvider)
                           ->db()
                           .select(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name LIKE 'perf%'"));
-    EXPECT_EQ(std::get<int64_t>(rows.at(0).values().at(0)), static_cast<int64_t>(repositoryIndexSql().size()));
-    // ... but not with the products' search index, which is built after the first screen.
+    EXPECT_EQ(std::get<int64_t>(rows.at(0).values().at(0)), 0);
+    EXPECT_FALSE(repositoryIndexesPresent(container->read(appDatabaseProvider)->db()));
     EXPECT_FALSE(productSearchIndexPresent(container->read(appDatabaseProvider)->db()));
 }
 

@@ -1,16 +1,21 @@
 #include "core/search_text.h"
 #include "core/state/provider_container.h"
+#include "data/db/db_errors.h"
 #include "data/providers/data_providers.h"
 #include "data/providers/product_search_build.h"
 #include "data/repositories/catalog_repository.h"
 #include "data/repositories/product_search_index.h"
+#include "data/repositories/repo_indexes.h"
 #include "support/event_loop.h"
 #include "support/search_index_layouts.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -233,6 +238,113 @@ TEST_F(ProductSearchBuild, ABuildCutOffHalfwayIsNeverUsedFollowsWritesAndResumes
     insertProduct(live, 5001, QStringLiteral("tomato newer"));
     live.execute(QStringLiteral("UPDATE products SET name_search = 'tomato again' WHERE id = 'p00002'"));
     expectInStepWithProducts(live);
+}
+
+// A restored or copied file comes without the repositories' indexes: the program's database
+// opens without making them, so that the first screen waits for none; the worker makes them
+// after the file's check, and the till's reads answer the same before and after.
+TEST_F(ProductSearchBuild, TheRepositoriesIndexesComeAfterTheFirstScreenAndChangeNoAnswer)
+{
+    seed(60);
+    {
+        auto app = AppDatabase::open(path());
+        Database& d = app->db();
+        d.execute(QStringLiteral("UPDATE products SET barcode = '62' || substr(id, 2) WHERE rowid % 2 = 0"));
+        d.execute(QStringLiteral("UPDATE products SET image_path = 'p.jpg' WHERE id = 'p00007'"));
+        ensureRepositoryIndexes(*app);
+        for (const QString& sql : repositoryIndexSql()) {
+            const qsizetype from = sql.indexOf(QLatin1Char('"'));
+            d.execute(
+                QStringLiteral("DROP INDEX ") + sql.mid(from, sql.indexOf(QLatin1Char('"'), from + 1) - from + 1));
+        }
+    }
+    auto container = start();
+    AppDatabase& app = *container->read(appDatabaseProvider);
+    Database& live = app.db();
+    EXPECT_FALSE(repositoryIndexesPresent(live)) << "the open makes no index";
+    EXPECT_EQ(std::get<int64_t>(live.select(QStringLiteral("SELECT COUNT(*) FROM sqlite_schema WHERE type = 'index' "
+                                                           "AND name LIKE 'perf%'"))
+                                    .at(0)
+                                    .values()
+                                    .at(0)),
+        0);
+    struct Answers {
+        std::optional<QString> scanned;
+        bool picture = false;
+        std::vector<QString> tomato;
+        bool operator==(const Answers&) const = default;
+    };
+    const auto answers = [&] {
+        CatalogRepository catalog(app);
+        const std::optional<ProductLookup> found = catalog.productByBarcode(QStringLiteral("6200012"));
+        return Answers { found ? std::optional<QString>(found->product.product.id) : std::nullopt,
+            CatalogRepository::anyProductHasImage(live), searched(app, "tomato") };
+    };
+    const Answers before = answers();
+    EXPECT_EQ(before.scanned, QStringLiteral("p00012"));
+    EXPECT_TRUE(before.picture);
+    ASSERT_TRUE(buildEnds(*container));
+    EXPECT_EQ(phase(*container), Phase::complete);
+    EXPECT_TRUE(repositoryIndexesPresent(live));
+    EXPECT_EQ(answers(), before);
+}
+
+// A step of the build that no writer lets finish (an index made over a large table, longer
+// than the pause between two sales) gives way a few times, then runs to its end while the
+// writer waits for it: the build ends, and no write fails on the lock or waits its whole
+// busy timeout.
+TEST(ProductSearchBuildGivingWay, AStepLongerThanThePauseBetweenSalesEndsAndNoSaleFails)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("busy.sqlite"));
+    const std::unique_ptr<Database> till = Database::open(file);
+    till->applyConnectionPragmas();
+    till->execute(QStringLiteral("CREATE TABLE sales (x)"));
+    till->execute(QStringLiteral("CREATE TABLE built (x)"));
+
+    std::atomic<bool> finished = false;
+    std::atomic<bool> complete = false;
+    std::atomic<int> runs = 0;
+    std::thread building([&] {
+        const std::unique_ptr<Database> db = Database::open(file);
+        prepareBuilderConnection(*db);
+        QElapsedTimer since;
+        since.start();
+        // Longer than the writes leave it, a few hundred milliseconds, in one statement.
+        const auto longStep = [&](const std::function<bool()>& between) {
+            ++runs;
+            db->transaction([&] {
+                db->execute(QStringLiteral("INSERT INTO built SELECT COUNT(*) FROM (WITH RECURSIVE n(i) AS (SELECT 1 "
+                                           "UNION ALL SELECT i + 1 FROM n WHERE i < 3000000) SELECT i FROM n)"));
+            });
+            return between();
+        };
+        complete = buildGivingWay(*db, longStep, [&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            return since.elapsed() < 30000;
+        });
+        finished = true;
+    });
+    // A sale every 20 ms while the build runs.
+    int failed = 0;
+    qint64 longestWait = 0;
+    while (!finished) {
+        QElapsedTimer waited;
+        waited.start();
+        try {
+            till->transaction([&] { till->execute(QStringLiteral("INSERT INTO sales VALUES (1)")); });
+        } catch (const DatabaseError&) {
+            ++failed;
+        }
+        longestWait = std::max(longestWait, waited.elapsed());
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    building.join();
+    EXPECT_TRUE(complete) << "the step ended";
+    EXPECT_GT(runs.load(), 1) << "it gave way at first";
+    EXPECT_EQ(std::get<int64_t>(till->select(QStringLiteral("SELECT COUNT(*) FROM built")).at(0).values().at(0)), 1);
+    EXPECT_EQ(failed, 0);
+    EXPECT_LT(longestWait, Database::kBusyTimeoutMs);
 }
 
 } // namespace

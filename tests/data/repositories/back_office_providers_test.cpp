@@ -72,6 +72,8 @@ TEST(BackOfficeProviders, TheChecksFindTheirRowsThroughAnIndex)
         std::vector<Override> { databasePathProvider.overrideWithValue(dir.filePath(QStringLiteral("t.sqlite"))) },
         ContainerOptions { .scheduler = [](std::function<void()>) {} });
     AppDatabase& app = *container.read(appDatabaseProvider);
+    // As the worker makes them after the first screen.
+    ensureRepositoryIndexes(app);
     struct Case {
         const char* query;
         const char* index;

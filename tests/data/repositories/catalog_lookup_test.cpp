@@ -3,6 +3,7 @@
 #include "core/state/provider_container.h"
 #include "data/providers/catalog_repository_provider.h"
 #include "data/providers/data_providers.h"
+#include "data/repositories/product_page_index.h"
 #include "data/repositories/repo_indexes.h"
 
 namespace catalog_lookup_test {
@@ -115,6 +116,38 @@ TEST_F(CatalogLookups, EveryScanTryIsAnIndexedLookup)
     EXPECT_FALSE(stock.contains(QStringLiteral("SCAN "))) << stock.toStdString();
 }
 
+// Whether any product has a picture, which the till asks when it opens and after every
+// product write, is one seek of the index of the products with a picture, never a walk of the
+// products; its answer counts live, active products alone, with or without the index.
+TEST_F(CatalogLookups, WhetherAnyProductHasAPictureIsOneIndexProbe)
+{
+    ensureRepositoryIndexes(app());
+    QString plan;
+    for (const ResultRow& row :
+        db().select(QStringLiteral("EXPLAIN QUERY PLAN ") + CatalogRepository::productImageProbeSql()))
+        plan += std::get<QString>(row.values().back()) + QLatin1Char('\n');
+    EXPECT_TRUE(plan.contains(QStringLiteral("SEARCH products USING INDEX perf_products_with_image")))
+        << plan.toStdString();
+    EXPECT_FALSE(plan.contains(QStringLiteral("SCAN "))) << plan.toStdString();
+
+    addCatalogProduct({ .id = QStringLiteral("plain") });
+    addCatalogProduct({ .id = QStringLiteral("gone"), .deleted = true });
+    addCatalogProduct({ .id = QStringLiteral("off"), .active = false });
+    db().execute(QStringLiteral("UPDATE products SET image_path = 'p.jpg' WHERE id IN ('gone', 'off')"));
+    db().execute(QStringLiteral("UPDATE products SET image_path = '' WHERE id = 'plain'"));
+    const auto answers = [&] {
+        const bool withIndex = CatalogRepository::anyProductHasImage(db());
+        db().execute(QStringLiteral("DROP INDEX perf_products_with_image"));
+        const bool without = CatalogRepository::anyProductHasImage(db());
+        ensureRepositoryIndexes(app());
+        EXPECT_EQ(withIndex, without);
+        return withIndex;
+    };
+    EXPECT_FALSE(answers()) << "an empty path, a deleted and an inactive product show no picture";
+    db().execute(QStringLiteral("UPDATE products SET image_path = 'q.jpg' WHERE id = 'plain'"));
+    EXPECT_TRUE(answers());
+}
+
 // The detail carries prices by currency code, extra barcodes by text and the stock as the
 // stored figure plus every movement, whatever its type.
 TEST_F(CatalogLookups, DetailReadsPricesBarcodesAndStock)
@@ -150,6 +183,34 @@ TEST_F(CatalogLookups, DetailReadsPricesBarcodesAndStock)
     addCatalogProduct({ .id = QStringLiteral("p3"), .stockMilli = 4000 });
     EXPECT_EQ(repo->productById(QStringLiteral("p3"))->stockMilli, 4000);
     EXPECT_TRUE(repo->productById(QStringLiteral("p3"))->prices.empty());
+}
+
+// The scan reads a product's stock from the movement sums while they stand. Whether they do is
+// known per connection until the schema changes, by any connection's hand: sums dropped by
+// another connection are no longer read here, sums built there again are read at once.
+TEST_F(CatalogLookups, TheScanFollowsMovementSumsThatAnotherConnectionDropsAndBuilds)
+{
+    addCatalogProduct({ .id = QStringLiteral("p1"), .barcode = QStringLiteral("100"), .stockMilli = 5000 });
+    addMovement(QStringLiteral("m1"), QStringLiteral("p1"), 2000, QStringLiteral("PURCHASE"));
+    ensureProductPageIndexes(db());
+    ASSERT_TRUE(productStockSumsPresent(db()));
+    const auto scanned = [&] { return repo->productByBarcode(QStringLiteral("100"))->product.stockMilli; };
+    EXPECT_EQ(scanned(), 7000);
+    // A sum put out of step shows whether the scan reads the sums.
+    db().execute(QStringLiteral("UPDATE perf_product_stock SET moved_milli = 1000 WHERE product_id = 'p1'"));
+    EXPECT_EQ(scanned(), 6000) << "read from the sums";
+
+    std::unique_ptr<Database> other = Database::open(db().path());
+    other->applyConnectionPragmas();
+    dropProductPageIndexes(*other);
+    EXPECT_FALSE(productStockSumsPresent(db()));
+    EXPECT_EQ(scanned(), 7000) << "summed from the movements once the sums are gone";
+    addMovement(QStringLiteral("m2"), QStringLiteral("p1"), -500, QStringLiteral("SALE"));
+    EXPECT_EQ(scanned(), 6500);
+    ensureProductPageIndexes(*other);
+    EXPECT_TRUE(productStockSumsPresent(db()));
+    db().execute(QStringLiteral("UPDATE perf_product_stock SET moved_milli = 0 WHERE product_id = 'p1'"));
+    EXPECT_EQ(scanned(), 5000) << "read from the sums built again";
 }
 
 TEST_F(CatalogLookups, ByIdFindsDeletedAndInactiveProducts)

@@ -8,6 +8,8 @@
 
 #include <QStringList>
 
+#include <algorithm>
+
 namespace catalog_queries_test {
 
 using namespace tarlex;
@@ -482,6 +484,46 @@ TEST_F(CatalogQueries, ProductListsCarryPricesAndStockAndFollowWrites)
         ids(seen.back()), (std::vector<QString> { QStringLiteral("p3"), QStringLiteral("p1"), QStringLiteral("p2") }));
 }
 
+// Until the search index is complete a search reads every product's text: in a large
+// catalogue the watched search is read on a worker, its first result coming through the event
+// loop with the rows the plain statement lists; once the index is complete it is read at once.
+TEST_F(CatalogQueries, ALargeCataloguesSearchWithoutTheIndexIsReadOnAWorker)
+{
+    dropProductSearchIndex(db());
+    db().execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) "
+                                "INSERT INTO products (id, store_id, name_search, created_at, updated_at) SELECT "
+                                "printf('p%05d', i), 's1', CASE WHEN i % 1000 = 0 THEN 'tea ' || i ELSE 'bread ' || i "
+                                "END, 0, 0 FROM n"));
+    const ProductListQuery query { .query = QStringLiteral("tea"), .limit = 120 };
+    std::vector<std::vector<QString>> seen;
+    const auto listen = [&] {
+        return repo->watchProducts(query, [&](const std::vector<ProductListItem>& rows) {
+            std::vector<QString> ids;
+            for (const ProductListItem& row : rows)
+                ids.push_back(row.product.id);
+            seen.push_back(ids);
+        });
+    };
+    std::vector<QString> expected;
+    for (int i = 1000; i <= 20000; i += 1000)
+        expected.push_back(QStringLiteral("p%1").arg(i, 5, 10, QLatin1Char('0')));
+    std::sort(expected.begin(), expected.end(), [](const QString& a, const QString& b) {
+        return (QStringLiteral("tea ") + QString::number(a.mid(1).toInt()))
+            < (QStringLiteral("tea ") + QString::number(b.mid(1).toInt()));
+    });
+    {
+        const auto watch = listen();
+        EXPECT_TRUE(seen.empty()) << "nothing read on the caller's thread";
+        ASSERT_TRUE(tarlex::test::processEventsUntil([&] { return !seen.empty(); }));
+        EXPECT_EQ(seen.front(), expected);
+    }
+    seen.clear();
+    ensureProductSearchIndex(app());
+    const auto watch = listen();
+    ASSERT_EQ(seen.size(), 1u) << "with the index the search is read at once";
+    EXPECT_EQ(seen.front(), expected);
+}
+
 TEST_F(CatalogQueries, OneProductIsWatchedDeletedOrNot)
 {
     add({ QStringLiteral("p1"), QStringLiteral("milk") });
@@ -623,13 +665,15 @@ TEST_F(CatalogQueries, SoldStatsCountDistinctSoldOrdersOfTheStoreSinceTheStart)
                 [](const SoldStat& a, const SoldStat& b) { return a.productId < b.productId; });
             seen.push_back(sorted);
         });
+    // A month of sales is read on a worker: the first result comes through the event loop.
+    ASSERT_TRUE(tarlex::test::processEventsUntil([&] { return !seen.empty(); }));
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen.back(),
         (std::vector<SoldStat> { { QStringLiteral("p1"), 2, start + 500 }, { QStringLiteral("p2"), 1, start + 10 } }));
 
     db().execute(QStringLiteral("UPDATE orders SET payment_status_key = 'paid' WHERE id = 'open'"));
     db().markWritten(QStringLiteral("orders"));
-    drainEvents();
+    ASSERT_TRUE(tarlex::test::processEventsUntil([&] { return seen.size() >= 2; }));
     ASSERT_EQ(seen.size(), 2u);
     EXPECT_EQ(seen.back(),
         (std::vector<SoldStat> { { QStringLiteral("p1"), 3, start + 900 }, { QStringLiteral("p2"), 2, start + 900 } }));

@@ -164,16 +164,24 @@ TEST_F(Lots, TheWatchComputesAgainAfterEachChange)
 {
     addCatalogProduct({ .id = QStringLiteral("p"), .stockMilli = 0 });
     addLot(QStringLiteral("l"), QStringLiteral("p"), QStringLiteral("2024-09-01"));
-    std::vector<LotsByProduct> seen;
-    const auto watch = lots->watchLotsByProduct([&](const LotsByProduct& value) { seen.push_back(value); });
+    std::vector<SharedLotsByProduct> seen;
+    const auto watch = lots->watchLotsByProduct([&](const SharedLotsByProduct& value) { seen.push_back(value); });
     // The lots are replayed on a worker: the first result comes through the event loop.
     ASSERT_TRUE(tarlex::test::processEventsUntil([&] { return !seen.empty(); }));
     ASSERT_EQ(seen.size(), 1u);
-    EXPECT_DOUBLE_EQ(seen.back().at(QStringLiteral("p")).lots.at(0).quantity, 0);
+    EXPECT_DOUBLE_EQ(seen.back()->at(QStringLiteral("p")).lots.at(0).quantity, 0);
     addMovement(QStringLiteral("m"), QStringLiteral("p"), 2500, QStringLiteral("PURCHASE"), QStringLiteral("l"));
     ASSERT_TRUE(tarlex::test::processEventsUntil([&] { return seen.size() >= 2; }));
     ASSERT_EQ(seen.size(), 2u);
-    EXPECT_DOUBLE_EQ(seen.back().at(QStringLiteral("p")).lots.at(0).quantity, 2.5);
+    EXPECT_DOUBLE_EQ(seen.back()->at(QStringLiteral("p")).lots.at(0).quantity, 2.5);
+    EXPECT_DOUBLE_EQ(seen.front()->at(QStringLiteral("p")).lots.at(0).quantity, 0) << "a value handed out stays";
+
+    // A write of the tables it reads that leaves every lot as it was hands out the same value
+    // again, which the providers then pass on to nobody.
+    db().execute(QStringLiteral("UPDATE products SET name_search = 'anders' WHERE id = 'p'"));
+    db().transaction([&] { db().markWritten(QStringLiteral("products")); });
+    ASSERT_TRUE(tarlex::test::processEventsUntil([&] { return seen.size() >= 3; }));
+    EXPECT_EQ(seen.back().get(), seen.at(1).get());
 }
 
 } // namespace

@@ -805,6 +805,8 @@ TEST_F(ProductPageTest, UsageTotalsOwnersAndDetachingDeletes)
     int64_t total = -1;
     auto usageWatch = watchCatalogUsage(app(), [&](const CatalogUsage& u) { usage = u; });
     auto totalWatch = watchCatalogProductTotal(app(), [&](int64_t t) { total = t; });
+    // Both are read on a worker: their first results come through the event loop.
+    ASSERT_TRUE(test::processEventsUntil([&] { return total >= 0 && usage.ofCategory(category) > 0; }));
     EXPECT_EQ(usage.ofCategory(category), 2);
     EXPECT_EQ(usage.ofBrand(QStringLiteral("br")), 1);
     EXPECT_EQ(usage.ofCategory(QStringLiteral("none")), 0);
@@ -817,7 +819,7 @@ TEST_F(ProductPageTest, UsageTotalsOwnersAndDetachingDeletes)
     const int64_t marksBefore = int64_t(marked(QStringLiteral("products")).size());
     wall.advance(std::chrono::milliseconds(1000));
     deleteCategoryDetaching(*repo, category);
-    test::drainEvents();
+    ASSERT_TRUE(test::processEventsUntil([&] { return usage.ofCategory(category) == 0; }));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM products WHERE category_id IS NOT NULL")), 0);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(DISTINCT updated_at) FROM products WHERE id IN ('a','b','c')")), 1);
     EXPECT_EQ(int64_t(marked(QStringLiteral("products")).size()) - marksBefore, 3);
@@ -830,8 +832,7 @@ TEST_F(ProductPageTest, UsageTotalsOwnersAndDetachingDeletes)
     EXPECT_EQ(int64_t(marked(QStringLiteral("products")).size()), before);
 
     repo->softDeleteProduct(QStringLiteral("d"));
-    test::drainEvents();
-    EXPECT_EQ(total, 2);
+    EXPECT_TRUE(test::processEventsUntil([&] { return total == 2; }));
 
     // Without the right nothing changes.
     signIn(kCashier);

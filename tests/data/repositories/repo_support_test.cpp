@@ -179,6 +179,32 @@ TEST_F(RepoSupportTest, OurOwnIndexesComeOnTopOfTheSchemaAndStayOutOfItsShape)
     EXPECT_TRUE(std::get<QString>(plan.back().values().back()).contains(QStringLiteral("perf_orders_cashier_sold")));
 }
 
+// An index of ours found with another layout under its name (the products-with-picture index
+// of the release before was keyed by id alone) is made again as this program makes it.
+TEST_F(RepoSupportTest, AnIndexOfAnotherLayoutUnderOurNameIsMadeAgain)
+{
+    db().execute(QStringLiteral("CREATE INDEX \"perf_products_with_image\" ON \"products\" (\"id\") WHERE "
+                                "\"image_path\" IS NOT NULL AND \"image_path\" <> ''"));
+    EXPECT_FALSE(repositoryIndexesPresent(db()));
+    int made = 0;
+    ensureRepositoryIndexes(db(), [&] {
+        ++made;
+        return true;
+    });
+    EXPECT_EQ(made, int(repositoryIndexSql().size())) << "one transaction an index, the old one among them";
+    EXPECT_TRUE(repositoryIndexesPresent(db()));
+    const std::vector<ResultRow> stored = db().select(
+        QStringLiteral("SELECT sql FROM sqlite_schema WHERE type = 'index' AND name = 'perf_products_with_image'"));
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_TRUE(std::get<QString>(stored.front().values().front()).contains(QStringLiteral("\"deleted_at\"")));
+    made = 0;
+    ensureRepositoryIndexes(db(), [&] {
+        ++made;
+        return true;
+    });
+    EXPECT_EQ(made, 0) << "nothing to do once every one is there";
+}
+
 } // namespace
 
 } // namespace repo_support_test

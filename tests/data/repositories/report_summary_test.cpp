@@ -229,6 +229,32 @@ TEST_F(ReportSummaryTest, ASummedSpanGivesWhatItsOrdersGive)
     EXPECT_FALSE(reportSummaryPresent(db()));
 }
 
+// The first build finishes while the till's sales keep marking today: the history comes first
+// and is used from then on, the days marked until then are summed once, and a day that sales
+// mark again meanwhile is read from its orders until the next build.
+TEST_F(ReportSummaryTest, TheFirstBuildFinishesWhileSalesKeepMarkingToday)
+{
+    addStore();
+    seed(3, 600, 120);
+    int batches = 0;
+    ensureReportSummary(db(), [&] {
+        // A sale after every batch, on the newest day.
+        db().execute(QStringLiteral("UPDATE orders SET total_minor = total_minor + 1 WHERE id = (SELECT id FROM "
+                                    "orders ORDER BY created_at DESC LIMIT 1)"));
+        return ++batches < 5000;
+    });
+    EXPECT_LT(batches, 5000) << "the build came to its end by itself";
+    EXPECT_TRUE(reportSummaryPresent(db()));
+    EXPECT_TRUE(checkAll("built while sales came"));
+    db().execute(QStringLiteral("UPDATE orders SET total_minor = total_minor + 1 WHERE id = (SELECT id FROM orders "
+                                "ORDER BY created_at DESC LIMIT 1)"));
+    EXPECT_FALSE(reportSummarySettled(db()));
+    EXPECT_TRUE(checkAll("the newest day marked again"));
+    ensureReportSummary(db());
+    EXPECT_TRUE(reportSummarySettled(db()));
+    EXPECT_TRUE(checkAll("summed again"));
+}
+
 // A summed span that does not read is refused, never taken as empty.
 TEST_F(ReportSummaryTest, APartThatDoesNotReadIsRefused)
 {

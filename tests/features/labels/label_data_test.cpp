@@ -2,6 +2,7 @@
 
 #include "core/catalog/barcode_generator.h"
 #include "core/errors.h"
+#include "data/repositories/repo_indexes.h"
 #include "features/labels/state/label_products.h"
 #include "features/labels/state/label_summary.h"
 #include "features/labels/state/label_texts.h"
@@ -117,6 +118,14 @@ TEST_F(LabelData_, ProductsCarryPricePackBarcodesAndEarliestExpiry)
     EXPECT_EQ(bare.priceCurrency, std::nullopt);
     EXPECT_EQ(bare.sellMinor, std::nullopt);
     EXPECT_EQ(bare.expiryDay, std::nullopt);
+
+    // The first page reads the same products by seeks: the first of them in catalog order,
+    // each with its price, pack code and expiry as the whole read gives them.
+    for (const int limit : { 0, 1, 2, 3, 10 }) {
+        const std::vector<LabelProduct> page = readLabelProducts(db(), kIqd, limit);
+        EXPECT_EQ(page, std::vector<LabelProduct>(all.begin(), all.begin() + std::min<int>(limit, int(all.size()))))
+            << limit;
+    }
 }
 
 TEST_F(LabelData_, LoadingRunsOffTheCallAndAnswersOnce)
@@ -382,6 +391,156 @@ TEST_F(LabelData_, AFailedWriteOfTheBatchWritesNothing)
     EXPECT_ANY_THROW(generateMissingBarcodes(*repo));
     EXPECT_EQ(barcodeOf(QStringLiteral("a")), std::nullopt);
     EXPECT_EQ(outboxRows(), 0);
+}
+
+// Many codes are given on a worker's connection in the one transaction: the caller's thread
+// goes on at once, the codes come for the member signed in and at the clock's time as they were
+// asked for, and the products count as written on the caller's connection before the answer
+// comes. A refused batch writes nothing and says so.
+TEST_F(LabelData_, MissingBarcodesAreGivenOnAWorkerAllOrNothing)
+{
+    addCatalogProduct({ .id = QStringLiteral("a") });
+    addCatalogProduct({ .id = QStringLiteral("b") });
+    addCatalogProduct({ .id = QStringLiteral("coded"), .barcode = QStringLiteral("5449000000996") });
+    std::vector<TableSet> announced;
+    const Subscription listening = db().addChangeListener([&](const TableSet& tables) { announced.push_back(tables); });
+    std::optional<GenerateOutcome> given;
+    bool failed = false;
+    generateMissingBarcodesOnWorker(
+        *repo, std::nullopt, [&](GenerateOutcome outcome) { given = std::move(outcome); },
+        [&](std::exception_ptr) { failed = true; });
+    EXPECT_FALSE(given) << "the codes are written on the worker, not before the call returns";
+    ASSERT_TRUE(tarlex::test::processEventsUntil([&] { return given || failed; }));
+    ASSERT_TRUE(given);
+    ASSERT_EQ(given->created.size(), 2u);
+    for (const auto& [id, code] : given->created) {
+        EXPECT_EQ(barcodeOf(id), code);
+        EXPECT_TRUE(barcode_generator::isValidEan13(code));
+    }
+    ASSERT_FALSE(announced.empty());
+    EXPECT_TRUE(announced.back().count(QStringLiteral("products"))) << "the screens' reads hear the products";
+    const std::vector<OutboxRow> marks
+        = selectRows(db(), app().outbox(), QStringLiteral("WHERE kind = 'products' ORDER BY entity_id"), {});
+    ASSERT_EQ(marks.size(), 2u);
+    EXPECT_EQ(marks[0].actorUserId, kManager);
+    EXPECT_EQ(marks[0].createdAt, clock.now());
+
+    addCatalogProduct({ .id = QStringLiteral("c") });
+    addCatalogProduct({ .id = QStringLiteral("d") });
+    signIn(kCashier); // may not write the catalog
+    given.reset();
+    generateMissingBarcodesOnWorker(
+        *repo, std::nullopt, [&](GenerateOutcome outcome) { given = std::move(outcome); },
+        [&](std::exception_ptr) { failed = true; });
+    ASSERT_TRUE(tarlex::test::processEventsUntil([&] { return given || failed; }));
+    EXPECT_TRUE(failed);
+    EXPECT_EQ(barcodeOf(QStringLiteral("c")), std::nullopt);
+    EXPECT_EQ(barcodeOf(QStringLiteral("d")), std::nullopt);
+}
+
+class LabelDataMany_ : public LabelData_ {
+protected:
+    void SetUp() override
+    {
+        LabelData_::SetUp();
+        // The code look-ups' indexes, as the worker makes them after the first screen.
+        ensureRepositoryIndexes(db());
+    }
+    // `count` products without a code, "m0000" on, in one transaction.
+    void addUncoded(int count)
+    {
+        db().transaction([&] {
+            for (int i = 0; i < count; ++i)
+                addCatalogProduct({ .id = QStringLiteral("m%1").arg(i, 4, 10, QChar(u'0')) });
+        });
+    }
+    int64_t coded()
+    {
+        return count(QStringLiteral("SELECT COUNT(*) FROM products WHERE barcode IS NOT NULL AND barcode <> ''"));
+    }
+    // Every product with a code has exactly one outbox entry, and no product without one has.
+    void expectCodedWithTheirMarks(int64_t expected)
+    {
+        EXPECT_EQ(coded(), expected);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(DISTINCT barcode) FROM products WHERE barcode <> ''")), expected)
+            << "every code is unique";
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM outbox o JOIN products p ON p.id = o.entity_id "
+                                       "WHERE o.kind = 'products' AND p.barcode <> ''")),
+            expected);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM outbox WHERE kind = 'products'")), expected);
+    }
+};
+
+// A sale on the screens' connection while a large catalogue's codes are being given on a
+// worker takes the write lock between two of the worker's steps: it neither fails on the lock
+// nor waits for the whole catalogue, and the codes come out as they would in one go.
+TEST_F(LabelDataMany_, AWriteOfTheScreensGetsInBetweenTheWorkersSteps)
+{
+    constexpr int kProducts = 2000;
+    addUncoded(kProducts);
+    std::optional<GenerateOutcome> given;
+    bool failed = false;
+    generateMissingBarcodesOnWorker(
+        *repo, std::nullopt, [&](GenerateOutcome outcome) { given = std::move(outcome); },
+        [&](std::exception_ptr) { failed = true; });
+    // The first codes are in the file while the rest are still to come.
+    int64_t seen = 0;
+    ASSERT_TRUE(tarlex::test::processEventsUntil([&] {
+        seen = coded();
+        return seen > 0 || given || failed;
+    }));
+    EXPECT_LT(seen, kProducts) << "the codes are committed in steps, not in one transaction";
+    EXPECT_NO_THROW(addCatalogProduct({ .id = QStringLiteral("sold-meanwhile"), .barcode = QStringLiteral("123") }));
+    EXPECT_LT(coded(), kProducts + 1) << "the screens' write went in before the worker had finished";
+    ASSERT_TRUE(tarlex::test::processEventsUntil([&] { return given || failed; }, 60000));
+    ASSERT_TRUE(given);
+    EXPECT_EQ(given->created.size(), size_t(kProducts));
+    db().execute(QStringLiteral("DELETE FROM products WHERE id = 'sold-meanwhile'"));
+    expectCodedWithTheirMarks(kProducts);
+    const std::vector<OutboxRow> marks = selectRows(
+        db(), app().outbox(), QStringLiteral("WHERE kind = 'products' ORDER BY entity_id DESC LIMIT 1"), {});
+    ASSERT_EQ(marks.size(), 1u);
+    EXPECT_EQ(marks[0].actorUserId, kManager);
+    EXPECT_EQ(marks[0].createdAt, clock.now());
+}
+
+// Hands out secure bytes until `left` of them are gone, then fails as a broken source would.
+class FailingBytes final : public RandomByteSource {
+public:
+    explicit FailingBytes(int left)
+        : m_left(left)
+    {
+    }
+    uint8_t nextByte() override
+    {
+        if (m_left-- <= 0)
+            throw StateError(QStringLiteral("no more random bytes"));
+        return m_secure.nextByte();
+    }
+
+private:
+    SecureRandomBytes m_secure;
+    int m_left;
+};
+
+// A failure part-way (the power cut of a step) keeps the steps before it whole, each product
+// with its code and its outbox entry, writes nothing of the failing step, and asking again
+// gives the rest their codes.
+TEST_F(LabelDataMany_, AStepThatFailsKeepsTheStepsBeforeAndTheNextRunFinishes)
+{
+    constexpr int kProducts = 800;
+    addUncoded(kProducts);
+    FailingBytes failing(10 * 300); // ten bytes a code: the source fails within the 301st code
+    EXPECT_THROW(generateMissingBarcodesInSteps(*repo, std::nullopt, &failing), StateError);
+    const int64_t kept = coded();
+    EXPECT_GT(kept, 0) << "the first steps stay";
+    EXPECT_LT(kept, 300) << "the failing step wrote nothing";
+    expectCodedWithTheirMarks(kept);
+
+    const GenerateOutcome rest = generateMissingBarcodesInSteps(*repo);
+    EXPECT_EQ(int64_t(rest.created.size()), kProducts - kept);
+    expectCodedWithTheirMarks(kProducts);
+    EXPECT_TRUE(productIdsWithoutBarcode(db()).empty());
 }
 
 TEST_F(LabelData_, TheReconcilerRedrawsOnlyOwnCodesRefusedAsConflictsOfLiveProducts)

@@ -168,5 +168,48 @@ TEST(LabelPicks, ALargeCatalogIsIndexedAndFilteredOnAWorkerAndTheNewestKeystroke
     ASSERT_NE(picks.pick(QStringLiteral("p-24999")), nullptr);
 }
 
+// A large catalog's screen lists its first page while the whole is read: what that page
+// lacks (a product to preselect, a scanned code) waits for the whole list instead of being
+// dropped or reported unknown, and a page that comes late never replaces the whole list.
+TEST(LabelPicks, TheFirstPageStandsInUntilTheWholeCatalogComes)
+{
+    std::vector<LabelProduct> all;
+    for (int i = 0; i < 50; ++i) {
+        const QByteArray id = "p-" + QByteArray::number(i);
+        const QByteArray name = "Item " + QByteArray::number(100 + i);
+        all.push_back(product(id.constData(), name.constData(), name.constData(),
+            QStringLiteral("62%1").arg(i, 11, 10, QLatin1Char('0')), std::nullopt, 0));
+    }
+    const auto whole = std::make_shared<const std::vector<LabelProduct>>(all);
+    const auto page = std::make_shared<const std::vector<LabelProduct>>(all.begin(), all.begin() + 10);
+    LabelPicks picks(
+        { QStringLiteral("p-3"), QStringLiteral("p-40"), QStringLiteral("p-gone") }, [] { return kNow; }, [] {});
+    picks.setProducts(page, QStringLiteral("en"), false);
+    ASSERT_TRUE(picks.index());
+    EXPECT_FALSE(picks.complete());
+    EXPECT_EQ(int(picks.rows()->size()), 10);
+    EXPECT_EQ(picks.order(), (std::vector<QString> { QStringLiteral("p-3") }));
+
+    // Taken out again on the page, it stays out; a code of the page counts at once, one past
+    // it is not reported unknown.
+    picks.toggle(QStringLiteral("p-3"));
+    EXPECT_TRUE(picks.scan(QStringLiteral("6200000000005")));
+    EXPECT_TRUE(picks.scan(QStringLiteral("6200000000045")));
+    EXPECT_TRUE(picks.query().search.isEmpty());
+    EXPECT_EQ(picks.order(), (std::vector<QString> { QStringLiteral("p-5") }));
+
+    picks.setProducts(whole, QStringLiteral("en"));
+    EXPECT_TRUE(picks.complete());
+    EXPECT_EQ(int(picks.rows()->size()), 50);
+    EXPECT_EQ(picks.order(),
+        (std::vector<QString> { QStringLiteral("p-5"), QStringLiteral("p-40"), QStringLiteral("p-45") }));
+
+    const std::shared_ptr<const LabelProductIndex> indexed = picks.index();
+    picks.setProducts(page, QStringLiteral("en"), false);
+    EXPECT_EQ(picks.index(), indexed);
+    // With the whole catalog an unknown code is one.
+    EXPECT_FALSE(picks.scan(QStringLiteral("6299999999999")));
+}
+
 } // namespace
 } // namespace tarlex::labels::label_product_index_test

@@ -7,7 +7,10 @@
 #include "pos_cart_support.h"
 #include "support/screen_grab.h"
 
+#include "data/providers/catalog_repository_provider.h"
 #include "data/providers/data_providers.h"
+#include "data/providers/lot_providers.h"
+#include "data/repositories/catalog_repository.h"
 #include "ui/controls/state_views.h"
 #include "ui/controls/text_field.h"
 #include "ui/theme_scope.h"
@@ -479,6 +482,44 @@ TEST_F(ProductPanelTest, WithProductsHiddenTheCountFollowsTheLoadedPages)
     }));
     tarlex::test::drainEvents();
     EXPECT_EQ(countText(), QStringLiteral("960 results")) << "parked pages still count";
+}
+
+// The lots reach the tiles as the one value every reader shares: a lot received for a shown
+// product puts its expiry on the tile at once, and writing the lot off takes it away again.
+TEST_F(ProductPanelTest, ALotChangeReachesTheShownTileAtOnce)
+{
+    addProducts(3);
+    tarlex::pos::testing::TillWindow till("en", true, QSize(1024, 700));
+    ProductResults* results = resultsIn(till.root);
+    const auto expiryOf = [&](const QString& id) -> std::optional<TileExpiry> {
+        for (int64_t i = 0; i < results->resultCount(); ++i) {
+            if (results->productAt(i) && results->productAt(i)->id == id)
+                return results->cellFor(i).expiry;
+        }
+        ADD_FAILURE() << "no tile of " << id.toStdString();
+        return std::nullopt;
+    };
+    // The lots are read on a worker: they come a moment after the first rows.
+    ASSERT_TRUE(tarlex::test::processEventsUntil([&] { return container->read(productLotsProvider).hasValue(); }));
+    EXPECT_EQ(expiryOf(QStringLiteral("p0001")), std::nullopt);
+
+    CatalogRepository& catalog = *container->read(catalogRepositoryProvider);
+    catalog.receiveStock(2000, QStringLiteral("2024-03-04"), QStringLiteral("L-1"), std::nullopt,
+        QStringLiteral("p0001"), std::nullopt, Actor::system());
+    ASSERT_TRUE(tarlex::test::processEventsUntil([&] {
+        const std::optional<TileExpiry> expiry = expiryOf(QStringLiteral("p0001"));
+        return expiry && expiry->badge;
+    })) << "the received lot's expiry shows on the tile";
+    EXPECT_EQ(expiryOf(QStringLiteral("p0001"))->badge->kind, ExpiryBadgeKind::week);
+    EXPECT_EQ(expiryOf(QStringLiteral("p0001"))->badge->days, 3);
+    EXPECT_EQ(expiryOf(QStringLiteral("p0002")), std::nullopt) << "the other tiles stay as they were";
+
+    const LotsByProduct* lots = loadedLots(container->read(productLotsProvider));
+    ASSERT_NE(lots, nullptr);
+    ASSERT_EQ(lots->at(QStringLiteral("p0001")).lots.size(), 1u);
+    catalog.writeOffLot(lots->at(QStringLiteral("p0001")).lots.front().id, 2000, std::nullopt, Actor::system());
+    EXPECT_TRUE(tarlex::test::processEventsUntil([&] { return !expiryOf(QStringLiteral("p0001")); }))
+        << "a lot written off leaves no expiry on the tile";
 }
 
 TEST_F(ProductPanelTest, SearchHintFitsTheField)

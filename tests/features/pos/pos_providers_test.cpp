@@ -1,5 +1,6 @@
 #include "app_state/session/app_session.h"
 #include "data/providers/held_cart_repository_provider.h"
+#include "data/repositories/repo_indexes.h"
 #include "features/pos/state/pos_providers.h"
 #include "features/pos/state/pos_setup_providers.h"
 #include "till_fixture.h"
@@ -100,13 +101,24 @@ TEST_F(PosProvidersTest, StoreHasImages)
         .imagePath = QStringLiteral("c.png"),
         .active = false });
     keep(posStoreHasImagesProvider);
-    EXPECT_FALSE(container->read(posStoreHasImagesProvider).value());
+    // Without the index of the products with a picture (made after the first screen) the
+    // question reads every product: on a worker, its answer coming through the event loop.
+    const auto answer = [&] { return container->read(posStoreHasImagesProvider); };
+    ASSERT_TRUE(test::processEventsUntil([&] { return answer().hasValue(); }));
+    EXPECT_FALSE(answer().value());
 
     ProductsCompanion patch;
     patch.imagePath = std::optional<QString>(QStringLiteral("a.png"));
     update(db(), app().products(), patch, QStringLiteral("id = ?"), { QStringLiteral("p1") });
-    test::drainEvents();
-    EXPECT_TRUE(container->read(posStoreHasImagesProvider).value());
+    EXPECT_TRUE(test::processEventsUntil([&] { return answer().hasValue() && answer().value(); }));
+
+    // With the index it is one probe, answered at once.
+    ensureRepositoryIndexes(app());
+    patch.imagePath = std::optional<QString>(QString());
+    update(db(), app().products(), patch, QStringLiteral("id = ?"), { QStringLiteral("p1") });
+    container->invalidate(posStoreHasImagesProvider);
+    ASSERT_TRUE(answer().hasValue());
+    EXPECT_FALSE(answer().value());
 }
 
 // The terminal's shift counts; a device without a terminal follows the signed-in member, and

@@ -90,6 +90,11 @@ protected:
     {
         if (!m_kept)
             m_kept = container->listen(posQuickProvider, [](const auto*, const auto&) {});
+        // The month's sales are read on a worker: their first result comes through the event loop.
+        EXPECT_TRUE(tarlex::test::processEventsUntil([&] {
+            const auto stats = container->read(posSoldStatsProvider);
+            return stats.hasValue() && !stats.isLoading();
+        }));
         tarlex::test::drainEvents();
         std::vector<QString> out;
         for (const PosProduct& product : container->read(posQuickProvider))

@@ -3,6 +3,7 @@
 #include "data/db/store_unit_store.h"
 #include "data/db/table_access.h"
 #include "data/providers/data_providers.h"
+#include "data/repositories/repo_indexes.h"
 #include "data/repositories/store_repository.h"
 #include "features/settings/tax/tax_providers.h"
 
@@ -29,6 +30,8 @@ TEST(UsageCounts, CountLiveProductsThroughTheirIndexes)
     state::ProviderContainer container(
         { databasePathProvider.overrideWithValue(dir.filePath(QStringLiteral("t.sqlite"))) });
     AppDatabase& app = *container.read(appDatabaseProvider);
+    // As the worker makes them after the first screen.
+    ensureRepositoryIndexes(app);
     const QDateTime at(QDate(2026, 3, 1), QTime(9, 0), Qt::UTC);
     insert(app.db(), app.stores(),
         StoresCompanion::insert(

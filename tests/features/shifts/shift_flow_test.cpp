@@ -10,6 +10,7 @@
 #include "features/shifts/state/shift_history.h"
 #include "shifts_fixture.h"
 
+#include "data/repositories/repo_indexes.h"
 #include "support/event_loop.h"
 
 #include <QObject>
@@ -296,6 +297,8 @@ TEST(ShiftRefunds, CountOnlyVoidsThisDeviceMadeAtTheShiftsTill)
 TEST(ShiftRefunds, VoidTimesAreFoundByTheirIndex)
 {
     ShiftStore store;
+    // As the worker makes them after the first screen.
+    ensureRepositoryIndexes(store.app());
     const std::vector<ResultRow> plan = store.app().db().select(
         QStringLiteral("EXPLAIN QUERY PLAN SELECT id FROM orders WHERE voided_at >= ? AND voided_at <= ?"),
         { int64_t(0), int64_t(1) });

@@ -32,6 +32,7 @@
 #include "ui/controls/confirm_dialog.h"
 #include "ui/controls/text_field.h"
 
+#include "data/repositories/repo_indexes.h"
 #include "support/event_loop.h"
 #include "support/loopback_printer.h"
 #include "support/screen_grab.h"
@@ -624,6 +625,8 @@ TEST(FloorPlanScreen, TheScreensReadsFindOrdersAndReservationsThroughIndexes)
     store.reservations().save(booking, QStringLiteral("owner"));
     drainEvents();
 
+    // As the worker makes them after the first screen.
+    ensureRepositoryIndexes(store.app());
     Database& db = store.app().db();
     struct Seen {
         std::set<std::string> sql;

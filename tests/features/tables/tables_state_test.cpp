@@ -11,6 +11,7 @@
 #include "l10n/l10n.h"
 #include "tables_fixture.h"
 
+#include "data/repositories/repo_indexes.h"
 #include "support/event_loop.h"
 
 #include <QTimeZone>
@@ -279,6 +280,8 @@ TEST_F(ReservationsFixture, TheHeaderCountsEveryAreaAndOnlyTheStoreCurrency)
 
 TEST_F(ReservationsFixture, TheScreensReadOpenBillsThroughTheOpenTableIndex)
 {
+    // As the worker makes them after the first screen.
+    ensureRepositoryIndexes(store.app());
     Database& db = store.app().db();
     QStringList plan;
     for (const ResultRow& row : db.select(QStringLiteral(

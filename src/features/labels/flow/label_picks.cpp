@@ -6,6 +6,7 @@
 #include <QThreadPool>
 
 #include <algorithm>
+#include <utility>
 
 namespace tarlex::labels {
 
@@ -43,37 +44,46 @@ LabelPicks::LabelPicks(
 
 LabelPicks::~LabelPicks() = default;
 
-void LabelPicks::setProducts(const LabelProductList& products, const QString& language)
+void LabelPicks::setProducts(const LabelProductList& products, const QString& language, bool complete)
 {
-    if (products == m_indexedList)
+    // A part never replaces a whole list, nor one on its way.
+    if (products == m_indexedList || (!complete && (m_complete || m_indexingComplete)))
         return;
     m_indexedList = products;
+    m_indexingComplete = complete;
     const uint64_t run = ++m_indexRun;
     if (!products || int(products->size()) < kIndexOnWorkerFrom) {
-        adopt(std::make_shared<const LabelProductIndex>(products, language));
+        adopt(std::make_shared<const LabelProductIndex>(products, language), complete);
         return;
     }
     m_indexing = true;
     notify();
     offThread(
         m_alive, [products, language] { return std::make_shared<const LabelProductIndex>(products, language); },
-        [this, run](std::shared_ptr<const LabelProductIndex> index) {
+        [this, run, complete](std::shared_ptr<const LabelProductIndex> index) {
             if (run == m_indexRun)
-                adopt(std::move(index));
+                adopt(std::move(index), complete);
         });
 }
 
-void LabelPicks::adopt(std::shared_ptr<const LabelProductIndex> index)
+void LabelPicks::adopt(std::shared_ptr<const LabelProductIndex> index, bool complete)
 {
     m_index = std::move(index);
     m_indexing = false;
+    m_complete = complete;
     m_rowsKey.clear();
-    if (!m_preselected) {
-        m_preselected = true;
-        for (const QString& id : m_preselect) {
-            if (m_index->positionOf(id) >= 0 && !m_picks.contains(id))
-                add(id, {});
-        }
+    // Each id is chosen once, when a list first holds it: one the user took out again stays
+    // out when the whole catalog comes.
+    std::erase_if(m_preselect, [&](const QString& id) {
+        if (m_index->positionOf(id) < 0)
+            return complete;
+        if (!m_picks.contains(id))
+            add(id, {});
+        return true;
+    });
+    if (complete) {
+        for (const QString& code : std::exchange(m_laterScans, {}))
+            scan(code);
     }
     refilter();
     notify();
@@ -234,6 +244,11 @@ bool LabelPicks::scan(const QString& text)
     if (code.isEmpty() || !m_index)
         return true;
     const std::optional<LabelProductIndex::ScanMatch> match = m_index->matchCode(code);
+    if (!match && !m_complete) {
+        // Perhaps a product past the first page: asked again once the whole catalog is here.
+        m_laterScans.push_back(code);
+        return true;
+    }
     if (!match) {
         m_query.search = code;
         refilter();

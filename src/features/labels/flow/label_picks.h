@@ -45,11 +45,15 @@ public:
         QObject* parent = nullptr);
     ~LabelPicks() override;
 
-    // Indexes another product list (the same list again changes nothing).
-    void setProducts(const LabelProductList& products, const QString& language);
+    // Indexes another product list (the same list again changes nothing). A list that is not
+    // `complete` (the first page of a large catalog) is shown until the whole one comes: the
+    // ids to preselect and the scanned codes it lacks wait for that one.
+    void setProducts(const LabelProductList& products, const QString& language, bool complete = true);
     // None until the first list is indexed.
     const std::shared_ptr<const LabelProductIndex>& index() const { return m_index; }
     bool indexing() const { return m_indexing; }
+    // Whether the index shown is that of a whole catalog.
+    bool complete() const { return m_complete; }
 
     const LabelQuery& query() const { return m_query; }
     void setSearch(const QString& text);
@@ -89,19 +93,23 @@ public:
     std::optional<LabelEntry> entryOf(const QString& productId) const;
 
 private:
-    void adopt(std::shared_ptr<const LabelProductIndex> index);
+    void adopt(std::shared_ptr<const LabelProductIndex> index, bool complete);
     void refilter();
     QString keyOf(const LabelQuery& query) const;
     void add(const QString& productId, LabelPick pick);
     void notify();
 
+    // Those still to be found in a list.
     std::vector<QString> m_preselect;
-    bool m_preselected = false;
+    // Codes scanned while only part of the catalog was indexed, that named none of that part.
+    std::vector<QString> m_laterScans;
     std::function<QDateTime()> m_now;
     std::function<void()> m_changed;
     LabelProductList m_indexedList;
     std::shared_ptr<const LabelProductIndex> m_index;
     bool m_indexing = false;
+    bool m_complete = false;
+    bool m_indexingComplete = false;
     uint64_t m_indexRun = 0;
     LabelQuery m_query;
     LabelRows m_rows;

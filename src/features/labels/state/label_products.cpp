@@ -21,24 +21,40 @@ QString packKey(const QString& productId, int64_t packSizeMilli)
     return productId + QLatin1Char('|') + QString::number(static_cast<qlonglong>(packSizeMilli));
 }
 
+// The catalog's order of the live products, the order the labels list them in.
+const QString kLiveInOrder = QStringLiteral("FROM \"products\" AS \"p\" WHERE \"p\".\"deleted_at\" IS NULL "
+                                            "ORDER BY \"p\".\"name_search\" ASC, \"p\".\"id\" ASC");
+
+// The condition on "product_id" that keeps the rows of the first `limit` products only (of
+// every product without a limit): the first page's reads seek those few, where the whole
+// catalog's read every row of their table once.
+QString productsOf(std::optional<int> limit)
+{
+    if (!limit)
+        return QStringLiteral("1");
+    return QStringLiteral("\"product_id\" IN (SELECT \"p\".\"id\" %1 LIMIT %2)").arg(kLiveInOrder).arg(*limit);
+}
+
 // The extra barcodes by product and pack size; a later row of the same key wins.
-QHash<QString, QString> extraBarcodes(Database& db)
+QHash<QString, QString> extraBarcodes(Database& db, const QString& only)
 {
     QHash<QString, QString> codes;
     Statement statement = db.prepare(
-        QStringLiteral("SELECT \"product_id\", \"barcode\", \"pack_size_milli\" FROM \"product_barcodes\""));
+        QStringLiteral("SELECT \"product_id\", \"barcode\", \"pack_size_milli\" FROM \"product_barcodes\" WHERE ")
+        + only);
     while (statement.step())
         codes.insert(packKey(statement.text(0), statement.integer(2)), statement.text(1));
     return codes;
 }
 
 // The earliest expiry of the stock each product still holds.
-QHash<QString, QString> earliestExpiries(Database& db)
+QHash<QString, QString> earliestExpiries(Database& db, const QString& only)
 {
     QHash<QString, QString> days;
     Statement statement = db.prepare(
         QStringLiteral("SELECT \"product_id\", \"expiry_date\" FROM \"stock_lots\" WHERE \"deleted_at\" IS NULL AND "
-                       "\"qty_remaining_milli\" > 0 AND \"expiry_date\" IS NOT NULL ORDER BY \"expiry_date\" ASC"));
+                       "\"qty_remaining_milli\" > 0 AND \"expiry_date\" IS NOT NULL AND ")
+        + only + QStringLiteral(" ORDER BY \"expiry_date\" ASC"));
     while (statement.step()) {
         const QString productId = statement.text(0);
         if (!days.contains(productId))
@@ -55,12 +71,12 @@ struct LabelPrice {
     std::optional<int64_t> packSellMinor;
 };
 
-QHash<QString, LabelPrice> chosenPrices(Database& db, const QString& currencyCode)
+QHash<QString, LabelPrice> chosenPrices(Database& db, const QString& currencyCode, const QString& only)
 {
     QHash<QString, LabelPrice> prices;
-    Statement statement = db.prepare(QStringLiteral(
-        "SELECT \"product_id\", \"currency_code\", \"sell_minor\", \"pack_sell_minor\" FROM \"product_prices\" "
-        "ORDER BY \"product_id\" ASC, \"currency_code\" ASC"));
+    Statement statement = db.prepare(QStringLiteral("SELECT \"product_id\", \"currency_code\", \"sell_minor\", "
+                                                    "\"pack_sell_minor\" FROM \"product_prices\" WHERE ")
+        + only + QStringLiteral(" ORDER BY \"product_id\" ASC, \"currency_code\" ASC"));
     QString current;
     bool inCurrency = false;
     while (statement.step()) {
@@ -83,22 +99,22 @@ QHash<QString, LabelPrice> chosenPrices(Database& db, const QString& currencyCod
 
 } // namespace
 
-std::vector<LabelProduct> readLabelProducts(Database& db, const QString& currencyCode)
+std::vector<LabelProduct> readLabelProducts(Database& db, const QString& currencyCode, std::optional<int> limit)
 {
-    const QHash<QString, LabelPrice> prices = chosenPrices(db, currencyCode);
-    const QHash<QString, QString> codes = extraBarcodes(db);
-    const QHash<QString, QString> expiries = earliestExpiries(db);
+    const QString only = productsOf(limit);
+    const QHash<QString, LabelPrice> prices = chosenPrices(db, currencyCode, only);
+    const QHash<QString, QString> codes = extraBarcodes(db, only);
+    const QHash<QString, QString> expiries = earliestExpiries(db, only);
 
     // Only the columns a label needs, in the catalog's order, with the stock as the catalog
     // counts it: mapping whole product rows costs several times the read at a million rows.
-    static const QString sql
+    static const QString columns
         = QStringLiteral("SELECT \"p\".\"id\", \"p\".\"name_i18n\", \"p\".\"barcode\", \"p\".\"sku\", "
                          "\"p\".\"category_id\", \"p\".\"created_at\", \"p\".\"stock_tracked\", ")
         + CatalogRepository::stockMilliExpr(QStringLiteral("p"))
-        + QStringLiteral(", \"p\".\"pack_qty\", \"p\".\"pack_name_key\", \"p\".\"pack_label\", \"p\".\"attributes\" "
-                         "FROM \"products\" AS \"p\" WHERE \"p\".\"deleted_at\" IS NULL "
-                         "ORDER BY \"p\".\"name_search\" ASC, \"p\".\"id\" ASC");
-    Statement statement = db.prepare(sql);
+        + QStringLiteral(", \"p\".\"pack_qty\", \"p\".\"pack_name_key\", \"p\".\"pack_label\", \"p\".\"attributes\" ")
+        + kLiveInOrder;
+    Statement statement = db.prepare(limit ? columns + QStringLiteral(" LIMIT ") + QString::number(*limit) : columns);
     std::vector<LabelProduct> products;
     while (statement.step()) {
         LabelProduct product;
@@ -138,8 +154,8 @@ std::vector<LabelProduct> readLabelProducts(Database& db, const QString& currenc
     return products;
 }
 
-std::shared_ptr<void> loadLabelProducts(
-    CatalogRepository& catalog, QString currencyCode, LabelProductsLoaded done, LabelProductsFailed failed)
+std::shared_ptr<void> loadLabelProducts(CatalogRepository& catalog, QString currencyCode, LabelProductsLoaded done,
+    LabelProductsFailed failed, std::optional<int> limit)
 {
     // The read is a watched one of the heavy kind, so that it runs on a worker connection;
     // it is wanted once, so the watch ends after its first answer.
@@ -173,8 +189,8 @@ std::shared_ptr<void> loadLabelProducts(
         });
     load->watch = std::make_unique<WatchedQuery<LabelProductList>>(
         catalog.context().db(), TableSet { QStringLiteral("products") },
-        [currencyCode = std::move(currencyCode)](Database& db) -> LabelProductList {
-            return std::make_shared<const std::vector<LabelProduct>>(readLabelProducts(db, currencyCode));
+        [currencyCode = std::move(currencyCode), limit](Database& db) -> LabelProductList {
+            return std::make_shared<const std::vector<LabelProduct>>(readLabelProducts(db, currencyCode, limit));
         },
         std::move(listener), WatchOptions { .weight = ReadWeight::heavy });
     return load;

@@ -72,16 +72,18 @@ struct LabelEntry {
 // Every product that is not deleted, active or not, in the catalog's order (search name,
 // then id), read with four queries on `db` (any connection to the file): the products with
 // their stock, the prices, the extra barcodes and the live lots. The price is the
-// row in `currencyCode`, else the product's first price row.
-std::vector<LabelProduct> readLabelProducts(Database& db, const QString& currencyCode);
+// row in `currencyCode`, else the product's first price row. With a `limit`, the first that
+// many of them, read by seeks: the page a large catalog's screen opens with.
+std::vector<LabelProduct> readLabelProducts(
+    Database& db, const QString& currencyCode, std::optional<int> limit = std::nullopt);
 
 using LabelProductsLoaded = std::function<void(LabelProductList products)>;
 using LabelProductsFailed = std::function<void(std::exception_ptr error)>;
 
 // The same read once, on a worker connection where the database allows one; exactly one of
 // the callbacks runs, on the event loop. Dropping the handle drops a result still to come.
-std::shared_ptr<void> loadLabelProducts(
-    CatalogRepository& catalog, QString currencyCode, LabelProductsLoaded done, LabelProductsFailed failed);
+std::shared_ptr<void> loadLabelProducts(CatalogRepository& catalog, QString currencyCode, LabelProductsLoaded done,
+    LabelProductsFailed failed, std::optional<int> limit = std::nullopt);
 
 // How the texts of one label are worded, in the print language.
 struct LabelFormatters {

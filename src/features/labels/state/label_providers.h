@@ -14,6 +14,11 @@ namespace tarlex::labels {
 // store's primary currency, or "IQD" without a store; disposed when no screen watches it.
 extern const state::FutureProvider<LabelProductList> labelProductsProvider;
 
+// The first kLabelFirstPage of them, read by seeks in a few milliseconds: what the print
+// screen shows while a large catalog is still being read whole.
+inline constexpr int kLabelFirstPage = 100;
+extern const state::FutureProvider<LabelProductList> labelFirstProductsProvider;
+
 // The live products whose barcode is none or the empty text, again after every change of
 // the products.
 extern const state::StreamProvider<int64_t> labelMissingCountProvider;

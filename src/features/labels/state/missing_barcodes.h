@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <exception>
+#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -35,6 +37,25 @@ struct GenerateOutcome {
 // nothing and propagates. `random` is the secure source when none is given.
 GenerateOutcome generateMissingBarcodes(CatalogRepository& catalog,
     const std::optional<std::vector<QString>>& productIds = std::nullopt, RandomByteSource* random = nullptr);
+
+// The same in short steps, one transaction each (a few milliseconds of the write lock, then a
+// pause in which another connection's writer takes it), so that a sale never waits long for a
+// large catalogue's codes: each step draws its codes inside its transaction, checked against
+// every code written before it, so all are unique. A failure keeps the steps written before
+// it, each product with its code and its outbox entry, and propagates; asking again gives the
+// rest their codes.
+GenerateOutcome generateMissingBarcodesInSteps(CatalogRepository& catalog,
+    const std::optional<std::vector<QString>>& productIds = std::nullopt, RandomByteSource* random = nullptr);
+
+// The steps on a connection of its own on a worker, so that the window keeps answering while
+// many thousands of codes are drawn, checked and written (about a fifth of a millisecond
+// each), stamped with the owner's clock and for the member signed in as it read when it was
+// asked for. Exactly one of the callbacks runs, on the owner's thread, once the products
+// written (by every step, a failure's too) count as written on the owner's connection. Where
+// no second connection sees the file (an in-memory database) or no event loop would carry the
+// answer, it runs at once.
+void generateMissingBarcodesOnWorker(CatalogRepository& catalog, std::optional<std::vector<QString>> productIds,
+    std::function<void(GenerateOutcome)> done, std::function<void(std::exception_ptr)> failed);
 
 // Draws a new own code for each product whose upload the cloud service rejected as a
 // conflict and whose code is one of ours, and queues it again. Codes of any other form are

@@ -39,7 +39,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QStackedLayout>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -104,6 +103,8 @@ LabelPrintScreen::LabelPrintScreen(
         container, [this] { refresh(); }, this);
     m_subscriber->watch(labelSettingsProvider);
     m_subscriber->watch(printerStoreProvider);
+    // The first page first: its read then takes a worker before the whole catalogue's does.
+    m_subscriber->watch(labelFirstProductsProvider);
     m_subscriber->watch(labelProductsProvider);
     m_subscriber->watch(catalogCategoriesProvider);
     m_subscriber->watch(app_state::canProvider(kDeviceManage));
@@ -122,11 +123,15 @@ void LabelPrintScreen::refresh()
     const state::AsyncValue<LabelSettings> settings = m_container.read(labelSettingsProvider);
     const std::optional<PrinterStoreInfo> store = m_container.read(printerStoreProvider);
     const state::AsyncValue<LabelProductList> products = m_container.read(labelProductsProvider);
+    // A large catalog is read whole for many seconds: its first page is listed meanwhile.
+    const state::AsyncValue<LabelProductList> firstPage
+        = products.hasValue() || m_picks->complete() ? products : m_container.read(labelFirstProductsProvider);
     if (settings.hasError() || products.hasError() || (!settings.isLoading() && !store)) {
         setPhase(Phase::error);
         return;
     }
-    if (!settings.hasValue() || !products.hasValue()) {
+    const bool listed = products.hasValue() || firstPage.hasValue();
+    if (!settings.hasValue() || !listed) {
         setPhase(Phase::loading);
         return;
     }
@@ -138,7 +143,10 @@ void LabelPrintScreen::refresh()
         setPhase(Phase::content);
     }
     // Indexing a new list reports back through the picks' change, which updates the page.
-    m_picks->setProducts(products.value(), m_language);
+    if (products.hasValue())
+        m_picks->setProducts(products.value(), m_language);
+    else if (firstPage.hasValue())
+        m_picks->setProducts(firstPage.value(), m_language, false);
     updateContent();
 }
 
@@ -175,6 +183,7 @@ void LabelPrintScreen::retry()
     m_container.invalidate(labelSettingsProvider);
     m_container.invalidate(printerStoreProvider);
     m_container.invalidate(labelProductsProvider);
+    m_container.invalidate(labelFirstProductsProvider);
 }
 
 void LabelPrintScreen::buildContent()
@@ -536,20 +545,23 @@ void LabelPrintScreen::createBarcode(const QString& productId)
     m_creating.insert(productId);
     updateContent();
     QPointer<LabelPrintScreen> self(this);
-    // After the busy state has been drawn.
-    QTimer::singleShot(0, this, [self, productId] {
-        if (!self)
-            return;
-        try {
-            generateMissingBarcodes(
-                *self->m_container.read(catalogRepositoryProvider), std::vector<QString> { productId });
+    // On a worker, as the code is checked against every product's inside its transaction.
+    generateMissingBarcodesOnWorker(
+        *m_container.read(catalogRepositoryProvider), std::vector<QString> { productId },
+        [self, productId](GenerateOutcome) {
+            if (!self)
+                return;
             self->m_container.invalidate(labelProductsProvider);
-        } catch (...) {
+            self->m_creating.remove(productId);
+            self->updateContent();
+        },
+        [self, productId](std::exception_ptr) {
+            if (!self)
+                return;
             ui::showNotice(self, ui::catalogueOf(self).labelsGenerateFailed(), ui::NoticeKind::error);
-        }
-        self->m_creating.remove(productId);
-        self->updateContent();
-    });
+            self->m_creating.remove(productId);
+            self->updateContent();
+        });
 }
 
 void LabelPrintScreen::print()

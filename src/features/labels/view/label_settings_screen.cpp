@@ -530,23 +530,28 @@ void LabelSettingsScreen::generate()
     m_generating = true;
     fillCards();
     QPointer<LabelSettingsScreen> self(this);
-    QTimer::singleShot(0, this, [self] {
-        if (!self)
-            return;
-        try {
-            const GenerateOutcome outcome = generateMissingBarcodes(*self->m_container.read(catalogRepositoryProvider));
+    // On a worker: a large catalogue's codes take seconds to draw and write.
+    generateMissingBarcodesOnWorker(
+        *m_container.read(catalogRepositoryProvider), std::nullopt,
+        [self](GenerateOutcome outcome) {
+            if (!self)
+                return;
             self->m_generatedIds.clear();
             for (const auto& [id, code] : outcome.created)
                 self->m_generatedIds.push_back(id);
             self->m_container.invalidate(labelProductsProvider);
             ui::showNotice(self, ui::catalogueOf(self).labelsGenerateDone(QString::number(self->m_generatedIds.size())),
                 ui::NoticeKind::success);
-        } catch (...) {
+            self->m_generating = false;
+            self->fillCards();
+        },
+        [self](std::exception_ptr) {
+            if (!self)
+                return;
             ui::showNotice(self, ui::catalogueOf(self).labelsGenerateFailed(), ui::NoticeKind::error);
-        }
-        self->m_generating = false;
-        self->fillCards();
-    });
+            self->m_generating = false;
+            self->fillCards();
+        });
 }
 
 void LabelSettingsScreen::reconcile()

@@ -32,10 +32,11 @@ std::vector<QString> cartProductIds(const PosCart& cart)
     return ids;
 }
 
-const LotsByProduct& loadedLots(const state::AsyncValue<LotsByProduct>& value)
+const LotsByProduct& lotsOrNone(const state::AsyncValue<SharedLotsByProduct>& value)
 {
     static const LotsByProduct none;
-    return value.hasValue() ? value.value() : none;
+    const LotsByProduct* lots = loadedLots(value);
+    return lots ? *lots : none;
 }
 
 } // namespace
@@ -104,7 +105,7 @@ const state::Provider<QString> posStoreDayProvider(
 const state::ProviderFamily<std::optional<ProductLots>, QString> posProductLotsProvider(
     [](state::Ref& ref, const QString& productId) -> std::optional<ProductLots> {
         const auto lots = ref.watch(productLotsProvider);
-        const LotsByProduct& byProduct = loadedLots(lots);
+        const LotsByProduct& byProduct = lotsOrNone(lots);
         const auto entry = byProduct.find(productId);
         if (entry == byProduct.end())
             return std::nullopt;
@@ -123,7 +124,7 @@ const state::Provider<QSet<QString>> posExpiredInCartProvider(
     [](state::Ref& ref) {
         const auto lots = ref.watch(productLotsProvider);
         const auto cart = ref.watch(posCartProvider);
-        const LotsByProduct& byProduct = loadedLots(lots);
+        const LotsByProduct& byProduct = lotsOrNone(lots);
         QSet<QString> ids;
         if (byProduct.empty() || cart->lines.empty())
             return ids;
@@ -142,8 +143,8 @@ std::optional<QString> expiryGuardBlocks(
     const ZoneSetting zone = store.hasValue() && store.value() ? ZoneSetting(store.value()->timezone) : ZoneSetting();
     const QString today = storeDayKey(container.read(appClockProvider)->nowMillis(), zone);
     const auto lots = container.read(productLotsProvider);
-    if (lots.hasValue())
-        return blockedIncrease(before, after, lots.value(), today);
+    if (const LotsByProduct* all = loadedLots(lots))
+        return blockedIncrease(before, after, *all, today);
     // The catalogue's lots are still being read after the start: the cart's own products are
     // read at once, so that nothing expired slips through meanwhile.
     const std::vector<QString> ids = cartProductIds(after);

@@ -11,6 +11,7 @@
 #include "data/providers/shift_repository_provider.h"
 #include "data/providers/store_repository_provider.h"
 #include "data/providers/watch_stream.h"
+#include "data/repositories/catalog_repository.h"
 #include "features/pos/state/pos_setup_providers.h"
 
 #include <QHashFunctions>
@@ -20,10 +21,6 @@
 namespace tarlex::pos {
 
 namespace {
-
-const QString kHasImageSql
-    = QStringLiteral("SELECT 1 FROM products WHERE image_path IS NOT NULL AND image_path <> '' AND deleted_at IS NULL"
-                     " AND is_active = 1 LIMIT 1");
 
 template <class T> const T& valueOr(const state::AsyncValue<T>& value, const T& fallback)
 {
@@ -86,11 +83,16 @@ const state::Provider<QHash<QString, QColor>> posCategoryColorsProvider(
 const state::StreamProvider<bool> posStoreHasImagesProvider(
     [](state::Ref& ref, state::StreamSink<bool> sink) {
         std::shared_ptr<AppDatabase> db = ref.watch(appDatabaseProvider);
-        // Reads at most one row; the provider passes the flag on only when it changes.
+        // One probe of the products with a picture; the provider passes the flag on only when it
+        // changes. Until that index is made (a restored or copied file, after the first screen)
+        // the question reads every product: then on a worker.
+        const ReadWeight weight
+            = CatalogRepository::productImageProbeIndexed(db->db()) ? ReadWeight::light : ReadWeight::heavy;
         keepWatch(ref,
             std::make_unique<WatchedQuery<bool>>(
                 db->db(), TableSet { QStringLiteral("products") },
-                [database = db.get()] { return !database->db().select(kHasImageSql).empty(); }, streamListener(sink)),
+                [](Database& database) { return CatalogRepository::anyProductHasImage(database); },
+                streamListener(sink), WatchOptions { .weight = weight }),
             db);
     },
     { .name = "posStoreHasImagesProvider", .autoDispose = true });

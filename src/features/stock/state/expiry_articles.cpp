@@ -38,11 +38,11 @@ ExpiryArticles expiryArticlesOf(const LotsByProduct& lots, const QString& day)
 
 const state::Provider<ExpiryArticles> expiryArticlesProvider(
     [](state::Ref& ref) {
-        const state::AsyncValue<LotsByProduct> lots = ref.watch(productLotsProvider);
+        const LotsByProduct* lots = loadedLots(ref.watch(productLotsProvider));
         const QString day = ref.watch(storeDayProvider);
-        if (!lots.hasValue())
+        if (!lots)
             return ExpiryArticles {};
-        return expiryArticlesOf(lots.value(), day);
+        return expiryArticlesOf(*lots, day);
     },
     { .name = "expiryArticlesProvider" });
 

@@ -94,7 +94,7 @@ ExpiryData expiryDataOf(
 
 const state::FutureProvider<ExpiryData> expiryDataProvider(
     [](state::Ref& ref, state::Completer<ExpiryData> done) {
-        const state::AsyncValue<LotsByProduct> lots = ref.watch(productLotsProvider);
+        const state::AsyncValue<SharedLotsByProduct> lots = ref.watch(productLotsProvider);
         const QString day = ref.watch(storeDayProvider);
         const std::shared_ptr<AppDatabase> app = ref.watch(appDatabaseProvider);
         const auto store = ref.watch(app_state::currentStoreProvider);
@@ -102,12 +102,12 @@ const state::FutureProvider<ExpiryData> expiryDataProvider(
             done.fail(std::make_exception_ptr(*lots.error()));
             return;
         }
-        if (!lots.hasValue())
+        if (!loadedLots(lots))
             return; // waits for the first lots
         std::optional<QString> primary;
         if (store.hasValue() && store.value() && !store.value()->primaryCurrencyCode.isEmpty())
             primary = store.value()->primaryCurrencyCode;
-        done.complete(expiryDataOf(app->db(), lots.value(), day, primary));
+        done.complete(expiryDataOf(app->db(), *loadedLots(lots), day, primary));
     },
     { .name = "expiryDataProvider", .autoDispose = true });
 

@@ -131,13 +131,13 @@ void DatedStockLine::rebuild()
         m_body->deleteLater();
         m_body = nullptr;
     }
-    const state::AsyncValue<LotsByProduct> all = m_container.read(productLotsProvider);
-    if (!all.hasValue()) {
+    const LotsByProduct* all = loadedLots(m_container.read(productLotsProvider));
+    if (!all) {
         hide();
         return;
     }
-    const auto found = all.value().find(m_productId);
-    if (found == all.value().end() || !found->second.hasDated()) {
+    const auto found = all->find(m_productId);
+    if (found == all->end() || !found->second.hasDated()) {
         hide();
         return;
     }

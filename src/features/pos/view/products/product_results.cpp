@@ -202,8 +202,9 @@ void ProductResults::refresh()
     const bool quickChanged = quick != m_quickProducts;
     m_quickProducts = std::move(quick);
     takeCart();
+    // Shared, not copied: a large catalogue's lots are far more than a frame's worth of copying.
     const auto lots = m_container.read(productLotsProvider);
-    m_lots = lots.hasValue() ? lots.value() : LotsByProduct();
+    m_lots = lots.hasValue() ? lots.value() : nullptr;
     m_day = m_container.read(posStoreDayProvider);
 
     if (pages.hasError() && !m_pages) {
@@ -447,8 +448,10 @@ TileCell ProductResults::cellFor(int64_t index) const
     const PosProduct& product = *productAt(index);
     cell.product = &product;
     cell.currency = m_inputs.currency;
-    if (const auto it = m_lots.find(product.id); it != m_lots.end())
-        cell.expiry = TileExpiry::of(&it->second, m_day);
+    if (m_lots) {
+        if (const auto it = m_lots->find(product.id); it != m_lots->end())
+            cell.expiry = TileExpiry::of(&it->second, m_day);
+    }
     cell.inCartMilli = m_inCart.value(product.id, 0);
     if (product.categoryId) {
         if (const auto it = m_colors.constFind(*product.categoryId); it != m_colors.constEnd())

@@ -155,7 +155,7 @@ private:
     QHash<QString, QColor> m_colors {};
     std::vector<PosProduct> m_quickProducts {};
     QHash<QString, int64_t> m_inCart {};
-    std::map<QString, ProductLots> m_lots {};
+    SharedLotsByProduct m_lots {};
     QString m_day {};
 
     QWidget* m_stateView = nullptr;

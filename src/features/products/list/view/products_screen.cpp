@@ -385,12 +385,12 @@ void ProductsScreen::refreshBody()
             state.categoryName = pickI18n(category->nameI18n, m_language);
     }
     if (m_page && context.hasValue()) {
-        const state::AsyncValue<LotsByProduct> lots = m_container.read(productLotsProvider);
+        const state::AsyncValue<SharedLotsByProduct> lots = m_container.read(productLotsProvider);
         const state::AsyncValue<QHash<QString, std::vector<PromotionRule>>> rules
             = m_container.read(pos::promotionRulesProvider);
         ProductRowSources sources;
         sources.context = &context.value();
-        sources.lots = valueOf(lots);
+        sources.lots = loadedLots(lots);
         sources.storeDay = m_container.read(stock::storeDayProvider);
         sources.rules = valueOf(rules);
         sources.nowMs = m_container.read(appClockProvider)->nowMillis();

@@ -1,0 +1,385 @@
+// The longest stretch the interface thread is held, in the program as a shop runs it at a real
+// shop's scale, offscreen: the whole composition (host::TarlexApp, as main() builds it) over a
+// copy of the kept shop (shop_seed.h), once as the device left it and once as a restore or a
+// copy from another device brings it (no derived data: the worker builds it after the first
+// screen, while the steps below run). Every event the loop hands out is timed; the limit of a
+// stretch is a frame, 16 ms.
+//
+// Steps: the first screen (the lock screen painted, from the composition's start; limit 1 s),
+// the lock screen left alone, the cashier's unlock to the till's first results, typing in the
+// till's search (a key every 120 ms; the time from the last key to its results beside the page
+// query alone), product writes (a receipt into a new lot, a picture set) with the till open,
+// sales every 400 ms, and the owner's products screen with a search typed into it.
+//
+//     till_stretch_bench [products=1000000] [orders=200000] [folder=/work/benchdata] [kinds=kept,restored]
+#include "app_state/router/router.h"
+#include "app_state/router/router_view.h"
+#include "app_state/session/app_session.h"
+#include "app_state/session/unlock.h"
+#include "core/time/app_clock.h"
+#include "data/db/table_access.h"
+#include "data/providers/catalog_repository_provider.h"
+#include "data/providers/lot_providers.h"
+#include "data/providers/order_repository_provider.h"
+#include "data/providers/product_search_build.h"
+#include "data/repositories/catalog_repository.h"
+#include "data/repositories/order_repository.h"
+#include "data/sync/session_actor.h"
+#include "features/pos/state/pos_product_pages.h"
+#include "features/pos/view/products/product_results.h"
+#include "host/app_root.h"
+#include "screen_bench.h"
+#include "shop_seed.h"
+#include "ui/controls/text_field.h"
+#include "ui/fonts.h"
+#include "ui/motion.h"
+#include "ui/tarlex_style.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QTest>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <vector>
+
+using namespace tarlex;
+
+namespace {
+
+bench::LoopTimingApplication* g_app = nullptr;
+
+// Runs the loop until `done` holds or `limitMs` passed; the milliseconds it took.
+double runUntil(const std::function<bool()>& done, const char* what, int limitMs = 120'000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < limitMs)
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    if (!done())
+        std::fprintf(stderr, "gave up waiting for %s\n", what);
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+void runFor(int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms)
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+double percentile(std::vector<double> values, double p)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values[std::min(values.size() - 1, size_t(p * double(values.size())))];
+}
+
+struct Line {
+    const char* step;
+    double longest;
+    double work; // apart from painting the window
+    QString slowest;
+    QString note;
+};
+std::vector<Line> g_lines;
+
+// The statements the interface thread's connection ran that took longer than a frame, by their
+// text: how often and the longest, to tell which reads hold the thread.
+struct SlowStatement {
+    int count = 0;
+    double longestMs = 0;
+};
+std::map<QByteArray, SlowStatement> g_slow;
+
+int onProfile(unsigned, void*, void* statement, void* nanoseconds)
+{
+    const double ms = double(*static_cast<sqlite3_int64*>(nanoseconds)) / 1e6;
+    if (ms < 16)
+        return 0;
+    const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(statement));
+    SlowStatement& slow = g_slow[QByteArray(sql ? sql : "").simplified().left(160)];
+    ++slow.count;
+    slow.longestMs = std::max(slow.longestMs, ms);
+    return 0;
+}
+
+// The longest event since the last call, noted for the step.
+void note(const char* step, const QString& more = {})
+{
+    const QString slowest = g_app->longestName();
+    const double work = g_app->longestWorkMs();
+    g_lines.push_back({ step, g_app->takeLongest(), work, slowest, more });
+}
+
+QString buildPhase(host::TarlexApp& app)
+{
+    const auto build = app.container().read(productSearchIndexBuildProvider);
+    if (!build.hasValue())
+        return QStringLiteral("build: ?");
+    switch (build.value().phase) {
+    case ProductSearchIndexBuild::Phase::waiting:
+        return QStringLiteral("build waiting");
+    case ProductSearchIndexBuild::Phase::building:
+        return QStringLiteral("build running");
+    case ProductSearchIndexBuild::Phase::complete:
+        return QStringLiteral("build complete");
+    case ProductSearchIndexBuild::Phase::stopped:
+        return QStringLiteral("build stopped");
+    }
+    return {};
+}
+
+MemberRow memberOf(host::TarlexApp& app, const QString& id)
+{
+    AppDatabase& db = *app.container().read(appDatabaseProvider);
+    return selectRows(db.db(), db.members(), QStringLiteral("WHERE \"user_id\" = ?"), { id }).at(0);
+}
+
+QString at(host::TarlexApp& app)
+{
+    return app.router().currentLocation().path();
+}
+
+// The till's results show the rows of `text`.
+bool tillShows(host::TarlexApp& app, QWidget& window, const QString& text)
+{
+    auto* results = window.findChild<pos::ProductResults*>(QStringLiteral("pos-grid"));
+    if (!results || !results->isVisible() || results->view() == pos::ProductResults::View::loading)
+        return false;
+    if (app.container().read(pos::posFilterKeyProvider).text != text)
+        return false;
+    const auto pages = app.container().read(pos::posProductPagesProvider);
+    return pages.hasValue() && !pages.isLoading();
+}
+
+// Types `text` a key every 120 ms into the focused field; the milliseconds from the last key
+// to its results.
+double typeInto(QWidget* field, const QString& text, const std::function<bool()>& shown)
+{
+    for (const QChar c : text) {
+        QTest::keyClick(field, c.toLatin1());
+        runFor(120);
+    }
+    return runUntil(shown, "the typed search's results");
+}
+
+// The till's first page for `text`, read alone on a connection of its own.
+double barePageMs(const QString& path, const QString& text)
+{
+    std::unique_ptr<AppDatabase> db = AppDatabase::open(path);
+    CatalogRepository catalog(*db);
+    const ProductListQuery query { .query = text, .limit = pos::kPosProductPageSize };
+    catalog.products(query);
+    std::vector<double> ms;
+    for (int i = 0; i < 3; ++i) {
+        QElapsedTimer t;
+        t.start();
+        catalog.products(query);
+        ms.push_back(double(t.nsecsElapsed()) / 1e6);
+    }
+    return percentile(ms, 0.5);
+}
+
+void runKind(const QString& shop, const QString& folder, bool restored, int64_t products)
+{
+    const QString path = QDir(folder).filePath(QStringLiteral("stretch-run.sqlite"));
+    bench::copyShop(shop, path);
+    if (restored) {
+        std::unique_ptr<AppDatabase> copy = AppDatabase::open(path);
+        bench::dropAllDerivedData(*copy);
+        copy->db().execute(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    }
+    g_lines.clear();
+    std::fprintf(stderr, "== %s file\n", restored ? "restored or copied" : "kept");
+    std::printf("== %s file\n", restored ? "restored or copied" : "kept");
+
+    QWidget window;
+    ui::setReduceMotion(window, true);
+    window.resize(1280, 800);
+    g_app->takeLongest();
+    QElapsedTimer start;
+    start.start();
+    auto app = std::make_unique<host::TarlexApp>(
+        window, std::vector<state::Override> { databasePathProvider.overrideWithValue(path) });
+    sqlite3_trace_v2(
+        app->container().read(appDatabaseProvider)->db().handle(), SQLITE_TRACE_PROFILE, &onProfile, nullptr);
+    g_slow.clear();
+    window.show();
+    runUntil(
+        [&] {
+            return at(*app) == QLatin1String("/lock") && app->view().currentScreen()
+                && app->view().currentScreen()->isVisible();
+        },
+        "the lock screen");
+    QApplication::processEvents();
+    const double firstScreen = double(start.nsecsElapsed()) / 1e6;
+    note("start to the first screen",
+        QStringLiteral("first screen after %1 ms (limit 1000 ms)").arg(firstScreen, 0, 'f', 0));
+
+    runFor(3000);
+    note("lock screen, 3 s", buildPhase(*app));
+
+    QElapsedTimer unlocking;
+    unlocking.start();
+    app_state::unlockMember(app->container(), memberOf(*app, QStringLiteral("cashier")));
+    runUntil([&] { return at(*app) == QLatin1String("/pos") && tillShows(*app, window, QString()); }, "the till");
+    note("unlock to the till's first results",
+        QStringLiteral("%1 ms; %2").arg(double(unlocking.nsecsElapsed()) / 1e6, 0, 'f', 0).arg(buildPhase(*app)));
+    runFor(1000);
+    note("till left alone, 1 s");
+    // The lots are read on a worker a while after the till opens; every refresh of its results
+    // reads them from then on.
+    runUntil([&] { return loadedLots(app->container().read(productLotsProvider)) != nullptr; }, "the lots");
+    if (const LotsByProduct* lots = loadedLots(app->container().read(productLotsProvider))) {
+        // What each refresh of the results did before they were shared: two copies of them.
+        QElapsedTimer copying;
+        copying.start();
+        const LotsByProduct first = *lots;
+        const LotsByProduct second = first;
+        g_lines.push_back({ "the lots read by the till", 0, 0, {},
+            QStringLiteral("%1 products with lots; two copies of them (a refresh before they were shared) %2 ms")
+                .arg(lots->size())
+                .arg(double(copying.nsecsElapsed()) / 1e6, 0, 'f', 1) });
+    }
+    g_app->takeLongest();
+
+    auto* search = window.findChild<ui::SearchField*>(QStringLiteral("pos-search"));
+    QLineEdit* field = search ? search->lineEdit() : nullptr;
+    if (!field) {
+        std::printf("no search field on the till\n");
+        return;
+    }
+    field->setFocus();
+    const auto clearSearch = [&] {
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(field, Qt::Key_Backspace);
+    };
+    for (const QString& text : { QStringLiteral("milk nido"), QStringLiteral("kalomi") }) {
+        clearSearch();
+        runUntil([&] { return tillShows(*app, window, QString()); }, "the till's cleared search");
+        g_app->takeLongest();
+        const double toResults = typeInto(field, text, [&] { return tillShows(*app, window, text); });
+        const double bare = barePageMs(path, text);
+        note("typing in the till's search",
+            QStringLiteral("\"%1\": last key to results %2 ms, the page query alone %3 ms (ratio %4); %5")
+                .arg(text)
+                .arg(toResults, 0, 'f', 1)
+                .arg(bare, 0, 'f', 1)
+                .arg(toResults / std::max(bare, 1e-3), 0, 'f', 1)
+                .arg(buildPhase(*app)));
+    }
+    clearSearch();
+    runUntil([&] { return tillShows(*app, window, QString()); }, "the till's cleared search");
+    g_app->takeLongest();
+
+    // Product writes while the till shows its results: a lot received, a picture set.
+    CatalogRepository& catalog = *app->container().read(catalogRepositoryProvider);
+    catalog.receiveStock(5000, QStringLiteral("2027-03-31"), QStringLiteral("BENCH-1"), std::nullopt,
+        QStringLiteral("p00000010"), QStringLiteral("owner"), Actor::system());
+    runFor(1000);
+    note("a lot received, the next 1 s", buildPhase(*app));
+    AppDatabase& db = *app->container().read(appDatabaseProvider);
+    db.db().transaction([&] {
+        db.db().execute(QStringLiteral("UPDATE products SET image_path = 'bench/p20.jpg' WHERE id = 'p00000020'"));
+        db.db().markWritten(QStringLiteral("products"));
+    });
+    runFor(1000);
+    note("a picture set, the next 1 s", buildPhase(*app));
+
+    // Sales, one every 400 ms for 20 s.
+    OrderRepository& orders = *app->container().read(orderRepositoryProvider);
+    std::vector<double> sales;
+    std::vector<double> between;
+    std::vector<double> betweenWork;
+    for (int i = 0; i < 50; ++i) {
+        QElapsedTimer t;
+        t.start();
+        orders.createSale(bench::shopSale(QStringLiteral("stretch-sale"), i, products));
+        sales.push_back(double(t.nsecsElapsed()) / 1e6);
+        g_app->takeLongest();
+        runFor(400);
+        betweenWork.push_back(g_app->longestWorkMs());
+        between.push_back(g_app->takeLongest());
+    }
+    g_lines.push_back({ "sales every 400 ms, 20 s", percentile(between, 1.0), percentile(betweenWork, 1.0), {},
+        QStringLiteral("createSale p50 %1 ms, p95 %2 ms, max %3 ms; stretch between sales p95 %4 ms; %5")
+            .arg(percentile(sales, 0.5), 0, 'f', 1)
+            .arg(percentile(sales, 0.95), 0, 'f', 1)
+            .arg(percentile(sales, 1.0), 0, 'f', 1)
+            .arg(percentile(between, 0.95), 0, 'f', 1)
+            .arg(buildPhase(*app)) });
+
+    // The owner's products screen.
+    app->container().notifier(app_state::sessionProvider).lock();
+    runUntil([&] { return at(*app) == QLatin1String("/lock"); }, "the lock screen again");
+    runFor(1000);
+    note("back to the lock screen, 1 s", buildPhase(*app));
+    app_state::unlockMember(app->container(), memberOf(*app, QStringLiteral("owner")));
+    runUntil([&] { return at(*app) != QLatin1String("/lock"); }, "the owner's first screen");
+    runFor(500);
+    g_app->takeLongest();
+    app->router().go(QStringLiteral("/products"));
+    runUntil(
+        [&] {
+            QWidget* screen = window.findChild<QWidget*>(QStringLiteral("products-screen"));
+            return screen && screen->isVisible() && screen->findChild<ui::SearchField*>();
+        },
+        "the products screen");
+    runFor(2000);
+    note("products screen open, 2 s", buildPhase(*app));
+    if (auto* productsSearch
+        = window.findChild<QWidget*>(QStringLiteral("products-screen"))->findChild<ui::SearchField*>()) {
+        productsSearch->lineEdit()->setFocus();
+        for (const QChar c : QStringLiteral("milk")) {
+            QTest::keyClick(productsSearch->lineEdit(), c.toLatin1());
+            runFor(120);
+        }
+        runFor(2000);
+        note("typing in the products screen's search", buildPhase(*app));
+    }
+
+    app.reset();
+    QApplication::processEvents();
+    bench::removeDatabaseFiles(path);
+    std::printf("statements of the interface thread's connection over 16 ms:\n");
+    for (const auto& [sql, slow] : g_slow)
+        std::printf("  %4d x, longest %8.1f ms: %s\n", slow.count, slow.longestMs, sql.constData());
+    for (const Line& line : g_lines) {
+        std::printf("%-40s longest %7.1f ms, apart from paints %7.1f ms (limit 16, ratio %5.1f)  %s\n", line.step,
+            line.longest, line.work, line.work / 16, qPrintable(line.note));
+        if (line.longest > 16 && !line.slowest.isEmpty())
+            std::printf("%-40s     slowest: %s\n", "", qPrintable(line.slowest));
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    bench::LoopTimingApplication app(argc, argv, true);
+    g_app = &app;
+    ui::registerTarlexFonts();
+    ui::installTarlexStyle(app);
+    const auto arg
+        = [&](int i, int64_t fallback) { return argc > i ? QString::fromLocal8Bit(argv[i]).toLongLong() : fallback; };
+    const int64_t products = arg(1, 1'000'000);
+    const int64_t orders = arg(2, 200'000);
+    const QString folder = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QStringLiteral("/work/benchdata");
+    const QStringList kinds
+        = (argc > 4 ? QString::fromLocal8Bit(argv[4]) : QStringLiteral("kept,restored")).split(QLatin1Char(','));
+    const QString shop = bench::keptShop(folder, products, orders);
+    for (const QString& kind : kinds)
+        runKind(shop, folder, kind == QLatin1String("restored"), products);
+    return 0;
+}
