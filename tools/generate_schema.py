@@ -4,7 +4,8 @@ database from the description in src/data/db/schema/.
 
 usage: generate_schema.py <schema dir> <output dir> <wire output dir>
 Writes <group>.g.h/.g.cpp per description file and schema_catalog.g.h/.g.cpp, and the sync
-records' codecs wire_codecs.g.h/.g.cpp into the wire output dir. A file is
+records' codecs wire_codecs.g.h/.g.cpp, the synced kinds sync_kinds.g.h/.g.cpp and their
+names on screen sync_kind_names.g.h into the wire output dir. A file is
 only rewritten when its text changes, so that unchanged outputs do not rebuild.
 """
 
@@ -55,9 +56,9 @@ def write_if_changed(path, text):
         f.write(text)
 
 
-def kind_name(c):
-    """The name part of the C++ helpers of a column's kind: sqlJsonMap, mapOptionalJsonMap ..."""
-    return schema_dsl.camel_case(c.kind, upper_first=True)
+def value_type(c):
+    """The program value of a column's kind, which picks its readings: mapColumn<JsonMap> ..."""
+    return schema_dsl.KINDS[c.kind][1]
 
 
 def insert_parameters(t):
@@ -207,13 +208,13 @@ def define_companion_to_columns(t):
            '    out.reserve(%d);' % (len(t.columns) + 1)]
     for c in t.columns:
         if c.null:
-            out.append('    if (%s.present()) out.push_back({QStringLiteral(%s), %s.value() ? sql%s(*%s.value()) : '
-                       'SqlValue{}});' % (c.field, cstr(c.name), c.field, kind_name(c), c.field))
+            out.append('    if (%s.present()) out.push_back({QStringLiteral(%s), %s.value() ? sqlOf(*%s.value()) : '
+                       'SqlValue{}});' % (c.field, cstr(c.name), c.field, c.field))
         else:
-            out.append('    if (%s.present()) out.push_back({QStringLiteral(%s), sql%s(%s.value())});'
-                       % (c.field, cstr(c.name), kind_name(c), c.field))
+            out.append('    if (%s.present()) out.push_back({QStringLiteral(%s), sqlOf(%s.value())});'
+                       % (c.field, cstr(c.name), c.field))
     if not t.has_autoincrement:
-        out.append('    if (rowid.present()) out.push_back({QStringLiteral("rowid"), sqlInteger(rowid.value())});')
+        out.append('    if (rowid.present()) out.push_back({QStringLiteral("rowid"), sqlOf(rowid.value())});')
     out += ['    return out;', '}', '']
     return out
 
@@ -234,10 +235,9 @@ def define_row_to_columns(t):
            '    out.reserve(%d);' % len(t.columns)]
     for c in t.columns:
         if c.null:
-            out.append('    if (%s) out.push_back({QStringLiteral(%s), sql%s(*%s)});'
-                       % (c.field, cstr(c.name), kind_name(c), c.field))
+            out.append('    if (%s) out.push_back({QStringLiteral(%s), sqlOf(*%s)});' % (c.field, cstr(c.name), c.field))
         else:
-            out.append('    out.push_back({QStringLiteral(%s), sql%s(%s)});' % (cstr(c.name), kind_name(c), c.field))
+            out.append('    out.push_back({QStringLiteral(%s), sqlOf(%s)});' % (cstr(c.name), c.field))
     out += ['    return out;', '}', '']
     return out
 
@@ -247,10 +247,10 @@ def define_row_to_json(t):
            '    nlohmann::ordered_json j = nlohmann::ordered_json::object();']
     for c in t.columns:
         if c.null:
-            out.append('    j[%s] = %s ? json%s(*%s) : nlohmann::ordered_json(nullptr);'
-                       % (cstr(c.field), c.field, kind_name(c), c.field))
+            out.append('    j[%s] = %s ? rowJsonOf(*%s) : nlohmann::ordered_json(nullptr);'
+                       % (cstr(c.field), c.field, c.field))
         else:
-            out.append('    j[%s] = json%s(%s);' % (cstr(c.field), kind_name(c), c.field))
+            out.append('    j[%s] = rowJsonOf(%s);' % (cstr(c.field), c.field))
     out += ['    return j;', '}', '']
     return out
 
@@ -259,8 +259,8 @@ def define_row_from_json(t):
     out = ['%s %s::fromJson(const nlohmann::ordered_json& json)' % (t.row, t.row), '{',
            '    return asRowError<RowJsonError>([&] {', '        %s r;' % t.row]
     for c in t.columns:
-        out.append('        r.%s = read%s%s(json, %s);'
-                   % (c.field, 'Optional' if c.null else '', kind_name(c), cstr(c.field)))
+        out.append('        r.%s = read%sColumn<%s>(json, %s);'
+                   % (c.field, 'Optional' if c.null else '', value_type(c), cstr(c.field)))
     out += ['        return r;', '    });', '}', '']
     return out
 
@@ -300,8 +300,8 @@ def define_table_map(t):
            '    return asRowError<RowMappingError>([&] {', '        const ColumnLookup at(values, tablePrefix);',
            '        %s r;' % t.row]
     for i, c in enumerate(t.columns):
-        out.append('        r.%s = map%s%s(at(QStringLiteral(%s), %d), %s);' % (
-            c.field, 'Optional' if c.null else '', kind_name(c), cstr(c.name), i, cstr(c.name)))
+        out.append('        r.%s = map%sColumn<%s>(at(QStringLiteral(%s), %d), %s);' % (
+            c.field, 'Optional' if c.null else '', value_type(c), cstr(c.name), i, cstr(c.name)))
     out += ['        return r;', '    });', '}', '']
     return out
 
@@ -327,8 +327,8 @@ SOURCE_MEMBERS = (
 
 def source(group, tables):
     out = [generated_by(group), '#include "data/db/generated/%s.g.h"' % group, '',
-           '#include "data/db/column_json.h"', '#include "data/db/column_sql.h"', '#include "data/db/row_description.h"',
-           '#include "data/db/row_hash.h"', '', 'namespace tarlex {', '', 'using namespace table_support;', '']
+           '#include "data/db/column_forms.h"', '#include "data/db/row_description.h"',
+           '#include "data/db/row_hash.h"', '', 'namespace tarlex {', '', 'using namespace db;', '']
     for t in tables:
         for emit in SOURCE_MEMBERS:
             out += emit(t)
@@ -492,6 +492,96 @@ def wire_codecs(tables):
     return '\n'.join(h), '\n'.join(c)
 
 
+def sync_kinds(schema, tables):
+    """The synced kinds, from the tables that declare them, in the push order of SYNC_ORDER:
+    the kind table, the loader dispatch (sync_kinds.g.h/.g.cpp) and the names the sync screen
+    shows (sync_kind_names.g.h)."""
+    by_name = {t.name: t for t in tables}
+    declared = {}
+    for t in tables:
+        for k in t.sync:
+            if k.kind in declared:
+                raise SystemExit('synced kind %s is declared twice' % k.kind)
+            for child in k.children:
+                if child not in by_name:
+                    raise SystemExit('synced kind %s names unknown child table %s' % (k.kind, child))
+            declared[k.kind] = (t, k)
+    order = schema.SYNC_ORDER
+    if len(set(order)) != len(order) or set(order) != set(declared):
+        raise SystemExit('SYNC_ORDER and the declared synced kinds differ: %s' % (set(order) ^ set(declared)))
+    kinds = [declared[name] for name in order]
+    head = '// Generated by tools/generate_schema.py from src/data/db/schema/: do not edit.'
+    h = [head, '#pragma once', '',
+         '#include <QLatin1String>', '#include <QString>', '', '#include <nlohmann/json.hpp>', '',
+         '#include <array>', '#include <optional>', '#include <utility>', '#include <vector>', '',
+         'namespace tarlex {', '',
+         '// The kinds of entity that travel to the cloud service, in push order.',
+         'enum class SyncKind {']
+    h += ['    %s,' % k.kind for _, k in kinds]
+    h += ['};', '',
+          'inline constexpr std::size_t kSyncKindCount = %d;' % len(kinds), '',
+          'struct SyncKindInfo {',
+          '    SyncKind kind;',
+          '    // The name in the outbox, the push body and the pulled pages.',
+          '    QLatin1String wire;',
+          '    // The table of the entity\'s own row, and those whose rows travel with it.',
+          '    QLatin1String table;',
+          '    std::vector<QLatin1String> children;',
+          '    // Its records go out only under an acting member.',
+          '    bool actorBound;',
+          '};', '',
+          '// Every kind, in push order.',
+          'const std::array<SyncKindInfo, kSyncKindCount>& syncKinds();',
+          'const SyncKindInfo& syncKindInfo(SyncKind kind);',
+          'QLatin1String wireName(SyncKind kind);',
+          '// The kind of an outbox row or a pulled page\'s list; none for a name no kind has.',
+          'std::optional<SyncKind> syncKindNamed(const QString& wire);', '',
+          '// The records of the entities with the given ids, in the order of the ids; an entity',
+          '// without a record is left out.',
+          'using SyncRecords = std::vector<std::pair<QString, nlohmann::ordered_json>>;', '',
+          '// Reaches the loader of `kind`: `loader` has one member per kind named after it',
+          '// (%s), so that a kind without one does not compile.' % ', '.join(k.loader for _, k in kinds[:2]),
+          'template <class Loader>',
+          'SyncRecords loadSyncRecords(Loader& loader, SyncKind kind, const std::vector<QString>& ids)',
+          '{',
+          '    switch (kind) {']
+    for _, k in kinds:
+        h += ['    case SyncKind::%s:' % k.kind, '        return loader.%s(ids);' % k.loader]
+    h += ['    }', '    return {};', '}', '', '} // namespace tarlex', '']
+    c = [head, '#include "data/sync/generated/sync_kinds.g.h"', '', 'namespace tarlex {', '',
+         'const std::array<SyncKindInfo, kSyncKindCount>& syncKinds()', '{',
+         '    static const std::array<SyncKindInfo, kSyncKindCount> kinds { {']
+    for t, k in kinds:
+        children = ', '.join('QLatin1String(%s)' % cstr(child) for child in k.children)
+        c.append('        { SyncKind::%s, QLatin1String(%s), QLatin1String(%s), { %s }, %s },'
+                 % (k.kind, cstr(k.kind), cstr(t.name), children, 'true' if k.actor else 'false'))
+    c += ['    } };', '    return kinds;', '}', '',
+          'const SyncKindInfo& syncKindInfo(SyncKind kind)', '{',
+          '    return syncKinds()[static_cast<std::size_t>(kind)];', '}', '',
+          'QLatin1String wireName(SyncKind kind)', '{', '    return syncKindInfo(kind).wire;', '}', '',
+          'std::optional<SyncKind> syncKindNamed(const QString& wire)', '{',
+          '    for (const SyncKindInfo& info : syncKinds()) {',
+          '        if (wire == info.wire)', '            return info.kind;', '    }',
+          '    return std::nullopt;', '}', '', '} // namespace tarlex', '']
+    n = [head, '#pragma once', '', '#include "data/sync/generated/sync_kinds.g.h"', '',
+         '#include <QString>', '', '#include <cstdint>', '', 'namespace tarlex {', '',
+         '// The words that name `count` waiting entities of a kind on the sync screen, from the',
+         '// message catalogue `texts`; the number alone for a kind without its own words.',
+         'template <class Texts>',
+         'QString syncKindCountText(const Texts& texts, SyncKind kind, int64_t count)', '{',
+         '    switch (kind) {']
+    for _, k in kinds:
+        n.append('    case SyncKind::%s:' % k.kind)
+        if k.count_text is None:
+            n.append('        return QString::number(count);')
+        elif k.counted:
+            n.append('        return texts.%s(count);' % k.count_text)
+        else:
+            n.append('        return texts.%s();' % k.count_text)
+    n += ['    }', '    return QString::number(count);', '}', '', '} // namespace tarlex', '']
+    return '\n'.join(h), '\n'.join(c), '\n'.join(n)
+
+
 def catalog(schema, groups, tables):
     order = schema.TABLE_ORDER
     by_name = {t.name: t for t in tables}
@@ -581,6 +671,10 @@ def main():
     h, c = wire_codecs(tables)
     write_if_changed(os.path.join(wire_dir, 'wire_codecs.g.h'), h)
     write_if_changed(os.path.join(wire_dir, 'wire_codecs.g.cpp'), c)
+    h, c, n = sync_kinds(schema, tables)
+    write_if_changed(os.path.join(wire_dir, 'sync_kinds.g.h'), h)
+    write_if_changed(os.path.join(wire_dir, 'sync_kinds.g.cpp'), c)
+    write_if_changed(os.path.join(wire_dir, 'sync_kind_names.g.h'), n)
 
 
 if __name__ == '__main__':

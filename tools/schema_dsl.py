@@ -155,10 +155,45 @@ discount_policy = _kind('discount_policy')
 fulfillment = _kind('fulfillment')
 
 
+class Synced:
+    """A kind of entity that travels to the cloud service: its rows go into the outbox under
+    the kind's name and out as records of that name in the push body.
+
+    kind: the name in the outbox, in the push body and in the pulled pages; peers and stored
+        files rely on it, so it never changes.
+    children: the tables whose rows travel inside the entity's record (a product's prices and
+        barcodes), or beside it in the same kind (the tables of a floor plan).
+    actor: the records go out only under an acting member.
+    count_text: the message that names a number of the kind's waiting entities on the sync
+        screen (syncKindOrders), or None where the number stands alone; with counted=False
+        the message takes no number (there is one store).
+    """
+
+    def __init__(self, kind, count_text, children=(), actor=True, counted=True):
+        if not kind[:1].islower() or not kind.isalnum():
+            raise ValueError('synced kind %r: a lowerCamelCase name' % kind)
+        self.kind = kind
+        self.children = list(children)
+        self.actor = actor
+        self.count_text = count_text
+        self.counted = counted
+
+    @property
+    def loader(self):
+        return 'load' + self.kind[:1].upper() + self.kind[1:]
+
+
+def synced(kind, count_text, **options):
+    return Synced(kind, count_text, **options)
+
+
 class Table:
     def __init__(self, name, row, columns, key=None, unique=(), since=1, info=None, getter=None, companion=None,
-                 wire=False, push_name=None, pull_name=None, pull_first=()):
+                 wire=False, push_name=None, pull_name=None, pull_first=(), sync=()):
         self.name = name
+        # The synced kinds whose entity lives in this table (a table can carry more than one:
+        # a member and its PIN travel apart).
+        self.sync = [sync] if isinstance(sync, Synced) else list(sync)
         if wire not in (False, True, 'push', 'pull'):
             raise ValueError('%s: wire is True, False, push or pull' % name)
         self.wire = wire  # whether (or which way) the table's rows travel in sync records

@@ -7,7 +7,7 @@
 #include "data/backup/import_units.h"
 #include "data/backup/tarlex_format.h"
 #include "data/db/app_database.h"
-#include "data/db/column_sql.h"
+#include "data/db/column_forms.h"
 #include "data/db/store_unit_store.h"
 #include "data/db/table_access.h"
 #include "data/repositories/catalog_repository.h"
@@ -213,14 +213,16 @@ TargetSnapshot CatalogImporter::snapshot()
     for (const BrandRow& row : selectRows(database.db(), database.brands()))
         target.brands.push_back({ row.id, row.nameI18n, row.deletedAt.has_value() });
     // Only the columns the plan compares: a large catalogue's full rows would hold the screens.
-    using namespace table_support;
+    using tarlex::db::mapColumn;
+    using tarlex::db::mapOptionalColumn;
     const std::vector<ResultRow> products = database.db().select(
         QStringLiteral("SELECT id, barcode, sku, deleted_at IS NOT NULL, name_i18n FROM products"));
     target.products.reserve(products.size());
     for (const ResultRow& row : products) {
         const std::vector<SqlValue>& v = row.values();
-        target.products.push_back({ mapText(v[0], "id"), mapOptionalText(v[1], "barcode"), mapOptionalText(v[2], "sku"),
-            mapBoolean(v[3], "deleted"), mapI18n(v[4], "name_i18n") });
+        target.products.push_back({ mapColumn<QString>(v[0], "id"), mapOptionalColumn<QString>(v[1], "barcode"),
+            mapOptionalColumn<QString>(v[2], "sku"), mapColumn<bool>(v[3], "deleted"),
+            mapColumn<I18nMap>(v[4], "name_i18n") });
     }
     for (const CustomerRow& row : selectRows(database.db(), database.customers()))
         target.customers.push_back({ row.id, row.name, row.phone, row.deletedAt.has_value() });
@@ -569,7 +571,7 @@ void CatalogImporter::build(const std::shared_ptr<Run>& run, Prepared& prepared)
                         QStringLiteral("UPDATE products SET stock_tracked = 1 WHERE id = ? AND stock_tracked = 0"),
                         { targetId });
                     if (db.changes() > 0)
-                        m_parts.catalog->context().outbox().markDirty(QStringLiteral("products"), targetId);
+                        m_parts.catalog->context().outbox().markDirty(SyncKind::products, targetId);
                     mark.commit();
                 }
                 if (const std::optional<QString> reference = importText(file, "imagePath");

@@ -2,7 +2,7 @@
 
 #include "data/db/converters.h"
 
-namespace tarlex::table_support {
+namespace tarlex::db {
 
 QString describe(const QString& v)
 {
@@ -57,4 +57,4 @@ QString describeFields(
     return out + QLatin1Char(')');
 }
 
-} // namespace tarlex::table_support
+} // namespace tarlex::db

@@ -12,7 +12,7 @@
 #include <initializer_list>
 #include <optional>
 
-namespace tarlex::table_support {
+namespace tarlex::db {
 
 QString describe(const QString& v);
 QString describe(int64_t v);
@@ -37,4 +37,4 @@ template <class T> QString describe(const Value<T>& v)
 QString describeFields(
     const QString& type, std::initializer_list<QString> fields, std::initializer_list<QString> values);
 
-} // namespace tarlex::table_support
+} // namespace tarlex::db

@@ -10,7 +10,7 @@
 
 #include <utility>
 
-namespace tarlex::table_support {
+namespace tarlex::db {
 
 // Runs `run`: any failure of it other than an `Error` (a RangeError of a converter, an error
 // of the JSON library) becomes one, so that a caller catching the row error sees every failure.
@@ -37,4 +37,4 @@ template <auto read, auto missing, class Input> auto required(const Input& input
     return std::move(*value);
 }
 
-} // namespace tarlex::table_support
+} // namespace tarlex::db

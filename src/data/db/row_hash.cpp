@@ -6,7 +6,7 @@
 
 #include <functional>
 
-namespace tarlex::table_support {
+namespace tarlex::db {
 
 namespace {
 
@@ -132,4 +132,4 @@ void hashInto(std::size_t& seed, const Fulfillment& v)
     hashInto(seed, describe(v));
 }
 
-} // namespace tarlex::table_support
+} // namespace tarlex::db

@@ -10,7 +10,7 @@
 #include <cstddef>
 #include <optional>
 
-namespace tarlex::table_support {
+namespace tarlex::db {
 
 void hashInto(std::size_t& seed, const QString& v);
 void hashInto(std::size_t& seed, int64_t v);
@@ -28,4 +28,4 @@ template <class T> void hashInto(std::size_t& seed, const std::optional<T>& v)
         hashInto(seed, *v);
 }
 
-} // namespace tarlex::table_support
+} // namespace tarlex::db

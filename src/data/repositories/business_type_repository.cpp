@@ -4,6 +4,7 @@
 #include "data/db/table_access.h"
 #include "data/repositories/catalog_repository.h"
 #include "data/repositories/store_repository.h"
+#include "data/sync/generated/sync_kinds.g.h"
 
 #include <algorithm>
 
@@ -14,8 +15,8 @@ namespace {
 // The outbox kinds of restaurant changes that a trade without tables could no longer push.
 const std::vector<QString>& restaurantKinds()
 {
-    static const std::vector<QString> kinds { QStringLiteral("tableRounds"), QStringLiteral("tableLineChanges"),
-        QStringLiteral("tableSettlements"), QStringLiteral("floorPlan") };
+    static const std::vector<QString> kinds { wireName(SyncKind::tableRounds), wireName(SyncKind::tableLineChanges),
+        wireName(SyncKind::tableSettlements), wireName(SyncKind::floorPlan) };
     return kinds;
 }
 

@@ -9,9 +9,9 @@ namespace tarlex {
 
 namespace {
 
-const QString kCategoriesKind = QStringLiteral("categories");
-const QString kBrandsKind = QStringLiteral("brands");
-const QString kProductsKind = QStringLiteral("products");
+constexpr SyncKind kCategoriesKind = SyncKind::categories;
+constexpr SyncKind kBrandsKind = SyncKind::brands;
+constexpr SyncKind kProductsKind = SyncKind::products;
 
 // The distinct ids in the order they first appear.
 std::vector<QString> distinctIds(const std::vector<QString>& ids)

@@ -281,7 +281,7 @@ void CatalogRepository::requireWrite(const std::optional<Actor>& actingFor) cons
 }
 
 void CatalogRepository::softDelete(
-    const QString& kind, const QString& id, const std::function<int64_t(const QDateTime&)>& action)
+    SyncKind kind, const QString& id, const std::function<int64_t(const QDateTime&)>& action)
 {
     m_context.db().transaction([&] {
         const QDateTime now = m_context.now();

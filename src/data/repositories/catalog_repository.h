@@ -198,7 +198,7 @@ private:
     // The products of `column` = `id` detached, then `softDelete` of the group; one transaction.
     void detachAndDelete(const QString& column, const QString& id, const std::function<void()>& softDelete);
     // Runs `action` with the time in one transaction and marks (kind, id) when it changed a row.
-    void softDelete(const QString& kind, const QString& id, const std::function<int64_t(const QDateTime&)>& action);
+    void softDelete(SyncKind kind, const QString& id, const std::function<int64_t(const QDateTime&)>& action);
     // One stock movement as the writes record it.
     struct MovementDraft {
         int64_t deltaMilli = 0;

@@ -10,8 +10,8 @@ namespace tarlex {
 
 namespace {
 
-const QString kMovementKind = QStringLiteral("stockMovements");
-const QString kLotKind = QStringLiteral("stockLots");
+constexpr SyncKind kMovementKind = SyncKind::stockMovements;
+constexpr SyncKind kLotKind = SyncKind::stockLots;
 
 // What a lot holds now, in milli: its replayed quantity rounded half away from zero; 0 when
 // the lot is not among the product's live lots.

@@ -161,7 +161,7 @@ QString CatalogRepository::changeUnitWithConversion(const ProductDraft& draft, c
                 row.costMinor = std::optional<int64_t>(convertedPerUnit(*lot.costMinor, *factor));
             row.updatedAt = std::optional<QDateTime>(now);
             update(app.db(), app.stockLots(), row, QStringLiteral("\"id\" = ?"), { lot.id });
-            m_context.mark(QStringLiteral("stockLots"), lot.id, now);
+            m_context.mark(SyncKind::stockLots, lot.id, now);
         }
         return id;
     });

@@ -12,7 +12,7 @@ namespace tarlex {
 
 namespace {
 
-const QString kProductKind = QStringLiteral("products");
+constexpr SyncKind kProductKind = SyncKind::products;
 
 RawValue rawText(const std::optional<QString>& text)
 {

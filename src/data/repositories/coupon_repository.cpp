@@ -10,7 +10,7 @@ namespace tarlex {
 
 namespace {
 
-const QString kCodeKind = QStringLiteral("promotionCodes");
+constexpr SyncKind kCodeKind = SyncKind::promotionCodes;
 constexpr int kAutoCodeAttempts = 50;
 constexpr int64_t kMaxBatch = 500;
 

@@ -12,8 +12,8 @@ namespace tarlex {
 
 namespace {
 
-const QString kCustomerKind = QStringLiteral("customers");
-const QString kLedgerKind = QStringLiteral("customerLedgerEntries");
+constexpr SyncKind kCustomerKind = SyncKind::customers;
+constexpr SyncKind kLedgerKind = SyncKind::customerLedgerEntries;
 
 bool isGiveKind(const QString& typeKey)
 {

@@ -8,7 +8,7 @@ namespace tarlex {
 
 namespace {
 
-const QString kStatusKind = QStringLiteral("customerStatuses");
+constexpr SyncKind kStatusKind = SyncKind::customerStatuses;
 constexpr qsizetype kMaxStatusName = 40;
 
 } // namespace

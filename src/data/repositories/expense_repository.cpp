@@ -12,8 +12,8 @@ namespace tarlex {
 
 namespace {
 
-const QString kExpenseKind = QStringLiteral("expenses");
-const QString kCategoryKind = QStringLiteral("expenseCategories");
+constexpr SyncKind kExpenseKind = SyncKind::expenses;
+constexpr SyncKind kCategoryKind = SyncKind::expenseCategories;
 constexpr qsizetype kMaxCategoryName = 60;
 
 bool isBuiltinCategory(const QString& key)
@@ -154,7 +154,7 @@ void ExpenseRepository::voidExpense(const QString& expenseId, const QString& rea
         change.voidNote = std::optional<QString>();
         change.updatedAt = now;
         update(m_app.db(), m_app.expenses(), change, QStringLiteral("\"id\" = ?"), { expenseId });
-        m_ctx.mark(QStringLiteral("expenseVoids"), expenseId, now);
+        m_ctx.mark(SyncKind::expenseVoids, expenseId, now);
     });
 }
 

@@ -186,7 +186,7 @@ ServiceAreaRow FloorPlanRepository::createArea(const QString& name, const QStrin
         area.aspectW = int64_t(16);
         area.aspectH = int64_t(10);
         insert(m_app.db(), m_app.serviceAreas(), area);
-        m_ctx.mark(QStringLiteral("floorPlan"), id, now);
+        m_ctx.mark(SyncKind::floorPlan, id, now);
         return selectRows(m_app.db(), m_app.serviceAreas(), QStringLiteral("WHERE \"id\" = ?"), { id }).front();
     });
 }
@@ -269,7 +269,7 @@ RestaurantTableRow FloorPlanRepository::createTable(
         row.rotation = int64_t(0);
         row.deletedAt = std::optional<QDateTime>();
         insert(m_app.db(), m_app.restaurantTables(), row, InsertMode::insertOrUpdate);
-        m_ctx.mark(QStringLiteral("floorPlan"), id, now);
+        m_ctx.mark(SyncKind::floorPlan, id, now);
         return *table(id);
     });
 }
@@ -357,7 +357,7 @@ AreaFixtureRow FloorPlanRepository::createFixture(const QString& areaId, const Q
         row.h = int64_t(wide ? 120 : 240);
         row.label = std::optional<QString>();
         insert(m_app.db(), m_app.areaFixtures(), row);
-        m_ctx.mark(QStringLiteral("floorPlan"), id, now);
+        m_ctx.mark(SyncKind::floorPlan, id, now);
         return selectRows(m_app.db(), m_app.areaFixtures(), QStringLiteral("WHERE \"id\" = ?"), { id }).front();
     });
 }
@@ -394,21 +394,21 @@ void FloorPlanRepository::touchArea(const QString& id, ServiceAreasCompanion cha
 {
     changes.updatedAt = now;
     if (update(m_app.db(), m_app.serviceAreas(), changes, QStringLiteral("\"id\" = ?"), { id }) > 0)
-        m_ctx.mark(QStringLiteral("floorPlan"), id, now);
+        m_ctx.mark(SyncKind::floorPlan, id, now);
 }
 
 void FloorPlanRepository::touchTable(const QString& id, RestaurantTablesCompanion changes, const QDateTime& now)
 {
     changes.updatedAt = now;
     if (update(m_app.db(), m_app.restaurantTables(), changes, QStringLiteral("\"id\" = ?"), { id }) > 0)
-        m_ctx.mark(QStringLiteral("floorPlan"), id, now);
+        m_ctx.mark(SyncKind::floorPlan, id, now);
 }
 
 void FloorPlanRepository::touchFixture(const QString& id, AreaFixturesCompanion changes, const QDateTime& now)
 {
     changes.updatedAt = now;
     if (update(m_app.db(), m_app.areaFixtures(), changes, QStringLiteral("\"id\" = ?"), { id }) > 0)
-        m_ctx.mark(QStringLiteral("floorPlan"), id, now);
+        m_ctx.mark(SyncKind::floorPlan, id, now);
 }
 
 } // namespace tarlex

@@ -4,6 +4,7 @@
 #include "core/ids.h"
 #include "core/money/checked_math.h"
 #include "core/rbac/permissions.h"
+#include "data/db/kv_entry.h"
 #include "data/db/table_access.h"
 #include "data/db/table_rules/invoice_number.h"
 #include "data/db/table_rules/order_vat_number.h"
@@ -21,14 +22,6 @@ namespace tarlex {
 namespace {
 
 const QString kTerminalId = QStringLiteral("terminalId");
-
-std::optional<QString> kvText(AppDatabase& app, const QString& key)
-{
-    const auto rows = selectRows(app.db(), app.kvEntries(), QStringLiteral("WHERE \"key\" = ?"), { key });
-    if (rows.empty())
-        return std::nullopt;
-    return rows.front().value;
-}
 
 void writeKv(AppDatabase& app, const QString& key, const QString& value)
 {
@@ -139,7 +132,7 @@ SaleResult OrderRepository::book(const SaleDraft& draft, const Actor& actor)
         writePayments(draft);
         writeStockMovements(draft, store, now);
         writeDebt(draft, store, now);
-        m_context.mark(QStringLiteral("orders"), draft.id, now);
+        m_context.mark(SyncKind::orders, draft.id, now);
         return SaleResult { .orderId = draft.id, .invoiceNumber = invoice, .replayed = false };
     });
 }
@@ -249,7 +242,7 @@ void OrderRepository::movement(const Movement& m, const QDateTime& at)
     row.refId = std::optional<QString>(m.refId);
     row.userId = m.userId;
     insert(app.db(), app.stockMovements(), row);
-    m_context.mark(QStringLiteral("stockMovements"), id, at);
+    m_context.mark(SyncKind::stockMovements, id, at);
 }
 
 void OrderRepository::ledger(const LedgerEntry& e, const QDateTime& at)
@@ -269,7 +262,7 @@ void OrderRepository::ledger(const LedgerEntry& e, const QDateTime& at)
     row.userId = e.userId;
     row.note = e.note;
     insert(app.db(), app.customerLedgerEntries(), row);
-    m_context.mark(QStringLiteral("customerLedgerEntries"), id, at);
+    m_context.mark(SyncKind::customerLedgerEntries, id, at);
 }
 
 QString OrderRepository::voidReturnId(const QString& orderId, const QString& itemId, int64_t soldAtMillis)
@@ -320,8 +313,8 @@ bool OrderRepository::voidOrder(
         changes.stepUpByUserId = approvedByUserId;
         changes.updatedAt = now;
         update(app.db(), app.orders(), changes, QStringLiteral("\"id\" = ?"), { orderId });
-        m_context.mark(QStringLiteral("voids"), orderId, now);
-        writeKv(app, voidTerminalKey(orderId), kvText(app, kTerminalId).value_or(QString()));
+        m_context.mark(SyncKind::voids, orderId, now);
+        writeKv(app, voidTerminalKey(orderId), kvEntryValue(app, kTerminalId).value_or(QString()));
 
         // The returns and the reversal of a void take ids that follow from the order and its
         // line or currency: a sale voided on two devices before either synced gives the same

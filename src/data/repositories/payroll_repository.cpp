@@ -12,7 +12,7 @@ namespace tarlex {
 
 namespace {
 
-const QString kEmployeeKind = QStringLiteral("employees");
+constexpr SyncKind kEmployeeKind = SyncKind::employees;
 
 bool isOneOf(const QString& text, std::initializer_list<const char*> keys)
 {
@@ -168,7 +168,7 @@ QString PayrollRepository::addEntry(
         row.reason = blankToNull(reason);
         row.issuedByUserId = m_ctx.session().userId();
         insert(db, m_app.employeeAdvances(), row);
-        m_ctx.mark(QStringLiteral("employeeAdvances"), id, now);
+        m_ctx.mark(SyncKind::employeeAdvances, id, now);
         return id;
     });
 }
@@ -248,7 +248,7 @@ PayoutOutcome PayrollRepository::payout(const QString& employeeId, const QString
             update(db, m_app.employeeAdvances(), link,
                 QStringLiteral("\"payout_id\" IS NULL AND \"id\" IN ") + sqlPlaceholders(slice.size()), args);
         }
-        m_ctx.mark(QStringLiteral("salaryPayouts"), id, now);
+        m_ctx.mark(SyncKind::salaryPayouts, id, now);
         return PayoutOutcome { result };
     });
 }

@@ -11,7 +11,7 @@ namespace tarlex {
 
 namespace {
 
-const QString kPromotionKind = QStringLiteral("promotions");
+constexpr SyncKind kPromotionKind = SyncKind::promotions;
 
 std::vector<QString> withoutRepeats(const std::vector<QString>& ids)
 {
@@ -185,7 +185,7 @@ void PromotionRepository::deletePromotion(const QString& promotionId)
             gone.deletedAt = std::optional<QDateTime>(now);
             gone.updatedAt = now;
             update(m_app.db(), m_app.promotionCodes(), gone, QStringLiteral("\"id\" = ?"), { code.id });
-            m_ctx.mark(QStringLiteral("promotionCodes"), code.id, now);
+            m_ctx.mark(SyncKind::promotionCodes, code.id, now);
         }
     });
 }

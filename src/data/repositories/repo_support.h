@@ -135,7 +135,7 @@ public:
     // The corrected time, read once per write operation and used for all its rows and marks.
     QDateTime now() const;
     // Marks a changed syncable entity, inside the write's transaction and after its rows.
-    void mark(const QString& kind, const QString& entityId, const QDateTime& at) const
+    void mark(SyncKind kind, const QString& entityId, const QDateTime& at) const
     {
         m_outbox->markDirty(kind, entityId, at);
     }

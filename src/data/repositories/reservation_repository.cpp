@@ -124,7 +124,7 @@ ReservationRow ReservationRepository::save(const ReservationDraft& draft, const 
         row.createdByUserId = existing && existing->createdByUserId ? existing->createdByUserId : userId;
         row.syncSeq = existing ? existing->syncSeq : 0;
         insert(m_app.db(), m_app.reservations(), row, InsertMode::insertOrUpdate);
-        m_ctx.mark(QStringLiteral("reservations"), id, now);
+        m_ctx.mark(SyncKind::reservations, id, now);
         return *byId(id);
     });
 }
@@ -164,7 +164,7 @@ void ReservationRepository::setStatus(const QString& reservationId, const QStrin
         change.statusKey = statusKey;
         change.updatedAt = now;
         update(m_app.db(), m_app.reservations(), change, QStringLiteral("\"id\" = ?"), { reservationId });
-        m_ctx.mark(QStringLiteral("reservations"), reservationId, now);
+        m_ctx.mark(SyncKind::reservations, reservationId, now);
     });
 }
 

@@ -186,7 +186,7 @@ void bookSaleDebt(RepoContext& context, const SaleDebt& debt, const QDateTime& a
     row.userId = debt.cashierId;
     row.note = std::optional<QString>();
     insert(app.db(), app.customerLedgerEntries(), row);
-    context.mark(QStringLiteral("customerLedgerEntries"), id, at);
+    context.mark(SyncKind::customerLedgerEntries, id, at);
 }
 
 } // namespace tarlex

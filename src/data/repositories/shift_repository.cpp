@@ -110,7 +110,7 @@ QString ShiftRepository::openShift(const std::vector<std::pair<QString, int64_t>
             count.openingMinor = amount;
             insert(app.db(), app.shiftCashCounts(), count);
         }
-        m_context.mark(QStringLiteral("cashierShifts"), id, now);
+        m_context.mark(SyncKind::cashierShifts, id, now);
         return id;
     });
 }
@@ -151,7 +151,7 @@ void ShiftRepository::closeShift(const QString& shiftId, const std::vector<Shift
                 { shiftId, count.currencyCode, count.expectedMinor, count.countedMinor, count.varianceMinor });
             app.db().markWritten(QStringLiteral("shift_cash_counts"));
         }
-        m_context.mark(QStringLiteral("cashierShifts"), shiftId, now);
+        m_context.mark(SyncKind::cashierShifts, shiftId, now);
     });
 }
 

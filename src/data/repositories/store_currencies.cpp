@@ -168,7 +168,7 @@ bool StoreRepository::setStoreCurrencyActive(const QString& code, bool active,
                 { store->id, code });
         }
         if (cloud)
-            m_ctx.mark(QStringLiteral("storeCurrencies"), code, now);
+            m_ctx.mark(SyncKind::storeCurrencies, code, now);
         return true;
     });
 }
@@ -250,7 +250,7 @@ ExchangeRateRow StoreRepository::setRate(
             = ExchangeRatesCompanion::insert(id, store->id, baseCode, quoteCode, rateMicros, now);
         row.setByUserId = userId;
         insert(db, m_app.exchangeRates(), row);
-        m_ctx.mark(QStringLiteral("exchangeRates"), id, now);
+        m_ctx.mark(SyncKind::exchangeRates, id, now);
         return selectRows(db, m_app.exchangeRates(), QStringLiteral("WHERE \"id\" = ?"), { id }).front();
     });
 }

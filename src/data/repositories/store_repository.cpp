@@ -86,7 +86,7 @@ QStringList StoreRepository::updateStoreSettings(
             }
             insert(db, m_app.kvEntries(), KvEntriesCompanion::insert(key, encodeStoreFields(ordered)),
                 InsertMode::insertOrReplace);
-            m_ctx.mark(QStringLiteral("store"), store->id, now);
+            m_ctx.mark(SyncKind::store, store->id, now);
         }
         return changed;
     });
@@ -229,7 +229,7 @@ void StoreRepository::writePin(const QString& userId, const std::optional<QStrin
         change.updatedAt = stamp.value_or(now);
         if (update(m_app.db(), m_app.members(), change, QStringLiteral("\"user_id\" = ?"), { userId }) == 0)
             throw StateError(QStringLiteral("Unbekannter Mitarbeiter ") + userId);
-        m_ctx.mark(QStringLiteral("memberPins"), userId, now);
+        m_ctx.mark(SyncKind::memberPins, userId, now);
     });
 }
 

@@ -12,7 +12,7 @@ namespace tarlex {
 
 namespace {
 
-const QString kUnitKind = QStringLiteral("storeUnits");
+constexpr SyncKind kUnitKind = SyncKind::storeUnits;
 constexpr qsizetype kMaxUnitName = 24;
 constexpr std::size_t kMaxCustomUnits = 50;
 

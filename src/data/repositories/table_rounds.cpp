@@ -71,7 +71,7 @@ RoundResult TableBillRepository::addRound(const TableRoundDraft& draft)
         OrdersCompanion touched;
         touched.updatedAt = now;
         update(m_app.db(), m_app.orders(), touched, QStringLiteral("\"id\" = ?"), { orderId });
-        m_ctx.mark(QStringLiteral("tableRounds"), draft.roundId, now);
+        m_ctx.mark(SyncKind::tableRounds, draft.roundId, now);
 
         for (const SaleLineDraft& line : draft.lines) {
             if (!line.productId || line.quantityMilli == 0)
@@ -94,7 +94,7 @@ void TableBillRepository::movement(int64_t deltaMilli, const QDateTime& at, cons
     row.refId = std::optional<QString>(roundId);
     row.userId = std::optional<QString>(userId);
     insert(m_app.db(), m_app.stockMovements(), row);
-    m_ctx.mark(QStringLiteral("stockMovements"), id, at);
+    m_ctx.mark(SyncKind::stockMovements, id, at);
 }
 
 int64_t TableBillRepository::nextSortOrder(const QString& orderId)
@@ -172,7 +172,7 @@ std::optional<LineChangeResult> TableBillRepository::changeLine(const QString& c
             // when it applies the change, and the acknowledgement settles this row, so that
             // the next pull of the product's stock does not count it a second time.
             if (unsent)
-                m_ctx.mark(QStringLiteral("stockMovements"), movementId, now);
+                m_ctx.mark(SyncKind::stockMovements, movementId, now);
         }
 
         const bool voided = settleBillTotalsAfterChange(m_app, line.orderId, money, now);
@@ -189,7 +189,7 @@ std::optional<LineChangeResult> TableBillRepository::changeLine(const QString& c
                 remove(m_app.db(), m_app.tableRounds(), QStringLiteral("\"id\" = ?"), { *line.roundId });
             }
         } else {
-            m_ctx.mark(QStringLiteral("tableLineChanges"), changeId, now);
+            m_ctx.mark(SyncKind::tableLineChanges, changeId, now);
         }
         return LineChangeResult { .packQty = line.packQty,
             .packNameKey = line.packNameKey,
@@ -220,7 +220,7 @@ int64_t TableBillRepository::markKitchenDone(const QString& tableId, const QStri
             TableRoundsCompanion stamp;
             stamp.printedAt = std::optional<QDateTime>(now);
             update(m_app.db(), m_app.tableRounds(), stamp, QStringLiteral("\"id\" = ?"), { round.id });
-            m_ctx.mark(QStringLiteral("kitchenDone"), round.id, now);
+            m_ctx.mark(SyncKind::kitchenDone, round.id, now);
         }
         return static_cast<int64_t>(rounds.size());
     });

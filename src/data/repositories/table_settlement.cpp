@@ -171,7 +171,7 @@ SettleResult TableBillRepository::settle(const TableSettlementDraft& draft)
         insert(m_app.db(), m_app.kvEntries(),
             KvEntriesCompanion::insert(settlementKey, QString::fromStdString(record.dump())),
             InsertMode::insertOrUpdate);
-        m_ctx.mark(QStringLiteral("tableSettlements"), draft.settlementId, now);
+        m_ctx.mark(SyncKind::tableSettlements, draft.settlementId, now);
 
         if (draft.debtMinor > 0) {
             bookSaleDebt(m_ctx,

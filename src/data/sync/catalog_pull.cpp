@@ -103,24 +103,24 @@ void applyPulledLots(AppDatabase& app, const QString& productId, const std::vect
 
 bool applyPulledCategory(AppDatabase& app, const CategoriesCompanion& record)
 {
-    return lwwWrite(app, QStringLiteral("categories"), record, app.categories());
+    return lwwWrite(app, SyncKind::categories, record, app.categories());
 }
 
 bool applyPulledBrand(AppDatabase& app, const BrandsCompanion& record)
 {
-    return lwwWrite(app, QStringLiteral("brands"), record, app.brands());
+    return lwwWrite(app, SyncKind::brands, record, app.brands());
 }
 
 bool applyPulledStoreUnit(AppDatabase& app, const StoreUnitsCompanion& record)
 {
-    return lwwWrite(app, QStringLiteral("storeUnits"), record, app.storeUnits());
+    return lwwWrite(app, SyncKind::storeUnits, record, app.storeUnits());
 }
 
 void applyPulledProduct(AppDatabase& app, const PulledProduct& pulled)
 {
     app.db().transaction([&] {
         const QString& id = pulled.id();
-        if (lwwWrite(app, QStringLiteral("products"), pulled.product, app.products())) {
+        if (lwwWrite(app, SyncKind::products, pulled.product, app.products())) {
             remove(app.db(), app.productPrices(), QStringLiteral("product_id = ?"), { id });
             for (const ProductPricesCompanion& price : pulled.prices)
                 insert(app.db(), app.productPrices(), price);

@@ -104,18 +104,18 @@ PulledFloorPlan floorPlanFromPull(const std::vector<Json>& areas, const QDateTim
     return plan;
 }
 
-QSet<QString> pendingOutboxIds(AppDatabase& app, const QString& kind)
+QSet<QString> pendingOutboxIds(AppDatabase& app, SyncKind kind)
 {
     QSet<QString> ids;
-    for (const OutboxRow& row :
-        selectRows(app.db(), app.outbox(), QStringLiteral("WHERE kind = ? AND rejected_reason IS NULL"), { kind }))
+    for (const OutboxRow& row : selectRows(app.db(), app.outbox(),
+             QStringLiteral("WHERE kind = ? AND rejected_reason IS NULL"), { QString(wireName(kind)) }))
         ids.insert(row.entityId);
     return ids;
 }
 
 void applyPulledFloorPlan(AppDatabase& app, const QString& storeId, const PulledFloorPlan& plan, const QDateTime& now)
 {
-    const QSet<QString> pending = pendingOutboxIds(app, QStringLiteral("floorPlan"));
+    const QSet<QString> pending = pendingOutboxIds(app, SyncKind::floorPlan);
     QSet<QString> keep = plan.ids();
     keep.unite(pending);
     Json kept = Json::array();
@@ -154,7 +154,7 @@ void applyPulledFloorPlan(AppDatabase& app, const QString& storeId, const Pulled
 
 bool applyPulledReservation(AppDatabase& app, const ReservationsCompanion& record)
 {
-    return lwwWrite(app, QStringLiteral("reservations"), record, app.reservations());
+    return lwwWrite(app, SyncKind::reservations, record, app.reservations());
 }
 
 } // namespace tarlex

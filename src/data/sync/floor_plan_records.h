@@ -6,6 +6,7 @@
 // columns alone: reservationToPush and reservationFromPull are generated from the schema.
 
 #include "data/db/app_database.h"
+#include "data/sync/generated/sync_kinds.g.h"
 #include "data/sync/generated/wire_codecs.g.h"
 
 #include <nlohmann/json.hpp>
@@ -37,7 +38,7 @@ PulledFloorPlan floorPlanFromPull(
 
 // The entity ids of the outbox rows of `kind` that the server has not rejected, waiting or
 // in flight.
-QSet<QString> pendingOutboxIds(AppDatabase& app, const QString& kind);
+QSet<QString> pendingOutboxIds(AppDatabase& app, SyncKind kind);
 
 // The plan as a full picture for store `storeId`: local elements it no longer lists are
 // marked deleted at `now` (their update time kept), unless their own change still waits to

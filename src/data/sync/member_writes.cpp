@@ -40,7 +40,7 @@ void MemberWrites::create(const NewMember& member)
         putMarker(KvKeys::memberNew(member.userId));
         if (member.pushPolicy)
             putMarker(KvKeys::memberPolicy(member.userId));
-        m_outbox.markDirty(QStringLiteral("members"), member.userId, now);
+        m_outbox.markDirty(SyncKind::members, member.userId, now);
     });
 }
 
@@ -54,7 +54,7 @@ void MemberWrites::setActive(const QString& userId, bool active, bool queueForPu
         if (update(m_app.db(), m_app.members(), change, QStringLiteral("user_id = ?"), { userId }) == 0)
             throw StateError(QStringLiteral("Unbekannter Mitarbeiter ") + userId);
         if (queueForPush)
-            m_outbox.markDirty(QStringLiteral("members"), userId, now);
+            m_outbox.markDirty(SyncKind::members, userId, now);
     });
 }
 
@@ -69,7 +69,7 @@ void MemberWrites::setDiscountPolicy(const QString& userId, const DiscountPolicy
             throw StateError(QStringLiteral("Unbekannter Mitarbeiter ") + userId);
         if (queueForPush) {
             putMarker(KvKeys::memberPolicy(userId));
-            m_outbox.markDirty(QStringLiteral("members"), userId, now);
+            m_outbox.markDirty(SyncKind::members, userId, now);
         }
     });
 }

@@ -2,6 +2,7 @@
 
 #include "core/errors.h"
 #include "core/sale/merged_void.h"
+#include "data/db/kv_entry.h"
 #include "data/db/table_access.h"
 #include "data/sync/codec.h"
 #include "data/sync/kv_keys.h"
@@ -15,14 +16,6 @@
 namespace tarlex {
 
 namespace {
-
-std::optional<QString> orderKv(AppDatabase& app, const QString& key)
-{
-    const std::vector<KvRow> rows = selectRows(app.db(), app.kvEntries(), QStringLiteral("WHERE key = ?"), { key });
-    if (rows.empty())
-        return std::nullopt;
-    return rows.front().value;
-}
 
 // The running number of an invoice number of this device's form, none for any other
 // number or a run of digits too long for the counter.
@@ -89,7 +82,7 @@ void applyPulledOrder(AppDatabase& app, const Clock& clock, const PulledOrder& p
     if (!local.empty() && local.front().voidedAt && !values.voidedAt.value() && !open) {
         const OrderRow& row = local.front();
         const bool unpushedMergedVoid
-            = isMergedVoid(row.voidReason, row.totalMinor) && !outboxEntry(app, QStringLiteral("voids"), id);
+            = isMergedVoid(row.voidReason, row.totalMinor) && !outboxEntry(app, wireName(SyncKind::voids), id);
         if (!unpushedMergedVoid) {
             values.voidedAt = row.voidedAt;
             values.voidedByUserId = row.voidedByUserId;
@@ -128,7 +121,7 @@ void bumpInvoiceCounter(AppDatabase& app, const std::vector<PulledOrder>& orders
 {
     if (orders.empty())
         return;
-    const QString deviceCode = orderKv(app, QStringLiteral("deviceCode")).value_or(QString()).trimmed();
+    const QString deviceCode = kvEntryValue(app, QStringLiteral("deviceCode")).value_or(QString()).trimmed();
     const std::optional<StoreRow> store = firstStore(app);
     if (deviceCode.isEmpty() || !store)
         return;
@@ -137,7 +130,7 @@ void bumpInvoiceCounter(AppDatabase& app, const std::vector<PulledOrder>& orders
     const QString head = store->invoicePrefix + QLatin1Char('-') + deviceCode + QLatin1Char('-');
     bool numeric = false;
     const int64_t stored
-        = orderKv(app, QStringLiteral("invoiceSeq")).value_or(QString()).trimmed().toLongLong(&numeric);
+        = kvEntryValue(app, QStringLiteral("invoiceSeq")).value_or(QString()).trimmed().toLongLong(&numeric);
     const int64_t counter = numeric ? stored : 0;
     std::optional<int64_t> highest;
     for (const PulledOrder& order : orders) {
@@ -155,7 +148,7 @@ void bumpInvoiceCounter(AppDatabase& app, const std::vector<PulledOrder>& orders
 int64_t applyPulledOrders(
     AppDatabase& app, const Clock& clock, const std::vector<nlohmann::ordered_json>& entries, const QString& storeId)
 {
-    const QString kind = QStringLiteral("orders");
+    const QString kind = wireName(SyncKind::orders);
     auto idOf = [](const nlohmann::ordered_json& entry) {
         const nlohmann::ordered_json& id = codec::field(entry, "id");
         return id.is_null() ? QString() : codec::textOf(id);

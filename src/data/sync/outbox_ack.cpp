@@ -1,6 +1,7 @@
 // The acknowledgement of a pushed batch and the repairs that the service's answer asks for.
 
 #include "core/json_text.h"
+#include "data/db/kv_entry.h"
 #include "data/db/table_access.h"
 #include "data/sync/kv_keys.h"
 #include "data/sync/outbox_dao.h"
@@ -15,14 +16,6 @@ namespace tarlex {
 namespace {
 
 using Json = nlohmann::ordered_json;
-
-std::optional<QString> ackKvText(AppDatabase& app, const QString& key)
-{
-    const std::vector<KvRow> rows = selectRows(app.db(), app.kvEntries(), QStringLiteral("WHERE key = ?"), { key });
-    if (rows.empty())
-        return std::nullopt;
-    return rows.front().value;
-}
 
 void ackDeleteKv(AppDatabase& app, const QString& key)
 {
@@ -100,7 +93,7 @@ AckSummary OutboxDao::ack(const QString& batchId, const PushResults& results)
             if (accepted) {
                 onAccepted(row, renamed, *result);
                 releaseEffects(row);
-                const bool split = row.kind == QLatin1String("tableSettlements")
+                const bool split = row.kind == wireName(SyncKind::tableSettlements)
                     && std::any_of(result->split.begin(), result->split.end(),
                         [&](const SplitSettlement& s) { return s.id == row.entityId; });
                 if (split) {
@@ -139,7 +132,7 @@ AckSummary OutboxDao::ack(const QString& batchId, const PushResults& results)
                 c.rejectedReason = std::optional<QString>();
                 c.dirtyAgain = false;
                 updateRow(row.id, c);
-                if (row.kind == QLatin1String("tableRounds"))
+                if (row.kind == wireName(SyncKind::tableRounds))
                     retriedRounds.insert(row.entityId);
                 ++summary.retried;
             }
@@ -155,7 +148,7 @@ void OutboxDao::onAccepted(const OutboxRow& row, const RenamedInvoice* renamed, 
 {
     const QString& id = row.entityId;
     const QString& kind = row.kind;
-    if (kind == QLatin1String("tableRounds")) {
+    if (kind == wireName(SyncKind::tableRounds)) {
         ackDeleteKv(m_app, KvKeys::tableRoundBody(id));
         for (const MergedRound& merged : result.merged) {
             if (merged.id == id) {
@@ -163,9 +156,9 @@ void OutboxDao::onAccepted(const OutboxRow& row, const RenamedInvoice* renamed, 
                 break;
             }
         }
-    } else if (kind == QLatin1String("tableSettlements")) {
+    } else if (kind == wireName(SyncKind::tableSettlements)) {
         onSettlementAccepted(id, result);
-    } else if (kind == QLatin1String("tableLineChanges")) {
+    } else if (kind == wireName(SyncKind::tableLineChanges)) {
         if (const std::optional<QString> round = rejectedRoundOf(id)) {
             lineChangeToRound(id, *round);
             dropIfEmpty(*round, id);
@@ -175,20 +168,20 @@ void OutboxDao::onAccepted(const OutboxRow& row, const RenamedInvoice* renamed, 
             update(m_app.db(), m_app.stockMovements(), c, QStringLiteral("ref_type = ? AND ref_id = ?"),
                 { QStringLiteral("tableLineChange"), id });
         }
-    } else if (kind == QLatin1String("stockMovements")) {
+    } else if (kind == wireName(SyncKind::stockMovements)) {
         StockMovementsCompanion c;
         c.pushState = int64_t(1);
         update(m_app.db(), m_app.stockMovements(), c, QStringLiteral("id = ?"), { id });
-    } else if (kind == QLatin1String("members")) {
+    } else if (kind == wireName(SyncKind::members)) {
         ackDeleteKv(m_app, KvKeys::memberNew(id));
         if (!row.dirtyAgain)
             ackDeleteKv(m_app, KvKeys::memberPolicy(id));
-    } else if (kind == QLatin1String("storeCurrencies")) {
+    } else if (kind == wireName(SyncKind::storeCurrencies)) {
         ackDeleteKv(m_app, KvKeys::currencyInUse(id));
-    } else if (kind == QLatin1String("store")) {
+    } else if (kind == wireName(SyncKind::store)) {
         if (!row.dirtyAgain)
             ackDeleteKv(m_app, KvKeys::storeFields(id));
-    } else if (kind == QLatin1String("orders")) {
+    } else if (kind == wireName(SyncKind::orders)) {
         if (renamed)
             setInvoiceNumber(m_app, id, renamed->invoiceNumber);
     }
@@ -197,7 +190,7 @@ void OutboxDao::onAccepted(const OutboxRow& row, const RenamedInvoice* renamed, 
 void OutboxDao::onSettlementAccepted(const QString& settlementId, const PushKindResult& result)
 {
     const QString key = KvKeys::tableSettlement(settlementId);
-    const std::optional<QString> stored = ackKvText(m_app, key);
+    const std::optional<QString> stored = kvEntryValue(m_app, key);
     Json marker = decodeMap(stored);
     const auto orderId = marker.find("orderId");
     if (orderId != marker.end() && orderId->is_string()) {
@@ -254,14 +247,14 @@ void OutboxDao::onRejected(const OutboxRow& row, const RejectedEntity* refusal)
     const QString& id = row.entityId;
     const QString& kind = row.kind;
     const std::optional<QString> reason = refusal ? std::optional<QString>(refusal->reason) : std::nullopt;
-    if (kind == QLatin1String("tableRounds") && reason != QStringLiteral("disabled"))
+    if (kind == wireName(SyncKind::tableRounds) && reason != QStringLiteral("disabled"))
         roundNotBooked(id);
-    if (kind == QLatin1String("tableLineChanges")) {
+    if (kind == wireName(SyncKind::tableLineChanges)) {
         undoLineChange(m_app, id, reason);
         remove(m_app.db(), m_app.stockMovements(), QStringLiteral("ref_type = ? AND ref_id = ?"),
             { QStringLiteral("tableLineChange"), id });
     }
-    if (kind == QLatin1String("storeCurrencies")) {
+    if (kind == wireName(SyncKind::storeCurrencies)) {
         if (reason == QStringLiteral("in_use") && refusal->inUse) {
             Json counts = Json::object();
             for (const auto& [name, count] : *refusal->inUse)
@@ -271,8 +264,8 @@ void OutboxDao::onRejected(const OutboxRow& row, const RejectedEntity* refusal)
             ackDeleteKv(m_app, KvKeys::currencyInUse(id));
         }
     }
-    if (kind == QLatin1String("floorPlan") || kind == QLatin1String("store") || kind == QLatin1String("storeCurrencies")
-        || kind == QLatin1String("memberPins")) {
+    if (kind == wireName(SyncKind::floorPlan) || kind == wireName(SyncKind::store)
+        || kind == wireName(SyncKind::storeCurrencies) || kind == wireName(SyncKind::memberPins)) {
         // The next pull then asks for the reference records in full.
         ackDeleteKv(m_app, QStringLiteral("refHash"));
     }
@@ -320,7 +313,7 @@ void OutboxDao::lineChangeToRound(const QString& lineChangeId, const QString& ro
         c.refType = std::optional<QString>(QStringLiteral("tableRound"));
         c.refId = std::optional<QString>(roundId);
         update(m_app.db(), m_app.stockMovements(), c, QStringLiteral("id = ?"), { movement.id });
-        markDirty(QStringLiteral("stockMovements"), movement.id, movement.createdAt);
+        markDirty(SyncKind::stockMovements, movement.id, movement.createdAt);
     }
 }
 

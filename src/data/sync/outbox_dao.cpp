@@ -2,6 +2,7 @@
 
 #include "core/ids.h"
 #include "core/json_text.h"
+#include "data/db/kv_entry.h"
 #include "data/db/table_access.h"
 #include "data/sync/kv_keys.h"
 
@@ -22,14 +23,6 @@ int64_t countOf(Database& db, const QString& sql, const std::vector<SqlValue>& a
         return 0;
     const SqlValue& v = rows.front().values().front();
     return std::holds_alternative<int64_t>(v) ? std::get<int64_t>(v) : 0;
-}
-
-std::optional<QString> kvValue(AppDatabase& app, const QString& key)
-{
-    const std::vector<KvRow> rows = selectRows(app.db(), app.kvEntries(), QStringLiteral("WHERE key = ?"), { key });
-    if (rows.empty())
-        return std::nullopt;
-    return rows.front().value;
 }
 
 void deleteKv(AppDatabase& app, const QString& key)
@@ -67,7 +60,7 @@ std::optional<QString> OutboxDao::actorFor(const QString& kind, const QString& e
     // Nobody signed in: the change is pushed without an actor, never under whoever unlocks
     // next. Only the first owner's own PIN, written while onboarding creates that owner,
     // names the owner.
-    if (kind == QLatin1String("memberPins") && m_actor.onboardingOwner() == entityId)
+    if (kind == wireName(SyncKind::memberPins) && m_actor.onboardingOwner() == entityId)
         return entityId;
     return std::nullopt;
 }
@@ -120,13 +113,10 @@ void OutboxDao::markCatalogDirty()
     m_app.db().transaction([&] {
         const int64_t now = m_clock.nowMillis();
         const SqlValue actor = m_actor.userId() ? SqlValue(*m_actor.userId()) : SqlValue();
-        // The table names are constants of this list, never outside input.
-        static const std::pair<QString, QString> kinds[] = {
-            { QStringLiteral("categories"), QStringLiteral("categories") },
-            { QStringLiteral("brands"), QStringLiteral("brands") },
-            { QStringLiteral("products"), QStringLiteral("products") },
-        };
-        for (const auto& [kind, table] : kinds) {
+        // The table names are constants of the generated kind table, never outside input.
+        for (const SyncKind synced : { SyncKind::categories, SyncKind::brands, SyncKind::products }) {
+            const QString kind = wireName(synced);
+            const QString table = syncKindInfo(synced).table;
             m_app.db().execute(
                 QStringLiteral("INSERT INTO outbox (kind, entity_id, created_at, actor_user_id) SELECT ?, "
                                "t.id, ?, ? FROM ")
@@ -169,10 +159,10 @@ std::optional<OutboxBatch> OutboxDao::pendingForBatch(int limit)
                 if (row.actorUserId != actor)
                     break;
                 // Store currencies go first in a batch, never after another kind.
-                if (row.kind == QLatin1String("storeCurrencies") && otherKindTaken)
+                if (row.kind == wireName(SyncKind::storeCurrencies) && otherKindTaken)
                     break;
             }
-            otherKindTaken = otherKindTaken || row.kind != QLatin1String("storeCurrencies");
+            otherKindTaken = otherKindTaken || row.kind != wireName(SyncKind::storeCurrencies);
             taken.push_back(row);
         }
         const QString batchId = newId(m_clock);
@@ -220,14 +210,14 @@ int64_t OutboxDao::releaseBatch(const QString& batchId)
 
 void OutboxDao::rememberRounds(const QString& batchId, const std::optional<std::set<QString>>& roundIds)
 {
-    const std::optional<QString> body = kvValue(m_app, KvKeys::pushBody(batchId));
+    const std::optional<QString> body = kvEntryValue(m_app, KvKeys::pushBody(batchId));
     if (!body || body->isEmpty())
         return;
     const std::optional<nlohmann::ordered_json> read = readJsonText(*body);
     if (!read || !read->is_object())
         return;
     const nlohmann::ordered_json& json = *read;
-    const auto rounds = json.find("tableRounds");
+    const auto rounds = json.find(wireName(SyncKind::tableRounds).latin1());
     if (rounds == json.end() || !rounds->is_array())
         return;
     m_app.db().transaction([&] {
@@ -358,16 +348,16 @@ void OutboxDao::dismissRejected(int64_t rowId)
 
 void OutboxDao::dismissOne(const OutboxRow& row)
 {
-    if (row.kind == QLatin1String("stockMovements")) {
+    if (row.kind == wireName(SyncKind::stockMovements)) {
         StockMovementsCompanion local;
         local.pushState = int64_t(0);
         update(
             m_app.db(), m_app.stockMovements(), local, QStringLiteral("id = ? AND push_state <> 0"), { row.entityId });
-    } else if (row.kind == QLatin1String("store")) {
+    } else if (row.kind == wireName(SyncKind::store)) {
         deleteKv(m_app, KvKeys::storeFields(row.entityId));
-    } else if (row.kind == QLatin1String("storeCurrencies")) {
+    } else if (row.kind == wireName(SyncKind::storeCurrencies)) {
         deleteKv(m_app, KvKeys::currencyInUse(row.entityId));
-    } else if (row.kind == QLatin1String("tableSettlements")) {
+    } else if (row.kind == wireName(SyncKind::tableSettlements)) {
         deleteKv(m_app, KvKeys::tableSettlement(row.entityId));
     }
     remove(m_app.db(), m_app.outbox(), QStringLiteral("id = ?"), { row.id });

@@ -3,6 +3,7 @@
 #include "core/time/clock.h"
 #include "data/db/app_database.h"
 #include "data/db/watched_query.h"
+#include "data/sync/generated/sync_kinds.g.h"
 #include "data/sync/push_results.h"
 #include "data/sync/session_actor.h"
 
@@ -50,6 +51,11 @@ public:
 
     // Queues the entity, or refreshes its row: a rejected row waits again, a row in flight
     // is flagged to be sent again. An entity keeps its first place in the queue.
+    void markDirty(SyncKind kind, const QString& entityId, std::optional<QDateTime> at = std::nullopt)
+    {
+        markDirty(QString(wireName(kind)), entityId, at);
+    }
+    // The same by the kind's wire name, as an outbox row or a peer names it.
     void markDirty(const QString& kind, const QString& entityId, std::optional<QDateTime> at = std::nullopt);
     // Queues every category, brand and product (soft-deleted ones too) that has no row yet.
     void markCatalogDirty();

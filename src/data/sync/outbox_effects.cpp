@@ -16,13 +16,13 @@ namespace {
 // The reference type that an entity kind's effects carry, none for a kind without effects.
 std::optional<QString> effectRefType(const QString& kind)
 {
-    if (kind == QLatin1String("orders"))
+    if (kind == wireName(SyncKind::orders))
         return QStringLiteral("order");
-    if (kind == QLatin1String("voids"))
+    if (kind == wireName(SyncKind::voids))
         return QStringLiteral("void");
-    if (kind == QLatin1String("tableRounds"))
+    if (kind == wireName(SyncKind::tableRounds))
         return QStringLiteral("tableRound");
-    if (kind == QLatin1String("tableSettlements"))
+    if (kind == wireName(SyncKind::tableSettlements))
         return QStringLiteral("order"); // the debt of the settled bill, on the bill's order
     return std::nullopt;
 }
@@ -50,7 +50,7 @@ std::vector<OutboxRow> OutboxDao::effectRowsOf(const OutboxRow& entity)
     if (!refType)
         return {};
     QString refId = entity.entityId;
-    if (entity.kind == QLatin1String("tableSettlements")) {
+    if (entity.kind == wireName(SyncKind::tableSettlements)) {
         const std::vector<KvRow> marker = selectRows(
             m_app.db(), m_app.kvEntries(), QStringLiteral("WHERE key = ?"), { KvKeys::tableSettlement(refId) });
         const nlohmann::ordered_json value = marker.empty()
@@ -61,8 +61,8 @@ std::vector<OutboxRow> OutboxDao::effectRowsOf(const OutboxRow& entity)
             return {};
         refId = QString::fromStdString(order->get<std::string>());
     }
-    const bool movements = entity.kind != QLatin1String("tableSettlements");
-    const bool ledger = entity.kind != QLatin1String("tableRounds");
+    const bool movements = entity.kind != wireName(SyncKind::tableSettlements);
+    const bool ledger = entity.kind != wireName(SyncKind::tableRounds);
     return selectRows(m_app.db(), m_app.outbox(),
         QStringLiteral("WHERE batch_id IS NULL AND ((? AND kind = 'stockMovements' AND entity_id IN (SELECT id FROM "
                        "stock_movements WHERE ref_type = ? AND ref_id = ?)) OR (? AND kind = 'customerLedgerEntries' "

@@ -62,7 +62,7 @@ bool seedDefaultStatusesIfNone(
             c.isDefault = seed.isDefault;
             c.archivedAt = std::optional<QDateTime>();
             insert(app.db(), app.customerStatuses(), c);
-            outbox.markDirty(QStringLiteral("customerStatuses"), id, now);
+            outbox.markDirty(SyncKind::customerStatuses, id, now);
         }
         return true;
     });

@@ -109,7 +109,7 @@ PromotionCodesCompanion promotionCodeFromPull(const Json& record, const QString&
 bool applyPulledPromotion(AppDatabase& app, const PromotionsCompanion& record, const std::vector<QString>& productIds)
 {
     return app.db().transaction([&] {
-        const bool written = lwwWrite(app, QStringLiteral("promotions"), record, app.promotions());
+        const bool written = lwwWrite(app, SyncKind::promotions, record, app.promotions());
         if (written)
             replacePromotionItems(app, record.id.value(), productIds);
         return written;
@@ -122,7 +122,7 @@ void applyPulledPromotionCode(AppDatabase& app, PromotionCodesCompanion record)
         const std::vector<PromotionCodeRow> local
             = selectRows(app.db(), app.promotionCodes(), QStringLiteral("WHERE id = ?"), { record.id.value() });
         if (!local.empty() && local.front().updatedAt.toMSecsSinceEpoch() > record.updatedAt.value().toMSecsSinceEpoch()
-            && outboxEntry(app, QStringLiteral("promotionCodes"), record.id.value())) {
+            && outboxEntry(app, wireName(SyncKind::promotionCodes), record.id.value())) {
             record.deletedAt = local.front().deletedAt;
             record.updatedAt = local.front().updatedAt;
         }

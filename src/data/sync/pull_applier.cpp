@@ -1,10 +1,12 @@
 #include "data/sync/pull_applier.h"
 
+#include "data/db/kv_entry.h"
 #include "data/db/table_access.h"
 #include "data/sync/back_office_records.h"
 #include "data/sync/catalog_pull.h"
 #include "data/sync/codec.h"
 #include "data/sync/floor_plan_records.h"
+#include "data/sync/generated/sync_kinds.g.h"
 #include "data/sync/order_pull.h"
 #include "data/sync/people_records.h"
 #include "data/sync/promotion_records.h"
@@ -23,18 +25,10 @@ using Step = std::function<void(const Json& entry, const QString& storeId)>;
 using GroupStep = std::function<int64_t(const std::vector<Json>& entries, const QString& storeId)>;
 
 struct KindStep {
-    const char* kind;
+    SyncKind kind;
     Step step; // empty (and no group): the kind's records cannot be applied on this device yet
     GroupStep group = {};
 };
-
-std::optional<QString> pullKv(AppDatabase& app, const QString& key)
-{
-    const std::vector<KvRow> rows = selectRows(app.db(), app.kvEntries(), QStringLiteral("WHERE key = ?"), { key });
-    if (rows.empty())
-        return std::nullopt;
-    return rows.front().value;
-}
 
 void putKv(AppDatabase& app, const QString& key, const QString& value)
 {
@@ -49,37 +43,37 @@ QString entityIdOf(const Json& entry)
 
 std::vector<KindStep> kindSteps(AppDatabase& app, const Clock& clock)
 {
+    using enum SyncKind;
     return {
-        { "categories", [&app](const Json& e, const QString& s) { applyPulledCategory(app, categoryFromPull(e, s)); } },
-        { "brands", [&app](const Json& e, const QString& s) { applyPulledBrand(app, brandFromPull(e, s)); } },
-        { "storeUnits",
-            [&app](const Json& e, const QString& s) { applyPulledStoreUnit(app, storeUnitFromPull(e, s)); } },
-        { "products", [&app](const Json& e, const QString& s) { applyPulledProduct(app, productFromPull(e, s)); } },
-        { "customers", [&app](const Json& e, const QString& s) { applyPulledCustomer(app, customerFromPull(e, s)); } },
-        { "customerStatuses",
+        { categories, [&app](const Json& e, const QString& s) { applyPulledCategory(app, categoryFromPull(e, s)); } },
+        { brands, [&app](const Json& e, const QString& s) { applyPulledBrand(app, brandFromPull(e, s)); } },
+        { storeUnits, [&app](const Json& e, const QString& s) { applyPulledStoreUnit(app, storeUnitFromPull(e, s)); } },
+        { products, [&app](const Json& e, const QString& s) { applyPulledProduct(app, productFromPull(e, s)); } },
+        { customers, [&app](const Json& e, const QString& s) { applyPulledCustomer(app, customerFromPull(e, s)); } },
+        { customerStatuses,
             [&app](const Json& e, const QString& s) { applyPulledCustomerStatus(app, customerStatusFromPull(e, s)); } },
-        { "customerLedgerEntries",
+        { customerLedgerEntries,
             [&app](const Json& e, const QString& s) { applyPulledLedgerEntry(app, ledgerEntryFromPull(e, s)); } },
-        { "cashierShifts", [&app](const Json& e, const QString& s) { applyPulledShift(app, shiftFromPull(e, s)); } },
-        { "orders", {},
+        { cashierShifts, [&app](const Json& e, const QString& s) { applyPulledShift(app, shiftFromPull(e, s)); } },
+        { orders, {},
             [&app, &clock](
                 const std::vector<Json>& e, const QString& s) { return applyPulledOrders(app, clock, e, s); } },
-        { "reservations",
+        { reservations,
             [&app](const Json& e, const QString&) { applyPulledReservation(app, reservationFromPull(e)); } },
-        { "employees", [&app](const Json& e, const QString& s) { applyPulledEmployee(app, employeeFromPull(e, s)); } },
-        { "employeeAdvances",
+        { employees, [&app](const Json& e, const QString& s) { applyPulledEmployee(app, employeeFromPull(e, s)); } },
+        { employeeAdvances,
             [&app](const Json& e, const QString& s) { applyPulledAdvance(app, employeeAdvanceFromPull(e, s)); } },
-        { "salaryPayouts",
+        { salaryPayouts,
             [&app](const Json& e, const QString& s) { applyPulledSalaryPayout(app, salaryPayoutFromPull(e, s)); } },
-        { "expenseCategories",
+        { expenseCategories,
             [&app](
                 const Json& e, const QString& s) { applyPulledExpenseCategory(app, expenseCategoryFromPull(e, s)); } },
-        { "expenses", [&app](const Json& e, const QString& s) { applyPulledExpense(app, expenseFromPull(e, s)); } },
-        { "promotions",
+        { expenses, [&app](const Json& e, const QString& s) { applyPulledExpense(app, expenseFromPull(e, s)); } },
+        { promotions,
             [&app](const Json& e, const QString& s) {
                 applyPulledPromotion(app, promotionFromPull(e, s), promotionProductIdsFromPull(e));
             } },
-        { "promotionCodes",
+        { promotionCodes,
             [&app](const Json& e, const QString& s) { applyPulledPromotionCode(app, promotionCodeFromPull(e, s)); } },
     };
 }
@@ -106,7 +100,7 @@ QString PullApplier::currentStoreId(AppDatabase& app)
     const std::vector<ResultRow> stores = app.db().select(QStringLiteral("SELECT id FROM stores LIMIT 1"));
     if (!stores.empty())
         return std::get<QString>(stores.front().values().at(0));
-    if (const std::optional<QString> stored = pullKv(app, QStringLiteral("storeId")))
+    if (const std::optional<QString> stored = kvEntryValue(app, QStringLiteral("storeId")))
         return *stored;
     throw StateError(QStringLiteral("Abruf ohne Laden: erst Stammdaten (since = 0) holen."));
 }
@@ -137,13 +131,13 @@ PullApplied PullApplier::apply(const Json& page)
         const Json changes = codec::mapOf(codec::field(page, "changes"));
         int64_t applied = 0;
         for (const KindStep& kind : kindSteps(m_app, m_clock)) {
-            const std::vector<Json> entries = codec::listOfMaps(codec::field(changes, kind.kind));
+            const std::vector<Json> entries = codec::listOfMaps(codec::field(changes, wireName(kind.kind).latin1()));
             if (kind.group) {
                 applied += kind.group(entries, storeId); // names a failing record itself
                 continue;
             }
             for (const Json& entry : entries) {
-                const QString kindName = QString::fromLatin1(kind.kind);
+                const QString kindName = wireName(kind.kind);
                 if (!kind.step) {
                     throw PullRecordError(
                         kindName, entityIdOf(entry), QStringLiteral("Art kann hier noch nicht übernommen werden"));

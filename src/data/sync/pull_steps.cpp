@@ -25,12 +25,12 @@ std::optional<QDateTime> localUpdatedAt(AppDatabase& app, const TableInfo& table
 
 bool applyPulledCustomer(AppDatabase& app, const CustomersCompanion& record)
 {
-    return lwwWrite(app, QStringLiteral("customers"), record, app.customers());
+    return lwwWrite(app, SyncKind::customers, record, app.customers());
 }
 
 bool applyPulledCustomerStatus(AppDatabase& app, const CustomerStatusesCompanion& record)
 {
-    return lwwWrite(app, QStringLiteral("customerStatuses"), record, app.customerStatuses());
+    return lwwWrite(app, SyncKind::customerStatuses, record, app.customerStatuses());
 }
 
 void applyPulledLedgerEntry(AppDatabase& app, const CustomerLedgerEntriesCompanion& record)
@@ -41,7 +41,7 @@ void applyPulledLedgerEntry(AppDatabase& app, const CustomerLedgerEntriesCompani
 void applyPulledShift(AppDatabase& app, const PulledShift& shift)
 {
     app.db().transaction([&] {
-        const std::optional<OutboxRow> entry = outboxEntry(app, QStringLiteral("cashierShifts"), shift.id());
+        const std::optional<OutboxRow> entry = outboxEntry(app, wireName(SyncKind::cashierShifts), shift.id());
         if (entry && !entry->rejectedReason)
             return;
         insert(app.db(), app.cashierShifts(), shift.shift, InsertMode::insertOrUpdate);
@@ -53,7 +53,7 @@ void applyPulledShift(AppDatabase& app, const PulledShift& shift)
 
 bool applyPulledEmployee(AppDatabase& app, const EmployeesCompanion& record)
 {
-    return lwwWrite(app, QStringLiteral("employees"), record, app.employees());
+    return lwwWrite(app, SyncKind::employees, record, app.employees());
 }
 
 void applyPulledAdvance(AppDatabase& app, EmployeeAdvancesCompanion record)
@@ -63,7 +63,7 @@ void applyPulledAdvance(AppDatabase& app, EmployeeAdvancesCompanion record)
             = selectRows(app.db(), app.employeeAdvances(), QStringLiteral("WHERE id = ?"), { record.id.value() });
         if (!local.empty() && local.front().payoutId && local.front().payoutId != record.payoutId.value()) {
             const QString localPayout = *local.front().payoutId;
-            const std::optional<OutboxRow> entry = outboxEntry(app, QStringLiteral("salaryPayouts"), localPayout);
+            const std::optional<OutboxRow> entry = outboxEntry(app, wireName(SyncKind::salaryPayouts), localPayout);
             if (entry && !entry->rejectedReason)
                 record.payoutId = std::optional<QString>(localPayout);
         }
@@ -78,13 +78,13 @@ void applyPulledSalaryPayout(AppDatabase& app, const SalaryPayoutsCompanion& rec
 
 bool applyPulledExpenseCategory(AppDatabase& app, const ExpenseCategoriesCompanion& record)
 {
-    return lwwWrite(app, QStringLiteral("expenseCategories"), record, app.expenseCategories());
+    return lwwWrite(app, SyncKind::expenseCategories, record, app.expenseCategories());
 }
 
 void applyPulledExpense(AppDatabase& app, ExpensesCompanion record)
 {
     app.db().transaction([&] {
-        if (!record.voidedAt.value() && outboxEntry(app, QStringLiteral("expenseVoids"), record.id.value())) {
+        if (!record.voidedAt.value() && outboxEntry(app, wireName(SyncKind::expenseVoids), record.id.value())) {
             const std::vector<ExpenseRow> local
                 = selectRows(app.db(), app.expenses(), QStringLiteral("WHERE id = ?"), { record.id.value() });
             if (!local.empty() && local.front().voidedAt) {

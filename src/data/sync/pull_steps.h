@@ -5,6 +5,7 @@
 
 #include "data/db/app_database.h"
 #include "data/db/table_access.h"
+#include "data/sync/generated/sync_kinds.g.h"
 #include "data/sync/people_records.h"
 
 #include <optional>
@@ -22,12 +23,12 @@ std::optional<QDateTime> localUpdatedAt(AppDatabase& app, const TableInfo& table
 // or rejected local row it supersedes leaves the outbox, one in flight stays for its
 // acknowledgement. Without an outbox row the pulled version always wins.
 template <class Table>
-bool lwwWrite(AppDatabase& app, const QString& kind, const typename Table::Companion& record, const Table& table)
+bool lwwWrite(AppDatabase& app, SyncKind kind, const typename Table::Companion& record, const Table& table)
 {
     const QString& id = record.id.value();
     const QDateTime& remote = record.updatedAt.value();
     return app.db().transaction([&] {
-        if (const std::optional<OutboxRow> entry = outboxEntry(app, kind, id)) {
+        if (const std::optional<OutboxRow> entry = outboxEntry(app, wireName(kind), id)) {
             const std::optional<QDateTime> local = localUpdatedAt(app, table, id);
             if (local && local->toMSecsSinceEpoch() > remote.toMSecsSinceEpoch())
                 return false;

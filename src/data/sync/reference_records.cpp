@@ -1,6 +1,7 @@
 #include "data/sync/reference_records.h"
 
 #include "data/db/converters.h"
+#include "data/db/kv_entry.h"
 #include "data/db/table_access.h"
 #include "data/sync/codec.h"
 #include "data/sync/kv_keys.h"
@@ -39,14 +40,6 @@ void putReferenceKv(AppDatabase& app, const QString& key, const QString& value)
     insert(app.db(), app.kvEntries(), KvEntriesCompanion::insert(key, value), InsertMode::insertOrReplace);
 }
 
-std::optional<QString> referenceKv(AppDatabase& app, const QString& key)
-{
-    const std::vector<KvRow> rows = selectRows(app.db(), app.kvEntries(), QStringLiteral("WHERE key = ?"), { key });
-    if (rows.empty())
-        return std::nullopt;
-    return rows.front().value;
-}
-
 QString idListText(const QSet<QString>& ids)
 {
     Json list = Json::array();
@@ -59,8 +52,8 @@ const QString kNotInList = QStringLiteral("NOT IN (SELECT value FROM json_each(?
 
 void applyMembers(AppDatabase& app, const QString& storeId, const std::vector<MembersCompanion>& members)
 {
-    const QSet<QString> pins = pendingOutboxIds(app, QStringLiteral("memberPins"));
-    const QSet<QString> edited = pendingOutboxIds(app, QStringLiteral("members"));
+    const QSet<QString> pins = pendingOutboxIds(app, SyncKind::memberPins);
+    const QSet<QString> edited = pendingOutboxIds(app, SyncKind::members);
     QSet<QString> keep = edited;
     for (const MembersCompanion& member : members) {
         const QString& userId = member.userId.value();
@@ -157,10 +150,10 @@ void applyPulledReference(AppDatabase& app, const PulledReference& reference, co
 {
     app.db().transaction([&] {
         const QString& storeId = reference.storeId();
-        if (pendingOutboxIds(app, QStringLiteral("store")).contains(storeId)) {
+        if (pendingOutboxIds(app, SyncKind::store).contains(storeId)) {
             // A local settings edit waits: the fields it changed (all of them when it did
             // not say which) keep their local values until it has been pushed.
-            QStringList kept = decodeStoreFields(referenceKv(app, KvKeys::storeFields(storeId)));
+            QStringList kept = decodeStoreFields(kvEntryValue(app, KvKeys::storeFields(storeId)));
             if (kept.isEmpty())
                 kept = storePushFields();
             update(app.db(), app.stores(), storeWithoutFields(reference.store, kept), QStringLiteral("id = ?"),
@@ -176,7 +169,7 @@ void applyPulledReference(AppDatabase& app, const PulledReference& reference, co
         for (const CurrenciesCompanion& currency : reference.currencies)
             insert(app.db(), app.currencies(), currency, InsertMode::insertOrUpdate);
 
-        const QSet<QString> pendingCurrencies = pendingOutboxIds(app, QStringLiteral("storeCurrencies"));
+        const QSet<QString> pendingCurrencies = pendingOutboxIds(app, SyncKind::storeCurrencies);
         QSet<QString> listed = pendingCurrencies;
         for (const StoreCurrenciesCompanion& currency : reference.storeCurrencies)
             listed.insert(currency.currencyCode.value());

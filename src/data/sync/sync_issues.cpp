@@ -4,6 +4,7 @@
 #include "core/json_text.h"
 #include "data/db/converters.h"
 #include "data/db/table_access.h"
+#include "data/sync/generated/sync_kinds.g.h"
 #include "data/sync/kv_keys.h"
 
 #include <nlohmann/json.hpp>
@@ -185,7 +186,7 @@ SyncIssue describeIssue(AppDatabase& app, const OutboxRow& row)
         issue.amount = issueInt(*order, 1);
         issue.currencyCode = issueText(*order, 2);
         issue.at = issueTime(*order, 3);
-    } else if (kind == QLatin1String("customerLedgerEntries")) {
+    } else if (kind == wireName(SyncKind::customerLedgerEntries)) {
         const auto entry = issueOne(app,
             "SELECT e.amount_minor, e.currency_code, e.created_at, c.name FROM customer_ledger_entries e "
             "LEFT JOIN customers c ON c.id = e.customer_id WHERE e.id = ?",
@@ -196,7 +197,7 @@ SyncIssue describeIssue(AppDatabase& app, const OutboxRow& row)
         issue.currencyCode = issueText(*entry, 1);
         issue.at = issueTime(*entry, 2);
         issue.label = issueText(*entry, 3);
-    } else if (kind == QLatin1String("stockLots")) {
+    } else if (kind == wireName(SyncKind::stockLots)) {
         const auto lot = issueOne(app,
             "SELECT l.updated_at, l.received_at, p.name_i18n FROM stock_lots l "
             "LEFT JOIN products p ON p.id = l.product_id WHERE l.id = ?",
@@ -207,7 +208,7 @@ SyncIssue describeIssue(AppDatabase& app, const OutboxRow& row)
         if (!issue.at)
             issue.at = issueTime(*lot, 1);
         issue.names = issueNames(*lot, 2);
-    } else if (kind == QLatin1String("stockMovements")) {
+    } else if (kind == wireName(SyncKind::stockMovements)) {
         const auto movement = issueOne(app,
             "SELECT m.qty_delta_milli, m.created_at, p.name_i18n FROM stock_movements m "
             "LEFT JOIN products p ON p.id = m.product_id WHERE m.id = ?",
@@ -217,12 +218,12 @@ SyncIssue describeIssue(AppDatabase& app, const OutboxRow& row)
         issue.qtyDeltaMilli = issueInt(*movement, 0);
         issue.at = issueTime(*movement, 1);
         issue.names = issueNames(*movement, 2);
-    } else if (kind == QLatin1String("cashierShifts")) {
+    } else if (kind == wireName(SyncKind::cashierShifts)) {
         const auto shift = issueOne(app, "SELECT opened_at FROM cashier_shifts WHERE id = ?", id);
         if (!shift)
             return issueNotFound(std::move(issue));
         issue.at = issueTime(*shift, 0);
-    } else if (kind == QLatin1String("customers")) {
+    } else if (kind == wireName(SyncKind::customers)) {
         const auto customer = issueOne(app, "SELECT name FROM customers WHERE id = ?", id);
         if (!customer)
             return issueNotFound(std::move(issue));
@@ -231,14 +232,14 @@ SyncIssue describeIssue(AppDatabase& app, const OutboxRow& row)
         static const char* const kCategories = "SELECT name_i18n FROM categories WHERE id = ?";
         static const char* const kBrands = "SELECT name_i18n FROM brands WHERE id = ?";
         static const char* const kProducts = "SELECT name_i18n FROM products WHERE id = ?";
-        const char* sql = kind == QLatin1String("categories") ? kCategories
-            : kind == QLatin1String("brands")                 ? kBrands
-                                                              : kProducts;
+        const char* sql = kind == wireName(SyncKind::categories) ? kCategories
+            : kind == wireName(SyncKind::brands)                 ? kBrands
+                                                                 : kProducts;
         const auto named = issueOne(app, sql, id);
         if (!named)
             return issueNotFound(std::move(issue));
         issue.names = issueNames(*named, 0);
-    } else if (kind == QLatin1String("exchangeRates")) {
+    } else if (kind == wireName(SyncKind::exchangeRates)) {
         const auto rate = issueOne(
             app, "SELECT base_code, quote_code, rate_micros, effective_from FROM exchange_rates WHERE id = ?", id);
         if (!rate)
@@ -248,12 +249,12 @@ SyncIssue describeIssue(AppDatabase& app, const OutboxRow& row)
         issue.amount = issueInt(*rate, 2);
         issue.currencyCode = quote;
         issue.at = issueTime(*rate, 3);
-    } else if (kind == QLatin1String("store")) {
+    } else if (kind == wireName(SyncKind::store)) {
         const auto store = issueOne(app, "SELECT name FROM stores WHERE id = ?", id);
         if (!store)
             return issueNotFound(std::move(issue));
         issue.label = issueText(*store, 0);
-    } else if (kind == QLatin1String("storeCurrencies")) {
+    } else if (kind == wireName(SyncKind::storeCurrencies)) {
         issue.label = id;
         issue.currencyCode = id;
         if (const std::optional<QString> stored = issueKv(app, KvKeys::currencyInUse(id)))
@@ -272,7 +273,7 @@ SyncIssue describeIssue(AppDatabase& app, const OutboxRow& row)
             return issueNotFound(std::move(issue));
         issue.at = issueTime(*round, 0);
         issue.label = issueText(*round, 1);
-    } else if (kind == QLatin1String("tableLineChanges")) {
+    } else if (kind == wireName(SyncKind::tableLineChanges)) {
         const auto change = issueOne(app,
             "SELECT c.created_at, t.name FROM table_line_changes c "
             "LEFT JOIN restaurant_tables t ON t.id = c.table_id WHERE c.id = ?",
@@ -281,11 +282,11 @@ SyncIssue describeIssue(AppDatabase& app, const OutboxRow& row)
             return issueNotFound(std::move(issue));
         issue.at = issueTime(*change, 0);
         issue.label = issueText(*change, 1);
-    } else if (kind == QLatin1String("tableSettlements")) {
+    } else if (kind == wireName(SyncKind::tableSettlements)) {
         return describeTableSettlement(app, std::move(issue), id);
-    } else if (kind == QLatin1String("floorPlan")) {
+    } else if (kind == wireName(SyncKind::floorPlan)) {
         return describeFloorPlan(app, std::move(issue), id);
-    } else if (kind == QLatin1String("reservations")) {
+    } else if (kind == wireName(SyncKind::reservations)) {
         const auto reservation = issueOne(app, "SELECT guest_name, starts_at FROM reservations WHERE id = ?", id);
         if (!reservation)
             return issueNotFound(std::move(issue));

@@ -42,10 +42,6 @@ public:
     static bool actorBound(const QString& kind);
 
 private:
-    using Records = std::vector<std::pair<QString, nlohmann::ordered_json>>;
-    Records load(const QString& kind, const std::vector<QString>& ids);
-    Records loadProducts(const std::vector<QString>& ids);
-    Records loadTables(const QString& kind, const std::vector<QString>& ids);
     std::optional<nlohmann::ordered_json> readFrozen(const QString& batchId);
     void freeze(const QString& batchId, const nlohmann::ordered_json& body);
     void promoteConfirmed();

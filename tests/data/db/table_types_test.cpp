@@ -2,7 +2,7 @@
 #include "support/event_loop.h"
 
 #include "data/db/app_database.h"
-#include "data/db/column_sql.h"
+#include "data/db/column_forms.h"
 #include "data/db/db_errors.h"
 #include "data/db/table_access.h"
 
@@ -135,7 +135,7 @@ TEST_F(TableTypes, BooleanChecksRefuseOtherValues)
     }
     // A stored non-zero value that is not 1 (written before the check existed) reads as true.
     const ResultRow row({ QStringLiteral("x") }, { SqlValue(int64_t { 7 }) });
-    EXPECT_TRUE(table_support::mapBoolean(row.values()[0], "x"));
+    EXPECT_TRUE(tarlex::db::mapColumn<bool>(row.values()[0], "x"));
 }
 
 TEST_F(TableTypes, IntegrityCheckNamesMissingAndNullFields)
@@ -366,23 +366,24 @@ TEST_F(TableTypes, OrderAndShiftChildrenDieWithTheirParent)
 
 TEST_F(TableTypes, ColumnReadsConvertLikeTheirSqlType)
 {
-    using namespace table_support;
-    EXPECT_EQ(mapInteger(SqlValue(QStringLiteral(" 12 ")), "c"), 12);
-    EXPECT_EQ(mapInteger(SqlValue(2.9), "c"), 2);
-    EXPECT_EQ(mapInteger(SqlValue(-2.9), "c"), -2);
-    EXPECT_THROW(mapInteger(SqlValue(QStringLiteral("abc")), "c"), RowMappingError);
-    EXPECT_THROW(mapInteger(SqlValue(), "c"), RowMappingError);
-    EXPECT_EQ(mapText(SqlValue(int64_t { 5 }), "c"), QStringLiteral("5"));
-    EXPECT_EQ(mapOptionalText(SqlValue(), "c"), std::nullopt);
-    EXPECT_FALSE(mapBoolean(SqlValue(int64_t { 0 }), "c"));
-    EXPECT_TRUE(mapBoolean(SqlValue(int64_t { -1 }), "c"));
+    using tarlex::db::mapColumn;
+    using tarlex::db::mapOptionalColumn;
+    EXPECT_EQ(mapColumn<int64_t>(SqlValue(QStringLiteral(" 12 ")), "c"), 12);
+    EXPECT_EQ(mapColumn<int64_t>(SqlValue(2.9), "c"), 2);
+    EXPECT_EQ(mapColumn<int64_t>(SqlValue(-2.9), "c"), -2);
+    EXPECT_THROW(mapColumn<int64_t>(SqlValue(QStringLiteral("abc")), "c"), RowMappingError);
+    EXPECT_THROW(mapColumn<int64_t>(SqlValue(), "c"), RowMappingError);
+    EXPECT_EQ(mapColumn<QString>(SqlValue(int64_t { 5 }), "c"), QStringLiteral("5"));
+    EXPECT_EQ(mapOptionalColumn<QString>(SqlValue(), "c"), std::nullopt);
+    EXPECT_FALSE(mapColumn<bool>(SqlValue(int64_t { 0 }), "c"));
+    EXPECT_TRUE(mapColumn<bool>(SqlValue(int64_t { -1 }), "c"));
     // A fraction is not zero, although it truncates to 0 as an integer.
-    EXPECT_TRUE(mapBoolean(SqlValue(0.5), "c"));
-    EXPECT_TRUE(mapBoolean(SqlValue(QStringLiteral("0.5")), "c"));
-    EXPECT_FALSE(mapBoolean(SqlValue(0.0), "c"));
-    EXPECT_FALSE(mapBoolean(SqlValue(QStringLiteral(" 0 ")), "c"));
-    EXPECT_THROW(mapBoolean(SqlValue(QStringLiteral("yes")), "c"), RowMappingError);
-    EXPECT_TRUE(mapJsonMap(SqlValue(QStringLiteral("[]")), "c").empty());
+    EXPECT_TRUE(mapColumn<bool>(SqlValue(0.5), "c"));
+    EXPECT_TRUE(mapColumn<bool>(SqlValue(QStringLiteral("0.5")), "c"));
+    EXPECT_FALSE(mapColumn<bool>(SqlValue(0.0), "c"));
+    EXPECT_FALSE(mapColumn<bool>(SqlValue(QStringLiteral(" 0 ")), "c"));
+    EXPECT_THROW(mapColumn<bool>(SqlValue(QStringLiteral("yes")), "c"), RowMappingError);
+    EXPECT_TRUE(mapColumn<JsonMap>(SqlValue(QStringLiteral("[]")), "c").empty());
 }
 
 TEST_F(TableTypes, WipeAllEmptiesEveryTableButKv)

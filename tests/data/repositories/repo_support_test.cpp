@@ -149,7 +149,7 @@ TEST_F(RepoSupportTest, AContextMarksForTheSessionsMemberWithOneClockReading)
     signIn(QStringLiteral("u1"));
     const QDateTime now = context.now();
     EXPECT_EQ(now, at());
-    db().transaction([&] { context.mark(QStringLiteral("customers"), QStringLiteral("c1"), now); });
+    db().transaction([&] { context.mark(SyncKind::customers, QStringLiteral("c1"), now); });
     const auto rows = db().select(QStringLiteral("SELECT kind, entity_id, created_at, actor_user_id FROM outbox"));
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(std::get<QString>(rows[0].values()[3]), QStringLiteral("u1"));

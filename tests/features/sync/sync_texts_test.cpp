@@ -1,3 +1,4 @@
+#include "data/sync/generated/sync_kinds.g.h"
 #include "features/shell/sync_indicator.h"
 #include "features/sync/state/sync_providers.h"
 #include "features/sync/state/sync_texts.h"
@@ -6,6 +7,8 @@
 #include "l10n/l10n.h"
 
 #include <QTimeZone>
+
+#include <map>
 
 #include <gtest/gtest.h>
 
@@ -137,6 +140,28 @@ TEST(SyncTexts, KindCountsAndIcons)
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows.front().first, QStringLiteral("orders"));
     EXPECT_EQ(rows.back().first, QStringLiteral("stockLots"));
+}
+
+TEST(SyncTexts, EveryKindCountsInItsOwnWords)
+{
+    const AppLocalizations l = english();
+    const std::map<QString, QString> words = { { "orders", l.syncKindOrders(3) }, { "voids", l.syncKindVoids(3) },
+        { "customerLedgerEntries", l.syncKindLedger(3) }, { "cashierShifts", l.syncKindShifts(3) },
+        { "stockMovements", l.syncKindStock(3) }, { "stockLots", l.syncKindStock(3) },
+        { "customers", l.syncKindCustomers(3) }, { "products", l.syncKindProducts(3) },
+        { "categories", l.syncKindCategories(3) }, { "brands", l.syncKindBrands(3) },
+        { "exchangeRates", l.syncKindRates(3) }, { "memberPins", l.syncKindPins(3) },
+        { "members", l.syncKindMembers(3) }, { "store", l.syncKindStore() },
+        { "storeCurrencies", l.syncKindCurrencies(3) }, { "tableRounds", l.tablesSyncKindRounds(3) },
+        { "tableSettlements", l.tablesSyncKindSettlements(3) }, { "kitchenDone", l.tablesSyncKindKitchen(3) },
+        { "tableLineChanges", l.tablesSyncKindLineChanges(3) }, { "reservations", l.tablesCalCount(3) },
+        { "floorPlan", l.tablesSyncKindFloorPlan(3) } };
+    for (const SyncKindInfo& info : syncKinds()) {
+        const QString kind = info.wire;
+        const auto own = words.find(kind);
+        EXPECT_EQ(syncKindCount(l, kind, 3), own == words.end() ? QStringLiteral("3") : own->second)
+            << kind.toStdString();
+    }
 }
 
 TEST(SyncStatusView, KindsTextsAndIndicatorFollowTheirRules)

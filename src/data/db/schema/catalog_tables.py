@@ -16,7 +16,7 @@ TABLES = [
         integer('sync_seq', default=0, wire=SEQUENCE),
         time('created_at'),
         time('updated_at'),
-    ]),
+    ], sync=synced('categories', 'syncKindCategories')),
     table('brands', row='BrandRow', wire=True, push_name='brandToPush', pull_name='brandFromPull', columns=[
         text('id'),
         text('store_id', wire=ARGUMENT),
@@ -25,7 +25,7 @@ TABLES = [
         integer('sync_seq', default=0, wire=SEQUENCE),
         time('created_at'),
         time('updated_at'),
-    ]),
+    ], sync=synced('brands', 'syncKindBrands')),
     table('store_units', row='StoreUnitRow', since=21, wire=True, pull_name='storeUnitFromPull', columns=[
         text('id'),
         text('store_id', wire=ARGUMENT),
@@ -36,7 +36,7 @@ TABLES = [
         integer('sync_seq', default=0, wire=SEQUENCE),
         time('created_at'),
         time('updated_at'),
-    ]),
+    ], sync=synced('storeUnits', None)),
     table('products', row='ProductRow', columns=[
         text('id'),
         text('store_id', wire=ARGUMENT),
@@ -67,7 +67,7 @@ TABLES = [
         integer('sync_seq', default=0, wire=SEQUENCE),
         time('created_at'),
         time('updated_at'),
-    ]),
+    ], sync=synced('products', 'syncKindProducts', children=['product_prices', 'product_barcodes'])),
     table('product_prices', row='ProductPriceRow', key=['product_id', 'currency_code'], wire=True, columns=[
         text('product_id', references='products', wire=ARGUMENT),
         text('currency_code'),

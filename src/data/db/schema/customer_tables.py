@@ -18,7 +18,7 @@ TABLES = [
         integer('sync_seq', default=0, wire=SEQUENCE),
         time('created_at'),
         time('updated_at'),
-    ]),
+    ], sync=synced('customers', 'syncKindCustomers')),
     table('customer_statuses', row='CustomerStatusRow', since=20, wire=True,
           push_name='customerStatusToPush', pull_name='customerStatusFromPull', columns=[
         text('id'),
@@ -31,7 +31,7 @@ TABLES = [
         integer('sync_seq', default=0, wire=SEQUENCE),
         time('created_at'),
         time('updated_at'),
-    ]),
+    ], sync=synced('customerStatuses', None)),
     table('customer_ledger_entries', row='LedgerEntryRow', wire=True,
           push_name='ledgerEntryToPush', pull_name='ledgerEntryFromPull', columns=[
         text('id'),
@@ -48,5 +48,5 @@ TABLES = [
         text('note', null=True),
         integer('sync_seq', default=0, wire=SEQUENCE),
         time('created_at'),
-    ]),
+    ], sync=synced('customerLedgerEntries', 'syncKindLedger', actor=False)),
 ]

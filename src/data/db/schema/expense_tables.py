@@ -12,7 +12,7 @@ TABLES = [
         integer('sync_seq', default=0, wire=SEQUENCE),
         time('created_at'),
         time('updated_at'),
-    ]),
+    ], sync=synced('expenseCategories', None)),
     table('expenses', row='ExpenseRow', since=17, wire=True,
           push_name='expenseToPush', pull_name='expenseFromPull', columns=[
         text('id'),
@@ -34,5 +34,5 @@ TABLES = [
         integer('sync_seq', default=0, wire=SEQUENCE),
         time('created_at'),
         time('updated_at', wire=wire(push=False, absent_from='created_at')),
-    ]),
+    ], sync=[synced('expenses', None), synced('expenseVoids', None)]),
 ]

@@ -45,7 +45,8 @@ TABLES = [
         text('promotion_code_id', null=True, since=19),
         text('coupon_code', null=True, since=19),
         integer('code_discount_minor', default=0, since=19),
-    ]),
+    ],
+          sync=[synced('orders', 'syncKindOrders', children=['order_items', 'order_payments'], actor=False), synced('tableSettlements', 'tablesSyncKindSettlements', children=['order_payments'], actor=False)]),
     table('order_items', row='OrderItemRow', wire=True, columns=[
         text('id'),
         text('order_id', references='orders', wire=ARGUMENT),
@@ -88,5 +89,5 @@ TABLES = [
         text('voided_by_user_id'),
         text('void_reason'),
         text('step_up_by_user_id', null=True),
-    ]),
+    ], sync=synced('voids', 'syncKindVoids', actor=False)),
 ]

@@ -20,7 +20,7 @@ TABLES = [
         integer('sync_seq', default=0, wire=SEQUENCE),
         time('created_at'),
         time('updated_at'),
-    ]),
+    ], sync=synced('employees', None)),
     table('employee_advances', row='EmployeeAdvanceRow', since=16, wire=True,
           push_name='employeeAdvanceToPush', pull_name='employeeAdvanceFromPull', columns=[
         text('id'),
@@ -35,7 +35,7 @@ TABLES = [
         integer('sync_seq', default=0, wire=SEQUENCE),
         time('created_at'),
         time('updated_at', wire=wire(push=False, absent_from='created_at')),
-    ]),
+    ], sync=synced('employeeAdvances', None)),
     table('salary_payouts', row='SalaryPayoutRow', since=16, wire=True, pull_name='salaryPayoutFromPull', columns=[
         text('id'),
         text('store_id', wire=ARGUMENT),
@@ -51,5 +51,5 @@ TABLES = [
         text('paid_by_user_id', null=True),
         time('paid_at'),
         integer('sync_seq', default=0, wire=SEQUENCE),
-    ]),
+    ], sync=synced('salaryPayouts', None)),
 ]

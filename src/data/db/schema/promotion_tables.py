@@ -23,7 +23,7 @@ TABLES = [
         integer('sync_seq', default=0),
         time('created_at'),
         time('updated_at'),
-    ]),
+    ], sync=synced('promotions', None, children=['promotion_items'])),
     table('promotion_items', row='PromotionItemRow', key=['promotion_id', 'product_id'], since=18, columns=[
         text('promotion_id', references='promotions'),
         text('product_id'),
@@ -39,5 +39,5 @@ TABLES = [
         integer('sync_seq', default=0, wire=SEQUENCE),
         time('created_at'),
         time('updated_at', wire=wire(absent_from='created_at')),
-    ]),
+    ], sync=synced('promotionCodes', None)),
 ]

@@ -15,7 +15,7 @@ TABLES = [
         integer('aspect_h', default=10),
         time('deleted_at', null=True, wire=PLAN_TIME),
         time('updated_at', wire=PLAN_TIME),
-    ]),
+    ], sync=synced('floorPlan', 'tablesSyncKindFloorPlan', children=['restaurant_tables', 'area_fixtures'])),
     table('restaurant_tables', row='RestaurantTableRow', since=9, wire=True, columns=[
         text('id'),
         text('area_id', wire=wire(pull=False)),  # the enclosing area's when the record has none
@@ -59,7 +59,7 @@ TABLES = [
         integer('sync_seq', default=0, wire=SEQUENCE),
         time('created_at'),
         time('updated_at', wire=wire(absent_from='created_at')),
-    ]),
+    ], sync=synced('reservations', 'tablesCalCount')),
     table('table_rounds', row='TableRoundRow', since=9, wire='pull', columns=[
         text('id'),
         text('order_id', references='orders', wire=ARGUMENT),
@@ -70,7 +70,8 @@ TABLES = [
         text('created_by_user_id', null=True),
         text('origin_device_id', null=True),
         time('created_at'),
-    ]),
+    ],
+          sync=[synced('tableRounds', 'tablesSyncKindRounds', children=['order_items'], actor=False), synced('kitchenDone', 'tablesSyncKindKitchen')]),
     table('table_line_changes', row='TableLineChangeRow', since=13, wire='push',
           push_name='tableLineChangeToPush', columns=[
         text('id'),
@@ -84,5 +85,5 @@ TABLES = [
         text('user_id'),
         time('created_at'),
         json_map('item_snapshot', default='{}', wire=OFF_WIRE),
-    ]),
+    ], sync=synced('tableLineChanges', 'tablesSyncKindLineChanges', actor=False)),
 ]

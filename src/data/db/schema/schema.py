@@ -26,6 +26,17 @@ TABLE_ORDER = [
     'promotion_codes',
 ]
 
+# The synced kinds (declared with their tables) in push order: the order of the push body,
+# so that what a record refers to goes out before it (an area before its tables, a store's
+# units before its products).
+SYNC_ORDER = [
+    'store', 'storeCurrencies', 'members', 'floorPlan', 'categories', 'brands', 'storeUnits', 'products',
+    'promotions', 'promotionCodes', 'customerStatuses', 'customers', 'exchangeRates', 'memberPins',
+    'cashierShifts', 'orders', 'tableRounds', 'tableLineChanges', 'tableSettlements', 'kitchenDone', 'voids',
+    'customerLedgerEntries', 'stockLots', 'stockMovements', 'reservations', 'employees', 'employeeAdvances',
+    'salaryPayouts', 'expenseCategories', 'expenses', 'expenseVoids',
+]
+
 INDEXES = [
     index('idx_exchange_rates_pair', 'exchange_rates', ['store_id', 'base_code', 'quote_code', 'effective_from']),
     index('idx_categories_store', 'categories', ['store_id', 'deleted_at']),

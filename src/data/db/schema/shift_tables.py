@@ -13,7 +13,7 @@ TABLES = [
         text('status_key', default='open'),
         text('notes', null=True),
         integer('sync_seq', default=0, wire=SEQUENCE),
-    ]),
+    ], sync=synced('cashierShifts', 'syncKindShifts', children=['shift_cash_counts'], actor=False)),
     table('shift_cash_counts', row='ShiftCountRow', key=['shift_id', 'currency_code'], wire=True, columns=[
         text('shift_id', references='cashier_shifts', wire=ARGUMENT),
         text('currency_code'),

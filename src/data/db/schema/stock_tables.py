@@ -14,7 +14,7 @@ TABLES = [
         time('received_at'),
         time('deleted_at', null=True, wire=OFF_WIRE),  # a pulled lot is live
         time('updated_at', null=True, since=15),
-    ]),
+    ], sync=synced('stockLots', 'syncKindStock')),
     table('stock_movements', row='StockMovementRow', wire='push', push_name='stockMovementToPush', columns=[
         text('id'),
         text('store_id', wire=OFF_WIRE),
@@ -30,5 +30,5 @@ TABLES = [
         text('note', null=True),
         time('created_at'),
         integer('push_state', default=0, wire=OFF_WIRE),
-    ]),
+    ], sync=synced('stockMovements', 'syncKindStock', actor=False)),
 ]

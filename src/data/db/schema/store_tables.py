@@ -50,7 +50,7 @@ TABLES = [
         boolean('cashier_expenses_allowed', default=False, since=17),
         boolean('pharmacy_fields_enabled', default=False, since=21),
         boolean('custom_amount_enabled', default=True, since=22),
-    ]),
+    ], sync=synced('store', 'syncKindStore', counted=False)),
     table('currencies', row='CurrencyRow', key=['code'], wire='pull', pull_name='currencyFromPull', columns=[
         text('code'),
         text('symbol', wire=wire(absent='')),
@@ -66,7 +66,7 @@ TABLES = [
         integer('display_order', default=100),
         boolean('is_active', default=True, since=8),
         time('updated_at', null=True, since=8, wire=wire(keep_absent=True)),
-    ]),
+    ], sync=synced('storeCurrencies', 'syncKindCurrencies')),
     table('exchange_rates', row='ExchangeRateRow', wire=True, push_name='exchangeRateToPush',
           pull_name='exchangeRateFromPull', columns=[
         text('id'),
@@ -77,7 +77,7 @@ TABLES = [
         time('effective_from'),
         time('effective_to', null=True, wire=PULL_ONLY),
         text('set_by_user_id', null=True, wire=wire(push=False, keep_absent=True)),
-    ]),
+    ], sync=synced('exchangeRates', 'syncKindRates')),
     table('members', row='MemberRow', key=['user_id'], wire='pull', columns=[
         text('user_id'),
         text('store_id', wire=ARGUMENT),
@@ -90,7 +90,7 @@ TABLES = [
         boolean('pin_only', default=False, since=3, wire=wire(keep_absent=True)),
         discount_policy('discount_policy', null=True, since=4, wire=wire(keep_absent=True)),
         boolean('without_pin', default=False, since=9, wire=wire(pull=False)),  # read as "pinRequired"
-    ]),
+    ], sync=[synced('members', 'syncKindMembers'), synced('memberPins', 'syncKindPins')]),
     table('terminals', row='TerminalRow', wire='pull', columns=[
         text('id'),
         text('name', wire=wire(absent='')),

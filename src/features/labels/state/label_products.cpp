@@ -1,7 +1,7 @@
 #include "features/labels/state/label_products.h"
 
 #include "core/catalog/pharmacy.h"
-#include "data/db/column_sql.h"
+#include "data/db/column_forms.h"
 #include "data/db/database.h"
 #include "data/db/statement.h"
 #include "data/repositories/catalog_repository.h"
@@ -13,12 +13,8 @@ namespace tarlex::labels {
 
 namespace {
 
-using table_support::mapBoolean;
-using table_support::mapI18n;
-using table_support::mapJsonMap;
-using table_support::mapOptionalInteger;
-using table_support::mapOptionalText;
-using table_support::mapTime;
+using db::mapColumn;
+using db::mapOptionalColumn;
 
 QString packKey(const QString& productId, int64_t packSizeMilli)
 {
@@ -95,7 +91,8 @@ QHash<QString, LabelPrice> chosenPrices(Database& db, const QString& currencyCod
             continue;
         inCurrency = currency == currencyCode;
         prices.insert(productId,
-            LabelPrice { currency, statement.integer(2), mapOptionalInteger(statement.value(3), "pack_sell_minor") });
+            LabelPrice {
+                currency, statement.integer(2), mapOptionalColumn<int64_t>(statement.value(3), "pack_sell_minor") });
     }
     return prices;
 }
@@ -122,12 +119,12 @@ std::vector<LabelProduct> readLabelProducts(Database& db, const QString& currenc
     while (statement.step()) {
         LabelProduct product;
         product.id = statement.text(0);
-        product.nameI18n = mapI18n(statement.value(1), "name_i18n");
-        product.barcode = mapOptionalText(statement.value(2), "barcode");
-        product.sku = mapOptionalText(statement.value(3), "sku");
-        product.categoryId = mapOptionalText(statement.value(4), "category_id");
-        product.createdAt = mapTime(statement.value(5), "created_at");
-        if (mapBoolean(statement.value(6), "stock_tracked"))
+        product.nameI18n = mapColumn<I18nMap>(statement.value(1), "name_i18n");
+        product.barcode = mapOptionalColumn<QString>(statement.value(2), "barcode");
+        product.sku = mapOptionalColumn<QString>(statement.value(3), "sku");
+        product.categoryId = mapOptionalColumn<QString>(statement.value(4), "category_id");
+        product.createdAt = mapColumn<QDateTime>(statement.value(5), "created_at");
+        if (mapColumn<bool>(statement.value(6), "stock_tracked"))
             product.stockMilli = statement.integer(7);
         const auto price = prices.constFind(product.id);
         const bool priced = price != prices.constEnd();
@@ -135,11 +132,11 @@ std::vector<LabelProduct> readLabelProducts(Database& db, const QString& currenc
             product.priceCurrency = price->currencyCode;
             product.sellMinor = price->sellMinor;
         }
-        if (const std::optional<int64_t> packQty = mapOptionalInteger(statement.value(8), "pack_qty")) {
+        if (const std::optional<int64_t> packQty = mapOptionalColumn<int64_t>(statement.value(8), "pack_qty")) {
             LabelPack pack;
             pack.qty = *packQty;
-            pack.nameKey = mapOptionalText(statement.value(9), "pack_name_key");
-            pack.label = mapOptionalText(statement.value(10), "pack_label");
+            pack.nameKey = mapOptionalColumn<QString>(statement.value(9), "pack_name_key");
+            pack.label = mapOptionalColumn<QString>(statement.value(10), "pack_label");
             if (priced)
                 pack.sellMinor = price->packSellMinor;
             const auto code = codes.constFind(packKey(product.id, *packQty * 1000));
@@ -150,7 +147,8 @@ std::vector<LabelProduct> readLabelProducts(Database& db, const QString& currenc
         const auto expiry = expiries.constFind(product.id);
         if (expiry != expiries.constEnd())
             product.expiryDay = *expiry;
-        product.activeIngredient = readPharmacyAttrs(mapJsonMap(statement.value(11), "attributes")).activeIngredient;
+        product.activeIngredient
+            = readPharmacyAttrs(mapColumn<JsonMap>(statement.value(11), "attributes")).activeIngredient;
         products.push_back(std::move(product));
     }
     return products;

@@ -9,6 +9,7 @@
 #include "data/repositories/batch_pace.h"
 #include "data/repositories/catalog_repository.h"
 #include "data/repositories/device_wipe.h"
+#include "data/sync/generated/sync_kinds.g.h"
 #include "data/sync/outbox_dao.h"
 #include "data/sync/session_actor.h"
 
@@ -24,7 +25,7 @@ namespace tarlex::labels {
 
 namespace {
 
-const QString kProductsKind = QStringLiteral("products");
+const QString kProductsKind = wireName(SyncKind::products);
 
 } // namespace
 

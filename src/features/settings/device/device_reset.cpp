@@ -9,6 +9,7 @@
 #include "data/repositories/device_wipe.h"
 #include "data/repositories/kv_repository.h"
 #include "data/repositories/onboarding_repository.h"
+#include "data/sync/generated/sync_kinds.g.h"
 #include "features/onboarding/demo/demo_mode.h"
 #include "features/onboarding/onboarding_state.h"
 #include "platform/autostart/autostart.h"
@@ -146,11 +147,11 @@ void wipeDeviceAfterAccountDeletion(state::ProviderContainer& container, std::fu
 std::vector<SyncIssue> resetRejectedOrder(std::vector<SyncIssue> issues)
 {
     const auto rank = [](const SyncIssue& issue) {
-        if (issue.kind == QLatin1String("orders"))
+        if (issue.kind == wireName(SyncKind::orders))
             return 0;
-        if (issue.kind == QLatin1String("customerLedgerEntries"))
+        if (issue.kind == wireName(SyncKind::customerLedgerEntries))
             return 1;
-        if (issue.kind == QLatin1String("voids"))
+        if (issue.kind == wireName(SyncKind::voids))
             return 2;
         return 3;
     };

@@ -4,6 +4,7 @@
 #include "data/providers/kv_repository_provider.h"
 #include "data/providers/store_repository_provider.h"
 #include "data/providers/watch_stream.h"
+#include "data/sync/generated/sync_kinds.g.h"
 
 #include <algorithm>
 
@@ -44,9 +45,11 @@ int64_t waitingTotal(const KindCounts& counts)
 
 KindCounts pendingRowsInOrder(const KindCounts& counts)
 {
-    static const char* const kOrder[] = { "orders", "voids", "customerLedgerEntries", "cashierShifts", "stockMovements",
-        "customers", "products", "categories", "brands", "exchangeRates", "members", "memberPins", "store",
-        "storeCurrencies", "tableRounds", "tableSettlements", "kitchenDone", "reservations", "floorPlan" };
+    static const SyncKind kOrder[] = { SyncKind::orders, SyncKind::voids, SyncKind::customerLedgerEntries,
+        SyncKind::cashierShifts, SyncKind::stockMovements, SyncKind::customers, SyncKind::products,
+        SyncKind::categories, SyncKind::brands, SyncKind::exchangeRates, SyncKind::members, SyncKind::memberPins,
+        SyncKind::store, SyncKind::storeCurrencies, SyncKind::tableRounds, SyncKind::tableSettlements,
+        SyncKind::kitchenDone, SyncKind::reservations, SyncKind::floorPlan };
     KindCounts rows;
     const auto countOf = [&](const QString& kind) -> int64_t {
         for (const auto& [k, n] : counts) {
@@ -55,14 +58,14 @@ KindCounts pendingRowsInOrder(const KindCounts& counts)
         }
         return 0;
     };
-    for (const char* kind : kOrder) {
-        const QString k = QString::fromLatin1(kind);
+    for (const SyncKind kind : kOrder) {
+        const QString k = wireName(kind);
         if (const int64_t n = countOf(k); n > 0)
             rows.emplace_back(k, n);
     }
     for (const auto& [k, n] : counts) {
-        const bool fixed = std::any_of(
-            std::begin(kOrder), std::end(kOrder), [&](const char* kind) { return k == QLatin1String(kind); });
+        const bool fixed
+            = std::any_of(std::begin(kOrder), std::end(kOrder), [&](SyncKind kind) { return k == wireName(kind); });
         if (!fixed && n > 0)
             rows.emplace_back(k, n);
     }

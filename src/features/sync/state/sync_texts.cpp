@@ -4,6 +4,7 @@
 #include "core/format/number.h"
 #include "core/i18n_field.h"
 #include "core/money/format.h"
+#include "data/sync/generated/sync_kind_names.g.h"
 
 #include <QStringList>
 
@@ -14,10 +15,10 @@ namespace {
 const QString kDash = QStringLiteral("\u2014");
 const QString kArrowJoin = QStringLiteral(" \u2192 ");
 
-bool textsKindIs(const QString& kind, std::initializer_list<const char*> kinds)
+bool textsKindIs(const QString& kind, std::initializer_list<SyncKind> kinds)
 {
-    for (const char* k : kinds) {
-        if (kind == QLatin1String(k))
+    for (const SyncKind k : kinds) {
+        if (kind == wireName(k))
             return true;
     }
     return false;
@@ -63,45 +64,45 @@ QString syncIssueTitle(const AppLocalizations& l, const SyncIssue& issue, const 
         return l.syncRecordGone();
     const QString& k = issue.kind;
     const QString label = labelOf(issue);
-    if (k == QLatin1String("orders"))
+    if (k == wireName(SyncKind::orders))
         return l.syncRecordOrder(ltrIsolate(label));
-    if (k == QLatin1String("voids"))
+    if (k == wireName(SyncKind::voids))
         return l.syncRecordVoid(ltrIsolate(label));
-    if (k == QLatin1String("customerLedgerEntries"))
+    if (k == wireName(SyncKind::customerLedgerEntries))
         return l.syncRecordLedger(label);
-    if (k == QLatin1String("cashierShifts"))
+    if (k == wireName(SyncKind::cashierShifts))
         return l.syncRecordShift(issue.at ? formatDay(*issue.at, l.localeName(), timeZone) : QString());
-    if (textsKindIs(k, { "stockMovements", "stockLots" }))
+    if (textsKindIs(k, { SyncKind::stockMovements, SyncKind::stockLots }))
         return l.syncRecordStock(pickedName(l, issue));
-    if (k == QLatin1String("customers"))
+    if (k == wireName(SyncKind::customers))
         return l.syncRecordCustomer(label);
-    if (k == QLatin1String("products"))
+    if (k == wireName(SyncKind::products))
         return l.syncRecordProduct(pickedName(l, issue));
-    if (k == QLatin1String("categories"))
+    if (k == wireName(SyncKind::categories))
         return l.syncRecordCategory(pickedName(l, issue));
-    if (k == QLatin1String("brands"))
+    if (k == wireName(SyncKind::brands))
         return l.syncRecordBrand(pickedName(l, issue));
-    if (k == QLatin1String("exchangeRates"))
+    if (k == wireName(SyncKind::exchangeRates))
         return l.syncRecordRate(ltrIsolate(label));
-    if (k == QLatin1String("memberPins"))
+    if (k == wireName(SyncKind::memberPins))
         return l.syncRecordPin(label);
-    if (k == QLatin1String("members"))
+    if (k == wireName(SyncKind::members))
         return l.syncRecordMember(label);
-    if (k == QLatin1String("store"))
+    if (k == wireName(SyncKind::store))
         return l.syncRecordStore(label);
-    if (k == QLatin1String("storeCurrencies"))
+    if (k == wireName(SyncKind::storeCurrencies))
         return l.syncRecordCurrency(ltrIsolate(label));
-    if (k == QLatin1String("tableRounds"))
+    if (k == wireName(SyncKind::tableRounds))
         return l.tablesSyncRecordRound(label);
-    if (k == QLatin1String("tableSettlements"))
+    if (k == wireName(SyncKind::tableSettlements))
         return l.tablesSyncRecordSettlement(label);
-    if (k == QLatin1String("kitchenDone"))
+    if (k == wireName(SyncKind::kitchenDone))
         return l.tablesSyncRecordKitchen(label);
-    if (k == QLatin1String("tableLineChanges"))
+    if (k == wireName(SyncKind::tableLineChanges))
         return l.tablesSyncRecordLineChange(label);
-    if (k == QLatin1String("reservations"))
+    if (k == wireName(SyncKind::reservations))
         return l.tablesSyncRecordReservation(label);
-    if (k == QLatin1String("floorPlan"))
+    if (k == wireName(SyncKind::floorPlan))
         return l.tablesSyncRecordFloor(issue.names ? pickedName(l, issue) : label);
     return label;
 }
@@ -112,18 +113,18 @@ std::optional<QString> syncIssueDetail(const AppLocalizations& l, const SyncIssu
         return std::nullopt;
     const QString& k = issue.kind;
     const QString locale = l.localeName();
-    if (textsKindIs(k, { "customerLedgerEntries", "orders", "tableSettlements" })) {
+    if (textsKindIs(k, { SyncKind::customerLedgerEntries, SyncKind::orders, SyncKind::tableSettlements })) {
         if (issue.amount && issue.currencyCode)
             return ltrIsolate(formatMoney(*issue.amount, *issue.currencyCode, locale));
         return std::nullopt;
     }
-    if (k == QLatin1String("stockMovements")) {
+    if (k == wireName(SyncKind::stockMovements)) {
         if (!issue.qtyDeltaMilli)
             return std::nullopt;
         return ltrIsolate(formatDecimal(static_cast<double>(*issue.qtyDeltaMilli) / 1000.0, locale,
             { .grouping = true, .maxFractionDigits = 3, .signDisplay = SignDisplay::exceptZero }));
     }
-    if (k == QLatin1String("exchangeRates")) {
+    if (k == wireName(SyncKind::exchangeRates)) {
         if (!issue.amount || !issue.label)
             return std::nullopt;
         const QStringList pair = issue.label->split(kArrowJoin);
@@ -141,92 +142,92 @@ QString syncReasonText(const AppLocalizations& l, const SyncIssue& issue)
     const QString& r = issue.reason;
     const QString& k = issue.kind;
     const auto reasonIs = [&](const char* v) { return r == QLatin1String(v); };
-    const auto kindIs = [&](const char* v) { return k == QLatin1String(v); };
+    const auto kindIs = [&](SyncKind v) { return k == wireName(v); };
     const QString t = ltrIsolate(labelOf(issue));
     const bool forbiddenOrRole = reasonIs("forbidden") || reasonIs("role_not_allowed");
 
     if (reasonIs("already_settled"))
-        return kindIs("tableLineChanges") ? l.posTablesAlreadyPaid(t) : l.tablesSyncAlreadySettled(t);
+        return kindIs(SyncKind::tableLineChanges) ? l.posTablesAlreadyPaid(t) : l.tablesSyncAlreadySettled(t);
     if (reasonIs("split"))
         return l.tablesSyncSplit(issue.itemCount.value_or(0), t);
     if (reasonIs("disabled"))
         return l.tablesSyncDisabled();
-    if (reasonIs("missing_ref") && (kindIs("tableRounds") || kindIs("floorPlan")))
+    if (reasonIs("missing_ref") && (kindIs(SyncKind::tableRounds) || kindIs(SyncKind::floorPlan)))
         return l.tablesSyncTableRemoved();
-    if (reasonIs("in_use") && kindIs("floorPlan"))
+    if (reasonIs("in_use") && kindIs(SyncKind::floorPlan))
         return issue.floorPart == QStringLiteral("area") ? l.tablesAreaBusy() : l.tablesTableBusy();
-    if (reasonIs("conflict") && kindIs("floorPlan"))
+    if (reasonIs("conflict") && kindIs(SyncKind::floorPlan))
         return l.tablesNameTaken();
-    if (reasonIs("conflict") && kindIs("reservations"))
+    if (reasonIs("conflict") && kindIs(SyncKind::reservations))
         return l.tablesReservationOverlap();
-    if (forbiddenOrRole && kindIs("floorPlan"))
+    if (forbiddenOrRole && kindIs(SyncKind::floorPlan))
         return l.tablesSyncFloorForbidden();
     if (reasonIs("invalid"))
         return l.syncReasonInvalid();
     if (reasonIs("foreign"))
         return l.syncReasonForeign();
     if (reasonIs("missing_ref")) {
-        if (kindIs("customerLedgerEntries"))
+        if (kindIs(SyncKind::customerLedgerEntries))
             return l.syncReasonMissingCustomer();
-        if (kindIs("stockMovements"))
+        if (kindIs(SyncKind::stockMovements))
             return l.syncReasonMissingProduct();
-        if (kindIs("voids"))
+        if (kindIs(SyncKind::voids))
             return l.syncReasonMissingOrder();
         return l.syncReasonMissing();
     }
-    if (reasonIs("forbidden") && kindIs("cashierShifts"))
+    if (reasonIs("forbidden") && kindIs(SyncKind::cashierShifts))
         return l.syncReasonShiftForbidden();
-    if (reasonIs("forbidden") && kindIs("members"))
+    if (reasonIs("forbidden") && kindIs(SyncKind::members))
         return l.syncReasonMemberForbidden();
     if (forbiddenOrRole) {
-        if (kindIs("store"))
+        if (kindIs(SyncKind::store))
             return l.syncReasonStoreForbidden();
-        if (kindIs("storeCurrencies"))
+        if (kindIs(SyncKind::storeCurrencies))
             return l.syncReasonCurrencyForbidden();
         return l.syncReasonForbidden();
     }
-    if (reasonIs("stale") && kindIs("store"))
+    if (reasonIs("stale") && kindIs(SyncKind::store))
         return l.syncReasonStoreStale();
-    if (reasonIs("in_use") && kindIs("store"))
+    if (reasonIs("in_use") && kindIs(SyncKind::store))
         return l.syncReasonStoreTypeBusy();
-    if (reasonIs("stale") && kindIs("storeCurrencies"))
+    if (reasonIs("stale") && kindIs(SyncKind::storeCurrencies))
         return l.syncReasonCurrencyStale();
     if (reasonIs("in_use"))
         return currencyInUseText(l, issue);
     if (reasonIs("stale"))
         return l.syncReasonStale();
     if (reasonIs("conflict"))
-        return kindIs("products") ? l.syncReasonConflictBarcode() : l.syncReasonConflict();
+        return kindIs(SyncKind::products) ? l.syncReasonConflictBarcode() : l.syncReasonConflict();
     return l.syncReasonError();
 }
 
 char32_t syncKindIcon(const QString& kind)
 {
-    static const std::pair<const char*, char32_t> kIcons[] = {
-        { "orders", 0xE5AC },
-        { "voids", 0xE051 },
-        { "customerLedgerEntries", 0xE204 },
-        { "cashierShifts", 0xE087 },
-        { "stockMovements", 0xE24A },
-        { "stockLots", 0xE24A },
-        { "customers", 0xE468 },
-        { "products", 0xE129 },
-        { "categories", 0xE0D7 },
-        { "brands", 0xE17F },
-        { "exchangeRates", 0xE097 },
-        { "memberPins", 0xE4A3 },
-        { "members", 0xE1A2 },
-        { "store", 0xE3E4 },
-        { "storeCurrencies", 0xE052 },
-        { "tableRounds", 0xE2F7 },
-        { "tableSettlements", 0xE5AC },
-        { "kitchenDone", 0xE2AC },
-        { "tableLineChanges", 0xE4F0 },
-        { "reservations", 0xE304 },
-        { "floorPlan", 0xE0FF },
+    static const std::pair<SyncKind, char32_t> kIcons[] = {
+        { SyncKind::orders, 0xE5AC },
+        { SyncKind::voids, 0xE051 },
+        { SyncKind::customerLedgerEntries, 0xE204 },
+        { SyncKind::cashierShifts, 0xE087 },
+        { SyncKind::stockMovements, 0xE24A },
+        { SyncKind::stockLots, 0xE24A },
+        { SyncKind::customers, 0xE468 },
+        { SyncKind::products, 0xE129 },
+        { SyncKind::categories, 0xE0D7 },
+        { SyncKind::brands, 0xE17F },
+        { SyncKind::exchangeRates, 0xE097 },
+        { SyncKind::memberPins, 0xE4A3 },
+        { SyncKind::members, 0xE1A2 },
+        { SyncKind::store, 0xE3E4 },
+        { SyncKind::storeCurrencies, 0xE052 },
+        { SyncKind::tableRounds, 0xE2F7 },
+        { SyncKind::tableSettlements, 0xE5AC },
+        { SyncKind::kitchenDone, 0xE2AC },
+        { SyncKind::tableLineChanges, 0xE4F0 },
+        { SyncKind::reservations, 0xE304 },
+        { SyncKind::floorPlan, 0xE0FF },
     };
-    for (const auto& [name, icon] : kIcons) {
-        if (kind == QLatin1String(name))
+    for (const auto& [synced, icon] : kIcons) {
+        if (kind == wireName(synced))
             return icon;
     }
     return 0xE091;
@@ -234,47 +235,8 @@ char32_t syncKindIcon(const QString& kind)
 
 QString syncKindCount(const AppLocalizations& l, const QString& k, int64_t count)
 {
-    if (k == QLatin1String("orders"))
-        return l.syncKindOrders(count);
-    if (k == QLatin1String("voids"))
-        return l.syncKindVoids(count);
-    if (k == QLatin1String("customerLedgerEntries"))
-        return l.syncKindLedger(count);
-    if (k == QLatin1String("cashierShifts"))
-        return l.syncKindShifts(count);
-    if (textsKindIs(k, { "stockMovements", "stockLots" }))
-        return l.syncKindStock(count);
-    if (k == QLatin1String("customers"))
-        return l.syncKindCustomers(count);
-    if (k == QLatin1String("products"))
-        return l.syncKindProducts(count);
-    if (k == QLatin1String("categories"))
-        return l.syncKindCategories(count);
-    if (k == QLatin1String("brands"))
-        return l.syncKindBrands(count);
-    if (k == QLatin1String("exchangeRates"))
-        return l.syncKindRates(count);
-    if (k == QLatin1String("memberPins"))
-        return l.syncKindPins(count);
-    if (k == QLatin1String("members"))
-        return l.syncKindMembers(count);
-    if (k == QLatin1String("store"))
-        return l.syncKindStore();
-    if (k == QLatin1String("storeCurrencies"))
-        return l.syncKindCurrencies(count);
-    if (k == QLatin1String("tableRounds"))
-        return l.tablesSyncKindRounds(count);
-    if (k == QLatin1String("tableSettlements"))
-        return l.tablesSyncKindSettlements(count);
-    if (k == QLatin1String("kitchenDone"))
-        return l.tablesSyncKindKitchen(count);
-    if (k == QLatin1String("tableLineChanges"))
-        return l.tablesSyncKindLineChanges(count);
-    if (k == QLatin1String("reservations"))
-        return l.tablesCalCount(count);
-    if (k == QLatin1String("floorPlan"))
-        return l.tablesSyncKindFloorPlan(count);
-    return QString::number(count);
+    const std::optional<SyncKind> kind = syncKindNamed(k);
+    return kind ? syncKindCountText(l, *kind, count) : QString::number(count);
 }
 
 } // namespace tarlex::sync_screen

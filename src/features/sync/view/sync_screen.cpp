@@ -6,6 +6,7 @@
 #include "core/state/provider_container.h"
 #include "data/cloud/server_url.h"
 #include "data/providers/sync_issues_provider.h"
+#include "data/sync/generated/sync_kinds.g.h"
 #include "features/sync/flow/sync_actions.h"
 #include "features/sync/state/sync_providers.h"
 #include "features/sync/view/re_register_sheet.h"
@@ -192,7 +193,7 @@ void SyncScreen::dismiss(const SyncIssue& issue)
 {
     const AppLocalizations l = ui::catalogueOf(this);
     const bool booking
-        = issue.kind == QLatin1String("stockMovements") || issue.kind == QLatin1String("customerLedgerEntries");
+        = issue.kind == wireName(SyncKind::stockMovements) || issue.kind == wireName(SyncKind::customerLedgerEntries);
     QPointer<SyncScreen> self(this);
     const int64_t id = issue.outboxId;
     ui::showConfirmDialog(this,
