@@ -85,6 +85,24 @@ TEST(StockDisplay, AmountTakesTheLevelsColourAndTheUnitsShortName)
     EXPECT_NE(arabic.unitLabel()->text(), QStringLiteral("pcs"));
 }
 
+TEST(StockDisplay, TheNumberStandsOnTheLinesStartSideAndTheUnitFollowsIt)
+{
+    // Read right to left, "40 pieces" starts with its number: the number is on the right.
+    const UnitText units;
+    for (const Qt::LayoutDirection direction : { Qt::LeftToRight, Qt::RightToLeft }) {
+        Speaking speaking(direction == Qt::RightToLeft ? "ar" : "en");
+        speaking.root.setLayoutDirection(direction);
+        auto* amount = new StockAmount({ .unitKey = QStringLiteral("piece"), .milli = 40000 }, units, &speaking.root);
+        amount->adjustSize();
+        const int number = amount->numberLabel()->geometry().center().x();
+        const int unit = amount->unitLabel()->geometry().center().x();
+        if (direction == Qt::RightToLeft)
+            EXPECT_GT(number, unit);
+        else
+            EXPECT_LT(number, unit);
+    }
+}
+
 TEST(StockDisplay, BadgeToneLabelAndIconPerLevel)
 {
     Speaking en("en");
