@@ -16,6 +16,7 @@
 #include "data/backup/tarlex_format.h"
 #include "data/db/app_database.h"
 #include "data/repositories/catalog_repository.h"
+#include "data/repositories/category_repository.h"
 #include "data/repositories/customer_repository.h"
 #include "data/repositories/kv_repository.h"
 #include "data/repositories/repo_indexes.h"
@@ -155,6 +156,7 @@ int main(int argc, char** argv)
     backup::CatalogImporter::Parts parts;
     parts.database = std::shared_ptr<AppDatabase>(target.get(), [](AppDatabase*) {});
     parts.catalog = std::make_shared<CatalogRepository>(*target, nullptr, &session);
+    parts.categories = std::make_shared<CategoryRepository>(*target, nullptr, &session);
     parts.customers = std::make_shared<CustomerRepository>(*target, nullptr, &session);
     parts.units = std::make_shared<StoreUnitRepository>(*target, nullptr, &session);
     parts.actorUserId = QStringLiteral("owner");

@@ -5,7 +5,7 @@
 // below the data layer, and every test that includes this links it.
 
 #include "core/security/pin_hash.h"
-#include "data/providers/catalog_repository_provider.h"
+#include "data/providers/category_repository_provider.h"
 #include "data/providers/data_providers.h"
 #include "data/providers/kv_repository_provider.h"
 #include "data/providers/store_repository_provider.h"
@@ -40,7 +40,7 @@ inline OfflineStoreCreated seedFirstStartShop(const QString& databasePath, const
     draft.pinHash = PinHash::hash(QStringLiteral("1357"));
     draft.locale = locale;
     draft.terminalName = QStringLiteral("Till 1");
-    const OfflineStoreCreated made = createOfflineStore(db, draft, *seeder.read(catalogRepositoryProvider), kv,
+    const OfflineStoreCreated made = createOfflineStore(db, draft, *seeder.read(categoryRepositoryProvider), kv,
         *seeder.read(storeRepositoryProvider), *seeder.read(outboxDaoProvider));
     finishStartGuide(kv, QDateTime::currentDateTimeUtc());
     if (more)

@@ -11,6 +11,7 @@
 #include "data/db/store_unit_store.h"
 #include "data/db/table_access.h"
 #include "data/repositories/catalog_repository.h"
+#include "data/repositories/category_repository.h"
 #include "data/repositories/customer_repository.h"
 #include "data/repositories/repo_support.h"
 #include "data/repositories/store_unit_repository.h"
@@ -378,7 +379,7 @@ void CatalogImporter::build(const std::shared_ptr<Run>& run, Prepared& prepared)
                             draft.parentId = found->second;
                     }
                     draft.sortOrder = importInt(file, "sortOrder").value_or(100);
-                    m_parts.catalog->saveCategory(draft, actor);
+                    m_parts.categories->saveCategory(draft, actor);
                 });
         }
         for (const PlannedRef& row : plan.brands) {
@@ -393,7 +394,7 @@ void CatalogImporter::build(const std::shared_ptr<Run>& run, Prepared& prepared)
                 BrandDraft draft;
                 draft.id = row.targetId;
                 draft.nameI18n = importNames(file);
-                m_parts.catalog->saveBrand(draft, actor);
+                m_parts.categories->saveBrand(draft, actor);
             });
         }
 

@@ -22,6 +22,7 @@
 namespace tarlex {
 class AppDatabase;
 class CatalogRepository;
+class CategoryRepository;
 class CustomerRepository;
 class StoreUnitRepository;
 } // namespace tarlex
@@ -65,6 +66,7 @@ public:
     struct Parts {
         std::shared_ptr<AppDatabase> database;
         std::shared_ptr<CatalogRepository> catalog;
+        std::shared_ptr<CategoryRepository> categories;
         std::shared_ptr<CustomerRepository> customers;
         std::shared_ptr<StoreUnitRepository> units;
         bool canSeeCost = false;

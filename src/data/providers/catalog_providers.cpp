@@ -1,6 +1,7 @@
 #include "data/providers/catalog_providers.h"
 
 #include "data/providers/catalog_repository_provider.h"
+#include "data/providers/category_repository_provider.h"
 #include "data/providers/data_providers.h"
 #include "data/providers/kv_repository_provider.h"
 #include "data/providers/store_repository_provider.h"
@@ -120,15 +121,17 @@ const state::StreamProvider<std::optional<RateContext>> catalogRateProvider(
 
 const state::StreamProvider<std::vector<CategoryRow>> catalogCategoriesProvider(
     [](state::Ref& ref, state::StreamSink<std::vector<CategoryRow>> sink) {
-        followWatch(ref, ref.watch(catalogRepositoryProvider), sink,
-            [](CatalogRepository& catalog, auto listener) { return catalog.watchCategories(std::move(listener)); });
+        followWatch(
+            ref, ref.watch(categoryRepositoryProvider), sink, [](CategoryRepository& categories, auto listener) {
+                return categories.watchCategories(std::move(listener));
+            });
     },
     { .name = "catalogCategoriesProvider", .autoDispose = true });
 
 const state::StreamProvider<std::vector<BrandRow>> catalogBrandsProvider(
     [](state::Ref& ref, state::StreamSink<std::vector<BrandRow>> sink) {
-        followWatch(ref, ref.watch(catalogRepositoryProvider), sink,
-            [](CatalogRepository& catalog, auto listener) { return catalog.watchBrands(std::move(listener)); });
+        followWatch(ref, ref.watch(categoryRepositoryProvider), sink,
+            [](CategoryRepository& categories, auto listener) { return categories.watchBrands(std::move(listener)); });
     },
     { .name = "catalogBrandsProvider", .autoDispose = true });
 

@@ -1,5 +1,6 @@
 #include "data/providers/business_type_repository_provider.h"
 #include "data/providers/catalog_repository_provider.h"
+#include "data/providers/category_repository_provider.h"
 #include "data/providers/coupon_repository_provider.h"
 #include "data/providers/customer_repository_provider.h"
 #include "data/providers/customer_status_repository_provider.h"
@@ -123,6 +124,8 @@ const state::Provider<std::shared_ptr<ReservationRepository>> reservationReposit
     { .name = "reservationRepositoryProvider" });
 const state::Provider<std::shared_ptr<CatalogRepository>> catalogRepositoryProvider(
     [](state::Ref& ref) { return makeRepository<CatalogRepository>(ref); }, { .name = "catalogRepositoryProvider" });
+const state::Provider<std::shared_ptr<CategoryRepository>> categoryRepositoryProvider(
+    [](state::Ref& ref) { return makeRepository<CategoryRepository>(ref); }, { .name = "categoryRepositoryProvider" });
 
 const state::Provider<std::shared_ptr<BusinessTypeRepository>> businessTypeRepositoryProvider(
     [](state::Ref& ref) {
@@ -130,11 +133,11 @@ const state::Provider<std::shared_ptr<BusinessTypeRepository>> businessTypeRepos
         std::shared_ptr<AppClock> clock = ref.watch(appClockProvider);
         std::shared_ptr<SessionActor> actor = ref.watch(sessionActorProvider);
         std::shared_ptr<StoreRepository> stores = ref.watch(storeRepositoryProvider);
-        std::shared_ptr<CatalogRepository> catalog = ref.watch(catalogRepositoryProvider);
+        std::shared_ptr<CategoryRepository> categories = ref.watch(categoryRepositoryProvider);
         // The repository holds references; its deleter keeps what they point at alive with it.
-        auto* repository = new BusinessTypeRepository(*db, *stores, *catalog, clock.get(), actor.get());
+        auto* repository = new BusinessTypeRepository(*db, *stores, *categories, clock.get(), actor.get());
         return std::shared_ptr<BusinessTypeRepository>(
-            repository, [db, clock, actor, stores, catalog](BusinessTypeRepository* p) { delete p; });
+            repository, [db, clock, actor, stores, categories](BusinessTypeRepository* p) { delete p; });
     },
     { .name = "businessTypeRepositoryProvider" });
 

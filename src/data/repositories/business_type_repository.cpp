@@ -2,7 +2,7 @@
 
 #include "core/profiles/business_profiles.h"
 #include "data/db/table_access.h"
-#include "data/repositories/catalog_repository.h"
+#include "data/repositories/category_repository.h"
 #include "data/repositories/store_repository.h"
 #include "data/sync/generated/sync_kinds.g.h"
 
@@ -30,11 +30,11 @@ BusinessTypeBlockedException::BusinessTypeBlockedException(TypeChangeCheck check
 }
 
 BusinessTypeRepository::BusinessTypeRepository(AppDatabase& database, StoreRepository& stores,
-    CatalogRepository& catalog, AppClock* clock, const SessionActor* session)
+    CategoryRepository& categories, AppClock* clock, const SessionActor* session)
     : m_ctx(database, clock, session)
     , m_app(database)
     , m_stores(stores)
-    , m_catalog(catalog)
+    , m_categories(categories)
     , m_lots(database)
 {
 }
@@ -130,7 +130,7 @@ int64_t BusinessTypeRepository::change(const QString& to, bool addCategories, co
                 = I18nMap { { category.language.isEmpty() ? QStringLiteral("ar") : category.language, category.name } };
             draft.colorCode = category.colorCode;
             draft.sortOrder = top + 10 * (position + 1);
-            m_catalog.saveCategory(draft, actor);
+            m_categories.saveCategory(draft, actor);
             ++position;
         }
         return static_cast<int64_t>(toAdd.size());

@@ -13,7 +13,7 @@
 
 namespace tarlex {
 
-class CatalogRepository;
+class CategoryRepository;
 class StoreRepository;
 
 // A change the acting member may not make: "forbidden".
@@ -38,10 +38,10 @@ private:
 
 class BusinessTypeRepository final {
 public:
-    // The store and catalog repositories must outlive this one. The change acts for the
+    // The store and category repositories must outlive this one. The change acts for the
     // session's member throughout: it needs "store.settings.write", and nobody signed in is
     // refused.
-    BusinessTypeRepository(AppDatabase& database, StoreRepository& stores, CatalogRepository& catalog,
+    BusinessTypeRepository(AppDatabase& database, StoreRepository& stores, CategoryRepository& categories,
         AppClock* clock = nullptr, const SessionActor* session = nullptr);
 
     // The known trades, in the order the chooser shows them.
@@ -67,7 +67,7 @@ private:
     RepoContext m_ctx;
     AppDatabase& m_app;
     StoreRepository& m_stores;
-    CatalogRepository& m_catalog;
+    CategoryRepository& m_categories;
     LotRepository m_lots;
 };
 

@@ -1,5 +1,7 @@
 #include "data/repositories/catalog_repository.h"
 
+#include "data/repositories/catalog_write_access.h"
+
 #include "data/repositories/repo_indexes.h"
 
 #include "data/db/table_access.h"
@@ -273,21 +275,32 @@ ProductDetail CatalogRepository::detail(const ProductRow& row)
     return out;
 }
 
-void CatalogRepository::requireWrite(const std::optional<Actor>& actingFor) const
+void requireCatalogWrite(const RepoContext& context, const std::optional<Actor>& actingFor)
 {
-    if (checkAccess(m_context.app(), actingFor.value_or(m_context.sessionActor()), QStringLiteral("product.write"))
+    if (checkAccess(context.app(), actingFor.value_or(context.sessionActor()), QStringLiteral("product.write"))
         != Access::allowed)
         throw CatalogException(kForbidden);
+}
+
+void softDeleteMarked(const RepoContext& context, SyncKind kind, const QString& id,
+    const std::function<int64_t(const QDateTime&)>& action)
+{
+    context.db().transaction([&] {
+        const QDateTime now = context.now();
+        if (action(now) != 0)
+            context.mark(kind, id, now);
+    });
+}
+
+void CatalogRepository::requireWrite(const std::optional<Actor>& actingFor) const
+{
+    requireCatalogWrite(m_context, actingFor);
 }
 
 void CatalogRepository::softDelete(
     SyncKind kind, const QString& id, const std::function<int64_t(const QDateTime&)>& action)
 {
-    m_context.db().transaction([&] {
-        const QDateTime now = m_context.now();
-        if (action(now) != 0)
-            m_context.mark(kind, id, now);
-    });
+    softDeleteMarked(m_context, kind, id, action);
 }
 
 } // namespace tarlex

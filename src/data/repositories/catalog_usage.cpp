@@ -25,12 +25,12 @@ Watch<CatalogUsage> watchCatalogUsage(AppDatabase& database, WatchListener<Catal
         std::move(listener), WatchOptions { .weight = ReadWeight::heavy });
 }
 
-void deleteCategoryDetaching(CatalogRepository& repository, const QString& categoryId)
+void deleteCategoryDetaching(CategoryRepository& repository, const QString& categoryId)
 {
     repository.deleteCategoryDetaching(categoryId);
 }
 
-void deleteBrandDetaching(CatalogRepository& repository, const QString& brandId)
+void deleteBrandDetaching(CategoryRepository& repository, const QString& brandId)
 {
     repository.deleteBrandDetaching(brandId);
 }

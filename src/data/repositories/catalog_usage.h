@@ -4,6 +4,7 @@
 // owner of a barcode typed into the product form, and the number of products in the catalog.
 
 #include "data/repositories/catalog_repository.h"
+#include "data/repositories/category_repository.h"
 
 #include <QHash>
 #include <QString>
@@ -27,8 +28,8 @@ struct CatalogUsage {
 Watch<CatalogUsage> watchCatalogUsage(AppDatabase& database, WatchListener<CatalogUsage> listener);
 
 // The products are detached first, then the category or brand is soft-deleted; one transaction.
-void deleteCategoryDetaching(CatalogRepository& repository, const QString& categoryId);
-void deleteBrandDetaching(CatalogRepository& repository, const QString& brandId);
+void deleteCategoryDetaching(CategoryRepository& repository, const QString& categoryId);
+void deleteBrandDetaching(CategoryRepository& repository, const QString& brandId);
 
 // The names of the other product that owns the code (own, pack or SKU match), or none.
 std::optional<LocalizedText> barcodeOwner(

@@ -5,7 +5,7 @@
 #include "core/onboarding/store_setup_data.h"
 #include "core/profiles/business_profiles.h"
 #include "data/db/app_database.h"
-#include "data/repositories/catalog_repository.h"
+#include "data/repositories/category_repository.h"
 #include "data/repositories/kv_repository.h"
 #include "data/repositories/store_repository.h"
 #include "data/sync/people_records.h"
@@ -39,7 +39,7 @@ StoreCurrencyRow setupStoreCurrency(
 } // namespace
 
 OfflineStoreCreated createOfflineStore(AppDatabase& database, const OfflineStoreDraft& draft,
-    CatalogRepository& catalog, KvRepository& kv, StoreRepository& stores, OutboxDao& outbox)
+    CategoryRepository& categories, KvRepository& kv, StoreRepository& stores, OutboxDao& outbox)
 {
     AppClock& clock = kv.clock();
     return database.db().transaction([&] {
@@ -112,7 +112,7 @@ OfflineStoreCreated createOfflineStore(AppDatabase& database, const OfflineStore
             row.colorCode = category.colorCode;
             row.sortOrder = sort;
             sort += 10;
-            catalog.saveCategory(row, setup);
+            categories.saveCategory(row, setup);
         }
 
         kv.storeId().set(storeId);

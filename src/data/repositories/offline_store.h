@@ -15,7 +15,7 @@
 namespace tarlex {
 
 class AppDatabase;
-class CatalogRepository;
+class CategoryRepository;
 class KvRepository;
 class OutboxDao;
 class StoreRepository;
@@ -54,6 +54,6 @@ public:
 // a main currency outside the built-in table, and any database error as it comes (after the
 // whole transaction was rolled back). The settings are written last, the app mode at the end.
 OfflineStoreCreated createOfflineStore(AppDatabase& database, const OfflineStoreDraft& draft,
-    CatalogRepository& catalog, KvRepository& kv, StoreRepository& stores, OutboxDao& outbox);
+    CategoryRepository& categories, KvRepository& kv, StoreRepository& stores, OutboxDao& outbox);
 
 } // namespace tarlex

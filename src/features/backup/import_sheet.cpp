@@ -9,6 +9,7 @@
 #include "data/images/product_image_actions.h"
 #include "data/images/product_image_uploader.h"
 #include "data/providers/catalog_repository_provider.h"
+#include "data/providers/category_repository_provider.h"
 #include "data/providers/customer_repository_provider.h"
 #include "data/providers/data_providers.h"
 #include "data/providers/kv_repository_provider.h"
@@ -109,6 +110,7 @@ std::shared_ptr<CatalogImporter> catalogImporterFor(state::ProviderContainer& co
     CatalogImporter::Parts parts;
     parts.database = container.read(appDatabaseProvider);
     parts.catalog = container.read(catalogRepositoryProvider);
+    parts.categories = container.read(categoryRepositoryProvider);
     parts.customers = container.read(customerRepositoryProvider);
     parts.units = container.read(storeUnitRepositoryProvider);
     parts.canSeeCost = session.can(QStringLiteral("product.cost.read")) && profile != QStringLiteral("terminal");

@@ -5,6 +5,7 @@
 #include "core/profiles/business_profile.h"
 #include "core/state/provider_container.h"
 #include "data/providers/catalog_repository_provider.h"
+#include "data/providers/category_repository_provider.h"
 #include "data/providers/watch_stream.h"
 #include "data/repositories/catalog_repository.h"
 #include "features/settings/kitchen/kitchen_form.h"
@@ -23,8 +24,10 @@ namespace {
 
 const state::StreamProvider<std::vector<CategoryRow>> kitchenCategoriesProvider(
     [](state::Ref& ref, state::StreamSink<std::vector<CategoryRow>> sink) {
-        followWatch<std::vector<CategoryRow>>(ref, ref.watch(catalogRepositoryProvider), sink,
-            [](CatalogRepository& catalog, auto listener) { return catalog.watchCategories(std::move(listener)); });
+        followWatch<std::vector<CategoryRow>>(
+            ref, ref.watch(categoryRepositoryProvider), sink, [](CategoryRepository& categories, auto listener) {
+                return categories.watchCategories(std::move(listener));
+            });
     },
     { .name = "kitchenCategoriesProvider", .autoDispose = true });
 

@@ -7,6 +7,7 @@
 #include "data/db/app_database.h"
 #include "data/db/table_access.h"
 #include "data/repositories/catalog_repository.h"
+#include "data/repositories/category_repository.h"
 #include "data/repositories/customer_repository.h"
 #include "data/repositories/store_unit_repository.h"
 
@@ -94,6 +95,7 @@ protected:
         parts.offload = offload;
         parts.database = std::shared_ptr<AppDatabase>(&app(), [](AppDatabase*) {});
         parts.catalog = std::make_shared<CatalogRepository>(app(), &clock, &session);
+        parts.categories = std::make_shared<CategoryRepository>(app(), &clock, &session);
         parts.customers = std::make_shared<CustomerRepository>(app(), &clock, &session);
         parts.units = std::make_shared<StoreUnitRepository>(app(), &clock, &session);
         parts.canSeeCost = canSeeCost;

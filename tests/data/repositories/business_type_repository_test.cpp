@@ -26,7 +26,7 @@ protected:
         CatalogRepoTest::SetUp();
         signIn(kOwner);
         stores = std::make_unique<StoreRepository>(app(), &clock, &session);
-        types = std::make_unique<BusinessTypeRepository>(app(), *stores, *repo, &clock, &session);
+        types = std::make_unique<BusinessTypeRepository>(app(), *stores, *groups, &clock, &session);
     }
     void setType(const QString& key)
     {

@@ -5,6 +5,7 @@
 
 #include "../repo_fixture.h"
 #include "data/repositories/catalog_repository.h"
+#include "data/repositories/category_repository.h"
 
 namespace tarlex::testing {
 
@@ -18,6 +19,7 @@ protected:
         addMember(kManager, QStringLiteral("MANAGER"));
         addMember(kCashier, QStringLiteral("CASHIER"));
         repo = std::make_unique<CatalogRepository>(app(), &clock, &session);
+        groups = std::make_unique<CategoryRepository>(app(), &clock, &session);
     }
 
     struct Product {
@@ -111,6 +113,7 @@ protected:
     inline static const QString kCashier = QStringLiteral("cashier-1");
 
     std::unique_ptr<CatalogRepository> repo;
+    std::unique_ptr<CategoryRepository> groups;
 };
 
 } // namespace tarlex::testing

@@ -22,7 +22,7 @@ protected:
         draft.id = std::move(id);
         draft.nameI18n = { { QStringLiteral("en"), QString::fromUtf8(name) } };
         draft.sortOrder = sortOrder;
-        return repo->saveCategory(draft);
+        return groups->saveCategory(draft);
     }
     CategoryRow categoryRow(const QString& id)
     {
@@ -34,7 +34,7 @@ protected:
 TEST_F(CatalogGroups, CategoriesListByOrderThenCreationAndFollowChanges)
 {
     std::vector<std::vector<QString>> seen;
-    const auto watch = repo->watchCategories([&](const std::vector<CategoryRow>& rows) {
+    const auto watch = groups->watchCategories([&](const std::vector<CategoryRow>& rows) {
         std::vector<QString> ids;
         for (const CategoryRow& row : rows)
             ids.push_back(row.id);
@@ -49,7 +49,7 @@ TEST_F(CatalogGroups, CategoriesListByOrderThenCreationAndFollowChanges)
     tick();
     const QString second = category("Second", 10);
     const QString gone = category("Gone", 5);
-    repo->softDeleteCategory(gone);
+    groups->softDeleteCategory(gone);
     tarlex::test::drainEvents();
     EXPECT_EQ(seen.back(), (std::vector<QString> { first, second, later }));
     EXPECT_GE(seen.size(), 2u);
@@ -58,13 +58,13 @@ TEST_F(CatalogGroups, CategoriesListByOrderThenCreationAndFollowChanges)
 TEST_F(CatalogGroups, BrandsListInCreationOrderWhateverTheirNames)
 {
     std::vector<QString> names;
-    const auto watch = repo->watchBrands([&](const std::vector<BrandRow>& rows) {
+    const auto watch = groups->watchBrands([&](const std::vector<BrandRow>& rows) {
         names.clear();
         for (const BrandRow& row : rows)
             names.push_back(row.nameI18n.front().second);
     });
     for (const char* name : { "Zain", "Asia", "Mango" }) {
-        repo->saveBrand({ .id = std::nullopt, .nameI18n = { { QStringLiteral("en"), QString::fromUtf8(name) } } });
+        groups->saveBrand({ .id = std::nullopt, .nameI18n = { { QStringLiteral("en"), QString::fromUtf8(name) } } });
         tick();
     }
     tarlex::test::drainEvents();
@@ -78,7 +78,7 @@ TEST_F(CatalogGroups, SavingUpdatesByIdAndKeepsWhatTheDraftLeavesOut)
     CategoryDraft draft;
     draft.nameI18n = { { QStringLiteral("en"), QStringLiteral("Drinks") } };
     draft.printStationId = std::optional<QString>(QStringLiteral("bar"));
-    const QString id = repo->saveCategory(draft);
+    const QString id = groups->saveCategory(draft);
     EXPECT_EQ(categoryRow(id).storeId, kStore);
     const QDateTime created = categoryRow(id).createdAt;
     tick();
@@ -87,7 +87,7 @@ TEST_F(CatalogGroups, SavingUpdatesByIdAndKeepsWhatTheDraftLeavesOut)
     draft.nameI18n = { { QStringLiteral("en"), QStringLiteral("Cold drinks") } };
     draft.colorCode = QStringLiteral("#000000");
     draft.printStationId.reset(); // absent: keep "bar"
-    EXPECT_EQ(repo->saveCategory(draft), id);
+    EXPECT_EQ(groups->saveCategory(draft), id);
     CategoryRow row = categoryRow(id);
     EXPECT_EQ(row.nameI18n.front().second, QStringLiteral("Cold drinks"));
     EXPECT_EQ(row.colorCode, QStringLiteral("#000000"));
@@ -96,12 +96,12 @@ TEST_F(CatalogGroups, SavingUpdatesByIdAndKeepsWhatTheDraftLeavesOut)
     EXPECT_EQ(row.updatedAt, at(1000));
 
     draft.printStationId = std::optional<QString>(); // present none: clear it
-    repo->saveCategory(draft);
+    groups->saveCategory(draft);
     EXPECT_EQ(categoryRow(id).printStationId, std::nullopt);
 
     // A soft-deleted category stays deleted when saved again; an unknown id is created.
-    repo->softDeleteCategory(id);
-    repo->saveCategory(draft);
+    groups->softDeleteCategory(id);
+    groups->saveCategory(draft);
     EXPECT_TRUE(categoryRow(id).deletedAt);
     EXPECT_EQ(category("New", 100, QStringLiteral("chosen-id")), QStringLiteral("chosen-id"));
     EXPECT_EQ(categoryRow(QStringLiteral("chosen-id")).createdAt, at(1000));
@@ -113,7 +113,7 @@ TEST_F(CatalogGroups, ReorderNumbersByPositionAndSkipsUnknownRepeatedAndForeignI
     const QString a = category("A");
     const QString b = category("B");
     const QString gone = category("Gone");
-    repo->softDeleteCategory(gone);
+    groups->softDeleteCategory(gone);
     insert(db(), app().stores(),
         StoresCompanion::insert(
             QStringLiteral("s2"), QStringLiteral("o1"), QStringLiteral("Other"), QStringLiteral("IQD"), at()));
@@ -123,7 +123,7 @@ TEST_F(CatalogGroups, ReorderNumbersByPositionAndSkipsUnknownRepeatedAndForeignI
     db().execute(QStringLiteral("DELETE FROM outbox"));
     tick();
 
-    repo->reorderCategories({ b, a, b, QStringLiteral("unknown"), gone, QStringLiteral("foreign") });
+    groups->reorderCategories({ b, a, b, QStringLiteral("unknown"), gone, QStringLiteral("foreign") });
     EXPECT_EQ(categoryRow(b).sortOrder, 10);
     EXPECT_EQ(categoryRow(a).sortOrder, 20);
     EXPECT_EQ(categoryRow(gone).sortOrder, 100);
@@ -131,7 +131,7 @@ TEST_F(CatalogGroups, ReorderNumbersByPositionAndSkipsUnknownRepeatedAndForeignI
     EXPECT_EQ(categoryRow(a).updatedAt, at(1000));
     EXPECT_EQ(marked(QStringLiteral("categories")), (std::vector<QString> { b, a }));
 
-    repo->reorderCategories({ a, QStringLiteral("unknown"), b }); // the gap stays
+    groups->reorderCategories({ a, QStringLiteral("unknown"), b }); // the gap stays
     EXPECT_EQ(categoryRow(a).sortOrder, 10);
     EXPECT_EQ(categoryRow(b).sortOrder, 30);
 }
@@ -139,19 +139,19 @@ TEST_F(CatalogGroups, ReorderNumbersByPositionAndSkipsUnknownRepeatedAndForeignI
 TEST_F(CatalogGroups, DeletingAGroupStampsItAgainAndLeavesItsProducts)
 {
     const QString drinks = category("Drinks");
-    const QString brand = repo->saveBrand({ .id = std::nullopt, .nameI18n = {} });
+    const QString brand = groups->saveBrand({ .id = std::nullopt, .nameI18n = {} });
     ProductsCompanion product = ProductsCompanion::insert(QStringLiteral("p1"), kStore, at(), at());
     product.categoryId = std::optional<QString>(drinks);
     product.brandId = std::optional<QString>(brand);
     insert(db(), app().products(), product);
     db().execute(QStringLiteral("DELETE FROM outbox"));
 
-    repo->softDeleteCategory(drinks);
+    groups->softDeleteCategory(drinks);
     db().execute(QStringLiteral("DELETE FROM outbox"));
     tick();
-    repo->softDeleteCategory(drinks); // stamped and marked again
-    repo->softDeleteBrand(brand);
-    repo->softDeleteBrand(QStringLiteral("unknown")); // no row: no mark
+    groups->softDeleteCategory(drinks); // stamped and marked again
+    groups->softDeleteBrand(brand);
+    groups->softDeleteBrand(QStringLiteral("unknown")); // no row: no mark
     EXPECT_EQ(categoryRow(drinks).deletedAt, at(1000));
     EXPECT_EQ(categoryRow(drinks).updatedAt, at(1000));
     EXPECT_EQ(marked(QStringLiteral("categories")), (std::vector<QString> { drinks }));
@@ -170,7 +170,7 @@ TEST_F(CatalogGroups, PrintStationsChangeOnlyRowsThatDiffer)
     db().execute(QStringLiteral("DELETE FROM outbox"));
     tick();
 
-    EXPECT_EQ(repo->assignPrintStation(QStringLiteral("kitchen"), { hot, hot, QStringLiteral("unknown") },
+    EXPECT_EQ(groups->assignPrintStation(QStringLiteral("kitchen"), { hot, hot, QStringLiteral("unknown") },
                   { QStringLiteral("p1"), QStringLiteral("p2") }),
         3);
     EXPECT_EQ(categoryRow(hot).printStationId, QStringLiteral("kitchen"));
@@ -180,11 +180,11 @@ TEST_F(CatalogGroups, PrintStationsChangeOnlyRowsThatDiffer)
 
     // The same station again: nothing to change, nothing marked.
     db().execute(QStringLiteral("DELETE FROM outbox"));
-    EXPECT_EQ(repo->assignPrintStation(QStringLiteral("kitchen"), { hot }, { QStringLiteral("p1") }), 0);
+    EXPECT_EQ(groups->assignPrintStation(QStringLiteral("kitchen"), { hot }, { QStringLiteral("p1") }), 0);
     EXPECT_EQ(outboxRows(), 0);
     // Another station replaces it; none clears only rows that have one.
-    EXPECT_EQ(repo->assignPrintStation(QStringLiteral("bar"), { hot }, {}), 1);
-    EXPECT_EQ(repo->assignPrintStation(std::nullopt, { hot, cold }, { QStringLiteral("p1") }), 2);
+    EXPECT_EQ(groups->assignPrintStation(QStringLiteral("bar"), { hot }, {}), 1);
+    EXPECT_EQ(groups->assignPrintStation(std::nullopt, { hot, cold }, { QStringLiteral("p1") }), 2);
     EXPECT_EQ(categoryRow(hot).printStationId, std::nullopt);
     EXPECT_EQ(marked(QStringLiteral("categories")), (std::vector<QString> { hot }));
     EXPECT_EQ(marked(QStringLiteral("products")), (std::vector<QString> { QStringLiteral("p1") }));
@@ -206,20 +206,20 @@ TEST_F(CatalogGroups, WritesNeedTheProductRight)
         else
             session.clear();
         EXPECT_THROW(category("X"), CatalogException);
-        EXPECT_THROW(repo->saveBrand({}), CatalogException);
-        EXPECT_THROW(repo->reorderCategories({}), CatalogException);
-        EXPECT_THROW(repo->softDeleteBrand(QStringLiteral("b")), CatalogException);
-        EXPECT_THROW(repo->assignPrintStation(std::nullopt, {}, {}), CatalogException);
+        EXPECT_THROW(groups->saveBrand({}), CatalogException);
+        EXPECT_THROW(groups->reorderCategories({}), CatalogException);
+        EXPECT_THROW(groups->softDeleteBrand(QStringLiteral("b")), CatalogException);
+        EXPECT_THROW(groups->assignPrintStation(std::nullopt, {}, {}), CatalogException);
     }
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM categories")), 0);
     EXPECT_EQ(outboxRows(), 0);
     try {
-        repo->saveBrand({});
+        groups->saveBrand({});
     } catch (const CatalogException& e) {
         EXPECT_EQ(e.code(), kForbidden);
         EXPECT_EQ(e.message(), QStringLiteral("CatalogException(forbidden)"));
     }
-    EXPECT_NO_THROW(repo->saveCategory({}, Actor::system()));
+    EXPECT_NO_THROW(groups->saveCategory({}, Actor::system()));
     session.set(kOwner);
     EXPECT_NO_THROW(category("Owner's"));
 }
@@ -233,7 +233,7 @@ TEST_F(CatalogGroups, WithoutAStoreNothingIsWritten)
     } catch (const StateError& e) {
         EXPECT_EQ(e.message(), QStringLiteral("Kein Laden eingerichtet."));
     }
-    EXPECT_THROW(repo->saveBrand({}), StateError);
+    EXPECT_THROW(groups->saveBrand({}), StateError);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM categories")) + outboxRows(), 0);
 }
 

@@ -2,7 +2,7 @@
 
 #include "core/i18n_field.h"
 #include "core/profiles/business_profiles.h"
-#include "data/repositories/catalog_repository.h"
+#include "data/repositories/category_repository.h"
 #include "data/repositories/kv_repository.h"
 #include "data/repositories/offline_store.h"
 #include "data/repositories/onboarding_repository.h"
@@ -38,7 +38,7 @@ protected:
     {
         kv = std::make_unique<KvRepository>(app(), &clock);
         stores = std::make_unique<StoreRepository>(app(), &clock, &session);
-        catalog = std::make_unique<CatalogRepository>(app(), &clock, &session);
+        catalog = std::make_unique<CategoryRepository>(app(), &clock, &session);
         outbox = std::make_unique<OutboxDao>(app(), session, clock);
     }
 
@@ -67,7 +67,7 @@ protected:
 
     std::unique_ptr<KvRepository> kv;
     std::unique_ptr<StoreRepository> stores;
-    std::unique_ptr<CatalogRepository> catalog;
+    std::unique_ptr<CategoryRepository> catalog;
     std::unique_ptr<OutboxDao> outbox;
     std::vector<std::unique_ptr<QTemporaryDir>> m_fresh;
 };

@@ -794,7 +794,7 @@ TEST_F(ProductPageTest, WatchedPagesFollowChanges)
 TEST_F(ProductPageTest, UsageTotalsOwnersAndDetachingDeletes)
 {
     signIn(kOwner);
-    const QString category = repo->saveCategory(CategoryDraft { .nameI18n = ar("مشروبات") });
+    const QString category = groups->saveCategory(CategoryDraft { .nameI18n = ar("مشروبات") });
     add({ .id = "a", .names = ar("أ"), .category = category });
     add({ .id = "b", .names = ar("ب"), .category = category, .active = false });
     add({ .id = "c", .names = ar("ت"), .category = category, .deleted = true });
@@ -818,7 +818,7 @@ TEST_F(ProductPageTest, UsageTotalsOwnersAndDetachingDeletes)
 
     const int64_t marksBefore = int64_t(marked(QStringLiteral("products")).size());
     wall.advance(std::chrono::milliseconds(1000));
-    deleteCategoryDetaching(*repo, category);
+    deleteCategoryDetaching(*groups, category);
     ASSERT_TRUE(test::processEventsUntil([&] { return usage.ofCategory(category) == 0; }));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM products WHERE category_id IS NOT NULL")), 0);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(DISTINCT updated_at) FROM products WHERE id IN ('a','b','c')")), 1);
@@ -828,7 +828,7 @@ TEST_F(ProductPageTest, UsageTotalsOwnersAndDetachingDeletes)
 
     // A brand no product uses writes no product row.
     const int64_t before = int64_t(marked(QStringLiteral("products")).size());
-    deleteBrandDetaching(*repo, QStringLiteral("unused"));
+    deleteBrandDetaching(*groups, QStringLiteral("unused"));
     EXPECT_EQ(int64_t(marked(QStringLiteral("products")).size()), before);
 
     repo->softDeleteProduct(QStringLiteral("d"));
@@ -836,7 +836,7 @@ TEST_F(ProductPageTest, UsageTotalsOwnersAndDetachingDeletes)
 
     // Without the right nothing changes.
     signIn(kCashier);
-    EXPECT_THROW(deleteBrandDetaching(*repo, QStringLiteral("br")), CatalogException);
+    EXPECT_THROW(deleteBrandDetaching(*groups, QStringLiteral("br")), CatalogException);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM products WHERE brand_id = 'br'")), 2);
 }
 

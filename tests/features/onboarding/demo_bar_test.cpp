@@ -1,7 +1,7 @@
 #include "app_state/session/app_session.h"
 #include "core/state/provider_container.h"
 #include "data/cloud/demo_api.h"
-#include "data/providers/catalog_repository_provider.h"
+#include "data/providers/category_repository_provider.h"
 #include "data/providers/data_providers.h"
 #include "data/providers/kv_repository_provider.h"
 #include "data/providers/store_repository_provider.h"
@@ -64,7 +64,7 @@ struct DemoDevice {
         draft.terminalName = QStringLiteral("Till 1");
         KvRepository& kv = *container.read(kvRepositoryProvider);
         storeId = createOfflineStore(*container.read(appDatabaseProvider), draft,
-            *container.read(catalogRepositoryProvider), kv, *container.read(storeRepositoryProvider),
+            *container.read(categoryRepositoryProvider), kv, *container.read(storeRepositoryProvider),
             *container.read(outboxDaoProvider))
                       .storeId;
         kv.appMode().set(QString::fromLatin1(mode));

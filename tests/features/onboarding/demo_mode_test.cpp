@@ -3,7 +3,7 @@
 #include "core/security/pin_hash.h"
 #include "core/state/provider_container.h"
 #include "data/db/table_access.h"
-#include "data/providers/catalog_repository_provider.h"
+#include "data/providers/category_repository_provider.h"
 #include "data/providers/data_providers.h"
 #include "data/providers/kv_repository_provider.h"
 #include "data/providers/store_repository_provider.h"
@@ -47,7 +47,7 @@ struct Device {
         draft.locale = QStringLiteral("en");
         draft.terminalName = QStringLiteral("Till 1");
         const OfflineStoreCreated made = createOfflineStore(*container.read(appDatabaseProvider), draft,
-            *container.read(catalogRepositoryProvider), kv(), *container.read(storeRepositoryProvider),
+            *container.read(categoryRepositoryProvider), kv(), *container.read(storeRepositoryProvider),
             *container.read(outboxDaoProvider));
         kv().appMode().set(mode);
         return made.storeId;

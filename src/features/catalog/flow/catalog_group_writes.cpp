@@ -26,14 +26,14 @@ BrandDraft brandDraftOf(const CatalogGroupSave& save)
     return BrandDraft { save.id, savedNames(save) };
 }
 
-QString saveCatalogGroup(CatalogRepository& repository, const CatalogGroupSave& save)
+QString saveCatalogGroup(CategoryRepository& repository, const CatalogGroupSave& save)
 {
     if (save.kind == CatalogGroupKind::category)
         return repository.saveCategory(categoryDraftOf(save));
     return repository.saveBrand(brandDraftOf(save));
 }
 
-void deleteCatalogGroup(CatalogRepository& repository, CatalogGroupKind kind, const QString& id)
+void deleteCatalogGroup(CategoryRepository& repository, CatalogGroupKind kind, const QString& id)
 {
     if (kind == CatalogGroupKind::category)
         repository.deleteCategoryDetaching(id);

@@ -1,10 +1,10 @@
 #pragma once
 
 // The writes of the category and brand form and of the category picker: the draft built
-// from what the form holds, and the detaching delete. Both go through CatalogRepository,
+// from what the form holds, and the detaching delete. Both go through CategoryRepository,
 // which checks "product.write" and raises its refusal unchanged.
 
-#include "data/repositories/catalog_repository.h"
+#include "data/repositories/category_repository.h"
 #include "features/catalog/state/catalog_groups_state.h"
 
 #include <QString>
@@ -33,8 +33,8 @@ CategoryDraft categoryDraftOf(const CatalogGroupSave& save);
 BrandDraft brandDraftOf(const CatalogGroupSave& save);
 
 // Saves the category or brand; gives its id.
-QString saveCatalogGroup(CatalogRepository& repository, const CatalogGroupSave& save);
+QString saveCatalogGroup(CategoryRepository& repository, const CatalogGroupSave& save);
 // Clears the category (or brand) of its products, then deletes it.
-void deleteCatalogGroup(CatalogRepository& repository, CatalogGroupKind kind, const QString& id);
+void deleteCatalogGroup(CategoryRepository& repository, CatalogGroupKind kind, const QString& id);
 
 } // namespace tarlex::catalog

@@ -3,7 +3,7 @@
 #include "app_state/session/app_session.h"
 #include "core/i18n_field.h"
 #include "data/providers/catalog_providers.h"
-#include "data/providers/catalog_repository_provider.h"
+#include "data/providers/category_repository_provider.h"
 #include "features/catalog/view/category_dialog.h"
 #include "ui/catalogue.h"
 #include "ui/container_scope.h"
@@ -342,7 +342,7 @@ void CategoriesScreen::finishReorder()
 {
     const auto categories = m_container.read(catalogCategoriesProvider);
     const std::vector<CategoryRow> current = categories.hasValue() ? categories.value() : std::vector<CategoryRow>();
-    std::shared_ptr<CatalogRepository> repository = m_container.read(catalogRepositoryProvider);
+    std::shared_ptr<CategoryRepository> repository = m_container.read(categoryRepositoryProvider);
     const AppLocalizations t = ui::catalogueOf(this);
     const CategoryReorder::Finish finish = m_reorder.finish(
         current, [&repository](const std::vector<QString>& order) { repository->reorderCategories(order); });

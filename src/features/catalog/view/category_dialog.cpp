@@ -2,7 +2,7 @@
 
 #include "core/i18n_field.h"
 #include "data/providers/catalog_providers.h"
-#include "data/providers/catalog_repository_provider.h"
+#include "data/providers/category_repository_provider.h"
 #include "features/catalog/flow/catalog_group_writes.h"
 #include "features/pos/state/kitchen_setup.h"
 #include "features/settings/kitchen/station_picker.h"
@@ -193,7 +193,7 @@ void CatalogGroupForm::save()
     const AppLocalizations t = ui::catalogueOf(this);
     QPointer<QWidget> window(this->window());
     try {
-        saveCatalogGroup(*m_container.read(catalogRepositoryProvider), draft);
+        saveCatalogGroup(*m_container.read(categoryRepositoryProvider), draft);
     } catch (const std::exception& error) {
         // The sheet stays open with what was entered, so that the user can try again.
         qWarning("catalog group save: %s", error.what());
@@ -233,7 +233,7 @@ void CatalogGroupForm::remove()
     const AppLocalizations t = ui::catalogueOf(this);
     QPointer<QWidget> window(this->window());
     try {
-        deleteCatalogGroup(*m_container.read(catalogRepositoryProvider), m_kind, *m_id);
+        deleteCatalogGroup(*m_container.read(categoryRepositoryProvider), m_kind, *m_id);
     } catch (const std::exception& error) {
         qWarning("catalog group delete: %s", error.what());
         ui::showNotice(this, t.commonErrorGeneric(), ui::NoticeKind::error);

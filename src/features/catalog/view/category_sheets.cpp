@@ -3,7 +3,7 @@
 #include "core/catalog/category_color.h"
 #include "core/catalog/product_form_model.h"
 #include "core/i18n_field.h"
-#include "data/providers/catalog_repository_provider.h"
+#include "data/providers/category_repository_provider.h"
 #include "features/catalog/state/catalog_groups_state.h"
 #include "ui/catalog/category_colors.h"
 #include "ui/catalogue.h"
@@ -290,7 +290,7 @@ void CategoryPickerBody::create()
     draft.sortOrder = nextCategorySortOrder(m_options.categories);
     QString id;
     try {
-        id = m_container.read(catalogRepositoryProvider)->saveCategory(draft);
+        id = m_container.read(categoryRepositoryProvider)->saveCategory(draft);
     } catch (const std::exception& error) {
         // The sheet stays open with the name and colour, so that the user can try again.
         qWarning("category create: %s", error.what());

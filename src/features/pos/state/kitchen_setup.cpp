@@ -1,7 +1,7 @@
 #include "features/pos/state/kitchen_setup.h"
 
 #include "app_state/session/store_context.h"
-#include "data/providers/catalog_repository_provider.h"
+#include "data/providers/category_repository_provider.h"
 #include "data/providers/watch_stream.h"
 
 #include <algorithm>
@@ -55,7 +55,7 @@ const state::Provider<KitchenSetup> kitchenSetupProvider(
 
 const state::StreamProvider<CategoryStations> kitchenCategoryStationsProvider(
     [](state::Ref& ref, state::StreamSink<CategoryStations> sink) {
-        std::shared_ptr<CatalogRepository> catalog = ref.watch(catalogRepositoryProvider);
+        std::shared_ptr<CategoryRepository> catalog = ref.watch(categoryRepositoryProvider);
         keepWatch(ref,
             catalog->watchCategories(streamHandler<std::vector<CategoryRow>>(sink,
                 [sink](const std::vector<CategoryRow>& categories) {

@@ -4,7 +4,7 @@
 #include "core/catalog/category_color.h"
 #include "core/time/monotonic_clock.h"
 #include "data/db/store_unit_store.h"
-#include "data/providers/catalog_repository_provider.h"
+#include "data/providers/category_repository_provider.h"
 #include "data/providers/data_providers.h"
 #include "data/providers/held_cart_repository_provider.h"
 #include "data/providers/promotion_repository_provider.h"
@@ -53,8 +53,10 @@ std::optional<QSet<QString>> livePromotionIdsOf(
 
 const state::StreamProvider<std::vector<CategoryRow>> posCategoriesProvider(
     [](state::Ref& ref, state::StreamSink<std::vector<CategoryRow>> sink) {
-        followWatch(ref, ref.watch(catalogRepositoryProvider), sink,
-            [](CatalogRepository& catalog, auto listener) { return catalog.watchCategories(std::move(listener)); });
+        followWatch(
+            ref, ref.watch(categoryRepositoryProvider), sink, [](CategoryRepository& categories, auto listener) {
+                return categories.watchCategories(std::move(listener));
+            });
     },
     { .name = "posCategoriesProvider", .autoDispose = true });
 

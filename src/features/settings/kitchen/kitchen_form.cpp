@@ -5,6 +5,7 @@
 #include "core/ids.h"
 #include "core/state/provider_container.h"
 #include "data/providers/catalog_repository_provider.h"
+#include "data/providers/category_repository_provider.h"
 #include "data/providers/data_providers.h"
 #include "data/repositories/catalog_repository.h"
 #include "features/settings/settings_icons.h"
@@ -205,7 +206,7 @@ void KitchenForm::save()
         // The store's kitchen fields and the station of every category and product are one
         // change: a failure half-way leaves neither in place.
         const StoreRow current = currentStoreOr(m_container, m_row);
-        std::shared_ptr<CatalogRepository> catalog = m_container.read(catalogRepositoryProvider);
+        std::shared_ptr<CategoryRepository> catalog = m_container.read(categoryRepositoryProvider);
         const std::shared_ptr<AppDatabase> database = m_container.read(appDatabaseProvider);
         const bool changed = database->db().transaction([&] {
             bool any = saveStorePatch(m_container, plan->store, current, SyncNudge::later);

@@ -1,4 +1,6 @@
-#include "data/repositories/catalog_repository.h"
+#include "data/repositories/category_repository.h"
+
+#include "data/repositories/catalog_write_access.h"
 
 #include "core/ids.h"
 #include "data/db/table_access.h"
@@ -37,7 +39,7 @@ QString stationDiffers(bool clearing)
 
 } // namespace
 
-Watch<std::vector<CategoryRow>> CatalogRepository::watchCategories(WatchListener<std::vector<CategoryRow>> listener)
+Watch<std::vector<CategoryRow>> CategoryRepository::watchCategories(WatchListener<std::vector<CategoryRow>> listener)
 {
     AppDatabase& app = m_context.app();
     return watchRows(app.db(), app.categories(),
@@ -45,14 +47,14 @@ Watch<std::vector<CategoryRow>> CatalogRepository::watchCategories(WatchListener
         std::move(listener));
 }
 
-Watch<std::vector<BrandRow>> CatalogRepository::watchBrands(WatchListener<std::vector<BrandRow>> listener)
+Watch<std::vector<BrandRow>> CategoryRepository::watchBrands(WatchListener<std::vector<BrandRow>> listener)
 {
     AppDatabase& app = m_context.app();
     return watchRows(app.db(), app.brands(), QStringLiteral("WHERE \"deleted_at\" IS NULL ORDER BY \"created_at\" ASC"),
         {}, std::move(listener));
 }
 
-QString CatalogRepository::saveCategory(const CategoryDraft& draft, const std::optional<Actor>& actingFor)
+QString CategoryRepository::saveCategory(const CategoryDraft& draft, const std::optional<Actor>& actingFor)
 {
     requireWrite(actingFor);
     AppDatabase& app = m_context.app();
@@ -83,7 +85,7 @@ QString CatalogRepository::saveCategory(const CategoryDraft& draft, const std::o
     });
 }
 
-QString CatalogRepository::saveBrand(const BrandDraft& draft, const std::optional<Actor>& actingFor)
+QString CategoryRepository::saveBrand(const BrandDraft& draft, const std::optional<Actor>& actingFor)
 {
     requireWrite(actingFor);
     AppDatabase& app = m_context.app();
@@ -109,7 +111,7 @@ QString CatalogRepository::saveBrand(const BrandDraft& draft, const std::optiona
     });
 }
 
-void CatalogRepository::reorderCategories(
+void CategoryRepository::reorderCategories(
     const std::vector<QString>& categoryIds, const std::optional<Actor>& actingFor)
 {
     requireWrite(actingFor);
@@ -137,7 +139,7 @@ void CatalogRepository::reorderCategories(
     });
 }
 
-void CatalogRepository::softDeleteCategory(const QString& categoryId, const std::optional<Actor>& actingFor)
+void CategoryRepository::softDeleteCategory(const QString& categoryId, const std::optional<Actor>& actingFor)
 {
     requireWrite(actingFor);
     AppDatabase& app = m_context.app();
@@ -149,7 +151,7 @@ void CatalogRepository::softDeleteCategory(const QString& categoryId, const std:
     });
 }
 
-void CatalogRepository::softDeleteBrand(const QString& brandId, const std::optional<Actor>& actingFor)
+void CategoryRepository::softDeleteBrand(const QString& brandId, const std::optional<Actor>& actingFor)
 {
     requireWrite(actingFor);
     AppDatabase& app = m_context.app();
@@ -161,7 +163,7 @@ void CatalogRepository::softDeleteBrand(const QString& brandId, const std::optio
     });
 }
 
-int64_t CatalogRepository::assignPrintStation(const std::optional<QString>& stationId,
+int64_t CategoryRepository::assignPrintStation(const std::optional<QString>& stationId,
     const std::vector<QString>& categoryIds, const std::vector<QString>& productIds,
     const std::optional<Actor>& actingFor)
 {
@@ -199,7 +201,7 @@ int64_t CatalogRepository::assignPrintStation(const std::optional<QString>& stat
     });
 }
 
-void CatalogRepository::detachAndDelete(
+void CategoryRepository::detachAndDelete(
     const QString& column, const QString& id, const std::function<void()>& softDelete)
 {
     Database& db = m_context.db();
@@ -229,16 +231,32 @@ void CatalogRepository::detachAndDelete(
     });
 }
 
-void CatalogRepository::deleteCategoryDetaching(const QString& categoryId, const std::optional<Actor>& actingFor)
+void CategoryRepository::deleteCategoryDetaching(const QString& categoryId, const std::optional<Actor>& actingFor)
 {
     requireWrite(actingFor);
     detachAndDelete(QStringLiteral("category_id"), categoryId, [&] { softDeleteCategory(categoryId, actingFor); });
 }
 
-void CatalogRepository::deleteBrandDetaching(const QString& brandId, const std::optional<Actor>& actingFor)
+void CategoryRepository::deleteBrandDetaching(const QString& brandId, const std::optional<Actor>& actingFor)
 {
     requireWrite(actingFor);
     detachAndDelete(QStringLiteral("brand_id"), brandId, [&] { softDeleteBrand(brandId, actingFor); });
+}
+
+CategoryRepository::CategoryRepository(AppDatabase& database, AppClock* clock, const SessionActor* session)
+    : m_context(database, clock, session)
+{
+}
+
+void CategoryRepository::requireWrite(const std::optional<Actor>& actingFor) const
+{
+    requireCatalogWrite(m_context, actingFor);
+}
+
+void CategoryRepository::softDelete(
+    SyncKind kind, const QString& id, const std::function<int64_t(const QDateTime&)>& action)
+{
+    softDeleteMarked(m_context, kind, id, action);
 }
 
 } // namespace tarlex

@@ -1,0 +1,20 @@
+#pragma once
+
+// What the catalog's writers share: the access check every write starts with and the one
+// transaction of a soft delete.
+
+#include "data/repositories/repo_support.h"
+
+#include <functional>
+#include <optional>
+
+namespace tarlex {
+
+// Refuses with CatalogException "forbidden" unless `actingFor` (the session's member when
+// none) may write the catalog.
+void requireCatalogWrite(const RepoContext& context, const std::optional<Actor>& actingFor);
+// Runs `action` with the time in one transaction and marks (kind, id) when it changed a row.
+void softDeleteMarked(const RepoContext& context, SyncKind kind, const QString& id,
+    const std::function<int64_t(const QDateTime&)>& action);
+
+} // namespace tarlex
