@@ -139,7 +139,7 @@ const state::StreamProvider<bool> catalogIsTerminalProvider(
     [](state::Ref& ref, state::StreamSink<bool> sink) {
         std::shared_ptr<KvRepository> kv = ref.watch(kvRepositoryProvider);
         keepWatch(ref,
-            kv->deviceProfile().watch(streamListener<std::optional<QString>>(
+            kv->identity().deviceProfile().watch(streamListener<std::optional<QString>>(
                 sink, [](const std::optional<QString>& profile) { return profile == QStringLiteral("terminal"); })),
             kv);
     },

@@ -76,7 +76,7 @@ const state::StreamProvider<QHash<QString, QString>> memberNamesProvider(
 const state::StreamProvider<std::optional<QString>> deviceProfileProvider(
     [](state::Ref& ref, state::StreamSink<std::optional<QString>> sink) {
         std::shared_ptr<KvRepository> kv = ref.watch(kvRepositoryProvider);
-        keepWatch(ref, kv->deviceProfile().watch(streamListener(sink)), kv);
+        keepWatch(ref, kv->identity().deviceProfile().watch(streamListener(sink)), kv);
     },
     { .name = "deviceProfileProvider", .autoDispose = true });
 
@@ -98,7 +98,8 @@ int64_t invoiceSeqOf(const std::optional<QString>& stored)
 const state::FutureProvider<DeviceFacts> deviceFactsProvider(
     [](state::Ref& ref, state::Completer<DeviceFacts> done) {
         std::shared_ptr<KvRepository> kv = ref.watch(kvRepositoryProvider);
-        done.complete(DeviceFacts { kv->deviceCode().get(), invoiceSeqOf(kv->read(QStringLiteral("invoiceSeq"))) });
+        done.complete(
+            DeviceFacts { kv->identity().deviceCode().get(), invoiceSeqOf(kv->read(QStringLiteral("invoiceSeq"))) });
     },
     { .name = "deviceFactsProvider", .autoDispose = true });
 

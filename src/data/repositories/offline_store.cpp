@@ -6,6 +6,7 @@
 #include "core/profiles/business_profiles.h"
 #include "data/db/app_database.h"
 #include "data/repositories/category_repository.h"
+#include "data/repositories/device_identity.h"
 #include "data/repositories/kv_repository.h"
 #include "data/repositories/store_repository.h"
 #include "data/sync/people_records.h"
@@ -115,12 +116,12 @@ OfflineStoreCreated createOfflineStore(AppDatabase& database, const OfflineStore
             categories.saveCategory(row, setup);
         }
 
-        kv.storeId().set(storeId);
-        kv.terminalId().set(terminalId);
-        kv.deviceCode().set(QStringLiteral("A"));
-        kv.deviceProfile().set(QStringLiteral("owner"));
+        kv.identity().storeId().set(storeId);
+        kv.identity().terminalId().set(terminalId);
+        kv.identity().deviceCode().set(QStringLiteral("A"));
+        kv.identity().deviceProfile().set(QStringLiteral("owner"));
         // Last: a device without an app mode starts at the welcome screen again.
-        kv.appMode().set(QStringLiteral("offline"));
+        kv.identity().appMode().set(QStringLiteral("offline"));
         return OfflineStoreCreated { storeId, memberId };
     });
 }

@@ -34,7 +34,8 @@ const state::Provider<std::shared_ptr<TarlexPrintService>> tarlexPrintServicePro
             ref.watch(shiftRepositoryProvider), ref.watch(payrollRepositoryProvider));
         std::shared_ptr<AppClock> clock = ref.watch(appClockProvider);
         TarlexPrintService::Parts parts;
-        parts.loadSettings = [kv] { return printing::PrinterSettings::fromJson(kv->printerSettings().get()); };
+        parts.loadSettings
+            = [kv] { return printing::PrinterSettings::fromJson(kv->preferences().printerSettings().get()); };
         parts.loader = std::move(loader);
         parts.loadLogo = imageFolderLogo(ref.watch(printImageFolderProvider), ref.watch(storeLogoLimitsProvider));
         parts.backend = ref.watch(printing::printBackendProvider);

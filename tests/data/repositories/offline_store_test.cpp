@@ -3,6 +3,7 @@
 #include "core/i18n_field.h"
 #include "core/profiles/business_profiles.h"
 #include "data/repositories/category_repository.h"
+#include "data/repositories/device_identity.h"
 #include "data/repositories/kv_repository.h"
 #include "data/repositories/offline_store.h"
 #include "data/repositories/onboarding_repository.h"
@@ -105,11 +106,11 @@ TEST_F(OfflineStoreTest, MakesAReadyShopWithItsOwnerCurrenciesCategoriesAndDevic
     EXPECT_EQ(rows("categories"), int64_t(profileFor(QStringLiteral("SUPERMARKET")).categories.size()));
     EXPECT_EQ(count(QStringLiteral("SELECT MIN(sort_order) FROM categories")), 10);
 
-    EXPECT_EQ(kv->storeId().get(), made.storeId);
-    EXPECT_EQ(kv->deviceCode().get(), QStringLiteral("A"));
-    EXPECT_EQ(kv->deviceProfile().get(), QStringLiteral("owner"));
-    EXPECT_EQ(kv->appMode().get(), QStringLiteral("offline"));
-    EXPECT_TRUE(kv->terminalId().get().has_value());
+    EXPECT_EQ(kv->identity().storeId().get(), made.storeId);
+    EXPECT_EQ(kv->identity().deviceCode().get(), QStringLiteral("A"));
+    EXPECT_EQ(kv->identity().deviceProfile().get(), QStringLiteral("owner"));
+    EXPECT_EQ(kv->identity().appMode().get(), QStringLiteral("offline"));
+    EXPECT_TRUE(kv->identity().terminalId().get().has_value());
 }
 
 TEST_F(OfflineStoreTest, ASecondCreationIsRefusedAndLeavesTheFirstShopAlone)
@@ -121,7 +122,7 @@ TEST_F(OfflineStoreTest, ASecondCreationIsRefusedAndLeavesTheFirstShopAlone)
     EXPECT_EQ(rows("stores"), 1);
     EXPECT_EQ(rows("members"), 1);
     EXPECT_EQ(stores->currentStore()->name, QStringLiteral("Al-Nour"));
-    EXPECT_EQ(kv->storeId().get(), first.storeId);
+    EXPECT_EQ(kv->identity().storeId().get(), first.storeId);
 }
 
 TEST_F(OfflineStoreTest, AFailureInTheMiddleLeavesNothingBehind)

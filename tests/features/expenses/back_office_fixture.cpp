@@ -32,7 +32,7 @@ StillClock::StillClock()
 BackOfficeStore::BackOfficeStore(std::vector<state::Override> extra)
     : store(true, withClock(clock, std::move(extra)))
 {
-    store.container.read(kvRepositoryProvider)->deviceProfile().set(QStringLiteral("owner"));
+    store.container.read(kvRepositoryProvider)->identity().deviceProfile().set(QStringLiteral("owner"));
     store.signIn(QStringLiteral("owner"));
     store.stores().setRate(QStringLiteral("USD"), QStringLiteral("IQD"), kUsdRate, QStringLiteral("owner"));
     // The rate begins now; the clock moves on so that it is in force.

@@ -67,7 +67,7 @@ struct DemoDevice {
             *container.read(categoryRepositoryProvider), kv, *container.read(storeRepositoryProvider),
             *container.read(outboxDaoProvider))
                       .storeId;
-        kv.appMode().set(QString::fromLatin1(mode));
+        kv.identity().appMode().set(QString::fromLatin1(mode));
         kv.write(QStringLiteral("demo.contact"), QStringLiteral("{\"name\":\"Sara\"}"));
         kv.write(QStringLiteral("demo.id"), QStringLiteral("d1"));
         kv.write(QStringLiteral("demo.token"), QStringLiteral("t1"));

@@ -205,8 +205,8 @@ TEST_P(FirstStartTest, ACreationBrokenOffStartsAgainAtTheWelcomeScreen)
     state::ProviderContainer& container = app->container();
     EXPECT_FALSE(container.read(storeRepositoryProvider)->currentStore()) << "no store is left behind";
     EXPECT_TRUE(container.read(storeRepositoryProvider)->members(false).empty());
-    EXPECT_FALSE(container.read(kvRepositoryProvider)->appMode().get());
-    EXPECT_FALSE(container.read(kvRepositoryProvider)->storeId().get());
+    EXPECT_FALSE(container.read(kvRepositoryProvider)->identity().appMode().get());
+    EXPECT_FALSE(container.read(kvRepositoryProvider)->identity().storeId().get());
 }
 
 // Where app-store rules apply, a shop must have an account: the welcome screen offers no shop

@@ -489,7 +489,7 @@ TEST_F(OrderDetailTest, TheDetailNamesItsPeopleAndShowsTheReceiptAReprintPrints)
 
     // Unknown ids and a demo store.
     EXPECT_EQ(detail(QStringLiteral("missing")), std::nullopt);
-    store.container.read(kvRepositoryProvider)->appMode().set(QStringLiteral("demo"));
+    store.container.read(kvRepositoryProvider)->identity().appMode().set(QStringLiteral("demo"));
     EXPECT_TRUE(detail(sale, QStringLiteral("ar"))->receipt.meta.demo);
 }
 

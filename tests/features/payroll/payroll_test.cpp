@@ -161,7 +161,7 @@ TEST(PayrollData, CurrenciesMonthTextsAndAvailability)
 
     BackOfficeStore office;
     EXPECT_TRUE(office.store.container.read(shell::payrollAvailableProvider));
-    office.store.container.read(kvRepositoryProvider)->deviceProfile().set(QStringLiteral("terminal"));
+    office.store.container.read(kvRepositoryProvider)->identity().deviceProfile().set(QStringLiteral("terminal"));
     drainEvents();
     EXPECT_FALSE(office.store.container.read(shell::payrollAvailableProvider)) << "a till is not the owner's device";
 }
@@ -172,7 +172,8 @@ using tarlex::test::SpoolerRunner;
 void usePrinter(BackOfficeStore& office, const printing::SavedPrinter& printer)
 {
     office.store.container.read(kvRepositoryProvider)
-        ->printerSettings()
+        ->preferences()
+        .printerSettings()
         .set(printing::PrinterSettings {}.upsert(printer, true).toJson());
 }
 
@@ -482,7 +483,7 @@ TEST(PayrollScreens, GrabsInArabic)
 TEST(PayrollScreens, ATillShowsOnlyTheOwnerDeviceNotice)
 {
     BackOfficeStore office;
-    office.store.container.read(kvRepositoryProvider)->deviceProfile().set(QStringLiteral("terminal"));
+    office.store.container.read(kvRepositoryProvider)->identity().deviceProfile().set(QStringLiteral("terminal"));
     drainEvents();
     ShiftWindow w("en");
     place(w, new PayrollScreen(office.store.container, nullptr, &w.window));

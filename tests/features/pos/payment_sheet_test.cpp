@@ -159,7 +159,7 @@ protected:
         insert(app.db(), app.customers(), customer);
         insert(app.db(), app.kvEntries(), KvEntriesCompanion::insert(QStringLiteral("deviceCode"), QStringLiteral("A")),
             InsertMode::insertOrUpdate);
-        container->read(kvRepositoryProvider)->appMode().set(QStringLiteral("offline"));
+        container->read(kvRepositoryProvider)->identity().appMode().set(QStringLiteral("offline"));
         container->notifier(app_state::sessionProvider).configure(QStringLiteral("offline"), QStringLiteral("s1"));
         signIn(QStringLiteral("c1"));
         new ui::ContainerScope(*container, window);

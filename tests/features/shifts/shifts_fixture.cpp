@@ -77,9 +77,9 @@ ShiftStore::ShiftStore(bool withTerminal, std::vector<state::Override> extra)
         insert(db.db(), db.productPrices(), price);
     }
     if (withTerminal)
-        container.read(kvRepositoryProvider)->terminalId().set(QStringLiteral("t1"));
+        container.read(kvRepositoryProvider)->identity().terminalId().set(QStringLiteral("t1"));
     container.notifier(app_state::sessionProvider).configure(QStringLiteral("offline"), QStringLiteral("s1"));
-    container.read(kvRepositoryProvider)->appMode().set(QStringLiteral("offline"));
+    container.read(kvRepositoryProvider)->identity().appMode().set(QStringLiteral("offline"));
     signIn(QStringLiteral("cashier"));
 }
 

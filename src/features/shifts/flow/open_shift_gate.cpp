@@ -102,7 +102,7 @@ void runRequest(
         finish(request, false);
         return;
     }
-    GateInputs in { *session.user, container.read(kvRepositoryProvider)->terminalId().get(),
+    GateInputs in { *session.user, container.read(kvRepositoryProvider)->identity().terminalId().get(),
         container.read(shiftRepositoryProvider) };
     std::shared_ptr<StoreRepository> stores = container.read(storeRepositoryProvider);
     bool open = false;

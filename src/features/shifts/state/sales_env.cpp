@@ -49,7 +49,7 @@ std::vector<QString> storeOrderOf(const QString& primaryCode, const std::vector<
 }
 
 const state::Provider<std::optional<QString>> localTerminalIdProvider(
-    [](state::Ref& ref) { return ref.watch(kvRepositoryProvider)->terminalId().get(); },
+    [](state::Ref& ref) { return ref.watch(kvRepositoryProvider)->identity().terminalId().get(); },
     { .name = "localTerminalIdProvider", .autoDispose = true });
 
 namespace {
