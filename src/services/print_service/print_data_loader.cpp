@@ -198,7 +198,7 @@ void fillReceiptFromOrder(BuildReceiptInput& input, const StoreRow& store, int p
 PrintDataLoader::PrintDataLoader(std::shared_ptr<AppDatabase> database, std::shared_ptr<StoreRepository> stores,
     std::shared_ptr<OrderRepository> orders, std::shared_ptr<CustomerRepository> customers,
     std::shared_ptr<TableBillRepository> tableBills, std::shared_ptr<ShiftRepository> shifts,
-    std::shared_ptr<PayrollRepository> payroll)
+    std::shared_ptr<PayrollRepository> payroll, std::shared_ptr<EmployeeRepository> employees)
     : m_database(std::move(database))
     , m_stores(std::move(stores))
     , m_orders(std::move(orders))
@@ -206,6 +206,7 @@ PrintDataLoader::PrintDataLoader(std::shared_ptr<AppDatabase> database, std::sha
     , m_tableBills(std::move(tableBills))
     , m_shifts(std::move(shifts))
     , m_payroll(std::move(payroll))
+    , m_employees(std::move(employees))
 {
 }
 

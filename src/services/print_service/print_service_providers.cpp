@@ -3,6 +3,7 @@
 #include "data/images/product_image_providers.h"
 #include "data/providers/customer_repository_provider.h"
 #include "data/providers/data_providers.h"
+#include "data/providers/employee_repository_provider.h"
 #include "data/providers/kv_repository_provider.h"
 #include "data/providers/order_repository_provider.h"
 #include "data/providers/payroll_repository_provider.h"
@@ -28,10 +29,11 @@ const state::Provider<QString> printImageFolderProvider(
 const state::Provider<std::shared_ptr<TarlexPrintService>> tarlexPrintServiceProvider(
     [](state::Ref& ref) {
         std::shared_ptr<KvRepository> kv = ref.watch(kvRepositoryProvider);
-        auto loader = std::make_shared<PrintDataLoader>(ref.watch(appDatabaseProvider),
-            ref.watch(storeRepositoryProvider), ref.watch(orderRepositoryProvider),
-            ref.watch(customerRepositoryProvider), ref.watch(tableBillRepositoryProvider),
-            ref.watch(shiftRepositoryProvider), ref.watch(payrollRepositoryProvider));
+        auto loader
+            = std::make_shared<PrintDataLoader>(ref.watch(appDatabaseProvider), ref.watch(storeRepositoryProvider),
+                ref.watch(orderRepositoryProvider), ref.watch(customerRepositoryProvider),
+                ref.watch(tableBillRepositoryProvider), ref.watch(shiftRepositoryProvider),
+                ref.watch(payrollRepositoryProvider), ref.watch(employeeRepositoryProvider));
         std::shared_ptr<AppClock> clock = ref.watch(appClockProvider);
         TarlexPrintService::Parts parts;
         parts.loadSettings

@@ -3,6 +3,7 @@
 #include "data/db/app_database.h"
 #include "data/db/table_access.h"
 #include "data/providers/data_providers.h"
+#include "data/providers/employee_repository_provider.h"
 #include "data/providers/expense_repository_provider.h"
 #include "data/providers/kv_repository_provider.h"
 #include "data/providers/payroll_repository_provider.h"
@@ -49,6 +50,11 @@ ExpenseRepository& BackOfficeStore::expenses()
 PayrollRepository& BackOfficeStore::payroll()
 {
     return *store.container.read(payrollRepositoryProvider);
+}
+
+EmployeeRepository& BackOfficeStore::employees()
+{
+    return *store.container.read(employeeRepositoryProvider);
 }
 
 } // namespace tarlex::back_office_test
