@@ -2,6 +2,7 @@
 #include "data/providers/catalog_repository_provider.h"
 #include "data/providers/category_repository_provider.h"
 #include "data/providers/coupon_repository_provider.h"
+#include "data/providers/currency_repository_provider.h"
 #include "data/providers/customer_repository_provider.h"
 #include "data/providers/customer_status_repository_provider.h"
 #include "data/providers/data_providers.h"
@@ -87,6 +88,9 @@ const state::Provider<std::shared_ptr<StoreRepository>> storeRepositoryProvider(
 
 const state::Provider<std::shared_ptr<EmployeeRepository>> employeeRepositoryProvider(
     [](state::Ref& ref) { return makeRepository<EmployeeRepository>(ref); }, { .name = "employeeRepositoryProvider" });
+
+const state::Provider<std::shared_ptr<CurrencyRepository>> currencyRepositoryProvider(
+    [](state::Ref& ref) { return makeRepository<CurrencyRepository>(ref); }, { .name = "currencyRepositoryProvider" });
 
 const state::Provider<std::shared_ptr<PayrollRepository>> payrollRepositoryProvider(
     [](state::Ref& ref) { return makeRepository<PayrollRepository>(ref); }, { .name = "payrollRepositoryProvider" });

@@ -1,4 +1,5 @@
 #include "data/providers/settings_providers.h"
+#include "data/providers/currency_repository_provider.h"
 
 #include "data/db/table_access.h"
 #include "data/providers/data_providers.h"
@@ -15,9 +16,9 @@ namespace {
 void followStoreCurrencies(
     state::Ref& ref, state::StreamSink<std::vector<StoreCurrencyInfo>> sink, bool includeInactive)
 {
-    followWatch(ref, ref.watch(storeRepositoryProvider), std::move(sink),
-        [includeInactive](StoreRepository& stores, WatchListener<std::vector<StoreCurrencyInfo>> listener) {
-            return stores.watchStoreCurrencies(std::move(listener), includeInactive);
+    followWatch(ref, ref.watch(currencyRepositoryProvider), std::move(sink),
+        [includeInactive](CurrencyRepository& repository, WatchListener<std::vector<StoreCurrencyInfo>> listener) {
+            return repository.watchStoreCurrencies(std::move(listener), includeInactive);
         });
 }
 
@@ -37,9 +38,9 @@ const state::StreamProvider<std::vector<StoreCurrencyInfo>> allStoreCurrenciesPr
 
 const state::StreamProviderFamily<std::optional<ExchangeRateRow>, CurrencyPair> currentRateProvider(
     [](state::Ref& ref, const CurrencyPair& pair, state::StreamSink<std::optional<ExchangeRateRow>> sink) {
-        followWatch(ref, ref.watch(storeRepositoryProvider), std::move(sink),
-            [pair](StoreRepository& stores, WatchListener<std::optional<ExchangeRateRow>> listener) {
-                return stores.watchCurrentRate(pair.first, pair.second, std::move(listener));
+        followWatch(ref, ref.watch(currencyRepositoryProvider), std::move(sink),
+            [pair](CurrencyRepository& repository, WatchListener<std::optional<ExchangeRateRow>> listener) {
+                return repository.watchCurrentRate(pair.first, pair.second, std::move(listener));
             });
     },
     { .name = "currentRateProvider", .autoDispose = true });

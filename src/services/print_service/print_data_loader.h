@@ -22,6 +22,7 @@
 namespace tarlex {
 
 class AppDatabase;
+class CurrencyRepository;
 class CustomerRepository;
 class EmployeeRepository;
 class OrderRepository;
@@ -81,9 +82,10 @@ public:
     // The table bill, payroll and employee repositories may be absent; kitchen tickets and
     // payslips are then never found, and so are shift reports without a shift repository.
     PrintDataLoader(std::shared_ptr<AppDatabase> database, std::shared_ptr<StoreRepository> stores,
-        std::shared_ptr<OrderRepository> orders, std::shared_ptr<CustomerRepository> customers,
-        std::shared_ptr<TableBillRepository> tableBills, std::shared_ptr<ShiftRepository> shifts = nullptr,
-        std::shared_ptr<PayrollRepository> payroll = nullptr, std::shared_ptr<EmployeeRepository> employees = nullptr);
+        std::shared_ptr<CurrencyRepository> currencies, std::shared_ptr<OrderRepository> orders,
+        std::shared_ptr<CustomerRepository> customers, std::shared_ptr<TableBillRepository> tableBills,
+        std::shared_ptr<ShiftRepository> shifts = nullptr, std::shared_ptr<PayrollRepository> payroll = nullptr,
+        std::shared_ptr<EmployeeRepository> employees = nullptr);
 
     std::optional<StoreRow> currentStore() const;
     // None when the order or the store is missing.
@@ -116,6 +118,7 @@ private:
 
     std::shared_ptr<AppDatabase> m_database;
     std::shared_ptr<StoreRepository> m_stores;
+    std::shared_ptr<CurrencyRepository> m_currencies;
     std::shared_ptr<OrderRepository> m_orders;
     std::shared_ptr<CustomerRepository> m_customers;
     std::shared_ptr<TableBillRepository> m_tableBills;

@@ -1,6 +1,7 @@
 #include "services/print_service/print_service_providers.h"
 
 #include "data/images/product_image_providers.h"
+#include "data/providers/currency_repository_provider.h"
 #include "data/providers/customer_repository_provider.h"
 #include "data/providers/data_providers.h"
 #include "data/providers/employee_repository_provider.h"
@@ -29,11 +30,11 @@ const state::Provider<QString> printImageFolderProvider(
 const state::Provider<std::shared_ptr<TarlexPrintService>> tarlexPrintServiceProvider(
     [](state::Ref& ref) {
         std::shared_ptr<KvRepository> kv = ref.watch(kvRepositoryProvider);
-        auto loader
-            = std::make_shared<PrintDataLoader>(ref.watch(appDatabaseProvider), ref.watch(storeRepositoryProvider),
-                ref.watch(orderRepositoryProvider), ref.watch(customerRepositoryProvider),
-                ref.watch(tableBillRepositoryProvider), ref.watch(shiftRepositoryProvider),
-                ref.watch(payrollRepositoryProvider), ref.watch(employeeRepositoryProvider));
+        auto loader = std::make_shared<PrintDataLoader>(ref.watch(appDatabaseProvider),
+            ref.watch(storeRepositoryProvider), ref.watch(currencyRepositoryProvider),
+            ref.watch(orderRepositoryProvider), ref.watch(customerRepositoryProvider),
+            ref.watch(tableBillRepositoryProvider), ref.watch(shiftRepositoryProvider),
+            ref.watch(payrollRepositoryProvider), ref.watch(employeeRepositoryProvider));
         std::shared_ptr<AppClock> clock = ref.watch(appClockProvider);
         TarlexPrintService::Parts parts;
         parts.loadSettings

@@ -35,7 +35,7 @@ BackOfficeStore::BackOfficeStore(std::vector<state::Override> extra)
 {
     store.container.read(kvRepositoryProvider)->identity().deviceProfile().set(QStringLiteral("owner"));
     store.signIn(QStringLiteral("owner"));
-    store.stores().setRate(QStringLiteral("USD"), QStringLiteral("IQD"), kUsdRate, QStringLiteral("owner"));
+    store.currencies().setRate(QStringLiteral("USD"), QStringLiteral("IQD"), kUsdRate, QStringLiteral("owner"));
     // The rate begins now; the clock moves on so that it is in force.
     wall.set(QDateTime(QDate(2026, 3, 18), QTime(7, 1, 0), Qt::UTC));
     elapsed.advance(std::chrono::minutes(1));

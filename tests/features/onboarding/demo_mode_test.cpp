@@ -4,6 +4,7 @@
 #include "core/state/provider_container.h"
 #include "data/db/table_access.h"
 #include "data/providers/category_repository_provider.h"
+#include "data/providers/currency_repository_provider.h"
 #include "data/providers/data_providers.h"
 #include "data/providers/kv_repository_provider.h"
 #include "data/providers/store_repository_provider.h"
@@ -48,7 +49,7 @@ struct Device {
         draft.terminalName = QStringLiteral("Till 1");
         const OfflineStoreCreated made = createOfflineStore(*container.read(appDatabaseProvider), draft,
             *container.read(categoryRepositoryProvider), kv(), *container.read(storeRepositoryProvider),
-            *container.read(outboxDaoProvider));
+            *container.read(currencyRepositoryProvider), *container.read(outboxDaoProvider));
         kv().identity().appMode().set(mode);
         return made.storeId;
     }

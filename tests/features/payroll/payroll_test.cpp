@@ -371,7 +371,7 @@ TEST(PayrollScreens, TheEmployeeFormFitsTheSalaryToItsCurrency)
     euros.salaryCurrency = QStringLiteral("EUR");
     euros.baseSalaryMinor = 0;
     const QString hemin = office.employees().saveEmployee(euros);
-    office.store.stores().setStoreCurrencyActive(QStringLiteral("EUR"), false, std::nullopt, false);
+    office.store.currencies().setStoreCurrencyActive(QStringLiteral("EUR"), false, std::nullopt, false);
     drainEvents();
     EmployeeFormInputs inputs;
     const PayrollCurrencies currencies = office.store.container.read(payrollCurrenciesProvider);

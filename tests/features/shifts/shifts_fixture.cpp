@@ -2,6 +2,7 @@
 
 #include "app_state/session/app_session.h"
 #include "data/db/table_access.h"
+#include "data/providers/currency_repository_provider.h"
 #include "data/providers/data_providers.h"
 #include "data/providers/kv_repository_provider.h"
 #include "data/providers/order_repository_provider.h"
@@ -106,6 +107,11 @@ ShiftRepository& ShiftStore::shifts()
 StoreRepository& ShiftStore::stores()
 {
     return *container.read(storeRepositoryProvider);
+}
+
+CurrencyRepository& ShiftStore::currencies()
+{
+    return *container.read(currencyRepositoryProvider);
 }
 
 QDateTime ShiftStore::now()

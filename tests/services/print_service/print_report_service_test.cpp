@@ -1,5 +1,6 @@
 #include "print_service_fixture.h"
 
+#include "data/repositories/currency_repository.h"
 #include "data/repositories/employee_repository.h"
 #include "data/repositories/expense_repository.h"
 #include "data/repositories/payroll_repository.h"
@@ -41,7 +42,8 @@ protected:
         employees = std::make_shared<EmployeeRepository>(app(), &clock, &session);
         expenses = std::make_unique<ExpenseRepository>(app(), &clock, &session);
         loader = std::make_shared<PrintDataLoader>(std::shared_ptr<AppDatabase>(m_app.get(), [](AppDatabase*) {}),
-            std::make_shared<StoreRepository>(app(), &clock, &session), orders, customers,
+            std::make_shared<StoreRepository>(app(), &clock, &session),
+            std::make_shared<CurrencyRepository>(app(), &clock, &session), orders, customers,
             std::shared_ptr<TableBillRepository>(repo.get(), [](TableBillRepository*) {}), shifts, payroll, employees);
         TarlexPrintService::Parts parts;
         parts.loadSettings = [this] { return settings; };
@@ -337,7 +339,8 @@ TEST_F(PrintReportTest, APayoutsSlipGoesToTheReceiptPrinterInTheFormOfItsPaper)
 TEST_F(PrintReportTest, WithoutAPayrollOrShiftRepositoryNothingIsFound)
 {
     const PrintDataLoader bare(std::shared_ptr<AppDatabase>(m_app.get(), [](AppDatabase*) {}),
-        std::make_shared<StoreRepository>(app(), &clock, &session), orders, customers, nullptr);
+        std::make_shared<StoreRepository>(app(), &clock, &session),
+        std::make_shared<CurrencyRepository>(app(), &clock, &session), orders, customers, nullptr);
     const QString shiftId = shiftWithMovements();
     EXPECT_EQ(bare.shiftReport(shiftId), std::nullopt);
     EXPECT_TRUE(loader->shiftReport(shiftId));

@@ -7,6 +7,7 @@
 #include "data/providers/settings_providers.h"
 #include "data/providers/store_repository_provider.h"
 #include "data/providers/watch_stream.h"
+#include "data/repositories/currency_repository.h"
 #include "data/repositories/employee_repository.h"
 #include "data/repositories/payroll_repository.h"
 #include "data/repositories/store_repository.h"
