@@ -45,6 +45,8 @@ private:
     QHash<QString, QHash<QString, std::vector<Form>>> m_forms;
 };
 
+struct FoldedText;
+
 class SeenTextAudit {
 public:
     // `previous` is the language the window showed before the switch to `language` (empty
@@ -68,8 +70,8 @@ private:
     struct Template;
     struct Seen;
     void collect(QWidget& widget, std::vector<Seen>& seen) const;
-    void checkStale(const Seen& seen, const QString& part, const QString& step);
-    void checkIsolated(const Seen& seen, const QString& part, const QString& step);
+    void checkStale(const Seen& seen, const FoldedText& line, const QString& step);
+    void checkIsolated(const Seen& seen, const FoldedText& line, const QString& step);
     void checkFit(QWidget& widget, const QString& step);
     void checkPlacement(QWidget& widget, const QString& step);
     void checkArabicFace(const Seen& seen, const QString& step);
