@@ -354,22 +354,22 @@ struct FoldedText {
 
 namespace {
 
-// The parts of a line that messages are joined into: each line, and the pieces joined by " · "
-// outside the values.
-std::vector<FoldedText> partsOf(const QString& text)
+// How the program joins parts into one line: a name and its state, a message and a hint.
+const QRegularExpression& joins()
 {
-    std::vector<FoldedText> parts;
-    for (const QString& line : text.split(u'\n', Qt::SkipEmptyParts)) {
-        const FoldedText whole(line);
-        if (whole.plain.isEmpty())
-            continue;
-        parts.push_back(whole);
-        const QStringList joined = whole.folded.split(QStringLiteral(" \u00B7 "), Qt::SkipEmptyParts);
-        if (joined.size() > 1)
-            for (const QString& part : joined)
-                parts.emplace_back(whole.unfolded(part));
-    }
-    return parts;
+    static const QRegularExpression joined(QStringLiteral(" [\u00B7\u2014] "));
+    return joined;
+}
+
+// The parts of a line that messages are joined by " · " or " — " into, outside the values.
+std::vector<FoldedText> piecesOf(const FoldedText& line)
+{
+    std::vector<FoldedText> pieces;
+    const QStringList joined = line.folded.split(joins(), Qt::SkipEmptyParts);
+    if (joined.size() > 1)
+        for (const QString& piece : joined)
+            pieces.emplace_back(line.unfolded(piece));
+    return pieces;
 }
 
 // The widgets a layout places, nested layouts included.
@@ -511,6 +511,7 @@ struct SeenTextAudit::Template {
     MessageFiles::Form form;
     QString longestLiteral;
     int letterTotal = 0;
+    int literalTotal = 0;
     mutable std::optional<QRegularExpression> pattern;
 
     Template(QString k, MessageFiles::Form f)
@@ -521,9 +522,15 @@ struct SeenTextAudit::Template {
             if (piece.value.isEmpty() && piece.literal.trimmed().size() > longestLiteral.size())
                 longestLiteral = piece.literal.trimmed();
             letterTotal += letterCount(piece.literal);
+            literalTotal += int(piece.literal.size());
         }
     }
     int letters() const { return letterTotal; }
+    // How much of a line the form's own text explains: its letters first, then all of it.
+    bool explainsMoreThan(const Template& other) const
+    {
+        return letterTotal != other.letterTotal ? letterTotal > other.letterTotal : literalTotal > other.literalTotal;
+    }
     // The values the line holds when it reads as this form: the message's own text lies outside
     // the line's isolated runs, a value is made of whatever stands in its place (a run, or text).
     std::optional<QStringList> match(const FoldedText& line) const
@@ -537,7 +544,7 @@ struct SeenTextAudit::Template {
             QString text;
             for (const MessageFiles::Piece& piece : form) {
                 if (!piece.value.isEmpty()) {
-                    text += piece.number ? QStringLiteral("(-?[0-9]+|%1)").arg(run) : QStringLiteral("(.+?)");
+                    text += piece.number ? QStringLiteral("(-?[0-9]+)") : QStringLiteral("(.+?)");
                     continue;
                 }
                 // An isolate in the message's own text is one run of the line.
@@ -590,7 +597,7 @@ SeenTextAudit::SeenTextAudit(const QString& language, const QString& previous)
                 m_ownForms.push_back(std::move(made));
         }
     std::stable_sort(
-        m_ownForms.begin(), m_ownForms.end(), [](const auto& a, const auto& b) { return a->letters() > b->letters(); });
+        m_ownForms.begin(), m_ownForms.end(), [](const auto& a, const auto& b) { return a->explainsMoreThan(*b); });
     if (previous.isEmpty() || previous == language)
         return;
     const QHash<QString, QString>& theirs = files.fixedTexts(previous);
@@ -632,10 +639,18 @@ void SeenTextAudit::check(QWidget& window, const QString& step)
         }
     }
     for (const Seen& one : seen) {
-        for (const FoldedText& part : partsOf(one.text)) {
-            checkStale(one, part, step);
-            if (one.shown)
-                checkIsolated(one, part, step);
+        for (const QString& text : one.text.split(u'\n', Qt::SkipEmptyParts)) {
+            const FoldedText line(text);
+            if (line.plain.isEmpty())
+                continue;
+            const std::vector<FoldedText> pieces = piecesOf(line);
+            checkStale(one, line, step);
+            for (const FoldedText& piece : pieces)
+                checkStale(one, piece, step);
+            // A message that says the whole line says its pieces too.
+            if (one.shown && !checkIsolated(one, line, step))
+                for (const FoldedText& piece : pieces)
+                    checkIsolated(one, piece, step);
         }
         if (one.drawn)
             checkArabicFace(one, step);
@@ -669,7 +684,7 @@ void SeenTextAudit::collect(QWidget& widget, std::vector<Seen>& seen) const
                     continue;
                 push(index.data(Qt::DisplayRole).toString(), false);
                 push(index.data(Qt::ToolTipRole).toString(), false);
-                push(index.data(Qt::AccessibleTextRole).toString(), false);
+                push(index.data(Qt::AccessibleTextRole).toString(), false, false);
             }
         }
     }
@@ -710,11 +725,11 @@ void SeenTextAudit::checkStale(const Seen& seen, const FoldedText& line, const Q
     }
 }
 
-void SeenTextAudit::checkIsolated(const Seen& seen, const FoldedText& line, const QString& step)
+bool SeenTextAudit::checkIsolated(const Seen& seen, const FoldedText& line, const QString& step)
 {
     const QString& part = line.plain;
-    if (part.isEmpty() || m_ownFixed.contains(part))
-        return;
+    if (part.isEmpty() || m_ownFixed.contains(part) || m_ownNames.contains(part))
+        return true;
     // The line reads as the form that explains most of it (the forms stand longest first).
     const Template* best = nullptr;
     std::optional<QStringList> values;
@@ -722,27 +737,28 @@ void SeenTextAudit::checkIsolated(const Seen& seen, const FoldedText& line, cons
         if (!(values = form->match(line)))
             continue;
         // A value never reaches over a join of parts outside its isolates: such a line is
-        // parts joined by " · ", each of them read on its own.
+        // parts joined by " · " or " — ", each of them read on its own.
         if (std::any_of(values->begin(), values->end(),
-                [&](const QString& value) { return foldRuns(value, nullptr).contains(QStringLiteral(" \u00B7 ")); }))
+                [&](const QString& value) { return foldRuns(value, nullptr).contains(joins()); }))
             continue;
         best = form.get();
         break;
     }
-    if (best) {
-        const Template* form = best;
-        const QStringList names = form->valueNames();
-        for (int i = 0; i < values->size(); ++i) {
-            const QString& value = values->at(i);
-            if (needsIsolation(value, m_rtl) && !isIsolated(value)) {
-                note(step,
-                    QStringLiteral("\"%1\" puts {%2} = \"%3\" into %4 text without isolating it (%5) in %6")
-                        .arg(part, names.value(i), value,
-                            m_rtl ? QStringLiteral("right-to-left") : QStringLiteral("left-to-right"), form->key,
-                            describe(*seen.widget)));
-            }
+    if (!best)
+        return false;
+    const Template* form = best;
+    const QStringList names = form->valueNames();
+    for (int i = 0; i < values->size(); ++i) {
+        const QString& value = values->at(i);
+        if (needsIsolation(value, m_rtl) && !isIsolated(value)) {
+            note(step,
+                QStringLiteral("\"%1\" puts {%2} = \"%3\" into %4 text without isolating it (%5) in %6")
+                    .arg(part, names.value(i), value,
+                        m_rtl ? QStringLiteral("right-to-left") : QStringLiteral("left-to-right"), form->key,
+                        describe(*seen.widget)));
         }
     }
+    return true;
 }
 
 void SeenTextAudit::checkFit(QWidget& widget, const QString& step)

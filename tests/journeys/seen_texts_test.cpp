@@ -68,6 +68,12 @@ TEST(SeenTextAudit, AValueIsWhatItsIsolateHoldsAndTheMessagesTextLiesOutside)
         { "an Arabic name in English", "en", en.labelsMissingCount(QStringLiteral("نقي")), false },
         { "an isolate around the whole line", "ar", kLri + ar.labelsMissingCount(QStringLiteral("Pepsi")) + kPdi,
             false },
+        { "the message whose own text says most", "ar", ar.customersCreated(QStringLiteral("Karwan Aziz")), false },
+        // A name and a message joined into one line: each is read on its own.
+        { "a name joined to a message", "ar", QStringLiteral("بيبسي علبة — ") + ar.posInCart(QStringLiteral("1")),
+            false },
+        { "a message joined to a hint", "ar",
+            ar.posShiftOpenFor(QStringLiteral("0:00")) + QStringLiteral(" — اضغط للتفاصيل."), false },
         // Put together by hand, with a value left bare.
         { "the second size bare", "ar", kLri + QStringLiteral("50") + kPdi + QStringLiteral(" × A4 مم"), true },
         { "a bare Latin count", "ar", QStringLiteral("مواد بدون باركود: A-16"), true },
