@@ -55,6 +55,9 @@ public:
     // Names the shop gave its own things (a customer status, a member, the shop): shown as
     // given, in whatever language, they are no text of the catalogue even where they read as one.
     void ownNames(const QStringList& names);
+    // Also fail on amounts and dates still written in the previous language's form (its
+    // grouping and decimal marks, its currency symbol and place, its order of day and month).
+    void lookAtValues() { m_values = true; }
 
     // Looks at the program's window and every window it opened; `step` names the findings.
     void check(QWidget& window, const QString& step);
@@ -70,6 +73,7 @@ private:
     void collect(QWidget& widget, std::vector<Seen>& seen) const;
     void checkStale(const Seen& seen, const QString& part, const QString& step);
     void checkIsolated(const Seen& seen, const QString& part, const QString& step);
+    void checkStaleValue(const Seen& seen, const QString& step);
     void checkFit(QWidget& widget, const QString& step);
     void checkPlacement(QWidget& widget, const QString& step);
     void checkArabicFace(const Seen& seen, const QString& step);
@@ -86,6 +90,7 @@ private:
     std::vector<std::unique_ptr<Template>> m_ownForms;
     QSet<QString> m_ownFixed;
     QSet<QString> m_ownNames;
+    bool m_values = false;
     tarlex::testing::Findings m_findings;
     tarlex::testing::Findings m_notes;
 };
