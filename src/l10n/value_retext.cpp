@@ -134,7 +134,9 @@ std::optional<QString> rewriteAmount(const QString& text, const QString& from, c
     QString figureText;
     QString symbol;
     switch (numberProfileFor(from)) {
-    case NumberProfile::arIQ: {
+    case NumberProfile::arIQ:
+    case NumberProfile::deDE: {
+        // The figure, a no-break space and the symbol; Arabic's amount starts with its mark.
         QString rest = text;
         if (rest.startsWith(kRlm))
             rest.remove(0, 1);
@@ -143,14 +145,6 @@ std::optional<QString> rewriteAmount(const QString& text, const QString& from, c
             return std::nullopt;
         figureText = rest.left(space);
         symbol = rest.mid(space + 1);
-        break;
-    }
-    case NumberProfile::deDE: {
-        const qsizetype space = text.lastIndexOf(kNbsp);
-        if (space < 0)
-            return std::nullopt;
-        figureText = text.left(space);
-        symbol = text.mid(space + 1);
         break;
     }
     case NumberProfile::en: {

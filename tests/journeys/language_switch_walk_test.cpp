@@ -351,6 +351,15 @@ protected:
         settle();
     }
 
+    // The sample shop started and the owner signed in, with motion reduced.
+    void startAsOwner()
+    {
+        seedShop();
+        start();
+        ui::setReduceMotion(window(), true);
+        unlockOwner();
+    }
+
     // Opens each in the previous language, switches while it is open and looks at it.
     void walkSheets(SeenTextAudit& audit, const std::vector<Opener>& which)
     {
@@ -405,10 +414,7 @@ protected:
 
 TEST_P(SheetLanguageSwitchWalk, EveryOpenSheetAndNoticeFollowsALanguageSwitch)
 {
-    seedShop();
-    start();
-    ui::setReduceMotion(window(), true);
-    unlockOwner();
+    startAsOwner();
     SeenTextAudit audit(language(), previous());
     audit.ownNames(shopNames());
     audit.lookAtValues();
@@ -426,10 +432,7 @@ TEST_P(SheetLanguageSwitchWalk, AmountsAndDatesInAnOpenSheetFollowASwitch)
     for (const auto& [to, before] : from)
         if (language() == QLatin1String(to))
             m_from = QString::fromLatin1(before);
-    seedShop();
-    start();
-    ui::setReduceMotion(window(), true);
-    unlockOwner();
+    startAsOwner();
     SeenTextAudit audit(language(), previous());
     audit.ownNames(shopNames());
     audit.lookAtValues();
@@ -447,10 +450,7 @@ TEST_P(SheetLanguageSwitchWalk, AmountsAndDatesInAnOpenSheetFollowASwitch)
 // the same sheet opened in the new language.
 TEST_P(SheetLanguageSwitchWalk, ControlsThatDrawTheirOwnTextFollowASwitch)
 {
-    seedShop();
-    start();
-    ui::setReduceMotion(window(), true);
-    unlockOwner();
+    startAsOwner();
     const QString customer = firstId(QStringLiteral("SELECT id FROM customers ORDER BY name LIMIT 1"));
     ASSERT_FALSE(customer.isEmpty());
     struct Drawn {
