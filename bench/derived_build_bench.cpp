@@ -233,7 +233,9 @@ int main(int argc, char** argv)
     double longest = 0;
     std::vector<double> all;
     for (const WriterTimes::Held& h : held) {
-        const QString kind = h.what.section(QLatin1Char(' '), 0, 3);
+        // An index made is named, so that the longest of each index shows.
+        const int words = h.what.startsWith(QLatin1String("CREATE INDEX")) ? 5 : 3;
+        const QString kind = h.what.section(QLatin1Char(' '), 0, words);
         auto& [count, most] = kinds[kind];
         ++count;
         most = std::max(most, h.ms);

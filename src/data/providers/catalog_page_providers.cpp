@@ -8,7 +8,10 @@
 #include "data/providers/lot_providers.h"
 #include "data/providers/watch_stream.h"
 
-#include <algorithm>
+#include <QCoreApplication>
+#include <QThreadPool>
+
+#include <mutex>
 
 namespace tarlex {
 
@@ -57,46 +60,99 @@ void ProductFilterController::clearNarrowing()
 const state::NotifierProvider<ProductFilterController> productFilterProvider(
     state::ProviderOptions { .name = "productFilterProvider", .autoDispose = true, .notify = state::Notify::Always });
 
-const state::Provider<ExpiryArticles> expiryArticlesProvider(
+ExpiryArticles expiryArticlesOf(const LotsByProduct& lots, const QString& day)
+{
+    ExpiryArticles articles;
+    for (const auto& [productId, productLots] : lots) {
+        const std::optional<ExpiryBadge> badge = ExpiryBadge::of(productLots.lots, day);
+        if (!badge)
+            continue;
+        if (badge->kind == ExpiryBadgeKind::expired)
+            articles.expired.push_back(productId);
+        else
+            articles.soon.push_back(productId);
+    }
+    // In the map's order, which is the ids' order that the page query's sets are kept in.
+    return articles;
+}
+
+const state::Provider<QString> catalogStoreDayProvider(
     [](state::Ref& ref) {
-        ExpiryArticles articles;
-        const LotsByProduct* lots = loadedLots(ref.watch(productLotsProvider));
-        if (!lots)
-            return articles;
         const state::AsyncValue<std::optional<StoreRow>> store = ref.watch(catalogStoreProvider);
         const ZoneSetting zone
             = store.hasValue() && store.value() ? ZoneSetting(store.value()->timezone) : ZoneSetting();
-        const QString day = storeDayKey(ref.watch(appClockProvider)->nowMillis(), zone);
-        for (const auto& [productId, productLots] : *lots) {
-            const std::optional<ExpiryBadge> badge = ExpiryBadge::of(productLots.lots, day);
-            if (!badge)
-                continue;
-            switch (badge->kind) {
-            case ExpiryBadgeKind::expired:
-                articles.expired.insert(productId);
-                break;
-            case ExpiryBadgeKind::week:
-                articles.week.insert(productId);
-                break;
-            case ExpiryBadgeKind::month:
-                articles.month.insert(productId);
-                break;
-            }
-        }
-        return articles;
+        return storeDayKey(ref.watch(appClockProvider)->nowMillis(), zone);
     },
-    { .name = "expiryArticlesProvider", .autoDispose = true });
+    { .name = "catalogStoreDayProvider", .autoDispose = true });
 
 namespace {
 
-std::vector<QString> sortedIds(const QSet<QString>& ids)
+SharedExpiryArticles noExpiryArticles()
 {
-    std::vector<QString> out(ids.begin(), ids.end());
-    std::sort(out.begin(), out.end());
-    return out;
+    static const SharedExpiryArticles none = std::make_shared<const ExpiryArticles>();
+    return none;
 }
 
+// The lots as last read, without the loading and refreshing states between two reads: the
+// same lots again make nothing anew.
+const state::Provider<SharedLotsByProduct> loadedLotsValueProvider(
+    [](state::Ref& ref) {
+        const state::AsyncValue<SharedLotsByProduct> lots = ref.watch(productLotsProvider);
+        return lots.hasValue() ? lots.value() : SharedLotsByProduct();
+    },
+    { .name = "loadedLotsValueProvider", .autoDispose = true });
+
+// The sets last handed out, for a worker's run to hand them out again when it finds them
+// equal. Runs come one after another, but on whichever worker is free.
+struct LastExpiryArticles {
+    std::mutex mutex;
+    SharedExpiryArticles articles;
+
+    SharedExpiryArticles keep(ExpiryArticles next)
+    {
+        const std::lock_guard lock(mutex);
+        if (!articles || *articles != next)
+            articles = std::make_shared<const ExpiryArticles>(std::move(next));
+        return articles;
+    }
+};
+
+const state::Provider<std::shared_ptr<LastExpiryArticles>> lastExpiryArticlesProvider(
+    [](state::Ref&) { return std::make_shared<LastExpiryArticles>(); },
+    { .name = "lastExpiryArticlesProvider", .autoDispose = true });
+
+const state::StreamProvider<SharedExpiryArticles> expiryArticlesReadProvider(
+    [](state::Ref& ref, state::StreamSink<SharedExpiryArticles> sink) {
+        SharedLotsByProduct lots = ref.watch(loadedLotsValueProvider);
+        QString day = ref.watch(catalogStoreDayProvider);
+        std::shared_ptr<LastExpiryArticles> last = ref.watch(lastExpiryArticlesProvider);
+        if (!lots) {
+            sink.add(noExpiryArticles());
+            return;
+        }
+        QCoreApplication* app = QCoreApplication::instance();
+        if (!app) {
+            sink.add(last->keep(expiryArticlesOf(*lots, day)));
+            return;
+        }
+        // The lots are a value nobody changes: a worker reads them beside every screen. A
+        // result that comes after the lots or the day changed again is dropped by the sink.
+        QThreadPool::globalInstance()->start([app, sink, lots = std::move(lots), day = std::move(day), last] {
+            SharedExpiryArticles articles = last->keep(expiryArticlesOf(*lots, day));
+            QMetaObject::invokeMethod(
+                app, [sink, articles = std::move(articles)] { sink.add(articles); }, Qt::QueuedConnection);
+        });
+    },
+    { .name = "expiryArticlesReadProvider", .autoDispose = true });
+
 } // namespace
+
+const state::Provider<SharedExpiryArticles> expiryArticlesProvider(
+    [](state::Ref& ref) {
+        const state::AsyncValue<SharedExpiryArticles> read = ref.watch(expiryArticlesReadProvider);
+        return read.hasValue() && read.value() ? read.value() : noExpiryArticles();
+    },
+    { .name = "expiryArticlesProvider", .autoDispose = true });
 
 ProductPageRequest ProductPageAnchors::narrowingOf(const ProductPageRequest& request)
 {
@@ -138,11 +194,11 @@ const state::StreamProviderFamily<ProductPage, QString> catalogProductPageProvid
     [](state::Ref& ref, const QString& languageCode, state::StreamSink<ProductPage> sink) {
         const ProductFilter filter = ref.watch(productFilterProvider);
         // A new page stream only when the sets changed by value (the provider compares them).
-        const ExpiryArticles articles = ref.watch(expiryArticlesProvider);
+        const SharedExpiryArticles articles = ref.watch(expiryArticlesProvider);
         std::shared_ptr<CatalogRepository> catalog = ref.watch(catalogRepositoryProvider);
         std::shared_ptr<ProductPageAnchors> anchors = ref.watch(productPageAnchorsProvider);
-        ProductPageRequest request { filter.categoryId, sortedIds(articles.expired), sortedIds(articles.soon()),
-            languageCode, filter.page, filter.query, filter.status, std::nullopt };
+        ProductPageRequest request { filter.categoryId, articles->expired, articles->soon, languageCode, filter.page,
+            filter.query, filter.status, std::nullopt };
         request.after = anchors->anchorFor(request);
         std::optional<ProductPage> counts = anchors->countsFor(request);
         WatchListener<ProductPage> listener

@@ -7,14 +7,15 @@
 #include "core/state/async_provider.h"
 #include "core/state/notifier_provider.h"
 #include "core/state/provider.h"
+#include "data/repositories/lot_repository.h"
 #include "data/repositories/product_page_query.h"
 
 #include <QHash>
-#include <QSet>
 #include <QString>
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace tarlex {
 
@@ -41,18 +42,30 @@ public:
 
 extern const state::NotifierProvider<ProductFilterController> productFilterProvider;
 
-// The products whose lots have an expired badge, one within a week and one within a month.
+// The products whose lots have an expired badge on a day, and those whose earliest valid lot
+// expires within a month (a week's or a month's badge), each sorted by id: the list's two
+// expiry narrowings.
 struct ExpiryArticles {
-    QSet<QString> expired;
-    QSet<QString> week;
-    QSet<QString> month;
+    std::vector<QString> expired;
+    std::vector<QString> soon;
 
-    QSet<QString> soon() const { return week + month; }
     friend bool operator==(const ExpiryArticles&, const ExpiryArticles&) = default;
 };
+using SharedExpiryArticles = std::shared_ptr<const ExpiryArticles>;
 
-// From the lots of every product on the store's day; empty while the lots load.
-extern const state::Provider<ExpiryArticles> expiryArticlesProvider;
+// Each product of `lots` by its badge on `day`. A pass over every lot of the catalogue: 200,000
+// products with lots take longer than a frame.
+ExpiryArticles expiryArticlesOf(const LotsByProduct& lots, const QString& day);
+
+// The store's day on the program's clock in the store's zone, again when the clock provider
+// or the store changes.
+extern const state::Provider<QString> catalogStoreDayProvider;
+
+// The sets of every product's lots on the store's day as one shared value nobody changes,
+// never null (empty while the lots load). Made on a worker each time the lots or the day
+// change, the last value kept on the way; sets equal to the last ones come as the very same
+// value, so that the list reads its page again only when they differ.
+extern const state::Provider<SharedExpiryArticles> expiryArticlesProvider;
 
 // The end of the last page the list showed and its counts, for the narrowing it was read with,
 // so that the page after it is read by key and without counting again. Lives as long as the

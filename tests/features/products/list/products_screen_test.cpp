@@ -213,6 +213,57 @@ TEST(ProductsScreen, StatusChipsCountNarrowAndClearAgain)
     EXPECT_EQ(w.container->read(productFilterProvider).status, ProductStatusFilter::all);
 }
 
+// The salt's lot expires on the 10th of March, the store's day: the chips, their narrowing and
+// the row's badge follow the program's clock over the days, both ways, and the store's zone,
+// which moves the day while the lots stay as they are.
+TEST(ProductsScreen, ExpiryChipsAndBadgesFollowTheStoreDay)
+{
+    ProductsWindow w;
+    w.open();
+    ASSERT_TRUE(w.waitFor([&] { return chip(w, "filter-expiring") != nullptr; }));
+    struct Case {
+        QDateTime at;
+        const char* zone;
+        const char* chipShown;
+        const char* chipGone;
+        const char* label;
+        const char* badge;
+    };
+    const QDateTime lastDay(QDate(2026, 3, 10), QTime(20, 59), Qt::UTC);
+    const QDateTime dayAfter(QDate(2026, 3, 10), QTime(21, 0), Qt::UTC);
+    const Case cases[] = {
+        // 20:59 UTC is still the 10th in Baghdad: the lot's last day.
+        { lastDay, "Asia/Baghdad", "filter-expiring", "filter-expired", "Expiring soon (1)", "expiry-badge-week" },
+        { dayAfter, "Asia/Baghdad", "filter-expired", "filter-expiring", "Expired (1)", "expiry-badge-expired" },
+        // Berlin is still on the 10th at 21:00 UTC.
+        { dayAfter, "Europe/Berlin", "filter-expiring", "filter-expired", "Expiring soon (1)", "expiry-badge-week" },
+        { dayAfter, "Asia/Baghdad", "filter-expired", "filter-expiring", "Expired (1)", "expiry-badge-expired" },
+        // A clock set back (the corrected time) takes the mark back with it.
+        { QDateTime(QDate(2026, 3, 7), QTime(9, 0), Qt::UTC), "Asia/Baghdad", "filter-expiring", "filter-expired",
+            "Expiring soon (1)", "expiry-badge-week" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(qPrintable(c.at.toString(Qt::ISODate) + QLatin1Char(' ') + QLatin1String(c.zone)));
+        if (w.m_wall.nowMillis() != c.at.toMSecsSinceEpoch()) {
+            w.m_wall.set(c.at);
+            w.container->invalidate(appClockProvider);
+        }
+        Database& db = w.app().db();
+        db.transaction([&] {
+            db.execute(
+                QStringLiteral("UPDATE \"stores\" SET \"timezone\" = ?"), { SqlValue(QString::fromLatin1(c.zone)) });
+            db.markWritten(QStringLiteral("stores"));
+        });
+        ASSERT_TRUE(w.waitFor([&] { return chip(w, c.chipShown) != nullptr && chip(w, c.chipGone) == nullptr; }));
+        EXPECT_EQ(chip(w, c.chipShown)->options().label, QString::fromLatin1(c.label));
+        w.click(chip(w, c.chipShown));
+        ASSERT_TRUE(w.waitFor([&] { return w.shownIds() == std::vector<QString> { QStringLiteral("p-salt") }; }));
+        EXPECT_NE(w.newestNamed(QString::fromLatin1(c.badge)), nullptr);
+        w.click(chip(w, c.chipShown));
+        ASSERT_TRUE(w.waitFor([&] { return w.shownIds().size() == 5; }));
+    }
+}
+
 TEST(ProductsScreen, SearchesWithoutHitsOfferTheRightNewProductAndUnknownScansFillTheSearch)
 {
     ProductsWindow w;
