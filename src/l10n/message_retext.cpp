@@ -2,6 +2,7 @@
 
 #include "l10n/message_table.h"
 #include "l10n/plural_codes.h"
+#include "l10n/value_retext.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -235,6 +236,8 @@ QString formatWith(const MessageTable& table, uint32_t id, const std::vector<Mes
 } // namespace
 
 struct MessageRetext::Data {
+    QString fromCode;
+    QString toCode;
     const MessageTable* from = nullptr;
     const MessageTable* to = nullptr;
     QHash<QString, uint32_t> fixedFrom;
@@ -266,6 +269,8 @@ const MessageRetext* MessageRetext::between(const QString& from, const QString& 
     if (!fromTable || !toTable || fromTable->count != toTable->count)
         return nullptr;
     auto data = std::make_unique<Data>();
+    data->fromCode = from;
+    data->toCode = to;
     data->from = fromTable;
     data->to = toTable;
     data->lettersTo.resize(toTable->count);
@@ -351,7 +356,11 @@ std::optional<QString> MessageRetext::translateWhole(const QString& text) const
             } else if (number && texts[std::size_t(i)] == QString::number(count)) {
                 args.emplace_back(int64_t(count));
             } else {
-                args.emplace_back(texts[std::size_t(i)]);
+                // An amount or a date among the values is written in the new language's forms.
+                QString& value = texts[std::size_t(i)];
+                if (const std::optional<QString> rewritten = rewriteValue(value, d.fromCode, d.toCode))
+                    value = *rewritten;
+                args.emplace_back(value);
             }
         }
         if (!readable)
@@ -369,8 +378,11 @@ std::optional<QString> MessageRetext::translate(const QString& text) const
         return std::nullopt;
     if (std::optional<QString> whole = translateWhole(plain))
         return whole;
-    // Lines and " · " parts joined by the screen are messages one by one.
-    for (const QString& separator : { QStringLiteral("\n"), QStringLiteral(" · ") }) {
+    // A value shown alone (an amount, a date) is written in the new language's forms.
+    if (std::optional<QString> value = rewriteValue(plain, m_data->fromCode, m_data->toCode))
+        return value;
+    // Lines, " · " parts and " – " spans joined by the screen are messages one by one.
+    for (const QString& separator : { QStringLiteral("\n"), QStringLiteral(" · "), QStringLiteral(" – ") }) {
         if (!plain.contains(separator))
             continue;
         QStringList parts = plain.split(separator);

@@ -1,8 +1,10 @@
 #include "ui/language_follow.h"
 
+#include "core/format/locales.h"
 #include "l10n/message_retext.h"
 #include "ui/catalogue.h"
 #include "ui/controls/app_button.h"
+#include "ui/fonts.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -17,6 +19,8 @@
 namespace tarlex::ui {
 
 namespace {
+
+void followFaces(QWidget& root, const QString& from, const QString& to);
 
 // Sits on the followed widget and hears the language change before the widgets under it do,
 // so that a child that re-texts itself on the same event has the last word.
@@ -39,6 +43,7 @@ protected:
             const QString now = catalogueOf(m_root).localeName();
             if (now != m_language) {
                 retextWidgets(*m_root, m_language, now);
+                followFaces(*m_root, m_language, now);
                 m_language = now;
                 // The widgets under the root hear of the change after this returns (fonts and
                 // direction may follow): what is laid out by the texts waits for them.
@@ -55,6 +60,64 @@ private:
     QString m_language;
     std::function<void()> m_after;
 };
+
+// Sits on a label and makes its text again when the label hears of a language change; the
+// label hears of it after the followed root above it, so the text made here stands.
+class TextRemaker final : public QObject {
+public:
+    TextRemaker(QLabel& label, std::function<QString()> make)
+        : QObject(&label)
+        , m_make(std::move(make))
+    {
+        setObjectName(QStringLiteral("text-remaker"));
+        label.installEventFilter(this);
+    }
+    void setMake(std::function<QString()> make) { m_make = std::move(make); }
+    void remake(QLabel& label) const
+    {
+        if (m_make)
+            label.setText(m_make());
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::LanguageChange)
+            if (auto* label = qobject_cast<QLabel*>(watched))
+                remake(*label);
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<QString()> m_make;
+};
+
+// The text faces in the order a language's theme asks for them: the Arabic face first in the
+// right-to-left languages, the Latin one first otherwise.
+QStringList facesOf(const QString& language)
+{
+    return qtFamilyNames(isRtlLocale(languageOf(language)) ? QStringList { kFamilyArabic, kFamilySans }
+                                                           : QStringList { kFamilySans, kFamilyArabic });
+}
+
+// A widget given the old direction's text faces takes the new direction's, in its own size and
+// weight: a Latin text is not drawn in the Arabic face's Latin letters, nor the other way.
+void followFaces(QWidget& root, const QString& from, const QString& to)
+{
+    const QStringList before = facesOf(from);
+    const QStringList after = facesOf(to);
+    if (before == after)
+        return;
+    QList<QWidget*> widgets = root.findChildren<QWidget*>();
+    widgets.prepend(&root);
+    for (QWidget* widget : widgets) {
+        if (!widget->testAttribute(Qt::WA_SetFont) || widget->font().families() != before)
+            continue;
+        QFont font = widget->font();
+        font.setFamilies(after);
+        widget->setFont(font);
+    }
+}
 
 void retextOne(QWidget& widget, const MessageRetext& retext)
 {
@@ -104,6 +167,16 @@ void retextOne(QWidget& widget, const MessageRetext& retext)
 void followLanguageSwitch(QWidget& root, std::function<void()> after)
 {
     new LanguageFollower(root, std::move(after));
+}
+
+void setRemadeText(QLabel& label, std::function<QString()> make)
+{
+    auto* remaker = label.findChild<TextRemaker*>(QStringLiteral("text-remaker"), Qt::FindDirectChildrenOnly);
+    if (remaker)
+        remaker->setMake(std::move(make));
+    else
+        remaker = new TextRemaker(label, std::move(make));
+    remaker->remake(label);
 }
 
 void retextWidgets(QWidget& root, const QString& from, const QString& to)

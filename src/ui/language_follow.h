@@ -7,6 +7,7 @@
 
 #include <functional>
 
+class QLabel;
 class QString;
 class QWidget;
 
@@ -19,5 +20,11 @@ void followLanguageSwitch(QWidget& root, std::function<void()> after = {});
 // Re-texts `root` and the widgets under it from the language `from` to the language `to`
 // (catalogue codes): labels, buttons, placeholders, list choices, tooltips and accessible names.
 void retextWidgets(QWidget& root, const QString& from, const QString& to);
+
+// Gives `label` the text `make` returns now and again on each language change of the window,
+// for a text worked out from values that reads two ways once written (an English "29.12" is a
+// day and a number alike): `make` reads the language from the label's place when it runs. A
+// later call replaces the earlier `make`.
+void setRemadeText(QLabel& label, std::function<QString()> make);
 
 } // namespace tarlex::ui

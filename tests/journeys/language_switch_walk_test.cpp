@@ -42,9 +42,11 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QImage>
 #include <QTest>
 
 #include <functional>
+#include <string_view>
 #include <tuple>
 
 namespace language_switch_walk_test {
@@ -75,7 +77,7 @@ class LanguageSwitchWalk : public journey::Journey,
 protected:
     QString language() const { return QString::fromLatin1(std::get<0>(GetParam())); }
     QString trade() const { return QString::fromLatin1(std::get<1>(GetParam())); }
-    QString previous() const { return previousOf(language()); }
+    QString previous() const { return m_from.isEmpty() ? previousOf(language()) : m_from; }
     bool grabs() const { return language() == u"ar" || language() == u"ckb" || language() == u"de"; }
 
     // The trade's sample shop, its names in Arabic, on a device set to the previous language.
@@ -295,6 +297,9 @@ protected:
             sheet->close();
         settle(100);
     }
+
+    // The language the device spoke before, when a case wants another than previousOf's.
+    QString m_from;
 };
 
 TEST_P(LanguageSwitchWalk, EveryPageFollowsALanguageSwitchWhileItIsOpen)
@@ -361,6 +366,38 @@ protected:
         settle();
     }
 
+    // The sample shop started and the owner signed in, with motion reduced.
+    void startAsOwner()
+    {
+        seedShop();
+        start();
+        ui::setReduceMotion(window(), true);
+        unlockOwner();
+    }
+
+    // Opens each in the previous language, switches while it is open and looks at it.
+    void walkSheets(SeenTextAudit& audit, const std::vector<Opener>& which)
+    {
+        for (const Opener& opener : which) {
+            const QString step = QString::fromLatin1(opener.step);
+            speak(previous());
+            go(QString::fromLatin1(opener.page));
+            settle();
+            ASSERT_EQ(app_state::Location::parse(location()).path(), QString::fromLatin1(opener.page));
+            opener.open(ui::catalogueOf(&window()));
+            const bool opened = test::processEventsUntil(
+                [&] { return opener.notice ? noticeShown() && !sheetOpen() : sheetOpen(); }, 5000);
+            EXPECT_TRUE(opened) << step.toStdString() << ": nothing opened";
+            if (!opened)
+                continue;
+            settle();
+            speak(language());
+            look(audit, QStringLiteral("sheet_") + step);
+            closeSheets();
+            hideNotices();
+        }
+    }
+
     std::vector<Opener> openers()
     {
         return {
@@ -392,31 +429,106 @@ protected:
 
 TEST_P(SheetLanguageSwitchWalk, EveryOpenSheetAndNoticeFollowsALanguageSwitch)
 {
-    seedShop();
-    start();
-    ui::setReduceMotion(window(), true);
-    unlockOwner();
+    startAsOwner();
     SeenTextAudit audit(language(), previous());
     audit.ownNames(shopNames());
-    for (const Opener& opener : openers()) {
-        const QString step = QString::fromLatin1(opener.step);
-        speak(previous());
-        go(QString::fromLatin1(opener.page));
-        settle();
-        ASSERT_EQ(app_state::Location::parse(location()).path(), QString::fromLatin1(opener.page));
-        opener.open(ui::catalogueOf(&window()));
-        const bool opened = test::processEventsUntil(
-            [&] { return opener.notice ? noticeShown() && !sheetOpen() : sheetOpen(); }, 5000);
-        EXPECT_TRUE(opened) << step.toStdString() << ": nothing opened";
-        if (!opened)
-            continue;
-        settle();
-        speak(language());
-        look(audit, QStringLiteral("sheet_") + step);
-        closeSheets();
-        hideNotices();
-    }
+    audit.lookAtValues();
+    walkSheets(audit, openers());
     report(audit, QStringLiteral("language_switch_sheets"));
+}
+
+// The amounts and dates a sheet worked out, looked at after a switch from a language of the
+// other direction (English to Arabic, German to Kurdish): the payment sheet with a cart, and
+// the receipts' date range with its days.
+TEST_P(SheetLanguageSwitchWalk, AmountsAndDatesInAnOpenSheetFollowASwitch)
+{
+    static const std::pair<const char*, const char*> from[]
+        = { { "ar", "en" }, { "ckb", "de" }, { "kmr", "en" }, { "en", "ckb" }, { "de", "ar" } };
+    for (const auto& [to, before] : from)
+        if (language() == QLatin1String(to))
+            m_from = QString::fromLatin1(before);
+    startAsOwner();
+    SeenTextAudit audit(language(), previous());
+    audit.ownNames(shopNames());
+    audit.lookAtValues();
+    std::vector<Opener> valued;
+    for (const Opener& opener : openers())
+        if (opener.step == std::string_view("till_pay") || opener.step == std::string_view("orders_range"))
+            valued.push_back(opener);
+    ASSERT_EQ(valued.size(), 2u);
+    walkSheets(audit, valued);
+    report(audit, QStringLiteral("language_switch_values"));
+}
+
+// Controls of a sheet that draw a text of their own rather than a label's (a choice pill, a
+// status row, a category row, a printer tile): after a switch each looks exactly as it does in
+// the same sheet opened in the new language.
+TEST_P(SheetLanguageSwitchWalk, ControlsThatDrawTheirOwnTextFollowASwitch)
+{
+    startAsOwner();
+    const QString customer = firstId(QStringLiteral("SELECT id FROM customers ORDER BY name LIMIT 1"));
+    ASSERT_FALSE(customer.isEmpty());
+    struct Drawn {
+        const char* kind;
+        QString page;
+        std::function<void()> open;
+        const char* control;
+    };
+    const Drawn drawn[] = {
+        { "choice pill", QStringLiteral("/customers"), [this] { clickText(ui::catalogueOf(&window()).customersAdd()); },
+            "form-status-none" },
+        { "status row", QStringLiteral("/customers/") + customer, [this] { click(QStringLiteral("detail-status")); },
+            "status-option-none" },
+        { "category row", QStringLiteral("/labels"), [this] { click(QStringLiteral("label-filter-category")); },
+            "category-all" },
+        { "printer tile", QStringLiteral("/settings/printer"),
+            [this] { clickText(ui::catalogueOf(&window()).printingAdd()); }, "printer-type-receipt" },
+    };
+    for (const Drawn& one : drawn) {
+        const QString control = QString::fromLatin1(one.control);
+        // The control as it shows; at the size given, when the sheet around it gives it another
+        // width (what the sheet does with its room is not the control's).
+        const auto lookAt = [&](QSize size = {}) -> QImage {
+            go(one.page);
+            settle();
+            one.open();
+            QWidget* shown = find(control, 5000);
+            if (!shown)
+                return {};
+            settle();
+            if (size.isValid() && shown->size() != size)
+                shown->resize(size);
+            return shown->grab().toImage();
+        };
+        speak(previous());
+        if (lookAt().isNull()) {
+            ADD_FAILURE() << one.kind << ": " << one.control << " never showed";
+            closeSheets();
+            continue;
+        }
+        speak(language());
+        // The window is made smaller and larger again, as a shop's screen may be: whatever
+        // the control makes of its room is made again too.
+        window().resize(1024, 768);
+        settle(150);
+        window().resize(1280, 800);
+        settle(150);
+        QWidget* switched = find(control, 2000);
+        ASSERT_NE(switched, nullptr) << one.kind;
+        const QImage afterSwitch = switched->grab().toImage();
+        const QSize room = switched->size();
+        closeSheets();
+        const QImage builtNew = lookAt(room);
+        closeSheets();
+        const bool same = afterSwitch == builtNew;
+        EXPECT_TRUE(same) << one.kind << " (" << one.control << ") does not look as it does when opened in "
+                          << language().toStdString() << " after a switch from " << previous().toStdString();
+        if (!same) {
+            const QString name = QStringLiteral("drawn_text_%1_%2").arg(language(), control);
+            afterSwitch.save(tarlex::testing::testOutputDir() + u'/' + name + QStringLiteral("_switched.png"));
+            builtNew.save(tarlex::testing::testOutputDir() + u'/' + name + QStringLiteral("_opened.png"));
+        }
+    }
 }
 
 // States the page walk does not reach: the lock screen with two staff, the till with a cart

@@ -1,5 +1,6 @@
 #include "seen_texts.h"
 
+#include "core/format/number.h"
 #include "support/test_paths.h"
 #include "ui/controls/app_button.h"
 #include "ui/controls/money_text.h"
@@ -503,6 +504,50 @@ const QHash<QString, std::vector<MessageFiles::Form>>& MessageFiles::forms(const
     return found == m_forms.constEnd() ? none : *found;
 }
 
+// ---- Amounts and dates as a language writes them ------------------------------------------------
+
+struct ValueForm {
+    QString what;
+    QRegularExpression pattern;
+};
+
+// The forms a language writes amounts (of the currencies the sample shops use) and dates in:
+// Arabic and Kurdish put the amount after a right-to-left mark, the symbol after it and the
+// year first behind a left-to-right mark; English puts the symbol first; German groups with
+// "." and writes decimals with ",".
+std::vector<ValueForm> valueFormsOf(const QString& language)
+{
+    std::vector<ValueForm> out;
+    const bool rtl = isRtlLanguage(language);
+    for (const char* code : { "IQD", "USD" }) {
+        const QString symbol = QRegularExpression::escape(narrowCurrencySymbol(QString::fromLatin1(code), language));
+        QString pattern;
+        if (rtl)
+            pattern = QStringLiteral("\\x{200F}(?:\\x{200E}[-+])?\\d{1,3}(?:,\\d{3})*(?:\\.\\d+)?\\x{00A0}") + symbol;
+        else if (language == u"de")
+            pattern = QStringLiteral("(?<![\\d.,])[-+]?\\d{1,3}(?:\\.\\d{3})*(?:,\\d+)?\\x{00A0}") + symbol;
+        else
+            pattern = QStringLiteral("[-+]?") + symbol
+                + QStringLiteral("\\x{00A0}?\\d{1,3}(?:,\\d{3})*(?:\\.\\d+)?(?![\\d])");
+        out.push_back({ QStringLiteral("an amount in %1").arg(QLatin1String(code)), QRegularExpression(pattern) });
+    }
+    const QString day = QStringLiteral("(?:0[1-9]|[12]\\d|3[01])");
+    const QString month = QStringLiteral("(?:0[1-9]|1[0-2])");
+    if (rtl) {
+        out.push_back({ QStringLiteral("a date"),
+            QRegularExpression(QStringLiteral("\\x{200E}\\d{4}\\.%1\\.%2(?![\\d.])").arg(month, day)) });
+        out.push_back({ QStringLiteral("a day of the year"),
+            QRegularExpression(QStringLiteral("\\x{200E}%1\\.%2(?![\\d.])").arg(month, day)) });
+    } else {
+        out.push_back({ QStringLiteral("a date"),
+            QRegularExpression(QStringLiteral("(?<![\\d.])%1\\.%2\\.\\d{4}(?![\\d.])").arg(day, month)) });
+        out.push_back({ QStringLiteral("a day of the year"),
+            QRegularExpression(
+                QStringLiteral("(?<![\\d.,\\x{200E}\\x{200F}])%1\\.%2(?![\\d.,\\x{00A0}])").arg(day, month)) });
+    }
+    return out;
+}
+
 // ---- The audit ---------------------------------------------------------------------------------
 
 // One form of a message as a pattern that finds its values in a shown line.
@@ -654,6 +699,8 @@ void SeenTextAudit::check(QWidget& window, const QString& step)
         }
         if (one.drawn)
             checkArabicFace(one, step);
+        if (m_values)
+            checkStaleValue(one, step);
     }
 }
 
@@ -722,6 +769,33 @@ void SeenTextAudit::checkStale(const Seen& seen, const FoldedText& line, const Q
                     .arg(part, form->key, m_previous, describe(*seen.widget)));
         }
         return;
+    }
+}
+
+void SeenTextAudit::checkStaleValue(const Seen& seen, const QString& step)
+{
+    if (m_previous.isEmpty())
+        return;
+    const std::vector<ValueForm> own = valueFormsOf(m_language);
+    for (const ValueForm& theirs : valueFormsOf(m_previous)) {
+        // A form both languages write alike is no sign of either.
+        const bool shared = std::any_of(own.begin(), own.end(),
+            [&](const ValueForm& form) { return form.pattern.pattern() == theirs.pattern.pattern(); });
+        if (shared)
+            continue;
+        QRegularExpressionMatchIterator found = theirs.pattern.globalMatch(seen.text);
+        while (found.hasNext()) {
+            const QString value = found.next().captured();
+            const bool ownToo = std::any_of(own.begin(), own.end(), [&](const ValueForm& form) {
+                return QRegularExpression(QRegularExpression::anchoredPattern(form.pattern.pattern()))
+                    .match(value)
+                    .hasMatch();
+            });
+            if (!ownToo)
+                add(step,
+                    QStringLiteral("\"%1\" (%2 as %3 writes it) still shows in %4")
+                        .arg(unmarked(seen.text), theirs.what, m_previous, describe(*seen.widget)));
+        }
     }
 }
 

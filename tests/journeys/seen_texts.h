@@ -57,6 +57,9 @@ public:
     // Names the shop gave its own things (a customer status, a member, the shop): shown as
     // given, in whatever language, they are no text of the catalogue even where they read as one.
     void ownNames(const QStringList& names);
+    // Also fail on amounts and dates still written in the previous language's form (its
+    // grouping and decimal marks, its currency symbol and place, its order of day and month).
+    void lookAtValues() { m_values = true; }
 
     // Looks at the program's window and every window it opened; `step` names the findings.
     void check(QWidget& window, const QString& step);
@@ -73,6 +76,7 @@ private:
     void checkStale(const Seen& seen, const FoldedText& line, const QString& step);
     // Whether a message of the language reads as the whole line.
     bool checkIsolated(const Seen& seen, const FoldedText& line, const QString& step);
+    void checkStaleValue(const Seen& seen, const QString& step);
     void checkFit(QWidget& widget, const QString& step);
     void checkPlacement(QWidget& widget, const QString& step);
     void checkArabicFace(const Seen& seen, const QString& step);
@@ -89,6 +93,7 @@ private:
     std::vector<std::unique_ptr<Template>> m_ownForms;
     QSet<QString> m_ownFixed;
     QSet<QString> m_ownNames;
+    bool m_values = false;
     tarlex::testing::Findings m_findings;
     tarlex::testing::Findings m_notes;
 };

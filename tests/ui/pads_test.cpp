@@ -1,7 +1,10 @@
 #include "l10n/app_locale.h"
+#include "l10n/gen/app_localizations.h"
+#include "l10n/l10n.h"
 #include "support/event_loop.h"
 #include "ui/controls/num_pad.h"
 #include "ui/controls/pin_pad.h"
+#include "ui/language_follow.h"
 #include "ui/motion.h"
 #include "ui/theme_scope.h"
 
@@ -178,6 +181,45 @@ TEST(PinPad, TakesItsColumnWidthAndShowsAnEarlyErrorWhole)
     const auto* line = pad->findChild<QLabel*>(QStringLiteral("pin-error"));
     ASSERT_TRUE(line);
     EXPECT_EQ(line->text(), error);
+}
+
+// An open sheet follows a language switch with the pad's error in it: the error the pad cuts
+// to its room on each resize is the one of the new language.
+TEST(PinPad, AnErrorShownOverALanguageSwitchIsCutFromTheNewLanguagesText)
+{
+    const tarlex::AppLocalizations de = tarlex::lookupAppLocalizations(tarlex::AppLocale(QStringLiteral("de")));
+    const tarlex::AppLocalizations ckb = tarlex::lookupAppLocalizations(tarlex::AppLocale(QStringLiteral("ckb")));
+    QWidget window;
+    auto* scope = new tarlex::LocalizationScope(de, &window);
+    applyTheme(window, TarlexTheme::build(TarlexSurface::light, false));
+    auto* column = new QVBoxLayout(&window);
+    auto* pad = new PinPad({ .onSubmit = [](const QString&, std::function<void(bool)> answer) { answer(false); },
+                               .title = de.uiPinWrong(),
+                               .error = de.staffOwnPinWrong(),
+                               .autofocus = false },
+        &window);
+    column->addWidget(pad, 0, Qt::AlignHCenter);
+    followLanguageSwitch(window);
+    window.resize(900, 640);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    tarlex::test::drainEvents();
+    const auto* line = pad->findChild<QLabel*>(QStringLiteral("pin-error"));
+    ASSERT_TRUE(line);
+    ASSERT_EQ(line->text(), de.staffOwnPinWrong());
+
+    scope->setCatalogue(ckb);
+    QEvent change(QEvent::LanguageChange);
+    QCoreApplication::sendEvent(&window, &change);
+    tarlex::test::drainEvents();
+    EXPECT_EQ(line->text().toStdString(), ckb.staffOwnPinWrong().toStdString());
+    // Narrower than its column: the pad cuts the error again, from the new language's text.
+    window.resize(320, 640);
+    tarlex::test::drainEvents();
+    const QString shown = line->text();
+    const bool cutFromNew = shown == ckb.staffOwnPinWrong()
+        || (shown.endsWith(QChar(0x2026)) && ckb.staffOwnPinWrong().startsWith(shown.chopped(1)));
+    EXPECT_TRUE(cutFromNew) << "after a resize: " << shown.toStdString();
 }
 
 TEST(PinPad, TapsAndDots)

@@ -281,6 +281,11 @@ QString formatDecimal(int64_t value, const QString& localeTag, const DecimalForm
     return format(fromScaled(value, 0), localeTag, options);
 }
 
+QString formatScaled(int64_t value, int scale, const QString& localeTag, const DecimalFormat& options)
+{
+    return format(fromScaled(value, scale), localeTag, options);
+}
+
 QString narrowCurrencySymbol(const QString& currencyCode, const QString& localeTag)
 {
     const NumberProfile profile = numberProfileFor(localeTag);

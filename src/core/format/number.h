@@ -40,6 +40,10 @@ requires(!std::same_as<T, int64_t> && !std::same_as<T, bool>) QString
     return formatDecimal(static_cast<int64_t>(value), localeTag, options);
 }
 
+// value / 10^scale, exactly: the number of an integer count of tenths, hundredths, ... with
+// the options' grouping, fraction digits and sign display.
+QString formatScaled(int64_t value, int scale, const QString& localeTag, const DecimalFormat& options = {});
+
 // An amount of minor units with exactly minorDigits fraction digits and the currency's
 // narrow symbol, placed by profile: deDE "-9.876,50 €", arIQ RLM + sign + number + NBSP +
 // symbol, en sign + symbol (+ NBSP unless the symbol ends in a symbol or separator) +

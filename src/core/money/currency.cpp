@@ -80,6 +80,16 @@ Currency getCurrency(const QString& code)
     throw ArgumentError(QStringLiteral("code"), code, QStringLiteral("Unbekannte Waehrung: ") + code);
 }
 
+std::vector<Currency> knownCurrencies()
+{
+    std::vector<Currency> out = builtInCurrencies();
+    Registry& r = registry();
+    std::shared_lock lock(r.mutex);
+    for (const auto& [code, currency] : r.byCode)
+        out.push_back(currency);
+    return out;
+}
+
 void registerCurrency(const Currency& currency)
 {
     if (findBuiltIn(currency.code))

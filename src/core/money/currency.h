@@ -36,6 +36,10 @@ std::optional<Currency> tryGetCurrency(const QString& code);
 // "Unbekannte Waehrung: <code>").
 Currency getCurrency(const QString& code);
 
+// Every currency the program knows now: the built-in ones in their order, then the registered
+// ones by code.
+std::vector<Currency> knownCurrencies();
+
 // Registers a store currency for the life of the process, replacing an earlier
 // registration of its code. Built-in currencies can never be redefined: registering one
 // of their codes does nothing.

@@ -98,7 +98,7 @@ QSize KChoicePill::sizeHint() const
 {
     const TarlexTheme& theme = themeOf(this);
     QFont font = theme.text().labelLarge.withWeight(m_options.selected ? 700 : 500).font();
-    int width = (hasLeading() ? 12 + 16 + 8 : 16) + 16 + QFontMetrics(font).horizontalAdvance(m_options.label) + 2;
+    int width = (hasLeading() ? 12 + 16 + 8 : 16) + 16 + QFontMetrics(font).horizontalAdvance(text()) + 2;
     if (!m_options.trailing.isEmpty()) {
         width += 4 + QFontMetrics(theme.text().labelSmall.font()).horizontalAdvance(m_options.trailing);
     }
@@ -159,7 +159,8 @@ void KChoicePill::paintEvent(QPaintEvent*)
         = m_options.trailing.isEmpty() ? 0 : 4 + QFontMetrics(trailingFont).horizontalAdvance(m_options.trailing);
     const QFont labelFont = theme.text().labelLarge.withWeight(m_options.selected ? 700 : 500).font();
     const int labelRoom = std::max(0, end - x - trailingWidth);
-    const QString label = QFontMetrics(labelFont).elidedText(m_options.label, Qt::ElideRight, labelRoom);
+    // The button's text, not the options' label: a language switch says the text again.
+    const QString label = QFontMetrics(labelFont).elidedText(text(), Qt::ElideRight, labelRoom);
     const int labelWidth = std::min(labelRoom, QFontMetrics(labelFont).horizontalAdvance(label) + 1);
     painter.setFont(labelFont);
     painter.setPen(content);

@@ -34,6 +34,8 @@ class KChoicePill final : public QAbstractButton {
 public:
     explicit KChoicePill(KChoicePillOptions options, QWidget* parent = nullptr);
 
+    // The options it was built with; the label it shows is its text(), which follows a language
+    // switch.
     const KChoicePillOptions& options() const { return m_options; }
     void setSelected(bool selected);
     bool selected() const { return m_options.selected; }

@@ -117,8 +117,10 @@ void MoneyText::format()
 bool MoneyText::event(QEvent* event)
 {
     // Built before it was placed in a screen, the control formatted without the screen's
-    // language; it formats again where it ends up.
-    if (event->type() == QEvent::ParentChange || event->type() == QEvent::Polish) {
+    // language; it formats again where it ends up, and again when the window's language
+    // changes while it is shown (an open sheet keeps its controls).
+    if (event->type() == QEvent::ParentChange || event->type() == QEvent::Polish
+        || event->type() == QEvent::LanguageChange) {
         format();
     }
     return QWidget::event(event);

@@ -173,6 +173,17 @@ void PinPad::resizeEvent(QResizeEvent* event)
     showError();
 }
 
+void PinPad::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    // The whole error is the label's accessible name, which the open sheet says again in the
+    // new language before the pad hears of the change: the cut text is made from it anew.
+    if (event->type() == QEvent::LanguageChange && !m_options.error.isEmpty()) {
+        m_options.error = m_error->accessibleName();
+        showError();
+    }
+}
+
 void PinPad::input(const QString& digits)
 {
     if (m_busy || m_entry.size() >= m_options.maxLength) {

@@ -45,17 +45,17 @@ TarlexTextStyle smallMuted(const QWidget* widget)
     return theme.text().bodySmall.withColor(theme.palette().mutedForeground);
 }
 
-// One row of the status choices: dot, name and, when selected, the check mark.
+// One row of the status choices: dot, name and, when selected, the check mark. The name is the
+// button's text, which a language switch reaches.
 class StatusOptionRow final : public QAbstractButton {
 public:
-    StatusOptionRow(QString label, std::optional<QColor> dot, bool selected, QWidget* parent)
+    StatusOptionRow(const QString& label, std::optional<QColor> dot, bool selected, QWidget* parent)
         : QAbstractButton(parent)
-        , m_label(std::move(label))
         , m_dot(dot)
         , m_selected(selected)
     {
-        setText(m_label);
-        setAccessibleName(m_label);
+        setText(label);
+        setAccessibleName(label);
         setCheckable(true);
         setChecked(selected);
         setFocusPolicy(Qt::StrongFocus);
@@ -63,7 +63,8 @@ public:
     }
     QSize sizeHint() const override
     {
-        const int text = QFontMetrics(themeOf(this).text().bodyLarge.font()).horizontalAdvance(m_label) + kNameSlack;
+        const int text
+            = QFontMetrics(themeOf(this).text().bodyLarge.font()).horizontalAdvance(this->text()) + kNameSlack;
         return { 16 + 12 + 12 + text + 12 + 20 + 16, 48 };
     }
     bool selected() const { return m_selected; }
@@ -99,12 +100,11 @@ protected:
         const QFont font = themeOf(this).text().bodyLarge.font();
         painter.setFont(font);
         painter.setPen(palette.foreground);
-        const QString shown = QFontMetrics(font).elidedText(m_label, Qt::ElideRight, inner.width());
+        const QString shown = QFontMetrics(font).elidedText(text(), Qt::ElideRight, inner.width());
         painter.drawText(inner, Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute, shown);
     }
 
 private:
-    QString m_label;
     std::optional<QColor> m_dot;
     bool m_selected;
 };

@@ -43,14 +43,15 @@ QRect mirrored(const QWidget& widget, const QRect& r)
 CategoryOptionRow::CategoryOptionRow(
     QString label, bool selected, std::optional<QString> colorCode, std::optional<int64_t> count, QWidget* parent)
     : QAbstractButton(parent)
-    , m_label(std::move(label))
     , m_color(std::move(colorCode))
     , m_count(count)
 {
+    // The name is the button's text, which a language switch reaches ("No category").
+    setText(label);
     setCheckable(true);
     setChecked(selected);
     setCursor(Qt::PointingHandCursor);
-    setAccessibleName(m_label);
+    setAccessibleName(label);
     setMinimumHeight(kRowMinHeight);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
@@ -102,7 +103,7 @@ void CategoryOptionRow::paintEvent(QPaintEvent*)
     painter.setFont(font);
     painter.setPen(palette.foreground);
     const QRect labelBox = mirrored(*this, QRect(start, 0, std::max(0, end - start), height()));
-    const QString shown = QFontMetrics(font).elidedText(m_label, Qt::ElideRight, labelBox.width());
+    const QString shown = QFontMetrics(font).elidedText(text(), Qt::ElideRight, labelBox.width());
     painter.drawText(labelBox, int(Qt::AlignVCenter | Qt::AlignLeading), shown);
 }
 

@@ -58,7 +58,7 @@ public:
     CategoryOptionRow(QString label, bool selected, std::optional<QString> colorCode, std::optional<int64_t> count,
         QWidget* parent = nullptr);
     bool selected() const { return isChecked(); }
-    const QString& label() const { return m_label; }
+    QString label() const { return text(); }
     QSize sizeHint() const override;
 
 protected:
@@ -66,7 +66,6 @@ protected:
     void nextCheckState() override { }
 
 private:
-    QString m_label;
     std::optional<QString> m_color;
     std::optional<int64_t> m_count;
 };

@@ -6,6 +6,7 @@
 #include "ui/controls/adaptive_sheet.h"
 #include "ui/controls/money_text.h"
 #include "ui/forms/calendar.h"
+#include "ui/language_follow.h"
 #include "ui/styled_label.h"
 #include "ui/theme_scope.h"
 
@@ -31,13 +32,17 @@ void showDateRangeSheet(QWidget* context, const DateRangeRequest& request,
         auto* column = new QVBoxLayout(box);
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(8);
-        const QString tag = ui::moneyLocaleTag(&parent);
-        auto spanText = [tag](const QString& a, const QString& b) {
-            const QString first = formatDayKey(a, tag, true);
-            return a == b ? first : first + QStringLiteral(" – ") + formatDayKey(b, tag, true);
+        // The days are written in the language the sheet shows now, also after a switch.
+        auto showSpan = [](QLabel& label, const QString& a, const QString& b) {
+            ui::setRemadeText(label, [&label, a, b] {
+                const QString tag = ui::moneyLocaleTag(&label);
+                const QString first = formatDayKey(a, tag, true);
+                return a == b ? first : first + QStringLiteral(" – ") + formatDayKey(b, tag, true);
+            });
         };
-        QLabel* span = ui::plainTextLabel(spanText(request.first, request.last), theme.text().titleSmall, box);
+        QLabel* span = ui::plainTextLabel(QString(), theme.text().titleSmall, box);
         span->setObjectName(QStringLiteral("orders-date-range-span"));
+        showSpan(*span, request.first, request.last);
         span->setAlignment(Qt::AlignCenter);
         column->addWidget(span);
         auto first = std::make_shared<std::optional<QString>>();
@@ -49,13 +54,13 @@ void showDateRangeSheet(QWidget* context, const DateRangeRequest& request,
         calendar.today = request.today;
         calendar.minYear = request.minYear;
         calendar.maxYear = request.today.left(4).toInt();
-        calendar.onPicked = [first, open, shown, spanText, today = request.today](const QString& picked) {
+        calendar.onPicked = [first, open, shown, showSpan, today = request.today](const QString& picked) {
             // Days after today hold no sales yet; a tap on one counts as today.
             const QString day = QString::compare(picked, today) > 0 ? today : picked;
             if (!*first) {
                 *first = day;
                 if (shown)
-                    shown->setText(spanText(day, day));
+                    showSpan(*shown, day, day);
                 return;
             }
             const QString a = **first;

@@ -69,9 +69,10 @@ QLabel* iconLabel(char32_t icon, int size, const QColor& color, QWidget* parent)
 PrinterEntryTile::PrinterEntryTile(char32_t icon, const QString& title, const std::optional<QString>& subtitle,
     std::function<void()> onTap, QWidget* parent)
     : QAbstractButton(parent)
-    , m_title(title)
-    , m_subtitle(subtitle)
 {
+    // The whole title is the button's text, which a language switch reaches; the label shows
+    // it cut to two lines.
+    setText(title);
     const ui::TarlexTheme& theme = ui::themeOf(parent);
     const ui::TarlexPalette& p = theme.palette();
     setCursor(Qt::PointingHandCursor);
@@ -107,10 +108,10 @@ PrinterEntryTile::PrinterEntryTile(char32_t icon, const QString& title, const st
     }
     row->addLayout(texts, 1);
     const bool rtl = (parent ? parent->layoutDirection() : layoutDirection()) == Qt::RightToLeft;
-    QLabel* chevron = iconLabel(
+    m_chevron = iconLabel(
         rtl ? ui::icons::chevronLeft.codePoint : ui::icons::chevronRight.codePoint, 16, p.mutedForeground, this);
-    chevron->setObjectName(QStringLiteral("entry-chevron"));
-    row->addWidget(chevron, 0, Qt::AlignVCenter);
+    m_chevron->setObjectName(QStringLiteral("entry-chevron"));
+    row->addWidget(m_chevron, 0, Qt::AlignVCenter);
     connect(this, &QAbstractButton::clicked, this, [onTap = std::move(onTap)] {
         if (onTap) {
             onTap();
@@ -120,12 +121,31 @@ PrinterEntryTile::PrinterEntryTile(char32_t icon, const QString& title, const st
 
 QString PrinterEntryTile::title() const
 {
-    return m_title;
+    return text();
 }
 
 std::optional<QString> PrinterEntryTile::subtitle() const
 {
-    return m_subtitle;
+    return m_subtitleLabel ? std::optional<QString>(m_subtitleLabel->text()) : std::nullopt;
+}
+
+void PrinterEntryTile::changeEvent(QEvent* event)
+{
+    QAbstractButton::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange)
+        elide();
+    if (event->type() == QEvent::LayoutDirectionChange)
+        followDirection();
+}
+
+void PrinterEntryTile::followDirection()
+{
+    alignToStart(m_titleLabel, this);
+    if (m_subtitleLabel)
+        alignToStart(m_subtitleLabel, this);
+    // Toward the end of the reading direction, where the tile leads.
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    m_chevron->setText(ui::iconText(rtl ? ui::icons::chevronLeft.codePoint : ui::icons::chevronRight.codePoint));
 }
 
 QSize PrinterEntryTile::sizeHint() const
@@ -151,12 +171,12 @@ void PrinterEntryTile::elide()
     // Two lines at most for the title: a longer one is cut with an ellipsis.
     const QFontMetrics metrics(m_titleLabel->font());
     const int width = std::max(40, m_titleLabel->width());
-    QString text = m_title;
-    if (metrics.boundingRect(QRect(0, 0, width, 10000), Qt::TextWordWrap, text).height() > metrics.lineSpacing() * 2) {
-        text = metrics.elidedText(m_title, Qt::ElideRight, width * 2 - metrics.averageCharWidth() * 2);
+    QString shown = text();
+    if (metrics.boundingRect(QRect(0, 0, width, 10000), Qt::TextWordWrap, shown).height() > metrics.lineSpacing() * 2) {
+        shown = metrics.elidedText(text(), Qt::ElideRight, width * 2 - metrics.averageCharWidth() * 2);
     }
-    if (m_titleLabel->text() != text) {
-        m_titleLabel->setText(text);
+    if (m_titleLabel->text() != shown) {
+        m_titleLabel->setText(shown);
     }
 }
 

@@ -32,15 +32,17 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
     bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
 
 private:
     void elide();
+    // The chevron and the texts' side follow the reading direction, also after a switch.
+    void followDirection();
 
-    QString m_title;
-    std::optional<QString> m_subtitle;
     QLabel* m_titleLabel = nullptr;
     QLabel* m_subtitleLabel = nullptr;
+    QLabel* m_chevron = nullptr;
 };
 
 // A tertiary button at the start of the line with a back arrow toward the start of the
