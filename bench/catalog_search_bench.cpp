@@ -236,7 +236,7 @@ void appendLikeConditions(QString& sql, std::vector<SqlValue>& args, const QStri
 
 std::vector<QString> bareLikePage(Database& db, const QString& query)
 {
-    QString sql = kPageColumns + CatalogRepository::stockMilliExpr()
+    QString sql = kPageColumns + StockRepository::stockMilliExpr()
         + QStringLiteral(" AS stock_milli FROM products WHERE deleted_at IS NULL AND is_active = 1");
     std::vector<SqlValue> args;
     appendLikeConditions(sql, args, query);
@@ -262,7 +262,7 @@ std::vector<QString> bareFtsPage(Database& db, const QString& query)
     const std::optional<SqlCondition> words = tokensMatch(QStringLiteral("name_search"), query);
     if (phrases.isEmpty() || !words)
         return bareLikePage(db, query);
-    const QString sql = kPageColumns + CatalogRepository::stockMilliExpr()
+    const QString sql = kPageColumns + StockRepository::stockMilliExpr()
         + QStringLiteral(
             " AS stock_milli FROM products WHERE rowid IN (SELECT o.product_rowid FROM product_search AS f "
             "JOIN product_search_list AS o ON o.sort_key = f.rowid WHERE f.product_search MATCH ? UNION SELECT rowid FROM products WHERE barcode = ? UNION SELECT "

@@ -10,13 +10,13 @@
 #include "data/providers/floor_plan_repository_provider.h"
 #include "data/providers/held_cart_repository_provider.h"
 #include "data/providers/kv_repository_provider.h"
-#include "data/providers/lot_providers.h"
 #include "data/providers/order_repository_provider.h"
 #include "data/providers/payroll_repository_provider.h"
 #include "data/providers/promotion_repository_provider.h"
 #include "data/providers/report_repository_provider.h"
 #include "data/providers/reservation_repository_provider.h"
 #include "data/providers/shift_repository_provider.h"
+#include "data/providers/stock_repository_provider.h"
 #include "data/providers/store_repository_provider.h"
 #include "data/providers/store_unit_providers.h"
 #include "data/providers/table_bill_repository_provider.h"
@@ -141,17 +141,12 @@ const state::Provider<std::shared_ptr<BusinessTypeRepository>> businessTypeRepos
     },
     { .name = "businessTypeRepositoryProvider" });
 
-const state::Provider<std::shared_ptr<LotRepository>> lotRepositoryProvider(
-    [](state::Ref& ref) {
-        std::shared_ptr<AppDatabase> db = ref.watch(appDatabaseProvider);
-        LotRepository* repository = new LotRepository(*db);
-        return std::shared_ptr<LotRepository>(repository, [db](LotRepository* p) { delete p; });
-    },
-    { .name = "lotRepositoryProvider" });
+const state::Provider<std::shared_ptr<StockRepository>> stockRepositoryProvider(
+    [](state::Ref& ref) { return makeRepository<StockRepository>(ref); }, { .name = "stockRepositoryProvider" });
 
 const state::StreamProvider<SharedLotsByProduct> productLotsProvider(
     [](state::Ref& ref, state::StreamSink<SharedLotsByProduct> sink) {
-        std::shared_ptr<LotRepository> lots = ref.watch(lotRepositoryProvider);
+        std::shared_ptr<StockRepository> lots = ref.watch(stockRepositoryProvider);
         keepWatch(ref, lots->watchLotsByProduct(streamListener(sink)), lots);
     },
     { .name = "productLotsProvider" });

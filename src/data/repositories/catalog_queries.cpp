@@ -265,7 +265,7 @@ Watch<LowStockSummary> CatalogRepository::watchLowStockSummary(WatchListener<Low
             // Exactly at the minimum is not low; untracked and inactive products never are.
             const QString filter = QStringLiteral(" FROM \"products\" AS \"p\" WHERE \"p\".\"deleted_at\" IS NULL AND "
                                                   "\"p\".\"is_active\" = 1 AND \"p\".\"stock_tracked\" = 1 AND ")
-                + stockMilliExpr(QStringLiteral("p")) + QStringLiteral(" < \"p\".\"min_stock_milli\"");
+                + StockRepository::stockMilliExpr(QStringLiteral("p")) + QStringLiteral(" < \"p\".\"min_stock_milli\"");
             LowStockSummary summary;
             Statement count = app.db().prepare(QStringLiteral("SELECT COUNT(*)") + filter);
             summary.total = count.step() ? count.integer(0) : 0;

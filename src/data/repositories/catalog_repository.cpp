@@ -56,14 +56,6 @@ std::optional<ProductRow> firstProduct(
     return products.map(rowWithNames(s, names));
 }
 
-int64_t firstInteger(const std::vector<ResultRow>& rows)
-{
-    if (rows.empty() || rows.front().values().empty())
-        return 0;
-    const auto* value = std::get_if<int64_t>(&rows.front().values().front());
-    return value ? *value : 0;
-}
-
 } // namespace
 
 QString productMatchName(ProductMatch match)
@@ -90,7 +82,7 @@ std::optional<ProductPriceRow> ProductListItem::priceIn(const QString& currencyC
 
 CatalogRepository::CatalogRepository(AppDatabase& database, AppClock* clock, const SessionActor* session)
     : m_context(database, clock, session)
-    , m_lots(database)
+    , m_stock(database, clock, session)
 {
 }
 
@@ -110,13 +102,6 @@ const std::vector<QString>& CatalogRepository::scanLookupSql()
         QStringLiteral("WHERE \"sku\" = ? AND \"deleted_at\" IS NULL ORDER BY \"id\" LIMIT 1"),
     };
     return all;
-}
-
-QString CatalogRepository::stockMilliExpr(const QString& productsTable)
-{
-    return QStringLiteral("(\"%1\".\"stock_qty_milli\" + COALESCE((SELECT SUM(\"stock_movements\".\"qty_delta_milli\")"
-                          " FROM \"stock_movements\" WHERE \"stock_movements\".\"product_id\" = \"%1\".\"id\"), 0))")
-        .arg(productsTable);
 }
 
 std::optional<ProductLookup> CatalogRepository::productByBarcode(const QString& code)
@@ -229,13 +214,6 @@ bool CatalogRepository::anyProductHasImage(Database& db)
     return s.step();
 }
 
-int64_t CatalogRepository::stockMilliOf(const QString& productId)
-{
-    static const QString sql = QStringLiteral("SELECT ") + stockMilliExpr()
-        + QStringLiteral(" FROM \"products\" WHERE \"products\".\"id\" = ? LIMIT 1");
-    return firstInteger(m_context.db().select(sql, { productId }));
-}
-
 ProductDetail CatalogRepository::detail(const ProductRow& row)
 {
     AppDatabase& app = m_context.app();
@@ -244,7 +222,7 @@ ProductDetail CatalogRepository::detail(const ProductRow& row)
         + QStringLiteral(" WHERE \"product_id\" = ? ORDER BY \"currency_code\" ASC");
     static const QString barcodesSql = table_access::selectAllSql(ProductBarcodesTable())
         + QStringLiteral(" WHERE \"product_id\" = ? ORDER BY \"barcode\" ASC");
-    static const QString stockSql = QStringLiteral("SELECT ") + stockMilliExpr()
+    static const QString stockSql = QStringLiteral("SELECT ") + StockRepository::stockMilliExpr()
         + QStringLiteral(" FROM \"products\" WHERE \"products\".\"id\" = ? LIMIT 1");
     // The sums the triggers keep answer at once; without them a much-sold product's whole
     // journal would be summed at every read of its detail.

@@ -1,9 +1,7 @@
 #pragma once
 
-// The catalog: products with their prices and extra barcodes, stock movements and lots (its
-// categories and brands are CategoryRepository's). A product's stock is never edited in place:
-// it is the figure stored when its state last came from the cloud service plus every movement
-// recorded since.
+// The catalog: products with their prices and extra barcodes (its categories and brands are
+// CategoryRepository's, its stock movements and lots StockRepository's).
 //
 // The class's operations live in several sources: the reads here (catalog_repository.cpp),
 // the watched list queries (catalog_queries.cpp) and the writes (catalog_writes.cpp and its
@@ -11,8 +9,8 @@
 
 #include "data/repositories/catalog_models.h"
 #include "data/repositories/catalog_query_models.h"
-#include "data/repositories/lot_repository.h"
 #include "data/repositories/repo_support.h"
+#include "data/repositories/stock_repository.h"
 
 #include <functional>
 #include <memory>
@@ -44,13 +42,6 @@ public:
     // Whether any product, live or soft-deleted, carries the code as its own barcode, or any
     // product lists it as an extra barcode. SKUs do not count.
     bool barcodeInUse(const QString& code);
-    // The stock of one product in milli; 0 for an unknown id.
-    int64_t stockMilliOf(const QString& productId);
-
-    // The stock of the `products` row of the surrounding query, as an SQL integer
-    // expression: the stored figure plus the sum of the product's movements. `productsTable`
-    // is the name or alias the surrounding query gives `products`.
-    static QString stockMilliExpr(const QString& productsTable = QStringLiteral("products"));
 
     // The three statements of the scan lookup: the WHERE tails over `products` for the own
     // barcode and the SKU, and the whole join of the extra-barcode try (for plan checks).
@@ -84,40 +75,6 @@ public:
     void softDeleteProduct(const QString& productId, const std::optional<Actor>& actingFor = std::nullopt);
     // Live products only.
     void setProductActive(const QString& productId, bool active, const std::optional<Actor>& actingFor = std::nullopt);
-
-    // ---- Stock movements and lots (catalog_stock.cpp) --------------------------------------
-    // Quantities are thousandths of the product's base unit, days "YYYY-MM-DD"; `userId` is
-    // recorded as the author.
-
-    // One movement of the caller's type (not 0); gives its id.
-    QString adjustStock(int64_t deltaMilli, const std::optional<QString>& note, const QString& productId,
-        const QString& typeKey, const std::optional<QString>& userId,
-        const std::optional<Actor>& actingFor = std::nullopt);
-    // Books the difference to the present stock as a "COUNT"; none when nothing was written
-    // (no difference, and the product tracked already or `startTrackingOnMatch` off).
-    std::optional<QString> countStock(int64_t countedMilli, const QString& productId,
-        const std::optional<QString>& userId, const std::optional<QString>& note = std::nullopt,
-        bool startTrackingOnMatch = true, const std::optional<Actor>& actingFor = std::nullopt);
-    // Goods received (above 0) into the lot of that expiry and number that still holds stock,
-    // or a new one; gives the movement's id.
-    QString receiveStock(int64_t deltaMilli, const QString& expiryDate, const std::optional<QString>& lotNumber,
-        const std::optional<QString>& note, const QString& productId, const std::optional<QString>& userId,
-        const std::optional<Actor>& actingFor = std::nullopt);
-    // Writes off up to what the lot holds now as "EXPIRED".
-    QString writeOffLot(const QString& lotId, int64_t qtyMilli, const std::optional<QString>& userId,
-        const std::optional<Actor>& actingFor = std::nullopt);
-    // Moves what the lot holds into undated stock and stamps it deleted.
-    void deleteLot(const QString& lotId, const std::optional<QString>& userId,
-        const std::optional<Actor>& actingFor = std::nullopt);
-    // Corrects a lot's expiry (none clears it) and number.
-    void updateLot(const QString& lotId, const std::optional<QString>& expiryDate,
-        const std::optional<QString>& lotNumber, const std::optional<Actor>& actingFor = std::nullopt);
-    // Moves undated stock into the lot of that expiry and number; gives the lot's id.
-    QString assignLot(const QString& expiryDate, const std::optional<QString>& lotNumber, const QString& productId,
-        int64_t qtyMilli, const std::optional<QString>& userId, const std::optional<Actor>& actingFor = std::nullopt);
-    // The product's movements on this device, newest first, again after every change.
-    Watch<std::vector<StockMovementRow>> watchLocalMovements(
-        const QString& productId, WatchListener<std::vector<StockMovementRow>> listener);
 
     // ---- Base-unit change (catalog_unit_change.cpp) ----------------------------------------
 
@@ -171,33 +128,14 @@ private:
     void requireWrite(const std::optional<Actor>& actingFor) const;
     // Runs `action` with the time in one transaction and marks (kind, id) when it changed a row.
     void softDelete(SyncKind kind, const QString& id, const std::function<int64_t(const QDateTime&)>& action);
-    // One stock movement as the writes record it.
-    struct MovementDraft {
-        int64_t deltaMilli = 0;
-        QString productId {};
-        QString typeKey {};
-        std::optional<QString> userId {};
-        std::optional<QString> lotId {};
-        std::optional<int64_t> unitCostMinor {};
-        std::optional<QString> currencyCode {};
-        std::optional<QString> note {};
-        std::optional<QString> refId {};
-        std::optional<QString> refType {};
-    };
     // The save inside the caller's transaction, without the access check.
     QString writeProduct(const ProductDraft& draft, const ProductSave& save, const QDateTime& now);
     void replacePrices(
         const QString& productId, const std::vector<PriceDraft>& drafts, bool dropOthers, const QDateTime& at);
-    // One movement and its mark inside the caller's transaction; a type that tracks stock
-    // switches tracking on for the product.
-    QString insertMovement(const MovementDraft& movement, const QDateTime& at);
-    // The lot with stock of that expiry and number, or a new one costed from the prices.
-    QString lotForReceipt(const QString& productId, const QString& expiryDate, const std::optional<QString>& lotNumber,
-        const QDateTime& at);
 
     RepoContext m_context;
-    // The lots as the writes see them, over the same database.
-    LotRepository m_lots;
+    // The stock and lots as the writes see them, over the same database.
+    StockRepository m_stock;
 };
 
 } // namespace tarlex

@@ -3,8 +3,8 @@
 #include "data/providers/catalog_repository_provider.h"
 #include "data/providers/customer_repository_provider.h"
 #include "data/providers/data_providers.h"
-#include "data/providers/lot_providers.h"
 #include "data/providers/shift_repository_provider.h"
+#include "data/providers/stock_repository_provider.h"
 #include "data/providers/watch_stream.h"
 #include "data/repositories/catalog_repository.h"
 #include "data/repositories/customer_repository.h"
@@ -41,7 +41,7 @@ namespace tarlex::home {
 const state::StreamProvider<SharedLotsByProduct> homeLotsProvider(
     [](state::Ref& ref, state::StreamSink<SharedLotsByProduct> sink) {
         std::shared_ptr<AppDatabase> database = ref.watch(appDatabaseProvider);
-        auto lots = std::make_shared<LotRepository>(*database);
+        auto lots = std::make_shared<StockRepository>(*database);
         keepWatch(ref, lots->watchLotsByProduct(streamListener(sink)), lots, database);
     },
     { .name = "homeLotsProvider", .autoDispose = true });
