@@ -21,6 +21,7 @@
 #include "catalog_seed.h"
 #include "core/search_text.h"
 #include "data/db/app_database.h"
+#include "data/repositories/catalog_query_repository.h"
 #include "data/repositories/catalog_repository.h"
 #include "data/repositories/product_page_index.h"
 #include "data/repositories/product_search_index.h"
@@ -318,7 +319,7 @@ const std::vector<const char*> kQueries {
 
 void searchBench(AppDatabase& app, int rounds, int bareRounds)
 {
-    CatalogRepository repo(app);
+    CatalogQueryRepository repo(app);
     Database& db = app.db();
     std::vector<double> ours;
     std::vector<double> like;
@@ -453,7 +454,7 @@ std::vector<QString> referencePage(Database& db, const QString& query, int64_t o
 
 void equalityCheck(AppDatabase& app, int count)
 {
-    CatalogRepository repo(app);
+    CatalogQueryRepository repo(app);
     Lcg rng;
     int differing = 0;
     int64_t rows = 0;

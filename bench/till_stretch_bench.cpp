@@ -22,7 +22,7 @@
 #include "data/providers/order_repository_provider.h"
 #include "data/providers/product_search_build.h"
 #include "data/providers/stock_repository_provider.h"
-#include "data/repositories/catalog_repository.h"
+#include "data/repositories/catalog_query_repository.h"
 #include "data/repositories/order_repository.h"
 #include "data/sync/session_actor.h"
 #include "features/pos/state/pos_product_pages.h"
@@ -175,7 +175,7 @@ double typeInto(QWidget* field, const QString& text, const std::function<bool()>
 double barePageMs(const QString& path, const QString& text)
 {
     std::unique_ptr<AppDatabase> db = AppDatabase::open(path);
-    CatalogRepository catalog(*db);
+    CatalogQueryRepository catalog(*db);
     const ProductListQuery query { .query = text, .limit = pos::kPosProductPageSize };
     catalog.products(query);
     std::vector<double> ms;

@@ -1,4 +1,5 @@
 #include "data/providers/business_type_repository_provider.h"
+#include "data/providers/catalog_query_repository_provider.h"
 #include "data/providers/catalog_repository_provider.h"
 #include "data/providers/category_repository_provider.h"
 #include "data/providers/coupon_repository_provider.h"
@@ -124,6 +125,9 @@ const state::Provider<std::shared_ptr<ReservationRepository>> reservationReposit
     { .name = "reservationRepositoryProvider" });
 const state::Provider<std::shared_ptr<CatalogRepository>> catalogRepositoryProvider(
     [](state::Ref& ref) { return makeRepository<CatalogRepository>(ref); }, { .name = "catalogRepositoryProvider" });
+const state::Provider<std::shared_ptr<CatalogQueryRepository>> catalogQueryRepositoryProvider(
+    [](state::Ref& ref) { return makeRepository<CatalogQueryRepository>(ref); },
+    { .name = "catalogQueryRepositoryProvider" });
 const state::Provider<std::shared_ptr<CategoryRepository>> categoryRepositoryProvider(
     [](state::Ref& ref) { return makeRepository<CategoryRepository>(ref); }, { .name = "categoryRepositoryProvider" });
 

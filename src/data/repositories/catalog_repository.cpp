@@ -124,7 +124,7 @@ std::optional<ProductLookup> CatalogRepository::productByBarcode(const QString& 
 
     std::optional<ProductRow> own = firstProduct(db, products, full[0], trimmed);
     if (own)
-        return ProductLookup { .product = detail(*own), .qtyMilli = 1000, .match = ProductMatch::barcode };
+        return ProductLookup { .product = productDetail(app, *own), .qtyMilli = 1000, .match = ProductMatch::barcode };
 
     std::optional<ProductRow> packed;
     int64_t packSize = 1000;
@@ -142,22 +142,19 @@ std::optional<ProductLookup> CatalogRepository::productByBarcode(const QString& 
         }
     }
     if (packed)
-        return ProductLookup { .product = detail(*packed), .qtyMilli = packSize, .match = ProductMatch::packBarcode };
+        return ProductLookup {
+            .product = productDetail(app, *packed), .qtyMilli = packSize, .match = ProductMatch::packBarcode
+        };
 
     std::optional<ProductRow> bySku = firstProduct(db, products, full[2], trimmed);
     if (bySku)
-        return ProductLookup { .product = detail(*bySku), .qtyMilli = 1000, .match = ProductMatch::sku };
+        return ProductLookup { .product = productDetail(app, *bySku), .qtyMilli = 1000, .match = ProductMatch::sku };
     return std::nullopt;
 }
 
 std::optional<ProductDetail> CatalogRepository::productById(const QString& productId)
 {
-    AppDatabase& app = m_context.app();
-    std::vector<ProductRow> rows
-        = selectRows(app.db(), app.products(), QStringLiteral("WHERE \"id\" = ? LIMIT 1"), { productId });
-    if (rows.empty())
-        return std::nullopt;
-    return detail(rows.front());
+    return productDetailById(m_context.app(), productId);
 }
 
 std::optional<ProductRow> CatalogRepository::productWithBarcode(
@@ -214,9 +211,8 @@ bool CatalogRepository::anyProductHasImage(Database& db)
     return s.step();
 }
 
-ProductDetail CatalogRepository::detail(const ProductRow& row)
+ProductDetail productDetail(AppDatabase& app, const ProductRow& row)
 {
-    AppDatabase& app = m_context.app();
     Database& db = app.db();
     static const QString pricesSql = table_access::selectAllSql(ProductPricesTable())
         + QStringLiteral(" WHERE \"product_id\" = ? ORDER BY \"currency_code\" ASC");
@@ -251,6 +247,15 @@ ProductDetail CatalogRepository::detail(const ProductRow& row)
     }
     out.product = row;
     return out;
+}
+
+std::optional<ProductDetail> productDetailById(AppDatabase& app, const QString& productId)
+{
+    std::vector<ProductRow> rows
+        = selectRows(app.db(), app.products(), QStringLiteral("WHERE \"id\" = ? LIMIT 1"), { productId });
+    if (rows.empty())
+        return std::nullopt;
+    return productDetail(app, rows.front());
 }
 
 void requireCatalogWrite(const RepoContext& context, const std::optional<Actor>& actingFor)

@@ -1,19 +1,17 @@
 #pragma once
 
-// The catalog: products with their prices and extra barcodes (its categories and brands are
-// CategoryRepository's, its stock movements and lots StockRepository's).
+// The catalog: products with their prices and extra barcodes, looked up and written one at a
+// time. Its categories and brands are CategoryRepository's, its stock movements and lots
+// StockRepository's and its watched lists CatalogQueryRepository's.
 //
 // The class's operations live in several sources: the reads here (catalog_repository.cpp),
-// the watched list queries (catalog_queries.cpp) and the writes (catalog_writes.cpp and its
-// neighbours).
+// the writes (catalog_writes.cpp) and the base-unit change (catalog_unit_change.cpp).
 
 #include "data/repositories/catalog_models.h"
-#include "data/repositories/catalog_query_models.h"
 #include "data/repositories/repo_support.h"
 #include "data/repositories/stock_repository.h"
 
 #include <functional>
-#include <memory>
 #include <optional>
 #include <vector>
 
@@ -23,9 +21,6 @@ class CatalogRepository final {
 public:
     // Without a clock or session the repository uses its own (offset 0; nobody signed in).
     explicit CatalogRepository(AppDatabase& database, AppClock* clock = nullptr, const SessionActor* session = nullptr);
-
-    // A watched read of this repository: it hands its listener the result now and after every
-    // change of the tables it reads, until it is destroyed.
 
     // ---- Lookups ---------------------------------------------------------------------------
 
@@ -85,44 +80,9 @@ public:
     // UnitChangeBlockedException and nothing is written. The save's first stock is ignored.
     QString changeUnitWithConversion(const ProductDraft& draft, const ProductSave& save = {});
 
-    // ---- Catalog queries (catalog_queries.cpp) ---------------------------------------------
-
-    // One read of a product list, each row with its prices and its stock. Search words of
-    // three or more characters find their candidates through the products' search index; the
-    // words' LIKE conditions decide which rows are listed, so the answer is the same without it.
-    std::vector<ProductListItem> products(const ProductListQuery& query);
-    // The same on any connection to the file (a worker's read connection too).
-    static std::vector<ProductListItem> productsOn(Database& db, const ProductListQuery& query);
-    // That list now and again after every change of the products or their stock movements
-    // and, with a search, of the extra barcodes; a heavy one is read on a worker (a page far
-    // down a long list, whose offset SQLite walks row by row), and so is every search while the
-    // search index is not complete.
-    Watch<std::vector<ProductListItem>> watchProducts(ProductListQuery query,
-        WatchListener<std::vector<ProductListItem>> listener, ReadWeight weight = ReadWeight::light);
-    // One product, soft-deleted or not, with its detail; none when there is no such row.
-    Watch<std::optional<ProductDetail>> watchProduct(
-        const QString& productId, WatchListener<std::optional<ProductDetail>> listener);
-    // The live active products of the ids, in their order (an id given twice comes twice).
-    Watch<std::vector<ProductListItem>> watchProductsByIds(
-        std::vector<QString> productIds, WatchListener<std::vector<ProductListItem>> listener);
-    Watch<LowStockSummary> watchLowStockSummary(WatchListener<LowStockSummary> listener);
-    // Live products with a print station of their own, inactive ones included, by search
-    // text; at most 500.
-    Watch<std::vector<ProductRow>> watchPrintStationProducts(WatchListener<std::vector<ProductRow>> listener);
-    // The products of the store's orders sold since `start` (neither open nor voided), in no
-    // particular order.
-    Watch<std::vector<SoldStat>> watchSoldStats(
-        const QDateTime& start, const QString& storeId, WatchListener<std::vector<SoldStat>> listener);
-
-    // ---- End of catalog queries ------------------------------------------------------------
-
     RepoContext& context() { return m_context; }
 
 private:
-    // The row with its prices (by currency code), extra barcodes (by barcode) and stock; the
-    // reads are not wrapped in a transaction.
-    ProductDetail detail(const ProductRow& row);
-
     // ---- Write helpers ----------------------------------------------------------------------
     // Refuses with "forbidden" unless `actingFor` (the session's member when none) may write.
     void requireWrite(const std::optional<Actor>& actingFor) const;
@@ -137,5 +97,11 @@ private:
     // The stock and lots as the writes see them, over the same database.
     StockRepository m_stock;
 };
+
+// The row with its prices (by currency code), extra barcodes (by barcode) and stock, as the
+// lookups and the product watch give it; the reads are not wrapped in a transaction.
+ProductDetail productDetail(AppDatabase& app, const ProductRow& row);
+// The same for the product of that id, soft-deleted or not; none when there is no such row.
+std::optional<ProductDetail> productDetailById(AppDatabase& app, const QString& productId);
 
 } // namespace tarlex

@@ -1,5 +1,6 @@
 #include "features/home/home_providers.h"
 
+#include "data/providers/catalog_query_repository_provider.h"
 #include "data/providers/catalog_repository_provider.h"
 #include "data/providers/customer_repository_provider.h"
 #include "data/providers/data_providers.h"
@@ -86,7 +87,7 @@ const state::Provider<ExpiryCounts> expiryCountsProvider(
 
 const state::StreamProvider<LowStockSummary> homeLowStockProvider(
     [](state::Ref& ref, state::StreamSink<LowStockSummary> sink) {
-        std::shared_ptr<CatalogRepository> catalog = ref.watch(catalogRepositoryProvider);
+        std::shared_ptr<CatalogQueryRepository> catalog = ref.watch(catalogQueryRepositoryProvider);
         keepWatch(ref, catalog->watchLowStockSummary(streamListener(sink)), catalog);
     },
     { .name = "homeLowStockProvider", .autoDispose = true });
