@@ -18,7 +18,6 @@
 #include "app_state/session/unlock.h"
 #include "core/time/app_clock.h"
 #include "data/db/table_access.h"
-#include "data/providers/catalog_repository_provider.h"
 #include "data/providers/order_repository_provider.h"
 #include "data/providers/product_search_build.h"
 #include "data/providers/stock_repository_provider.h"

@@ -7,7 +7,6 @@
 #include "pos_cart_support.h"
 #include "support/screen_grab.h"
 
-#include "data/providers/catalog_repository_provider.h"
 #include "data/providers/data_providers.h"
 #include "data/providers/stock_repository_provider.h"
 #include "data/repositories/catalog_repository.h"

@@ -12,7 +12,7 @@
 #include "core/state/provider_container.h"
 #include "data/providers/stock_repository_provider.h"
 #include "data/providers/unit_providers.h"
-#include "data/repositories/catalog_repository.h"
+#include "data/repositories/catalog_models.h"
 #include "features/stock/state/expiry_data.h"
 #include "features/stock/view/expiry_list.h"
 #include "l10n/catalog_texts.h"

@@ -9,7 +9,7 @@
 #include "core/stock/stock_op.h"
 #include "data/providers/stock_repository_provider.h"
 #include "data/providers/unit_providers.h"
-#include "data/repositories/catalog_repository.h"
+#include "data/repositories/catalog_models.h"
 #include "data/repositories/stock_lots.h"
 #include "features/stock/state/store_day.h"
 #include "features/stock/view/expiry_field.h"

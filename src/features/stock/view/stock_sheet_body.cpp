@@ -11,7 +11,7 @@
 #include "data/providers/stock_repository_provider.h"
 #include "data/providers/unit_providers.h"
 #include "data/repositories/catalog_display.h"
-#include "data/repositories/catalog_repository.h"
+#include "data/repositories/catalog_models.h"
 #include "features/stock/flow/stock_booking.h"
 #include "features/stock/state/store_day.h"
 #include "features/stock/view/expiry_field.h"
