@@ -136,6 +136,11 @@ Qt::Alignment startAlignment(Qt::LayoutDirection direction)
     return (direction == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute;
 }
 
+Qt::Alignment endAlignment(Qt::LayoutDirection direction)
+{
+    return (direction == Qt::RightToLeft ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignAbsolute;
+}
+
 SystemBarStyle systemBarStyleFor(const TarlexPalette& palette, bool till)
 {
     const bool light = palette.isLight();

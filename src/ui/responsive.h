@@ -73,8 +73,12 @@ private:
 QMargins directionalMargins(Qt::LayoutDirection direction, int start, int top, int end, int bottom);
 
 // The start side as an absolute alignment. A label aligns a Latin text by the text's own
-// direction unless told otherwise, also in a right-to-left layout.
+// direction unless told otherwise, also in a right-to-left layout; and a painter on the screen
+// mirrors a plain left or right by the application's direction, so a side chosen for the
+// direction must be absolute or it is mirrored twice.
 Qt::Alignment startAlignment(Qt::LayoutDirection direction);
+// The end side, absolute for the same reasons.
+Qt::Alignment endAlignment(Qt::LayoutDirection direction);
 
 // How the operating system's status and navigation bars are coloured for a theme. The
 // desktop draws no such bars; the style is computed for the platforms that do.

@@ -13,6 +13,7 @@
 #include "ui/controls/confirm_dialog.h"
 #include "ui/controls/text_field.h"
 #include "ui/motion.h"
+#include "ui/page_overlays.h"
 #include "ui/tarlex_theme.h"
 #include "ui/theme_scope.h"
 
@@ -22,6 +23,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTest>
 
 #include <chrono>
@@ -149,6 +151,41 @@ TEST(CameraScanPage, EscapeInSingleModeLeavesAtOnceWithNothing)
     test::drainEvents();
     ASSERT_TRUE(result);
     EXPECT_FALSE(*result);
+}
+
+// The camera page covers the window, yet it is the page's that opened it: when another page is
+// shown in that page's place it goes without asking, the camera stops and the caller hears
+// "closed", with scanned lines or without.
+TEST(CameraScanPage, ItGoesWithThePageItWasOpenedFrom)
+{
+    for (const bool multi : { false, true }) {
+        SCOPED_TRACE(multi ? "multi" : "single");
+        CameraWindow w;
+        auto* opener = new QWidget(&w.window);
+        auto* next = new QWidget(&w.window);
+        opener->setGeometry(w.window.rect());
+        next->setGeometry(w.window.rect());
+        opener->show();
+        std::optional<bool> answeredWithNothing;
+        CameraScanPage* page = multi
+            ? scanManyWithCamera(opener, w.services(), false, {}, {},
+                [&](std::optional<MultiScanResult> scanned) { answeredWithNothing = !scanned.has_value(); })
+            : scanWithCamera(opener, w.services(), {},
+                [&](std::optional<QString> code) { answeredWithNothing = !code.has_value(); });
+        ASSERT_TRUE(page);
+        QPointer<CameraScanPage> guarded(page);
+        test::drainEvents();
+        if (multi)
+            w.detect({ QStringLiteral("A"), QStringLiteral("B") });
+        opener->hide();
+        next->show();
+        ui::leavePage(*opener, *next);
+        test::drainEvents();
+        EXPECT_EQ(answeredWithNothing, std::optional<bool>(true));
+        EXPECT_FALSE(guarded) << "the page deleted itself";
+        EXPECT_EQ(w.calls->stop, 1) << "the camera stopped";
+        EXPECT_FALSE(w.find<ui::ConfirmDialog>(QString())) << "nothing asked";
+    }
 }
 
 TEST(CameraScanPage, MultiScanCountsLooksUpAndConfirms)

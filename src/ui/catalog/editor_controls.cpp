@@ -93,8 +93,7 @@ void TwoLineTitle::paintEvent(QPaintEvent*)
     p.setFont(theme.text().headlineSmall.font());
     p.setPen(theme.palette().foreground);
     const QFontMetrics metrics(p.font());
-    const Qt::Alignment align
-        = Qt::AlignVCenter | (layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft);
+    const Qt::Alignment align = Qt::AlignVCenter | ui::startAlignment(layoutDirection());
     int y = 0;
     for (const QString& line : shownLines()) {
         p.drawText(QRect(0, y, width(), metrics.lineSpacing()), int(align) | Qt::TextSingleLine, line);

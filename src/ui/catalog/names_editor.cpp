@@ -99,7 +99,8 @@ void NamesToggle::paintEvent(QPaintEvent*)
     p.setFont(theme.text().labelLarge.font());
     const int start = pad + kToggleIcon + 6;
     const QRect label = rtl ? QRect(0, 0, width() - start, height()) : QRect(start, 0, width() - start, height());
-    p.drawText(label, Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::TextSingleLine, text());
+    p.drawText(label,
+        Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute | Qt::TextSingleLine, text());
 }
 
 // ---- NamesEditor ------------------------------------------------------------------------

@@ -62,7 +62,8 @@ void ImageActionRow::paintEvent(QPaintEvent*)
     const QRect label
         = rtl ? QRect(pad, 0, width() - start - pad, height()) : QRect(start, 0, width() - start - pad, height());
     p.setFont(theme.text().bodyLarge.font());
-    p.drawText(label, Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::TextSingleLine, text());
+    p.drawText(label,
+        Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute | Qt::TextSingleLine, text());
 }
 
 AdaptiveSheet* showProductImageActions(

@@ -163,7 +163,8 @@ void KChoicePill::paintEvent(QPaintEvent*)
     const int labelWidth = std::min(labelRoom, QFontMetrics(labelFont).horizontalAdvance(label) + 1);
     painter.setFont(labelFont);
     painter.setPen(content);
-    painter.drawText(place(labelWidth), Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft), label);
+    painter.drawText(
+        place(labelWidth), Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute, label);
     if (trailingWidth > 0) {
         x += 4;
         painter.setFont(trailingFont);
@@ -215,7 +216,7 @@ void KAddPill::paintEvent(QPaintEvent*)
     painter.setFont(font);
     const int room = std::max(0, width() - 12 - 16 - 4 - 16);
     const QRect label = rtl ? QRect(16, 0, room, height()) : QRect(32, 0, room, height());
-    painter.drawText(label, Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft),
+    painter.drawText(label, Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute,
         QFontMetrics(font).elidedText(text(), Qt::ElideRight, room));
 }
 

@@ -76,7 +76,7 @@ void ExpandHeader::paintEvent(QPaintEvent*)
     const QFont font = theme.text().labelLarge.font();
     p.setFont(font);
     const int textWidth = QFontMetrics(font).horizontalAdvance(text());
-    p.drawText(place(textWidth), Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft), text());
+    p.drawText(place(textWidth), Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute, text());
     const QRect chevron = place(kExpandIconSize);
     p.save();
     p.translate(QRectF(chevron).center());

@@ -54,7 +54,7 @@ double pillHeight(const QString& message, NoticeKind kind, int actionCount, cons
     }
     textWidth = std::max(textWidth, 40.0);
     const QFontMetricsF metrics(messageStyle(theme).font());
-    const int flags = Qt::TextWordWrap | (direction == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft);
+    const int flags = Qt::TextWordWrap | ui::startAlignment(direction);
     const double textHeight = metrics.boundingRect(QRectF(0, 0, textWidth, 1e6), flags, message).height();
     double height = textHeight + 16;
     if (actionCount >= 2) {

@@ -155,7 +155,7 @@ protected:
         painter.setFont(iconFont(24));
         painter.drawText(icon, Qt::AlignCenter, iconText(m_icon));
         const QRect text = rtl ? inner.adjusted(0, 0, -36, 0) : inner.adjusted(36, 0, 0, 0);
-        const Qt::Alignment side = rtl ? Qt::AlignRight : Qt::AlignLeft;
+        const Qt::Alignment side = (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute;
         const int titleHeight
             = wrappedHeight(this->text(), titleFont(theme), theme.text().titleSmall.lineHeight(), text.width());
         const int subHeight = wrappedHeight(

@@ -100,7 +100,7 @@ protected:
         painter.setFont(font);
         painter.setPen(palette.foreground);
         const QString shown = QFontMetrics(font).elidedText(m_label, Qt::ElideRight, inner.width());
-        painter.drawText(inner, Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft), shown);
+        painter.drawText(inner, Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute, shown);
     }
 
 private:
@@ -298,7 +298,7 @@ void CustomerStatusChip::paintEvent(QPaintEvent*)
     const QRect text = inner.adjusted(rtl ? textEnd : textStart, 0, rtl ? -textStart : -textEnd, 0);
     painter.setPen(ink);
     painter.setFont(chipStyle(this).font());
-    painter.drawText(text, Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft), shownName());
+    painter.drawText(text, Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute, shownName());
     if (m_onTap) {
         const QRect chevron(rtl ? inner.left() : inner.right() - 16, pill.y(), 16, pill.height());
         painter.setFont(iconFont(16));

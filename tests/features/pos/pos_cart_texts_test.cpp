@@ -16,11 +16,14 @@
 #include "support/screen_grab.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QFile>
+#include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
 #include <QRawFont>
+#include <QStyle>
 #include <QTest>
 #include <QTimeZone>
 
@@ -235,6 +238,56 @@ TEST(CartLineTile, TheSecondRowNeverCutsTheLineDiscount)
         EXPECT_FALSE(tarlex::testing::saveScreenGrab(
             painted.root, QStringLiteral("pos_cart_line_discount_380_%1").arg(QString::fromLatin1(language)))
                          .isEmpty());
+    }
+}
+
+// "2 ×" reads from the count to its price: in Arabic the count stands at the right with the
+// sign to its left, towards the price (the sign stood at the far right, before the count).
+TEST(CartLineTile, TheCountsTimesSignStandsBetweenTheCountAndThePrice)
+{
+    for (const bool rtl : { false, true }) {
+        SCOPED_TRACE(rtl ? "ar" : "en");
+        const Qt::LayoutDirection was = QApplication::layoutDirection();
+        // As in the program: a painter on the screen takes the application's direction.
+        QApplication::setLayoutDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
+        tarlex::pos::testing::TillWindow window(rtl ? QStringLiteral("ar") : QStringLiteral("en"), false);
+        auto* tile = new CartLineTile(
+            { .line = pieceLine("a", "Tea", 1000, 2000), .currency = QStringLiteral("IQD") }, &window.root);
+        tile->resize(420, tile->heightForWidth(420));
+        window.root.resize(tile->size());
+        window.root.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window.root));
+        ASSERT_EQ(tile->model().secondRow, QStringLiteral("2 ×"));
+        // The geometry is laid out from the left; the tile mirrors it in right-to-left.
+        const QRect laidOut = tile->geometry().second.toAlignedRect();
+        const QRect row = rtl ? QStyle::visualRect(Qt::RightToLeft, tile->rect(), laidOut) : laidOut;
+        const QImage image = tile->grab().toImage();
+        const QRgb ground = image.pixel(row.center().x(), row.top());
+        // Runs of inked columns in the row, from the start side, with each run's inked height.
+        std::vector<int> heights;
+        bool inRun = false;
+        for (int i = 0; i < row.width(); ++i) {
+            const int x = rtl ? row.right() - i : row.left() + i;
+            int top = row.bottom() + 1;
+            int bottom = row.top() - 1;
+            for (int y = row.top(); y <= row.bottom(); ++y) {
+                if (std::abs(qGray(image.pixel(x, y)) - qGray(ground)) >= 60) {
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+            }
+            if (bottom >= top) {
+                if (!inRun)
+                    heights.push_back(0);
+                heights.back() = std::max(heights.back(), bottom - top + 1);
+                inRun = true;
+            } else {
+                inRun = false;
+            }
+        }
+        ASSERT_GE(heights.size(), 3u) << "count, sign and price";
+        EXPECT_GT(heights[0], heights[1]) << "the digit first, then the lower times sign";
+        QApplication::setLayoutDirection(was);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "ui/fonts.h"
 #include "ui/kit_icons.h"
+#include "ui/responsive.h"
 #include "ui/tarlex_theme.h"
 #include "ui/theme_scope.h"
 
@@ -67,7 +68,7 @@ void CouponCodesDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     const ui::TarlexTheme& theme = ui::themeOf(option.widget);
     const auto& palette = theme.palette();
     const Qt::LayoutDirection direction = option.direction;
-    const Qt::Alignment align = direction == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft;
+    const Qt::Alignment align = ui::startAlignment(direction);
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     const QRect frame = option.rect.adjusted(0, 4, 0, -4);

@@ -1,5 +1,6 @@
 #include "features/offers/view/offer_pick_list.h"
 
+#include "ui/responsive.h"
 #include "ui/tarlex_theme.h"
 #include "ui/theme_scope.h"
 
@@ -144,7 +145,7 @@ void OfferPickDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     QRect text = r.adjusted(14 + box + 12, 6, -14, -6);
     if (direction == Qt::RightToLeft)
         text = r.adjusted(14, 6, -(14 + box + 12), -6);
-    const Qt::Alignment align = direction == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft;
+    const Qt::Alignment align = ui::startAlignment(direction);
     const QFont nameFont = theme.text().bodyMedium.font();
     const QFont subFont = theme.text().bodySmall.font();
     const QFontMetrics nameMetrics(nameFont);

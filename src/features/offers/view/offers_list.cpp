@@ -1,5 +1,6 @@
 #include "features/offers/view/offers_list.h"
 
+#include "ui/responsive.h"
 #include "ui/tarlex_theme.h"
 #include "ui/theme_scope.h"
 
@@ -111,7 +112,7 @@ void OffersListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     const ui::TarlexTheme& theme = ui::themeOf(option.widget);
     const auto& palette = theme.palette();
     const Qt::LayoutDirection direction = option.direction;
-    const Qt::Alignment align = direction == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft;
+    const Qt::Alignment align = ui::startAlignment(direction);
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     if (row.header) {

@@ -245,7 +245,7 @@ void CreateAccountChip::paintEvent(QPaintEvent*)
     }
     painter.setFont(font());
     const QString shown = fontMetrics().elidedText(text(), Qt::ElideRight, inner.width());
-    painter.drawText(inner, Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft), shown);
+    painter.drawText(inner, Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute, shown);
 }
 
 DemoExitButton::DemoExitButton(state::ProviderContainer& container, DemoGo go, QWidget* parent)

@@ -90,7 +90,8 @@ protected:
         painter.setPen(p.foreground);
         painter.setFont(theme.text().titleMedium.withWeight(on ? 700 : 500).font());
         const QRectF text(16 + 22 + 12, 0, width() - 2 * (16 + 22 + 12), height());
-        painter.drawText(text, Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft), this->text());
+        painter.drawText(
+            text, Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute, this->text());
     }
 };
 

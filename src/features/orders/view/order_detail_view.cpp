@@ -30,6 +30,7 @@
 #include "ui/icons.h"
 #include "ui/kit_icons.h"
 #include "ui/provider_subscriber.h"
+#include "ui/responsive.h"
 #include "ui/styled_label.h"
 #include "ui/theme_scope.h"
 
@@ -359,7 +360,7 @@ QWidget* OrderDetailView::header(QWidget& parent, const OrderDetailData& data, b
     QLabel* number = ui::plainTextLabel(order.invoiceNumber, theme.text().headlineSmall, box);
     number->setObjectName(QStringLiteral("order-number"));
     number->setLayoutDirection(Qt::LeftToRight);
-    number->setAlignment((layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+    number->setAlignment(ui::startAlignment(layoutDirection()) | Qt::AlignVCenter);
     number->setAccessibleName(order.invoiceNumber);
     texts_->addWidget(number);
     auto* meta = new QHBoxLayout();

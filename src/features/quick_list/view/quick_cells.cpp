@@ -418,7 +418,7 @@ void QuickPickCell::paintEvent(QPaintEvent*)
     QRect text = inner.adjusted(rtl ? arrow + 6 : 0, 0, rtl ? 0 : -(arrow + 6), 0);
     painter.setFont(theme.text().bodyMedium.font());
     painter.setPen(theme.palette().foreground);
-    painter.drawText(text, Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft),
+    painter.drawText(text, Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute,
         painter.fontMetrics().elidedText(currentText(), Qt::ElideRight, text.width()));
     // The drop-down arrow at the end edge.
     const int cx = rtl ? inner.left() + arrow / 2 : inner.right() - arrow / 2;

@@ -203,7 +203,7 @@ void QuickGridRow::paintEvent(QPaintEvent*)
         painter.setFont(theme.text().labelSmall.font());
         painter.setPen(palette.danger);
         const QString text = QStringLiteral("⚠ ") + m_message;
-        painter.drawText(line, Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft),
+        painter.drawText(line, Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute,
             painter.fontMetrics().elidedText(text, Qt::ElideRight, line.width()));
     }
 }
@@ -257,7 +257,7 @@ void QuickGridHeader::paintEvent(QPaintEvent*)
         const int x
             = rtl ? width() - m_margin - slots[i].x - slots[i].width + m_offset : m_margin + slots[i].x - m_offset;
         const QRect box(x, 0, slots[i].width, height());
-        painter.drawText(box, Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft),
+        painter.drawText(box, Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute,
             painter.fontMetrics().elidedText(texts[int(i)], Qt::ElideRight, box.width()));
     }
 }

@@ -81,8 +81,7 @@ protected:
         painter.setFont(font());
         painter.setPen(m_style.color);
         const std::vector<QString> shown = lines(width());
-        const Qt::Alignment align
-            = Qt::AlignVCenter | (layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft);
+        const Qt::Alignment align = Qt::AlignVCenter | ui::startAlignment(layoutDirection());
         for (size_t i = 0; i < shown.size(); ++i)
             painter.drawText(QRectF(0, double(i) * lineHeight(), width(), lineHeight()), align, shown[i]);
     }

@@ -12,6 +12,7 @@
 #include "ui/controls/section_card.h"
 #include "ui/fonts.h"
 #include "ui/provider_subscriber.h"
+#include "ui/responsive.h"
 #include "ui/settings/settings_group.h"
 #include "ui/settings/settings_page.h"
 #include "ui/styled_label.h"
@@ -53,7 +54,7 @@ LanguageRow::LanguageRow(
     const Qt::LayoutDirection own = isRtlLocale(locale) ? Qt::RightToLeft : Qt::LeftToRight;
     m_native->setLayoutDirection(own);
     // The own name stands where the page's lines start, whatever its own direction.
-    const Qt::Alignment start = parent->layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft;
+    const Qt::Alignment start = ui::startAlignment(parent->layoutDirection());
     m_native->setAlignment(Qt::AlignAbsolute | start | Qt::AlignVCenter);
     texts->addWidget(m_native);
     if (label != native) {

@@ -164,7 +164,7 @@ void StationPickerButton::paintEvent(QPaintEvent*)
     const QFont font = theme.text().labelLarge.font();
     painter.setFont(font);
     const QString text = QFontMetrics(font).elidedText(label(), Qt::ElideRight, inner.width());
-    painter.drawText(inner, Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft), text);
+    painter.drawText(inner, Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute, text);
 }
 
 void StationPickerButton::openSheet()

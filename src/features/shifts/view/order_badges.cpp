@@ -6,6 +6,7 @@
 #include "ui/catalogue.h"
 #include "ui/fonts.h"
 #include "ui/kit_icons.h"
+#include "ui/responsive.h"
 #include "ui/theme_scope.h"
 
 #include <QFontMetricsF>
@@ -156,7 +157,7 @@ void MethodIcons::paintEvent(QPaintEvent*)
     painter.setFont(style.font());
     const QRect area = QStyle::visualRect(direction, rect(), QRect(x, 0, std::max(0, width() - x), height()));
     const QString text = methodIconsText(ui::catalogueOf(this), m_payments, m_currency);
-    const Qt::Alignment align = (direction == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
+    const Qt::Alignment align = ui::startAlignment(direction) | Qt::AlignVCenter;
     painter.drawText(
         area, static_cast<int>(align), painter.fontMetrics().elidedText(text, Qt::ElideRight, area.width()));
 }

@@ -137,7 +137,8 @@ void HistoryDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     if (line.heading) {
         painter->setFont(theme.text().labelMedium.withWeight(600).font());
         painter->setPen(palette.mutedForeground);
-        painter->drawText(r.adjusted(0, 8, 0, 0), (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter, line.text);
+        painter->drawText(r.adjusted(0, 8, 0, 0),
+            (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute | Qt::AlignVCenter, line.text);
         painter->restore();
         return;
     }
@@ -154,8 +155,8 @@ void HistoryDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     QRect text = r.adjusted(kTimeWidth + 8, 0, -(qtyWidth + 8), 0);
     if (rtl)
         text = r.adjusted(qtyWidth + 8, 0, -(kTimeWidth + 8), 0);
-    const Qt::Alignment start = rtl ? Qt::AlignRight : Qt::AlignLeft;
-    const Qt::Alignment end = rtl ? Qt::AlignLeft : Qt::AlignRight;
+    const Qt::Alignment start = (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute;
+    const Qt::Alignment end = (rtl ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignAbsolute;
     painter->setFont(body);
     painter->setPen(palette.mutedForeground);
     painter->drawText(time, Qt::AlignLeft | Qt::AlignVCenter, line.time);

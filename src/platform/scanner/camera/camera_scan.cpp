@@ -5,6 +5,7 @@
 #include "platform/scanner/add_feedback.h"
 #include "platform/scanner/camera/qt_camera_scanner.h"
 #include "ui/catalogue.h"
+#include "ui/page_overlays.h"
 
 #include <QFileDialog>
 #include <QPointer>
@@ -24,6 +25,12 @@ CameraScanPage* openCameraPage(QWidget* context, const CameraScanServices& servi
         return nullptr;
     QWidget* window = context->window();
     auto* page = new CameraScanPage(std::move(options), services, std::move(leave), window);
+    // The page covers the window but belongs to the page it was opened from: when the router
+    // shows another page (the lock screen after the idle minutes, say), the camera goes too.
+    ui::ownOverlay(*page, context, [guarded = QPointer<CameraScanPage>(page)] {
+        if (guarded)
+            guarded->dismiss();
+    });
     page->setGeometry(window->rect());
     page->raise();
     page->show();

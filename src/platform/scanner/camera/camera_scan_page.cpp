@@ -394,6 +394,12 @@ void CameraScanPage::create(const QString& code)
     leaveWith(CameraPageResult { std::nullopt, m_session.result(code) });
 }
 
+void CameraScanPage::dismiss()
+{
+    if (!m_done)
+        leaveWith(std::nullopt);
+}
+
 void CameraScanPage::close()
 {
     if (m_done || m_busy)

@@ -74,6 +74,9 @@ public:
 
     // The page's actions, also reached through the overlay.
     void close();
+    // Leaves with nothing and without asking, as when the page it was opened from has gone:
+    // what was scanned is not the caller's any more.
+    void dismiss();
     void typeCode();
     void pickPhoto();
     void confirm();

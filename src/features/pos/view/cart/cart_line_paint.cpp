@@ -135,8 +135,17 @@ void paintSecondRow(LinePainting& p)
     };
     const CartLineModel& model = p.model;
     const bool perUnit = model.secondRow.startsWith(QStringLiteral(" / "));
-    if (!perUnit)
-        put(model.secondRow, p.mutedFont, p.muted);
+    if (!perUnit) {
+        // The sign goes on its own, towards the price: a count without a unit word has no
+        // letters to give it a direction and would read left to right, the sign at the start.
+        static const QString times = QStringLiteral(" ×");
+        if (model.secondRow.endsWith(times)) {
+            put(model.secondRow.chopped(times.size()), p.mutedFont, p.muted);
+            put(times.trimmed(), p.mutedFont, p.muted);
+        } else {
+            put(model.secondRow, p.mutedFont, p.muted);
+        }
+    }
     if (model.regularPrice)
         put(*model.regularPrice, p.strikeFont, p.muted);
     put(model.unitPrice, p.mutedFont, p.muted);
@@ -157,7 +166,7 @@ void paintSecondDiscount(LinePainting& p)
     const double amountLeft = 4 + icon + 2;
     const QRectF amount = p.rtl ? box.adjusted(0, 0, -amountLeft, 0) : box.adjusted(amountLeft, 0, 0, 0);
     drawFitted(p.painter, amount, *p.model.discount, p.style.numberFont(12), p.palette.success,
-        p.rtl ? Qt::AlignRight : Qt::AlignLeft);
+        (p.rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute);
 }
 
 void paintPriceColumn(LinePainting& p)
@@ -253,7 +262,7 @@ void paintLineTotal(LinePainting& p)
     const double totalSize = (p.g.arrangement == CartLineArrangement::wide ? 16 : 15) * (p.style.big() ? 1.12 : 1.0);
     paintRolling(p.painter, p.g.total, p.look, p.palette, [&](const QRectF& box) {
         drawFitted(p.painter, box, p.model.total, p.style.numberFont(totalSize, 700), p.ink,
-            (p.rtl ? Qt::AlignLeft : Qt::AlignRight));
+            (p.rtl ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignAbsolute);
     });
 }
 

@@ -8,6 +8,7 @@
 #include "ui/catalogue.h"
 #include "ui/controls/money_text.h"
 #include "ui/fonts.h"
+#include "ui/responsive.h"
 #include "ui/styled_label.h"
 #include "ui/tarlex_palette.h"
 #include "ui/theme_scope.h"
@@ -126,7 +127,7 @@ protected:
             const double secondHeight = secondary.isEmpty() ? 0 : 13 * 1.3;
             const double top = block.center().y() - (totalHeight + secondHeight) / 2;
             const QRectF totalBox(block.left(), top, block.width(), totalHeight);
-            const Qt::Alignment end = rtl ? Qt::AlignLeft : Qt::AlignRight;
+            const Qt::Alignment end = (rtl ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignAbsolute;
             const QFont totalFont = posNumberFont(this, m_owner.totalFontSize(), 700);
             m_owner.roll()->paint(
                 painter, totalBox, [&](const QRectF& box) { drawFitted(painter, box, total, totalFont, ink, end); });
@@ -174,8 +175,7 @@ private:
         painter.save();
         painter.setFont(font);
         painter.setPen(ink);
-        QTextOption option((layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute
-            | Qt::AlignVCenter);
+        QTextOption option(ui::startAlignment(layoutDirection()) | Qt::AlignVCenter);
         option.setWrapMode(QTextOption::WordWrap);
         option.setTextDirection(layoutDirection());
         painter.drawText(box, text, option);
@@ -312,7 +312,8 @@ protected:
         const double hint = m_hint ? 6 + m_hint->width() : 0;
         const double room = std::max(0.0, inner.width() - 18 - 6 - hint);
         const QRectF label(rtl ? inner.right() - 24 - room : inner.left() + 24, inner.top(), room, inner.height());
-        drawFitted(painter, label, text(), posFont(this, 14, 600), ink, rtl ? Qt::AlignRight : Qt::AlignLeft);
+        drawFitted(painter, label, text(), posFont(this, 14, 600), ink,
+            (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute);
     }
 
 private:

@@ -188,7 +188,8 @@ void FulfillmentChip::paintEvent(QPaintEvent*)
     painter.setFont(font);
     painter.setPen(set ? p.foreground : p.mutedForeground);
     const QString shown = QFontMetrics(font).elidedText(text(), Qt::ElideRight, textBox.width());
-    painter.drawText(mirrored(textBox), Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft), shown);
+    painter.drawText(
+        mirrored(textBox), Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute, shown);
 }
 
 FulfillmentBody::FulfillmentBody(const std::optional<Fulfillment>& fulfillment, std::vector<FulfillmentType> offered,

@@ -117,7 +117,7 @@ void KitchenPendingButton::paintEvent(QPaintEvent*)
     painter.setFont(font);
     const int textWidth = std::max(0, width() - 16 - 18 - 8 - 16);
     const QRect textBox(rtl ? 16 : 16 + 18 + 8, 0, textWidth, height());
-    painter.drawText(textBox, Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft),
+    painter.drawText(textBox, Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute,
         QFontMetrics(font).elidedText(text(), Qt::ElideRight, textWidth));
 }
 

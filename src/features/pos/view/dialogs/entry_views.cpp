@@ -2,6 +2,7 @@
 
 #include "ui/catalogue.h"
 #include "ui/controls/money_text.h"
+#include "ui/responsive.h"
 #include "ui/styled_label.h"
 #include "ui/theme_scope.h"
 
@@ -66,7 +67,7 @@ void FitFigure::paintEvent(QPaintEvent*)
     }
     painter.setFont(font);
     painter.setPen(m_color);
-    QTextOption option((layoutDirection() == Qt::RightToLeft ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter);
+    QTextOption option(ui::endAlignment(layoutDirection()) | Qt::AlignVCenter);
     option.setTextDirection(Qt::LeftToRight);
     option.setWrapMode(QTextOption::NoWrap);
     painter.drawText(QRectF(rect()), m_text, option);

@@ -112,8 +112,8 @@ void RateChip::paintEvent(QPaintEvent*)
     const QRectF textBox = rtl
         ? QRectF(pill.left() + 12, pill.top(), iconBox.left() - 4 - pill.left() - 12, pill.height())
         : QRectF(iconBox.right() + 4, pill.top(), pill.right() - 12 - iconBox.right() - 4, pill.height());
-    drawFitted(
-        painter, textBox, m_state->text, posNumberFont(this, 14, 600), ink, rtl ? Qt::AlignRight : Qt::AlignLeft);
+    drawFitted(painter, textBox, m_state->text, posNumberFont(this, 14, 600), ink,
+        (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute);
 }
 
 } // namespace tarlex::pos

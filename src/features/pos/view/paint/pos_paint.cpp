@@ -1,6 +1,7 @@
 #include "features/pos/view/paint/pos_paint.h"
 
 #include "ui/fonts.h"
+#include "ui/responsive.h"
 #include "ui/text_direction.h"
 #include "ui/theme_scope.h"
 
@@ -20,7 +21,7 @@ namespace {
 Qt::Alignment horizontalOf(Qt::Alignment align, Qt::LayoutDirection direction)
 {
     const Qt::Alignment horizontal = QStyle::visualAlignment(direction, align & Qt::AlignHorizontal_Mask);
-    return horizontal ? horizontal : (direction == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft);
+    return horizontal ? horizontal : ui::startAlignment(direction);
 }
 
 } // namespace

@@ -265,7 +265,7 @@ void MoreDetailsHeader::paintEvent(QPaintEvent*)
 
     QTextOption option;
     option.setTextDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
-    option.setAlignment(rtl ? Qt::AlignRight : Qt::AlignLeft);
+    option.setAlignment((rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute);
     option.setWrapMode(QTextOption::NoWrap);
     p.setFont(title);
     p.setPen(theme.palette().foreground);
