@@ -167,7 +167,7 @@ int main(int argc, char** argv)
         seedScreenStore(*app, customers, entries);
     }
     state::ProviderContainer container({ databasePathProvider.overrideWithValue(path) });
-    container.read(kvRepositoryProvider)->appMode().set(QStringLiteral("offline"));
+    container.read(kvRepositoryProvider)->identity().appMode().set(QStringLiteral("offline"));
     container.notifier(app_state::sessionProvider).configure(QStringLiteral("offline"), QStringLiteral("s1"));
     container.notifier(app_state::sessionProvider)
         .unlock({ QStringLiteral("owner"), QStringLiteral("Sara"), QStringLiteral("OWNER") });

@@ -85,7 +85,7 @@ int main(int argc, char** argv)
         static_cast<long long>(sales), seeding.elapsed() / 1000.0);
 
     state::ProviderContainer container({ databasePathProvider.overrideWithValue(path) });
-    container.read(kvRepositoryProvider)->appMode().set(QStringLiteral("offline"));
+    container.read(kvRepositoryProvider)->identity().appMode().set(QStringLiteral("offline"));
     container.notifier(app_state::sessionProvider).configure(QStringLiteral("offline"), QStringLiteral("s1"));
     container.notifier(app_state::sessionProvider)
         .unlock({ QStringLiteral("owner"), QStringLiteral("Sara"), QStringLiteral("OWNER") });

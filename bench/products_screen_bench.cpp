@@ -111,7 +111,7 @@ int main(int argc, char** argv)
     }
 
     state::ProviderContainer container({ databasePathProvider.overrideWithValue(path) });
-    container.read(kvRepositoryProvider)->appMode().set(QStringLiteral("offline"));
+    container.read(kvRepositoryProvider)->identity().appMode().set(QStringLiteral("offline"));
     container.notifier(app_state::sessionProvider).configure(QStringLiteral("offline"), QStringLiteral("s1"));
     container.notifier(app_state::sessionProvider)
         .unlock({ QStringLiteral("owner"), QStringLiteral("Sara"), QStringLiteral("OWNER") });

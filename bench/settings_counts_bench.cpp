@@ -7,9 +7,9 @@
 #include "data/db/app_database.h"
 #include "data/db/store_unit_store.h"
 #include "data/db/table_access.h"
+#include "data/repositories/currency_repository.h"
 #include "data/repositories/currency_usage_counter.h"
 #include "data/repositories/repo_indexes.h"
-#include "data/repositories/store_repository.h"
 #include "features/settings/tax/tax_providers.h"
 
 #include <QCoreApplication>
@@ -105,15 +105,15 @@ int main(int argc, char** argv)
             }
         });
     };
-    StoreRepository stores(*app);
+    CurrencyRepository currencies(*app);
     CurrencyUsage usd;
     CurrencyUsage iqd;
     // USD prices a tenth of the products, IQD every one. First from the prices, as before the
     // counter is laid out (and whenever it cannot be trusted), then from the counter.
     std::printf("currency usage USD from prices   %8.1f ms (median of %d)\n",
-        timed([&] { usd = stores.currencyUsage(QStringLiteral("USD")); }, runs), runs);
+        timed([&] { usd = currencies.currencyUsage(QStringLiteral("USD")); }, runs), runs);
     std::printf("currency usage IQD from prices   %8.1f ms (every product priced)\n",
-        timed([&] { iqd = stores.currencyUsage(QStringLiteral("IQD")); }, runs));
+        timed([&] { iqd = currencies.currencyUsage(QStringLiteral("IQD")); }, runs));
     const double writesBefore = timed(writeRounds, runs);
     QElapsedTimer filling;
     filling.start();
@@ -122,9 +122,9 @@ int main(int argc, char** argv)
     CurrencyUsage usdCounted;
     CurrencyUsage iqdCounted;
     std::printf("currency usage USD counted       %8.3f ms\n",
-        timed([&] { usdCounted = stores.currencyUsage(QStringLiteral("USD")); }, runs));
+        timed([&] { usdCounted = currencies.currencyUsage(QStringLiteral("USD")); }, runs));
     std::printf("currency usage IQD counted       %8.3f ms\n",
-        timed([&] { iqdCounted = stores.currencyUsage(QStringLiteral("IQD")); }, runs));
+        timed([&] { iqdCounted = currencies.currencyUsage(QStringLiteral("IQD")); }, runs));
     if (usdCounted.products != usd.products || iqdCounted.products != iqd.products) {
         std::printf("counted USD %lld / IQD %lld differ from the prices' %lld / %lld\n",
             static_cast<long long>(usdCounted.products), static_cast<long long>(iqdCounted.products),

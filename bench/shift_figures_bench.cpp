@@ -106,7 +106,7 @@ int main(int argc, char** argv)
         seed(db->db(), orders, 1'765'000'000'000);
     }
     state::ProviderContainer container(std::vector<state::Override> { databasePathProvider.overrideWithValue(path) });
-    container.read(kvRepositoryProvider)->terminalId().set(QStringLiteral("t1"));
+    container.read(kvRepositoryProvider)->identity().terminalId().set(QStringLiteral("t1"));
     container.notifier(app_state::sessionProvider).configure(QStringLiteral("offline"), QStringLiteral("s1"));
     container.notifier(app_state::sessionProvider)
         .unlock(app_state::SessionUser {

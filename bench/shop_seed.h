@@ -143,8 +143,8 @@ inline void seedPeople(const QString& path)
         insert(db.db(), db.members(), member);
     }
     KvRepository& kv = *seeder.read(kvRepositoryProvider);
-    kv.appMode().set(QStringLiteral("offline"));
-    kv.storeId().set(QStringLiteral("s1"));
+    kv.identity().appMode().set(QStringLiteral("offline"));
+    kv.identity().storeId().set(QStringLiteral("s1"));
     // The automatic backups off: they copy the whole shop, 30 s after every start of the
     // program here, and have a benchmark of their own.
     kv.write(QStringLiteral("backup.autoEnabled"), QStringLiteral("0"));

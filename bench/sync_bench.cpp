@@ -9,6 +9,7 @@
 //     sync_bench [push=10000] [pull=200000]
 #include "data/cloud/device_api.h"
 #include "data/db/table_access.h"
+#include "data/repositories/device_identity.h"
 #include "data/repositories/kv_repository.h"
 #include "data/sync/outbox_dao.h"
 #include "data/sync/sync_engine.h"
@@ -44,12 +45,12 @@ struct Device {
         insert(app->db(), app->stores(),
             StoresCompanion::insert(QStringLiteral("s1"), QStringLiteral("o1"), QStringLiteral("Shop"),
                 QStringLiteral("IQD"), QDateTime::fromMSecsSinceEpoch(kNow, QTimeZone::utc())));
-        kv->deviceSecret().set(secret);
+        kv->identity().deviceSecret().set(secret);
         actor.set(QStringLiteral("m1"));
         api = std::make_shared<DeviceApi>(DeviceApiConfig {
             .baseUrl = cloud,
             .network = std::make_shared<QNetworkAccessManager>(),
-            .deviceSecret = [this] { return kv->deviceSecret().get(); },
+            .deviceSecret = [this] { return kv->identity().deviceSecret().get(); },
             .recordOffset = {},
             .nowMillis = [] { return kNow; },
             .timeout = std::chrono::milliseconds(60000),

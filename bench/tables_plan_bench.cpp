@@ -134,7 +134,7 @@ int main(int argc, char** argv)
         seed(db->db(), orders);
     }
     state::ProviderContainer container(std::vector<state::Override> { databasePathProvider.overrideWithValue(path) });
-    container.read(kvRepositoryProvider)->terminalId().set(QStringLiteral("t1"));
+    container.read(kvRepositoryProvider)->identity().terminalId().set(QStringLiteral("t1"));
     container.notifier(app_state::sessionProvider).configure(QStringLiteral("offline"), QStringLiteral("s1"));
     container.notifier(app_state::sessionProvider)
         .unlock(app_state::SessionUser { QStringLiteral("owner"), QStringLiteral("Sara"), QStringLiteral("OWNER") });

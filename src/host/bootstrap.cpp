@@ -61,10 +61,10 @@ void runBootstrap(state::ProviderContainer& container, const state::Completer<bo
         return;
     }
     try {
-        kv->loadClockOffset();
+        kv->syncProgress().loadClockOffset();
         container.notifier(serverUrlOverrideProvider).load();
-        const std::optional<QString> appMode = kv->appMode().get();
-        const std::optional<QString> storeId = kv->storeId().get();
+        const std::optional<QString> appMode = kv->identity().appMode().get();
+        const std::optional<QString> storeId = kv->identity().storeId().get();
         container.notifier(app_state::sessionProvider).configure(appMode, storeId);
         done.complete(true);
     } catch (...) {

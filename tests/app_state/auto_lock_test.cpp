@@ -1,6 +1,7 @@
 #include "app_state/auto_lock/auto_lock.h"
 #include "app_state/preferences/preferences.h"
 #include "app_state_fixture.h"
+#include "data/repositories/device_preferences.h"
 #include "support/event_loop.h"
 
 #include <QMouseEvent>
@@ -27,7 +28,7 @@ protected:
     void unlock() { session().unlock({ QStringLiteral("u1"), QStringLiteral("Aso"), QStringLiteral("OWNER") }); }
     void setMinutes(int minutes)
     {
-        kv().autoLockMinutes().set(minutes);
+        kv().preferences().autoLockMinutes().set(minutes);
         test::drainEvents();
     }
 
@@ -111,10 +112,10 @@ TEST_F(AutoLockTest, PreferencesGuardTheMinutes)
     auto& preferences = *container->read(preferencesProvider);
     session().unlock({ QStringLiteral("m"), QStringLiteral("Mani"), QStringLiteral("MANAGER") });
     EXPECT_FALSE(preferences.setAutoLockMinutes(-3));
-    EXPECT_FALSE(kv().autoLockMinutes().get());
+    EXPECT_FALSE(kv().preferences().autoLockMinutes().get());
     unlock();
     EXPECT_TRUE(preferences.setAutoLockMinutes(-3));
-    EXPECT_EQ(kv().autoLockMinutes().get(), 0) << "negative is stored as 0";
+    EXPECT_EQ(kv().preferences().autoLockMinutes().get(), 0) << "negative is stored as 0";
 }
 
 } // namespace

@@ -52,7 +52,7 @@ TEST_F(PreferencesStore, WritesArriveThroughTheWatchingProviders)
     test::drainEvents();
     EXPECT_EQ(container->read(localePreferenceProvider).value(), QStringLiteral("en"));
     EXPECT_EQ(container->read(themeModePreferenceProvider).value(), ThemeMode::dark);
-    EXPECT_EQ(kv().themeMode().get(), QStringLiteral("dark"));
+    EXPECT_EQ(kv().preferences().themeMode().get(), QStringLiteral("dark"));
 }
 
 class FakeFullScreen final : public FullScreenPlatform {

@@ -63,8 +63,8 @@ protected:
                 member.pinHash = std::optional<QString>(PinHash::hash(QStringLiteral("1234")));
                 insert(db.db(), db.members(), member);
             }
-            kv.appMode().set(QStringLiteral("offline"));
-            kv.storeId().set(QStringLiteral("s1"));
+            kv.identity().appMode().set(QStringLiteral("offline"));
+            kv.identity().storeId().set(QStringLiteral("s1"));
         });
     }
     void start(std::vector<state::Override> extra = {})
@@ -220,8 +220,8 @@ TEST_F(AppRootTest, ServicesFollowTheSessionsSetUp)
     int stops = 0;
     int checks = 0;
     seed([](AppDatabase&, KvRepository& kv) {
-        kv.appMode().set(QStringLiteral("cloud"));
-        kv.storeId().set(QStringLiteral("s1"));
+        kv.identity().appMode().set(QStringLiteral("cloud"));
+        kv.identity().storeId().set(QStringLiteral("s1"));
     });
     start({ appServiceHooksProvider.overrideWithValue({ [&] { ++starts; }, [&] { ++stops; },
         [&] {

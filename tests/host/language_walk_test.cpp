@@ -5,6 +5,7 @@
 #include "app_state/router/router_view.h"
 #include "app_state/router/screen_registry.h"
 #include "data/providers/data_providers.h"
+#include "data/repositories/device_preferences.h"
 #include "features/lock/lock_route.h"
 #include "features/pos/flow/pos_actions.h"
 #include "features/pos/view/screen/pos_screen.h"
@@ -73,7 +74,7 @@ protected:
     void seedShop()
     {
         ownerId = test::seedFirstStartShop(path(), language(), [](AppDatabase&, KvRepository& kv, const auto&) {
-            kv.locale().set(QStringLiteral("ar"));
+            kv.preferences().locale().set(QStringLiteral("ar"));
         }).memberId;
     }
 

@@ -91,8 +91,8 @@ protected:
         // was asked for already.
         kv.write(QStringLiteral("demo.businessType"), trade());
         kv.write(QStringLiteral("demo.contactAsked"), QStringLiteral("1"));
-        kv.appMode().set(QStringLiteral("demo"));
-        kv.locale().set(previous());
+        kv.identity().appMode().set(QStringLiteral("demo"));
+        kv.preferences().locale().set(previous());
         finishStartGuide(kv, QDateTime::currentDateTimeUtc());
     }
 

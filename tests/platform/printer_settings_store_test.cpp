@@ -50,7 +50,7 @@ TEST(PrinterSettingsStore, SavedChangesReachTheProviderAndUpdatesBuildOnEachOthe
     test::drainEvents();
     ASSERT_EQ(saved.printers.size(), 2u);
     EXPECT_EQ(saved.receiptPrinter()->id, QStringLiteral("network:10.0.0.6:9100"));
-    EXPECT_EQ(PrinterSettings::fromJson(kv->printerSettings().get()), saved);
+    EXPECT_EQ(PrinterSettings::fromJson(kv->preferences().printerSettings().get()), saved);
     ASSERT_FALSE(printerCounts.empty());
     EXPECT_EQ(printerCounts.front(), 0u) << "nothing stored reads as the empty settings";
     EXPECT_EQ(printerCounts.back(), 2u);

@@ -6,6 +6,7 @@
 
 #include "core/security/pin_hash.h"
 #include "data/providers/category_repository_provider.h"
+#include "data/providers/currency_repository_provider.h"
 #include "data/providers/data_providers.h"
 #include "data/providers/kv_repository_provider.h"
 #include "data/providers/store_repository_provider.h"
@@ -41,7 +42,8 @@ inline OfflineStoreCreated seedFirstStartShop(const QString& databasePath, const
     draft.locale = locale;
     draft.terminalName = QStringLiteral("Till 1");
     const OfflineStoreCreated made = createOfflineStore(db, draft, *seeder.read(categoryRepositoryProvider), kv,
-        *seeder.read(storeRepositoryProvider), *seeder.read(outboxDaoProvider));
+        *seeder.read(storeRepositoryProvider), *seeder.read(currencyRepositoryProvider),
+        *seeder.read(outboxDaoProvider));
     finishStartGuide(kv, QDateTime::currentDateTimeUtc());
     if (more)
         more(db, kv, made);

@@ -14,11 +14,11 @@ namespace {
 
 // A stream of one key of the key-value store through a conversion, again after every change.
 template <class Out, class Field, class Convert>
-void streamField(state::Ref& ref, state::StreamSink<Out> sink, Field& (KvRepository::*field)(), Convert convert)
+void streamField(state::Ref& ref, state::StreamSink<Out> sink, Field& (DevicePreferences::*field)(), Convert convert)
 {
     std::shared_ptr<KvRepository> kv = ref.watch(kvRepositoryProvider);
     using Stored = decltype(std::declval<Field&>().get());
-    keepWatch(ref, ((*kv).*field)().watch(streamListener<Stored>(sink, convert)), kv);
+    keepWatch(ref, (kv->preferences().*field)().watch(streamListener<Stored>(sink, convert)), kv);
 }
 
 } // namespace
@@ -74,19 +74,19 @@ PreferencesController::PreferencesController(state::ProviderContainer& container
 
 void PreferencesController::setLocale(const QString& languageCode)
 {
-    m_container.read(kvRepositoryProvider)->locale().set(languageCode);
+    m_container.read(kvRepositoryProvider)->preferences().locale().set(languageCode);
 }
 
 void PreferencesController::setThemeMode(ThemeMode mode)
 {
-    m_container.read(kvRepositoryProvider)->themeMode().set(themeModeSetting(mode));
+    m_container.read(kvRepositoryProvider)->preferences().themeMode().set(themeModeSetting(mode));
 }
 
 bool PreferencesController::setAutoLockMinutes(int minutes)
 {
     if (!m_container.read(sessionProvider).can(QStringLiteral("store.settings.write")))
         return false;
-    m_container.read(kvRepositoryProvider)->autoLockMinutes().set(std::max(minutes, 0));
+    m_container.read(kvRepositoryProvider)->preferences().autoLockMinutes().set(std::max(minutes, 0));
     return true;
 }
 
@@ -96,19 +96,19 @@ const state::Provider<std::shared_ptr<PreferencesController>> preferencesProvide
 
 const state::StreamProvider<QString> localePreferenceProvider(
     [](state::Ref& ref, state::StreamSink<QString> sink) {
-        streamField(ref, sink, &KvRepository::locale, &localeFromSetting);
+        streamField(ref, sink, &DevicePreferences::locale, &localeFromSetting);
     },
     { .name = "localePreferenceProvider" });
 
 const state::StreamProvider<ThemeMode> themeModePreferenceProvider(
     [](state::Ref& ref, state::StreamSink<ThemeMode> sink) {
-        streamField(ref, sink, &KvRepository::themeMode, &themeModeFromSetting);
+        streamField(ref, sink, &DevicePreferences::themeMode, &themeModeFromSetting);
     },
     { .name = "themeModePreferenceProvider" });
 
 const state::StreamProvider<int> autoLockMinutesProvider(
     [](state::Ref& ref, state::StreamSink<int> sink) {
-        streamField(ref, sink, &KvRepository::autoLockMinutes, &autoLockMinutesFromSetting);
+        streamField(ref, sink, &DevicePreferences::autoLockMinutes, &autoLockMinutesFromSetting);
     },
     { .name = "autoLockMinutesProvider" });
 

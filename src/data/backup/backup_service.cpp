@@ -48,7 +48,7 @@ void BackupService::request(bool includeImages, bool localImagesOnly, std::optio
     std::function<void(std::shared_ptr<const BackupRequest>)> done)
 {
     if (!mode)
-        mode = m_parts.kv->appMode().get();
+        mode = m_parts.kv->identity().appMode().get();
     auto make = [includeImages, localImagesOnly, mode, done = std::move(done)](const QString& version) {
         auto request = std::make_shared<BackupRequest>();
         request->includeImages = includeImages;
@@ -97,7 +97,7 @@ bool BackupService::autoEnabled()
         return true;
     if (stored == QStringLiteral("0"))
         return false;
-    return autoBackupDefault(m_parts.kv->appMode().get());
+    return autoBackupDefault(m_parts.kv->identity().appMode().get());
 }
 
 void BackupService::setAutoEnabled(bool on)
@@ -137,7 +137,7 @@ void BackupService::finishAuto(
 
 void BackupService::autoBackup(bool force, std::function<bool()> busy, AutoDone done)
 {
-    const std::optional<QString> mode = m_parts.kv->appMode().get();
+    const std::optional<QString> mode = m_parts.kv->identity().appMode().get();
     if (!mode || *mode == u"demo" || (!force && !autoEnabled()) || !hasStore(*m_parts.database)) {
         done(std::nullopt, nullptr);
         return;

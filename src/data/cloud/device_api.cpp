@@ -189,12 +189,12 @@ const state::Provider<std::shared_ptr<DeviceApi>> deviceApiProvider(
             .network = ref.watch(syncHttpClientProvider),
             .deviceSecret = [weakKv]() -> std::optional<QString> {
                 const std::shared_ptr<KvRepository> store = weakKv.lock();
-                return store ? store->deviceSecret().get() : std::nullopt;
+                return store ? store->identity().deviceSecret().get() : std::nullopt;
             },
             .recordOffset = [recorder](int64_t offsetMs) { recorder->record(offsetMs); },
             .nowMillis = [weakKv]() -> int64_t {
                 const std::shared_ptr<KvRepository> store = weakKv.lock();
-                return store ? KvRepository::wallMillis(store->clock()) : QDateTime::currentMSecsSinceEpoch();
+                return store ? wallMillis(store->clock()) : QDateTime::currentMSecsSinceEpoch();
             },
         });
     },

@@ -59,18 +59,20 @@ DeviceRegistrationStore::DeviceRegistrationStore(
 
 void DeviceRegistrationStore::writeRegistration(const Registration& registration, const QDateTime& localNow)
 {
-    m_kv.deviceId().set(registration.deviceId);
-    m_kv.deviceSecret().set(registration.secret);
-    m_kv.deviceCode().set(registration.code);
-    m_kv.terminalId().set(registration.terminalId);
-    m_kv.deviceProfile().set(registration.profile == u"owner" ? QStringLiteral("owner") : QStringLiteral("terminal"));
-    m_kv.storeId().set(registration.storeId);
+    m_kv.identity().deviceId().set(registration.deviceId);
+    m_kv.identity().deviceSecret().set(registration.secret);
+    m_kv.identity().deviceCode().set(registration.code);
+    m_kv.identity().terminalId().set(registration.terminalId);
+    m_kv.identity().deviceProfile().set(
+        registration.profile == u"owner" ? QStringLiteral("owner") : QStringLiteral("terminal"));
+    m_kv.identity().storeId().set(registration.storeId);
     m_kv.write(QStringLiteral("cloud.organizationName"), registration.organizationName);
     m_kv.write(QStringLiteral("cloud.storeName"), registration.storeName);
     m_kv.write(QStringLiteral("cloud.registeredBy"), registration.userId);
     writeAccountSummary(m_kv, registration);
     // Whole milliseconds on both sides; the clock adopts the offset as it is written.
-    m_kv.serverOffsetMs().set(registration.serverTime.toMSecsSinceEpoch() - localNow.toMSecsSinceEpoch());
+    m_kv.syncProgress().serverOffsetMs().set(
+        registration.serverTime.toMSecsSinceEpoch() - localNow.toMSecsSinceEpoch());
     m_stores.upsertStore(storeRowOf(registration), Actor::system());
 }
 
@@ -81,12 +83,12 @@ void DeviceRegistrationStore::saveRegistration(const Registration& registration,
 
 void DeviceRegistrationStore::activateCloudMode()
 {
-    m_kv.appMode().set(QStringLiteral("cloud"));
+    m_kv.identity().appMode().set(QStringLiteral("cloud"));
 }
 
 bool DeviceRegistrationStore::holdsOtherStore(const QString& storeId)
 {
-    const std::optional<QString> stored = m_kv.storeId().get();
+    const std::optional<QString> stored = m_kv.identity().storeId().get();
     return stored && *stored != storeId;
 }
 
@@ -98,14 +100,14 @@ void DeviceRegistrationStore::switchStore(const Registration& registration, cons
             throw StateError(QStringLiteral("Filialwechsel: die Outbox ist nicht leer"));
         if (openItems && openItems(false))
             throw SwitchStoreOpenItems();
-        const std::optional<QString> mode = m_kv.appMode().get();
+        const std::optional<QString> mode = m_kv.identity().appMode().get();
         m_database.wipeAll();
         for (const KvRow& row : selectRows(m_database.db(), KvEntriesTable(), QString(), {})) {
             if (!keep.contains(row.key))
                 m_kv.write(row.key, std::nullopt);
         }
         writeRegistration(registration, localNow);
-        m_kv.appMode().set(mode.value_or(QStringLiteral("cloud")));
+        m_kv.identity().appMode().set(mode.value_or(QStringLiteral("cloud")));
     });
 }
 

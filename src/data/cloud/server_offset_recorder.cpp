@@ -2,6 +2,7 @@
 
 #include "core/money/checked_math.h"
 #include "data/repositories/kv_repository.h"
+#include "data/repositories/sync_progress.h"
 
 namespace tarlex {
 
@@ -18,7 +19,7 @@ void ServerOffsetRecorder::record(int64_t offsetMs)
     AppClock& clock = kv->clock();
     // Reading the wall time lets the clock drop an offset the wall clock has jumped away from;
     // only an offset that survived counts as a server time the clock already had.
-    const int64_t wall = KvRepository::wallMillis(clock);
+    const int64_t wall = wallMillis(clock);
     const bool hadServerTime = clock.hasServerTime();
     clock.adoptServerOffset(offsetMs);
     if (hadServerTime && m_lastStored) {
@@ -29,7 +30,7 @@ void ServerOffsetRecorder::record(int64_t offsetMs)
         if (close && since >= 0 && since < kRestoreAfterMs)
             return;
     }
-    kv->serverOffsetMs().set(offsetMs);
+    kv->syncProgress().serverOffsetMs().set(offsetMs);
     m_lastStored = Stored { wall, offsetMs };
 }
 

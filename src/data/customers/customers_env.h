@@ -5,6 +5,7 @@
 
 #include "core/money/currency.h"
 #include "data/customers/debt_book.h"
+#include "data/repositories/currency_repository.h"
 #include "data/repositories/store_repository.h"
 
 #include <QHash>

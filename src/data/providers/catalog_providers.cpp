@@ -2,6 +2,7 @@
 
 #include "data/providers/catalog_query_repository_provider.h"
 #include "data/providers/category_repository_provider.h"
+#include "data/providers/currency_repository_provider.h"
 #include "data/providers/data_providers.h"
 #include "data/providers/kv_repository_provider.h"
 #include "data/providers/store_repository_provider.h"
@@ -87,8 +88,10 @@ const state::StreamProvider<std::optional<StoreRow>> catalogStoreProvider(
 
 const state::StreamProvider<std::vector<StoreCurrencyInfo>> catalogCurrenciesProvider(
     [](state::Ref& ref, state::StreamSink<std::vector<StoreCurrencyInfo>> sink) {
-        followWatch(ref, ref.watch(storeRepositoryProvider), sink,
-            [](StoreRepository& stores, auto listener) { return stores.watchStoreCurrencies(std::move(listener)); });
+        followWatch(
+            ref, ref.watch(currencyRepositoryProvider), sink, [](CurrencyRepository& repository, auto listener) {
+                return repository.watchStoreCurrencies(std::move(listener));
+            });
     },
     { .name = "catalogCurrenciesProvider", .autoDispose = true });
 
@@ -107,14 +110,14 @@ const state::StreamProvider<std::optional<RateContext>> catalogRateProvider(
         }
         const QString base = second->storeCurrency.currencyCode;
         followWatch<std::optional<ExchangeRateRow>>(
-            ref, ref.watch(storeRepositoryProvider), sink,
+            ref, ref.watch(currencyRepositoryProvider), sink,
             [](const std::optional<ExchangeRateRow>& row) -> std::optional<RateContext> {
                 if (!row)
                     return std::nullopt;
                 return RateContext { row->baseCode, row->quoteCode, row->rateMicros };
             },
-            [base, primary](StoreRepository& stores, auto listener) {
-                return stores.watchCurrentRate(base, primary, std::move(listener));
+            [base, primary](CurrencyRepository& repository, auto listener) {
+                return repository.watchCurrentRate(base, primary, std::move(listener));
             });
     },
     { .name = "catalogRateProvider", .autoDispose = true });
@@ -139,7 +142,7 @@ const state::StreamProvider<bool> catalogIsTerminalProvider(
     [](state::Ref& ref, state::StreamSink<bool> sink) {
         std::shared_ptr<KvRepository> kv = ref.watch(kvRepositoryProvider);
         keepWatch(ref,
-            kv->deviceProfile().watch(streamListener<std::optional<QString>>(
+            kv->identity().deviceProfile().watch(streamListener<std::optional<QString>>(
                 sink, [](const std::optional<QString>& profile) { return profile == QStringLiteral("terminal"); })),
             kv);
     },

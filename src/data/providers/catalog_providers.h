@@ -12,6 +12,7 @@
 #include "core/state/provider.h"
 #include "data/repositories/catalog_repository.h"
 #include "data/repositories/catalog_usage.h"
+#include "data/repositories/currency_repository.h"
 #include "data/repositories/store_repository.h"
 
 #include <optional>

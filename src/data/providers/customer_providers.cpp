@@ -1,5 +1,6 @@
 #include "data/providers/customer_providers.h"
 
+#include "data/providers/currency_repository_provider.h"
 #include "data/providers/customer_repository_provider.h"
 #include "data/providers/customer_status_repository_provider.h"
 #include "data/providers/data_providers.h"
@@ -20,9 +21,10 @@ const state::StreamProvider<std::optional<StoreRow>> customersStoreProvider(
 
 const state::StreamProviderFamily<std::vector<QString>, QString> customersPricedProvider(
     [](state::Ref& ref, const QString& primary, state::StreamSink<std::vector<QString>> sink) {
-        followWatch(ref, ref.watch(storeRepositoryProvider), sink, [primary](StoreRepository& stores, auto listener) {
-            return stores.watchPricedCurrencies(primary, std::move(listener));
-        });
+        followWatch(
+            ref, ref.watch(currencyRepositoryProvider), sink, [primary](CurrencyRepository& repository, auto listener) {
+                return repository.watchPricedCurrencies(primary, std::move(listener));
+            });
     },
     { .name = "customersPricedProvider", .autoDispose = true });
 

@@ -3,10 +3,12 @@
 #include "data/providers/catalog_repository_provider.h"
 #include "data/providers/category_repository_provider.h"
 #include "data/providers/coupon_repository_provider.h"
+#include "data/providers/currency_repository_provider.h"
 #include "data/providers/customer_repository_provider.h"
 #include "data/providers/customer_status_repository_provider.h"
 #include "data/providers/data_providers.h"
 #include "data/providers/discount_repository_provider.h"
+#include "data/providers/employee_repository_provider.h"
 #include "data/providers/expense_repository_provider.h"
 #include "data/providers/floor_plan_repository_provider.h"
 #include "data/providers/held_cart_repository_provider.h"
@@ -84,6 +86,12 @@ const state::Provider<std::shared_ptr<CustomerStatusRepository>> customerStatusR
 
 const state::Provider<std::shared_ptr<StoreRepository>> storeRepositoryProvider(
     [](state::Ref& ref) { return makeRepository<StoreRepository>(ref); }, { .name = "storeRepositoryProvider" });
+
+const state::Provider<std::shared_ptr<EmployeeRepository>> employeeRepositoryProvider(
+    [](state::Ref& ref) { return makeRepository<EmployeeRepository>(ref); }, { .name = "employeeRepositoryProvider" });
+
+const state::Provider<std::shared_ptr<CurrencyRepository>> currencyRepositoryProvider(
+    [](state::Ref& ref) { return makeRepository<CurrencyRepository>(ref); }, { .name = "currencyRepositoryProvider" });
 
 const state::Provider<std::shared_ptr<PayrollRepository>> payrollRepositoryProvider(
     [](state::Ref& ref) { return makeRepository<PayrollRepository>(ref); }, { .name = "payrollRepositoryProvider" });

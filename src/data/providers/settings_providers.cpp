@@ -1,4 +1,5 @@
 #include "data/providers/settings_providers.h"
+#include "data/providers/currency_repository_provider.h"
 
 #include "data/db/table_access.h"
 #include "data/providers/data_providers.h"
@@ -15,9 +16,9 @@ namespace {
 void followStoreCurrencies(
     state::Ref& ref, state::StreamSink<std::vector<StoreCurrencyInfo>> sink, bool includeInactive)
 {
-    followWatch(ref, ref.watch(storeRepositoryProvider), std::move(sink),
-        [includeInactive](StoreRepository& stores, WatchListener<std::vector<StoreCurrencyInfo>> listener) {
-            return stores.watchStoreCurrencies(std::move(listener), includeInactive);
+    followWatch(ref, ref.watch(currencyRepositoryProvider), std::move(sink),
+        [includeInactive](CurrencyRepository& repository, WatchListener<std::vector<StoreCurrencyInfo>> listener) {
+            return repository.watchStoreCurrencies(std::move(listener), includeInactive);
         });
 }
 
@@ -37,9 +38,9 @@ const state::StreamProvider<std::vector<StoreCurrencyInfo>> allStoreCurrenciesPr
 
 const state::StreamProviderFamily<std::optional<ExchangeRateRow>, CurrencyPair> currentRateProvider(
     [](state::Ref& ref, const CurrencyPair& pair, state::StreamSink<std::optional<ExchangeRateRow>> sink) {
-        followWatch(ref, ref.watch(storeRepositoryProvider), std::move(sink),
-            [pair](StoreRepository& stores, WatchListener<std::optional<ExchangeRateRow>> listener) {
-                return stores.watchCurrentRate(pair.first, pair.second, std::move(listener));
+        followWatch(ref, ref.watch(currencyRepositoryProvider), std::move(sink),
+            [pair](CurrencyRepository& repository, WatchListener<std::optional<ExchangeRateRow>> listener) {
+                return repository.watchCurrentRate(pair.first, pair.second, std::move(listener));
             });
     },
     { .name = "currentRateProvider", .autoDispose = true });
@@ -76,7 +77,7 @@ const state::StreamProvider<QHash<QString, QString>> memberNamesProvider(
 const state::StreamProvider<std::optional<QString>> deviceProfileProvider(
     [](state::Ref& ref, state::StreamSink<std::optional<QString>> sink) {
         std::shared_ptr<KvRepository> kv = ref.watch(kvRepositoryProvider);
-        keepWatch(ref, kv->deviceProfile().watch(streamListener(sink)), kv);
+        keepWatch(ref, kv->identity().deviceProfile().watch(streamListener(sink)), kv);
     },
     { .name = "deviceProfileProvider", .autoDispose = true });
 
@@ -98,7 +99,8 @@ int64_t invoiceSeqOf(const std::optional<QString>& stored)
 const state::FutureProvider<DeviceFacts> deviceFactsProvider(
     [](state::Ref& ref, state::Completer<DeviceFacts> done) {
         std::shared_ptr<KvRepository> kv = ref.watch(kvRepositoryProvider);
-        done.complete(DeviceFacts { kv->deviceCode().get(), invoiceSeqOf(kv->read(QStringLiteral("invoiceSeq"))) });
+        done.complete(
+            DeviceFacts { kv->identity().deviceCode().get(), invoiceSeqOf(kv->read(QStringLiteral("invoiceSeq"))) });
     },
     { .name = "deviceFactsProvider", .autoDispose = true });
 

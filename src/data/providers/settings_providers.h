@@ -7,6 +7,7 @@
 #include "core/state/async_provider.h"
 #include "core/state/family.h"
 #include "core/state/provider.h"
+#include "data/repositories/currency_repository.h"
 #include "data/repositories/store_repository.h"
 
 #include <QHash>

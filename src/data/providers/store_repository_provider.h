@@ -1,6 +1,6 @@
 #pragma once
 
-// The store with its members and currencies over the one database, clock and session member.
+// The store with its terminals and members over the one database, clock and session member.
 
 #include "core/state/provider.h"
 #include "data/repositories/store_repository.h"

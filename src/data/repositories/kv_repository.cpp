@@ -1,5 +1,9 @@
 #include "data/repositories/kv_repository.h"
 
+#include "data/repositories/device_identity.h"
+#include "data/repositories/device_preferences.h"
+#include "data/repositories/sync_progress.h"
+
 #include "core/errors.h"
 #include "core/format/datetime.h"
 #include "core/json_text.h"
@@ -7,11 +11,8 @@
 #include "data/db/generated/local_tables.g.h"
 #include "data/db/table_access.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
-#include <QObject>
 #include <QTimeZone>
-#include <QTimer>
 
 #include <charconv>
 
@@ -106,7 +107,7 @@ std::optional<int64_t> KvServerOffset::decode(const QString& text) const
 
 QString KvServerOffset::encode(const int64_t& value) const
 {
-    return QString::number(value) + QLatin1Char('@') + QString::number(KvRepository::wallMillis(m_clock));
+    return QString::number(value) + QLatin1Char('@') + QString::number(wallMillis(m_clock));
 }
 
 void KvServerOffset::set(const std::optional<int64_t>& offsetMs)
@@ -128,36 +129,13 @@ KvRepository::KvRepository(AppDatabase& database, AppClock* clock)
     : m_app(database)
     , m_ownClock(clock ? nullptr : std::make_unique<AppClock>())
     , m_clock(clock ? clock : m_ownClock.get())
-    , m_hookContext(std::make_unique<QObject>())
+    , m_identity(std::make_unique<DeviceIdentity>(*this))
+    , m_preferences(std::make_unique<DevicePreferences>(*this))
+    , m_syncProgress(std::make_unique<SyncProgress>(*this, *m_clock))
 {
-    m_clock->setOnOffsetDropped([this] { forgetStoredOffset(); });
 }
 
-KvRepository::~KvRepository()
-{
-    m_clock->setOnOffsetDropped({});
-}
-
-void KvRepository::forgetStoredOffset()
-{
-    // The clock drops its offset while someone reads the time, possibly in the middle of
-    // another write's transaction; the delete runs after that, on its own, so that a rollback
-    // there cannot bring the stale offset back at the next start. A failure only leaves the
-    // old entry, which the next start takes only while its measurement time still qualifies.
-    const auto remove = [this] {
-        // A server offset adopted since the drop has been stored afresh by now; it stays.
-        if (m_clock->hasServerTime())
-            return;
-        try {
-            write(QStringLiteral("serverOffsetMs"), std::nullopt);
-        } catch (const std::exception&) {
-        }
-    };
-    if (QCoreApplication::instance())
-        QTimer::singleShot(0, m_hookContext.get(), remove);
-    else
-        remove();
-}
+KvRepository::~KvRepository() = default;
 
 std::optional<QString> KvRepository::read(const QString& key)
 {
@@ -182,104 +160,12 @@ Watch<std::optional<QString>> KvRepository::watch(const QString& key, WatchListe
         m_app.db(), TableSet { kKvTable }, [this, key] { return read(key); }, std::move(listener));
 }
 
-QString KvRepository::pullCursor()
-{
-    return lastPullSeq().get().value_or(QStringLiteral("0"));
-}
-
-int64_t KvRepository::wallMillis(const AppClock& clock)
+int64_t wallMillis(const AppClock& clock)
 {
     // Read the corrected time first: that read may drop the offset, and the offset read after
     // it is the one that time was corrected by.
     const int64_t corrected = clock.nowMillis();
     return corrected - clock.offsetMs();
-}
-
-void KvRepository::loadClockOffset()
-{
-    const std::optional<StoredServerOffset> stored = serverOffsetMs().getStored();
-    const bool usable = stored && stored->measuredAt
-        && AppClock::storedOffsetUsable(wallMillis(*m_clock), stored->measuredAt->toMSecsSinceEpoch());
-    m_clock->adoptStoredOffset(usable ? std::optional<int64_t>(stored->offsetMs) : std::nullopt);
-}
-
-template <class F> F& KvRepository::field(std::unique_ptr<F>& slot, const char* key)
-{
-    if (!slot)
-        slot = std::make_unique<F>(*this, QString::fromLatin1(key));
-    return *slot;
-}
-
-KvString& KvRepository::deviceId()
-{
-    return field(m_deviceId, "deviceId");
-}
-KvString& KvRepository::deviceSecret()
-{
-    return field(m_deviceSecret, "deviceSecret");
-}
-KvString& KvRepository::deviceCode()
-{
-    return field(m_deviceCode, "deviceCode");
-}
-KvString& KvRepository::terminalId()
-{
-    return field(m_terminalId, "terminalId");
-}
-KvString& KvRepository::storeId()
-{
-    return field(m_storeId, "storeId");
-}
-KvString& KvRepository::appMode()
-{
-    return field(m_appMode, "appMode");
-}
-KvString& KvRepository::deviceProfile()
-{
-    return field(m_deviceProfile, "deviceProfile");
-}
-KvString& KvRepository::locale()
-{
-    return field(m_locale, "locale");
-}
-KvString& KvRepository::themeMode()
-{
-    return field(m_themeMode, "themeMode");
-}
-KvInt& KvRepository::autoLockMinutes()
-{
-    return field(m_autoLockMinutes, "autoLockMinutes");
-}
-KvJson& KvRepository::printerSettings()
-{
-    return field(m_printerSettings, "printerSettings");
-}
-KvJson& KvRepository::labelSettings()
-{
-    return field(m_labelSettings, "labelSettings");
-}
-KvDateTime& KvRepository::lastSyncAt()
-{
-    return field(m_lastSyncAt, "lastSyncAt");
-}
-KvString& KvRepository::lastSyncError()
-{
-    return field(m_lastSyncError, "lastSyncError");
-}
-KvString& KvRepository::lastPullSeq()
-{
-    return field(m_lastPullSeq, "lastPullSeq");
-}
-KvString& KvRepository::refHash()
-{
-    return field(m_refHash, "refHash");
-}
-
-KvServerOffset& KvRepository::serverOffsetMs()
-{
-    if (!m_serverOffsetMs)
-        m_serverOffsetMs = std::make_unique<KvServerOffset>(*this, QStringLiteral("serverOffsetMs"), *m_clock);
-    return *m_serverOffsetMs;
 }
 
 std::optional<QString> readSettingOfFile(const QString& path, const QString& key)

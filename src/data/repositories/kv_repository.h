@@ -1,9 +1,11 @@
 #pragma once
 
-// The device's typed settings: settings, identity, sync cursors and small state kept as text
+// The device's key-value store: settings, identity, sync cursors and small state kept as text
 // entries of the local table `kv`, one row per key. Entries here are device-local and never
 // marked in the outbox. A typed field binds one key to a codec and caches nothing: every read
-// goes to the table.
+// goes to the table. The store's named fields live in three parts by concern: the device's
+// identity, its preferences and its sync progress (device_identity.h, device_preferences.h,
+// sync_progress.h).
 
 #include "core/time/app_clock.h"
 #include "data/db/app_database.h"
@@ -24,6 +26,9 @@ class QObject;
 namespace tarlex {
 
 class KvRepository;
+class DeviceIdentity;
+class DevicePreferences;
+class SyncProgress;
 
 // A watch of one key: the value now, then again after every committed change of `kv` (of any
 // key, so the same value may arrive several times in a row).
@@ -132,54 +137,24 @@ public:
     void write(const QString& key, const std::optional<QString>& value);
     Watch<std::optional<QString>> watch(const QString& key, WatchListener<std::optional<QString>> listener);
 
-    // The sequence pulled up to, "0" before the first pull.
-    QString pullCursor();
-    // At start-up, before anything reads the corrected time: a stored offset measured at most
-    // a day ago (or up to two minutes ahead) is adopted; anything else clears the clock's
-    // offset.
-    void loadClockOffset();
-
     AppDatabase& database() { return m_app; }
     AppClock& clock() { return *m_clock; }
 
-    KvString& deviceId();
-    // The device's credential for the cloud API: never logged, never exported.
-    KvString& deviceSecret();
-    KvString& deviceCode();
-    KvString& terminalId();
-    KvString& storeId();
-    KvString& appMode();
-    KvString& deviceProfile();
-    KvString& locale();
-    KvString& themeMode();
-    KvInt& autoLockMinutes();
-    KvJson& printerSettings();
-    KvJson& labelSettings();
-    KvDateTime& lastSyncAt();
-    KvString& lastSyncError();
-    KvString& lastPullSeq();
-    KvString& refHash();
-    KvServerOffset& serverOffsetMs();
-
-    // The device wall-clock time behind the corrected clock, in UTC epoch milliseconds.
-    static int64_t wallMillis(const AppClock& clock);
+    // Who the device is and how it runs: registration, store, terminal, mode and profile.
+    DeviceIdentity& identity() { return *m_identity; }
+    // What the people at this device chose: language, theme, auto-lock, printers and labels.
+    DevicePreferences& preferences() { return *m_preferences; }
+    // How far the device has synced, and the server's clock as last measured.
+    SyncProgress& syncProgress() { return *m_syncProgress; }
 
 private:
-    template <class F> F& field(std::unique_ptr<F>& slot, const char* key);
-    void forgetStoredOffset();
-
     AppDatabase& m_app;
     std::unique_ptr<AppClock> m_ownClock;
     AppClock* m_clock;
-    // The context of the deferred delete after a dropped offset: it goes with the repository.
-    std::unique_ptr<QObject> m_hookContext;
-
-    std::unique_ptr<KvString> m_deviceId, m_deviceSecret, m_deviceCode, m_terminalId, m_storeId, m_appMode,
-        m_deviceProfile, m_locale, m_themeMode, m_lastSyncError, m_lastPullSeq, m_refHash;
-    std::unique_ptr<KvInt> m_autoLockMinutes;
-    std::unique_ptr<KvJson> m_printerSettings, m_labelSettings;
-    std::unique_ptr<KvDateTime> m_lastSyncAt;
-    std::unique_ptr<KvServerOffset> m_serverOffsetMs;
+    std::unique_ptr<DeviceIdentity> m_identity;
+    std::unique_ptr<DevicePreferences> m_preferences;
+    // Goes first, while the clock whose hook it set is still there.
+    std::unique_ptr<SyncProgress> m_syncProgress;
 };
 
 template <class T> std::optional<T> KvField<T>::get() const
@@ -210,5 +185,8 @@ template <class T> Watch<std::optional<T>> KvField<T>::watch(WatchListener<std::
 // database (so also from a file of another version, which opening refuses) and without
 // changing it; none when the file or the setting cannot be read.
 std::optional<QString> readSettingOfFile(const QString& path, const QString& key);
+
+// The device wall-clock time behind the corrected clock, in UTC epoch milliseconds.
+int64_t wallMillis(const AppClock& clock);
 
 } // namespace tarlex

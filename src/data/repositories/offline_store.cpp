@@ -6,6 +6,8 @@
 #include "core/profiles/business_profiles.h"
 #include "data/db/app_database.h"
 #include "data/repositories/category_repository.h"
+#include "data/repositories/currency_repository.h"
+#include "data/repositories/device_identity.h"
 #include "data/repositories/kv_repository.h"
 #include "data/repositories/store_repository.h"
 #include "data/sync/people_records.h"
@@ -39,7 +41,8 @@ StoreCurrencyRow setupStoreCurrency(
 } // namespace
 
 OfflineStoreCreated createOfflineStore(AppDatabase& database, const OfflineStoreDraft& draft,
-    CategoryRepository& categories, KvRepository& kv, StoreRepository& stores, OutboxDao& outbox)
+    CategoryRepository& categories, KvRepository& kv, StoreRepository& stores, CurrencyRepository& currencies,
+    OutboxDao& outbox)
 {
     AppClock& clock = kv.clock();
     return database.db().transaction([&] {
@@ -53,9 +56,9 @@ OfflineStoreCreated createOfflineStore(AppDatabase& database, const OfflineStore
 
         // Nobody is signed in yet: the set-up writes as the system.
         const Actor setup = Actor::system();
-        stores.upsertCurrency(setupCurrencyRow(primary), setup);
+        currencies.upsertCurrency(setupCurrencyRow(primary), setup);
         if (secondary)
-            stores.upsertCurrency(setupCurrencyRow(*secondary), setup);
+            currencies.upsertCurrency(setupCurrencyRow(*secondary), setup);
 
         const QString storeId = newId(clock);
         const QString memberId = newId(clock);
@@ -89,7 +92,7 @@ OfflineStoreCreated createOfflineStore(AppDatabase& database, const OfflineStore
         std::vector<StoreCurrencyRow> links { setupStoreCurrency(storeId, primary.code, 1, true, now) };
         if (secondary)
             links.push_back(setupStoreCurrency(storeId, secondary->code, 2, false, now));
-        stores.setStoreCurrencies(storeId, links, setup);
+        currencies.setStoreCurrencies(storeId, links, setup);
 
         MembersCompanion owner = MembersCompanion::insert(memberId, storeId, ownerName, QStringLiteral("OWNER"), now);
         owner.pinHash = draft.pinHash;
@@ -102,7 +105,7 @@ OfflineStoreCreated createOfflineStore(AppDatabase& database, const OfflineStore
         seedDefaultStatusesIfNone(database, outbox, draft.locale, now, storeId);
 
         if (secondary && draft.rateMicros && *draft.rateMicros > 0)
-            stores.setRate(secondary->code, primary.code, *draft.rateMicros, memberId);
+            currencies.setRate(secondary->code, primary.code, *draft.rateMicros, memberId);
 
         int64_t sort = 10;
         for (const ProfileCategory& category : profile.categories) {
@@ -115,12 +118,12 @@ OfflineStoreCreated createOfflineStore(AppDatabase& database, const OfflineStore
             categories.saveCategory(row, setup);
         }
 
-        kv.storeId().set(storeId);
-        kv.terminalId().set(terminalId);
-        kv.deviceCode().set(QStringLiteral("A"));
-        kv.deviceProfile().set(QStringLiteral("owner"));
+        kv.identity().storeId().set(storeId);
+        kv.identity().terminalId().set(terminalId);
+        kv.identity().deviceCode().set(QStringLiteral("A"));
+        kv.identity().deviceProfile().set(QStringLiteral("owner"));
         // Last: a device without an app mode starts at the welcome screen again.
-        kv.appMode().set(QStringLiteral("offline"));
+        kv.identity().appMode().set(QStringLiteral("offline"));
         return OfflineStoreCreated { storeId, memberId };
     });
 }

@@ -16,6 +16,7 @@ namespace tarlex {
 
 class AppDatabase;
 class CategoryRepository;
+class CurrencyRepository;
 class KvRepository;
 class OutboxDao;
 class StoreRepository;
@@ -54,6 +55,7 @@ public:
 // a main currency outside the built-in table, and any database error as it comes (after the
 // whole transaction was rolled back). The settings are written last, the app mode at the end.
 OfflineStoreCreated createOfflineStore(AppDatabase& database, const OfflineStoreDraft& draft,
-    CategoryRepository& categories, KvRepository& kv, StoreRepository& stores, OutboxDao& outbox);
+    CategoryRepository& categories, KvRepository& kv, StoreRepository& stores, CurrencyRepository& currencies,
+    OutboxDao& outbox);
 
 } // namespace tarlex

@@ -1,5 +1,6 @@
 #include "data/repositories/product_search_index.h"
 
+#include "core/errors.h"
 #include "data/repositories/batch_pace.h"
 
 #include <QElapsedTimer>

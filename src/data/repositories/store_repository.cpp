@@ -24,18 +24,9 @@ StoreRepository::StoreRepository(AppDatabase& database, AppClock* clock, const S
 {
 }
 
-void StoreRepository::require(const QString& permission, const std::optional<Actor>& actingFor) const
-{
-    if (checkAccess(m_app, actingFor.value_or(m_ctx.sessionActor()), permission) != Access::allowed)
-        throw MemberException(kForbidden);
-}
-
 std::optional<StoreRow> StoreRepository::currentStore()
 {
-    std::vector<StoreRow> rows = selectRows(m_app.db(), m_app.stores(), QStringLiteral("LIMIT 1"));
-    if (rows.empty())
-        return std::nullopt;
-    return std::move(rows.front());
+    return currentStoreOf(m_app);
 }
 
 Watch<std::optional<StoreRow>> StoreRepository::watchStore(WatchListener<std::optional<StoreRow>> listener)
@@ -46,14 +37,14 @@ Watch<std::optional<StoreRow>> StoreRepository::watchStore(WatchListener<std::op
 
 void StoreRepository::upsertStore(const StoresCompanion& store, const std::optional<Actor>& actingFor)
 {
-    require(kSettingsRight, actingFor);
+    requireStoreRight(m_ctx, kSettingsRight, actingFor);
     insert(m_app.db(), m_app.stores(), store, InsertMode::insertOrUpdate);
 }
 
 QStringList StoreRepository::updateStoreSettings(
     const StoresCompanion& patch, bool cloud, const std::optional<Actor>& actingFor)
 {
-    require(kSettingsRight, actingFor);
+    requireStoreRight(m_ctx, kSettingsRight, actingFor);
     Database& db = m_app.db();
     return db.transaction([&] {
         const std::optional<StoreRow> store = currentStore();
@@ -99,7 +90,7 @@ std::vector<TerminalRow> StoreRepository::terminals()
 
 void StoreRepository::upsertTerminal(const TerminalsCompanion& terminal, const std::optional<Actor>& actingFor)
 {
-    require(QStringLiteral("device.manage"), actingFor);
+    requireStoreRight(m_ctx, QStringLiteral("device.manage"), actingFor);
     insert(m_app.db(), m_app.terminals(), terminal, InsertMode::insertOrUpdate);
 }
 

@@ -65,7 +65,7 @@ DeviceReRegistration::DeviceReRegistration(std::shared_ptr<AppDatabase> database
 
 std::optional<QString> DeviceReRegistration::terminalName()
 {
-    const std::optional<QString> id = m_kv->terminalId().get();
+    const std::optional<QString> id = m_kv->identity().terminalId().get();
     if (!id)
         return std::nullopt;
     const std::vector<ResultRow> rows
@@ -81,8 +81,8 @@ std::optional<QString> DeviceReRegistration::terminalName()
 void DeviceReRegistration::run(
     const QString& email, const QString& password, std::function<void(const ReRegisterOutcome&)> done)
 {
-    const std::optional<QString> storeId = m_kv->storeId().get();
-    const std::optional<QString> oldProfile = m_kv->deviceProfile().get();
+    const std::optional<QString> storeId = m_kv->identity().storeId().get();
+    const std::optional<QString> oldProfile = m_kv->identity().deviceProfile().get();
     if (!m_describe) {
         done(ReRegisterFailed { ReRegisterError::unexpected });
         return;
@@ -145,13 +145,13 @@ bool DeviceReRegistration::save(const Registration& registration, const std::opt
     const bool wasTerminal = oldProfile == QStringLiteral("terminal");
     bool costsRemoved = false;
     m_database->db().transaction([&] {
-        kv.deviceId().set(registration.deviceId);
-        kv.deviceSecret().set(registration.secret);
+        kv.identity().deviceId().set(registration.deviceId);
+        kv.identity().deviceSecret().set(registration.secret);
         if (!registration.code.isEmpty())
-            kv.deviceCode().set(registration.code);
+            kv.identity().deviceCode().set(registration.code);
         if (!registration.terminalId.isEmpty())
-            kv.terminalId().set(registration.terminalId);
-        kv.deviceProfile().set(profile);
+            kv.identity().terminalId().set(registration.terminalId);
+        kv.identity().deviceProfile().set(profile);
         if (!wasTerminal && profile == QStringLiteral("terminal")) {
             wipeLocalCosts(*m_database);
             // Whatever the old profile was (none included), the costs are gone now: the
@@ -160,9 +160,9 @@ bool DeviceReRegistration::save(const Registration& registration, const std::opt
         }
         if (wasTerminal && profile == QStringLiteral("owner"))
             resetPullCursor(*m_database);
-        kv.serverOffsetMs().set(registration.serverTime.toMSecsSinceEpoch() - KvRepository::wallMillis(kv.clock()));
+        kv.syncProgress().serverOffsetMs().set(registration.serverTime.toMSecsSinceEpoch() - wallMillis(kv.clock()));
         kv.write(QStringLiteral("sync.deviceRevoked"), std::nullopt);
-        kv.lastSyncError().set(std::nullopt);
+        kv.syncProgress().lastSyncError().set(std::nullopt);
     });
     return costsRemoved;
 }

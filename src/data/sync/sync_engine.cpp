@@ -2,6 +2,8 @@
 
 #include "core/errors.h"
 #include "core/json_text.h"
+#include "data/repositories/device_identity.h"
+#include "data/repositories/sync_progress.h"
 #include "data/sync/codec.h"
 #include "data/sync/push_results.h"
 #include "data/sync/sync_schedule.h"
@@ -102,7 +104,7 @@ SyncReport SyncEngine::localFailure(
 
 void SyncEngine::setLastError(const QString& text)
 {
-    m_parts.kv->lastSyncError().set(text);
+    m_parts.kv->syncProgress().lastSyncError().set(text);
 }
 
 SyncReport SyncEngine::localFailure(
@@ -133,7 +135,7 @@ void SyncEngine::run(const std::optional<QString>& actorUserId, bool forceHeartb
 {
     std::optional<QString> secret;
     try {
-        secret = m_parts.kv->deviceSecret().get();
+        secret = m_parts.kv->identity().deviceSecret().get();
     } catch (const std::exception& error) {
         done(localFailure(SyncStep::push, error, 0, 0));
         return;
@@ -238,8 +240,8 @@ void SyncEngine::finishRun(
                 return;
             }
             try {
-                again->m_parts.kv->lastSyncAt().set(again->m_parts.clock->now());
-                again->m_parts.kv->lastSyncError().set(std::nullopt);
+                again->m_parts.kv->syncProgress().lastSyncAt().set(again->m_parts.clock->now());
+                again->m_parts.kv->syncProgress().lastSyncError().set(std::nullopt);
             } catch (const std::exception& failure) {
                 done(again->localFailure(SyncStep::apply, failure, report.pushed, report.rejected, report.pulled));
                 return;
@@ -532,9 +534,9 @@ void SyncEngine::pullAll(Done done)
             try {
                 if (!begun.ok())
                     std::rethrow_exception(begun.error);
-                run->cursor = self->m_parts.kv->pullCursor();
+                run->cursor = self->m_parts.kv->syncProgress().pullCursor();
                 if (run->cursor != u"0")
-                    run->ref = self->m_parts.kv->refHash().get();
+                    run->ref = self->m_parts.kv->syncProgress().refHash().get();
             } catch (const std::exception& error) {
                 self->pullEnd(run, self->localFailure(SyncStep::apply, error, 0, 0));
                 return;

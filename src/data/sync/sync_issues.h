@@ -8,6 +8,7 @@
 #include "core/i18n_field.h"
 #include "data/db/app_database.h"
 #include "data/db/watched_query.h"
+#include "data/repositories/currency_repository.h"
 #include "data/repositories/store_repository.h"
 
 #include <QDateTime>

@@ -107,7 +107,7 @@ protected:
 std::shared_ptr<CatalogImporter> catalogImporterFor(state::ProviderContainer& container)
 {
     const app_state::AppSession session = container.read(app_state::sessionProvider);
-    const std::optional<QString> profile = container.read(kvRepositoryProvider)->deviceProfile().get();
+    const std::optional<QString> profile = container.read(kvRepositoryProvider)->identity().deviceProfile().get();
     CatalogImporter::Parts parts;
     parts.database = container.read(appDatabaseProvider);
     parts.catalog = container.read(catalogRepositoryProvider);

@@ -1,6 +1,7 @@
 #include "features/printing/print_outcome_notice.h"
 
 #include "core/money/currency.h"
+#include "data/providers/currency_repository_provider.h"
 #include "data/providers/store_repository_provider.h"
 #include "features/printing/printer_visuals.h"
 #include "ui/catalogue.h"
@@ -63,20 +64,21 @@ void showPrintOutcome(const QWidget* context, const PrintResult& result, const P
 const state::Provider<std::optional<PrinterStoreInfo>> printerStoreProvider(
     [](state::Ref& ref) -> std::optional<PrinterStoreInfo> {
         std::shared_ptr<StoreRepository> stores = ref.watch(storeRepositoryProvider);
+        std::shared_ptr<CurrencyRepository> currencies = ref.watch(currencyRepositoryProvider);
         std::optional<StoreRow> store = stores->currentStore();
         if (!store)
             return std::nullopt;
-        for (const CurrencyRow& row : stores->currencies()) {
+        for (const CurrencyRow& row : currencies->currencies()) {
             if (row.minorUnits >= 0 && row.minorUnits <= kMaxRowCurrencyMinorUnits)
                 registerRowCurrency(
                     Currency { row.code, static_cast<int>(row.minorUnits), row.roundingStepMinor, row.symbol });
         }
         PrinterStoreInfo info { *store, std::nullopt, std::nullopt };
-        for (const StoreCurrencyInfo& currency : stores->storeCurrencies()) {
+        for (const StoreCurrencyInfo& currency : currencies->storeCurrencies()) {
             const QString& code = currency.storeCurrency.currencyCode;
             if (code == store->primaryCurrencyCode)
                 continue;
-            if (const std::optional<ExchangeRateRow> rate = stores->currentRate(code, store->primaryCurrencyCode)) {
+            if (const std::optional<ExchangeRateRow> rate = currencies->currentRate(code, store->primaryCurrencyCode)) {
                 info.secondCurrency = code;
                 info.rateMicros = rate->rateMicros;
             }

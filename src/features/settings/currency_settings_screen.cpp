@@ -3,8 +3,8 @@
 #include "app_state/session/app_session.h"
 #include "app_state/session/store_context.h"
 #include "core/state/provider_container.h"
+#include "data/providers/currency_repository_provider.h"
 #include "data/providers/settings_providers.h"
-#include "data/providers/store_repository_provider.h"
 #include "features/settings/currency/add_currency_sheet.h"
 #include "features/settings/currency/currency_actions.h"
 #include "features/settings/currency/currency_list_card.h"
@@ -172,11 +172,11 @@ void CurrencySettingsScreen::rebuild()
 void CurrencySettingsScreen::switchOff(const QString& code)
 {
     const AppLocalizations l = ui::catalogueOf(this);
-    std::shared_ptr<StoreRepository> stores = m_container.read(storeRepositoryProvider);
+    std::shared_ptr<CurrencyRepository> currencies = m_container.read(currencyRepositoryProvider);
     const bool cloud = cloudMode(m_container);
     CurrencyUsage usage;
     try {
-        usage = stores->currencyUsage(code);
+        usage = currencies->currencyUsage(code);
     } catch (const std::exception& error) {
         qWarning("currency settings: %s", error.what());
         ui::showNotice(this, l.commonErrorGeneric(), ui::NoticeKind::error);
@@ -195,14 +195,14 @@ void CurrencySettingsScreen::switchOff(const QString& code)
             .confirmLabel = l.settingsCurrenciesOffConfirm(),
             .message = l.settingsCurrenciesOffText(code),
             .destructive = true },
-        [self, stores, code, cloud](bool confirmed) {
+        [self, currencies, code, cloud](bool confirmed) {
             if (!confirmed || !self)
                 return;
             const AppLocalizations texts = ui::catalogueOf(self);
             self->m_busy.insert(code);
             self->queueRebuild();
             try {
-                const bool changed = switchStoreCurrency(*stores, code, false, cloud);
+                const bool changed = switchStoreCurrency(*currencies, code, false, cloud);
                 if (changed && cloud)
                     nudgeSync(self->m_container);
                 if (self)
@@ -227,7 +227,7 @@ void CurrencySettingsScreen::switchOff(const QString& code)
 void CurrencySettingsScreen::switchOn(const QString& code)
 {
     const AppLocalizations l = ui::catalogueOf(this);
-    std::shared_ptr<StoreRepository> stores = m_container.read(storeRepositoryProvider);
+    std::shared_ptr<CurrencyRepository> currencies = m_container.read(currencyRepositoryProvider);
     const bool cloud = cloudMode(m_container);
     m_busy.insert(code);
     m_usageNotes.remove(code);
@@ -235,10 +235,10 @@ void CurrencySettingsScreen::switchOn(const QString& code)
     QPointer<CurrencySettingsScreen> self(this);
     bool needsRate = false;
     try {
-        const bool changed = switchStoreCurrency(*stores, code, true, cloud);
+        const bool changed = switchStoreCurrency(*currencies, code, true, cloud);
         if (changed && cloud)
             nudgeSync(m_container);
-        needsRate = !stores->currentRate(code, primaryCode()).has_value();
+        needsRate = !currencies->currentRate(code, primaryCode()).has_value();
         if (self)
             ui::showNotice(this,
                 needsRate ? l.settingsCurrenciesAdded(code)

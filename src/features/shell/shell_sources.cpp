@@ -10,7 +10,7 @@ namespace tarlex::shell {
 const state::StreamProvider<std::optional<QString>> deviceProfileProvider(
     [](state::Ref& ref, state::StreamSink<std::optional<QString>> sink) {
         std::shared_ptr<KvRepository> kv = ref.watch(kvRepositoryProvider);
-        keepWatch(ref, kv->deviceProfile().watch(streamListener(sink)), kv);
+        keepWatch(ref, kv->identity().deviceProfile().watch(streamListener(sink)), kv);
     },
     { .name = "deviceProfileProvider", .autoDispose = true });
 

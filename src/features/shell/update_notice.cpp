@@ -234,7 +234,7 @@ bool shouldRemindAtStart(const std::optional<ReminderDismissed>& record, const Q
 
 QDateTime updateDeadlineNow(const AppClock& clock)
 {
-    const int64_t ms = clock.hasServerTime() ? clock.nowMillis() : KvRepository::wallMillis(clock);
+    const int64_t ms = clock.hasServerTime() ? clock.nowMillis() : wallMillis(clock);
     return QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC);
 }
 

@@ -75,7 +75,7 @@ std::optional<ActingMember> actingMember(const StaffCollaborators& with)
 
 QString appModeOf(const StaffCollaborators& with)
 {
-    return with.kv->appMode().get().value_or(QString());
+    return with.kv->identity().appMode().get().value_or(QString());
 }
 
 void nudge(const StaffCollaborators& with)

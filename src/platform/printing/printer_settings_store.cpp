@@ -12,7 +12,7 @@ const state::StreamProvider<PrinterSettings> printerSettingsProvider(
     [](state::Ref& ref, state::StreamSink<PrinterSettings> sink) {
         std::shared_ptr<KvRepository> kv = ref.watch(kvRepositoryProvider);
         keepWatch(ref,
-            kv->printerSettings().watch(streamListener<std::optional<nlohmann::ordered_json>>(sink,
+            kv->preferences().printerSettings().watch(streamListener<std::optional<nlohmann::ordered_json>>(sink,
                 [](const std::optional<nlohmann::ordered_json>& json) { return PrinterSettings::fromJson(json); })),
             kv);
     },
@@ -20,12 +20,12 @@ const state::StreamProvider<PrinterSettings> printerSettingsProvider(
 
 void savePrinterSettings(KvRepository& kv, const PrinterSettings& settings)
 {
-    kv.printerSettings().set(settings.toJson());
+    kv.preferences().printerSettings().set(settings.toJson());
 }
 
 PrinterSettings updatePrinterSettings(KvRepository& kv, const std::function<PrinterSettings(PrinterSettings)>& change)
 {
-    PrinterSettings next = change(PrinterSettings::fromJson(kv.printerSettings().get()));
+    PrinterSettings next = change(PrinterSettings::fromJson(kv.preferences().printerSettings().get()));
     savePrinterSettings(kv, next);
     return next;
 }

@@ -84,7 +84,7 @@ int64_t DemoRegisterService::nowMillis() const
 {
     if (m_clock && m_clock->hasServerTime())
         return m_clock->nowMillis();
-    return m_clock ? KvRepository::wallMillis(*m_clock) : QDateTime::currentMSecsSinceEpoch();
+    return m_clock ? wallMillis(*m_clock) : QDateTime::currentMSecsSinceEpoch();
 }
 
 void DemoRegisterService::run(std::function<void()> done)
@@ -185,7 +185,7 @@ void DemoRegisterService::registerDemo()
             return;
         }
         request.businessTypeKey = m_kv->read(kBusinessType).value_or(QStringLiteral("SUPERMARKET"));
-        request.locale = demoLocale(m_kv->locale().get());
+        request.locale = demoLocale(m_kv->preferences().locale().get());
         request.contact = draft.contact;
         request.sourceKey = draft.sourceKey;
         request.sourceNote = draft.sourceNote;

@@ -18,7 +18,7 @@ const state::Provider<std::shared_ptr<ProductImageUploader>> productImageUploade
         return std::make_shared<ProductImageUploader>(
             ref.watch(serverBaseUrlProvider), ref.watch(syncHttpClientProvider), [weakKv]() -> std::optional<QString> {
                 const std::shared_ptr<KvRepository> repository = weakKv.lock();
-                return repository ? repository->deviceSecret().get() : std::nullopt;
+                return repository ? repository->identity().deviceSecret().get() : std::nullopt;
             });
     },
     { .name = "productImageUploaderProvider" });

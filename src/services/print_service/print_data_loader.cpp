@@ -5,6 +5,7 @@
 #include "core/kitchen/kitchen_ticket.h"
 #include "core/money/currency.h"
 #include "data/db/app_database.h"
+#include "data/repositories/currency_repository.h"
 #include "data/repositories/customer_repository.h"
 #include "data/repositories/order_repository.h"
 #include "data/repositories/repo_support.h"
@@ -196,16 +197,19 @@ void fillReceiptFromOrder(BuildReceiptInput& input, const StoreRow& store, int p
 }
 
 PrintDataLoader::PrintDataLoader(std::shared_ptr<AppDatabase> database, std::shared_ptr<StoreRepository> stores,
-    std::shared_ptr<OrderRepository> orders, std::shared_ptr<CustomerRepository> customers,
-    std::shared_ptr<TableBillRepository> tableBills, std::shared_ptr<ShiftRepository> shifts,
-    std::shared_ptr<PayrollRepository> payroll)
+    std::shared_ptr<CurrencyRepository> currencies, std::shared_ptr<OrderRepository> orders,
+    std::shared_ptr<CustomerRepository> customers, std::shared_ptr<TableBillRepository> tableBills,
+    std::shared_ptr<ShiftRepository> shifts, std::shared_ptr<PayrollRepository> payroll,
+    std::shared_ptr<EmployeeRepository> employees)
     : m_database(std::move(database))
     , m_stores(std::move(stores))
+    , m_currencies(std::move(currencies))
     , m_orders(std::move(orders))
     , m_customers(std::move(customers))
     , m_tableBills(std::move(tableBills))
     , m_shifts(std::move(shifts))
     , m_payroll(std::move(payroll))
+    , m_employees(std::move(employees))
 {
 }
 
@@ -217,7 +221,7 @@ std::optional<StoreRow> PrintDataLoader::currentStore() const
 std::map<QString, int> PrintDataLoader::registerCurrencies() const
 {
     std::map<QString, int> digits;
-    for (const CurrencyRow& row : m_stores->currencies()) {
+    for (const CurrencyRow& row : m_currencies->currencies()) {
         // A row with digits no currency has is not registered (registerRowCurrency).
         if (row.minorUnits < 0 || row.minorUnits > kMaxRowCurrencyMinorUnits)
             continue;

@@ -22,7 +22,9 @@
 namespace tarlex {
 
 class AppDatabase;
+class CurrencyRepository;
 class CustomerRepository;
+class EmployeeRepository;
 class OrderRepository;
 class PayrollRepository;
 class ShiftRepository;
@@ -77,12 +79,13 @@ void fillReceiptFromOrder(BuildReceiptInput& input, const StoreRow& store, int p
 
 class PrintDataLoader {
 public:
-    // The table bill and payroll repositories may be absent; kitchen tickets and payslips are
-    // then never found, and so are shift reports without a shift repository.
+    // The table bill, payroll and employee repositories may be absent; kitchen tickets and
+    // payslips are then never found, and so are shift reports without a shift repository.
     PrintDataLoader(std::shared_ptr<AppDatabase> database, std::shared_ptr<StoreRepository> stores,
-        std::shared_ptr<OrderRepository> orders, std::shared_ptr<CustomerRepository> customers,
-        std::shared_ptr<TableBillRepository> tableBills, std::shared_ptr<ShiftRepository> shifts = nullptr,
-        std::shared_ptr<PayrollRepository> payroll = nullptr);
+        std::shared_ptr<CurrencyRepository> currencies, std::shared_ptr<OrderRepository> orders,
+        std::shared_ptr<CustomerRepository> customers, std::shared_ptr<TableBillRepository> tableBills,
+        std::shared_ptr<ShiftRepository> shifts = nullptr, std::shared_ptr<PayrollRepository> payroll = nullptr,
+        std::shared_ptr<EmployeeRepository> employees = nullptr);
 
     std::optional<StoreRow> currentStore() const;
     // None when the order or the store is missing.
@@ -99,7 +102,7 @@ public:
     std::optional<printing::ShiftReportData> shiftReport(const QString& shiftId) const;
     // None when the customer or the store is missing.
     std::optional<printing::StatementData> statement(const QString& customerId, const QDateTime& asOf) const;
-    // None without a payroll repository, or when the payout, its employee or the store is missing.
+    // None without the payroll and employee repositories, or when the payout, its employee or the store is missing.
     std::optional<printing::PayslipData> payslip(const QString& payoutId) const;
     // Registers each store currency the currency table does not know yet, and answers the
     // minor digits of every store currency.
@@ -115,11 +118,13 @@ private:
 
     std::shared_ptr<AppDatabase> m_database;
     std::shared_ptr<StoreRepository> m_stores;
+    std::shared_ptr<CurrencyRepository> m_currencies;
     std::shared_ptr<OrderRepository> m_orders;
     std::shared_ptr<CustomerRepository> m_customers;
     std::shared_ptr<TableBillRepository> m_tableBills;
     std::shared_ptr<ShiftRepository> m_shifts;
     std::shared_ptr<PayrollRepository> m_payroll;
+    std::shared_ptr<EmployeeRepository> m_employees;
 };
 
 } // namespace tarlex

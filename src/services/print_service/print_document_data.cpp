@@ -4,6 +4,7 @@
 
 #include "core/back_office/shift.h"
 #include "data/repositories/customer_repository.h"
+#include "data/repositories/employee_repository.h"
 #include "data/repositories/payroll_repository.h"
 #include "data/repositories/shift_repository.h"
 #include "data/repositories/store_repository.h"
@@ -160,13 +161,13 @@ std::optional<printing::StatementData> PrintDataLoader::statement(
 
 std::optional<printing::PayslipData> PrintDataLoader::payslip(const QString& payoutId) const
 {
-    if (!m_payroll)
+    if (!m_payroll || !m_employees)
         return std::nullopt;
     const std::optional<SalaryPayoutRow> payout = m_payroll->payoutById(payoutId);
     const std::optional<StoreRow> store = currentStore();
     if (!payout || !store)
         return std::nullopt;
-    const std::optional<EmployeeRow> employee = m_payroll->employee(payout->employeeId);
+    const std::optional<EmployeeRow> employee = m_employees->employee(payout->employeeId);
     if (!employee)
         return std::nullopt;
     registerCurrencies();

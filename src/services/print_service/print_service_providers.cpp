@@ -1,8 +1,10 @@
 #include "services/print_service/print_service_providers.h"
 
 #include "data/images/product_image_providers.h"
+#include "data/providers/currency_repository_provider.h"
 #include "data/providers/customer_repository_provider.h"
 #include "data/providers/data_providers.h"
+#include "data/providers/employee_repository_provider.h"
 #include "data/providers/kv_repository_provider.h"
 #include "data/providers/order_repository_provider.h"
 #include "data/providers/payroll_repository_provider.h"
@@ -29,12 +31,14 @@ const state::Provider<std::shared_ptr<TarlexPrintService>> tarlexPrintServicePro
     [](state::Ref& ref) {
         std::shared_ptr<KvRepository> kv = ref.watch(kvRepositoryProvider);
         auto loader = std::make_shared<PrintDataLoader>(ref.watch(appDatabaseProvider),
-            ref.watch(storeRepositoryProvider), ref.watch(orderRepositoryProvider),
-            ref.watch(customerRepositoryProvider), ref.watch(tableBillRepositoryProvider),
-            ref.watch(shiftRepositoryProvider), ref.watch(payrollRepositoryProvider));
+            ref.watch(storeRepositoryProvider), ref.watch(currencyRepositoryProvider),
+            ref.watch(orderRepositoryProvider), ref.watch(customerRepositoryProvider),
+            ref.watch(tableBillRepositoryProvider), ref.watch(shiftRepositoryProvider),
+            ref.watch(payrollRepositoryProvider), ref.watch(employeeRepositoryProvider));
         std::shared_ptr<AppClock> clock = ref.watch(appClockProvider);
         TarlexPrintService::Parts parts;
-        parts.loadSettings = [kv] { return printing::PrinterSettings::fromJson(kv->printerSettings().get()); };
+        parts.loadSettings
+            = [kv] { return printing::PrinterSettings::fromJson(kv->preferences().printerSettings().get()); };
         parts.loader = std::move(loader);
         parts.loadLogo = imageFolderLogo(ref.watch(printImageFolderProvider), ref.watch(storeLogoLimitsProvider));
         parts.backend = ref.watch(printing::printBackendProvider);

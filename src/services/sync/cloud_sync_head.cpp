@@ -1,5 +1,6 @@
 #include "services/sync/cloud_sync_head.h"
 
+#include "data/repositories/sync_progress.h"
 #include "services/sync/cloud_sync_heartbeat.h"
 #include "services/sync/cloud_sync_pull.h"
 #include "services/sync/cloud_sync_schedule.h"
@@ -246,7 +247,7 @@ void CloudSyncHead::answered(
     if (!head.notModified && m_lastHead) {
         std::optional<QString> refHash;
         try {
-            refHash = m_core.parts().kv->refHash().get();
+            refHash = m_core.parts().kv->syncProgress().refHash().get();
         } catch (const std::exception& error) {
             m_core.report(error);
         }

@@ -1,5 +1,7 @@
 #include "services/sync/cloud_sync_pull.h"
 
+#include "data/repositories/sync_progress.h"
+
 #include <algorithm>
 
 namespace tarlex {
@@ -28,7 +30,7 @@ SyncHead CloudSyncPull::cursorFloor()
 {
     SyncHead floor = 0;
     try {
-        floor = syncHeadOf(m_core.parts().kv->pullCursor()).value_or(0);
+        floor = syncHeadOf(m_core.parts().kv->syncProgress().pullCursor()).value_or(0);
     } catch (const std::exception& error) {
         m_core.report(error);
     }

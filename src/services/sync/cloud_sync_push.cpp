@@ -1,5 +1,6 @@
 #include "services/sync/cloud_sync_push.h"
 
+#include "data/repositories/device_identity.h"
 #include "data/sync/cost_wipe.h"
 #include "services/sync/cloud_sync_head.h"
 #include "services/sync/cloud_sync_schedule.h"
@@ -117,7 +118,7 @@ void CloudSyncPush::profileAnswered(const DeviceApiAnswer<DeviceProfileAnswer>& 
     bool freshPull = false;
     try {
         if (profileAnswer.owner) {
-            parts.kv->deviceProfile().set(QStringLiteral("owner"));
+            parts.kv->identity().deviceProfile().set(QStringLiteral("owner"));
             parts.kv->write(QString::fromLatin1(kPayrollWipePendingKey), std::nullopt);
             if (profileAnswer.repull) {
                 resetPullCursor(*parts.database);
@@ -146,7 +147,7 @@ void CloudSyncPush::pushAndHaltForBranchSwitch(std::function<void(BranchSwitchPu
             done(push);
     };
     try {
-        if (!m_core.parts().kv->deviceSecret().get()) {
+        if (!m_core.parts().kv->identity().deviceSecret().get()) {
             answer(BranchSwitchPush::failed);
             return;
         }
@@ -218,7 +219,7 @@ void CloudSyncPush::afterCleanCycle()
     try {
         if (parts.kv->read(QString::fromLatin1(kPayrollWipePendingKey)) != QStringLiteral("1"))
             return;
-        if (parts.kv->deviceProfile().get() != QStringLiteral("terminal")) {
+        if (parts.kv->identity().deviceProfile().get() != QStringLiteral("terminal")) {
             parts.kv->write(QString::fromLatin1(kPayrollWipePendingKey), std::nullopt);
             return;
         }

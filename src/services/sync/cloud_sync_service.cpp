@@ -1,5 +1,8 @@
 #include "services/sync/cloud_sync_service.h"
 
+#include "data/repositories/device_identity.h"
+#include "data/repositories/sync_progress.h"
+
 namespace tarlex {
 
 using namespace std::chrono_literals;
@@ -131,7 +134,7 @@ void CloudSyncService::apply(const SyncReport& report)
     next.online = true;
     std::optional<QDateTime> stored;
     try {
-        stored = m_core.parts().kv->lastSyncAt().get();
+        stored = m_core.parts().kv->syncProgress().lastSyncAt().get();
     } catch (const std::exception& error) {
         m_core.report(error);
     }
@@ -152,7 +155,7 @@ void CloudSyncService::revokedBy(const DeviceApiException& failure)
     const QString error = failure.error().value_or(QStringLiteral("revoked"));
     try {
         m_core.parts().kv->write(QString::fromLatin1(kDeviceRevokedKey), QStringLiteral("1"));
-        m_core.parts().kv->lastSyncError().set(error);
+        m_core.parts().kv->syncProgress().lastSyncError().set(error);
     } catch (const std::exception& stored) {
         m_core.report(stored);
     }
@@ -285,10 +288,10 @@ void CloudSyncService::start(Done done)
     int64_t pending = 0, rejected = 0;
     try {
         const CloudSyncParts& parts = m_core.parts();
-        mode = parts.kv->appMode().get();
-        secret = parts.kv->deviceSecret().get();
+        mode = parts.kv->identity().appMode().get();
+        secret = parts.kv->identity().deviceSecret().get();
         revokedFlag = parts.kv->read(QString::fromLatin1(kDeviceRevokedKey));
-        lastSync = parts.kv->lastSyncAt().get();
+        lastSync = parts.kv->syncProgress().lastSyncAt().get();
         pending = parts.outbox->countPending();
         rejected = parts.outbox->countRejected();
     } catch (const std::exception& error) {
@@ -390,7 +393,7 @@ void CloudSyncService::resumeAfterReRegistration(Done done)
 {
     try {
         m_core.parts().kv->write(QString::fromLatin1(kDeviceRevokedKey), std::nullopt);
-        m_core.parts().kv->lastSyncError().set(std::nullopt);
+        m_core.parts().kv->syncProgress().lastSyncError().set(std::nullopt);
     } catch (const std::exception& error) {
         m_core.report(error);
     }

@@ -132,7 +132,7 @@ const state::Provider<std::shared_ptr<UpdateServiceImpl>> updateServiceImplProvi
             // is folded into the file, so that nothing waits in it when the installer runs.
             database->db().execute(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
         };
-        in.readLanguage = [kv] { return kv->locale().get(); };
+        in.readLanguage = [kv] { return kv->preferences().locale().get(); };
         in.loadKeys = [keys] { return keys; };
         in.now = [clock] { return clock->hasServerTime() ? clock->now() : systemClock().now(); };
         in.exit = ref.read(updateExitProvider);

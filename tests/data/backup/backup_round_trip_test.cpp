@@ -16,6 +16,7 @@
 #include "data/providers/order_repository_provider.h"
 #include "data/providers/product_search_build.h"
 #include "data/repositories/catalog_query_repository.h"
+#include "data/repositories/currency_repository.h"
 #include "data/repositories/currency_usage_counter.h"
 #include "data/repositories/kv_repository.h"
 #include "data/repositories/order_repository.h"
@@ -198,7 +199,7 @@ void expectCurrencyCounts(Device& restored, Device& shop)
         const int64_t expected = currencyUsageFromPrices(shop.db(), s(code));
         EXPECT_EQ(currencyUsageFromPrices(restored.db(), s(code)), expected);
         EXPECT_EQ(countedCurrencyUsage(restored.db(), s(code)).value_or(expected), expected);
-        EXPECT_EQ(StoreRepository(restored.app()).currencyUsage(s(code)).products, expected);
+        EXPECT_EQ(CurrencyRepository(restored.app()).currencyUsage(s(code)).products, expected);
     }
 }
 

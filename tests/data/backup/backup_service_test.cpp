@@ -3,6 +3,7 @@
 #include "data/repositories/kv_repository.h"
 
 #include "../repo_fixture.h"
+#include "data/repositories/device_identity.h"
 
 #include <functional>
 
@@ -116,7 +117,7 @@ TEST_F(BackupServiceTest, TheSwitchFollowsTheStoredValueOrElseTheAppMode)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         kv->write(QStringLiteral("backup.autoEnabled"), c.stored);
-        kv->appMode().set(c.mode);
+        kv->identity().appMode().set(c.mode);
         EXPECT_EQ(service->autoEnabled(), c.expected);
     }
     service->setAutoEnabled(false);
@@ -164,7 +165,7 @@ TEST_F(BackupServiceTest, AnAutomaticBackupIsWrittenOnlyWhenItsConditionsHold)
         db().execute(QStringLiteral("DELETE FROM stores"));
         if (c.store)
             addStore();
-        kv->appMode().set(c.mode);
+        kv->identity().appMode().set(c.mode);
         kv->write(QStringLiteral("backup.autoEnabled"), c.stored);
         const std::optional<QDateTime> last
             = c.lastAgoMs ? std::optional<QDateTime>(now.addMSecs(-*c.lastAgoMs)) : std::nullopt;
@@ -187,7 +188,7 @@ TEST_F(BackupServiceTest, AnAutomaticBackupIsWrittenOnlyWhenItsConditionsHold)
 TEST_F(BackupServiceTest, ConcurrentCallsShareTheRunningBackupAndAFailureKeepsTheLastTime)
 {
     addStore();
-    kv->appMode().set(QStringLiteral("offline"));
+    kv->identity().appMode().set(QStringLiteral("offline"));
     files->answerAtOnce = false;
     int answered = 0;
     std::vector<std::optional<DeviceBackup>> results;
@@ -218,7 +219,7 @@ TEST_F(BackupServiceTest, ConcurrentCallsShareTheRunningBackupAndAFailureKeepsTh
 TEST_F(BackupServiceTest, AnExportUsesTheUsersChoiceAndMarkingItRecordsTheTime)
 {
     addStore();
-    kv->appMode().set(QStringLiteral("cloud"));
+    kv->identity().appMode().set(QStringLiteral("cloud"));
     std::optional<backup::ExportedBackup> exported;
     service->exportFile(QStringLiteral("Laden.tarlex"), false,
         [&](std::optional<backup::ExportedBackup> result, std::exception_ptr) { exported = result; });

@@ -84,7 +84,7 @@ TEST_F(DeviceRegistrationStoreTest, SavingWritesTheKeysTheAccountTheOffsetAndThe
     EXPECT_EQ(key("cloud.organizationName"), s("Aso Market"));
     EXPECT_EQ(key("cloud.storeName"), s("Main Branch"));
     EXPECT_EQ(key("cloud.registeredBy"), s("u-owner"));
-    EXPECT_EQ(kv().serverOffsetMs().get(), 1500);
+    EXPECT_EQ(kv().syncProgress().serverOffsetMs().get(), 1500);
     EXPECT_EQ(container.read(appClockProvider)->offsetMs(), 1500) << "the clock adopts it at once";
     EXPECT_EQ(key("appMode"), std::nullopt) << "the caller switches the mode";
 
@@ -142,7 +142,7 @@ TEST_F(DeviceRegistrationStoreTest, WhatTheRegistrationSaysDecidesTheDetails)
         EXPECT_EQ(key("deviceProfile"), s(c.profile));
         EXPECT_EQ(key("deviceCode"), registration.code) << "stored, also when empty";
         EXPECT_EQ(key("terminalId"), registration.terminalId);
-        EXPECT_EQ(kv().serverOffsetMs().get(), c.offset);
+        EXPECT_EQ(kv().syncProgress().serverOffsetMs().get(), c.offset);
         const std::optional<cloud::AccountInfo> account = cloud::AccountCache(kv()).read(s("u-owner"));
         EXPECT_EQ(account.has_value(), c.accountName.has_value());
         if (account && c.accountName) {
@@ -215,7 +215,7 @@ TEST_F(DeviceRegistrationStoreTest, SwitchingTheStore)
             s("serverOffsetMs"), s("storeId"), s("terminalId") }))
         << "the old account summary and the pull cursor are gone";
 
-    kv().appMode().set(s("demo"));
+    kv().identity().appMode().set(s("demo"));
     next.storeId = s("store-3");
     store().switchStore(next, {}, kLocal, {});
     EXPECT_EQ(key("appMode"), s("demo")) << "the mode stays as it was";

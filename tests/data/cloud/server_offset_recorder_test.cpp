@@ -37,7 +37,7 @@ protected:
         wall.advance(step);
         stopwatch.advance(step);
     }
-    std::optional<StoredServerOffset> stored() { return kv->serverOffsetMs().getStored(); }
+    std::optional<StoredServerOffset> stored() { return kv->syncProgress().serverOffsetMs().getStored(); }
     QDateTime wallAt(int64_t sinceStartMs) const
     {
         return QDateTime::fromMSecsSinceEpoch(kStart + sinceStartMs, QTimeZone::utc());
@@ -143,14 +143,14 @@ TEST(ServerOffsetRecording, TheCloudClientStoresOnlyNewMeasurements)
             nlohmann::ordered_json { { "serverTime", serverTime.toStdString() } }, wall.nowMillis(), wall.nowMillis());
     };
     answer(1500);
-    EXPECT_EQ(kv->serverOffsetMs().get(), 1500);
+    EXPECT_EQ(kv->syncProgress().serverOffsetMs().get(), 1500);
     wall.advance(5min);
     stopwatch.advance(5min);
     answer(1900);
     EXPECT_EQ(clock->offsetMs(), 1900);
-    EXPECT_EQ(kv->serverOffsetMs().get(), 1500) << "within a second of the stored one, within the hour";
+    EXPECT_EQ(kv->syncProgress().serverOffsetMs().get(), 1500) << "within a second of the stored one, within the hour";
     answer(2600);
-    EXPECT_EQ(kv->serverOffsetMs().get(), 2600);
+    EXPECT_EQ(kv->syncProgress().serverOffsetMs().get(), 2600);
 }
 
 } // namespace

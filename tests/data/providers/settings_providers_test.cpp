@@ -57,7 +57,7 @@ TEST_F(SettingsProviders, InvoiceSequenceIsAWholeNumberOrZero)
 TEST_F(SettingsProviders, DeviceFactsAreReadOncePerProviderLife)
 {
     std::shared_ptr<KvRepository> kv = container.read(kvRepositoryProvider);
-    kv->deviceCode().set(QStringLiteral("K7"));
+    kv->identity().deviceCode().set(QStringLiteral("K7"));
     kv->write(QStringLiteral("invoiceSeq"), QStringLiteral("not a number"));
     Subscription keep;
     const DeviceFacts first = valueOf(deviceFactsProvider, keep);

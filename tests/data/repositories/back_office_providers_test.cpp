@@ -2,6 +2,7 @@
 #include "data/db/table_access.h"
 #include "data/providers/coupon_repository_provider.h"
 #include "data/providers/data_providers.h"
+#include "data/providers/employee_repository_provider.h"
 #include "data/providers/expense_repository_provider.h"
 #include "data/providers/payroll_repository_provider.h"
 #include "data/providers/promotion_repository_provider.h"
@@ -41,11 +42,11 @@ TEST(BackOfficeProviders, RepositoriesActForTheSessionMember)
     EmployeeDraft employee;
     employee.name = QStringLiteral("Sara");
     employee.salaryCurrency = QStringLiteral("IQD");
-    EXPECT_THROW(container.read(payrollRepositoryProvider)->saveEmployee(employee), PayrollException);
+    EXPECT_THROW(container.read(employeeRepositoryProvider)->saveEmployee(employee), PayrollException);
     container.read(sessionActorProvider)->set(QStringLiteral("m1"));
 
     EXPECT_EQ(store->members().size(), 1u);
-    EXPECT_FALSE(container.read(payrollRepositoryProvider)->saveEmployee(employee).isEmpty());
+    EXPECT_FALSE(container.read(employeeRepositoryProvider)->saveEmployee(employee).isEmpty());
     EXPECT_EQ(container.read(expenseRepositoryProvider)->saveCategory(QStringLiteral("Fuel")).size(), 36);
     PromotionDraft coupon;
     coupon.requiresCode = true;

@@ -4,6 +4,7 @@
 #include "core/state/provider_container.h"
 #include "data/providers/data_providers.h"
 #include "data/providers/product_search_build.h"
+#include "data/repositories/currency_repository.h"
 #include "data/repositories/currency_usage_counter.h"
 #include "data/repositories/store_repository.h"
 #include "support/event_loop.h"
@@ -64,7 +65,7 @@ protected:
             const QString currency = QString::fromLatin1(code);
             const int64_t fromPrices = currencyUsageFromPrices(db(), currency);
             EXPECT_EQ(countedCurrencyUsage(db(), currency).value_or(-1), fromPrices) << code;
-            EXPECT_EQ(StoreRepository(app()).currencyUsage(currency).products, fromPrices) << code;
+            EXPECT_EQ(CurrencyRepository(app()).currencyUsage(currency).products, fromPrices) << code;
         }
     }
 
@@ -191,7 +192,7 @@ TEST_F(CurrencyUsageCounter, OneMissingOrNotOursIsNotReadAndIsLaidOutAfresh)
         // Writes meanwhile go uncounted; the count comes from the prices.
         addProduct(QStringLiteral("p2"));
         addPrice(QStringLiteral("p2"), QStringLiteral("USD"));
-        EXPECT_EQ(StoreRepository(app()).currencyUsage(QStringLiteral("USD")).products, 2);
+        EXPECT_EQ(CurrencyRepository(app()).currencyUsage(QStringLiteral("USD")).products, 2);
         start();
         expectInStep(how);
         run(QStringLiteral("DELETE FROM products WHERE id = 'p2'"));

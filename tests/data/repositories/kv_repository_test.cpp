@@ -44,18 +44,18 @@ TEST_F(KvRepositoryTest, WriteReplacesAndNullDeletesTheRow)
     EXPECT_EQ(kv->read(QStringLiteral("locale")), std::nullopt);
     EXPECT_EQ(rows(), 0);
     // An empty text is a value, not an absent key.
-    kv->locale().set(QString());
-    EXPECT_EQ(kv->locale().get(), QString());
+    kv->preferences().locale().set(QString());
+    EXPECT_EQ(kv->preferences().locale().get(), QString());
     EXPECT_EQ(rows(), 1);
 }
 
 TEST_F(KvRepositoryTest, AFieldWatchFollowsItsKeyUntilItIsDeleted)
 {
     std::vector<std::optional<int64_t>> seen;
-    auto watch = kv->autoLockMinutes().watch([&](const std::optional<int64_t>& v) { seen.push_back(v); });
-    kv->autoLockMinutes().set(5);
+    auto watch = kv->preferences().autoLockMinutes().watch([&](const std::optional<int64_t>& v) { seen.push_back(v); });
+    kv->preferences().autoLockMinutes().set(5);
     drainEvents();
-    kv->autoLockMinutes().set(std::nullopt);
+    kv->preferences().autoLockMinutes().set(std::nullopt);
     drainEvents();
     ASSERT_EQ(seen.size(), 3u);
     EXPECT_EQ(seen[0], std::nullopt);
@@ -96,39 +96,39 @@ TEST_F(KvRepositoryTest, StoredTextDecodesOrReadsAsNone)
         SCOPED_TRACE(c.name);
         kv->write(QStringLiteral("autoLockMinutes"), c.stored);
         kv->write(QStringLiteral("printerSettings"), c.stored);
-        EXPECT_EQ(kv->autoLockMinutes().get(), c.asInt);
-        EXPECT_EQ(kv->printerSettings().get().has_value(), c.jsonObject);
+        EXPECT_EQ(kv->preferences().autoLockMinutes().get(), c.asInt);
+        EXPECT_EQ(kv->preferences().printerSettings().get().has_value(), c.jsonObject);
     }
     kv->write(QStringLiteral("printerSettings"), QStringLiteral("{\"b\":1,\"a\":[true]}"));
-    EXPECT_EQ(kv->printerSettings().get()->dump(), "{\"b\":1,\"a\":[true]}");
-    EXPECT_THROW(kv->labelSettings().set(nlohmann::ordered_json::array()), ArgumentError);
+    EXPECT_EQ(kv->preferences().printerSettings().get()->dump(), "{\"b\":1,\"a\":[true]}");
+    EXPECT_THROW(kv->preferences().labelSettings().set(nlohmann::ordered_json::array()), ArgumentError);
 }
 
 TEST_F(KvRepositoryTest, InstantsAreStoredAsUtcAndReadInTheirZone)
 {
     const QDateTime at = QDateTime::fromMSecsSinceEpoch(1709285400123, QTimeZone::utc());
-    kv->lastSyncAt().set(at.toOffsetFromUtc(3 * 3600));
+    kv->syncProgress().lastSyncAt().set(at.toOffsetFromUtc(3 * 3600));
     EXPECT_EQ(kv->read(QStringLiteral("lastSyncAt")), QStringLiteral("2024-03-01T09:30:00.123Z"));
-    EXPECT_EQ(kv->lastSyncAt().get(), at);
+    EXPECT_EQ(kv->syncProgress().lastSyncAt().get(), at);
 
     kv->write(QStringLiteral("lastSyncAt"), QStringLiteral("2024-03-01T12:30:00.123+03:00"));
-    EXPECT_EQ(kv->lastSyncAt().get(), at);
+    EXPECT_EQ(kv->syncProgress().lastSyncAt().get(), at);
     const QDateTime local(QDate(2024, 3, 1), QTime(9, 30));
     kv->write(QStringLiteral("lastSyncAt"), QStringLiteral("2024-03-01T09:30:00"));
-    EXPECT_EQ(kv->lastSyncAt().get(), local.toUTC());
+    EXPECT_EQ(kv->syncProgress().lastSyncAt().get(), local.toUTC());
     kv->write(QStringLiteral("lastSyncAt"), QStringLiteral("gestern"));
-    EXPECT_EQ(kv->lastSyncAt().get(), std::nullopt);
+    EXPECT_EQ(kv->syncProgress().lastSyncAt().get(), std::nullopt);
 }
 
 TEST_F(KvRepositoryTest, TheServerOffsetKeepsItsMeasurementTimeAndReachesTheClock)
 {
     wall.set(int64_t(1709285400000));
-    kv->serverOffsetMs().set(2500);
+    kv->syncProgress().serverOffsetMs().set(2500);
     // Stored against the wall clock, not the corrected clock that now runs 2.5 s ahead.
     EXPECT_EQ(kv->read(QStringLiteral("serverOffsetMs")), QStringLiteral("2500@1709285400000"));
     EXPECT_EQ(clock.offsetMs(), 2500);
     EXPECT_TRUE(clock.hasServerTime());
-    EXPECT_EQ(kv->serverOffsetMs().get(), 2500);
+    EXPECT_EQ(kv->syncProgress().serverOffsetMs().get(), 2500);
 
     struct Case {
         const char* name;
@@ -146,8 +146,9 @@ TEST_F(KvRepositoryTest, TheServerOffsetKeepsItsMeasurementTimeAndReachesTheCloc
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         kv->write(QStringLiteral("serverOffsetMs"), c.stored);
-        EXPECT_EQ(kv->serverOffsetMs().getStored(), c.parsed);
-        EXPECT_EQ(kv->serverOffsetMs().get(), c.parsed ? std::optional<int64_t>(c.parsed->offsetMs) : std::nullopt);
+        EXPECT_EQ(kv->syncProgress().serverOffsetMs().getStored(), c.parsed);
+        EXPECT_EQ(kv->syncProgress().serverOffsetMs().get(),
+            c.parsed ? std::optional<int64_t>(c.parsed->offsetMs) : std::nullopt);
     }
 }
 
@@ -170,19 +171,19 @@ TEST_F(KvRepositoryTest, AStoredOffsetIsAdoptedOnlyWhileItsMeasurementQualifies)
         SCOPED_TRACE(c.name);
         clock.adoptStoredOffset(99); // whatever the clock held before
         kv->write(QStringLiteral("serverOffsetMs"), c.stored);
-        kv->loadClockOffset();
+        kv->syncProgress().loadClockOffset();
         EXPECT_EQ(clock.offsetMs(), c.expectedOffset);
         EXPECT_FALSE(clock.hasServerTime());
     }
     kv->write(QStringLiteral("serverOffsetMs"), std::nullopt);
     clock.adoptStoredOffset(99);
-    kv->loadClockOffset();
+    kv->syncProgress().loadClockOffset();
     EXPECT_EQ(clock.offsetMs(), 0);
 }
 
 TEST_F(KvRepositoryTest, ADroppedOffsetIsDeletedFromStorageAfterTheRunningWrite)
 {
-    kv->serverOffsetMs().set(1000);
+    kv->syncProgress().serverOffsetMs().set(1000);
     // The wall clock jumps against the stopwatch while a write of someone else is running
     // and then rolled back: the stored offset still goes.
     wall.advance(10min);
@@ -207,9 +208,9 @@ TEST_F(KvRepositoryTest, ADroppedOffsetIsDeletedFromStorageAfterTheRunningWrite)
 
 TEST_F(KvRepositoryTest, ThePullCursorStartsAtZero)
 {
-    EXPECT_EQ(kv->pullCursor(), QStringLiteral("0"));
-    kv->lastPullSeq().set(QStringLiteral("4711"));
-    EXPECT_EQ(kv->pullCursor(), QStringLiteral("4711"));
+    EXPECT_EQ(kv->syncProgress().pullCursor(), QStringLiteral("0"));
+    kv->syncProgress().lastPullSeq().set(QStringLiteral("4711"));
+    EXPECT_EQ(kv->syncProgress().pullCursor(), QStringLiteral("4711"));
 }
 
 TEST(KvRepositoryProvider, SharesTheDatabaseAndTheClock)
@@ -223,7 +224,7 @@ TEST(KvRepositoryProvider, SharesTheDatabaseAndTheClock)
     EXPECT_EQ(container->read(kvRepositoryProvider), kv);
     EXPECT_EQ(&kv->database(), container->read(appDatabaseProvider).get());
     EXPECT_EQ(&kv->clock(), container->read(appClockProvider).get());
-    kv->serverOffsetMs().set(100);
+    kv->syncProgress().serverOffsetMs().set(100);
     EXPECT_EQ(container->read(appClockProvider)->offsetMs(), 100);
 }
 

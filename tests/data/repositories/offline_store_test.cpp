@@ -3,6 +3,8 @@
 #include "core/i18n_field.h"
 #include "core/profiles/business_profiles.h"
 #include "data/repositories/category_repository.h"
+#include "data/repositories/currency_repository.h"
+#include "data/repositories/device_identity.h"
 #include "data/repositories/kv_repository.h"
 #include "data/repositories/offline_store.h"
 #include "data/repositories/onboarding_repository.h"
@@ -28,6 +30,7 @@ protected:
         outbox.reset();
         catalog.reset();
         stores.reset();
+        currencies.reset();
         kv.reset();
         m_app.reset();
         m_fresh.push_back(std::make_unique<QTemporaryDir>());
@@ -38,6 +41,7 @@ protected:
     {
         kv = std::make_unique<KvRepository>(app(), &clock);
         stores = std::make_unique<StoreRepository>(app(), &clock, &session);
+        currencies = std::make_unique<CurrencyRepository>(app(), &clock, &session);
         catalog = std::make_unique<CategoryRepository>(app(), &clock, &session);
         outbox = std::make_unique<OutboxDao>(app(), session, clock);
     }
@@ -61,12 +65,13 @@ protected:
 
     OfflineStoreCreated create(const OfflineStoreDraft& d)
     {
-        return createOfflineStore(app(), d, *catalog, *kv, *stores, *outbox);
+        return createOfflineStore(app(), d, *catalog, *kv, *stores, *currencies, *outbox);
     }
     int64_t rows(const char* table) { return count(QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(table)); }
 
     std::unique_ptr<KvRepository> kv;
     std::unique_ptr<StoreRepository> stores;
+    std::unique_ptr<CurrencyRepository> currencies;
     std::unique_ptr<CategoryRepository> catalog;
     std::unique_ptr<OutboxDao> outbox;
     std::vector<std::unique_ptr<QTemporaryDir>> m_fresh;
@@ -95,8 +100,8 @@ TEST_F(OfflineStoreTest, MakesAReadyShopWithItsOwnerCurrenciesCategoriesAndDevic
     EXPECT_EQ(owner->pinHash, draft().pinHash);
     EXPECT_FALSE(owner->withoutPin);
 
-    EXPECT_EQ(stores->storeCurrencies().size(), 2u);
-    const std::optional<ExchangeRateRow> rate = stores->currentRate(QStringLiteral("USD"), QStringLiteral("IQD"));
+    EXPECT_EQ(currencies->storeCurrencies().size(), 2u);
+    const std::optional<ExchangeRateRow> rate = currencies->currentRate(QStringLiteral("USD"), QStringLiteral("IQD"));
     ASSERT_TRUE(rate);
     EXPECT_EQ(rate->rateMicros, 1'530'000'000);
     EXPECT_EQ(rate->setByUserId, made.memberId);
@@ -105,11 +110,11 @@ TEST_F(OfflineStoreTest, MakesAReadyShopWithItsOwnerCurrenciesCategoriesAndDevic
     EXPECT_EQ(rows("categories"), int64_t(profileFor(QStringLiteral("SUPERMARKET")).categories.size()));
     EXPECT_EQ(count(QStringLiteral("SELECT MIN(sort_order) FROM categories")), 10);
 
-    EXPECT_EQ(kv->storeId().get(), made.storeId);
-    EXPECT_EQ(kv->deviceCode().get(), QStringLiteral("A"));
-    EXPECT_EQ(kv->deviceProfile().get(), QStringLiteral("owner"));
-    EXPECT_EQ(kv->appMode().get(), QStringLiteral("offline"));
-    EXPECT_TRUE(kv->terminalId().get().has_value());
+    EXPECT_EQ(kv->identity().storeId().get(), made.storeId);
+    EXPECT_EQ(kv->identity().deviceCode().get(), QStringLiteral("A"));
+    EXPECT_EQ(kv->identity().deviceProfile().get(), QStringLiteral("owner"));
+    EXPECT_EQ(kv->identity().appMode().get(), QStringLiteral("offline"));
+    EXPECT_TRUE(kv->identity().terminalId().get().has_value());
 }
 
 TEST_F(OfflineStoreTest, ASecondCreationIsRefusedAndLeavesTheFirstShopAlone)
@@ -121,7 +126,7 @@ TEST_F(OfflineStoreTest, ASecondCreationIsRefusedAndLeavesTheFirstShopAlone)
     EXPECT_EQ(rows("stores"), 1);
     EXPECT_EQ(rows("members"), 1);
     EXPECT_EQ(stores->currentStore()->name, QStringLiteral("Al-Nour"));
-    EXPECT_EQ(kv->storeId().get(), first.storeId);
+    EXPECT_EQ(kv->identity().storeId().get(), first.storeId);
 }
 
 TEST_F(OfflineStoreTest, AFailureInTheMiddleLeavesNothingBehind)
@@ -184,7 +189,7 @@ TEST_F(OfflineStoreTest, TheDraftDecidesCurrenciesRateReservationsAndDefaults)
         c.change(d);
         create(d);
         const StoreRow store = *stores->currentStore();
-        EXPECT_EQ(stores->storeCurrencies().size(), c.storeCurrencies);
+        EXPECT_EQ(currencies->storeCurrencies().size(), c.storeCurrencies);
         EXPECT_EQ(rows("exchange_rates"), c.rate ? 1 : 0);
         EXPECT_EQ(store.reservationsEnabled, c.reservations);
         EXPECT_EQ(store.businessTypeKey, QString::fromLatin1(c.type));

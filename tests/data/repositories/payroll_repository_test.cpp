@@ -1,6 +1,7 @@
 #include "people_fixture.h"
 
 #include "core/errors.h"
+#include "data/repositories/employee_repository.h"
 #include "data/repositories/payroll_repository.h"
 #include "support/event_loop.h"
 
@@ -23,6 +24,7 @@ protected:
         link(QStringLiteral("EUR"), false, false);
         signIn(kOwner);
         repo = std::make_unique<PayrollRepository>(app(), &clock, &session);
+        employees = std::make_unique<EmployeeRepository>(app(), &clock, &session);
     }
     void link(const QString& code, bool primary, bool active)
     {
@@ -50,6 +52,7 @@ protected:
         return draft;
     }
     std::unique_ptr<PayrollRepository> repo;
+    std::unique_ptr<EmployeeRepository> employees;
 };
 
 TEST_F(Payroll, EmployeeDraftsAreChecked)
@@ -80,7 +83,7 @@ TEST_F(Payroll, EmployeeDraftsAreChecked)
         SCOPED_TRACE(c.name);
         EmployeeDraft draft = sara();
         c.change(draft);
-        EXPECT_EQ(codeOf([&] { repo->saveEmployee(draft); }), QString::fromLatin1(c.code));
+        EXPECT_EQ(codeOf([&] { employees->saveEmployee(draft); }), QString::fromLatin1(c.code));
     }
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM employees WHERE hire_date IS NULL")), 1);
 }
@@ -89,31 +92,31 @@ TEST_F(Payroll, ASalaryKeepsACurrencySwitchedOffSinceAndDeletionIsFinal)
 {
     EmployeeDraft draft = sara();
     draft.salaryCurrency = QStringLiteral("USD");
-    const QString id = repo->saveEmployee(draft);
+    const QString id = employees->saveEmployee(draft);
     StoreCurrenciesCompanion off;
     off.isActive = false;
     update(db(), app().storeCurrencies(), off, QStringLiteral("currency_code = 'USD'"));
     draft.id = id;
     draft.name = QStringLiteral("Sara Ali");
-    EXPECT_EQ(codeOf([&] { repo->saveEmployee(draft); }), QStringLiteral("<none>"));
-    EXPECT_EQ(repo->employee(id)->name, QStringLiteral("Sara Ali"));
+    EXPECT_EQ(codeOf([&] { employees->saveEmployee(draft); }), QStringLiteral("<none>"));
+    EXPECT_EQ(employees->employee(id)->name, QStringLiteral("Sara Ali"));
     EmployeeDraft other = sara();
     other.salaryCurrency = QStringLiteral("USD");
-    EXPECT_EQ(codeOf([&] { repo->saveEmployee(other); }), QStringLiteral("currencyUnknown"));
+    EXPECT_EQ(codeOf([&] { employees->saveEmployee(other); }), QStringLiteral("currencyUnknown"));
 
-    repo->deleteEmployee(id);
-    EXPECT_TRUE(repo->employee(id)->deletedAt.has_value());
-    EXPECT_FALSE(repo->employee(id)->isActive);
-    EXPECT_EQ(codeOf([&] { repo->saveEmployee(draft); }), QStringLiteral("employeeMissing"));
+    employees->deleteEmployee(id);
+    EXPECT_TRUE(employees->employee(id)->deletedAt.has_value());
+    EXPECT_FALSE(employees->employee(id)->isActive);
+    EXPECT_EQ(codeOf([&] { employees->saveEmployee(draft); }), QStringLiteral("employeeMissing"));
     EXPECT_EQ(codeOf([&] { repo->addEntry(100, id, QString(), QStringLiteral("bonus")); }),
         QStringLiteral("employeeMissing"));
-    EXPECT_NO_THROW(repo->deleteEmployee(QStringLiteral("nope")));
+    EXPECT_NO_THROW(employees->deleteEmployee(QStringLiteral("nope")));
     EXPECT_EQ(marked(QStringLiteral("employees")), (std::vector<QString> { id }));
 }
 
 TEST_F(Payroll, AMonthWithAdvancesAndDeductionsSettlesWhatItCounted)
 {
-    const QString id = repo->saveEmployee(sara());
+    const QString id = employees->saveEmployee(sara());
     const QString bonus = repo->addEntry(200'000, id, QStringLiteral("Eid"), QStringLiteral("bonus"));
     wall.advance(std::chrono::seconds(1));
     const QString advance = repo->addEntry(300'000, id, QStringLiteral(" "), QStringLiteral("advance"));
@@ -157,17 +160,17 @@ TEST_F(Payroll, AMonthWithAdvancesAndDeductionsSettlesWhatItCounted)
 
 TEST_F(Payroll, OnlyTheOwnerManagesThePayroll)
 {
-    const QString id = repo->saveEmployee(sara());
+    const QString id = employees->saveEmployee(sara());
     for (const QString& who : { kManager, kCashier, QString() }) {
         SCOPED_TRACE(who.toStdString());
         if (who.isEmpty())
             session.clear();
         else
             signIn(who);
-        EXPECT_EQ(codeOf([&] { repo->saveEmployee(sara()); }), kForbidden);
+        EXPECT_EQ(codeOf([&] { employees->saveEmployee(sara()); }), kForbidden);
         EXPECT_EQ(codeOf([&] { repo->addEntry(100, id, QString(), QStringLiteral("bonus")); }), kForbidden);
         EXPECT_EQ(codeOf([&] { repo->payout(id, QStringLiteral("2024-03")); }), kForbidden);
-        EXPECT_EQ(codeOf([&] { repo->deleteEmployee(id); }), kForbidden);
+        EXPECT_EQ(codeOf([&] { employees->deleteEmployee(id); }), kForbidden);
     }
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM employees")), 1);
 }
@@ -180,10 +183,10 @@ TEST_F(Payroll, TheMonthIsTheStoresAndTheListPutsActiveFirst)
     EmployeeDraft resting = sara();
     resting.name = QStringLiteral("Aso");
     resting.isActive = false;
-    repo->saveEmployee(resting);
-    repo->saveEmployee(sara());
+    employees->saveEmployee(resting);
+    employees->saveEmployee(sara());
     std::vector<QString> names;
-    auto watch = repo->watchEmployees([&](const std::vector<EmployeeRow>& rows) {
+    auto watch = employees->watchEmployees([&](const std::vector<EmployeeRow>& rows) {
         names.clear();
         for (const EmployeeRow& r : rows)
             names.push_back(r.name);

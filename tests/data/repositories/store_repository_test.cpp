@@ -1,6 +1,7 @@
 #include "people_fixture.h"
 
 #include "core/errors.h"
+#include "data/repositories/currency_repository.h"
 #include "data/repositories/store_repository.h"
 #include "data/sync/kv_keys.h"
 #include "support/event_loop.h"
@@ -21,6 +22,7 @@ protected:
         seedStore();
         signIn(kOwner);
         repo = std::make_unique<StoreRepository>(app(), &clock, &session);
+        currencies = std::make_unique<CurrencyRepository>(app(), &clock, &session);
     }
     static QString codeOf(const std::function<void()>& write)
     {
@@ -47,6 +49,7 @@ protected:
         return ids;
     }
     std::unique_ptr<StoreRepository> repo;
+    std::unique_ptr<CurrencyRepository> currencies;
 };
 
 TEST_F(StoreRepo, SettingsPatchWritesOnlyRealChangesOfTrackedFields)
@@ -114,7 +117,7 @@ TEST_F(StoreRepo, StoreWritesNeedTheSettingsRight)
         SCOPED_TRACE(who.toStdString());
         signIn(who);
         EXPECT_EQ(codeOf([&] { repo->updateStoreSettings(phone, true); }), kForbidden);
-        EXPECT_EQ(codeOf([&] { repo->upsertCurrency(CurrenciesCompanion::insert("USD", "$")); }), kForbidden);
+        EXPECT_EQ(codeOf([&] { currencies->upsertCurrency(CurrenciesCompanion::insert("USD", "$")); }), kForbidden);
     }
     session.clear();
     EXPECT_EQ(codeOf([&] { repo->updateStoreSettings(phone, false); }), kForbidden);
@@ -138,7 +141,7 @@ TEST_F(StoreRepo, WithoutAStoreSettingsAreRefused)
     StoresCompanion phone;
     phone.phone = std::optional<QString>(QStringLiteral("0770"));
     EXPECT_EQ(codeOf([&] { repo->updateStoreSettings(phone, true); }), QStringLiteral("Kein Laden eingerichtet."));
-    EXPECT_EQ(codeOf([&] { repo->setRate("USD", "IQD", 1'310'000'000, kOwner); }),
+    EXPECT_EQ(codeOf([&] { currencies->setRate("USD", "IQD", 1'310'000'000, kOwner); }),
         QStringLiteral("Kein Laden eingerichtet."));
     EXPECT_EQ(outboxRows(), 0);
 }
@@ -310,8 +313,8 @@ protected:
     void SetUp() override
     {
         StoreRepo::SetUp();
-        repo->upsertCurrency(CurrenciesCompanion::insert(QStringLiteral("IQD"), QStringLiteral("IQD")));
-        repo->setStoreCurrencies(kStore, { primaryLink() });
+        currencies->upsertCurrency(CurrenciesCompanion::insert(QStringLiteral("IQD"), QStringLiteral("IQD")));
+        currencies->setStoreCurrencies(kStore, { primaryLink() });
         // A second store's rows in the same file, which the current store never sees.
         StoreCurrencyRow foreign = primaryLink();
         foreign.storeId = QStringLiteral("s2");
@@ -333,7 +336,7 @@ protected:
     {
         std::vector<std::pair<QString, int64_t>> out;
         std::vector<StoreCurrencyInfo> infos;
-        auto watch = repo->watchStoreCurrencies(
+        auto watch = currencies->watchStoreCurrencies(
             [&](const std::vector<StoreCurrencyInfo>& value) { infos = value; }, includeInactive);
         for (const StoreCurrencyInfo& info : infos)
             out.emplace_back(info.storeCurrency.currencyCode, info.storeCurrency.displayOrder);
@@ -352,29 +355,29 @@ protected:
 
 TEST_F(StoreCurrencies, SwitchingOnAddsAfterTheLastAndOffAndOnReusesTheRow)
 {
-    EXPECT_TRUE(repo->setStoreCurrencyActive(
+    EXPECT_TRUE(currencies->setStoreCurrencyActive(
         QStringLiteral("USD"), true, CurrenciesCompanion::insert(QStringLiteral("USD"), QStringLiteral("$")), true));
-    EXPECT_TRUE(repo->currency(QStringLiteral("USD")));
-    EXPECT_TRUE(repo->setStoreCurrencyActive(QStringLiteral("EUR"), true, std::nullopt, true));
+    EXPECT_TRUE(currencies->currency(QStringLiteral("USD")));
+    EXPECT_TRUE(currencies->setStoreCurrencyActive(QStringLiteral("EUR"), true, std::nullopt, true));
     EXPECT_EQ(listed(false), (std::vector<std::pair<QString, int64_t>> { { "IQD", 1 }, { "USD", 2 }, { "EUR", 3 } }));
-    EXPECT_FALSE(repo->setStoreCurrencyActive(QStringLiteral("USD"), true, std::nullopt, true));
-    EXPECT_TRUE(repo->setStoreCurrencyActive(QStringLiteral("USD"), false, std::nullopt, false));
+    EXPECT_FALSE(currencies->setStoreCurrencyActive(QStringLiteral("USD"), true, std::nullopt, true));
+    EXPECT_TRUE(currencies->setStoreCurrencyActive(QStringLiteral("USD"), false, std::nullopt, false));
     EXPECT_EQ(listed(false), (std::vector<std::pair<QString, int64_t>> { { "IQD", 1 }, { "EUR", 3 } }));
     EXPECT_EQ(listed(true), (std::vector<std::pair<QString, int64_t>> { { "IQD", 1 }, { "USD", 2 }, { "EUR", 3 } }));
-    EXPECT_TRUE(repo->setStoreCurrencyActive(QStringLiteral("USD"), true, std::nullopt, true));
+    EXPECT_TRUE(currencies->setStoreCurrencyActive(QStringLiteral("USD"), true, std::nullopt, true));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM store_currencies WHERE store_id = 's1'")), 3);
     // Cloud switches only; the local switch-off of USD was not marked on its own.
     EXPECT_EQ(marked(QStringLiteral("storeCurrencies")), (std::vector<QString> { "USD", "EUR" }));
-    EXPECT_EQ(codeOf([&] { repo->setStoreCurrencyActive(QStringLiteral("IQD"), false, std::nullopt, true); }),
+    EXPECT_EQ(codeOf([&] { currencies->setStoreCurrencyActive(QStringLiteral("IQD"), false, std::nullopt, true); }),
         QStringLiteral("Die Hauptwährung ist immer an."));
     // The other store's currency is not the current store's to switch.
-    EXPECT_TRUE(repo->setStoreCurrencyActive(QStringLiteral("TRY"), true, std::nullopt, false));
+    EXPECT_TRUE(currencies->setStoreCurrencyActive(QStringLiteral("TRY"), true, std::nullopt, false));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM store_currencies WHERE currency_code = 'TRY'")), 2);
 }
 
 TEST_F(StoreCurrencies, ACurrencyInUseStaysOn)
 {
-    repo->setStoreCurrencyActive(QStringLiteral("USD"), true, std::nullopt, false);
+    currencies->setStoreCurrencyActive(QStringLiteral("USD"), true, std::nullopt, false);
     pricedProduct(QStringLiteral("p1"), QStringLiteral("USD"), 500);
     pricedProduct(QStringLiteral("p2"), QStringLiteral("USD"), 500, false);
     CustomersCompanion noLimit
@@ -386,9 +389,9 @@ TEST_F(StoreCurrencies, ACurrencyInUseStaysOn)
         insert(db(), app().customerLedgerEntries(),
             CustomerLedgerEntriesCompanion::insert(QStringLiteral("e%1").arg(amount), kStore, QStringLiteral("c1"),
                 QStringLiteral("SALE"), QStringLiteral("USD"), amount, at()));
-    EXPECT_EQ(repo->currencyUsage(QStringLiteral("USD")), (CurrencyUsage { 1, 0, 0 }));
+    EXPECT_EQ(currencies->currencyUsage(QStringLiteral("USD")), (CurrencyUsage { 1, 0, 0 }));
     try {
-        repo->setStoreCurrencyActive(QStringLiteral("USD"), false, std::nullopt, true);
+        currencies->setStoreCurrencyActive(QStringLiteral("USD"), false, std::nullopt, true);
         FAIL() << "switched off";
     } catch (const CurrencyInUseException& e) {
         EXPECT_EQ(e.usage(), (CurrencyUsage { 1, 0, 0 }));
@@ -402,8 +405,8 @@ TEST_F(StoreCurrencies, ACurrencyInUseStaysOn)
 
 TEST_F(StoreCurrencies, PricedCurrenciesAreLiveSecondaryOnes)
 {
-    repo->setStoreCurrencyActive(QStringLiteral("USD"), true, std::nullopt, false);
-    repo->setStoreCurrencyActive(QStringLiteral("EUR"), true, std::nullopt, false);
+    currencies->setStoreCurrencyActive(QStringLiteral("USD"), true, std::nullopt, false);
+    currencies->setStoreCurrencyActive(QStringLiteral("EUR"), true, std::nullopt, false);
     pricedProduct(QStringLiteral("p1"), QStringLiteral("USD"), 500);
     pricedProduct(QStringLiteral("p2"), QStringLiteral("USD"), 700);
     pricedProduct(QStringLiteral("p3"), QStringLiteral("EUR"), 0);
@@ -411,26 +414,26 @@ TEST_F(StoreCurrencies, PricedCurrenciesAreLiveSecondaryOnes)
     pricedProduct(QStringLiteral("p5"), QStringLiteral("TRY"), 1000);
     // Priced only on a product that is switched off, and priced again after a currency
     // switched on before it: the store's order of currencies holds.
-    repo->setStoreCurrencyActive(QStringLiteral("GBP"), true, std::nullopt, false);
+    currencies->setStoreCurrencyActive(QStringLiteral("GBP"), true, std::nullopt, false);
     pricedProduct(QStringLiteral("p6"), QStringLiteral("GBP"), 900, false);
-    repo->setStoreCurrencyActive(QStringLiteral("AED"), true, std::nullopt, false);
+    currencies->setStoreCurrencyActive(QStringLiteral("AED"), true, std::nullopt, false);
     pricedProduct(QStringLiteral("p7"), QStringLiteral("AED"), 900);
     pricedProduct(QStringLiteral("p8"), QStringLiteral("USD"), 900);
-    EXPECT_EQ(repo->pricedCurrencies(QStringLiteral("IQD")), (std::vector<QString> { "USD", "AED" }));
+    EXPECT_EQ(currencies->pricedCurrencies(QStringLiteral("IQD")), (std::vector<QString> { "USD", "AED" }));
 }
 
 TEST_F(StoreCurrencies, RatesKeepAHistoryPerStore)
 {
-    EXPECT_THROW(repo->setRate("USD", "IQD", 0, kOwner), ArgumentError);
+    EXPECT_THROW(currencies->setRate("USD", "IQD", 0, kOwner), ArgumentError);
     // An open rate of another store for the same pair stays open.
     insert(db(), app().exchangeRates(),
         ExchangeRatesCompanion::insert(QStringLiteral("r-s2"), QStringLiteral("s2"), QStringLiteral("USD"),
             QStringLiteral("IQD"), 1'200'000'000, at(-1000)));
-    const ExchangeRateRow first = repo->setRate("USD", "IQD", 1'310'000'000, kOwner);
+    const ExchangeRateRow first = currencies->setRate("USD", "IQD", 1'310'000'000, kOwner);
     wall.advance(std::chrono::seconds(5));
-    const ExchangeRateRow second = repo->setRate("USD", "IQD", 1'320'000'000, kCashier);
+    const ExchangeRateRow second = currencies->setRate("USD", "IQD", 1'320'000'000, kCashier);
     EXPECT_EQ(second.setByUserId, kCashier);
-    EXPECT_EQ(repo->currentRate("USD", "IQD")->id, second.id);
+    EXPECT_EQ(currencies->currentRate("USD", "IQD")->id, second.id);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM exchange_rates WHERE effective_to IS NULL")), 2);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM exchange_rates WHERE id = ? AND effective_to IS NOT NULL"),
                   { first.id }),
@@ -438,9 +441,9 @@ TEST_F(StoreCurrencies, RatesKeepAHistoryPerStore)
     EXPECT_EQ(marked(QStringLiteral("exchangeRates")), (std::vector<QString> { first.id, second.id }));
     // Nobody and a deactivated member record no rate.
     addMember(QStringLiteral("gone"), QStringLiteral("OWNER"), false);
-    EXPECT_EQ(codeOf([&] { repo->setRate("USD", "IQD", 1, QStringLiteral("gone")); }), kForbidden);
+    EXPECT_EQ(codeOf([&] { currencies->setRate("USD", "IQD", 1, QStringLiteral("gone")); }), kForbidden);
     session.clear();
-    EXPECT_EQ(codeOf([&] { repo->setRate("USD", "IQD", 1, std::nullopt); }), kForbidden);
+    EXPECT_EQ(codeOf([&] { currencies->setRate("USD", "IQD", 1, std::nullopt); }), kForbidden);
 
     // A rate that begins later than this clock is seen by the watch only.
     insert(db(), app().exchangeRates(),
@@ -448,9 +451,9 @@ TEST_F(StoreCurrencies, RatesKeepAHistoryPerStore)
             1'400'000'000, clock.now().addSecs(60)));
     std::optional<ExchangeRateRow> watched;
     auto watch
-        = repo->watchCurrentRate("USD", "IQD", [&](const std::optional<ExchangeRateRow>& row) { watched = row; });
+        = currencies->watchCurrentRate("USD", "IQD", [&](const std::optional<ExchangeRateRow>& row) { watched = row; });
     EXPECT_EQ(watched->id, QStringLiteral("r-later"));
-    EXPECT_EQ(repo->currentRate("USD", "IQD")->id, second.id);
+    EXPECT_EQ(currencies->currentRate("USD", "IQD")->id, second.id);
 }
 
 } // namespace

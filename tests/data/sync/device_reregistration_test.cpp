@@ -8,6 +8,8 @@
 #include "core/errors.h"
 #include "core/state/provider_container.h"
 #include "data/device/device_info.h"
+#include "data/repositories/device_identity.h"
+#include "data/repositories/sync_progress.h"
 #include "support/event_loop.h"
 
 namespace device_reregistration_test {
@@ -23,13 +25,13 @@ protected:
     {
         RepoTest::SetUp();
         kv = std::make_shared<KvRepository>(app(), &clock);
-        kv->storeId().set(QStringLiteral("s1"));
-        kv->deviceSecret().set(QStringLiteral("old-secret"));
-        kv->deviceCode().set(QStringLiteral("OLD-CODE"));
+        kv->identity().storeId().set(QStringLiteral("s1"));
+        kv->identity().deviceSecret().set(QStringLiteral("old-secret"));
+        kv->identity().deviceCode().set(QStringLiteral("OLD-CODE"));
         kv->write(QStringLiteral("sync.deviceRevoked"), QStringLiteral("1"));
-        kv->lastSyncError().set(QStringLiteral("device_revoked"));
-        kv->lastPullSeq().set(QStringLiteral("77"));
-        kv->refHash().set(QStringLiteral("abc"));
+        kv->syncProgress().lastSyncError().set(QStringLiteral("device_revoked"));
+        kv->syncProgress().lastPullSeq().set(QStringLiteral("77"));
+        kv->syncProgress().refHash().set(QStringLiteral("abc"));
         // The database is shared with the fixture; the object must not delete it.
         std::shared_ptr<AppDatabase> database(&app(), [](AppDatabase*) {});
         reRegistration = std::make_shared<DeviceReRegistration>(
@@ -83,31 +85,31 @@ TEST_F(ReRegistration, ATillLosesItsPurchasePricesWhateverItWasBefore)
 {
     for (const std::optional<QString>& before :
         { std::optional<QString>(QStringLiteral("owner")), std::optional<QString>() }) {
-        kv->deviceProfile().set(before);
+        kv->identity().deviceProfile().set(before);
         db().execute(QStringLiteral("UPDATE product_prices SET cost_minor = 900"));
         answer = done(QStringLiteral("terminal"));
         EXPECT_EQ(run(), ReRegisterOutcome(ReRegistered { true }))
             << before.value_or(QStringLiteral("none")).toStdString();
         EXPECT_FALSE(costsKept());
-        EXPECT_EQ(kv->deviceProfile().get(), QStringLiteral("terminal"));
+        EXPECT_EQ(kv->identity().deviceProfile().get(), QStringLiteral("terminal"));
     }
     EXPECT_EQ(sent.front().profile, QStringLiteral("owner"));
     EXPECT_EQ(sent.front().storeId, QStringLiteral("s1"));
-    EXPECT_EQ(kv->deviceSecret().get(), QStringLiteral("new-secret"));
+    EXPECT_EQ(kv->identity().deviceSecret().get(), QStringLiteral("new-secret"));
     EXPECT_FALSE(kv->read(QStringLiteral("sync.deviceRevoked")));
-    EXPECT_FALSE(kv->lastSyncError().get());
+    EXPECT_FALSE(kv->syncProgress().lastSyncError().get());
 }
 
 TEST_F(ReRegistration, ATillThatBecomesAnOwnerPullsEverythingAgain)
 {
-    kv->deviceProfile().set(QStringLiteral("terminal"));
+    kv->identity().deviceProfile().set(QStringLiteral("terminal"));
     answer = done(QStringLiteral("owner"), QStringLiteral("s1"), QString());
     EXPECT_EQ(run(), ReRegisterOutcome(ReRegistered { false }));
-    EXPECT_EQ(kv->pullCursor(), QStringLiteral("0"));
-    EXPECT_FALSE(kv->refHash().get());
-    EXPECT_EQ(kv->deviceCode().get(), QStringLiteral("OLD-CODE")) << "an empty code keeps the stored one";
+    EXPECT_EQ(kv->syncProgress().pullCursor(), QStringLiteral("0"));
+    EXPECT_FALSE(kv->syncProgress().refHash().get());
+    EXPECT_EQ(kv->identity().deviceCode().get(), QStringLiteral("OLD-CODE")) << "an empty code keeps the stored one";
     EXPECT_TRUE(costsKept());
-    EXPECT_EQ(kv->serverOffsetMs().get(), 5000) << "the server's time against the device's own clock";
+    EXPECT_EQ(kv->syncProgress().serverOffsetMs().get(), 5000) << "the server's time against the device's own clock";
 }
 
 TEST_F(ReRegistration, AnotherStoreOrAFailureWritesNothing)
@@ -128,7 +130,7 @@ TEST_F(ReRegistration, AnotherStoreOrAFailureWritesNothing)
         const ReRegisterOutcome outcome = run();
         ASSERT_TRUE(std::holds_alternative<ReRegisterFailed>(outcome));
         EXPECT_EQ(std::get<ReRegisterFailed>(outcome).error, c.error) << reRegisterErrorText(c.error).toStdString();
-        EXPECT_EQ(kv->deviceSecret().get(), QStringLiteral("old-secret"));
+        EXPECT_EQ(kv->identity().deviceSecret().get(), QStringLiteral("old-secret"));
         EXPECT_EQ(kv->read(QStringLiteral("sync.deviceRevoked")), QStringLiteral("1"));
     }
     answer = RegisterFailed { RegisterErrorCode::rateLimited, 429, 90 };
@@ -153,13 +155,13 @@ TEST_F(ReRegistration, TheRequestWaitsForTheDeviceDescriptionAndIsNeverSentWitho
     // A description that failed to load (none, or an empty object) refuses the sign-in.
     for (const std::optional<nlohmann::ordered_json>& none :
         { std::optional<nlohmann::ordered_json>(), std::optional(nlohmann::ordered_json::object()) }) {
-        kv->deviceSecret().set(QStringLiteral("old-secret"));
+        kv->identity().deviceSecret().set(QStringLiteral("old-secret"));
         describe = [&](const std::optional<QString>&, DescribedDevice done) { done(none); };
         const ReRegisterOutcome refused = run();
         ASSERT_TRUE(std::holds_alternative<ReRegisterFailed>(refused));
         EXPECT_EQ(std::get<ReRegisterFailed>(refused).error, ReRegisterError::unexpected);
         EXPECT_EQ(sent.size(), 1u) << "no request with an empty device";
-        EXPECT_EQ(kv->deviceSecret().get(), QStringLiteral("old-secret"));
+        EXPECT_EQ(kv->identity().deviceSecret().get(), QStringLiteral("old-secret"));
     }
 }
 

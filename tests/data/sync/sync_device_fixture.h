@@ -7,6 +7,7 @@
 #include "core/time/app_clock.h"
 #include "data/cloud/device_api.h"
 #include "data/db/table_access.h"
+#include "data/repositories/device_identity.h"
 #include "data/repositories/kv_repository.h"
 #include "data/sync/outbox_dao.h"
 #include "data/sync/sync_engine.h"
@@ -41,13 +42,13 @@ public:
         insert(app->db(), app->stores(),
             StoresCompanion::insert(
                 QStringLiteral("s1"), QStringLiteral("o1"), QStringLiteral("Shop"), QStringLiteral("IQD"), syncAt()));
-        kv->storeId().set(QStringLiteral("s1"));
-        kv->deviceSecret().set(secret);
+        kv->identity().storeId().set(QStringLiteral("s1"));
+        kv->identity().deviceSecret().set(secret);
         actor.set(QStringLiteral("m1"));
         api = std::make_shared<DeviceApi>(DeviceApiConfig {
             .baseUrl = cloud,
             .network = std::make_shared<QNetworkAccessManager>(),
-            .deviceSecret = [this] { return kv->deviceSecret().get(); },
+            .deviceSecret = [this] { return kv->identity().deviceSecret().get(); },
             .recordOffset = {},
             .nowMillis = [this] { return wall.nowMillis(); },
             .timeout = std::chrono::milliseconds(3000),

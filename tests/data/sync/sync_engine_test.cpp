@@ -2,6 +2,8 @@
 // package that holds an invalid record, the split after repeated server failures, the pull's
 // pages and stop rules, and two devices meeting through the cloud.
 
+#include "data/repositories/device_identity.h"
+#include "data/repositories/sync_progress.h"
 #include "data/sync/sync_engine.h"
 #include "support/loopback_cloud.h"
 #include "sync_device_fixture.h"
@@ -33,14 +35,14 @@ TEST(SyncEngine, AnUnregisteredDeviceSendsNothing)
 {
     test::LoopbackCloud cloud;
     SyncDevice device(cloud.url(), QStringLiteral("x"));
-    device.kv->deviceSecret().set(std::nullopt);
+    device.kv->identity().deviceSecret().set(std::nullopt);
     device.writeCustomer(id(1));
     const SyncReport report = device.run();
     ASSERT_TRUE(report.failure);
     EXPECT_EQ(report.failure->kind(), DeviceApiErrorKind::notRegistered);
     EXPECT_FALSE(report.step);
     EXPECT_TRUE(cloud.peer().requests().empty());
-    EXPECT_FALSE(device.kv->lastSyncAt().get());
+    EXPECT_FALSE(device.kv->syncProgress().lastSyncAt().get());
 }
 
 TEST(SyncEngine, AnEmptyOutboxSkipsThePullWhenNothingForeignIsKnown)
@@ -53,7 +55,7 @@ TEST(SyncEngine, AnEmptyOutboxSkipsThePullWhenNothingForeignIsKnown)
     EXPECT_EQ(report.pulled, 0);
     EXPECT_TRUE(report.heartbeatOk) << "no heartbeat was ever answered, so it was due";
     EXPECT_EQ(cloud.requestsTo("/api/v1/sync/pull"), 0);
-    EXPECT_TRUE(device.kv->lastSyncAt().get());
+    EXPECT_TRUE(device.kv->syncProgress().lastSyncAt().get());
     const SyncReport again = device.run(PullPolicy::ifForeign);
     EXPECT_FALSE(again.heartbeatOk) << "answered a moment ago: not due";
     EXPECT_EQ(cloud.requestsTo("/api/v1/license/heartbeat"), 1);
@@ -70,7 +72,7 @@ TEST(SyncEngine, ADroppedAcknowledgementIsResentUnderTheSameKeyAndStoredOnce)
     ASSERT_TRUE(lost.failure);
     EXPECT_EQ(lost.failure->kind(), DeviceApiErrorKind::server);
     EXPECT_EQ(lost.step, SyncStep::push);
-    EXPECT_EQ(device.kv->lastSyncError().get(), QStringLiteral("bad_gateway"));
+    EXPECT_EQ(device.kv->syncProgress().lastSyncError().get(), QStringLiteral("bad_gateway"));
     EXPECT_EQ(device.outbox->countPending(), 3) << "the batch stays in flight";
 
     device.writeCustomer(id(1), QStringLiteral("Edited meanwhile"));
@@ -85,7 +87,7 @@ TEST(SyncEngine, ADroppedAcknowledgementIsResentUnderTheSameKeyAndStoredOnce)
     EXPECT_EQ(cloud.timesStored(QStringLiteral("customers"), id(2)), 1);
     EXPECT_EQ(cloud.timesStored(QStringLiteral("customers"), id(1)), 2) << "the edit went out as a change of its own";
     EXPECT_EQ(device.outbox->countPending(), 0);
-    EXPECT_FALSE(device.kv->lastSyncError().get());
+    EXPECT_FALSE(device.kv->syncProgress().lastSyncError().get());
 }
 
 // The service took the package and closed the connection before answering. The engine makes
@@ -132,7 +134,7 @@ TEST(SyncEngine, AnInvalidRecordIsHalvedDownToAPackageOfItsOwn)
         << "8 and 4 refused, two good ones go through, 2 refused, the record alone is rejected, then the rest at "
            "full size again";
     EXPECT_EQ(device.count(QStringLiteral("SELECT COUNT(*) FROM outbox WHERE rejected_reason = 'invalid'")), 1);
-    EXPECT_EQ(device.kv->lastSyncError().get(), QStringLiteral("validation"));
+    EXPECT_EQ(device.kv->syncProgress().lastSyncError().get(), QStringLiteral("validation"));
 }
 
 TEST(SyncEngine, APackageFailingAtTheServerIsSplitAfterFiveAttemptsButNeverForTheNetwork)
@@ -177,7 +179,7 @@ TEST(SyncEngine, PagesComeInUntilTheServerHasNoMoreOrThePageCapIsReached)
     ASSERT_TRUE(owner.pushAll().ok());
 
     SyncDevice till(cloud.url(), QStringLiteral("till"), SyncEngineLimits { .pageSize = 2 });
-    till.kv->refHash().set(QStringLiteral("stale"));
+    till.kv->syncProgress().refHash().set(QStringLiteral("stale"));
     const SyncReport report = till.run();
     EXPECT_TRUE(report.ok());
     EXPECT_EQ(report.pulled, 5);
@@ -186,7 +188,7 @@ TEST(SyncEngine, PagesComeInUntilTheServerHasNoMoreOrThePageCapIsReached)
     ASSERT_EQ(pulls.size(), 3u);
     EXPECT_FALSE(pulls[0].query().contains("ref=")) << "a pull from the start sends no reference hash";
     EXPECT_TRUE(pulls[0].query().contains("limit=2"));
-    EXPECT_EQ(till.kv->pullCursor(), QStringLiteral("5"));
+    EXPECT_EQ(till.kv->syncProgress().pullCursor(), QStringLiteral("5"));
     EXPECT_EQ(till.count(QStringLiteral("SELECT COUNT(*) FROM customers WHERE name = 'From the owner'")), 5);
 
     SyncDevice capped(cloud.url(), QStringLiteral("capped"), SyncEngineLimits { .pageSize = 1, .maxPages = 2 });
@@ -194,7 +196,7 @@ TEST(SyncEngine, PagesComeInUntilTheServerHasNoMoreOrThePageCapIsReached)
     EXPECT_TRUE(first.ok());
     EXPECT_TRUE(first.pullCapped);
     EXPECT_EQ(first.pulled, 2);
-    EXPECT_EQ(capped.kv->pullCursor(), QStringLiteral("2")) << "the cursor moved with each applied page";
+    EXPECT_EQ(capped.kv->syncProgress().pullCursor(), QStringLiteral("2")) << "the cursor moved with each applied page";
 }
 
 // A page is read on the worker: a failing answer ends the pull with its own kind and leaves
@@ -214,13 +216,13 @@ TEST(SyncEngine, AFailingPageEndsThePullAndKeepsThePagesBeforeIt)
 
         SyncDevice till(cloud.url(), QStringLiteral("till"), SyncEngineLimits { .pageSize = 2, .maxPages = 1 });
         ASSERT_TRUE(till.run().ok());
-        ASSERT_EQ(till.kv->pullCursor(), QStringLiteral("2"));
+        ASSERT_EQ(till.kv->syncProgress().pullCursor(), QStringLiteral("2"));
         cloud.fault(fault, "/api/v1/sync/pull");
         const SyncReport report = till.run();
         ASSERT_TRUE(report.failure);
         EXPECT_EQ(report.failure->kind(), kind);
         EXPECT_EQ(report.pulled, 0);
-        EXPECT_EQ(till.kv->pullCursor(), QStringLiteral("2"));
+        EXPECT_EQ(till.kv->syncProgress().pullCursor(), QStringLiteral("2"));
         EXPECT_EQ(till.count(QStringLiteral("SELECT COUNT(*) FROM customers WHERE name = 'From the owner'")), 2);
         const SyncReport again = till.run();
         EXPECT_TRUE(again.ok());
@@ -250,7 +252,7 @@ TEST(SyncEngine, AHeartbeatFailureOtherThanRevocationLeavesTheRunSuccessful)
     const SyncReport failed = device.run();
     EXPECT_TRUE(failed.ok());
     EXPECT_FALSE(failed.heartbeatOk);
-    EXPECT_FALSE(device.kv->lastSyncError().get());
+    EXPECT_FALSE(device.kv->syncProgress().lastSyncError().get());
     EXPECT_EQ(device.telemetry->queue().all().size(), 1u) << "kept for the next heartbeat";
     EXPECT_FALSE(device.kv->read(QStringLiteral("telemetry.statsSentAt")));
 

@@ -84,7 +84,7 @@ public:
                                              "VALUES ('s1', 'IQD', 1)"));
         database.db().execute(QStringLiteral("INSERT INTO members (user_id, store_id, name, role_key, updated_at) "
                                              "VALUES ('owner', 's1', 'Sara', 'OWNER', 0)"));
-        kv().appMode().set(mode);
+        kv().identity().appMode().set(mode);
         m_container->notifier(app_state::sessionProvider).configure(mode, QStringLiteral("s1"));
         m_container->notifier(app_state::sessionProvider)
             .unlock({ QStringLiteral("owner"), QStringLiteral("Sara"), QStringLiteral("OWNER") });

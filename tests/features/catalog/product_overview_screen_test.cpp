@@ -1,5 +1,6 @@
 #include "overview_window.h"
 
+#include "data/repositories/device_identity.h"
 #include "data/repositories/kv_repository.h"
 #include "features/catalog/view/overview_frame.h"
 #include "features/catalog/view/overview_stock_parts.h"
@@ -246,7 +247,7 @@ TEST(ProductOverview, MembersWhoMayNotWriteOnlyRead)
 TEST(ProductOverview, ATerminalNeverShowsTheCost)
 {
     OverviewWindow w({ tea() });
-    w.container->read(kvRepositoryProvider)->deviceProfile().set(QStringLiteral("terminal"));
+    w.container->read(kvRepositoryProvider)->identity().deviceProfile().set(QStringLiteral("terminal"));
     w.open(QStringLiteral("p-tea"));
     ASSERT_NE(w.find(QStringLiteral("tile-price")), nullptr);
     EXPECT_EQ(w.find(QStringLiteral("price-cost")), nullptr);

@@ -157,7 +157,7 @@ TEST_F(Account, CashFollowsTheOpenShiftOfThisTill)
     }
 
     // Without shifts in use, cash goes out without one (another till has none open).
-    store.container.read(kvRepositoryProvider)->terminalId().set(QStringLiteral("t2"));
+    store.container.read(kvRepositoryProvider)->identity().terminalId().set(QStringLiteral("t2"));
     store.setShiftsEnabled(false);
     EXPECT_FALSE(writes.cashNeedsShift());
     EXPECT_EQ(refused([&] { writes.give(customerId, cash); }), QStringLiteral("<booked>"));

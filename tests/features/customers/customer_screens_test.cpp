@@ -654,7 +654,8 @@ TEST(CustomerDetail, ActionsFollowTheMembersRightsAndTheLayoutTheWidth)
 void useReceiptPrinter(ShiftStore& store, const printing::SavedPrinter& printer)
 {
     store.container.read(kvRepositoryProvider)
-        ->printerSettings()
+        ->preferences()
+        .printerSettings()
         .set(printing::PrinterSettings {}.upsert(printer, true).toJson());
 }
 

@@ -3,6 +3,7 @@
 #include "data/db/app_database.h"
 #include "data/db/table_access.h"
 #include "data/providers/data_providers.h"
+#include "data/providers/employee_repository_provider.h"
 #include "data/providers/expense_repository_provider.h"
 #include "data/providers/kv_repository_provider.h"
 #include "data/providers/payroll_repository_provider.h"
@@ -32,9 +33,9 @@ StillClock::StillClock()
 BackOfficeStore::BackOfficeStore(std::vector<state::Override> extra)
     : store(true, withClock(clock, std::move(extra)))
 {
-    store.container.read(kvRepositoryProvider)->deviceProfile().set(QStringLiteral("owner"));
+    store.container.read(kvRepositoryProvider)->identity().deviceProfile().set(QStringLiteral("owner"));
     store.signIn(QStringLiteral("owner"));
-    store.stores().setRate(QStringLiteral("USD"), QStringLiteral("IQD"), kUsdRate, QStringLiteral("owner"));
+    store.currencies().setRate(QStringLiteral("USD"), QStringLiteral("IQD"), kUsdRate, QStringLiteral("owner"));
     // The rate begins now; the clock moves on so that it is in force.
     wall.set(QDateTime(QDate(2026, 3, 18), QTime(7, 1, 0), Qt::UTC));
     elapsed.advance(std::chrono::minutes(1));
@@ -49,6 +50,11 @@ ExpenseRepository& BackOfficeStore::expenses()
 PayrollRepository& BackOfficeStore::payroll()
 {
     return *store.container.read(payrollRepositoryProvider);
+}
+
+EmployeeRepository& BackOfficeStore::employees()
+{
+    return *store.container.read(employeeRepositoryProvider);
 }
 
 } // namespace tarlex::back_office_test

@@ -19,6 +19,7 @@
 
 namespace tarlex {
 class ExpenseRepository;
+class EmployeeRepository;
 class PayrollRepository;
 }
 
@@ -36,6 +37,7 @@ struct BackOfficeStore : StillClock {
 
     ExpenseRepository& expenses();
     PayrollRepository& payroll();
+    EmployeeRepository& employees();
     // One USD in IQD, in millionths, as the store's rate.
     static constexpr int64_t kUsdRate = 1310LL * 1000000;
 

@@ -223,7 +223,8 @@ TEST(ExpenseRepositoryRules, OnlyTheOtherSideOfTheStorePairKeepsARate)
 {
     BackOfficeStore office;
     // EUR, the store's third currency, has a rate of its own: it is still not the pair's.
-    office.store.stores().setRate(QStringLiteral("EUR"), QStringLiteral("IQD"), 1400000000, QStringLiteral("owner"));
+    office.store.currencies().setRate(
+        QStringLiteral("EUR"), QStringLiteral("IQD"), 1400000000, QStringLiteral("owner"));
     struct Case {
         const char* currency;
         std::optional<int64_t> given;

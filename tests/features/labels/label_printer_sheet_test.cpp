@@ -1,5 +1,6 @@
 #include "label_window.h"
 
+#include "data/repositories/device_preferences.h"
 #include "features/labels/view/label_printer_sheet.h"
 #include "platform/labels/label_decode.h"
 #include "platform/printing/labels/label_settings_rules.h"
@@ -46,7 +47,7 @@ TEST(LabelPrinterSheet, TheHooksSpeakOfLabelsAndSaveOnlyTheLabelPrinter)
     EXPECT_EQ(w.hooks.testLabel, QStringLiteral("Print test label"));
     EXPECT_EQ(w.hooks.sentText, QStringLiteral("Test label sent"));
     EXPECT_EQ(w.hooks.testHint, QStringLiteral("Print a test label first, then save."));
-    const std::optional<nlohmann::ordered_json> receipts = w.kv->printerSettings().get();
+    const std::optional<nlohmann::ordered_json> receipts = w.kv->preferences().printerSettings().get();
 
     // A raw printer on PDF settings with a sheet: stored, the sheet goes, TSPL.
     saveLabelSettings(*w.kv, LabelSettings().copyWith({ .language = LabelLanguage::pdf, .sheet = LabelSheet::a4_3x8 }));
@@ -67,7 +68,7 @@ TEST(LabelPrinterSheet, TheHooksSpeakOfLabelsAndSaveOnlyTheLabelPrinter)
     EXPECT_EQ(stored.sheet, LabelSheet::a4_4x10);
 
     // The receipt and kitchen printers are not touched.
-    EXPECT_EQ(w.kv->printerSettings().get(), receipts);
+    EXPECT_EQ(w.kv->preferences().printerSettings().get(), receipts);
 }
 
 TEST(LabelPrinterSheet, TheTestPrintsTheSampleThroughTheCandidateWithoutStoringIt)

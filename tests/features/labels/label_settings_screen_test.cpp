@@ -2,6 +2,7 @@
 
 #include "core/catalog/barcode_generator.h"
 #include "data/db/generated/local_tables.g.h"
+#include "data/repositories/device_preferences.h"
 #include "features/labels/view/label_design_cards.h"
 #include "features/labels/view/label_preview.h"
 #include "features/labels/view/label_print_screen.h"
@@ -332,7 +333,7 @@ TEST(LabelSettingsScreen, ThePrinterSheetTestsAndSavesTheLabelPrinterOnly)
     printing::SavedPrinter receipt = rawPrinter(QStringLiteral("network:192.0.2.9:9100"));
     receipt.label = QStringLiteral("Till");
     printing::savePrinterSettings(*w.kv, printing::PrinterSettings().upsert(receipt, true));
-    const std::optional<nlohmann::ordered_json> receipts = w.kv->printerSettings().get();
+    const std::optional<nlohmann::ordered_json> receipts = w.kv->preferences().printerSettings().get();
     w.useSettings(LabelSettings().copyWith({ .widthMm = 50.0 }));
     w.open();
 
@@ -378,7 +379,7 @@ TEST(LabelSettingsScreen, ThePrinterSheetTestsAndSavesTheLabelPrinterOnly)
     EXPECT_NE(name, QStringLiteral("No label printer chosen yet"));
     EXPECT_EQ(w.notice(), QStringLiteral("Saved — labels now come out of %1.").arg(name));
     EXPECT_EQ(w.newest(QStringLiteral("label-printer-banner")), nullptr);
-    EXPECT_EQ(w.kv->printerSettings().get(), receipts);
+    EXPECT_EQ(w.kv->preferences().printerSettings().get(), receipts);
 }
 
 TEST(LabelPreviewLook, OnlyWhatIsDrawnCounts)

@@ -118,7 +118,7 @@ public:
         }
         if (seed)
             seed(app);
-        container->read(kvRepositoryProvider)->appMode().set(QString::fromLatin1(mode));
+        container->read(kvRepositoryProvider)->identity().appMode().set(QString::fromLatin1(mode));
         auto& session = container->notifier(app_state::sessionProvider);
         session.configure(QString::fromLatin1(mode), QStringLiteral("s1"));
         const bool owner = QByteArray(role) == "OWNER";

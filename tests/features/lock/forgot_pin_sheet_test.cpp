@@ -259,7 +259,7 @@ TEST(ForgotPinSheet, InCloudModeTheServerChecksThePassword)
         tarlex::test::HttpPeer peer;
         peer.answer(c.answer);
         ForgotWindow f(QStringLiteral("cloud"), { serverBaseUrlProvider.overrideWithValue(peer.url()) });
-        f.w.container().read(kvRepositoryProvider)->deviceSecret().set(QStringLiteral("dev-secret"));
+        f.w.container().read(kvRepositoryProvider)->identity().deviceSecret().set(QStringLiteral("dev-secret"));
         ASSERT_TRUE(f.open());
         f.submit(QStringLiteral(" lina@example.com "), QStringLiteral("pass word"));
         ASSERT_TRUE(tarlex::test::processEventsUntil(
@@ -298,7 +298,7 @@ TEST(ForgotPinSheet, ARegisteredDeviceResetsAPinByPassword)
     tarlex::test::StaffWindow w(QStringLiteral("offline"), { serverBaseUrlProvider.overrideWithValue(peer.url()) });
     state::ProviderContainer& container = w.container();
     const std::shared_ptr<KvRepository> kv = container.read(kvRepositoryProvider);
-    ASSERT_FALSE(kv->deviceSecret().get()) << "not registered yet";
+    ASSERT_FALSE(kv->identity().deviceSecret().get()) << "not registered yet";
 
     std::optional<RegisterOutcome> outcome;
     container.read(registrationClientProvider)
@@ -310,8 +310,9 @@ TEST(ForgotPinSheet, ARegisteredDeviceResetsAPinByPassword)
     ASSERT_FALSE(store->holdsOtherStore(QStringLiteral("s1")));
     store->saveRegistration(std::get<RegisterDone>(*outcome).registration, QDateTime::currentDateTimeUtc());
     store->activateCloudMode();
-    container.notifier(app_state::sessionProvider).configure(kv->appMode().get(), kv->storeId().get());
-    EXPECT_EQ(kv->deviceSecret().get(), QStringLiteral("reg-secret-7Q"));
+    container.notifier(app_state::sessionProvider)
+        .configure(kv->identity().appMode().get(), kv->identity().storeId().get());
+    EXPECT_EQ(kv->identity().deviceSecret().get(), QStringLiteral("reg-secret-7Q"));
 
     auto* route = new lock::LockRoute(container, &w.window());
     auto* layout = new QVBoxLayout(&w.window());

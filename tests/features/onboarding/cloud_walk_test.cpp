@@ -171,14 +171,14 @@ TEST_P(CloudWalkTest, ANewAccountWithItsFirstShopEndsOnTheStartGuide)
     click(QStringLiteral("signup-submit"));
     ASSERT_NE(pinStep(), nullptr) << "at " << location().toStdString();
     grab("2_pin");
-    EXPECT_FALSE(kv().appMode().get()) << "the app mode is written last";
+    EXPECT_FALSE(kv().identity().appMode().get()) << "the app mode is written last";
     EXPECT_EQ(ids("stores"), std::vector<QString> { QStringLiteral("shop-1") }) << "the first pull brought the shop";
     typePin(QStringLiteral("1357"), QStringLiteral("pin-setup-first"));
     typePin(QStringLiteral("1357"), QStringLiteral("pin-setup-repeat"));
     ASSERT_TRUE(reach("/start-guide")) << "at " << location().toStdString();
     ASSERT_NE(dynamic_cast<onboarding::StartGuideScreen*>(app->view().currentScreen()), nullptr);
     grab("3_start_guide");
-    EXPECT_EQ(kv().appMode().get(), QStringLiteral("cloud"));
+    EXPECT_EQ(kv().identity().appMode().get(), QStringLiteral("cloud"));
     EXPECT_EQ(kv().read(QStringLiteral("cloud.accountEmail")), QStringLiteral("rana@example.com"));
     const app_state::AppSession session = container().read(app_state::sessionProvider);
     ASSERT_TRUE(session.user);
@@ -203,7 +203,7 @@ TEST_P(CloudWalkTest, ASetUpClosedBeforeItsEndStartsAgainAtTheWelcomeScreen)
     // Closed at the PIN step: a registration and shop A's data are held, but no app mode.
     start();
     ASSERT_TRUE(reach("/welcome")) << "at " << location().toStdString();
-    EXPECT_FALSE(kv().appMode().get());
+    EXPECT_FALSE(kv().identity().appMode().get());
     grab("5_welcome_again");
 
     // This time shop B: what shop A left behind goes before B's data comes.

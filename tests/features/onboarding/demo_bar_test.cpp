@@ -2,6 +2,7 @@
 #include "core/state/provider_container.h"
 #include "data/cloud/demo_api.h"
 #include "data/providers/category_repository_provider.h"
+#include "data/providers/currency_repository_provider.h"
 #include "data/providers/data_providers.h"
 #include "data/providers/kv_repository_provider.h"
 #include "data/providers/store_repository_provider.h"
@@ -65,9 +66,9 @@ struct DemoDevice {
         KvRepository& kv = *container.read(kvRepositoryProvider);
         storeId = createOfflineStore(*container.read(appDatabaseProvider), draft,
             *container.read(categoryRepositoryProvider), kv, *container.read(storeRepositoryProvider),
-            *container.read(outboxDaoProvider))
+            *container.read(currencyRepositoryProvider), *container.read(outboxDaoProvider))
                       .storeId;
-        kv.appMode().set(QString::fromLatin1(mode));
+        kv.identity().appMode().set(QString::fromLatin1(mode));
         kv.write(QStringLiteral("demo.contact"), QStringLiteral("{\"name\":\"Sara\"}"));
         kv.write(QStringLiteral("demo.id"), QStringLiteral("d1"));
         kv.write(QStringLiteral("demo.token"), QStringLiteral("t1"));

@@ -4,6 +4,7 @@
 #include "core/state/provider_container.h"
 #include "data/db/table_access.h"
 #include "data/providers/category_repository_provider.h"
+#include "data/providers/currency_repository_provider.h"
 #include "data/providers/data_providers.h"
 #include "data/providers/kv_repository_provider.h"
 #include "data/providers/store_repository_provider.h"
@@ -48,8 +49,8 @@ struct Device {
         draft.terminalName = QStringLiteral("Till 1");
         const OfflineStoreCreated made = createOfflineStore(*container.read(appDatabaseProvider), draft,
             *container.read(categoryRepositoryProvider), kv(), *container.read(storeRepositoryProvider),
-            *container.read(outboxDaoProvider));
-        kv().appMode().set(mode);
+            *container.read(currencyRepositoryProvider), *container.read(outboxDaoProvider));
+        kv().identity().appMode().set(mode);
         return made.storeId;
     }
     // Every settings key with its value.
@@ -158,7 +159,7 @@ TEST_F(DemoModeTest, DemoModeIsActiveOnlyWhenSessionAndSettingsBothSayDemo)
     for (const Case& c : { Case { "both demo", "demo", "demo", true },
              Case { "session only", "demo", "offline", false }, Case { "settings only", "offline", "demo", false } }) {
         SCOPED_TRACE(c.name);
-        kv().appMode().set(QString::fromLatin1(c.stored));
+        kv().identity().appMode().set(QString::fromLatin1(c.stored));
         container.notifier(app_state::sessionProvider).configure(QString::fromLatin1(c.session), storeId);
         container.invalidate(demoActiveProvider);
         const state::AsyncValue<bool> active = container.read(demoActiveProvider);
@@ -259,7 +260,7 @@ TEST(DemoStart, WipesOnlyWithoutAnAppMode)
         ASSERT_TRUE(fake.pending);
         fake.pending(DemoSeeded { storeId, c.wiped });
         EXPECT_EQ(device.kv().read(QStringLiteral("setup.guidePending")).has_value(), c.wiped);
-        EXPECT_EQ(device.kv().appMode().get(), QStringLiteral("demo"));
+        EXPECT_EQ(device.kv().identity().appMode().get(), QStringLiteral("demo"));
     }
 }
 
@@ -271,7 +272,7 @@ TEST(DemoStart, AFailedSeedWritesNoAppMode)
     fake.pending(std::nullopt);
     ASSERT_TRUE(device.outcome);
     EXPECT_FALSE(*device.outcome);
-    EXPECT_FALSE(device.kv().appMode().get());
+    EXPECT_FALSE(device.kv().identity().appMode().get());
     EXPECT_FALSE(device.container.read(app_state::sessionProvider).isConfigured());
 }
 

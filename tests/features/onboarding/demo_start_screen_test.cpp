@@ -123,7 +123,7 @@ TEST(DemoStartScreen, ARetryUsesTheSameContact)
     ASSERT_EQ(start.types, std::vector<QString> { QStringLiteral("CAFE") });
     start.pending(std::nullopt);
     EXPECT_EQ(screen->phase(), DemoStartPhase::failed);
-    EXPECT_FALSE(start.kv().appMode().get());
+    EXPECT_FALSE(start.kv().identity().appMode().get());
 
     ui::ErrorView* error = start.window.findChild<ui::ErrorView*>(QStringLiteral("demo-start-error"));
     ASSERT_NE(error, nullptr);

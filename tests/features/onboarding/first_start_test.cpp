@@ -1,6 +1,7 @@
 #include "app_state/router/router.h"
 #include "app_state/router/router_view.h"
 #include "app_state/session/app_session.h"
+#include "data/providers/currency_repository_provider.h"
 #include "data/providers/data_providers.h"
 #include "data/providers/kv_repository_provider.h"
 #include "data/providers/store_repository_provider.h"
@@ -150,7 +151,7 @@ TEST_P(FirstStartTest, ANewDeviceBecomesAShopAndOpensLockedOnTheNextStart)
     EXPECT_EQ(store->businessTypeKey, QStringLiteral("PHARMACY"));
     EXPECT_EQ(store->displayLocale, language);
     EXPECT_EQ(store->timezone, QStringLiteral("Asia/Baghdad"));
-    EXPECT_EQ(container.read(storeRepositoryProvider)->storeCurrencies().size(), 2u);
+    EXPECT_EQ(container.read(currencyRepositoryProvider)->storeCurrencies().size(), 2u);
     const std::optional<MemberRow> owner = container.read(storeRepositoryProvider)->member(session.user->userId);
     ASSERT_TRUE(owner && owner->pinHash);
     EXPECT_TRUE(owner->pinHash->startsWith(QStringLiteral("$argon2id$"))) << "only the hash is stored";
@@ -205,8 +206,8 @@ TEST_P(FirstStartTest, ACreationBrokenOffStartsAgainAtTheWelcomeScreen)
     state::ProviderContainer& container = app->container();
     EXPECT_FALSE(container.read(storeRepositoryProvider)->currentStore()) << "no store is left behind";
     EXPECT_TRUE(container.read(storeRepositoryProvider)->members(false).empty());
-    EXPECT_FALSE(container.read(kvRepositoryProvider)->appMode().get());
-    EXPECT_FALSE(container.read(kvRepositoryProvider)->storeId().get());
+    EXPECT_FALSE(container.read(kvRepositoryProvider)->identity().appMode().get());
+    EXPECT_FALSE(container.read(kvRepositoryProvider)->identity().storeId().get());
 }
 
 // Where app-store rules apply, a shop must have an account: the welcome screen offers no shop

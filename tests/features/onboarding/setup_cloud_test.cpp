@@ -234,12 +234,12 @@ TEST(SetupCloud, ANewUserSignsUpWithAFirstShopAndLandsOnTheStartGuide)
         EXPECT_EQ((*w.cloud.lastSignUp())["reservationsEnabled"], restaurant);
         test::processEventsUntil([] { return false; }, 30);
         w.grab("pin");
-        EXPECT_FALSE(w.container->read(kvRepositoryProvider)->appMode().get()) << "the app mode comes last";
+        EXPECT_FALSE(w.container->read(kvRepositoryProvider)->identity().appMode().get()) << "the app mode comes last";
         w.screen->controller().setPin(QStringLiteral("2580"));
         ASSERT_TRUE(w.reach(CloudPhase::done));
         ASSERT_TRUE(test::processEventsUntil([&] { return !w.went.empty(); }));
         EXPECT_EQ(w.went.back(), QStringLiteral("/start-guide"));
-        EXPECT_EQ(w.container->read(kvRepositoryProvider)->appMode().get(), QStringLiteral("cloud"));
+        EXPECT_EQ(w.container->read(kvRepositoryProvider)->identity().appMode().get(), QStringLiteral("cloud"));
         const std::optional<MemberRow> owner
             = w.container->read(storeRepositoryProvider)->member(QStringLiteral("user-1"));
         ASSERT_TRUE(owner);
@@ -479,7 +479,7 @@ TEST(SetupCloud, ABrokenOffSetUpStoresNoAppModeAndTheSignUpStartsFromTheDemoCont
     EXPECT_EQ((*w.cloud.lastSignUp())["demoId"], "demo-42");
     EXPECT_FALSE(kv.read(QStringLiteral("demo.contact"))) << "the demo is forgotten after the sign-up";
     // The device is closed here: a registration is held, but no app mode.
-    EXPECT_FALSE(kv.appMode().get());
+    EXPECT_FALSE(kv.identity().appMode().get());
     EXPECT_FALSE(w.container->read(app_state::sessionProvider).isConfigured());
 }
 

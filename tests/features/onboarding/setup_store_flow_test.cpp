@@ -111,7 +111,8 @@ TEST_F(SetupStoreFlowTest, AFailedCreationLeavesNoShopAndARetryReusesTheHash)
     pending.front()(PinHash::hash(QStringLiteral("4321")));
     EXPECT_EQ(f->step(), SetupStep::failed);
     EXPECT_EQ(stores(), 0);
-    EXPECT_FALSE(container.read(kvRepositoryProvider)->appMode().get()) << "no app mode: the welcome screen again";
+    EXPECT_FALSE(container.read(kvRepositoryProvider)->identity().appMode().get())
+        << "no app mode: the welcome screen again";
     EXPECT_FALSE(container.read(app_state::sessionProvider).user);
 
     db.db().execute(QStringLiteral("DROP TRIGGER refuse_terminals"));

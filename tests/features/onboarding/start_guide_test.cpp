@@ -51,7 +51,7 @@ struct GuideShop {
         owner.pinHash = PinHash::hash(QStringLiteral("1111"));
         insert(app.db(), app.members(), owner);
         container.notifier(app_state::sessionProvider).configure(QString::fromLatin1(appMode), QStringLiteral("s1"));
-        container.read(kvRepositoryProvider)->appMode().set(QString::fromLatin1(appMode));
+        container.read(kvRepositoryProvider)->identity().appMode().set(QString::fromLatin1(appMode));
         container.notifier(app_state::sessionProvider)
             .unlock({ QStringLiteral("m-owner"), QStringLiteral("Sara"), QStringLiteral("OWNER") });
         container.read(sessionActorProvider)->set(QStringLiteral("m-owner"));

@@ -3,6 +3,7 @@
 #include "core/search_text.h"
 #include "data/db/app_database.h"
 #include "data/db/table_access.h"
+#include "data/providers/currency_repository_provider.h"
 #include "data/providers/customer_repository_provider.h"
 #include "data/providers/data_providers.h"
 #include "data/providers/kv_repository_provider.h"
@@ -475,7 +476,8 @@ TEST_F(OrderDetailTest, TheDetailNamesItsPeopleAndShowsTheReceiptAReprintPrints)
 
     // The print path builds the same receipt from the same order.
     PrintDataLoader loader(store.container.read(appDatabaseProvider), store.container.read(storeRepositoryProvider),
-        store.container.read(orderRepositoryProvider), store.container.read(customerRepositoryProvider), nullptr);
+        store.container.read(currencyRepositoryProvider), store.container.read(orderRepositoryProvider),
+        store.container.read(customerRepositoryProvider), nullptr);
     const std::optional<ReceiptSource> printed = loader.receipt(sale, QStringLiteral("en"), 80);
     ASSERT_TRUE(printed);
     const ReceiptDoc doc = printed->build(false);
@@ -489,7 +491,7 @@ TEST_F(OrderDetailTest, TheDetailNamesItsPeopleAndShowsTheReceiptAReprintPrints)
 
     // Unknown ids and a demo store.
     EXPECT_EQ(detail(QStringLiteral("missing")), std::nullopt);
-    store.container.read(kvRepositoryProvider)->appMode().set(QStringLiteral("demo"));
+    store.container.read(kvRepositoryProvider)->identity().appMode().set(QStringLiteral("demo"));
     EXPECT_TRUE(detail(sale, QStringLiteral("ar"))->receipt.meta.demo);
 }
 

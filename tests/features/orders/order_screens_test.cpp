@@ -140,7 +140,8 @@ void useReceiptPrinter(ShiftStore& store, const tarlex::testing::LoopbackPrinter
     roll.connection = printing::PrinterConnection::network;
     roll.printLogo = false;
     store.container.read(kvRepositoryProvider)
-        ->printerSettings()
+        ->preferences()
+        .printerSettings()
         .set(printing::PrinterSettings {}.upsert(roll, true).toJson());
 }
 

@@ -1,7 +1,9 @@
 #include "../expenses/back_office_fixture.h"
 
+#include "data/providers/employee_repository_provider.h"
 #include "data/providers/kv_repository_provider.h"
 #include "data/providers/payroll_repository_provider.h"
+#include "data/repositories/employee_repository.h"
 #include "data/repositories/kv_repository.h"
 #include "data/repositories/payroll_repository.h"
 #include "features/payroll/state/payroll_bits.h"
@@ -161,7 +163,7 @@ TEST(PayrollData, CurrenciesMonthTextsAndAvailability)
 
     BackOfficeStore office;
     EXPECT_TRUE(office.store.container.read(shell::payrollAvailableProvider));
-    office.store.container.read(kvRepositoryProvider)->deviceProfile().set(QStringLiteral("terminal"));
+    office.store.container.read(kvRepositoryProvider)->identity().deviceProfile().set(QStringLiteral("terminal"));
     drainEvents();
     EXPECT_FALSE(office.store.container.read(shell::payrollAvailableProvider)) << "a till is not the owner's device";
 }
@@ -172,7 +174,8 @@ using tarlex::test::SpoolerRunner;
 void usePrinter(BackOfficeStore& office, const printing::SavedPrinter& printer)
 {
     office.store.container.read(kvRepositoryProvider)
-        ->printerSettings()
+        ->preferences()
+        .printerSettings()
         .set(printing::PrinterSettings {}.upsert(printer, true).toJson());
 }
 
@@ -222,7 +225,7 @@ TEST(PayrollScreens, AnEmployeesMonthFromEntriesToThePrintedSlip)
     dollars.name = QStringLiteral("Lana Omer");
     dollars.salaryCurrency = QStringLiteral("USD");
     dollars.baseSalaryMinor = 45000;
-    const QString lana = office.payroll().saveEmployee(dollars);
+    const QString lana = office.employees().saveEmployee(dollars);
 
     // From the overview, the employee is chosen first; the notice names the entry and the employee.
     const auto record = [&](const EmployeeRow& employee, const char* type, const char* shownAs, const QString& amount,
@@ -244,7 +247,7 @@ TEST(PayrollScreens, AnEmployeesMonthFromEntriesToThePrintedSlip)
     };
     record(karwan, "advance", "Advance", QStringLiteral("100000"), "Rent help");
     record(karwan, "bonus", "Bonus", QStringLiteral("50000"), "Eid");
-    record(*office.payroll().employee(lana), "penalty", "Deduction", QStringLiteral("25.50"), "Late");
+    record(*office.employees().employee(lana), "penalty", "Deduction", QStringLiteral("25.50"), "Late");
     tarlex::test::processEventsUntil(
         [&] { return overview->shown()->lines.size() == 2 && overview->shown()->toPay().size() == 2; }, 5000);
     ASSERT_EQ(overview->shown()->lines.size(), 2u);
@@ -367,16 +370,16 @@ TEST(PayrollScreens, TheEmployeeFormFitsTheSalaryToItsCurrency)
     euros.name = QStringLiteral("Hemin");
     euros.salaryCurrency = QStringLiteral("EUR");
     euros.baseSalaryMinor = 0;
-    const QString hemin = office.payroll().saveEmployee(euros);
-    office.store.stores().setStoreCurrencyActive(QStringLiteral("EUR"), false, std::nullopt, false);
+    const QString hemin = office.employees().saveEmployee(euros);
+    office.store.currencies().setStoreCurrencyActive(QStringLiteral("EUR"), false, std::nullopt, false);
     drainEvents();
     EmployeeFormInputs inputs;
     const PayrollCurrencies currencies = office.store.container.read(payrollCurrenciesProvider);
     inputs.currencies = currencies.codes;
     inputs.defaultCurrency = currencies.defaultCode;
     inputs.currencyLabel = [](const QString& code) { return code; };
-    inputs.repository = office.store.container.read(payrollRepositoryProvider);
-    inputs.existing = office.payroll().employee(hemin);
+    inputs.repository = office.store.container.read(employeeRepositoryProvider);
+    inputs.existing = office.employees().employee(hemin);
     showEmployeeFormSheet(screen, std::move(inputs));
     drainEvents();
     auto* editing = shown<EmployeeForm>(w.window);
@@ -401,7 +404,7 @@ TEST(PayrollScreens, ADeletedEmployeeIsGoneButItsSlipsStay)
     draft.name = QStringLiteral("Shvan Ali");
     draft.salaryCurrency = QStringLiteral("IQD");
     draft.baseSalaryMinor = 400000;
-    const QString id = office.payroll().saveEmployee(draft);
+    const QString id = office.employees().saveEmployee(draft);
     office.payroll().payout(id, QStringLiteral("2026-03"));
     const QString payoutId = office.payroll().payouts(id).front().id;
     ShiftWindow w("en", QSize(1000, 900));
@@ -412,7 +415,7 @@ TEST(PayrollScreens, ADeletedEmployeeIsGoneButItsSlipsStay)
 
     draft.id = id;
     draft.isActive = false;
-    office.payroll().saveEmployee(draft);
+    office.employees().saveEmployee(draft);
     tarlex::test::processEventsUntil(
         [&] { return shown(w.window, QStringLiteral("payroll-add-entry")) == nullptr; }, 5000);
     EXPECT_EQ(shown(w.window, QStringLiteral("payroll-add-entry")), nullptr);
@@ -427,7 +430,7 @@ TEST(PayrollScreens, ADeletedEmployeeIsGoneButItsSlipsStay)
     drainEvents();
     click(shown(w.window, QStringLiteral("confirm-ok")));
     EXPECT_EQ(noticeText(w.window), QStringLiteral("Employee deleted."));
-    EXPECT_TRUE(office.payroll().employee(id)->deletedAt);
+    EXPECT_TRUE(office.employees().employee(id)->deletedAt);
     EXPECT_TRUE(tarlex::test::processEventsUntil(
         [&] { return shown(w.window, QStringLiteral("payroll-not-found")) != nullptr; }, 5000));
     (void)detail;
@@ -452,14 +455,14 @@ TEST(PayrollScreens, GrabsInArabic)
     draft.salaryCurrency = QStringLiteral("IQD");
     draft.baseSalaryMinor = 750000;
     draft.jobTitle = QStringLiteral("manager");
-    const QString id = office.payroll().saveEmployee(draft);
+    const QString id = office.employees().saveEmployee(draft);
     office.payroll().addEntry(100000, id, QStringLiteral("سلفة"), QStringLiteral("advance"));
     office.payroll().addEntry(50000, id, QString(), QStringLiteral("bonus"));
     EmployeeDraft other;
     other.name = QStringLiteral("لانا عمر");
     other.salaryCurrency = QStringLiteral("USD");
     other.baseSalaryMinor = 45000;
-    office.payroll().saveEmployee(other);
+    office.employees().saveEmployee(other);
     drainEvents();
     ShiftWindow overviewWindow("ar", QSize(1100, 800));
     auto* overview = place(overviewWindow, new PayrollScreen(container, nullptr, &overviewWindow.window));
@@ -482,7 +485,7 @@ TEST(PayrollScreens, GrabsInArabic)
 TEST(PayrollScreens, ATillShowsOnlyTheOwnerDeviceNotice)
 {
     BackOfficeStore office;
-    office.store.container.read(kvRepositoryProvider)->deviceProfile().set(QStringLiteral("terminal"));
+    office.store.container.read(kvRepositoryProvider)->identity().deviceProfile().set(QStringLiteral("terminal"));
     drainEvents();
     ShiftWindow w("en");
     place(w, new PayrollScreen(office.store.container, nullptr, &w.window));

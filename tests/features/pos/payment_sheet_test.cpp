@@ -3,6 +3,7 @@
 #include "app_state/timer/app_timer.h"
 #include "core/errors.h"
 #include "data/db/table_access.h"
+#include "data/providers/currency_repository_provider.h"
 #include "data/providers/data_providers.h"
 #include "data/providers/kv_repository_provider.h"
 #include "data/providers/order_repository_provider.h"
@@ -159,7 +160,7 @@ protected:
         insert(app.db(), app.customers(), customer);
         insert(app.db(), app.kvEntries(), KvEntriesCompanion::insert(QStringLiteral("deviceCode"), QStringLiteral("A")),
             InsertMode::insertOrUpdate);
-        container->read(kvRepositoryProvider)->appMode().set(QStringLiteral("offline"));
+        container->read(kvRepositoryProvider)->identity().appMode().set(QStringLiteral("offline"));
         container->notifier(app_state::sessionProvider).configure(QStringLiteral("offline"), QStringLiteral("s1"));
         signIn(QStringLiteral("c1"));
         new ui::ContainerScope(*container, window);
@@ -203,7 +204,7 @@ protected:
         s.store = *container->read(storeRepositoryProvider)->currentStore();
         s.currency = kIqd;
         s.secondary = kUsd;
-        s.rate = container->read(storeRepositoryProvider)->currentRate(kUsd, kIqd);
+        s.rate = container->read(currencyRepositoryProvider)->currentRate(kUsd, kIqd);
         s.terminalId = QStringLiteral("term1");
         s.deviceId = QStringLiteral("dev1");
         return s;

@@ -61,7 +61,7 @@ TillDialogWindow::TillDialogWindow(const QString& language, QSize size, std::vec
     insert(app.db(), app.stores(), store);
     addMember(QStringLiteral("owner"), QStringLiteral("Nour"), QStringLiteral("OWNER"), QStringLiteral("2580"));
     addMember(QStringLiteral("cashier"), QStringLiteral("Lina"), QStringLiteral("CASHIER"), QStringLiteral("1470"));
-    m_container->read(kvRepositoryProvider)->appMode().set(QStringLiteral("offline"));
+    m_container->read(kvRepositoryProvider)->identity().appMode().set(QStringLiteral("offline"));
     m_container->notifier(app_state::sessionProvider).configure(QStringLiteral("offline"), QStringLiteral("s1"));
 
     const AppLocale locale = AppLocale::fromTag(language);

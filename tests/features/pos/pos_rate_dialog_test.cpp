@@ -1,4 +1,5 @@
 #include "data/db/table_access.h"
+#include "data/providers/currency_repository_provider.h"
 #include "data/providers/store_repository_provider.h"
 #include "data/repositories/store_repository.h"
 #include "features/pos/view/dialogs/number_entry.h"
@@ -36,10 +37,10 @@ struct RateWindow {
         : w(language)
     {
     }
-    StoreRepository& store() { return *w.container().read(storeRepositoryProvider); }
+    CurrencyRepository& currencies() { return *w.container().read(currencyRepositoryProvider); }
     ExchangeRateRow seed(int64_t micros, const QString& by)
     {
-        return store().setRate(QStringLiteral("USD"), QStringLiteral("IQD"), micros, by);
+        return currencies().setRate(QStringLiteral("USD"), QStringLiteral("IQD"), micros, by);
     }
     void open(std::optional<ExchangeRateRow> current)
     {
@@ -66,7 +67,8 @@ TEST(RateDialog, WithoutARateTheEntryStartsEmptyAndSavesANewRate)
     r.w.key(Qt::Key_Return);
     EXPECT_EQ(r.answers, std::vector<bool> { true });
     EXPECT_EQ(r.w.sheet(), nullptr);
-    const std::optional<ExchangeRateRow> stored = r.store().currentRate(QStringLiteral("USD"), QStringLiteral("IQD"));
+    const std::optional<ExchangeRateRow> stored
+        = r.currencies().currentRate(QStringLiteral("USD"), QStringLiteral("IQD"));
     ASSERT_TRUE(stored.has_value());
     EXPECT_EQ(stored->rateMicros, 1310500000);
     EXPECT_EQ(stored->setByUserId, QStringLiteral("cashier"));
@@ -88,7 +90,7 @@ TEST(RateDialog, APresentRateIsReplacedByTheFirstKeyAndShowsWhoSetIt)
     QTest::mouseClick(r.w.entry()->submitButton(), Qt::LeftButton);
     tarlex::test::drainEvents();
     EXPECT_EQ(r.answers, std::vector<bool> { true });
-    EXPECT_EQ(r.store().currentRate(QStringLiteral("USD"), QStringLiteral("IQD"))->rateMicros, 1490000000);
+    EXPECT_EQ(r.currencies().currentRate(QStringLiteral("USD"), QStringLiteral("IQD"))->rateMicros, 1490000000);
 }
 
 TEST(RateDialog, ZeroIsRefusedUntilTheTextChanges)
@@ -101,7 +103,7 @@ TEST(RateDialog, ZeroIsRefusedUntilTheTextChanges)
     EXPECT_EQ(r.body()->error(), english().posRateInvalid());
     EXPECT_NE(r.w.sheet(), nullptr);
     EXPECT_TRUE(r.answers.empty());
-    EXPECT_FALSE(r.store().currentRate(QStringLiteral("USD"), QStringLiteral("IQD")).has_value());
+    EXPECT_FALSE(r.currencies().currentRate(QStringLiteral("USD"), QStringLiteral("IQD")).has_value());
     r.w.press({ "back" });
     EXPECT_EQ(r.body()->error(), QString());
 }
@@ -117,7 +119,7 @@ TEST(RateDialog, AFailedSaveKeepsTheTextAndTheSheet)
     EXPECT_FALSE(r.body()->saving());
     EXPECT_EQ(r.w.entry()->text(), QStringLiteral("1500"));
     EXPECT_TRUE(r.w.entry()->submitButton()->isEnabled());
-    EXPECT_FALSE(r.store().currentRate(QStringLiteral("USD"), QStringLiteral("IQD")).has_value());
+    EXPECT_FALSE(r.currencies().currentRate(QStringLiteral("USD"), QStringLiteral("IQD")).has_value());
     // Signed in, the same text saves.
     r.w.signIn(QStringLiteral("cashier"));
     r.w.key(Qt::Key_Return);

@@ -97,7 +97,7 @@ QByteArray expectedTestPage(state::ProviderContainer& container, const SavedPrin
 
 PrinterSettings storedSettings(state::ProviderContainer& container)
 {
-    return PrinterSettings::fromJson(container.read(kvRepositoryProvider)->printerSettings().get());
+    return PrinterSettings::fromJson(container.read(kvRepositoryProvider)->preferences().printerSettings().get());
 }
 
 TEST(AddPrinterSheet, ANewUserAddsAReceiptPrinterByItsAddress)

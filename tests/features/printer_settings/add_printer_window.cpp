@@ -77,7 +77,7 @@ AddPrinterWindow::AddPrinterWindow(AddPrinterWindowOptions options)
     insert(app.db(), app.stores(),
         StoresCompanion::insert(
             QStringLiteral("s1"), QStringLiteral("o1"), QStringLiteral("Corner Shop"), QStringLiteral("IQD"), wall));
-    m_container->read(kvRepositoryProvider)->appMode().set(QStringLiteral("offline"));
+    m_container->read(kvRepositoryProvider)->identity().appMode().set(QStringLiteral("offline"));
     m_container->notifier(app_state::sessionProvider).configure(QStringLiteral("offline"), QStringLiteral("s1"));
 
     // The window reads the container as a screen of the program does.

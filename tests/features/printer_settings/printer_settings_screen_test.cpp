@@ -141,7 +141,7 @@ struct PrinterStore {
     }
     PrinterSettings stored()
     {
-        return PrinterSettings::fromJson(container.read(kvRepositoryProvider)->printerSettings().get());
+        return PrinterSettings::fromJson(container.read(kvRepositoryProvider)->preferences().printerSettings().get());
     }
 
     QTemporaryDir dir;

@@ -71,7 +71,7 @@ public:
             { QStringLiteral("ar"), QStringLiteral("شاي أسود ٥٠٠ غ") } };
         tea.barcode = std::optional<QString>(QStringLiteral("4006381333931"));
         insert(app.db(), app.products(), tea);
-        container->read(kvRepositoryProvider)->appMode().set(QStringLiteral("offline"));
+        container->read(kvRepositoryProvider)->identity().appMode().set(QStringLiteral("offline"));
         container->notifier(app_state::sessionProvider).configure(QStringLiteral("offline"), QStringLiteral("s1"));
         container->notifier(app_state::sessionProvider)
             .unlock({ QStringLiteral("m1"), QStringLiteral("Sara"), QString::fromLatin1(role) });

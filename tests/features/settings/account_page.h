@@ -8,6 +8,7 @@
 #include "app_state/timer/app_timer.h"
 #include "data/cloud/account_cache.h"
 #include "data/cloud/server_url.h"
+#include "data/repositories/device_identity.h"
 #include "features/customers/state/accounts_features.h"
 #include "features/onboarding/frame/external_actions.h"
 #include "features/settings/account/account_parts.h"
@@ -76,7 +77,7 @@ struct AccountPage {
                 QByteArray::fromStdString(
                     Json { { "ok", true }, { "account", profileJson(userId, email, role) } }.dump()));
         });
-        w.kv().deviceSecret().set(QStringLiteral("secret-1"));
+        w.kv().identity().deviceSecret().set(QStringLiteral("secret-1"));
         if (options.cached)
             cloud::AccountCache(w.kv()).write(*cloud::AccountInfo::tryParse(profileJson(userId, email, role)));
         w.container->invalidate(accountProvider);

@@ -6,6 +6,7 @@
 #include "app_state/timer/app_timer.h"
 #include "data/cloud/account_cache.h"
 #include "data/cloud/server_url.h"
+#include "data/repositories/device_identity.h"
 #include "features/settings/account/account_parts.h"
 #include "features/settings/account/account_screen.h"
 #include "features/settings/account/account_sheets.h"
@@ -64,7 +65,7 @@ struct AccountPage {
                   connectivityChangesProvider.overrideWithValue(std::shared_ptr<ConnectivityChanges>()),
               } })
     {
-        w.kv().deviceSecret().set(QStringLiteral("secret-1"));
+        w.kv().identity().deviceSecret().set(QStringLiteral("secret-1"));
         if (cached)
             cloud::AccountCache(w.kv()).write(*cached);
         w.container->invalidate(accountProvider);

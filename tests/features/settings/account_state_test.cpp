@@ -5,6 +5,7 @@
 #include "app_state/timer/app_timer.h"
 #include "data/cloud/account_cache.h"
 #include "data/cloud/server_url.h"
+#include "data/repositories/device_identity.h"
 #include "hub_window.h"
 #include "l10n/gen/app_localizations.h"
 #include "services/account/account_state.h"
@@ -48,7 +49,7 @@ struct AccountDevice {
                   connectivityChangesProvider.overrideWithValue(std::shared_ptr<ConnectivityChanges>()),
               } })
     {
-        w.kv().deviceSecret().set(QStringLiteral("secret-1"));
+        w.kv().identity().deviceSecret().set(QStringLiteral("secret-1"));
         if (before)
             before(w.kv());
         // A new build reads the cache the test wrote.

@@ -7,6 +7,7 @@
 #include "data/cloud/device_api.h"
 #include "data/cloud/device_registration_store.h"
 #include "data/cloud/server_url.h"
+#include "data/repositories/device_identity.h"
 #include "data/sync/outbox_dao.h"
 #include "features/settings/branches/branch_switch_screen.h"
 #include "features/settings/branches/branch_switch_service.h"
@@ -76,8 +77,8 @@ struct CloudDevice {
                   connectivityChangesProvider.overrideWithValue(std::shared_ptr<ConnectivityChanges>()),
               } })
     {
-        w.kv().deviceSecret().set(QStringLiteral("secret-1"));
-        w.kv().storeId().set(QStringLiteral("s1"));
+        w.kv().identity().deviceSecret().set(QStringLiteral("secret-1"));
+        w.kv().identity().storeId().set(QStringLiteral("s1"));
     }
 
     void startSync()
@@ -194,9 +195,9 @@ TEST(BranchSwitch, PendingSalesArePushedFirstAndTheOtherBranchReplacesTheData)
              std::pair { "device.posDesign", "{}" }, std::pair { "backup.autoEnabled", "true" } })
         EXPECT_EQ(kv.read(QString::fromLatin1(key)), QString::fromLatin1(value)) << key;
     EXPECT_FALSE(kv.read(QStringLiteral("pos.lastCategory"))) << "what is no device setting goes";
-    EXPECT_EQ(kv.storeId().get(), QStringLiteral("s2"));
-    EXPECT_EQ(kv.deviceSecret().get(), QStringLiteral("secret-2"));
-    EXPECT_EQ(kv.appMode().get(), QStringLiteral("cloud"));
+    EXPECT_EQ(kv.identity().storeId().get(), QStringLiteral("s2"));
+    EXPECT_EQ(kv.identity().deviceSecret().get(), QStringLiteral("secret-2"));
+    EXPECT_EQ(kv.identity().appMode().get(), QStringLiteral("cloud"));
     EXPECT_FALSE(d.w.container->read(cloudSyncServiceProvider)->running()) << "sync waits for the screen to leave";
     EXPECT_FALSE(BranchSwitchService::running());
 
@@ -246,7 +247,7 @@ TEST(BranchSwitch, OpenWorkOnThisDeviceBlocksIt)
         SCOPED_TRACE(c.name);
         test::LoopbackCloud cloud;
         CloudDevice d(cloud);
-        d.w.kv().terminalId().set(QStringLiteral("t1"));
+        d.w.kv().identity().terminalId().set(QStringLiteral("t1"));
         c.make(d);
         const std::shared_ptr<BranchSwitchService> service = d.fakedService();
         EXPECT_EQ(service->openItems(), c.open);
@@ -297,7 +298,7 @@ TEST(BranchSwitch, RefusalsChangeNothingAndStartSyncAgain)
         EXPECT_EQ(codeOf(result), c.code);
         EXPECT_EQ(d.restarts, 1) << "sync runs again after a failure past the push";
         EXPECT_EQ(d.count(QStringLiteral("SELECT COUNT(*) FROM customers")), 1) << "nothing was replaced";
-        EXPECT_EQ(d.w.kv().storeId().get(), QStringLiteral("s1"));
+        EXPECT_EQ(d.w.kv().identity().storeId().get(), QStringLiteral("s1"));
         EXPECT_FALSE(BranchSwitchService::running());
     }
 }
@@ -363,7 +364,7 @@ struct ScreenFixture {
         });
         cloud.serve("/api/v1/device/switch-store", [this](const test::PeerRequest&) { return switchAnswer(); });
         if (QByteArray(mode) != "cloud") {
-            d.w.kv().appMode().set(QString::fromLatin1(mode));
+            d.w.kv().identity().appMode().set(QString::fromLatin1(mode));
             d.w.container->notifier(app_state::sessionProvider)
                 .configure(QString::fromLatin1(mode), QStringLiteral("s1"));
         }
@@ -478,7 +479,7 @@ TEST(BranchSwitchScreen, AnExpiredTicketAsksForThePinAgain)
     EXPECT_EQ(f.screen->step(), BranchSwitchScreen::Step::secret);
     EXPECT_FALSE(f.screen->holdsTicket());
     EXPECT_EQ(f.screen->errorText(), QStringLiteral("Too much time has passed. Enter the PIN again."));
-    EXPECT_EQ(f.d.w.kv().storeId().get(), QStringLiteral("s1"));
+    EXPECT_EQ(f.d.w.kv().identity().storeId().get(), QStringLiteral("s1"));
 }
 
 TEST(BranchSwitchScreen, OpenWorkShowsTheBlockAndOnlyOneBranchSaysSo)

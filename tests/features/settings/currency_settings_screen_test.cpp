@@ -1,4 +1,5 @@
 #include "data/providers/business_type_repository_provider.h"
+#include "data/providers/currency_repository_provider.h"
 #include "data/providers/store_repository_provider.h"
 #include "data/providers/unit_providers.h"
 #include "data/repositories/business_type_repository.h"
@@ -140,7 +141,7 @@ TEST(CurrencySettingsScreen, ACurrencyInUseIsNotSwitchedOff)
 
     // The repository refuses the write itself with the counts the screen shows.
     try {
-        w.container->read(storeRepositoryProvider)
+        w.container->read(currencyRepositoryProvider)
             ->setStoreCurrencyActive(QStringLiteral("USD"), false, std::nullopt, false);
         ADD_FAILURE() << "switched off";
     } catch (const CurrencyInUseException& inUse) {
@@ -183,6 +184,7 @@ TEST(CurrencySettingsScreen, ACashiersWritesGetTheRepositorysAnswers)
         insert(app.db(), app.storeUnits(), own);
     });
     StoreRepository& stores = *w.container->read(storeRepositoryProvider);
+    CurrencyRepository& currencies = *w.container->read(currencyRepositoryProvider);
     StoreUnitRepository& units = *w.container->read(storeUnitRepositoryProvider);
     BusinessTypeRepository& types = *w.container->read(businessTypeRepositoryProvider);
     const auto answer = [](const std::function<void()>& write) -> QString {
@@ -200,12 +202,13 @@ TEST(CurrencySettingsScreen, ACashiersWritesGetTheRepositorysAnswers)
     const std::pair<const char*, std::function<void()>> writes[] = {
         { "rate",
             [&] {
-                stores.setRate(QStringLiteral("USD"), QStringLiteral("IQD"), 1'300'000'000, QStringLiteral("m-cash"));
+                currencies.setRate(
+                    QStringLiteral("USD"), QStringLiteral("IQD"), 1'300'000'000, QStringLiteral("m-cash"));
             } },
-        { "currency on", [&] { stores.setStoreCurrencyActive(QStringLiteral("USD"), true, std::nullopt, false); } },
-        { "currency added", [&] { stores.setStoreCurrencyActive(QStringLiteral("EUR"), true, euro, false); } },
-        { "currency row", [&] { stores.upsertCurrency(euro); } },
-        { "currency list", [&] { stores.setStoreCurrencies(QStringLiteral("s1"), links); } },
+        { "currency on", [&] { currencies.setStoreCurrencyActive(QStringLiteral("USD"), true, std::nullopt, false); } },
+        { "currency added", [&] { currencies.setStoreCurrencyActive(QStringLiteral("EUR"), true, euro, false); } },
+        { "currency row", [&] { currencies.upsertCurrency(euro); } },
+        { "currency list", [&] { currencies.setStoreCurrencies(QStringLiteral("s1"), links); } },
         { "store row", [&] { stores.updateStoreSettings(tax, false); } },
         { "unit created", [&] { units.createCustomUnit(false, QStringLiteral("Crate")); } },
         { "unit renamed", [&] { units.renameCustomUnit(QStringLiteral("u-bunch"), QStringLiteral("Bundle"), {}); } },
@@ -219,7 +222,7 @@ TEST(CurrencySettingsScreen, ACashiersWritesGetTheRepositorysAnswers)
     EXPECT_EQ(rates(w).size(), 1u);
     EXPECT_FALSE(w.store().taxEnabled);
     EXPECT_EQ(w.store().businessTypeKey, u"RESTAURANT");
-    EXPECT_FALSE(stores.currency(QStringLiteral("EUR")).has_value());
+    EXPECT_FALSE(currencies.currency(QStringLiteral("EUR")).has_value());
     const std::vector<StoreCurrencyRow> after = selectRows(w.app().db(), w.app().storeCurrencies());
     ASSERT_EQ(after.size(), links.size());
     for (const StoreCurrencyRow& link : after) {
@@ -299,7 +302,7 @@ TEST(CurrencySettingsScreen, TheSummaryNamesTheFirstOtherCurrency)
     addUsd(w.app(), true);
     w.settle();
     EXPECT_EQ(summary->text(), u"No exchange rate set");
-    w.container->read(storeRepositoryProvider)
+    w.container->read(currencyRepositoryProvider)
         ->setRate(QStringLiteral("USD"), QStringLiteral("IQD"), 1'310'000'000, QStringLiteral("m-owner"));
     w.settle();
     EXPECT_EQ(summary->text(), u"1 USD = 1,310 IQD");

@@ -104,7 +104,7 @@ public:
         }
         if (options.seed)
             options.seed(app);
-        container->read(kvRepositoryProvider)->appMode().set(QString::fromLatin1(options.mode));
+        container->read(kvRepositoryProvider)->identity().appMode().set(QString::fromLatin1(options.mode));
         auto& session = container->notifier(app_state::sessionProvider);
         session.configure(QString::fromLatin1(options.mode), QStringLiteral("s1"));
         const QByteArray role(options.role);

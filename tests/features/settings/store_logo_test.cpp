@@ -1,6 +1,7 @@
 #include "data/cloud/server_url.h"
 #include "data/images/image_path.h"
 #include "data/images/product_image_providers.h"
+#include "data/repositories/device_identity.h"
 #include "features/printer_settings/state/receipt_preview_model.h"
 #include "features/settings/store/logo/store_logo_actions.h"
 #include "features/settings/store/logo/store_logo_card.h"
@@ -73,7 +74,7 @@ struct LogoWindow {
                   serverBaseUrlProvider.overrideWithValue(server) })
     {
         QDir().mkpath(folder());
-        w.container->read(kvRepositoryProvider)->deviceSecret().set(QStringLiteral("device-secret"));
+        w.container->read(kvRepositoryProvider)->identity().deviceSecret().set(QStringLiteral("device-secret"));
     }
     QString folder() const { return files.filePath(QStringLiteral("product_images")); }
     // Chooses the file through the card and waits for the notice.

@@ -3,6 +3,7 @@
 #include "data/db/store_unit_store.h"
 #include "data/db/table_access.h"
 #include "data/providers/data_providers.h"
+#include "data/repositories/currency_repository.h"
 #include "data/repositories/repo_indexes.h"
 #include "data/repositories/store_repository.h"
 #include "features/settings/tax/tax_providers.h"
@@ -54,7 +55,7 @@ TEST(UsageCounts, CountLiveProductsThroughTheirIndexes)
     auto watch = watchUnitUsageCounts(app, [&units](const QHash<QString, int64_t>& counts) { units = counts; });
     EXPECT_EQ(units.value(QStringLiteral("kg")), 2);
     EXPECT_EQ(units.value(QStringLiteral("piece")), 1);
-    EXPECT_EQ(StoreRepository(app).currencyUsage(QStringLiteral("USD")).products, 3);
+    EXPECT_EQ(CurrencyRepository(app).currencyUsage(QStringLiteral("USD")).products, 3);
 
     EXPECT_TRUE(
         planOf(app, QStringLiteral("SELECT COUNT(*) FROM products WHERE deleted_at IS NULL AND tax_bp IS NOT NULL"), 0)

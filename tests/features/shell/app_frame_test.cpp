@@ -72,8 +72,8 @@ protected:
                 member.pinHash = std::optional<QString>(PinHash::hash(QString::fromLatin1(pin)));
                 insert(db.db(), db.members(), member);
             }
-            kv.appMode().set(QStringLiteral("offline"));
-            kv.storeId().set(QStringLiteral("s1"));
+            kv.identity().appMode().set(QStringLiteral("offline"));
+            kv.identity().storeId().set(QStringLiteral("s1"));
         }
         ui::setReduceMotion(window, true);
         window.resize(1280, 800);

@@ -159,7 +159,7 @@ CloseRequest requestFor(ShiftStore& store, const QString& shiftId, std::map<QStr
     request.currencies = env.currencies;
     request.session = store.container.read(app_state::sessionProvider);
     request.shownLines
-        = readShiftFigures(store.shifts(), shiftId, env, store.stores().pricedCurrencies(QStringLiteral("IQD")))
+        = readShiftFigures(store.shifts(), shiftId, env, store.currencies().pricedCurrencies(QStringLiteral("IQD")))
               ->drawer;
     return request;
 }
@@ -173,7 +173,8 @@ TEST(CloseShift, StoresOneCountPerShownCurrencyAgainstTheRecomputedDrawer)
     store.drawerExpense(shift, QStringLiteral("IQD"), 3000);
     const CloseRequest request
         = requestFor(store, shift, { { QStringLiteral("IQD"), 71000 }, { QStringLiteral("USD"), 1000 } });
-    const std::vector<ShiftCloseCount> counts = closeShiftWith(store.shifts(), store.stores(), request);
+    const std::vector<ShiftCloseCount> counts
+        = closeShiftWith(store.shifts(), store.stores(), store.currencies(), request);
     ASSERT_EQ(counts.size(), 2u);
     EXPECT_EQ(counts[0], (ShiftCloseCount { QStringLiteral("IQD"), 72000, 71000, -1000 }));
     EXPECT_EQ(counts[1], (ShiftCloseCount { QStringLiteral("USD"), 1000, 1000, 0 }));
@@ -186,7 +187,7 @@ TEST(CloseShift, StoresOneCountPerShownCurrencyAgainstTheRecomputedDrawer)
     EXPECT_EQ(stored->counts[0].countedMinor, 71000);
     EXPECT_EQ(stored->counts[0].varianceMinor, -1000);
     // Closing again fails with the repository's error and changes nothing.
-    EXPECT_THROW(closeShiftWith(store.shifts(), store.stores(), request), CloseRefused);
+    EXPECT_THROW(closeShiftWith(store.shifts(), store.stores(), store.currencies(), request), CloseRefused);
 }
 
 TEST(CloseShift, RefusesAStaleDrawerAndAnotherTillsOrMembersShift)
@@ -197,7 +198,7 @@ TEST(CloseShift, RefusesAStaleDrawerAndAnotherTillsOrMembersShift)
     store.sell(shift, 4000, { ShiftStore::cash(4000) });
     store.sell(shift, 150, { ShiftStore::cash(150, 0, QStringLiteral("EUR")) });
     try {
-        closeShiftWith(store.shifts(), store.stores(), stale);
+        closeShiftWith(store.shifts(), store.stores(), store.currencies(), stale);
         FAIL() << "a stale drawer was closed";
     } catch (const DrawerChanged& changed) {
         ASSERT_EQ(changed.lines().size(), 3u);
@@ -219,7 +220,7 @@ TEST(CloseShift, RefusesAStaleDrawerAndAnotherTillsOrMembersShift)
         CloseRequest request = requestFor(store, shift, { { QStringLiteral("IQD"), 29000 } });
         request.terminalId = c.till;
         try {
-            closeShiftWith(store.shifts(), store.stores(), request);
+            closeShiftWith(store.shifts(), store.stores(), store.currencies(), request);
             ADD_FAILURE() << "closed";
         } catch (const CloseRefused& refused) {
             EXPECT_EQ(closeBlockText(refused.block()), closeBlockText(c.block));
@@ -229,7 +230,7 @@ TEST(CloseShift, RefusesAStaleDrawerAndAnotherTillsOrMembersShift)
     store.signIn(QStringLiteral("manager"));
     const CloseRequest fresh = requestFor(store, shift,
         { { QStringLiteral("IQD"), 29000 }, { QStringLiteral("USD"), 0 }, { QStringLiteral("EUR"), 150 } });
-    EXPECT_EQ(closeShiftWith(store.shifts(), store.stores(), fresh).size(), 3u);
+    EXPECT_EQ(closeShiftWith(store.shifts(), store.stores(), store.currencies(), fresh).size(), 3u);
 }
 
 TEST(ShiftRefunds, AnOlderReceiptVoidedAtThisTillIsARefundOfThisDrawer)
@@ -239,7 +240,7 @@ TEST(ShiftRefunds, AnOlderReceiptVoidedAtThisTillIsARefundOfThisDrawer)
     const QString older = store.sell(earlier, 6000, { ShiftStore::cash(6000) });
     CloseRequest closing
         = requestFor(store, earlier, { { QStringLiteral("IQD"), 6000 }, { QStringLiteral("USD"), 0 } });
-    closeShiftWith(store.shifts(), store.stores(), closing);
+    closeShiftWith(store.shifts(), store.stores(), store.currencies(), closing);
     const QString shift = store.openShift({ { QStringLiteral("IQD"), 10000 } });
     const QString same = store.sell(shift, 2000, { ShiftStore::cash(2000) });
     store.signIn(QStringLiteral("manager"));
@@ -264,7 +265,7 @@ TEST(ShiftRefunds, CountOnlyVoidsThisDeviceMadeAtTheShiftsTill)
     const QString here = store.sell(earlier, 1000, { ShiftStore::cash(1000) });
     const QString pulled = store.sell(earlier, 2000, { ShiftStore::cash(2000) });
     const QString before = store.sell(earlier, 4000, { ShiftStore::cash(4000) });
-    closeShiftWith(store.shifts(), store.stores(),
+    closeShiftWith(store.shifts(), store.stores(), store.currencies(),
         requestFor(store, earlier, { { QStringLiteral("IQD"), 7000 }, { QStringLiteral("USD"), 0 } }));
     const QString shift = store.openShift({ { QStringLiteral("IQD"), 10000 } });
     store.sell(shift, 500, { ShiftStore::cash(500) });

@@ -43,7 +43,8 @@ using tarlex::test::SpoolerRunner;
 void useReceiptPrinter(ShiftStore& store, const printing::SavedPrinter& printer)
 {
     store.container.read(kvRepositoryProvider)
-        ->printerSettings()
+        ->preferences()
+        .printerSettings()
         .set(printing::PrinterSettings {}.upsert(printer, true).toJson());
 }
 

@@ -193,7 +193,7 @@ TEST(ShiftSheets, OpenSellCloseThroughTheSheets)
         return store.container.read(salesEnvProvider).value();
     }();
     const std::optional<ShiftFigures> figures
-        = readShiftFigures(store.shifts(), shift->id, env, store.stores().pricedCurrencies(QStringLiteral("IQD")));
+        = readShiftFigures(store.shifts(), shift->id, env, store.currencies().pricedCurrencies(QStringLiteral("IQD")));
     ASSERT_TRUE(figures);
     ASSERT_EQ(figures->drawer.size(), 2u);
     EXPECT_EQ(figures->drawer[0].expectedMinor, 25000 + 60000 + 3000 - 2000);

@@ -2,6 +2,7 @@
 
 #include "app_state/session/app_session.h"
 #include "data/db/table_access.h"
+#include "data/providers/currency_repository_provider.h"
 #include "data/providers/data_providers.h"
 #include "data/providers/kv_repository_provider.h"
 #include "data/providers/order_repository_provider.h"
@@ -77,9 +78,9 @@ ShiftStore::ShiftStore(bool withTerminal, std::vector<state::Override> extra)
         insert(db.db(), db.productPrices(), price);
     }
     if (withTerminal)
-        container.read(kvRepositoryProvider)->terminalId().set(QStringLiteral("t1"));
+        container.read(kvRepositoryProvider)->identity().terminalId().set(QStringLiteral("t1"));
     container.notifier(app_state::sessionProvider).configure(QStringLiteral("offline"), QStringLiteral("s1"));
-    container.read(kvRepositoryProvider)->appMode().set(QStringLiteral("offline"));
+    container.read(kvRepositoryProvider)->identity().appMode().set(QStringLiteral("offline"));
     signIn(QStringLiteral("cashier"));
 }
 
@@ -106,6 +107,11 @@ ShiftRepository& ShiftStore::shifts()
 StoreRepository& ShiftStore::stores()
 {
     return *container.read(storeRepositoryProvider);
+}
+
+CurrencyRepository& ShiftStore::currencies()
+{
+    return *container.read(currencyRepositoryProvider);
 }
 
 QDateTime ShiftStore::now()

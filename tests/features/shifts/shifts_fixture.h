@@ -18,6 +18,7 @@
 
 namespace tarlex {
 class AppDatabase;
+class CurrencyRepository;
 class ShiftRepository;
 class StoreRepository;
 }
@@ -32,6 +33,7 @@ struct ShiftStore {
     AppDatabase& app();
     ShiftRepository& shifts();
     StoreRepository& stores();
+    CurrencyRepository& currencies();
     QDateTime now();
 
     // Opens a shift for the signed-in member on this till with the floats.

@@ -76,7 +76,7 @@ protected:
     void lock() { container.notifier(app_state::sessionProvider).lock(); }
     void setMode(const QString& mode)
     {
-        container.read(kvRepositoryProvider)->appMode().set(mode);
+        container.read(kvRepositoryProvider)->identity().appMode().set(mode);
         container.notifier(app_state::sessionProvider).configure(mode, QStringLiteral("s1"));
     }
     std::optional<QString> kv(const QString& key) { return container.read(kvRepositoryProvider)->read(key); }

@@ -72,7 +72,7 @@ StaffWindow::StaffWindow(const QString& appMode, std::vector<state::Override> ex
             row.withoutPin = true;
         insert(app.db(), app.members(), row);
     }
-    m_container->read(kvRepositoryProvider)->appMode().set(appMode);
+    m_container->read(kvRepositoryProvider)->identity().appMode().set(appMode);
     m_container->notifier(app_state::sessionProvider).configure(appMode, QStringLiteral("s1"));
 
     const AppLocale locale = AppLocale::fromTag(QStringLiteral("en"));

@@ -79,7 +79,7 @@ struct StaffStore {
         }
         auto& session = container.notifier(app_state::sessionProvider);
         session.configure(QString::fromLatin1(appMode), QStringLiteral("s1"));
-        container.read(kvRepositoryProvider)->appMode().set(QString::fromLatin1(appMode));
+        container.read(kvRepositoryProvider)->identity().appMode().set(QString::fromLatin1(appMode));
     }
 
     void signIn(const char* id)

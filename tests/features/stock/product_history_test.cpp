@@ -155,7 +155,7 @@ public:
             insert(db.db(), db.members(), member);
         }
         stock_window::seedStock(db);
-        container->read(kvRepositoryProvider)->appMode().set(QString::fromLatin1(mode));
+        container->read(kvRepositoryProvider)->identity().appMode().set(QString::fromLatin1(mode));
         auto& session = container->notifier(app_state::sessionProvider);
         session.configure(QString::fromLatin1(mode), QStringLiteral("s1"));
         const bool owner = QByteArray(role) == "OWNER";

@@ -73,7 +73,7 @@ public:
         insert(app.db(), app.stores(),
             StoresCompanion::insert(QStringLiteral("s1"), QStringLiteral("o1"), QStringLiteral("Shop"),
                 QStringLiteral("IQD"), syncSeeded()));
-        container->read(kvRepositoryProvider)->appMode().set(QString::fromLatin1(mode));
+        container->read(kvRepositoryProvider)->identity().appMode().set(QString::fromLatin1(mode));
         container->read(kvRepositoryProvider)->write(QStringLiteral("deviceCode"), QStringLiteral("K7"));
         container->notifier(app_state::sessionProvider).configure(QString::fromLatin1(mode), QStringLiteral("s1"));
         container->notifier(app_state::sessionProvider)
@@ -380,8 +380,8 @@ public:
         }) })
     {
         KvRepository& kv = *w.container->read(kvRepositoryProvider);
-        kv.storeId().set(QStringLiteral("s1"));
-        kv.deviceProfile().set(QStringLiteral("owner"));
+        kv.identity().storeId().set(QStringLiteral("s1"));
+        kv.identity().deviceProfile().set(QStringLiteral("owner"));
         SyncStatus revoked;
         revoked.enabled = true;
         revoked.deviceRevoked = true;
@@ -463,7 +463,7 @@ TEST(ReRegisterSheet, ASignedOutDeviceSignsInAgainWithTheOwnersAccount)
         EXPECT_TRUE(shown);
         EXPECT_EQ(r.field("reregister-email")->text(), QStringLiteral("  sam@example.com "))
             << "the fields keep their text";
-        EXPECT_EQ(w.container->read(kvRepositoryProvider)->deviceSecret().get(), std::nullopt);
+        EXPECT_EQ(w.container->read(kvRepositoryProvider)->identity().deviceSecret().get(), std::nullopt);
         w.click(w.find(QStringLiteral("reregister-submit")));
         EXPECT_EQ(w.find(QStringLiteral("reregister-error")), nullptr) << "a new send clears the banner";
     }
@@ -477,7 +477,7 @@ TEST(ReRegisterSheet, ASignedOutDeviceSignsInAgainWithTheOwnersAccount)
     EXPECT_EQ(w.notice(),
         QStringLiteral("Device signed in again \u2014 as a till without purchase prices. The owner can turn them back "
                        "on in Settings \u2192 Device."));
-    EXPECT_EQ(w.container->read(kvRepositoryProvider)->deviceSecret().get(), QStringLiteral("secret-2"));
+    EXPECT_EQ(w.container->read(kvRepositoryProvider)->identity().deviceSecret().get(), QStringLiteral("secret-2"));
 }
 
 TEST(SyncScreen, Grabs)

@@ -362,7 +362,8 @@ TEST(FloorPlanScreen, AnOwnerArrangesAPlanThatServesATableFromTheTillToTheSettle
     roll.printLogo = false;
     roll.openDrawer = true;
     store.container.read(kvRepositoryProvider)
-        ->printerSettings()
+        ->preferences()
+        .printerSettings()
         .set(printing::PrinterSettings {}.upsert(roll, true).toJson());
     // The second order built the plan again: the tile is a new one.
     w.settle();
@@ -415,7 +416,8 @@ TEST(FloorPlanScreen, TheWholeOpenBillIsPrintedAsOneReceipt)
     office.label = QStringLiteral("Office");
     office.locale = QStringLiteral("en");
     store.container.read(kvRepositoryProvider)
-        ->printerSettings()
+        ->preferences()
+        .printerSettings()
         .set(printing::PrinterSettings {}.upsert(office, true).toJson());
     PlanWindow w(store);
     showTableSummary(w.screen, &w.router, QStringLiteral("Hall"), table);

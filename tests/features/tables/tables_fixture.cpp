@@ -81,7 +81,7 @@ TablesStore::TablesStore(const QDateTime& at, const QString& zone, std::vector<s
         price.sellMinor = dish.priceIqd;
         insert(db.db(), db.productPrices(), price);
     }
-    container.read(kvRepositoryProvider)->terminalId().set(QStringLiteral("t1"));
+    container.read(kvRepositoryProvider)->identity().terminalId().set(QStringLiteral("t1"));
     setAppMode(QStringLiteral("offline"));
     signIn(QStringLiteral("owner"));
 }
@@ -89,7 +89,7 @@ TablesStore::TablesStore(const QDateTime& at, const QString& zone, std::vector<s
 void TablesStore::setAppMode(const QString& mode)
 {
     container.notifier(app_state::sessionProvider).configure(mode, QStringLiteral("s1"));
-    container.read(kvRepositoryProvider)->appMode().set(mode);
+    container.read(kvRepositoryProvider)->identity().appMode().set(mode);
     tarlex::test::drainEvents();
 }
 

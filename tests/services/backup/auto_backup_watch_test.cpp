@@ -91,7 +91,7 @@ protected:
         insert(database().db(), database().stores(),
             StoresCompanion::insert(QStringLiteral("s1"), QStringLiteral("o1"), QStringLiteral("Laden"),
                 QStringLiteral("IQD"), QDateTime::currentDateTimeUtc()));
-        kv().appMode().set(mode);
+        kv().identity().appMode().set(mode);
         container->notifier(app_state::sessionProvider).configure(mode, QStringLiteral("s1"));
         keep = container->listen(autoBackupWatchProvider, [](const bool*, const bool&) {});
     }
@@ -181,11 +181,11 @@ TEST_F(AutoBackupWatchTest, TheSwitchWrittenStraightIntoTheKeyValueTableRulesThe
     closeShift(QStringLiteral("sh3"));
     EXPECT_EQ(backups(), 2u);
     database().db().execute(QStringLiteral("DELETE FROM kv WHERE key = 'backup.autoEnabled'"));
-    kv().appMode().set(QStringLiteral("cloud"));
+    kv().identity().appMode().set(QStringLiteral("cloud"));
     closeShift(QStringLiteral("sh4"));
     EXPECT_EQ(backups(), 2u) << "a cloud device without a stored switch makes no backup";
     // The switch also decides the timed backups: stored off, the resume after a day writes nothing.
-    kv().appMode().set(QStringLiteral("offline"));
+    kv().identity().appMode().set(QStringLiteral("offline"));
     database().db().execute(QStringLiteral("INSERT INTO kv (key, value) VALUES ('backup.autoEnabled', '0')"));
     forgetLastBackup();
     resume->resume();
@@ -230,7 +230,7 @@ TEST_F(AutoBackupWatchTest, DemoModeAndAnUnconfiguredSessionMakeNoBackups)
     EXPECT_EQ(timers->activeCount(), 0);
 
     // Leaving demo for a real store starts the triggers afresh.
-    kv().appMode().set(QStringLiteral("offline"));
+    kv().identity().appMode().set(QStringLiteral("offline"));
     container->notifier(app_state::sessionProvider).configure(QStringLiteral("offline"), QStringLiteral("s1"));
     timers->advance(30s);
     EXPECT_EQ(backups(), 1u);

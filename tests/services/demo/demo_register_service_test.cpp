@@ -32,7 +32,7 @@ protected:
         : container({ databasePathProvider.overrideWithValue(dir.filePath(QStringLiteral("t.sqlite"))),
             appClockProvider.overrideWithValue(clock) })
     {
-        kv().appMode().set(QStringLiteral("demo"));
+        kv().identity().appMode().set(QStringLiteral("demo"));
     }
 
     KvRepository& kv() { return *container.read(kvRepositoryProvider); }
@@ -253,12 +253,12 @@ TEST_F(DemoRegisterTest, ForgetIsSentUntilTheServiceSettlesIt)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        kv().appMode().set(QStringLiteral("demo"));
+        kv().identity().appMode().set(QStringLiteral("demo"));
         registered();
         set("demo.contact", QStringLiteral(R"({"name":"Sara"})"));
         set("demo.lastPingAt", QString::number(now()));
         const auto registration = service();
-        kv().appMode().set(std::nullopt);
+        kv().identity().appMode().set(std::nullopt);
         const size_t before = peer.requests().size();
         peer.answer(c.answer);
         bool done = false;
@@ -280,7 +280,7 @@ TEST_F(DemoRegisterTest, ForgetIsSentUntilTheServiceSettlesIt)
 
 TEST_F(DemoRegisterTest, AnUnreadableForgetRequestIsDropped)
 {
-    kv().appMode().set(std::nullopt);
+    kv().identity().appMode().set(std::nullopt);
     set("demo.forgetPending", QStringLiteral("[not json"));
     runOnce(*service());
     EXPECT_TRUE(peer.requests().empty());

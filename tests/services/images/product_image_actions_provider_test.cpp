@@ -74,7 +74,7 @@ TEST(ProductImageActionsProvider, TheSessionsModeChoosesLocalOrCloudAndTheSyncSe
     db.execute(s("INSERT INTO stores (id, organization_id, name, primary_currency_code, updated_at) "
                  "VALUES ('s1', 'o1', 'Shop', 'IQD', 0)"));
     db.execute(s("INSERT INTO products (id, store_id, created_at, updated_at) VALUES ('p1', 's1', 0, 0)"));
-    container.read(kvRepositoryProvider)->deviceSecret().set(s("provider-secret"));
+    container.read(kvRepositoryProvider)->identity().deviceSecret().set(s("provider-secret"));
     const PickedProductImage png { QByteArray::fromHex("89504e470d0a1a0a") + QByteArray(40, 'p'), s("png") };
 
     container.notifier(app_state::sessionProvider).configure(s("offline"), s("s1"));

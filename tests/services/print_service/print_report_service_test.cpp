@@ -1,5 +1,7 @@
 #include "print_service_fixture.h"
 
+#include "data/repositories/currency_repository.h"
+#include "data/repositories/employee_repository.h"
 #include "data/repositories/expense_repository.h"
 #include "data/repositories/payroll_repository.h"
 #include "data/repositories/shift_repository.h"
@@ -37,10 +39,12 @@ protected:
         shifts = std::make_shared<ShiftRepository>(app(), &clock, &session);
         customers = std::make_shared<CustomerRepository>(app(), &clock, &session);
         payroll = std::make_shared<PayrollRepository>(app(), &clock, &session);
+        employees = std::make_shared<EmployeeRepository>(app(), &clock, &session);
         expenses = std::make_unique<ExpenseRepository>(app(), &clock, &session);
         loader = std::make_shared<PrintDataLoader>(std::shared_ptr<AppDatabase>(m_app.get(), [](AppDatabase*) {}),
-            std::make_shared<StoreRepository>(app(), &clock, &session), orders, customers,
-            std::shared_ptr<TableBillRepository>(repo.get(), [](TableBillRepository*) {}), shifts, payroll);
+            std::make_shared<StoreRepository>(app(), &clock, &session),
+            std::make_shared<CurrencyRepository>(app(), &clock, &session), orders, customers,
+            std::shared_ptr<TableBillRepository>(repo.get(), [](TableBillRepository*) {}), shifts, payroll, employees);
         TarlexPrintService::Parts parts;
         parts.loadSettings = [this] { return settings; };
         parts.loader = loader;
@@ -87,6 +91,7 @@ protected:
     std::shared_ptr<ShiftRepository> shifts;
     std::shared_ptr<CustomerRepository> customers;
     std::shared_ptr<PayrollRepository> payroll;
+    std::shared_ptr<EmployeeRepository> employees;
     std::unique_ptr<ExpenseRepository> expenses;
 };
 
@@ -293,7 +298,7 @@ TEST_F(PrintReportTest, APayoutsSlipGoesToTheReceiptPrinterInTheFormOfItsPaper)
     sara.salaryCurrency = kIqd;
     sara.baseSalaryMinor = 750000;
     sara.jobTitle = QStringLiteral("manager");
-    const QString employeeId = payroll->saveEmployee(sara);
+    const QString employeeId = employees->saveEmployee(sara);
     payroll->addEntry(100000, employeeId, QStringLiteral("Rent"), QStringLiteral("advance"));
     wall.advance(std::chrono::minutes(5));
     payroll->addEntry(50000, employeeId, QString(), QStringLiteral("bonus"));
@@ -334,7 +339,8 @@ TEST_F(PrintReportTest, APayoutsSlipGoesToTheReceiptPrinterInTheFormOfItsPaper)
 TEST_F(PrintReportTest, WithoutAPayrollOrShiftRepositoryNothingIsFound)
 {
     const PrintDataLoader bare(std::shared_ptr<AppDatabase>(m_app.get(), [](AppDatabase*) {}),
-        std::make_shared<StoreRepository>(app(), &clock, &session), orders, customers, nullptr);
+        std::make_shared<StoreRepository>(app(), &clock, &session),
+        std::make_shared<CurrencyRepository>(app(), &clock, &session), orders, customers, nullptr);
     const QString shiftId = shiftWithMovements();
     EXPECT_EQ(bare.shiftReport(shiftId), std::nullopt);
     EXPECT_TRUE(loader->shiftReport(shiftId));

@@ -3,6 +3,7 @@
 // A restaurant store with a booked cash sale, the print service over it, a loopback network
 // printer and a system print backend whose answers the test sets.
 
+#include "data/repositories/currency_repository.h"
 #include "data/repositories/customer_repository.h"
 #include "data/repositories/order_repository.h"
 #include "data/repositories/store_repository.h"
@@ -130,7 +131,8 @@ protected:
         db().execute(QStringLiteral("UPDATE currencies SET minor_units = 0, rounding_step_minor = 250"));
         orders = std::make_shared<OrderRepository>(app(), &clock, &session);
         loader = std::make_shared<PrintDataLoader>(std::shared_ptr<AppDatabase>(m_app.get(), [](AppDatabase*) {}),
-            std::make_shared<StoreRepository>(app(), &clock, &session), orders,
+            std::make_shared<StoreRepository>(app(), &clock, &session),
+            std::make_shared<CurrencyRepository>(app(), &clock, &session), orders,
             std::make_shared<CustomerRepository>(app(), &clock, &session),
             std::shared_ptr<TableBillRepository>(repo.get(), [](TableBillRepository*) {}));
         backend = std::make_shared<ScriptedBackend>();

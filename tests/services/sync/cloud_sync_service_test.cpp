@@ -3,6 +3,7 @@
 // the two account operations, the fast table poll, and two devices meeting through the cloud.
 
 #include "../../data/sync/sync_device_fixture.h"
+#include "data/repositories/device_identity.h"
 #include "data/sync/cost_wipe.h"
 #include "services/sync/cloud_sync_service.h"
 #include "services/sync/fast_poll_runner.h"
@@ -35,7 +36,7 @@ struct SyncedDevice {
     SyncedDevice(test::LoopbackCloud& cloud, const QString& secret, SyncEngineLimits limits = {})
         : device(cloud.url(), secret, limits)
     {
-        device.kv->appMode().set(QStringLiteral("cloud"));
+        device.kv->identity().appMode().set(QStringLiteral("cloud"));
         CloudSyncParts parts;
         parts.api = device.api;
         parts.engine = device.engine;
@@ -93,13 +94,13 @@ TEST(CloudSyncService, StartsOnlyInCloudModeWithARegistrationAndNotWhileRevoked)
     test::LoopbackCloud cloud;
     for (const char* mode : { "demo", "offline" }) {
         SyncedDevice d(cloud, QStringLiteral("a"));
-        d.device.kv->appMode().set(QString::fromLatin1(mode));
+        d.device.kv->identity().appMode().set(QString::fromLatin1(mode));
         d.service->start();
         EXPECT_FALSE(d.service->running()) << mode;
         EXPECT_FALSE(d.service->status().enabled) << mode;
     }
     SyncedDevice unregistered(cloud, QStringLiteral("a"));
-    unregistered.device.kv->deviceSecret().set(std::nullopt);
+    unregistered.device.kv->identity().deviceSecret().set(std::nullopt);
     unregistered.service->start();
     EXPECT_FALSE(unregistered.service->running());
     EXPECT_TRUE(cloud.peer().requests().empty());
@@ -280,7 +281,7 @@ TEST(CloudSyncService, ATillKeepsPayrollWrittenWhileItsProfileChangeTravelled)
     test::LoopbackCloud cloud;
     cloud.setProfileAnswer(QStringLiteral("terminal"), false);
     SyncedDevice d(cloud, QStringLiteral("a"));
-    d.device.kv->deviceProfile().set(QStringLiteral("owner"));
+    d.device.kv->identity().deviceProfile().set(QStringLiteral("owner"));
     d.service->start();
     d.settle();
     // The push before the change found no payroll waiting; one is written while the server
@@ -300,7 +301,7 @@ TEST(CloudSyncService, ATillKeepsPayrollWrittenWhileItsProfileChangeTravelled)
     d.service->push().setDeviceProfile(QStringLiteral("m1"), false, [&](DeviceProfileChange c) { change = c; });
     ASSERT_TRUE(test::processEventsUntil([&] { return change.has_value(); }));
     EXPECT_EQ(*change, DeviceProfileChange::done);
-    EXPECT_EQ(d.device.kv->deviceProfile().get(), QStringLiteral("terminal"));
+    EXPECT_EQ(d.device.kv->identity().deviceProfile().get(), QStringLiteral("terminal"));
     EXPECT_EQ(d.device.count(QStringLiteral("SELECT COUNT(*) FROM employees")), 1) << "never lost unsent";
     EXPECT_EQ(d.device.count(QStringLiteral("SELECT COUNT(*) FROM outbox WHERE kind = 'employees'")), 1);
 

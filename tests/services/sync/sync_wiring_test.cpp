@@ -39,8 +39,8 @@ TEST(SyncWiring, TheRunningServiceFillsTheSeamAndItsStatus)
         StoresCompanion::insert(QStringLiteral("s1"), QStringLiteral("o1"), QStringLiteral("Shop"),
             QStringLiteral("IQD"), QDateTime::fromMSecsSinceEpoch(1709285400000, QTimeZone::utc())));
     KvRepository& kv = *container.read(kvRepositoryProvider);
-    kv.appMode().set(QStringLiteral("cloud"));
-    kv.deviceSecret().set(QStringLiteral("wired-secret"));
+    kv.identity().appMode().set(QStringLiteral("cloud"));
+    kv.identity().deviceSecret().set(QStringLiteral("wired-secret"));
 
     EXPECT_EQ(container.read(syncEngineProvider), container.read(syncEngineProvider)) << "one engine";
     EXPECT_FALSE(container.read(syncServiceProvider));
@@ -53,7 +53,7 @@ TEST(SyncWiring, TheRunningServiceFillsTheSeamAndItsStatus)
     EXPECT_EQ(container.read(syncServiceProvider),
         std::static_pointer_cast<SyncService>(container.read(cloudSyncServiceProvider)));
     EXPECT_EQ(cloud.requestsTo("/api/v1/sync/pull"), 1);
-    EXPECT_TRUE(kv.lastSyncAt().get());
+    EXPECT_TRUE(kv.syncProgress().lastSyncAt().get());
 
     stopCloudSync(container);
     ASSERT_TRUE(test::processEventsUntil([&] { return !container.read(syncStatusProvider).has_value(); }))

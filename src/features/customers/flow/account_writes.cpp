@@ -51,7 +51,7 @@ std::optional<QString> CustomerAccountWrites::memberId() const
 
 std::optional<ShiftRow> CustomerAccountWrites::openShift() const
 {
-    std::optional<QString> terminal = m_container.read(kvRepositoryProvider)->terminalId().get();
+    std::optional<QString> terminal = m_container.read(kvRepositoryProvider)->identity().terminalId().get();
     if (terminal && terminal->isEmpty())
         terminal.reset();
     return shifts::openShiftHere(

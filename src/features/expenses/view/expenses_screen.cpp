@@ -231,7 +231,7 @@ void ExpensesScreen::openSheet(const std::optional<ExpensePrefill>& prefill)
     const ExpenseRights may = rights();
     std::shared_ptr<ExpenseRepository> repository = m_container.read(expenseRepositoryProvider);
     std::shared_ptr<ShiftRepository> shifts = m_container.read(shiftRepositoryProvider);
-    const std::optional<QString> terminal = m_container.read(kvRepositoryProvider)->terminalId().get();
+    const std::optional<QString> terminal = m_container.read(kvRepositoryProvider)->identity().terminalId().get();
     const std::optional<ShiftRow> shift = shifts::openShiftHere(*shifts, terminal, session.user->userId);
     ExpenseSheetInputs inputs;
     inputs.repository = repository;

@@ -28,7 +28,7 @@ CloudSetupPorts makeCloudSetupPorts(state::ProviderContainer& container)
     };
     ports.holdsOtherStore
         = [c](const QString& storeId) { return c->read(deviceRegistrationStoreProvider)->holdsOtherStore(storeId); };
-    ports.appModeStored = [c] { return c->read(kvRepositoryProvider)->appMode().get().has_value(); };
+    ports.appModeStored = [c] { return c->read(kvRepositoryProvider)->identity().appMode().get().has_value(); };
     ports.wipeLocalData = [c] { tarlex::wipeLocalData(*c->read(appDatabaseProvider)); };
     ports.saveRegistration = [c](const Registration& registration, const QDateTime&) {
         c->read(deviceRegistrationStoreProvider)->saveRegistration(registration, systemClock().now());

@@ -59,7 +59,7 @@ const state::Provider<DemoSeeder> demoSeederProvider(
             try {
                 database = container->read(appDatabaseProvider);
                 catalog = loadDemoCatalogAsset();
-                locale = container->read(kvRepositoryProvider)->locale().get();
+                locale = container->read(kvRepositoryProvider)->preferences().locale().get();
             } catch (const std::exception& error) {
                 qCWarning(demoLog) << "Demodaten nicht gelesen:" << error.what();
                 done(std::nullopt);
@@ -92,7 +92,7 @@ void startDemoWith(state::ProviderContainer& container, const QString& businessT
     try {
         KvRepository& kv = *container.read(kvRepositoryProvider);
         // Left-overs of a set-up broken off go; the registration state of an earlier demo stays.
-        if (!kv.appMode().get())
+        if (!kv.identity().appMode().get())
             wipeLocalData(*container.read(appDatabaseProvider), demoWipeKeep());
     } catch (const std::exception& error) {
         qCWarning(demoLog) << "Demo nicht vorbereitet:" << error.what();
@@ -115,7 +115,7 @@ void startDemoWith(state::ProviderContainer& container, const QString& businessT
                 if (outcome->seeded)
                     kv.write(QString::fromLatin1(kGuidePendingKey), QStringLiteral("demo"));
                 // Last: a start broken off before this line begins again at the welcome screen.
-                kv.appMode().set(kDemoMode);
+                kv.identity().appMode().set(kDemoMode);
             } catch (const std::exception& error) {
                 qCWarning(demoLog) << "Demo nicht gestartet:" << error.what();
                 if (done)
@@ -140,7 +140,7 @@ const state::FutureProvider<bool> demoActiveProvider(
             done.complete(false);
             return;
         }
-        done.complete(ref.read(kvRepositoryProvider)->appMode().get() == kDemoMode);
+        done.complete(ref.read(kvRepositoryProvider)->identity().appMode().get() == kDemoMode);
     },
     { .name = "demoActiveProvider", .autoDispose = true });
 
@@ -153,7 +153,7 @@ bool watchDemoActive(state::Ref& ref)
 bool resetDemoWith(state::ProviderContainer& container, bool forgetContact)
 {
     const std::shared_ptr<KvRepository> kv = container.read(kvRepositoryProvider);
-    if (kv->appMode().get() != kDemoMode)
+    if (kv->identity().appMode().get() != kDemoMode)
         return false;
     AppDatabase& database = *container.read(appDatabaseProvider);
     const std::shared_ptr<services::DemoRegisterService> registration

@@ -4,6 +4,7 @@
 #include "app_state/session/unlock.h"
 #include "core/state/provider_container.h"
 #include "data/providers/category_repository_provider.h"
+#include "data/providers/currency_repository_provider.h"
 #include "data/providers/data_providers.h"
 #include "data/providers/kv_repository_provider.h"
 #include "data/providers/store_repository_provider.h"
@@ -151,8 +152,9 @@ void SetupStoreFlow::create()
         AppDatabase& database = *container.read(appDatabaseProvider);
         KvRepository& kv = *container.read(kvRepositoryProvider);
         StoreRepository& stores = *container.read(storeRepositoryProvider);
-        const OfflineStoreCreated made = createOfflineStore(database, draft,
-            *container.read(categoryRepositoryProvider), kv, stores, *container.read(outboxDaoProvider));
+        const OfflineStoreCreated made
+            = createOfflineStore(database, draft, *container.read(categoryRepositoryProvider), kv, stores,
+                *container.read(currencyRepositoryProvider), *container.read(outboxDaoProvider));
         markStartGuidePending(kv, QStringLiteral("offline"));
         const std::optional<MemberRow> owner = stores.member(made.memberId);
         if (!owner)

@@ -259,7 +259,7 @@ void WelcomeScreen::next()
 {
     KvRepository& kv = *m_container.read(kvRepositoryProvider);
     // After this step a language is always saved; a saved one is never overwritten here.
-    if (!kv.locale().get())
+    if (!kv.preferences().locale().get())
         m_container.read(app_state::preferencesProvider)->setLocale(ui::catalogueOf(this).localeName());
     m_container.notifier(welcomeStepProvider).set(WelcomeStep::mode);
 }

@@ -2,10 +2,13 @@
 
 #include "data/db/table_access.h"
 #include "data/providers/data_providers.h"
+#include "data/providers/employee_repository_provider.h"
 #include "data/providers/payroll_repository_provider.h"
 #include "data/providers/settings_providers.h"
 #include "data/providers/store_repository_provider.h"
 #include "data/providers/watch_stream.h"
+#include "data/repositories/currency_repository.h"
+#include "data/repositories/employee_repository.h"
 #include "data/repositories/payroll_repository.h"
 #include "data/repositories/store_repository.h"
 
@@ -36,7 +39,7 @@ const state::StreamProviderFamily<std::vector<SalaryPayoutRow>, QString> employe
 
 const state::StreamProvider<std::vector<EmployeeRow>> employeesProvider(
     [](state::Ref& ref, state::StreamSink<std::vector<EmployeeRow>> sink) {
-        std::shared_ptr<PayrollRepository> repository = ref.watch(payrollRepositoryProvider);
+        std::shared_ptr<EmployeeRepository> repository = ref.watch(employeeRepositoryProvider);
         keepWatch(ref, repository->watchEmployees(streamListener(sink)), repository);
     },
     { .name = "payrollEmployeesProvider", .autoDispose = true });
@@ -196,7 +199,7 @@ const state::Provider<PayrollCurrencies> payrollCurrenciesProvider(
 
 const state::StreamProviderFamily<std::optional<EmployeeRow>, QString> payrollEmployeeProvider(
     [](state::Ref& ref, const QString& employeeId, state::StreamSink<std::optional<EmployeeRow>> sink) {
-        std::shared_ptr<PayrollRepository> repository = ref.watch(payrollRepositoryProvider);
+        std::shared_ptr<EmployeeRepository> repository = ref.watch(employeeRepositoryProvider);
         keepWatch(ref, repository->watchEmployee(employeeId, streamListener(sink)), repository);
     },
     { .name = "payrollEmployeeProvider", .autoDispose = true });

@@ -13,6 +13,7 @@
 #include "core/state/family.h"
 #include "core/state/provider.h"
 #include "data/db/generated/payroll_tables.g.h"
+#include "data/repositories/currency_repository.h"
 #include "data/repositories/store_repository.h"
 
 #include <QString>

@@ -1,6 +1,6 @@
 #include "features/payroll/view/employee_form_sheet.h"
 
-#include "data/repositories/payroll_repository.h"
+#include "data/repositories/employee_repository.h"
 #include "features/expenses/view/expense_sheet.h"
 #include "features/payroll/state/payroll_bits.h"
 #include "features/staff/staff_widgets.h"

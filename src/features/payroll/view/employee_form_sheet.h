@@ -17,7 +17,7 @@
 class QVBoxLayout;
 
 namespace tarlex {
-class PayrollRepository;
+class EmployeeRepository;
 }
 
 namespace tarlex::ui {
@@ -32,7 +32,7 @@ struct EmployeeFormInputs {
     std::vector<QString> currencies;
     QString defaultCurrency;
     std::function<QString(const QString&)> currencyLabel;
-    std::shared_ptr<PayrollRepository> repository;
+    std::shared_ptr<EmployeeRepository> repository;
     std::optional<EmployeeRow> existing;
     QDate today; // the corrected clock's local day: where the date picker opens without a hire date
 };

@@ -6,6 +6,7 @@
 #include "core/state/provider_container.h"
 #include "core/time/app_clock.h"
 #include "data/providers/data_providers.h"
+#include "data/providers/employee_repository_provider.h"
 #include "data/providers/payroll_repository_provider.h"
 #include "data/repositories/payroll_repository.h"
 #include "features/expenses/view/expense_widgets.h"
@@ -424,7 +425,7 @@ void PayrollDetailScreen::edit()
     inputs.currencies = currencies.codes;
     inputs.defaultCurrency = currencies.defaultCode;
     inputs.currencyLabel = [currencies, language](const QString& code) { return currencies.label(code, language); };
-    inputs.repository = m_container.read(payrollRepositoryProvider);
+    inputs.repository = m_container.read(employeeRepositoryProvider);
     inputs.today = m_container.read(appClockProvider)->now().toLocalTime().date();
     inputs.existing = m_detail->line.employee;
     QPointer<PayrollDetailScreen> self(this);
@@ -447,7 +448,7 @@ void PayrollDetailScreen::deleteEmployee()
     options.destructive = true;
     options.challenge = true;
     QPointer<PayrollDetailScreen> self(this);
-    std::shared_ptr<PayrollRepository> repository = m_container.read(payrollRepositoryProvider);
+    std::shared_ptr<EmployeeRepository> repository = m_container.read(employeeRepositoryProvider);
     ui::showConfirmDialog(this, std::move(options), [self, repository, employee](bool confirmed) {
         if (!confirmed || !self)
             return;

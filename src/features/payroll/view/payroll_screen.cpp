@@ -7,6 +7,7 @@
 #include "core/state/provider_container.h"
 #include "core/time/app_clock.h"
 #include "data/providers/data_providers.h"
+#include "data/providers/employee_repository_provider.h"
 #include "data/providers/payroll_repository_provider.h"
 #include "features/customers/state/accounts_features.h"
 #include "features/customers/view/accounts_tabs.h"
@@ -359,7 +360,7 @@ void createEmployee(QWidget* context, state::ProviderContainer& container)
     inputs.currencies = currencies.codes;
     inputs.defaultCurrency = currencies.defaultCode;
     inputs.currencyLabel = [currencies, language](const QString& code) { return currencies.label(code, language); };
-    inputs.repository = container.read(payrollRepositoryProvider);
+    inputs.repository = container.read(employeeRepositoryProvider);
     inputs.today = container.read(appClockProvider)->now().toLocalTime().date();
     QPointer<QWidget> alive(context);
     showEmployeeFormSheet(context, std::move(inputs), [alive](std::optional<QString> id) {

@@ -3,6 +3,7 @@
 #include "app_state/router/router.h"
 #include "core/format/datetime.h"
 #include "core/state/provider_container.h"
+#include "data/providers/employee_repository_provider.h"
 #include "data/providers/payroll_repository_provider.h"
 #include "data/providers/store_repository_provider.h"
 #include "data/repositories/payroll_repository.h"
@@ -108,7 +109,7 @@ const state::FutureProviderFamily<PayslipValue, QString> payslipProvider(
         auto slip = std::make_shared<PayslipData>();
         const std::optional<StoreRow> store = ref.read(storeRepositoryProvider)->currentStore();
         slip->timeZone = store ? store->timezone : QStringLiteral("UTC");
-        slip->employee = repository->employee(payout->employeeId);
+        slip->employee = ref.read(employeeRepositoryProvider)->employee(payout->employeeId);
         slip->entries = repository->entriesOfPayout(payoutId);
         slip->payout = std::move(*payout);
         done.complete(std::move(slip));

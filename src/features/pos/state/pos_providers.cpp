@@ -5,6 +5,7 @@
 #include "core/time/monotonic_clock.h"
 #include "data/db/store_unit_store.h"
 #include "data/providers/category_repository_provider.h"
+#include "data/providers/currency_repository_provider.h"
 #include "data/providers/data_providers.h"
 #include "data/providers/held_cart_repository_provider.h"
 #include "data/providers/promotion_repository_provider.h"
@@ -113,9 +114,10 @@ const state::StreamProvider<std::vector<QString>> pricedCurrenciesProvider(
             return;
         }
         const QString primary = store.value()->primaryCurrencyCode;
-        followWatch(ref, ref.watch(storeRepositoryProvider), sink, [primary](StoreRepository& stores, auto listener) {
-            return stores.watchPricedCurrencies(primary, std::move(listener));
-        });
+        followWatch(
+            ref, ref.watch(currencyRepositoryProvider), sink, [primary](CurrencyRepository& repository, auto listener) {
+                return repository.watchPricedCurrencies(primary, std::move(listener));
+            });
     },
     { .name = "pricedCurrenciesProvider", .autoDispose = true });
 

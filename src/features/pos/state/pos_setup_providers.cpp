@@ -1,5 +1,6 @@
 #include "features/pos/state/pos_setup_providers.h"
 
+#include "data/providers/currency_repository_provider.h"
 #include "data/providers/kv_repository_provider.h"
 #include "data/providers/store_repository_provider.h"
 #include "data/providers/watch_stream.h"
@@ -48,9 +49,10 @@ const state::StreamProvider<std::optional<StoreRow>> posStoreProvider(
 
 const state::StreamProvider<std::vector<StoreCurrencyInfo>> posCurrenciesProvider(
     [](state::Ref& ref, state::StreamSink<std::vector<StoreCurrencyInfo>> sink) {
-        followWatch(ref, ref.watch(storeRepositoryProvider), sink, [](StoreRepository& stores, auto listener) {
-            return stores.watchStoreCurrencies(std::move(listener), false);
-        });
+        followWatch(
+            ref, ref.watch(currencyRepositoryProvider), sink, [](CurrencyRepository& repository, auto listener) {
+                return repository.watchStoreCurrencies(std::move(listener), false);
+            });
     },
     { .name = "posCurrenciesProvider" });
 
@@ -71,9 +73,10 @@ const state::StreamProvider<PosDevice> posDeviceProvider(
 
 const state::StreamProviderFamily<std::optional<ExchangeRateRow>, RatePair> posRateProvider(
     [](state::Ref& ref, const RatePair& pair, state::StreamSink<std::optional<ExchangeRateRow>> sink) {
-        followWatch(ref, ref.watch(storeRepositoryProvider), sink, [pair](StoreRepository& stores, auto listener) {
-            return stores.watchCurrentRate(pair.base, pair.quote, std::move(listener));
-        });
+        followWatch(
+            ref, ref.watch(currencyRepositoryProvider), sink, [pair](CurrencyRepository& repository, auto listener) {
+                return repository.watchCurrentRate(pair.base, pair.quote, std::move(listener));
+            });
     },
     { .name = "posRateProvider", .autoDispose = true });
 

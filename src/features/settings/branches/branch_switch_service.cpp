@@ -93,7 +93,7 @@ bool openItemsIn(AppDatabase& database, KvRepository& kv)
         return true;
     if (any(database, QStringLiteral("SELECT 1 FROM held_carts LIMIT 1")))
         return true;
-    const std::optional<QString> terminal = kv.terminalId().get();
+    const std::optional<QString> terminal = kv.identity().terminalId().get();
     if (terminal && !terminal->isEmpty()) {
         if (any(database,
                 QStringLiteral("SELECT 1 FROM cashier_shifts WHERE status_key = 'open' "

@@ -1,17 +1,17 @@
 #pragma once
 
-// Switching a store currency on or off through the store repository, which checks the
+// Switching a store currency on or off through the currency repository, which checks the
 // member's right and refuses a currency that prices, credit limits or open balances still use.
 
 #include <QString>
 
 namespace tarlex {
-class StoreRepository;
+class CurrencyRepository;
 }
 
 namespace tarlex::store_settings {
 
 // True when something changed. Switching on brings the catalog's currencies row along.
-bool switchStoreCurrency(StoreRepository& stores, const QString& code, bool on, bool cloud);
+bool switchStoreCurrency(CurrencyRepository& currencies, const QString& code, bool on, bool cloud);
 
 } // namespace tarlex::store_settings

@@ -2,6 +2,7 @@
 
 #include "app_state/session/app_session.h"
 #include "core/state/provider_container.h"
+#include "data/providers/currency_repository_provider.h"
 #include "data/providers/store_repository_provider.h"
 #include "data/repositories/store_repository.h"
 #include "features/settings/logic/rate_logic.h"
@@ -160,7 +161,7 @@ void RateSheetBody::save()
     QPointer<RateSheetBody> self(this);
     try {
         const std::optional<app_state::SessionUser> user = m_container.read(app_state::currentUserProvider);
-        m_container.read(storeRepositoryProvider)
+        m_container.read(currencyRepositoryProvider)
             ->setRate(m_base, m_quote, *typed, user ? std::optional<QString>(user->userId) : std::nullopt);
         nudgeSync(m_container);
         if (self && m_sheet)

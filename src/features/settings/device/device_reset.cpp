@@ -107,7 +107,7 @@ void resetDevice(
 {
     std::optional<QString> mode;
     try {
-        mode = container.read(kvRepositoryProvider)->appMode().get();
+        mode = container.read(kvRepositoryProvider)->identity().appMode().get();
         if (mode == QStringLiteral("demo")) {
             onboarding::resetDemoWith(container);
             done(DeviceResetResult::done, nullptr);

@@ -1,5 +1,6 @@
 #include "features/shifts/flow/close_shift.h"
 
+#include "data/repositories/currency_repository.h"
 #include "data/repositories/shift_repository.h"
 #include "data/repositories/store_repository.h"
 #include "features/shifts/state/shift_figures.h"
@@ -8,8 +9,9 @@
 
 namespace tarlex::shifts {
 
-std::vector<CashExpectation> closingLines(ShiftRepository& shifts, StoreRepository& stores, const QString& shiftId,
-    const std::optional<QString>& terminalId, const std::vector<QString>& currencies)
+std::vector<CashExpectation> closingLines(ShiftRepository& shifts, StoreRepository& stores,
+    CurrencyRepository& storeCurrencies, const QString& shiftId, const std::optional<QString>& terminalId,
+    const std::vector<QString>& currencies)
 {
     const std::optional<ShiftDetail> detail = shifts.shiftDetail(shiftId);
     if (!detail)
@@ -25,7 +27,8 @@ std::vector<CashExpectation> closingLines(ShiftRepository& shifts, StoreReposito
         primary = currencies.front();
     if (!primary)
         return expected;
-    std::vector<CashExpectation> lines = drawerOf(expected, stores.pricedCurrencies(*primary), *primary, currencies);
+    std::vector<CashExpectation> lines
+        = drawerOf(expected, storeCurrencies.pricedCurrencies(*primary), *primary, currencies);
     for (const CashExpectation& e : expected) {
         const bool listed = std::any_of(lines.begin(), lines.end(),
             [&e](const CashExpectation& line) { return line.currencyCode == e.currencyCode; });
@@ -36,7 +39,7 @@ std::vector<CashExpectation> closingLines(ShiftRepository& shifts, StoreReposito
 }
 
 std::vector<ShiftCloseCount> closeShiftWith(
-    ShiftRepository& shifts, StoreRepository& stores, const CloseRequest& request)
+    ShiftRepository& shifts, StoreRepository& stores, CurrencyRepository& storeCurrencies, const CloseRequest& request)
 {
     AppDatabase& app = shifts.context().app();
     return app.db().transaction([&] {
@@ -52,7 +55,7 @@ std::vector<ShiftCloseCount> closeShiftWith(
         // sheet left out is no count to make.
         std::vector<CashExpectation> lines;
         for (CashExpectation& line :
-            closingLines(shifts, stores, request.shiftId, request.terminalId, request.currencies)) {
+            closingLines(shifts, stores, storeCurrencies, request.shiftId, request.terminalId, request.currencies)) {
             const bool shown = std::any_of(request.shownLines.begin(), request.shownLines.end(),
                 [&line](const CashExpectation& s) { return s.currencyCode == line.currencyCode; });
             if (shown || line.hasMovement() || line.expectedMinor != 0)

@@ -18,6 +18,7 @@
 
 namespace tarlex {
 class ShiftRepository;
+class CurrencyRepository;
 class StoreRepository;
 }
 
@@ -63,12 +64,13 @@ struct CloseRequest {
 
 // The drawer lines a closing counts: the drawer currencies in store order, then any expected
 // line the store order lacks.
-std::vector<CashExpectation> closingLines(ShiftRepository& shifts, StoreRepository& stores, const QString& shiftId,
-    const std::optional<QString>& terminalId, const std::vector<QString>& currencies);
+std::vector<CashExpectation> closingLines(ShiftRepository& shifts, StoreRepository& stores,
+    CurrencyRepository& storeCurrencies, const QString& shiftId, const std::optional<QString>& terminalId,
+    const std::vector<QString>& currencies);
 
 // Closes and yields the stored counts. Throws StateError "Unbekannte Schicht <id>" (or the
 // repository's errors), CloseRefused and DrawerChanged; nothing is stored then.
 std::vector<ShiftCloseCount> closeShiftWith(
-    ShiftRepository& shifts, StoreRepository& stores, const CloseRequest& request);
+    ShiftRepository& shifts, StoreRepository& stores, CurrencyRepository& storeCurrencies, const CloseRequest& request);
 
 } // namespace tarlex::shifts

@@ -3,6 +3,7 @@
 #include "app_state/session/app_session.h"
 #include "core/back_office/shift.h"
 #include "core/state/provider_container.h"
+#include "data/providers/currency_repository_provider.h"
 #include "data/providers/kv_repository_provider.h"
 #include "data/providers/shift_repository_provider.h"
 #include "data/providers/store_repository_provider.h"
@@ -58,12 +59,13 @@ bool openCheck(const GateInputs& in)
 }
 
 // The primary currency, then the foreign priced ones; and the store's other currencies.
-std::pair<std::vector<QString>, std::vector<QString>> sheetCurrencies(StoreRepository& stores, const StoreRow& store)
+std::pair<std::vector<QString>, std::vector<QString>> sheetCurrencies(
+    CurrencyRepository& currencies, const StoreRow& store)
 {
     const QString& primary = store.primaryCurrencyCode;
-    std::vector<QString> counted = drawerCurrencies(stores.pricedCurrencies(primary), primary);
+    std::vector<QString> counted = drawerCurrencies(currencies.pricedCurrencies(primary), primary);
     std::vector<QString> extra;
-    for (const StoreCurrencyInfo& info : stores.storeCurrencies()) {
+    for (const StoreCurrencyInfo& info : currencies.storeCurrencies()) {
         const QString& code = info.storeCurrency.currencyCode;
         if (std::find(counted.begin(), counted.end(), code) == counted.end()
             && std::find(extra.begin(), extra.end(), code) == extra.end())
@@ -102,7 +104,7 @@ void runRequest(
         finish(request, false);
         return;
     }
-    GateInputs in { *session.user, container.read(kvRepositoryProvider)->terminalId().get(),
+    GateInputs in { *session.user, container.read(kvRepositoryProvider)->identity().terminalId().get(),
         container.read(shiftRepositoryProvider) };
     std::shared_ptr<StoreRepository> stores = container.read(storeRepositoryProvider);
     bool open = false;
@@ -123,7 +125,7 @@ void runRequest(
         finish(request, false);
         return;
     }
-    auto [counted, extra] = sheetCurrencies(*stores, *store);
+    auto [counted, extra] = sheetCurrencies(*container.read(currencyRepositoryProvider), *store);
     ports.showSheet(std::move(counted), std::move(extra), [request, in, ports](std::optional<OpeningFloats> floats) {
         if (!floats) {
             finish(request, false);

@@ -1,6 +1,7 @@
 #include "features/shifts/state/sales_env.h"
 
 #include "core/money/currency.h"
+#include "data/providers/currency_repository_provider.h"
 #include "data/providers/data_providers.h"
 #include "data/providers/kv_repository_provider.h"
 #include "data/providers/store_repository_provider.h"
@@ -49,22 +50,22 @@ std::vector<QString> storeOrderOf(const QString& primaryCode, const std::vector<
 }
 
 const state::Provider<std::optional<QString>> localTerminalIdProvider(
-    [](state::Ref& ref) { return ref.watch(kvRepositoryProvider)->terminalId().get(); },
+    [](state::Ref& ref) { return ref.watch(kvRepositoryProvider)->identity().terminalId().get(); },
     { .name = "localTerminalIdProvider", .autoDispose = true });
 
 namespace {
 
 // One reading of the store, its currencies and members; the tills and the local till come
 // from the provider's one reading.
-std::optional<SalesEnv> readSalesEnv(
-    StoreRepository& stores, const std::map<QString, QString>& terminals, const std::optional<QString>& localTerminalId)
+std::optional<SalesEnv> readSalesEnv(StoreRepository& stores, CurrencyRepository& currencies,
+    const std::map<QString, QString>& terminals, const std::optional<QString>& localTerminalId)
 {
     std::optional<StoreRow> store = stores.currentStore();
     if (!store)
         return std::nullopt;
     SalesEnv env;
     std::vector<QString> codes;
-    for (const StoreCurrencyInfo& info : stores.storeCurrencies())
+    for (const StoreCurrencyInfo& info : currencies.storeCurrencies())
         codes.push_back(info.storeCurrency.currencyCode);
     env.currencies = storeOrderOf(store->primaryCurrencyCode, codes);
     for (const MemberRow& member : stores.members(false))
@@ -80,6 +81,7 @@ std::optional<SalesEnv> readSalesEnv(
 const state::StreamProvider<std::optional<SalesEnv>> salesEnvProvider(
     [](state::Ref& ref, state::StreamSink<std::optional<SalesEnv>> sink) {
         std::shared_ptr<StoreRepository> stores = ref.watch(storeRepositoryProvider);
+        std::shared_ptr<CurrencyRepository> currencies = ref.watch(currencyRepositoryProvider);
         const std::optional<QString> local = ref.watch(localTerminalIdProvider);
         std::map<QString, QString> terminals;
         for (const TerminalRow& row : stores->terminals())
@@ -89,9 +91,11 @@ const state::StreamProvider<std::optional<SalesEnv>> salesEnvProvider(
             database->db(),
             TableSet { QStringLiteral("stores"), QStringLiteral("store_currencies"), QStringLiteral("currencies"),
                 QStringLiteral("members") },
-            [raw = stores.get(), terminals, local] { return readSalesEnv(*raw, terminals, local); },
+            [raw = stores.get(), rawCurrencies = currencies.get(), terminals, local] {
+                return readSalesEnv(*raw, *rawCurrencies, terminals, local);
+            },
             streamListener(sink));
-        keepWatch(ref, std::move(watch), stores, database);
+        keepWatch(ref, std::move(watch), stores, currencies, database);
     },
     { .name = "salesEnvProvider", .autoDispose = true });
 

@@ -1,6 +1,7 @@
 #include "features/shifts/state/shift_access.h"
 
 #include "app_state/session/store_context.h"
+#include "data/providers/currency_repository_provider.h"
 #include "data/providers/shift_repository_provider.h"
 #include "data/providers/store_repository_provider.h"
 #include "data/providers/watch_stream.h"
@@ -97,13 +98,13 @@ const state::Provider<std::optional<QString>> primaryCurrencyProvider(
 
 const state::StreamProvider<std::vector<QString>> pricedCurrenciesProvider(
     [](state::Ref& ref, state::StreamSink<std::vector<QString>> sink) {
-        std::shared_ptr<StoreRepository> stores = ref.watch(storeRepositoryProvider);
+        std::shared_ptr<CurrencyRepository> currencies = ref.watch(currencyRepositoryProvider);
         const std::optional<QString> primary = ref.watch(primaryCurrencyProvider);
         if (!primary) {
             sink.add({});
             return;
         }
-        keepWatch(ref, stores->watchPricedCurrencies(*primary, streamListener(sink)), stores);
+        keepWatch(ref, currencies->watchPricedCurrencies(*primary, streamListener(sink)), currencies);
     },
     { .name = "pricedCurrenciesProvider", .autoDispose = true });
 

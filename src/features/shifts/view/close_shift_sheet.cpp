@@ -1,6 +1,7 @@
 #include "features/shifts/view/close_shift_sheet.h"
 
 #include "core/state/provider_container.h"
+#include "data/providers/currency_repository_provider.h"
 #include "data/providers/shift_repository_provider.h"
 #include "data/providers/store_repository_provider.h"
 #include "data/repositories/shift_repository.h"
@@ -370,12 +371,13 @@ void closeShiftFlow(QWidget* context, state::ProviderContainer& container, const
 {
     std::shared_ptr<ShiftRepository> shifts = container.read(shiftRepositoryProvider);
     std::shared_ptr<StoreRepository> stores = container.read(storeRepositoryProvider);
+    std::shared_ptr<CurrencyRepository> currencies = container.read(currencyRepositoryProvider);
     std::shared_ptr<PrintService> printer = container.read(printServiceProvider);
     state::ProviderContainer* c = &container;
     const QString shiftId = figures.shift.id;
     CloseSheetActions actions;
-    actions.close = [shifts, stores, c, shiftId, env](const std::map<QString, int64_t>& counted, const QString& note,
-                        const std::vector<CashExpectation>& shown) {
+    actions.close = [shifts, stores, currencies, c, shiftId, env](const std::map<QString, int64_t>& counted,
+                        const QString& note, const std::vector<CashExpectation>& shown) {
         CloseRequest request;
         request.shiftId = shiftId;
         request.counted = counted;
@@ -384,7 +386,7 @@ void closeShiftFlow(QWidget* context, state::ProviderContainer& container, const
         request.currencies = env.currencies;
         request.session = c->read(app_state::sessionProvider);
         request.shownLines = shown;
-        return closeShiftWith(*shifts, *stores, request);
+        return closeShiftWith(*shifts, *stores, *currencies, request);
     };
     actions.print = [printer, shiftId](std::function<void(PrintResult)> printed) {
         if (!printer) {

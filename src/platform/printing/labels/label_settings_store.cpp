@@ -12,7 +12,7 @@ const state::StreamProvider<LabelSettings> labelSettingsProvider(
     [](state::Ref& ref, state::StreamSink<LabelSettings> sink) {
         std::shared_ptr<KvRepository> kv = ref.watch(kvRepositoryProvider);
         keepWatch(ref,
-            kv->labelSettings().watch(streamListener<std::optional<nlohmann::ordered_json>>(
+            kv->preferences().labelSettings().watch(streamListener<std::optional<nlohmann::ordered_json>>(
                 sink, [](const std::optional<nlohmann::ordered_json>& json) { return LabelSettings::fromJson(json); })),
             kv);
     },
@@ -20,12 +20,12 @@ const state::StreamProvider<LabelSettings> labelSettingsProvider(
 
 LabelSettings loadLabelSettings(KvRepository& kv)
 {
-    return LabelSettings::fromJson(kv.labelSettings().get());
+    return LabelSettings::fromJson(kv.preferences().labelSettings().get());
 }
 
 void saveLabelSettings(KvRepository& kv, const LabelSettings& settings)
 {
-    kv.labelSettings().set(settings.toJson());
+    kv.preferences().labelSettings().set(settings.toJson());
 }
 
 LabelSettings updateLabelSettings(KvRepository& kv, const std::function<LabelSettings(LabelSettings)>& change)

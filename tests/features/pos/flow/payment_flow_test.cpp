@@ -109,7 +109,7 @@ protected:
                 ProductsCompanion::insert(QString::fromLatin1(id), QStringLiteral("s1"), now, now));
         insert(app.db(), app.kvEntries(), KvEntriesCompanion::insert(QStringLiteral("deviceCode"), QStringLiteral("A")),
             InsertMode::insertOrUpdate);
-        container->read(kvRepositoryProvider)->appMode().set(QStringLiteral("offline"));
+        container->read(kvRepositoryProvider)->identity().appMode().set(QStringLiteral("offline"));
         container->notifier(app_state::sessionProvider).configure(QStringLiteral("offline"), QStringLiteral("s1"));
         app_state::unlockMember(*container, *container->read(storeRepositoryProvider)->member(QStringLiteral("c1")));
     }

@@ -6,6 +6,7 @@
 #include "core/money/input.h"
 #include "core/money/js_math.h"
 #include "core/state/provider_container.h"
+#include "data/providers/currency_repository_provider.h"
 #include "data/providers/store_repository_provider.h"
 #include "data/repositories/store_repository.h"
 #include "features/pos/state/amount_keys.h"
@@ -164,7 +165,7 @@ void RateBody::save(const QString& text)
     bool stored = false;
     try {
         const std::optional<app_state::SessionUser> user = m_container.read(app_state::currentUserProvider);
-        m_container.read(storeRepositoryProvider)
+        m_container.read(currencyRepositoryProvider)
             ->setRate(m_foreign, m_base, rate, user ? std::optional<QString>(user->userId) : std::nullopt);
         stored = true;
     } catch (const std::exception&) {

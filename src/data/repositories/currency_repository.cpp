@@ -1,12 +1,9 @@
-// The currency and exchange-rate operations of StoreRepository. Every read and write keeps
-// to the current store: a second store's rows in the file are never listed, switched or
-// closed from here.
+#include "data/repositories/currency_repository.h"
 
 #include "core/ids.h"
 #include "core/money/currency.h"
 #include "data/db/table_access.h"
 #include "data/repositories/currency_usage_counter.h"
-#include "data/repositories/store_repository.h"
 
 namespace tarlex {
 
@@ -34,6 +31,12 @@ void registerUnknown(const CurrencyRow& row)
 
 } // namespace
 
+CurrencyRepository::CurrencyRepository(AppDatabase& database, AppClock* clock, const SessionActor* session)
+    : m_ctx(database, clock, session)
+    , m_app(database)
+{
+}
+
 QString CurrencyUsage::toString() const
 {
     return QStringLiteral("CurrencyUsage(products: %1, creditLimits: %2, openBalances: %3)")
@@ -50,12 +53,12 @@ CurrencyInUseException::CurrencyInUseException(QString code, CurrencyUsage usage
 {
 }
 
-std::vector<CurrencyRow> StoreRepository::currencies()
+std::vector<CurrencyRow> CurrencyRepository::currencies()
 {
     return selectRows(m_app.db(), m_app.currencies(), QStringLiteral("ORDER BY \"code\""));
 }
 
-std::optional<CurrencyRow> StoreRepository::currency(const QString& code)
+std::optional<CurrencyRow> CurrencyRepository::currency(const QString& code)
 {
     std::vector<CurrencyRow> rows
         = selectRows(m_app.db(), m_app.currencies(), QStringLiteral("WHERE \"code\" = ? LIMIT 1"), { code });
@@ -64,15 +67,15 @@ std::optional<CurrencyRow> StoreRepository::currency(const QString& code)
     return std::move(rows.front());
 }
 
-void StoreRepository::upsertCurrency(const CurrenciesCompanion& currency, const std::optional<Actor>& actingFor)
+void CurrencyRepository::upsertCurrency(const CurrenciesCompanion& currency, const std::optional<Actor>& actingFor)
 {
-    require(kCurrencySettingsRight, actingFor);
+    requireStoreRight(m_ctx, kCurrencySettingsRight, actingFor);
     insert(m_app.db(), m_app.currencies(), currency, InsertMode::insertOrUpdate);
 }
 
-std::vector<StoreCurrencyInfo> StoreRepository::storeCurrencyQuery(bool includeInactive)
+std::vector<StoreCurrencyInfo> CurrencyRepository::storeCurrencyQuery(bool includeInactive)
 {
-    const std::optional<StoreRow> store = currentStore();
+    const std::optional<StoreRow> store = currentStoreOf(m_app);
     if (!store)
         return {};
     const std::vector<StoreCurrencyRow> links = selectRows(m_app.db(), m_app.storeCurrencies(),
@@ -92,12 +95,12 @@ std::vector<StoreCurrencyInfo> StoreRepository::storeCurrencyQuery(bool includeI
     return infos;
 }
 
-std::vector<StoreCurrencyInfo> StoreRepository::storeCurrencies()
+std::vector<StoreCurrencyInfo> CurrencyRepository::storeCurrencies()
 {
     return storeCurrencyQuery(false);
 }
 
-Watch<std::vector<StoreCurrencyInfo>> StoreRepository::watchStoreCurrencies(
+Watch<std::vector<StoreCurrencyInfo>> CurrencyRepository::watchStoreCurrencies(
     WatchListener<std::vector<StoreCurrencyInfo>> listener, bool includeInactive)
 {
     return std::make_unique<WatchedQuery<std::vector<StoreCurrencyInfo>>>(
@@ -106,12 +109,12 @@ Watch<std::vector<StoreCurrencyInfo>> StoreRepository::watchStoreCurrencies(
         [this, includeInactive] { return storeCurrencyQuery(includeInactive); }, std::move(listener));
 }
 
-void StoreRepository::setStoreCurrencies(
+void CurrencyRepository::setStoreCurrencies(
     const QString& storeId, const std::vector<StoreCurrencyRow>& rows, const std::optional<Actor>& actingFor)
 {
-    require(kCurrencySettingsRight, actingFor);
+    requireStoreRight(m_ctx, kCurrencySettingsRight, actingFor);
     m_app.db().transaction([&] {
-        const std::optional<StoreRow> store = currentStore();
+        const std::optional<StoreRow> store = currentStoreOf(m_app);
         if (!store)
             throw StateError(kNoStore);
         if (storeId != store->id)
@@ -126,13 +129,13 @@ void StoreRepository::setStoreCurrencies(
     });
 }
 
-bool StoreRepository::setStoreCurrencyActive(const QString& code, bool active,
+bool CurrencyRepository::setStoreCurrencyActive(const QString& code, bool active,
     const std::optional<CurrenciesCompanion>& currencyRow, bool cloud, const std::optional<Actor>& actingFor)
 {
-    require(kCurrencySettingsRight, actingFor);
+    requireStoreRight(m_ctx, kCurrencySettingsRight, actingFor);
     Database& db = m_app.db();
     return db.transaction([&] {
-        const std::optional<StoreRow> store = currentStore();
+        const std::optional<StoreRow> store = currentStoreOf(m_app);
         if (!store)
             throw StateError(kNoStore);
         std::vector<StoreCurrencyRow> links = selectRows(db, m_app.storeCurrencies(),
@@ -173,7 +176,7 @@ bool StoreRepository::setStoreCurrencyActive(const QString& code, bool active,
     });
 }
 
-CurrencyUsage StoreRepository::currencyUsage(const QString& code)
+CurrencyUsage CurrencyRepository::currencyUsage(const QString& code)
 {
     Database& db = m_app.db();
     CurrencyUsage usage;
@@ -192,9 +195,9 @@ CurrencyUsage StoreRepository::currencyUsage(const QString& code)
     return usage;
 }
 
-std::vector<QString> StoreRepository::pricedCurrencies(const QString& primaryCode)
+std::vector<QString> CurrencyRepository::pricedCurrencies(const QString& primaryCode)
 {
-    const std::optional<StoreRow> store = currentStore();
+    const std::optional<StoreRow> store = currentStoreOf(m_app);
     if (!store)
         return {};
     // Driven from the store's few currencies, each asking whether one live product is priced in
@@ -215,7 +218,7 @@ std::vector<QString> StoreRepository::pricedCurrencies(const QString& primaryCod
     return codes;
 }
 
-Watch<std::vector<QString>> StoreRepository::watchPricedCurrencies(
+Watch<std::vector<QString>> CurrencyRepository::watchPricedCurrencies(
     const QString& primaryCode, WatchListener<std::vector<QString>> listener)
 {
     return std::make_unique<WatchedQuery<std::vector<QString>>>(
@@ -225,17 +228,17 @@ Watch<std::vector<QString>> StoreRepository::watchPricedCurrencies(
         [this, primaryCode] { return pricedCurrencies(primaryCode); }, std::move(listener));
 }
 
-ExchangeRateRow StoreRepository::setRate(
+ExchangeRateRow CurrencyRepository::setRate(
     const QString& baseCode, const QString& quoteCode, int64_t rateMicros, const std::optional<QString>& userId)
 {
     if (rateMicros <= 0)
         throw ArgumentError(QStringLiteral("rateMicros"), QString::number(rateMicros), QStringLiteral("muss > 0 sein"));
     // The one who sets the rate is the one it is checked for; at the till that is any
     // active member, so a rate is never recorded for nobody.
-    require(QStringLiteral("pos.checkout"), userId ? Actor::member(userId) : m_ctx.sessionActor());
+    requireStoreRight(m_ctx, QStringLiteral("pos.checkout"), userId ? Actor::member(userId) : m_ctx.sessionActor());
     Database& db = m_app.db();
     return db.transaction([&] {
-        const std::optional<StoreRow> store = currentStore();
+        const std::optional<StoreRow> store = currentStoreOf(m_app);
         if (!store)
             throw StateError(kNoStore);
         const QDateTime now = m_ctx.now();
@@ -255,10 +258,10 @@ ExchangeRateRow StoreRepository::setRate(
     });
 }
 
-std::optional<ExchangeRateRow> StoreRepository::rateQuery(
+std::optional<ExchangeRateRow> CurrencyRepository::rateQuery(
     const QString& baseCode, const QString& quoteCode, const std::optional<int64_t>& beganBy)
 {
-    const std::optional<StoreRow> store = currentStore();
+    const std::optional<StoreRow> store = currentStoreOf(m_app);
     if (!store)
         return std::nullopt;
     std::vector<SqlValue> args { store->id, baseCode, quoteCode };
@@ -274,12 +277,12 @@ std::optional<ExchangeRateRow> StoreRepository::rateQuery(
     return std::move(rows.front());
 }
 
-std::optional<ExchangeRateRow> StoreRepository::currentRate(const QString& baseCode, const QString& quoteCode)
+std::optional<ExchangeRateRow> CurrencyRepository::currentRate(const QString& baseCode, const QString& quoteCode)
 {
     return rateQuery(baseCode, quoteCode, m_ctx.now().toMSecsSinceEpoch());
 }
 
-Watch<std::optional<ExchangeRateRow>> StoreRepository::watchCurrentRate(
+Watch<std::optional<ExchangeRateRow>> CurrencyRepository::watchCurrentRate(
     const QString& baseCode, const QString& quoteCode, WatchListener<std::optional<ExchangeRateRow>> listener)
 {
     return std::make_unique<WatchedQuery<std::optional<ExchangeRateRow>>>(
