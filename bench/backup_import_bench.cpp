@@ -20,6 +20,7 @@
 #include "data/repositories/customer_repository.h"
 #include "data/repositories/kv_repository.h"
 #include "data/repositories/repo_indexes.h"
+#include "data/repositories/stock_repository.h"
 #include "data/repositories/store_unit_repository.h"
 #include "data/sync/session_actor.h"
 
@@ -157,6 +158,7 @@ int main(int argc, char** argv)
     parts.database = std::shared_ptr<AppDatabase>(target.get(), [](AppDatabase*) {});
     parts.catalog = std::make_shared<CatalogRepository>(*target, nullptr, &session);
     parts.categories = std::make_shared<CategoryRepository>(*target, nullptr, &session);
+    parts.stock = std::make_shared<StockRepository>(*target, nullptr, &session);
     parts.customers = std::make_shared<CustomerRepository>(*target, nullptr, &session);
     parts.units = std::make_shared<StoreUnitRepository>(*target, nullptr, &session);
     parts.actorUserId = QStringLiteral("owner");

@@ -21,6 +21,7 @@
 #include "catalog_seed.h"
 #include "core/search_text.h"
 #include "data/db/app_database.h"
+#include "data/repositories/catalog_query_repository.h"
 #include "data/repositories/catalog_repository.h"
 #include "data/repositories/product_page_index.h"
 #include "data/repositories/product_search_index.h"
@@ -236,7 +237,7 @@ void appendLikeConditions(QString& sql, std::vector<SqlValue>& args, const QStri
 
 std::vector<QString> bareLikePage(Database& db, const QString& query)
 {
-    QString sql = kPageColumns + CatalogRepository::stockMilliExpr()
+    QString sql = kPageColumns + StockRepository::stockMilliExpr()
         + QStringLiteral(" AS stock_milli FROM products WHERE deleted_at IS NULL AND is_active = 1");
     std::vector<SqlValue> args;
     appendLikeConditions(sql, args, query);
@@ -262,7 +263,7 @@ std::vector<QString> bareFtsPage(Database& db, const QString& query)
     const std::optional<SqlCondition> words = tokensMatch(QStringLiteral("name_search"), query);
     if (phrases.isEmpty() || !words)
         return bareLikePage(db, query);
-    const QString sql = kPageColumns + CatalogRepository::stockMilliExpr()
+    const QString sql = kPageColumns + StockRepository::stockMilliExpr()
         + QStringLiteral(
             " AS stock_milli FROM products WHERE rowid IN (SELECT o.product_rowid FROM product_search AS f "
             "JOIN product_search_list AS o ON o.sort_key = f.rowid WHERE f.product_search MATCH ? UNION SELECT rowid FROM products WHERE barcode = ? UNION SELECT "
@@ -318,7 +319,7 @@ const std::vector<const char*> kQueries {
 
 void searchBench(AppDatabase& app, int rounds, int bareRounds)
 {
-    CatalogRepository repo(app);
+    CatalogQueryRepository repo(app);
     Database& db = app.db();
     std::vector<double> ours;
     std::vector<double> like;
@@ -453,7 +454,7 @@ std::vector<QString> referencePage(Database& db, const QString& query, int64_t o
 
 void equalityCheck(AppDatabase& app, int count)
 {
-    CatalogRepository repo(app);
+    CatalogQueryRepository repo(app);
     Lcg rng;
     int differing = 0;
     int64_t rows = 0;

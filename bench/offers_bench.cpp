@@ -11,7 +11,7 @@
 
 #include "catalog_seed.h"
 #include "data/db/app_database.h"
-#include "data/repositories/catalog_repository.h"
+#include "data/repositories/catalog_query_repository.h"
 #include "data/repositories/product_search_index.h"
 #include "data/repositories/repo_indexes.h"
 
@@ -81,7 +81,7 @@ int main(int argc, char** argv)
         ensureProductSearchIndex(*app);
     }
 
-    const std::vector<ProductListItem> firstPage = CatalogRepository::productsOn(db, page());
+    const std::vector<ProductListItem> firstPage = CatalogQueryRepository::productsOn(db, page());
     ProductListQuery next = page();
     next.after = ProductPageKey::of(firstPage.back());
     ProductListQuery barcode = page(QStringLiteral("6200000500001"));
@@ -100,14 +100,14 @@ int main(int argc, char** argv)
     std::printf("%lld products, median of %d rounds\n", static_cast<long long>(products), rounds);
     for (const Figure& f : figures) {
         size_t rows = 0;
-        const double ms = medianMs(rounds, [&] { rows = CatalogRepository::productsOn(db, f.query).size(); });
+        const double ms = medianMs(rounds, [&] { rows = CatalogQueryRepository::productsOn(db, f.query).size(); });
         std::printf("  %-28s %9.2f ms  (%zu rows)\n", f.name, ms, rows);
     }
     if (argc <= 4 || QString::fromLocal8Bit(argv[4]) != QStringLiteral("whole"))
         return 0;
     // The whole catalogue with prices, once: what holding every product in memory costs.
     size_t all = 0;
-    const double whole = medianMs(1, [&] { all = CatalogRepository::productsOn(db, ProductListQuery {}).size(); });
+    const double whole = medianMs(1, [&] { all = CatalogQueryRepository::productsOn(db, ProductListQuery {}).size(); });
     std::printf("  %-28s %9.2f ms  (%zu rows)\n", "every active product", whole, all);
     return 0;
 }

@@ -18,11 +18,10 @@
 #include "app_state/session/unlock.h"
 #include "core/time/app_clock.h"
 #include "data/db/table_access.h"
-#include "data/providers/catalog_repository_provider.h"
-#include "data/providers/lot_providers.h"
 #include "data/providers/order_repository_provider.h"
 #include "data/providers/product_search_build.h"
-#include "data/repositories/catalog_repository.h"
+#include "data/providers/stock_repository_provider.h"
+#include "data/repositories/catalog_query_repository.h"
 #include "data/repositories/order_repository.h"
 #include "data/sync/session_actor.h"
 #include "features/pos/state/pos_product_pages.h"
@@ -175,7 +174,7 @@ double typeInto(QWidget* field, const QString& text, const std::function<bool()>
 double barePageMs(const QString& path, const QString& text)
 {
     std::unique_ptr<AppDatabase> db = AppDatabase::open(path);
-    CatalogRepository catalog(*db);
+    CatalogQueryRepository catalog(*db);
     const ProductListQuery query { .query = text, .limit = pos::kPosProductPageSize };
     catalog.products(query);
     std::vector<double> ms;
@@ -281,8 +280,8 @@ void runKind(const QString& shop, const QString& folder, bool restored, int64_t 
     g_app->takeLongest();
 
     // Product writes while the till shows its results: a lot received, a picture set.
-    CatalogRepository& catalog = *app->container().read(catalogRepositoryProvider);
-    catalog.receiveStock(5000, QStringLiteral("2027-03-31"), QStringLiteral("BENCH-1"), std::nullopt,
+    StockRepository& stock = *app->container().read(stockRepositoryProvider);
+    stock.receiveStock(5000, QStringLiteral("2027-03-31"), QStringLiteral("BENCH-1"), std::nullopt,
         QStringLiteral("p00000010"), QStringLiteral("owner"), Actor::system());
     runFor(1000);
     note("a lot received, the next 1 s", buildPhase(*app));

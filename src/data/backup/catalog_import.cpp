@@ -14,6 +14,7 @@
 #include "data/repositories/category_repository.h"
 #include "data/repositories/customer_repository.h"
 #include "data/repositories/repo_support.h"
+#include "data/repositories/stock_repository.h"
 #include "data/repositories/store_unit_repository.h"
 #include "data/sync/codec.h"
 #include "data/sync/outbox_dao.h"
@@ -564,7 +565,7 @@ void CatalogImporter::build(const std::shared_ptr<Run>& run, Prepared& prepared)
                 ++(creating ? r->result.created : r->result.updated);
                 if (planned.stockTarget) {
                     const int64_t counted = codec::milliFromJson(ImportJson(planned.stockTarget->toStdString()));
-                    if (m_parts.catalog->countStock(counted, targetId, m_parts.actorUserId, std::nullopt, false, actor))
+                    if (m_parts.stock->countStock(counted, targetId, m_parts.actorUserId, std::nullopt, false, actor))
                         r->activity[QStringLiteral("stock")] += 1;
                     Database& db = m_parts.database->db();
                     Transaction mark(db);

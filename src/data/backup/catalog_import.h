@@ -23,6 +23,7 @@ namespace tarlex {
 class AppDatabase;
 class CatalogRepository;
 class CategoryRepository;
+class StockRepository;
 class CustomerRepository;
 class StoreUnitRepository;
 } // namespace tarlex
@@ -67,6 +68,7 @@ public:
         std::shared_ptr<AppDatabase> database;
         std::shared_ptr<CatalogRepository> catalog;
         std::shared_ptr<CategoryRepository> categories;
+        std::shared_ptr<StockRepository> stock;
         std::shared_ptr<CustomerRepository> customers;
         std::shared_ptr<StoreUnitRepository> units;
         bool canSeeCost = false;

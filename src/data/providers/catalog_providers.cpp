@@ -1,6 +1,6 @@
 #include "data/providers/catalog_providers.h"
 
-#include "data/providers/catalog_repository_provider.h"
+#include "data/providers/catalog_query_repository_provider.h"
 #include "data/providers/category_repository_provider.h"
 #include "data/providers/currency_repository_provider.h"
 #include "data/providers/data_providers.h"
@@ -176,8 +176,10 @@ const state::Provider<state::AsyncValue<CatalogContext>> catalogContextProvider(
 
 const state::StreamProviderFamily<std::optional<ProductDetail>, QString> catalogProductProvider(
     [](state::Ref& ref, const QString& productId, state::StreamSink<std::optional<ProductDetail>> sink) {
-        followWatch(ref, ref.watch(catalogRepositoryProvider), sink,
-            [productId](CatalogRepository& catalog, auto l) { return catalog.watchProduct(productId, std::move(l)); });
+        followWatch(
+            ref, ref.watch(catalogQueryRepositoryProvider), sink, [productId](CatalogQueryRepository& catalog, auto l) {
+                return catalog.watchProduct(productId, std::move(l));
+            });
     },
     { .name = "catalogProductProvider", .autoDispose = true });
 

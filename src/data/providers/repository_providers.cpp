@@ -1,4 +1,5 @@
 #include "data/providers/business_type_repository_provider.h"
+#include "data/providers/catalog_query_repository_provider.h"
 #include "data/providers/catalog_repository_provider.h"
 #include "data/providers/category_repository_provider.h"
 #include "data/providers/coupon_repository_provider.h"
@@ -12,13 +13,13 @@
 #include "data/providers/floor_plan_repository_provider.h"
 #include "data/providers/held_cart_repository_provider.h"
 #include "data/providers/kv_repository_provider.h"
-#include "data/providers/lot_providers.h"
 #include "data/providers/order_repository_provider.h"
 #include "data/providers/payroll_repository_provider.h"
 #include "data/providers/promotion_repository_provider.h"
 #include "data/providers/report_repository_provider.h"
 #include "data/providers/reservation_repository_provider.h"
 #include "data/providers/shift_repository_provider.h"
+#include "data/providers/stock_repository_provider.h"
 #include "data/providers/store_repository_provider.h"
 #include "data/providers/store_unit_providers.h"
 #include "data/providers/table_bill_repository_provider.h"
@@ -132,6 +133,9 @@ const state::Provider<std::shared_ptr<ReservationRepository>> reservationReposit
     { .name = "reservationRepositoryProvider" });
 const state::Provider<std::shared_ptr<CatalogRepository>> catalogRepositoryProvider(
     [](state::Ref& ref) { return makeRepository<CatalogRepository>(ref); }, { .name = "catalogRepositoryProvider" });
+const state::Provider<std::shared_ptr<CatalogQueryRepository>> catalogQueryRepositoryProvider(
+    [](state::Ref& ref) { return makeRepository<CatalogQueryRepository>(ref); },
+    { .name = "catalogQueryRepositoryProvider" });
 const state::Provider<std::shared_ptr<CategoryRepository>> categoryRepositoryProvider(
     [](state::Ref& ref) { return makeRepository<CategoryRepository>(ref); }, { .name = "categoryRepositoryProvider" });
 
@@ -149,17 +153,12 @@ const state::Provider<std::shared_ptr<BusinessTypeRepository>> businessTypeRepos
     },
     { .name = "businessTypeRepositoryProvider" });
 
-const state::Provider<std::shared_ptr<LotRepository>> lotRepositoryProvider(
-    [](state::Ref& ref) {
-        std::shared_ptr<AppDatabase> db = ref.watch(appDatabaseProvider);
-        LotRepository* repository = new LotRepository(*db);
-        return std::shared_ptr<LotRepository>(repository, [db](LotRepository* p) { delete p; });
-    },
-    { .name = "lotRepositoryProvider" });
+const state::Provider<std::shared_ptr<StockRepository>> stockRepositoryProvider(
+    [](state::Ref& ref) { return makeRepository<StockRepository>(ref); }, { .name = "stockRepositoryProvider" });
 
 const state::StreamProvider<SharedLotsByProduct> productLotsProvider(
     [](state::Ref& ref, state::StreamSink<SharedLotsByProduct> sink) {
-        std::shared_ptr<LotRepository> lots = ref.watch(lotRepositoryProvider);
+        std::shared_ptr<StockRepository> lots = ref.watch(stockRepositoryProvider);
         keepWatch(ref, lots->watchLotsByProduct(streamListener(sink)), lots);
     },
     { .name = "productLotsProvider" });

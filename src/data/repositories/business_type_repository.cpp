@@ -35,7 +35,7 @@ BusinessTypeRepository::BusinessTypeRepository(AppDatabase& database, StoreRepos
     , m_app(database)
     , m_stores(stores)
     , m_categories(categories)
-    , m_lots(database)
+    , m_stock(database)
 {
 }
 
@@ -78,7 +78,7 @@ TypeChangeFacts BusinessTypeRepository::facts(bool includePending)
     facts.upcomingReservations = count(QStringLiteral("reservations"),
         QStringLiteral("\"status_key\" IN ('booked', 'seated') AND \"starts_at\" >= ?"),
         { m_ctx.now().toMSecsSinceEpoch() });
-    for (const auto& entry : m_lots.lotsByProduct())
+    for (const auto& entry : m_stock.lotsByProduct())
         facts.lotsWithStock += static_cast<int64_t>(entry.second.withStock().size());
     if (includePending) {
         const std::vector<QString>& kinds = restaurantKinds();

@@ -6,8 +6,8 @@
 // restaurant data is stranded; the new trade's categories can be added with it.
 
 #include "core/profiles/business_type_change.h"
-#include "data/repositories/lot_repository.h"
 #include "data/repositories/repo_support.h"
+#include "data/repositories/stock_repository.h"
 
 #include <vector>
 
@@ -68,7 +68,7 @@ private:
     AppDatabase& m_app;
     StoreRepository& m_stores;
     CategoryRepository& m_categories;
-    LotRepository m_lots;
+    StockRepository m_stock;
 };
 
 } // namespace tarlex

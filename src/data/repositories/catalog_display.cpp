@@ -4,8 +4,6 @@
 
 namespace tarlex {
 
-namespace {
-
 RawValue rawText(const std::optional<QString>& text)
 {
     return text ? RawValue(text->toStdString()) : RawValue();
@@ -15,8 +13,6 @@ RawValue rawNumber(const std::optional<int64_t>& number)
 {
     return number ? RawValue(*number) : RawValue();
 }
-
-} // namespace
 
 Levels levelsOfProduct(const ProductRow& row)
 {

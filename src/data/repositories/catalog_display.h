@@ -13,6 +13,10 @@
 
 namespace tarlex {
 
+// A stored text or number as the level rules read it; none reads as null.
+RawValue rawText(const std::optional<QString>& text);
+RawValue rawNumber(const std::optional<int64_t>& number);
+
 // storedLevels over the row's six level columns.
 Levels levelsOfProduct(const ProductRow& row);
 // The pack of levelsOfProduct, or none.

@@ -1,8 +1,8 @@
 #include "data/repositories/catalog_list_rows.h"
 
 #include "data/db/table_access.h"
-#include "data/repositories/catalog_repository.h"
 #include "data/repositories/repo_support.h"
+#include "data/repositories/stock_repository.h"
 
 #include <QStringList>
 
@@ -90,7 +90,7 @@ QString productColumnsOf(const QString& alias)
 QString selectWithStock(const QString& alias)
 {
     return QStringLiteral("SELECT ") + listProductColumns(ProductsTable(), alias) + QStringLiteral(", ")
-        + CatalogRepository::stockMilliExpr(alias) + QStringLiteral(" AS \"stock_milli\"");
+        + StockRepository::stockMilliExpr(alias) + QStringLiteral(" AS \"stock_milli\"");
 }
 
 } // namespace tarlex

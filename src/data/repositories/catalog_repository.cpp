@@ -56,14 +56,6 @@ std::optional<ProductRow> firstProduct(
     return products.map(rowWithNames(s, names));
 }
 
-int64_t firstInteger(const std::vector<ResultRow>& rows)
-{
-    if (rows.empty() || rows.front().values().empty())
-        return 0;
-    const auto* value = std::get_if<int64_t>(&rows.front().values().front());
-    return value ? *value : 0;
-}
-
 } // namespace
 
 QString productMatchName(ProductMatch match)
@@ -90,7 +82,7 @@ std::optional<ProductPriceRow> ProductListItem::priceIn(const QString& currencyC
 
 CatalogRepository::CatalogRepository(AppDatabase& database, AppClock* clock, const SessionActor* session)
     : m_context(database, clock, session)
-    , m_lots(database)
+    , m_stock(database, clock, session)
 {
 }
 
@@ -110,13 +102,6 @@ const std::vector<QString>& CatalogRepository::scanLookupSql()
         QStringLiteral("WHERE \"sku\" = ? AND \"deleted_at\" IS NULL ORDER BY \"id\" LIMIT 1"),
     };
     return all;
-}
-
-QString CatalogRepository::stockMilliExpr(const QString& productsTable)
-{
-    return QStringLiteral("(\"%1\".\"stock_qty_milli\" + COALESCE((SELECT SUM(\"stock_movements\".\"qty_delta_milli\")"
-                          " FROM \"stock_movements\" WHERE \"stock_movements\".\"product_id\" = \"%1\".\"id\"), 0))")
-        .arg(productsTable);
 }
 
 std::optional<ProductLookup> CatalogRepository::productByBarcode(const QString& code)
@@ -139,7 +124,7 @@ std::optional<ProductLookup> CatalogRepository::productByBarcode(const QString& 
 
     std::optional<ProductRow> own = firstProduct(db, products, full[0], trimmed);
     if (own)
-        return ProductLookup { .product = detail(*own), .qtyMilli = 1000, .match = ProductMatch::barcode };
+        return ProductLookup { .product = productDetail(app, *own), .qtyMilli = 1000, .match = ProductMatch::barcode };
 
     std::optional<ProductRow> packed;
     int64_t packSize = 1000;
@@ -157,22 +142,19 @@ std::optional<ProductLookup> CatalogRepository::productByBarcode(const QString& 
         }
     }
     if (packed)
-        return ProductLookup { .product = detail(*packed), .qtyMilli = packSize, .match = ProductMatch::packBarcode };
+        return ProductLookup {
+            .product = productDetail(app, *packed), .qtyMilli = packSize, .match = ProductMatch::packBarcode
+        };
 
     std::optional<ProductRow> bySku = firstProduct(db, products, full[2], trimmed);
     if (bySku)
-        return ProductLookup { .product = detail(*bySku), .qtyMilli = 1000, .match = ProductMatch::sku };
+        return ProductLookup { .product = productDetail(app, *bySku), .qtyMilli = 1000, .match = ProductMatch::sku };
     return std::nullopt;
 }
 
 std::optional<ProductDetail> CatalogRepository::productById(const QString& productId)
 {
-    AppDatabase& app = m_context.app();
-    std::vector<ProductRow> rows
-        = selectRows(app.db(), app.products(), QStringLiteral("WHERE \"id\" = ? LIMIT 1"), { productId });
-    if (rows.empty())
-        return std::nullopt;
-    return detail(rows.front());
+    return productDetailById(m_context.app(), productId);
 }
 
 std::optional<ProductRow> CatalogRepository::productWithBarcode(
@@ -229,22 +211,14 @@ bool CatalogRepository::anyProductHasImage(Database& db)
     return s.step();
 }
 
-int64_t CatalogRepository::stockMilliOf(const QString& productId)
+ProductDetail productDetail(AppDatabase& app, const ProductRow& row)
 {
-    static const QString sql = QStringLiteral("SELECT ") + stockMilliExpr()
-        + QStringLiteral(" FROM \"products\" WHERE \"products\".\"id\" = ? LIMIT 1");
-    return firstInteger(m_context.db().select(sql, { productId }));
-}
-
-ProductDetail CatalogRepository::detail(const ProductRow& row)
-{
-    AppDatabase& app = m_context.app();
     Database& db = app.db();
     static const QString pricesSql = table_access::selectAllSql(ProductPricesTable())
         + QStringLiteral(" WHERE \"product_id\" = ? ORDER BY \"currency_code\" ASC");
     static const QString barcodesSql = table_access::selectAllSql(ProductBarcodesTable())
         + QStringLiteral(" WHERE \"product_id\" = ? ORDER BY \"barcode\" ASC");
-    static const QString stockSql = QStringLiteral("SELECT ") + stockMilliExpr()
+    static const QString stockSql = QStringLiteral("SELECT ") + StockRepository::stockMilliExpr()
         + QStringLiteral(" FROM \"products\" WHERE \"products\".\"id\" = ? LIMIT 1");
     // The sums the triggers keep answer at once; without them a much-sold product's whole
     // journal would be summed at every read of its detail.
@@ -273,6 +247,15 @@ ProductDetail CatalogRepository::detail(const ProductRow& row)
     }
     out.product = row;
     return out;
+}
+
+std::optional<ProductDetail> productDetailById(AppDatabase& app, const QString& productId)
+{
+    std::vector<ProductRow> rows
+        = selectRows(app.db(), app.products(), QStringLiteral("WHERE \"id\" = ? LIMIT 1"), { productId });
+    if (rows.empty())
+        return std::nullopt;
+    return productDetail(app, rows.front());
 }
 
 void requireCatalogWrite(const RepoContext& context, const std::optional<Actor>& actingFor)

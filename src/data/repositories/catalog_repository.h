@@ -1,21 +1,17 @@
 #pragma once
 
-// The catalog: products with their prices and extra barcodes, stock movements and lots (its
-// categories and brands are CategoryRepository's). A product's stock is never edited in place:
-// it is the figure stored when its state last came from the cloud service plus every movement
-// recorded since.
+// The catalog: products with their prices and extra barcodes, looked up and written one at a
+// time. Its categories and brands are CategoryRepository's, its stock movements and lots
+// StockRepository's and its watched lists CatalogQueryRepository's.
 //
 // The class's operations live in several sources: the reads here (catalog_repository.cpp),
-// the watched list queries (catalog_queries.cpp) and the writes (catalog_writes.cpp and its
-// neighbours).
+// the writes (catalog_writes.cpp) and the base-unit change (catalog_unit_change.cpp).
 
 #include "data/repositories/catalog_models.h"
-#include "data/repositories/catalog_query_models.h"
-#include "data/repositories/lot_repository.h"
 #include "data/repositories/repo_support.h"
+#include "data/repositories/stock_repository.h"
 
 #include <functional>
-#include <memory>
 #include <optional>
 #include <vector>
 
@@ -25,9 +21,6 @@ class CatalogRepository final {
 public:
     // Without a clock or session the repository uses its own (offset 0; nobody signed in).
     explicit CatalogRepository(AppDatabase& database, AppClock* clock = nullptr, const SessionActor* session = nullptr);
-
-    // A watched read of this repository: it hands its listener the result now and after every
-    // change of the tables it reads, until it is destroyed.
 
     // ---- Lookups ---------------------------------------------------------------------------
 
@@ -44,13 +37,6 @@ public:
     // Whether any product, live or soft-deleted, carries the code as its own barcode, or any
     // product lists it as an extra barcode. SKUs do not count.
     bool barcodeInUse(const QString& code);
-    // The stock of one product in milli; 0 for an unknown id.
-    int64_t stockMilliOf(const QString& productId);
-
-    // The stock of the `products` row of the surrounding query, as an SQL integer
-    // expression: the stored figure plus the sum of the product's movements. `productsTable`
-    // is the name or alias the surrounding query gives `products`.
-    static QString stockMilliExpr(const QString& productsTable = QStringLiteral("products"));
 
     // The three statements of the scan lookup: the WHERE tails over `products` for the own
     // barcode and the SKU, and the whole join of the extra-barcode try (for plan checks).
@@ -85,40 +71,6 @@ public:
     // Live products only.
     void setProductActive(const QString& productId, bool active, const std::optional<Actor>& actingFor = std::nullopt);
 
-    // ---- Stock movements and lots (catalog_stock.cpp) --------------------------------------
-    // Quantities are thousandths of the product's base unit, days "YYYY-MM-DD"; `userId` is
-    // recorded as the author.
-
-    // One movement of the caller's type (not 0); gives its id.
-    QString adjustStock(int64_t deltaMilli, const std::optional<QString>& note, const QString& productId,
-        const QString& typeKey, const std::optional<QString>& userId,
-        const std::optional<Actor>& actingFor = std::nullopt);
-    // Books the difference to the present stock as a "COUNT"; none when nothing was written
-    // (no difference, and the product tracked already or `startTrackingOnMatch` off).
-    std::optional<QString> countStock(int64_t countedMilli, const QString& productId,
-        const std::optional<QString>& userId, const std::optional<QString>& note = std::nullopt,
-        bool startTrackingOnMatch = true, const std::optional<Actor>& actingFor = std::nullopt);
-    // Goods received (above 0) into the lot of that expiry and number that still holds stock,
-    // or a new one; gives the movement's id.
-    QString receiveStock(int64_t deltaMilli, const QString& expiryDate, const std::optional<QString>& lotNumber,
-        const std::optional<QString>& note, const QString& productId, const std::optional<QString>& userId,
-        const std::optional<Actor>& actingFor = std::nullopt);
-    // Writes off up to what the lot holds now as "EXPIRED".
-    QString writeOffLot(const QString& lotId, int64_t qtyMilli, const std::optional<QString>& userId,
-        const std::optional<Actor>& actingFor = std::nullopt);
-    // Moves what the lot holds into undated stock and stamps it deleted.
-    void deleteLot(const QString& lotId, const std::optional<QString>& userId,
-        const std::optional<Actor>& actingFor = std::nullopt);
-    // Corrects a lot's expiry (none clears it) and number.
-    void updateLot(const QString& lotId, const std::optional<QString>& expiryDate,
-        const std::optional<QString>& lotNumber, const std::optional<Actor>& actingFor = std::nullopt);
-    // Moves undated stock into the lot of that expiry and number; gives the lot's id.
-    QString assignLot(const QString& expiryDate, const std::optional<QString>& lotNumber, const QString& productId,
-        int64_t qtyMilli, const std::optional<QString>& userId, const std::optional<Actor>& actingFor = std::nullopt);
-    // The product's movements on this device, newest first, again after every change.
-    Watch<std::vector<StockMovementRow>> watchLocalMovements(
-        const QString& productId, WatchListener<std::vector<StockMovementRow>> listener);
-
     // ---- Base-unit change (catalog_unit_change.cpp) ----------------------------------------
 
     // What changing the product's base unit to `newUnitKey` with `levels` would do.
@@ -128,76 +80,28 @@ public:
     // UnitChangeBlockedException and nothing is written. The save's first stock is ignored.
     QString changeUnitWithConversion(const ProductDraft& draft, const ProductSave& save = {});
 
-    // ---- Catalog queries (catalog_queries.cpp) ---------------------------------------------
-
-    // One read of a product list, each row with its prices and its stock. Search words of
-    // three or more characters find their candidates through the products' search index; the
-    // words' LIKE conditions decide which rows are listed, so the answer is the same without it.
-    std::vector<ProductListItem> products(const ProductListQuery& query);
-    // The same on any connection to the file (a worker's read connection too).
-    static std::vector<ProductListItem> productsOn(Database& db, const ProductListQuery& query);
-    // That list now and again after every change of the products or their stock movements
-    // and, with a search, of the extra barcodes; a heavy one is read on a worker (a page far
-    // down a long list, whose offset SQLite walks row by row), and so is every search while the
-    // search index is not complete.
-    Watch<std::vector<ProductListItem>> watchProducts(ProductListQuery query,
-        WatchListener<std::vector<ProductListItem>> listener, ReadWeight weight = ReadWeight::light);
-    // One product, soft-deleted or not, with its detail; none when there is no such row.
-    Watch<std::optional<ProductDetail>> watchProduct(
-        const QString& productId, WatchListener<std::optional<ProductDetail>> listener);
-    // The live active products of the ids, in their order (an id given twice comes twice).
-    Watch<std::vector<ProductListItem>> watchProductsByIds(
-        std::vector<QString> productIds, WatchListener<std::vector<ProductListItem>> listener);
-    Watch<LowStockSummary> watchLowStockSummary(WatchListener<LowStockSummary> listener);
-    // Live products with a print station of their own, inactive ones included, by search
-    // text; at most 500.
-    Watch<std::vector<ProductRow>> watchPrintStationProducts(WatchListener<std::vector<ProductRow>> listener);
-    // The products of the store's orders sold since `start` (neither open nor voided), in no
-    // particular order.
-    Watch<std::vector<SoldStat>> watchSoldStats(
-        const QDateTime& start, const QString& storeId, WatchListener<std::vector<SoldStat>> listener);
-
-    // ---- End of catalog queries ------------------------------------------------------------
-
     RepoContext& context() { return m_context; }
 
 private:
-    // The row with its prices (by currency code), extra barcodes (by barcode) and stock; the
-    // reads are not wrapped in a transaction.
-    ProductDetail detail(const ProductRow& row);
-
     // ---- Write helpers ----------------------------------------------------------------------
     // Refuses with "forbidden" unless `actingFor` (the session's member when none) may write.
     void requireWrite(const std::optional<Actor>& actingFor) const;
     // Runs `action` with the time in one transaction and marks (kind, id) when it changed a row.
     void softDelete(SyncKind kind, const QString& id, const std::function<int64_t(const QDateTime&)>& action);
-    // One stock movement as the writes record it.
-    struct MovementDraft {
-        int64_t deltaMilli = 0;
-        QString productId {};
-        QString typeKey {};
-        std::optional<QString> userId {};
-        std::optional<QString> lotId {};
-        std::optional<int64_t> unitCostMinor {};
-        std::optional<QString> currencyCode {};
-        std::optional<QString> note {};
-        std::optional<QString> refId {};
-        std::optional<QString> refType {};
-    };
     // The save inside the caller's transaction, without the access check.
     QString writeProduct(const ProductDraft& draft, const ProductSave& save, const QDateTime& now);
     void replacePrices(
         const QString& productId, const std::vector<PriceDraft>& drafts, bool dropOthers, const QDateTime& at);
-    // One movement and its mark inside the caller's transaction; a type that tracks stock
-    // switches tracking on for the product.
-    QString insertMovement(const MovementDraft& movement, const QDateTime& at);
-    // The lot with stock of that expiry and number, or a new one costed from the prices.
-    QString lotForReceipt(const QString& productId, const QString& expiryDate, const std::optional<QString>& lotNumber,
-        const QDateTime& at);
 
     RepoContext m_context;
-    // The lots as the writes see them, over the same database.
-    LotRepository m_lots;
+    // The stock and lots as the writes see them, over the same database.
+    StockRepository m_stock;
 };
+
+// The row with its prices (by currency code), extra barcodes (by barcode) and stock, as the
+// lookups and the product watch give it; the reads are not wrapped in a transaction.
+ProductDetail productDetail(AppDatabase& app, const ProductRow& row);
+// The same for the product of that id, soft-deleted or not; none when there is no such row.
+std::optional<ProductDetail> productDetailById(AppDatabase& app, const QString& productId);
 
 } // namespace tarlex

@@ -2,6 +2,7 @@
 
 #include "core/money/checked_math.h"
 #include "data/db/table_access.h"
+#include "data/repositories/stock_movements.h"
 
 #include <QSet>
 
@@ -66,8 +67,8 @@ UnitChange CatalogRepository::unitChangeFor(const QString& productId, const QStr
     const std::vector<ProductRow> rows = productRow(m_context.app(), productId);
     if (rows.empty() || rows.front().unitKey == newUnitKey)
         return { UnitChangeKind::same, 1 };
-    const int64_t stock = stockMilliOf(productId);
-    const std::optional<ProductLots> lots = m_lots.lotsOf(productId);
+    const int64_t stock = m_stock.stockMilliOf(productId);
+    const std::optional<ProductLots> lots = m_stock.lotsOf(productId);
     if (stock == 0 && !(lots && lots->hasDated()))
         return { UnitChangeKind::free, 1 };
     const std::optional<int64_t> factor = unitConversionFactor(rows.front().unitKey, newUnitKey, levels);
@@ -88,8 +89,8 @@ QString CatalogRepository::changeUnitWithConversion(const ProductDraft& draft, c
         if (before.empty())
             throw StateError(QStringLiteral("Unbekannter Artikel ") + id);
         const QString oldUnit = before.front().unitKey;
-        const int64_t stock = stockMilliOf(id);
-        const std::optional<ProductLots> lots = m_lots.lotsOf(id);
+        const int64_t stock = m_stock.stockMilliOf(id);
+        const std::optional<ProductLots> lots = m_stock.lotsOf(id);
         const std::vector<Lot> lotsWithStock = lots ? lots->withStock() : std::vector<Lot>();
         const std::vector<ProductPriceRow> storedPrices
             = selectRows(app.db(), app.productPrices(), QStringLiteral("WHERE \"product_id\" = ?"), { id });
@@ -115,14 +116,15 @@ QString CatalogRepository::changeUnitWithConversion(const ProductDraft& draft, c
         for (const Lot& lot : lotsWithStock)
             remaining.push_back({ lot.id, static_cast<int64_t>(std::round(lot.quantity * 1000.0)) });
         for (const StockMove& move : unitConversionMoves(stock, remaining, *factor))
-            insertMovement({ .deltaMilli = move.deltaMilli,
-                               .productId = id,
-                               .typeKey = QStringLiteral("ADJUSTMENT"),
-                               .userId = save.userId,
-                               .lotId = move.lotId,
-                               .note = kUnitConversion,
-                               .refId = id,
-                               .refType = kUnitConversion },
+            insertMovement(m_context,
+                { .deltaMilli = move.deltaMilli,
+                    .productId = id,
+                    .typeKey = QStringLiteral("ADJUSTMENT"),
+                    .userId = save.userId,
+                    .lotId = move.lotId,
+                    .note = kUnitConversion,
+                    .refId = id,
+                    .refType = kUnitConversion },
                 now);
 
         // Costs follow the unit unless the form set a new one. A price row the form did not

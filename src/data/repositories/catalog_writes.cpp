@@ -1,10 +1,13 @@
 #include "data/repositories/catalog_repository.h"
 
+#include "data/repositories/stock_movements.h"
+
 #include "core/catalog/pharmacy.h"
 #include "core/ids.h"
 #include "core/search_text.h"
 #include "data/db/store_unit_store.h"
 #include "data/db/table_access.h"
+#include "data/repositories/catalog_display.h"
 
 #include <algorithm>
 
@@ -13,16 +16,6 @@ namespace tarlex {
 namespace {
 
 constexpr SyncKind kProductKind = SyncKind::products;
-
-RawValue rawText(const std::optional<QString>& text)
-{
-    return text ? RawValue(text->toStdString()) : RawValue(nullptr);
-}
-
-RawValue rawNumber(const std::optional<int64_t>& number)
-{
-    return number ? RawValue(*number) : RawValue(nullptr);
-}
 
 // The level a save starts from: the draft's when it gives one, else the stored level (its
 // name key `fallbackKey` when the row has none), else none.
@@ -171,14 +164,16 @@ QString CatalogRepository::writeProduct(const ProductDraft& draft, const Product
         }
         std::optional<QString> lotId;
         if (save.initialExpiryDate && save.initialStockMilli >= 1)
-            lotId = lotForReceipt(id, *save.initialExpiryDate, save.initialLotNumber, now);
-        insertMovement({ .deltaMilli = save.initialStockMilli,
-                           .productId = id,
-                           .typeKey = QStringLiteral("PURCHASE"),
-                           .userId = save.userId,
-                           .lotId = lotId,
-                           .unitCostMinor = costed ? costed->costMinor : std::nullopt,
-                           .currencyCode = costed ? std::optional(costed->currencyCode) : std::nullopt },
+            lotId
+                = lotForReceipt(m_context, m_stock.lotsOf(id), id, *save.initialExpiryDate, save.initialLotNumber, now);
+        insertMovement(m_context,
+            { .deltaMilli = save.initialStockMilli,
+                .productId = id,
+                .typeKey = QStringLiteral("PURCHASE"),
+                .userId = save.userId,
+                .lotId = lotId,
+                .unitCostMinor = costed ? costed->costMinor : std::nullopt,
+                .currencyCode = costed ? std::optional(costed->currencyCode) : std::nullopt },
             now);
     }
     return id;

@@ -13,6 +13,7 @@
 #include "data/providers/customer_repository_provider.h"
 #include "data/providers/data_providers.h"
 #include "data/providers/kv_repository_provider.h"
+#include "data/providers/stock_repository_provider.h"
 #include "data/providers/unit_providers.h"
 #include "data/repositories/kv_repository.h"
 #include "data/telemetry/activity_queue.h"
@@ -111,6 +112,7 @@ std::shared_ptr<CatalogImporter> catalogImporterFor(state::ProviderContainer& co
     parts.database = container.read(appDatabaseProvider);
     parts.catalog = container.read(catalogRepositoryProvider);
     parts.categories = container.read(categoryRepositoryProvider);
+    parts.stock = container.read(stockRepositoryProvider);
     parts.customers = container.read(customerRepositoryProvider);
     parts.units = container.read(storeUnitRepositoryProvider);
     parts.canSeeCost = session.can(QStringLiteral("product.cost.read")) && profile != QStringLiteral("terminal");

@@ -1,12 +1,12 @@
 #include "features/home/home_providers.h"
 
-#include "data/providers/catalog_repository_provider.h"
+#include "data/providers/catalog_query_repository_provider.h"
 #include "data/providers/customer_repository_provider.h"
 #include "data/providers/data_providers.h"
-#include "data/providers/lot_providers.h"
 #include "data/providers/shift_repository_provider.h"
+#include "data/providers/stock_repository_provider.h"
 #include "data/providers/watch_stream.h"
-#include "data/repositories/catalog_repository.h"
+#include "data/repositories/catalog_query_repository.h"
 #include "data/repositories/customer_repository.h"
 #include "data/repositories/shift_repository.h"
 #include "features/stock/state/store_day.h"
@@ -41,7 +41,7 @@ namespace tarlex::home {
 const state::StreamProvider<SharedLotsByProduct> homeLotsProvider(
     [](state::Ref& ref, state::StreamSink<SharedLotsByProduct> sink) {
         std::shared_ptr<AppDatabase> database = ref.watch(appDatabaseProvider);
-        auto lots = std::make_shared<LotRepository>(*database);
+        auto lots = std::make_shared<StockRepository>(*database);
         keepWatch(ref, lots->watchLotsByProduct(streamListener(sink)), lots, database);
     },
     { .name = "homeLotsProvider", .autoDispose = true });
@@ -86,7 +86,7 @@ const state::Provider<ExpiryCounts> expiryCountsProvider(
 
 const state::StreamProvider<LowStockSummary> homeLowStockProvider(
     [](state::Ref& ref, state::StreamSink<LowStockSummary> sink) {
-        std::shared_ptr<CatalogRepository> catalog = ref.watch(catalogRepositoryProvider);
+        std::shared_ptr<CatalogQueryRepository> catalog = ref.watch(catalogQueryRepositoryProvider);
         keepWatch(ref, catalog->watchLowStockSummary(streamListener(sink)), catalog);
     },
     { .name = "homeLowStockProvider", .autoDispose = true });

@@ -5,7 +5,7 @@
 #include "core/state/provider.h"
 #include "data/db/generated/shift_tables.g.h"
 #include "data/repositories/catalog_query_models.h"
-#include "data/repositories/lot_repository.h"
+#include "data/repositories/stock_lots.h"
 #include "features/home/home_data.h"
 
 #include <optional>

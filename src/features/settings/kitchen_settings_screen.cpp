@@ -4,10 +4,10 @@
 #include "app_state/session/store_context.h"
 #include "core/profiles/business_profile.h"
 #include "core/state/provider_container.h"
-#include "data/providers/catalog_repository_provider.h"
+#include "data/providers/catalog_query_repository_provider.h"
 #include "data/providers/category_repository_provider.h"
 #include "data/providers/watch_stream.h"
-#include "data/repositories/catalog_repository.h"
+#include "data/repositories/catalog_query_repository.h"
 #include "features/settings/kitchen/kitchen_form.h"
 #include "features/settings/settings_icons.h"
 #include "ui/catalogue.h"
@@ -34,7 +34,7 @@ const state::StreamProvider<std::vector<CategoryRow>> kitchenCategoriesProvider(
 const state::StreamProvider<std::vector<ProductRow>> kitchenExceptionsProvider(
     [](state::Ref& ref, state::StreamSink<std::vector<ProductRow>> sink) {
         followWatch<std::vector<ProductRow>>(
-            ref, ref.watch(catalogRepositoryProvider), sink, [](CatalogRepository& catalog, auto listener) {
+            ref, ref.watch(catalogQueryRepositoryProvider), sink, [](CatalogQueryRepository& catalog, auto listener) {
                 return catalog.watchPrintStationProducts(std::move(listener));
             });
     },

@@ -9,13 +9,13 @@
 #include "data/backup/backup_service.h"
 #include "data/backup/tarlex_format.h"
 #include "data/db/table_access.h"
-#include "data/providers/catalog_repository_provider.h"
+#include "data/providers/catalog_query_repository_provider.h"
 #include "data/providers/data_providers.h"
 #include "data/providers/database_health.h"
 #include "data/providers/kv_repository_provider.h"
 #include "data/providers/order_repository_provider.h"
 #include "data/providers/product_search_build.h"
-#include "data/repositories/catalog_repository.h"
+#include "data/repositories/catalog_query_repository.h"
 #include "data/repositories/currency_repository.h"
 #include "data/repositories/currency_usage_counter.h"
 #include "data/repositories/kv_repository.h"
@@ -137,7 +137,7 @@ public:
     // The stock of the one product that the till's search finds for `name`.
     int64_t stockOf(const char* name)
     {
-        const std::vector<ProductListItem> found = get(catalogRepositoryProvider)->products({ .query = s(name) });
+        const std::vector<ProductListItem> found = get(catalogQueryRepositoryProvider)->products({ .query = s(name) });
         EXPECT_EQ(found.size(), 1u);
         return found.empty() ? 0 : found.front().stockMilli;
     }
@@ -146,7 +146,7 @@ public:
     QStringList search(const char* text)
     {
         QStringList ids;
-        for (const ProductListItem& item : get(catalogRepositoryProvider)->products({ .query = s(text) }))
+        for (const ProductListItem& item : get(catalogQueryRepositoryProvider)->products({ .query = s(text) }))
             ids.append(item.product.id);
         return ids;
     }

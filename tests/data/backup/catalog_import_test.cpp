@@ -9,6 +9,7 @@
 #include "data/repositories/catalog_repository.h"
 #include "data/repositories/category_repository.h"
 #include "data/repositories/customer_repository.h"
+#include "data/repositories/stock_repository.h"
 #include "data/repositories/store_unit_repository.h"
 
 #include <QTemporaryDir>
@@ -96,6 +97,7 @@ protected:
         parts.database = std::shared_ptr<AppDatabase>(&app(), [](AppDatabase*) {});
         parts.catalog = std::make_shared<CatalogRepository>(app(), &clock, &session);
         parts.categories = std::make_shared<CategoryRepository>(app(), &clock, &session);
+        parts.stock = std::make_shared<StockRepository>(app(), &clock, &session);
         parts.customers = std::make_shared<CustomerRepository>(app(), &clock, &session);
         parts.units = std::make_shared<StoreUnitRepository>(app(), &clock, &session);
         parts.canSeeCost = canSeeCost;

@@ -3,6 +3,7 @@
 #include "data/db/db_errors.h"
 #include "data/providers/data_providers.h"
 #include "data/providers/product_search_build.h"
+#include "data/repositories/catalog_query_repository.h"
 #include "data/repositories/catalog_repository.h"
 #include "data/repositories/product_search_index.h"
 #include "data/repositories/repo_indexes.h"
@@ -89,7 +90,7 @@ protected:
     // The ids the till's search lists for `word`, and those whose text holds it.
     static std::vector<QString> searched(AppDatabase& app, const char* word)
     {
-        CatalogRepository repo(app);
+        CatalogQueryRepository repo(app);
         std::vector<QString> ids;
         for (const ProductListItem& item : repo.products({ .query = QString::fromUtf8(word), .limit = 10'000 }))
             ids.push_back(item.product.id);

@@ -6,6 +6,7 @@
 #include "../repo_fixture.h"
 #include "data/repositories/catalog_repository.h"
 #include "data/repositories/category_repository.h"
+#include "data/repositories/stock_repository.h"
 
 namespace tarlex::testing {
 
@@ -20,6 +21,7 @@ protected:
         addMember(kCashier, QStringLiteral("CASHIER"));
         repo = std::make_unique<CatalogRepository>(app(), &clock, &session);
         groups = std::make_unique<CategoryRepository>(app(), &clock, &session);
+        stock = std::make_unique<StockRepository>(app(), &clock, &session);
     }
 
     struct Product {
@@ -114,6 +116,7 @@ protected:
 
     std::unique_ptr<CatalogRepository> repo;
     std::unique_ptr<CategoryRepository> groups;
+    std::unique_ptr<StockRepository> stock;
 };
 
 } // namespace tarlex::testing

@@ -111,7 +111,7 @@ TEST_F(CatalogLookups, EveryScanTryIsAnIndexedLookup)
     EXPECT_TRUE(sku.contains(QStringLiteral("idx_products_sku"))) << sku.toStdString();
     for (const QString& text : { own, extra, sku })
         EXPECT_FALSE(text.contains(QStringLiteral("SCAN "))) << text.toStdString();
-    const QString stock = plan(QStringLiteral("SELECT ") + CatalogRepository::stockMilliExpr()
+    const QString stock = plan(QStringLiteral("SELECT ") + StockRepository::stockMilliExpr()
         + QStringLiteral(" FROM \"products\" WHERE \"products\".\"id\" = ?"));
     EXPECT_FALSE(stock.contains(QStringLiteral("SCAN "))) << stock.toStdString();
 }
@@ -178,8 +178,8 @@ TEST_F(CatalogLookups, DetailReadsPricesBarcodesAndStock)
     // The scan gives the same detail.
     EXPECT_EQ(repo->productByBarcode(QStringLiteral("100"))->product, *detail);
 
-    EXPECT_EQ(repo->stockMilliOf(QStringLiteral("p2")), 1507);
-    EXPECT_EQ(repo->stockMilliOf(QStringLiteral("nobody")), 0);
+    EXPECT_EQ(stock->stockMilliOf(QStringLiteral("p2")), 1507);
+    EXPECT_EQ(stock->stockMilliOf(QStringLiteral("nobody")), 0);
     addCatalogProduct({ .id = QStringLiteral("p3"), .stockMilli = 4000 });
     EXPECT_EQ(repo->productById(QStringLiteral("p3"))->stockMilli, 4000);
     EXPECT_TRUE(repo->productById(QStringLiteral("p3"))->prices.empty());

@@ -1,7 +1,7 @@
 #include "../repo_fixture.h"
 
 #include "core/search_text.h"
-#include "data/repositories/catalog_repository.h"
+#include "data/repositories/catalog_query_repository.h"
 #include "data/repositories/product_search_index.h"
 #include "data/repositories/product_search_plan.h"
 #include "support/event_loop.h"
@@ -34,7 +34,7 @@ protected:
         RepoTest::SetUp();
         addStore();
         ensureProductSearchIndex(app());
-        repo = std::make_unique<CatalogRepository>(app(), &clock, &session);
+        repo = std::make_unique<CatalogQueryRepository>(app(), &clock, &session);
     }
     void add(const Product& p)
     {
@@ -111,7 +111,7 @@ protected:
         return out;
     }
 
-    std::unique_ptr<CatalogRepository> repo;
+    std::unique_ptr<CatalogQueryRepository> repo;
     int m_movements = 0;
 };
 

@@ -1,6 +1,6 @@
 #include "catalog_fixture.h"
 
-#include "data/repositories/lot_repository.h"
+#include "data/repositories/stock_repository.h"
 
 namespace catalog_unit_change_test {
 
@@ -68,7 +68,7 @@ TEST_F(UnitChanges, ThePreviewSaysWhatAChangeWouldDo)
     // Stock held only by a lot counts too.
     addCatalogProduct({ .id = QStringLiteral("lots-only"), .unitKey = QStringLiteral("box") });
     addLot(QStringLiteral("held"), QStringLiteral("lots-only"), QStringLiteral("2025-01-01"), 1000);
-    ASSERT_EQ(repo->stockMilliOf(QStringLiteral("lots-only")), 0);
+    ASSERT_EQ(stock->stockMilliOf(QStringLiteral("lots-only")), 0);
     EXPECT_EQ(kind(QStringLiteral("lots-only"), "piece"), QStringLiteral("UnitChangeKind.convert/12"));
 }
 
@@ -81,7 +81,7 @@ TEST_F(UnitChanges, AConversionGrowsStockAndLotsAndDividesCosts)
     addLot(QStringLiteral("gone"), kProduct, QStringLiteral("2025-01-01"), 0, 600, true);
     addMovement(QStringLiteral("m1"), kProduct, 1500, QStringLiteral("PURCHASE"), QStringLiteral("lot"));
     addMovement(QStringLiteral("m2"), kProduct, 3000, QStringLiteral("PURCHASE"));
-    ASSERT_EQ(repo->stockMilliOf(kProduct), 4500);
+    ASSERT_EQ(stock->stockMilliOf(kProduct), 4500);
     wall.advance(std::chrono::milliseconds(1000));
 
     // The form shows the dinar price in pieces, with its cost unchanged; the euro cost is
@@ -103,8 +103,8 @@ TEST_F(UnitChanges, AConversionGrowsStockAndLotsAndDividesCosts)
         EXPECT_EQ(rows[i].note, QStringLiteral("unitConversion"));
         EXPECT_EQ(rows[i].userId, kManager);
     }
-    EXPECT_EQ(repo->stockMilliOf(kProduct), 54000);
-    EXPECT_DOUBLE_EQ(LotRepository(app()).lotsOf(kProduct)->lots.at(0).quantity, 18);
+    EXPECT_EQ(stock->stockMilliOf(kProduct), 54000);
+    EXPECT_DOUBLE_EQ(StockRepository(app()).lotsOf(kProduct)->lots.at(0).quantity, 18);
 
     EXPECT_EQ(price(kIqd).costMinor, 101); // 1206 / 12 rounded half up
     EXPECT_EQ(price(kIqd).sellMinor, 1000); // the form's price in pieces

@@ -282,7 +282,7 @@ TEST_F(ProductWrites, ANewProductsFirstStockIsGoodsReceived)
     EXPECT_EQ(lot.qtyRemainingMilli, 0);
     EXPECT_EQ(lot.costMinor, 650);
     EXPECT_TRUE(row(dated).stockTracked);
-    EXPECT_EQ(repo->stockMilliOf(dated), 5000);
+    EXPECT_EQ(stock->stockMilliOf(dated), 5000);
     EXPECT_EQ(marked(QStringLiteral("stockLots")), (std::vector<QString> { lot.id }));
 
     const QString undated = repo->saveProduct(draft("Undated"), { .initialStockMilli = 2000 });

@@ -1,6 +1,6 @@
 #include "../repo_fixture.h"
 
-#include "data/repositories/catalog_repository.h"
+#include "data/repositories/catalog_query_repository.h"
 #include "data/repositories/product_search_index.h"
 
 #include <algorithm>
@@ -136,7 +136,7 @@ TEST_F(ProductSearchIndex, RowsWithoutAFreeKeyAreSearchedBesideTheIndexUntilThey
     EXPECT_FALSE(productSearchIndexSettled(db()));
 
     // The search still lists every row in order, the unplaced ones among them, by either plan.
-    CatalogRepository repo(app());
+    CatalogQueryRepository repo(app());
     for (const char* query : { "tomato", "b 9", "tomato 99" }) {
         SCOPED_TRACE(query);
         std::vector<QString> listed;

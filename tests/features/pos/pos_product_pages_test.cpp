@@ -1,6 +1,6 @@
-#include "data/providers/catalog_repository_provider.h"
+#include "data/providers/catalog_query_repository_provider.h"
 #include "data/providers/data_providers.h"
-#include "data/repositories/catalog_repository.h"
+#include "data/repositories/catalog_query_repository.h"
 #include "features/pos/state/pos_cart_controller.h"
 #include "features/pos/state/pos_product_pages.h"
 #include "till_fixture.h"
@@ -94,7 +94,7 @@ TEST_F(PosProductPagesTest, APageFarDownIsReadOnAWorkerWithTheSameRows)
     ProductListQuery query;
     query.limit = kPosProductPageSize;
     query.offset = deep * kPosProductPageSize;
-    const std::vector<ProductListItem> atOnce = container->read(catalogRepositoryProvider)->products(query);
+    const std::vector<ProductListItem> atOnce = container->read(catalogQueryRepositoryProvider)->products(query);
     ASSERT_EQ(worker.size(), atOnce.size());
     for (size_t i = 0; i < atOnce.size(); ++i)
         EXPECT_EQ(worker[i].product.id, atOnce[i].product.id) << i;

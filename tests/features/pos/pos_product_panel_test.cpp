@@ -7,9 +7,8 @@
 #include "pos_cart_support.h"
 #include "support/screen_grab.h"
 
-#include "data/providers/catalog_repository_provider.h"
 #include "data/providers/data_providers.h"
-#include "data/providers/lot_providers.h"
+#include "data/providers/stock_repository_provider.h"
 #include "data/repositories/catalog_repository.h"
 #include "ui/controls/state_views.h"
 #include "ui/controls/text_field.h"
@@ -503,9 +502,9 @@ TEST_F(ProductPanelTest, ALotChangeReachesTheShownTileAtOnce)
     ASSERT_TRUE(tarlex::test::processEventsUntil([&] { return container->read(productLotsProvider).hasValue(); }));
     EXPECT_EQ(expiryOf(QStringLiteral("p0001")), std::nullopt);
 
-    CatalogRepository& catalog = *container->read(catalogRepositoryProvider);
-    catalog.receiveStock(2000, QStringLiteral("2024-03-04"), QStringLiteral("L-1"), std::nullopt,
-        QStringLiteral("p0001"), std::nullopt, Actor::system());
+    StockRepository& stock = *container->read(stockRepositoryProvider);
+    stock.receiveStock(2000, QStringLiteral("2024-03-04"), QStringLiteral("L-1"), std::nullopt, QStringLiteral("p0001"),
+        std::nullopt, Actor::system());
     ASSERT_TRUE(tarlex::test::processEventsUntil([&] {
         const std::optional<TileExpiry> expiry = expiryOf(QStringLiteral("p0001"));
         return expiry && expiry->badge;
@@ -517,7 +516,7 @@ TEST_F(ProductPanelTest, ALotChangeReachesTheShownTileAtOnce)
     const LotsByProduct* lots = loadedLots(container->read(productLotsProvider));
     ASSERT_NE(lots, nullptr);
     ASSERT_EQ(lots->at(QStringLiteral("p0001")).lots.size(), 1u);
-    catalog.writeOffLot(lots->at(QStringLiteral("p0001")).lots.front().id, 2000, std::nullopt, Actor::system());
+    stock.writeOffLot(lots->at(QStringLiteral("p0001")).lots.front().id, 2000, std::nullopt, Actor::system());
     EXPECT_TRUE(tarlex::test::processEventsUntil([&] { return !expiryOf(QStringLiteral("p0001")); }))
         << "a lot written off leaves no expiry on the tile";
 }

@@ -170,23 +170,24 @@ TEST(QuickListData, RowWritesKeepWhatTheyDoNotChange)
         return c;
     };
     // Only the sell price: the stored cost stays. Clearing the cost stores 0.
-    saveQuickRow(repo, env, change("p-tea", texts({ { F::sell, "1750" } }), texts({ { F::sell, "1500" } })));
+    saveQuickRow(repo, w.stock(), env, change("p-tea", texts({ { F::sell, "1750" } }), texts({ { F::sell, "1500" } })));
     EXPECT_EQ(w.price(s("p-tea")).sellMinor, 1750);
     EXPECT_EQ(w.price(s("p-tea")).costMinor, 1000);
-    saveQuickRow(repo, env, change("p-tea", texts({ { F::cost, "" } }), texts({ { F::cost, "1000" } })));
+    saveQuickRow(repo, w.stock(), env, change("p-tea", texts({ { F::cost, "" } }), texts({ { F::cost, "1000" } })));
     EXPECT_EQ(w.price(s("p-tea")).costMinor, 0);
     // A product priced only in USD saves that price; one without prices gets an IQD row.
-    saveQuickRow(repo, env, change("p-pen", texts({ { F::sell, "3" } }), texts({ { F::sell, "2.5" } })));
+    saveQuickRow(repo, w.stock(), env, change("p-pen", texts({ { F::sell, "3" } }), texts({ { F::sell, "2.5" } })));
     EXPECT_EQ(w.price(s("p-pen"), s("USD")).sellMinor, 300);
-    saveQuickRow(repo, env, change("p-zeta", texts({ { F::sell, "900" } }), texts({ { F::sell, "" } })));
+    saveQuickRow(repo, w.stock(), env, change("p-zeta", texts({ { F::sell, "900" } }), texts({ { F::sell, "" } })));
     EXPECT_EQ(w.price(s("p-zeta")).sellMinor, 900);
     // A name edit replaces the interface language's name only.
-    saveQuickRow(repo, env, change("p-milk", texts({ { F::name, " Fresh milk " } }), texts({ { F::name, "Milk" } })));
+    saveQuickRow(
+        repo, w.stock(), env, change("p-milk", texts({ { F::name, " Fresh milk " } }), texts({ { F::name, "Milk" } })));
     EXPECT_EQ(w.product(s("p-milk")).nameI18n, (LocalizedText { { s("en"), s("Fresh milk") } }));
 
     const auto failureOf = [&](const RowChange& c) -> std::optional<QuickRowFailure> {
         try {
-            saveQuickRow(repo, env, c);
+            saveQuickRow(repo, w.stock(), env, c);
         } catch (const QuickRowFailureError& error) {
             return error.failure();
         }
@@ -223,22 +224,23 @@ TEST(QuickListData, ACountThatFailsAfterTheFieldsSaysSo)
                                         "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
     const RowChange both { s("p-rice"), s("p-rice"), texts({ { F::sell, "2600" } }), texts({ { F::sell, "2500" } }),
         QuickCount { 4500 } };
-    const QuickSaveOutcome first = saveQuickChanges(repo, env, { both });
+    const QuickSaveOutcome first = saveQuickChanges(repo, w.stock(), env, { both });
     EXPECT_TRUE(first.savedKeys.isEmpty());
     EXPECT_EQ(first.failures.value(s("p-rice")), (QuickRowFailure { QuickSaveError::countNotBooked, F::count }));
     EXPECT_EQ(w.price(s("p-rice")).sellMinor, 2600) << "the fields were written before the count";
     // A count alone that fails is a plain failure.
     const RowChange countOnly { s("p-tea"), s("p-tea"), {}, {}, QuickCount { 3000 } };
-    EXPECT_EQ(saveQuickChanges(repo, env, { countOnly }).failures.value(s("p-tea")).error, QuickSaveError::failed);
+    EXPECT_EQ(
+        saveQuickChanges(repo, w.stock(), env, { countOnly }).failures.value(s("p-tea")).error, QuickSaveError::failed);
     // The retry passes the conflict check, since the stored price is what the row writes.
     w.app().db().execute(QStringLiteral("DROP TRIGGER \"no_moves\""));
     std::vector<std::pair<int, int>> progress;
-    const QuickSaveOutcome retry
-        = saveQuickChanges(repo, env, { both }, [&](int done, int total) { progress.emplace_back(done, total); });
+    const QuickSaveOutcome retry = saveQuickChanges(
+        repo, w.stock(), env, { both }, [&](int done, int total) { progress.emplace_back(done, total); });
     EXPECT_EQ(retry.savedKeys, QList<QString> { s("p-rice") });
     EXPECT_EQ(retry.summary, (QuickSummary { 0, 1, 1 }));
     EXPECT_EQ(progress, (std::vector<std::pair<int, int>> { { 0, 1 }, { 1, 1 } }));
-    EXPECT_EQ(repo.stockMilliOf(s("p-rice")), 4500);
+    EXPECT_EQ(w.stock().stockMilliOf(s("p-rice")), 4500);
     EXPECT_EQ(w.movements(s("p-rice")).back().typeKey, QStringLiteral("COUNT"));
 }
 
@@ -408,7 +410,7 @@ TEST(QuickListController, SavesRowByRowAndReportsConflicts)
 
     // What is stored: the price, the count as a COUNT movement, the new product's stock as goods received.
     EXPECT_EQ(w.price(s("p-tea")).sellMinor, 1800);
-    EXPECT_EQ(w.catalog().stockMilliOf(s("p-rice")), 2500);
+    EXPECT_EQ(w.stock().stockMilliOf(s("p-rice")), 2500);
     EXPECT_EQ(w.movements(s("p-rice")).back().typeKey, QStringLiteral("COUNT"));
     const std::vector<ProductListItem> soaps = loadQuickProducts(w.catalog(), none, s("en"), s("soap"));
     ASSERT_EQ(soaps.size(), 1u);

@@ -263,7 +263,7 @@ TEST(QuickListScreen, SavesWithAConflictAndShowsTheFailedRow)
         w.window.findChild<QLabel*>(QStringLiteral("quick-needs-fix"))->text(), QStringLiteral("1 row needs fixing"));
     // What is stored.
     EXPECT_EQ(w.price(s("p-tea")).sellMinor, 1900);
-    EXPECT_EQ(w.catalog().stockMilliOf(s("p-rice")), 3000);
+    EXPECT_EQ(w.stock().stockMilliOf(s("p-rice")), 3000);
     EXPECT_EQ(w.movements(s("p-rice")).back().typeKey, QStringLiteral("COUNT"));
     EXPECT_EQ(w.product(s("p-milk")).nameI18n, (LocalizedText { { s("en"), s("Milk 2L") } }));
     w.grab(QStringLiteral("quick_list_failed_en"));

@@ -88,6 +88,7 @@ public:
     }
 
     CatalogRepository& catalog() { return *container->read(catalogRepositoryProvider); }
+    StockRepository& stock() { return *container->read(stockRepositoryProvider); }
     ProductRow product(const QString& id)
     {
         return selectRows(app().db(), app().products(), QStringLiteral("WHERE \"id\" = ?"), { SqlValue(id) }).front();
@@ -99,7 +100,7 @@ public:
     }
     void track(const QString& id, int64_t milli)
     {
-        catalog().adjustStock(milli, std::nullopt, id, QStringLiteral("PURCHASE"), std::nullopt);
+        stock().adjustStock(milli, std::nullopt, id, QStringLiteral("PURCHASE"), std::nullopt);
     }
 
     // Keeps the controller alive as a screen that watches it would.

@@ -30,12 +30,12 @@ struct LineWindow : StockWindow {
         app().db().execute(QStringLiteral("UPDATE \"stores\" SET \"business_type_key\" = 'PHARMACY'"));
         // 4 undated, 2 expired yesterday, 3 expiring in ten days.
         // A minute between the writes: the lots replay their movements in time order.
-        catalog().adjustStock(4000, none, QStringLiteral("p-soap"), QStringLiteral("PURCHASE"), none);
+        stock().adjustStock(4000, none, QStringLiteral("p-soap"), QStringLiteral("PURCHASE"), none);
         m_wall.advance(std::chrono::minutes(1));
-        catalog().receiveStock(
+        stock().receiveStock(
             2000, QStringLiteral("2026-03-06"), QStringLiteral("L-old"), none, QStringLiteral("p-soap"), none);
         m_wall.advance(std::chrono::minutes(1));
-        catalog().receiveStock(3000, QStringLiteral("2026-03-17"), none, none, QStringLiteral("p-soap"), none);
+        stock().receiveStock(3000, QStringLiteral("2026-03-17"), none, none, QStringLiteral("p-soap"), none);
         m_wall.advance(std::chrono::minutes(1));
         line = show(new DatedStockLine(
             *container, DatedLayout::rows, QStringLiteral("p-soap"), QStringLiteral("piece"), editable, &window));
@@ -139,7 +139,7 @@ TEST(DatedStockLine, AssignsChangesWritesOffAndDeletesLots)
     EXPECT_EQ(w.notice(), u"Saved.");
     const QString assigned = w.lotId(QStringLiteral("2026-05-01"));
     ASSERT_FALSE(assigned.isEmpty());
-    const std::optional<ProductLots> stored = LotRepository(w.app()).lotsOf(QStringLiteral("p-soap"));
+    const std::optional<ProductLots> stored = StockRepository(w.app()).lotsOf(QStringLiteral("p-soap"));
     ASSERT_TRUE(stored);
     std::vector<std::pair<QString, double>> held;
     for (const Lot& lot : stored->lots)

@@ -1,7 +1,7 @@
 #include "stock_window.h"
 
 #include "core/format/datetime.h"
-#include "data/providers/lot_providers.h"
+#include "data/providers/stock_repository_provider.h"
 #include "features/home/home_providers.h"
 #include "features/stock/state/expiry_articles.h"
 #include "features/stock/state/expiry_data.h"
@@ -63,19 +63,20 @@ TEST(ExpiryData, BucketsCountsOrderAndSkippedLots)
     });
     const QString day = QStringLiteral("2026-03-07");
     CatalogRepository& c = w.catalog();
+    StockRepository& stock = w.stock();
     const std::optional<QString> none;
-    c.receiveStock(1000, QStringLiteral("2026-03-07"), none, none, QStringLiteral("p-a"), none); // today: week
-    c.receiveStock(2000, QStringLiteral("2026-03-06"), none, none, QStringLiteral("p-b"), none); // expired
-    c.receiveStock(1000, QStringLiteral("2026-03-15"), none, none, QStringLiteral("p-c"), none); // 8 days: month
-    c.receiveStock(1000, QStringLiteral("2026-04-07"), none, none, QStringLiteral("p-d"), none); // 31: soon
-    c.receiveStock(1000, QStringLiteral("2026-06-06"), none, none, QStringLiteral("p-e"), none); // 91: ok
-    c.receiveStock(1000, QStringLiteral("2026-03-01"), none, none, QStringLiteral("p-f"), none); // expired
-    c.receiveStock(1000, QStringLiteral("2026-03-08"), none, none, QStringLiteral("p-f"), none); // tomorrow
-    c.receiveStock(1000, QStringLiteral("2026-03-06"), none, none, QStringLiteral("p-gone"), none);
+    stock.receiveStock(1000, QStringLiteral("2026-03-07"), none, none, QStringLiteral("p-a"), none); // today: week
+    stock.receiveStock(2000, QStringLiteral("2026-03-06"), none, none, QStringLiteral("p-b"), none); // expired
+    stock.receiveStock(1000, QStringLiteral("2026-03-15"), none, none, QStringLiteral("p-c"), none); // 8 days: month
+    stock.receiveStock(1000, QStringLiteral("2026-04-07"), none, none, QStringLiteral("p-d"), none); // 31: soon
+    stock.receiveStock(1000, QStringLiteral("2026-06-06"), none, none, QStringLiteral("p-e"), none); // 91: ok
+    stock.receiveStock(1000, QStringLiteral("2026-03-01"), none, none, QStringLiteral("p-f"), none); // expired
+    stock.receiveStock(1000, QStringLiteral("2026-03-08"), none, none, QStringLiteral("p-f"), none); // tomorrow
+    stock.receiveStock(1000, QStringLiteral("2026-03-06"), none, none, QStringLiteral("p-gone"), none);
     c.softDeleteProduct(QStringLiteral("p-gone"));
-    c.adjustStock(3000, none, QStringLiteral("p-g"), QStringLiteral("PURCHASE"), none); // undated only
+    stock.adjustStock(3000, none, QStringLiteral("p-g"), QStringLiteral("PURCHASE"), none); // undated only
 
-    LotRepository lots(w.app());
+    StockRepository lots(w.app());
     const ExpiryData data = expiryDataOf(w.app().db(), lots.lotsByProduct(), day, std::nullopt);
     std::vector<std::pair<QString, QString>> rows;
     for (const ExpiryRow& row : data.rows)
@@ -148,13 +149,13 @@ TEST(ExpiryArticles, SetsByBadgeOnTheStoreDay)
     for (const Seed& seed : seeds) {
         const QString id = QString::fromLatin1(seed.id);
         if (seed.days.empty())
-            w.catalog().adjustStock(1000, none, id, QStringLiteral("PURCHASE"), none);
+            w.stock().adjustStock(1000, none, id, QStringLiteral("PURCHASE"), none);
         for (const char* day : seed.days)
-            w.catalog().receiveStock(1000, QString::fromLatin1(day), none, none, id, none);
+            w.stock().receiveStock(1000, QString::fromLatin1(day), none, none, id, none);
         w.m_wall.advance(std::chrono::seconds(1));
     }
     // A lot written off entirely marks nothing.
-    w.catalog().writeOffLot(w.lots(QStringLiteral("x-empty")).front().id, 1000, none);
+    w.stock().writeOffLot(w.lots(QStringLiteral("x-empty")).front().id, 1000, none);
 
     const auto ids = [](std::initializer_list<const char*> list) {
         std::vector<QString> out;
@@ -162,7 +163,7 @@ TEST(ExpiryArticles, SetsByBadgeOnTheStoreDay)
             out.push_back(QString::fromLatin1(id));
         return out;
     };
-    LotRepository lots(w.app());
+    StockRepository lots(w.app());
     const ExpiryArticles articles = expiryArticlesOf(lots.lotsByProduct(), QStringLiteral("2026-03-07"));
     EXPECT_EQ(articles.expired, ids({ "x-exp", "x-mix" }));
     EXPECT_EQ(articles.week, ids({ "x-0", "x-7" }));
@@ -202,10 +203,10 @@ TEST(ExpiryArticles, AnyLotWithStockCountsAsDatedStock)
     StockWindow w("OWNER", "en", [&](AppDatabase& app) { stock_window::addStockProduct(app, QStringLiteral("p")); });
     auto listening = w.container->listen(home::hasDatedStockProvider, [](auto, auto) {});
     const std::optional<QString> none;
-    w.catalog().receiveStock(1000, QStringLiteral("2026-05-01"), none, none, QStringLiteral("p"), none);
+    w.stock().receiveStock(1000, QStringLiteral("2026-05-01"), none, none, QStringLiteral("p"), none);
     ASSERT_TRUE(test::processEventsUntil([&] { return w.container->read(home::hasDatedStockProvider); }));
     w.m_wall.advance(std::chrono::seconds(1));
-    w.catalog().writeOffLot(w.lots(QStringLiteral("p")).front().id, 1000, none);
+    w.stock().writeOffLot(w.lots(QStringLiteral("p")).front().id, 1000, none);
     EXPECT_TRUE(test::processEventsUntil([&] { return !w.container->read(home::hasDatedStockProvider); }));
 }
 

@@ -28,10 +28,10 @@ const std::optional<QString> none;
 // On the 7th of March: soap expired on the 4th, rice expires today, milk in June.
 void seedLots(StockWindow& w)
 {
-    w.catalog().receiveStock(
+    w.stock().receiveStock(
         2000, QStringLiteral("2026-03-04"), QStringLiteral("L-9"), none, QStringLiteral("p-soap"), none);
-    w.catalog().receiveStock(1500, QStringLiteral("2026-03-07"), none, none, QStringLiteral("p-rice"), none);
-    w.catalog().receiveStock(24000, QStringLiteral("2026-06-30"), none, none, QStringLiteral("p-milk"), none);
+    w.stock().receiveStock(1500, QStringLiteral("2026-03-07"), none, none, QStringLiteral("p-rice"), none);
+    w.stock().receiveStock(24000, QStringLiteral("2026-06-30"), none, none, QStringLiteral("p-milk"), none);
 }
 
 struct ScreenWindow : StockWindow {

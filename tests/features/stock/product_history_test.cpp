@@ -179,6 +179,7 @@ public:
 
     AppDatabase& app() { return *container->read(appDatabaseProvider); }
     CatalogRepository& catalog() { return *container->read(catalogRepositoryProvider); }
+    StockRepository& stock() { return *container->read(stockRepositoryProvider); }
     void settle()
     {
         test::drainEvents();
@@ -231,10 +232,9 @@ public:
 // Two local movements: one pushed (also in the cloud's answer), one still waiting.
 void bookLocal(PeerWindow& w)
 {
-    w.catalog().adjustStock(5000, none, QStringLiteral("p-soap"), QStringLiteral("PURCHASE"), none);
+    w.stock().adjustStock(5000, none, QStringLiteral("p-soap"), QStringLiteral("PURCHASE"), none);
     w.m_wall.set(utc(3, 7, 9, 30));
-    w.catalog().adjustStock(
-        -2000, QStringLiteral("lotRemoved"), QStringLiteral("p-soap"), QStringLiteral("WASTE"), none);
+    w.stock().adjustStock(-2000, QStringLiteral("lotRemoved"), QStringLiteral("p-soap"), QStringLiteral("WASTE"), none);
     w.app().db().execute(QStringLiteral(
         "UPDATE \"stock_movements\" SET \"push_state\" = 1, \"id\" = 'shared' WHERE \"qty_delta_milli\" = 5000"));
 }
@@ -346,7 +346,7 @@ TEST(ProductHistoryScreen, OwnerNoticeEmptyStateAndPaging)
     // 250 sales: the first page, then more as the list reaches its end.
     for (int i = 0; i < 250; ++i) {
         w.m_wall.set(utc(3, 7, 9, 0).addSecs(i));
-        w.catalog().adjustStock(-1000, none, QStringLiteral("p-soap"), QStringLiteral("ADJUSTMENT"), none);
+        w.stock().adjustStock(-1000, none, QStringLiteral("p-soap"), QStringLiteral("ADJUSTMENT"), none);
     }
     ASSERT_TRUE(w.waitFor([&] { return w.movementLines().size() == size_t(kMovementPage); }));
     EXPECT_TRUE(w.screen->model().canFetchMore({}));

@@ -40,7 +40,7 @@ struct SheetWindow : StockWindow {
     void open(const QString& productId, std::optional<StockOp> op = std::nullopt)
     {
         closed = false;
-        showStockSheet(host, op, product(productId), catalog().stockMilliOf(productId), [this] { closed = true; });
+        showStockSheet(host, op, product(productId), stock().stockMilliOf(productId), [this] { closed = true; });
         settle();
         settle(); // the lots arrive after the first frame
     }
@@ -69,7 +69,7 @@ struct SheetWindow : StockWindow {
     }
     void track(const QString& id, int64_t milli)
     {
-        catalog().adjustStock(milli, none, id, QStringLiteral("PURCHASE"), none);
+        stock().adjustStock(milli, none, id, QStringLiteral("PURCHASE"), none);
     }
 
     QWidget* host = nullptr;
@@ -222,7 +222,7 @@ TEST(StockSheet, QuantityErrorsAndWarnings)
 
     // An untracked product below zero warns for every operation but a count.
     SheetWindow minus;
-    minus.catalog().adjustStock(-5000, none, QStringLiteral("p-soap"), QStringLiteral("SALE"), none);
+    minus.stock().adjustStock(-5000, none, QStringLiteral("p-soap"), QStringLiteral("SALE"), none);
     minus.open(QStringLiteral("p-soap"), StockOp::waste);
     EXPECT_TRUE(minus.shown(QStringLiteral("stock-from-sales")).contains(QStringLiteral("5")));
     minus.body()->select(StockOp::count);

@@ -8,6 +8,7 @@
 
 #include "data/db/generated/catalog_tables.g.h"
 #include "data/providers/catalog_repository_provider.h"
+#include "data/providers/stock_repository_provider.h"
 #include "data/repositories/catalog_repository.h"
 #include "ui/controls/adaptive_sheet.h"
 #include "ui/controls/confirm_challenge.h"
@@ -55,6 +56,7 @@ public:
     }
 
     CatalogRepository& catalog() { return *container->read(catalogRepositoryProvider); }
+    StockRepository& stock() { return *container->read(stockRepositoryProvider); }
     ProductRow product(const QString& id)
     {
         return selectRows(app().db(), app().products(), QStringLiteral("WHERE \"id\" = ?"), { SqlValue(id) }).front();

@@ -3,6 +3,7 @@
 #include "data/db/table_access.h"
 #include "data/providers/data_providers.h"
 #include "data/providers/watch_stream.h"
+#include "data/repositories/stock_repository.h"
 
 namespace tarlex::catalog {
 
@@ -23,7 +24,7 @@ const state::StreamProviderFamily<std::vector<StockMovementRow>, QString> overvi
 const state::StreamProviderFamily<std::optional<ProductLots>, QString> overviewProductLotsProvider(
     [](state::Ref& ref, const QString& productId, state::StreamSink<std::optional<ProductLots>> sink) {
         std::shared_ptr<AppDatabase> app = ref.watch(appDatabaseProvider);
-        auto lots = std::make_shared<LotRepository>(*app);
+        auto lots = std::make_shared<StockRepository>(*app);
         keepWatch(ref,
             std::make_unique<WatchedQuery<std::optional<ProductLots>>>(
                 app->db(),

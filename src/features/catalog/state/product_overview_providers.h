@@ -6,7 +6,7 @@
 #include "core/state/async_provider.h"
 #include "core/state/provider.h"
 #include "data/db/generated/stock_tables.g.h"
-#include "data/repositories/lot_repository.h"
+#include "data/repositories/stock_lots.h"
 
 #include <QString>
 

@@ -111,7 +111,7 @@ std::vector<LabelProduct> readLabelProducts(Database& db, const QString& currenc
     static const QString columns
         = QStringLiteral("SELECT \"p\".\"id\", \"p\".\"name_i18n\", \"p\".\"barcode\", \"p\".\"sku\", "
                          "\"p\".\"category_id\", \"p\".\"created_at\", \"p\".\"stock_tracked\", ")
-        + CatalogRepository::stockMilliExpr(QStringLiteral("p"))
+        + StockRepository::stockMilliExpr(QStringLiteral("p"))
         + QStringLiteral(", \"p\".\"pack_qty\", \"p\".\"pack_name_key\", \"p\".\"pack_label\", \"p\".\"attributes\" ")
         + kLiveInOrder;
     Statement statement = db.prepare(limit ? columns + QStringLiteral(" LIMIT ") + QString::number(*limit) : columns);

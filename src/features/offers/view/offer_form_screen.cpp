@@ -8,6 +8,7 @@
 #include "core/sale/offer_rules.h"
 #include "core/state/provider_container.h"
 #include "data/providers/catalog_providers.h"
+#include "data/providers/catalog_query_repository_provider.h"
 #include "data/providers/catalog_repository_provider.h"
 #include "data/providers/coupon_repository_provider.h"
 #include "data/providers/data_providers.h"
@@ -201,7 +202,7 @@ std::vector<ProductListItem> OfferFormScreen::readPage(const QString& query, con
     request.categoryId = categoryId;
     request.limit = limit;
     request.after = after;
-    return m_container.read(catalogRepositoryProvider)->products(request);
+    return m_container.read(catalogQueryRepositoryProvider)->products(request);
 }
 
 void OfferFormScreen::refresh()
@@ -731,7 +732,7 @@ void OfferFormScreen::addWholeCategory()
     ProductListQuery query;
     query.categoryId = m_categoryFilter;
     std::vector<QString> ids;
-    for (const ProductListItem& item : m_container.read(catalogRepositoryProvider)->products(query)) {
+    for (const ProductListItem& item : m_container.read(catalogQueryRepositoryProvider)->products(query)) {
         m_form.rememberPrices(item.product.id, pricesOf(item));
         ids.push_back(item.product.id);
     }

@@ -1,6 +1,7 @@
 #include "features/pos/flow/code_entry_actions.h"
 
 #include "core/state/provider_container.h"
+#include "data/providers/catalog_query_repository_provider.h"
 #include "data/providers/catalog_repository_provider.h"
 #include "data/providers/coupon_repository_provider.h"
 #include "data/repositories/catalog_repository.h"
@@ -182,7 +183,7 @@ std::vector<PosProduct> CodeEntryActions::typedMatches(const QString& code, cons
     ProductListQuery query {};
     query.query = code;
     query.limit = 2;
-    const std::vector<ProductListItem> hits = container.read(catalogRepositoryProvider)->products(query);
+    const std::vector<ProductListItem> hits = container.read(catalogQueryRepositoryProvider)->products(query);
     const auto loaded = container.read(promotionRulesProvider);
     std::vector<PosProduct> products {};
     for (const ProductListItem& item : hits) {

@@ -6,7 +6,7 @@
 #include "core/money/checked_math.h"
 #include "core/state/provider_container.h"
 #include "data/providers/data_providers.h"
-#include "data/providers/lot_providers.h"
+#include "data/providers/stock_repository_provider.h"
 #include "features/pos/state/pos_cart.h"
 #include "features/pos/state/pos_cart_controller.h"
 
@@ -150,7 +150,7 @@ std::optional<QString> expiryGuardBlocks(
     const std::vector<QString> ids = cartProductIds(after);
     if (ids.empty())
         return std::nullopt;
-    return blockedIncrease(before, after, container.read(lotRepositoryProvider)->lotsByProduct(ids), today);
+    return blockedIncrease(before, after, container.read(stockRepositoryProvider)->lotsByProduct(ids), today);
 }
 
 } // namespace tarlex::pos

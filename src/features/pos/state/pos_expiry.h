@@ -6,7 +6,7 @@
 
 #include "core/state/provider.h"
 #include "core/stock/expiry_badge.h"
-#include "data/repositories/lot_repository.h"
+#include "data/repositories/stock_lots.h"
 
 #include <QSet>
 #include <QString>

@@ -1,7 +1,7 @@
 #include "features/pos/state/pos_product_pages.h"
 
 #include "core/state/provider_container.h"
-#include "data/providers/catalog_repository_provider.h"
+#include "data/providers/catalog_query_repository_provider.h"
 #include "data/providers/store_unit_providers.h"
 #include "data/providers/watch_stream.h"
 #include "features/pos/state/pos_cart_controller.h"
@@ -103,8 +103,8 @@ const state::StreamProviderFamily<std::vector<ProductListItem>, PosPageKey> posR
         query.limit = kPosProductPageSize;
         query.offset = key.page * kPosProductPageSize;
         const ReadWeight weight = key.page >= kPosWorkerPageFrom ? ReadWeight::heavy : ReadWeight::light;
-        followWatch(ref, ref.watch(catalogRepositoryProvider), sink,
-            [query, weight](CatalogRepository& catalog, auto listener) {
+        followWatch(ref, ref.watch(catalogQueryRepositoryProvider), sink,
+            [query, weight](CatalogQueryRepository& catalog, auto listener) {
                 return catalog.watchProducts(query, std::move(listener), weight);
             });
     },

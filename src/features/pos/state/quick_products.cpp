@@ -1,6 +1,6 @@
 #include "features/pos/state/quick_products.h"
 
-#include "data/providers/catalog_repository_provider.h"
+#include "data/providers/catalog_query_repository_provider.h"
 #include "data/providers/data_providers.h"
 #include "data/providers/store_unit_providers.h"
 #include "data/providers/watch_stream.h"
@@ -54,8 +54,8 @@ const state::StreamProviderFamily<std::vector<ProductListItem>, QString> quickIt
             for (const QString& id : key.split(u'|'))
                 ids.push_back(id);
         }
-        followWatch(ref, ref.watch(catalogRepositoryProvider), sink,
-            [ids = std::move(ids)](CatalogRepository& catalog, auto listener) {
+        followWatch(ref, ref.watch(catalogQueryRepositoryProvider), sink,
+            [ids = std::move(ids)](CatalogQueryRepository& catalog, auto listener) {
                 return catalog.watchProductsByIds(ids, std::move(listener));
             });
     },
@@ -129,8 +129,8 @@ const state::StreamProvider<std::vector<SoldStat>> posSoldStatsProvider(
         const QDateTime start
             = QDateTime::fromMSecsSinceEpoch(ref.read(appClockProvider)->nowMillis(), QTimeZone::utc())
                   .addSecs(-kQuickWindowSeconds);
-        followWatch(ref, ref.watch(catalogRepositoryProvider), sink,
-            [start, storeId](CatalogRepository& catalog, auto listener) {
+        followWatch(ref, ref.watch(catalogQueryRepositoryProvider), sink,
+            [start, storeId](CatalogQueryRepository& catalog, auto listener) {
                 return catalog.watchSoldStats(start, *storeId, std::move(listener));
             });
     },

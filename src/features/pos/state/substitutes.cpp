@@ -2,7 +2,7 @@
 
 #include "core/catalog/pharmacy.h"
 #include "core/i18n_field.h"
-#include "data/providers/catalog_repository_provider.h"
+#include "data/providers/catalog_query_repository_provider.h"
 #include "data/providers/store_unit_providers.h"
 #include "data/providers/watch_stream.h"
 #include "features/pos/state/pos_providers.h"
@@ -24,8 +24,8 @@ const state::StreamProviderFamily<std::vector<ProductListItem>, QString> substit
         ProductListQuery query;
         query.query = ingredient;
         query.limit = kSubstituteCandidateLimit;
-        followWatch(
-            ref, ref.watch(catalogRepositoryProvider), sink, [query](CatalogRepository& catalog, auto listener) {
+        followWatch(ref, ref.watch(catalogQueryRepositoryProvider), sink,
+            [query](CatalogQueryRepository& catalog, auto listener) {
                 return catalog.watchProducts(query, std::move(listener));
             });
     },

@@ -8,6 +8,7 @@
 #include "data/repositories/catalog_repository.h"
 #include "data/repositories/product_page_index.h"
 #include "data/repositories/product_page_query.h"
+#include "data/repositories/stock_repository.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -187,7 +188,7 @@ void writeFields(
     }
 }
 
-QString updateRow(CatalogRepository& repository, const QuickEnv& env, const RowChange& change)
+QString updateRow(CatalogRepository& repository, StockRepository& stock, const QuickEnv& env, const RowChange& change)
 {
     const QString id = *change.productId;
     const std::optional<ProductDetail> fresh = repository.productById(id);
@@ -198,7 +199,7 @@ QString updateRow(CatalogRepository& repository, const QuickEnv& env, const RowC
         writeFields(repository, env, change, *fresh);
     if (change.count) {
         try {
-            repository.countStock(change.count->milli, id, env.userId);
+            stock.countStock(change.count->milli, id, env.userId);
         } catch (...) {
             // The fields are stored by now: the row must not read as if nothing was saved.
             if (fields)
@@ -225,11 +226,11 @@ QuickRowFailure failureOf(std::exception_ptr error)
 }
 
 // One row of a save: written, read back and recorded, or recorded as failed.
-void saveOne(CatalogRepository& repository, const QuickEnv& env, const RowChange& change, QuickSaveOutcome& outcome,
-    std::vector<RowChange>& written)
+void saveOne(CatalogRepository& repository, StockRepository& stock, const QuickEnv& env, const RowChange& change,
+    QuickSaveOutcome& outcome, std::vector<RowChange>& written)
 {
     try {
-        const QString id = saveQuickRow(repository, env, change);
+        const QString id = saveQuickRow(repository, stock, env, change);
         if (const std::optional<ProductDetail> stored = repository.productById(id))
             outcome.bases.push_back(quickBaseOf(*stored, env));
         outcome.savedKeys.append(change.key);
@@ -242,6 +243,7 @@ void saveOne(CatalogRepository& repository, const QuickEnv& env, const RowChange
 
 struct SaveRun {
     std::shared_ptr<CatalogRepository> repository;
+    std::shared_ptr<StockRepository> stock;
     QuickEnv env;
     std::vector<RowChange> changes;
     QuickProgress onProgress;
@@ -264,7 +266,7 @@ void step(const std::shared_ptr<SaveRun>& run)
     }
     if (run->onProgress)
         run->onProgress(int(run->next), total);
-    saveOne(*run->repository, run->env, run->changes[run->next], run->outcome, run->written);
+    saveOne(*run->repository, *run->stock, run->env, run->changes[run->next], run->outcome, run->written);
     ++run->next;
     // The next row waits for the event loop, so a long save never freezes the screen.
     QTimer::singleShot(0, QCoreApplication::instance(), [run] { step(run); });
@@ -310,7 +312,7 @@ std::vector<ProductListItem> loadQuickProducts(CatalogRepository& repository, co
         + QStringLiteral(" WHERE ") + filter.sql + QStringLiteral(" ORDER BY ") + key
         + QStringLiteral(" ASC, \"products\".\"id\" ASC LIMIT ? OFFSET ?");
     const QString sql = QStringLiteral("SELECT ") + productColumnsOf(QStringLiteral("products")) + QStringLiteral(", ")
-        + CatalogRepository::stockMilliExpr(QStringLiteral("products")) + QStringLiteral(" AS \"stock_milli\" FROM (")
+        + StockRepository::stockMilliExpr(QStringLiteral("products")) + QStringLiteral(" AS \"stock_milli\" FROM (")
         + places
         + QStringLiteral(") AS \"page\" CROSS JOIN \"products\" ON \"products\".rowid = \"page\".\"page_rowid\" "
                          "ORDER BY \"page\".\"page_key\" ASC, \"page\".\"page_id\" ASC");
@@ -370,10 +372,11 @@ QuickBase quickBaseOf(const ProductListItem& item, const QuickEnv& env)
     return base;
 }
 
-QString saveQuickRow(CatalogRepository& repository, const QuickEnv& env, const RowChange& change)
+QString saveQuickRow(
+    CatalogRepository& repository, StockRepository& stock, const QuickEnv& env, const RowChange& change)
 {
     try {
-        return change.productId ? updateRow(repository, env, change) : createRow(repository, env, change);
+        return change.productId ? updateRow(repository, stock, env, change) : createRow(repository, env, change);
     } catch (const QuickRowFailureError&) {
         throw;
     } catch (...) {
@@ -381,7 +384,7 @@ QString saveQuickRow(CatalogRepository& repository, const QuickEnv& env, const R
     }
 }
 
-QuickSaveOutcome saveQuickChanges(CatalogRepository& repository, const QuickEnv& env,
+QuickSaveOutcome saveQuickChanges(CatalogRepository& repository, StockRepository& stock, const QuickEnv& env,
     const std::vector<RowChange>& changes, const QuickProgress& onProgress)
 {
     QuickSaveOutcome outcome;
@@ -390,7 +393,7 @@ QuickSaveOutcome saveQuickChanges(CatalogRepository& repository, const QuickEnv&
     for (int i = 0; i < total; ++i) {
         if (onProgress)
             onProgress(i, total);
-        saveOne(repository, env, changes[size_t(i)], outcome, written);
+        saveOne(repository, stock, env, changes[size_t(i)], outcome, written);
     }
     if (onProgress)
         onProgress(total, total);
@@ -398,11 +401,12 @@ QuickSaveOutcome saveQuickChanges(CatalogRepository& repository, const QuickEnv&
     return outcome;
 }
 
-void runQuickSave(std::shared_ptr<CatalogRepository> repository, QuickEnv env, std::vector<RowChange> changes,
-    QuickProgress onProgress, std::function<void(QuickSaveOutcome)> onDone)
+void runQuickSave(std::shared_ptr<CatalogRepository> repository, std::shared_ptr<StockRepository> stock, QuickEnv env,
+    std::vector<RowChange> changes, QuickProgress onProgress, std::function<void(QuickSaveOutcome)> onDone)
 {
     auto run = std::make_shared<SaveRun>();
     run->repository = std::move(repository);
+    run->stock = std::move(stock);
     run->env = std::move(env);
     run->changes = std::move(changes);
     run->onProgress = std::move(onProgress);

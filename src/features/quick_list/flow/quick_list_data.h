@@ -2,7 +2,7 @@
 
 // The quick list's data layer: pages of products with their prices and stock for the grid, the
 // number of products the grid's filter matches, a stored product as the grid's snapshot, and
-// the grid's changes written back through the catalog repository one row after another, each
+// the grid's changes written back through the catalog and stock repositories one row after another, each
 // row checked first against what is stored now, so a product changed elsewhere in the meantime
 // is reported and not overwritten.
 
@@ -23,6 +23,7 @@
 
 namespace tarlex {
 class CatalogRepository;
+class StockRepository;
 }
 
 namespace tarlex::quick_list {
@@ -75,18 +76,19 @@ struct QuickSaveOutcome {
 
 // One row's writes (a new product, or the fields and then the count of a stored one); gives
 // the product id. Raises QuickRowFailureError.
-QString saveQuickRow(CatalogRepository& repository, const QuickEnv& env, const RowChange& change);
+QString saveQuickRow(
+    CatalogRepository& repository, StockRepository& stock, const QuickEnv& env, const RowChange& change);
 
 using QuickProgress = std::function<void(int done, int total)>;
 
 // Every change in order, each row on its own; a failed row never stops the others.
-QuickSaveOutcome saveQuickChanges(CatalogRepository& repository, const QuickEnv& env,
+QuickSaveOutcome saveQuickChanges(CatalogRepository& repository, StockRepository& stock, const QuickEnv& env,
     const std::vector<RowChange>& changes, const QuickProgress& onProgress = {});
 
 // The same, one row per turn of the event loop, so the screen stays responsive while many rows
 // are written. The run keeps the repository alive and finishes its rows even when whoever
 // started it is gone; `onDone` is called with the outcome at the end.
-void runQuickSave(std::shared_ptr<CatalogRepository> repository, QuickEnv env, std::vector<RowChange> changes,
-    QuickProgress onProgress, std::function<void(QuickSaveOutcome)> onDone);
+void runQuickSave(std::shared_ptr<CatalogRepository> repository, std::shared_ptr<StockRepository> stock, QuickEnv env,
+    std::vector<RowChange> changes, QuickProgress onProgress, std::function<void(QuickSaveOutcome)> onDone);
 
 } // namespace tarlex::quick_list

@@ -3,6 +3,7 @@
 #include "core/js_string.h"
 #include "core/pos/barcode_digits.h"
 #include "data/providers/catalog_repository_provider.h"
+#include "data/providers/stock_repository_provider.h"
 #include "data/repositories/catalog_repository.h"
 
 #include <QCoreApplication>
@@ -360,6 +361,7 @@ constexpr int kFreshPerTurn = 20;
 struct QuickListController::FreshCheck {
     QuickEnv env;
     std::shared_ptr<CatalogRepository> repository;
+    std::shared_ptr<StockRepository> stock;
     QuickStatePtr quick;
     QList<QString> keys;
     qsizetype next = 0;
@@ -378,6 +380,7 @@ void QuickListController::save(std::function<void(std::optional<QuickSaveOutcome
     auto check = std::make_shared<FreshCheck>();
     check->env = *m_env;
     check->repository = repo();
+    check->stock = ref().read(stockRepositoryProvider);
     check->quick = state().quick;
     for (const QString& key : dirtyKeys(*check->quick)) {
         if (!isNewKey(key))
@@ -452,6 +455,7 @@ void QuickListController::writeChanges(const std::shared_ptr<FreshCheck>& check)
     const auto done = check->done;
     const QuickEnv env = check->env;
     const std::shared_ptr<CatalogRepository> repository = check->repository;
+    const std::shared_ptr<StockRepository> stock = check->stock;
     if (!check->fresh.bases.empty())
         apply(check->fresh);
     const QuickCollected& collected = *state().collected;
@@ -478,7 +482,7 @@ void QuickListController::writeChanges(const std::shared_ptr<FreshCheck>& check)
     });
     const std::shared_ptr<Life> life = m_life;
     runQuickSave(
-        repository, env, std::move(changes),
+        repository, stock, env, std::move(changes),
         [this, life](int doneRows, int all) {
             if (!life->disposed)
                 update([&](QuickListUi& ui) { ui.progress = { doneRows, all }; });

@@ -4,10 +4,10 @@
 #include "core/i18n_field.h"
 #include "core/ids.h"
 #include "core/state/provider_container.h"
-#include "data/providers/catalog_repository_provider.h"
+#include "data/providers/catalog_query_repository_provider.h"
 #include "data/providers/category_repository_provider.h"
 #include "data/providers/data_providers.h"
-#include "data/repositories/catalog_repository.h"
+#include "data/repositories/catalog_query_repository.h"
 #include "features/settings/settings_icons.h"
 #include "features/settings/tax/tax_switch_row.h"
 #include "ui/catalogue.h"
@@ -158,7 +158,7 @@ void KitchenForm::search(const QString& text)
         queueRebuild();
         return;
     }
-    std::shared_ptr<CatalogRepository> catalog = m_container.read(catalogRepositoryProvider);
+    std::shared_ptr<CatalogQueryRepository> catalog = m_container.read(catalogQueryRepositoryProvider);
     std::vector<ProductRow> hits;
     // The first list the watched search delivers is the answer; the watch ends with it.
     auto watch = catalog->watchProducts({ .query = query, .includeInactive = true, .limit = kSearchHits },

@@ -1,6 +1,6 @@
 #pragma once
 
-// One manual stock booking written as exactly one movement through the catalog repository:
+// One manual stock booking written as exactly one movement through the stock repository:
 // a count as the difference to the present stock (or nothing when it already matches), a
 // receipt with a day into its lot, anything else as a movement of the operation's type.
 
@@ -12,7 +12,7 @@
 #include <optional>
 
 namespace tarlex {
-class CatalogRepository;
+class StockRepository;
 }
 
 namespace tarlex::stock {
@@ -39,6 +39,6 @@ struct StockBooked {
 };
 
 // Throws what the repository throws; nothing is then written.
-StockBooked bookStock(CatalogRepository& catalog, const StockBooking& booking);
+StockBooked bookStock(StockRepository& stock, const StockBooking& booking);
 
 } // namespace tarlex::stock

@@ -10,9 +10,9 @@
 #include "core/i18n_field.h"
 #include "core/js_string.h"
 #include "core/state/provider_container.h"
-#include "data/providers/catalog_repository_provider.h"
+#include "data/providers/stock_repository_provider.h"
 #include "data/providers/unit_providers.h"
-#include "data/repositories/catalog_repository.h"
+#include "data/repositories/catalog_models.h"
 #include "features/stock/state/expiry_data.h"
 #include "features/stock/view/expiry_list.h"
 #include "l10n/catalog_texts.h"
@@ -160,7 +160,7 @@ private:
             actor = user->userId;
         const AppLocalizations t = ui::catalogueOf(this);
         try {
-            m_container.read(catalogRepositoryProvider)->writeOffLot(m_row.entry.lot.id, quantity, actor);
+            m_container.read(stockRepositoryProvider)->writeOffLot(m_row.entry.lot.id, quantity, actor);
         } catch (...) {
             ui::showNotice(this, t.commonErrorGeneric(), ui::NoticeKind::error);
             return;

@@ -7,10 +7,10 @@
 #include "core/format/datetime.h"
 #include "core/state/provider_container.h"
 #include "core/stock/stock_op.h"
-#include "data/providers/catalog_repository_provider.h"
+#include "data/providers/stock_repository_provider.h"
 #include "data/providers/unit_providers.h"
-#include "data/repositories/catalog_repository.h"
-#include "data/repositories/lot_repository.h"
+#include "data/repositories/catalog_models.h"
+#include "data/repositories/stock_lots.h"
 #include "features/stock/state/store_day.h"
 #include "features/stock/view/expiry_field.h"
 #include "l10n/catalog_texts.h"
@@ -158,9 +158,9 @@ private:
         const int64_t quantity = parseQuantityMilli(m_qty->text(), m_whole, false, true).value.value_or(0);
         const std::optional<QString> lotNumber
             = lotsModule(m_container) ? lotNumberOrNull(m_lotNumber->text()) : std::nullopt;
-        const auto catalog = m_container.read(catalogRepositoryProvider);
+        const auto stock = m_container.read(stockRepositoryProvider);
         const std::optional<QString> actor = actorOf(m_container);
-        if (!tryWrite(this, [&] { catalog->assignLot(day, lotNumber, m_productId, quantity, actor); }))
+        if (!tryWrite(this, [&] { stock->assignLot(day, lotNumber, m_productId, quantity, actor); }))
             return;
         const std::optional<ui::Notices> notices = ui::Notices::maybeOf(this);
         const QString saved = ui::catalogueOf(this).commonSaved();
@@ -231,10 +231,10 @@ private:
 
     void writeOffLot()
     {
-        const auto catalog = m_container.read(catalogRepositoryProvider);
+        const auto stock = m_container.read(stockRepositoryProvider);
         const int64_t milli = std::llround(m_lot.quantity * 1000);
         const std::optional<QString> actor = actorOf(m_container);
-        if (tryWrite(this, [&] { catalog->writeOffLot(m_lot.id, milli, actor); }))
+        if (tryWrite(this, [&] { stock->writeOffLot(m_lot.id, milli, actor); }))
             closeWith(ui::catalogueOf(this).expiryWrittenOff());
     }
 
@@ -251,9 +251,9 @@ private:
         ui::showConfirmDialog(this, std::move(options), [self](bool confirmed) {
             if (!self || !confirmed || !self->m_sheet)
                 return;
-            const auto catalog = self->m_container.read(catalogRepositoryProvider);
+            const auto stock = self->m_container.read(stockRepositoryProvider);
             const std::optional<QString> actor = actorOf(self->m_container);
-            if (tryWrite(self, [&] { catalog->deleteLot(self->m_lot.id, actor); }))
+            if (tryWrite(self, [&] { stock->deleteLot(self->m_lot.id, actor); }))
                 self->closeWith(ui::catalogueOf(self).expiryEntryDeleted());
         });
     }
@@ -292,8 +292,8 @@ private:
             return;
         const std::optional<QString> lotNumber
             = lotsModule(m_container) ? lotNumberOrNull(m_lotNumber->text()) : m_lot.lotNumber;
-        const auto catalog = m_container.read(catalogRepositoryProvider);
-        if (tryWrite(this, [&] { catalog->updateLot(m_lot.id, day, lotNumber); }))
+        const auto stock = m_container.read(stockRepositoryProvider);
+        if (tryWrite(this, [&] { stock->updateLot(m_lot.id, day, lotNumber); }))
             closeWith(ui::catalogueOf(this).commonSaved());
     }
 

@@ -8,11 +8,10 @@
 #include "core/i18n_field.h"
 #include "core/js_string.h"
 #include "core/state/provider_container.h"
-#include "data/providers/catalog_repository_provider.h"
-#include "data/providers/lot_providers.h"
+#include "data/providers/stock_repository_provider.h"
 #include "data/providers/unit_providers.h"
 #include "data/repositories/catalog_display.h"
-#include "data/repositories/catalog_repository.h"
+#include "data/repositories/catalog_models.h"
 #include "features/stock/flow/stock_booking.h"
 #include "features/stock/state/store_day.h"
 #include "features/stock/view/expiry_field.h"
@@ -257,7 +256,7 @@ StockSheetBody::StockSheetBody(state::ProviderContainer& container, StockSheetSu
         if (!self)
             return;
         try {
-            self->m_lots = self->m_container.read(lotRepositoryProvider)->lotsOf(self->m_product.id);
+            self->m_lots = self->m_container.read(stockRepositoryProvider)->lotsOf(self->m_product.id);
         } catch (...) {
             self->m_lots.reset(); // unreadable lots stay absent
         }
@@ -631,7 +630,7 @@ void StockSheetBody::submitNow()
     const std::optional<ui::Notices> notices = ui::Notices::maybeOf(this);
     StockBooked booked;
     try {
-        booked = bookStock(*m_container.read(catalogRepositoryProvider), booking);
+        booked = bookStock(*m_container.read(stockRepositoryProvider), booking);
     } catch (...) {
         ui::showNotice(this, t.commonErrorGeneric(), ui::NoticeKind::error);
         return;

@@ -7,7 +7,7 @@
 #include "core/catalog/pack.h"
 #include "core/stock/stock_op.h"
 #include "data/db/generated/catalog_tables.g.h"
-#include "data/repositories/lot_repository.h"
+#include "data/repositories/stock_lots.h"
 
 #include <QPointer>
 #include <QWidget>

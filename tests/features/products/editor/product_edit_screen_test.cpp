@@ -273,7 +273,7 @@ TEST(ProductEditScreen, AUnitChangeShowsTheConversionAndABlockedOneIsRefused)
     draft.unitKey = QStringLiteral("box");
     const QString boxed = w.catalog().saveProduct(
         draft, ProductSave { .prices = std::vector<PriceDraft> { PriceDraft { QStringLiteral("IQD"), 5000 } } });
-    w.catalog().adjustStock(12000, std::nullopt, boxed, QStringLiteral("PURCHASE"), std::nullopt);
+    w.stock().adjustStock(12000, std::nullopt, boxed, QStringLiteral("PURCHASE"), std::nullopt);
     ProductEditScreen* screen = w.open(boxed);
     ASSERT_NE(screen->form(), nullptr);
     w.tap(QStringLiteral("unit-piece"));
@@ -288,7 +288,7 @@ TEST(ProductEditScreen, AUnitChangeShowsTheConversionAndABlockedOneIsRefused)
     w.tap(QStringLiteral("form-save"));
     w.settle();
     EXPECT_EQ(w.product(boxed).unitKey, u"piece");
-    EXPECT_EQ(w.catalog().stockMilliOf(boxed), 240000);
+    EXPECT_EQ(w.stock().stockMilliOf(boxed), 240000);
     EXPECT_EQ(w.product(boxed).minStockMilli, 100000);
 }
 
@@ -299,7 +299,7 @@ TEST(ProductEditScreen, AStockedPieceProductCannotChangeItsUnit)
     draft.nameI18n = { { QStringLiteral("en"), QStringLiteral("Soap") } };
     const QString piece = w.catalog().saveProduct(
         draft, ProductSave { .prices = std::vector<PriceDraft> { PriceDraft { QStringLiteral("IQD"), 500 } } });
-    w.catalog().adjustStock(3000, std::nullopt, piece, QStringLiteral("PURCHASE"), std::nullopt);
+    w.stock().adjustStock(3000, std::nullopt, piece, QStringLiteral("PURCHASE"), std::nullopt);
     ProductEditScreen* screen = w.open(piece);
     ASSERT_NE(screen->form(), nullptr);
     auto* kg = w.shown<ui::KChoicePill>(QStringLiteral("unit-kg"));

@@ -300,7 +300,7 @@ TEST(ProductFormLevels, AUnitChangeWithStockConvertsStockAndMinimum)
 {
     FlowBench bench;
     const QString id = bench.storeProduct(QStringLiteral("Pills"), QStringLiteral("box"), 2000);
-    bench.catalog().adjustStock(12000, std::nullopt, id, QStringLiteral("PURCHASE"), std::nullopt);
+    bench.stock().adjustStock(12000, std::nullopt, id, QStringLiteral("PURCHASE"), std::nullopt);
     auto flow = bench.flowFor(bench.setupFor(id));
     EXPECT_EQ(saveCaption(flow->state(), flow->setup()), SaveCaption::save);
 
@@ -330,7 +330,7 @@ TEST(ProductFormLevels, ABlockedUnitChangeWritesNothing)
 {
     FlowBench bench;
     const QString id = bench.storeProduct(QStringLiteral("Soap"), QStringLiteral("piece"), 300);
-    bench.catalog().adjustStock(3000, std::nullopt, id, QStringLiteral("PURCHASE"), std::nullopt);
+    bench.stock().adjustStock(3000, std::nullopt, id, QStringLiteral("PURCHASE"), std::nullopt);
     auto flow = bench.flowFor(bench.setupFor(id));
     EXPECT_TRUE(unitLocked(flow->state(), flow->setup()));
     flow->pickUnit(QStringLiteral("kg"));
@@ -346,7 +346,7 @@ TEST(ProductFormLevels, APharmacyUnitSwitchMovesTheBarcodeAndUndoRestoresIt)
     FlowBench bench("PHARMACY");
     const QString id = bench.storeProduct(
         QStringLiteral("Drops"), QStringLiteral("pack"), 4000, {}, {}, QStringLiteral("4006381333931"));
-    bench.catalog().adjustStock(2000, std::nullopt, id, QStringLiteral("PURCHASE"), std::nullopt);
+    bench.stock().adjustStock(2000, std::nullopt, id, QStringLiteral("PURCHASE"), std::nullopt);
     ProductFormSetup setup = bench.setupFor(id);
     setup.ctx.store.pharmacyFieldsEnabled = true;
     auto flow = bench.flowFor(setup);

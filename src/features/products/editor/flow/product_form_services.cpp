@@ -4,11 +4,11 @@
 #include "core/state/provider_container.h"
 #include "data/providers/catalog_page_providers.h"
 #include "data/providers/catalog_repository_provider.h"
-#include "data/providers/lot_providers.h"
+#include "data/providers/stock_repository_provider.h"
 #include "data/providers/unit_providers.h"
 #include "data/repositories/catalog_repository.h"
 #include "data/repositories/catalog_usage.h"
-#include "data/repositories/lot_repository.h"
+#include "data/repositories/stock_lots.h"
 #include "features/products/editor/state/product_suggestions.h"
 #include "features/stock/state/store_day.h"
 #include "services/images/product_image_actions_provider.h"
@@ -29,7 +29,7 @@ ProductFormServices productFormServices(state::ProviderContainer& container, con
     s.productFound = [catalog](const QString& code) { return catalog()->productByBarcode(code).has_value(); };
     s.barcodeInUse = [catalog](const QString& code) { return catalog()->barcodeInUse(code); };
     s.hasDatedLots = [c](const QString& productId) {
-        const std::optional<ProductLots> lots = c->read(lotRepositoryProvider)->lotsOf(productId);
+        const std::optional<ProductLots> lots = c->read(stockRepositoryProvider)->lotsOf(productId);
         if (!lots)
             return false;
         for (const auto& [id, row] : lots->lotRows) {

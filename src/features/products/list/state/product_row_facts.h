@@ -10,7 +10,7 @@
 #include "core/sale/offer_rules.h"
 #include "core/sale/promotion.h"
 #include "data/providers/catalog_providers.h"
-#include "data/repositories/lot_repository.h"
+#include "data/repositories/stock_lots.h"
 
 #include <QHash>
 #include <QString>

@@ -9,7 +9,7 @@
 #include "data/providers/catalog_providers.h"
 #include "data/providers/catalog_repository_provider.h"
 #include "data/providers/data_providers.h"
-#include "data/providers/lot_providers.h"
+#include "data/providers/stock_repository_provider.h"
 #include "data/providers/unit_providers.h"
 #include "features/backup/backup_flows.h"
 #include "features/catalog/view/catalog_bits.h"

@@ -1,9 +1,9 @@
 #include "catalog_fixture.h"
 
-#include "data/repositories/lot_repository.h"
+#include "data/repositories/stock_repository.h"
 #include "support/event_loop.h"
 
-namespace catalog_stock_test {
+namespace stock_repository_test {
 
 using namespace tarlex;
 using namespace tarlex::testing;
@@ -32,7 +32,7 @@ protected:
     }
     int64_t lotHolds(const QString& lotId)
     {
-        const ProductLots lots = LotRepository(app()).lotsOf(kProduct).value();
+        const ProductLots lots = StockRepository(app()).lotsOf(kProduct).value();
         for (const Lot& lot : lots.lots) {
             if (lot.id == lotId)
                 return static_cast<int64_t>(std::round(lot.quantity * 1000));
@@ -57,11 +57,11 @@ protected:
 
 TEST_F(StockWrites, AdjustmentsAreSignedMovementsThatStartTracking)
 {
-    EXPECT_EQ(argumentMessage([&] { repo->adjustStock(0, {}, kProduct, QStringLiteral("WASTE"), kManager); }),
+    EXPECT_EQ(argumentMessage([&] { stock->adjustStock(0, {}, kProduct, QStringLiteral("WASTE"), kManager); }),
         QStringLiteral("deltaMilli:darf nicht 0 sein"));
     wall.advance(std::chrono::milliseconds(500));
     const QString id
-        = repo->adjustStock(-2500, QStringLiteral("  broken  "), kProduct, QStringLiteral("WASTE"), kManager);
+        = stock->adjustStock(-2500, QStringLiteral("  broken  "), kProduct, QStringLiteral("WASTE"), kManager);
     const std::vector<StockMovementRow> rows = movements();
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].id, id);
@@ -75,7 +75,7 @@ TEST_F(StockWrites, AdjustmentsAreSignedMovementsThatStartTracking)
     EXPECT_EQ(rows[0].pushState, 0);
     EXPECT_EQ(rows[0].createdAt, at(500));
     EXPECT_TRUE(tracked());
-    EXPECT_EQ(repo->stockMilliOf(kProduct), -2500);
+    EXPECT_EQ(stock->stockMilliOf(kProduct), -2500);
     EXPECT_EQ(marked(QStringLiteral("stockMovements")), (std::vector<QString> { id }));
     // Starting to track touches neither the product's time nor its sync state.
     EXPECT_TRUE(marked(QStringLiteral("products")).empty());
@@ -88,7 +88,7 @@ TEST_F(StockWrites, OnlyStockWorkStartsTracking)
     for (const char* type : { "SALE", "RETURN", "PURCHASE", "ADJUSTMENT", "COUNT", "TRANSFER", "WASTE", "EXPIRED" }) {
         SCOPED_TRACE(type);
         db().execute(QStringLiteral("UPDATE products SET stock_tracked = 0"));
-        repo->adjustStock(1000, {}, kProduct, QString::fromUtf8(type), std::nullopt);
+        stock->adjustStock(1000, {}, kProduct, QString::fromUtf8(type), std::nullopt);
         EXPECT_EQ(tracked(), QByteArray(type) != "SALE" && QByteArray(type) != "RETURN");
     }
 }
@@ -114,9 +114,9 @@ TEST_F(StockWrites, CountsBookTheDifferenceOrStartTracking)
         db().execute(QStringLiteral("DELETE FROM stock_movements"));
         db().execute(QStringLiteral("UPDATE products SET stock_qty_milli = 7000, stock_tracked = ?"),
             { int64_t { c.trackedBefore } });
-        repo->adjustStock(500, {}, kProduct, QStringLiteral("SALE"), std::nullopt); // stock 7500
+        stock->adjustStock(500, {}, kProduct, QStringLiteral("SALE"), std::nullopt); // stock 7500
         const std::optional<QString> id
-            = repo->countStock(c.counted, kProduct, kManager, QStringLiteral("shelf"), c.startTracking);
+            = stock->countStock(c.counted, kProduct, kManager, QStringLiteral("shelf"), c.startTracking);
         const std::vector<StockMovementRow> rows = movements();
         ASSERT_EQ(rows.size(), c.booked ? 2u : 1u);
         EXPECT_EQ(id.has_value(), c.booked.has_value());
@@ -125,10 +125,10 @@ TEST_F(StockWrites, CountsBookTheDifferenceOrStartTracking)
             EXPECT_EQ(rows[1].typeKey, QStringLiteral("COUNT"));
             EXPECT_EQ(rows[1].qtyDeltaMilli, *c.booked);
             EXPECT_TRUE(tracked());
-            EXPECT_EQ(repo->stockMilliOf(kProduct), c.counted);
+            EXPECT_EQ(stock->stockMilliOf(kProduct), c.counted);
         }
     }
-    EXPECT_THROW(repo->countStock(0, QStringLiteral("unknown"), std::nullopt), StateError);
+    EXPECT_THROW(stock->countStock(0, QStringLiteral("unknown"), std::nullopt), StateError);
 }
 
 TEST_F(StockWrites, ReceiptsFindTheirLotWhileItHoldsStock)
@@ -136,16 +136,16 @@ TEST_F(StockWrites, ReceiptsFindTheirLotWhileItHoldsStock)
     // The lot's cost: a positive cost in the store's primary currency first, else any.
     addPrice(kProduct, QStringLiteral("USD"), 100, 80);
     addPrice(kProduct, kIqd, 1000, 0);
-    EXPECT_EQ(argumentMessage([&] { repo->receiveStock(0, kExpiry, {}, {}, kProduct, kManager); }),
+    EXPECT_EQ(argumentMessage([&] { stock->receiveStock(0, kExpiry, {}, {}, kProduct, kManager); }),
         QStringLiteral("deltaMilli:muss > 0 sein"));
     next();
-    const QString first = repo->receiveStock(2000, kExpiry, QStringLiteral("L1"), {}, kProduct, kManager);
+    const QString first = stock->receiveStock(2000, kExpiry, QStringLiteral("L1"), {}, kProduct, kManager);
     next();
-    const QString again = repo->receiveStock(1000, kExpiry, QStringLiteral(" L1 "), {}, kProduct, kManager);
+    const QString again = stock->receiveStock(1000, kExpiry, QStringLiteral(" L1 "), {}, kProduct, kManager);
     next();
-    const QString otherNumber = repo->receiveStock(1000, kExpiry, QStringLiteral("L2"), {}, kProduct, kManager);
+    const QString otherNumber = stock->receiveStock(1000, kExpiry, QStringLiteral("L2"), {}, kProduct, kManager);
     next();
-    const QString noNumber = repo->receiveStock(1000, kExpiry, QStringLiteral(" "), {}, kProduct, kManager);
+    const QString noNumber = stock->receiveStock(1000, kExpiry, QStringLiteral(" "), {}, kProduct, kManager);
     const std::vector<StockMovementRow> rows = movements();
     ASSERT_EQ(rows.size(), 4u);
     EXPECT_EQ(rows[0].id, first);
@@ -165,9 +165,9 @@ TEST_F(StockWrites, ReceiptsFindTheirLotWhileItHoldsStock)
 
     // Emptied, the lot is not reused: the next receipt opens a new one.
     next();
-    repo->writeOffLot(lots[0].id, 3000, kManager);
+    stock->writeOffLot(lots[0].id, 3000, kManager);
     next();
-    repo->receiveStock(500, kExpiry, QStringLiteral("L1"), {}, kProduct, kManager);
+    stock->receiveStock(500, kExpiry, QStringLiteral("L1"), {}, kProduct, kManager);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM stock_lots")), 4);
 
     addCatalogProduct({ .id = QStringLiteral("primary") });
@@ -177,7 +177,7 @@ TEST_F(StockWrites, ReceiptsFindTheirLotWhileItHoldsStock)
     addPrice(QStringLiteral("uncosted"), kIqd, 1000);
     const auto lotCost = [&](const QString& product) {
         next();
-        repo->receiveStock(1000, kExpiry, {}, {}, product, kManager);
+        stock->receiveStock(1000, kExpiry, {}, {}, product, kManager);
         return selectRows(db(), app().stockLots(), QStringLiteral("WHERE product_id = ?"), { product }).at(0).costMinor;
     };
     EXPECT_EQ(lotCost(QStringLiteral("primary")), 650);
@@ -188,19 +188,19 @@ TEST_F(StockWrites, WriteOffsAndLotRemovalMoveWhatTheLotHoldsNow)
 {
     addPrice(kProduct, kIqd, 1000, 600);
     next();
-    repo->receiveStock(2000, kExpiry, {}, {}, kProduct, kManager);
+    stock->receiveStock(2000, kExpiry, {}, {}, kProduct, kManager);
     const QString lot = *movements().back().lotId;
     next();
-    repo->adjustStock(-500, {}, kProduct, QStringLiteral("SALE"), std::nullopt); // the lot holds 1500
+    stock->adjustStock(-500, {}, kProduct, QStringLiteral("SALE"), std::nullopt); // the lot holds 1500
     ASSERT_EQ(lotHolds(lot), 1500);
 
     for (const int64_t qty : { int64_t { 1501 }, int64_t { 0 } }) {
         SCOPED_TRACE(qty);
-        EXPECT_EQ(
-            argumentMessage([&] { repo->writeOffLot(lot, qty, kManager); }), QStringLiteral("qtyMilli:höchstens 1500"));
+        EXPECT_EQ(argumentMessage([&] { stock->writeOffLot(lot, qty, kManager); }),
+            QStringLiteral("qtyMilli:höchstens 1500"));
     }
     next();
-    const QString writtenOff = repo->writeOffLot(lot, 1000, kManager);
+    const QString writtenOff = stock->writeOffLot(lot, 1000, kManager);
     const StockMovementRow expired = movements().back();
     EXPECT_EQ(expired.id, writtenOff);
     EXPECT_EQ(expired.typeKey, QStringLiteral("EXPIRED"));
@@ -208,12 +208,12 @@ TEST_F(StockWrites, WriteOffsAndLotRemovalMoveWhatTheLotHoldsNow)
     EXPECT_EQ(expired.unitCostMinor, 600);
     EXPECT_EQ(expired.currencyCode, kIqd);
     EXPECT_EQ(lotHolds(lot), 500);
-    EXPECT_THROW(repo->writeOffLot(QStringLiteral("unknown"), 1, kManager), StateError);
+    EXPECT_THROW(stock->writeOffLot(QStringLiteral("unknown"), 1, kManager), StateError);
 
-    const int64_t stock = repo->stockMilliOf(kProduct);
+    const int64_t held = stock->stockMilliOf(kProduct);
     wall.advance(std::chrono::milliseconds(1000));
     const QDateTime removedAt = clock.now();
-    repo->deleteLot(lot, kManager);
+    stock->deleteLot(lot, kManager);
     const std::vector<StockMovementRow> rows = movements();
     const StockMovementRow& out = rows[rows.size() - 2];
     const StockMovementRow& back = rows.back();
@@ -228,18 +228,18 @@ TEST_F(StockWrites, WriteOffsAndLotRemovalMoveWhatTheLotHoldsNow)
         EXPECT_EQ(row->note, QStringLiteral("lotRemoved"));
         EXPECT_EQ(row->createdAt, removedAt);
     }
-    EXPECT_EQ(repo->stockMilliOf(kProduct), stock);
+    EXPECT_EQ(stock->stockMilliOf(kProduct), held);
     const StockLotRow deleted = selectRows(db(), app().stockLots()).at(0);
     EXPECT_EQ(deleted.deletedAt, removedAt);
     EXPECT_EQ(deleted.updatedAt, removedAt);
-    EXPECT_FALSE(LotRepository(app()).lotsOf(kProduct));
+    EXPECT_FALSE(StockRepository(app()).lotsOf(kProduct));
     // Deleted or unknown: nothing at all.
     const size_t before = movements().size();
     db().execute(QStringLiteral("DELETE FROM outbox"));
     next();
-    repo->deleteLot(lot, kManager);
+    stock->deleteLot(lot, kManager);
     next();
-    repo->deleteLot(QStringLiteral("unknown"), kManager);
+    stock->deleteLot(QStringLiteral("unknown"), kManager);
     EXPECT_EQ(movements().size(), before);
     EXPECT_EQ(outboxRows(), 0);
 }
@@ -247,7 +247,7 @@ TEST_F(StockWrites, WriteOffsAndLotRemovalMoveWhatTheLotHoldsNow)
 TEST_F(StockWrites, AnEmptyLotIsRemovedWithoutMovements)
 {
     addLot(QStringLiteral("empty"), kProduct, kExpiry);
-    repo->deleteLot(QStringLiteral("empty"), kManager);
+    stock->deleteLot(QStringLiteral("empty"), kManager);
     EXPECT_TRUE(movements().empty());
     EXPECT_TRUE(selectRows(db(), app().stockLots()).at(0).deletedAt);
     EXPECT_EQ(marked(QStringLiteral("stockLots")), (std::vector<QString> { QStringLiteral("empty") }));
@@ -257,14 +257,14 @@ TEST_F(StockWrites, LotCorrectionsAreWrittenAndMarkedEvenWithoutARow)
 {
     addLot(QStringLiteral("l"), kProduct, kExpiry, 0, std::nullopt, true);
     wall.advance(std::chrono::milliseconds(1000));
-    repo->updateLot(QStringLiteral("l"), std::nullopt, QStringLiteral("  B-9 "));
+    stock->updateLot(QStringLiteral("l"), std::nullopt, QStringLiteral("  B-9 "));
     StockLotRow row = selectRows(db(), app().stockLots()).at(0);
     EXPECT_EQ(row.expiryDate, std::nullopt);
     EXPECT_EQ(row.lotNumber, QStringLiteral("B-9"));
     EXPECT_EQ(row.updatedAt, at(1000));
-    repo->updateLot(QStringLiteral("l"), kExpiry, QStringLiteral(" "));
+    stock->updateLot(QStringLiteral("l"), kExpiry, QStringLiteral(" "));
     EXPECT_EQ(selectRows(db(), app().stockLots()).at(0).lotNumber, std::nullopt);
-    repo->updateLot(QStringLiteral("ghost"), kExpiry, std::nullopt);
+    stock->updateLot(QStringLiteral("ghost"), kExpiry, std::nullopt);
     EXPECT_EQ(
         marked(QStringLiteral("stockLots")), (std::vector<QString> { QStringLiteral("l"), QStringLiteral("ghost") }));
 }
@@ -273,9 +273,9 @@ TEST_F(StockWrites, AssigningMovesUndatedStockIntoALot)
 {
     db().execute(QStringLiteral("UPDATE products SET stock_qty_milli = 5000"));
     // Without lots the whole stock is undated.
-    EXPECT_EQ(argumentMessage([&] { repo->assignLot(kExpiry, {}, kProduct, 5001, kManager); }),
+    EXPECT_EQ(argumentMessage([&] { stock->assignLot(kExpiry, {}, kProduct, 5001, kManager); }),
         QStringLiteral("qtyMilli:höchstens 5000"));
-    const QString lot = repo->assignLot(kExpiry, QStringLiteral("A"), kProduct, 3000, kManager);
+    const QString lot = stock->assignLot(kExpiry, QStringLiteral("A"), kProduct, 3000, kManager);
     const std::vector<StockMovementRow> rows = movements();
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].qtyDeltaMilli, -3000);
@@ -289,13 +289,13 @@ TEST_F(StockWrites, AssigningMovesUndatedStockIntoALot)
         EXPECT_EQ(row.note, QStringLiteral("lotAssigned"));
     }
     EXPECT_EQ(lotHolds(lot), 3000);
-    EXPECT_EQ(repo->stockMilliOf(kProduct), 5000);
+    EXPECT_EQ(stock->stockMilliOf(kProduct), 5000);
     // Now 2000 are undated: more is refused, exactly that is taken, and the lot is reused.
-    EXPECT_EQ(argumentMessage([&] { repo->assignLot(kExpiry, QStringLiteral("A"), kProduct, 2001, kManager); }),
+    EXPECT_EQ(argumentMessage([&] { stock->assignLot(kExpiry, QStringLiteral("A"), kProduct, 2001, kManager); }),
         QStringLiteral("qtyMilli:höchstens 2000"));
-    EXPECT_EQ(argumentMessage([&] { repo->assignLot(kExpiry, QStringLiteral("A"), kProduct, 0, kManager); }),
+    EXPECT_EQ(argumentMessage([&] { stock->assignLot(kExpiry, QStringLiteral("A"), kProduct, 0, kManager); }),
         QStringLiteral("qtyMilli:höchstens 2000"));
-    EXPECT_EQ(repo->assignLot(kExpiry, QStringLiteral("A"), kProduct, 2000, kManager), lot);
+    EXPECT_EQ(stock->assignLot(kExpiry, QStringLiteral("A"), kProduct, 2000, kManager), lot);
     EXPECT_EQ(lotHolds(lot), 5000);
     EXPECT_EQ(movements().size(), 4u);
 }
@@ -310,11 +310,11 @@ TEST_F(StockWrites, WritesOfOneInstantReplayInTheOrderTheyWereWritten)
         SCOPED_TRACE(i);
         const QString product = QStringLiteral("frozen-%1").arg(i);
         addCatalogProduct({ .id = product, .stockMilli = 0 });
-        repo->adjustStock(4000, {}, product, QStringLiteral("PURCHASE"), kManager);
-        const QString old = repo->receiveStock(2000, QStringLiteral("2020-01-31"), {}, {}, product, kManager);
-        const QString valid = repo->receiveStock(3000, QStringLiteral("2099-06-30"), {}, {}, product, kManager);
-        const QString dated = repo->assignLot(QStringLiteral("2099-12-31"), {}, product, 4000, kManager);
-        const ProductLots lots = LotRepository(app()).lotsOf(product).value();
+        stock->adjustStock(4000, {}, product, QStringLiteral("PURCHASE"), kManager);
+        const QString old = stock->receiveStock(2000, QStringLiteral("2020-01-31"), {}, {}, product, kManager);
+        const QString valid = stock->receiveStock(3000, QStringLiteral("2099-06-30"), {}, {}, product, kManager);
+        const QString dated = stock->assignLot(QStringLiteral("2099-12-31"), {}, product, 4000, kManager);
+        const ProductLots lots = StockRepository(app()).lotsOf(product).value();
         std::map<QString, int64_t> holds;
         for (const Lot& lot : lots.lots)
             holds[lot.id] = static_cast<int64_t>(std::round(lot.quantity * 1000));
@@ -339,7 +339,7 @@ TEST_F(StockWrites, WritesOfOneInstantReplayInTheOrderTheyWereWritten)
 TEST_F(StockWrites, TheMovementWatchFollowsTheProduct)
 {
     std::vector<std::vector<QString>> seen;
-    const auto watch = repo->watchLocalMovements(kProduct, [&](const std::vector<StockMovementRow>& rows) {
+    const auto watch = stock->watchLocalMovements(kProduct, [&](const std::vector<StockMovementRow>& rows) {
         std::vector<QString> ids;
         for (const StockMovementRow& row : rows)
             ids.push_back(row.id);
@@ -347,9 +347,9 @@ TEST_F(StockWrites, TheMovementWatchFollowsTheProduct)
     });
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_TRUE(seen[0].empty());
-    const QString older = repo->adjustStock(1000, {}, kProduct, QStringLiteral("ADJUSTMENT"), std::nullopt);
+    const QString older = stock->adjustStock(1000, {}, kProduct, QStringLiteral("ADJUSTMENT"), std::nullopt);
     wall.advance(std::chrono::milliseconds(10));
-    const QString newer = repo->adjustStock(1000, {}, kProduct, QStringLiteral("ADJUSTMENT"), std::nullopt);
+    const QString newer = stock->adjustStock(1000, {}, kProduct, QStringLiteral("ADJUSTMENT"), std::nullopt);
     tarlex::test::drainEvents();
     ASSERT_GE(seen.size(), 2u);
     EXPECT_EQ(seen.back(), (std::vector<QString> { newer, older }));
@@ -360,17 +360,17 @@ TEST_F(StockWrites, TheMovementWatchFollowsTheProduct)
 TEST_F(StockWrites, RefusalsAndFailuresLeaveNothing)
 {
     signIn(kCashier);
-    EXPECT_THROW(repo->adjustStock(1000, {}, kProduct, QStringLiteral("ADJUSTMENT"), kCashier), CatalogException);
-    EXPECT_THROW(repo->countStock(1000, kProduct, kCashier), CatalogException);
-    EXPECT_THROW(repo->receiveStock(1000, kExpiry, {}, {}, kProduct, kCashier), CatalogException);
-    EXPECT_THROW(repo->assignLot(kExpiry, {}, kProduct, 1, kCashier), CatalogException);
-    EXPECT_THROW(repo->updateLot(QStringLiteral("l"), {}, {}), CatalogException);
-    EXPECT_THROW(repo->deleteLot(QStringLiteral("l"), kCashier), CatalogException);
-    EXPECT_THROW(repo->writeOffLot(QStringLiteral("l"), 1, kCashier), CatalogException);
+    EXPECT_THROW(stock->adjustStock(1000, {}, kProduct, QStringLiteral("ADJUSTMENT"), kCashier), CatalogException);
+    EXPECT_THROW(stock->countStock(1000, kProduct, kCashier), CatalogException);
+    EXPECT_THROW(stock->receiveStock(1000, kExpiry, {}, {}, kProduct, kCashier), CatalogException);
+    EXPECT_THROW(stock->assignLot(kExpiry, {}, kProduct, 1, kCashier), CatalogException);
+    EXPECT_THROW(stock->updateLot(QStringLiteral("l"), {}, {}), CatalogException);
+    EXPECT_THROW(stock->deleteLot(QStringLiteral("l"), kCashier), CatalogException);
+    EXPECT_THROW(stock->writeOffLot(QStringLiteral("l"), 1, kCashier), CatalogException);
     signIn(kManager);
     db().execute(QStringLiteral("DELETE FROM stores"));
     try {
-        repo->receiveStock(1000, kExpiry, {}, {}, kProduct, kManager);
+        stock->receiveStock(1000, kExpiry, {}, {}, kProduct, kManager);
         FAIL() << "received without a store";
     } catch (const StateError& e) {
         EXPECT_EQ(e.message(), QStringLiteral("Kein Laden eingerichtet."));
@@ -381,4 +381,4 @@ TEST_F(StockWrites, RefusalsAndFailuresLeaveNothing)
 
 } // namespace
 
-} // namespace catalog_stock_test
+} // namespace stock_repository_test

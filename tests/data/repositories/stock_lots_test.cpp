@@ -1,9 +1,9 @@
 #include "catalog_fixture.h"
 
-#include "data/repositories/lot_repository.h"
+#include "data/repositories/stock_repository.h"
 #include "support/event_loop.h"
 
-namespace lot_repository_test {
+namespace stock_lots_test {
 
 using namespace tarlex;
 using namespace tarlex::testing;
@@ -18,7 +18,7 @@ protected:
     void SetUp() override
     {
         CatalogRepoTest::SetUp();
-        lots = std::make_unique<LotRepository>(app());
+        lots = std::make_unique<StockRepository>(app());
     }
     std::vector<double> quantities(const QString& productId)
     {
@@ -28,7 +28,7 @@ protected:
             out.push_back(lot.quantity);
         return out;
     }
-    std::unique_ptr<LotRepository> lots;
+    std::unique_ptr<StockRepository> lots;
 };
 
 TEST_F(Lots, OnlyProductsWithLiveLotsAreListed)
@@ -186,4 +186,4 @@ TEST_F(Lots, TheWatchComputesAgainAfterEachChange)
 
 } // namespace
 
-} // namespace lot_repository_test
+} // namespace stock_lots_test

@@ -7,9 +7,7 @@
 #include "core/stock/fefo.h"
 #include "data/db/app_database.h"
 #include "data/db/generated/stock_tables.g.h"
-#include "data/db/watched_query.h"
 
-#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -48,23 +46,9 @@ using LotsByProduct = std::map<QString, ProductLots>;
 // catalogue's lots takes longer than a frame.
 using SharedLotsByProduct = std::shared_ptr<const LotsByProduct>;
 
-class LotRepository final {
-public:
-    explicit LotRepository(AppDatabase& database);
-
-    // The products that have live lots (of `productIds`, or all), each with its lots replayed.
-    LotsByProduct lotsByProduct(const std::optional<std::vector<QString>>& productIds = std::nullopt);
-    // None when the product has no live lot.
-    std::optional<ProductLots> lotsOf(const QString& productId);
-
-    // Every product's lots, now and after each change of lots, movements or products. A heavy
-    // read: a large catalogue's lots are replayed on a worker's connection, so that the till's
-    // first frame does not wait for them, and compared there with the last ones, so that the
-    // listener gets the very value it had when nothing changed.
-    Watch<SharedLotsByProduct> watchLotsByProduct(WatchListener<SharedLotsByProduct> listener);
-
-private:
-    AppDatabase& m_app;
-};
+// The products that have live lots (of `productIds`, or all), each with its lots replayed. Reads
+// only through `db` and the tables' own descriptions, so that a worker may run it on its own
+// connection.
+LotsByProduct replayedLotsOn(Database& db, const std::optional<std::vector<QString>>& productIds);
 
 } // namespace tarlex

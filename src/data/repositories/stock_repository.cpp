@@ -1,10 +1,16 @@
-#include "data/repositories/catalog_repository.h"
+#include "data/repositories/stock_repository.h"
+
+#include "data/repositories/catalog_write_access.h"
+#include "data/repositories/stock_movements.h"
 
 #include "core/ids.h"
 #include "core/money/checked_math.h"
 #include "data/db/table_access.h"
 
+#include <QThreadPool>
+
 #include <cmath>
+#include <mutex>
 
 namespace tarlex {
 
@@ -37,11 +43,11 @@ StockLotRow requireLot(AppDatabase& app, const QString& lotId)
 
 } // namespace
 
-QString CatalogRepository::insertMovement(const MovementDraft& movement, const QDateTime& at)
+QString insertMovement(const RepoContext& context, const MovementDraft& movement, const QDateTime& at)
 {
-    AppDatabase& app = m_context.app();
+    AppDatabase& app = context.app();
     const StoreRow store = requireStore(app);
-    const QString id = newId(m_context.clock());
+    const QString id = newId(context.clock());
     StockMovementsCompanion row;
     row.id = id;
     row.storeId = store.id;
@@ -57,7 +63,7 @@ QString CatalogRepository::insertMovement(const MovementDraft& movement, const Q
     row.userId = movement.userId;
     row.createdAt = at;
     insert(app.db(), app.stockMovements(), row);
-    m_context.mark(kMovementKind, id, at);
+    context.mark(kMovementKind, id, at);
     if (tracksStock(movement.typeKey)) {
         // Tracking starts quietly: the product's update time and sync state stay as they are.
         ProductsCompanion tracked;
@@ -68,12 +74,12 @@ QString CatalogRepository::insertMovement(const MovementDraft& movement, const Q
     return id;
 }
 
-QString CatalogRepository::lotForReceipt(
-    const QString& productId, const QString& expiryDate, const std::optional<QString>& lotNumber, const QDateTime& at)
+QString lotForReceipt(const RepoContext& context, const std::optional<ProductLots>& lots, const QString& productId,
+    const QString& expiryDate, const std::optional<QString>& lotNumber, const QDateTime& at)
 {
-    AppDatabase& app = m_context.app();
+    AppDatabase& app = context.app();
     const std::optional<QString> number = blankToNull(lotNumber);
-    if (const std::optional<ProductLots> lots = m_lots.lotsOf(productId)) {
+    if (lots) {
         for (const Lot& lot : lots->withStock()) {
             if (lot.expiryDate == std::optional<QString>(expiryDate) && lot.lotNumber == number)
                 return lot.id;
@@ -93,7 +99,7 @@ QString CatalogRepository::lotForReceipt(
         if (!costed && price.costMinor.value_or(0) > 0)
             costed = &price;
     }
-    const QString id = newId(m_context.clock());
+    const QString id = newId(context.clock());
     StockLotsCompanion row;
     row.id = id;
     row.productId = productId;
@@ -104,30 +110,92 @@ QString CatalogRepository::lotForReceipt(
     row.receivedAt = at;
     row.updatedAt = std::optional<QDateTime>(at);
     insert(app.db(), app.stockLots(), row);
-    m_context.mark(kLotKind, id, at);
+    context.mark(kLotKind, id, at);
     return id;
 }
 
-QString CatalogRepository::adjustStock(int64_t deltaMilli, const std::optional<QString>& note, const QString& productId,
+StockRepository::StockRepository(AppDatabase& database, AppClock* clock, const SessionActor* session)
+    : m_context(database, clock, session)
+{
+}
+
+QString StockRepository::stockMilliExpr(const QString& productsTable)
+{
+    return QStringLiteral("(\"%1\".\"stock_qty_milli\" + COALESCE((SELECT SUM(\"stock_movements\".\"qty_delta_milli\")"
+                          " FROM \"stock_movements\" WHERE \"stock_movements\".\"product_id\" = \"%1\".\"id\"), 0))")
+        .arg(productsTable);
+}
+
+int64_t StockRepository::stockMilliOf(const QString& productId)
+{
+    static const QString sql = QStringLiteral("SELECT ") + stockMilliExpr()
+        + QStringLiteral(" FROM \"products\" WHERE \"products\".\"id\" = ? LIMIT 1");
+    const std::vector<ResultRow> rows = m_context.db().select(sql, { productId });
+    if (rows.empty() || rows.front().values().empty())
+        return 0;
+    const auto* value = std::get_if<int64_t>(&rows.front().values().front());
+    return value ? *value : 0;
+}
+
+LotsByProduct StockRepository::lotsByProduct(const std::optional<std::vector<QString>>& productIds)
+{
+    return replayedLotsOn(m_context.db(), productIds);
+}
+
+std::optional<ProductLots> StockRepository::lotsOf(const QString& productId)
+{
+    LotsByProduct all = lotsByProduct(std::vector<QString> { productId });
+    const auto found = all.find(productId);
+    if (found == all.end())
+        return std::nullopt;
+    return std::move(found->second);
+}
+
+Watch<SharedLotsByProduct> StockRepository::watchLotsByProduct(WatchListener<SharedLotsByProduct> listener)
+{
+    // The last value handed out, kept by the read itself: its runs come one after another, but
+    // on whichever worker is free.
+    struct Last {
+        std::mutex mutex;
+        SharedLotsByProduct lots;
+    };
+    auto last = std::make_shared<Last>();
+    AppDatabase& app = m_context.app();
+    return std::make_unique<WatchedQuery<SharedLotsByProduct>>(
+        app.db(),
+        TableSet { app.stockLots().tableName(), app.stockMovements().tableName(), app.products().tableName() },
+        [last](Database& db) {
+            LotsByProduct lots = replayedLotsOn(db, std::nullopt);
+            const std::lock_guard lock(last->mutex);
+            if (!last->lots || *last->lots != lots) {
+                last->lots = SharedLotsByProduct(new LotsByProduct(std::move(lots)),
+                    [](const LotsByProduct* gone) { QThreadPool::globalInstance()->start([gone] { delete gone; }); });
+            }
+            return last->lots;
+        },
+        std::move(listener), WatchOptions { .weight = ReadWeight::heavy });
+}
+
+QString StockRepository::adjustStock(int64_t deltaMilli, const std::optional<QString>& note, const QString& productId,
     const QString& typeKey, const std::optional<QString>& userId, const std::optional<Actor>& actingFor)
 {
     if (deltaMilli == 0)
         throw ArgumentError(
             QStringLiteral("deltaMilli"), QString::number(deltaMilli), QStringLiteral("darf nicht 0 sein"));
-    requireWrite(actingFor);
+    requireCatalogWrite(m_context, actingFor);
     return m_context.db().transaction([&] {
         const QDateTime now = m_context.now();
-        return insertMovement(
+        return insertMovement(m_context,
             { .deltaMilli = deltaMilli, .productId = productId, .typeKey = typeKey, .userId = userId, .note = note },
             now);
     });
 }
 
-std::optional<QString> CatalogRepository::countStock(int64_t countedMilli, const QString& productId,
+std::optional<QString> StockRepository::countStock(int64_t countedMilli, const QString& productId,
     const std::optional<QString>& userId, const std::optional<QString>& note, bool startTrackingOnMatch,
     const std::optional<Actor>& actingFor)
 {
-    requireWrite(actingFor);
+    requireCatalogWrite(m_context, actingFor);
     AppDatabase& app = m_context.app();
     return app.db().transaction([&]() -> std::optional<QString> {
         const int64_t difference = checkedSub(countedMilli, stockMilliOf(productId));
@@ -142,62 +210,65 @@ std::optional<QString> CatalogRepository::countStock(int64_t countedMilli, const
                 return std::nullopt;
         }
         const QDateTime now = m_context.now();
-        return insertMovement({ .deltaMilli = difference,
-                                  .productId = productId,
-                                  .typeKey = QStringLiteral("COUNT"),
-                                  .userId = userId,
-                                  .note = note },
+        return insertMovement(m_context,
+            { .deltaMilli = difference,
+                .productId = productId,
+                .typeKey = QStringLiteral("COUNT"),
+                .userId = userId,
+                .note = note },
             now);
     });
 }
 
-QString CatalogRepository::receiveStock(int64_t deltaMilli, const QString& expiryDate,
+QString StockRepository::receiveStock(int64_t deltaMilli, const QString& expiryDate,
     const std::optional<QString>& lotNumber, const std::optional<QString>& note, const QString& productId,
     const std::optional<QString>& userId, const std::optional<Actor>& actingFor)
 {
     if (deltaMilli <= 0)
         throw ArgumentError(QStringLiteral("deltaMilli"), QString::number(deltaMilli), QStringLiteral("muss > 0 sein"));
-    requireWrite(actingFor);
+    requireCatalogWrite(m_context, actingFor);
     return m_context.db().transaction([&] {
         const QDateTime now = m_context.now();
-        const QString lotId = lotForReceipt(productId, expiryDate, lotNumber, now);
-        return insertMovement({ .deltaMilli = deltaMilli,
-                                  .productId = productId,
-                                  .typeKey = QStringLiteral("PURCHASE"),
-                                  .userId = userId,
-                                  .lotId = lotId,
-                                  .note = note },
+        const QString lotId = lotForReceipt(m_context, lotsOf(productId), productId, expiryDate, lotNumber, now);
+        return insertMovement(m_context,
+            { .deltaMilli = deltaMilli,
+                .productId = productId,
+                .typeKey = QStringLiteral("PURCHASE"),
+                .userId = userId,
+                .lotId = lotId,
+                .note = note },
             now);
     });
 }
 
-QString CatalogRepository::writeOffLot(
+QString StockRepository::writeOffLot(
     const QString& lotId, int64_t qtyMilli, const std::optional<QString>& userId, const std::optional<Actor>& actingFor)
 {
-    requireWrite(actingFor);
+    requireCatalogWrite(m_context, actingFor);
     AppDatabase& app = m_context.app();
     return app.db().transaction([&] {
         const StockLotRow lot = requireLot(app, lotId);
-        const int64_t remainder = lotRemainderMilli(m_lots.lotsOf(lot.productId), lot.id);
+        const int64_t remainder = lotRemainderMilli(lotsOf(lot.productId), lot.id);
         if (qtyMilli < 1 || qtyMilli > remainder)
             throw ArgumentError(QStringLiteral("qtyMilli"), QString::number(qtyMilli),
                 QStringLiteral("höchstens ") + QString::number(remainder));
         const QDateTime now = m_context.now();
-        return insertMovement({ .deltaMilli = -qtyMilli,
-                                  .productId = lot.productId,
-                                  .typeKey = QStringLiteral("EXPIRED"),
-                                  .userId = userId,
-                                  .lotId = lot.id,
-                                  .unitCostMinor = lot.costMinor,
-                                  .currencyCode = lot.currencyCode },
+        return insertMovement(m_context,
+            { .deltaMilli = -qtyMilli,
+                .productId = lot.productId,
+                .typeKey = QStringLiteral("EXPIRED"),
+                .userId = userId,
+                .lotId = lot.id,
+                .unitCostMinor = lot.costMinor,
+                .currencyCode = lot.currencyCode },
             now);
     });
 }
 
-void CatalogRepository::deleteLot(
+void StockRepository::deleteLot(
     const QString& lotId, const std::optional<QString>& userId, const std::optional<Actor>& actingFor)
 {
-    requireWrite(actingFor);
+    requireCatalogWrite(m_context, actingFor);
     AppDatabase& app = m_context.app();
     app.db().transaction([&] {
         const std::vector<StockLotRow> rows
@@ -206,7 +277,7 @@ void CatalogRepository::deleteLot(
             return;
         const StockLotRow& lot = rows.front();
         const QDateTime now = m_context.now();
-        const int64_t remainder = lotRemainderMilli(m_lots.lotsOf(lot.productId), lot.id);
+        const int64_t remainder = lotRemainderMilli(lotsOf(lot.productId), lot.id);
         if (remainder > 0) {
             const MovementDraft out { .deltaMilli = -remainder,
                 .productId = lot.productId,
@@ -216,11 +287,11 @@ void CatalogRepository::deleteLot(
                 .note = QStringLiteral("lotRemoved"),
                 .refId = lot.id,
                 .refType = QStringLiteral("lotRemove") };
-            insertMovement(out, now);
+            insertMovement(m_context, out, now);
             MovementDraft back = out;
             back.deltaMilli = remainder;
             back.lotId = std::nullopt;
-            insertMovement(back, now);
+            insertMovement(m_context, back, now);
         }
         StockLotsCompanion deleted;
         deleted.deletedAt = std::optional<QDateTime>(now);
@@ -230,10 +301,10 @@ void CatalogRepository::deleteLot(
     });
 }
 
-void CatalogRepository::updateLot(const QString& lotId, const std::optional<QString>& expiryDate,
+void StockRepository::updateLot(const QString& lotId, const std::optional<QString>& expiryDate,
     const std::optional<QString>& lotNumber, const std::optional<Actor>& actingFor)
 {
-    requireWrite(actingFor);
+    requireCatalogWrite(m_context, actingFor);
     AppDatabase& app = m_context.app();
     app.db().transaction([&] {
         const QDateTime now = m_context.now();
@@ -246,20 +317,20 @@ void CatalogRepository::updateLot(const QString& lotId, const std::optional<QStr
     });
 }
 
-QString CatalogRepository::assignLot(const QString& expiryDate, const std::optional<QString>& lotNumber,
+QString StockRepository::assignLot(const QString& expiryDate, const std::optional<QString>& lotNumber,
     const QString& productId, int64_t qtyMilli, const std::optional<QString>& userId,
     const std::optional<Actor>& actingFor)
 {
-    requireWrite(actingFor);
+    requireCatalogWrite(m_context, actingFor);
     return m_context.db().transaction([&] {
-        const std::optional<ProductLots> lots = m_lots.lotsOf(productId);
+        const std::optional<ProductLots> lots = lotsOf(productId);
         const int64_t available
             = lots ? static_cast<int64_t>(std::round(lots->undated() * 1000.0)) : stockMilliOf(productId);
         if (qtyMilli <= 0 || qtyMilli > available)
             throw ArgumentError(QStringLiteral("qtyMilli"), QString::number(qtyMilli),
                 QStringLiteral("höchstens ") + QString::number(available));
         const QDateTime now = m_context.now();
-        const QString lotId = lotForReceipt(productId, expiryDate, lotNumber, now);
+        const QString lotId = lotForReceipt(m_context, lots, productId, expiryDate, lotNumber, now);
         const MovementDraft out { .deltaMilli = -qtyMilli,
             .productId = productId,
             .typeKey = QStringLiteral("TRANSFER"),
@@ -267,16 +338,16 @@ QString CatalogRepository::assignLot(const QString& expiryDate, const std::optio
             .note = QStringLiteral("lotAssigned"),
             .refId = lotId,
             .refType = QStringLiteral("lotAssign") };
-        insertMovement(out, now);
+        insertMovement(m_context, out, now);
         MovementDraft in = out;
         in.deltaMilli = qtyMilli;
         in.lotId = lotId;
-        insertMovement(in, now);
+        insertMovement(m_context, in, now);
         return lotId;
     });
 }
 
-Watch<std::vector<StockMovementRow>> CatalogRepository::watchLocalMovements(
+Watch<std::vector<StockMovementRow>> StockRepository::watchLocalMovements(
     const QString& productId, WatchListener<std::vector<StockMovementRow>> listener)
 {
     AppDatabase& app = m_context.app();

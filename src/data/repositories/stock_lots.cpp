@@ -1,4 +1,4 @@
-#include "data/repositories/lot_repository.h"
+#include "data/repositories/stock_lots.h"
 
 #include "core/format/datetime.h"
 #include "core/money/checked_math.h"
@@ -6,11 +6,9 @@
 #include "data/repositories/repo_support.h"
 
 #include <QSet>
-#include <QThreadPool>
 
 #include <algorithm>
 #include <iterator>
-#include <mutex>
 
 namespace tarlex {
 
@@ -95,9 +93,9 @@ std::optional<QString> storeTimezoneOn(Database& db)
     return stores.front().timezone;
 }
 
-// Reads only through `db` and the tables' own descriptions, so that a worker may run it while
-// the repository that started it goes.
-LotsByProduct lotsByProductOn(Database& db, const std::optional<std::vector<QString>>& productIds)
+} // namespace
+
+LotsByProduct replayedLotsOn(Database& db, const std::optional<std::vector<QString>>& productIds)
 {
     static const QString liveLots = QStringLiteral("WHERE \"deleted_at\" IS NULL");
     std::vector<StockLotRow> lotRows = productIds
@@ -159,51 +157,6 @@ LotsByProduct lotsByProductOn(Database& db, const std::optional<std::vector<QStr
         out.emplace(productId, std::move(entry));
     }
     return out;
-}
-
-} // namespace
-
-LotRepository::LotRepository(AppDatabase& database)
-    : m_app(database)
-{
-}
-
-LotsByProduct LotRepository::lotsByProduct(const std::optional<std::vector<QString>>& productIds)
-{
-    return lotsByProductOn(m_app.db(), productIds);
-}
-
-std::optional<ProductLots> LotRepository::lotsOf(const QString& productId)
-{
-    LotsByProduct all = lotsByProduct(std::vector<QString> { productId });
-    const auto found = all.find(productId);
-    if (found == all.end())
-        return std::nullopt;
-    return std::move(found->second);
-}
-
-Watch<SharedLotsByProduct> LotRepository::watchLotsByProduct(WatchListener<SharedLotsByProduct> listener)
-{
-    // The last value handed out, kept by the read itself: its runs come one after another, but
-    // on whichever worker is free.
-    struct Last {
-        std::mutex mutex;
-        SharedLotsByProduct lots;
-    };
-    auto last = std::make_shared<Last>();
-    return std::make_unique<WatchedQuery<SharedLotsByProduct>>(
-        m_app.db(),
-        TableSet { m_app.stockLots().tableName(), m_app.stockMovements().tableName(), m_app.products().tableName() },
-        [last](Database& db) {
-            LotsByProduct lots = lotsByProductOn(db, std::nullopt);
-            const std::lock_guard lock(last->mutex);
-            if (!last->lots || *last->lots != lots) {
-                last->lots = SharedLotsByProduct(new LotsByProduct(std::move(lots)),
-                    [](const LotsByProduct* gone) { QThreadPool::globalInstance()->start([gone] { delete gone; }); });
-            }
-            return last->lots;
-        },
-        std::move(listener), WatchOptions { .weight = ReadWeight::heavy });
 }
 
 } // namespace tarlex

@@ -9,12 +9,13 @@
 // when they are many it reads the index in its own order, which is the list's, and stops once
 // the page is full (product_search_plan.h). The same conditions decide in every case.
 
-#include "data/repositories/catalog_repository.h"
+#include "data/repositories/catalog_query_repository.h"
 
 #include "core/js_string.h"
 #include "core/search_text.h"
 #include "data/db/table_access.h"
 #include "data/repositories/catalog_list_rows.h"
+#include "data/repositories/catalog_repository.h"
 #include "data/repositories/product_search_index.h"
 #include "data/repositories/product_search_plan.h"
 
@@ -84,12 +85,17 @@ QString firstRowsInListOrder(Database& db, const QString& match, const QString& 
 
 } // namespace
 
-std::vector<ProductListItem> CatalogRepository::products(const ProductListQuery& query)
+CatalogQueryRepository::CatalogQueryRepository(AppDatabase& database, AppClock* clock, const SessionActor* session)
+    : m_context(database, clock, session)
+{
+}
+
+std::vector<ProductListItem> CatalogQueryRepository::products(const ProductListQuery& query)
 {
     return productsOn(m_context.db(), query);
 }
 
-std::vector<ProductListItem> CatalogRepository::productsOn(Database& db, const ProductListQuery& query)
+std::vector<ProductListItem> CatalogQueryRepository::productsOn(Database& db, const ProductListQuery& query)
 {
 
     // The conditions come in the order SQLite tests them. A walk along the search-text index
@@ -193,7 +199,7 @@ bool productRowsReach(Database& db, int64_t rows)
 
 } // namespace
 
-Watch<std::vector<ProductListItem>> CatalogRepository::watchProducts(
+Watch<std::vector<ProductListItem>> CatalogQueryRepository::watchProducts(
     ProductListQuery query, WatchListener<std::vector<ProductListItem>> listener, ReadWeight weight)
 {
     TableSet tables(std::begin(kStockTables), std::end(kStockTables));
@@ -212,23 +218,15 @@ Watch<std::vector<ProductListItem>> CatalogRepository::watchProducts(
         std::move(listener), WatchOptions { .weight = weight });
 }
 
-Watch<std::optional<ProductDetail>> CatalogRepository::watchProduct(
+Watch<std::optional<ProductDetail>> CatalogQueryRepository::watchProduct(
     const QString& productId, WatchListener<std::optional<ProductDetail>> listener)
 {
     return std::make_unique<WatchedQuery<std::optional<ProductDetail>>>(
         m_context.db(), TableSet(std::begin(kStockTables), std::end(kStockTables)),
-        [this, productId]() -> std::optional<ProductDetail> {
-            AppDatabase& app = m_context.app();
-            std::vector<ProductRow> rows
-                = selectRows(app.db(), app.products(), QStringLiteral("WHERE \"id\" = ? LIMIT 1"), { productId });
-            if (rows.empty())
-                return std::nullopt;
-            return detail(rows.front());
-        },
-        std::move(listener));
+        [this, productId] { return productDetailById(m_context.app(), productId); }, std::move(listener));
 }
 
-Watch<std::vector<ProductListItem>> CatalogRepository::watchProductsByIds(
+Watch<std::vector<ProductListItem>> CatalogQueryRepository::watchProductsByIds(
     std::vector<QString> productIds, WatchListener<std::vector<ProductListItem>> listener)
 {
     return std::make_unique<WatchedQuery<std::vector<ProductListItem>>>(
@@ -256,7 +254,7 @@ Watch<std::vector<ProductListItem>> CatalogRepository::watchProductsByIds(
         std::move(listener));
 }
 
-Watch<LowStockSummary> CatalogRepository::watchLowStockSummary(WatchListener<LowStockSummary> listener)
+Watch<LowStockSummary> CatalogQueryRepository::watchLowStockSummary(WatchListener<LowStockSummary> listener)
 {
     return std::make_unique<WatchedQuery<LowStockSummary>>(
         m_context.db(), TableSet(std::begin(kStockTables), std::end(kStockTables)),
@@ -265,7 +263,7 @@ Watch<LowStockSummary> CatalogRepository::watchLowStockSummary(WatchListener<Low
             // Exactly at the minimum is not low; untracked and inactive products never are.
             const QString filter = QStringLiteral(" FROM \"products\" AS \"p\" WHERE \"p\".\"deleted_at\" IS NULL AND "
                                                   "\"p\".\"is_active\" = 1 AND \"p\".\"stock_tracked\" = 1 AND ")
-                + stockMilliExpr(QStringLiteral("p")) + QStringLiteral(" < \"p\".\"min_stock_milli\"");
+                + StockRepository::stockMilliExpr(QStringLiteral("p")) + QStringLiteral(" < \"p\".\"min_stock_milli\"");
             LowStockSummary summary;
             Statement count = app.db().prepare(QStringLiteral("SELECT COUNT(*)") + filter);
             summary.total = count.step() ? count.integer(0) : 0;
@@ -278,7 +276,7 @@ Watch<LowStockSummary> CatalogRepository::watchLowStockSummary(WatchListener<Low
         std::move(listener));
 }
 
-Watch<std::vector<ProductRow>> CatalogRepository::watchPrintStationProducts(
+Watch<std::vector<ProductRow>> CatalogQueryRepository::watchPrintStationProducts(
     WatchListener<std::vector<ProductRow>> listener)
 {
     AppDatabase& app = m_context.app();
@@ -288,7 +286,7 @@ Watch<std::vector<ProductRow>> CatalogRepository::watchPrintStationProducts(
         {}, std::move(listener));
 }
 
-Watch<std::vector<SoldStat>> CatalogRepository::watchSoldStats(
+Watch<std::vector<SoldStat>> CatalogQueryRepository::watchSoldStats(
     const QDateTime& start, const QString& storeId, WatchListener<std::vector<SoldStat>> listener)
 {
     AppDatabase& app = m_context.app();
