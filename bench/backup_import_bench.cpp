@@ -110,7 +110,7 @@ void restoreBackup(const QTemporaryDir& dir, const QString& path)
         phase.start();
         backup::stageBackupDatabase(staged, content);
         stageMs = phase.restart();
-        backup::copyStagedDatabase(*device, staged, {});
+        backup::copyStagedDatabase(*device, staged);
         copyMs = phase.restart();
         KvRepository kv(*device);
         backup::announceRestoredTables(device->db());

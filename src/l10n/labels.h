@@ -11,6 +11,7 @@
 #include "l10n/app_locale.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <optional>
@@ -580,6 +581,16 @@ template <typename L> QString payrollErrorText(const L& l, const QString& code, 
     if (code == u"monthInvalid")
         return l.payrollErrMonthInvalid();
     return l.commonErrorGeneric();
+}
+
+// Parts of one spoken name (an accessible name) joined the way the language lists them: with
+// a comma in English and German, with the Arabic comma in the right-to-left languages.
+template <typename L> QString spokenList(const L& l, const QStringList& parts)
+{
+    QString out;
+    for (const QString& part : parts)
+        out = out.isEmpty() ? part : l.commonSpokenPair(out, part);
+    return out;
 }
 
 } // namespace tarlex

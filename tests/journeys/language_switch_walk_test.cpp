@@ -12,6 +12,7 @@
 #include "app_state/router/router.h"
 #include "core/security/pin_hash.h"
 #include "data/db/app_database.h"
+#include "data/db/table_access.h"
 #include "data/demo/demo_assets.h"
 #include "data/demo/demo_seeder.h"
 #include "data/providers/coupon_repository_provider.h"
@@ -19,6 +20,7 @@
 #include "data/providers/kv_repository_provider.h"
 #include "data/providers/order_repository_provider.h"
 #include "data/providers/promotion_repository_provider.h"
+#include "data/providers/reservation_repository_provider.h"
 #include "data/providers/store_repository_provider.h"
 #include "data/repositories/coupon_repository.h"
 #include "data/repositories/kv_repository.h"
@@ -26,6 +28,7 @@
 #include "data/repositories/order_repository.h"
 #include "data/repositories/promotion_repository.h"
 #include "data/repositories/repo_support.h"
+#include "data/repositories/reservation_repository.h"
 #include "data/repositories/store_repository.h"
 #include "host/app_root.h"
 #include "host/program.h"
@@ -65,6 +68,7 @@ QString previousOf(const QString& language)
 }
 
 const QString kOwnerPin = QStringLiteral("6058");
+const QString kManagerPin = QStringLiteral("2947");
 
 class LanguageSwitchWalk : public journey::Journey,
                            public ::testing::WithParamInterface<std::tuple<const char*, const char*>> {
@@ -107,23 +111,31 @@ protected:
             names += scalar(QStringLiteral("SELECT group_concat(name, char(31)) FROM %1").arg(QLatin1String(table)))
                          .toString()
                          .split(QChar(31), Qt::SkipEmptyParts);
+        // The products' names in every language they were given in.
+        names += scalar(
+            QStringLiteral("SELECT group_concat(value, char(31)) FROM products, json_each(products.name_i18n)"))
+                     .toString()
+                     .split(QChar(31), Qt::SkipEmptyParts);
         return names;
     }
 
     // The owner signs in on the lock screen by name and PIN.
-    void unlockOwner()
+    void unlockOwner() { unlockMember(QStringLiteral("OWNER"), kOwnerPin); }
+    // The sample shop's member of the role signs in on the lock screen by name and PIN.
+    void unlockMember(const QString& role, const QString& pin)
     {
         ASSERT_TRUE(reach(QStringLiteral("/lock"))) << "at " << location().toStdString();
-        const QString owner = firstId(QStringLiteral("SELECT user_id FROM members WHERE role_key = 'OWNER' LIMIT 1"));
-        if (QWidget* tile = find(QStringLiteral("lock-member-") + owner, 3000))
+        const QString member = firstId(
+            QStringLiteral("SELECT user_id FROM members WHERE role_key = '%1' AND is_active = 1 LIMIT 1").arg(role));
+        if (QWidget* tile = find(QStringLiteral("lock-member-") + member, 3000))
             clickAt(*tile);
         settle();
-        type(kOwnerPin);
+        type(pin);
         if (location().startsWith(QStringLiteral("/lock")))
             key(Qt::Key_Return);
         const bool in
             = test::processEventsUntil([&] { return !location().startsWith(QStringLiteral("/lock")); }, 20000);
-        ASSERT_TRUE(in) << "the owner is signed in";
+        ASSERT_TRUE(in) << role.toStdString() << " is signed in";
     }
 
     // What the sample shop lacks for some pages: a voided sale, an offer on one product and a
@@ -263,6 +275,9 @@ protected:
         }
         EXPECT_TRUE(audit.findings().isEmpty()) << audit.findings().size() << " findings:\n"
                                                 << audit.report().toStdString();
+        // A value out of its direction or Arabic letters in a Latin face are seen as surely.
+        EXPECT_TRUE(audit.notes().isEmpty()) << audit.notes().size() << " to look at:\n"
+                                             << audit.notes().join(u'\n').toStdString();
     }
     void closeNotices()
     {
@@ -507,6 +522,63 @@ TEST_P(TableLanguageSwitchWalk, TheTablesCartFitsAfterASwitch)
     speak(language());
     look(audit, QStringLiteral("till_table_cart"));
     report(audit, QStringLiteral("language_switch_table"));
+}
+
+// A booked table's card on the reservations page, and the owner's approval that a manager's
+// void asks for: the card's buttons and the PIN pad in full after a switch, in both sizes.
+TEST_P(TableLanguageSwitchWalk, TheReservationCardAndTheApprovalPadFitAfterASwitch)
+{
+    seedShop();
+    start();
+    ui::setReduceMotion(window(), true);
+    unlockMember(QStringLiteral("MANAGER"), kManagerPin);
+    SeenTextAudit audit(language(), previous());
+    audit.ownNames(shopNames());
+
+    const QString order = firstId(QStringLiteral(
+        "SELECT id FROM orders WHERE id NOT IN (SELECT order_id FROM order_voids) ORDER BY created_at DESC LIMIT 1"));
+    ASSERT_FALSE(order.isEmpty()) << "a sale to void";
+    speak(previous());
+    go(QStringLiteral("/orders/") + order);
+    ASSERT_TRUE(reach(QStringLiteral("/orders/") + order));
+    settle();
+    click(QStringLiteral("order-void"));
+    ASSERT_NE(find(QStringLiteral("void-reason")), nullptr);
+    click(QStringLiteral("void-reason"));
+    type(QStringLiteral("Guest returned two plates, the receipt was printed twice by mistake"));
+    click(QStringLiteral("void-next"));
+    ASSERT_NE(find(QStringLiteral("void-pin"), 5000), nullptr) << "the owner's PIN pad";
+    settle();
+    speak(language());
+    look(audit, QStringLiteral("void_approval_pad"));
+    closeSheets();
+
+    // The shop takes bookings; one for a table later today.
+    {
+        AppDatabase& app = *container().read(appDatabaseProvider);
+        StoresCompanion change;
+        change.reservationsEnabled = true;
+        update(app.db(), app.stores(), change, QString(), {});
+    }
+    ReservationDraft booking;
+    booking.tableId = firstId(QStringLiteral("SELECT id FROM restaurant_tables ORDER BY name LIMIT 1"));
+    booking.guestName = QStringLiteral("Karwan Aziz");
+    booking.partySize = 4;
+    const QDateTime now = QDateTime::currentDateTime();
+    booking.startsAt = now.time().hour() < 22 ? now.addSecs(3600) : now.addSecs(60);
+    booking.phone = QStringLiteral("0750 123 4567");
+    const QString reservation = container().read(reservationRepositoryProvider)->save(booking, std::nullopt).id;
+    test::drainEvents();
+    audit.ownNames({ booking.guestName });
+    speak(previous());
+    go(QStringLiteral("/tables/reservations"));
+    ASSERT_TRUE(reach(QStringLiteral("/tables/reservations")));
+    settle();
+    ASSERT_NE(find(QStringLiteral("reservation-seated-") + reservation, 3000), nullptr) << "the booking's card";
+    speak(language());
+    ASSERT_NE(find(QStringLiteral("reservation-noshow-") + reservation, 3000), nullptr) << "the card after the switch";
+    look(audit, QStringLiteral("reservation_card"));
+    report(audit, QStringLiteral("language_switch_card_pad"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, TableLanguageSwitchWalk,

@@ -194,26 +194,60 @@ bool namesLanguages(const QWidget& widget)
     return false;
 }
 
-bool isMark(QChar c)
-{
-    const ushort u = c.unicode();
-    return u == 0x200E || u == 0x200F || u == 0x061C || (u >= 0x2066 && u <= 0x2069);
-}
-
-// A text without the direction marks at its ends, which do not show.
-QString unmarked(QString text)
-{
-    text = text.trimmed();
-    while (!text.isEmpty() && isMark(text.front()))
-        text.remove(0, 1);
-    while (!text.isEmpty() && isMark(text.back()))
-        text.chop(1);
-    return text.trimmed();
-}
-
 bool isIsolate(QChar c)
 {
     return c == QChar(0x2066) || c == QChar(0x2067) || c == QChar(0x2068);
+}
+
+constexpr char16_t kPop = 0x2069;
+
+// The isolates of a text, as Unicode pairs them: where each opening isolate is closed (by the
+// pop that matches it, or else by the end of the text), nested ones inside; a pop with no
+// isolate open closes nothing.
+std::vector<std::pair<qsizetype, qsizetype>> isolatedRuns(QStringView text)
+{
+    std::vector<std::pair<qsizetype, qsizetype>> runs;
+    qsizetype open = -1;
+    int depth = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (isIsolate(text[i])) {
+            if (depth++ == 0)
+                open = i;
+        } else if (text[i] == kPop && depth > 0 && --depth == 0) {
+            runs.emplace_back(open, i + 1);
+        }
+    }
+    if (depth > 0)
+        runs.emplace_back(open, text.size());
+    return runs;
+}
+
+// Whether the whole text is one isolate: its first isolate is closed by its last character
+// (or by its end).
+bool wholeRun(QStringView text)
+{
+    const auto runs = isolatedRuns(text);
+    return runs.size() == 1 && runs.front().first == 0 && runs.front().second == text.size();
+}
+
+// A text without the direction marks that do not show at its ends: the marks of the line's
+// direction, and an isolate around the whole of it; an isolate that closes inside the text
+// stays, it belongs to a value there.
+QString unmarked(QString text)
+{
+    for (;;) {
+        text = text.trimmed();
+        while (!text.isEmpty()
+            && (text.front() == QChar(0x200E) || text.front() == QChar(0x200F) || text.front() == QChar(0x061C)
+                || text.front() == QChar(kPop)))
+            text.remove(0, 1);
+        while (!text.isEmpty()
+            && (text.back() == QChar(0x200E) || text.back() == QChar(0x200F) || text.back() == QChar(0x061C)))
+            text.chop(1);
+        if (text.isEmpty() || !wholeRun(text))
+            return text.trimmed();
+        text = text.mid(1, text.back() == QChar(kPop) ? text.size() - 2 : text.size() - 1);
+    }
 }
 
 bool isArabicLetter(QChar c)
@@ -253,27 +287,89 @@ bool needsIsolation(const QString& value, bool rtlLine)
     return arabic;
 }
 
-// Isolated by the caller, or carrying the formatter's own marks (an amount's or a date's).
+// Isolated by the caller (one isolate around the whole value), or carrying the formatter's own
+// marks (an amount's or a date's).
 bool isIsolated(const QString& value)
 {
     const QString trimmed = value.trimmed();
-    if (trimmed.size() >= 2 && isIsolate(trimmed.front()) && trimmed.back() == QChar(0x2069))
+    if (!trimmed.isEmpty() && isIsolate(trimmed.front()) && wholeRun(trimmed))
         return true;
     return !trimmed.isEmpty() && (trimmed.front() == QChar(0x200E) || trimmed.front() == QChar(0x200F));
 }
 
-// The parts of a line that messages are joined into.
-QStringList partsOf(const QString& text)
+// The characters that stand for the isolated runs of a folded line: noncharacters, which no
+// shown text holds.
+constexpr char16_t kFirstRun = 0xFDD0;
+constexpr int kMostRuns = 32;
+
+bool standsForRun(QChar c)
 {
-    QStringList parts;
-    for (const QString& line : text.split(u'\n', Qt::SkipEmptyParts)) {
-        parts.push_back(unmarked(line));
-        const QStringList joined = line.split(QStringLiteral(" · "), Qt::SkipEmptyParts);
-        if (joined.size() > 1)
-            for (const QString& part : joined)
-                parts.push_back(unmarked(part));
+    return c.unicode() >= kFirstRun && c.unicode() < kFirstRun + kMostRuns;
+}
+
+// The text with each isolated run in it folded into one character (the first kMostRuns runs;
+// the rest stay as they are), the runs kept in `runs` when asked for.
+QString foldRuns(const QString& text, QStringList* runs)
+{
+    QString folded;
+    qsizetype at = 0;
+    int count = 0;
+    for (const auto& [from, to] : isolatedRuns(text)) {
+        if (count >= kMostRuns)
+            break;
+        folded += QStringView(text).mid(at, from - at);
+        folded += QChar(char16_t(kFirstRun + count++));
+        if (runs)
+            runs->push_back(text.mid(from, to - from));
+        at = to;
     }
-    return parts;
+    folded += QStringView(text).mid(at);
+    return folded;
+}
+
+} // namespace
+
+// A part of a shown line as the audit reads it: each isolated run (a value the program put
+// into the line, between an opening isolate and its closing mark) folded into one character,
+// so that a message's own text is only ever matched outside the values.
+struct FoldedText {
+    QString plain; // the part as shown, without the marks at its ends
+    QStringList runs;
+    QString folded;
+
+    explicit FoldedText(const QString& text)
+        : plain(unmarked(text))
+        , folded(foldRuns(plain, &runs))
+    {
+    }
+    // A folded piece with its runs put back.
+    QString unfolded(const QString& piece) const
+    {
+        QString out;
+        for (const QChar c : piece)
+            out += standsForRun(c) ? runs.value(c.unicode() - kFirstRun) : QString(c);
+        return out;
+    }
+};
+
+namespace {
+
+// How the program joins parts into one line: a name and its state, a message and a hint.
+const QRegularExpression& joins()
+{
+    static const QRegularExpression joined(QStringLiteral(" [\u00B7\u2014] "));
+    return joined;
+}
+
+// The parts of a line that messages are joined by " · " or " — " into, outside the values.
+std::vector<FoldedText> piecesOf(const FoldedText& line)
+{
+    std::vector<FoldedText> pieces;
+    const QStringList joined = line.folded.split(joins(), Qt::SkipEmptyParts);
+    if (joined.size() > 1)
+        for (const QString& piece : joined)
+            pieces.emplace_back(line.unfolded(piece));
+    return pieces;
 }
 
 // The widgets a layout places, nested layouts included.
@@ -415,6 +511,7 @@ struct SeenTextAudit::Template {
     MessageFiles::Form form;
     QString longestLiteral;
     int letterTotal = 0;
+    int literalTotal = 0;
     mutable std::optional<QRegularExpression> pattern;
 
     Template(QString k, MessageFiles::Form f)
@@ -425,27 +522,43 @@ struct SeenTextAudit::Template {
             if (piece.value.isEmpty() && piece.literal.trimmed().size() > longestLiteral.size())
                 longestLiteral = piece.literal.trimmed();
             letterTotal += letterCount(piece.literal);
+            literalTotal += int(piece.literal.size());
         }
     }
     int letters() const { return letterTotal; }
-    // The values the line holds when it reads as this form.
-    std::optional<QStringList> match(const QString& line) const
+    // How much of a line the form's own text explains: its letters first, then all of it.
+    bool explainsMoreThan(const Template& other) const
     {
-        if (!longestLiteral.isEmpty() && !line.contains(longestLiteral))
+        return letterTotal != other.letterTotal ? letterTotal > other.letterTotal : literalTotal > other.literalTotal;
+    }
+    // The values the line holds when it reads as this form: the message's own text lies outside
+    // the line's isolated runs, a value is made of whatever stands in its place (a run, or text).
+    std::optional<QStringList> match(const FoldedText& line) const
+    {
+        if (!longestLiteral.isEmpty() && !line.plain.contains(longestLiteral))
             return std::nullopt;
         if (!pattern) {
+            static const QString run = QStringLiteral("[\\x{%1}-\\x{%2}]")
+                                           .arg(int(kFirstRun), 0, 16)
+                                           .arg(int(kFirstRun + kMostRuns - 1), 0, 16);
             QString text;
-            for (const MessageFiles::Piece& piece : form)
-                text += !piece.value.isEmpty() ? (piece.number ? QStringLiteral("(-?[0-9]+)") : QStringLiteral("(.+?)"))
-                                               : QRegularExpression::escape(piece.literal);
+            for (const MessageFiles::Piece& piece : form) {
+                if (!piece.value.isEmpty()) {
+                    text += piece.number ? QStringLiteral("(-?[0-9]+)") : QStringLiteral("(.+?)");
+                    continue;
+                }
+                // An isolate in the message's own text is one run of the line.
+                for (const QChar c : foldRuns(piece.literal, nullptr))
+                    text += standsForRun(c) ? run : QRegularExpression::escape(QString(c));
+            }
             pattern.emplace(QRegularExpression::anchoredPattern(text), QRegularExpression::DotMatchesEverythingOption);
         }
-        const QRegularExpressionMatch found = pattern->match(line);
+        const QRegularExpressionMatch found = pattern->match(line.folded);
         if (!found.hasMatch())
             return std::nullopt;
         QStringList values;
         for (int i = 1; i <= found.lastCapturedIndex(); ++i)
-            values.push_back(found.captured(i));
+            values.push_back(line.unfolded(found.captured(i)));
         return values;
     }
     QStringList valueNames() const
@@ -463,6 +576,8 @@ struct SeenTextAudit::Seen {
     QString text;
     // Drawn in the widget's own font (its face can be checked).
     bool drawn = false;
+    // Seen at all: a spoken name is heard, not seen, unless the control paints it.
+    bool shown = true;
 };
 
 SeenTextAudit::SeenTextAudit(const QString& language, const QString& previous)
@@ -482,7 +597,7 @@ SeenTextAudit::SeenTextAudit(const QString& language, const QString& previous)
                 m_ownForms.push_back(std::move(made));
         }
     std::stable_sort(
-        m_ownForms.begin(), m_ownForms.end(), [](const auto& a, const auto& b) { return a->letters() > b->letters(); });
+        m_ownForms.begin(), m_ownForms.end(), [](const auto& a, const auto& b) { return a->explainsMoreThan(*b); });
     if (previous.isEmpty() || previous == language)
         return;
     const QHash<QString, QString>& theirs = files.fixedTexts(previous);
@@ -524,9 +639,18 @@ void SeenTextAudit::check(QWidget& window, const QString& step)
         }
     }
     for (const Seen& one : seen) {
-        for (const QString& part : partsOf(one.text)) {
-            checkStale(one, part, step);
-            checkIsolated(one, part, step);
+        for (const QString& text : one.text.split(u'\n', Qt::SkipEmptyParts)) {
+            const FoldedText line(text);
+            if (line.plain.isEmpty())
+                continue;
+            const std::vector<FoldedText> pieces = piecesOf(line);
+            checkStale(one, line, step);
+            for (const FoldedText& piece : pieces)
+                checkStale(one, piece, step);
+            // A message that says the whole line says its pieces too.
+            if (one.shown && !checkIsolated(one, line, step))
+                for (const FoldedText& piece : pieces)
+                    checkIsolated(one, piece, step);
         }
         if (one.drawn)
             checkArabicFace(one, step);
@@ -535,9 +659,9 @@ void SeenTextAudit::check(QWidget& window, const QString& step)
 
 void SeenTextAudit::collect(QWidget& widget, std::vector<Seen>& seen) const
 {
-    const auto push = [&](const QString& text, bool drawn) {
+    const auto push = [&](const QString& text, bool drawn, bool shown = true) {
         if (!text.trimmed().isEmpty())
-            seen.push_back({ &widget, text, drawn });
+            seen.push_back({ &widget, text, drawn, shown });
     };
     if (auto* label = qobject_cast<QLabel*>(&widget)) {
         push(plainOf(*label), true);
@@ -560,12 +684,12 @@ void SeenTextAudit::collect(QWidget& widget, std::vector<Seen>& seen) const
                     continue;
                 push(index.data(Qt::DisplayRole).toString(), false);
                 push(index.data(Qt::ToolTipRole).toString(), false);
-                push(index.data(Qt::AccessibleTextRole).toString(), false);
+                push(index.data(Qt::AccessibleTextRole).toString(), false, false);
             }
         }
     }
     push(widget.toolTip(), false);
-    push(widget.accessibleName(), false);
+    push(widget.accessibleName(), false, drawsItsOwnText(widget));
 }
 
 void SeenTextAudit::ownNames(const QStringList& names)
@@ -575,8 +699,9 @@ void SeenTextAudit::ownNames(const QStringList& names)
             m_ownNames.insert(name.trimmed());
 }
 
-void SeenTextAudit::checkStale(const Seen& seen, const QString& part, const QString& step)
+void SeenTextAudit::checkStale(const Seen& seen, const FoldedText& line, const QString& step)
 {
+    const QString& part = line.plain;
     if (m_previous.isEmpty() || part.isEmpty() || m_ownFixed.contains(part) || m_ownNames.contains(part))
         return;
     if (const auto stale = m_staleFixed.constFind(part); stale != m_staleFixed.constEnd()) {
@@ -585,12 +710,12 @@ void SeenTextAudit::checkStale(const Seen& seen, const QString& part, const QStr
         return;
     }
     for (const auto& form : m_staleForms) {
-        if (!form->match(part))
+        if (!form->match(line))
             continue;
         // The same line may read as the key in the present language too.
         bool ownToo = false;
         for (const MessageFiles::Form& own : MessageFiles::shared().forms(m_language).value(form->key))
-            ownToo = ownToo || Template(form->key, own).match(part).has_value();
+            ownToo = ownToo || Template(form->key, own).match(line).has_value();
         if (!ownToo) {
             add(step,
                 QStringLiteral("\"%1\" (%2, %3) still shows in %4")
@@ -600,33 +725,40 @@ void SeenTextAudit::checkStale(const Seen& seen, const QString& part, const QStr
     }
 }
 
-void SeenTextAudit::checkIsolated(const Seen& seen, const QString& part, const QString& step)
+bool SeenTextAudit::checkIsolated(const Seen& seen, const FoldedText& line, const QString& step)
 {
-    if (part.isEmpty() || m_ownFixed.contains(part))
-        return;
+    const QString& part = line.plain;
+    if (part.isEmpty() || m_ownFixed.contains(part) || m_ownNames.contains(part))
+        return true;
     // The line reads as the form that explains most of it (the forms stand longest first).
     const Template* best = nullptr;
     std::optional<QStringList> values;
     for (const auto& form : m_ownForms) {
-        if ((values = form->match(part))) {
-            best = form.get();
-            break;
+        if (!(values = form->match(line)))
+            continue;
+        // A value never reaches over a join of parts outside its isolates: such a line is
+        // parts joined by " · " or " — ", each of them read on its own.
+        if (std::any_of(values->begin(), values->end(),
+                [&](const QString& value) { return foldRuns(value, nullptr).contains(joins()); }))
+            continue;
+        best = form.get();
+        break;
+    }
+    if (!best)
+        return false;
+    const Template* form = best;
+    const QStringList names = form->valueNames();
+    for (int i = 0; i < values->size(); ++i) {
+        const QString& value = values->at(i);
+        if (needsIsolation(value, m_rtl) && !isIsolated(value)) {
+            note(step,
+                QStringLiteral("\"%1\" puts {%2} = \"%3\" into %4 text without isolating it (%5) in %6")
+                    .arg(part, names.value(i), value,
+                        m_rtl ? QStringLiteral("right-to-left") : QStringLiteral("left-to-right"), form->key,
+                        describe(*seen.widget)));
         }
     }
-    if (best) {
-        const Template* form = best;
-        const QStringList names = form->valueNames();
-        for (int i = 0; i < values->size(); ++i) {
-            const QString& value = values->at(i);
-            if (needsIsolation(value, m_rtl) && !isIsolated(value)) {
-                note(step,
-                    QStringLiteral("\"%1\" puts {%2} = \"%3\" into %4 text without isolating it (%5) in %6")
-                        .arg(part, names.value(i), value,
-                            m_rtl ? QStringLiteral("right-to-left") : QStringLiteral("left-to-right"), form->key,
-                            describe(*seen.widget)));
-            }
-        }
-    }
+    return true;
 }
 
 void SeenTextAudit::checkFit(QWidget& widget, const QString& step)

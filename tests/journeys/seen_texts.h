@@ -45,6 +45,8 @@ private:
     QHash<QString, QHash<QString, std::vector<Form>>> m_forms;
 };
 
+struct FoldedText;
+
 class SeenTextAudit {
 public:
     // `previous` is the language the window showed before the switch to `language` (empty
@@ -60,7 +62,7 @@ public:
     void check(QWidget& window, const QString& step);
     const QStringList& findings() const { return m_findings.all(); }
     // What is seen of the direction of mixed lines and of the Arabic face: written beside the
-    // grabs for a person to look at, not counted as findings here.
+    // grabs for a person to look at as well; the walk fails on them as on the findings.
     const QStringList& notes() const { return m_notes.all(); }
     QString report(int most = 80) const { return m_findings.report(most); }
 
@@ -68,8 +70,9 @@ private:
     struct Template;
     struct Seen;
     void collect(QWidget& widget, std::vector<Seen>& seen) const;
-    void checkStale(const Seen& seen, const QString& part, const QString& step);
-    void checkIsolated(const Seen& seen, const QString& part, const QString& step);
+    void checkStale(const Seen& seen, const FoldedText& line, const QString& step);
+    // Whether a message of the language reads as the whole line.
+    bool checkIsolated(const Seen& seen, const FoldedText& line, const QString& step);
     void checkFit(QWidget& widget, const QString& step);
     void checkPlacement(QWidget& widget, const QString& step);
     void checkArabicFace(const Seen& seen, const QString& step);

@@ -59,6 +59,26 @@ private:
     const PinPad& m_pad;
 };
 
+// The pad's column, asked for its height at the width the pad really gets: a layout above
+// measures the pad at its own, wider width, where the title wraps into fewer lines, and then
+// gives it that height in the narrower column, which cut the last row of keys.
+class CappedColumn final : public QVBoxLayout {
+public:
+    CappedColumn(QWidget* pad, int widest)
+        : QVBoxLayout(pad)
+        , m_widest(widest)
+    {
+    }
+    int heightForWidth(int width) const override { return QVBoxLayout::heightForWidth(std::min(width, m_widest)); }
+    int minimumHeightForWidth(int width) const override
+    {
+        return QVBoxLayout::minimumHeightForWidth(std::min(width, m_widest));
+    }
+
+private:
+    int m_widest;
+};
+
 } // namespace
 
 int pinDotCount(int entered, int minLength, int maxLength)
@@ -72,10 +92,11 @@ PinPad::PinPad(PinPadOptions options, QWidget* parent)
 {
     setObjectName(QStringLiteral("PinPad"));
     setFocusPolicy(Qt::StrongFocus);
-    setMaximumWidth(360);
+    constexpr int kWidest = 360;
+    setMaximumWidth(kWidest);
     const TarlexTheme& theme = themeOf(parent);
     const TarlexPalette& p = theme.palette();
-    auto* column = new QVBoxLayout(this);
+    auto* column = new CappedColumn(this, kWidest);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
     auto* title = new QLabel(m_options.title, this);

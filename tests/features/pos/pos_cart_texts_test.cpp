@@ -11,6 +11,7 @@
 #include "features/pos/view/paint/pos_paint.h"
 #include "features/pos/view/products/scan_not_found_card.h"
 #include "l10n/app_locale.h"
+#include "ui/tarlex_theme.h"
 
 #include "pos_cart_support.h"
 #include "support/screen_grab.h"
@@ -22,6 +23,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QPainter>
 #include <QRawFont>
 #include <QStyle>
 #include <QTest>
@@ -50,6 +52,29 @@ CartLineContext enContext()
 
 const QChar kLri(0x2066);
 const QChar kPdi(0x2069);
+
+// An Arabic name on a Latin screen's tile is drawn in the Arabic face, which reaches further
+// below the baseline than the line the tile gives it: what hangs below (the dots of a final ي)
+// is drawn, not cut at the line's box.
+TEST(PosPaint, ALineIsNotCutAtItsBox)
+{
+    const ui::TarlexTheme theme
+        = ui::TarlexTheme::forLocale(ui::TarlexSurface::light, AppLocale::fromTag(QStringLiteral("en")));
+    const QFont font = theme.text().bodyMedium.withSize(14).withWeight(500).font();
+    QImage image(200, 80, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    // As high as a tile's name line at this size.
+    const QRectF box(10, 30, 180, 18);
+    {
+        QPainter painter(&image);
+        drawLine(painter, box, QStringLiteral("نقي"), font, Qt::black, Qt::LeftToRight);
+    }
+    int below = 0;
+    for (int y = int(box.bottom()) + 1; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            below += qGray(image.pixel(x, y)) < 160 ? 1 : 0;
+    EXPECT_GT(below, 0) << "the dots of the final ي are cut at the line's box";
+}
 
 TEST(PosIcons, CartGlyphsAreTheNamedGlyphsOfTheCommittedFont)
 {

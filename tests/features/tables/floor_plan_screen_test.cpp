@@ -10,6 +10,7 @@
 #include "features/pos/state/pos_cart_controller.h"
 #include "features/pos/state/table_bill_drafts.h"
 #include "features/pos/view/screen/pos_screen.h"
+#include "features/tables/state/table_labels.h"
 #include "features/tables/state/table_providers.h"
 #include "features/tables/view/arrange_bar.h"
 #include "features/tables/view/floor_plan_screen.h"
@@ -745,6 +746,44 @@ TEST(FloorPlanScreen, ArabicKeepsThePlanLeftToRightAndGrabsBothModes)
     showTableSummary(w.screen, &w.router, QStringLiteral("الصالة"), one);
     w.settle();
     tarlex::testing::saveScreenGrab(w.w.window, QStringLiteral("tables-summary-ar"));
+}
+
+// The tile's spoken name lists the table, its state and its bill as the language lists things.
+TEST(FloorPlanScreen, ATilesSpokenNameListsItsPartsWithTheLanguagesOwnComma)
+{
+    const struct {
+        const char* language;
+        const char* comma;
+        const char* foreign;
+    } cases[] = {
+        { "en", ", ", "\u060C" },
+        { "de", ", ", "\u060C" },
+        { "ar", "\u060C ", ", " },
+        { "ckb", "\u060C ", ", " },
+        { "kmr", "\u060C ", ", " },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        TablesStore store;
+        const QString hall = store.plan().createArea(QStringLiteral("Hall"), QStringLiteral("en")).id;
+        const RestaurantTableRow table = store.plan().createTable(hall, QStringLiteral("7"), 4, QStringLiteral("rect"));
+        store.sendRound(table.id, 3000);
+        PlanWindow w(store, c.language);
+        TableTile* tile = w.screen->canvas()->tile(table.id);
+        ASSERT_NE(tile, nullptr);
+        ASSERT_TRUE(tile->data().bill);
+        const AppLocalizations l = ui::catalogueOf(tile);
+        const QString spoken = tile->accessibleName();
+        const QString comma = QString::fromUtf8(c.comma);
+        EXPECT_EQ(spoken.count(comma), 2) << spoken.toStdString();
+        EXPECT_FALSE(spoken.contains(QString::fromUtf8(c.foreign))) << spoken.toStdString();
+        // Name, state and total, in this order.
+        const qsizetype name = spoken.indexOf(QStringLiteral("7"));
+        const qsizetype state = spoken.indexOf(tableStateLabel(l, tile->data().view.state));
+        EXPECT_GE(name, 0);
+        EXPECT_GT(state, name) << spoken.toStdString();
+        EXPECT_LT(spoken.indexOf(comma), state) << spoken.toStdString();
+    }
 }
 
 } // namespace floor_plan_screen_test

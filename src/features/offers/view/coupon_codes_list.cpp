@@ -45,7 +45,7 @@ QVariant CouponCodesModel::data(const QModelIndex& index, int role) const
         return {};
     const CouponCodeCard& card = m_cards[size_t(index.row())];
     if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
-        return card.code + QStringLiteral(", ") + card.kind + QStringLiteral(", ") + card.uses;
+        return card.spoken;
     if (role == Qt::UserRole)
         return card.id;
     return {};

@@ -18,6 +18,8 @@ struct CouponCodeCard {
     QString kind;
     QString uses;
     QString overused; // empty when not over-used
+    // Code, kind and uses as one spoken line, listed the language's way.
+    QString spoken;
     friend bool operator==(const CouponCodeCard&, const CouponCodeCard&) = default;
 };
 

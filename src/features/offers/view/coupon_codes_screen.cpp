@@ -13,6 +13,7 @@
 #include "features/offers/flow/offer_form.h"
 #include "features/offers/view/coupon_codes_list.h"
 #include "l10n/catalog_texts.h"
+#include "l10n/labels.h"
 #include "platform/printing/labels/label_settings_store.h"
 #include "services/label_print/coupon_labels.h"
 #include "services/label_print/label_print_providers.h"
@@ -127,6 +128,7 @@ void CouponCodesScreen::fillCards()
         card.code = entry.code.code;
         card.kind = entry.code.singleUse ? t.couponsKindSingle() : t.couponsKindShared();
         card.uses = t.couponsUses(int64_t(entry.uses));
+        card.spoken = spokenList(t, { card.code, card.kind, card.uses });
         const bool over = entry.code.singleUse ? entry.uses > 1 : (limit && entry.uses > *limit);
         if (over)
             card.overused = t.couponsOverused();

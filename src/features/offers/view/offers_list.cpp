@@ -76,8 +76,7 @@ QVariant OffersListModel::data(const QModelIndex& index, int role) const
     switch (role) {
     case Qt::DisplayRole:
     case Qt::AccessibleTextRole:
-        return row.header ? row.title
-                          : row.title + QStringLiteral(", ") + row.discount + QStringLiteral(", ") + row.range;
+        return row.header ? row.title : row.spoken;
     case IdRole:
         return row.offerId;
     case RowRole:

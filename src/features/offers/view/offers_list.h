@@ -23,6 +23,8 @@ struct OfferListRow {
     QString offerId;
     QString discount;
     QString range;
+    // Title, discount and range as one spoken line, listed the language's way.
+    QString spoken;
     QString itemLine; // empty: none
     QString couponSummary; // empty: none (not a coupon, or codes not loaded)
     bool coupon = false;

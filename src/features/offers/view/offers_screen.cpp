@@ -11,6 +11,7 @@
 #include "features/offers/view/offers_list.h"
 #include "features/products/list/view/product_filter_chips.h"
 #include "l10n/catalog_texts.h"
+#include "l10n/labels.h"
 #include "ui/catalogue.h"
 #include "ui/container_scope.h"
 #include "ui/controls/money_text.h"
@@ -256,6 +257,7 @@ void OffersScreen::fillRows()
             row.title = offerTitle(t, p.name, p.kindKey, p.percentBp, amount);
             row.discount = offerDiscountText(t, p.kindKey, p.percentBp, amount);
             row.range = offerRangeText(t, rule, locale, zone);
+            row.spoken = spokenList(t, { row.title, row.discount, row.range });
             row.coupon = p.requiresCode;
             row.couponBadge = t.couponsBadge();
             row.statusText = statusLabel(t, group.status);

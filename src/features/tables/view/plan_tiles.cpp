@@ -5,6 +5,7 @@
 #include "core/restaurant/table_time.h"
 #include "features/pos/view/paint/table_state_colors.h"
 #include "features/tables/state/table_labels.h"
+#include "l10n/labels.h"
 #include "ui/catalogue.h"
 #include "ui/fonts.h"
 #include "ui/tarlex_palette.h"
@@ -94,7 +95,7 @@ QString tileAccessibleName(const AppLocalizations& l, const TableTileData& data)
     QStringList parts { l.tablesTableName(data.table.name), tableStateLabel(l, data.view.state) };
     if (data.bill)
         parts << formatMoney(data.bill->totalMinor, data.bill->currencyCode, l.localeName());
-    return parts.join(QStringLiteral(", "));
+    return spokenList(l, parts);
 }
 
 // --- the pointer ---

@@ -222,5 +222,33 @@ TEST(ProductRows, TheTileNamesItsRowAndInTheSelectionModeItsCheckBox)
     EXPECT_EQ(taps, 1);
 }
 
+// An Arabic name in an English list is drawn in the Arabic face, a Latin one in the Latin face.
+TEST(ProductRows, AnArabicNameOnALatinScreenIsDrawnInTheArabicFace)
+{
+    const struct {
+        const char* name;
+        const char* face;
+    } cases[] = {
+        { "نقي", "Noto Kufi Arabic" },
+        { "باراسيتامول 500", "Noto Kufi Arabic" },
+        { "Tea", "IBM Plex Sans" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RowWindow w;
+        Facts facts;
+        ProductListItem product = item(QStringLiteral("p1"));
+        product.product.nameI18n = LocalizedText { { QStringLiteral("en"), QString::fromUtf8(c.name) } };
+        auto* row = new ProductRow(facts.of(product), w.units, {}, nullptr, &w.window);
+        w.window.layout()->addWidget(row);
+        w.window.show();
+        test::drainEvents();
+        QWidget* name = row->findChild<QWidget*>(QStringLiteral("row-name"));
+        ASSERT_NE(name, nullptr);
+        ASSERT_FALSE(name->font().families().isEmpty());
+        EXPECT_EQ(name->font().families().front(), QString::fromLatin1(c.face));
+    }
+}
+
 } // namespace
 } // namespace tarlex::product_list::product_rows_test

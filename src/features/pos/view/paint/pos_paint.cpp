@@ -55,10 +55,14 @@ void drawLine(QPainter& painter, const QRectF& box, const QString& text, const Q
     painter.setLayoutDirection(direction);
     // Aligned where the screen's language starts a line; read in the line's own direction
     // when it is wholly in the other script (an Arabic name on an English tile).
-    QTextOption option(horizontalOf(align, direction) | Qt::AlignAbsolute | Qt::AlignVCenter);
-    option.setTextDirection(ui::lineDirection(text, direction));
-    option.setWrapMode(QTextOption::NoWrap);
-    painter.drawText(box, shown, option);
+    const int read
+        = ui::lineDirection(text, direction) == Qt::RightToLeft ? Qt::TextForceRightToLeft : Qt::TextForceLeftToRight;
+    // Not cut at the line's box: the Arabic face reaches further below the baseline than the
+    // line a Latin screen gives it, and a final ي lost its dots there.
+    painter.drawText(box,
+        int(horizontalOf(align, direction) | Qt::AlignAbsolute | Qt::AlignVCenter) | Qt::TextSingleLine
+            | Qt::TextDontClip | read,
+        shown);
     painter.restore();
 }
 

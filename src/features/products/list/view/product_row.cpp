@@ -11,6 +11,7 @@
 #include "ui/controls/money_text.h"
 #include "ui/controls/state_views.h"
 #include "ui/controls/stock_display.h"
+#include "ui/fonts.h"
 #include "ui/styled_label.h"
 #include "ui/theme_scope.h"
 
@@ -46,7 +47,9 @@ public:
         , m_text(std::move(text))
         , m_color(style.color)
     {
-        setFont(style.font());
+        // An Arabic name on a Latin screen is drawn in the Arabic face: left to the Latin face's
+        // fallback, a final ي lost its dots.
+        setFont(ui::fontForText(style.font(), m_text));
         // As wide as its text while there is room, cut when there is not.
         setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
         setMinimumWidth(24);

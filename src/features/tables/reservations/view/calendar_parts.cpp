@@ -12,6 +12,7 @@
 #include "ui/controls/choice_pill.h"
 #include "ui/controls/notices.h"
 #include "ui/controls/state_views.h"
+#include "ui/controls/wrap_layout.h"
 #include "ui/fonts.h"
 #include "ui/styled_label.h"
 #include "ui/tarlex_palette.h"
@@ -351,22 +352,24 @@ ReservationCard::ReservationCard(
     top->addLayout(right, 1);
     column->addLayout(top);
     if (open()) {
-        auto* actions = new QHBoxLayout();
-        actions->setSpacing(8);
-        const auto action = [this, actions](const QString& label, ui::AppButtonVariant variant, const QString& status) {
-            auto* button = new ui::AppButton(
-                { .label = label, .onPressed = [this, status] { setStatus(status); }, .variant = variant }, this);
-            button->setObjectName(
-                QStringLiteral("reservation-") + status + QStringLiteral("-") + m_view.reservation.id);
-            actions->addWidget(button);
-        };
+        // The buttons keep their whole labels: where the card is too narrow for all of them
+        // in one row, the last ones move to a second row.
+        auto* row = new QWidget(this);
+        auto* actions = new ui::WrapLayout(row, 8, 8, Qt::AlignLeading);
+        const auto action
+            = [this, row, actions](const QString& label, ui::AppButtonVariant variant, const QString& status) {
+                  auto* button = new ui::AppButton(
+                      { .label = label, .onPressed = [this, status] { setStatus(status); }, .variant = variant }, row);
+                  button->setObjectName(
+                      QStringLiteral("reservation-") + status + QStringLiteral("-") + m_view.reservation.id);
+                  actions->addWidget(button);
+              };
         if (r.statusKey == QLatin1String("booked")) {
             action(l.tablesSeated(), ui::AppButtonVariant::secondary, QStringLiteral("seated"));
             action(l.tablesNoShow(), ui::AppButtonVariant::secondary, QStringLiteral("noshow"));
         }
         action(l.tablesCancelReservation(), ui::AppButtonVariant::danger, QStringLiteral("cancelled"));
-        actions->addStretch(1);
-        column->addLayout(actions);
+        column->addWidget(row);
     }
     // The key of the cancel button is "reservation-cancel-<id>".
     if (auto* cancel = findChild<QWidget*>(QStringLiteral("reservation-cancelled-") + r.id))
