@@ -3,6 +3,7 @@
 #include "app_state/session/app_session.h"
 #include "app_state/session/member_directory.h"
 #include "app_state/session/unlock.h"
+#include "app_state/timer/store_day_tick.h"
 #include "core/errors.h"
 #include "data/backup/backup_files.h"
 #include "data/cloud/server_url.h"
@@ -145,6 +146,8 @@ const state::Provider<bool> appServicesProvider(
         ref.listen(services::demoRegisterWatchProvider, [](const bool*, const bool&) {});
         // Kept alive for the program's life: the automatic backups follow the session.
         ref.listen(backup::autoBackupWatchProvider, [](const bool*, const bool&) {});
+        // Kept alive for the program's life: a till left running past midnight moves to the new day.
+        ref.listen(app_state::storeDayTickProvider, [](const bool*, const bool&) {});
         // Made at start, whatever the session: what killed backups and restores of an earlier run
         // left in the backup folders goes now.
         guarded([&ref] { ref.read(backup::backupFilesProvider); });

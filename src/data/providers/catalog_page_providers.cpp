@@ -81,6 +81,7 @@ const state::Provider<QString> catalogStoreDayProvider(
         const state::AsyncValue<std::optional<StoreRow>> store = ref.watch(catalogStoreProvider);
         const ZoneSetting zone
             = store.hasValue() && store.value() ? ZoneSetting(store.value()->timezone) : ZoneSetting();
+        ref.watch(storeDayTurnsProvider);
         return storeDayKey(ref.watch(appClockProvider)->nowMillis(), zone);
     },
     { .name = "catalogStoreDayProvider", .autoDispose = true });

@@ -31,6 +31,9 @@ const state::Provider<std::shared_ptr<AppDatabase>> appDatabaseProvider(
 const state::Provider<std::shared_ptr<AppClock>> appClockProvider(
     [](state::Ref&) { return std::make_shared<AppClock>(); }, { .name = "appClockProvider" });
 
+const state::StateProvider<int64_t> storeDayTurnsProvider(
+    [](state::Ref&) { return int64_t { 0 }; }, { .name = "storeDayTurnsProvider" });
+
 const state::Provider<std::shared_ptr<SessionActor>> sessionActorProvider(
     [](state::Ref&) { return std::make_shared<SessionActor>(); }, { .name = "sessionActorProvider" });
 

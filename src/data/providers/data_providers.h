@@ -8,6 +8,7 @@
 // repositories it reads.
 
 #include "core/state/async_provider.h"
+#include "core/state/notifier_provider.h"
 #include "core/state/provider.h"
 #include "core/time/app_clock.h"
 #include "data/db/app_database.h"
@@ -25,6 +26,10 @@ extern const state::Provider<QString> databasePathProvider;
 extern const state::Provider<std::shared_ptr<AppDatabase>> appDatabaseProvider;
 // The one corrected clock: the system clock and a stopwatch started at creation, no offset.
 extern const state::Provider<std::shared_ptr<AppClock>> appClockProvider;
+// How often the store's day has turned while the program ran: bumped by the one day tick
+// (app_state::storeDayTickProvider) at the store's midnight. Whatever keys on the store's day
+// watches it beside the clock, for the clock itself never tells that time went on.
+extern const state::StateProvider<int64_t> storeDayTurnsProvider;
 // Who the outbox marks changes for; set by unlock, cleared by a session reset.
 extern const state::Provider<std::shared_ptr<SessionActor>> sessionActorProvider;
 extern const state::Provider<std::shared_ptr<OutboxDao>> outboxDaoProvider;

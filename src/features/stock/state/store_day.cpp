@@ -23,6 +23,7 @@ const state::Provider<QString> storeDayProvider(
     [](state::Ref& ref) {
         const auto store = ref.watch(app_state::currentStoreProvider);
         const std::shared_ptr<AppClock> clock = ref.watch(appClockProvider);
+        ref.watch(storeDayTurnsProvider);
         return storeDayKey(clock->nowMillis(), zoneOfStore(store));
     },
     { .name = "storeDayProvider" });

@@ -2,6 +2,7 @@
 
 #include "app_state/router/router.h"
 #include "app_state/router/screen_registry.h"
+#include "app_state/timer/store_day_tick.h"
 #include "data/repositories/product_page_index.h"
 #include "features/catalog/view/plain_page.h"
 #include "features/catalog/view/product_list_blocks.h"
@@ -13,6 +14,7 @@
 #include "platform/scanner/camera/camera_scan.h"
 #include "support/fake_camera_scanner.h"
 #include "support/fake_monotonic_clock.h"
+#include "support/fake_timers.h"
 #include "ui/catalogue.h"
 #include "ui/controls/app_button.h"
 #include "ui/controls/choice_pill.h"
@@ -261,6 +263,78 @@ TEST(ProductsScreen, ExpiryChipsAndBadgesFollowTheStoreDay)
         EXPECT_NE(w.newestNamed(QString::fromLatin1(c.badge)), nullptr);
         w.click(chip(w, c.chipShown));
         ASSERT_TRUE(w.waitFor([&] { return w.shownIds().size() == 5; }));
+    }
+}
+
+// A till left open over the store's midnight: the program's one day tick alone moves the chips
+// and the badge to the new day, for nothing else changes then, not the lots, not the store and
+// not the clock's provider. Before midnight the tick changes nothing; each midnight it re-arms.
+TEST(ProductsScreen, ExpiryChipsTurnToTheNewDayAtTheStoresMidnight)
+{
+    auto timers = std::make_shared<test::FakeTimerFactory>();
+    ProductsWindow w("en", "OWNER", products_window::seedProducts,
+        { app_state::timerFactoryProvider.overrideWithValue(std::shared_ptr<app_state::TimerFactory>(timers)) });
+    w.setZone(QStringLiteral("Asia/Baghdad"));
+    // Midnight in Baghdad is 21:00 UTC; the salt's lot expires on the 10th.
+    const QDateTime midnight(QDate(2026, 3, 10), QTime(21, 0), Qt::UTC);
+    w.m_wall.set(midnight.addSecs(-3600));
+    w.container->invalidate(appClockProvider);
+    state::Subscription tick = w.container->listen(app_state::storeDayTickProvider, [](const bool*, const bool&) {});
+    ASSERT_TRUE(w.container->read(app_state::storeDayTickProvider));
+    EXPECT_EQ(timers->activeCount(), 1) << "one tick for the program";
+    w.open();
+    ASSERT_TRUE(w.waitFor([&] { return chip(w, "filter-expiring") != nullptr; }));
+    const int armed = timers->activeCount();
+
+    // The hour passes on the wall; until the tick fires nothing knows.
+    w.m_wall.set(midnight.addSecs(-1));
+    timers->advance(std::chrono::minutes(59));
+    w.settle();
+    ASSERT_NE(chip(w, "filter-expiring"), nullptr);
+    w.m_wall.set(midnight.addSecs(2));
+    timers->advance(std::chrono::seconds(65));
+    ASSERT_TRUE(
+        w.waitFor([&] { return chip(w, "filter-expired") != nullptr && chip(w, "filter-expiring") == nullptr; }));
+    EXPECT_EQ(chip(w, "filter-expired")->options().label, QStringLiteral("Expired (1)"));
+    w.click(chip(w, "filter-expired"));
+    ASSERT_TRUE(w.waitFor([&] { return w.shownIds() == std::vector<QString> { QStringLiteral("p-salt") }; }));
+    EXPECT_NE(w.newestNamed(QStringLiteral("expiry-badge-expired")), nullptr);
+
+    // Armed again for the next midnight, a day on, and for that one only.
+    EXPECT_EQ(timers->activeCount(), armed);
+    const int64_t turns = w.container->read(storeDayTurnsProvider);
+    timers->advance(std::chrono::hours(23) + std::chrono::minutes(59));
+    EXPECT_EQ(w.container->read(storeDayTurnsProvider), turns);
+    timers->advance(std::chrono::minutes(1));
+    EXPECT_EQ(w.container->read(storeDayTurnsProvider), turns + 1);
+}
+
+// The wait to the next store day, through the zones' changes of the clock: a day of 23 or
+// 25 hours ends when the zone says, and the margin puts the tick after the turn.
+TEST(ProductsScreen, DayTickWaitsForTheStoresNextMidnight)
+{
+    using std::chrono::hours;
+    using std::chrono::milliseconds;
+    using std::chrono::minutes;
+    struct Case {
+        QDateTime now;
+        const char* zone;
+        milliseconds wait;
+    };
+    const Case cases[] = {
+        { QDateTime(QDate(2026, 3, 10), QTime(20, 59), Qt::UTC), "Asia/Baghdad", minutes(1) },
+        { QDateTime(QDate(2026, 3, 10), QTime(21, 0), Qt::UTC), "Asia/Baghdad", hours(24) },
+        { QDateTime(QDate(2026, 3, 10), QTime(21, 0), Qt::UTC), "Europe/Berlin", hours(2) },
+        // Berlin's spring night: from noon of the 28th of March to the next midnight, then over
+        // the short day of the 29th.
+        { QDateTime(QDate(2026, 3, 28), QTime(11, 0), Qt::UTC), "Europe/Berlin", hours(12) },
+        { QDateTime(QDate(2026, 3, 28), QTime(23, 0), Qt::UTC), "Europe/Berlin", hours(23) },
+        { QDateTime(QDate(2026, 10, 24), QTime(22, 0), Qt::UTC), "Europe/Berlin", hours(25) },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(qPrintable(c.now.toString(Qt::ISODate) + QLatin1Char(' ') + QLatin1String(c.zone)));
+        EXPECT_EQ(app_state::untilNextStoreDay(c.now.toMSecsSinceEpoch(), ZoneSetting(QString::fromLatin1(c.zone))),
+            c.wait + app_state::kStoreDayTickMargin);
     }
 }
 
