@@ -7,8 +7,8 @@
 #include "core/state/async_provider.h"
 #include "core/state/notifier_provider.h"
 #include "core/state/provider.h"
-#include "data/repositories/lot_repository.h"
 #include "data/repositories/product_page_query.h"
+#include "data/repositories/stock_lots.h"
 
 #include <QHash>
 #include <QString>
