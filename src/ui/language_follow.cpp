@@ -119,8 +119,12 @@ void followFaces(QWidget& root, const QString& from, const QString& to)
     }
 }
 
+const char* const kOwnText = "tarlexOwnText";
+
 void retextOne(QWidget& widget, const MessageRetext& retext)
 {
+    if (widget.property(kOwnText).toBool())
+        return;
     const auto said = [&](const QString& text) { return text.isEmpty() ? std::nullopt : retext.translate(text); };
     if (auto* label = qobject_cast<QLabel*>(&widget)) {
         const bool rich = label->textFormat() == Qt::RichText
@@ -163,6 +167,11 @@ void retextOne(QWidget& widget, const MessageRetext& retext)
 }
 
 } // namespace
+
+void keepOwnText(QWidget& widget)
+{
+    widget.setProperty(kOwnText, true);
+}
 
 void followLanguageSwitch(QWidget& root, std::function<void()> after)
 {

@@ -21,6 +21,10 @@ void followLanguageSwitch(QWidget& root, std::function<void()> after = {});
 // (catalogue codes): labels, buttons, placeholders, list choices, tooltips and accessible names.
 void retextWidgets(QWidget& root, const QString& from, const QString& to);
 
+// Marks `widget` as showing what the user typed or named (a reason, a name): a switch leaves
+// its texts as they are even where they read as a message of the old language ("Kunde").
+void keepOwnText(QWidget& widget);
+
 // Gives `label` the text `make` returns now and again on each language change of the window,
 // for a text worked out from values that reads two ways once written (an English "29.12" is a
 // day and a number alike): `make` reads the language from the label's place when it runs. A

@@ -12,6 +12,7 @@
 #include "ui/controls/state_views.h"
 #include "ui/fonts.h"
 #include "ui/icons.h"
+#include "ui/language_follow.h"
 #include "ui/styled_label.h"
 #include "ui/theme_scope.h"
 
@@ -245,6 +246,8 @@ QWidget* OwnerApprovalSteps::pinStep()
     QLabel* reminder = ui::plainTextLabel(
         m_options.reminder, theme.text().bodySmall.withColor(theme.palette().mutedForeground), body);
     name(reminder, m_options.keys.reminder);
+    // The reason as the member typed it, not a message of the program.
+    ui::keepOwnText(*reminder);
     reminder->setAlignment(Qt::AlignCenter);
     reminder->setWordWrap(true);
     reminder->setMaximumHeight(QFontMetrics(reminder->font()).lineSpacing() * 2 + 2);
