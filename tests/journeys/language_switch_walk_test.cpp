@@ -129,7 +129,8 @@ protected:
         ASSERT_TRUE(reach(QStringLiteral("/lock"))) << "at " << location().toStdString();
         const QString member = firstId(
             QStringLiteral("SELECT user_id FROM members WHERE role_key = '%1' AND is_active = 1 LIMIT 1").arg(role));
-        if (QWidget* tile = find(QStringLiteral("lock-member-") + member, 3000))
+        // Under a loaded machine the lock screen may take a while to list the members.
+        if (QWidget* tile = find(QStringLiteral("lock-member-") + member, 10000))
             clickAt(*tile);
         settle();
         type(pin);

@@ -8,6 +8,7 @@
 #include "l10n/gen/app_localizations.h"
 #include "ui/catalogue.h"
 #include "ui/controls/avatar.h"
+#include "ui/controls/fitted_name.h"
 #include "ui/controls/pin_pad.h"
 #include "ui/controls/state_views.h"
 #include "ui/fonts.h"
@@ -243,14 +244,17 @@ QWidget* OwnerApprovalSteps::pinStep()
         name(m_pad, m_options.keys.pad);
         column->addWidget(m_pad);
     }
-    QLabel* reminder = ui::plainTextLabel(
-        m_options.reminder, theme.text().bodySmall.withColor(theme.palette().mutedForeground), body);
+    // The reason as the member typed it, in two lines at most above the pad: a longer one is
+    // cut with the whole of it in the tooltip. It is theirs, not a message of the program.
+    const ui::TarlexTextStyle reminderStyle = theme.text().bodySmall.withColor(theme.palette().mutedForeground);
+    auto* reminder = new ui::FittedName(m_options.reminder, reminderStyle.font(), 2, body);
+    QPalette reminderPalette = reminder->palette();
+    reminderPalette.setColor(QPalette::WindowText, reminderStyle.color);
+    reminder->setPalette(reminderPalette);
+    reminder->setForegroundRole(QPalette::WindowText);
     name(reminder, m_options.keys.reminder);
-    // The reason as the member typed it, not a message of the program.
     ui::keepOwnText(*reminder);
     reminder->setAlignment(Qt::AlignCenter);
-    reminder->setWordWrap(true);
-    reminder->setMaximumHeight(QFontMetrics(reminder->font()).lineSpacing() * 2 + 2);
     column->addWidget(reminder);
     column->addWidget(backButtons(body, !m_busy));
     return body;
