@@ -38,6 +38,7 @@
 #include "ui/catalogue.h"
 #include "ui/controls/adaptive_sheet.h"
 #include "ui/controls/notices.h"
+#include "ui/controls/pin_pad.h"
 #include "ui/motion.h"
 
 #include <QApplication>
@@ -133,6 +134,15 @@ protected:
         if (QWidget* tile = find(QStringLiteral("lock-member-") + member, 10000))
             clickAt(*tile);
         settle();
+        // The digits go to the PIN pad once it has the keys: on a loaded machine the tile's
+        // pad may take them a moment after the tile was clicked.
+        const auto padHasTheKeys = [] {
+            for (QWidget* up = QApplication::focusWidget(); up != nullptr; up = up->parentWidget())
+                if (dynamic_cast<ui::PinPad*>(up) != nullptr)
+                    return true;
+            return false;
+        };
+        test::processEventsUntil(padHasTheKeys, 10000);
         type(pin);
         if (location().startsWith(QStringLiteral("/lock")))
             key(Qt::Key_Return);
