@@ -2,6 +2,7 @@
 
 #include "ui/fonts.h"
 #include "ui/text_direction.h"
+#include "ui/text_lines.h"
 #include "ui/theme_scope.h"
 
 #include <QApplication>
@@ -353,7 +354,24 @@ void TarlexStyle::drawItemText(QPainter* painter, const QRect& rect, int flags, 
     const QFont shaped = fontForText(font, text);
     if (shaped != font)
         painter->setFont(shaped);
-    QProxyStyle::drawItemText(painter, rect, adjusted, palette, enabled, text, textRole);
+    const bool wrapped = adjusted & (Qt::TextWordWrap | Qt::TextWrapAnywhere);
+    // A label asks for tabs to be expanded whatever its text holds.
+    const bool plain = !(adjusted & (Qt::TextShowMnemonic | Qt::TextHideMnemonic))
+        && !((adjusted & Qt::TextExpandTabs) && text.contains(QLatin1Char('\t')));
+    const bool rightToLeft = adjusted & Qt::TextForceRightToLeft;
+    const bool disabledDrawnOwnWay
+        = !enabled && (proxy()->styleHint(SH_EtchDisabledText) != 0 || proxy()->styleHint(SH_DitherDisabledText) != 0);
+    if (wrapped && plain && rightToLeft && !disabledDrawnOwnWay && !text.isEmpty()) {
+        // Qt's wrapped right-to-left lines keep the space they were broken at on their start
+        // side; the lines are laid out here instead, the same lines in the same box.
+        const QPen pen = painter->pen();
+        if (textRole != QPalette::NoRole)
+            painter->setPen(QPen(palette.brush(textRole), pen.widthF()));
+        drawWrappedText(*painter, rect, adjusted, text, Qt::RightToLeft);
+        painter->setPen(pen);
+    } else {
+        QProxyStyle::drawItemText(painter, rect, adjusted, palette, enabled, text, textRole);
+    }
     if (shaped != font)
         painter->setFont(font);
 }

@@ -268,6 +268,55 @@ TEST(LabelLines, TakeTheLanguagesDirectionAndSide)
     }
 }
 
+// The columns a line of text inks between the rows [top, bottom) of `image`: its first and
+// last, or -1 where the band holds none.
+std::pair<int, int> inkedColumns(const QImage& image, int top, int bottom)
+{
+    int first = -1;
+    int last = -1;
+    for (int x = 0; x < image.width(); ++x) {
+        for (int y = top; y < bottom; ++y) {
+            if (qGray(image.pixel(x, y)) < 128) {
+                if (first < 0)
+                    first = x;
+                last = x;
+                break;
+            }
+        }
+    }
+    return { first, last };
+}
+
+// A wrapped right-to-left paragraph starts every line at the label's start side: the space the
+// line was broken at belongs at its end (Qt's own drawing kept it at the start, so all lines
+// but the last stood a space away from the edge). Left to right the same holds.
+TEST(LabelLines, AWrappedParagraphStartsEachLineAtItsStart)
+{
+    for (const bool rtl : { true, false }) {
+        SCOPED_TRACE(rtl ? "right to left" : "left to right");
+        Screen screen(rtl);
+        const QString text
+            = rtl ? s("البحث أولًا، الدفعة والصلاحية، والباركود") : s("Search first, the batch and expiry, barcodes");
+        QLabel* label = screen.label(text);
+        QFont font = label->font();
+        font.setPixelSize(16);
+        label->setFont(font);
+        label->setWordWrap(true);
+        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        label->resize(150, 120);
+        const QImage image = drawn(*label);
+        const int line = QFontMetrics(fontForText(font, text)).lineSpacing();
+        const auto [firstStart, firstEnd] = inkedColumns(image, 0, line);
+        const auto [secondStart, secondEnd] = inkedColumns(image, line, 2 * line);
+        ASSERT_GE(firstStart, 0);
+        ASSERT_GE(secondStart, 0) << "the text wraps";
+        if (rtl)
+            EXPECT_NEAR(firstEnd, secondEnd, 2) << "both lines end on the right, where they start";
+        else
+            EXPECT_NEAR(firstStart, secondStart, 2);
+    }
+}
+
 // Empty fields put the cursor where the language starts a line; typed text aligns by its own
 // direction, in one-line and in multi-line fields.
 TEST(Editors, AlignByTheTextsDirection)
