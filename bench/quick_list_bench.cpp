@@ -14,6 +14,7 @@
 #include "data/repositories/product_page_index.h"
 #include "data/repositories/product_search_index.h"
 #include "data/repositories/repo_indexes.h"
+#include "data/repositories/stock_repository.h"
 #include "features/quick_list/flow/quick_list_data.h"
 
 #include <QCoreApplication>
@@ -106,6 +107,7 @@ int main(int argc, char** argv)
     SessionActor session;
     session.set(QStringLiteral("owner"));
     auto repository = std::make_shared<CatalogRepository>(*app, nullptr, &session);
+    auto stock = std::make_shared<StockRepository>(*app, nullptr, &session);
     const QuickEnv env = benchEnv();
     const std::optional<QString> all;
 
@@ -174,7 +176,7 @@ int main(int argc, char** argv)
     stretch.start();
     cpuMark = threadCpuMs();
     runQuickSave(
-        repository, env, collected.changes,
+        repository, stock, env, collected.changes,
         [&](int, int) {
             stretches.push_back(double(stretch.nsecsElapsed()) / 1e6);
             longest = std::max(longest, stretches.back());
