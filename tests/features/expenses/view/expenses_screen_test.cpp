@@ -1,4 +1,4 @@
-#include "back_office_fixture.h"
+#include "../back_office_fixture.h"
 
 #include "core/subscription.h"
 #include "data/repositories/expense_repository.h"

@@ -1,4 +1,4 @@
-#include "back_office_fixture.h"
+#include "../back_office_fixture.h"
 
 #include "core/money/product_price.h"
 #include "core/subscription.h"
