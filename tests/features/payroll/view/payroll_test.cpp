@@ -1,4 +1,4 @@
-#include "../expenses/back_office_fixture.h"
+#include "../../expenses/back_office_fixture.h"
 
 #include "data/providers/employee_repository_provider.h"
 #include "data/providers/kv_repository_provider.h"
@@ -6,7 +6,9 @@
 #include "data/repositories/employee_repository.h"
 #include "data/repositories/kv_repository.h"
 #include "data/repositories/payroll_repository.h"
+#include "features/payroll/flow/payroll_flow.h"
 #include "features/payroll/state/payroll_bits.h"
+#include "features/payroll/state/payroll_ports.h"
 #include "features/payroll/state/payroll_providers.h"
 #include "features/payroll/view/employee_form_sheet.h"
 #include "features/payroll/view/entry_sheet.h"
@@ -278,7 +280,7 @@ TEST(PayrollScreens, AnEmployeesMonthFromEntriesToThePrintedSlip)
     const std::shared_ptr<const PayrollDetail> before = container.read(payrollDetailProvider(karwan.id)).value();
     ASSERT_TRUE(before);
     PayrollLine again = before->line;
-    showPaySheet(detail, again, QStringLiteral("2026-03"), container.read(payrollRepositoryProvider));
+    showPaySheet(detail, again, QStringLiteral("2026-03"), std::make_shared<PayrollFlow>(payrollPorts(container)));
     drainEvents();
     ASSERT_NE(shown<PayBody>(detailWindow.window), nullptr);
     click(shown(detailWindow.window, QStringLiteral("form-save")));
@@ -378,7 +380,7 @@ TEST(PayrollScreens, TheEmployeeFormFitsTheSalaryToItsCurrency)
     inputs.currencies = currencies.codes;
     inputs.defaultCurrency = currencies.defaultCode;
     inputs.currencyLabel = [](const QString& code) { return code; };
-    inputs.repository = office.store.container.read(employeeRepositoryProvider);
+    inputs.flow = std::make_shared<PayrollFlow>(payrollPorts(office.store.container));
     inputs.existing = office.employees().employee(hemin);
     showEmployeeFormSheet(screen, std::move(inputs));
     drainEvents();
