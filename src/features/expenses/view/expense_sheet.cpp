@@ -4,7 +4,7 @@
 #include "core/format/datetime.h"
 #include "features/expenses/state/expense_bits.h"
 #include "features/expenses/view/expense_widgets.h"
-#include "features/staff/staff_widgets.h"
+#include "features/staff/view/staff_widgets.h"
 #include "l10n/gen/app_localizations.h"
 #include "l10n/labels.h"
 #include "ui/catalogue.h"

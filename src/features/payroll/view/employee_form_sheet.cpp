@@ -4,7 +4,7 @@
 #include "features/expenses/view/expense_sheet.h"
 #include "features/payroll/flow/payroll_flow.h"
 #include "features/payroll/state/payroll_bits.h"
-#include "features/staff/staff_widgets.h"
+#include "features/staff/view/staff_widgets.h"
 #include "l10n/gen/app_localizations.h"
 #include "l10n/labels.h"
 #include "ui/catalogue.h"

@@ -9,7 +9,7 @@
 #include "features/expenses/view/expenses_screen.h"
 #include "features/expenses/view/manage_categories_sheet.h"
 #include "features/shifts/state/shift_figures.h"
-#include "features/staff/staff_widgets.h"
+#include "features/staff/view/staff_widgets.h"
 #include "l10n/gen/app_localizations.h"
 #include "ui/catalogue.h"
 #include "ui/controls/notices.h"

@@ -5,7 +5,7 @@
 #include "app_state/session/app_session.h"
 #include "data/db/table_access.h"
 #include "data/providers/data_providers.h"
-#include "features/staff/staff_screen.h"
+#include "features/staff/view/staff_screen.h"
 #include "l10n/app_locale.h"
 #include "l10n/l10n.h"
 #include "support/event_loop.h"

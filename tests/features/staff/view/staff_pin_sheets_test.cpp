@@ -1,9 +1,9 @@
 #include "app_state/lock/pin_attempts.h"
 #include "core/security/pin_hash.h"
 #include "data/providers/kv_repository_provider.h"
-#include "features/staff/outdated_devices.h"
-#include "features/staff/pin_entry_flow.h"
-#include "features/staff/pin_sheets.h"
+#include "features/staff/state/outdated_devices.h"
+#include "features/staff/view/pin_entry_flow.h"
+#include "features/staff/view/pin_sheets.h"
 #include "l10n/app_locale.h"
 #include "l10n/gen/app_localizations.h"
 #include "l10n/l10n.h"
@@ -12,7 +12,7 @@
 #include "ui/controls/app_button.h"
 #include "ui/controls/pin_pad.h"
 
-#include "staff_pin_support.h"
+#include "../staff_pin_support.h"
 #include "support/event_loop.h"
 
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "features/staff/pin_entry_flow.h"
+#include "features/staff/view/pin_entry_flow.h"
 
 #include "ui/catalogue.h"
 #include "ui/controls/avatar.h"

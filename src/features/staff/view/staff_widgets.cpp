@@ -1,4 +1,4 @@
-#include "features/staff/staff_widgets.h"
+#include "features/staff/view/staff_widgets.h"
 
 #include "ui/fonts.h"
 #include "ui/styled_label.h"

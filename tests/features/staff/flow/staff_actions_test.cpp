@@ -1,4 +1,4 @@
-#include "features/staff/staff_actions.h"
+#include "features/staff/flow/staff_actions.h"
 
 #include "app_state/session/app_session.h"
 #include "app_state/session/unlock.h"

@@ -1,4 +1,4 @@
-#include "features/staff/outdated_devices.h"
+#include "features/staff/state/outdated_devices.h"
 
 #include "l10n/app_locale.h"
 #include "l10n/gen/app_localizations.h"

@@ -1,22 +1,16 @@
-#include "features/staff/staff_actions.h"
+#include "features/staff/flow/staff_actions.h"
 
 #include "app_state/lock/pin_check.h"
-#include "app_state/session/app_session.h"
 #include "core/errors.h"
 #include "core/ids.h"
 #include "core/rbac/staff_rules.h"
 #include "core/security/pin_hash.h"
-#include "core/state/provider_container.h"
-#include "data/providers/data_providers.h"
-#include "data/providers/kv_repository_provider.h"
-#include "data/providers/store_repository_provider.h"
-#include "data/providers/watch_stream.h"
+#include "data/repositories/device_identity.h"
 #include "data/repositories/kv_repository.h"
 #include "data/repositories/store_repository.h"
 #include "data/sync/member_writes.h"
 #include "data/sync/outbox_dao.h"
 #include "data/sync/session_actor.h"
-#include "services/sync/sync_status.h"
 
 #include <QLoggingCategory>
 
@@ -269,20 +263,6 @@ DiscountPolicy defaultNewMemberPolicy()
     return { .allowed = false, .maxPercentBp = 1000, .maxPerDay = 3 };
 }
 
-const state::Provider<PinHasher> staffPinHasherProvider(
-    [](state::Ref&) -> PinHasher { return &app_state::hashPinInBackground; }, { .name = "staffPinHasherProvider" });
-
-// Asked when the nudge runs: the sync service may start after the actions were made.
-const state::Provider<SyncNudge> staffSyncNudgeProvider(
-    [](state::Ref& ref) -> SyncNudge {
-        state::ProviderContainer* container = &ref.container();
-        return [container] {
-            if (const std::shared_ptr<SyncService> sync = container->read(syncServiceProvider))
-                sync->nudge();
-        };
-    },
-    { .name = "staffSyncNudgeProvider" });
-
 StaffActions::StaffActions(StaffCollaborators collaborators)
     : m_with(std::move(collaborators))
 {
@@ -439,31 +419,7 @@ void StaffActions::setDiscountPolicy(const MemberRow& member, const DiscountPoli
 }
 
 const state::Provider<std::shared_ptr<StaffActions>> staffActionsProvider(
-    [](state::Ref& ref) {
-        state::ProviderContainer* container = &ref.container();
-        StaffCollaborators with;
-        with.store = ref.watch(storeRepositoryProvider);
-        with.kv = ref.watch(kvRepositoryProvider);
-        with.hasher = ref.watch(staffPinHasherProvider);
-        with.nudge = ref.watch(staffSyncNudgeProvider);
-        with.database = ref.watch(appDatabaseProvider);
-        with.outbox = ref.watch(outboxDaoProvider);
-        with.clock = ref.watch(appClockProvider);
-        with.sessionActor = ref.watch(sessionActorProvider);
-        with.signedInUser = [container]() -> std::optional<QString> {
-            const std::optional<app_state::SessionUser> user = container->read(app_state::sessionProvider).user;
-            return user ? std::optional<QString>(user->userId) : std::nullopt;
-        };
-        with.demoMode = [container] { return container->read(app_state::sessionProvider).isDemo(); };
-        return std::make_shared<StaffActions>(std::move(with));
-    },
+    [](state::Ref& ref) { return std::make_shared<StaffActions>(staffCollaborators(ref)); },
     { .name = "staffActionsProvider" });
-
-const state::StreamProvider<std::vector<MemberRow>> staffMembersProvider(
-    [](state::Ref& ref, state::StreamSink<std::vector<MemberRow>> sink) {
-        std::shared_ptr<StoreRepository> store = ref.watch(storeRepositoryProvider);
-        keepWatch(ref, store->watchMembers(streamListener(sink), false), store);
-    },
-    { .name = "staffMembersProvider", .autoDispose = true });
 
 } // namespace tarlex::staff

@@ -6,7 +6,7 @@
 // PINs count in the device's PIN attempts like wrong PINs at the lock screen.
 
 #include "data/db/generated/store_tables.g.h"
-#include "features/staff/staff_actions.h"
+#include "features/staff/flow/staff_actions.h"
 
 #include <QString>
 

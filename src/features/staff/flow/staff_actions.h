@@ -9,11 +9,10 @@
 // the screen shows a notice. "OWNER" is never given to anyone. PINs are hashed (Argon2id) on
 // a worker thread and only the hash is stored; the PIN itself is neither kept nor logged.
 
-#include "app_state/lock/pin_check.h"
 #include "core/sale/discount_policy.h"
-#include "core/state/async_provider.h"
 #include "core/state/provider.h"
 #include "data/db/generated/store_tables.g.h"
+#include "features/staff/state/staff_ports.h"
 
 #include <QString>
 
@@ -22,26 +21,7 @@
 #include <optional>
 #include <vector>
 
-namespace tarlex {
-class AppClock;
-class AppDatabase;
-class KvRepository;
-class OutboxDao;
-class SessionActor;
-class StoreRepository;
-} // namespace tarlex
-
 namespace tarlex::staff {
-
-// Hashes a PIN into its stored text form; `done` runs on the UI thread with the hash, or
-// with none when hashing failed.
-using PinHasher = app_state::PinHasher;
-// Hashes on a worker thread (`app_state::hashPinInBackground`); tests put a quick one in.
-extern const state::Provider<PinHasher> staffPinHasherProvider;
-
-// Asks the sync to run soon; without a running sync service it does nothing.
-using SyncNudge = std::function<void()>;
-extern const state::Provider<SyncNudge> staffSyncNudgeProvider;
 
 // Why a call was refused; nothing was written.
 enum class StaffRefusal {
@@ -87,22 +67,6 @@ struct NewMemberRequest {
 // The default rule of a member added without one.
 DiscountPolicy defaultNewMemberPolicy();
 
-// What StaffActions works with; all shared so that an instance outlives a screen that goes.
-struct StaffCollaborators {
-    std::shared_ptr<StoreRepository> store;
-    std::shared_ptr<KvRepository> kv;
-    std::shared_ptr<AppDatabase> database;
-    std::shared_ptr<OutboxDao> outbox;
-    std::shared_ptr<AppClock> clock;
-    std::shared_ptr<SessionActor> sessionActor;
-    PinHasher hasher;
-    SyncNudge nudge;
-    // The signed-in member's id, read at each call; none while locked.
-    std::function<std::optional<QString>()> signedInUser;
-    // Whether the device runs the demo, read at each call.
-    std::function<bool()> demoMode;
-};
-
 class StaffActions {
 public:
     explicit StaffActions(StaffCollaborators collaborators);
@@ -133,12 +97,7 @@ private:
     StaffCollaborators m_with;
 };
 
-// One StaffActions over the store repository, the PIN hasher, the sync nudge and the
-// key-value repository; a change of any of them makes a new one.
+// One StaffActions over the family's ports; a change of any of them makes a new one.
 extern const state::Provider<std::shared_ptr<StaffActions>> staffActionsProvider;
-
-// Every member, active and deactivated, in the repository's order, after each change of the
-// members table; dropped when nothing watches it.
-extern const state::StreamProvider<std::vector<MemberRow>> staffMembersProvider;
 
 } // namespace tarlex::staff

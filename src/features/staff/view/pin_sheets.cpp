@@ -1,9 +1,9 @@
-#include "features/staff/pin_sheets.h"
+#include "features/staff/view/pin_sheets.h"
 
 #include "app_state/lock/pin_check.h"
 #include "core/state/provider_container.h"
-#include "features/staff/outdated_devices.h"
-#include "features/staff/pin_entry_flow.h"
+#include "features/staff/state/outdated_devices.h"
+#include "features/staff/view/pin_entry_flow.h"
 #include "ui/catalogue.h"
 #include "ui/controls/adaptive_sheet.h"
 #include "ui/controls/app_button.h"

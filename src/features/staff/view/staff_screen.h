@@ -5,7 +5,7 @@
 // again, and ends with a notice.
 
 #include "data/db/generated/store_tables.g.h"
-#include "features/staff/member_tile.h"
+#include "features/staff/view/member_tile.h"
 #include "ui/controls/sliver_page.h"
 
 #include <QPointer>

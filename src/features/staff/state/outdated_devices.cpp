@@ -1,4 +1,4 @@
-#include "features/staff/outdated_devices.h"
+#include "features/staff/state/outdated_devices.h"
 
 #include "core/json_text.h"
 #include "core/state/provider_container.h"
