@@ -42,7 +42,7 @@
 #include "features/settings/store_settings_routes.h"
 #include "features/shell/shell_frame.h"
 #include "features/shifts/view/shifts_routes.h"
-#include "features/staff/staff_screen.h"
+#include "features/staff/view/staff_screen.h"
 #include "features/stock/view/stock_routes.h"
 #include "features/styleguide/styleguide_screen.h"
 #include "features/sync/view/sync_screen.h"

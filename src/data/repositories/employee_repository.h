@@ -3,6 +3,7 @@
 // The staff on the payroll: who is paid, how much, in which currency, and since when. An
 // employee's entries and payouts are PayrollRepository's.
 
+#include "data/repositories/employee_models.h"
 #include "data/repositories/payroll_access.h"
 #include "data/repositories/repo_support.h"
 
@@ -10,18 +11,6 @@
 #include <vector>
 
 namespace tarlex {
-
-struct EmployeeDraft {
-    std::optional<QString> id; // none for a new employee
-    QString name;
-    QString phone; // blank means none
-    QString jobTitle = QStringLiteral("cashier");
-    QString salaryTypeKey = QStringLiteral("monthly");
-    QString salaryCurrency;
-    int64_t baseSalaryMinor = 0;
-    QString hireDate; // "YYYY-MM-DD"; blank means none
-    bool isActive = true;
-};
 
 class EmployeeRepository {
 public:

@@ -4,6 +4,7 @@
 // expense categories beside the eight built-in ones.
 
 #include "core/back_office/net_profit.h"
+#include "data/repositories/expense_models.h"
 #include "data/repositories/repo_support.h"
 
 #include <functional>
@@ -12,29 +13,6 @@
 #include <vector>
 
 namespace tarlex {
-
-// A refusal with one code: "expenseCategoryMissing", "amountPositive", "cashOutNeedsShift",
-// "expenseDateInvalid", "voidReasonUnknown", "forbidden", "expenseMissing",
-// "expenseAlreadyVoided", "expenseCategoryNameRequired".
-class ExpenseException : public RepositoryException {
-public:
-    explicit ExpenseException(QString code)
-        : RepositoryException(QStringLiteral("ExpenseException"), std::move(code))
-    {
-    }
-};
-
-struct ExpenseDraft {
-    std::optional<QString> categoryKey; // a built-in category
-    std::optional<QString> categoryId; // a store category
-    QString currencyCode;
-    int64_t amountMinor = 0;
-    QString spentOn; // the store-local day, "YYYY-MM-DD"
-    QString note; // blank means none
-    bool fromDrawer = false;
-    std::optional<QString> shiftId; // needed when paid from the drawer
-    std::optional<int64_t> rateMicros; // to the primary currency, for a foreign currency
-};
 
 class ExpenseRepository {
 public:

@@ -6,6 +6,7 @@
 
 #include "core/back_office/payroll.h"
 #include "data/repositories/payroll_access.h"
+#include "data/repositories/payroll_models.h"
 #include "data/repositories/repo_support.h"
 
 #include <functional>
@@ -14,10 +15,6 @@
 #include <vector>
 
 namespace tarlex {
-
-struct PayoutOutcome {
-    PayrollResult result;
-};
 
 class PayrollRepository {
 public:

@@ -17,7 +17,7 @@
 #include "features/orders/view/orders_screen.h"
 #include "features/orders/view/void_sheet.h"
 #include "features/shifts/shifts_fixture.h"
-#include "features/staff/staff_widgets.h"
+#include "features/staff/view/staff_widgets.h"
 #include "l10n/gen/app_localizations.h"
 #include "platform/printing/printer_settings.h"
 #include "services/print_service/print_outcome.h"

@@ -7,7 +7,7 @@
 #include "data/providers/data_providers.h"
 #include "data/providers/kv_repository_provider.h"
 #include "data/providers/store_repository_provider.h"
-#include "features/staff/staff_actions.h"
+#include "features/staff/flow/staff_actions.h"
 #include "l10n/app_locale.h"
 #include "l10n/l10n.h"
 #include "ui/controls/adaptive_sheet.h"

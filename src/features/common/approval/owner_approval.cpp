@@ -4,7 +4,7 @@
 #include "core/state/provider_container.h"
 #include "data/repositories/store_repository.h"
 #include "features/pos/view/dialogs/sheet_row.h"
-#include "features/staff/staff_widgets.h"
+#include "features/staff/view/staff_widgets.h"
 #include "l10n/gen/app_localizations.h"
 #include "ui/catalogue.h"
 #include "ui/controls/avatar.h"

@@ -2,10 +2,9 @@
 
 #include "core/back_office/expense_period.h"
 #include "core/format/datetime.h"
-#include "data/repositories/expense_repository.h"
 #include "features/expenses/state/expense_bits.h"
 #include "features/expenses/view/expense_widgets.h"
-#include "features/staff/staff_widgets.h"
+#include "features/staff/view/staff_widgets.h"
 #include "l10n/gen/app_localizations.h"
 #include "l10n/labels.h"
 #include "ui/catalogue.h"
@@ -42,26 +41,6 @@ QDate sheetDate(const QString& key)
 }
 
 } // namespace
-
-QString expenseErrorText(const AppLocalizations& t, const std::exception_ptr& error)
-{
-    try {
-        if (error)
-            std::rethrow_exception(error);
-    } catch (const ExpenseException& e) {
-        const QString& code = e.code();
-        if (code == QLatin1String("expenseCategoryMissing"))
-            return t.expensesErrorCategory();
-        if (code == QLatin1String("expenseDateInvalid"))
-            return t.expensesErrorDate();
-        if (code == QLatin1String("amountPositive"))
-            return t.expensesErrorAmount();
-        if (code == QLatin1String("cashOutNeedsShift"))
-            return t.customersGiveCashNeedsShift();
-    } catch (...) {
-    }
-    return t.commonErrorGeneric();
-}
 
 ExpenseForm::ExpenseForm(ExpenseSheetInputs inputs, ui::SheetSubmit& submit, QWidget* parent)
     : QWidget(parent)
@@ -346,26 +325,15 @@ void ExpenseForm::runAddCategory()
 
 void ExpenseForm::addCategory(const QString& text)
 {
-    const QString name = text.trimmed();
-    if (name.isEmpty())
+    CategoryAdded added = m_inputs.flow->addCategory(text, m_custom);
+    if (added.outcome.problem) {
+        ui::showNotice(this, expenseProblemText(ui::catalogueOf(this), *added.outcome.problem), ui::NoticeKind::error);
         return;
-    std::optional<QString> id;
-    for (const ExpenseCategoryRow& category : m_custom) {
-        if (category.name.compare(name, Qt::CaseInsensitive) == 0) {
-            id = category.id;
-            break;
-        }
     }
-    if (!id) {
-        try {
-            id = m_inputs.repository->saveCategory(name);
-            m_custom = m_inputs.repository->categories();
-        } catch (...) {
-            ui::showNotice(
-                this, expenseErrorText(ui::catalogueOf(this), std::current_exception()), ui::NoticeKind::error);
-            return;
-        }
-    }
+    const std::optional<QString>& id = added.outcome.id;
+    if (!id)
+        return;
+    m_custom = std::move(added.categories);
     m_selectedRef = QStringLiteral("id:") + *id;
     m_addingCategory = false;
     m_categoryName->setText({});
@@ -398,12 +366,12 @@ std::optional<QVariant> ExpenseForm::save()
     draft.shiftId = m_drawer ? m_inputs.shiftId : std::nullopt;
     if (m_currency != m_inputs.primaryCurrencyCode && m_inputs.rateFor)
         draft.rateMicros = m_inputs.rateFor(m_currency);
-    try {
-        return QVariant(m_inputs.repository->createExpense(draft));
-    } catch (...) {
-        ui::showNotice(this, expenseErrorText(t, std::current_exception()), ui::NoticeKind::error);
+    const ExpenseOutcome outcome = m_inputs.flow->record(draft);
+    if (outcome.problem) {
+        ui::showNotice(this, expenseProblemText(t, *outcome.problem), ui::NoticeKind::error);
         return std::nullopt;
     }
+    return QVariant(*outcome.id);
 }
 
 void showExpenseSheet(

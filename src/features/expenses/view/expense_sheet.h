@@ -5,24 +5,19 @@
 // reads nothing itself: the screen hands it everything it shows.
 
 #include "data/db/generated/expense_tables.g.h"
+#include "features/expenses/flow/expense_flow.h"
 
 #include <QDateTime>
 #include <QString>
 #include <QWidget>
 
 #include <cstdint>
-#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
 
 class QVBoxLayout;
-
-namespace tarlex {
-class AppLocalizations;
-class ExpenseRepository;
-}
 
 namespace tarlex::ui {
 class KTextField;
@@ -46,7 +41,7 @@ struct ExpensePrefill {
 };
 
 struct ExpenseSheetInputs {
-    std::shared_ptr<ExpenseRepository> repository;
+    std::shared_ptr<ExpenseFlow> flow;
     std::vector<ExpenseCategoryRow> categories; // live store categories, by name then id
     std::vector<QString> currencies; // primary first
     QString primaryCurrencyCode;
@@ -58,9 +53,6 @@ struct ExpenseSheetInputs {
     bool canManageCategories = false;
     std::optional<ExpensePrefill> prefill;
 };
-
-// The user text of a failed expense write.
-QString expenseErrorText(const AppLocalizations& t, const std::exception_ptr& error);
 
 enum class ExpenseWhen { today, yesterday, other };
 

@@ -1,7 +1,6 @@
 #include "features/expenses/view/expense_void_sheet.h"
 
-#include "data/repositories/expense_repository.h"
-#include "features/expenses/view/expense_sheet.h"
+#include "features/expenses/flow/expense_flow.h"
 #include "l10n/gen/app_localizations.h"
 #include "l10n/labels.h"
 #include "ui/catalogue.h"
@@ -26,9 +25,9 @@ constexpr char32_t kVoidIcon = 0xE051; // ban
 } // namespace
 
 ExpenseVoidForm::ExpenseVoidForm(
-    std::shared_ptr<ExpenseRepository> repository, QString expenseId, ui::SheetSubmit& submit, QWidget* parent)
+    std::shared_ptr<ExpenseFlow> flow, QString expenseId, ui::SheetSubmit& submit, QWidget* parent)
     : QWidget(parent)
-    , m_repository(std::move(repository))
+    , m_flow(std::move(flow))
     , m_expenseId(std::move(expenseId))
 {
     setObjectName(QStringLiteral("expense-void-form"));
@@ -79,25 +78,24 @@ void ExpenseVoidForm::rebuild()
 
 std::optional<QVariant> ExpenseVoidForm::save()
 {
-    try {
-        m_repository->voidExpense(m_expenseId, m_reason);
-        return QVariant(m_reason);
-    } catch (...) {
-        ui::showNotice(this, expenseErrorText(ui::catalogueOf(this), std::current_exception()), ui::NoticeKind::error);
+    const ExpenseOutcome outcome = m_flow->voidExpense(m_expenseId, m_reason);
+    if (outcome.problem) {
+        ui::showNotice(this, expenseProblemText(ui::catalogueOf(this), *outcome.problem), ui::NoticeKind::error);
         return std::nullopt;
     }
+    return QVariant(m_reason);
 }
 
-void showVoidExpenseSheet(const QWidget* context, std::shared_ptr<ExpenseRepository> repository,
-    const QString& expenseId, std::function<void(std::optional<QString>)> done)
+void showVoidExpenseSheet(const QWidget* context, std::shared_ptr<ExpenseFlow> flow, const QString& expenseId,
+    std::function<void(std::optional<QString>)> done)
 {
     const AppLocalizations t = ui::catalogueOf(context);
     ui::FormSheetOptions options;
     options.title = t.expensesVoidTitle();
     options.submitLabel = t.expensesVoidConfirm();
     options.submitIcon = kVoidIcon;
-    options.builder = [repository, expenseId](QWidget& parent, ui::SheetSubmit& submit) -> QWidget* {
-        return new ExpenseVoidForm(repository, expenseId, submit, &parent);
+    options.builder = [flow, expenseId](QWidget& parent, ui::SheetSubmit& submit) -> QWidget* {
+        return new ExpenseVoidForm(flow, expenseId, submit, &parent);
     };
     ui::showFormSheet(context, std::move(options), [done = std::move(done)](std::optional<QVariant> result) {
         if (done)

@@ -9,8 +9,8 @@
 #include <memory>
 #include <optional>
 
-namespace tarlex {
-class ExpenseRepository;
+namespace tarlex::expenses {
+class ExpenseFlow;
 }
 
 namespace tarlex::ui {
@@ -24,8 +24,8 @@ class ExpenseVoidForm final : public QWidget {
     Q_DISABLE_COPY_MOVE(ExpenseVoidForm)
 
 public:
-    ExpenseVoidForm(std::shared_ptr<ExpenseRepository> repository, QString expenseId, ui::SheetSubmit& submit,
-        QWidget* parent = nullptr);
+    ExpenseVoidForm(
+        std::shared_ptr<ExpenseFlow> flow, QString expenseId, ui::SheetSubmit& submit, QWidget* parent = nullptr);
     const QString& reason() const { return m_reason; }
     void setReason(const QString& reason);
 
@@ -33,14 +33,14 @@ private:
     std::optional<QVariant> save();
     void rebuild();
 
-    std::shared_ptr<ExpenseRepository> m_repository;
+    std::shared_ptr<ExpenseFlow> m_flow;
     QString m_expenseId;
     QString m_reason = QStringLiteral("wrong_amount");
     QWidget* m_pills = nullptr;
 };
 
 // `done` gets the reason once the expense is voided, or none.
-void showVoidExpenseSheet(const QWidget* context, std::shared_ptr<ExpenseRepository> repository,
-    const QString& expenseId, std::function<void(std::optional<QString>)> done = {});
+void showVoidExpenseSheet(const QWidget* context, std::shared_ptr<ExpenseFlow> flow, const QString& expenseId,
+    std::function<void(std::optional<QString>)> done = {});
 
 } // namespace tarlex::expenses

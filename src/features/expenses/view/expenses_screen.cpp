@@ -8,21 +8,16 @@
 #include "core/state/provider_container.h"
 #include "data/providers/customer_providers.h"
 #include "data/providers/data_providers.h"
-#include "data/providers/expense_repository_provider.h"
-#include "data/providers/kv_repository_provider.h"
-#include "data/providers/shift_repository_provider.h"
-#include "data/repositories/expense_repository.h"
-#include "data/repositories/kv_repository.h"
-#include "data/repositories/shift_repository.h"
 #include "features/customers/state/accounts_features.h"
 #include "features/customers/view/accounts_tabs.h"
+#include "features/expenses/flow/expense_flow.h"
 #include "features/expenses/state/expense_bits.h"
+#include "features/expenses/state/expense_ports.h"
 #include "features/expenses/view/expense_period_header.h"
 #include "features/expenses/view/expense_void_sheet.h"
 #include "features/expenses/view/expense_widgets.h"
 #include "features/expenses/view/manage_categories_sheet.h"
 #include "features/reports/ui/net_profit_section.h"
-#include "features/shifts/flow/open_shift_gate.h"
 #include "l10n/gen/app_localizations.h"
 #include "ui/catalogue.h"
 #include "ui/controls/app_button.h"
@@ -48,6 +43,7 @@ ExpensesScreen::ExpensesScreen(state::ProviderContainer& container, app_state::R
     : QWidget(parent)
     , m_container(container)
     , m_router(router)
+    , m_flow(std::make_shared<ExpenseFlow>(expensePorts(container)))
 {
     setObjectName(QStringLiteral("expenses-screen"));
     auto* layout = new QVBoxLayout(this);
@@ -229,13 +225,9 @@ void ExpensesScreen::openSheet(const std::optional<ExpensePrefill>& prefill)
         return;
     const CustomersEnv& environment = *env.value();
     const ExpenseRights may = rights();
-    std::shared_ptr<ExpenseRepository> repository = m_container.read(expenseRepositoryProvider);
-    std::shared_ptr<ShiftRepository> shifts = m_container.read(shiftRepositoryProvider);
-    const std::optional<QString> terminal = m_container.read(kvRepositoryProvider)->identity().terminalId().get();
-    const std::optional<ShiftRow> shift = shifts::openShiftHere(*shifts, terminal, session.user->userId);
     ExpenseSheetInputs inputs;
-    inputs.repository = repository;
-    inputs.categories = repository->categories();
+    inputs.flow = m_flow;
+    inputs.categories = m_flow->categories();
     inputs.currencies = environment.currencies;
     inputs.primaryCurrencyCode = environment.primaryCode();
     const QString language = ui::catalogueOf(this).localeName();
@@ -254,7 +246,7 @@ void ExpensesScreen::openSheet(const std::optional<ExpensePrefill>& prefill)
     };
     inputs.timezone = environment.timeZone();
     inputs.now = m_container.read(appClockProvider)->now();
-    inputs.shiftId = shift ? std::optional<QString>(shift->id) : std::nullopt;
+    inputs.shiftId = m_flow->openShiftId(session.user->userId);
     inputs.canManageCategories = may.manageCategories;
     inputs.prefill = prefill;
     QPointer<ExpensesScreen> self(this);
@@ -272,16 +264,15 @@ void ExpensesScreen::repeat(const ExpenseRow& row)
 void ExpensesScreen::voidExpense(const ExpenseRow& row)
 {
     QPointer<ExpensesScreen> self(this);
-    showVoidExpenseSheet(
-        this, m_container.read(expenseRepositoryProvider), row.id, [self](std::optional<QString> reason) {
-            if (self && reason)
-                ui::showNotice(self, ui::catalogueOf(self).expensesVoidDone(), ui::NoticeKind::success);
-        });
+    showVoidExpenseSheet(this, m_flow, row.id, [self](std::optional<QString> reason) {
+        if (self && reason)
+            ui::showNotice(self, ui::catalogueOf(self).expensesVoidDone(), ui::NoticeKind::success);
+    });
 }
 
 void ExpensesScreen::manageCategories()
 {
-    showManageCategoriesSheet(this, m_container.read(expenseRepositoryProvider));
+    showManageCategoriesSheet(this, m_flow);
 }
 
 } // namespace tarlex::expenses

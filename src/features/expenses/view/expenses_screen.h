@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <memory>
 #include <optional>
 
 namespace tarlex::state {
@@ -57,6 +58,7 @@ private:
 
     state::ProviderContainer& m_container;
     QPointer<app_state::Router> m_router;
+    std::shared_ptr<ExpenseFlow> m_flow;
     ExpensePeriodQuery m_query;
     std::optional<ExpensePeriodQuery> m_followed;
     std::optional<QString> m_filter;

@@ -1,7 +1,6 @@
 #include "features/expenses/view/manage_categories_sheet.h"
 
-#include "data/repositories/expense_repository.h"
-#include "features/expenses/view/expense_sheet.h"
+#include "features/expenses/flow/expense_flow.h"
 #include "features/expenses/view/expense_widgets.h"
 #include "l10n/gen/app_localizations.h"
 #include "ui/catalogue.h"
@@ -22,12 +21,6 @@
 namespace tarlex::expenses {
 
 namespace {
-
-// Names compared for sameness: trimmed and lower-cased.
-QString normName(const QString& name)
-{
-    return name.trimmed().toLower();
-}
 
 class CategoryCard final : public QWidget {
 public:
@@ -66,23 +59,21 @@ ui::AppButton* sheetButton(const QString& key, const QString& label, ui::AppButt
 
 } // namespace
 
-ManageCategoriesBody::ManageCategoriesBody(std::shared_ptr<ExpenseRepository> repository, QWidget* parent)
+ManageCategoriesBody::ManageCategoriesBody(std::shared_ptr<ExpenseFlow> flow, QWidget* parent)
     : QWidget(parent)
-    , m_repository(std::move(repository))
+    , m_flow(std::move(flow))
 {
     setObjectName(QStringLiteral("manage-categories-body"));
     m_name = new ui::TextController({}, this);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     QPointer<ManageCategoriesBody> self(this);
-    m_watch = m_repository->watchCategories(
-        WatchListener<std::vector<ExpenseCategoryRow>>([self](const std::vector<ExpenseCategoryRow>& rows) {
-            if (!self)
-                return;
-            self->m_rows = rows;
-            self->rebuild();
-        }),
-        false);
+    m_watch = m_flow->watchCategories(WatchListener<CategoryRows>([self](const CategoryRows& rows) {
+        if (!self)
+            return;
+        self->m_rows = rows;
+        self->rebuild();
+    }));
     rebuild();
 }
 
@@ -123,24 +114,16 @@ void ManageCategoriesBody::save(const ExpenseCategoryRow& row)
         reset();
         return;
     }
-    for (const ExpenseCategoryRow& other : m_rows.value_or(std::vector<ExpenseCategoryRow> {})) {
-        if (other.id != row.id && normName(other.name) == normName(name)) {
-            m_error = ui::catalogueOf(this).expensesCategoryExists();
-            rebuild();
-            return;
-        }
-    }
     m_busy = true;
     rebuild();
-    try {
-        m_repository->saveCategory(name, row.id);
-        m_busy = false;
+    const ExpenseOutcome outcome = m_flow->renameCategory(row, name, m_rows.value_or(CategoryRows {}));
+    m_busy = false;
+    if (outcome.ok()) {
         reset();
-    } catch (...) {
-        m_busy = false;
-        m_error = expenseErrorText(ui::catalogueOf(this), std::current_exception());
-        rebuild();
+        return;
     }
+    m_error = expenseProblemText(ui::catalogueOf(this), *outcome.problem);
+    rebuild();
 }
 
 void ManageCategoriesBody::archive(const ExpenseCategoryRow& row)
@@ -149,15 +132,14 @@ void ManageCategoriesBody::archive(const ExpenseCategoryRow& row)
         return;
     m_busy = true;
     rebuild();
-    try {
-        m_repository->archiveCategory(row.id);
-        m_busy = false;
+    const ExpenseOutcome outcome = m_flow->archiveCategory(row.id);
+    m_busy = false;
+    if (outcome.ok()) {
         reset();
-    } catch (...) {
-        m_busy = false;
-        m_error = expenseErrorText(ui::catalogueOf(this), std::current_exception());
-        rebuild();
+        return;
     }
+    m_error = expenseProblemText(ui::catalogueOf(this), *outcome.problem);
+    rebuild();
 }
 
 void ManageCategoriesBody::rebuild()
@@ -273,14 +255,13 @@ QWidget* ManageCategoriesBody::rowCard(const ExpenseCategoryRow& row, QWidget* p
 }
 
 ui::AdaptiveSheet* showManageCategoriesSheet(
-    const QWidget* context, std::shared_ptr<ExpenseRepository> repository, std::function<void()> closed)
+    const QWidget* context, std::shared_ptr<ExpenseFlow> flow, std::function<void()> closed)
 {
     const AppLocalizations t = ui::catalogueOf(context);
     ui::AdaptiveSheetOptions sheet;
     sheet.title = t.expensesManageCategories();
-    sheet.builder = [repository](QWidget& parent, ui::AdaptiveSheet&) -> QWidget* {
-        return new ManageCategoriesBody(repository, &parent);
-    };
+    sheet.builder
+        = [flow](QWidget& parent, ui::AdaptiveSheet&) -> QWidget* { return new ManageCategoriesBody(flow, &parent); };
     sheet.actions.push_back([label = t.commonClose()](QWidget& parent, ui::AdaptiveSheet& owner) -> QWidget* {
         return sheetButton(
             QStringLiteral("categories-close"), label, ui::AppButtonVariant::secondary, [&owner] { owner.close(); },

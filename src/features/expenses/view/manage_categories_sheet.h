@@ -16,8 +16,8 @@
 #include <optional>
 #include <vector>
 
-namespace tarlex {
-class ExpenseRepository;
+namespace tarlex::expenses {
+class ExpenseFlow;
 }
 
 namespace tarlex::ui {
@@ -32,7 +32,7 @@ class ManageCategoriesBody final : public QWidget {
     Q_DISABLE_COPY_MOVE(ManageCategoriesBody)
 
 public:
-    explicit ManageCategoriesBody(std::shared_ptr<ExpenseRepository> repository, QWidget* parent = nullptr);
+    explicit ManageCategoriesBody(std::shared_ptr<ExpenseFlow> flow, QWidget* parent = nullptr);
     ~ManageCategoriesBody() override;
 
     const std::optional<QString>& editingId() const { return m_editingId; }
@@ -50,7 +50,7 @@ private:
     void rebuild();
     QWidget* rowCard(const ExpenseCategoryRow& row, QWidget* parent);
 
-    std::shared_ptr<ExpenseRepository> m_repository;
+    std::shared_ptr<ExpenseFlow> m_flow;
     Watch<std::vector<ExpenseCategoryRow>> m_watch;
     std::optional<std::vector<ExpenseCategoryRow>> m_rows;
     ui::TextController* m_name = nullptr;
@@ -63,6 +63,6 @@ private:
 
 // Opens the sheet ("Manage categories", one Close button); `closed` runs when it closes.
 ui::AdaptiveSheet* showManageCategoriesSheet(
-    const QWidget* context, std::shared_ptr<ExpenseRepository> repository, std::function<void()> closed = {});
+    const QWidget* context, std::shared_ptr<ExpenseFlow> flow, std::function<void()> closed = {});
 
 } // namespace tarlex::expenses

@@ -12,7 +12,7 @@
 #include "features/shifts/state/sales_nav.h"
 #include "features/shifts/state/shift_labels.h"
 #include "features/shifts/view/order_badges.h"
-#include "features/staff/staff_widgets.h"
+#include "features/staff/view/staff_widgets.h"
 #include "l10n/gen/app_localizations.h"
 #include "ui/catalogue.h"
 #include "ui/controls/choice_pill.h"

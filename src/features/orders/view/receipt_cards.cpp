@@ -5,7 +5,7 @@
 #include "features/orders/state/order_detail_data.h"
 #include "features/shifts/view/order_badges.h"
 #include "features/shifts/view/shift_elements.h"
-#include "features/staff/discount_policy_sheet.h"
+#include "features/staff/view/discount_policy_sheet.h"
 #include "l10n/gen/app_localizations.h"
 #include "l10n/labels.h"
 #include "ui/catalogue.h"

@@ -5,7 +5,7 @@
 #include "core/state/provider_container.h"
 #include "features/orders/state/order_detail_data.h"
 #include "features/shifts/view/shift_elements.h"
-#include "features/staff/staff_widgets.h"
+#include "features/staff/view/staff_widgets.h"
 #include "l10n/gen/app_localizations.h"
 #include "ui/catalogue.h"
 #include "ui/controls/adaptive_sheet.h"

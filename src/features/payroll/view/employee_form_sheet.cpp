@@ -1,9 +1,10 @@
 #include "features/payroll/view/employee_form_sheet.h"
 
-#include "data/repositories/employee_repository.h"
+#include "data/repositories/employee_models.h"
 #include "features/expenses/view/expense_sheet.h"
+#include "features/payroll/flow/payroll_flow.h"
 #include "features/payroll/state/payroll_bits.h"
-#include "features/staff/staff_widgets.h"
+#include "features/staff/view/staff_widgets.h"
 #include "l10n/gen/app_localizations.h"
 #include "l10n/labels.h"
 #include "ui/catalogue.h"
@@ -305,12 +306,12 @@ std::optional<QVariant> EmployeeForm::save()
     draft.baseSalaryMinor = ui::readAmount(m_salary->text(), m_currency);
     draft.hireDate = m_hireDate.value_or(QString());
     draft.isActive = m_active;
-    try {
-        return QVariant(m_inputs.repository->saveEmployee(draft));
-    } catch (...) {
-        ui::showNotice(this, payrollMessageFor(ui::catalogueOf(this), std::current_exception()), ui::NoticeKind::error);
+    const PayrollWrite<QString> saved = m_inputs.flow->saveEmployee(draft);
+    if (!saved.ok()) {
+        ui::showNotice(this, payrollMessageFor(ui::catalogueOf(this), saved.error), ui::NoticeKind::error);
         return std::nullopt;
     }
+    return QVariant(*saved.value);
 }
 
 void showEmployeeFormSheet(

@@ -16,8 +16,8 @@
 
 class QVBoxLayout;
 
-namespace tarlex {
-class EmployeeRepository;
+namespace tarlex::payroll {
+class PayrollFlow;
 }
 
 namespace tarlex::ui {
@@ -32,7 +32,7 @@ struct EmployeeFormInputs {
     std::vector<QString> currencies;
     QString defaultCurrency;
     std::function<QString(const QString&)> currencyLabel;
-    std::shared_ptr<EmployeeRepository> repository;
+    std::shared_ptr<PayrollFlow> flow;
     std::optional<EmployeeRow> existing;
     QDate today; // the corrected clock's local day: where the date picker opens without a hire date
 };

@@ -1,6 +1,6 @@
 #include "features/payroll/view/entry_sheet.h"
 
-#include "data/repositories/payroll_repository.h"
+#include "features/payroll/flow/payroll_flow.h"
 #include "features/payroll/state/payroll_bits.h"
 #include "l10n/gen/app_localizations.h"
 #include "l10n/labels.h"
@@ -31,11 +31,10 @@ char32_t entryTypeIcon(const QString& type)
 
 } // namespace
 
-EntryForm::EntryForm(
-    EmployeeRow employee, std::shared_ptr<PayrollRepository> repository, ui::SheetSubmit& submit, QWidget* parent)
+EntryForm::EntryForm(EmployeeRow employee, std::shared_ptr<PayrollFlow> flow, ui::SheetSubmit& submit, QWidget* parent)
     : QWidget(parent)
     , m_employee(std::move(employee))
-    , m_repository(std::move(repository))
+    , m_flow(std::move(flow))
 {
     setObjectName(QStringLiteral("entry-form"));
     const AppLocalizations t = ui::catalogueOf(parent);
@@ -83,24 +82,23 @@ void EntryForm::setType(const QString& type)
 std::optional<QVariant> EntryForm::save()
 {
     const int64_t amount = ui::readAmount(m_amount->text(), m_employee.salaryCurrency);
-    try {
-        m_repository->addEntry(amount, m_employee.id, m_reason->text().trimmed(), m_type);
-        return QVariant(m_type);
-    } catch (...) {
-        ui::showNotice(this, payrollMessageFor(ui::catalogueOf(this), std::current_exception()), ui::NoticeKind::error);
+    const PayrollWrite<QString> recorded = m_flow->addEntry(amount, m_employee.id, m_reason->text().trimmed(), m_type);
+    if (!recorded.ok()) {
+        ui::showNotice(this, payrollMessageFor(ui::catalogueOf(this), recorded.error), ui::NoticeKind::error);
         return std::nullopt;
     }
+    return QVariant(*recorded.value);
 }
 
-void showEntrySheet(const QWidget* context, const EmployeeRow& employee, std::shared_ptr<PayrollRepository> repository,
+void showEntrySheet(const QWidget* context, const EmployeeRow& employee, std::shared_ptr<PayrollFlow> flow,
     std::function<void(std::optional<QString>)> done)
 {
     const AppLocalizations t = ui::catalogueOf(context);
     ui::FormSheetOptions options;
     options.title = t.payrollAddEntry();
     options.submitLabel = t.commonSave();
-    options.builder = [employee, repository](QWidget& parent, ui::SheetSubmit& submit) -> QWidget* {
-        return new EntryForm(employee, repository, submit, &parent);
+    options.builder = [employee, flow](QWidget& parent, ui::SheetSubmit& submit) -> QWidget* {
+        return new EntryForm(employee, flow, submit, &parent);
     };
     ui::showFormSheet(context, std::move(options), [done = std::move(done)](std::optional<QVariant> result) {
         if (done)

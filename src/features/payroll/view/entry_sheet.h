@@ -12,8 +12,8 @@
 #include <memory>
 #include <optional>
 
-namespace tarlex {
-class PayrollRepository;
+namespace tarlex::payroll {
+class PayrollFlow;
 }
 
 namespace tarlex::ui {
@@ -28,8 +28,8 @@ class EntryForm final : public QWidget {
     Q_DISABLE_COPY_MOVE(EntryForm)
 
 public:
-    EntryForm(EmployeeRow employee, std::shared_ptr<PayrollRepository> repository, ui::SheetSubmit& submit,
-        QWidget* parent = nullptr);
+    EntryForm(
+        EmployeeRow employee, std::shared_ptr<PayrollFlow> flow, ui::SheetSubmit& submit, QWidget* parent = nullptr);
     const QString& type() const { return m_type; }
     void setType(const QString& type);
 
@@ -37,14 +37,14 @@ private:
     std::optional<QVariant> save();
 
     EmployeeRow m_employee;
-    std::shared_ptr<PayrollRepository> m_repository;
+    std::shared_ptr<PayrollFlow> m_flow;
     QString m_type = QStringLiteral("advance");
     ui::TextController* m_amount = nullptr;
     ui::TextController* m_reason = nullptr;
 };
 
 // `done` gets the recorded entry's type, or none.
-void showEntrySheet(const QWidget* context, const EmployeeRow& employee, std::shared_ptr<PayrollRepository> repository,
+void showEntrySheet(const QWidget* context, const EmployeeRow& employee, std::shared_ptr<PayrollFlow> flow,
     std::function<void(std::optional<QString>)> done = {});
 
 } // namespace tarlex::payroll

@@ -1,6 +1,7 @@
 #include "features/payroll/view/pay_sheet.h"
 
 #include "features/expenses/view/expense_widgets.h"
+#include "features/payroll/flow/payroll_flow.h"
 #include "features/payroll/state/payroll_bits.h"
 #include "features/payroll/view/payroll_breakdown.h"
 #include "l10n/gen/app_localizations.h"
@@ -22,13 +23,13 @@ constexpr char32_t kPayIcon = 0xE052; // banknote
 
 } // namespace
 
-PayBody::PayBody(PayrollLine line, QString month, std::shared_ptr<PayrollRepository> repository,
-    ui::SheetSubmit& submit, QWidget* parent, std::shared_ptr<std::optional<PayoutOutcome>> booked)
+PayBody::PayBody(PayrollLine line, QString month, std::shared_ptr<PayrollFlow> flow, ui::SheetSubmit& submit,
+    QWidget* parent, std::shared_ptr<std::optional<PayoutOutcome>> booked)
     : QWidget(parent)
     , m_booked(std::move(booked))
     , m_line(std::move(line))
     , m_month(std::move(month))
-    , m_repository(std::move(repository))
+    , m_flow(std::move(flow))
 {
     setObjectName(QStringLiteral("pay-body"));
     const AppLocalizations t = ui::catalogueOf(parent);
@@ -49,22 +50,19 @@ PayBody::PayBody(PayrollLine line, QString month, std::shared_ptr<PayrollReposit
 std::optional<QVariant> PayBody::pay()
 {
     const AppLocalizations t = ui::catalogueOf(this);
-    try {
-        // The payout counts the entries open now, inside its own transaction, and refuses a
-        // month already paid on this device (a payout pulled from another one included).
-        m_outcome = m_repository->payout(m_line.employee.id, m_month);
-        if (m_booked)
-            *m_booked = m_outcome;
-        return QVariant(true);
-    } catch (...) {
-        ui::showNotice(
-            this, payrollMessageFor(t, std::current_exception(), payrollMonthText(t, m_month)), ui::NoticeKind::error);
+    PayrollWrite<PayoutOutcome> paid = m_flow->payout(m_line.employee.id, m_month);
+    if (!paid.ok()) {
+        ui::showNotice(this, payrollMessageFor(t, paid.error, payrollMonthText(t, m_month)), ui::NoticeKind::error);
         return std::nullopt;
     }
+    m_outcome = std::move(paid.value);
+    if (m_booked)
+        *m_booked = m_outcome;
+    return QVariant(true);
 }
 
 void showPaySheet(const QWidget* context, const PayrollLine& line, const QString& month,
-    std::shared_ptr<PayrollRepository> repository, std::function<void(std::optional<PayoutOutcome>)> done)
+    std::shared_ptr<PayrollFlow> flow, std::function<void(std::optional<PayoutOutcome>)> done)
 {
     const AppLocalizations t = ui::catalogueOf(context);
     ui::FormSheetOptions options;
@@ -72,8 +70,8 @@ void showPaySheet(const QWidget* context, const PayrollLine& line, const QString
     options.submitLabel = t.payrollPayAction();
     options.submitIcon = kPayIcon;
     auto booked = std::make_shared<std::optional<PayoutOutcome>>();
-    options.builder = [line, month, repository, booked](QWidget& parent, ui::SheetSubmit& submit) -> QWidget* {
-        return new PayBody(line, month, repository, submit, &parent, booked);
+    options.builder = [line, month, flow, booked](QWidget& parent, ui::SheetSubmit& submit) -> QWidget* {
+        return new PayBody(line, month, flow, submit, &parent, booked);
     };
     ui::showFormSheet(context, std::move(options), [booked, done = std::move(done)](std::optional<QVariant> result) {
         if (done)

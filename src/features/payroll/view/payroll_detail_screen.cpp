@@ -6,11 +6,10 @@
 #include "core/state/provider_container.h"
 #include "core/time/app_clock.h"
 #include "data/providers/data_providers.h"
-#include "data/providers/employee_repository_provider.h"
-#include "data/providers/payroll_repository_provider.h"
-#include "data/repositories/payroll_repository.h"
 #include "features/expenses/view/expense_widgets.h"
+#include "features/payroll/flow/payroll_flow.h"
 #include "features/payroll/state/payroll_bits.h"
+#include "features/payroll/state/payroll_ports.h"
 #include "features/payroll/view/employee_form_sheet.h"
 #include "features/payroll/view/entry_sheet.h"
 #include "features/payroll/view/pay_sheet.h"
@@ -89,6 +88,7 @@ PayrollDetailScreen::PayrollDetailScreen(
     , m_container(container)
     , m_router(router)
     , m_employeeId(std::move(employeeId))
+    , m_flow(std::make_shared<PayrollFlow>(payrollPorts(container)))
 {
     setObjectName(QStringLiteral("payroll-detail-screen"));
     auto* layout = new QVBoxLayout(this);
@@ -385,14 +385,13 @@ void PayrollDetailScreen::addEntry()
         return;
     const EmployeeRow employee = m_detail->line.employee;
     QPointer<PayrollDetailScreen> self(this);
-    showEntrySheet(
-        this, employee, m_container.read(payrollRepositoryProvider), [self, employee](std::optional<QString> type) {
-            if (!self || !type)
-                return;
-            const AppLocalizations t = ui::catalogueOf(self);
-            ui::showNotice(
-                self, t.payrollEntryRecorded(employee.name, payrollTypeLabel(t, *type)), ui::NoticeKind::success);
-        });
+    showEntrySheet(this, employee, m_flow, [self, employee](std::optional<QString> type) {
+        if (!self || !type)
+            return;
+        const AppLocalizations t = ui::catalogueOf(self);
+        ui::showNotice(
+            self, t.payrollEntryRecorded(employee.name, payrollTypeLabel(t, *type)), ui::NoticeKind::success);
+    });
 }
 
 void PayrollDetailScreen::pay()
@@ -402,17 +401,16 @@ void PayrollDetailScreen::pay()
     const PayrollLine line = m_detail->line;
     const QString month = line.target.month;
     QPointer<PayrollDetailScreen> self(this);
-    showPaySheet(this, line, month, m_container.read(payrollRepositoryProvider),
-        [self, line, month](std::optional<PayoutOutcome> outcome) {
-            if (!self || !outcome)
-                return;
-            const AppLocalizations t = ui::catalogueOf(self);
-            const QString monthText = payrollMonthText(t, month);
-            ui::showNotice(self,
-                outcome->result.netPayableMinor <= 0 ? t.payrollPayoutDoneRest(monthText, line.employee.name)
-                                                     : t.payrollPayoutDone(monthText, line.employee.name),
-                ui::NoticeKind::success);
-        });
+    showPaySheet(this, line, month, m_flow, [self, line, month](std::optional<PayoutOutcome> outcome) {
+        if (!self || !outcome)
+            return;
+        const AppLocalizations t = ui::catalogueOf(self);
+        const QString monthText = payrollMonthText(t, month);
+        ui::showNotice(self,
+            outcome->result.netPayableMinor <= 0 ? t.payrollPayoutDoneRest(monthText, line.employee.name)
+                                                 : t.payrollPayoutDone(monthText, line.employee.name),
+            ui::NoticeKind::success);
+    });
 }
 
 void PayrollDetailScreen::edit()
@@ -425,7 +423,7 @@ void PayrollDetailScreen::edit()
     inputs.currencies = currencies.codes;
     inputs.defaultCurrency = currencies.defaultCode;
     inputs.currencyLabel = [currencies, language](const QString& code) { return currencies.label(code, language); };
-    inputs.repository = m_container.read(employeeRepositoryProvider);
+    inputs.flow = m_flow;
     inputs.today = m_container.read(appClockProvider)->now().toLocalTime().date();
     inputs.existing = m_detail->line.employee;
     QPointer<PayrollDetailScreen> self(this);
@@ -448,15 +446,13 @@ void PayrollDetailScreen::deleteEmployee()
     options.destructive = true;
     options.challenge = true;
     QPointer<PayrollDetailScreen> self(this);
-    std::shared_ptr<EmployeeRepository> repository = m_container.read(employeeRepositoryProvider);
-    ui::showConfirmDialog(this, std::move(options), [self, repository, employee](bool confirmed) {
+    ui::showConfirmDialog(this, std::move(options), [self, flow = m_flow, employee](bool confirmed) {
         if (!confirmed || !self)
             return;
         const AppLocalizations texts = ui::catalogueOf(self);
-        try {
-            repository->deleteEmployee(employee.id);
-        } catch (...) {
-            ui::showNotice(self, payrollMessageFor(texts, std::current_exception()), ui::NoticeKind::error);
+        const PayrollWrite<bool> deleted = flow->deleteEmployee(employee.id);
+        if (!deleted.ok()) {
+            ui::showNotice(self, payrollMessageFor(texts, deleted.error), ui::NoticeKind::error);
             return;
         }
         ui::showNotice(self, texts.payrollEmployeeDeleted(), ui::NoticeKind::success);

@@ -24,6 +24,8 @@ class KSliverPage;
 
 namespace tarlex::payroll {
 
+class PayrollFlow;
+
 class PayrollDetailScreen final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(PayrollDetailScreen)
@@ -48,6 +50,7 @@ private:
     state::ProviderContainer& m_container;
     QPointer<app_state::Router> m_router;
     QString m_employeeId;
+    std::shared_ptr<PayrollFlow> m_flow;
     PayrollDetailValue m_detail;
     ui::KSliverPage* m_page = nullptr;
 };

@@ -7,12 +7,12 @@
 #include "core/state/provider_container.h"
 #include "core/time/app_clock.h"
 #include "data/providers/data_providers.h"
-#include "data/providers/employee_repository_provider.h"
-#include "data/providers/payroll_repository_provider.h"
 #include "features/customers/state/accounts_features.h"
 #include "features/customers/view/accounts_tabs.h"
 #include "features/expenses/view/expense_widgets.h"
+#include "features/payroll/flow/payroll_flow.h"
 #include "features/payroll/state/payroll_bits.h"
+#include "features/payroll/state/payroll_ports.h"
 #include "features/payroll/view/employee_form_sheet.h"
 #include "features/payroll/view/entry_sheet.h"
 #include "features/shell/shell_sources.h"
@@ -360,7 +360,7 @@ void createEmployee(QWidget* context, state::ProviderContainer& container)
     inputs.currencies = currencies.codes;
     inputs.defaultCurrency = currencies.defaultCode;
     inputs.currencyLabel = [currencies, language](const QString& code) { return currencies.label(code, language); };
-    inputs.repository = container.read(employeeRepositoryProvider);
+    inputs.flow = std::make_shared<PayrollFlow>(payrollPorts(container));
     inputs.today = container.read(appClockProvider)->now().toLocalTime().date();
     QPointer<QWidget> alive(context);
     showEmployeeFormSheet(context, std::move(inputs), [alive](std::optional<QString> id) {
@@ -409,8 +409,8 @@ void recordEntryForAnyone(QWidget* context, state::ProviderContainer& container,
         if (index < 0 || index >= int(employees.size()))
             return;
         const EmployeeRow employee = employees[std::size_t(index)];
-        showEntrySheet(
-            alive, employee, container.read(payrollRepositoryProvider), [alive, employee](std::optional<QString> type) {
+        showEntrySheet(alive, employee, std::make_shared<PayrollFlow>(payrollPorts(container)),
+            [alive, employee](std::optional<QString> type) {
                 if (!alive || !type)
                     return;
                 const AppLocalizations texts = ui::catalogueOf(alive);

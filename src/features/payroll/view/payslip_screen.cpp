@@ -3,11 +3,6 @@
 #include "app_state/router/router.h"
 #include "core/format/datetime.h"
 #include "core/state/provider_container.h"
-#include "data/providers/employee_repository_provider.h"
-#include "data/providers/payroll_repository_provider.h"
-#include "data/providers/store_repository_provider.h"
-#include "data/repositories/payroll_repository.h"
-#include "data/repositories/store_repository.h"
 #include "features/expenses/view/expense_widgets.h"
 #include "features/payroll/state/payroll_bits.h"
 #include "features/payroll/state/payroll_providers.h"
@@ -97,24 +92,6 @@ QWidget* card(QWidget* body, const QString& title, QWidget* parent)
 }
 
 } // namespace
-
-const state::FutureProviderFamily<PayslipValue, QString> payslipProvider(
-    [](state::Ref& ref, const QString& payoutId, state::Completer<PayslipValue> done) {
-        std::shared_ptr<PayrollRepository> repository = ref.read(payrollRepositoryProvider);
-        std::optional<SalaryPayoutRow> payout = repository->payoutById(payoutId);
-        if (!payout) {
-            done.complete(nullptr);
-            return;
-        }
-        auto slip = std::make_shared<PayslipData>();
-        const std::optional<StoreRow> store = ref.read(storeRepositoryProvider)->currentStore();
-        slip->timeZone = store ? store->timezone : QStringLiteral("UTC");
-        slip->employee = ref.read(employeeRepositoryProvider)->employee(payout->employeeId);
-        slip->entries = repository->entriesOfPayout(payoutId);
-        slip->payout = std::move(*payout);
-        done.complete(std::move(slip));
-    },
-    { .name = "payslipProvider" });
 
 QWidget* buildPayslipSheet(const PayslipData& slip, const std::optional<QString>& payerName, QWidget* parent)
 {

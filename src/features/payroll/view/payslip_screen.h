@@ -4,9 +4,7 @@
 // and by whom, the booked amounts, the entries it settled, two signature lines) and its
 // print through the receipt printer.
 
-#include "core/state/async_provider.h"
-#include "core/state/family.h"
-#include "data/db/generated/payroll_tables.g.h"
+#include "features/payroll/state/payslip_providers.h"
 
 #include <QPointer>
 #include <QString>
@@ -30,17 +28,6 @@ class ProviderSubscriber;
 }
 
 namespace tarlex::payroll {
-
-struct PayslipData {
-    SalaryPayoutRow payout;
-    std::optional<EmployeeRow> employee; // deleted ones too
-    std::vector<EmployeeAdvanceRow> entries; // settled by the payout, oldest first
-    QString timeZone; // "UTC" without a store
-};
-
-using PayslipValue = std::shared_ptr<const PayslipData>; // null: no such payout
-// Kept once loaded; invalidating a payout's key reads it again.
-extern const state::FutureProviderFamily<PayslipValue, QString> payslipProvider;
 
 class PayslipScreen final : public QWidget {
     Q_OBJECT

@@ -2,7 +2,7 @@
 
 #include "features/printer_settings/state/print_options.h"
 #include "features/printing/printer_icons.h"
-#include "features/staff/staff_widgets.h"
+#include "features/staff/view/staff_widgets.h"
 #include "ui/catalogue.h"
 #include "ui/controls/wrap_layout.h"
 #include "ui/fonts.h"

@@ -4,7 +4,7 @@
 #include "data/repositories/currency_repository.h"
 #include "features/settings/currency/currency_catalog.h"
 #include "features/settings/settings_icons.h"
-#include "features/staff/staff_widgets.h"
+#include "features/staff/view/staff_widgets.h"
 #include "ui/catalogue.h"
 #include "ui/controls/app_button.h"
 #include "ui/controls/section_card.h"

@@ -11,7 +11,7 @@
 #include "features/settings/device/reset_zone.h"
 #include "features/settings/hub/hub_icons.h"
 #include "features/settings/tax/tax_switch_row.h"
-#include "features/staff/staff_widgets.h"
+#include "features/staff/view/staff_widgets.h"
 #include "l10n/gen/app_localizations.h"
 #include "platform/scanner/scanner_settings.h"
 #include "services/sync/sync_status.h"

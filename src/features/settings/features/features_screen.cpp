@@ -9,7 +9,7 @@
 #include "features/reports/ui/note_box.h"
 #include "features/settings/logic/store_settings_logic.h"
 #include "features/settings/store_settings_frame.h"
-#include "features/staff/staff_widgets.h"
+#include "features/staff/view/staff_widgets.h"
 #include "ui/catalogue.h"
 #include "ui/container_scope.h"
 #include "ui/controls/money_text.h"

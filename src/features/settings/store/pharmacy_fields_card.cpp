@@ -6,7 +6,7 @@
 #include "core/state/provider_container.h"
 #include "features/settings/store_settings_frame.h"
 #include "features/settings/tax/tax_switch_row.h"
-#include "features/staff/staff_widgets.h"
+#include "features/staff/view/staff_widgets.h"
 #include "ui/catalogue.h"
 #include "ui/controls/notices.h"
 #include "ui/controls/section_card.h"

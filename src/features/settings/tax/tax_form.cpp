@@ -5,7 +5,7 @@
 #include "features/settings/logic/store_settings_logic.h"
 #include "features/settings/tax/tax_providers.h"
 #include "features/settings/tax/tax_switch_row.h"
-#include "features/staff/staff_widgets.h"
+#include "features/staff/view/staff_widgets.h"
 #include "ui/catalogue.h"
 #include "ui/controls/app_button.h"
 #include "ui/controls/confirm_dialog.h"

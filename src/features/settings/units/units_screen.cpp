@@ -10,7 +10,7 @@
 #include "data/repositories/store_unit_repository.h"
 #include "features/settings/settings_icons.h"
 #include "features/settings/units/unit_create_sheet.h"
-#include "features/staff/staff_widgets.h"
+#include "features/staff/view/staff_widgets.h"
 #include "l10n/labels.h"
 #include "ui/catalogue.h"
 #include "ui/container_scope.h"

@@ -12,7 +12,7 @@
 #include "features/shifts/state/sales_env.h"
 #include "features/shifts/state/shift_figures.h"
 #include "features/shifts/view/shift_elements.h"
-#include "features/staff/staff_widgets.h"
+#include "features/staff/view/staff_widgets.h"
 #include "l10n/gen/app_localizations.h"
 #include "services/print_service/print_service.h"
 #include "services/print_service/print_service_providers.h"

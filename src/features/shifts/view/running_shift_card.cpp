@@ -2,7 +2,7 @@
 
 #include "features/shifts/state/shift_labels.h"
 #include "features/shifts/view/shift_elements.h"
-#include "features/staff/staff_widgets.h"
+#include "features/staff/view/staff_widgets.h"
 #include "l10n/gen/app_localizations.h"
 #include "ui/catalogue.h"
 #include "ui/controls/app_button.h"

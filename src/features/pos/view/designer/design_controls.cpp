@@ -1,6 +1,6 @@
 #include "features/pos/view/designer/design_controls.h"
 
-#include "features/staff/staff_widgets.h"
+#include "features/staff/view/staff_widgets.h"
 #include "ui/fonts.h"
 #include "ui/responsive.h"
 #include "ui/styled_label.h"

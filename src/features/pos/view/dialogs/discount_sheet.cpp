@@ -4,7 +4,7 @@
 #include "features/pos/view/dialogs/discount_dialog.h"
 #include "features/pos/view/dialogs/discount_icons.h"
 #include "features/pos/view/dialogs/sheet_row.h"
-#include "features/staff/staff_widgets.h"
+#include "features/staff/view/staff_widgets.h"
 #include "ui/catalogue.h"
 #include "ui/controls/adaptive_sheet.h"
 

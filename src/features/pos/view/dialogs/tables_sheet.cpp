@@ -9,7 +9,7 @@
 #include "features/pos/state/pos_tables.h"
 #include "features/pos/view/dialogs/sheet_row.h"
 #include "features/pos/view/paint/table_state_colors.h"
-#include "features/staff/staff_widgets.h"
+#include "features/staff/view/staff_widgets.h"
 #include "services/sync/fast_poll.h"
 #include "ui/catalogue.h"
 #include "ui/controls/adaptive_sheet.h"
