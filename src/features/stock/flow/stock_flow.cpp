@@ -11,12 +11,12 @@ StockFlow::StockFlow(StockPorts ports)
 {
 }
 
-StockRepository& StockFlow::stock() const
+std::shared_ptr<StockRepository> StockFlow::stock() const
 {
-    m_stock = m_ports.stock ? m_ports.stock() : nullptr;
-    if (!m_stock)
+    std::shared_ptr<StockRepository> repository = m_ports.stock ? m_ports.stock() : nullptr;
+    if (!repository)
         throw std::logic_error("no stock repository");
-    return *m_stock;
+    return repository;
 }
 
 std::optional<QString> StockFlow::actor() const
@@ -26,7 +26,7 @@ std::optional<QString> StockFlow::actor() const
 
 std::optional<ProductLots> StockFlow::lotsOf(const QString& productId) const
 {
-    return stock().lotsOf(productId);
+    return stock()->lotsOf(productId);
 }
 
 bool StockFlow::lotsModule() const
@@ -46,23 +46,23 @@ std::optional<QString> StockFlow::lotNumberOf(const QString& typed) const
 
 StockBooked StockFlow::book(const StockBooking& booking) const
 {
-    StockRepository& repository = stock();
+    const std::shared_ptr<StockRepository> repository = stock();
     const std::optional<QString> by = actor();
     StockBooked booked;
     booked.deltaMilli = stockDeltaMilli(booking.op, booking.quantityMilli, booking.currentMilli, booking.minus);
     if (booking.expiryDay && booking.op == StockOp::purchase) {
-        booked.movementId = repository.receiveStock(
+        booked.movementId = repository->receiveStock(
             booking.quantityMilli, *booking.expiryDay, booking.lotNumber, booking.note, booking.productId, by);
         booked.recorded = true;
         return booked;
     }
     if (booking.op == StockOp::count) {
-        booked.movementId = repository.countStock(booking.quantityMilli, booking.productId, by, booking.note);
+        booked.movementId = repository->countStock(booking.quantityMilli, booking.productId, by, booking.note);
         booked.recorded = booked.movementId.has_value();
         return booked;
     }
     booked.movementId
-        = repository.adjustStock(booked.deltaMilli, booking.note, booking.productId, stockOpTypeKey(booking.op), by);
+        = repository->adjustStock(booked.deltaMilli, booking.note, booking.productId, stockOpTypeKey(booking.op), by);
     booked.recorded = true;
     return booked;
 }
@@ -70,26 +70,23 @@ StockBooked StockFlow::book(const StockBooking& booking) const
 void StockFlow::assignLot(
     const QString& productId, int64_t quantityMilli, const QString& day, const QString& lotNumber) const
 {
-    StockRepository& repository = stock();
-    repository.assignLot(day, lotNumberOf(lotNumber), productId, quantityMilli, actor());
+    stock()->assignLot(day, lotNumberOf(lotNumber), productId, quantityMilli, actor());
 }
 
 void StockFlow::writeOffLot(const QString& lotId, int64_t quantityMilli) const
 {
-    StockRepository& repository = stock();
-    repository.writeOffLot(lotId, quantityMilli, actor());
+    stock()->writeOffLot(lotId, quantityMilli, actor());
 }
 
 void StockFlow::deleteLot(const QString& lotId) const
 {
-    StockRepository& repository = stock();
-    repository.deleteLot(lotId, actor());
+    stock()->deleteLot(lotId, actor());
 }
 
 void StockFlow::updateLot(const Lot& lot, const QString& day, const QString& lotNumber) const
 {
     const std::optional<QString> number = lotsModule() ? lotNumberOrNull(lotNumber) : lot.lotNumber;
-    stock().updateLot(lot.id, day, number);
+    stock()->updateLot(lot.id, day, number);
 }
 
 } // namespace tarlex::stock

@@ -65,12 +65,11 @@ public:
     void updateLot(const Lot& lot, const QString& day, const QString& lotNumber) const;
 
 private:
-    StockRepository& stock() const;
+    // The repository open now; throws when there is none.
+    std::shared_ptr<StockRepository> stock() const;
     std::optional<QString> actor() const;
 
     StockPorts m_ports;
-    // Keeps the repository of the running write alive.
-    mutable std::shared_ptr<StockRepository> m_stock;
 };
 
 } // namespace tarlex::stock
