@@ -5,7 +5,7 @@
 // plan travels between devices.
 
 #include "core/restaurant/floor_plan_geometry.h"
-#include "data/db/generated/restaurant_tables.g.h"
+#include "data/repositories/floor_plan_models.h"
 #include "data/repositories/repo_support.h"
 
 #include <functional>
@@ -14,52 +14,10 @@
 
 namespace tarlex {
 
-// One live area with its live tables (natural order of their names) and fixtures (creation
-// order).
-struct PlanArea {
-    ServiceAreaRow area;
-    std::vector<RestaurantTableRow> tables;
-    std::vector<AreaFixtureRow> fixtures;
-    bool operator==(const PlanArea&) const = default;
-};
-
 // Negative, 0 or positive. Two whole numbers compare by value; other names in natural order
 // without regard to ASCII case: digit runs by value, a prefix first, case (then code units)
 // deciding only between names otherwise equal. So 2 < 10, A2 < a10, Bar < Terrace 1.
 int compareNatural(const QString& a, const QString& b);
-
-// The area still has live tables.
-class AreaBusyException : public TarlexError {
-public:
-    AreaBusyException()
-        : TarlexError(QStringLiteral("AreaBusyException"))
-    {
-    }
-};
-// The table has an open bill.
-class TableBusyException : public TarlexError {
-public:
-    TableBusyException()
-        : TarlexError(QStringLiteral("TableBusyException"))
-    {
-    }
-};
-// Another table of the area has the name.
-class TableNameTakenException : public TarlexError {
-public:
-    TableNameTakenException()
-        : TarlexError(QStringLiteral("TableNameTakenException"))
-    {
-    }
-};
-// A refusal with one code: "forbidden" (the acting member may not arrange the plan).
-class FloorPlanException : public RepositoryException {
-public:
-    explicit FloorPlanException(QString code)
-        : RepositoryException(QStringLiteral("FloorPlanException"), std::move(code))
-    {
-    }
-};
 
 class FloorPlanRepository final {
 public:

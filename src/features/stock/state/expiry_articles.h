@@ -5,7 +5,7 @@
 // list filters by them.
 
 #include "core/state/provider.h"
-#include "data/repositories/stock_lots.h"
+#include "data/repositories/stock_models.h"
 
 #include <QString>
 

@@ -7,7 +7,7 @@
 #include "core/state/async_provider.h"
 #include "core/stock/fefo.h"
 #include "data/db/generated/catalog_tables.g.h"
-#include "data/repositories/stock_lots.h"
+#include "data/repositories/stock_models.h"
 
 #include <QString>
 

@@ -10,9 +10,8 @@
 #include "core/i18n_field.h"
 #include "core/js_string.h"
 #include "core/state/provider_container.h"
-#include "data/providers/stock_repository_provider.h"
 #include "data/providers/unit_providers.h"
-#include "data/repositories/catalog_models.h"
+#include "features/stock/flow/stock_flow.h"
 #include "features/stock/state/expiry_data.h"
 #include "features/stock/view/expiry_list.h"
 #include "l10n/catalog_texts.h"
@@ -109,7 +108,7 @@ public:
     WriteOffBody(state::ProviderContainer& container, ui::SheetSubmit& submit, ExpiryRow row, ui::AdaptiveSheet& sheet,
         QWidget* parent)
         : QWidget(parent)
-        , m_container(container)
+        , m_flow(stockPorts(container))
         , m_row(std::move(row))
         , m_sheet(&sheet)
         , m_maxMilli(std::llround(m_row.entry.lot.quantity * 1000))
@@ -155,12 +154,9 @@ private:
         if (!m_sheet || !ui::validateForm(*this))
             return;
         const int64_t quantity = parseQuantityMilli(m_qty->text(), m_whole, false, true).value.value_or(0);
-        std::optional<QString> actor;
-        if (const auto user = m_container.read(app_state::currentUserProvider); user && !user->userId.isEmpty())
-            actor = user->userId;
         const AppLocalizations t = ui::catalogueOf(this);
         try {
-            m_container.read(stockRepositoryProvider)->writeOffLot(m_row.entry.lot.id, quantity, actor);
+            m_flow.writeOffLot(m_row.entry.lot.id, quantity);
         } catch (...) {
             ui::showNotice(this, t.commonErrorGeneric(), ui::NoticeKind::error);
             return;
@@ -171,7 +167,7 @@ private:
             notices->show(t.expiryWrittenOff(), ui::NoticeKind::success);
     }
 
-    state::ProviderContainer& m_container;
+    StockFlow m_flow;
     ExpiryRow m_row;
     QPointer<ui::AdaptiveSheet> m_sheet;
     int64_t m_maxMilli;

@@ -1,17 +1,13 @@
 #include "features/stock/view/lot_sheets.h"
 
-#include "app_state/session/app_session.h"
-#include "app_state/session/store_context.h"
 #include "core/catalog/catalog_input.h"
 #include "core/catalog/stock_text.h"
 #include "core/format/datetime.h"
 #include "core/state/provider_container.h"
 #include "core/stock/stock_op.h"
-#include "data/providers/stock_repository_provider.h"
 #include "data/providers/unit_providers.h"
-#include "data/repositories/catalog_models.h"
-#include "data/repositories/stock_lots.h"
-#include "features/stock/state/store_day.h"
+#include "data/repositories/stock_models.h"
+#include "features/stock/flow/stock_flow.h"
 #include "features/stock/view/expiry_field.h"
 #include "l10n/catalog_texts.h"
 #include "l10n/gen/app_localizations.h"
@@ -38,20 +34,6 @@
 namespace tarlex::stock {
 
 namespace {
-
-std::optional<QString> actorOf(state::ProviderContainer& container)
-{
-    const std::optional<app_state::SessionUser> user = container.read(app_state::currentUserProvider);
-    if (user && !user->userId.isEmpty())
-        return user->userId;
-    return std::nullopt;
-}
-
-bool lotsModule(state::ProviderContainer& container)
-{
-    const BusinessProfile* profile = container.read(app_state::storeProfileProvider);
-    return profile && profile->modules.lots;
-}
 
 // Runs a write; a failure keeps the sheet open with everything typed and says so.
 bool tryWrite(QWidget* context, const std::function<void()>& write)
@@ -86,7 +68,7 @@ public:
     AssignLotBody(state::ProviderContainer& container, ui::SheetSubmit& submit, QString productId, QString unitKey,
         int64_t undatedMilli, ui::AdaptiveSheet& sheet, QWidget* parent)
         : QWidget(parent)
-        , m_container(container)
+        , m_flow(stockPorts(container))
         , m_productId(std::move(productId))
         , m_unitKey(std::move(unitKey))
         , m_undatedMilli(undatedMilli)
@@ -120,8 +102,8 @@ public:
         ExpiryFieldOptions field;
         field.expiry = m_expiry;
         field.lotNumber = m_lotNumber;
-        field.today = storeToday(container);
-        field.withLotNumber = lotsModule(container);
+        field.today = m_flow.storeToday();
+        field.withLotNumber = m_flow.lotsModule();
         field.startOpen = true;
         column->addWidget(new ExpiryField(std::move(field), this));
         submit.setSubmitAction([this] { save(); });
@@ -133,7 +115,7 @@ private:
         if (!ui::validateForm(*this))
             return;
         const AppLocalizations t = ui::catalogueOf(this);
-        const ExpiryStepOf step = expiryStepOf(m_expiry->text(), storeToday(m_container));
+        const ExpiryStepOf step = expiryStepOf(m_expiry->text(), m_flow.storeToday());
         if (step.step == ExpiryStep::none) {
             ui::showNotice(this, t.expiryDateRequired(), ui::NoticeKind::warning);
             return;
@@ -156,11 +138,7 @@ private:
         if (!m_sheet)
             return;
         const int64_t quantity = parseQuantityMilli(m_qty->text(), m_whole, false, true).value.value_or(0);
-        const std::optional<QString> lotNumber
-            = lotsModule(m_container) ? lotNumberOrNull(m_lotNumber->text()) : std::nullopt;
-        const auto stock = m_container.read(stockRepositoryProvider);
-        const std::optional<QString> actor = actorOf(m_container);
-        if (!tryWrite(this, [&] { stock->assignLot(day, lotNumber, m_productId, quantity, actor); }))
+        if (!tryWrite(this, [&] { m_flow.assignLot(m_productId, quantity, day, m_lotNumber->text()); }))
             return;
         const std::optional<ui::Notices> notices = ui::Notices::maybeOf(this);
         const QString saved = ui::catalogueOf(this).commonSaved();
@@ -169,7 +147,7 @@ private:
             notices->show(saved, ui::NoticeKind::success);
     }
 
-    state::ProviderContainer& m_container;
+    StockFlow m_flow;
     QString m_productId;
     QString m_unitKey;
     int64_t m_undatedMilli;
@@ -187,7 +165,7 @@ public:
     LotEntryBody(state::ProviderContainer& container, Lot lot, bool expiredMode, ui::SheetSubmit& change,
         ui::SheetSubmit& remove, ui::SheetSubmit& writeOff, ui::AdaptiveSheet& sheet, QWidget* parent)
         : QWidget(parent)
-        , m_container(container)
+        , m_flow(stockPorts(container))
         , m_lot(std::move(lot))
         , m_sheet(&sheet)
         , m_expiry(new ui::TextController(m_lot.expiryDate.value_or(QString()), this))
@@ -209,8 +187,8 @@ public:
             ExpiryFieldOptions field;
             field.expiry = m_expiry;
             field.lotNumber = m_lotNumber;
-            field.today = storeToday(container);
-            field.withLotNumber = lotsModule(container);
+            field.today = m_flow.storeToday();
+            field.withLotNumber = m_flow.lotsModule();
             field.startOpen = true;
             column->addWidget(new ExpiryField(std::move(field), this));
         }
@@ -231,10 +209,8 @@ private:
 
     void writeOffLot()
     {
-        const auto stock = m_container.read(stockRepositoryProvider);
         const int64_t milli = std::llround(m_lot.quantity * 1000);
-        const std::optional<QString> actor = actorOf(m_container);
-        if (tryWrite(this, [&] { stock->writeOffLot(m_lot.id, milli, actor); }))
+        if (tryWrite(this, [&] { m_flow.writeOffLot(m_lot.id, milli); }))
             closeWith(ui::catalogueOf(this).expiryWrittenOff());
     }
 
@@ -251,9 +227,7 @@ private:
         ui::showConfirmDialog(this, std::move(options), [self](bool confirmed) {
             if (!self || !confirmed || !self->m_sheet)
                 return;
-            const auto stock = self->m_container.read(stockRepositoryProvider);
-            const std::optional<QString> actor = actorOf(self->m_container);
-            if (tryWrite(self, [&] { stock->deleteLot(self->m_lot.id, actor); }))
+            if (tryWrite(self, [&] { self->m_flow.deleteLot(self->m_lot.id); }))
                 self->closeWith(ui::catalogueOf(self).expiryEntryDeleted());
         });
     }
@@ -263,7 +237,7 @@ private:
         if (!ui::validateForm(*this))
             return;
         const QString typed = m_expiry->text().trimmed();
-        const ExpiryStepOf step = expiryStepOf(typed, storeToday(m_container));
+        const ExpiryStepOf step = expiryStepOf(typed, m_flow.storeToday());
         // The stored day saved again is not asked about, even when it lies in the past.
         if (m_lot.expiryDate && (typed == *m_lot.expiryDate || step.day == m_lot.expiryDate)) {
             update(*m_lot.expiryDate);
@@ -290,14 +264,11 @@ private:
     {
         if (!m_sheet)
             return;
-        const std::optional<QString> lotNumber
-            = lotsModule(m_container) ? lotNumberOrNull(m_lotNumber->text()) : m_lot.lotNumber;
-        const auto stock = m_container.read(stockRepositoryProvider);
-        if (tryWrite(this, [&] { stock->updateLot(m_lot.id, day, lotNumber); }))
+        if (tryWrite(this, [&] { m_flow.updateLot(m_lot, day, m_lotNumber->text()); }))
             closeWith(ui::catalogueOf(this).commonSaved());
     }
 
-    state::ProviderContainer& m_container;
+    StockFlow m_flow;
     Lot m_lot;
     QPointer<ui::AdaptiveSheet> m_sheet;
     ui::TextController* m_expiry;

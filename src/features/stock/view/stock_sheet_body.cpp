@@ -1,19 +1,13 @@
 #include "features/stock/view/stock_sheet_body.h"
 
-#include "app_state/session/app_session.h"
-#include "app_state/session/store_context.h"
 #include "core/catalog/catalog_input.h"
 #include "core/catalog/stock_text.h"
 #include "core/format/datetime.h"
 #include "core/i18n_field.h"
 #include "core/js_string.h"
 #include "core/state/provider_container.h"
-#include "data/providers/stock_repository_provider.h"
 #include "data/providers/unit_providers.h"
-#include "data/repositories/catalog_display.h"
-#include "data/repositories/catalog_models.h"
-#include "features/stock/flow/stock_booking.h"
-#include "features/stock/state/store_day.h"
+#include "features/stock/state/stock_levels.h"
 #include "features/stock/view/expiry_field.h"
 #include "features/stock/view/stock_sheet.h"
 #include "l10n/catalog_texts.h"
@@ -102,7 +96,9 @@ StockSheetBody::StockSheetBody(state::ProviderContainer& container, StockSheetSu
     , m_current(currentMilli)
     , m_sheet(&sheet)
     , m_op(StockOp::purchase)
-    , m_pack(packOfProduct(m_product))
+    , m_flow(stockPorts(container))
+    , m_levels(stockLevelsOf(m_product))
+    , m_pack(m_levels.pack)
     , m_expiry(new ui::TextController(QString(), this))
     , m_lotNumber(new ui::TextController(QString(), this))
 {
@@ -129,7 +125,7 @@ StockSheetBody::StockSheetBody(state::ProviderContainer& container, StockSheetSu
         subtitle = t.catalogItemSheetNowUntracked(name);
     } else {
         const std::optional<QString> split
-            = levelStockText(t, language, levelsOfProduct(m_product), m_current, m_product.unitKey, units);
+            = levelStockText(t, language, m_levels.levels, m_current, m_product.unitKey, units);
         subtitle = t.catalogItemSheetNow(name, split.value_or(stockText(m_current)));
     }
     QLabel* sub = ui::plainTextLabel(subtitle, theme.text().bodyMedium, this);
@@ -256,7 +252,7 @@ StockSheetBody::StockSheetBody(state::ProviderContainer& container, StockSheetSu
         if (!self)
             return;
         try {
-            self->m_lots = self->m_container.read(stockRepositoryProvider)->lotsOf(self->m_product.id);
+            self->m_lots = self->m_flow.lotsOf(self->m_product.id);
         } catch (...) {
             self->m_lots.reset(); // unreadable lots stay absent
         }
@@ -285,8 +281,7 @@ bool StockSheetBody::whole() const
 
 bool StockSheetBody::pastDate() const
 {
-    return m_op == StockOp::purchase
-        && expiryStepOf(m_expiry->text(), storeToday(m_container)).step == ExpiryStep::askPast;
+    return m_op == StockOp::purchase && expiryStepOf(m_expiry->text(), m_flow.storeToday()).step == ExpiryStep::askPast;
 }
 
 bool StockSheetBody::hasDated() const
@@ -298,7 +293,7 @@ int64_t StockSheetBody::expiredMilli() const
 {
     if (!m_lots)
         return 0;
-    return std::llround(m_lots->expired(storeToday(m_container)) * 1000);
+    return std::llround(m_lots->expired(m_flow.storeToday()) * 1000);
 }
 
 bool StockSheetBody::dirty() const
@@ -389,12 +384,11 @@ void StockSheetBody::buildExpiry()
         m_expiryField->hide();
         m_expiryField->deleteLater();
     }
-    const BusinessProfile* profile = m_container.read(app_state::storeProfileProvider);
-    const bool lots = profile && profile->modules.lots;
+    const bool lots = m_flow.lotsModule();
     ExpiryFieldOptions field;
     field.expiry = m_expiry;
     field.lotNumber = m_lotNumber;
-    field.today = storeToday(m_container);
+    field.today = m_flow.storeToday();
     field.withLotNumber = lots;
     field.startOpen = lots || hasDated();
     field.onChanged = [this] { refresh(); };
@@ -605,21 +599,18 @@ void StockSheetBody::submitNow()
     booking.currentMilli = m_current;
     booking.minus = m_minus;
     booking.productId = m_product.id;
-    if (const std::optional<app_state::SessionUser> user = m_container.read(app_state::currentUserProvider);
-        user && !user->userId.isEmpty())
-        booking.actor = user->userId;
     if (!m_noteText.isEmpty())
         booking.note = m_noteText;
     if (m_op == StockOp::purchase) {
-        const ExpiryStepOf step = expiryStepOf(m_expiry->text(), storeToday(m_container));
+        const ExpiryStepOf step = expiryStepOf(m_expiry->text(), m_flow.storeToday());
         if (step.step == ExpiryStep::invalid)
             return; // the field already says why
         booking.expiryDay = step.day;
-        const BusinessProfile* profile = m_container.read(app_state::storeProfileProvider);
-        if (step.day && profile && profile->modules.lots)
-            booking.lotNumber = lotNumberOrNull(m_lotNumber->text());
+        const std::optional<QString> lotNumber = m_flow.lotNumberOf(m_lotNumber->text());
+        if (step.day)
+            booking.lotNumber = lotNumber;
         // A lot number without a day would be lost: the day is asked for instead.
-        if (!step.day && profile && profile->modules.lots && lotNumberOrNull(m_lotNumber->text())) {
+        if (!step.day && lotNumber) {
             if (m_expiryField) {
                 m_expiryField->open();
                 m_expiryField->showError(t.expiryDateRequired());
@@ -630,7 +621,7 @@ void StockSheetBody::submitNow()
     const std::optional<ui::Notices> notices = ui::Notices::maybeOf(this);
     StockBooked booked;
     try {
-        booked = bookStock(*m_container.read(stockRepositoryProvider), booking);
+        booked = m_flow.book(booking);
     } catch (...) {
         ui::showNotice(this, t.commonErrorGeneric(), ui::NoticeKind::error);
         return;

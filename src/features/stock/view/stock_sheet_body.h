@@ -7,7 +7,9 @@
 #include "core/catalog/pack.h"
 #include "core/stock/stock_op.h"
 #include "data/db/generated/catalog_tables.g.h"
-#include "data/repositories/stock_lots.h"
+#include "data/repositories/stock_models.h"
+#include "features/stock/flow/stock_flow.h"
+#include "features/stock/state/stock_levels.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -78,6 +80,8 @@ private:
     int64_t m_current;
     QPointer<ui::AdaptiveSheet> m_sheet;
     StockOp m_op;
+    StockFlow m_flow;
+    StockLevels m_levels;
     bool m_minus = false;
     bool m_noteShown = false;
     QString m_prefill;

@@ -7,8 +7,8 @@
 
 #include "core/state/async_provider.h"
 #include "core/state/provider.h"
-#include "data/repositories/floor_plan_repository.h"
-#include "data/repositories/reservation_repository.h"
+#include "data/repositories/floor_plan_models.h"
+#include "data/repositories/reservation_models.h"
 #include "data/repositories/table_models.h"
 
 #include <QDateTime>

@@ -5,7 +5,7 @@
 // switch its shape, edit or remove it; with a fixture those that resize, turn or remove it.
 // Every tool calls one of the screen's actions, which write and report.
 
-#include "data/repositories/floor_plan_repository.h"
+#include "data/repositories/floor_plan_models.h"
 #include "features/tables/state/plan_math.h"
 
 #include <QPushButton>

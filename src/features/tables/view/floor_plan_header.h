@@ -4,7 +4,7 @@
 // the ways to the till, the reservations and into arranging (and, while arranging, the area
 // menu and "Done"); the row of area tabs; the popup menu both share; and the two empty views.
 
-#include "data/repositories/floor_plan_repository.h"
+#include "data/repositories/floor_plan_models.h"
 #include "data/repositories/table_models.h"
 
 #include <QPushButton>

@@ -6,9 +6,9 @@
 #include "core/i18n_field.h"
 #include "core/state/provider_container.h"
 #include "data/providers/data_providers.h"
-#include "data/providers/floor_plan_repository_provider.h"
 #include "features/tables/state/table_labels.h"
 #include "features/tables/state/table_providers.h"
+#include "features/tables/state/tables_ports.h"
 #include "features/tables/view/arrange_bar.h"
 #include "features/tables/view/floor_plan_header.h"
 #include "features/tables/view/plan_canvas.h"
@@ -48,7 +48,8 @@ FloorPlanScreen::FloorPlanScreen(state::ProviderContainer& container, app_state:
     : QWidget(parent)
     , m_container(container)
     , m_router(router)
-    , m_changes(container, this, [this](const QString& message, ui::NoticeKind kind) { toast(message, kind); })
+    , m_changes(
+          tablesPorts(container), this, [this](const QString& message, ui::NoticeKind kind) { toast(message, kind); })
 {
     setObjectName(QStringLiteral("floor-plan-screen"));
     ui::attachContainerScope(*this, container);
@@ -337,8 +338,7 @@ void FloorPlanScreen::newArea()
         if (!alive || !name)
             return;
         const QString locale = ui::catalogueOf(alive.data()).localeName();
-        const std::optional<ServiceAreaRow> row = alive->m_changes.run<ServiceAreaRow>(
-            [&](FloorPlanRepository& plan) { return plan.createArea(*name, locale); });
+        const std::optional<ServiceAreaRow> row = alive->m_changes.createArea(*name, locale);
         if (!alive || !row)
             return;
         alive->m_selectedArea = row->id;
@@ -356,7 +356,7 @@ void FloorPlanScreen::renameArea(const PlanArea& area)
         if (!alive || !name)
             return;
         const QString locale = ui::catalogueOf(alive.data()).localeName();
-        alive->m_changes.run([&](FloorPlanRepository& plan) { plan.renameArea(id, *name, locale); });
+        alive->m_changes.renameArea(id, *name, locale);
     });
 }
 
@@ -378,7 +378,7 @@ void FloorPlanScreen::deleteArea(const PlanArea& area)
         [alive, id](bool confirmed) {
             if (!alive || !confirmed)
                 return;
-            if (alive->m_changes.run([&](FloorPlanRepository& plan) { plan.deleteArea(id); }) && alive) {
+            if (alive->m_changes.deleteArea(id) && alive) {
                 alive->m_selectedArea.reset();
                 alive->rebuild();
             }
@@ -396,9 +396,7 @@ void FloorPlanScreen::newTable(const PlanArea& area)
         if (!alive || !edit)
             return;
         const std::optional<RestaurantTableRow> row
-            = alive->m_changes.run<RestaurantTableRow>([&](FloorPlanRepository& plan) {
-                  return plan.createTable(areaId, edit->name, edit->seats, edit->shapeKey);
-              });
+            = alive->m_changes.createTable(areaId, edit->name, edit->seats, edit->shapeKey);
         if (alive && row)
             alive->select(PlanSelection { false, row->id });
     });
@@ -406,36 +404,25 @@ void FloorPlanScreen::newTable(const PlanArea& area)
 
 void FloorPlanScreen::editTable(const QString& tableId)
 {
-    std::optional<RestaurantTableRow> table;
-    try {
-        table = m_container.read(floorPlanRepositoryProvider)->table(tableId);
-    } catch (...) {
-        toast(planFailureNotice(ui::catalogueOf(this), std::current_exception()).message, ui::NoticeKind::error);
-        return;
-    }
+    const std::optional<RestaurantTableRow> table = m_changes.table(tableId);
     if (!table || table->deletedAt)
         return;
     QPointer<FloorPlanScreen> alive(this);
     showTableEditSheet(this, table, std::nullopt, [alive, tableId](std::optional<TableEdit> edit) {
         if (!alive || !edit)
             return;
-        alive->m_changes.run(
-            [&](FloorPlanRepository& plan) { plan.updateTable(tableId, edit->shapeKey, edit->name, edit->seats); });
+        alive->m_changes.updateTable(tableId, edit->shapeKey, edit->name, edit->seats);
     });
 }
 
 void FloorPlanScreen::deleteTable(const QString& tableId, const QString& name)
 {
     const AppLocalizations l = ui::catalogueOf(this);
-    // Only a read: it goes past the plan changes, which would ask the sync service for a push.
-    bool busy = false;
-    try {
-        busy = m_container.read(floorPlanRepositoryProvider)->tableBusy(tableId);
-    } catch (...) {
-        toast(planFailureNotice(l, std::current_exception()).message, ui::NoticeKind::error);
+    // Only a read: the sync service is not asked for a push.
+    const std::optional<bool> busy = m_changes.tableBusy(tableId);
+    if (!busy)
         return;
-    }
-    if (busy) {
+    if (*busy) {
         toast(l.tablesTableBusy());
         return;
     }
@@ -449,7 +436,7 @@ void FloorPlanScreen::deleteTable(const QString& tableId, const QString& name)
         [alive, tableId](bool confirmed) {
             if (!alive || !confirmed)
                 return;
-            if (alive->m_changes.run([&](FloorPlanRepository& plan) { plan.deleteTable(tableId); }) && alive)
+            if (alive->m_changes.deleteTable(tableId) && alive)
                 alive->select(std::nullopt);
         });
 }
@@ -457,32 +444,26 @@ void FloorPlanScreen::deleteTable(const QString& tableId, const QString& name)
 void FloorPlanScreen::newFixture(const PlanArea& area, const QString& kindKey)
 {
     const QString areaId = area.area.id;
-    const std::optional<AreaFixtureRow> row
-        = m_changes.run<AreaFixtureRow>([&](FloorPlanRepository& plan) { return plan.createFixture(areaId, kindKey); });
+    const std::optional<AreaFixtureRow> row = m_changes.createFixture(areaId, kindKey);
     if (row)
         select(PlanSelection { true, row->id });
 }
 
 void FloorPlanScreen::removeFixture(const QString& fixtureId)
 {
-    if (m_changes.run([&](FloorPlanRepository& plan) { plan.deleteFixture(fixtureId); }))
+    if (m_changes.deleteFixture(fixtureId))
         select(std::nullopt);
 }
 
 void FloorPlanScreen::setShape(const QString& tableId, const QString& shapeKey)
 {
-    m_changes.run([&](FloorPlanRepository& plan) { plan.updateTable(tableId, shapeKey); });
+    m_changes.updateTable(tableId, shapeKey);
 }
 
 void FloorPlanScreen::move(
     const PlanSelection& selection, const tables::PlanRect& rect, std::optional<int64_t> rotation)
 {
-    m_changes.run([&](FloorPlanRepository& plan) {
-        if (selection.isFixture)
-            plan.moveFixture(selection.id, rect, rotation);
-        else
-            plan.moveTable(selection.id, rect, rotation);
-    });
+    m_changes.move(selection, rect, rotation);
 }
 
 void FloorPlanScreen::openTable(const RestaurantTableRow& table, const PlanArea& area)

@@ -6,7 +6,7 @@
 // plan here: areas, tables and fixtures. While shown, the screen holds a claim on the sync
 // service's fast polling so that bills opened on other devices appear quickly.
 
-#include "data/repositories/floor_plan_repository.h"
+#include "data/repositories/floor_plan_models.h"
 #include "features/tables/flow/plan_changes.h"
 #include "features/tables/state/plan_math.h"
 

@@ -7,7 +7,7 @@
 // plan is laid out left to right in every language; only the texts in the pieces follow the
 // screen's direction.
 
-#include "data/repositories/floor_plan_repository.h"
+#include "data/repositories/floor_plan_models.h"
 #include "data/repositories/table_models.h"
 #include "features/tables/state/plan_math.h"
 

@@ -3,10 +3,10 @@
 #include "core/format/datetime.h"
 #include "core/i18n_field.h"
 #include "core/state/provider_container.h"
-#include "data/providers/reservation_repository_provider.h"
-#include "features/tables/flow/plan_changes.h"
+#include "features/tables/reservations/flow/reservation_changes.h"
 #include "features/tables/reservations/view/reservation_form.h"
 #include "features/tables/state/table_labels.h"
+#include "features/tables/state/tables_ports.h"
 #include "ui/catalogue.h"
 #include "ui/controls/app_button.h"
 #include "ui/controls/choice_pill.h"
@@ -386,21 +386,10 @@ void ReservationCard::setStatus(const QString& statusKey)
 {
     const std::optional<ui::Notices> notices = ui::Notices::maybeOf(this);
     const AppLocalizations l = ui::catalogueOf(this);
-    state::ProviderContainer& container = m_container;
+    ReservationChanges changes(tablesPorts(m_container));
     const QString id = m_view.reservation.id;
-    try {
-        container.read(reservationRepositoryProvider)->setStatus(id, statusKey);
-    } catch (const ReservationsOffException&) {
-        if (notices)
-            notices->show(l.tablesReservationsOff(), ui::NoticeKind::warning);
-        return;
-    } catch (const ReservationException&) {
-        // The booking moved on elsewhere (a final status stays final): the list shows it.
-        if (notices)
-            notices->show(l.commonErrorGeneric(), ui::NoticeKind::error);
-        return;
-    }
-    nudgeSyncInCloud(container);
+    if (const std::optional<PlanNotice> refused = changes.setStatus(id, statusKey, l); refused && notices)
+        notices->show(refused->message, refused->kind);
 }
 
 void ReservationCard::mouseReleaseEvent(QMouseEvent* event)

@@ -3,10 +3,10 @@
 // The display elements of the reservation calendar: the header with period navigation and the
 // month/week/day switch, the month grid and week strip of day cells, the day panel with the
 // day's reservation cards, and the cards' status actions. All but the card are stateless; the
-// card changes a booking's status through the reservation repository.
+// card changes a booking's status through the reservation changes.
 
 #include "core/restaurant/reservation_calendar.h"
-#include "data/repositories/reservation_repository.h"
+#include "data/repositories/reservation_models.h"
 
 #include <QPushButton>
 #include <QString>

@@ -7,9 +7,6 @@
 #include "core/restaurant/reservation_calendar.h"
 #include "core/state/provider_container.h"
 #include "data/providers/data_providers.h"
-#include "data/providers/reservation_repository_provider.h"
-#include "data/repositories/reservation_repository.h"
-#include "features/tables/flow/plan_changes.h"
 #include "features/tables/reservations/view/time_pick_sheet.h"
 #include "features/tables/state/table_labels.h"
 #include "features/tables/state/table_providers.h"
@@ -33,7 +30,6 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLoggingCategory>
 #include <QPointer>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
@@ -41,8 +37,6 @@
 #include <set>
 
 namespace tarlex::tables_screens {
-
-Q_LOGGING_CATEGORY(lcReservationForm, "tarlex.tables.reservation")
 
 namespace {
 
@@ -86,6 +80,7 @@ ReservationForm::ReservationForm(
     state::ProviderContainer& container, ReservationFormInput input, std::function<void()> onSaved, QWidget* parent)
     : QWidget(parent)
     , m_container(container)
+    , m_changes(tablesPorts(container))
     , m_input(std::move(input))
     , m_onSaved(std::move(onSaved))
 {
@@ -396,27 +391,14 @@ void ReservationForm::save()
     draft.durationMin = m_duration;
     draft.phone = m_phone->text();
     draft.note = m_note->text();
-    const app_state::AppSession session = m_container.read(app_state::sessionProvider);
-    const std::optional<QString> userId = session.user ? std::optional<QString>(session.user->userId) : std::nullopt;
-    QString failure;
-    try {
-        m_container.read(reservationRepositoryProvider)->save(draft, userId);
-    } catch (const ReservationOverlapException&) {
-        failure = l.tablesReservationOverlap();
-    } catch (const ReservationsOffException&) {
-        failure = l.tablesReservationsOff();
-    } catch (const std::exception& e) {
-        qCWarning(lcReservationForm) << "reservation not saved:" << e.what();
-        failure = l.commonErrorGeneric();
-    }
+    const std::optional<QString> failure = m_changes.save(draft, l);
     m_busy = false;
     m_save->setBusy(false);
-    if (!failure.isEmpty()) {
-        m_error->setText(failure);
+    if (failure) {
+        m_error->setText(*failure);
         m_error->show();
         return;
     }
-    nudgeSyncInCloud(m_container);
     const std::optional<ui::Notices> notices = ui::Notices::maybeOf(this);
     if (m_onSaved)
         m_onSaved();

@@ -3,10 +3,11 @@
 // The sheet that books a table or changes a booking: who, which table, how many, which day,
 // at what time, for how long, a phone number and a note. The start is the store-local day
 // and time turned into an instant in the store's zone, so a booking keeps its wall-clock time
-// across a change of the clocks. Saving goes through the reservation repository, which checks
-// the values again and refuses an overlapping booking of the same table.
+// across a change of the clocks. Saving goes through the reservation changes; the repository
+// checks the values again and refuses an overlapping booking of the same table.
 
 #include "data/db/generated/restaurant_tables.g.h"
+#include "features/tables/reservations/flow/reservation_changes.h"
 
 #include <QString>
 #include <QWidget>
@@ -78,6 +79,7 @@ private:
     void pickTime();
 
     state::ProviderContainer& m_container;
+    ReservationChanges m_changes;
     ReservationFormInput m_input;
     std::function<void()> m_onSaved;
     std::optional<QString> m_zone;

@@ -5,7 +5,7 @@
 // status actions. A search field and a filter bar narrow what is counted and listed.
 
 #include "core/restaurant/reservation_calendar.h"
-#include "data/repositories/reservation_repository.h"
+#include "data/repositories/reservation_models.h"
 
 #include <QPointer>
 #include <QString>

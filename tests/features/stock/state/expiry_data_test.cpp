@@ -1,4 +1,4 @@
-#include "stock_window.h"
+#include "../stock_window.h"
 
 #include "core/format/datetime.h"
 #include "data/providers/stock_repository_provider.h"

@@ -1,4 +1,4 @@
-#include "stock_window.h"
+#include "../stock_window.h"
 
 #include "data/cloud/device_api.h"
 #include "data/cloud/http_exchange.h"

@@ -1,3 +1,5 @@
+#include "../tables_fixture.h"
+
 #include "app_state/session/store_context.h"
 #include "core/format/datetime.h"
 #include "core/restaurant/reservation_calendar.h"
@@ -9,7 +11,6 @@
 #include "features/tables/view/floor_plan_header.h"
 #include "l10n/app_locale.h"
 #include "l10n/l10n.h"
-#include "tables_fixture.h"
 
 #include "data/repositories/repo_indexes.h"
 #include "support/event_loop.h"

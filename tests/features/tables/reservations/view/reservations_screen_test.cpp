@@ -1,3 +1,5 @@
+#include "../../tables_fixture.h"
+
 #include "app_state/router/router.h"
 #include "core/format/datetime.h"
 #include "features/tables/reservations/view/calendar_parts.h"
@@ -6,7 +8,6 @@
 #include "features/tables/reservations/view/time_pick_sheet.h"
 #include "features/tables/view/plan_sheets.h"
 #include "features/tables/view/reservations_switch.h"
-#include "tables_fixture.h"
 #include "ui/container_scope.h"
 #include "ui/controls/adaptive_sheet.h"
 #include "ui/controls/text_field.h"

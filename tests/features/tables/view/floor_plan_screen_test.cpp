@@ -1,3 +1,5 @@
+#include "../tables_fixture.h"
+
 #include "app_state/router/router.h"
 #include "data/providers/kv_repository_provider.h"
 #include "data/providers/table_bill_repository_provider.h"
@@ -25,7 +27,6 @@
 #include "platform/printing/printing_providers.h"
 #include "services/sync/fast_poll.h"
 #include "services/sync/sync_status.h"
-#include "tables_fixture.h"
 #include "ui/catalogue.h"
 #include "ui/controls/adaptive_sheet.h"
 #include "ui/controls/app_button.h"

@@ -1,4 +1,4 @@
-#include "stock_window.h"
+#include "../stock_window.h"
 
 #include "app_state/router/router.h"
 #include "features/stock/state/expiry_data.h"

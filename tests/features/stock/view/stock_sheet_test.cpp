@@ -1,4 +1,4 @@
-#include "stock_window.h"
+#include "../stock_window.h"
 
 #include "features/stock/state/store_day.h"
 #include "features/stock/view/expiry_field.h"
