@@ -6,7 +6,7 @@
 #include "app_state/router/screen_registry.h"
 #include "data/providers/data_providers.h"
 #include "data/repositories/device_preferences.h"
-#include "features/lock/lock_route.h"
+#include "features/lock/view/lock_route.h"
 #include "features/pos/flow/pos_actions.h"
 #include "features/pos/view/screen/pos_screen.h"
 #include "host/app_root.h"

@@ -7,7 +7,7 @@
 #include "data/providers/kv_repository_provider.h"
 #include "data/providers/store_repository_provider.h"
 #include "data/repositories/offline_store.h"
-#include "features/lock/pin_panel.h"
+#include "features/lock/view/pin_panel.h"
 #include "features/onboarding/demo/demo_bar.h"
 #include "features/onboarding/onboarding_state.h"
 #include "features/shell/shell_banners.h"

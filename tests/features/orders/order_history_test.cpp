@@ -13,6 +13,7 @@
 #include "data/repositories/order_repository.h"
 #include "data/repositories/order_search_index.h"
 #include "data/repositories/store_repository.h"
+#include "features/orders/flow/order_void.h"
 #include "features/orders/state/order_detail_data.h"
 #include "features/orders/state/order_list.h"
 #include "features/orders/state/order_range.h"

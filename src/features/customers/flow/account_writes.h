@@ -5,17 +5,13 @@
 // member signed in on this device holds the right the screen offers it under (the repository
 // checks again), links cash to the till's open shift, and is one repository call.
 
-#include "data/repositories/shift_repository.h"
+#include "features/customers/state/customer_ports.h"
 
 #include <QMetaType>
 #include <QString>
 
 #include <cstdint>
 #include <optional>
-
-namespace tarlex::state {
-class ProviderContainer;
-}
 
 namespace tarlex::customers {
 
@@ -47,16 +43,6 @@ struct CorrectionRecord {
     friend bool operator==(const CorrectionRecord&, const CorrectionRecord&) = default;
 };
 
-// What the signed-in member may do with an account; nothing without a member.
-struct AccountRights {
-    bool pay = false; // "debt.payment.record"
-    bool give = false; // the customers feature on and "customer.give"
-    bool correct = false; // "store.settings.write": corrections and opening balances
-    bool edit = false; // "pos.checkout": the form and the status
-    friend bool operator==(const AccountRights&, const AccountRights&) = default;
-};
-AccountRights accountRightsOf(state::ProviderContainer& container);
-
 // The refusal of a write the member may not make; the ledger is left as it was.
 inline const QString kAccountForbidden = QStringLiteral("forbidden");
 // A cash payout while shifts are used and no shift is open here.
@@ -64,7 +50,7 @@ inline const QString kNoOpenShift = QStringLiteral("noOpenShift");
 
 class CustomerAccountWrites {
 public:
-    explicit CustomerAccountWrites(state::ProviderContainer& container);
+    explicit CustomerAccountWrites(CustomerPorts ports);
 
     // The open shift of this till, or of the member on a device without a till id.
     std::optional<ShiftRow> openShift() const;
@@ -78,10 +64,7 @@ public:
     QString correct(const QString& customerId, const CorrectionRecord& record) const;
 
 private:
-    std::optional<int64_t> rateMicros() const;
-    std::optional<QString> memberId() const;
-
-    state::ProviderContainer& m_container;
+    CustomerPorts m_ports;
 };
 
 } // namespace tarlex::customers

@@ -5,10 +5,11 @@
 #include "core/time/app_clock.h"
 #include "data/db/app_database.h"
 #include "data/providers/customer_providers.h"
-#include "data/providers/customer_repository_provider.h"
-#include "data/providers/customer_status_repository_provider.h"
 #include "data/providers/data_providers.h"
+#include "features/customers/flow/account_writes.h"
+#include "features/customers/flow/customer_writes.h"
 #include "features/customers/state/accounts_features.h"
+#include "features/customers/state/customer_ports.h"
 #include "features/customers/view/correction_sheet.h"
 #include "features/customers/view/customer_form_sheet.h"
 #include "features/customers/view/give_sheet.h"
@@ -151,8 +152,9 @@ void CustomerDetailActions::pay()
     request.customerName = detail->customer.name;
     state::ProviderContainer* container = &m_container;
     const QString id = m_customerId;
-    request.submit
-        = [container, id](const PaymentRecord& record) { CustomerAccountWrites(*container).pay(id, record); };
+    request.submit = [container, id](const PaymentRecord& record) {
+        CustomerAccountWrites(customerPortsOf(*container)).pay(id, record);
+    };
     QPointer<QWidget> screen = m_screen;
     const QString name = detail->customer.name;
     showPaymentSheet(m_screen, std::move(request), [screen, name](std::optional<PaymentRecord> record) {
@@ -170,7 +172,7 @@ void CustomerDetailActions::give()
     Balances balances(detail->balances.begin(), detail->balances.end());
     GiveSheetRequest request;
     request.balances = detail->balances;
-    request.cashNeedsShift = CustomerAccountWrites(m_container).cashNeedsShift();
+    request.cashNeedsShift = CustomerAccountWrites(customerPortsOf(m_container)).cashNeedsShift();
     request.currencies = detail->env.debtCurrencies(balances);
     request.labelOf = labeler(detail->env);
     request.customerName = detail->customer.name;
@@ -178,7 +180,9 @@ void CustomerDetailActions::give()
     request.creditLimitMinor = detail->customer.creditLimitMinor;
     state::ProviderContainer* container = &m_container;
     const QString id = m_customerId;
-    request.submit = [container, id](const GiveRecord& record) { CustomerAccountWrites(*container).give(id, record); };
+    request.submit = [container, id](const GiveRecord& record) {
+        CustomerAccountWrites(customerPortsOf(*container)).give(id, record);
+    };
     QPointer<QWidget> screen = m_screen;
     const QString name = detail->customer.name;
     showGiveSheet(m_screen, std::move(request), [screen, name](std::optional<GiveRecord> record) {
@@ -199,8 +203,9 @@ void CustomerDetailActions::correct(CorrectionMode mode)
     request.mode = mode;
     state::ProviderContainer* container = &m_container;
     const QString id = m_customerId;
-    request.submit
-        = [container, id](const CorrectionRecord& record) { CustomerAccountWrites(*container).correct(id, record); };
+    request.submit = [container, id](const CorrectionRecord& record) {
+        CustomerAccountWrites(customerPortsOf(*container)).correct(id, record);
+    };
     QPointer<QWidget> screen = m_screen;
     showCorrectionSheet(m_screen, std::move(request), [screen, mode](std::optional<CorrectionRecord> record) {
         if (!screen || !record)
@@ -217,12 +222,12 @@ void CustomerDetailActions::edit()
     const std::optional<CustomerDetailData> detail = data();
     if (!detail || !m_screen)
         return;
-    std::vector<CustomerStatusRow> statuses = m_container.read(customerStatusRepositoryProvider)->statuses(true);
-    std::shared_ptr<CustomerRepository> customers = m_container.read(customerRepositoryProvider);
+    std::vector<CustomerStatusRow> statuses = customerStatusesNow(m_container);
+    const CustomerWrites writes(customerPortsOf(m_container));
     CustomerFormRequest request;
     request.currencies = detail->env.debtCurrencies({}, detail->customer.creditLimitCurrency);
     request.labelOf = labeler(detail->env);
-    request.save = [customers](const CustomerDraft& draft) { return customers->saveCustomer(draft); };
+    request.save = [writes](const CustomerDraft& draft) { return writes.save(draft); };
     request.primaryCurrency = detail->env.primaryCode();
     request.statuses = std::move(statuses);
     request.existing = detail->customer;

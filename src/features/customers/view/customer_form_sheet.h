@@ -5,8 +5,7 @@
 // international form. The save action the opener gives it writes the draft and returns the
 // customer's id, with which the sheet closes.
 
-#include "data/repositories/customer_repository.h"
-#include "data/repositories/customer_status_repository.h"
+#include "data/repositories/customer_models.h"
 
 #include <QValidator>
 #include <QWidget>

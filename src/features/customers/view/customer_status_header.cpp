@@ -1,7 +1,7 @@
 #include "features/customers/view/customer_status_header.h"
 
 #include "data/providers/customer_providers.h"
-#include "data/providers/customer_repository_provider.h"
+#include "features/customers/flow/customer_writes.h"
 #include "ui/catalogue.h"
 #include "ui/customers/customer_chrome.h"
 #include "ui/customers/status_views.h"
@@ -74,7 +74,7 @@ void CustomerStatusHeader::chosen(const QString& choice)
         return;
     const AppLocalizations t = ui::catalogueOf(this);
     try {
-        m_subscriber->container().read(customerRepositoryProvider)->setCustomerStatus(m_customerId, next);
+        CustomerWrites(customerPortsOf(m_subscriber->container())).setStatus(m_customerId, next);
     } catch (...) {
         ui::showCustomerMessage(this, ui::statusErrorText(t, std::current_exception()), ui::NoticeKind::error);
         return;

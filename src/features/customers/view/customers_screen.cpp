@@ -7,10 +7,11 @@
 #include "core/rbac/store_features.h"
 #include "core/state/provider_container.h"
 #include "data/providers/customer_providers.h"
-#include "data/providers/customer_repository_provider.h"
 #include "data/providers/customer_status_repository_provider.h"
+#include "features/customers/flow/customer_writes.h"
 #include "features/customers/state/accounts_features.h"
 #include "features/customers/state/customer_nav.h"
+#include "features/customers/state/customer_ports.h"
 #include "features/customers/view/absent_view.h"
 #include "features/customers/view/accounts_tabs.h"
 #include "features/customers/view/customer_form_sheet.h"
@@ -415,17 +416,17 @@ void CustomersScreen::create(const std::optional<QString>& name)
     if (!env.hasValue() || !env.value())
         return;
     const CustomersEnv environment = *env.value();
-    std::shared_ptr<CustomerRepository> customers = m_container.read(customerRepositoryProvider);
-    std::vector<CustomerStatusRow> statuses = m_container.read(customerStatusRepositoryProvider)->statuses(true);
+    const CustomerWrites writes(customerPortsOf(m_container));
+    std::vector<CustomerStatusRow> statuses = customerStatusesNow(m_container);
     const QString language = ui::moneyLocaleTag(this);
     auto remembered = std::make_shared<QString>();
     CustomerFormRequest request;
     request.currencies = environment.debtCurrencies();
     request.labelOf
         = [environment, language](const QString& code) { return environment.currencyLabel(code, language); };
-    request.save = [customers, remembered](const CustomerDraft& draft) {
+    request.save = [writes, remembered](const CustomerDraft& draft) {
         *remembered = draft.name.trimmed();
-        return customers->saveCustomer(draft);
+        return writes.save(draft);
     };
     request.primaryCurrency = environment.primaryCode();
     request.statuses = std::move(statuses);

@@ -7,7 +7,7 @@
 #include "data/providers/data_providers.h"
 #include "data/providers/kv_repository_provider.h"
 #include "data/repositories/onboarding_repository.h"
-#include "features/lock/lock_overlays.h"
+#include "features/lock/view/lock_overlays.h"
 #include "features/onboarding/demo/demo_bar.h"
 #include "features/onboarding/onboarding_state.h"
 #include "services/demo/demo_register_service.h"

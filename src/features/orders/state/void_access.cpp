@@ -3,7 +3,6 @@
 #include "app_state/session/app_session.h"
 #include "core/money/input.h"
 #include "core/state/provider_container.h"
-#include "data/repositories/order_repository.h"
 
 #include <QtGlobal>
 
@@ -36,18 +35,5 @@ const state::Provider<app_state::PinVerifier> stepUpVerifierProvider(
         };
     },
     { .name = "stepUpVerifierProvider" });
-
-VoidResult performVoid(
-    OrderRepository& orders, const QString& orderId, const QString& reason, const std::optional<QString>& approverId)
-{
-    try {
-        return orders.voidOrder(orderId, approverId, reason.trimmed()) ? VoidResult::voided : VoidResult::alreadyVoided;
-    } catch (const std::exception& error) {
-        qCritical("Void of order %s failed: %s", qUtf8Printable(orderId), error.what());
-    } catch (...) {
-        qCritical("Void of order %s failed", qUtf8Printable(orderId));
-    }
-    return VoidResult::failed;
-}
 
 } // namespace tarlex::orders

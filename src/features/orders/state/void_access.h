@@ -1,7 +1,7 @@
 #pragma once
 
 // Who may void a receipt and whether an owner must approve, which members approve and how,
-// the PIN check of an approval, and the void itself through the order repository.
+// and the PIN check of an approval.
 
 #include "app_state/lock/pin_check.h"
 #include "core/state/provider.h"
@@ -12,10 +12,6 @@
 
 #include <optional>
 #include <vector>
-
-namespace tarlex {
-class OrderRepository;
-}
 
 namespace tarlex::app_state {
 struct AppSession;
@@ -44,10 +40,5 @@ using approval::voidApprovers;
 // (typed PIN, stored hash) to true when they match. The hash runs on a worker; digits of any
 // script count as ASCII; outside demo mode the demo PINs are wrong without being checked.
 extern const state::Provider<app_state::PinVerifier> stepUpVerifierProvider;
-
-// Voids the order with the trimmed reason, as the member signed in now (the repository reads
-// the session itself). Never throws: an error is logged and gives failed.
-VoidResult performVoid(
-    OrderRepository& orders, const QString& orderId, const QString& reason, const std::optional<QString>& approverId);
 
 } // namespace tarlex::orders

@@ -4,8 +4,8 @@
 #include "app_state/router/routes.h"
 #include "app_state/session/app_session.h"
 #include "core/state/provider_container.h"
-#include "data/providers/order_repository_provider.h"
-#include "data/providers/store_repository_provider.h"
+#include "features/orders/flow/order_void.h"
+#include "features/orders/state/order_ports.h"
 #include "features/orders/state/step_up_guard.h"
 #include "features/orders/state/void_access.h"
 #include "features/orders/view/receipt_cards.h"
@@ -503,22 +503,16 @@ void OrderDetailView::startVoid()
     const VoidAccess access = voidAccessOf(session);
     if (!session.user || access == VoidAccess::none)
         return;
-    std::shared_ptr<OrderRepository> orders = m_container.read(orderRepositoryProvider);
+    const QString orderId = data->detail.order.id;
+    const auto voiding = std::make_shared<const OrderVoiding>(orderPortsOf(m_container), orderId);
     const app_state::PinVerifier verify = m_container.read(stepUpVerifierProvider);
     const std::shared_ptr<StepUpGuard> guard = m_container.read(stepUpGuardProvider);
     std::vector<MemberRow> approvers;
-    if (access == VoidAccess::ownerPin) {
-        try {
-            approvers = voidApprovers(*m_container.read(storeRepositoryProvider));
-        } catch (const std::exception& error) {
-            // Without the members nobody can approve; the sheet says so.
-            qWarning("Void: the approvers could not be read: %s", error.what());
-        }
-    }
-    const QString orderId = data->detail.order.id;
+    if (access == VoidAccess::ownerPin)
+        approvers = voiding->approvers();
     const QString number = data->detail.order.invoiceNumber;
-    VoidAction action = [orders, orderId](const QString& reason, const std::optional<QString>& approverId) {
-        return performVoid(*orders, orderId, reason, approverId);
+    VoidAction action = [voiding](const QString& reason, const std::optional<QString>& approverId) {
+        return voiding->run(reason, approverId);
     };
     const std::optional<ui::Notices> notices = ui::Notices::maybeOf(this);
     QPointer<OrderDetailView> self(this);

@@ -4,6 +4,7 @@
 #include "data/repositories/shift_repository.h"
 #include "data/repositories/store_repository.h"
 #include "features/shifts/state/shift_figures.h"
+#include "services/print_service/print_service.h"
 
 #include <algorithm>
 
@@ -73,6 +74,38 @@ std::vector<ShiftCloseCount> closeShiftWith(
         shifts.closeShift(request.shiftId, counts, note);
         return counts;
     });
+}
+
+ShiftClosing::ShiftClosing(
+    ShiftPorts ports, QString shiftId, std::optional<QString> terminalId, std::vector<QString> currencies)
+    : m_ports(std::move(ports))
+    , m_shiftId(std::move(shiftId))
+    , m_terminalId(std::move(terminalId))
+    , m_currencies(std::move(currencies))
+{
+}
+
+std::vector<ShiftCloseCount> ShiftClosing::close(
+    const std::map<QString, int64_t>& counted, const QString& note, const std::vector<CashExpectation>& shown) const
+{
+    CloseRequest request;
+    request.shiftId = m_shiftId;
+    request.counted = counted;
+    request.note = note;
+    request.terminalId = m_terminalId;
+    request.currencies = m_currencies;
+    request.session = m_ports.session();
+    request.shownLines = shown;
+    return closeShiftWith(*m_ports.shifts, *m_ports.stores, *m_ports.currencies, request);
+}
+
+void ShiftClosing::printReport(std::function<void(PrintResult)> printed) const
+{
+    if (!m_ports.printer) {
+        printed(PrintResult::of(PrintOutcome::noPrinter));
+        return;
+    }
+    m_ports.printer->printShiftReport(m_shiftId, std::move(printed));
 }
 
 } // namespace tarlex::shifts

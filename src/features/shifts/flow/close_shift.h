@@ -9,9 +9,12 @@
 #include "core/errors.h"
 #include "data/db/table_rules/shift_close.h"
 #include "features/shifts/state/shift_access.h"
+#include "features/shifts/state/shift_ports.h"
+#include "services/print_service/print_outcome.h"
 
 #include <QString>
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <vector>
@@ -72,5 +75,25 @@ std::vector<CashExpectation> closingLines(ShiftRepository& shifts, StoreReposito
 // repository's errors), CloseRefused and DrawerChanged; nothing is stored then.
 std::vector<ShiftCloseCount> closeShiftWith(
     ShiftRepository& shifts, StoreRepository& stores, CurrencyRepository& storeCurrencies, const CloseRequest& request);
+
+// Closing one shift from this device: the close of the sheet's count for this till and the
+// member signed in when it runs, and the print of the shift's report afterwards.
+class ShiftClosing {
+public:
+    // `currencies` are the store's codes, primary first.
+    ShiftClosing(ShiftPorts ports, QString shiftId, std::optional<QString> terminalId, std::vector<QString> currencies);
+
+    // As closeShiftWith, against the drawer the cashier counted against.
+    std::vector<ShiftCloseCount> close(const std::map<QString, int64_t>& counted, const QString& note,
+        const std::vector<CashExpectation>& shown) const;
+    // `printed` gets noPrinter when the program prints nothing.
+    void printReport(std::function<void(PrintResult)> printed) const;
+
+private:
+    ShiftPorts m_ports;
+    QString m_shiftId;
+    std::optional<QString> m_terminalId;
+    std::vector<QString> m_currencies;
+};
 
 } // namespace tarlex::shifts

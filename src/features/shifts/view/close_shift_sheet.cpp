@@ -1,21 +1,15 @@
 #include "features/shifts/view/close_shift_sheet.h"
 
 #include "core/state/provider_container.h"
-#include "data/providers/currency_repository_provider.h"
-#include "data/providers/shift_repository_provider.h"
-#include "data/providers/store_repository_provider.h"
-#include "data/repositories/shift_repository.h"
-#include "data/repositories/store_repository.h"
 #include "features/printing/print_outcome_notice.h"
 #include "features/shifts/flow/close_shift.h"
 #include "features/shifts/state/cash_text.h"
 #include "features/shifts/state/sales_env.h"
 #include "features/shifts/state/shift_figures.h"
+#include "features/shifts/state/shift_ports.h"
 #include "features/shifts/view/shift_elements.h"
 #include "features/staff/view/staff_widgets.h"
 #include "l10n/gen/app_localizations.h"
-#include "services/print_service/print_service.h"
-#include "services/print_service/print_service_providers.h"
 #include "ui/catalogue.h"
 #include "ui/controls/adaptive_sheet.h"
 #include "ui/controls/app_button.h"
@@ -369,32 +363,12 @@ void showCloseShiftSheet(QWidget* context, std::vector<CashExpectation> expectat
 void closeShiftFlow(QWidget* context, state::ProviderContainer& container, const SalesEnv& env,
     const ShiftFigures& figures, std::function<void(bool)> done)
 {
-    std::shared_ptr<ShiftRepository> shifts = container.read(shiftRepositoryProvider);
-    std::shared_ptr<StoreRepository> stores = container.read(storeRepositoryProvider);
-    std::shared_ptr<CurrencyRepository> currencies = container.read(currencyRepositoryProvider);
-    std::shared_ptr<PrintService> printer = container.read(printServiceProvider);
-    state::ProviderContainer* c = &container;
-    const QString shiftId = figures.shift.id;
+    const auto closing = std::make_shared<const ShiftClosing>(
+        shiftPortsOf(container), figures.shift.id, env.localTerminalId, env.currencies);
     CloseSheetActions actions;
-    actions.close = [shifts, stores, currencies, c, shiftId, env](const std::map<QString, int64_t>& counted,
-                        const QString& note, const std::vector<CashExpectation>& shown) {
-        CloseRequest request;
-        request.shiftId = shiftId;
-        request.counted = counted;
-        request.note = note;
-        request.terminalId = env.localTerminalId;
-        request.currencies = env.currencies;
-        request.session = c->read(app_state::sessionProvider);
-        request.shownLines = shown;
-        return closeShiftWith(*shifts, *stores, *currencies, request);
-    };
-    actions.print = [printer, shiftId](std::function<void(PrintResult)> printed) {
-        if (!printer) {
-            printed(PrintResult::of(PrintOutcome::noPrinter));
-            return;
-        }
-        printer->printShiftReport(shiftId, std::move(printed));
-    };
+    actions.close = [closing](const std::map<QString, int64_t>& counted, const QString& note,
+                        const std::vector<CashExpectation>& shown) { return closing->close(counted, note, shown); };
+    actions.print = [closing](std::function<void(PrintResult)> printed) { closing->printReport(std::move(printed)); };
     QPointer<QWidget> alive(context);
     actions.outcomeText
         = [alive](const PrintResult& result) { return printOutcomeMessage(ui::catalogueOf(alive), result); };

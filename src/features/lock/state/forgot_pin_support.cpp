@@ -1,4 +1,4 @@
-#include "features/lock/forgot_pin_support.h"
+#include "features/lock/state/forgot_pin_support.h"
 
 #include "core/state/provider_container.h"
 #include "core/support/support_contact_providers.h"

@@ -1,7 +1,7 @@
 #include "app_state/session/app_session.h"
 #include "data/db/table_access.h"
 #include "data/providers/data_providers.h"
-#include "features/lock/lock_route.h"
+#include "features/lock/view/lock_route.h"
 #include "l10n/app_locale.h"
 #include "l10n/l10n.h"
 #include "ui/motion.h"

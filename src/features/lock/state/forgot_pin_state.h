@@ -1,8 +1,7 @@
 #pragma once
 
-// The sheet behind the lock screen's "Forgot PIN?": in cloud mode a member proves who they
-// are with the password of their cloud account and sets a new PIN (or continues without one
-// where the staff rules allow); in every other mode it tells whom to ask.
+// What the forgot-PIN sheet reads: the check of a member's cloud account password, the
+// opener of outside links, the device id for the support message, and the member as stored.
 
 #include "core/state/provider.h"
 #include "data/db/generated/store_tables.g.h"
@@ -12,8 +11,6 @@
 
 #include <functional>
 #include <optional>
-
-class QWidget;
 
 namespace tarlex::state {
 class ProviderContainer;
@@ -48,8 +45,17 @@ extern const state::Provider<OpenExternalUrl> openExternalUrlProvider;
 // none while it loads.
 extern const state::Provider<std::optional<QString>> forgotPinDeviceIdProvider;
 
-// `done` gets the member to sign in, or none when the sheet was dismissed.
-void showForgotPinSheet(
-    QWidget* context, state::ProviderContainer& container, std::function<void(std::optional<MemberRow>)> done);
+// The member with this user id as stored now, none when there is none; the store
+// repository's errors otherwise.
+std::optional<MemberRow> storedMember(state::ProviderContainer& container, const QString& userId);
+
+// What the forgot-PIN workflow needs: the account check, the member as stored, and the nudge
+// that asks the sync for members this device does not have yet (empty when none).
+struct ForgotPinPorts {
+    MemberPasswordCheck checkPassword;
+    std::function<std::optional<MemberRow>(const QString& userId)> member;
+    std::function<void()> nudgeSync;
+};
+ForgotPinPorts forgotPinPortsOf(state::ProviderContainer& container);
 
 } // namespace tarlex::lock

@@ -1,14 +1,11 @@
-#include "features/lock/forgot_pin_sheet.h"
+#include "features/lock/view/forgot_pin_sheet.h"
 
 #include "app_state/session/app_session.h"
 #include "app_state/session/store_context.h"
-#include "core/device/hwid.h"
 #include "core/state/provider_container.h"
-#include "data/cloud/device_api.h"
-#include "data/device/device_info.h"
-#include "data/providers/store_repository_provider.h"
-#include "data/repositories/store_repository.h"
-#include "features/lock/forgot_pin_support.h"
+#include "features/lock/flow/forgot_pin_flow.h"
+#include "features/lock/state/forgot_pin_state.h"
+#include "features/lock/state/forgot_pin_support.h"
 #include "features/staff/flow/staff_actions.h"
 #include "features/staff/state/outdated_devices.h"
 #include "features/staff/view/pin_entry_flow.h"
@@ -22,7 +19,6 @@
 #include "ui/styled_label.h"
 #include "ui/theme_scope.h"
 
-#include <QDesktopServices>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -39,19 +35,18 @@ constexpr char32_t kAskIcon = 0xE46E;
 constexpr char32_t kWithoutPinIcon = 0xE1D7;
 constexpr char32_t kSupportIcon = 0xE116;
 
-QString forgotError(const AppLocalizations& texts, const PasswordCheckFailure& failure)
+QString forgotError(const AppLocalizations& texts, ForgotFailure failure)
 {
-    if (failure.code == QStringLiteral("invalid_credentials")) {
+    switch (failure) {
+    case ForgotFailure::wrong:
         return texts.lockForgotWrong();
-    }
-    switch (failure.kind) {
-    case PasswordCheckFailure::Kind::rateLimited:
+    case ForgotFailure::rateLimited:
         return texts.lockForgotRate();
-    case PasswordCheckFailure::Kind::network:
-    case PasswordCheckFailure::Kind::timeout:
+    case ForgotFailure::offline:
         return texts.lockForgotOffline();
-    case PasswordCheckFailure::Kind::rejected:
-    case PasswordCheckFailure::Kind::unexpected:
+    case ForgotFailure::notHere:
+        return texts.lockForgotNotHere();
+    case ForgotFailure::failed:
         break;
     }
     return texts.lockForgotFailed();
@@ -206,46 +201,21 @@ private:
         m_busy = true;
         m_submit->setBusy(true);
         setError(QString());
-        const MemberPasswordCheck check = m_container.read(memberPasswordCheckProvider);
         QPointer<ForgotPinBody> self(this);
-        state::ProviderContainer* container = &m_container;
         const AppLocalizations texts = ui::catalogueOf(this);
-        auto answer = [self, container, texts](const PasswordCheckAnswer& reply) {
-            QString error;
-            std::optional<MemberRow> member;
-            if (reply.userId && !reply.userId->isEmpty()) {
-                try {
-                    member = container->read(storeRepositoryProvider)->member(*reply.userId);
-                } catch (const std::exception&) {
-                    error = texts.lockForgotFailed();
+        ForgotPinFlow(forgotPinPortsOf(m_container))
+            .check(m_identifier->text().trimmed(), m_password->text(), [self, texts](const ForgotCheck& result) {
+                if (!self) {
+                    return;
                 }
-                if (error.isEmpty() && (!member || !member->isActive)) {
-                    member.reset();
-                    error = texts.lockForgotNotHere();
-                    // A sync may bring the member, so that a retry can succeed.
-                    if (const staff::SyncNudge nudge = container->read(staff::staffSyncNudgeProvider)) {
-                        nudge();
-                    }
+                self->m_busy = false;
+                self->m_submit->setBusy(false);
+                self->setError(result.failure ? forgotError(texts, *result.failure) : QString());
+                if (!result.failure && result.member) {
+                    self->m_password->setText(QString());
+                    self->showNewPin(*result.member);
                 }
-            } else {
-                error = forgotError(texts, reply.failure);
-            }
-            if (!self) {
-                return;
-            }
-            self->m_busy = false;
-            self->m_submit->setBusy(false);
-            self->setError(error);
-            if (error.isEmpty() && member) {
-                self->m_password->setText(QString());
-                self->showNewPin(*member);
-            }
-        };
-        if (!check) {
-            answer({ .failure = { .kind = PasswordCheckFailure::Kind::unexpected } });
-            return;
-        }
-        check(m_identifier->text().trimmed(), m_password->text(), answer);
+            });
     }
 
     void showNewPin(const MemberRow& member)
@@ -365,12 +335,7 @@ private:
         if (!m_member) {
             return;
         }
-        std::optional<MemberRow> fresh;
-        try {
-            fresh = m_container.read(storeRepositoryProvider)->member(m_member->userId);
-        } catch (const std::exception&) {
-        }
-        *m_found = fresh.value_or(*m_member);
+        *m_found = ForgotPinFlow(forgotPinPortsOf(m_container)).stored(*m_member);
         if (m_sheet) {
             m_sheet->close(QVariant(true));
         }
@@ -445,67 +410,6 @@ private:
 };
 
 } // namespace
-
-namespace {
-
-// The member's "userId" of a success, or the failure by kind with the server's error label
-// ("invalid_credentials" for a wrong identifier or password).
-PasswordCheckAnswer passwordCheckAnswerOf(const DeviceApiResult& result)
-{
-    if (const auto* failure = std::get_if<DeviceApiException>(&result)) {
-        PasswordCheckFailure::Kind kind = PasswordCheckFailure::Kind::unexpected;
-        switch (failure->kind()) {
-        case DeviceApiErrorKind::rateLimited:
-            kind = PasswordCheckFailure::Kind::rateLimited;
-            break;
-        case DeviceApiErrorKind::network:
-            kind = PasswordCheckFailure::Kind::network;
-            break;
-        case DeviceApiErrorKind::timeout:
-            kind = PasswordCheckFailure::Kind::timeout;
-            break;
-        default:
-            break;
-        }
-        return { .failure = { .kind = kind, .code = failure->label() } };
-    }
-    const nlohmann::ordered_json& body = std::get<nlohmann::ordered_json>(result);
-    const auto userId = body.find("userId");
-    if (userId == body.end() || !userId->is_string() || userId->get<std::string>().empty()) {
-        return { .failure = { .kind = PasswordCheckFailure::Kind::unexpected, .code = QStringLiteral("unexpected") } };
-    }
-    return { .userId = QString::fromStdString(userId->get<std::string>()) };
-}
-
-} // namespace
-
-const state::Provider<MemberPasswordCheck> memberPasswordCheckProvider(
-    [](state::Ref& ref) -> MemberPasswordCheck {
-        const std::shared_ptr<DeviceApi> api = ref.watch(deviceApiProvider);
-        return [api](const QString& identifier, const QString& password,
-                   std::function<void(const PasswordCheckAnswer&)> done) {
-            api->memberPassword(identifier, password, [done = std::move(done)](const DeviceApiResult& result) {
-                if (done) {
-                    done(passwordCheckAnswerOf(result));
-                }
-            });
-        };
-    },
-    { .name = "memberPasswordCheckProvider" });
-
-const state::Provider<OpenExternalUrl> openExternalUrlProvider(
-    [](state::Ref&) -> OpenExternalUrl { return [](const QUrl& url) { return QDesktopServices::openUrl(url); }; },
-    { .name = "openExternalUrlProvider" });
-
-const state::Provider<std::optional<QString>> forgotPinDeviceIdProvider(
-    [](state::Ref& ref) -> std::optional<QString> {
-        const state::AsyncValue<DeviceInfo> info = ref.watch(deviceInfoProvider);
-        if (!info.hasValue()) {
-            return std::nullopt;
-        }
-        return info.value().hwid.hwid;
-    },
-    { .name = "forgotPinDeviceIdProvider" });
 
 void showForgotPinSheet(
     QWidget* context, state::ProviderContainer& container, std::function<void(std::optional<MemberRow>)> done)

@@ -1,4 +1,4 @@
-#include "features/lock/lock_route.h"
+#include "features/lock/view/lock_route.h"
 
 #include "app_state/lock/pin_attempts.h"
 #include "app_state/lock/pin_check.h"
@@ -9,8 +9,8 @@
 #include "app_state/session/store_context.h"
 #include "app_state/session/unlock.h"
 #include "core/state/provider_container.h"
-#include "features/lock/forgot_pin_sheet.h"
-#include "features/lock/lock_screen.h"
+#include "features/lock/view/forgot_pin_sheet.h"
+#include "features/lock/view/lock_screen.h"
 #include "features/shell/display_sheets.h"
 #include "services/sync/sync_status.h"
 #include "ui/catalogue.h"

@@ -1,4 +1,4 @@
-#include "features/lock/lock_clock.h"
+#include "features/lock/view/lock_clock.h"
 
 #include "core/format/datetime.h"
 #include "core/state/provider_container.h"

@@ -68,7 +68,7 @@ TEST_F(Account, EachWriteNeedsTheRightItsActionIsOfferedUnder)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.member);
         store.signIn(QString::fromLatin1(c.member));
-        const CustomerAccountWrites writes(store.container);
+        const CustomerAccountWrites writes(customerPortsOf(store.container));
         EXPECT_EQ(accountRightsOf(store.container), c.rights);
         const size_t before = entries().size();
         const QString pay = refused([&] { writes.pay(customerId, payment); });
@@ -105,7 +105,7 @@ TEST_F(Account, WithoutASignedInMemberNothingIsOfferedOrWritten)
     store.container.read(sessionActorProvider)->clear();
     tarlex::test::drainEvents();
     EXPECT_EQ(accountRightsOf(store.container), AccountRights {});
-    const CustomerAccountWrites writes(store.container);
+    const CustomerAccountWrites writes(customerPortsOf(store.container));
     EXPECT_EQ(refused([&] {
         writes.pay(customerId, { 100, QStringLiteral("IQD"), QStringLiteral("cash"), {} });
     }),
@@ -130,7 +130,7 @@ TEST_F(Account, CashFollowsTheOpenShiftOfThisTill)
     // The shift switch is read from the watched store row, as the screens keep it.
     const Subscription keep = store.container.listen(shifts::shiftsEnabledProvider, [](const bool*, const bool&) {});
     ASSERT_TRUE(tarlex::test::processEventsUntil([&] { return store.container.read(shifts::shiftsEnabledProvider); }));
-    const CustomerAccountWrites writes(store.container);
+    const CustomerAccountWrites writes(customerPortsOf(store.container));
     EXPECT_TRUE(writes.cashNeedsShift());
     const GiveRecord cash { 5000, QStringLiteral("IQD"), QStringLiteral("CASH_OUT"), std::nullopt };
     EXPECT_EQ(refused([&] { writes.give(customerId, cash); }), kNoOpenShift);

@@ -1,4 +1,4 @@
-#include "features/lock/lock_overlays.h"
+#include "features/lock/view/lock_overlays.h"
 
 #include "ui/controls/adaptive_sheet.h"
 

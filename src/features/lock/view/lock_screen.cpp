@@ -1,7 +1,7 @@
-#include "features/lock/lock_screen.h"
+#include "features/lock/view/lock_screen.h"
 
-#include "features/lock/lock_clock.h"
-#include "features/lock/pin_panel.h"
+#include "features/lock/view/lock_clock.h"
+#include "features/lock/view/pin_panel.h"
 #include "features/shell/brand_mark.h"
 #include "ui/catalogue.h"
 #include "ui/controls/state_views.h"

@@ -1,4 +1,4 @@
-#include "features/lock/pin_panel.h"
+#include "features/lock/view/pin_panel.h"
 
 #include "data/demo/demo_members.h"
 #include "features/onboarding/demo/demo_bar.h"

@@ -1,7 +1,7 @@
-#include "features/lock/lock_member_tile.h"
+#include "features/lock/view/lock_member_tile.h"
 #include "ui/controls/fitted_name.h"
 
-#include "features/lock/pin_panel.h"
+#include "features/lock/view/pin_panel.h"
 #include "ui/catalogue.h"
 #include "ui/controls/avatar.h"
 #include "ui/fonts.h"

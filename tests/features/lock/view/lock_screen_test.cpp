@@ -1,6 +1,6 @@
 #include "data/providers/data_providers.h"
-#include "features/lock/lock_screen.h"
-#include "features/lock/pin_panel.h"
+#include "features/lock/view/lock_screen.h"
+#include "features/lock/view/pin_panel.h"
 #include "l10n/app_locale.h"
 #include "l10n/l10n.h"
 #include "ui/controls/num_pad.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "data/db/generated/store_tables.g.h"
-#include "features/lock/lock_member_tile.h"
+#include "features/lock/view/lock_member_tile.h"
 
 #include <QPointer>
 #include <QWidget>
