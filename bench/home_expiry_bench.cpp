@@ -6,7 +6,7 @@
 //   - the store's day turning (the day tick bumps the turns with the clock a day on): the
 //     longest hold of the event loop from the bump to the new counts, and the time to them;
 //   - a lot written off: the same from the write to the new counts (the lots are read again on
-//     a worker first).
+//     a worker first), the write's own transaction among it.
 // One frame is 16.7 ms.
 //
 //     home_expiry_bench [products=200000] [runs=5]
@@ -191,6 +191,7 @@ int main(int argc, char** argv)
         QElapsedTimer written;
         written.start();
         stock->writeOffLot(QStringLiteral("d%1").arg(product), 1000, std::nullopt);
+        const double writeMs = msSince(written);
         until([&] { return changes > beforeWrite; });
         const double writeTotal = msSince(written);
         QApplication::processEvents();
@@ -198,8 +199,9 @@ int main(int argc, char** argv)
         bestWriteHold = std::min(bestWriteHold, writeHold);
         bestWriteTotal = std::min(bestWriteTotal, writeTotal);
         std::printf("run %d: bare loop %.1f ms; day turn: counts after %.1f ms, loop held %.1f ms at most; lot "
-                    "write: counts after %.1f ms, loop held %.1f ms at most (%d expired, %d within a week)\n",
-            run + 1, bareMs, dayTotal, dayHold, writeTotal, writeHold, heard.expired, heard.week);
+                    "write (%.1f ms itself): counts after %.1f ms, loop held %.1f ms at most (%d expired, %d within a "
+                    "week)\n",
+            run + 1, bareMs, dayTotal, dayHold, writeMs, writeTotal, writeHold, heard.expired, heard.week);
     }
     std::printf("home expiry counts, %lld products with lots (best of %d): bare loop %.1f ms; day turn: loop held "
                 "%.1f ms at most, counts after %.1f ms; lot write: loop held %.1f ms at most, counts after %.1f ms\n",
