@@ -23,7 +23,7 @@
 #include "features/expenses/view/expenses_routes.h"
 #include "features/frame/not_found_screen.h"
 #include "features/frame/splash_screen.h"
-#include "features/home/home_route.h"
+#include "features/home/view/home_route.h"
 #include "features/labels/view/label_outcome.h"
 #include "features/lock/view/lock_overlays.h"
 #include "features/lock/view/lock_route.h"

@@ -67,10 +67,13 @@ ExpiryArticles expiryArticlesOf(const LotsByProduct& lots, const QString& day)
         const std::optional<ExpiryBadge> badge = ExpiryBadge::of(productLots.lots, day);
         if (!badge)
             continue;
-        if (badge->kind == ExpiryBadgeKind::expired)
+        if (badge->kind == ExpiryBadgeKind::expired) {
             articles.expired.push_back(productId);
-        else
-            articles.soon.push_back(productId);
+            continue;
+        }
+        articles.soon.push_back(productId);
+        if (badge->kind == ExpiryBadgeKind::week)
+            ++articles.week;
     }
     // In the map's order, which is the ids' order that the page query's sets are kept in.
     return articles;

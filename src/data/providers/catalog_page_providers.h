@@ -44,10 +44,11 @@ extern const state::NotifierProvider<ProductFilterController> productFilterProvi
 
 // The products whose lots have an expired badge on a day, and those whose earliest valid lot
 // expires within a month (a week's or a month's badge), each sorted by id: the list's two
-// expiry narrowings.
+// expiry narrowings. `week` counts those of `soon` with a week's badge, for the dashboard.
 struct ExpiryArticles {
     std::vector<QString> expired;
     std::vector<QString> soon;
+    int week = 0;
 
     friend bool operator==(const ExpiryArticles&, const ExpiryArticles&) = default;
 };
@@ -61,10 +62,11 @@ ExpiryArticles expiryArticlesOf(const LotsByProduct& lots, const QString& day);
 // or the store changes.
 extern const state::Provider<QString> catalogStoreDayProvider;
 
-// The sets of every product's lots on the store's day as one shared value nobody changes,
-// never null (empty while the lots load). Made on a worker each time the lots or the day
-// change, the last value kept on the way; sets equal to the last ones come as the very same
-// value, so that the list reads its page again only when they differ.
+// The sets and the week count of every product's lots on the store's day as one shared value
+// nobody changes, never null (empty while the lots load). Made on a worker each time the lots
+// or the day change, the last value kept on the way; a value equal to the last one comes as the
+// very same value, so that the list reads its page again only when it differs (a week count
+// that changed alone reads the same page again, by its anchor and without counting).
 extern const state::Provider<SharedExpiryArticles> expiryArticlesProvider;
 
 // The end of the last page the list showed and its counts, for the narrowing it was read with,

@@ -8,7 +8,7 @@
 #include "core/rbac/store_features.h"
 #include "core/state/provider_container.h"
 
-#include "features/home/home_providers.h"
+#include "features/home/state/home_providers.h"
 #include "features/settings/store/logo/store_logo_provider.h"
 #include "features/shell/app_shell.h"
 #include "features/shell/display_sheets.h"

@@ -2,7 +2,7 @@
 
 #include "core/format/datetime.h"
 #include "data/providers/stock_repository_provider.h"
-#include "features/home/home_providers.h"
+#include "features/home/state/home_providers.h"
 #include "features/stock/state/expiry_articles.h"
 #include "features/stock/state/expiry_data.h"
 #include "features/stock/state/store_day.h"
@@ -121,6 +121,10 @@ TEST(ExpiryData, BucketsCountsOrderAndSkippedLots)
         return value.hasValue() && value.value().expiredCount == 3;
     }));
     EXPECT_EQ(w.container->read(expiryDataProvider).value().weekCount, 2); // tomorrow's lot and p-c's
+    // The dashboard's counts come from a worker of their own.
+    EXPECT_TRUE(test::processEventsUntil([&] {
+        return w.container->read(home::expiryCountsProvider) == home::ExpiryCounts { 4, 1 };
+    }));
     EXPECT_EQ(w.container->read(home::expiryCountsProvider), (home::ExpiryCounts { 4, 1 }));
 }
 

@@ -1,5 +1,6 @@
-#include "features/home/home_providers.h"
+#include "features/home/state/home_providers.h"
 
+#include "data/providers/catalog_page_providers.h"
 #include "data/providers/catalog_query_repository_provider.h"
 #include "data/providers/customer_repository_provider.h"
 #include "data/providers/data_providers.h"
@@ -9,7 +10,6 @@
 #include "data/repositories/catalog_query_repository.h"
 #include "data/repositories/customer_repository.h"
 #include "data/repositories/shift_repository.h"
-#include "features/stock/state/store_day.h"
 
 #include <algorithm>
 
@@ -38,17 +38,9 @@ const state::StreamProviderFamily<std::optional<ShiftRow>, QString> homeOwnShift
 
 namespace tarlex::home {
 
-const state::StreamProvider<SharedLotsByProduct> homeLotsProvider(
-    [](state::Ref& ref, state::StreamSink<SharedLotsByProduct> sink) {
-        std::shared_ptr<AppDatabase> database = ref.watch(appDatabaseProvider);
-        auto lots = std::make_shared<StockRepository>(*database);
-        keepWatch(ref, lots->watchLotsByProduct(streamListener(sink)), lots, database);
-    },
-    { .name = "homeLotsProvider", .autoDispose = true });
-
 const state::Provider<bool> hasDatedStockProvider(
     [](state::Ref& ref) {
-        const LotsByProduct* lots = loadedLots(ref.watch(homeLotsProvider));
+        const LotsByProduct* lots = loadedLots(ref.watch(productLotsProvider));
         if (!lots) {
             return false;
         }
@@ -58,30 +50,20 @@ const state::Provider<bool> hasDatedStockProvider(
     },
     { .name = "hasDatedStockProvider", .autoDispose = true });
 
+ExpiryCounts expiryCountsOf(const ExpiryArticles& articles)
+{
+    // A product with expired stock has the expired mark whatever its other lots hold, and the
+    // week's mark is that of the earliest valid lot within 7 days.
+    return { int(articles.expired.size()), articles.week };
+}
+
 ExpiryCounts expiryCountsOf(const LotsByProduct& lots, const QString& day)
 {
-    ExpiryCounts counts;
-    for (const auto& [id, product] : lots) {
-        if (product.expired(day) > 0) {
-            ++counts.expired;
-            continue;
-        }
-        const std::optional<int64_t> days = product.daysToEarliestValid(day);
-        if (days && *days <= 7) {
-            ++counts.week;
-        }
-    }
-    return counts;
+    return expiryCountsOf(expiryArticlesOf(lots, day));
 }
 
 const state::Provider<ExpiryCounts> expiryCountsProvider(
-    [](state::Ref& ref) {
-        const LotsByProduct* lots = loadedLots(ref.watch(homeLotsProvider));
-        if (!lots) {
-            return ExpiryCounts {};
-        }
-        return expiryCountsOf(*lots, ref.watch(stock::storeDayProvider));
-    },
+    [](state::Ref& ref) { return expiryCountsOf(*ref.watch(expiryArticlesProvider)); },
     { .name = "expiryCountsProvider", .autoDispose = true });
 
 const state::StreamProvider<LowStockSummary> homeLowStockProvider(

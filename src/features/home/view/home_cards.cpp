@@ -1,6 +1,6 @@
-#include "features/home/home_cards.h"
+#include "features/home/view/home_cards.h"
 
-#include "features/home/home_screen.h"
+#include "features/home/view/home_status_card.h"
 
 #include "core/catalog/measure.h"
 #include "core/i18n_field.h"

@@ -1,4 +1,4 @@
-#include "features/home/home_data.h"
+#include "features/home/state/home_data.h"
 
 #include <gtest/gtest.h>
 

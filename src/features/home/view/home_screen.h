@@ -1,10 +1,8 @@
 #pragma once
 
 #include "core/reports/report_range.h"
-#include "data/db/generated/store_tables.g.h"
-#include "ui/controls/state_views.h"
+#include "features/home/state/home_session.h"
 
-#include <QAbstractButton>
 #include <QWidget>
 
 #include <functional>
@@ -19,43 +17,6 @@ class ProviderSubscriber;
 }
 
 namespace tarlex::home {
-
-// The signed-in member and the store as the session has them.
-struct HomeSession {
-    QString userId {};
-    QString memberName {};
-    QString roleKey {};
-    std::optional<StoreRow> store {};
-    QString appMode {};
-    bool operator==(const HomeSession&) const = default;
-};
-
-// A card of the dashboard: a tinted disc with the icon, the title, an optional element and
-// message under it, and a chevron; a tap runs its action.
-class HomeStatusCard final : public QAbstractButton {
-    Q_OBJECT
-    Q_DISABLE_COPY_MOVE(HomeStatusCard)
-
-public:
-    struct Options {
-        char32_t icon = 0;
-        ui::StatusTone tone = ui::StatusTone::info;
-        QString title {};
-        QWidget* extra = nullptr;
-        QString message {};
-        std::function<void()> onTap {};
-    };
-    explicit HomeStatusCard(Options options, QWidget* parent = nullptr);
-    ui::StatusTone tone() const { return m_tone; }
-    QString message() const { return m_message; }
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    ui::StatusTone m_tone {};
-    QString m_message {};
-};
 
 // The page at "/home": a greeting, today's figures and the cards of what needs doing, each
 // leading to the screen where it is handled. It writes nothing.

@@ -3,7 +3,8 @@
 #include "data/providers/customer_repository_provider.h"
 #include "data/providers/data_providers.h"
 #include "data/repositories/repo_support.h"
-#include "features/home/home_screen.h"
+#include "features/home/view/home_screen.h"
+#include "features/home/view/home_status_card.h"
 #include "features/reports/ui/note_box.h"
 #include "features/reports/ui/revenue_cards.h"
 #include "l10n/app_locale.h"
@@ -263,7 +264,10 @@ TEST(HomeScreen, StockAndWeekCards)
     SeededStore seeded;
     seeded.seedStock();
     HomeWindow home(seeded);
-    tarlex::test::processEventsUntil([&] { return home.find<QWidget>("home-reorder-p2") != nullptr; });
+    // The reorder rows and the expiry counts come from workers, in either order.
+    tarlex::test::processEventsUntil([&] {
+        return home.find<QWidget>("home-reorder-p2") != nullptr && home.find<QWidget>("home-expiry-card") != nullptr;
+    });
 
     auto* expiry = home.find<HomeStatusCard>("home-expiry-card");
     ASSERT_NE(expiry, nullptr);

@@ -1,4 +1,4 @@
-#include "features/home/home_cards.h"
+#include "features/home/view/home_cards.h"
 #include "l10n/app_locale.h"
 #include "l10n/l10n.h"
 #include "ui/typography.h"

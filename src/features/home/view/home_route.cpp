@@ -1,6 +1,4 @@
-#include "features/home/home_route.h"
-
-#include "app_state/router/router_view.h"
+#include "features/home/view/home_route.h"
 
 #include "app_state/preferences/preferences.h"
 #include "app_state/router/redirect.h"
@@ -11,30 +9,14 @@
 #include "app_state/session/app_session.h"
 #include "app_state/session/store_context.h"
 #include "core/state/provider_container.h"
-#include "features/home/home_screen.h"
+#include "features/home/state/home_session.h"
+#include "features/home/view/home_screen.h"
 #include "ui/catalogue.h"
 #include "ui/provider_subscriber.h"
 
 #include <QVBoxLayout>
 
 namespace tarlex::home {
-
-HomeSession homeSessionOf(state::ProviderContainer& container)
-{
-    const app_state::AppSession session = container.read(app_state::sessionProvider);
-    HomeSession home;
-    if (session.user) {
-        home.userId = session.user->userId;
-        home.memberName = session.user->name;
-        home.roleKey = session.user->role;
-    }
-    home.appMode = session.appMode.value_or(QString());
-    const auto store = container.read(app_state::currentStoreProvider);
-    if (store.hasValue()) {
-        home.store = store.value();
-    }
-    return home;
-}
 
 HomeRoute::HomeRoute(state::ProviderContainer& container, app_state::Router& router, QWidget* parent)
     : QWidget(parent)

@@ -18,7 +18,6 @@ class ProviderSubscriber;
 namespace tarlex::home {
 
 class HomeScreen;
-struct HomeSession;
 
 // The dashboard over the session side: the signed-in member, the store and the app mode,
 // followed as they change; its links go through the router and are offered only where the
@@ -39,9 +38,6 @@ private:
     ui::ProviderSubscriber* m_subscriber = nullptr;
     HomeScreen* m_screen = nullptr;
 };
-
-// The session as the dashboard shows it, read from the session and the store context.
-HomeSession homeSessionOf(state::ProviderContainer& container);
 
 // Registers the dashboard for the route "/home".
 void registerHomeScreen(app_state::ScreenRegistry& registry);

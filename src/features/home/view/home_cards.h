@@ -3,8 +3,7 @@
 // The cards of the dashboard that follow the stock: expiring stock and products to reorder.
 
 #include "core/catalog/units.h"
-#include "data/repositories/catalog_query_models.h"
-#include "features/home/home_providers.h"
+#include "features/home/state/home_providers.h"
 
 #include <QAbstractButton>
 #include <QWidget>
