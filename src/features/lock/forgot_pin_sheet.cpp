@@ -13,6 +13,7 @@
 #include "features/staff/pin_entry_flow.h"
 #include "features/staff/pin_sheets.h"
 #include "features/staff/staff_actions.h"
+#include "ui/body_swap.h"
 #include "ui/catalogue.h"
 #include "ui/controls/adaptive_sheet.h"
 #include "ui/controls/app_button.h"
@@ -102,8 +103,7 @@ private:
     void replace(QWidget* step)
     {
         if (m_step) {
-            m_step->hide();
-            m_step->deleteLater();
+            ui::retireWidget(m_step);
         }
         m_step = step;
         m_column->addWidget(step);

@@ -10,7 +10,7 @@
 #include "features/staff/outdated_devices.h"
 #include "features/staff/pin_sheets.h"
 #include "features/staff/staff_actions.h"
-#include "features/staff/staff_widgets.h"
+#include "ui/body_swap.h"
 #include "ui/catalogue.h"
 #include "ui/controls/confirm_dialog.h"
 #include "ui/controls/notices.h"
@@ -113,7 +113,7 @@ MemberTile* StaffScreen::tileFor(const QString& userId) const
 void StaffScreen::rebuild()
 {
     if (m_page) {
-        retireWidget(m_page);
+        ui::retireWidget(m_page, ui::Retire::nameless);
     }
     const AppLocalizations texts = ui::catalogueOf(this);
     const Actor who = actor();

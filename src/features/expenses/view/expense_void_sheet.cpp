@@ -4,6 +4,7 @@
 #include "features/expenses/view/expense_sheet.h"
 #include "l10n/gen/app_localizations.h"
 #include "l10n/labels.h"
+#include "ui/body_swap.h"
 #include "ui/catalogue.h"
 #include "ui/controls/choice_pill.h"
 #include "ui/controls/notices.h"
@@ -50,8 +51,7 @@ void ExpenseVoidForm::setReason(const QString& reason)
 void ExpenseVoidForm::rebuild()
 {
     if (m_pills) {
-        m_pills->hide();
-        m_pills->deleteLater();
+        ui::retireWidget(m_pills);
     }
     const AppLocalizations t = ui::catalogueOf(this);
     m_pills = new QWidget(this);

@@ -6,6 +6,7 @@
 #include "l10n/gen/app_localizations.h"
 #include "platform/printing/android_printers.h"
 #include "platform/printing/ble_printer_transport.h"
+#include "ui/body_swap.h"
 #include "ui/catalogue.h"
 #include "ui/controls/app_button.h"
 #include "ui/icons.h"
@@ -59,8 +60,7 @@ void DiscoveryList::rebuild()
     QWidget* focusOwner = focusWidget();
     const QString focusName = focusOwner ? focusOwner->objectName() : QString();
     if (m_body) {
-        m_body->hide();
-        m_body->deleteLater();
+        ui::retireWidget(m_body);
     }
     m_body = new QWidget(this);
     auto* column = new QVBoxLayout(m_body);

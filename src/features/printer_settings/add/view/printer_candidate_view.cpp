@@ -5,6 +5,7 @@
 #include "features/printer_settings/add/view/printer_entry_tile.h"
 #include "features/printer_settings/view/print_options.h"
 #include "l10n/gen/app_localizations.h"
+#include "ui/body_swap.h"
 #include "ui/catalogue.h"
 #include "ui/controls/app_button.h"
 #include "ui/controls/state_views.h"
@@ -104,8 +105,7 @@ void PrinterCandidateView::refresh()
     QWidget* focusOwner = focusWidget();
     const QString focusName = focusOwner ? focusOwner->objectName() : QString();
     if (m_dynamic) {
-        m_dynamic->hide();
-        m_dynamic->deleteLater();
+        ui::retireWidget(m_dynamic);
     }
     m_dynamic = new QWidget(this);
     auto* column = new QVBoxLayout(m_dynamic);
