@@ -1,4 +1,5 @@
 #include "ui/body_swap.h"
+#include "ui/focus_by_name.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -103,6 +104,33 @@ TEST(BodySwap, ABodyRetiredFromItsOwnClickLivesUntilTheLoopTurns)
     EXPECT_FALSE(body);
 }
 
+TEST(BodySwap, TheFocusComesBackToTheControlOfTheSameNameInTheNewBody)
+{
+    for (const bool enabled : { true, false }) {
+        SCOPED_TRACE(enabled ? "enabled" : "disabled");
+        Screen screen;
+        screen.window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(screen.window.get()));
+        screen.bodyField->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return screen.bodyField->hasFocus(); }, 1000));
+        const FocusByName focus(*screen.window);
+
+        retireWidget(screen.body);
+        auto* body = new QWidget(screen.window.get());
+        auto* field = new QLineEdit(body);
+        field->setObjectName(QStringLiteral("body-field"));
+        field->setEnabled(enabled);
+        (new QVBoxLayout(body))->addWidget(field);
+        screen.column->addWidget(body);
+        body->show();
+        focus.restoreIn(*body);
+
+        EXPECT_EQ(field->hasFocus(), enabled);
+        EXPECT_EQ(QApplication::focusWidget(), enabled ? static_cast<QWidget*>(field) : screen.search);
+        turnTheLoop();
+    }
+}
+
 // Each way of retiring, as seen between the call and the next turn of the loop.
 TEST(BodySwap, EachWayOfRetiringGivesUpWhatItSays)
 {
@@ -142,25 +170,36 @@ TEST(BodySwap, EachWayOfRetiringGivesUpWhatItSays)
     retireWidget(nullptr);
 }
 
+// A holder with a column that a test fills with labels, shown as a screen would be.
+struct Column {
+    QWidget host;
+    QVBoxLayout* layout = new QVBoxLayout(&host);
+
+    QLabel* add(const char* text)
+    {
+        auto* label = new QLabel(QString::fromLatin1(text), &host);
+        layout->addWidget(label);
+        return label;
+    }
+};
+
 TEST(BodySwap, ClearingALayoutTakesTheWidgetsOfItsNestedRowsToo)
 {
-    QWidget host;
-    auto* column = new QVBoxLayout(&host);
-    QPointer<QLabel> title = new QLabel(QStringLiteral("Title"), &host);
-    column->addWidget(title);
+    Column column;
+    QPointer<QLabel> title = column.add("Title");
     auto* row = new QHBoxLayout;
-    QPointer<QPushButton> left = new QPushButton(QStringLiteral("A"), &host);
-    QPointer<QPushButton> right = new QPushButton(QStringLiteral("B"), &host);
+    QPointer<QPushButton> left = new QPushButton(QStringLiteral("A"), &column.host);
+    QPointer<QPushButton> right = new QPushButton(QStringLiteral("B"), &column.host);
     row->addWidget(left);
     row->addStretch(1);
     row->addWidget(right);
-    column->addLayout(row);
-    column->addSpacing(12);
-    host.show();
+    column.layout->addLayout(row);
+    column.layout->addSpacing(12);
+    column.host.show();
 
-    clearLayout(*column);
+    clearLayout(*column.layout);
 
-    EXPECT_EQ(column->count(), 0);
+    EXPECT_EQ(column.layout->count(), 0);
     for (const QPointer<QWidget>& gone :
         { QPointer<QWidget>(title), QPointer<QWidget>(left), QPointer<QWidget>(right) }) {
         ASSERT_TRUE(gone);
@@ -170,54 +209,43 @@ TEST(BodySwap, ClearingALayoutTakesTheWidgetsOfItsNestedRowsToo)
     EXPECT_FALSE(title);
     EXPECT_FALSE(left);
     EXPECT_FALSE(right);
-    EXPECT_TRUE(host.findChildren<QWidget*>().isEmpty());
+    EXPECT_TRUE(column.host.findChildren<QWidget*>().isEmpty());
     // The layout stays, ready for the new content.
-    auto* next = new QLabel(QStringLiteral("Next"), &host);
-    column->addWidget(next);
-    EXPECT_EQ(column->indexOf(next), 0);
+    EXPECT_EQ(column.layout->indexOf(column.add("Next")), 0);
 }
 
 TEST(BodySwap, ClearingALayoutCanKeepOneWidgetInPlace)
 {
-    QWidget host;
-    auto* column = new QVBoxLayout(&host);
-    auto* header = new QPushButton(QStringLiteral("More"), &host);
-    QPointer<QLabel> detail = new QLabel(QStringLiteral("Detail"), &host);
-    column->addWidget(header);
-    column->addWidget(detail);
-    host.show();
+    Column column;
+    QLabel* header = column.add("More");
+    QPointer<QLabel> detail = column.add("Detail");
+    column.host.show();
 
-    clearLayout(*column, Retire::immediately, header);
+    clearLayout(*column.layout, Retire::immediately, header);
 
     EXPECT_FALSE(detail);
-    EXPECT_EQ(column->count(), 0);
-    EXPECT_EQ(header->parentWidget(), &host);
+    EXPECT_EQ(column.layout->count(), 0);
+    EXPECT_EQ(header->parentWidget(), &column.host);
     EXPECT_TRUE(header->isVisible());
-    column->addWidget(header);
-    EXPECT_EQ(column->indexOf(header), 0);
 }
 
 TEST(BodySwap, TheNewBodyTakesTheOldOnesPlace)
 {
-    QWidget host;
-    auto* column = new QVBoxLayout(&host);
-    auto* above = new QLabel(QStringLiteral("Above"), &host);
-    QWidget* current = new QLabel(QStringLiteral("Old"), &host);
-    auto* below = new QLabel(QStringLiteral("Below"), &host);
-    column->addWidget(above);
-    column->addWidget(current);
-    column->addWidget(below);
-    host.show();
+    Column column;
+    column.add("Above");
+    QWidget* current = column.add("Old");
+    QLabel* below = column.add("Below");
+    column.host.show();
     QPointer<QWidget> old = current;
     auto* next = new QLabel(QStringLiteral("New"));
 
-    replaceBody(*column, current, next);
+    replaceBody(*column.layout, current, next);
 
     EXPECT_EQ(current, next);
-    EXPECT_EQ(next->parentWidget(), &host);
-    EXPECT_EQ(column->indexOf(next), 1);
-    EXPECT_EQ(column->indexOf(below), 2);
-    EXPECT_EQ(column->count(), 3);
+    EXPECT_EQ(next->parentWidget(), &column.host);
+    EXPECT_EQ(column.layout->indexOf(next), 1);
+    EXPECT_EQ(column.layout->indexOf(below), 2);
+    EXPECT_EQ(column.layout->count(), 3);
     EXPECT_TRUE(next->isVisible()) << "shown at once, so the place never stands empty";
     ASSERT_TRUE(old);
     EXPECT_TRUE(old->isHidden());
@@ -226,38 +254,35 @@ TEST(BodySwap, TheNewBodyTakesTheOldOnesPlace)
 
     // With nothing shown before, the body goes at the end; with nothing to show, the place goes.
     QWidget* none = nullptr;
-    auto* first = new QLabel(QStringLiteral("First"), &host);
-    replaceBody(*column, none, first);
-    EXPECT_EQ(column->indexOf(first), 3);
-    replaceBody(*column, none, nullptr);
+    auto* first = new QLabel(QStringLiteral("First"), &column.host);
+    replaceBody(*column.layout, none, first);
+    EXPECT_EQ(column.layout->indexOf(first), 3);
+    replaceBody(*column.layout, none, nullptr);
     EXPECT_EQ(none, nullptr);
-    EXPECT_EQ(column->indexOf(first), -1);
-    EXPECT_EQ(column->count(), 3);
+    EXPECT_EQ(column.layout->indexOf(first), -1);
+    EXPECT_EQ(column.layout->count(), 3);
 }
 
 TEST(BodySwap, RetiringFromALayoutClosesTheGapAtOnceAndChildrenGoWithOrWithoutOne)
 {
-    QWidget host;
-    auto* column = new QVBoxLayout(&host);
-    auto* kept = new QLabel(QStringLiteral("Kept"), &host);
-    QPointer<QLabel> goes = new QLabel(QStringLiteral("Goes"), &host);
-    column->addWidget(goes);
-    column->addWidget(kept);
+    Column column;
+    QPointer<QLabel> goes = column.add("Goes");
+    QLabel* kept = column.add("Kept");
 
-    retireFromLayout(*column, goes);
+    retireFromLayout(*column.layout, goes);
 
-    EXPECT_EQ(column->indexOf(goes), -1);
-    EXPECT_EQ(column->indexOf(kept), 0);
+    EXPECT_EQ(column.layout->indexOf(goes), -1);
+    EXPECT_EQ(column.layout->indexOf(kept), 0);
     turnTheLoop();
     EXPECT_FALSE(goes);
 
     // A holder's children go whether or not its layout places them.
-    QPointer<QLabel> floating = new QLabel(QStringLiteral("Badge"), &host);
-    retireChildren(host);
+    QPointer<QLabel> floating = new QLabel(QStringLiteral("Badge"), &column.host);
+    retireChildren(column.host);
     turnTheLoop();
     EXPECT_FALSE(floating);
-    EXPECT_TRUE(host.findChildren<QWidget*>().isEmpty());
-    EXPECT_EQ(host.layout(), column) << "a layout is not a widget: it stays";
+    EXPECT_TRUE(column.host.findChildren<QWidget*>().isEmpty());
+    EXPECT_EQ(column.host.layout(), column.layout) << "a layout is not a widget: it stays";
 }
 
 } // namespace

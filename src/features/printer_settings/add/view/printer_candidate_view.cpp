@@ -9,6 +9,7 @@
 #include "ui/catalogue.h"
 #include "ui/controls/app_button.h"
 #include "ui/controls/state_views.h"
+#include "ui/focus_by_name.h"
 #include "ui/fonts.h"
 #include "ui/responsive.h"
 #include "ui/styled_label.h"
@@ -102,8 +103,7 @@ void PrinterCandidateView::buildHeader(QVBoxLayout* column)
 
 void PrinterCandidateView::refresh()
 {
-    QWidget* focusOwner = focusWidget();
-    const QString focusName = focusOwner ? focusOwner->objectName() : QString();
+    const ui::FocusByName focus(*this);
     if (m_dynamic) {
         ui::retireWidget(m_dynamic);
     }
@@ -118,11 +118,7 @@ void PrinterCandidateView::refresh()
     column->addWidget(buildButtons());
     m_column->addWidget(m_dynamic);
     m_dynamic->show();
-    if (!focusName.isEmpty()) {
-        if (auto* again = m_dynamic->findChild<QWidget*>(focusName); again && again->isEnabled()) {
-            again->setFocus();
-        }
-    }
+    focus.restoreIn(*m_dynamic);
 }
 
 void PrinterCandidateView::resizeEvent(QResizeEvent* event)
