@@ -1,6 +1,7 @@
 #include "app_state/router/router_view.h"
 
 #include "l10n/l10n.h"
+#include "ui/body_swap.h"
 #include "ui/page_overlays.h"
 
 #include <QEvent>
@@ -97,9 +98,8 @@ void RouterView::rebuildForLanguage()
             continue;
         }
         if (screen) {
-            screen->hide();
             screen->setObjectName(QString());
-            screen->deleteLater();
+            ui::retireWidget(screen);
         }
         it = m_built.erase(it);
         dropped = true;
@@ -152,14 +152,12 @@ void RouterView::sync()
             continue;
         }
         if (it->second) {
-            it->second->hide();
-            it->second->deleteLater();
+            ui::retireWidget(it->second);
         }
         it = m_built.erase(it);
     }
     if (!anyShell && m_shell) {
-        m_shell->hide();
-        m_shell->deleteLater();
+        ui::retireWidget(m_shell);
         m_shell = nullptr;
     }
 }

@@ -7,6 +7,7 @@
 #include "features/backup/backup_flows.h"
 #include "features/settings/tax/tax_switch_row.h"
 #include "features/shifts/state/shift_access.h"
+#include "ui/body_swap.h"
 #include "ui/catalogue.h"
 #include "ui/container_scope.h"
 #include "ui/controls/app_button.h"
@@ -229,8 +230,7 @@ void BackupScreen::rebuild()
             .storageKey = QStringLiteral("settings-backup") },
         this);
     if (m_content) {
-        m_content->hide();
-        m_content->deleteLater();
+        ui::retireWidget(m_content);
     }
     m_content = page;
     layout()->addWidget(page);

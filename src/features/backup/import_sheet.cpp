@@ -21,6 +21,7 @@
 #include "features/settings/tax/tax_switch_row.h"
 #include "services/images/product_image_actions_provider.h"
 #include "services/sync/sync_status.h"
+#include "ui/body_swap.h"
 #include "ui/catalogue.h"
 #include "ui/controls/adaptive_sheet.h"
 #include "ui/controls/app_button.h"
@@ -271,8 +272,7 @@ void ImportSheetBody::run()
 void ImportSheetBody::rebuild()
 {
     if (m_body) {
-        m_body->hide();
-        m_body->deleteLater();
+        ui::retireWidget(m_body);
     }
     m_body = new QWidget(this);
     m_body->setObjectName(QStringLiteral("import-body"));

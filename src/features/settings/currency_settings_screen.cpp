@@ -12,6 +12,7 @@
 #include "features/settings/currency/rate_sheet.h"
 #include "features/settings/settings_icons.h"
 #include "features/settings/store_settings_frame.h"
+#include "ui/body_swap.h"
 #include "ui/catalogue.h"
 #include "ui/container_scope.h"
 #include "ui/controls/confirm_dialog.h"
@@ -79,9 +80,7 @@ void CurrencySettingsScreen::rebuild()
     const AppLocalizations l = ui::catalogueOf(this);
     const state::AsyncValue<std::vector<StoreCurrencyInfo>> all = m_container.read(allStoreCurrenciesProvider);
     if (m_page) {
-        m_page->hide();
-        m_page->setParent(nullptr);
-        m_page->deleteLater();
+        ui::retireWidget(m_page, ui::Retire::detached);
     }
     const bool listed = all.hasValue() && !all.value().empty();
     if (!listed) {

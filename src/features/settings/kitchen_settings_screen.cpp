@@ -10,6 +10,7 @@
 #include "data/repositories/catalog_query_repository.h"
 #include "features/settings/kitchen/kitchen_form.h"
 #include "features/settings/settings_icons.h"
+#include "ui/body_swap.h"
 #include "ui/catalogue.h"
 #include "ui/container_scope.h"
 #include "ui/controls/state_views.h"
@@ -66,9 +67,7 @@ void KitchenSettingsScreen::showContent(QWidget* next)
     if (m_content == next)
         return;
     if (m_content) {
-        m_content->hide();
-        m_content->setParent(nullptr);
-        m_content->deleteLater();
+        ui::retireWidget(m_content, ui::Retire::detached);
     }
     m_content = next;
     layout()->addWidget(next);

@@ -7,6 +7,7 @@
 #include "data/repositories/store_repository.h"
 #include "data/sync/store_fields.h"
 #include "services/sync/sync_status.h"
+#include "ui/body_swap.h"
 #include "ui/catalogue.h"
 #include "ui/container_scope.h"
 #include "ui/controls/app_button.h"
@@ -99,9 +100,7 @@ void StoreSettingsFrame::rebuild()
 void StoreSettingsFrame::replace(QWidget* next, Shown shown)
 {
     if (m_content) {
-        m_content->hide();
-        m_content->setParent(nullptr);
-        m_content->deleteLater();
+        ui::retireWidget(m_content, ui::Retire::detached);
     }
     m_content = next;
     m_shown = shown;

@@ -8,6 +8,7 @@
 #include "services/account/account_state.h"
 #include "services/sync/sync_status.h"
 #include "services/update/update_state.h"
+#include "ui/body_swap.h"
 #include "ui/catalogue.h"
 #include "ui/controls/state_views.h"
 #include "ui/controls/sync_status_chip.h"
@@ -80,9 +81,7 @@ void ShellBanners::rebuild()
 {
     if (m_column) {
         // A banner's own tap may have led here: it goes once control returns to the loop.
-        m_column->hide();
-        m_column->setParent(nullptr);
-        m_column->deleteLater();
+        ui::retireWidget(m_column, ui::Retire::detached);
     }
     m_column = new QWidget(this);
     auto* column = new QVBoxLayout(m_column);

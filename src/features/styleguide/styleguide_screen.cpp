@@ -4,6 +4,7 @@
 #include "features/styleguide/sg_widgets.h"
 #include "features/styleguide/styleguide_shell_demo.h"
 #include "l10n/l10n.h"
+#include "ui/body_swap.h"
 #include "ui/catalogue.h"
 #include "ui/controls/choice_pill.h"
 #include "ui/controls/section_card.h"
@@ -184,9 +185,8 @@ void StyleguideScreen::rebuild()
 {
     applyTheme(*this, TarlexTheme::forLocale(surface(), language()));
     if (m_page) {
-        m_page->hide();
         m_page->setObjectName(QString());
-        m_page->deleteLater();
+        ui::retireWidget(m_page);
     }
     const TarlexTheme& theme = themeOf(this);
     const AppLocalizations t = catalogueOf(this);

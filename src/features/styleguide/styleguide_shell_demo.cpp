@@ -1,6 +1,7 @@
 #include "features/styleguide/styleguide_shell_demo.h"
 
 #include "features/styleguide/sections/sample_products.h"
+#include "ui/body_swap.h"
 #include "ui/catalogue.h"
 #include "ui/controls/adaptive_shell.h"
 #include "ui/controls/app_button.h"
@@ -98,8 +99,7 @@ StyleguideShellDemo::StyleguideShellDemo(QWidget& window)
 void StyleguideShellDemo::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Escape) {
-        hide();
-        deleteLater();
+        ui::retireWidget(this);
         return;
     }
     QWidget::keyPressEvent(event);

@@ -1,6 +1,7 @@
 #include "ui/catalog/category_colors.h"
 
 #include "core/catalog/category_color.h"
+#include "ui/body_swap.h"
 #include "ui/catalogue.h"
 #include "ui/controls/wrap_layout.h"
 #include "ui/fonts.h"
@@ -115,8 +116,7 @@ CategoryColorPicker* placeColorPicker(
     QWidget* host, QWidget* previous, const QString& selected, std::function<void(const QString&)> onPicked)
 {
     if (previous) {
-        previous->hide();
-        previous->deleteLater();
+        ui::retireWidget(previous);
     }
     const AppLocalizations t = catalogueOf(host);
     QPointer<QWidget> guard(host);

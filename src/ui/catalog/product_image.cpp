@@ -1,6 +1,7 @@
 #include "ui/catalog/product_image.h"
 
 #include "core/i18n_field.h"
+#include "ui/body_swap.h"
 #include "ui/catalog/catalog_icons.h"
 #include "ui/catalog/category_colors.h"
 #include "ui/catalogue.h"
@@ -102,8 +103,7 @@ bool ProductImage::placeholderShown() const
 void ProductImage::buildPlaceholder()
 {
     if (m_placeholder) {
-        m_placeholder->hide();
-        m_placeholder->deleteLater();
+        ui::retireWidget(m_placeholder);
     }
     if (m_options.placeholder) {
         m_placeholder = m_options.placeholder(*this);

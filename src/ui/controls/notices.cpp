@@ -1,5 +1,6 @@
 #include "ui/controls/notices.h"
 
+#include "ui/body_swap.h"
 #include "ui/catalogue.h"
 #include "ui/fonts.h"
 #include "ui/icons.h"
@@ -335,8 +336,7 @@ void NoticeLayer::start(const QString& message, NoticeKind kind, std::vector<Not
     const double shown = m_pill != nullptr ? m_animation->currentValue().toDouble() : 0.0;
     if (m_pill != nullptr) {
         // Possibly inside a click of one of its own buttons: deleted once that returns.
-        m_pill->hide();
-        m_pill->deleteLater();
+        ui::retireWidget(m_pill);
     }
     m_message = message;
     m_kind = kind;
@@ -400,8 +400,7 @@ void NoticeLayer::finish()
     }
     std::erase(shownLayers(), this);
     if (m_pill != nullptr) {
-        m_pill->hide();
-        m_pill->deleteLater();
+        ui::retireWidget(m_pill);
     }
     setParent(nullptr);
     deleteLater();

@@ -1,5 +1,6 @@
 #include "ui/controls/num_pad.h"
 
+#include "ui/body_swap.h"
 #include "ui/catalogue.h"
 #include "ui/fonts.h"
 #include "ui/kit_icons.h"
@@ -156,11 +157,7 @@ QList<QList<QWidget*>> NumPad::rows() const
 
 void NumPad::build()
 {
-    for (QWidget* child : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
-        child->hide();
-        child->setObjectName(QString());
-        child->deleteLater();
-    }
+    retireChildren(*this, Retire::nameless);
     delete layout();
     const AppLocalizations texts = catalogueOf(this);
     auto* grid = new QGridLayout(this);

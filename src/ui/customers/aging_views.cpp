@@ -1,6 +1,7 @@
 #include "ui/customers/aging_views.h"
 
 #include "core/money/checked_math.h"
+#include "ui/body_swap.h"
 #include "ui/catalogue.h"
 #include "ui/controls/money_text.h"
 #include "ui/controls/state_views.h"
@@ -167,8 +168,7 @@ void AgingSummary::layoutLegend(bool tiles)
     m_built = true;
     m_tiles = tiles;
     if (m_legend) {
-        m_legend->hide();
-        m_legend->deleteLater();
+        ui::retireWidget(m_legend);
     }
     m_legend = new QWidget(this);
     m_legend->setObjectName(tiles ? QStringLiteral("aging-legend-tiles") : QStringLiteral("aging-legend-rows"));

@@ -2,6 +2,7 @@
 
 #include "core/money/currency.h"
 #include "core/money/input.h"
+#include "ui/body_swap.h"
 #include "ui/catalogue.h"
 #include "ui/controls/money_text.h"
 #include "ui/controls/text_field.h"
@@ -136,8 +137,7 @@ void AmountField::refreshPreview()
     if (m_preview) {
         auto* old = m_preview.data();
         m_preview = nullptr;
-        old->hide();
-        old->deleteLater();
+        ui::retireWidget(old);
     }
     if (!shown)
         return;

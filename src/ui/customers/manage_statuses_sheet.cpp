@@ -1,6 +1,7 @@
 #include "ui/customers/manage_statuses_sheet.h"
 
 #include "core/customers/customer_status.h"
+#include "ui/body_swap.h"
 #include "ui/catalogue.h"
 #include "ui/controls/adaptive_sheet.h"
 #include "ui/controls/app_button.h"
@@ -139,8 +140,7 @@ ManageStatusesBody::~ManageStatusesBody() = default;
 void ManageStatusesBody::rebuild()
 {
     if (m_list) {
-        m_list->hide();
-        m_list->deleteLater();
+        ui::retireWidget(m_list);
     }
     auto* list = new QWidget(m_listHolder);
     m_list = list;

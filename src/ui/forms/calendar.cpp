@@ -1,6 +1,7 @@
 #include "ui/forms/calendar.h"
 
 #include "l10n/month_names.h"
+#include "ui/body_swap.h"
 #include "ui/catalogue.h"
 #include "ui/controls/adaptive_sheet.h"
 #include "ui/controls/app_button.h"
@@ -164,21 +165,6 @@ QToolButton* iconButton(char32_t icon, const QString& tip, const char* name, QWi
     return button;
 }
 
-// Retires a built part: hidden and unnamed at once, deleted when control returns to the loop,
-// since the click that replaced it may still be running inside it.
-void retire(QWidget* widget)
-{
-    if (!widget) {
-        return;
-    }
-    widget->hide();
-    widget->setObjectName(QString());
-    for (QObject* child : widget->findChildren<QObject*>()) {
-        child->setObjectName(QString());
-    }
-    widget->deleteLater();
-}
-
 } // namespace
 
 KCalendar::KCalendar(KCalendarOptions options, QWidget* parent)
@@ -267,7 +253,7 @@ void KCalendar::rebuild()
         layout->setContentsMargins(0, 0, 0, 0);
     }
     m_content->layout()->addWidget(m_body);
-    retire(old);
+    ui::retireWidget(old, ui::Retire::nameless);
     auto* column = new QVBoxLayout(m_body);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);

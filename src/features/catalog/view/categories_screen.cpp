@@ -5,6 +5,7 @@
 #include "data/providers/catalog_providers.h"
 #include "data/providers/category_repository_provider.h"
 #include "features/catalog/view/category_dialog.h"
+#include "ui/body_swap.h"
 #include "ui/catalogue.h"
 #include "ui/container_scope.h"
 #include "ui/controls/app_button.h"
@@ -158,8 +159,7 @@ void CategoriesScreen::fillModels()
 void CategoriesScreen::buildPage()
 {
     if (m_page) {
-        m_page->hide();
-        m_page->deleteLater();
+        ui::retireWidget(m_page);
         m_page = nullptr;
         m_list = nullptr;
     }

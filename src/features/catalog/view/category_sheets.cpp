@@ -5,6 +5,7 @@
 #include "core/i18n_field.h"
 #include "data/providers/category_repository_provider.h"
 #include "features/catalog/state/catalog_groups_state.h"
+#include "ui/body_swap.h"
 #include "ui/catalog/category_colors.h"
 #include "ui/catalogue.h"
 #include "ui/controls/adaptive_sheet.h"
@@ -139,8 +140,7 @@ void CategoryChoiceList::setSearch(const QString& text)
 void CategoryChoiceList::rebuildRows()
 {
     if (m_rows) {
-        m_rows->hide();
-        m_rows->deleteLater();
+        ui::retireWidget(m_rows);
     }
     m_rows = new QWidget(this);
     auto* column = new QVBoxLayout(m_rows);

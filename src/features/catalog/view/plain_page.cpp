@@ -1,5 +1,6 @@
 #include "features/catalog/view/plain_page.h"
 
+#include "ui/body_swap.h"
 #include "ui/container_scope.h"
 #include "ui/theme_scope.h"
 
@@ -52,8 +53,7 @@ bool closePlainPage(const QWidget* context)
     for (const QWidget* at = context; at; at = at->parentWidget()) {
         if (auto* page = qobject_cast<const PlainPage*>(at)) {
             auto* closing = const_cast<PlainPage*>(page);
-            closing->hide();
-            closing->deleteLater();
+            ui::retireWidget(closing);
             return true;
         }
     }

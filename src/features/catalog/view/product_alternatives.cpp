@@ -9,6 +9,7 @@
 #include "features/catalog/view/overview_frame.h"
 #include "features/catalog/view/overview_icons.h"
 #include "features/pos/view/paint/pos_marks.h"
+#include "ui/body_swap.h"
 #include "ui/catalogue.h"
 #include "ui/controls/money_text.h"
 #include "ui/controls/state_views.h"
@@ -80,8 +81,7 @@ void ProductAlternatives::build(State state)
 {
     m_builtState = state;
     if (m_body) {
-        m_body->hide();
-        m_body->deleteLater();
+        ui::retireWidget(m_body);
         m_body = nullptr;
     }
     const AppLocalizations t = ui::catalogueOf(this);

@@ -7,6 +7,7 @@
 #include "features/catalog/state/offer_providers.h"
 #include "features/catalog/view/offer_nav.h"
 #include "features/catalog/view/overview_icons.h"
+#include "ui/body_swap.h"
 #include "ui/catalogue.h"
 #include "ui/controls/app_button.h"
 #include "ui/controls/money_text.h"
@@ -84,8 +85,7 @@ void ProductOffersSection::refresh()
     m_builtAllowed = allowed;
     m_built = m_shown;
     if (m_content) {
-        m_content->hide();
-        m_content->deleteLater();
+        ui::retireWidget(m_content);
         m_content = nullptr;
     }
     // Without the right to manage promotions there is no section at all, not even the button.

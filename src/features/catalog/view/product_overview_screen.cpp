@@ -19,6 +19,7 @@
 #include "features/labels/view/label_outcome.h"
 #include "features/stock/state/store_day.h"
 #include "l10n/catalog_texts.h"
+#include "ui/body_swap.h"
 #include "ui/catalog/editor_controls.h"
 #include "ui/catalogue.h"
 #include "ui/container_scope.h"
@@ -98,8 +99,7 @@ void ProductOverviewScreen::build()
 {
     const int scrolled = m_scroll ? m_scroll->verticalScrollBar()->value() : 0;
     if (m_page) {
-        m_page->hide();
-        m_page->deleteLater();
+        ui::retireWidget(m_page);
         m_page = nullptr;
     }
     ++m_builds;

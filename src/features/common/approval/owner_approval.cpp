@@ -6,6 +6,7 @@
 #include "features/pos/view/dialogs/sheet_row.h"
 #include "features/staff/view/staff_widgets.h"
 #include "l10n/gen/app_localizations.h"
+#include "ui/body_swap.h"
 #include "ui/catalogue.h"
 #include "ui/controls/avatar.h"
 #include "ui/controls/fitted_name.h"
@@ -118,7 +119,7 @@ void OwnerApprovalSteps::name(QWidget* widget, const QString& key) const
 void OwnerApprovalSteps::rebuild()
 {
     if (m_body) {
-        staff::retireWidget(m_body);
+        ui::retireWidget(m_body, ui::Retire::nameless);
         m_body = nullptr;
     }
     m_pad = nullptr;
@@ -402,7 +403,7 @@ SheetStep sheetStepOf(const OwnerApprovalSteps* steps)
 void swapSheetBody(QWidget& sheet, QWidget*& current, QWidget* next)
 {
     if (current)
-        staff::retireWidget(current);
+        ui::retireWidget(current, ui::Retire::nameless);
     current = next;
     sheet.layout()->addWidget(current);
 }

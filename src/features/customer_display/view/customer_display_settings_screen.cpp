@@ -9,6 +9,7 @@
 #include "l10n/app_locale.h"
 #include "l10n/l10n.h"
 #include "platform/customer_display/customer_display_settings.h"
+#include "ui/body_swap.h"
 #include "ui/catalogue.h"
 #include "ui/controls/app_button.h"
 #include "ui/controls/notices.h"
@@ -223,9 +224,7 @@ void CustomerDisplaySettingsScreen::rebuild()
         this);
     if (m_page) {
         // Out of the tree at once, deleted later: the tap that asked for it may still run in it.
-        m_page->hide();
-        m_page->setParent(nullptr);
-        m_page->deleteLater();
+        ui::retireWidget(m_page, ui::Retire::detached);
     }
     m_page = page;
     layout()->addWidget(page);

@@ -5,6 +5,7 @@
 #include "data/providers/customer_providers.h"
 #include "features/customers/view/customer_list_view.h"
 #include "features/customers/view/customer_rows.h"
+#include "ui/body_swap.h"
 #include "ui/catalogue.h"
 #include "ui/controls/choice_pill.h"
 #include "ui/controls/money_text.h"
@@ -90,8 +91,7 @@ void AbsentView::follow()
 void AbsentView::dropContent()
 {
     if (m_content) {
-        m_content->hide();
-        m_content->deleteLater();
+        ui::retireWidget(m_content);
         m_content = nullptr;
     }
     m_rowsModel = nullptr;

@@ -3,6 +3,7 @@
 #include "app_state/router/router.h"
 #include "app_state/session/app_session.h"
 #include "features/customers/state/accounts_features.h"
+#include "ui/body_swap.h"
 #include "ui/catalogue.h"
 #include "ui/customers/segmented_choice.h"
 #include "ui/icons.h"
@@ -45,8 +46,7 @@ void AccountsTabs::rebuild()
     const std::optional<app_state::SessionUser> user = container.read(app_state::currentUserProvider);
     m_tabs = user ? accountsTabs(user->role, container.read(accountsFeaturesProvider)) : std::vector<QString>();
     if (m_bar) {
-        m_bar->hide();
-        m_bar->deleteLater();
+        ui::retireWidget(m_bar);
         m_bar = nullptr;
     }
     if (m_tabs.size() < 2) {

@@ -12,6 +12,7 @@
 #include "features/customers/view/customer_detail_actions.h"
 #include "features/customers/view/customer_status_header.h"
 #include "features/customers/view/more_menu.h"
+#include "ui/body_swap.h"
 #include "ui/catalogue.h"
 #include "ui/controls/page_bar.h"
 #include "ui/controls/shell_chrome.h"
@@ -130,8 +131,7 @@ void CustomerDetailScreen::rebuild()
 {
     m_built = true;
     if (m_content) {
-        m_content->hide();
-        m_content->deleteLater();
+        ui::retireWidget(m_content);
         m_content = nullptr;
     }
     const AppLocalizations t = ui::catalogueOf(this);

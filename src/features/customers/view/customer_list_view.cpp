@@ -5,6 +5,7 @@
 #include "data/providers/customer_providers.h"
 #include "features/customers/view/customer_rows.h"
 #include "features/customers/view/give_sheet.h"
+#include "ui/body_swap.h"
 #include "ui/catalogue.h"
 #include "ui/controls/choice_pill.h"
 #include "ui/controls/money_text.h"
@@ -89,8 +90,7 @@ void CustomerListView::follow()
 void CustomerListView::dropContent()
 {
     if (m_content) {
-        m_content->hide();
-        m_content->deleteLater();
+        ui::retireWidget(m_content);
         m_content = nullptr;
     }
     m_rowsModel = nullptr;
@@ -292,8 +292,7 @@ StatusFilterChips::StatusFilterChips(state::ProviderContainer& container, std::o
 void StatusFilterChips::rebuild()
 {
     if (m_pills) {
-        m_pills->hide();
-        m_pills->deleteLater();
+        ui::retireWidget(m_pills);
         m_pills = nullptr;
     }
     state::ProviderContainer& container = m_subscriber->container();

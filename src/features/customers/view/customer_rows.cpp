@@ -1,5 +1,6 @@
 #include "features/customers/view/customer_rows.h"
 
+#include "ui/body_swap.h"
 #include "ui/controls/keyboard_list.h"
 #include "ui/controls/responsive_list.h"
 
@@ -222,8 +223,7 @@ void keepPager(QWidget*& pager, QLayout& column, int shown, int pages, const QSt
     const std::function<void(int)>& onPage)
 {
     if (pager && (pager->property("page").toInt() != shown || pager->property("pages").toInt() != pages)) {
-        pager->hide();
-        pager->deleteLater();
+        ui::retireWidget(pager);
         pager = nullptr;
     }
     if (pager || pages <= 1)

@@ -1,7 +1,9 @@
 #include "features/customers/view/customer_status_header.h"
 
 #include "data/providers/customer_providers.h"
+#include "data/providers/customer_repository_provider.h"
 #include "features/customers/flow/customer_writes.h"
+#include "ui/body_swap.h"
 #include "ui/catalogue.h"
 #include "ui/customers/customer_chrome.h"
 #include "ui/customers/status_views.h"
@@ -29,8 +31,7 @@ CustomerStatusHeader::CustomerStatusHeader(QString customerId, std::optional<QSt
 void CustomerStatusHeader::rebuild()
 {
     if (m_chip) {
-        m_chip->hide();
-        m_chip->deleteLater();
+        ui::retireWidget(m_chip);
         m_chip = nullptr;
     }
     const auto statuses = m_subscriber->container().read(customerStatusesProvider);

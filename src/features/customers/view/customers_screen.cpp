@@ -17,6 +17,7 @@
 #include "features/customers/view/customer_form_sheet.h"
 #include "features/customers/view/debts_view.h"
 #include "features/customers/view/more_menu.h"
+#include "ui/body_swap.h"
 #include "ui/catalogue.h"
 #include "ui/controls/keyboard_list.h"
 #include "ui/controls/money_text.h"
@@ -39,14 +40,7 @@ constexpr char32_t kStatusesMenuIcon = 0xE154; // settings
 
 void clearCustomersHost(QWidget* host)
 {
-    QLayout* layout = host->layout();
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
+    ui::clearLayout(*host->layout());
 }
 
 } // namespace
@@ -126,8 +120,7 @@ void CustomersScreen::refresh()
 void CustomersScreen::buildPage()
 {
     if (m_scope) {
-        m_scope->hide();
-        m_scope->deleteLater();
+        ui::retireWidget(m_scope);
         m_page = nullptr;
         m_listView = nullptr;
         m_debtsView = nullptr;
@@ -253,8 +246,7 @@ void CustomersScreen::refreshBody()
     auto take = [this](QWidget* keep) {
         auto drop = [keep](auto& view) {
             if (view && view.data() != keep) {
-                view->hide();
-                view->deleteLater();
+                ui::retireWidget(view);
                 view = nullptr;
             }
         };

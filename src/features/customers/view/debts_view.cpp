@@ -5,6 +5,7 @@
 #include "data/providers/customer_providers.h"
 #include "features/customers/view/customer_list_view.h"
 #include "features/customers/view/customer_rows.h"
+#include "ui/body_swap.h"
 #include "ui/catalogue.h"
 #include "ui/controls/money_text.h"
 #include "ui/controls/responsive_list.h"
@@ -77,8 +78,7 @@ void DebtTotalCard::paintEvent(QPaintEvent*)
 void DebtTotalCard::rebuild()
 {
     if (m_content) {
-        m_content->hide();
-        m_content->deleteLater();
+        ui::retireWidget(m_content);
     }
     state::ProviderContainer& container = m_subscriber->container();
     const auto book = container.read(debtBookProvider);
@@ -199,13 +199,7 @@ void DebtsView::rebuild()
         if (standing) {
             if (shownSummary != m_shownSummary) {
                 QWidget* next = summary(debts, primary);
-                next->setParent(m_content);
-                // The layout gives back the old summary's item, which is ours to delete.
-                delete m_content->layout()->replaceWidget(m_summary, next);
-                m_summary->hide();
-                m_summary->deleteLater();
-                m_summary = next;
-                m_summary->show();
+                ui::replaceBody(*m_content->layout(), m_summary, next);
                 m_shownSummary = std::move(shownSummary);
             }
             if (shownRows != m_shownRows) {
@@ -220,8 +214,7 @@ void DebtsView::rebuild()
     }
 
     if (m_content) {
-        m_content->hide();
-        m_content->deleteLater();
+        ui::retireWidget(m_content);
         m_content = nullptr;
         m_heading = nullptr;
     }

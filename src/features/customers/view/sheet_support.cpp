@@ -2,6 +2,7 @@
 
 #include "core/errors.h"
 #include "features/customers/flow/account_writes.h"
+#include "ui/body_swap.h"
 #include "ui/catalogue.h"
 #include "ui/controls/adaptive_sheet.h"
 #include "ui/controls/state_views.h"
@@ -78,8 +79,7 @@ void SheetFailure::clear()
 {
     m_text.clear();
     if (m_note) {
-        m_note->hide();
-        m_note->deleteLater();
+        ui::retireWidget(m_note);
         m_note = nullptr;
     }
     setVisible(false);
@@ -101,14 +101,7 @@ bool runBooking(SheetFailure* failure, const std::function<void()>& submit)
 
 void clearHost(QWidget* host)
 {
-    QLayout* layout = host->layout();
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
+    ui::clearLayout(*host->layout());
 }
 
 BookingForm::BookingForm(QString currency, QWidget* parent)

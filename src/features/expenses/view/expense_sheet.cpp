@@ -7,6 +7,7 @@
 #include "features/staff/view/staff_widgets.h"
 #include "l10n/gen/app_localizations.h"
 #include "l10n/labels.h"
+#include "ui/body_swap.h"
 #include "ui/catalogue.h"
 #include "ui/controls/adaptive_sheet.h"
 #include "ui/controls/app_button.h"
@@ -119,9 +120,7 @@ void ExpenseForm::setDrawer(bool on)
 void ExpenseForm::rebuild()
 {
     if (m_body) {
-        m_column->removeWidget(m_body);
-        m_body->hide();
-        m_body->deleteLater();
+        ui::retireFromLayout(*m_column, m_body);
     }
     const AppLocalizations t = ui::catalogueOf(this);
     const ui::TarlexTheme& theme = ui::themeOf(this);

@@ -3,6 +3,7 @@
 #include "features/expenses/flow/expense_flow.h"
 #include "l10n/gen/app_localizations.h"
 #include "l10n/labels.h"
+#include "ui/body_swap.h"
 #include "ui/catalogue.h"
 #include "ui/controls/choice_pill.h"
 #include "ui/controls/notices.h"
@@ -49,8 +50,7 @@ void ExpenseVoidForm::setReason(const QString& reason)
 void ExpenseVoidForm::rebuild()
 {
     if (m_pills) {
-        m_pills->hide();
-        m_pills->deleteLater();
+        ui::retireWidget(m_pills);
     }
     const AppLocalizations t = ui::catalogueOf(this);
     m_pills = new QWidget(this);

@@ -19,6 +19,7 @@
 #include "features/expenses/view/manage_categories_sheet.h"
 #include "features/reports/ui/net_profit_section.h"
 #include "l10n/gen/app_localizations.h"
+#include "ui/body_swap.h"
 #include "ui/catalogue.h"
 #include "ui/controls/app_button.h"
 #include "ui/controls/notices.h"
@@ -103,9 +104,7 @@ void ExpensesScreen::rebuild()
         m_last = value.value();
     const double offset = m_page ? m_page->scrollOffset() : 0;
     if (m_page) {
-        layout()->removeWidget(m_page);
-        m_page->hide();
-        m_page->deleteLater();
+        ui::retireFromLayout(*layout(), m_page);
     }
     const AppLocalizations t = ui::catalogueOf(this);
     const ExpenseRights may = rights();

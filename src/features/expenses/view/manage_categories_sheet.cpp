@@ -3,6 +3,7 @@
 #include "features/expenses/flow/expense_flow.h"
 #include "features/expenses/view/expense_widgets.h"
 #include "l10n/gen/app_localizations.h"
+#include "ui/body_swap.h"
 #include "ui/catalogue.h"
 #include "ui/controls/adaptive_sheet.h"
 #include "ui/controls/app_button.h"
@@ -145,8 +146,7 @@ void ManageCategoriesBody::archive(const ExpenseCategoryRow& row)
 void ManageCategoriesBody::rebuild()
 {
     if (m_list) {
-        m_list->hide();
-        m_list->deleteLater();
+        ui::retireWidget(m_list);
     }
     auto* list = new QWidget(this);
     m_list = list;

@@ -14,6 +14,7 @@
 #include "features/reports/ui/note_box.h"
 #include "features/reports/ui/revenue_cards.h"
 #include "services/sync/sync_status.h"
+#include "ui/body_swap.h"
 #include "ui/catalogue.h"
 #include "ui/controls/app_button.h"
 #include "ui/controls/ltr_text.h"
@@ -79,18 +80,6 @@ protected:
 private:
     reports::NoteBox* m_note = nullptr;
 };
-
-// Takes a built part out of sight at once, nameless so lookups skip it, and deletes it when
-// control returns to the loop: the click that replaced it may still be running inside it.
-void retireHomePart(QWidget* widget)
-{
-    widget->hide();
-    widget->setObjectName(QString());
-    for (QObject* child : widget->findChildren<QObject*>()) {
-        child->setObjectName(QString());
-    }
-    widget->deleteLater();
-}
 
 } // namespace
 
@@ -346,7 +335,7 @@ QWidget* HomeScreen::weekChart(QWidget& parent)
 void HomeScreen::rebuild()
 {
     if (m_page) {
-        retireHomePart(m_page);
+        ui::retireWidget(m_page, ui::Retire::nameless);
     }
     const AppLocalizations texts = ui::catalogueOf(this);
     const state::AsyncValue<std::optional<reports::ReportEnv>> env = m_container.read(reports::reportEnvProvider);

@@ -18,6 +18,7 @@
 #include "platform/scanner/barcode_wedge_listener.h"
 #include "platform/scanner/camera/camera_scan.h"
 #include "services/label_print/label_print_providers.h"
+#include "ui/body_swap.h"
 #include "ui/catalogue.h"
 #include "ui/container_scope.h"
 #include "ui/controls/app_button.h"
@@ -69,17 +70,6 @@ QToolButton* iconButton(const QString& key, char32_t icon, const QString& tip, Q
     button->setFixedSize(44, 44);
     button->setCursor(Qt::PointingHandCursor);
     return button;
-}
-
-void clearLayout(QLayout* layout)
-{
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
 }
 
 } // namespace
@@ -322,8 +312,7 @@ void LabelPrintScreen::rebuildHeader(int pickCount, bool mayManage)
         return;
     const AppLocalizations l = ui::catalogueOf(this);
     if (m_header) {
-        m_header->hide();
-        m_header->deleteLater();
+        ui::retireWidget(m_header);
     }
     QToolButton* settings = nullptr;
     if (mayManage) {
@@ -359,7 +348,7 @@ void LabelPrintScreen::rebuildFilters()
     if (m_filterRow->property("key").toString() == key && m_filterRow->count() > 0)
         return;
     m_filterRow->setProperty("key", key);
-    clearLayout(m_filterRow);
+    ui::clearLayout(*m_filterRow);
     const std::pair<LabelFilter, QString> filters[] = { { LabelFilter::all, l.commonAll() },
         { LabelFilter::noBarcode, l.labelsFilterNoBarcode() }, { LabelFilter::fresh, l.labelsFilterNew() } };
     for (const auto& [filter, label] : filters) {
@@ -397,12 +386,10 @@ void LabelPrintScreen::rebuildBody(bool missingPrinter, bool mayManage, bool may
     if (m_body && m_body->property("key").toString() == key)
         return;
     if (m_body) {
-        m_body->hide();
-        m_body->deleteLater();
+        ui::retireWidget(m_body);
     }
     if (m_empty) {
-        m_empty->hide();
-        m_empty->deleteLater();
+        ui::retireWidget(m_empty);
         m_empty = nullptr;
     }
     m_body = new QWidget(m_content);

@@ -19,6 +19,7 @@
 #include "platform/printing/labels/label_settings_rules.h"
 #include "platform/printing/labels/label_settings_store.h"
 #include "services/label_print/label_print_providers.h"
+#include "ui/body_swap.h"
 #include "ui/catalogue.h"
 #include "ui/container_scope.h"
 #include "ui/controls/app_button.h"
@@ -214,13 +215,7 @@ void LabelSettingsScreen::fillCards()
             return;
         }
         QLayout* layout = slot->layout();
-        while (QLayoutItem* item = layout->takeAt(0)) {
-            if (QWidget* old = item->widget()) {
-                old->hide();
-                old->deleteLater();
-            }
-            delete item;
-        }
+        ui::clearLayout(*layout);
         card->setParent(slot);
         layout->addWidget(card);
         card->show();

@@ -3,6 +3,10 @@
 #include "app_state/session/app_session.h"
 #include "app_state/session/store_context.h"
 #include "core/state/provider_container.h"
+#include "data/cloud/device_api.h"
+#include "data/device/device_info.h"
+#include "data/providers/store_repository_provider.h"
+#include "data/repositories/store_repository.h"
 #include "features/lock/flow/forgot_pin_flow.h"
 #include "features/lock/state/forgot_pin_state.h"
 #include "features/lock/state/forgot_pin_support.h"
@@ -10,6 +14,7 @@
 #include "features/staff/state/outdated_devices.h"
 #include "features/staff/view/pin_entry_flow.h"
 #include "features/staff/view/pin_sheets.h"
+#include "ui/body_swap.h"
 #include "ui/catalogue.h"
 #include "ui/controls/adaptive_sheet.h"
 #include "ui/controls/app_button.h"
@@ -97,8 +102,7 @@ private:
     void replace(QWidget* step)
     {
         if (m_step) {
-            m_step->hide();
-            m_step->deleteLater();
+            ui::retireWidget(m_step);
         }
         m_step = step;
         m_column->addWidget(step);

@@ -3,6 +3,7 @@
 #include "features/lock/view/lock_clock.h"
 #include "features/lock/view/pin_panel.h"
 #include "features/shell/brand_mark.h"
+#include "ui/body_swap.h"
 #include "ui/catalogue.h"
 #include "ui/controls/state_views.h"
 #include "ui/fonts.h"
@@ -79,18 +80,6 @@ protected:
         painter.fillRect(rect(), ui::paletteOf(this).card);
     }
 };
-
-// Takes a built part out of sight at once, nameless so lookups skip it, and deletes it when
-// control returns to the loop: the click that replaced it may still be running inside it.
-void retireLockPart(QWidget* widget)
-{
-    widget->hide();
-    widget->setObjectName(QString());
-    for (QObject* child : widget->findChildren<QObject*>()) {
-        child->setObjectName(QString());
-    }
-    widget->deleteLater();
-}
 
 } // namespace
 
@@ -252,7 +241,7 @@ void LockScreen::rebuild()
     m_wide = wide;
     m_columns = columns;
     if (m_body) {
-        retireLockPart(m_body);
+        ui::retireWidget(m_body, ui::Retire::nameless);
     }
     m_panel = nullptr;
     switch (m_view.members) {

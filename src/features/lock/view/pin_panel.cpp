@@ -3,6 +3,7 @@
 #include "data/demo/demo_members.h"
 #include "features/onboarding/demo/demo_bar.h"
 #include "l10n/labels.h"
+#include "ui/body_swap.h"
 #include "ui/catalogue.h"
 #include "ui/controls/avatar.h"
 #include "ui/controls/icon_circle.h"
@@ -27,18 +28,6 @@ namespace {
 QString twoDigits(int value)
 {
     return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
-}
-
-// Takes a built part out of sight at once, nameless so lookups skip it, and deletes it when
-// control returns to the loop: the click that replaced it may still be running inside it.
-void retirePanelPart(QWidget* widget)
-{
-    widget->hide();
-    widget->setObjectName(QString());
-    for (QObject* child : widget->findChildren<QObject*>()) {
-        child->setObjectName(QString());
-    }
-    widget->deleteLater();
 }
 
 } // namespace
@@ -92,7 +81,7 @@ void PinPanel::setAttempts(int pauseLeft, bool hint)
     const AppLocalizations texts = ui::catalogueOf(this);
     if (pauseLeft >= 1) {
         if (m_pad) {
-            retirePanelPart(m_pad);
+            ui::retireWidget(m_pad, ui::Retire::nameless);
             m_pad = nullptr;
         }
         if (!m_pause) {
@@ -119,7 +108,7 @@ void PinPanel::setAttempts(int pauseLeft, bool hint)
         return;
     }
     if (m_pause) {
-        retirePanelPart(m_pause);
+        ui::retireWidget(m_pause, ui::Retire::nameless);
         m_pause = nullptr;
         m_pauseText = nullptr;
     }

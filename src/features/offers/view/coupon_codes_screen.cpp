@@ -17,6 +17,7 @@
 #include "platform/printing/labels/label_settings_store.h"
 #include "services/label_print/coupon_labels.h"
 #include "services/label_print/label_print_providers.h"
+#include "ui/body_swap.h"
 #include "ui/catalogue.h"
 #include "ui/container_scope.h"
 #include "ui/controls/adaptive_sheet.h"
@@ -140,8 +141,7 @@ void CouponCodesScreen::fillCards()
 void CouponCodesScreen::rebuild()
 {
     if (m_page) {
-        m_page->hide();
-        m_page->deleteLater();
+        ui::retireWidget(m_page);
         m_page = nullptr;
         m_list = nullptr;
     }

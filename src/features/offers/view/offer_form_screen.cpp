@@ -24,6 +24,7 @@
 #include "l10n/catalog_texts.h"
 #include "platform/scanner/barcode_wedge_listener.h"
 #include "platform/scanner/camera/camera_scan.h"
+#include "ui/body_swap.h"
 #include "ui/catalog/editor_controls.h"
 #include "ui/catalogue.h"
 #include "ui/container_scope.h"
@@ -232,8 +233,7 @@ void OfferFormScreen::rebuildLater()
 void OfferFormScreen::rebuild()
 {
     if (m_page) {
-        m_page->hide();
-        m_page->deleteLater();
+        ui::retireWidget(m_page);
         m_page = nullptr;
     }
     for (ui::TextController* c : m_controllers)

@@ -12,6 +12,7 @@
 #include "features/products/list/view/product_filter_chips.h"
 #include "l10n/catalog_texts.h"
 #include "l10n/labels.h"
+#include "ui/body_swap.h"
 #include "ui/catalogue.h"
 #include "ui/container_scope.h"
 #include "ui/controls/money_text.h"
@@ -155,8 +156,7 @@ void OffersScreen::followCoupons()
 void OffersScreen::rebuild()
 {
     if (m_page) {
-        m_page->hide();
-        m_page->deleteLater();
+        ui::retireWidget(m_page);
         m_page = nullptr;
         m_list = nullptr;
     }

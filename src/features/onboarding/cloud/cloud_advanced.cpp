@@ -5,6 +5,7 @@
 #include "data/cloud/server_url.h"
 #include "features/onboarding/frame/inline_alert.h"
 #include "l10n/gen/app_localizations.h"
+#include "ui/body_swap.h"
 #include "ui/catalogue.h"
 #include "ui/controls/app_button.h"
 #include "ui/controls/expand_header.h"
@@ -77,10 +78,7 @@ void CloudAdvancedSection::rebuild()
 {
     m_header->setOpen(m_open);
     QLayout* layout = m_body->layout();
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    ui::clearLayout(*layout, ui::Retire::immediately);
     m_address = nullptr;
     m_testButton = nullptr;
     m_probeLine = nullptr;
@@ -154,8 +152,7 @@ void CloudAdvancedSection::showProbe()
     if (m_testButton)
         m_testButton->setBusy(m_testing);
     if (m_probeLine) {
-        m_probeLine->hide();
-        m_probeLine->deleteLater();
+        ui::retireWidget(m_probeLine);
         m_probeLine = nullptr;
     }
     if (!m_probe || !m_open)

@@ -12,6 +12,7 @@
 #include "features/onboarding/frame/inline_alert.h"
 #include "features/sync/view/password_field.h"
 #include "l10n/gen/app_localizations.h"
+#include "ui/body_swap.h"
 #include "ui/catalogue.h"
 #include "ui/controls/app_button.h"
 #include "ui/controls/notices.h"
@@ -217,10 +218,7 @@ void CloudLoginForm::refresh()
         [c = &m_container] { return c->read(appClockProvider)->now(); });
 
     QLayout* layout = m_alert->layout();
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    ui::clearLayout(*layout, ui::Retire::immediately);
     if (state.error && (state.error->code != RegisterErrorCode::rateLimited || counting)) {
         layout->addWidget(makeCloudErrorAlert(*state.error, left, {}, m_alert));
         m_alert->show();

@@ -11,6 +11,7 @@
 #include "features/onboarding/frame/pin_setup_view.h"
 #include "features/shell/brand_mark.h"
 #include "l10n/gen/app_localizations.h"
+#include "ui/body_swap.h"
 #include "ui/catalogue.h"
 #include "ui/container_scope.h"
 #include "ui/controls/app_button.h"
@@ -97,9 +98,7 @@ void SetupCloudScreen::rebuild()
     m_shownPhase = static_cast<int>(state.phase);
     m_shownEntry = static_cast<int>(entry);
     if (m_page) {
-        m_page->hide();
-        m_page->setParent(nullptr);
-        m_page->deleteLater();
+        ui::retireWidget(m_page, ui::Retire::detached);
     }
     m_form = nullptr;
     const AppLocalizations l = ui::catalogueOf(this);

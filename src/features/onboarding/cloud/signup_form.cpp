@@ -16,6 +16,7 @@
 #include "features/sync/view/password_field.h"
 #include "l10n/gen/app_localizations.h"
 #include "platform/store_rules.h"
+#include "ui/body_swap.h"
 #include "ui/catalogue.h"
 #include "ui/controls/adaptive_sheet.h"
 #include "ui/controls/app_button.h"
@@ -304,12 +305,8 @@ void SignupForm::buildExtra()
 {
     const bool referralFocused = m_referral && m_referral->lineEdit() && m_referral->lineEdit()->hasFocus();
     QLayout* layout = m_extra->layout();
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        // The header stays, so that its chevron turns rather than starting anew.
-        if (item->widget() != m_more)
-            delete item->widget();
-        delete item;
-    }
+    // The header stays, so that its chevron turns rather than starting anew.
+    ui::clearLayout(*layout, ui::Retire::immediately, m_more);
     m_referral = nullptr;
     m_sourceNote = nullptr;
     const AppLocalizations l = ui::catalogueOf(this);
@@ -505,10 +502,7 @@ void SignupForm::refresh()
         buildExtra();
     }
     QLayout* layout = m_alert->layout();
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    ui::clearLayout(*layout, ui::Retire::immediately);
     bool atFields = false;
     if (state.error) {
         const RegisterErrorCode code = state.error->code;

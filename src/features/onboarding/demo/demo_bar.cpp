@@ -3,6 +3,7 @@
 #include "app_state/session/app_session.h"
 #include "core/state/provider_container.h"
 #include "services/demo/demo_register_service.h"
+#include "ui/body_swap.h"
 #include "ui/catalogue.h"
 #include "ui/controls/app_button.h"
 #include "ui/controls/notices.h"
@@ -74,9 +75,7 @@ void DemoBar::refresh()
     m_shown = demo;
     if (!demo) {
         if (m_content) {
-            m_content->hide();
-            m_content->setParent(nullptr);
-            m_content->deleteLater();
+            ui::retireWidget(m_content, ui::Retire::detached);
         }
         m_content = nullptr;
         m_chip = nullptr;
@@ -100,9 +99,7 @@ void DemoBar::build()
 {
     if (m_content) {
         // The tap that led here may still run inside the old content.
-        m_content->hide();
-        m_content->setParent(nullptr);
-        m_content->deleteLater();
+        ui::retireWidget(m_content, ui::Retire::detached);
     }
     const ui::TarlexTheme& theme = ui::themeOf(this);
     const ui::StatusColors colors = ui::statusColors(theme.palette(), ui::StatusTone::info);

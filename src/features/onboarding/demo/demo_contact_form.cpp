@@ -7,6 +7,7 @@
 #include "features/onboarding/demo/demo_links.h"
 #include "features/onboarding/frame/external_actions.h"
 #include "platform/store_rules.h"
+#include "ui/body_swap.h"
 #include "ui/catalogue.h"
 #include "ui/controls/adaptive_sheet.h"
 #include "ui/controls/app_button.h"
@@ -255,13 +256,7 @@ void DemoContactForm::buildMore()
     m_chevron->setText(
         ui::iconText(m_fields.moreOpen ? ui::icons::chevronUp.codePoint : ui::icons::chevronDown.codePoint));
     QLayout* layout = m_more->layout();
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
+    ui::clearLayout(*layout);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(16);
     m_more->setVisible(m_fields.moreOpen);

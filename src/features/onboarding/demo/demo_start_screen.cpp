@@ -7,6 +7,7 @@
 #include "features/onboarding/frame/business_type_grid.h"
 #include "features/onboarding/frame/onboarding_scaffold.h"
 #include "platform/store_rules.h"
+#include "ui/body_swap.h"
 #include "ui/catalogue.h"
 #include "ui/controls/app_button.h"
 #include "ui/controls/state_views.h"
@@ -70,9 +71,7 @@ void DemoStartScreen::setPhase(DemoStartPhase phase)
 void DemoStartScreen::rebuild()
 {
     if (m_page) {
-        layout()->removeWidget(m_page);
-        m_page->hide();
-        m_page->deleteLater();
+        ui::retireFromLayout(*layout(), m_page);
     }
     m_form = nullptr;
     switch (m_phase) {

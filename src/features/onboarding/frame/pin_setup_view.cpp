@@ -1,6 +1,7 @@
 #include "features/onboarding/frame/pin_setup_view.h"
 
 #include "features/onboarding/onboarding_state.h"
+#include "ui/body_swap.h"
 #include "ui/catalogue.h"
 #include "ui/controls/app_button.h"
 #include "ui/controls/avatar.h"
@@ -42,9 +43,7 @@ void PinSetupView::makePad()
 {
     const AppLocalizations l = ui::catalogueOf(this);
     if (m_pad) {
-        m_column->removeWidget(m_pad);
-        m_pad->hide();
-        m_pad->deleteLater();
+        ui::retireFromLayout(*m_column, m_pad);
     }
     ui::PinPadOptions pad;
     pad.title = m_first ? l.staffPinRepeat() : l.onboardingPinEnter();

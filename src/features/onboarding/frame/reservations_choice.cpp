@@ -2,6 +2,7 @@
 
 #include "core/profiles/business_profiles.h"
 #include "features/tables/view/reservations_switch.h"
+#include "ui/body_swap.h"
 
 #include <QVBoxLayout>
 
@@ -36,9 +37,7 @@ void ReservationsChoice::build()
 {
     if (m_row) {
         // The old row may be the one reporting this change: it goes once its event is over.
-        layout()->removeWidget(m_row);
-        m_row->hide();
-        m_row->deleteLater();
+        ui::retireFromLayout(*layout(), m_row);
     }
     m_row = new tables_screens::ReservationsSwitch(
         m_value,

@@ -12,6 +12,7 @@
 #include "features/onboarding/guide/guide_motion.h"
 #include "features/onboarding/onboarding_state.h"
 #include "services/sync/sync_status.h"
+#include "ui/body_swap.h"
 #include "ui/catalogue.h"
 #include "ui/controls/app_button.h"
 #include "ui/controls/confirm_dialog.h"
@@ -126,9 +127,7 @@ void StartGuideScreen::take()
 void StartGuideScreen::rebuild()
 {
     if (m_page) {
-        layout()->removeWidget(m_page);
-        m_page->hide();
-        m_page->deleteLater();
+        ui::retireFromLayout(*layout(), m_page);
     }
     const AppLocalizations l = ui::catalogueOf(this);
     const ui::TarlexTheme& theme = ui::themeOf(this);

@@ -6,6 +6,7 @@
 #include "features/onboarding/frame/pin_setup_view.h"
 #include "features/onboarding/store/setup_store_flow.h"
 #include "features/onboarding/store/store_form.h"
+#include "ui/body_swap.h"
 #include "ui/catalogue.h"
 #include "ui/controls/app_button.h"
 #include "ui/controls/state_views.h"
@@ -87,9 +88,7 @@ void SetupStoreScreen::showStep()
         m_flow->setOwnerName(m_owner->text());
     m_owner = nullptr;
     if (m_page) {
-        layout()->removeWidget(m_page);
-        m_page->hide();
-        m_page->deleteLater();
+        ui::retireFromLayout(*layout(), m_page);
     }
     switch (m_flow->step()) {
     case SetupStep::store:

@@ -5,6 +5,7 @@
 #include "core/profiles/business_profiles.h"
 #include "features/onboarding/frame/business_type_grid.h"
 #include "features/onboarding/frame/reservations_choice.h"
+#include "ui/body_swap.h"
 #include "ui/catalogue.h"
 #include "ui/controls/app_button.h"
 #include "ui/controls/text_field.h"
@@ -161,9 +162,7 @@ void StoreForm::rebuildCurrency()
     const AppLocalizations l = ui::catalogueOf(this);
     const ui::TarlexTheme& theme = ui::themeOf(this);
     if (m_currency) {
-        m_currencyBox->removeWidget(m_currency);
-        m_currency->hide();
-        m_currency->deleteLater();
+        ui::retireFromLayout(*m_currencyBox, m_currency);
     }
     m_currency = new QWidget(this);
     auto* column = new QVBoxLayout(m_currency);

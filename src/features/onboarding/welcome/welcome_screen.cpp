@@ -10,6 +10,7 @@
 #include "features/onboarding/onboarding_state.h"
 #include "features/shell/brand_mark.h"
 #include "platform/store_rules.h"
+#include "ui/body_swap.h"
 #include "ui/catalogue.h"
 #include "ui/controls/app_button.h"
 #include "ui/fonts.h"
@@ -141,9 +142,7 @@ void WelcomeScreen::rebuild()
         return;
     m_builtFor = key;
     if (m_page) {
-        layout()->removeWidget(m_page);
-        m_page->hide();
-        m_page->deleteLater();
+        ui::retireFromLayout(*layout(), m_page);
     }
     m_page = step == WelcomeStep::language ? languageStep() : modeStep();
     layout()->addWidget(m_page);

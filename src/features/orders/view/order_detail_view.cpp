@@ -19,6 +19,7 @@
 #include "l10n/gen/app_localizations.h"
 #include "services/print_service/print_service.h"
 #include "services/print_service/print_service_providers.h"
+#include "ui/body_swap.h"
 #include "ui/catalogue.h"
 #include "ui/controls/app_button.h"
 #include "ui/controls/money_text.h"
@@ -222,7 +223,7 @@ void OrderDetailView::rebuild()
     const int width = std::min(this->width(), kDetailMaxWidth);
     m_widthClass = this->width() < kDetailCompact ? 0 : width >= kDetailTwoColumns ? 2 : 1;
     if (m_content) {
-        staff::retireWidget(m_content);
+        ui::retireWidget(m_content, ui::Retire::nameless);
         m_content = nullptr;
     }
     const AppLocalizations texts = ui::catalogueOf(this);

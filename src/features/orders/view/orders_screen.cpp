@@ -14,6 +14,7 @@
 #include "features/shifts/view/order_badges.h"
 #include "features/staff/view/staff_widgets.h"
 #include "l10n/gen/app_localizations.h"
+#include "ui/body_swap.h"
 #include "ui/catalogue.h"
 #include "ui/controls/choice_pill.h"
 #include "ui/controls/money_text.h"
@@ -205,11 +206,7 @@ void OrdersScreen::refresh()
     }
     if (m_rangeHost) {
         QLayout* layout = m_rangeHost->layout();
-        while (QLayoutItem* item = layout->takeAt(0)) {
-            if (QWidget* widget = item->widget())
-                staff::retireWidget(widget);
-            delete item;
-        }
+        ui::clearLayout(*layout, ui::Retire::nameless);
         layout->addWidget(rangeSelector(*m_rangeHost));
     }
     fillList();
@@ -409,11 +406,7 @@ void OrdersScreen::fillList()
     if (!m_listHost)
         return;
     QLayout* layout = m_listHost->layout();
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* widget = item->widget())
-            staff::retireWidget(widget);
-        delete item;
-    }
+    ui::clearLayout(*layout, ui::Retire::nameless);
     const auto env = m_container.read(shifts::salesEnvProvider);
     const state::ProviderError* error = env.hasError() ? env.error() : nullptr;
     if (!error && followed()) {

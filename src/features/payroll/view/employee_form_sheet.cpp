@@ -7,6 +7,7 @@
 #include "features/staff/view/staff_widgets.h"
 #include "l10n/gen/app_localizations.h"
 #include "l10n/labels.h"
+#include "ui/body_swap.h"
 #include "ui/catalogue.h"
 #include "ui/controls/choice_pill.h"
 #include "ui/controls/notices.h"
@@ -131,9 +132,7 @@ void EmployeeForm::setActive(bool active)
 void EmployeeForm::rebuild()
 {
     if (m_body) {
-        m_column->removeWidget(m_body);
-        m_body->hide();
-        m_body->deleteLater();
+        ui::retireFromLayout(*m_column, m_body);
     }
     const AppLocalizations t = ui::catalogueOf(this);
     const ui::TarlexTheme& theme = ui::themeOf(this);

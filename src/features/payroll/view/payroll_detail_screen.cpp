@@ -17,6 +17,7 @@
 #include "features/shell/shell_sources.h"
 #include "l10n/gen/app_localizations.h"
 #include "l10n/labels.h"
+#include "ui/body_swap.h"
 #include "ui/catalogue.h"
 #include "ui/controls/app_button.h"
 #include "ui/controls/confirm_dialog.h"
@@ -113,9 +114,7 @@ void PayrollDetailScreen::rebuild()
     const AppLocalizations t = ui::catalogueOf(this);
     const double offset = m_page ? m_page->scrollOffset() : 0;
     if (m_page) {
-        layout()->removeWidget(m_page);
-        m_page->hide();
-        m_page->deleteLater();
+        ui::retireFromLayout(*layout(), m_page);
     }
     QPointer<PayrollDetailScreen> self(this);
     ui::KSliverPage::Options options;

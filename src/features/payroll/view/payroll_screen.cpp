@@ -18,6 +18,7 @@
 #include "features/shell/shell_sources.h"
 #include "l10n/gen/app_localizations.h"
 #include "l10n/labels.h"
+#include "ui/body_swap.h"
 #include "ui/catalogue.h"
 #include "ui/controls/adaptive_sheet.h"
 #include "ui/controls/app_button.h"
@@ -227,9 +228,7 @@ void PayrollScreen::rebuild()
     const AppLocalizations t = ui::catalogueOf(this);
     const double offset = m_page ? m_page->scrollOffset() : 0;
     if (m_page) {
-        layout()->removeWidget(m_page);
-        m_page->hide();
-        m_page->deleteLater();
+        ui::retireFromLayout(*layout(), m_page);
     }
     ui::KSliverPage::Options options;
     QPointer<PayrollScreen> self(this);

@@ -13,6 +13,7 @@
 #include "l10n/labels.h"
 #include "services/print_service/print_service.h"
 #include "services/print_service/print_service_providers.h"
+#include "ui/body_swap.h"
 #include "ui/catalogue.h"
 #include "ui/controls/money_text.h"
 #include "ui/controls/section_card.h"
@@ -210,9 +211,7 @@ void PayslipScreen::rebuild()
     const AppLocalizations t = ui::catalogueOf(this);
     const double offset = m_page ? m_page->scrollOffset() : 0;
     if (m_page) {
-        layout()->removeWidget(m_page);
-        m_page->hide();
-        m_page->deleteLater();
+        ui::retireFromLayout(*layout(), m_page);
     }
     QPointer<PayslipScreen> self(this);
     ui::KSliverPage::Options options;

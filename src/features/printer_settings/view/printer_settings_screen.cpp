@@ -13,6 +13,7 @@
 #include "features/printing/printer_visuals.h"
 #include "platform/printing/printer_settings_store.h"
 #include "platform/printing/printing_providers.h"
+#include "ui/body_swap.h"
 #include "ui/catalogue.h"
 #include "ui/container_scope.h"
 #include "ui/controls/confirm_dialog.h"
@@ -77,9 +78,7 @@ void PrinterSettingsScreen::setPage(ui::SettingsPage* page)
 {
     if (m_page) {
         // Out of the tree at once, deleted later: the click that asked for it may still run in it.
-        m_page->hide();
-        m_page->setParent(nullptr);
-        m_page->deleteLater();
+        ui::retireWidget(m_page, ui::Retire::detached);
     }
     m_page = page;
     layout()->addWidget(page);

@@ -9,6 +9,7 @@
 #include "features/printer_settings/state/station_targets.h"
 #include "features/printing/print_outcome_notice.h"
 #include "features/printing/printer_icons.h"
+#include "ui/body_swap.h"
 #include "ui/catalogue.h"
 #include "ui/controls/app_button.h"
 #include "ui/controls/section_card.h"
@@ -78,9 +79,7 @@ void StationPrintersCard::build()
 {
     if (m_body) {
         // Out of the tree at once, deleted later: the click that asked for it may still run in it.
-        m_body->hide();
-        m_body->setParent(nullptr);
-        m_body->deleteLater();
+        ui::retireWidget(m_body, ui::Retire::detached);
     }
     const AppLocalizations l = ui::catalogueOf(this);
     auto* content = new QWidget(this);

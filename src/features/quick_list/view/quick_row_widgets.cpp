@@ -2,6 +2,7 @@
 
 #include "features/quick_list/view/quick_cells.h"
 #include "l10n/labels.h"
+#include "ui/body_swap.h"
 #include "ui/catalogue.h"
 #include "ui/controls/state_views.h"
 #include "ui/icons.h"
@@ -326,9 +327,7 @@ void QuickCard::build()
         }
     }
     for (QWidget* helper : m_helpers)
-        helper->deleteLater();
-    for (QWidget* helper : m_helpers)
-        helper->hide();
+        ui::retireWidget(helper);
     m_helpers.clear();
     delete m_column;
     m_column = new QVBoxLayout(this);

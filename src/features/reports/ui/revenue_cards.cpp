@@ -3,6 +3,7 @@
 #include "core/format/datetime.h"
 #include "features/reports/ui/chart_format.h"
 #include "features/reports/ui/column_chart.h"
+#include "ui/body_swap.h"
 #include "ui/catalogue.h"
 #include "ui/controls/money_text.h"
 #include "ui/controls/section_card.h"
@@ -46,15 +47,11 @@ void ChartReadout::build()
 {
     auto* column = static_cast<QVBoxLayout*>(layout());
     if (m_headline) {
-        m_headline->hide();
-        m_headline->deleteLater();
+        ui::retireWidget(m_headline);
         m_headline->setObjectName(QString());
     }
     if (m_row) {
-        m_row->hide();
-        for (QObject* child : m_row->findChildren<QObject*>())
-            child->setObjectName(QString());
-        m_row->deleteLater();
+        ui::retireWidget(m_row, ui::Retire::nameless);
         m_row = nullptr;
     }
     const ui::TarlexTheme& theme = ui::themeOf(this);

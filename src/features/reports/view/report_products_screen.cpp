@@ -8,6 +8,7 @@
 #include "features/reports/ui/report_cards.h"
 #include "features/shifts/state/sales_nav.h"
 #include "l10n/gen/app_localizations.h"
+#include "ui/body_swap.h"
 #include "ui/catalogue.h"
 #include "ui/controls/ltr_text.h"
 #include "ui/controls/money_text.h"
@@ -110,9 +111,7 @@ void ReportProductsScreen::rebuild()
         m_last = *value.value();
     const double offset = m_sliverPage ? m_sliverPage->scrollOffset() : 0;
     if (m_sliverPage) {
-        layout()->removeWidget(m_sliverPage);
-        m_sliverPage->hide();
-        m_sliverPage->deleteLater();
+        ui::retireFromLayout(*layout(), m_sliverPage);
     }
     const AppLocalizations t = ui::catalogueOf(this);
     ui::KSliverPage::Options options;

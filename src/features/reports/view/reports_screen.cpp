@@ -10,6 +10,7 @@
 #include "features/reports/view/report_body.h"
 #include "features/reports/view/reports_routes.h"
 #include "l10n/gen/app_localizations.h"
+#include "ui/body_swap.h"
 #include "ui/catalogue.h"
 #include "ui/controls/app_button.h"
 #include "ui/controls/money_text.h"
@@ -111,9 +112,7 @@ void ReportsScreen::rebuild()
     (void)wasStale;
     const double offset = m_page ? m_page->scrollOffset() : 0;
     if (m_page) {
-        layout()->removeWidget(m_page);
-        m_page->hide();
-        m_page->deleteLater();
+        ui::retireFromLayout(*layout(), m_page);
     }
     const AppLocalizations t = ui::catalogueOf(this);
     ui::KSliverPage::Options options;

@@ -10,6 +10,7 @@
 #include "features/scanner_settings/view/scan_test_card.h"
 #include "platform/scanner/barcode_wedge_listener.h"
 #include "platform/scanner/camera/camera_scan.h"
+#include "ui/body_swap.h"
 #include "ui/catalogue.h"
 #include "ui/container_scope.h"
 #include "ui/provider_subscriber.h"
@@ -102,9 +103,7 @@ void ScannerSettingsScreen::rebuild()
     const AppLocalizations l = ui::catalogueOf(this);
 
     if (m_page) {
-        m_page->hide();
-        m_page->setParent(nullptr);
-        m_page->deleteLater();
+        ui::retireWidget(m_page, ui::Retire::detached);
     }
     m_page = new ui::SettingsPage(
         { .title = l.scannerhwTitle(),

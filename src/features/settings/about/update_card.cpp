@@ -13,6 +13,7 @@
 #include "l10n/gen/app_localizations.h"
 #include "services/update/update_state.h"
 #include "services/update/update_texts.h"
+#include "ui/body_swap.h"
 #include "ui/catalogue.h"
 #include "ui/controls/app_button.h"
 #include "ui/controls/section_card.h"
@@ -187,9 +188,7 @@ void UpdateCard::install()
 void UpdateCard::rebuild()
 {
     if (m_card) {
-        m_card->hide();
-        m_card->setParent(nullptr);
-        m_card->deleteLater();
+        ui::retireWidget(m_card, ui::Retire::detached);
     }
     auto* holder = new QWidget(this);
     auto* column = new QVBoxLayout(holder);

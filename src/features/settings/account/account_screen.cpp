@@ -10,6 +10,7 @@
 #include "l10n/gen/app_localizations.h"
 #include "services/account/account_state.h"
 #include "services/account/account_texts.h"
+#include "ui/body_swap.h"
 #include "ui/catalogue.h"
 #include "ui/container_scope.h"
 #include "ui/controls/app_button.h"
@@ -266,8 +267,7 @@ void EmailCard::check()
 void EmailCard::rebuild()
 {
     if (m_content) {
-        m_content->hide();
-        m_content->deleteLater();
+        ui::retireWidget(m_content);
     }
     const AppLocalizations l = ui::catalogueOf(this);
     const ui::TarlexTheme& theme = ui::themeOf(this);
@@ -525,9 +525,7 @@ void AccountScreen::rebuild()
     m_shape = shape(state);
     const AppLocalizations l = ui::catalogueOf(this);
     if (m_page) {
-        m_page->hide();
-        m_page->setParent(nullptr);
-        m_page->deleteLater();
+        ui::retireWidget(m_page, ui::Retire::detached);
     }
     m_page = new ui::SettingsPage(
         { .title = l.accountTitle(),

@@ -10,6 +10,7 @@
 #include "platform/store_rules.h"
 #include "services/account/account_partner.h"
 #include "services/account/account_texts.h"
+#include "ui/body_swap.h"
 #include "ui/catalogue.h"
 #include "ui/controls/app_button.h"
 #include "ui/controls/avatar.h"
@@ -414,9 +415,7 @@ void PartnerCard::setContent(QWidget* content, const QString& shape)
 {
     m_shape = shape;
     if (m_content) {
-        m_content->hide();
-        m_content->setParent(nullptr);
-        m_content->deleteLater();
+        ui::retireWidget(m_content, ui::Retire::detached);
     }
     m_content = content;
     if (!content)

@@ -7,6 +7,7 @@
 #include "data/providers/settings_providers.h"
 #include "features/settings/logic/rate_logic.h"
 #include "features/settings/settings_icons.h"
+#include "ui/body_swap.h"
 #include "ui/catalogue.h"
 #include "ui/controls/app_button.h"
 #include "ui/controls/section_card.h"
@@ -41,10 +42,7 @@ template <class T> std::optional<T> valueOf(const state::AsyncValue<T>& value)
 // Empties a box that holds one rebuilt child.
 QVBoxLayout* resetBox(QWidget* box)
 {
-    for (QWidget* child : box->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
-        child->hide();
-        child->deleteLater();
-    }
+    ui::retireChildren(*box);
     if (auto* layout = qobject_cast<QVBoxLayout*>(box->layout()))
         return layout;
     auto* layout = new QVBoxLayout(box);

@@ -16,6 +16,7 @@
 #include "platform/scanner/scanner_settings.h"
 #include "services/sync/sync_status.h"
 #include "services/sync/sync_wiring.h"
+#include "ui/body_swap.h"
 #include "ui/catalogue.h"
 #include "ui/controls/confirm_dialog.h"
 #include "ui/controls/notices.h"
@@ -116,9 +117,7 @@ DeviceSection::~DeviceSection() = default;
 void DeviceSection::rebuild()
 {
     if (m_card) {
-        m_card->hide();
-        m_card->setParent(nullptr);
-        m_card->deleteLater();
+        ui::retireWidget(m_card, ui::Retire::detached);
     }
     const AppLocalizations l = ui::catalogueOf(this);
     const app_state::AppSession session = m_container.read(app_state::sessionProvider);

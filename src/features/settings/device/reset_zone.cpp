@@ -9,6 +9,7 @@
 #include "features/sync/state/sync_texts.h"
 #include "l10n/gen/app_localizations.h"
 #include "services/sync/sync_status.h"
+#include "ui/body_swap.h"
 #include "ui/catalogue.h"
 #include "ui/container_scope.h"
 #include "ui/controls/adaptive_sheet.h"
@@ -217,9 +218,7 @@ void ResetSheetBody::setLossAccepted(bool accepted)
 void ResetSheetBody::rebuildLoss()
 {
     if (m_loss) {
-        m_loss->hide();
-        m_loss->setParent(nullptr);
-        m_loss->deleteLater();
+        ui::retireWidget(m_loss, ui::Retire::detached);
         m_loss = nullptr;
         m_accept = nullptr;
         m_sync = nullptr;

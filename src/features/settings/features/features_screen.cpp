@@ -10,6 +10,7 @@
 #include "features/settings/logic/store_settings_logic.h"
 #include "features/settings/store_settings_frame.h"
 #include "features/staff/view/staff_widgets.h"
+#include "ui/body_swap.h"
 #include "ui/catalogue.h"
 #include "ui/container_scope.h"
 #include "ui/controls/money_text.h"
@@ -122,9 +123,7 @@ FeaturesCard::FeaturesCard(state::ProviderContainer& container, QWidget* parent)
 void FeaturesCard::rebuild()
 {
     if (m_card) {
-        m_card->hide();
-        m_card->setParent(nullptr);
-        m_card->deleteLater();
+        ui::retireWidget(m_card, ui::Retire::detached);
         m_card = nullptr;
     }
     if (!m_container.read(app_state::sessionProvider).can(QStringLiteral("store.settings.write")))

@@ -7,6 +7,7 @@
 #include "l10n/gen/app_localizations.h"
 #include "l10n/labels.h"
 #include "l10n/locale_rules.h"
+#include "ui/body_swap.h"
 #include "ui/catalogue.h"
 #include "ui/container_scope.h"
 #include "ui/controls/section_card.h"
@@ -142,9 +143,7 @@ void LanguageScreen::rebuild()
 {
     const AppLocalizations l = ui::catalogueOf(this);
     if (m_page) {
-        m_page->hide();
-        m_page->setParent(nullptr);
-        m_page->deleteLater();
+        ui::retireWidget(m_page, ui::Retire::detached);
     }
     m_page = new ui::SettingsPage(
         { .title = l.settingsHubLanguage(),

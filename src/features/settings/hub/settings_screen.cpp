@@ -26,6 +26,7 @@
 #include "services/account/account_state.h"
 #include "services/sync/sync_status.h"
 #include "services/update/update_state.h"
+#include "ui/body_swap.h"
 #include "ui/catalogue.h"
 #include "ui/container_scope.h"
 #include "ui/controls/ltr_text.h"
@@ -117,9 +118,7 @@ void SettingsScreen::rebuild()
 {
     const AppLocalizations l = ui::catalogueOf(this);
     if (m_page) {
-        m_page->hide();
-        m_page->setParent(nullptr);
-        m_page->deleteLater();
+        ui::retireWidget(m_page, ui::Retire::detached);
     }
     m_page = new ui::SettingsPage(
         { .title = l.settingsHubTitle(),

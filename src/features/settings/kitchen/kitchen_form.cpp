@@ -10,6 +10,7 @@
 #include "data/repositories/catalog_query_repository.h"
 #include "features/settings/settings_icons.h"
 #include "features/settings/tax/tax_switch_row.h"
+#include "ui/body_swap.h"
 #include "ui/catalogue.h"
 #include "ui/controls/app_button.h"
 #include "ui/controls/confirm_dialog.h"
@@ -237,9 +238,7 @@ void KitchenForm::rebuild()
 {
     const AppLocalizations l = ui::catalogueOf(this);
     if (m_page) {
-        m_page->hide();
-        m_page->setParent(nullptr);
-        m_page->deleteLater();
+        ui::retireWidget(m_page, ui::Retire::detached);
     }
     m_page = new ui::SettingsPage(
         { .title = l.kitchenTitle(),

@@ -5,6 +5,7 @@
 #include "features/settings/logic/store_settings_logic.h"
 #include "features/settings/store/store_form_parts.h"
 #include "features/settings/tax/tax_switch_row.h"
+#include "ui/body_swap.h"
 #include "ui/catalogue.h"
 #include "ui/controls/app_button.h"
 #include "ui/controls/money_text.h"
@@ -116,9 +117,7 @@ void PaymentForm::rebuild()
 {
     const AppLocalizations l = ui::catalogueOf(this);
     if (m_page) {
-        m_page->hide();
-        m_page->setParent(nullptr);
-        m_page->deleteLater();
+        ui::retireWidget(m_page, ui::Retire::detached);
     }
     m_page = new ui::SettingsPage(
         { .title = l.paymentSettingsTitle(),

@@ -7,6 +7,7 @@
 #include "features/settings/store_settings_frame.h"
 #include "features/settings/tax/tax_switch_row.h"
 #include "features/staff/view/staff_widgets.h"
+#include "ui/body_swap.h"
 #include "ui/catalogue.h"
 #include "ui/controls/notices.h"
 #include "ui/controls/section_card.h"
@@ -35,8 +36,7 @@ PharmacyFieldsCard::PharmacyFieldsCard(state::ProviderContainer& container, QWid
 void PharmacyFieldsCard::rebuild()
 {
     if (m_card) {
-        m_card->hide();
-        m_card->deleteLater();
+        ui::retireWidget(m_card);
         m_card = nullptr;
     }
     const state::AsyncValue<std::optional<StoreRow>> store = m_container.read(app_state::currentStoreProvider);

@@ -2,6 +2,7 @@
 
 #include "core/js_string.h"
 #include "features/settings/store/store_form_parts.h"
+#include "ui/body_swap.h"
 #include "ui/catalogue.h"
 #include "ui/controls/choice_pill.h"
 #include "ui/controls/text_field.h"
@@ -114,8 +115,7 @@ void ReceiptTextsEditor::switchTo(const QString& code)
 void ReceiptTextsEditor::rebuildPills()
 {
     if (m_pills) {
-        m_pills->hide();
-        m_pills->deleteLater();
+        ui::retireWidget(m_pills);
     }
     auto* box = new QWidget(this);
     box->setObjectName(QStringLiteral("receipt-languages"));
@@ -143,8 +143,7 @@ void ReceiptTextsEditor::rebuildPills()
 void ReceiptTextsEditor::rebuildFields()
 {
     if (m_fields) {
-        m_fields->hide();
-        m_fields->deleteLater();
+        ui::retireWidget(m_fields);
     }
     const AppLocalizations l = ui::catalogueOf(this);
     auto* box = new QWidget(this);

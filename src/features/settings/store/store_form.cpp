@@ -17,6 +17,7 @@
 #include "features/settings/store/store_extra_cards.h"
 #include "features/settings/store/store_form_parts.h"
 #include "features/settings/tax/tax_switch_row.h"
+#include "ui/body_swap.h"
 #include "ui/catalogue.h"
 #include "ui/controls/app_button.h"
 #include "ui/controls/money_text.h"
@@ -70,11 +71,7 @@ public:
 
 void clearChildren(QWidget* box)
 {
-    for (QWidget* child : box->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
-        child->hide();
-        child->setParent(nullptr);
-        child->deleteLater();
-    }
+    ui::retireChildren(*box, ui::Retire::detached);
 }
 
 QWidget* columnBox(QWidget* parent, QVBoxLayout*& layout, int spacing = 12)
@@ -129,9 +126,7 @@ StoreForm::StoreForm(
 void StoreForm::buildPage()
 {
     if (m_page) {
-        m_page->hide();
-        m_page->setParent(nullptr);
-        m_page->deleteLater();
+        ui::retireWidget(m_page, ui::Retire::detached);
     }
     const AppLocalizations l = ui::catalogueOf(this);
     m_page = new ui::SettingsPage(
@@ -176,9 +171,7 @@ void StoreForm::storeChanged(const StoreRow& row)
                                               } },
         holder);
     tile->setObjectName(QStringLiteral("store-tax-link"));
-    m_taxTile->hide();
-    m_taxTile->setParent(nullptr);
-    m_taxTile->deleteLater();
+    ui::retireWidget(m_taxTile, ui::Retire::detached);
     holder->layout()->addWidget(tile);
     m_taxTile = tile;
 }

@@ -10,6 +10,7 @@
 #include "features/settings/store/receipt_texts_editor.h"
 #include "features/settings/store/store_form_parts.h"
 #include "l10n/labels.h"
+#include "ui/body_swap.h"
 #include "ui/catalogue.h"
 #include "ui/controls/money_text.h"
 #include "ui/controls/section_card.h"
@@ -186,9 +187,7 @@ StoreReadOnly::StoreReadOnly(state::ProviderContainer& container, StoreRow row, 
 void StoreReadOnly::rebuild()
 {
     if (m_page) {
-        m_page->hide();
-        m_page->setParent(nullptr);
-        m_page->deleteLater();
+        ui::retireWidget(m_page, ui::Retire::detached);
     }
     const AppLocalizations l = ui::catalogueOf(this);
     m_page = new ui::SettingsPage(

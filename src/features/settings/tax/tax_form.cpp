@@ -6,6 +6,7 @@
 #include "features/settings/tax/tax_providers.h"
 #include "features/settings/tax/tax_switch_row.h"
 #include "features/staff/view/staff_widgets.h"
+#include "ui/body_swap.h"
 #include "ui/catalogue.h"
 #include "ui/controls/app_button.h"
 #include "ui/controls/confirm_dialog.h"
@@ -91,9 +92,7 @@ void TaxForm::rebuild()
 {
     const AppLocalizations l = ui::catalogueOf(this);
     if (m_page) {
-        m_page->hide();
-        m_page->setParent(nullptr);
-        m_page->deleteLater();
+        ui::retireWidget(m_page, ui::Retire::detached);
     }
     m_page = new ui::SettingsPage(
         { .title = l.settingsStoreSectionTax(),
@@ -236,10 +235,7 @@ void TaxForm::refreshOwnRate()
 {
     if (!m_ownRate)
         return;
-    for (QWidget* child : m_ownRate->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
-        child->hide();
-        child->deleteLater();
-    }
+    ui::retireChildren(*m_ownRate);
     const state::AsyncValue<int64_t> count = m_container.read(ownTaxRateCountProvider);
     if (!count.hasValue() || count.hasError()) {
         m_ownRate->hide();

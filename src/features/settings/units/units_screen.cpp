@@ -12,6 +12,7 @@
 #include "features/settings/units/unit_create_sheet.h"
 #include "features/staff/view/staff_widgets.h"
 #include "l10n/labels.h"
+#include "ui/body_swap.h"
 #include "ui/catalogue.h"
 #include "ui/container_scope.h"
 #include "ui/controls/confirm_dialog.h"
@@ -149,9 +150,7 @@ void UnitsScreen::rebuild()
 {
     const AppLocalizations l = ui::catalogueOf(this);
     if (m_page) {
-        m_page->hide();
-        m_page->setParent(nullptr);
-        m_page->deleteLater();
+        ui::retireWidget(m_page, ui::Retire::detached);
     }
     const bool mayWrite = m_container.read(app_state::sessionProvider).can(kUnitsRight);
     const state::AsyncValue<std::vector<StoreUnitRow>> rows = m_container.read(storeUnitsProvider);

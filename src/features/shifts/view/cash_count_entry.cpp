@@ -4,6 +4,7 @@
 #include "features/shifts/state/sales_env.h"
 #include "features/shifts/view/shift_elements.h"
 #include "l10n/gen/app_localizations.h"
+#include "ui/body_swap.h"
 #include "ui/catalogue.h"
 #include "ui/controls/money_text.h"
 #include "ui/controls/num_pad.h"
@@ -198,9 +199,7 @@ void CashCountEntry::rebuild()
     if (m_selected >= static_cast<int>(m_options.currencies.size()))
         m_selected = 0;
     if (m_tiles) {
-        m_column->removeWidget(m_tiles);
-        m_tiles->deleteLater();
-        m_tiles->hide();
+        ui::retireFromLayout(*m_column, m_tiles);
     }
     m_tiles = new QWidget(this);
     auto* grid = new QGridLayout(m_tiles);
@@ -225,9 +224,7 @@ void CashCountEntry::rebuildPad()
         return;
     m_padDecimal = decimal;
     if (m_pad) {
-        m_column->removeWidget(m_pad);
-        m_pad->deleteLater();
-        m_pad->hide();
+        ui::retireFromLayout(*m_column, m_pad);
     }
     m_pad = new ui::NumPad(ui::NumPadOptions { .onKey = [this](const QString& key) { pressKey(key); },
                                .onBackspace = [this] { backspace(); },

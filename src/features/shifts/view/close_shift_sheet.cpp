@@ -10,6 +10,9 @@
 #include "features/shifts/view/shift_elements.h"
 #include "features/staff/view/staff_widgets.h"
 #include "l10n/gen/app_localizations.h"
+#include "services/print_service/print_service.h"
+#include "services/print_service/print_service_providers.h"
+#include "ui/body_swap.h"
 #include "ui/catalogue.h"
 #include "ui/controls/adaptive_sheet.h"
 #include "ui/controls/app_button.h"
@@ -137,9 +140,7 @@ void CloseShiftSheet::show(Step step)
     m_entry = nullptr;
     m_note = nullptr;
     if (m_body) {
-        m_column->removeWidget(m_body);
-        m_body->hide();
-        m_body->deleteLater();
+        ui::retireFromLayout(*m_column, m_body);
     }
     m_body = step == Step::count ? countStep() : step == Step::review ? reviewStep() : doneStep();
     m_column->addWidget(m_body);

@@ -3,6 +3,7 @@
 #include "features/shifts/state/cash_text.h"
 #include "features/shifts/view/shift_elements.h"
 #include "l10n/gen/app_localizations.h"
+#include "ui/body_swap.h"
 #include "ui/catalogue.h"
 #include "ui/controls/adaptive_sheet.h"
 #include "ui/controls/app_button.h"
@@ -73,8 +74,7 @@ void OpenShiftSheet::rebuildOffers()
     delete m_offers->layout();
     for (QWidget* old : m_offers->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
         old->setProperty("gone", true);
-        old->hide();
-        old->deleteLater();
+        ui::retireWidget(old);
     }
     auto* row = new QVBoxLayout(m_offers);
     row->setContentsMargins(0, 0, 0, 0);

@@ -4,6 +4,7 @@
 #include "features/shifts/view/shift_elements.h"
 #include "features/staff/view/staff_widgets.h"
 #include "l10n/gen/app_localizations.h"
+#include "ui/body_swap.h"
 #include "ui/catalogue.h"
 #include "ui/controls/app_button.h"
 #include "ui/controls/icon_circle.h"
@@ -122,13 +123,9 @@ namespace {
 
 void swapGroup(QWidget* old, QWidget* fresh)
 {
-    QWidget* holder = old->parentWidget();
-    delete holder->layout()->replaceWidget(old, fresh);
     // Nameless until it is gone, so that the next refresh finds only the shown group.
     old->setObjectName(QString());
-    old->hide();
-    old->deleteLater();
-    fresh->show();
+    ui::replaceBody(*old->parentWidget()->layout(), old, fresh);
 }
 
 } // namespace

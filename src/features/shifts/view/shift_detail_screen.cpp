@@ -15,6 +15,7 @@
 #include "l10n/gen/app_localizations.h"
 #include "services/print_service/print_service.h"
 #include "services/print_service/print_service_providers.h"
+#include "ui/body_swap.h"
 #include "ui/catalogue.h"
 #include "ui/controls/money_text.h"
 #include "ui/controls/sliver_page.h"
@@ -91,9 +92,7 @@ ShiftDetailScreen::ShiftDetailScreen(
 void ShiftDetailScreen::rebuild()
 {
     if (m_page) {
-        layout()->removeWidget(m_page);
-        m_page->hide();
-        m_page->deleteLater();
+        ui::retireFromLayout(*layout(), m_page);
     }
     const AppLocalizations texts = ui::catalogueOf(this);
     const auto env = m_container.read(salesEnvProvider);

@@ -14,6 +14,7 @@
 #include "features/shifts/view/close_shift_sheet.h"
 #include "features/shifts/view/running_shift_card.h"
 #include "l10n/gen/app_localizations.h"
+#include "ui/body_swap.h"
 #include "ui/catalogue.h"
 #include "ui/controls/adaptive_sheet.h"
 #include "ui/controls/state_views.h"
@@ -96,9 +97,7 @@ void ShiftStatusSheet::rebuild()
                 .onSecondary = m_onDetails });
     }
     if (m_content) {
-        layout()->removeWidget(m_content);
-        m_content->hide();
-        m_content->deleteLater();
+        ui::retireFromLayout(*layout(), m_content);
     }
     m_content = next;
     layout()->addWidget(m_content);

@@ -14,6 +14,7 @@
 #include "features/shifts/view/running_shift_card.h"
 #include "features/shifts/view/shift_history_view.h"
 #include "l10n/gen/app_localizations.h"
+#include "ui/body_swap.h"
 #include "ui/catalogue.h"
 #include "ui/controls/responsive_list.h"
 #include "ui/controls/sliver_page.h"
@@ -157,9 +158,7 @@ void ShiftsScreen::rebuild()
     const double offset = m_sliverPage ? m_sliverPage->scrollOffset() : 0;
     m_cardFigures.reset();
     if (m_sliverPage) {
-        layout()->removeWidget(m_sliverPage);
-        m_sliverPage->hide();
-        m_sliverPage->deleteLater();
+        ui::retireFromLayout(*layout(), m_sliverPage);
     }
     const AppLocalizations texts = ui::catalogueOf(this);
     ui::KSliverPage::Options options;

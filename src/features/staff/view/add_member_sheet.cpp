@@ -8,6 +8,7 @@
 #include "features/staff/view/pin_sheets.h"
 #include "features/staff/view/staff_widgets.h"
 #include "l10n/labels.h"
+#include "ui/body_swap.h"
 #include "ui/catalogue.h"
 #include "ui/controls/adaptive_sheet.h"
 #include "ui/controls/app_button.h"
@@ -221,7 +222,7 @@ void AddMemberBody::refreshChoices()
     m_withoutPinSegment->update();
 
     for (QWidget* note : m_notes->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        retireWidget(note);
+        ui::retireWidget(note, ui::Retire::nameless);
     }
     m_notes->setVisible(m_withoutPin);
     m_oldAppsHolder->setVisible(m_withoutPin && m_hasOldApps);
@@ -236,7 +237,7 @@ void AddMemberBody::refreshChoices()
     }
 
     if (m_next) {
-        retireWidget(m_next);
+        ui::retireWidget(m_next, ui::Retire::nameless);
     }
     m_next = new ui::AppButton({ .label = m_withoutPin ? texts.staffAddSave() : texts.staffNext(),
                                    .onPressed = [this] { next(); },
@@ -255,7 +256,7 @@ void AddMemberBody::refreshOldApps()
         return;
     }
     for (QWidget* note : m_oldAppsHolder->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        retireWidget(note);
+        ui::retireWidget(note, ui::Retire::nameless);
     }
     const state::AsyncValue<std::vector<OutdatedDevice>> devices = m_container.read(outdatedDevicesProvider);
     const WithoutPinCheck check { devices.hasValue() ? devices.value() : std::vector<OutdatedDevice> {} };

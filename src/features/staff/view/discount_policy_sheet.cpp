@@ -5,6 +5,7 @@
 #include "features/staff/flow/staff_actions.h"
 #include "features/staff/view/pin_sheets.h"
 #include "features/staff/view/staff_widgets.h"
+#include "ui/body_swap.h"
 #include "ui/catalogue.h"
 #include "ui/controls/adaptive_sheet.h"
 #include "ui/controls/app_button.h"
@@ -241,7 +242,7 @@ void DiscountPolicyFields::refresh()
         if (*field) {
             // Out of the form at once, so that a validation of the form never reaches it.
             (*field)->setParent(nullptr);
-            retireWidget(*field);
+            ui::retireWidget(*field, ui::Retire::nameless);
             *field = nullptr;
         }
     }

@@ -1,5 +1,6 @@
 #include "features/staff/view/pin_entry_flow.h"
 
+#include "ui/body_swap.h"
 #include "ui/catalogue.h"
 #include "ui/controls/avatar.h"
 #include "ui/controls/pin_pad.h"
@@ -49,8 +50,7 @@ void PinEntryFlow::rebuildPad()
 {
     // A fresh pad for each step, so the repeat step starts empty.
     if (m_pad) {
-        m_pad->hide();
-        m_pad->deleteLater();
+        ui::retireWidget(m_pad);
     }
     const AppLocalizations texts = ui::catalogueOf(this);
     QPointer<PinEntryFlow> self(this);

@@ -4,6 +4,7 @@
 #include "core/state/provider_container.h"
 #include "features/staff/state/outdated_devices.h"
 #include "features/staff/view/pin_entry_flow.h"
+#include "ui/body_swap.h"
 #include "ui/catalogue.h"
 #include "ui/controls/adaptive_sheet.h"
 #include "ui/controls/app_button.h"
@@ -98,8 +99,7 @@ private:
     void rebuild()
     {
         if (m_stage) {
-            m_stage->hide();
-            m_stage->deleteLater();
+            ui::retireWidget(m_stage);
         }
         m_stage = m_verified ? newPinStage() : checkStage();
         m_column->addWidget(m_stage);

@@ -12,6 +12,7 @@
 #include "features/staff/view/discount_policy_sheet.h"
 #include "features/staff/view/pin_sheets.h"
 #include "features/staff/view/staff_widgets.h"
+#include "ui/body_swap.h"
 #include "ui/catalogue.h"
 #include "ui/controls/confirm_dialog.h"
 #include "ui/controls/notices.h"
@@ -114,7 +115,7 @@ MemberTile* StaffScreen::tileFor(const QString& userId) const
 void StaffScreen::rebuild()
 {
     if (m_page) {
-        retireWidget(m_page);
+        ui::retireWidget(m_page, ui::Retire::nameless);
     }
     const AppLocalizations texts = ui::catalogueOf(this);
     const Actor who = actor();

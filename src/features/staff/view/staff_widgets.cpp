@@ -1,5 +1,6 @@
 #include "features/staff/view/staff_widgets.h"
 
+#include "ui/body_swap.h"
 #include "ui/fonts.h"
 #include "ui/styled_label.h"
 #include "ui/theme_scope.h"
@@ -14,16 +15,6 @@
 #include <algorithm>
 
 namespace tarlex::staff {
-
-void retireWidget(QWidget* widget)
-{
-    widget->hide();
-    widget->setObjectName(QString());
-    for (QObject* child : widget->findChildren<QObject*>()) {
-        child->setObjectName(QString());
-    }
-    widget->deleteLater();
-}
 
 KSwitch::KSwitch(QWidget* parent)
     : QAbstractButton(parent)

@@ -15,10 +15,6 @@ class QLabel;
 
 namespace tarlex::staff {
 
-// Takes a built part out of sight at once, nameless so lookups skip it, and deletes it when
-// control returns to the loop: the click that replaced it may still be running inside it.
-void retireWidget(QWidget* widget);
-
 // An on/off switch drawn in the theme's colours.
 class KSwitch final : public QAbstractButton {
     Q_OBJECT

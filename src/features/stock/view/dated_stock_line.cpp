@@ -10,6 +10,7 @@
 #include "features/stock/view/lot_sheets.h"
 #include "l10n/gen/app_localizations.h"
 #include "l10n/labels.h"
+#include "ui/body_swap.h"
 #include "ui/catalogue.h"
 #include "ui/controls/app_button.h"
 #include "ui/fonts.h"
@@ -127,8 +128,7 @@ DatedStockLine::DatedStockLine(state::ProviderContainer& container, DatedLayout 
 void DatedStockLine::rebuild()
 {
     if (m_body) {
-        m_body->hide();
-        m_body->deleteLater();
+        ui::retireWidget(m_body);
         m_body = nullptr;
     }
     const LotsByProduct* all = loadedLots(m_container.read(productLotsProvider));

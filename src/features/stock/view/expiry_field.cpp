@@ -3,6 +3,7 @@
 #include "core/format/datetime.h"
 #include "core/stock/fefo.h"
 #include "l10n/gen/app_localizations.h"
+#include "ui/body_swap.h"
 #include "ui/catalogue.h"
 #include "ui/controls/app_button.h"
 #include "ui/controls/confirm_dialog.h"
@@ -52,8 +53,7 @@ void ExpiryField::open()
         return;
     m_open = true;
     if (m_add) {
-        m_add->hide();
-        m_add->deleteLater();
+        ui::retireWidget(m_add);
         m_add = nullptr;
     }
     buildOpen();

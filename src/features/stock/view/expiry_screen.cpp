@@ -17,6 +17,7 @@
 #include "l10n/catalog_texts.h"
 #include "l10n/gen/app_localizations.h"
 #include "l10n/labels.h"
+#include "ui/body_swap.h"
 #include "ui/catalogue.h"
 #include "ui/controls/adaptive_sheet.h"
 #include "ui/controls/app_button.h"
@@ -207,9 +208,7 @@ void ExpiryScreen::rebuild()
     fillModel();
     const double offset = m_page ? m_page->scrollOffset() : 0;
     if (m_page) {
-        layout()->removeWidget(m_page);
-        m_page->hide();
-        m_page->deleteLater();
+        ui::retireFromLayout(*layout(), m_page);
     }
     const AppLocalizations t = ui::catalogueOf(this);
     ui::KSliverPage::Options options;

@@ -14,6 +14,7 @@
 #include "features/stock/view/movement_texts.h"
 #include "l10n/gen/app_localizations.h"
 #include "l10n/labels.h"
+#include "ui/body_swap.h"
 #include "ui/catalogue.h"
 #include "ui/controls/app_button.h"
 #include "ui/controls/state_views.h"
@@ -298,9 +299,7 @@ void ProductHistoryScreen::leave(const QString& fallback)
 void ProductHistoryScreen::showState(QWidget* state)
 {
     if (m_state) {
-        m_stack->removeWidget(m_state);
-        m_state->hide();
-        m_state->deleteLater();
+        ui::retireFromLayout(*m_stack, m_state);
     }
     m_state = state;
     if (state) {

@@ -13,6 +13,7 @@
 #include "l10n/catalog_texts.h"
 #include "l10n/gen/app_localizations.h"
 #include "l10n/labels.h"
+#include "ui/body_swap.h"
 #include "ui/catalogue.h"
 #include "ui/controls/adaptive_sheet.h"
 #include "ui/controls/app_button.h"
@@ -337,8 +338,7 @@ void StockSheetBody::buildQuantity()
 {
     const bool focused = m_qty && m_qty->lineEdit() && m_qty->lineEdit()->hasFocus();
     if (m_qty) {
-        m_qty->hide();
-        m_qty->deleteLater();
+        ui::retireWidget(m_qty);
     }
     const AppLocalizations t = ui::catalogueOf(this);
     const UnitText units = m_container.read(unitTextProvider);
@@ -381,8 +381,7 @@ void StockSheetBody::buildExpiry()
         return;
     m_expiryBuiltFor = hasDated();
     if (m_expiryField) {
-        m_expiryField->hide();
-        m_expiryField->deleteLater();
+        ui::retireWidget(m_expiryField);
     }
     const bool lots = m_flow.lotsModule();
     ExpiryFieldOptions field;
@@ -479,8 +478,7 @@ void StockSheetBody::refresh()
     if (noteField && (!m_note || m_note->property("hint").toString() != hint)) {
         const bool hadFocus = m_note && m_note->lineEdit() && m_note->lineEdit()->hasFocus();
         if (m_note) {
-            m_note->hide();
-            m_note->deleteLater();
+            ui::retireWidget(m_note);
         }
         ui::KTextFieldOptions note;
         note.label = t.commonNote();

@@ -5,6 +5,7 @@
 #include "features/sync/flow/sync_actions.h"
 #include "features/sync/view/password_field.h"
 #include "l10n/gen/app_localizations.h"
+#include "ui/body_swap.h"
 #include "ui/catalogue.h"
 #include "ui/controls/adaptive_sheet.h"
 #include "ui/controls/app_button.h"
@@ -96,10 +97,7 @@ ReRegisterForm::ReRegisterForm(state::ProviderContainer& container, ui::Adaptive
 void ReRegisterForm::rebuildBanner()
 {
     QLayout* layout = m_banner->layout();
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    ui::clearLayout(*layout, ui::Retire::immediately);
     if (!m_failure) {
         m_banner->hide();
         return;

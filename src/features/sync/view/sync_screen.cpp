@@ -13,6 +13,7 @@
 #include "features/sync/view/sync_cards.h"
 #include "l10n/gen/app_localizations.h"
 #include "services/sync/sync_status.h"
+#include "ui/body_swap.h"
 #include "ui/catalogue.h"
 #include "ui/container_scope.h"
 #include "ui/controls/confirm_dialog.h"
@@ -79,9 +80,7 @@ void SyncScreen::rebuild()
             .busy = status->syncing || m_syncRunning };
 
     if (m_page) {
-        m_page->hide();
-        m_page->setParent(nullptr);
-        m_page->deleteLater();
+        ui::retireWidget(m_page, ui::Retire::detached);
     }
     m_page = new ui::SettingsPage(
         { .title = l.syncTitle(),

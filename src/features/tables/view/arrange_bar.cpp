@@ -1,6 +1,7 @@
 #include "features/tables/view/arrange_bar.h"
 
 #include "features/tables/state/table_labels.h"
+#include "ui/body_swap.h"
 #include "ui/catalogue.h"
 #include "ui/controls/app_button.h"
 #include "ui/fonts.h"
@@ -94,13 +95,7 @@ void ArrangeBar::paintEvent(QPaintEvent*)
 
 void ArrangeBar::clearRow()
 {
-    while (QLayoutItem* item = m_rowLayout->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    ui::clearLayout(*m_rowLayout);
     if (m_menu) {
         m_menu->deleteLater();
         m_menu = nullptr;

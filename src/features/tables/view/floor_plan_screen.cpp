@@ -15,6 +15,7 @@
 #include "features/tables/view/plan_sheets.h"
 #include "features/tables/view/table_summary_sheet.h"
 #include "services/sync/fast_poll.h"
+#include "ui/body_swap.h"
 #include "ui/catalogue.h"
 #include "ui/container_scope.h"
 #include "ui/controls/confirm_dialog.h"
@@ -193,9 +194,7 @@ void FloorPlanScreen::rebuild()
     const AppLocalizations l = ui::catalogueOf(this);
     for (QWidget* old : { m_header, m_body, m_tabs }) {
         if (old) {
-            m_layout->removeWidget(old);
-            old->hide();
-            old->deleteLater();
+            ui::retireFromLayout(*m_layout, old);
         }
     }
     m_header = m_body = m_tabs = nullptr;

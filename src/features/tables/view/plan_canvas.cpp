@@ -2,6 +2,7 @@
 
 #include "core/restaurant/floor_plan.h"
 #include "features/tables/view/plan_tiles.h"
+#include "ui/body_swap.h"
 #include "ui/tarlex_palette.h"
 #include "ui/theme_scope.h"
 
@@ -190,8 +191,7 @@ void PlanCanvas::rebuildPieces()
 {
     m_rebuildAfterDrag = false;
     for (PlanPiece* piece : m_pieces) {
-        piece->hide();
-        piece->deleteLater();
+        ui::retireWidget(piece);
     }
     m_pieces.clear();
     const PlanArea& area = m_input.area;

@@ -18,6 +18,7 @@
 #include "l10n/labels.h"
 #include "services/print_service/print_service.h"
 #include "services/print_service/print_service_providers.h"
+#include "ui/body_swap.h"
 #include "ui/catalogue.h"
 #include "ui/container_scope.h"
 #include "ui/controls/adaptive_sheet.h"
@@ -103,9 +104,7 @@ TableSummaryBody::TableSummaryBody(state::ProviderContainer& container, Restaura
 void TableSummaryBody::rebuild()
 {
     if (m_content) {
-        m_column->removeWidget(m_content);
-        m_content->hide();
-        m_content->deleteLater();
+        ui::retireFromLayout(*m_column, m_content);
     }
     m_content = new QWidget(this);
     auto* column = new QVBoxLayout(m_content);

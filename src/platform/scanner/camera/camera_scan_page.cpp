@@ -2,6 +2,7 @@
 
 #include "core/time/monotonic_clock.h"
 #include "platform/scanner/camera/scanner_overlay.h"
+#include "ui/body_swap.h"
 #include "ui/catalogue.h"
 #include "ui/controls/adaptive_sheet.h"
 #include "ui/controls/app_button.h"
@@ -534,8 +535,7 @@ void CameraScanPage::leaveWith(std::optional<CameraPageResult> result)
     if (m_controller)
         guard([this] { m_controller->stop(); });
     auto leave = std::exchange(m_leave, {});
-    hide();
-    deleteLater();
+    ui::retireWidget(this);
     if (leave)
         leave(std::move(result));
 }

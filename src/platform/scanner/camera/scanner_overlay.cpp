@@ -3,6 +3,7 @@
 #include "platform/scanner/camera/camera_widgets.h"
 #include "platform/scanner/camera/detection_chip.h"
 #include "platform/scanner/camera/scan_list_panel.h"
+#include "ui/body_swap.h"
 #include "ui/catalogue.h"
 
 #include <QAccessible>
@@ -241,12 +242,10 @@ void ScannerOverlay::rebuild()
 {
     m_wasCompact = compact();
     if (m_chrome) {
-        m_chrome->hide();
-        m_chrome->deleteLater();
+        ui::retireWidget(m_chrome);
     }
     if (m_panel) {
-        m_panel->hide();
-        m_panel->deleteLater();
+        ui::retireWidget(m_panel);
         m_panel = nullptr;
     }
     m_cover->setVisible(!live(m_model.status));

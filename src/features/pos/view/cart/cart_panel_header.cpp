@@ -4,6 +4,7 @@
 #include "features/pos/view/paint/pos_icons.h"
 #include "features/pos/view/paint/pos_paint.h"
 #include "l10n/gen/app_localizations.h"
+#include "ui/body_swap.h"
 #include "ui/catalogue.h"
 #include "ui/fonts.h"
 #include "ui/styled_label.h"
@@ -92,10 +93,7 @@ void CartPanelHeader::setCart(const PosCart& cart, const CartHeaderState& state)
     }
     m_key = key;
     auto* layout = static_cast<QHBoxLayout*>(this->layout());
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    ui::clearLayout(*layout, ui::Retire::immediately);
     m_badge = nullptr;
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

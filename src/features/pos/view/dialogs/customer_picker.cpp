@@ -4,6 +4,7 @@
 #include "core/state/provider_container.h"
 #include "data/providers/customer_repository_provider.h"
 #include "data/providers/watch_stream.h"
+#include "ui/body_swap.h"
 #include "ui/catalogue.h"
 #include "ui/container_scope.h"
 #include "ui/controls/adaptive_sheet.h"
@@ -164,12 +165,9 @@ void CustomerPickerBody::showResults()
         return;
     }
     const AppLocalizations texts = ui::catalogueOf(this);
-    while (QLayoutItem* item = m_resultsLayout->takeAt(0)) {
-        // Nothing inside the results is running: the refresh is queued, and a query change
-        // comes from the search field above them.
-        delete item->widget();
-        delete item;
-    }
+    // Nothing inside the results is running: the refresh is queued, and a query change
+    // comes from the search field above them.
+    ui::clearLayout(*m_resultsLayout, ui::Retire::immediately);
     const state::AsyncValue<std::vector<CustomerWithBalance>> found = m_container.read(customerSearchProvider(m_query));
     const std::vector<CustomerWithBalance>* list = found.valueOrNull();
     if (!list) {

@@ -8,6 +8,7 @@
 #include "features/pos/view/dialogs/number_entry.h"
 #include "features/pos/view/dialogs/sheet_row.h"
 #include "features/staff/view/staff_widgets.h"
+#include "ui/body_swap.h"
 #include "ui/catalogue.h"
 #include "ui/controls/adaptive_sheet.h"
 #include "ui/controls/app_button.h"
@@ -232,7 +233,7 @@ void DiscountBody::restart()
     m_amountSegment->setChecked(!m_percent);
     if (m_entry) {
         setFocusProxy(nullptr);
-        staff::retireWidget(m_entry);
+        ui::retireWidget(m_entry, ui::Retire::nameless);
     }
     m_unit = nullptr;
     m_figure = nullptr;
@@ -326,7 +327,7 @@ void DiscountBody::refresh(const QString& text)
         return;
     }
     for (QWidget* old : m_totalHolder->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
-        staff::retireWidget(old);
+        ui::retireWidget(old, ui::Retire::nameless);
     }
     const int64_t total
         = m_input.preview ? m_input.preview(v) : m_input.baseMinor - discountMinorOn(v, m_input.baseMinor);

@@ -5,6 +5,7 @@
 #include "features/pos/view/dialogs/discount_icons.h"
 #include "features/pos/view/dialogs/sheet_row.h"
 #include "features/staff/view/staff_widgets.h"
+#include "ui/body_swap.h"
 #include "ui/catalogue.h"
 #include "ui/controls/adaptive_sheet.h"
 
@@ -115,7 +116,7 @@ private:
     void build()
     {
         if (m_content) {
-            staff::retireWidget(m_content);
+            ui::retireWidget(m_content, ui::Retire::nameless);
         }
         m_manual->setChecked(m_tab == DiscountTab::manual);
         m_code->setChecked(m_tab == DiscountTab::code);

@@ -6,6 +6,7 @@
 #include "features/pos/state/pos_providers.h"
 #include "features/pos/view/dialogs/sheet_row.h"
 #include "features/staff/view/staff_widgets.h"
+#include "ui/body_swap.h"
 #include "ui/catalogue.h"
 #include "ui/controls/adaptive_sheet.h"
 #include "ui/controls/money_text.h"
@@ -127,7 +128,7 @@ HeldCartsList::~HeldCartsList() = default;
 void HeldCartsList::rebuild()
 {
     if (m_content) {
-        staff::retireWidget(m_content);
+        ui::retireWidget(m_content, ui::Retire::nameless);
         m_content = nullptr;
     }
     const AppLocalizations texts = ui::catalogueOf(this);

@@ -11,6 +11,7 @@
 #include "features/pos/view/paint/table_state_colors.h"
 #include "features/staff/view/staff_widgets.h"
 #include "services/sync/fast_poll.h"
+#include "ui/body_swap.h"
 #include "ui/catalogue.h"
 #include "ui/controls/adaptive_sheet.h"
 #include "ui/controls/money_text.h"
@@ -247,7 +248,7 @@ TablesList::~TablesList() = default;
 void TablesList::rebuild()
 {
     if (m_content) {
-        staff::retireWidget(m_content);
+        ui::retireWidget(m_content, ui::Retire::nameless);
         m_content = nullptr;
     }
     const AppLocalizations texts = ui::catalogueOf(this);

@@ -2,6 +2,7 @@
 
 #include "features/pos/state/pos_setup_providers.h"
 #include "l10n/gen/app_localizations.h"
+#include "ui/body_swap.h"
 #include "ui/catalogue.h"
 #include "ui/controls/adaptive_sheet.h"
 #include "ui/provider_subscriber.h"
@@ -161,10 +162,7 @@ void KeyHelpBody::refresh()
 void KeyHelpBody::rebuild()
 {
     m_built = true;
-    while (QLayoutItem* item = m_column->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    ui::clearLayout(*m_column, ui::Retire::immediately);
     const QWidget* source = m_context ? m_context.data() : this;
     const AppLocalizations texts = ui::catalogueOf(source);
     const ui::TarlexTheme& theme = ui::themeOf(source);

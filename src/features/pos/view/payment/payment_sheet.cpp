@@ -9,6 +9,7 @@
 #include "features/pos/view/payment/payment_form.h"
 #include "features/printing/print_outcome_notice.h"
 #include "l10n/gen/app_localizations.h"
+#include "ui/body_swap.h"
 #include "ui/catalogue.h"
 #include "ui/container_scope.h"
 #include "ui/controls/adaptive_sheet.h"
@@ -352,8 +353,7 @@ void PaymentSheet::rebuild()
     const bool hadFocus = hasFocus() || (m_body && m_body->isAncestorOf(focusWidget()));
     if (m_body) {
         // Later, not now: a rebuild can come from a tap on one of the old controls.
-        m_body->hide();
-        m_body->deleteLater();
+        ui::retireWidget(m_body);
         m_body = nullptr;
     }
     if (m_flow->result()) {
@@ -395,8 +395,7 @@ private:
     void rebuild()
     {
         if (m_button) {
-            m_button->hide();
-            m_button->deleteLater();
+            ui::retireWidget(m_button);
             m_button = nullptr;
         }
         if (!m_dock || !m_dock->value()) {

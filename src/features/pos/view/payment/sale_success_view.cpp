@@ -5,6 +5,7 @@
 #include "features/pos/view/payment/payment_controls.h"
 #include "features/printing/print_outcome_notice.h"
 #include "l10n/gen/app_localizations.h"
+#include "ui/body_swap.h"
 #include "ui/catalogue.h"
 #include "ui/controls/app_button.h"
 #include "ui/controls/ltr_text.h"
@@ -221,8 +222,7 @@ void SaleSuccessView::rebuild()
 {
     // Later, not now: a rebuild can come from a press of one of the old buttons.
     if (m_content) {
-        m_content->hide();
-        m_content->deleteLater();
+        ui::retireWidget(m_content);
     }
     m_newSale = nullptr;
     m_bar = nullptr;

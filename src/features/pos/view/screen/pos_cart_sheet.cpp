@@ -1,5 +1,6 @@
 #include "features/pos/view/screen/pos_cart_sheet.h"
 
+#include "ui/body_swap.h"
 #include "ui/controls/notices.h"
 #include "ui/controls/sheet_extent.h"
 #include "ui/page_overlays.h"
@@ -126,9 +127,8 @@ void PosCartSheet::dismiss()
     if (m_done)
         return;
     m_done = true;
-    hide();
     std::function<void()> closed = std::move(m_closed);
-    deleteLater();
+    ui::retireWidget(this);
     ui::NoticeAnchor::relayout();
     if (closed)
         closed();

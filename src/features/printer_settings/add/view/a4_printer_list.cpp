@@ -4,6 +4,7 @@
 #include "features/printer_settings/add/view/printer_entry_tile.h"
 #include "l10n/gen/app_localizations.h"
 #include "platform/printing/print_backend.h"
+#include "ui/body_swap.h"
 #include "ui/catalogue.h"
 #include "ui/controls/app_button.h"
 
@@ -139,8 +140,7 @@ void A4PrinterList::pick(TransportPtr transport)
 void A4PrinterList::rebuild()
 {
     if (m_body) {
-        m_body->hide();
-        m_body->deleteLater();
+        ui::retireWidget(m_body);
     }
     m_body = new QWidget(this);
     auto* column = new QVBoxLayout(m_body);

@@ -11,6 +11,7 @@
 #include "features/printer_settings/add/view/printer_entry_tile.h"
 #include "l10n/gen/app_localizations.h"
 #include "platform/printing/printing_providers.h"
+#include "ui/body_swap.h"
 #include "ui/catalogue.h"
 #include "ui/container_scope.h"
 #include "ui/controls/adaptive_sheet.h"
@@ -58,9 +59,7 @@ void AddPrinterFlowView::rebuild()
 {
     // The old step may be the sender of the change (a tile's press): it goes on the next turn.
     if (m_step) {
-        m_step->hide();
-        layout()->removeWidget(m_step);
-        m_step->deleteLater();
+        ui::retireFromLayout(*layout(), m_step);
     }
     switch (m_flow->step()) {
     case AddPrinterStep::type:

@@ -6,8 +6,10 @@
 #include "l10n/gen/app_localizations.h"
 #include "platform/printing/android_printers.h"
 #include "platform/printing/ble_printer_transport.h"
+#include "ui/body_swap.h"
 #include "ui/catalogue.h"
 #include "ui/controls/app_button.h"
+#include "ui/focus_by_name.h"
 #include "ui/icons.h"
 #include "ui/kit_icons.h"
 
@@ -56,11 +58,9 @@ DiscoveryList::~DiscoveryList()
 void DiscoveryList::rebuild()
 {
     const AppLocalizations l = ui::catalogueOf(this);
-    QWidget* focusOwner = focusWidget();
-    const QString focusName = focusOwner ? focusOwner->objectName() : QString();
+    const ui::FocusByName focus(*this);
     if (m_body) {
-        m_body->hide();
-        m_body->deleteLater();
+        ui::retireWidget(m_body);
     }
     m_body = new QWidget(this);
     auto* column = new QVBoxLayout(m_body);
@@ -90,11 +90,7 @@ void DiscoveryList::rebuild()
     layout()->addWidget(m_body);
     // Shown at once, not on the next turn, so that the list never stands empty in between.
     m_body->show();
-    if (!focusName.isEmpty()) {
-        if (auto* again = m_body->findChild<QWidget*>(focusName); again && again->isEnabled()) {
-            again->setFocus();
-        }
-    }
+    focus.restoreIn(*m_body);
 }
 
 QWidget* DiscoveryList::buildGroup(PrinterGroup group)

@@ -5,9 +5,11 @@
 #include "features/printer_settings/add/view/printer_entry_tile.h"
 #include "features/printer_settings/view/print_options.h"
 #include "l10n/gen/app_localizations.h"
+#include "ui/body_swap.h"
 #include "ui/catalogue.h"
 #include "ui/controls/app_button.h"
 #include "ui/controls/state_views.h"
+#include "ui/focus_by_name.h"
 #include "ui/fonts.h"
 #include "ui/responsive.h"
 #include "ui/styled_label.h"
@@ -101,11 +103,9 @@ void PrinterCandidateView::buildHeader(QVBoxLayout* column)
 
 void PrinterCandidateView::refresh()
 {
-    QWidget* focusOwner = focusWidget();
-    const QString focusName = focusOwner ? focusOwner->objectName() : QString();
+    const ui::FocusByName focus(*this);
     if (m_dynamic) {
-        m_dynamic->hide();
-        m_dynamic->deleteLater();
+        ui::retireWidget(m_dynamic);
     }
     m_dynamic = new QWidget(this);
     auto* column = new QVBoxLayout(m_dynamic);
@@ -118,11 +118,7 @@ void PrinterCandidateView::refresh()
     column->addWidget(buildButtons());
     m_column->addWidget(m_dynamic);
     m_dynamic->show();
-    if (!focusName.isEmpty()) {
-        if (auto* again = m_dynamic->findChild<QWidget*>(focusName); again && again->isEnabled()) {
-            again->setFocus();
-        }
-    }
+    focus.restoreIn(*m_dynamic);
 }
 
 void PrinterCandidateView::resizeEvent(QResizeEvent* event)

@@ -3,6 +3,7 @@
 #include "core/catalog/pharmacy.h"
 #include "features/products/editor/view/product_editor_icons.h"
 #include "l10n/labels.h"
+#include "ui/body_swap.h"
 #include "ui/catalog/editor_controls.h"
 #include "ui/catalogue.h"
 #include "ui/controls/choice_pill.h"
@@ -133,8 +134,7 @@ ui::SwitchRow* PharmacyFieldsCard::buildSwitch(bool prescription, ui::SwitchRow*
     }
     const bool hadFocus = replacing->hasFocus();
     m_column->insertWidget(m_column->indexOf(replacing), row);
-    replacing->hide();
-    replacing->deleteLater();
+    ui::retireWidget(replacing);
     if (hadFocus)
         row->setFocus(Qt::OtherFocusReason);
     return row;

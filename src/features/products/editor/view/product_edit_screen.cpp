@@ -16,6 +16,7 @@
 #include "features/products/editor/view/form_sections.h"
 #include "features/products/editor/view/more_details_panel.h"
 #include "features/products/editor/view/pharmacy_fields.h"
+#include "ui/body_swap.h"
 #include "ui/catalog/editor_controls.h"
 #include "ui/catalogue.h"
 #include "ui/container_scope.h"
@@ -116,8 +117,7 @@ void ProductEditScreen::refresh()
     if (m_shown && page == m_page && page != EditRoutePage::form)
         return;
     if (m_shown) {
-        m_shown->hide();
-        m_shown->deleteLater();
+        ui::retireWidget(m_shown);
         m_shown = nullptr;
     }
     m_page = page;

@@ -17,6 +17,7 @@
 #include "l10n/labels.h"
 #include "platform/scanner/camera/camera_scan.h"
 #include "services/images/product_image_picker.h"
+#include "ui/body_swap.h"
 #include "ui/catalog/editor_controls.h"
 #include "ui/catalog/product_image_sheet.h"
 #include "ui/catalogue.h"
@@ -314,11 +315,7 @@ void ProductForm::rebuild()
     }
     const int scrolled = m_scroll->verticalScrollBar()->value();
     if (m_content) {
-        m_content->hide();
-        m_content->setObjectName(QString());
-        for (QWidget* child : m_content->findChildren<QWidget*>())
-            child->setObjectName(QString());
-        m_content->deleteLater();
+        ui::retireWidget(m_content, ui::Retire::nameless);
     }
     m_live.clear();
     m_slotsByName.clear();

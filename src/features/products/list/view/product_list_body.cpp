@@ -3,6 +3,7 @@
 #include "core/catalog/list_logic.h"
 #include "core/catalog/unit_text.h"
 #include "features/products/list/view/product_row.h"
+#include "ui/body_swap.h"
 #include "ui/catalogue.h"
 #include "ui/controls/app_button.h"
 #include "ui/controls/lazy_list.h"
@@ -87,8 +88,7 @@ void ProductListBody::display(ProductListBodyState state, const UnitText& units)
     m_state = std::move(state);
     m_units = units;
     if (m_content) {
-        m_content->hide();
-        m_content->deleteLater();
+        ui::retireWidget(m_content);
         m_content = nullptr;
     }
     const AppLocalizations t = ui::catalogueOf(this);

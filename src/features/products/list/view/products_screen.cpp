@@ -28,6 +28,7 @@
 #include "features/stock/state/store_day.h"
 #include "platform/scanner/barcode_wedge_listener.h"
 #include "platform/scanner/camera/camera_scan.h"
+#include "ui/body_swap.h"
 #include "ui/catalogue.h"
 #include "ui/controls/app_button.h"
 #include "ui/controls/keyboard_list.h"
@@ -185,8 +186,7 @@ void ProductsScreen::buildPage()
         cursor = m_search->field()->lineEdit()->cursorPosition();
     }
     if (m_scope) {
-        m_scope->hide();
-        m_scope->deleteLater();
+        ui::retireWidget(m_scope);
         m_scope = nullptr;
         m_sliver = nullptr;
     }
@@ -342,13 +342,7 @@ void ProductsScreen::refreshChips()
     if (!m_chipsHost)
         return;
     QLayout* layout = m_chipsHost->layout();
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
+    ui::clearLayout(*layout);
     const state::AsyncValue<CatalogContext> context = m_container.read(catalogContextProvider);
     if (!m_view.showChips || !context.hasValue() || !m_page) {
         m_chipsHost->setVisible(false);

@@ -7,6 +7,7 @@
 #include "features/settings/store/store_form_parts.h"
 #include "l10n/locale_rules.h"
 #include "services/images/product_image_picker.h"
+#include "ui/body_swap.h"
 #include "ui/catalogue.h"
 #include "ui/controls/app_button.h"
 #include "ui/controls/notices.h"
@@ -87,9 +88,7 @@ StoreLogoCard::StoreLogoCard(state::ProviderContainer& container, QWidget* paren
 void StoreLogoCard::rebuild()
 {
     if (m_card) {
-        m_card->hide();
-        m_card->setParent(nullptr);
-        m_card->deleteLater();
+        ui::retireWidget(m_card, ui::Retire::detached);
         m_card = nullptr;
     }
     const AppLocalizations l = ui::catalogueOf(this);

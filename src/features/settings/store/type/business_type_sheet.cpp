@@ -12,6 +12,7 @@
 #include "features/settings/store_settings_frame.h"
 #include "features/settings/tax/tax_switch_row.h"
 #include "l10n/labels.h"
+#include "ui/body_swap.h"
 #include "ui/catalogue.h"
 #include "ui/controls/adaptive_sheet.h"
 #include "ui/controls/app_button.h"
@@ -209,9 +210,7 @@ void BusinessTypeSheetBody::apply()
 void BusinessTypeSheetBody::rebuild()
 {
     if (m_content) {
-        m_content->hide();
-        m_content->setParent(nullptr);
-        m_content->deleteLater();
+        ui::retireWidget(m_content, ui::Retire::detached);
     }
     auto* content = new QWidget(this);
     auto* column = new QVBoxLayout(content);
@@ -382,9 +381,7 @@ BusinessTypeCard::BusinessTypeCard(state::ProviderContainer& container, QWidget*
 void BusinessTypeCard::rebuild()
 {
     if (m_card) {
-        m_card->hide();
-        m_card->setParent(nullptr);
-        m_card->deleteLater();
+        ui::retireWidget(m_card, ui::Retire::detached);
         m_card = nullptr;
     }
     const state::AsyncValue<std::optional<StoreRow>> store = m_container.read(app_state::currentStoreProvider);

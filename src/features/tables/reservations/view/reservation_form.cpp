@@ -11,6 +11,7 @@
 #include "features/tables/state/table_labels.h"
 #include "features/tables/state/table_providers.h"
 #include "features/tables/view/plan_sheets.h"
+#include "ui/body_swap.h"
 #include "ui/catalogue.h"
 #include "ui/container_scope.h"
 #include "ui/controls/adaptive_sheet.h"
@@ -139,9 +140,7 @@ void ReservationForm::refreshTables()
         if (m_tables.empty())
             return;
         if (m_emptyState) {
-            m_column->removeWidget(m_emptyState);
-            m_emptyState->hide();
-            m_emptyState->deleteLater();
+            ui::retireFromLayout(*m_column, m_emptyState);
             m_emptyState = nullptr;
         }
         build();
@@ -277,9 +276,7 @@ void ReservationForm::refreshPickers()
     auto* pickers = findChild<QWidget*>(QStringLiteral("reservation-pickers"));
     for (QWidget* holder : { pickers, m_durations }) {
         for (QWidget* child : holder->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
-            holder->layout()->removeWidget(child);
-            child->hide();
-            child->deleteLater();
+            ui::retireFromLayout(*holder->layout(), child);
         }
     }
     const QString now = today();

@@ -10,6 +10,7 @@
 #include "features/tables/reservations/view/reservation_form.h"
 #include "features/tables/state/table_labels.h"
 #include "features/tables/state/table_providers.h"
+#include "ui/body_swap.h"
 #include "ui/catalogue.h"
 #include "ui/container_scope.h"
 #include "ui/controls/app_button.h"
@@ -496,9 +497,7 @@ void ReservationsScreen::rebuild()
     m_top->findChild<QWidget*>(QStringLiteral("reservations-new"))->setVisible(full);
     m_search->setVisible(full);
     if (m_filters) {
-        m_layout->removeWidget(m_filters);
-        m_filters->hide();
-        m_filters->deleteLater();
+        ui::retireFromLayout(*m_layout, m_filters);
         m_filters = nullptr;
     }
     const int offset = m_scroll->verticalScrollBar()->value();
