@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
-"""Fails when a source file includes a header of a layer above its own, or when a layer
-that must stay free of the GUI includes a Qt Gui or Qt Widgets header.
+"""Fails when a source file includes a header of a layer above its own, when a layer that
+must stay free of the GUI includes a Qt Gui or Qt Widgets header, or when a screen family
+breaks the family rules below with an offence that the list of known offences does not hold.
 
-usage: check_layers.py <src dir> [--qt-include-dir DIR]
+usage: check_layers.py <src dir> [--qt-include-dir DIR] [--exceptions FILE] [--list-offenders]
        check_layers.py --self-check
 
 The layers, bottom up: core, l10n, data, ui, then platform and app_state beside each
@@ -11,6 +12,27 @@ never a layer beside or above it. With
 --qt-include-dir (the folder holding QtGui/ and QtWidgets/), a bare include such as
 <QPainter> is recognised as a Gui header by the files Qt installs there; without it only
 <QtGui/...> and <QtWidgets/...> includes are seen.
+
+The family rules, for the files under features/ (a family is the first folder below it):
+  view-repository    a file in a view/ folder includes no "data/repositories/..." header but
+                     the plain value headers named *_models.h;
+  models-repository  a data/repositories/*_models.h declares no repository class (a class or
+                     struct named *Repository), so that what views may include stays plain;
+  family-widgets     a file of one family includes no widget header of another family;
+                     features/common is shared and open to every family. A header of another
+                     family is open when it lies in a state/ or flow/ folder of it (at any
+                     depth: products/editor/state/ too); else one in a view/ folder is closed,
+                     and in a family or folder without view/ a header is closed when it is a
+                     widget header: it includes a Qt Widgets header or a "ui/..." header, or
+                     names QWidget. Its providers, flows and plain helpers stay open.
+  item-class         no class in features/ derives from a Qt item model, proxy model, item
+                     view or item delegate (QAbstractItemModel, QAbstractListModel, ...,
+                     QStyledItemDelegate, and the Qt classes built on them): the list kit of
+                     ui/lists holds those.
+Today's offences of these rules are listed in the exceptions file (tools/layer_exceptions.txt
+by default), one "rule path" per line, sorted. The list only shrinks: an offence it does not
+hold fails the check, and so does an entry that no longer offends. --list-offenders prints
+today's offences in the file's format, header included.
 """
 
 import argparse
@@ -84,8 +106,183 @@ def check(src_dir, gui_names):
     return problems
 
 
+FAMILY_RULES = ('family-widgets', 'item-class', 'models-repository', 'view-repository')
+SHARED_FAMILY = 'common'
+OPEN_FOLDERS = {'state', 'flow'}
+# The Qt classes the list kit owns, and the Qt classes built on them.
+ITEM_CLASSES = {
+    'QAbstractItemModel', 'QAbstractListModel', 'QAbstractTableModel', 'QAbstractProxyModel',
+    'QSortFilterProxyModel', 'QIdentityProxyModel', 'QTransposeProxyModel', 'QConcatenateTablesProxyModel',
+    'QStandardItemModel', 'QStringListModel', 'QFileSystemModel',
+    'QAbstractItemView', 'QListView', 'QTreeView', 'QTableView', 'QColumnView', 'QHeaderView', 'QUndoView',
+    'QListWidget', 'QTreeWidget', 'QTableWidget',
+    'QAbstractItemDelegate', 'QStyledItemDelegate', 'QItemDelegate',
+}
+EXCEPTIONS_HEADER = '''\
+# Known offences of the family rules of tools/check_layers.py, one "rule path" per line, sorted.
+# This list only shrinks: a new offence fails the layer check, and so does an entry that no
+# longer offends (remove it). After a fix, regenerate it with (the Qt folder as ctest passes it)
+#   tools/check_layers.py src --qt-include-dir <Qt include dir> --list-offenders > tools/layer_exceptions.txt
+'''
+DEFAULT_EXCEPTIONS = os.path.join(os.path.dirname(os.path.abspath(__file__)), 'layer_exceptions.txt')
+
+COMMENT = re.compile(r'//[^\n]*|/\*.*?\*/', re.S)
+# A class head up to its body: the name (after any export macro) and the base list.
+CLASS_HEAD = re.compile(r'\b(?:class|struct)\s+((?:[A-Za-z_]\w*\s+)*?[A-Za-z_]\w*)\s*(?:final\s*)?:(?!:)([^;{}()]*)\{')
+REPOSITORY_CLASS = re.compile(r'\b(?:class|struct)\s+(?:[A-Za-z_]\w*\s+)*?(\w*Repository)\b\s*(?:final\b\s*)?[:{]')
+WIDGET_NAME = re.compile(r'\bQWidget\b')
+
+
+def widget_header_names(qt_include_dir):
+    names = set()
+    if qt_include_dir:
+        folder = os.path.join(qt_include_dir, 'QtWidgets')
+        if os.path.isdir(folder):
+            names.update(n for n in os.listdir(folder) if n.startswith('Q') and '.' not in n)
+    return names
+
+
+def source_files(src_dir, under):
+    top = os.path.join(src_dir, under)
+    for root, dirs, files in os.walk(top):
+        dirs.sort()
+        for file_name in sorted(files):
+            if file_name.endswith(SOURCE_SUFFIXES):
+                path = os.path.join(root, file_name)
+                yield os.path.relpath(path, src_dir).replace(os.sep, '/'), path
+
+
+def read_text(path):
+    with open(path, encoding='utf-8', errors='replace') as f:
+        return f.read()
+
+
+def is_widget_header(path, widget_names):
+    """A header that builds on widgets: it includes a Qt Widgets or a ui/ header, or names QWidget."""
+    if not os.path.isfile(path):
+        return False
+    text = COMMENT.sub('', read_text(path))
+    for line in text.splitlines():
+        quoted = QUOTED.match(line)
+        if quoted and quoted.group(1).startswith('ui/'):
+            return True
+        angled = ANGLED.match(line)
+        if angled and (angled.group(1).split('/', 1)[0] == 'QtWidgets' or angled.group(1) in widget_names):
+            return True
+    return bool(WIDGET_NAME.search(text))
+
+
+def closed_family_header(src_dir, target, widget_names):
+    """Why another family's header `target` ("features/<family>/...") is closed, or None when it is open."""
+    folders = target.split('/')[2:-1]
+    if OPEN_FOLDERS.intersection(folders):
+        return None
+    if 'view' in folders:
+        return 'a view of the family'
+    if is_widget_header(os.path.join(src_dir, target), widget_names):
+        return 'a widget header of the family'
+    return None
+
+
+def family_offences(src_dir, widget_names):
+    """The offences of the family rules: {(rule, path): [messages]}."""
+    offences = {}
+
+    def offend(rule, rel, message):
+        offences.setdefault((rule, rel), []).append(message)
+
+    for rel, path in source_files(src_dir, 'data/repositories'):
+        if rel.endswith('_models.h'):
+            for name in REPOSITORY_CLASS.findall(COMMENT.sub('', read_text(path))):
+                offend('models-repository', rel, '%s declares the repository class %s' % (rel, name))
+    for rel, path in source_files(src_dir, 'features'):
+        parts = rel.split('/')
+        if len(parts) < 3:
+            continue
+        family = parts[1]
+        in_view = 'view' in parts[2:-1]
+        text = read_text(path)
+        for number, line in enumerate(text.splitlines(), 1):
+            quoted = QUOTED.match(line)
+            if not quoted:
+                continue
+            target = quoted.group(1)
+            where = '%s:%d' % (rel, number)
+            if in_view and target.startswith('data/repositories/') and not target.endswith('_models.h'):
+                offend('view-repository', rel, '%s: the view %s includes the repository header "%s"'
+                       % (where, rel, target))
+            target_parts = target.split('/')
+            if len(target_parts) >= 3 and target_parts[0] == 'features' \
+                    and target_parts[1] not in (family, SHARED_FAMILY):
+                why = closed_family_header(src_dir, target, widget_names)
+                if why:
+                    offend('family-widgets', rel, '%s: %s (family %s) includes "%s", %s %s'
+                           % (where, rel, family, target, why, target_parts[1]))
+        for match in CLASS_HEAD.finditer(COMMENT.sub('', text)):
+            name = [word for word in match.group(1).split() if word != 'final'][-1]
+            for base in match.group(2).split(','):
+                words = re.findall(r'[A-Za-z_]\w*', re.sub(r'<.*', '', base))
+                if words and words[-1] in ITEM_CLASSES:
+                    offend('item-class', rel, '%s declares %s on %s, which belongs in the list kit of ui/lists'
+                           % (rel, name, words[-1]))
+    return offences
+
+
+def read_exceptions(path):
+    """The entries of the exceptions file and the problems of its form (unknown rule, order, repeats)."""
+    entries, problems = [], []
+    if not os.path.isfile(path):
+        return entries, problems
+    with open(path, encoding='utf-8') as f:
+        for number, line in enumerate(f, 1):
+            text = line.strip()
+            if not text or text.startswith('#'):
+                continue
+            fields = text.split()
+            if len(fields) != 2 or fields[0] not in FAMILY_RULES:
+                problems.append('%s:%d: "%s" is no "rule path" entry (rules: %s)'
+                                % (path, number, text, ', '.join(FAMILY_RULES)))
+                continue
+            entry = (fields[0], fields[1])
+            if entries and entry <= entries[-1]:
+                problems.append('%s:%d: "%s %s" is out of order or repeated (the list is sorted)'
+                                % (path, number, entry[0], entry[1]))
+            entries.append(entry)
+    return entries, problems
+
+
+def check_family_rules(src_dir, widget_names, exceptions_path):
+    offences = family_offences(src_dir, widget_names)
+    entries, problems = read_exceptions(exceptions_path)
+    known = set(entries)
+    for key in sorted(offences):
+        if key not in known:
+            problems.extend(offences[key])
+    for rule, rel in sorted(known - set(offences)):
+        problems.append('%s: the entry "%s %s" no longer offends: remove it' % (exceptions_path, rule, rel))
+    return problems
+
+
+def offenders_listing(src_dir, widget_names):
+    return EXCEPTIONS_HEADER + ''.join('%s %s\n' % key for key in sorted(family_offences(src_dir, widget_names)))
+
+
 def self_check():
-    """Runs the check over a small tree with allowed and wrong includes."""
+    """Runs the checks over small trees with allowed and wrong includes and class heads."""
+    failures = self_check_layers() + self_check_family_rules()
+    for failure in failures:
+        print('check_layers self-check failed: %s' % failure)
+    return 1 if failures else 0
+
+
+def write_tree(root, files):
+    for rel, text in files.items():
+        os.makedirs(os.path.dirname(os.path.join(root, rel)), exist_ok=True)
+        with open(os.path.join(root, rel), 'w', encoding='utf-8') as f:
+            f.write(text)
+
+
+def self_check_layers():
     files = {
         'core/money.h': '#pragma once\n#include <QString>\n',
         'data/repo.cpp': '#include "core/money.h"\n#include "l10n/labels.h"\n#include "ui/theme.h"\n',
@@ -99,38 +296,148 @@ def self_check():
     with tempfile.TemporaryDirectory() as tmp:
         src = os.path.join(tmp, 'src')
         qt = os.path.join(tmp, 'qt')
-        for rel, text in files.items():
-            os.makedirs(os.path.dirname(os.path.join(src, rel)), exist_ok=True)
-            with open(os.path.join(src, rel), 'w', encoding='utf-8') as f:
-                f.write(text)
+        write_tree(src, files)
         for module, header in (('QtGui', 'QPainter'), ('QtWidgets', 'QWidget'), ('QtCore', 'QString')):
             os.makedirs(os.path.join(qt, module))
             open(os.path.join(qt, module, header), 'w').close()
         found = sorted(p.split(':', 1)[0] for p in check(src, gui_header_names(qt)))
     expected = ['app_state/router.cpp', 'core/paint.cpp', 'data/repo.cpp', 'l10n/labels.h', 'services/sync.cpp']
     if found != expected:
-        print('check_layers self-check failed: reported %s, expected %s' % (found, expected))
-        return 1
-    return 0
+        return ['layer order: reported %s, expected %s' % (found, expected)]
+    return []
+
+
+# A tree for the family rules: each file either offends (its entries in FAMILY_EXPECTED) or is
+# allowed.
+FAMILY_FILES = {
+    'data/repositories/store_repository.h': '#pragma once\nclass StoreRepository final {\n};\n',
+    'data/repositories/store_models.h': '#pragma once\n// not the StoreRepository, its rows\nstruct StoreRow {};\n'
+                                        'class StoreRepository;\n',
+    'data/repositories/kv_models.h': '#pragma once\nclass KvRepository final\n{\n};\n',
+    # view-repository: a view reaches a repository header; a flow, a state and the models may.
+    'features/pos/view/cart_view.cpp': '#include "data/repositories/store_repository.h"\n',
+    'features/pos/view/cart/line_tile.cpp': '#include "data/repositories/store_models.h"\n'
+                                            '#include "data/providers/store_providers.h"\n',
+    'features/pos/flow/sale_flow.cpp': '#include "data/repositories/store_repository.h"\n',
+    'features/pos/state/pos_ports.h': '#include "data/repositories/store_repository.h"\n',
+    'features/backup/backup_screen.cpp': '#include "data/repositories/store_repository.h"\n',
+    # family-widgets: views and widget headers of other families are closed; their state,
+    # flows, plain headers, the family's own files and features/common are open.
+    'features/pos/view/pay_sheet.cpp': '#include "features/customers/view/customer_card.h"\n'
+                                       '#include "features/customers/state/customer_providers.h"\n'
+                                       '#include "features/printers/add/flow/pick_hooks.h"\n'
+                                       '#include "features/common/approval/owner_approval.h"\n'
+                                       '#include "features/pos/view/cart_view.h"\n'
+                                       '#include "features/backup/backup_flows.h"\n'
+                                       '#include "features/shell/shell_sources.h"\n',
+    'features/pos/view/header_bar.cpp': '#include "features/staff/staff_widgets.h"\n',
+    'features/pos/view/clock_tile.cpp': '#include "features/staff/member_tile.h"\n',
+    'features/pos/view/lock_tile.cpp': '#include "features/staff/pin_sheet.h"\n',
+    'features/tables/view/plan_view.cpp': '#include "features/customers/view/customer_state.h"\n',
+    'features/common/approval/owner_approval.cpp': '#include "features/staff/staff_widgets.h"\n',
+    'features/customers/view/customer_card.h': '#include <QFrame>\n',
+    'features/customers/state/customer_providers.h': '#include "ui/theme/theme_provider.h"\n',
+    'features/printers/add/flow/pick_hooks.h': 'class QWidget;\n',
+    'features/common/approval/owner_approval.h': '#include <QtWidgets/QWidget>\n',
+    'features/customers/view/customer_state.h': '#include <QString>\n',
+    'features/staff/staff_widgets.h': '#include "ui/controls/card.h"\n',
+    'features/staff/member_tile.h': '// one QWidget per member, drawn in the tile\n#include <QtWidgets/QFrame>\n',
+    'features/staff/pin_sheet.h': 'class QWidget;\nvoid showPinSheet(QWidget* parent);\n',
+    'features/shell/shell_sources.h': '// the sources, no QWidget\n#include "core/state/provider.h"\n',
+    'features/backup/backup_flows.h': '#include <QString>\n',
+    # item-class: item models, views and delegates belong to ui/lists.
+    'features/pos/view/cart_model.h': 'class CartModel final : public QAbstractListModel {\n};\n'
+                                      'enum class CartColumn : int {\n};\n',
+    'features/orders/view/order_list.h': 'class TARLEX_EXPORT OrderDelegate final\n    : public QObject,\n'
+                                         '      private ::QStyledItemDelegate\n{\n};\n',
+    'features/orders/view/order_filter.h': 'class OrderFilter : public QSortFilterProxyModel {};\n',
+    'features/orders/view/order_rows.h': '// class OldRows : public QAbstractTableModel {\n'
+                                         'class OrderRows : public PagedListModel<OrderRow> {\n};\n'
+                                         'struct OrderPage : Base<QListView> {\n};\n',
+    'ui/lists/paged_list_model.h': 'class PagedListModelBase : public QAbstractListModel {\n};\n',
+}
+FAMILY_EXPECTED = [
+    ('family-widgets', 'features/common/approval/owner_approval.cpp'),
+    ('family-widgets', 'features/pos/view/clock_tile.cpp'),
+    ('family-widgets', 'features/pos/view/header_bar.cpp'),
+    ('family-widgets', 'features/pos/view/lock_tile.cpp'),
+    ('family-widgets', 'features/pos/view/pay_sheet.cpp'),
+    ('family-widgets', 'features/tables/view/plan_view.cpp'),
+    ('item-class', 'features/orders/view/order_filter.h'),
+    ('item-class', 'features/orders/view/order_list.h'),
+    ('item-class', 'features/pos/view/cart_model.h'),
+    ('models-repository', 'data/repositories/kv_models.h'),
+    ('view-repository', 'features/pos/view/cart_view.cpp'),
+]
+
+
+def self_check_family_rules():
+    failures = []
+    with tempfile.TemporaryDirectory() as tmp:
+        src = os.path.join(tmp, 'src')
+        write_tree(src, FAMILY_FILES)
+        offences = family_offences(src, set())
+        if sorted(offences) != FAMILY_EXPECTED:
+            failures.append('family rules: reported %s, expected %s' % (sorted(offences), FAMILY_EXPECTED))
+        if len(offences.get(('family-widgets', 'features/pos/view/pay_sheet.cpp'), [])) != 1:
+            failures.append('family rules: pay_sheet.cpp should offend once, by the customers view alone')
+        listing = offenders_listing(src, set())
+        if listing != EXCEPTIONS_HEADER + ''.join('%s %s\n' % key for key in FAMILY_EXPECTED):
+            failures.append('--list-offenders printed:\n%s' % listing)
+
+        def problems_with(exceptions_text):
+            path = os.path.join(tmp, 'exceptions.txt')
+            with open(path, 'w', encoding='utf-8') as f:
+                f.write(exceptions_text)
+            return check_family_rules(src, set(), path)
+
+        # The whole listing passes; without an entry its offence is reported; a stale, a
+        # repeated, an unsorted or an unknown entry fails.
+        if problems_with(listing):
+            failures.append('the listing itself does not pass: %s' % problems_with(listing))
+        missing = problems_with(listing.replace('item-class features/pos/view/cart_model.h\n', ''))
+        if len(missing) != 1 or 'CartModel on QAbstractListModel' not in missing[0]:
+            failures.append('a missing entry gave %s' % missing)
+        cases = [
+            ('stale', listing + 'view-repository features/pos/view/line_tile.cpp\n', 'no longer offends'),
+            ('repeated', listing + 'view-repository features/pos/view/cart_view.cpp\n', 'out of order'),
+            ('unsorted', EXCEPTIONS_HEADER + ''.join('%s %s\n' % key for key in reversed(FAMILY_EXPECTED)),
+             'out of order'),
+            ('unknown rule', listing.replace('item-class features/pos/view/cart', 'item-kind features/pos/view/cart'),
+             'no "rule path" entry'),
+        ]
+        for name, text, wanted in cases:
+            found = problems_with(text)
+            if not any(wanted in problem for problem in found):
+                failures.append('the %s entry gave %s, wanted "%s"' % (name, found, wanted))
+    return failures
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split('\n\n')[0])
     parser.add_argument('src_dir', nargs='?')
     parser.add_argument('--qt-include-dir')
+    parser.add_argument('--exceptions', default=DEFAULT_EXCEPTIONS)
+    parser.add_argument('--list-offenders', action='store_true')
     parser.add_argument('--self-check', action='store_true')
     args = parser.parse_args()
     if args.self_check:
         return self_check()
     if not args.src_dir:
         parser.error('the src dir is needed')
+    widget_names = widget_header_names(args.qt_include_dir)
+    if args.list_offenders:
+        sys.stdout.write(offenders_listing(args.src_dir, widget_names))
+        return 0
     problems = check(args.src_dir, gui_header_names(args.qt_include_dir))
-    for problem in problems:
+    family_problems = check_family_rules(args.src_dir, widget_names, args.exceptions)
+    for problem in problems + family_problems:
         print(problem)
     if problems:
         print('%d include(s) against the layer order' % len(problems))
-        return 1
-    return 0
+    if family_problems:
+        print('%d offence(s) of the family rules beyond %s' % (len(family_problems), args.exceptions))
+    return 1 if problems or family_problems else 0
 
 
 if __name__ == '__main__':

@@ -1,7 +1,8 @@
 #pragma once
 
 // The records of the catalog repository: products as lists and details show them, the answer
-// to a scanned code, and the inputs and refusals of the catalog writes.
+// to a scanned code, the inputs and refusals of the catalog writes, and what the display rules
+// read off a stored product row (its pack levels) and off a failed offer or coupon write.
 
 #include "core/catalog/pack.h"
 #include "core/catalog/product_draft.h"
@@ -12,6 +13,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <exception>
 #include <optional>
 #include <vector>
 
@@ -126,5 +128,18 @@ struct BrandDraft {
     std::optional<QString> id {};
     I18nMap nameI18n {};
 };
+
+// A stored text or number as the level rules read it; none reads as null.
+RawValue rawText(const std::optional<QString>& text);
+RawValue rawNumber(const std::optional<int64_t>& number);
+
+// storedLevels over the row's six level columns.
+Levels levelsOfProduct(const ProductRow& row);
+// The pack of levelsOfProduct, or none.
+std::optional<Pack> packOfProduct(const ProductRow& row);
+
+// The code of a PromotionException; none for any other failure (which reads as the generic
+// text).
+std::optional<QString> offerFailureCode(const std::exception_ptr& failure);
 
 } // namespace tarlex

@@ -7,7 +7,7 @@
 #include "core/search_text.h"
 #include "data/db/store_unit_store.h"
 #include "data/db/table_access.h"
-#include "data/repositories/catalog_display.h"
+#include "data/repositories/catalog_models.h"
 
 #include <algorithm>
 

@@ -5,6 +5,7 @@
 // equals a product's barcode; both are checked in the transaction that stores it.
 
 #include "core/sale/coupon.h"
+#include "data/repositories/coupon_models.h"
 #include "data/repositories/promotion_repository.h"
 
 #include <functional>
@@ -13,13 +14,6 @@
 #include <vector>
 
 namespace tarlex {
-
-struct CouponHit {
-    PromotionCodeRow code;
-    PromotionRow promotion;
-    CouponRule rule;
-    int64_t usedCount = 0;
-};
 
 class CouponRepository {
 public:

@@ -3,6 +3,7 @@
 // The store's currencies and exchange rates. Every read and write keeps to the current store:
 // a second store's rows in the file are never listed, switched or closed from here.
 
+#include "data/repositories/currency_models.h"
 #include "data/repositories/repo_support.h"
 #include "data/repositories/store_access.h"
 
@@ -10,34 +11,6 @@
 #include <vector>
 
 namespace tarlex {
-
-struct StoreCurrencyInfo {
-    StoreCurrencyRow storeCurrency;
-    std::optional<CurrencyRow> currency; // none when the store names a code without a row
-
-    friend bool operator==(const StoreCurrencyInfo&, const StoreCurrencyInfo&) = default;
-};
-
-struct CurrencyUsage {
-    int64_t products = 0; // active, live products priced in the currency
-    int64_t creditLimits = 0; // live customers with a credit limit above 0 in it
-    int64_t openBalances = 0; // customers whose ledger in it does not sum to 0
-
-    friend bool operator==(const CurrencyUsage&, const CurrencyUsage&) = default;
-    // "CurrencyUsage(products: 1, creditLimits: 0, openBalances: 0)"
-    QString toString() const;
-};
-
-class CurrencyInUseException : public TarlexError {
-public:
-    CurrencyInUseException(QString code, CurrencyUsage usage);
-    const QString& code() const noexcept { return m_code; }
-    const CurrencyUsage& usage() const noexcept { return m_usage; }
-
-private:
-    QString m_code;
-    CurrencyUsage m_usage;
-};
 
 class CurrencyRepository {
 public:

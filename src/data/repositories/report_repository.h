@@ -7,6 +7,7 @@
 #include "data/db/converters.h"
 #include "data/db/watched_query.h"
 #include "data/repositories/order_models.h"
+#include "data/repositories/report_models.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -18,63 +19,6 @@
 #include <vector>
 
 namespace tarlex {
-
-// A line of a sold order with the columns the report figures read.
-struct SoldLineFacts {
-    std::optional<QString> productId;
-    int64_t quantityMilli = 0;
-    int64_t subtotalMinor = 0;
-    std::optional<int64_t> costMinorSnapshot;
-    int64_t taxMinor = 0;
-    int64_t taxBp = 0;
-    int64_t packQty = 1;
-    int64_t promoDiscountMinor = 0;
-};
-
-struct SoldPaymentFacts {
-    QString methodKey;
-    QString currencyCode;
-    int64_t amountMinor = 0;
-    int64_t changeMinor = 0;
-    std::optional<QString> changeCurrencyCode;
-};
-
-// A sold order with the columns the report figures read, its lines in their order and its
-// payments. The product names are read only when asked for (SoldNames), since a figure
-// needs the name of a product's first line alone.
-struct SoldOrderFacts {
-    int64_t soldAtMs = 0; // the sale time (soldAt)
-    std::optional<QDateTime> voidedAt;
-    QString currencyCode;
-    int64_t totalMinor = 0;
-    int64_t subtotalMinor = 0;
-    int64_t discountMinor = 0;
-    int64_t taxMinor = 0;
-    int64_t taxBp = 0;
-    int64_t serviceFeeMinor = 0;
-    int64_t serviceTaxBp = 0;
-    int64_t serviceTaxMinor = 0;
-    int64_t codeDiscountMinor = 0;
-    std::optional<QString> promotionCodeId;
-    std::optional<QString> couponCode;
-    std::vector<SoldLineFacts> lines;
-    std::vector<SoldPaymentFacts> payments;
-};
-
-// The stored product name of a line of the order being visited, by its index.
-class SoldNames {
-public:
-    virtual ~SoldNames() = default;
-    virtual LocalizedText nameOf(size_t line) const = 0;
-    // The name's text as the line stores it, where the names come from the database.
-    virtual std::optional<QString> storedText(size_t line) const
-    {
-        (void)line;
-        return std::nullopt;
-    }
-};
-
-using SoldOrderVisitor = std::function<void(const SoldOrderFacts&, const SoldNames&)>;
 
 // Hands the sold orders of [fromMs, toMs) to `visit` one by one, in the order and with the
 // rows of ReportRepository::salesInRange, reading each row once on `db` (any connection to

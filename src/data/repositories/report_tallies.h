@@ -9,7 +9,7 @@
 #include "core/back_office/reports.h"
 #include "core/money/currency.h"
 #include "core/sale/coupon.h"
-#include "data/repositories/report_repository.h"
+#include "data/repositories/report_models.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -23,28 +23,6 @@
 #include <vector>
 
 namespace tarlex::reports {
-
-struct PaymentShare {
-    QString methodKey;
-    QString currencyCode;
-    int64_t amountMinor = 0; // in the share's own currency
-    std::optional<int64_t> primaryMinor {}; // converted; none when it cannot be
-    std::optional<int64_t> percent {}; // whole percent of the converted total
-
-    friend bool operator==(const PaymentShare&, const PaymentShare&) = default;
-};
-
-struct TaxRateTotal {
-    int64_t taxBp = 0;
-    int64_t taxMinor = 0;
-
-    friend bool operator==(const TaxRateTotal&, const TaxRateTotal&) = default;
-};
-
-struct TaxCollected {
-    std::vector<TaxRateTotal> byRate; // rates ascending
-    int64_t totalMinor = 0; // the orders' own tax, which the rates may not add up to
-};
 
 // The amount in another currency along the rate's own pair; none when it cannot be.
 std::optional<int64_t> convertReportAmount(

@@ -10,6 +10,7 @@
 
 #include "data/repositories/repo_support.h"
 #include "data/repositories/store_access.h"
+#include "data/repositories/store_models.h"
 
 #include <QStringList>
 

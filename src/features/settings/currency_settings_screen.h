@@ -6,8 +6,7 @@
 // adding one from the catalog. A currency still in use cannot be switched off; the screen
 // says why with the counts.
 
-#include "data/repositories/currency_repository.h"
-#include "data/repositories/store_repository.h"
+#include "data/repositories/currency_models.h"
 
 #include <QHash>
 #include <QPointer>

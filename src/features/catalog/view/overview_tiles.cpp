@@ -1,6 +1,6 @@
 #include "features/catalog/view/overview_tiles.h"
 
-#include "data/repositories/catalog_display.h"
+#include "data/repositories/catalog_models.h"
 #include "features/catalog/state/product_overview_rules.h"
 #include "features/catalog/view/overview_frame.h"
 #include "l10n/catalog_texts.h"

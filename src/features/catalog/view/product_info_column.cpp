@@ -4,7 +4,7 @@
 #include "core/catalog/catalog_input.h"
 #include "core/catalog/pharmacy.h"
 #include "core/format/datetime.h"
-#include "data/repositories/catalog_display.h"
+#include "data/repositories/catalog_models.h"
 #include "features/catalog/state/product_alternatives_rule.h"
 #include "features/catalog/state/product_overview_rules.h"
 #include "features/catalog/view/catalog_nav.h"

@@ -7,6 +7,7 @@
 #include "data/providers/coupon_repository_provider.h"
 #include "data/providers/discount_repository_provider.h"
 #include "data/providers/table_bill_repository_provider.h"
+#include "data/repositories/coupon_repository.h"
 #include "data/repositories/discount_repository.h"
 #include "data/repositories/table_bill_repository.h"
 #include "features/pos/state/pos_cart_controller.h"

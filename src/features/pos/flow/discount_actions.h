@@ -3,7 +3,7 @@
 // Discounts and coupons: the line and sale discounts with the limit line of their dialogs,
 // the approval gate a discount beyond the member's policy passes, and the coupon codes.
 
-#include "data/repositories/coupon_repository.h"
+#include "data/repositories/coupon_models.h"
 #include "features/pos/flow/till_context.h"
 #include "features/pos/state/pos_cart.h"
 

@@ -6,8 +6,8 @@
 
 #include "core/state/async_provider.h"
 #include "core/state/provider.h"
-#include "data/repositories/currency_repository.h"
-#include "data/repositories/store_repository.h"
+#include "data/repositories/currency_models.h"
+#include "data/repositories/store_models.h"
 #include "features/pos/state/pos_setup.h"
 
 #include <QString>

@@ -4,6 +4,7 @@
 #include "core/pos/barcode_digits.h"
 #include "core/sale/coupon.h"
 #include "data/repositories/catalog_repository.h"
+#include "data/repositories/coupon_repository.h"
 
 namespace tarlex::pos {
 

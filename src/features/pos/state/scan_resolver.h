@@ -9,7 +9,7 @@
 #include "core/money/currency.h"
 #include "core/pos/weight_barcode.h"
 #include "core/sale/promotion.h"
-#include "data/repositories/coupon_repository.h"
+#include "data/repositories/coupon_models.h"
 #include "features/pos/state/pos_product.h"
 
 #include <QHash>
@@ -22,6 +22,7 @@
 
 namespace tarlex {
 class CatalogRepository;
+class CouponRepository;
 }
 
 namespace tarlex::pos {

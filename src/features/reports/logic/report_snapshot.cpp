@@ -5,6 +5,7 @@
 #include "core/money/checked_math.h"
 #include "core/money/js_math.h"
 #include "core/money/product_price.h"
+#include "data/repositories/report_repository.h"
 #include "data/repositories/report_summary.h"
 
 #include <algorithm>

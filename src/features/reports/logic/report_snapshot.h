@@ -10,7 +10,7 @@
 #include "core/reports/report_range.h"
 #include "core/sale/coupon.h"
 #include "data/repositories/order_models.h"
-#include "data/repositories/report_repository.h"
+#include "data/repositories/report_models.h"
 #include "data/repositories/report_tallies.h"
 
 #include <QHash>
@@ -21,6 +21,10 @@
 #include <map>
 #include <optional>
 #include <vector>
+
+namespace tarlex {
+class Database;
+}
 
 namespace tarlex::reports {
 

@@ -1,7 +1,7 @@
 #include "features/settings/currency/currency_list_card.h"
 
 #include "core/i18n_field.h"
-#include "data/repositories/currency_repository.h"
+#include "data/repositories/currency_models.h"
 #include "features/settings/currency/currency_catalog.h"
 #include "features/settings/settings_icons.h"
 #include "features/staff/view/staff_widgets.h"

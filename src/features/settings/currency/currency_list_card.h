@@ -4,8 +4,7 @@
 // (or badges for a member who may not write), the note why a currency cannot be switched
 // off yet, and the notes on the till and on sync.
 
-#include "data/repositories/currency_repository.h"
-#include "data/repositories/store_repository.h"
+#include "data/repositories/currency_models.h"
 
 #include <QHash>
 #include <QSet>

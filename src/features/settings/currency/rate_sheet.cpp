@@ -4,7 +4,6 @@
 #include "core/state/provider_container.h"
 #include "data/providers/currency_repository_provider.h"
 #include "data/providers/store_repository_provider.h"
-#include "data/repositories/store_repository.h"
 #include "features/settings/logic/rate_logic.h"
 #include "features/settings/store_settings_frame.h"
 #include "ui/catalogue.h"

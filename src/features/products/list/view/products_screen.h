@@ -7,7 +7,7 @@
 // to creating the missing product, and a selection mode that prints labels for, or makes an
 // offer on, several products at once.
 
-#include "data/repositories/product_page_query.h"
+#include "data/repositories/product_page_models.h"
 #include "features/products/list/state/products_screen_rules.h"
 
 #include <QPointer>

@@ -1,11 +1,11 @@
-#include "data/repositories/catalog_display.h"
+#include "data/repositories/catalog_models.h"
 
 #include "data/repositories/promotion_repository.h"
 
 #include <gtest/gtest.h>
 
 namespace tarlex {
-namespace catalog_display_test {
+namespace catalog_models_test {
 namespace {
 
 TEST(CatalogDisplay, LevelsOfAProductRow)
@@ -36,5 +36,5 @@ TEST(CatalogDisplay, OfferFailureCodes)
 }
 
 } // namespace
-} // namespace catalog_display_test
+} // namespace catalog_models_test
 } // namespace tarlex

@@ -1,4 +1,4 @@
-#include "data/repositories/catalog_display.h"
+#include "data/repositories/catalog_models.h"
 
 #include "data/repositories/promotion_repository.h"
 
