@@ -1,6 +1,7 @@
 #include "../back_office_fixture.h"
 
 #include "data/repositories/expense_repository.h"
+#include "data/repositories/shift_repository.h"
 #include "features/expenses/flow/expense_flow.h"
 #include "features/expenses/state/expense_ports.h"
 #include "l10n/app_locale.h"
