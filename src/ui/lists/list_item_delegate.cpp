@@ -28,6 +28,7 @@ ListItemPaint ListItemDelegate::paintOf(const QStyleOptionViewItem& option, cons
 {
     ListItemPaint item;
     item.theme = &themeOf(option.widget);
+    item.widget = option.widget;
     const auto* view = qobject_cast<const AdaptiveListView*>(option.widget);
     item.form = view ? view->listLayout().form : ListForm::rows;
     item.direction = option.direction;

@@ -18,6 +18,8 @@ class TarlexTheme;
 // What one item is painted with.
 struct ListItemPaint {
     const TarlexTheme* theme = nullptr;
+    // The view painted on (for its catalogue and fonts).
+    const QWidget* widget = nullptr;
     ListForm form = ListForm::rows;
     Qt::LayoutDirection direction = Qt::LeftToRight;
     QRectF rect {};
