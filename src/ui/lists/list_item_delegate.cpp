@@ -41,6 +41,15 @@ ListItemPaint ListItemDelegate::paintOf(const QStyleOptionViewItem& option, cons
     return item;
 }
 
+void ListItemDelegate::paintOutlinedCard(
+    QPainter& painter, const ListItemPaint& item, int inset, double radius, const QColor& fill)
+{
+    const QRect card = item.rect.toRect().adjusted(0, inset, 0, -inset);
+    painter.setPen(QPen(item.theme->palette().border, 1));
+    painter.setBrush(fill.isValid() ? fill : item.theme->palette().card);
+    painter.drawRoundedRect(QRectF(card).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+}
+
 void ListItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     const ListItemPaint item = paintOf(option, index);

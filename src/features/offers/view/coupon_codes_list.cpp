@@ -41,10 +41,7 @@ QRect CouponCodesDelegate::deleteRect(const QRect& item, Qt::LayoutDirection dir
 
 void CouponCodesDelegate::paintSurface(QPainter& painter, const ui::ListItemPaint& item, const QModelIndex&) const
 {
-    const QRect frame = item.rect.toRect().adjusted(0, 4, 0, -4);
-    painter.setPen(QPen(item.theme->palette().border, 1));
-    painter.setBrush(item.theme->palette().card);
-    painter.drawRoundedRect(QRectF(frame).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+    paintOutlinedCard(painter, item, 4, 12);
 }
 
 void CouponCodesDelegate::paintContent(QPainter& painter, const ui::ListItemPaint& item, const QModelIndex& index) const

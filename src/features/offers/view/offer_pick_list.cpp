@@ -101,10 +101,7 @@ int OfferPickRows::rowOf(const QString& productId) const
 
 void OfferPickDelegate::paintSurface(QPainter& painter, const ui::ListItemPaint& item, const QModelIndex&) const
 {
-    const QRect r = item.rect.toRect().adjusted(0, 2, 0, -2);
-    painter.setPen(QPen(item.theme->palette().border, 1));
-    painter.setBrush(item.current ? item.theme->palette().accent : item.theme->palette().card);
-    painter.drawRoundedRect(QRectF(r).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
+    paintOutlinedCard(painter, item, 2, 10, item.current ? item.theme->palette().accent : QColor());
 }
 
 void OfferPickDelegate::paintContent(QPainter& painter, const ui::ListItemPaint& item, const QModelIndex& index) const

@@ -84,10 +84,7 @@ void OffersListDelegate::paintSurface(QPainter& painter, const ui::ListItemPaint
     const OfferListRow* row = m_model.itemAt(index.row());
     if (!row || row->header)
         return;
-    const QRect card = item.rect.toRect().adjusted(0, 4, 0, -4);
-    painter.setPen(QPen(item.theme->palette().border, 1));
-    painter.setBrush(item.theme->palette().card);
-    painter.drawRoundedRect(QRectF(card).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+    paintOutlinedCard(painter, item, 4, 12);
 }
 
 void OffersListDelegate::paintContent(QPainter& painter, const ui::ListItemPaint& item, const QModelIndex& index) const
