@@ -4,10 +4,12 @@
 
 #include <QAccessible>
 #include <QHoverEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
@@ -88,26 +90,93 @@ void AdaptiveListView::remeasure()
 
 void AdaptiveListView::measureRows(int64_t firstRow, int64_t lastRow)
 {
+    measure(m_rows, m_layout, firstRow, lastRow);
+}
+
+void AdaptiveListView::measure(GridRows& rows, const ListLayout& layout, int64_t firstRow, int64_t lastRow) const
+{
     if (!model() || !itemDelegate())
         return;
     QStyleOptionViewItem option;
     initViewItemOption(&option);
-    option.rect = QRect(0, 0, int(m_layout.cellWidth), 0);
+    option.rect = QRect(0, 0, int(layout.cellWidth), 0);
     const int count = itemCount();
-    const int columns = m_rows.columns();
-    for (int64_t row = std::max<int64_t>(0, firstRow); row <= lastRow && row < m_rows.rowCount(); ++row) {
+    const int columns = rows.columns();
+    for (int64_t row = std::max<int64_t>(0, firstRow); row <= lastRow && row < rows.rowCount(); ++row) {
         double height = 0;
         for (int64_t item = row * columns; item < std::min<int64_t>(count, (row + 1) * columns); ++item) {
             const QModelIndex index = model()->index(int(item), 0, rootIndex());
             QAbstractItemDelegate* delegate = itemDelegateForIndex(index);
             // Our delegates give their heights unrounded, so that rows do not drift by a pixel each.
             const auto* themed = qobject_cast<const ListItemDelegate*>(delegate);
-            const double itemHeight = themed ? themed->heightOf(m_layout.form, index, m_layout.cellWidth)
+            const double itemHeight = themed ? themed->heightOf(layout.form, index, layout.cellWidth)
                                              : double(delegate->sizeHint(option, index).height());
             height = std::max(height, itemHeight);
         }
-        m_rows.setHeight(row, height);
+        rows.setHeight(row, height);
     }
+}
+
+void AdaptiveListView::setFitsRows(bool fits)
+{
+    if (fits == m_fits)
+        return;
+    m_fits = fits;
+    setVerticalScrollBarPolicy(fits ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+    QSizePolicy policy = sizePolicy();
+    policy.setVerticalPolicy(fits ? QSizePolicy::Fixed : QSizePolicy::Expanding);
+    policy.setHeightForWidth(fits);
+    setSizePolicy(policy);
+    m_fittedHeight = -1;
+    updateGeometries();
+}
+
+int AdaptiveListView::heightForWidth(int width) const
+{
+    const QMargins margins = contentsMargins() + viewportMargins();
+    const int inner = width - margins.left() - margins.right();
+    if (inner == viewport()->width())
+        return int(std::ceil(contentHeight())) + margins.top() + margins.bottom();
+    const ListLayout layout = m_rule.at(inner);
+    GridRows rows;
+    rows.reset(layout.columns, layout.gap);
+    rows.setItemCount(itemCount());
+    measure(rows, layout, 0, rows.rowCount() - 1);
+    return int(std::ceil(m_leading + rows.extent() + m_trailing)) + margins.top() + margins.bottom();
+}
+
+QSize AdaptiveListView::sizeHint() const
+{
+    if (!m_fits)
+        return QListView::sizeHint();
+    const int width = std::max(this->width(), 320);
+    return { width, heightForWidth(width) };
+}
+
+QSize AdaptiveListView::minimumSizeHint() const
+{
+    return m_fits ? QSize(0, 0) : QListView::minimumSizeHint();
+}
+
+void AdaptiveListView::keyPressEvent(QKeyEvent* event)
+{
+    const bool activates
+        = event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (m_keysActivate && activates && currentIndex().isValid()) {
+        Q_EMIT keyActivated(currentIndex());
+        return;
+    }
+    QListView::keyPressEvent(event);
+}
+
+void AdaptiveListView::wheelEvent(QWheelEvent* event)
+{
+    if (m_fits) {
+        // The list is as tall as its rows: the page around it scrolls.
+        event->ignore();
+        return;
+    }
+    QListView::wheelEvent(event);
 }
 
 double AdaptiveListView::contentHeight() const
@@ -122,6 +191,13 @@ void AdaptiveListView::updateGeometries()
     bar->setPageStep(viewport()->height());
     QAbstractItemView::updateGeometries();
     scheduleFetch();
+    if (m_fits) {
+        const int height = int(std::ceil(contentHeight()));
+        if (height != m_fittedHeight) {
+            m_fittedHeight = height;
+            updateGeometry();
+        }
+    }
 }
 
 int AdaptiveListView::verticalOffset() const
@@ -493,6 +569,25 @@ void AdaptiveListView::fetchIfNear()
     const QScrollBar* bar = verticalScrollBar();
     if (bar->maximum() - bar->value() <= kFetchDistance * viewport()->height())
         model()->fetchMore(rootIndex());
+}
+
+AdaptiveListView* fittedRowList(QWidget* parent, int trailing)
+{
+    auto* list = new AdaptiveListView(parent);
+    ListLayoutRule rule;
+    rule.fixedForm = ListForm::rows;
+    rule.gap = 0;
+    rule.inset = 0;
+    list->setLayoutRule(rule);
+    list->setLeadingSpace(0);
+    list->setTrailingSpace(trailing);
+    list->setFitsRows(true);
+    list->setSelectionMode(QAbstractItemView::NoSelection);
+    list->setMouseTracking(true);
+    list->viewport()->setAutoFillBackground(false);
+    list->setAutoFillBackground(false);
+    list->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+    return list;
 }
 
 } // namespace tarlex::ui

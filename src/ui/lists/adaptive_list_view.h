@@ -5,7 +5,8 @@
 // painted and measuring a page of rows costs that page; the next page is asked for while
 // the end is less than one and a half viewports away. Keys, selection and the screen
 // reader's list of items come from Qt's item views: it is a QListView to them, whose own
-// layout it replaces.
+// layout it replaces. On a page that scrolls as a whole the view can instead be as tall as
+// its rows, leaving the wheel to the page.
 
 #include "ui/lists/list_layout.h"
 
@@ -31,6 +32,14 @@ public:
     void setLeadingSpace(int space);
     int leadingSpace() const { return m_leading; }
     void setTrailingSpace(int space);
+    // As tall as its rows at any width (no scroll bar of its own, the wheel to the page).
+    void setFitsRows(bool fits);
+    bool fitsRows() const { return m_fits; }
+
+    bool hasHeightForWidth() const override { return m_fits; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
     void setModel(QAbstractItemModel* model) override;
     QRect visualRect(const QModelIndex& index) const override;
@@ -43,12 +52,17 @@ public:
     double contentHeight() const;
     // Measures the rows of the items again (their heights changed without a data change).
     void remeasure();
+    // Space and Enter on the current item report it (keyActivated) and go no further, as a
+    // list of choices wants them to.
+    void setKeysActivate(bool activate) { m_keysActivate = activate; }
 
 Q_SIGNALS:
     // The form or the number of columns changed.
     void listLayoutChanged();
     // The content scrolled; what stands in the leading space follows it.
     void contentScrolled(int offset);
+    // Space or Enter on the current item, while keys activate.
+    void keyActivated(const QModelIndex& index);
 
 protected:
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
@@ -64,6 +78,8 @@ protected:
     bool viewportEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
     void rowsInserted(const QModelIndex& parent, int start, int end) override;
     void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles) override;
@@ -81,6 +97,8 @@ protected:
 private:
     void relayout();
     void measureRows(int64_t firstRow, int64_t lastRow);
+    // The rows' heights of `rows` laid out as `layout`.
+    void measure(GridRows& rows, const ListLayout& layout, int64_t firstRow, int64_t lastRow) const;
     void itemsRemoved();
     void scheduleFetch();
     void fetchIfNear();
@@ -95,7 +113,15 @@ private:
     QPersistentModelIndex m_hover {};
     QPersistentModelIndex m_pressed {};
     bool m_fetchQueued = false;
+    bool m_fits = false;
+    bool m_keysActivate = false;
+    int m_fittedHeight = -1;
     QMetaObject::Connection m_removed {};
 };
+
+// A column of rows as tall as its rows, for a page that scrolls as a whole: no insets or gaps
+// around the rows, nothing selected, on the page's own background; `trailing` is kept under
+// the last row.
+AdaptiveListView* fittedRowList(QWidget* parent, int trailing = 0);
 
 } // namespace tarlex::ui

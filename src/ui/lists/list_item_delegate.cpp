@@ -28,6 +28,7 @@ ListItemPaint ListItemDelegate::paintOf(const QStyleOptionViewItem& option, cons
 {
     ListItemPaint item;
     item.theme = &themeOf(option.widget);
+    item.widget = option.widget;
     const auto* view = qobject_cast<const AdaptiveListView*>(option.widget);
     item.form = view ? view->listLayout().form : ListForm::rows;
     item.direction = option.direction;
@@ -38,6 +39,15 @@ ListItemPaint ListItemDelegate::paintOf(const QStyleOptionViewItem& option, cons
     item.pressed = option.state.testFlag(QStyle::State_Sunken);
     item.last = index.isValid() && index.row() == index.model()->rowCount(index.parent()) - 1;
     return item;
+}
+
+void ListItemDelegate::paintOutlinedCard(
+    QPainter& painter, const ListItemPaint& item, int inset, double radius, const QColor& fill)
+{
+    const QRect card = item.rect.toRect().adjusted(0, inset, 0, -inset);
+    painter.setPen(QPen(item.theme->palette().border, 1));
+    painter.setBrush(fill.isValid() ? fill : item.theme->palette().card);
+    painter.drawRoundedRect(QRectF(card).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
 }
 
 void ListItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const

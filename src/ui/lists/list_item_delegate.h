@@ -7,6 +7,7 @@
 
 #include "ui/lists/list_layout.h"
 
+#include <QColor>
 #include <QStyledItemDelegate>
 
 class QPainter;
@@ -18,6 +19,8 @@ class TarlexTheme;
 // What one item is painted with.
 struct ListItemPaint {
     const TarlexTheme* theme = nullptr;
+    // The view painted on (for its catalogue and fonts).
+    const QWidget* widget = nullptr;
     ListForm form = ListForm::rows;
     Qt::LayoutDirection direction = Qt::LeftToRight;
     QRectF rect {};
@@ -54,6 +57,10 @@ public:
     }
     // What `option` tells about the item: its theme, form, direction and state.
     static ListItemPaint paintOf(const QStyleOptionViewItem& option, const QModelIndex& index);
+    // A card inside a one-pixel border, `inset` in from the item's top and bottom (the gap
+    // between stacked cards), in `fill` or else the card colour.
+    static void paintOutlinedCard(
+        QPainter& painter, const ListItemPaint& item, int inset, double radius, const QColor& fill = {});
 
 protected:
     // The item's height in `form` at `width`: a row at least 48, a card 72 by default.

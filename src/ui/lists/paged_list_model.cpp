@@ -40,6 +40,13 @@ void PagedListModel::fetchMore(const QModelIndex& parent)
     // Marked first: a provider may answer before requestMore returns.
     m_requested = true;
     ++m_pageRequests;
+    if (m_changing) {
+        // Asked while the rows change (by a view answering the change): a provider that answers
+        // at once would change the rows inside that change, so the page is asked for after it.
+        QMetaObject::invokeMethod(
+            this, [this] { requestMore(); }, Qt::QueuedConnection);
+        return;
+    }
     requestMore();
 }
 
@@ -54,6 +61,7 @@ void PagedListModel::applyListing(const Listing& next, const RowRanges& changed,
         m_loadingMore = next.loadingMore;
         m_requested = false;
     };
+    const ChangeScope changing(m_changing);
     if (!m_started || next.identity != m_identity) {
         m_started = true;
         beginResetModel();

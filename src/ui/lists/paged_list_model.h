@@ -64,8 +64,22 @@ protected:
     virtual void requestMore() = 0;
 
 private:
+    // Marks the rows as changing while it lives (nested changes included).
+    struct ChangeScope {
+        explicit ChangeScope(int& depth)
+            : m_depth(depth)
+        {
+            ++m_depth;
+        }
+        ~ChangeScope() { --m_depth; }
+        ChangeScope(const ChangeScope&) = delete;
+        ChangeScope& operator=(const ChangeScope&) = delete;
+        int& m_depth;
+    };
+
     QVariant m_identity {};
     int m_count = 0;
+    int m_changing = 0;
     bool m_started = false;
     bool m_hasMore = false;
     bool m_loadingMore = false;
@@ -76,10 +90,23 @@ private:
 
 // A paged model whose rows are values of type T held in shared pages. A page that both the
 // old and the new listing share is skipped when looking for changed rows; the others are
-// compared row by row with T's operator==.
+// compared row by row with T's operator==. A screen gives it what a row shows under a role
+// and how to ask for the next page; a model with more to it overrides the two.
 template <class T> class PagedItemsModel : public PagedListModel {
 public:
-    using PagedListModel::PagedListModel;
+    // What row `row` (holding `item`) shows under `role`.
+    using Roles = std::function<QVariant(const T& item, int row, int role)>;
+
+    explicit PagedItemsModel(QObject* parent = nullptr)
+        : PagedListModel(parent)
+    {
+    }
+    PagedItemsModel(Roles roles, std::function<void()> requestMore, QObject* parent = nullptr)
+        : PagedListModel(parent)
+        , m_roles(std::move(roles))
+        , m_requestMore(std::move(requestMore))
+    {
+    }
 
     const SharedPages<T>& rows() const { return m_rows; }
     const T* itemAt(int row) const { return row >= 0 && row < m_rows.size() ? &m_rows[row] : nullptr; }
@@ -90,9 +117,9 @@ public:
         return item ? itemData(*item, index.row(), role) : QVariant();
     }
 
-protected:
-    virtual QVariant itemData(const T& item, int row, int role) const = 0;
-
+    // Takes the provider's new value: `identity` names the list (a new one resets), `rows`
+    // are its rows so far, `hasMore` tells whether more stand behind them and `loadingMore`
+    // whether the next page is on its way.
     void setRows(QVariant identity, SharedPages<T> rows, bool hasMore, bool loadingMore)
     {
         setRows(std::move(identity), std::move(rows), hasMore, loadingMore, {});
@@ -107,6 +134,19 @@ protected:
         const RowRanges changed = same ? changedRows(m_rows, rows, announced) : RowRanges();
         applyListing({ std::move(identity), rows.size(), hasMore, loadingMore }, changed,
             [this, &rows] { m_rows = std::move(rows); });
+    }
+
+    using PagedListModel::announceChanged;
+
+protected:
+    virtual QVariant itemData(const T& item, int row, int role) const
+    {
+        return m_roles ? m_roles(item, row, role) : QVariant();
+    }
+    void requestMore() override
+    {
+        if (m_requestMore)
+            m_requestMore();
     }
 
     static RowRanges changedRows(
@@ -133,6 +173,8 @@ protected:
     }
 
 private:
+    Roles m_roles {};
+    std::function<void()> m_requestMore {};
     SharedPages<T> m_rows {};
 };
 

@@ -10,6 +10,7 @@
 #include "ui/controls/text_field.h"
 #include "ui/customers/segmented_choice.h"
 #include "ui/forms/labeled_dropdown.h"
+#include "ui/lists/adaptive_list_view.h"
 
 #include <QComboBox>
 #include <QHelpEvent>
@@ -32,7 +33,7 @@ struct ScreenWindow : CatalogWindow {
         screen = show(new CategoriesScreen(*container, nullptr, &window));
     }
 
-    CatalogGroupListView* list() const { return screen->listView(); }
+    ui::AdaptiveListView* list() const { return screen->listView(); }
     std::vector<QString> shownNames() const
     {
         std::vector<QString> names;
@@ -50,7 +51,7 @@ struct ScreenWindow : CatalogWindow {
     void pressMove(int row, int delta)
     {
         ASSERT_NE(list(), nullptr);
-        QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, list()->moveButtonRect(row, delta).center());
+        QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, catalogMoveButtonRect(*list(), row, delta).center());
         settle();
     }
     CatalogGroupForm* form() const { return newest<CatalogGroupForm>(); }
@@ -184,7 +185,7 @@ TEST(CategoriesScreen, ReorderWritesStepsOfTenAndAnUnchangedOrderWritesNothing)
     w.click(w.find<QWidget>(QStringLiteral("categories-reorder")));
     ASSERT_TRUE(w.screen->reorder().active());
     EXPECT_EQ(w.find<QWidget>(QStringLiteral("kpage-primary")), nullptr);
-    const CatalogGroupListModel& model = w.screen->categoryModel();
+    const CatalogGroupRows& model = w.screen->categoryModel();
     EXPECT_FALSE(model.canMove(0, -1));
     EXPECT_FALSE(model.canMove(2, 1));
     EXPECT_TRUE(model.canMove(1, -1));
@@ -319,7 +320,7 @@ TEST(CategoriesScreen, ArabicGrabs)
     w.click(w.find<QWidget>(QStringLiteral("categories-reorder")));
     w.grab(QStringLiteral("categories_reorder_ar"));
     // Tooltips name the row they move.
-    const QRect up = w.list()->moveButtonRect(1, -1);
+    const QRect up = catalogMoveButtonRect(*w.list(), 1, -1);
     EXPECT_TRUE(up.isValid());
     w.click(w.find<QWidget>(QStringLiteral("categories-done")));
     w.tapRow(0);
@@ -408,15 +409,16 @@ TEST(CategoriesScreen, MoveButtonsNameTheirRowInTheirTooltips)
 {
     ScreenWindow w;
     w.click(w.find<QWidget>(QStringLiteral("categories-reorder")));
-    CatalogGroupListView* list = w.list();
+    ui::AdaptiveListView* list = w.list();
     ASSERT_NE(list, nullptr);
-    const QRect up = list->moveButtonRect(1, -1);
+    const QRect up = catalogMoveButtonRect(*list, 1, -1);
     QHelpEvent help(QEvent::ToolTip, up.center(), list->viewport()->mapToGlobal(up.center()));
     QStyleOptionViewItem option;
     option.initFrom(list);
     option.rect = list->visualRect(list->model()->index(1, 0));
     option.direction = list->layoutDirection();
-    EXPECT_TRUE(list->groupDelegate().helpEvent(&help, list, option, list->model()->index(1, 0)));
+    ASSERT_NE(catalogGroupDelegate(*list), nullptr);
+    EXPECT_TRUE(catalogGroupDelegate(*list)->helpEvent(&help, list, option, list->model()->index(1, 0)));
     EXPECT_EQ(QToolTip::text(), u"Move Bread up");
     QToolTip::hideText();
 }

@@ -20,6 +20,7 @@
 #include "ui/controls/money_text.h"
 #include "ui/controls/text_field.h"
 #include "ui/customers/segmented_choice.h"
+#include "ui/lists/adaptive_list_view.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -84,15 +85,16 @@ TEST(OfferScreens, APercentageOfferMadeInTheFormShowsInTheListAndOnTheProductsPr
         QTest::keyClicks(search->lineEdit(), QStringLiteral("te"));
         w.settle();
         ASSERT_EQ(form->pickModel().rowCount(), 1);
-        OfferPickView* list = form->pickView();
+        ui::AdaptiveListView* list = form->pickView();
         ASSERT_NE(list, nullptr);
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(form->pickModel().index(0)).center());
+        QTest::mouseClick(
+            list->viewport(), Qt::LeftButton, {}, list->visualRect(form->pickModel().model().index(0)).center());
         w.settle();
         EXPECT_EQ(form->form().selected(), (std::vector<QString> { QStringLiteral("p-tea") }));
 
         QTest::keyClicks(lineOf(w.newestNamed(QStringLiteral("offer-percent"))), QStringLiteral("20"));
         w.settle();
-        EXPECT_EQ(form->pickModel().index(0).data(OfferPickModel::SublineRole).toString(),
+        EXPECT_EQ(form->pickModel().model().index(0).data(OfferPickRows::SublineRole).toString(),
             ui::catalogueOf(&w.window).promotionsPricePreview(
                 ui::defaultMoneyFormat(&w.window, 10000, QStringLiteral("IQD")),
                 ui::defaultMoneyFormat(&w.window, 8000, QStringLiteral("IQD"))))
@@ -223,8 +225,8 @@ TEST(OfferScreens, TheListRegroupsOnItsTickAndFoldsTheEndedGroup)
     EXPECT_EQ(interval, 30000);
     EXPECT_EQ(screen->listModel().rows()[size_t(screen->listModel().rowOf(soon))].status, PromotionStatus::upcoming);
     EXPECT_LT(screen->listModel().rowOf(now), 0) << "the ended group starts folded";
-    ASSERT_GE(screen->listModel().headerRow(PromotionStatus::ended), 0);
-    w.clickAt(screen->listView()->viewport(), screen->listView()->headerRect(PromotionStatus::ended));
+    ASSERT_GE(offerHeaderRow(screen->listModel(), PromotionStatus::ended), 0);
+    w.clickAt(screen->listView()->viewport(), offerHeaderRect(*screen->listView(), PromotionStatus::ended));
     ASSERT_GE(screen->listModel().rowOf(now), 0);
     const OfferListRow& ended = screen->listModel().rows()[size_t(screen->listModel().rowOf(now))];
     EXPECT_EQ(ended.actions, (std::vector<OfferAction> { OfferAction::remove }))
@@ -237,7 +239,7 @@ TEST(OfferScreens, TheListRegroupsOnItsTickAndFoldsTheEndedGroup)
     EXPECT_EQ(screen->listModel().rows()[size_t(screen->listModel().rowOf(soon))].status, PromotionStatus::active);
 
     // Stop now asks first, then ends the offer; the list follows.
-    w.clickAt(screen->listView()->viewport(), screen->listView()->actionRect(soon, OfferAction::stop));
+    w.clickAt(screen->listView()->viewport(), offerActionRect(*screen->listView(), soon, OfferAction::stop));
     w.confirm();
     ASSERT_TRUE(test::processEventsUntil([&] {
         const int row = screen->listModel().rowOf(soon);
@@ -288,18 +290,18 @@ TEST(CouponCodesScreen, ABatchIsMadePrintedOnA4AndEachCodeDecodesFromThePdf)
         w.grab(QStringLiteral("coupon_codes_") + QString::fromLatin1(locale));
 
         // Delete asks with its challenge; the code goes.
-        const auto& cards = screen->codesModel().cards();
+        const auto& cards = screen->codesModel().rows();
         const auto shared = std::find_if(
             cards.begin(), cards.end(), [](const CouponCodeCard& c) { return c.code == QStringLiteral("EID-1"); });
         ASSERT_NE(shared, cards.end());
         const QString sharedId = shared->id;
-        w.clickAt(screen->codesView()->viewport(), screen->codesView()->deleteRect(sharedId));
+        w.clickAt(screen->codesView()->viewport(), couponDeleteRect(*screen->codesView(), sharedId));
         w.confirm();
         ASSERT_TRUE(test::processEventsUntil([&] { return screen->codesModel().rowCount() == 4; }));
         w.settle();
 
         std::vector<QString> texts;
-        for (const CouponCodeCard& card : screen->codesModel().cards())
+        for (const CouponCodeCard& card : screen->codesModel().rows())
             texts.push_back(card.code);
         screen->print(true);
         ASSERT_TRUE(test::processEventsUntil([&] { return !screen->printing(); }, 20000));
@@ -328,7 +330,7 @@ TEST(CouponCodesScreen, UsesShowTheOverusedBadgeAndAFailedDeleteKeepsTheCode)
     auto* screen = w.show(new CouponCodesScreen(*w.container, nullptr, coupon, &w.window));
     ASSERT_TRUE(test::processEventsUntil([&] { return screen->codesModel().rowCount() == 2; }));
     w.settle();
-    const std::vector<CouponCodeCard>& cards = screen->codesModel().cards();
+    const std::vector<CouponCodeCard>& cards = screen->codesModel().rows();
     const auto card = [&](const QString& code) {
         return *std::find_if(cards.begin(), cards.end(), [&](const CouponCodeCard& c) { return c.code == code; });
     };

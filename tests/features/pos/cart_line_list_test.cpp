@@ -52,7 +52,8 @@ TEST(CartRowsModel, FollowsTheCartInPlaceAndResetsOnlyForAnotherCart)
 {
     TillWindow window(QStringLiteral("en"), false);
     CartRowsModel model;
-    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QAbstractItemModel& items = model.items();
+    QAbstractItemModelTester tester(&items, QAbstractItemModelTester::FailureReportingMode::Fatal);
     const QString tag = ui::moneyLocaleTag(&window.root);
     model.setContext(
         { ui::catalogueOf(&window.root), tag, tag.section(u'-', 0, 0), QStringLiteral("IQD"), &window.root }, false);
@@ -73,10 +74,10 @@ TEST(CartRowsModel, FollowsTheCartInPlaceAndResetsOnlyForAnotherCart)
     };
     for (const RowsStep& step : steps) {
         SCOPED_TRACE(step.what);
-        QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
-        QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
-        QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
-        QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+        QSignalSpy resets(&items, &QAbstractItemModel::modelReset);
+        QSignalSpy inserted(&items, &QAbstractItemModel::rowsInserted);
+        QSignalSpy removed(&items, &QAbstractItemModel::rowsRemoved);
+        QSignalSpy changed(&items, &QAbstractItemModel::dataChanged);
         model.setRows(step.cart, step.rows);
         EXPECT_EQ(resets.count(), step.resets);
         int in = 0;
@@ -95,7 +96,7 @@ TEST(CartRowsModel, FollowsTheCartInPlaceAndResetsOnlyForAnotherCart)
         for (int i = 0; i < model.rowCount(); ++i) {
             EXPECT_EQ(model.rows()[static_cast<size_t>(i)].line.id, step.rows[static_cast<size_t>(i)].line.id) << i;
             EXPECT_EQ(model.rows()[static_cast<size_t>(i)].ghost, step.rows[static_cast<size_t>(i)].ghost) << i;
-            EXPECT_EQ(model.data(model.index(i), Qt::DisplayRole).toString(),
+            EXPECT_EQ(items.data(items.index(i, 0), Qt::DisplayRole).toString(),
                 QStringLiteral("Line ") + step.rows[static_cast<size_t>(i)].line.id)
                 << i;
         }
@@ -103,8 +104,9 @@ TEST(CartRowsModel, FollowsTheCartInPlaceAndResetsOnlyForAnotherCart)
     // The quantity the line shows, then the price of one.
     model.setRows(QStringLiteral("t1"), { liveRow("q", 3000) });
     EXPECT_EQ(
-        model.data(model.index(0), Qt::AccessibleDescriptionRole).toString().left(4), QStringLiteral("3 \u00d7 "));
-    EXPECT_TRUE(model.data(model.index(0), Qt::AccessibleDescriptionRole).toString().contains(QStringLiteral("1,500")));
+        items.data(items.index(0, 0), Qt::AccessibleDescriptionRole).toString().left(4), QStringLiteral("3 \u00d7 "));
+    EXPECT_TRUE(
+        items.data(items.index(0, 0), Qt::AccessibleDescriptionRole).toString().contains(QStringLiteral("1,500")));
 }
 
 // Model changes reach the accessible list only while accessibility is active, as it is with a

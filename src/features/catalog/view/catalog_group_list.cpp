@@ -5,6 +5,7 @@
 #include "ui/catalogue.h"
 #include "ui/fonts.h"
 #include "ui/kit_icons.h"
+#include "ui/lists/adaptive_list_view.h"
 #include "ui/tarlex_theme.h"
 #include "ui/text_direction.h"
 #include "ui/theme_scope.h"
@@ -74,88 +75,55 @@ void drawName(
     }
 }
 
-QString countText(const QStyleOptionViewItem& option, int64_t count)
-{
-    return ui::catalogueOf(option.widget).catalogProductsCount(count);
-}
-
 } // namespace
 
-CatalogGroupListModel::CatalogGroupListModel(QObject* parent)
-    : QAbstractListModel(parent)
+CatalogGroupRows::CatalogGroupRows()
+    : m_model(
+        [](const CatalogGroupItem& item, int role) -> QVariant {
+            switch (role) {
+            case Qt::DisplayRole:
+            case Qt::AccessibleTextRole:
+                return item.name;
+            case IdRole:
+                return item.id;
+            case ColorRole:
+                return item.colorCode ? QVariant(*item.colorCode) : QVariant();
+            case CountRole:
+                return QVariant::fromValue<qlonglong>(item.count);
+            default:
+                return {};
+            }
+        },
+        [](const CatalogGroupItem& item) { return item.id; })
 {
 }
 
-int CatalogGroupListModel::rowCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : int(m_items.size());
-}
-
-QVariant CatalogGroupListModel::data(const QModelIndex& index, int role) const
-{
-    if (!index.isValid() || index.row() < 0 || index.row() >= int(m_items.size()))
-        return {};
-    const CatalogGroupItem& item = m_items[size_t(index.row())];
-    switch (role) {
-    case Qt::DisplayRole:
-    case Qt::AccessibleTextRole:
-        return item.name;
-    case IdRole:
-        return item.id;
-    case ColorRole:
-        return item.colorCode ? QVariant(*item.colorCode) : QVariant();
-    case CountRole:
-        return QVariant::fromValue<qlonglong>(item.count);
-    default:
-        return {};
-    }
-}
-
-void CatalogGroupListModel::setItems(std::vector<CatalogGroupItem> items)
-{
-    const bool sameIds = items.size() == m_items.size()
-        && std::equal(items.begin(), items.end(), m_items.begin(),
-            [](const CatalogGroupItem& a, const CatalogGroupItem& b) { return a.id == b.id; });
-    if (!sameIds) {
-        beginResetModel();
-        m_items = std::move(items);
-        endResetModel();
-        return;
-    }
-    for (size_t row = 0; row < items.size(); ++row) {
-        if (items[row] == m_items[row])
-            continue;
-        m_items[row] = std::move(items[row]);
-        const QModelIndex changed = index(int(row));
-        Q_EMIT dataChanged(changed, changed);
-    }
-}
-
-void CatalogGroupListModel::setMode(const CatalogGroupMode& mode)
+void CatalogGroupRows::setMode(const CatalogGroupMode& mode)
 {
     if (mode == m_mode)
         return;
     m_mode = mode;
-    if (!m_items.empty())
-        Q_EMIT dataChanged(index(0), index(int(m_items.size()) - 1));
+    m_model.announceAll();
 }
 
-bool CatalogGroupListModel::canMove(int row, int delta) const
+bool CatalogGroupRows::canMove(int row, int delta) const
 {
     if (!m_mode.reorder || m_mode.saving)
         return false;
     const int target = row + delta;
-    return row >= 0 && row < int(m_items.size()) && target >= 0 && target < int(m_items.size());
+    const int count = int(items().size());
+    return row >= 0 && row < count && target >= 0 && target < count;
 }
 
-CatalogGroupDelegate::CatalogGroupDelegate(QObject* parent)
-    : QStyledItemDelegate(parent)
+CatalogGroupDelegate::CatalogGroupDelegate(const CatalogGroupRows& rows, QObject* parent)
+    : ui::ListItemDelegate(parent)
+    , m_rows(rows)
 {
 }
 
-QSize CatalogGroupDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const
+double CatalogGroupDelegate::itemHeight(ui::ListForm, const QModelIndex&, double) const
 {
-    return { option.rect.width(), ui::kCatalogRowMinHeight + ui::kCatalogRowGap };
+    return ui::kCatalogRowMinHeight + ui::kCatalogRowGap;
 }
 
 QRect CatalogGroupDelegate::moveButtonRect(const QRect& item, int delta, Qt::LayoutDirection direction)
@@ -167,91 +135,91 @@ QRect CatalogGroupDelegate::moveButtonRect(const QRect& item, int delta, Qt::Lay
     return visual(direction, frame, QRect(left, top, kMoveButtonSize, kMoveButtonSize));
 }
 
-void CatalogGroupDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+void CatalogGroupDelegate::paintSurface(QPainter& painter, const ui::ListItemPaint& item, const QModelIndex&) const
 {
-    const auto* model = qobject_cast<const CatalogGroupListModel*>(index.model());
-    if (!model)
+    ui::paintCatalogRowFrame(painter, item.rect.toRect(), item.theme->palette(), m_rows.tappable() && item.hovered);
+}
+
+void CatalogGroupDelegate::paintContent(
+    QPainter& painter, const ui::ListItemPaint& paint, const QModelIndex& index) const
+{
+    const CatalogGroupItem* shown = m_rows.model().itemAt(index.row());
+    if (!shown)
         return;
-    const CatalogGroupItem& item = model->items()[size_t(index.row())];
-    const CatalogGroupMode& mode = model->mode();
-    const ui::TarlexTheme& theme = ui::themeOf(option.widget);
+    const CatalogGroupItem& item = *shown;
+    const CatalogGroupMode& mode = m_rows.mode();
+    const ui::TarlexTheme& theme = *paint.theme;
     const ui::TarlexPalette& palette = theme.palette();
-    const Qt::LayoutDirection direction = option.direction;
-    const bool hovered = model->tappable() && (option.state & QStyle::State_MouseOver);
-    ui::paintCatalogRowFrame(*painter, option.rect, palette, hovered);
-    const QRect frame = ui::catalogRowFrameRect(option.rect).toRect();
-    painter->save();
-    painter->setRenderHint(QPainter::Antialiasing);
+    const Qt::LayoutDirection direction = paint.direction;
+    const QRect rect = paint.rect.toRect();
+    const QRect frame = ui::catalogRowFrameRect(rect).toRect();
 
     int start = frame.left() + kStartPadding;
     if (item.colorCode) {
         const QRect dot(start, frame.center().y() - kDotSize / 2, kDotSize, kDotSize);
-        painter->setPen(Qt::NoPen);
-        painter->setBrush(ui::parseHexColor(item.colorCode));
-        painter->drawEllipse(visual(direction, frame, dot));
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(ui::parseHexColor(item.colorCode));
+        painter.drawEllipse(visual(direction, frame, dot));
         start += kDotSize + kGap;
     }
 
     int end = frame.right() - kEndPadding;
     if (mode.reorder) {
         for (int delta : { -1, 1 }) {
-            const QRect button = moveButtonRect(option.rect, delta, direction);
-            const bool enabled = model->canMove(index.row(), delta);
-            painter->setFont(ui::iconFont(20));
-            painter->setPen(enabled ? palette.foreground : ui::withAlpha(palette.mutedForeground, 0.4));
-            painter->drawText(button, Qt::AlignCenter,
+            const QRect button = moveButtonRect(rect, delta, direction);
+            const bool enabled = m_rows.canMove(index.row(), delta);
+            painter.setFont(ui::iconFont(20));
+            painter.setPen(enabled ? palette.foreground : ui::withAlpha(palette.mutedForeground, 0.4));
+            painter.drawText(button, Qt::AlignCenter,
                 ui::iconText(delta < 0 ? ui::icons::chevronUp.codePoint : ui::icons::chevronDown.codePoint));
         }
-        end = moveButtonRect(option.rect, -1, Qt::LeftToRight).left() - kGap;
+        end = moveButtonRect(rect, -1, Qt::LeftToRight).left() - kGap;
     } else {
         if (mode.canWrite) {
             const QRect chevron(end - kChevronWidth + 1, frame.top(), kChevronWidth, frame.height());
-            painter->setFont(ui::iconFont(18));
-            painter->setPen(palette.mutedForeground);
-            painter->drawText(visual(direction, frame, chevron), Qt::AlignCenter,
+            painter.setFont(ui::iconFont(18));
+            painter.setPen(palette.mutedForeground);
+            painter.drawText(visual(direction, frame, chevron), Qt::AlignCenter,
                 ui::iconText(direction == Qt::RightToLeft ? ui::icons::chevronLeft.codePoint
                                                           : ui::icons::chevronRight.codePoint));
             end -= kChevronWidth + 8;
         }
         // The count is written left to right in every language.
         const QFont countFont = theme.text().bodySmall.font();
-        const QString count = countText(option, item.count);
+        const QString count = ui::catalogueOf(paint.widget).catalogProductsCount(item.count);
         const int countWidth = QFontMetrics(countFont).horizontalAdvance(count) + 2;
         const QRect countBox(end - countWidth + 1, frame.top(), countWidth, frame.height());
-        painter->setFont(countFont);
-        painter->setPen(palette.mutedForeground);
-        painter->drawText(visual(direction, frame, countBox), int(Qt::AlignVCenter | Qt::AlignRight), count);
+        painter.setFont(countFont);
+        painter.setPen(palette.mutedForeground);
+        painter.drawText(visual(direction, frame, countBox), int(Qt::AlignVCenter | Qt::AlignRight), count);
         end -= countWidth + kGap;
     }
 
     const QRect nameBox(start, frame.top() + 4, std::max(0, end - start), frame.height() - 8);
-    painter->setPen(palette.foreground);
-    drawName(*painter, visual(direction, frame, nameBox), item.name, theme.text().bodyMedium.font(), direction);
-    painter->restore();
+    painter.setPen(palette.foreground);
+    drawName(painter, visual(direction, frame, nameBox), item.name, theme.text().bodyMedium.font(), direction);
 }
 
 bool CatalogGroupDelegate::editorEvent(
     QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option, const QModelIndex& index)
 {
-    const auto* groups = qobject_cast<const CatalogGroupListModel*>(model);
-    if (!groups || !groups->mode().reorder || event->type() != QEvent::MouseButtonRelease)
-        return QStyledItemDelegate::editorEvent(event, model, option, index);
+    if (!m_rows.mode().reorder || event->type() != QEvent::MouseButtonRelease)
+        return ui::ListItemDelegate::editorEvent(event, model, option, index);
     const auto* mouse = static_cast<QMouseEvent*>(event);
     for (int delta : { -1, 1 }) {
         if (moveButtonRect(option.rect, delta, option.direction).contains(mouse->position().toPoint())) {
-            if (groups->canMove(index.row(), delta))
+            if (m_rows.canMove(index.row(), delta))
                 Q_EMIT moveRequested(index.row(), delta);
             return true;
         }
     }
-    return QStyledItemDelegate::editorEvent(event, model, option, index);
+    return ui::ListItemDelegate::editorEvent(event, model, option, index);
 }
 
 bool CatalogGroupDelegate::helpEvent(
     QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option, const QModelIndex& index)
 {
-    const auto* groups = qobject_cast<const CatalogGroupListModel*>(index.model());
-    if (groups && groups->mode().reorder && event->type() == QEvent::ToolTip) {
+    if (m_rows.mode().reorder && event->type() == QEvent::ToolTip) {
         const AppLocalizations t = ui::catalogueOf(view);
         const QString name = index.data(Qt::DisplayRole).toString();
         for (int delta : { -1, 1 }) {
@@ -262,46 +230,35 @@ bool CatalogGroupDelegate::helpEvent(
             }
         }
     }
-    return QStyledItemDelegate::helpEvent(event, view, option, index);
+    return ui::ListItemDelegate::helpEvent(event, view, option, index);
 }
 
-CatalogGroupListView::CatalogGroupListView(CatalogGroupListModel& model, QWidget* parent)
-    : QListView(parent)
-    , m_model(model)
-    , m_delegate(new CatalogGroupDelegate(this))
+ui::AdaptiveListView* catalogGroupList(CatalogGroupRows& rows, std::function<void(int row)> opened,
+    std::function<void(int row, int delta)> moveRequested, QWidget* parent)
 {
-    setFrameShape(QFrame::NoFrame);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setUniformItemSizes(true);
-    setSelectionMode(QAbstractItemView::NoSelection);
-    setMouseTracking(true);
-    viewport()->setAttribute(Qt::WA_Hover);
-    viewport()->setAutoFillBackground(false);
-    setAutoFillBackground(false);
-    setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
-    setModel(&model);
-    setItemDelegate(m_delegate);
-    connect(m_delegate, &CatalogGroupDelegate::moveRequested, this, &CatalogGroupListView::moveRequested);
-    connect(this, &QListView::clicked, this, [this](const QModelIndex& index) {
-        if (m_model.tappable() && index.isValid())
-            Q_EMIT opened(index.row());
-    });
-    connect(&model, &QAbstractItemModel::modelReset, this, &CatalogGroupListView::fitHeight);
-    connect(&model, &QAbstractItemModel::rowsInserted, this, &CatalogGroupListView::fitHeight);
-    connect(&model, &QAbstractItemModel::rowsRemoved, this, &CatalogGroupListView::fitHeight);
-    connect(&model, &QAbstractItemModel::dataChanged, viewport(), [this] { viewport()->update(); });
-    fitHeight();
+    ui::AdaptiveListView* list = ui::fittedRowList(parent);
+    auto* delegate = new CatalogGroupDelegate(rows, list);
+    list->setItemDelegate(delegate);
+    list->setModel(&rows.model());
+    if (moveRequested)
+        QObject::connect(delegate, &CatalogGroupDelegate::moveRequested, list, std::move(moveRequested));
+    QObject::connect(
+        list, &QAbstractItemView::clicked, list, [&rows, opened = std::move(opened)](const QModelIndex& index) {
+            if (rows.tappable() && index.isValid())
+                opened(index.row());
+        });
+    return list;
 }
 
-QRect CatalogGroupListView::moveButtonRect(int row, int delta) const
+CatalogGroupDelegate* catalogGroupDelegate(const ui::AdaptiveListView& list)
 {
-    return CatalogGroupDelegate::moveButtonRect(visualRect(m_model.index(row)), delta, layoutDirection());
+    return qobject_cast<CatalogGroupDelegate*>(list.itemDelegate());
 }
 
-void CatalogGroupListView::fitHeight()
+QRect catalogMoveButtonRect(const ui::AdaptiveListView& list, int row, int delta)
 {
-    setFixedHeight(m_model.rowCount() * (ui::kCatalogRowMinHeight + ui::kCatalogRowGap));
+    return CatalogGroupDelegate::moveButtonRect(
+        list.visualRect(list.model()->index(row, 0)), delta, list.layoutDirection());
 }
 
 } // namespace tarlex::catalog

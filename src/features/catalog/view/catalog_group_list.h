@@ -1,16 +1,17 @@
 #pragma once
 
-// The lists of the categories and brands screen as an item model with its delegate: each
-// row in the catalog's row frame with its colour dot (categories), name on at most two
-// lines, product count and, when the member may write, a chevron towards the end of the
-// line; in reorder mode the count and chevron give way to up and down buttons. The view is
-// as tall as its rows, since the page around it scrolls.
+// The lists of the categories and brands screen on the list kit: each row in the catalog's
+// row frame with its colour dot (categories), name on at most two lines, product count and,
+// when the member may write, a chevron towards the end of the line; in reorder mode the
+// count and chevron give way to up and down buttons. The view is as tall as its rows, since
+// the page around it scrolls.
 
-#include <QAbstractListModel>
-#include <QListView>
-#include <QStyledItemDelegate>
+#include "ui/lists/adaptive_list_view.h"
+#include "ui/lists/list_item_delegate.h"
+#include "ui/lists/list_model.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -32,21 +33,20 @@ struct CatalogGroupMode {
     friend bool operator==(const CatalogGroupMode&, const CatalogGroupMode&) = default;
 };
 
-class CatalogGroupListModel final : public QAbstractListModel {
-    Q_OBJECT
-    Q_DISABLE_COPY_MOVE(CatalogGroupListModel)
+// The rows of one list and the mode they are shown in.
+class CatalogGroupRows final {
+    Q_DISABLE_COPY_MOVE(CatalogGroupRows)
 
 public:
     enum Role { IdRole = Qt::UserRole + 1, ColorRole, CountRole };
 
-    explicit CatalogGroupListModel(QObject* parent = nullptr);
+    CatalogGroupRows();
 
-    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
-    QVariant data(const QModelIndex& index, int role) const override;
-
-    // A reset when the ids or their order change, else the rows whose value changed.
-    void setItems(std::vector<CatalogGroupItem> items);
-    const std::vector<CatalogGroupItem>& items() const { return m_items; }
+    ui::ListModel<CatalogGroupItem>& model() { return m_model; }
+    const ui::ListModel<CatalogGroupItem>& model() const { return m_model; }
+    // Rows come, go and change in place by their id.
+    void setItems(std::vector<CatalogGroupItem> items) { m_model.setRows(std::move(items)); }
+    const std::vector<CatalogGroupItem>& items() const { return m_model.rows(); }
     void setMode(const CatalogGroupMode& mode);
     const CatalogGroupMode& mode() const { return m_mode; }
     // A tap opens the row's form: the member may write and the list is not being reordered.
@@ -55,11 +55,11 @@ public:
     bool canMove(int row, int delta) const;
 
 private:
-    std::vector<CatalogGroupItem> m_items;
+    ui::ListModel<CatalogGroupItem> m_model;
     CatalogGroupMode m_mode;
 };
 
-class CatalogGroupDelegate final : public QStyledItemDelegate {
+class CatalogGroupDelegate final : public ui::ListItemDelegate {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(CatalogGroupDelegate)
 
@@ -67,10 +67,8 @@ public:
     static constexpr int kMoveButtonSize = 44;
     static constexpr int kDotSize = 12;
 
-    explicit CatalogGroupDelegate(QObject* parent = nullptr);
+    explicit CatalogGroupDelegate(const CatalogGroupRows& rows, QObject* parent = nullptr);
 
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
         const QModelIndex& index) override;
     bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
@@ -81,29 +79,24 @@ public:
 
 Q_SIGNALS:
     void moveRequested(int row, int delta);
-};
 
-class CatalogGroupListView final : public QListView {
-    Q_OBJECT
-    Q_DISABLE_COPY_MOVE(CatalogGroupListView)
-
-public:
-    explicit CatalogGroupListView(CatalogGroupListModel& model, QWidget* parent = nullptr);
-
-    CatalogGroupListModel& groupModel() const { return m_model; }
-    CatalogGroupDelegate& groupDelegate() const { return *m_delegate; }
-    // The button's rectangle in the viewport, for a row shown now.
-    QRect moveButtonRect(int row, int delta) const;
-
-Q_SIGNALS:
-    void opened(int row);
-    void moveRequested(int row, int delta);
+protected:
+    double itemHeight(ui::ListForm form, const QModelIndex& index, double width) const override;
+    void paintSurface(QPainter& painter, const ui::ListItemPaint& item, const QModelIndex& index) const override;
+    void paintContent(QPainter& painter, const ui::ListItemPaint& item, const QModelIndex& index) const override;
+    // The frame itself shows the hover; nothing is selected.
+    void paintState(QPainter&, const ui::ListItemPaint&, const QModelIndex&) const override { }
 
 private:
-    void fitHeight();
-
-    CatalogGroupListModel& m_model;
-    CatalogGroupDelegate* m_delegate;
+    const CatalogGroupRows& m_rows;
 };
+
+// The list of `rows`: a tap on a row opens it while the rows are tappable, the move
+// buttons ask to move their row.
+ui::AdaptiveListView* catalogGroupList(CatalogGroupRows& rows, std::function<void(int row)> opened,
+    std::function<void(int row, int delta)> moveRequested, QWidget* parent);
+CatalogGroupDelegate* catalogGroupDelegate(const ui::AdaptiveListView& list);
+// The button's rectangle in the viewport, for a row shown now.
+QRect catalogMoveButtonRect(const ui::AdaptiveListView& list, int row, int delta);
 
 } // namespace tarlex::catalog

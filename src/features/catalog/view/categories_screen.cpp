@@ -14,6 +14,7 @@
 #include "ui/controls/state_views.h"
 #include "ui/customers/segmented_choice.h"
 #include "ui/kit_icons.h"
+#include "ui/lists/adaptive_list_view.h"
 #include "ui/provider_subscriber.h"
 #include "ui/styled_label.h"
 #include "ui/tarlex_theme.h"
@@ -241,13 +242,15 @@ QWidget* CategoriesScreen::body(QWidget& parent)
             t.catalogBrandsHint(), theme.text().bodySmall.withColor(theme.palette().mutedForeground), box);
         hint->setWordWrap(true);
         column->addWidget(hint);
-        auto* list = new CatalogGroupListView(m_brands, box);
+        ui::AdaptiveListView* list = catalogGroupList(
+            m_brands,
+            [this](int row) {
+                const auto brands = m_container.read(catalogBrandsProvider);
+                if (brands.hasValue() && row >= 0 && row < int(brands.value().size()))
+                    openBrand(brands.value()[size_t(row)]);
+            },
+            {}, box);
         list->setObjectName(QStringLiteral("brands-list"));
-        connect(list, &CatalogGroupListView::opened, this, [this](int row) {
-            const auto brands = m_container.read(catalogBrandsProvider);
-            if (brands.hasValue() && row >= 0 && row < int(brands.value().size()))
-                openBrand(brands.value()[size_t(row)]);
-        });
         m_list = list;
         column->addWidget(list);
         column->addSpacing(64);
@@ -269,15 +272,15 @@ QWidget* CategoriesScreen::body(QWidget& parent)
         break;
     }
     case Content::categories: {
-        auto* list = new CatalogGroupListView(m_categories, box);
+        ui::AdaptiveListView* list = catalogGroupList(
+            m_categories,
+            [this](int row) {
+                const std::vector<CategoryRow> rows = shownCategories();
+                if (row >= 0 && row < int(rows.size()))
+                    openCategory(rows[size_t(row)]);
+            },
+            [this](int row, int delta) { moveCategory(row, delta); }, box);
         list->setObjectName(QStringLiteral("categories-list"));
-        connect(list, &CatalogGroupListView::opened, this, [this](int row) {
-            const std::vector<CategoryRow> rows = shownCategories();
-            if (row >= 0 && row < int(rows.size()))
-                openCategory(rows[size_t(row)]);
-        });
-        connect(
-            list, &CatalogGroupListView::moveRequested, this, [this](int row, int delta) { moveCategory(row, delta); });
         m_list = list;
         column->addWidget(list);
         column->addWidget(categoryButtons(*box), 0, Qt::AlignHCenter);

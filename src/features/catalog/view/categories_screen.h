@@ -47,9 +47,9 @@ public:
     void openBrand(const std::optional<BrandRow>& row);
 
     ui::KSliverPage* page() const { return m_page; }
-    CatalogGroupListModel& categoryModel() { return m_categories; }
-    CatalogGroupListModel& brandModel() { return m_brands; }
-    CatalogGroupListView* listView() const { return m_list; }
+    CatalogGroupRows& categoryModel() { return m_categories; }
+    CatalogGroupRows& brandModel() { return m_brands; }
+    ui::AdaptiveListView* listView() const { return m_list; }
 
 private:
     enum class Content { error, loading, brands, categoriesEmpty, categories };
@@ -79,12 +79,12 @@ private:
     QPointer<app_state::Router> m_router;
     int m_tab = 0;
     CategoryReorder m_reorder;
-    CatalogGroupListModel m_categories;
-    CatalogGroupListModel m_brands;
+    CatalogGroupRows m_categories;
+    CatalogGroupRows m_brands;
     std::optional<Chrome> m_chrome;
     ui::ProviderSubscriber* m_subscriber = nullptr;
     ui::KSliverPage* m_page = nullptr;
-    QPointer<CatalogGroupListView> m_list;
+    QPointer<ui::AdaptiveListView> m_list;
 };
 
 } // namespace tarlex::catalog

@@ -9,9 +9,9 @@
 
 #include "core/customers/ledger.h"
 #include "data/customers/debt_book.h"
-#include "ui/controls/fitted_list_view.h"
-#include "ui/controls/item_list_model.h"
 #include "ui/controls/state_views.h"
+#include "ui/lists/fitted_list_view.h"
+#include "ui/lists/item_list_model.h"
 
 #include <QLayout>
 #include <QPointer>

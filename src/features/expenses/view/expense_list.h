@@ -6,8 +6,8 @@
 // painted button whose hit area (or the menu key on the current row) opens the row's menu.
 
 #include "features/expenses/state/expense_period_view.h"
-#include "ui/controls/fitted_list_view.h"
-#include "ui/controls/item_list_model.h"
+#include "ui/lists/fitted_list_view.h"
+#include "ui/lists/item_list_model.h"
 
 #include <QPointer>
 #include <QString>

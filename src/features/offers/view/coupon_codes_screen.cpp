@@ -29,6 +29,7 @@
 #include "ui/controls/state_views.h"
 #include "ui/controls/text_field.h"
 #include "ui/kit_icons.h"
+#include "ui/lists/adaptive_list_view.h"
 #include "ui/provider_subscriber.h"
 
 #include <QHBoxLayout>
@@ -71,7 +72,7 @@ CouponCodesScreen::CouponCodesScreen(
     , m_container(container)
     , m_router(router)
     , m_offerId(std::move(offerId))
-    , m_model(std::make_unique<CouponCodesModel>())
+    , m_model(couponCodesModel())
 {
     setObjectName(QStringLiteral("coupon-codes-screen"));
     ui::attachContainerScope(*this, container);
@@ -116,7 +117,7 @@ void CouponCodesScreen::fillCards()
     const auto views = m_container.read(catalog::offerViewsProvider);
     const auto codes = m_container.read(catalog::couponCodesProvider(m_offerId));
     if (!views.hasValue() || !codes.hasValue()) {
-        m_model->setCards({});
+        m_model->setRows({});
         return;
     }
     const PromotionView* offer = offerIn(views.value(), m_offerId);
@@ -135,7 +136,7 @@ void CouponCodesScreen::fillCards()
             card.overused = t.couponsOverused();
         cards.push_back(std::move(card));
     }
-    m_model->setCards(std::move(cards));
+    m_model->setRows(std::move(cards));
 }
 
 void CouponCodesScreen::rebuild()
@@ -210,9 +211,9 @@ QWidget* CouponCodesScreen::body(QWidget& parent)
         state->setObjectName(QStringLiteral("codes-empty"));
         column->addWidget(state);
     } else {
-        auto* list = new CouponCodesView(*m_model, box);
+        ui::AdaptiveListView* list = couponCodesList(
+            *m_model, [this](const QString& id) { askDelete(id); }, box);
         list->setObjectName(QStringLiteral("codes-list"));
-        connect(list, &CouponCodesView::deletePressed, this, [this](const QString& id) { askDelete(id); });
         m_list = list;
         column->addWidget(list);
     }

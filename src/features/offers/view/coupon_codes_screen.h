@@ -44,7 +44,7 @@ public:
     const QString& offerId() const { return m_offerId; }
     bool printing() const { return m_printing; }
     CouponCodesModel& codesModel() { return *m_model; }
-    CouponCodesView* codesView() const { return m_list; }
+    ui::AdaptiveListView* codesView() const { return m_list; }
 
     // The writes behind the sheets; true when the write went through (the sheet then closes),
     // false after the failure was shown.
@@ -71,7 +71,7 @@ private:
     std::unique_ptr<CouponCodesModel> m_model;
     ui::ProviderSubscriber* m_subscriber = nullptr;
     ui::KSliverPage* m_page = nullptr;
-    QPointer<CouponCodesView> m_list;
+    QPointer<ui::AdaptiveListView> m_list;
     std::optional<int> m_shape;
     bool m_printing = false;
     std::shared_ptr<labels::LabelPrintJob> m_job;

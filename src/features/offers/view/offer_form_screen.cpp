@@ -39,6 +39,7 @@
 #include "ui/customers/segmented_choice.h"
 #include "ui/forms/text_controller.h"
 #include "ui/kit_icons.h"
+#include "ui/lists/adaptive_list_view.h"
 #include "ui/provider_subscriber.h"
 #include "ui/styled_label.h"
 #include "ui/tarlex_theme.h"
@@ -101,7 +102,7 @@ OfferFormScreen::OfferFormScreen(state::ProviderContainer& container, app_state:
     ui::attachContainerScope(*this, container);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    m_pick = std::make_unique<OfferPickModel>(
+    m_pick = std::make_unique<OfferPickRows>(
         [this](const QString& query, const std::optional<QString>& category, const std::optional<ProductPageKey>& after,
             int64_t limit) { return readPage(query, category, after, limit); });
     m_pick->setPresenter(
@@ -606,10 +607,10 @@ QWidget* OfferFormScreen::productsBlock(QWidget& parent)
         empty->setObjectName(QStringLiteral("offer-no-rows"));
         column->addWidget(empty);
     }
-    auto* list = new OfferPickView(*m_pick, block);
+    ui::AdaptiveListView* list = offerPickList(
+        *m_pick, [this](const QString& id) { toggle(id); }, block);
     list->setObjectName(QStringLiteral("offer-pick-list"));
     list->setVisible(m_pick->rowCount() > 0);
-    connect(list, &OfferPickView::toggled, this, [this](const QString& id) { toggle(id); });
     m_pickView = list;
     column->addWidget(list);
     return block;

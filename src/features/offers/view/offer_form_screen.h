@@ -44,8 +44,8 @@ public:
     ~OfferFormScreen() override;
 
     OfferForm& form() { return m_form; }
-    OfferPickModel& pickModel() { return *m_pick; }
-    OfferPickView* pickView() const { return m_pickView; }
+    OfferPickRows& pickModel() { return *m_pick; }
+    ui::AdaptiveListView* pickView() const { return m_pickView; }
     bool ready() const;
     bool missing() const { return m_missing; }
 
@@ -91,10 +91,10 @@ private:
     std::optional<PromotionView> m_view;
     bool m_missing = false;
     std::optional<QString> m_categoryFilter;
-    std::unique_ptr<OfferPickModel> m_pick;
+    std::unique_ptr<OfferPickRows> m_pick;
     ui::ProviderSubscriber* m_subscriber = nullptr;
     ui::KSliverPage* m_page = nullptr;
-    QPointer<OfferPickView> m_pickView;
+    QPointer<ui::AdaptiveListView> m_pickView;
     QPointer<QLabel> m_countBadge;
     std::vector<ui::TextController*> m_controllers;
     bool m_rebuildQueued = false;

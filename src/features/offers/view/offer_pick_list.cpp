@@ -1,21 +1,21 @@
 #include "features/offers/view/offer_pick_list.h"
 
+#include "ui/lists/adaptive_list_view.h"
 #include "ui/responsive.h"
 #include "ui/tarlex_theme.h"
 #include "ui/theme_scope.h"
 
-#include <QKeyEvent>
 #include <QPainter>
 
 namespace tarlex::offers {
 
-OfferPickModel::OfferPickModel(OfferPickReader reader, QObject* parent)
-    : QAbstractListModel(parent)
-    , m_reader(std::move(reader))
+OfferPickRows::OfferPickRows(OfferPickReader reader)
+    : m_reader(std::move(reader))
+    , m_model([this](const ProductListItem& item, int, int role) { return data(item, role); }, [this] { readMore(); })
 {
 }
 
-void OfferPickModel::setPresenter(
+void OfferPickRows::setPresenter(
     std::function<OfferPickTexts(const ProductListItem&)> texts, std::function<bool(const QString&)> checked)
 {
     m_texts = std::move(texts);
@@ -23,123 +23,107 @@ void OfferPickModel::setPresenter(
     refreshRows();
 }
 
-void OfferPickModel::setFilter(const QString& query, const std::optional<QString>& categoryId)
+void OfferPickRows::setFilter(const QString& query, const std::optional<QString>& categoryId)
 {
-    beginResetModel();
     m_query = query;
     m_categoryId = categoryId;
-    m_items.clear();
-    m_atEnd = false;
+    ++m_filters;
+    m_pages = {};
     m_pagesRead = 0;
-    endResetModel();
-    fetchMore({});
+    publish(false);
+    m_model.fetchMore({});
 }
 
-void OfferPickModel::refreshRows()
+void OfferPickRows::publish(bool atEnd)
 {
-    if (!m_items.empty())
-        Q_EMIT dataChanged(index(0), index(int(m_items.size()) - 1));
+    m_model.setRows(m_filters, m_pages, !atEnd, false);
 }
 
-int OfferPickModel::rowCount(const QModelIndex& parent) const
+void OfferPickRows::refreshRows()
 {
-    return parent.isValid() ? 0 : int(m_items.size());
+    if (m_model.rowCount() > 0)
+        m_model.announceChanged({ { 0, m_model.rowCount() - 1 } });
 }
 
-QVariant OfferPickModel::data(const QModelIndex& index, int role) const
+QVariant OfferPickRows::data(const ProductListItem& item, int role) const
 {
-    const ProductListItem* item = itemAt(index.row());
-    if (!item)
-        return {};
     switch (role) {
     case IdRole:
-        return item->product.id;
+        return item.product.id;
     case Qt::DisplayRole:
     case Qt::AccessibleTextRole:
-        return m_texts ? m_texts(*item).name : item->product.id;
+        return m_texts ? m_texts(item).name : item.product.id;
     case SublineRole:
-        return m_texts ? m_texts(*item).subline : QString();
+        return m_texts ? m_texts(item).subline : QString();
     case HighlightRole:
-        return m_texts ? m_texts(*item).highlighted : false;
+        return m_texts ? m_texts(item).highlighted : false;
     case CheckedRole:
-        return m_checked && m_checked(item->product.id);
+        return m_checked && m_checked(item.product.id);
     case Qt::CheckStateRole:
-        return (m_checked && m_checked(item->product.id)) ? Qt::Checked : Qt::Unchecked;
+        return (m_checked && m_checked(item.product.id)) ? Qt::Checked : Qt::Unchecked;
     default:
         return {};
     }
 }
 
-bool OfferPickModel::canFetchMore(const QModelIndex& parent) const
+void OfferPickRows::readMore()
 {
-    return !parent.isValid() && !m_atEnd;
-}
-
-void OfferPickModel::fetchMore(const QModelIndex& parent)
-{
-    if (parent.isValid() || m_atEnd || !m_reader)
+    if (!m_reader) {
+        publish(true);
         return;
-    const std::optional<ProductPageKey> after
-        = m_items.empty() ? std::nullopt : std::optional<ProductPageKey>(ProductPageKey::of(m_items.back()));
+    }
+    const std::optional<ProductPageKey> after = m_pages.empty()
+        ? std::nullopt
+        : std::optional<ProductPageKey>(ProductPageKey::of(m_pages[m_pages.size() - 1]));
     std::vector<ProductListItem> page;
     try {
         page = m_reader(m_query, m_categoryId, after, kPageSize);
     } catch (const std::exception&) {
         // A read that fails ends the list here; the next filter change reads again.
-        m_atEnd = true;
+        publish(true);
         return;
     }
     ++m_pagesRead;
-    if (int64_t(page.size()) < kPageSize)
-        m_atEnd = true;
-    if (page.empty())
-        return;
-    beginInsertRows({}, int(m_items.size()), int(m_items.size() + page.size()) - 1);
-    for (ProductListItem& item : page)
-        m_items.push_back(std::move(item));
-    endInsertRows();
+    const bool atEnd = int64_t(page.size()) < kPageSize;
+    if (!page.empty())
+        m_pages.append(std::move(page));
+    publish(atEnd);
 }
 
-const ProductListItem* OfferPickModel::itemAt(int row) const
+int OfferPickRows::rowOf(const QString& productId) const
 {
-    return row >= 0 && row < int(m_items.size()) ? &m_items[size_t(row)] : nullptr;
-}
-
-int OfferPickModel::rowOf(const QString& productId) const
-{
-    for (size_t i = 0; i < m_items.size(); ++i) {
-        if (m_items[i].product.id == productId)
-            return int(i);
+    for (int64_t row = 0; row < m_pages.size(); ++row) {
+        if (m_pages[row].product.id == productId)
+            return int(row);
     }
     return -1;
 }
 
-void OfferPickDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+void OfferPickDelegate::paintSurface(QPainter& painter, const ui::ListItemPaint& item, const QModelIndex&) const
 {
-    const ui::TarlexTheme& theme = ui::themeOf(option.widget);
-    const auto& palette = theme.palette();
-    const Qt::LayoutDirection direction = option.direction;
-    const QRect r = option.rect.adjusted(0, 2, 0, -2);
-    painter->save();
-    painter->setRenderHint(QPainter::Antialiasing);
-    painter->setPen(QPen(palette.border, 1));
-    painter->setBrush((option.state & QStyle::State_HasFocus) ? palette.accent : palette.card);
-    painter->drawRoundedRect(QRectF(r).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
+    paintOutlinedCard(painter, item, 2, 10, item.current ? item.theme->palette().accent : QColor());
+}
 
-    const bool checked = index.data(OfferPickModel::CheckedRole).toBool();
+void OfferPickDelegate::paintContent(QPainter& painter, const ui::ListItemPaint& item, const QModelIndex& index) const
+{
+    const ui::TarlexTheme& theme = *item.theme;
+    const auto& palette = theme.palette();
+    const Qt::LayoutDirection direction = item.direction;
+    const QRect r = item.rect.toRect().adjusted(0, 2, 0, -2);
+    const bool checked = index.data(OfferPickRows::CheckedRole).toBool();
     const int box = 20;
     QRect check(r.left() + 14, r.center().y() - box / 2, box, box);
     if (direction == Qt::RightToLeft)
         check.moveRight(r.right() - 14);
-    painter->setPen(QPen(checked ? palette.primary : palette.mutedForeground, 2));
-    painter->setBrush(checked ? palette.primary : Qt::transparent);
-    painter->drawRoundedRect(QRectF(check).adjusted(1, 1, -1, -1), 4, 4);
+    painter.setPen(QPen(checked ? palette.primary : palette.mutedForeground, 2));
+    painter.setBrush(checked ? palette.primary : Qt::transparent);
+    painter.drawRoundedRect(QRectF(check).adjusted(1, 1, -1, -1), 4, 4);
     if (checked) {
-        painter->setPen(QPen(palette.primaryForeground, 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.setPen(QPen(palette.primaryForeground, 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         const QPointF a(check.left() + 5, check.center().y());
         const QPointF b(check.left() + 9, check.bottom() - 5);
         const QPointF c(check.right() - 4, check.top() + 5);
-        painter->drawPolyline(QPolygonF({ a, b, c }));
+        painter.drawPolyline(QPolygonF({ a, b, c }));
     }
 
     QRect text = r.adjusted(14 + box + 12, 6, -14, -6);
@@ -151,46 +135,39 @@ void OfferPickDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     const QFontMetrics nameMetrics(nameFont);
     const QRect nameRect(text.left(), text.top(), text.width(), text.height() / 2);
     const QRect subRect(text.left(), text.top() + text.height() / 2, text.width(), text.height() / 2);
-    painter->setFont(nameFont);
-    painter->setPen(palette.foreground);
-    painter->drawText(nameRect, int(align | Qt::AlignVCenter),
+    painter.setFont(nameFont);
+    painter.setPen(palette.foreground);
+    painter.drawText(nameRect, int(align | Qt::AlignVCenter),
         nameMetrics.elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight, nameRect.width()));
-    painter->setFont(subFont);
-    painter->setPen(index.data(OfferPickModel::HighlightRole).toBool() ? palette.primary : palette.mutedForeground);
-    painter->drawText(subRect, int(align | Qt::AlignVCenter),
+    painter.setFont(subFont);
+    painter.setPen(index.data(OfferPickRows::HighlightRole).toBool() ? palette.primary : palette.mutedForeground);
+    painter.drawText(subRect, int(align | Qt::AlignVCenter),
         QFontMetrics(subFont).elidedText(
-            index.data(OfferPickModel::SublineRole).toString(), Qt::ElideRight, subRect.width()));
-    painter->restore();
+            index.data(OfferPickRows::SublineRole).toString(), Qt::ElideRight, subRect.width()));
 }
 
-QSize OfferPickDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const
+ui::AdaptiveListView* offerPickList(
+    OfferPickRows& rows, std::function<void(const QString& productId)> toggled, QWidget* parent)
 {
-    return { option.rect.width(), kRowHeight };
-}
-
-OfferPickView::OfferPickView(OfferPickModel& model, QWidget* parent)
-    : QListView(parent)
-    , m_model(model)
-{
-    setModel(&model);
-    setItemDelegate(new OfferPickDelegate(this));
-    setUniformItemSizes(true);
-    setFrameShape(QFrame::NoFrame);
-    setSelectionMode(QAbstractItemView::NoSelection);
-    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    viewport()->setAutoFillBackground(false);
-    setFixedHeight(OfferPickDelegate::kRowHeight * 8);
-    connect(this, &QListView::clicked, this,
-        [this](const QModelIndex& index) { Q_EMIT toggled(index.data(OfferPickModel::IdRole).toString()); });
-}
-
-void OfferPickView::keyPressEvent(QKeyEvent* event)
-{
-    if ((event->key() == Qt::Key_Space || event->key() == Qt::Key_Return) && currentIndex().isValid()) {
-        Q_EMIT toggled(currentIndex().data(OfferPickModel::IdRole).toString());
-        return;
-    }
-    QListView::keyPressEvent(event);
+    auto* list = new ui::AdaptiveListView(parent);
+    ui::ListLayoutRule rule;
+    rule.fixedForm = ui::ListForm::rows;
+    rule.gap = 0;
+    rule.inset = 0;
+    list->setLayoutRule(rule);
+    list->setLeadingSpace(0);
+    list->setTrailingSpace(0);
+    list->setSelectionMode(QAbstractItemView::NoSelection);
+    list->setKeysActivate(true);
+    list->viewport()->setAutoFillBackground(false);
+    list->setItemDelegate(new OfferPickDelegate(list));
+    list->setModel(&rows.model());
+    list->setFixedHeight(OfferPickDelegate::kRowHeight * 8);
+    const auto toggle = [toggled = std::move(toggled)](
+                            const QModelIndex& index) { toggled(index.data(OfferPickRows::IdRole).toString()); };
+    QObject::connect(list, &QAbstractItemView::clicked, list, toggle);
+    QObject::connect(list, &ui::AdaptiveListView::keyActivated, list, toggle);
+    return list;
 }
 
 } // namespace tarlex::offers

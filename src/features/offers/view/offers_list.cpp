@@ -1,5 +1,6 @@
 #include "features/offers/view/offers_list.h"
 
+#include "ui/lists/adaptive_list_view.h"
 #include "ui/responsive.h"
 #include "ui/tarlex_theme.h"
 #include "ui/theme_scope.h"
@@ -31,59 +32,35 @@ QRect mirrored(Qt::LayoutDirection direction, const QRect& frame, const QRect& r
 
 } // namespace
 
-OffersListModel::OffersListModel(QObject* parent)
-    : QAbstractListModel(parent)
+std::unique_ptr<OffersListModel> offersListModel()
 {
+    return std::make_unique<OffersListModel>(
+        [](const OfferListRow& row, int role) -> QVariant {
+            switch (role) {
+            case Qt::DisplayRole:
+            case Qt::AccessibleTextRole:
+                return row.header ? row.title : row.spoken;
+            case Qt::UserRole:
+                return row.offerId;
+            default:
+                return {};
+            }
+        },
+        [](const OfferListRow& row) {
+            // A header's name cannot be an offer's id, which is never empty.
+            return row.header ? QString() + QChar(0) + QString::number(int(row.status)) : row.offerId;
+        });
 }
 
-void OffersListModel::setRows(std::vector<OfferListRow> rows)
+int offerHeaderRow(const OffersListModel& model, PromotionStatus status)
 {
-    if (rows == m_rows)
-        return;
-    beginResetModel();
-    m_rows = std::move(rows);
-    endResetModel();
+    return model.rowWhere([status](const OfferListRow& row) { return row.header && row.status == status; });
 }
 
-int OffersListModel::rowOf(const QString& offerId) const
+OffersListDelegate::OffersListDelegate(const OffersListModel& model, QObject* parent)
+    : ui::ListItemDelegate(parent)
+    , m_model(model)
 {
-    for (size_t i = 0; i < m_rows.size(); ++i) {
-        if (!m_rows[i].header && m_rows[i].offerId == offerId)
-            return int(i);
-    }
-    return -1;
-}
-
-int OffersListModel::headerRow(PromotionStatus status) const
-{
-    for (size_t i = 0; i < m_rows.size(); ++i) {
-        if (m_rows[i].header && m_rows[i].status == status)
-            return int(i);
-    }
-    return -1;
-}
-
-int OffersListModel::rowCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : int(m_rows.size());
-}
-
-QVariant OffersListModel::data(const QModelIndex& index, int role) const
-{
-    if (index.row() < 0 || index.row() >= int(m_rows.size()))
-        return {};
-    const OfferListRow& row = m_rows[size_t(index.row())];
-    switch (role) {
-    case Qt::DisplayRole:
-    case Qt::AccessibleTextRole:
-        return row.header ? row.title : row.spoken;
-    case IdRole:
-        return row.offerId;
-    case RowRole:
-        return QVariant::fromValue(index.row());
-    default:
-        return {};
-    }
 }
 
 std::vector<QRect> OffersListDelegate::actionRects(
@@ -102,32 +79,35 @@ std::vector<QRect> OffersListDelegate::actionRects(
     return rects;
 }
 
-void OffersListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+void OffersListDelegate::paintSurface(QPainter& painter, const ui::ListItemPaint& item, const QModelIndex& index) const
 {
-    const auto* model = qobject_cast<const OffersListModel*>(index.model());
-    if (!model)
+    const OfferListRow* row = m_model.itemAt(index.row());
+    if (!row || row->header)
         return;
-    const OfferListRow& row = model->rows()[size_t(index.row())];
-    const ui::TarlexTheme& theme = ui::themeOf(option.widget);
+    paintOutlinedCard(painter, item, 4, 12);
+}
+
+void OffersListDelegate::paintContent(QPainter& painter, const ui::ListItemPaint& item, const QModelIndex& index) const
+{
+    const OfferListRow* shown = m_model.itemAt(index.row());
+    if (!shown)
+        return;
+    const OfferListRow& row = *shown;
+    const ui::TarlexTheme& theme = *item.theme;
     const auto& palette = theme.palette();
-    const Qt::LayoutDirection direction = option.direction;
+    const Qt::LayoutDirection direction = item.direction;
     const Qt::Alignment align = ui::startAlignment(direction);
-    painter->save();
-    painter->setRenderHint(QPainter::Antialiasing);
+    const QRect rect = item.rect.toRect();
     if (row.header) {
-        painter->setFont(theme.text().titleSmall.font());
-        painter->setPen(palette.foreground);
+        painter.setFont(theme.text().titleSmall.font());
+        painter.setPen(palette.foreground);
         QString text = row.title;
         if (row.status == PromotionStatus::ended)
             text += row.open ? QStringLiteral("  \u25B4") : QStringLiteral("  \u25BE");
-        painter->drawText(option.rect.adjusted(4, 0, -4, 0), int(align | Qt::AlignVCenter), text);
-        painter->restore();
+        painter.drawText(rect.adjusted(4, 0, -4, 0), int(align | Qt::AlignVCenter), text);
         return;
     }
-    const QRect card = option.rect.adjusted(0, 4, 0, -4);
-    painter->setPen(QPen(palette.border, 1));
-    painter->setBrush(palette.card);
-    painter->drawRoundedRect(QRectF(card).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+    const QRect card = rect.adjusted(0, 4, 0, -4);
     const QRect inner = card.adjusted(kPad, kPad, -kPad, -kPad);
 
     // Title line with the badges at its end.
@@ -145,31 +125,31 @@ void OffersListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
         badgeWidth += badgeMetrics.horizontalAdvance(b.first) + 16 + kGap;
     QRect titleRect(inner.left(), inner.top(), inner.width() - badgeWidth, kLine);
     titleRect = mirrored(direction, inner, titleRect);
-    painter->setFont(theme.text().titleSmall.font());
-    painter->setPen(palette.foreground);
-    painter->drawText(titleRect, int(align | Qt::AlignVCenter),
-        QFontMetrics(painter->font()).elidedText(row.title, Qt::ElideRight, titleRect.width()));
+    painter.setFont(theme.text().titleSmall.font());
+    painter.setPen(palette.foreground);
+    painter.drawText(titleRect, int(align | Qt::AlignVCenter),
+        QFontMetrics(painter.font()).elidedText(row.title, Qt::ElideRight, titleRect.width()));
     int bx = inner.right() - badgeWidth + kGap;
-    painter->setFont(badgeFont);
+    painter.setFont(badgeFont);
     for (const auto& [text, color] : badges) {
         const int w = badgeMetrics.horizontalAdvance(text) + 16;
         const QRect r = mirrored(direction, inner, QRect(bx, inner.top() + 1, w, kLine - 2));
         QColor fill = color;
         fill.setAlpha(40);
-        painter->setPen(Qt::NoPen);
-        painter->setBrush(fill);
-        painter->drawRoundedRect(r, 9, 9);
-        painter->setPen(color.darker(140));
-        painter->drawText(r, Qt::AlignCenter, text);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(fill);
+        painter.drawRoundedRect(r, 9, 9);
+        painter.setPen(color.darker(140));
+        painter.drawText(r, Qt::AlignCenter, text);
         bx += w + kGap;
     }
 
     int y = inner.top() + kLine;
     const auto line = [&](const QString& text, const QColor& color, const QFont& font) {
-        painter->setFont(font);
-        painter->setPen(color);
+        painter.setFont(font);
+        painter.setPen(color);
         const QRect r(inner.left(), y, inner.width(), kLine);
-        painter->drawText(
+        painter.drawText(
             r, int(align | Qt::AlignVCenter), QFontMetrics(font).elidedText(text, Qt::ElideRight, r.width()));
         y += kLine;
     };
@@ -182,40 +162,38 @@ void OffersListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
         line(row.couponSummary, palette.mutedForeground, small);
 
     const QFont buttonFont = theme.text().labelMedium.font();
-    const std::vector<QRect> rects = actionRects(row, option.rect, buttonFont, direction);
-    painter->setFont(buttonFont);
+    const std::vector<QRect> rects = actionRects(row, rect, buttonFont, direction);
+    painter.setFont(buttonFont);
     for (size_t i = 0; i < rects.size(); ++i) {
         const bool danger = row.actions[i] == OfferAction::remove;
-        painter->setPen(QPen(danger ? palette.destructive : palette.border, 1));
-        painter->setBrush(palette.background);
-        painter->drawRoundedRect(QRectF(rects[i]).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
-        painter->setPen(danger ? palette.destructive : palette.foreground);
-        painter->drawText(rects[i], Qt::AlignCenter, row.actionLabels[i]);
+        painter.setPen(QPen(danger ? palette.destructive : palette.border, 1));
+        painter.setBrush(palette.background);
+        painter.drawRoundedRect(QRectF(rects[i]).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+        painter.setPen(danger ? palette.destructive : palette.foreground);
+        painter.drawText(rects[i], Qt::AlignCenter, row.actionLabels[i]);
     }
-    painter->restore();
 }
 
-QSize OffersListDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
+double OffersListDelegate::itemHeight(ui::ListForm, const QModelIndex& index, double) const
 {
-    const auto* model = qobject_cast<const OffersListModel*>(index.model());
-    if (!model)
-        return {};
-    const OfferListRow& row = model->rows()[size_t(index.row())];
-    if (row.header)
-        return { option.rect.width(), kHeaderHeight };
-    const int buttons = row.actions.empty() ? 0 : kGap + kButtonHeight;
-    return { option.rect.width(), 8 + 2 * kPad + cardLines(row) * kLine + buttons };
+    const OfferListRow* row = m_model.itemAt(index.row());
+    if (!row)
+        return 0;
+    if (row->header)
+        return kHeaderHeight;
+    const int buttons = row->actions.empty() ? 0 : kGap + kButtonHeight;
+    return 8 + 2 * kPad + cardLines(*row) * kLine + buttons;
 }
 
 bool OffersListDelegate::editorEvent(
     QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option, const QModelIndex& index)
 {
     if (event->type() != QEvent::MouseButtonRelease)
-        return QStyledItemDelegate::editorEvent(event, model, option, index);
-    const auto* offers = qobject_cast<const OffersListModel*>(model);
-    if (!offers)
+        return ui::ListItemDelegate::editorEvent(event, model, option, index);
+    const OfferListRow* shown = m_model.itemAt(index.row());
+    if (!shown)
         return false;
-    const OfferListRow& row = offers->rows()[size_t(index.row())];
+    const OfferListRow& row = *shown;
     const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
     if (row.header) {
         Q_EMIT headerPressed(row.status);
@@ -232,33 +210,37 @@ bool OffersListDelegate::editorEvent(
     return false;
 }
 
-OffersListView::OffersListView(OffersListModel& model, QWidget* parent)
-    : QListView(parent)
-    , m_model(model)
-    , m_delegate(new OffersListDelegate(this))
+ui::AdaptiveListView* offersList(OffersListModel& model, OffersListActions actions, QWidget* parent)
 {
-    setModel(&model);
-    setItemDelegate(m_delegate);
-    setFrameShape(QFrame::NoFrame);
-    setSelectionMode(QAbstractItemView::NoSelection);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setResizeMode(QListView::Adjust);
-    viewport()->setAutoFillBackground(false);
-    connect(m_delegate, &OffersListDelegate::actionPressed, this, &OffersListView::actionPressed);
-    connect(m_delegate, &OffersListDelegate::headerPressed, this, &OffersListView::headerPressed);
-    connect(&model, &QAbstractItemModel::modelReset, this, &OffersListView::fitHeight);
-    fitHeight();
+    ui::AdaptiveListView* list = ui::fittedRowList(parent, 2);
+    auto* delegate = new OffersListDelegate(model, list);
+    list->setItemDelegate(delegate);
+    list->setModel(&model);
+    if (actions.actionPressed)
+        QObject::connect(delegate, &OffersListDelegate::actionPressed, list, std::move(actions.actionPressed));
+    if (actions.headerPressed)
+        QObject::connect(delegate, &OffersListDelegate::headerPressed, list, std::move(actions.headerPressed));
+    return list;
 }
 
-QRect OffersListView::actionRect(const QString& offerId, OfferAction action) const
+namespace {
+
+const OffersListModel* offersOf(const ui::AdaptiveListView& list)
 {
-    const int row = m_model.rowOf(offerId);
+    return dynamic_cast<const OffersListModel*>(list.model());
+}
+
+} // namespace
+
+QRect offerActionRect(const ui::AdaptiveListView& list, const QString& offerId, OfferAction action)
+{
+    const OffersListModel* model = offersOf(list);
+    const int row = model ? model->rowOf(offerId) : -1;
     if (row < 0)
         return {};
-    const OfferListRow& r = m_model.rows()[size_t(row)];
+    const OfferListRow& r = model->rows()[size_t(row)];
     const std::vector<QRect> rects = OffersListDelegate::actionRects(
-        r, visualRect(m_model.index(row)), ui::themeOf(this).text().labelMedium.font(), layoutDirection());
+        r, list.visualRect(model->index(row)), ui::themeOf(&list).text().labelMedium.font(), list.layoutDirection());
     for (size_t i = 0; i < r.actions.size(); ++i) {
         if (r.actions[i] == action)
             return rects[i];
@@ -266,21 +248,11 @@ QRect OffersListView::actionRect(const QString& offerId, OfferAction action) con
     return {};
 }
 
-QRect OffersListView::headerRect(PromotionStatus status) const
+QRect offerHeaderRect(const ui::AdaptiveListView& list, PromotionStatus status)
 {
-    const int row = m_model.headerRow(status);
-    return row < 0 ? QRect() : visualRect(m_model.index(row));
-}
-
-void OffersListView::fitHeight()
-{
-    QStyleOptionViewItem option;
-    option.initFrom(this);
-    option.rect = QRect(0, 0, width(), 0);
-    int height = 0;
-    for (int i = 0; i < m_model.rowCount(); ++i)
-        height += m_delegate->sizeHint(option, m_model.index(i)).height();
-    setFixedHeight(height + 2);
+    const OffersListModel* model = offersOf(list);
+    const int row = model ? offerHeaderRow(*model, status) : -1;
+    return row < 0 ? QRect() : list.visualRect(model->index(row));
 }
 
 } // namespace tarlex::offers

@@ -1,15 +1,17 @@
 #pragma once
 
-// The offers list as an item model with its delegate: a header row per group (the ended
+// The offers list on the list kit: a header row per group (the ended
 // header toggles its group) and one card per offer with its title, badges, discount, time
 // range, item count or codes summary and its buttons, which the delegate paints and hit-tests.
 
 #include "features/offers/flow/offer_groups.h"
 
-#include <QAbstractListModel>
-#include <QListView>
-#include <QStyledItemDelegate>
+#include "ui/lists/adaptive_list_view.h"
+#include "ui/lists/list_item_delegate.h"
+#include "ui/lists/list_model.h"
 
+#include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -36,34 +38,19 @@ struct OfferListRow {
     friend bool operator==(const OfferListRow&, const OfferListRow&) = default;
 };
 
-class OffersListModel final : public QAbstractListModel {
-    Q_OBJECT
-    Q_DISABLE_COPY_MOVE(OffersListModel)
+// The rows' model: a card is named by its offer (so rowOf finds an offer's card), a header
+// by its group.
+using OffersListModel = ui::ListModel<OfferListRow>;
+std::unique_ptr<OffersListModel> offersListModel();
+// The row of the group's header, or -1.
+int offerHeaderRow(const OffersListModel& model, PromotionStatus status);
 
-public:
-    enum Role { RowRole = Qt::UserRole + 1, IdRole };
-    explicit OffersListModel(QObject* parent = nullptr);
-
-    void setRows(std::vector<OfferListRow> rows);
-    const std::vector<OfferListRow>& rows() const { return m_rows; }
-    int rowOf(const QString& offerId) const;
-    int headerRow(PromotionStatus status) const;
-
-    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
-    QVariant data(const QModelIndex& index, int role) const override;
-
-private:
-    std::vector<OfferListRow> m_rows;
-};
-
-class OffersListDelegate final : public QStyledItemDelegate {
+class OffersListDelegate final : public ui::ListItemDelegate {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(OffersListDelegate)
 
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    explicit OffersListDelegate(const OffersListModel& model, QObject* parent = nullptr);
     bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
         const QModelIndex& index) override;
 
@@ -74,27 +61,25 @@ public:
 Q_SIGNALS:
     void actionPressed(const QString& offerId, tarlex::offers::OfferAction action);
     void headerPressed(tarlex::PromotionStatus status);
-};
 
-class OffersListView final : public QListView {
-    Q_OBJECT
-    Q_DISABLE_COPY_MOVE(OffersListView)
-
-public:
-    OffersListView(OffersListModel& model, QWidget* parent = nullptr);
-    OffersListModel& offersModel() const { return m_model; }
-    // The button's rectangle in the viewport; empty when the card has none of that kind.
-    QRect actionRect(const QString& offerId, OfferAction action) const;
-    QRect headerRect(PromotionStatus status) const;
-
-Q_SIGNALS:
-    void actionPressed(const QString& offerId, tarlex::offers::OfferAction action);
-    void headerPressed(tarlex::PromotionStatus status);
+protected:
+    double itemHeight(ui::ListForm form, const QModelIndex& index, double width) const override;
+    void paintSurface(QPainter& painter, const ui::ListItemPaint& item, const QModelIndex& index) const override;
+    void paintContent(QPainter& painter, const ui::ListItemPaint& item, const QModelIndex& index) const override;
+    void paintState(QPainter&, const ui::ListItemPaint&, const QModelIndex&) const override { }
 
 private:
-    void fitHeight();
-    OffersListModel& m_model;
-    OffersListDelegate* m_delegate;
+    const OffersListModel& m_model;
 };
+
+struct OffersListActions {
+    std::function<void(const QString& offerId, OfferAction action)> actionPressed;
+    std::function<void(PromotionStatus status)> headerPressed;
+};
+// The list of the offers, as tall as its rows.
+ui::AdaptiveListView* offersList(OffersListModel& model, OffersListActions actions, QWidget* parent);
+// The button's rectangle in the list's viewport; empty when the card has none of that kind.
+QRect offerActionRect(const ui::AdaptiveListView& list, const QString& offerId, OfferAction action);
+QRect offerHeaderRect(const ui::AdaptiveListView& list, PromotionStatus status);
 
 } // namespace tarlex::offers

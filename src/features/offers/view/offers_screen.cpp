@@ -19,6 +19,7 @@
 #include "ui/controls/sliver_page.h"
 #include "ui/controls/state_views.h"
 #include "ui/kit_icons.h"
+#include "ui/lists/adaptive_list_view.h"
 #include "ui/provider_subscriber.h"
 
 #include <QTimer>
@@ -85,7 +86,7 @@ OffersScreen::OffersScreen(
     : QWidget(parent)
     , m_container(container)
     , m_router(router)
-    , m_model(std::make_unique<OffersListModel>())
+    , m_model(offersListModel())
 {
     setObjectName(QStringLiteral("offers-screen"));
     ui::attachContainerScope(*this, container);
@@ -207,14 +208,14 @@ QWidget* OffersScreen::body(QWidget& parent)
         state->setObjectName(QStringLiteral("offers-empty"));
         column->addWidget(state);
     } else {
-        auto* list = new OffersListView(*m_model, box);
-        list->setObjectName(QStringLiteral("offers-list"));
-        connect(list, &OffersListView::actionPressed, this,
-            [this](const QString& id, OfferAction action) { runAction(id, action); });
-        connect(list, &OffersListView::headerPressed, this, [this](PromotionStatus status) {
+        OffersListActions actions;
+        actions.actionPressed = [this](const QString& id, OfferAction action) { runAction(id, action); };
+        actions.headerPressed = [this](PromotionStatus status) {
             if (status == PromotionStatus::ended)
                 toggleEnded();
-        });
+        };
+        ui::AdaptiveListView* list = offersList(*m_model, std::move(actions), box);
+        list->setObjectName(QStringLiteral("offers-list"));
         m_list = list;
         column->addWidget(list);
     }

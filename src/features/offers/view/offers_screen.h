@@ -38,7 +38,7 @@ public:
     ~OffersScreen() override;
 
     OffersListModel& listModel() { return *m_model; }
-    OffersListView* listView() const { return m_list; }
+    ui::AdaptiveListView* listView() const { return m_list; }
     bool endedShown() const { return m_showEnded; }
     void toggleEnded();
     void runAction(const QString& offerId, OfferAction action);
@@ -60,7 +60,7 @@ private:
     QPointer<ui::ProviderSubscriber> m_couponSubscriber;
     std::set<QString> m_followedCoupons;
     ui::KSliverPage* m_page = nullptr;
-    QPointer<OffersListView> m_list;
+    QPointer<ui::AdaptiveListView> m_list;
     bool m_showEnded = false;
     int m_shape = -1;
 };

@@ -7,9 +7,9 @@
 // and the write-off.
 
 #include "features/stock/state/expiry_data.h"
-#include "ui/controls/fitted_list_view.h"
-#include "ui/controls/item_list_model.h"
 #include "ui/controls/state_views.h"
+#include "ui/lists/fitted_list_view.h"
+#include "ui/lists/item_list_model.h"
 
 #include <QPointer>
 #include <QStyledItemDelegate>

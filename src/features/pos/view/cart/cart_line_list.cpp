@@ -41,7 +41,7 @@ CartLineList::CartLineList(QWidget* parent)
     viewport()->setMouseTracking(false);
     m_delegate = new CartLineDelegate(*this);
     setItemDelegate(m_delegate);
-    setModel(&m_model);
+    setModel(&m_model.items());
     setLeadingSpace(kCartListPad);
     setTrailingSpace(kCartListPad);
     verticalScrollBar()->setSingleStep(24);
@@ -202,7 +202,8 @@ void CartLineList::selectCurrent()
 {
     // The cart's current line is the selected item to screen readers; the rows paint it themselves.
     const int row = m_currentId ? m_model.rowOf(*m_currentId) : -1;
-    const QModelIndex index = row >= 0 && !rows()[static_cast<size_t>(row)].ghost ? m_model.index(row) : QModelIndex();
+    const QModelIndex index
+        = row >= 0 && !rows()[static_cast<size_t>(row)].ghost ? m_model.items().index(row) : QModelIndex();
     const QModelIndexList selected = selectionModel()->selectedIndexes();
     if (selected.size() == (index.isValid() ? 1 : 0) && (!index.isValid() || selected.front() == index))
         return;

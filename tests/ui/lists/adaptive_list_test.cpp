@@ -464,7 +464,7 @@ TEST(ListItemDelegate, PaintsTheThemesSurfaceInBothDirections)
 {
     for (const bool dark : { false, true }) {
         for (const bool rtl : { false, true }) {
-            SCOPED_TRACE(testing::Message() << "dark " << dark << " rtl " << rtl);
+            SCOPED_TRACE(::testing::Message() << "dark " << dark << " rtl " << rtl);
             const TarlexTheme theme = TarlexTheme::build(dark ? TarlexSurface::dark : TarlexSurface::light, rtl);
             Fixture f(theme);
             f.root.setLayoutDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);

@@ -1,4 +1,4 @@
-#include "ui/controls/fitted_list_view.h"
+#include "ui/lists/fitted_list_view.h"
 
 #include <QWheelEvent>
 
