@@ -1,7 +1,6 @@
 #include "features/customers/view/customer_status_header.h"
 
 #include "data/providers/customer_providers.h"
-#include "data/providers/customer_repository_provider.h"
 #include "features/customers/flow/customer_writes.h"
 #include "ui/body_swap.h"
 #include "ui/catalogue.h"

@@ -12,7 +12,6 @@
 #include "features/shifts/state/sales_nav.h"
 #include "features/shifts/state/shift_labels.h"
 #include "features/shifts/view/order_badges.h"
-#include "features/staff/view/staff_widgets.h"
 #include "l10n/gen/app_localizations.h"
 #include "ui/body_swap.h"
 #include "ui/catalogue.h"

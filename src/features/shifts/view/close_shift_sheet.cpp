@@ -10,8 +10,6 @@
 #include "features/shifts/view/shift_elements.h"
 #include "features/staff/view/staff_widgets.h"
 #include "l10n/gen/app_localizations.h"
-#include "services/print_service/print_service.h"
-#include "services/print_service/print_service_providers.h"
 #include "ui/body_swap.h"
 #include "ui/catalogue.h"
 #include "ui/controls/adaptive_sheet.h"

@@ -5,7 +5,6 @@
 #include "core/state/provider_container.h"
 #include "features/pos/state/pos_providers.h"
 #include "features/pos/view/dialogs/sheet_row.h"
-#include "features/staff/view/staff_widgets.h"
 #include "ui/body_swap.h"
 #include "ui/catalogue.h"
 #include "ui/controls/adaptive_sheet.h"

@@ -9,7 +9,6 @@
 #include "features/pos/state/pos_tables.h"
 #include "features/pos/view/dialogs/sheet_row.h"
 #include "features/pos/view/paint/table_state_colors.h"
-#include "features/staff/view/staff_widgets.h"
 #include "services/sync/fast_poll.h"
 #include "ui/body_swap.h"
 #include "ui/catalogue.h"
