@@ -146,8 +146,9 @@ protected:
         type(pin);
         if (location().startsWith(QStringLiteral("/lock")))
             key(Qt::Key_Return);
+        // The PIN's check is a memory-hard hash: with many walks side by side it can take long.
         const bool in
-            = test::processEventsUntil([&] { return !location().startsWith(QStringLiteral("/lock")); }, 20000);
+            = test::processEventsUntil([&] { return !location().startsWith(QStringLiteral("/lock")); }, 60000);
         ASSERT_TRUE(in) << role.toStdString() << " is signed in";
     }
 
