@@ -76,6 +76,38 @@ TEST(PosPaint, ALineIsNotCutAtItsBox)
     EXPECT_GT(below, 0) << "the dots of the final ي are cut at the line's box";
 }
 
+// A tile too narrow for all of a product's marks shows the ones that fit whole, in both
+// directions, inside the room it gives them: a prescription or fridge mark is never drawn as a
+// cut sliver (a tile with an expiry tag showed only the Rx mark's ")"), only the shelf's text
+// gives way.
+TEST(PosPaint, PharmacyMarksThatDoNotFitWholeAreLeftOut)
+{
+    const PharmacyAttrs all { std::nullopt, std::nullopt, std::nullopt, true, true, QStringLiteral("A2") };
+    const std::vector<PharmacyBadgeItem> items = pharmacyBadgeItems(all, en());
+    const double height = 16;
+    const double whole = pharmacyBadgesWidth(items, height);
+    const double rx = pharmacyBadgesWidth({ items[0] }, height);
+    for (const Qt::LayoutDirection direction : { Qt::LeftToRight, Qt::RightToLeft }) {
+        for (const double room : { whole, rx + 4 + height / 2, rx, rx - 4, 0.0 }) {
+            SCOPED_TRACE(::testing::Message() << "room " << room << (direction == Qt::RightToLeft ? " rtl" : " ltr"));
+            QImage image(300, 40, QImage::Format_ARGB32);
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            const QRectF box(20, 10, room, height);
+            const std::vector<QRectF> drawn
+                = paintPharmacyBadges(painter, box, height, items, ui::TarlexPalette::light(), direction);
+            painter.end();
+            for (size_t i = 0; i < drawn.size(); ++i) {
+                EXPECT_GE(drawn[i].left(), box.left() - 0.01);
+                EXPECT_LE(drawn[i].right(), box.right() + 0.01);
+                if (items[i].kind != PharmacyBadgeItem::Kind::location)
+                    EXPECT_DOUBLE_EQ(drawn[i].width(), pharmacyBadgesWidth({ items[i] }, height)) << "whole";
+            }
+            EXPECT_EQ(drawn.size(), room >= whole ? 3u : room >= rx ? 1u : 0u);
+        }
+    }
+}
+
 TEST(PosIcons, CartGlyphsAreTheNamedGlyphsOfTheCommittedFont)
 {
     QFile map(QStringLiteral(":/fonts/lucide/codepoints.json"));

@@ -200,8 +200,13 @@ std::vector<QRectF> paintPharmacyBadges(QPainter& painter, const QRectF& box, do
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     for (const PharmacyBadgeItem& item : items) {
-        // The shelf badge may shrink to what is left.
-        const double width = std::min(badgeWidth(item, x, font), std::max(0.0, box.width() - offset));
+        // The shelf badge may shrink to what is left; a mark that does not fit whole is left
+        // out with the ones after it, rather than drawn as a cut sliver.
+        const double natural = badgeWidth(item, x, font);
+        const double room = std::max(0.0, box.width() - offset);
+        if (natural > room && item.kind != PharmacyBadgeItem::Kind::location)
+            break;
+        const double width = std::min(natural, room);
         if (width <= 0)
             break;
         const double left = rtl ? box.right() - offset - width : box.left() + offset;

@@ -149,7 +149,8 @@ double paintName(QPainter& painter, const QRectF& box, const TileCell& d, const 
             *line, std::max(8, c.metrics->nameFont() - 3), p, c.direction);
     }
     if (!badges.empty()) {
-        const double width = line ? badgesWidth : strip.width();
+        // Never wider than the strip: the marks start inside it and the last ones give way.
+        const double width = line ? std::min(badgesWidth, strip.width()) : strip.width();
         const double x = line ? strip.right() - width : strip.left();
         const QRectF area
             = mirrored(QRectF(x, strip.top() + (strip.height() - badgeHeight) / 2, width, badgeHeight), strip, rtl);
