@@ -41,7 +41,6 @@
 #include "ui/controls/pin_pad.h"
 #include "ui/motion.h"
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QFile>
 #include <QImage>
@@ -131,30 +130,25 @@ protected:
         ASSERT_TRUE(reach(QStringLiteral("/lock"))) << "at " << location().toStdString();
         const QString member = firstId(
             QStringLiteral("SELECT user_id FROM members WHERE role_key = '%1' AND is_active = 1 LIMIT 1").arg(role));
-        // Under a loaded machine the lock screen may take a while to list the members, and may
-        // still be placing their tiles when the first click comes: the member is chosen once
-        // their own tile shows it.
+        // Under a loaded machine the lock screen may take a while to list the members and may
+        // still be placing their tiles when the first click comes; the digits go to the PIN pad
+        // once it has the keys, a moment after the tile was clicked. The tile is clicked again
+        // while no pad has them (in the narrow layout the tile shows no mark of its own).
         const QString tileName = QStringLiteral("lock-member-") + member;
-        const auto chosen = [&] {
-            const auto* tile = find<QAbstractButton>(tileName, 0);
-            return tile != nullptr && tile->isChecked();
-        };
-        for (int attempt = 0; attempt < 3 && !chosen(); ++attempt) {
-            if (QWidget* tile = find(tileName, 10000))
-                clickAt(*tile);
-            settle();
-            test::processEventsUntil(chosen, 5000);
-        }
-        ASSERT_TRUE(chosen()) << role.toStdString() << " is chosen on the lock screen";
-        // The digits go to the PIN pad once it has the keys: on a loaded machine the tile's
-        // pad may take them a moment after the tile was clicked.
         const auto padHasTheKeys = [] {
             for (QWidget* up = QApplication::focusWidget(); up != nullptr; up = up->parentWidget())
                 if (dynamic_cast<ui::PinPad*>(up) != nullptr)
                     return true;
             return false;
         };
-        test::processEventsUntil(padHasTheKeys, 10000);
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            if (QWidget* tile = find(tileName, 10000))
+                clickAt(*tile);
+            settle();
+            if (test::processEventsUntil(padHasTheKeys, 10000))
+                break;
+        }
+        ASSERT_TRUE(padHasTheKeys()) << "the PIN pad of " << role.toStdString() << " has the keys";
         type(pin);
         if (location().startsWith(QStringLiteral("/lock")))
             key(Qt::Key_Return);
