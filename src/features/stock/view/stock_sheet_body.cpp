@@ -7,7 +7,7 @@
 #include "core/js_string.h"
 #include "core/state/provider_container.h"
 #include "data/providers/unit_providers.h"
-#include "features/stock/state/stock_levels.h"
+#include "data/repositories/catalog_models.h"
 #include "features/stock/view/expiry_field.h"
 #include "features/stock/view/stock_sheet.h"
 #include "l10n/catalog_texts.h"
@@ -98,8 +98,7 @@ StockSheetBody::StockSheetBody(state::ProviderContainer& container, StockSheetSu
     , m_sheet(&sheet)
     , m_op(StockOp::purchase)
     , m_flow(stockPorts(container))
-    , m_levels(stockLevelsOf(m_product))
-    , m_pack(m_levels.pack)
+    , m_pack(packOfProduct(m_product))
     , m_expiry(new ui::TextController(QString(), this))
     , m_lotNumber(new ui::TextController(QString(), this))
 {
@@ -126,7 +125,7 @@ StockSheetBody::StockSheetBody(state::ProviderContainer& container, StockSheetSu
         subtitle = t.catalogItemSheetNowUntracked(name);
     } else {
         const std::optional<QString> split
-            = levelStockText(t, language, m_levels.levels, m_current, m_product.unitKey, units);
+            = levelStockText(t, language, levelsOfProduct(m_product), m_current, m_product.unitKey, units);
         subtitle = t.catalogItemSheetNow(name, split.value_or(stockText(m_current)));
     }
     QLabel* sub = ui::plainTextLabel(subtitle, theme.text().bodyMedium, this);

@@ -9,7 +9,6 @@
 #include "data/db/generated/catalog_tables.g.h"
 #include "data/repositories/stock_models.h"
 #include "features/stock/flow/stock_flow.h"
-#include "features/stock/state/stock_levels.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -81,7 +80,6 @@ private:
     QPointer<ui::AdaptiveSheet> m_sheet;
     StockOp m_op;
     StockFlow m_flow;
-    StockLevels m_levels;
     bool m_minus = false;
     bool m_noteShown = false;
     QString m_prefill;
