@@ -10,6 +10,7 @@
 #include "app_state/router/location.h"
 #include "app_state/router/route_table.h"
 #include "app_state/router/router.h"
+#include "core/format/datetime.h"
 #include "core/security/pin_hash.h"
 #include "data/db/app_database.h"
 #include "data/db/table_access.h"
@@ -46,6 +47,7 @@
 #include <QImage>
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
 #include <string_view>
 #include <tuple>
@@ -694,8 +696,12 @@ TEST_P(TableLanguageSwitchWalk, TheReservationCardAndTheApprovalPadFitAfterASwit
     booking.tableId = firstId(QStringLiteral("SELECT id FROM restaurant_tables ORDER BY name LIMIT 1"));
     booking.guestName = QStringLiteral("Karwan Aziz");
     booking.partySize = 4;
-    const QDateTime now = QDateTime::currentDateTime();
-    booking.startsAt = now.time().hour() < 22 ? now.addSecs(3600) : now.addSecs(60);
+    // Later on the shop's own day, which the page shows: an hour on, or nearer its end when
+    // the shop's midnight comes sooner (the machine's clock may stand in another zone).
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const ZoneSetting zone = firstId(QStringLiteral("SELECT timezone FROM stores LIMIT 1"));
+    const QDateTime dayEnds = endOfStoreDay(storeDayKey(now, zone), zone);
+    booking.startsAt = std::min(now.addSecs(3600), std::max(now, dayEnds.addSecs(-60)));
     booking.phone = QStringLiteral("0750 123 4567");
     const QString reservation = container().read(reservationRepositoryProvider)->save(booking, std::nullopt).id;
     test::drainEvents();
