@@ -116,6 +116,12 @@ protected:
             names += scalar(QStringLiteral("SELECT group_concat(name, char(31)) FROM %1").arg(QLatin1String(table)))
                          .toString()
                          .split(QChar(31), Qt::SkipEmptyParts);
+        // What the staff wrote themselves: a void's reason, a ledger entry's note (the walk voids
+        // a sale for the German reason "Kunde", which stands in the customer's ledger when the
+        // sale was on credit).
+        for (const char* written : { "SELECT group_concat(void_reason, char(31)) FROM order_voids",
+                 "SELECT group_concat(note, char(31)) FROM customer_ledger_entries" })
+            names += scalar(QString::fromLatin1(written)).toString().split(QChar(31), Qt::SkipEmptyParts);
         // The products' names in every language they were given in.
         names += scalar(
             QStringLiteral("SELECT group_concat(value, char(31)) FROM products, json_each(products.name_i18n)"))
@@ -334,6 +340,7 @@ TEST_P(LanguageSwitchWalk, EveryPageFollowsALanguageSwitchWhileItIsOpen)
     switchOnTheLockScreen(audit, QStringLiteral("lock"));
     unlockOwner();
     addShopExtras();
+    audit.ownNames(shopNames());
 
     for (const QString& pattern : pages()) {
         const QString path = concrete(pattern);
