@@ -4,7 +4,6 @@
 #include "app_state/router/screen_registry.h"
 #include "app_state/session/app_session.h"
 #include "core/state/provider_container.h"
-#include "features/catalog/view/plain_page.h"
 #include "features/labels/view/label_print_screen.h"
 #include "features/labels/view/label_settings_screen.h"
 #include "features/printing/print_outcome_notice.h"
@@ -77,20 +76,6 @@ void showLabelOutcome(const QWidget* context, std::optional<printing::PrinterFai
                            } });
     }
     notices->show(text, kind, std::move(actions));
-}
-
-void openLabelPrint(QWidget* context, app_state::Router* router, const std::vector<QString>& productIds)
-{
-    if (router) {
-        QStringList ids;
-        for (const QString& id : productIds)
-            ids << id;
-        router->push(app_state::Location::parse(QStringLiteral("/labels")), {}, QVariant(ids));
-        return;
-    }
-    catalog::pushPlainPage(context, [productIds](state::ProviderContainer& container, QWidget& parent) {
-        return new LabelPrintScreen(container, nullptr, productIds, &parent);
-    });
 }
 
 void registerLabelScreens(app_state::ScreenRegistry& registry)

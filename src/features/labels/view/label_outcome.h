@@ -1,7 +1,7 @@
 #pragma once
 
-// How a label print went, as one notice with the right text, kind and actions, and the way
-// other screens open label printing with products chosen in advance.
+// How a label print went, as one notice with the right text, kind and actions. Opening label
+// printing with products chosen in advance is the router's (state/label_nav.h).
 
 #include "platform/printing/printer_failure.h"
 #include "services/print_service/print_outcome.h"
@@ -10,7 +10,6 @@
 
 #include <functional>
 #include <optional>
-#include <vector>
 
 class QWidget;
 
@@ -35,10 +34,6 @@ struct LabelOutcomeOptions {
 // printer offers the retry, and the label settings to a member who may manage the device.
 void showLabelOutcome(const QWidget* context, std::optional<printing::PrinterFailureKind> failure,
     std::function<void()> retry, PrintOutcome outcome, int count, const LabelOutcomeOptions& options = {});
-
-// The label print screen with the products chosen: pushed on the router as "/labels", or
-// without a router as a page over the window of `context` in the same providers.
-void openLabelPrint(QWidget* context, app_state::Router* router, const std::vector<QString>& productIds = {});
 
 // The screens of "/labels" and "/settings/labels".
 void registerLabelScreens(app_state::ScreenRegistry& registry);

@@ -6,6 +6,7 @@
 #include "data/providers/catalog_repository_provider.h"
 #include "data/providers/kv_repository_provider.h"
 #include "data/repositories/kv_repository.h"
+#include "features/labels/state/label_nav.h"
 #include "features/labels/state/label_providers.h"
 #include "features/labels/state/label_texts.h"
 #include "features/labels/state/missing_barcodes.h"
@@ -161,7 +162,7 @@ void LabelSettingsScreen::buildPage()
                                       .subtitle = l.labelsSubtitle(),
                                       .action = ui::KPageAction { .label = l.labelsPrintTitle(),
                                           .icon = ui::icons::printer.codePoint,
-                                          .onPressed = [this] { openLabelPrint(this, m_router.data()); } },
+                                          .onPressed = [this] { openLabelPrint(m_router.data()); } },
                                       .children =
                                           [this](QWidget& parent, const ui::KPageLayout&) {
                                               // Seven slots whose cards are made again from every new state; made anew
@@ -468,11 +469,10 @@ QWidget* LabelSettingsScreen::missingCard(int64_t missing, QWidget* parent)
         layout->addWidget(button, 0, Qt::AlignLeading);
     }
     if (!m_generatedIds.empty()) {
-        auto* print
-            = new ui::AppButton({ .label = l.labelsGeneratePrintNow(),
-                                    .onPressed = [this] { openLabelPrint(this, m_router.data(), m_generatedIds); },
-                                    .variant = ui::AppButtonVariant::secondary },
-                body);
+        auto* print = new ui::AppButton({ .label = l.labelsGeneratePrintNow(),
+                                            .onPressed = [this] { openLabelPrint(m_router.data(), m_generatedIds); },
+                                            .variant = ui::AppButtonVariant::secondary },
+            body);
         print->setObjectName(QStringLiteral("label-generate-print"));
         layout->addWidget(print, 0, Qt::AlignLeading);
     }

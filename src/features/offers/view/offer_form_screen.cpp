@@ -18,7 +18,6 @@
 #include "features/catalog/state/offer_providers.h"
 #include "features/catalog/view/catalog_bits.h"
 #include "features/catalog/view/category_sheets.h"
-#include "features/catalog/view/plain_page.h"
 #include "features/offers/view/offer_pick_list.h"
 #include "features/offers/view/offer_pickers.h"
 #include "l10n/catalog_texts.h"
@@ -773,11 +772,8 @@ void OfferFormScreen::close(const QString& offerId)
 {
     if (onClosed)
         onClosed(offerId);
-    if (!m_router) {
-        // Opened as a plain page (from a product's overview or the product list): it closes.
-        catalog::closePlainPage(this);
+    if (!m_router)
         return;
-    }
     if (!m_router->pop())
         m_router->go(QStringLiteral("/products/offers"));
 }
