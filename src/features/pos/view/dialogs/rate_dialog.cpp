@@ -1,6 +1,5 @@
 #include "features/pos/view/dialogs/rate_dialog.h"
 
-#include "app_state/session/app_session.h"
 #include "core/format/datetime.h"
 #include "core/js_string.h"
 #include "core/money/input.h"
