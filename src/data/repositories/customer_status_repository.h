@@ -3,6 +3,7 @@
 // The store's customer statuses: named, coloured labels, one of them the default for new
 // customers, kept in an order the user sets.
 
+#include "data/repositories/customer_status_models.h"
 #include "data/repositories/repo_support.h"
 
 #include <map>
@@ -10,16 +11,6 @@
 #include <optional>
 
 namespace tarlex {
-
-// A refusal with one code: "forbidden", "customerStatusNameRequired",
-// "customerStatusNameTaken", "customerStatusMissing", "customerStatusIsDefault".
-class CustomerStatusException : public RepositoryException {
-public:
-    explicit CustomerStatusException(QString code)
-        : RepositoryException(QStringLiteral("CustomerStatusException"), std::move(code))
-    {
-    }
-};
 
 class CustomerStatusRepository {
 public:

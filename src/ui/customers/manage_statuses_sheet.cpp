@@ -90,9 +90,9 @@ std::vector<std::pair<QString, QString>> namesOf(
 
 } // namespace
 
-ManageStatusesBody::ManageStatusesBody(CustomerStatusRepository& repository, QWidget* parent)
+ManageStatusesBody::ManageStatusesBody(StatusSheetPorts ports, QWidget* parent)
     : QWidget(parent)
-    , m_repository(repository)
+    , m_ports(std::move(ports))
 {
     setObjectName(QStringLiteral("manage-statuses"));
     const AppLocalizations t = catalogueOf(parent);
@@ -127,7 +127,7 @@ ManageStatusesBody::ManageStatusesBody(CustomerStatusRepository& repository, QWi
         icons::plus.codePoint);
     column->addWidget(m_addButton, 0, Qt::AlignLeading);
 
-    m_watch = m_repository.watchStatuses([this](const std::vector<CustomerStatusRow>& statuses) {
+    m_watch = m_ports.watchStatuses([this](const std::vector<CustomerStatusRow>& statuses) {
         m_statuses = statuses;
         rebuild();
     });
@@ -270,7 +270,7 @@ QWidget* ManageStatusesBody::askForm(const CustomerStatusRow& status, QWidget* p
     AppButton* yes = button(
         QStringLiteral("ms-archive-yes"), t.commonConfirm(), AppButtonVariant::danger,
         [this, id = status.id] {
-            if (run([this, id] { m_repository.archive(id); }, [this](const QString& error) { m_rowError = error; }))
+            if (run([this, id] { m_ports.archive(id, true); }, [this](const QString& error) { m_rowError = error; }))
                 reset();
             rebuild();
         },
@@ -309,7 +309,7 @@ QWidget* ManageStatusesBody::plainRow(const CustomerStatusRow& status, int index
     line->addStretch(1);
     const QString id = status.id;
     AppButton* up = button(QStringLiteral("ms-up-") + id, {}, AppButtonVariant::tertiary,
-        index > 0 ? std::function<void()>([this, id] { simple([this, id] { m_repository.move(id, -1); }); })
+        index > 0 ? std::function<void()>([this, id] { simple([this, id] { m_ports.move(id, -1); }); })
                   : std::function<void()>(),
         body, icons::chevronUp.codePoint);
     up->setToolTip(t.customersStatusMoveUp());
@@ -317,7 +317,7 @@ QWidget* ManageStatusesBody::plainRow(const CustomerStatusRow& status, int index
     up->setMinimumSize(48, 48);
     line->addWidget(up);
     AppButton* down = button(QStringLiteral("ms-down-") + id, {}, AppButtonVariant::tertiary,
-        index < count - 1 ? std::function<void()>([this, id] { simple([this, id] { m_repository.move(id, 1); }); })
+        index < count - 1 ? std::function<void()>([this, id] { simple([this, id] { m_ports.move(id, 1); }); })
                           : std::function<void()>(),
         body, icons::chevronDown.codePoint);
     down->setToolTip(t.customersStatusMoveDown());
@@ -338,7 +338,7 @@ QWidget* ManageStatusesBody::plainRow(const CustomerStatusRow& status, int index
     if (!status.isDefault) {
         wrap->addWidget(button(
             QStringLiteral("ms-make-default-") + id, t.customersStatusMakeDefault(), AppButtonVariant::secondary,
-            [this, id] { simple([this, id] { m_repository.setDefault(id); }); }, actions));
+            [this, id] { simple([this, id] { m_ports.setDefault(id); }); }, actions));
     }
     wrap->addWidget(button(QStringLiteral("ms-archive-") + id, t.customersStatusArchive(), AppButtonVariant::secondary,
         status.isDefault ? std::function<void()>() : std::function<void()>([this, status] {
@@ -362,7 +362,7 @@ QWidget* ManageStatusesBody::archivedCard(const CustomerStatusRow& status, QWidg
     const QString id = status.id;
     line->addWidget(button(
         QStringLiteral("ms-restore-") + id, catalogueOf(this).customersStatusRestore(), AppButtonVariant::secondary,
-        [this, id] { simple([this, id] { m_repository.archive(id, false); }); }, card));
+        [this, id] { simple([this, id] { m_ports.archive(id, false); }); }, card));
     card->column()->addLayout(line);
     return card;
 }
@@ -430,7 +430,7 @@ void ManageStatusesBody::saveEdit(const CustomerStatusRow& status)
     const std::optional<QString> color = m_editColor != status.colorKey ? std::optional(m_editColor) : std::nullopt;
     const std::optional<QString> newName = name != status.name ? std::optional(name) : std::nullopt;
     const QString id = status.id;
-    if (run([this, color, newName, id] { m_repository.saveStatus(color, newName, id); },
+    if (run([this, color, newName, id] { m_ports.saveStatus(color, newName, id); },
             [this](const QString& error) { m_rowError = error; }))
         reset();
     rebuild();
@@ -455,7 +455,7 @@ void ManageStatusesBody::add()
         return;
     }
     const QString color = m_addColor;
-    if (!run([this, color, name] { m_repository.saveStatus(color, name); },
+    if (!run([this, color, name] { m_ports.saveStatus(color, name, std::nullopt); },
             [this](const QString& error) { setAddError(error); }))
         return;
     m_addField->setText({});
@@ -464,15 +464,13 @@ void ManageStatusesBody::add()
     setAddError({});
 }
 
-AdaptiveSheet* showManageStatusesSheet(
-    const QWidget* context, CustomerStatusRepository& repository, std::function<void()> closed)
+AdaptiveSheet* showManageStatusesSheet(const QWidget* context, StatusSheetPorts ports, std::function<void()> closed)
 {
     const AppLocalizations t = catalogueOf(context);
     AdaptiveSheetOptions sheet;
     sheet.title = t.customersStatusManage();
-    sheet.builder = [&repository](QWidget& parent, AdaptiveSheet&) -> QWidget* {
-        return new ManageStatusesBody(repository, &parent);
-    };
+    sheet.builder = [ports = std::move(ports)](
+                        QWidget& parent, AdaptiveSheet&) -> QWidget* { return new ManageStatusesBody(ports, &parent); };
     sheet.actions.push_back([label = t.commonClose()](QWidget& parent, AdaptiveSheet& owner) -> QWidget* {
         return button(
             QStringLiteral("ms-close"), label, AppButtonVariant::secondary, [&owner] { owner.close(); }, &parent);

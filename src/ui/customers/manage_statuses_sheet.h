@@ -2,14 +2,17 @@
 
 // The sheet in which the store keeps its customer statuses: the live ones in their order
 // with rename and recolour, moves, the default and archiving; the archived ones on demand
-// with restore; and a form to add one. Every change goes straight to the repository and the
-// sheet redraws from its watched list, so what it shows is always what is stored.
+// with restore; and a form to add one. Every change goes straight to the store through the
+// writes the screen family hands over, and the sheet redraws from its watched list, so what it
+// shows is always what is stored.
 
-#include "data/repositories/customer_status_repository.h"
+#include "data/db/watched_query.h"
+#include "data/repositories/customer_status_models.h"
 
 #include <QPointer>
 #include <QWidget>
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -21,12 +24,27 @@ class AppButton;
 class KTextField;
 class StatusSwatches;
 
+// What the sheet reads and writes; a write that is refused throws, and the sheet shows why.
+struct StatusSheetPorts {
+    // Archived statuses included.
+    std::function<Watch<std::vector<CustomerStatusRow>>(WatchListener<std::vector<CustomerStatusRow>>)> watchStatuses;
+    // Adds a status (no id) or changes the given name and colour of one.
+    std::function<void(
+        const std::optional<QString>& colorKey, const std::optional<QString>& name, const std::optional<QString>& id)>
+        saveStatus;
+    // Archives, or with `archived` false restores, a status.
+    std::function<void(const QString& id, bool archived)> archive;
+    std::function<void(const QString& id)> setDefault;
+    // Swaps the status with its neighbour (-1 up, +1 down).
+    std::function<void(const QString& id, int64_t step)> move;
+};
+
 class ManageStatusesBody final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(ManageStatusesBody)
 
 public:
-    ManageStatusesBody(CustomerStatusRepository& repository, QWidget* parent = nullptr);
+    explicit ManageStatusesBody(StatusSheetPorts ports, QWidget* parent = nullptr);
     ~ManageStatusesBody() override;
 
     bool busy() const { return m_busy; }
@@ -50,7 +68,7 @@ private:
     void add();
     void setAddError(const QString& error);
 
-    CustomerStatusRepository& m_repository;
+    StatusSheetPorts m_ports;
     Watch<std::vector<CustomerStatusRow>> m_watch;
     std::optional<std::vector<CustomerStatusRow>> m_statuses;
 
@@ -73,6 +91,6 @@ private:
 
 // Opens the sheet ("Manage statuses", one Close button); `closed` runs when it closes.
 AdaptiveSheet* showManageStatusesSheet(
-    const QWidget* context, CustomerStatusRepository& repository, std::function<void()> closed = {});
+    const QWidget* context, StatusSheetPorts ports, std::function<void()> closed = {});
 
 } // namespace tarlex::ui

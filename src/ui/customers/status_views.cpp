@@ -1,7 +1,7 @@
 #include "ui/customers/status_views.h"
 
 #include "core/customers/customer_status.h"
-#include "data/repositories/customer_status_repository.h"
+#include "data/repositories/customer_status_models.h"
 #include "ui/catalogue.h"
 #include "ui/controls/adaptive_sheet.h"
 #include "ui/controls/wrap_layout.h"

@@ -1,6 +1,7 @@
 #include "core/customers/customer_status.h"
 #include "data/db/app_database.h"
 #include "data/db/table_access.h"
+#include "data/repositories/customer_status_repository.h"
 #include "l10n/app_locale.h"
 #include "l10n/l10n.h"
 #include "l10n/locale_rules.h"
@@ -347,7 +348,22 @@ protected:
         session.set(QStringLiteral("owner"));
         repository = std::make_unique<CustomerStatusRepository>(*app, nullptr, &session);
     }
-    AdaptiveSheet* open(Window& window) { return showManageStatusesSheet(&window.root, *repository); }
+    AdaptiveSheet* open(Window& window) { return showManageStatusesSheet(&window.root, sheetPorts()); }
+    // The sheet's reads and writes, straight over the status repository.
+    StatusSheetPorts sheetPorts()
+    {
+        CustomerStatusRepository* r = repository.get();
+        StatusSheetPorts ports;
+        ports.watchStatuses = [r](WatchListener<std::vector<CustomerStatusRow>> listener) {
+            return r->watchStatuses(std::move(listener));
+        };
+        ports.saveStatus = [r](const std::optional<QString>& colorKey, const std::optional<QString>& name,
+                               const std::optional<QString>& id) { r->saveStatus(colorKey, name, id); };
+        ports.archive = [r](const QString& id, bool archived) { r->archive(id, archived); };
+        ports.setDefault = [r](const QString& id) { r->setDefault(id); };
+        ports.move = [r](const QString& id, int64_t step) { r->move(id, step); };
+        return ports;
+    }
     static void type(QWidget* sheet, const QString& key, const QString& text)
     {
         QLineEdit* edit = sheet->findChild<KTextField*>(key)->lineEdit();

@@ -7,7 +7,7 @@
 #include "core/catalog/unit_text.h"
 #include "data/db/generated/stock_tables.g.h"
 #include "data/providers/catalog_providers.h"
-#include "data/repositories/stock_lots.h"
+#include "data/repositories/stock_models.h"
 
 #include <functional>
 #include <optional>

@@ -77,6 +77,18 @@ CustomerPorts customerPortsOf(state::ProviderContainer& container)
               return c->read(customerRepositoryProvider)
                   ->giveToCustomer(amountMinor, currencyCode, customerId, kind, note, rateMicros, shiftId, userId);
           };
+    ports.watchStatuses = [c](WatchListener<std::vector<CustomerStatusRow>> listener) {
+        return c->read(customerStatusRepositoryProvider)->watchStatuses(std::move(listener));
+    };
+    ports.saveStatus = [c](const std::optional<QString>& colorKey, const std::optional<QString>& name,
+                           const std::optional<QString>& id) {
+        return c->read(customerStatusRepositoryProvider)->saveStatus(colorKey, name, id);
+    };
+    ports.archiveStatus
+        = [c](const QString& id, bool archived) { c->read(customerStatusRepositoryProvider)->archive(id, archived); };
+    ports.setDefaultStatus = [c](const QString& id) { c->read(customerStatusRepositoryProvider)->setDefault(id); };
+    ports.moveStatus
+        = [c](const QString& id, int64_t step) { c->read(customerStatusRepositoryProvider)->move(id, step); };
     return ports;
 }
 

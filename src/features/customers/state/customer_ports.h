@@ -6,7 +6,9 @@
 // can run them over the program's providers or over functions of their own.
 
 #include "data/db/generated/shift_tables.g.h"
+#include "data/db/watched_query.h"
 #include "data/repositories/customer_models.h"
+#include "data/repositories/customer_status_models.h"
 
 #include <QString>
 
@@ -49,6 +51,15 @@ struct CustomerPorts {
         const QString& kind, const std::optional<QString>& note, std::optional<int64_t> rateMicros,
         const std::optional<QString>& shiftId, const std::optional<QString>& userId)>
         giveToCustomer;
+
+    // The store's customer statuses, archived ones included, and their writes.
+    std::function<Watch<std::vector<CustomerStatusRow>>(WatchListener<std::vector<CustomerStatusRow>>)> watchStatuses;
+    std::function<QString(
+        const std::optional<QString>& colorKey, const std::optional<QString>& name, const std::optional<QString>& id)>
+        saveStatus;
+    std::function<void(const QString& id, bool archived)> archiveStatus;
+    std::function<void(const QString& id)> setDefaultStatus;
+    std::function<void(const QString& id, int64_t step)> moveStatus;
 };
 
 // The ports over the program's providers; every function reads them when it is called.

@@ -7,8 +7,8 @@
 #include "core/rbac/store_features.h"
 #include "core/state/provider_container.h"
 #include "data/providers/customer_providers.h"
-#include "data/providers/customer_status_repository_provider.h"
 #include "features/customers/flow/customer_writes.h"
+#include "features/customers/flow/status_writes.h"
 #include "features/customers/state/accounts_features.h"
 #include "features/customers/state/customer_nav.h"
 #include "features/customers/state/customer_ports.h"
@@ -37,6 +37,26 @@ namespace tarlex::customers {
 namespace {
 
 constexpr char32_t kStatusesMenuIcon = 0xE154; // settings
+
+// The status sheet of src/ui writes through the family's flow.
+ui::StatusSheetPorts statusSheetPorts(const CustomerStatusWrites& writes)
+{
+    ui::StatusSheetPorts ports;
+    ports.watchStatuses = [writes](WatchListener<std::vector<CustomerStatusRow>> listener) {
+        return writes.watchStatuses(std::move(listener));
+    };
+    ports.saveStatus = [writes](const std::optional<QString>& colorKey, const std::optional<QString>& name,
+                           const std::optional<QString>& id) { writes.save(colorKey, name, id); };
+    ports.archive = [writes](const QString& id, bool archived) {
+        if (archived)
+            writes.archive(id);
+        else
+            writes.restore(id);
+    };
+    ports.setDefault = [writes](const QString& id) { writes.makeDefault(id); };
+    ports.move = [writes](const QString& id, int64_t step) { writes.move(id, step); };
+    return ports;
+}
 
 void clearCustomersHost(QWidget* host)
 {
@@ -138,7 +158,8 @@ void CustomersScreen::buildPage()
             auto* more = new MoreMenuButton(
                 { { QStringLiteral("statuses"), texts.customersStatusManage(), kStatusesMenuIcon } }, false,
                 [this](const QString&) {
-                    ui::showManageStatusesSheet(this, *m_container.read(customerStatusRepositoryProvider));
+                    ui::showManageStatusesSheet(
+                        this, statusSheetPorts(CustomerStatusWrites(customerPortsOf(m_container))));
                 },
                 &parent);
             more->setObjectName(QStringLiteral("customers-more"));

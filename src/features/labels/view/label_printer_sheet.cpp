@@ -1,13 +1,11 @@
 #include "features/labels/view/label_printer_sheet.h"
 
 #include "core/state/provider_container.h"
-#include "data/providers/kv_repository_provider.h"
-#include "data/repositories/kv_repository.h"
+#include "features/labels/flow/label_settings_flow.h"
+#include "features/labels/state/label_ports.h"
 #include "features/labels/state/label_texts.h"
 #include "features/printer_settings/add/view/add_printer_sheet.h"
 #include "features/printing/print_outcome_notice.h"
-#include "platform/printing/labels/label_settings_rules.h"
-#include "platform/printing/labels/label_settings_store.h"
 #include "services/label_print/label_print_providers.h"
 #include "ui/catalogue.h"
 #include "ui/container_scope.h"
@@ -28,7 +26,7 @@ printer_settings::PrinterPickHooks labelPrinterHooks(state::ProviderContainer& c
     hooks.onTest = [c](const printing::SavedPrinter& printer, printing::TransportPtr transport,
                        printer_settings::PickTestDone done) {
         // The stored look with this candidate and the language it would get; nothing is stored.
-        const LabelSettings settings = labelWithPrinter(loadLabelSettings(*c->read(kvRepositoryProvider)), printer);
+        const LabelSettings settings = LabelSettingsFlow(labelPorts(*c)).withPrinter(printer);
         const std::optional<LabelTexts> texts = labelTextsFor(settings, c->read(printerStoreProvider));
         if (!texts) {
             QTimer::singleShot(0, [done] { done({ std::nullopt, PrintOutcome::failed }, nullptr); });
@@ -46,8 +44,7 @@ printer_settings::PrinterPickHooks labelPrinterHooks(state::ProviderContainer& c
     hooks.onSave = [c](const printing::SavedPrinter& printer, printer_settings::PickSaveDone done) {
         std::exception_ptr error;
         try {
-            updateLabelSettings(*c->read(kvRepositoryProvider),
-                [printer](LabelSettings settings) { return labelWithPrinter(settings, printer); });
+            LabelSettingsFlow(labelPorts(*c)).usePrinter(printer);
         } catch (...) {
             error = std::current_exception();
         }

@@ -4,9 +4,9 @@
 #include "core/labels/label_units.h"
 #include "core/state/provider_container.h"
 #include "data/providers/catalog_repository_provider.h"
-#include "data/providers/kv_repository_provider.h"
-#include "data/repositories/kv_repository.h"
+#include "features/labels/flow/label_settings_flow.h"
 #include "features/labels/state/label_nav.h"
+#include "features/labels/state/label_ports.h"
 #include "features/labels/state/label_providers.h"
 #include "features/labels/state/label_texts.h"
 #include "features/labels/state/missing_barcodes.h"
@@ -236,11 +236,8 @@ void LabelSettingsScreen::fillCards()
 
 void LabelSettingsScreen::save(std::function<LabelSettings(LabelSettings)> change)
 {
-    try {
-        updateLabelSettings(*m_container.read(kvRepositoryProvider), change);
-    } catch (...) {
-        // The controls show the stored settings again with the next state.
-    }
+    // The controls show the stored settings again with the next state.
+    LabelSettingsFlow(labelPorts(m_container)).change(change);
 }
 
 QWidget* LabelSettingsScreen::previewCard(

@@ -5,12 +5,10 @@
 #include "core/format/datetime.h"
 #include "core/money/input.h"
 #include "core/state/provider_container.h"
-#include "data/providers/coupon_repository_provider.h"
-#include "data/providers/kv_repository_provider.h"
-#include "data/repositories/coupon_repository.h"
 #include "features/catalog/state/offer_providers.h"
 #include "features/labels/view/label_outcome.h"
 #include "features/offers/flow/offer_form.h"
+#include "features/offers/flow/offer_writes.h"
 #include "features/offers/view/coupon_codes_list.h"
 #include "l10n/catalog_texts.h"
 #include "l10n/labels.h"
@@ -236,22 +234,17 @@ bool CouponCodesScreen::guarded(const std::function<void()>& action)
 
 bool CouponCodesScreen::addShared(const QString& text)
 {
-    std::shared_ptr<CouponRepository> coupons = m_container.read(couponRepositoryProvider);
-    return guarded([&] { coupons->addSharedCode(m_offerId, text.trimmed()); });
+    return guarded([&] { OfferWrites(offerPorts(m_container)).addSharedCode(m_offerId, text); });
 }
 
 bool CouponCodesScreen::addSingle(const QString& countText)
 {
-    bool ok = false;
-    const int64_t count = normalizeDigits(countText.trimmed()).toLongLong(&ok);
-    std::shared_ptr<CouponRepository> coupons = m_container.read(couponRepositoryProvider);
-    return guarded([&] { coupons->generateSingleUse(m_offerId, ok ? count : 0); });
+    return guarded([&] { OfferWrites(offerPorts(m_container)).addSingleUseCodes(m_offerId, countText); });
 }
 
 bool CouponCodesScreen::deleteCode(const QString& codeId)
 {
-    std::shared_ptr<CouponRepository> coupons = m_container.read(couponRepositoryProvider);
-    return guarded([&] { coupons->deleteCode(codeId); });
+    return guarded([&] { OfferWrites(offerPorts(m_container)).deleteCode(codeId); });
 }
 
 void CouponCodesScreen::openAddSheet(bool shared)
@@ -396,7 +389,7 @@ void CouponCodesScreen::print(bool a4)
     QPointer<CouponCodesScreen> self(this);
     const int count = int(list.size());
     try {
-        const labels::LabelSettings settings = labels::loadLabelSettings(*m_container.read(kvRepositoryProvider));
+        const labels::LabelSettings settings = offerPorts(m_container).labelSettings();
         std::shared_ptr<labels::LabelPrintService> service = m_container.read(labels::labelPrintServiceProvider);
         m_job = labels::printCoupons(
             *service, list, settings, texts, a4, [self, a4, count](labels::LabelPrintResult result) {

@@ -8,16 +8,11 @@
 #include "core/sale/offer_rules.h"
 #include "core/state/provider_container.h"
 #include "data/providers/catalog_providers.h"
-#include "data/providers/catalog_query_repository_provider.h"
-#include "data/providers/catalog_repository_provider.h"
-#include "data/providers/coupon_repository_provider.h"
 #include "data/providers/data_providers.h"
-#include "data/providers/promotion_repository_provider.h"
-#include "data/repositories/catalog_repository.h"
-#include "data/repositories/coupon_repository.h"
 #include "features/catalog/state/offer_providers.h"
 #include "features/catalog/view/catalog_bits.h"
 #include "features/catalog/view/category_sheets.h"
+#include "features/offers/flow/offer_writes.h"
 #include "features/offers/view/offer_pick_list.h"
 #include "features/offers/view/offer_pickers.h"
 #include "l10n/catalog_texts.h"
@@ -140,7 +135,7 @@ OfferFormScreen::OfferFormScreen(state::ProviderContainer& container, app_state:
 
     if (m_form.editing()) {
         try {
-            m_view = m_container.read(promotionRepositoryProvider)->byId(*m_form.offerId());
+            m_view = offerPorts(m_container).offer(*m_form.offerId());
         } catch (const std::exception&) {
             m_view.reset();
         }
@@ -203,7 +198,7 @@ std::vector<ProductListItem> OfferFormScreen::readPage(const QString& query, con
     request.categoryId = categoryId;
     request.limit = limit;
     request.after = after;
-    return m_container.read(catalogQueryRepositoryProvider)->products(request);
+    return offerPorts(m_container).products(request);
 }
 
 void OfferFormScreen::refresh()
@@ -653,7 +648,7 @@ void OfferFormScreen::scan(const QString& raw)
     const AppLocalizations t = ui::catalogueOf(this);
     std::optional<ProductLookup> hit;
     try {
-        hit = m_container.read(catalogRepositoryProvider)->productByBarcode(code);
+        hit = offerPorts(m_container).productByBarcode(code);
     } catch (const std::exception&) {
         hit.reset();
     }
@@ -732,7 +727,7 @@ void OfferFormScreen::addWholeCategory()
     ProductListQuery query;
     query.categoryId = m_categoryFilter;
     std::vector<QString> ids;
-    for (const ProductListItem& item : m_container.read(catalogQueryRepositoryProvider)->products(query)) {
+    for (const ProductListItem& item : offerPorts(m_container).products(query)) {
         m_form.rememberPrices(item.product.id, pricesOf(item));
         ids.push_back(item.product.id);
     }
@@ -745,10 +740,7 @@ void OfferFormScreen::addWholeCategory()
 void OfferFormScreen::save()
 {
     const AppLocalizations t = ui::catalogueOf(this);
-    std::shared_ptr<PromotionRepository> promotions = m_container.read(promotionRepositoryProvider);
-    std::shared_ptr<CouponRepository> coupons = m_container.read(couponRepositoryProvider);
-    OfferSaveParts parts { promotions.get(), coupons.get(), [this] { return nowMs(); } };
-    const OfferSaveResult result = m_form.save(parts, store());
+    const OfferSaveResult result = OfferWrites(offerPorts(m_container)).save(m_form, store());
     switch (result.kind) {
     case OfferSaveResult::Kind::ignored:
         return;

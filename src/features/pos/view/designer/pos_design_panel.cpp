@@ -1,7 +1,6 @@
 #include "features/pos/view/designer/pos_design_panel.h"
 
-#include "data/providers/kv_repository_provider.h"
-#include "data/repositories/kv_repository.h"
+#include "features/pos/flow/design_actions.h"
 #include "features/pos/state/pos_design_store.h"
 #include "features/pos/state/pos_providers.h"
 #include "features/pos/view/designer/design_controls.h"
@@ -420,42 +419,25 @@ void PosDesignPanel::refresh()
     m_reset->setOnPressed(design.isDefaultFor(defaults) ? std::function<void()>() : [this] { reset(); });
 }
 
+// The controls go on showing the stored design, which is what the till uses, when a save fails.
 void PosDesignPanel::save(const PosDesignChange& change)
 {
-    try {
-        savePosDesign(*m_container.read(kvRepositoryProvider), m_container.read(posDesignProvider).copyWith(change));
-    } catch (const std::exception&) {
-        // The controls go on showing the stored design, which is what the till uses.
-    }
+    PosDesignActions(posPorts(m_container)).change(change);
 }
 
 void PosDesignPanel::choosePreset(PosPreset preset)
 {
-    try {
-        savePosDesign(*m_container.read(kvRepositoryProvider), m_container.read(posDesignProvider).withPreset(preset));
-    } catch (const std::exception&) {
-    }
+    PosDesignActions(posPorts(m_container)).choosePreset(preset);
 }
 
 void PosDesignPanel::reset()
 {
-    try {
-        resetPosDesign(*m_container.read(kvRepositoryProvider), m_container.read(posDesignProvider),
-            m_container.read(posDefaultDesignProvider));
-    } catch (const std::exception&) {
-    }
+    PosDesignActions(posPorts(m_container)).reset();
 }
 
 void PosDesignPanel::chooseDisplayMode(int mode)
 {
-    const auto settings = m_container.read(platform::customerDisplaySettingsProvider);
-    const platform::CustomerDisplaySettings* value = settings.valueOrNull();
-    const platform::CustomerDisplaySettings current = value ? *value : platform::CustomerDisplaySettings {};
-    try {
-        platform::saveCustomerDisplaySettings(
-            *m_container.read(kvRepositoryProvider), current.copyWith(static_cast<DisplayMode>(mode)));
-    } catch (const std::exception&) {
-    }
+    PosDesignActions(posPorts(m_container)).chooseDisplayMode(static_cast<DisplayMode>(mode));
 }
 
 } // namespace tarlex::pos

@@ -2,8 +2,7 @@
 
 #include "core/format/phone.h"
 #include "core/state/provider_container.h"
-#include "data/providers/customer_repository_provider.h"
-#include "data/providers/watch_stream.h"
+#include "features/pos/flow/sheet_writes.h"
 #include "ui/body_swap.h"
 #include "ui/catalogue.h"
 #include "ui/container_scope.h"
@@ -41,24 +40,6 @@ constexpr int kCustomerListMaxHeight = 360;
 constexpr int kCustomerLoadingHeight = 120;
 
 } // namespace
-
-const state::StreamProviderFamily<std::vector<CustomerWithBalance>, QString> customerSearchProvider(
-    [](state::Ref& ref, const QString& query, state::StreamSink<std::vector<CustomerWithBalance>> sink) {
-        std::shared_ptr<CustomerRepository> customers = ref.watch(customerRepositoryProvider);
-        // A query of blanks asks for everyone; any other is matched word by word as typed.
-        const std::optional<QString> words = query.trimmed().isEmpty() ? std::nullopt : std::optional<QString>(query);
-        keepWatch(ref, customers->watchCustomers(streamListener(sink), false, words), customers);
-    },
-    { .name = "customerSearchProvider", .autoDispose = true });
-
-PosCustomerRef customerRefOf(const CustomerWithBalance& customer)
-{
-    return PosCustomerRef { .id = customer.customer.id,
-        .name = customer.customer.name,
-        .phone = customer.customer.phone,
-        .creditLimitMinor = customer.customer.creditLimitMinor,
-        .creditLimitCurrency = customer.customer.creditLimitCurrency };
-}
 
 CustomerPickerBody::CustomerPickerBody(
     state::ProviderContainer& container, QString currency, std::function<void(PosCustomerRef)> chosen, QWidget* parent)
@@ -250,37 +231,25 @@ void CustomerPickerBody::create()
         return;
     }
     const AppLocalizations texts = ui::catalogueOf(this);
-    const QString name = m_name->text().trimmed();
-    if (name.isEmpty()) {
+    if (m_name->text().trimmed().isEmpty()) {
         setError(texts.commonValidationRequired());
         return;
     }
     m_saving = true;
     m_create->setBusy(true);
-    const QString phoneText = m_phone->text().trimmed();
-    const std::optional<QString> phone = phoneText.isEmpty() ? std::nullopt : std::optional<QString>(phoneText);
     QPointer<CustomerPickerBody> alive(this);
-    std::optional<QString> id;
-    try {
-        CustomerDraft draft;
-        draft.name = name;
-        draft.phone = phone;
-        draft.creditLimitMinor = 0;
-        id = m_container.read(customerRepositoryProvider)->saveCustomer(draft);
-    } catch (const std::exception&) {
-        id.reset();
-    }
+    const NewCustomer added = TillSheetWrites(posPorts(m_container)).addCustomer(m_name->text(), m_phone->text());
     if (!alive) {
         return;
     }
-    if (!id) {
+    if (!added.customer) {
         m_saving = false;
         m_create->setBusy(false);
         setError(texts.commonErrorGeneric());
         return;
     }
     if (m_chosen) {
-        m_chosen(PosCustomerRef { .id = *id, .name = name, .phone = phone });
+        m_chosen(*added.customer);
     }
 }
 

@@ -4,9 +4,8 @@
 // who owes money, or add a new customer with a name and an optional phone and choose them at
 // once.
 
-#include "core/state/async_provider.h"
-#include "data/repositories/customer_repository.h"
 #include "features/pos/state/pos_cart.h"
+#include "features/pos/state/pos_customers.h"
 #include "ui/customers/customer_picker_row.h"
 
 #include <QAbstractButton>
@@ -33,12 +32,6 @@ class SearchField;
 } // namespace tarlex::ui
 
 namespace tarlex::pos {
-
-// The customers matching a query, with their balances; a query of blanks lists everyone.
-// Released as soon as nobody watches it.
-extern const state::StreamProviderFamily<std::vector<CustomerWithBalance>, QString> customerSearchProvider;
-
-PosCustomerRef customerRefOf(const CustomerWithBalance& customer);
 
 // One customer of the list: the customers area's picker row.
 using CustomerPickRow = ui::CustomerPickerRow;

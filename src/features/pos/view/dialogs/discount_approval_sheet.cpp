@@ -2,10 +2,6 @@
 
 #include "app_state/lock/pin_check.h"
 #include "core/state/provider_container.h"
-#include "data/providers/discount_repository_provider.h"
-#include "data/providers/store_repository_provider.h"
-#include "data/repositories/discount_repository.h"
-#include "data/repositories/store_repository.h"
 #include "features/pos/view/dialogs/sheet_row.h"
 #include "features/staff/view/discount_policy_sheet.h"
 #include "features/staff/view/staff_widgets.h"
@@ -44,36 +40,6 @@ QWidget* approvalButtonRow(QWidget* parent, ui::AppButton* secondary, ui::AppBut
         layout->addWidget(primary, 1);
     }
     return row;
-}
-
-// The members whose discount rule covers the percentage; none when they cannot be read.
-std::vector<MemberRow> approversFor(state::ProviderContainer& container, int64_t percentBp)
-{
-    std::vector<MemberRow> approvers;
-    try {
-        std::shared_ptr<StoreRepository> store = container.read(storeRepositoryProvider);
-        std::shared_ptr<DiscountRepository> discounts = container.read(discountRepositoryProvider);
-        for (MemberRow& member : approval::voidApprovers(*store)) {
-            if (policyCoversApproval(discounts->policyFor(member.userId), percentBp)) {
-                approvers.push_back(std::move(member));
-            }
-        }
-    } catch (const std::exception&) {
-        // Without the members nobody can approve; the sheet says so.
-        approvers.clear();
-    }
-    return approvers;
-}
-
-// The approver as stored now: a member deactivated, or whose rule was narrowed, since the
-// sheet opened approves nothing.
-bool stillCovers(state::ProviderContainer& container, const MemberRow& approver, int64_t percentBp)
-{
-    try {
-        return policyCoversApproval(container.read(discountRepositoryProvider)->policyFor(approver.userId), percentBp);
-    } catch (const std::exception&) {
-        return false;
-    }
 }
 
 std::shared_ptr<orders::StepUpGuard> approvalGuardOf(state::ProviderContainer& container)
@@ -128,12 +94,6 @@ std::optional<QString> discountRuleHint(const AppLocalizations& texts, const Dis
         return texts.posDiscountRuleToday(left, percent);
     }
     return texts.posDiscountTooOften(*policy.maxPerDay, usedToday);
-}
-
-bool policyCoversApproval(const DiscountPolicy& policy, int64_t percentBp)
-{
-    const DiscountPolicy rule = normalizeDiscountPolicy(policy);
-    return rule.allowed && rule.maxPercentBp >= percentBp;
 }
 
 DiscountApprovalSheet::DiscountApprovalSheet(state::ProviderContainer& container,
@@ -263,7 +223,7 @@ void showDiscountApprovalSheet(
                       : std::nullopt);
     };
     QPointer<QWidget> shown(context);
-    const std::vector<MemberRow> approvers = approversFor(container, verdict.percentBp);
+    const std::vector<MemberRow> approvers = discountApprovers(posPorts(container), verdict.percentBp);
     if (!shown) {
         answer(std::nullopt);
         return;
@@ -281,7 +241,8 @@ void showDiscountApprovalSheet(
         QPointer<ui::AdaptiveSheet> open(&sheet);
         auto grant = [&container, open, percentBp](const MemberRow& approver) {
             if (open) {
-                open->close(stillCovers(container, approver, percentBp) ? QVariant(approver.userId) : QVariant());
+                open->close(approverStillCovers(posPorts(container), approver, percentBp) ? QVariant(approver.userId)
+                                                                                          : QVariant());
             }
         };
         auto cancel = [open] {

@@ -10,6 +10,7 @@
 #include "features/common/approval/owner_approval.h"
 #include "features/orders/state/step_up_guard.h"
 #include "features/pos/flow/pos_dialogs.h"
+#include "features/pos/state/discount_approvers.h"
 
 #include <QPointer>
 #include <QString>
@@ -46,9 +47,6 @@ QString discountDenialText(const AppLocalizations& texts, const DiscountVerdict&
 // What the member may give, for the line above the discount entry; none when the rule
 // leaves every discount open.
 std::optional<QString> discountRuleHint(const AppLocalizations& texts, const DiscountPolicy& policy, int64_t usedToday);
-
-// Whether a member with this rule may grant a discount of `percentBp` for someone else.
-bool policyCoversApproval(const DiscountPolicy& policy, int64_t percentBp);
 
 // The body of the approval sheet: the refusal's reason, then the shared owner approval steps.
 // `grant` is handed the approver once their PIN was right or they tapped; `cancel` closes the

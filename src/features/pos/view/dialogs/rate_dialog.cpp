@@ -1,14 +1,11 @@
 #include "features/pos/view/dialogs/rate_dialog.h"
 
-#include "app_state/session/app_session.h"
 #include "core/format/datetime.h"
 #include "core/js_string.h"
 #include "core/money/input.h"
 #include "core/money/js_math.h"
 #include "core/state/provider_container.h"
-#include "data/providers/currency_repository_provider.h"
-#include "data/providers/store_repository_provider.h"
-#include "data/repositories/store_repository.h"
+#include "features/pos/flow/sheet_writes.h"
 #include "features/pos/state/amount_keys.h"
 #include "features/pos/view/dialogs/entry_views.h"
 #include "features/pos/view/dialogs/number_entry.h"
@@ -78,9 +75,8 @@ RateBody::RateBody(state::ProviderContainer& container, std::optional<ExchangeRa
 
     // Who set the present rate, when that member is still known.
     QString setBy;
-    if (currentRate && currentRate->setByUserId) {
-        const std::optional<MemberRow> member
-            = m_container.read(storeRepositoryProvider)->member(*currentRate->setByUserId);
+    if (currentRate) {
+        const std::optional<MemberRow> member = TillSheetWrites(posPorts(m_container)).rateSetter(*currentRate);
         if (member) {
             setBy = texts.posRateSetBy(member->name,
                 formatDayTime(QVariant::fromValue(currentRate->effectiveFrom), texts.localeName(), timeZone));
@@ -162,15 +158,7 @@ void RateBody::save(const QString& text)
     m_saving = true;
     m_entry->refresh();
     QPointer<RateBody> alive(this);
-    bool stored = false;
-    try {
-        const std::optional<app_state::SessionUser> user = m_container.read(app_state::currentUserProvider);
-        m_container.read(currencyRepositoryProvider)
-            ->setRate(m_foreign, m_base, rate, user ? std::optional<QString>(user->userId) : std::nullopt);
-        stored = true;
-    } catch (const std::exception&) {
-        stored = false;
-    }
+    const bool stored = !TillSheetWrites(posPorts(m_container)).setRate(m_foreign, m_base, rate);
     if (!alive) {
         return;
     }

@@ -4,7 +4,7 @@
 #include "core/i18n_field.h"
 #include "core/restaurant/table_time.h"
 #include "core/state/provider_container.h"
-#include "data/repositories/floor_plan_repository.h"
+#include "data/repositories/floor_plan_models.h"
 #include "data/repositories/table_models.h"
 #include "features/pos/state/pos_tables.h"
 #include "features/pos/view/dialogs/sheet_row.h"
