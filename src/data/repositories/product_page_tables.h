@@ -1,0 +1,35 @@
+#pragma once
+
+// How the product page's sort-key tables and counts' table (product_page_index.h) are laid out,
+// filled in and dropped, for the page's build.
+
+#include "data/db/database.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+namespace tarlex {
+
+// The text sqlite_schema keeps for the object of `type` and `name`; none when there is none.
+std::optional<QString> productPageSchemaSql(Database& db, const QString& type, const QString& name);
+
+// Runs `batch` (one transaction of about `size` products, true once every product is done)
+// with sizes paced to the writer's limit; false when `betweenBatches` stopped it first.
+bool fillProductPageInBatches(
+    Database& db, bool (*batch)(Database&, int64_t), const std::function<bool()>& betweenBatches);
+
+// Lays the tables out with their triggers when they are missing or of another layout (an index
+// of an earlier build under one of their names goes first, one transaction each) and fills them
+// in batches of products in id order; false when `betweenBatches` stopped it first.
+bool fillProductPageTables(Database& db, const std::function<bool()>& betweenBatches);
+
+// The tables, their triggers and progress row, and the indexes of an earlier build.
+void dropProductPageTables(Database& db);
+
+// True for one of the tables' triggers exactly as this program creates it.
+bool isProductPageTableTrigger(const QString& name, const QString& sql);
+
+} // namespace tarlex
