@@ -159,23 +159,16 @@ bool lowSetLaidOut(Database& db)
 bool fillLowSetBatch(Database& db, int64_t size)
 {
     return db.transaction([&db, size] {
-        Statement progress = db.prepare(QStringLiteral("SELECT \"reached\" FROM \"perf_product_low_progress\""));
-        const QString reached = progress.step() ? progress.text(0) : QString();
-        Statement upper = db.prepare(QStringLiteral(
-            "SELECT MAX(\"id\") FROM (SELECT \"id\" FROM \"products\" WHERE \"id\" > ? ORDER BY \"id\" LIMIT ?)"));
-        upper.bindAll({ reached, size });
-        if (!upper.step() || upper.isNull(0)) {
-            db.execute(QStringLiteral("UPDATE \"perf_product_low_progress\" SET \"complete\" = 1"));
+        const std::optional<std::pair<QString, QString>> batch = nextProductBatch(db, kLowSetProgress, size);
+        if (!batch)
             return true;
-        }
-        const QString last = upper.text(0);
+        const auto& [reached, last] = *batch;
         db.execute(QStringLiteral("DELETE FROM \"perf_product_low\" WHERE \"product_id\" > ? AND \"product_id\" <= ?"),
             { reached, last });
         db.execute(QStringLiteral("INSERT INTO \"perf_product_low\" (\"product_id\") SELECT \"products\".\"id\" FROM "
                                   "\"products\" WHERE \"products\".\"id\" > ? AND \"products\".\"id\" <= ? AND ")
                 + productLowCondition(productLiveStockExpr(true, QStringLiteral("products"))),
             { reached, last });
-        db.execute(QStringLiteral("UPDATE \"perf_product_low_progress\" SET \"reached\" = ?"), { last });
         return false;
     });
 }
@@ -260,6 +253,23 @@ std::optional<QString> productPageSchemaSql(Database& db, const QString& type, c
     if (!s.step() || s.isNull(0))
         return std::nullopt;
     return s.text(0);
+}
+
+std::optional<std::pair<QString, QString>> nextProductBatch(Database& db, const QString& progressTable, int64_t size)
+{
+    const QString progress = QLatin1Char('"') + progressTable + QLatin1Char('"');
+    Statement at = db.prepare(QStringLiteral("SELECT \"reached\" FROM ") + progress);
+    const QString reached = at.step() ? at.text(0) : QString();
+    Statement upper = db.prepare(QStringLiteral(
+        "SELECT MAX(\"id\") FROM (SELECT \"id\" FROM \"products\" WHERE \"id\" > ? ORDER BY \"id\" LIMIT ?)"));
+    upper.bindAll({ reached, size });
+    if (!upper.step() || upper.isNull(0)) {
+        db.execute(QStringLiteral("UPDATE ") + progress + QStringLiteral(" SET \"complete\" = 1"));
+        return std::nullopt;
+    }
+    const QString last = upper.text(0);
+    db.execute(QStringLiteral("UPDATE ") + progress + QStringLiteral(" SET \"reached\" = ?"), { last });
+    return std::pair(reached, last);
 }
 
 // Runs `batch` with sizes paced to the target until it says every product is done.

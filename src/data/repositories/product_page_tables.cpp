@@ -55,7 +55,8 @@ const QString kCountsTableSql = QStringLiteral(
 QString sortKeyRow(const QString& list, const QString& row)
 {
     return QStringLiteral("COALESCE(") + shownNameSortKeyOver(list, row) + QStringLiteral(", ''), ") + row
-        + QStringLiteral("\"id\", ") + row + QStringLiteral("\"deleted_at\", ") + row + QStringLiteral("\"category_id\"");
+        + QStringLiteral("\"id\", ") + row + QStringLiteral("\"deleted_at\", ") + row
+        + QStringLiteral("\"category_id\"");
 }
 
 QString countsRow(const QString& row)
@@ -67,9 +68,9 @@ QString countsRow(const QString& row)
 }
 
 const QString kSortKeyColumns = QStringLiteral(" (\"sort_key\", \"id\", \"deleted_at\", \"category_id\") ");
-const QString kCountsColumns = QStringLiteral(
-    " (\"category_id\", \"id\", \"uncategorised\", \"deleted_at\", \"is_active\", \"stock_tracked\", "
-    "\"min_stock_milli\", \"stock_qty_milli\", \"tax_bp\") ");
+const QString kCountsColumns
+    = QStringLiteral(" (\"category_id\", \"id\", \"uncategorised\", \"deleted_at\", \"is_active\", \"stock_tracked\", "
+                     "\"min_stock_milli\", \"stock_qty_milli\", \"tax_bp\") ");
 
 // The statements of a trigger that put the product NEW in the tables and take OLD out of them.
 QString insertSortKeysOfNew()
@@ -160,17 +161,12 @@ void dropPageTablesIn(Database& db)
 bool fillPageTablesBatch(Database& db, int64_t size)
 {
     return db.transaction([&db, size] {
-        Statement progress = db.prepare(QStringLiteral("SELECT \"reached\" FROM \"perf_products_page_progress\""));
-        const QString reached = progress.step() ? progress.text(0) : QString();
-        Statement upper = db.prepare(QStringLiteral(
-            "SELECT MAX(\"id\") FROM (SELECT \"id\" FROM \"products\" WHERE \"id\" > ? ORDER BY \"id\" LIMIT ?)"));
-        upper.bindAll({ reached, size });
-        if (!upper.step() || upper.isNull(0)) {
-            db.execute(QStringLiteral("UPDATE \"perf_products_page_progress\" SET \"complete\" = 1"));
+        const std::optional<std::pair<QString, QString>> batch = nextProductBatch(db, kPageProgress, size);
+        if (!batch)
             return true;
-        }
-        const QString last = upper.text(0);
-        const QString range = QStringLiteral(" FROM \"products\" WHERE \"products\".\"id\" > ? AND \"products\".\"id\" <= ?");
+        const auto& [reached, last] = *batch;
+        const QString range
+            = QStringLiteral(" FROM \"products\" WHERE \"products\".\"id\" > ? AND \"products\".\"id\" <= ?");
         for (const QString& list : sortKeyLists())
             db.execute(QStringLiteral("INSERT OR REPLACE INTO ") + quotedName(productPageIndexName(list))
                     + kSortKeyColumns + QStringLiteral("SELECT ") + sortKeyRow(list, QStringLiteral("\"products\"."))
@@ -179,7 +175,6 @@ bool fillPageTablesBatch(Database& db, int64_t size)
         db.execute(QStringLiteral("INSERT OR REPLACE INTO \"perf_products_page_counts\"") + kCountsColumns
                 + QStringLiteral("SELECT ") + countsRow(QStringLiteral("\"products\".")) + range,
             { reached, last });
-        db.execute(QStringLiteral("UPDATE \"perf_products_page_progress\" SET \"reached\" = ?"), { last });
         return false;
     });
 }

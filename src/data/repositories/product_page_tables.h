@@ -10,11 +10,18 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <utility>
 
 namespace tarlex {
 
 // The text sqlite_schema keeps for the object of `type` and `name`; none when there is none.
 std::optional<QString> productPageSchemaSql(Database& db, const QString& type, const QString& name);
+
+// The next batch of at most `size` products in id order after the one reached that the
+// progress row of `progressTable` records: that id and the batch's last, which the row now
+// records as reached (in the caller's transaction); none once every product is, and the row is
+// marked complete.
+std::optional<std::pair<QString, QString>> nextProductBatch(Database& db, const QString& progressTable, int64_t size);
 
 // Runs `batch` (one transaction of about `size` products, true once every product is done)
 // with sizes paced to the writer's limit; false when `betweenBatches` stopped it first.
