@@ -28,12 +28,15 @@ std::optional<std::pair<QString, QString>> nextProductBatch(Database& db, const 
 bool fillProductPageInBatches(
     Database& db, bool (*batch)(Database&, int64_t), const std::function<bool()>& betweenBatches);
 
-// Lays the tables out with their triggers when they are missing or of another layout (an index
-// of an earlier build under one of their names goes first, one transaction each) and fills them
-// in batches of products in id order; false when `betweenBatches` stopped it first.
+// Lays the tables out with their triggers and the touched table when they are missing or of
+// another layout (an index of an earlier build under one of their names goes first, one
+// transaction each) and fills them table by table in their own key's order, from a read-only
+// connection's sorted read of the products; false when `betweenBatches` stopped it first. A
+// transaction stopped by another writer leaves the read open on this thread for the fill tried
+// again; a fill that returns ends it.
 bool fillProductPageTables(Database& db, const std::function<bool()>& betweenBatches);
 
-// The tables, their triggers and progress row, and the indexes of an earlier build.
+// The tables, their triggers, progress rows and touched table, and the indexes of an earlier build.
 void dropProductPageTables(Database& db);
 
 // True for one of the tables' triggers exactly as this program creates it.

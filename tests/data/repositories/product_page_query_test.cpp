@@ -784,12 +784,13 @@ TEST_F(ProductPageTest, AnUnnarrowedPageWalksTheSortKeyTable)
         db().select(QStringLiteral("SELECT name FROM sqlite_schema WHERE name LIKE 'perf_products_%'")).empty());
 }
 
-// The page's tables hold, for every product reached by their fill (every product once it is
-// complete), the row their statements make of it, whatever is written during the fill and
-// after it: new products on both sides of the product reached, names, search texts and
-// categories changed, products deleted, brought back, removed and given another id. A fill
-// stopped halfway resumes where it stopped, the page reads the products until the tables are
-// complete, and the pages read from them are the bare statements' pages.
+// The page's tables hold the row their statements make of every product their fill has passed
+// in the table's key order, and of every product written since the fill began (every product
+// once it is complete), whatever is written between its batches and after it: new products on
+// both sides of the place reached, names, search texts and categories changed, products
+// deleted, brought back, removed and given another id, while the fill's read still sees them
+// as they were. A fill stopped halfway resumes where it stopped, the page reads the products
+// until the tables are complete, and the pages read from them are the bare statements' pages.
 TEST_F(ProductPageTest, TheSortKeyTablesFollowProductsDuringAndAfterTheirFill)
 {
     db().transaction([this] {
@@ -807,26 +808,42 @@ TEST_F(ProductPageTest, TheSortKeyTablesFollowProductsDuringAndAfterTheirFill)
         return std::get<int64_t>(
             db().select(QStringLiteral("SELECT COUNT(*) FROM (") + sql + u')').front().values()[0]);
     };
-    const QString reached = QStringLiteral(
-        " FROM products WHERE (SELECT complete = 1 OR products.id <= reached FROM perf_products_page_progress)");
+    const auto touchedOnes = [this] {
+        return !db().select(QStringLiteral("SELECT 1 FROM sqlite_schema WHERE name = 'perf_products_page_touched'"))
+                    .empty();
+    };
+    // The products whose rows the table holds: those its fill passed, those written since it
+    // began, every one once it is done.
+    const auto reached = [&](const QString& table, const QString& key, const char* kind) {
+        QString sql = QStringLiteral(" FROM products WHERE (SELECT done = 1 OR (last_key IS NOT NULL AND (") + key
+            + QStringLiteral(", products.id) <= (last_key, last_id)) FROM perf_products_page_progress WHERE name = '")
+            + table + QStringLiteral("')");
+        if (touchedOnes())
+            sql += QStringLiteral(" OR products.id IN (SELECT id FROM perf_products_page_touched WHERE kind = '")
+                + QLatin1String(kind) + QStringLiteral("')");
+        return sql;
+    };
     const auto inStep = [&] {
         std::vector<std::pair<QString, QString>> tables;
         std::vector<QString> lists = productPageIndexLanguages();
         lists.push_back(QStringLiteral("xx"));
-        for (const QString& list : lists)
-            tables.emplace_back(QStringLiteral("SELECT COALESCE(")
-                    + shownNameSortKeyOver(list, QStringLiteral("products."))
-                    + QStringLiteral(", ''), id, deleted_at, category_id") + reached,
+        for (const QString& list : lists) {
+            const QString key = QStringLiteral("COALESCE(") + shownNameSortKeyOver(list, QStringLiteral("products."))
+                + QStringLiteral(", '')");
+            const QString from = reached(productPageIndexName(list), key, "keys");
+            tables.emplace_back(QStringLiteral("SELECT ") + key + QStringLiteral(", id, deleted_at, category_id") + from,
                 QStringLiteral("SELECT sort_key, id, deleted_at, category_id FROM ") + productPageIndexName(list));
+        }
         tables.emplace_back(QStringLiteral("SELECT COALESCE(category_id, ''), id, category_id IS NULL, deleted_at, "
                                            "is_active, stock_tracked, min_stock_milli, stock_qty_milli, tax_bp")
-                + reached,
+                + reached(QStringLiteral("perf_products_page_counts"), QStringLiteral("COALESCE(category_id, '')"),
+                    "counts"),
             QStringLiteral("SELECT * FROM perf_products_page_counts"));
         for (const auto& [expected, stored] : tables) {
             SCOPED_TRACE(stored.toStdString());
             EXPECT_EQ(count(expected + QStringLiteral(" EXCEPT ") + stored), 0);
             EXPECT_EQ(count(stored + QStringLiteral(" EXCEPT ") + expected), 0);
-            EXPECT_EQ(count(stored), count(QStringLiteral("SELECT 1") + reached));
+            EXPECT_EQ(count(stored), count(expected));
         }
     };
     std::vector<ProductPageRequest> requests;
@@ -863,15 +880,17 @@ TEST_F(ProductPageTest, TheSortKeyTablesFollowProductsDuringAndAfterTheirFill)
     const auto started = [this] {
         return !db().select(QStringLiteral("SELECT 1 FROM sqlite_schema WHERE name = 'perf_products_page_progress'"))
                     .empty()
-            && !db().select(QStringLiteral("SELECT 1 FROM perf_products_page_progress WHERE reached <> ''")).empty();
+            && !db().select(QStringLiteral("SELECT 1 FROM perf_products_page_progress WHERE last_key IS NOT NULL"))
+                    .empty();
     };
     ensureProductPageIndexes(db(), [&] { return !started(); });
     ASSERT_TRUE(started());
     EXPECT_FALSE(productPageTablesPresent(db()));
-    const QString stoppedAt = std::get<QString>(
-        db().select(QStringLiteral("SELECT reached FROM perf_products_page_progress")).front().values()[0]);
-    EXPECT_GT(stoppedAt, QStringLiteral("p0100"));
-    EXPECT_LT(stoppedAt, QStringLiteral("p1300"));
+    // The first table stopped partway, the others not begun.
+    const int64_t stoppedAt = count(QStringLiteral("SELECT 1 FROM ") + productPageIndexName(QStringLiteral("ar")));
+    EXPECT_GT(stoppedAt, 100);
+    EXPECT_LT(stoppedAt, 1300);
+    EXPECT_EQ(count(QStringLiteral("SELECT 1 FROM perf_products_page_progress WHERE last_key IS NOT NULL")), 1);
     inStep();
 
     // Each written once on the side reached and once beyond it.
@@ -909,16 +928,32 @@ TEST_F(ProductPageTest, TheSortKeyTablesFollowProductsDuringAndAfterTheirFill)
             + QStringLiteral("8'"));
         return out;
     };
-    for (const QString& change : changes(QStringLiteral("p001"), QStringLiteral("p140"))) {
-        SCOPED_TRACE(change.toStdString());
-        db().execute(change);
+    // Half of the first changes while the fill is stopped, then one between each two of its
+    // batches (its read still sees the products before them), the rest after it.
+    const std::vector<QString> during = changes(QStringLiteral("p001"), QStringLiteral("p140"));
+    size_t next = 0;
+    const auto change = [&] {
+        SCOPED_TRACE(during[next].toStdString());
+        db().execute(during[next++]);
         inStep();
-    }
-    const std::vector<ProductPage> partly = pages();
-    ensureProductPageIndexes(db());
+    };
+    while (next < during.size() / 2)
+        change();
+    int batchesWithChanges = 0;
+    ensureProductPageIndexes(db(), [&] {
+        if (next < during.size() && !productPageTablesPresent(db())) {
+            change();
+            ++batchesWithChanges;
+        }
+        return true;
+    });
+    EXPECT_GE(batchesWithChanges, 5);
+    while (next < during.size())
+        change();
     EXPECT_TRUE(productPageTablesPresent(db()));
+    EXPECT_FALSE(touchedOnes());
     inStep();
-    EXPECT_EQ(pages(), partly) << "the tables give the pages the products gave";
+    EXPECT_EQ(pages(), bare()) << "the tables give the pages the products give";
 
     for (const QString& change : changes(QStringLiteral("p002"), QStringLiteral("p141"))) {
         SCOPED_TRACE(change.toStdString());
