@@ -335,10 +335,9 @@ bool sortKeyWalkServes(Database& db, const QString& /*languageCode*/, const QStr
     const int64_t bound = sortKeyWalkBound(rows, offset, pageSize);
     if (rows <= 0 || bound >= rows)
         return false;
-    Statement s = db.prepare(
-        QStringLiteral(
-            "SELECT COUNT(*) FROM (SELECT 1 FROM \"products\" WHERE \"products\".\"deleted_at\" IS NULL AND ")
-        + narrowing + QStringLiteral(" LIMIT ?)"));
+    // The counts' table is keyed by category: a category's range of it, however its rows lie.
+    Statement s = db.prepare(QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM ") + QLatin1String(kProductCountsFrom)
+        + QStringLiteral(" WHERE \"products\".\"deleted_at\" IS NULL AND ") + narrowing + QStringLiteral(" LIMIT ?)"));
     std::vector<SqlValue> boundArgs = args;
     boundArgs.emplace_back(bound);
     s.bindAll(boundArgs);

@@ -4,8 +4,8 @@
 // per fallback list of the shown name keyed by exactly the page's sort key and the id, with the
 // deletion time and the category, so that an unnarrowed page (or a large category) is read in
 // order, skips the pages before it in the table alone and stops after its 50 rows; one of the
-// columns the counts read, keyed by category; all filled in batches of products and kept by
-// triggers on the products, so that no step of their build holds the writer for long; a table of each product's
+// columns the counts read, keyed by category; each filled in batches in its own key's order and
+// kept by triggers on the products, so that no step of their build holds the writer for long; a table of each product's
 // movement sum kept by triggers on the movements, so that the low-stock count looks one row up
 // per product instead of summing its movements; and, on top of the sums, the set of products
 // that are low on stock now, kept by triggers on the sums and the products, so that the low
@@ -64,13 +64,13 @@ inline constexpr const char* kProductCountsCategorised = " AND \"products\".\"un
 // table is not present.
 int64_t sortKeyWalkBound(int64_t rows, int64_t offset, int64_t pageSize);
 bool sortKeyWalkServes(Database& db, const QString& languageCode, int64_t kept, int64_t offset, int64_t pageSize);
-// The same for the live products that `narrowing` keeps (a condition over "products" with its
-// arguments, such as one category), counted up to the bound only, so that the answer costs a
-// short range of the narrowing's own index.
+// The same for the live products that `narrowing` keeps (a condition over the columns of the
+// counts' table under the name "products", with its arguments, such as one category), counted
+// up to the bound only, so that the answer costs a short range of that table.
 bool sortKeyWalkServes(Database& db, const QString& languageCode, const QString& narrowing,
     const std::vector<SqlValue>& args, int64_t offset, int64_t pageSize);
 // Creates those missing: the page's tables, the movement sums and then the low set are laid out
-// empty with their triggers and filled in batches of products, with `betweenBatches` heard
+// empty with their triggers and filled in batches (product_page_tables.h), with `betweenBatches` heard
 // after each transaction (false stops; the next call resumes). The indexes an earlier build
 // made under the tables' names go first, one transaction each.
 // Reads every product: for a worker, after the first screen.

@@ -21,8 +21,8 @@
 
 #include "data/repositories/product_page_tables.h"
 
-#include "data/repositories/product_page_index.h"
 #include "data/repositories/batch_pace.h"
+#include "data/repositories/product_page_index.h"
 #include "data/repositories/product_page_query.h"
 
 #include <QElapsedTimer>
@@ -177,20 +177,19 @@ QString noteTouched(const QString& kind, const QString& row)
 // the counts read change its counts' row. A stock change alone leaves the sort keys be.
 std::vector<std::pair<QString, QString>> pageTableTriggers(bool filling)
 {
-    const auto note = [filling](const QString& kind, const QString& row) {
-        return filling ? noteTouched(kind, row) : QString();
-    };
+    const auto note
+        = [filling](const QString& kind, const QString& row) { return filling ? noteTouched(kind, row) : QString(); };
     const QString newRow = QStringLiteral("NEW.");
     const QString oldRow = QStringLiteral("OLD.");
     return {
         { QStringLiteral("perf_products_page_insert"),
             QStringLiteral("CREATE TRIGGER \"perf_products_page_insert\" AFTER INSERT ON \"products\" BEGIN ")
-                + insertSortKeysOfNew() + kInsertCountsOfNew + note(kTouchedKeys, newRow)
-                + note(kTouchedCounts, newRow) + QStringLiteral("END") },
+                + insertSortKeysOfNew() + kInsertCountsOfNew + note(kTouchedKeys, newRow) + note(kTouchedCounts, newRow)
+                + QStringLiteral("END") },
         { QStringLiteral("perf_products_page_delete"),
             QStringLiteral("CREATE TRIGGER \"perf_products_page_delete\" AFTER DELETE ON \"products\" BEGIN ")
-                + deleteSortKeysOfOld() + kDeleteCountsOfOld + note(kTouchedKeys, oldRow)
-                + note(kTouchedCounts, oldRow) + QStringLiteral("END") },
+                + deleteSortKeysOfOld() + kDeleteCountsOfOld + note(kTouchedKeys, oldRow) + note(kTouchedCounts, oldRow)
+                + QStringLiteral("END") },
         { QStringLiteral("perf_products_page_keys"),
             QStringLiteral("CREATE TRIGGER \"perf_products_page_keys\" AFTER UPDATE OF \"id\", \"name_i18n\", "
                            "\"name_search\", \"category_id\", \"deleted_at\" ON \"products\" BEGIN ")
@@ -235,8 +234,8 @@ bool pageTablesLaidOut(Database& db, bool filling)
 
 bool everyTableFilled(Database& db)
 {
-    Statement s = db.prepare(QStringLiteral(
-        "SELECT COUNT(*), COALESCE(SUM(\"done\" = 1), 0) FROM \"perf_products_page_progress\""));
+    Statement s = db.prepare(
+        QStringLiteral("SELECT COUNT(*), COALESCE(SUM(\"done\" = 1), 0) FROM \"perf_products_page_progress\""));
     return s.step() && s.integer(0) == int64_t(filledTables().size()) && s.integer(1) == s.integer(0);
 }
 
@@ -294,8 +293,7 @@ bool hasFileOfItsOwn(const QString& path)
 
 OpenFill& openFill(Database& db, const FilledTable& table, const FillPlace& place)
 {
-    if (t_openFill && t_openFill->writer == db.handle() && t_openFill->table == table.name
-        && t_openFill->from == place)
+    if (t_openFill && t_openFill->writer == db.handle() && t_openFill->table == table.name && t_openFill->from == place)
         return *t_openFill;
     t_openFill.reset();
     auto fill = std::make_unique<OpenFill>();

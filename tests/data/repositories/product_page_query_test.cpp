@@ -3,6 +3,7 @@
 #include "catalog_fixture.h"
 #include "core/catalog/shown_name_fold.h"
 #include "core/search_text.h"
+#include "data/db/db_errors.h"
 #include "data/repositories/catalog_usage.h"
 #include "data/repositories/product_page_index.h"
 #include "data/repositories/product_search_index.h"
@@ -831,13 +832,14 @@ TEST_F(ProductPageTest, TheSortKeyTablesFollowProductsDuringAndAfterTheirFill)
             const QString key = QStringLiteral("COALESCE(") + shownNameSortKeyOver(list, QStringLiteral("products."))
                 + QStringLiteral(", '')");
             const QString from = reached(productPageIndexName(list), key, "keys");
-            tables.emplace_back(QStringLiteral("SELECT ") + key + QStringLiteral(", id, deleted_at, category_id") + from,
+            tables.emplace_back(
+                QStringLiteral("SELECT ") + key + QStringLiteral(", id, deleted_at, category_id") + from,
                 QStringLiteral("SELECT sort_key, id, deleted_at, category_id FROM ") + productPageIndexName(list));
         }
         tables.emplace_back(QStringLiteral("SELECT COALESCE(category_id, ''), id, category_id IS NULL, deleted_at, "
                                            "is_active, stock_tracked, min_stock_milli, stock_qty_milli, tax_bp")
-                + reached(QStringLiteral("perf_products_page_counts"), QStringLiteral("COALESCE(category_id, '')"),
-                    "counts"),
+                + reached(
+                    QStringLiteral("perf_products_page_counts"), QStringLiteral("COALESCE(category_id, '')"), "counts"),
             QStringLiteral("SELECT * FROM perf_products_page_counts"));
         for (const auto& [expected, stored] : tables) {
             SCOPED_TRACE(stored.toStdString());
@@ -974,6 +976,59 @@ TEST_F(ProductPageTest, TheSortKeyTablesFollowProductsDuringAndAfterTheirFill)
         ++ours;
     }
     EXPECT_EQ(ours, 4);
+}
+
+// A batch whose transaction fails (as when another writer stops it) leaves the rows it had read
+// for the fill tried again, which writes them once, those of a product renamed meanwhile left
+// to the triggers, and reads on from there: every table ends with each product's row once.
+TEST_F(ProductPageTest, AFillStoppedInsideABatchGoesOnWithTheRowsItHadRead)
+{
+    db().transaction([this] {
+        for (int i = 0; i < 1200; ++i)
+            add({ .id = QStringLiteral("p%1").arg(i, 4, 10, QLatin1Char('0')),
+                .names = ar(QStringLiteral("صنف %1").arg(i * 37 % 1201, 4, 10, QLatin1Char('0'))),
+                .category = i % 2 == 0 ? std::optional(QStringLiteral("c")) : std::nullopt });
+    });
+    std::vector<ProductPageRequest> requests;
+    for (const int64_t page : { 1, 12, 24 }) {
+        ProductPageRequest request;
+        request.page = page;
+        requests.push_back(request);
+    }
+    int batches = 0;
+    const auto failNextBatch = [&] {
+        if (++batches == 2)
+            db().execute(QStringLiteral("CREATE TEMP TRIGGER stop_fill BEFORE INSERT ON perf_products_shown_ar "
+                                        "BEGIN SELECT RAISE(ABORT, 'stopped'); END"));
+        return true;
+    };
+    EXPECT_THROW(ensureProductPageIndexes(db(), failNextBatch), DatabaseError);
+    EXPECT_FALSE(productPageTablesPresent(db()));
+    db().execute(QStringLiteral("DROP TRIGGER temp.stop_fill"));
+    // A product of the failed batch's rows (the first batch had the first 500 names) comes first.
+    const QString renamed = std::get<QString>(
+        db().select(QStringLiteral("SELECT id FROM products WHERE json_extract(name_i18n, '$.ar') = 'صنف 1150'"))
+            .front()
+            .values()[0]);
+    db().execute(QStringLiteral("UPDATE products SET name_i18n = '{\"ar\":\"آخر\"}', name_search = 'آخر' WHERE id = ?"),
+        { renamed });
+    ensureProductPageIndexes(db());
+    ASSERT_TRUE(productPageTablesPresent(db()));
+    std::vector<QString> tables = { QStringLiteral("perf_products_page_counts") };
+    for (const QString& language : productPageIndexLanguages())
+        tables.push_back(productPageIndexName(language));
+    for (const QString& table : tables) {
+        SCOPED_TRACE(table.toStdString());
+        EXPECT_EQ(db().select(QStringLiteral("SELECT 1 FROM ") + table).size(), 1200u);
+        EXPECT_EQ(db().select(QStringLiteral("SELECT DISTINCT id FROM ") + table).size(), 1200u);
+    }
+    std::vector<ProductPage> kept;
+    for (const ProductPageRequest& request : requests)
+        kept.push_back(readProductPage(db(), request));
+    EXPECT_EQ(kept.front().items.front().product.id, renamed);
+    dropProductPageIndexes(db());
+    for (size_t i = 0; i < requests.size(); ++i)
+        EXPECT_EQ(readProductPage(db(), requests[i]), kept[i]) << "the bare statements";
 }
 
 // A file of an earlier build holds the sort keys and counts as indexes under the tables' names:

@@ -191,7 +191,8 @@ TEST(QuickListData, PagesAndCountsAreTheSameWhileTheSortKeyTablesFillAndAfter)
     const auto started = [&] {
         return !db.select(QStringLiteral("SELECT 1 FROM sqlite_schema WHERE name = 'perf_products_page_progress'"))
                     .empty()
-            && !db.select(QStringLiteral("SELECT 1 FROM perf_products_page_progress WHERE last_key IS NOT NULL")).empty();
+            && !db.select(QStringLiteral("SELECT 1 FROM perf_products_page_progress WHERE last_key IS NOT NULL"))
+                    .empty();
     };
     ensureProductPageIndexes(db, [&] { return !started(); });
     ASSERT_TRUE(started());

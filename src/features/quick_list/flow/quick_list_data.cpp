@@ -335,14 +335,12 @@ int64_t countQuickProducts(
 {
     Database& db = repository.context().db();
     const SqlCondition filter = productFilter(query, categoryId);
-    // Without words the count reads the counts' table, a small part of the rows, when it is there.
+    // A category without words counts its range of the counts' table when it is there; the whole
+    // list counts along the narrowest index of the products.
     QString sql = QStringLiteral("SELECT COUNT(*) FROM \"products\" WHERE ") + filter.sql;
-    if (searchTokens(query).empty() && productPageTablesPresent(db)) {
+    if (categoryId && searchTokens(query).empty() && productPageTablesPresent(db))
         sql = QStringLiteral("SELECT COUNT(*) FROM ") + QString::fromLatin1(kProductCountsFrom)
-            + QStringLiteral(" WHERE ") + filter.sql;
-        if (categoryId)
-            sql += QString::fromLatin1(kProductCountsCategorised);
-    }
+            + QStringLiteral(" WHERE ") + filter.sql + QString::fromLatin1(kProductCountsCategorised);
     Statement s = db.prepare(sql);
     s.bindAll(filter.args);
     if (!s.step() || s.isNull(0))
