@@ -1,7 +1,7 @@
 // The back office's product page on a large catalogue: the unnarrowed first page sorted by
 // shown name, deep pages by offset and after the page before, a category page, searches, the
 // low-stock page and the six counts, each timed with the derived tables beside the schema (the
-// search index, the sort-key indexes, the movement sums, the low set) and without them (the plain
+// search index, the sort-key tables, the movement sums, the low set) and without them (the plain
 // statements on the versioned schema and the repositories' indexes), as a ratio. Also how long
 // those take to build, which the search index's worker does after the first screen.
 //
@@ -152,7 +152,7 @@ int main(int argc, char** argv)
     };
 
     // The bare statements: the versioned schema with the repositories' indexes, no search
-    // index, no sort-key indexes, no movement sums.
+    // index, no sort-key tables, no movement sums.
     dropProductPageIndexes(db);
     dropProductSearchIndex(db);
     std::vector<double> bare;
@@ -167,7 +167,7 @@ int main(int argc, char** argv)
     ensureProductSearchIndex(*app);
     const double searchS = double(build.elapsed()) / 1000;
     build.restart();
-    // Each index and each batch is one write transaction: the longest is how long a till's
+    // Each batch is one write transaction: the longest is how long a till's
     // write may wait for the build.
     QElapsedTimer step;
     step.start();
@@ -186,9 +186,8 @@ int main(int argc, char** argv)
     ensureProductPageIndexes(db, stepDone);
     stepDone();
     const double pageS = double(build.elapsed()) / 1000;
-    std::printf("== %lld products, %lld movements per product; search index built in %.1f s, page indexes, "
-                "movement sums and low set in %.1f s (longest transaction %lld ms, step %d of %d; the indexes "
-                "come first, one step each)\n",
+    std::printf("== %lld products, %lld movements per product; search index built in %.1f s, page tables, "
+                "movement sums and low set in %.1f s (longest transaction %lld ms, step %d of %d)\n",
         static_cast<long long>(products), static_cast<long long>(perProduct), searchS, pageS,
         static_cast<long long>(longestMs), longestStep, steps);
     for (std::size_t i = 0; i < figures.size(); ++i) {

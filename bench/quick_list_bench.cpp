@@ -1,5 +1,5 @@
 // The quick list on a large catalogue: the first page (the count and 60 rows in shown-name
-// order through the sort-key index), a page deep in the list, the changes collected after one
+// order through the sort-key table), a page deep in the list, the changes collected after one
 // keystroke with 500 edited rows, the fresh check of 500 rows before a save, and the save of 500
 // edited rows row by row on the event loop, with the longest stretch the loop is kept busy.
 //

@@ -211,7 +211,7 @@ const state::StreamProviderFamily<ProductPage, QString> catalogProductPageProvid
                   sink.add(page);
               });
         if (!anchors->anyCounted()) {
-            // A list that opens shows its first rows at once, read by the sort-key index on this
+            // A list that opens shows its first rows at once, read by the sort-key table on this
             // connection, while the counting pass over the catalogue runs on a worker.
             try {
                 if (std::optional<ProductPage> first = readFirstRowsUncounted(catalog->context().app().db(), request))

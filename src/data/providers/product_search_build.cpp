@@ -163,7 +163,7 @@ bool buildEachPart(Database& db, const std::function<bool()>& between,
     });
     if (!searchable)
         return false;
-    // The product page's sort-key indexes and movement sums come after the search index.
+    // The product page's sort-key and counts tables and movement sums come after the search index.
     ensureProductPageIndexes(db, rest);
     // The sales history's receipt-number index comes next, in batches alike.
     if (!stopped)

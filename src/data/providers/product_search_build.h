@@ -3,7 +3,7 @@
 // The products' search index brought to cover every product after the first screen, on a
 // worker with a connection of its own, in short transactions beside the till's writes. Until
 // it is complete the search asks the products table itself, with the same answers. The product
-// page's sort-key indexes are made by the same worker once the search index is complete.
+// page's sort-key tables are made by the same worker once the search index is complete.
 
 #include "core/state/async_provider.h"
 #include "data/repositories/product_search_index.h"

@@ -2,7 +2,7 @@
 
 #include "data/repositories/batch_pace.h"
 #include "data/repositories/product_page_query.h"
-#include "data/repositories/repo_indexes.h"
+#include "data/repositories/product_page_tables.h"
 
 #include <QElapsedTimer>
 
@@ -14,7 +14,7 @@ namespace tarlex {
 
 namespace {
 
-// The list an index is kept for: the five interface languages by their code, every other
+// The list a sort-key table is kept for: the five interface languages by their code, every other
 // code by the one list they share.
 QString listNameOf(const QString& languageCode)
 {
@@ -39,23 +39,9 @@ QString productPageIndexName(const QString& languageCode)
     return QStringLiteral("perf_products_shown_") + listNameOf(languageCode);
 }
 
-QString productPageIndexSql(const QString& languageCode)
-{
-    // The key over the bare column names: the planner matches it with the page's key over
-    // "products"."…" and reads the rows in its order. The deletion time rides along, so that
-    // the rows before a page's offset are passed over in the index without reading their table
-    // rows. Not a partial index: the planner would take one on "deleted_at IS NULL" for every
-    // scan of the live products, the counts among them, and read each row through it (three
-    // times slower).
-    return QStringLiteral("CREATE INDEX IF NOT EXISTS \"") + productPageIndexName(languageCode)
-        + QStringLiteral("\" ON \"products\" (") + shownNameSortKeyOver(listNameOf(languageCode), QString())
-        + QStringLiteral(", \"id\", \"deleted_at\")");
-}
-
 namespace {
 
 const QString kMovementSums = QStringLiteral("perf_stock_movements_product_qty");
-const QString kCounts = QStringLiteral("perf_products_page_counts");
 const QString kStockSums = QString::fromLatin1(kProductStockSumsTable);
 
 // The sums table and the triggers that keep it: a movement adds its amount to its product's
@@ -84,37 +70,6 @@ const std::pair<QString, QString> kStockSumTriggers[] = {
             "NEW.\"qty_delta_milli\") ON CONFLICT (\"product_id\") DO UPDATE SET \"moved_milli\" = "
             "\"moved_milli\" + excluded.\"moved_milli\"; END") },
 };
-
-// Every index of the page: the sort keys, then the movements' covering index.
-std::vector<std::pair<QString, QString>> pageIndexes()
-{
-    std::vector<std::pair<QString, QString>> all;
-    std::vector<QString> languages = productPageIndexLanguages();
-    languages.push_back(QStringLiteral("other"));
-    for (const QString& language : languages)
-        all.emplace_back(productPageIndexName(language), productPageIndexSql(language));
-    // The counts read every column they test from this index, a small part of the rows (their
-    // names, search texts and attributes stay in the table): the whole catalogue is counted
-    // by scanning it, a category by its range. The deletion time is not its first column, so
-    // that the planner never takes it to look up live rows one by one.
-    all.emplace_back(kCounts,
-        QStringLiteral("CREATE INDEX IF NOT EXISTS \"") + kCounts
-            + QStringLiteral("\" ON \"products\" (\"category_id\", \"deleted_at\", \"is_active\", \"stock_tracked\", "
-                             "\"min_stock_milli\", \"stock_qty_milli\", \"tax_bp\", \"id\")"));
-    // No covering index of the movements: over ten million of them it was the longest write
-    // of the build by far (one transaction of many seconds), and the sums that follow replace
-    // it; until they are whole a row's stock sums its movements through the product index.
-    return all;
-}
-
-std::optional<QString> schemaSql(Database& db, const QString& type, const QString& name)
-{
-    Statement s = db.prepare(QStringLiteral("SELECT sql FROM sqlite_schema WHERE type = ? AND name = ?"));
-    s.bindAll({ type, name });
-    if (!s.step() || s.isNull(0))
-        return std::nullopt;
-    return s.text(0);
-}
 
 // How far the sums are filled in: the last product id reached in id order, and whether every
 // product is. One row, made with the table.
@@ -188,11 +143,11 @@ void dropLowSet(Database& db)
 
 bool lowSetLaidOut(Database& db)
 {
-    if (schemaSql(db, QStringLiteral("table"), kLowSet) != kLowSetTableSql
-        || schemaSql(db, QStringLiteral("table"), kLowSetProgress) != kLowSetProgressSql)
+    if (productPageSchemaSql(db, QStringLiteral("table"), kLowSet) != kLowSetTableSql
+        || productPageSchemaSql(db, QStringLiteral("table"), kLowSetProgress) != kLowSetProgressSql)
         return false;
     for (const auto& [name, sql] : lowSetTriggers()) {
-        if (schemaSql(db, QStringLiteral("trigger"), name) != sql)
+        if (productPageSchemaSql(db, QStringLiteral("trigger"), name) != sql)
             return false;
     }
     return true;
@@ -204,23 +159,16 @@ bool lowSetLaidOut(Database& db)
 bool fillLowSetBatch(Database& db, int64_t size)
 {
     return db.transaction([&db, size] {
-        Statement progress = db.prepare(QStringLiteral("SELECT \"reached\" FROM \"perf_product_low_progress\""));
-        const QString reached = progress.step() ? progress.text(0) : QString();
-        Statement upper = db.prepare(QStringLiteral(
-            "SELECT MAX(\"id\") FROM (SELECT \"id\" FROM \"products\" WHERE \"id\" > ? ORDER BY \"id\" LIMIT ?)"));
-        upper.bindAll({ reached, size });
-        if (!upper.step() || upper.isNull(0)) {
-            db.execute(QStringLiteral("UPDATE \"perf_product_low_progress\" SET \"complete\" = 1"));
+        const std::optional<std::pair<QString, QString>> batch = nextProductBatch(db, kLowSetProgress, size);
+        if (!batch)
             return true;
-        }
-        const QString last = upper.text(0);
+        const auto& [reached, last] = *batch;
         db.execute(QStringLiteral("DELETE FROM \"perf_product_low\" WHERE \"product_id\" > ? AND \"product_id\" <= ?"),
             { reached, last });
         db.execute(QStringLiteral("INSERT INTO \"perf_product_low\" (\"product_id\") SELECT \"products\".\"id\" FROM "
                                   "\"products\" WHERE \"products\".\"id\" > ? AND \"products\".\"id\" <= ? AND ")
                 + productLowCondition(productLiveStockExpr(true, QStringLiteral("products"))),
             { reached, last });
-        db.execute(QStringLiteral("UPDATE \"perf_product_low_progress\" SET \"reached\" = ?"), { last });
         return false;
     });
 }
@@ -238,11 +186,11 @@ void dropStockSums(Database& db)
 // The table and its triggers as this program makes them (complete or not).
 bool stockSumsLaidOut(Database& db)
 {
-    if (schemaSql(db, QStringLiteral("table"), kStockSums) != kStockSumsTableSql
-        || schemaSql(db, QStringLiteral("table"), kStockSumsProgress) != kStockSumsProgressSql)
+    if (productPageSchemaSql(db, QStringLiteral("table"), kStockSums) != kStockSumsTableSql
+        || productPageSchemaSql(db, QStringLiteral("table"), kStockSumsProgress) != kStockSumsProgressSql)
         return false;
     for (const auto& [name, sql] : kStockSumTriggers) {
-        if (schemaSql(db, QStringLiteral("trigger"), name) != sql)
+        if (productPageSchemaSql(db, QStringLiteral("trigger"), name) != sql)
             return false;
     }
     return true;
@@ -274,23 +222,6 @@ bool fillStockSumsBatch(Database& db, int64_t size)
     });
 }
 
-// Runs `batch` with sizes paced to the target until it says every product is done; false when
-// `betweenBatches` stopped it first.
-bool fillInBatches(Database& db, bool (*batch)(Database&, int64_t), const std::function<bool()>& betweenBatches)
-{
-    BatchPace pace(kFirstSumsBatch, kSmallestSumsBatch, kLargestSumsBatch);
-    QElapsedTimer timer;
-    for (;;) {
-        timer.start();
-        const bool done = batch(db, pace.size());
-        pace.took(timer.nsecsElapsed());
-        if (done)
-            return true;
-        if (betweenBatches && !betweenBatches())
-            return false;
-    }
-}
-
 // The sums built or resumed; false when `betweenBatches` stopped them.
 bool fillStockSums(Database& db, const std::function<bool()>& betweenBatches)
 {
@@ -310,20 +241,58 @@ bool fillStockSums(Database& db, const std::function<bool()>& betweenBatches)
     }
     // A low set laid over sums that were not whole is set afresh after them.
     db.transaction([&db] { dropLowSet(db); });
-    return fillInBatches(db, fillStockSumsBatch, betweenBatches);
+    return fillProductPageInBatches(db, fillStockSumsBatch, betweenBatches);
 }
 
 } // namespace
 
+std::optional<QString> productPageSchemaSql(Database& db, const QString& type, const QString& name)
+{
+    Statement s = db.prepare(QStringLiteral("SELECT sql FROM sqlite_schema WHERE type = ? AND name = ?"));
+    s.bindAll({ type, name });
+    if (!s.step() || s.isNull(0))
+        return std::nullopt;
+    return s.text(0);
+}
+
+std::optional<std::pair<QString, QString>> nextProductBatch(Database& db, const QString& progressTable, int64_t size)
+{
+    const QString progress = QLatin1Char('"') + progressTable + QLatin1Char('"');
+    Statement at = db.prepare(QStringLiteral("SELECT \"reached\" FROM ") + progress);
+    const QString reached = at.step() ? at.text(0) : QString();
+    Statement upper = db.prepare(QStringLiteral(
+        "SELECT MAX(\"id\") FROM (SELECT \"id\" FROM \"products\" WHERE \"id\" > ? ORDER BY \"id\" LIMIT ?)"));
+    upper.bindAll({ reached, size });
+    if (!upper.step() || upper.isNull(0)) {
+        db.execute(QStringLiteral("UPDATE ") + progress + QStringLiteral(" SET \"complete\" = 1"));
+        return std::nullopt;
+    }
+    const QString last = upper.text(0);
+    db.execute(QStringLiteral("UPDATE ") + progress + QStringLiteral(" SET \"reached\" = ?"), { last });
+    return std::pair(reached, last);
+}
+
+// Runs `batch` with sizes paced to the target until it says every product is done.
+bool fillProductPageInBatches(
+    Database& db, bool (*batch)(Database&, int64_t), const std::function<bool()>& betweenBatches)
+{
+    BatchPace pace(kFirstSumsBatch, kSmallestSumsBatch, kLargestSumsBatch);
+    QElapsedTimer timer;
+    for (;;) {
+        timer.start();
+        const bool done = batch(db, pace.size());
+        pace.took(timer.nsecsElapsed());
+        if (done)
+            return true;
+        if (betweenBatches && !betweenBatches())
+            return false;
+    }
+}
+
 bool productPageIndexesPresent(Database& db)
 {
-    return db.holdsUntilSchemaChanges("product page indexes", [&db] {
-        for (const auto& [name, sql] : pageIndexes()) {
-            if (schemaSql(db, QStringLiteral("index"), name) != storedIndexSql(sql))
-                return false;
-        }
-        return productLowSetPresent(db);
-    });
+    return db.holdsUntilSchemaChanges(
+        "product page indexes", [&db] { return productPageTablesPresent(db) && productLowSetPresent(db); });
 }
 
 namespace {
@@ -331,15 +300,6 @@ namespace {
 // Reading a kept row and working out its key costs about this many entries passed in the walk
 // (measured on a catalogue of a million products).
 constexpr double kSortCostInEntries = 3.0;
-
-bool sortKeyIndexPresent(Database& db, const QString& languageCode)
-{
-    const QByteArray fact = productPageIndexName(languageCode).toUtf8();
-    return db.holdsUntilSchemaChanges(fact.constData(), [&] {
-        return schemaSql(db, QStringLiteral("index"), productPageIndexName(languageCode))
-            == storedIndexSql(productPageIndexSql(languageCode));
-    });
-}
 
 // The largest row id, which bounds the rows a walk could pass.
 int64_t productRowsBound(Database& db)
@@ -356,28 +316,28 @@ int64_t sortKeyWalkBound(int64_t rows, int64_t offset, int64_t pageSize)
     return int64_t(std::ceil(std::sqrt(wanted * double(std::max<int64_t>(rows, 0)) / kSortCostInEntries)));
 }
 
-bool sortKeyWalkServes(Database& db, const QString& languageCode, int64_t kept, int64_t offset, int64_t pageSize)
+// Every list's table comes with the others: the language does not change the answer.
+bool sortKeyWalkServes(Database& db, const QString& /*languageCode*/, int64_t kept, int64_t offset, int64_t pageSize)
 {
-    if (kept <= 0 || !sortKeyIndexPresent(db, languageCode))
+    if (kept <= 0 || !productPageTablesPresent(db))
         return false;
     const int64_t rows = productRowsBound(db);
     const int64_t bound = sortKeyWalkBound(rows, offset, pageSize);
     return bound < rows && kept >= bound;
 }
 
-bool sortKeyWalkServes(Database& db, const QString& languageCode, const QString& narrowing,
+bool sortKeyWalkServes(Database& db, const QString& /*languageCode*/, const QString& narrowing,
     const std::vector<SqlValue>& args, int64_t offset, int64_t pageSize)
 {
-    if (!sortKeyIndexPresent(db, languageCode))
+    if (!productPageTablesPresent(db))
         return false;
     const int64_t rows = productRowsBound(db);
     const int64_t bound = sortKeyWalkBound(rows, offset, pageSize);
     if (rows <= 0 || bound >= rows)
         return false;
-    Statement s = db.prepare(
-        QStringLiteral(
-            "SELECT COUNT(*) FROM (SELECT 1 FROM \"products\" WHERE \"products\".\"deleted_at\" IS NULL AND ")
-        + narrowing + QStringLiteral(" LIMIT ?)"));
+    // The counts' table is keyed by category: a category's range of it, however its rows lie.
+    Statement s = db.prepare(QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM ") + QLatin1String(kProductCountsFrom)
+        + QStringLiteral(" WHERE \"products\".\"deleted_at\" IS NULL AND ") + narrowing + QStringLiteral(" LIMIT ?)"));
     std::vector<SqlValue> boundArgs = args;
     boundArgs.emplace_back(bound);
     s.bindAll(boundArgs);
@@ -409,24 +369,12 @@ bool productStockSumsPresent(Database& db)
 void ensureProductPageIndexes(Database& db, const std::function<bool()>& betweenBatches)
 {
     // The movements' covering index of an earlier build goes.
-    if (schemaSql(db, QStringLiteral("index"), kMovementSums))
+    if (productPageSchemaSql(db, QStringLiteral("index"), kMovementSums))
         db.transaction(
             [&db] { db.execute(QStringLiteral("DROP INDEX IF EXISTS \"") + kMovementSums + QLatin1Char('"')); });
-    for (const auto& index : pageIndexes()) {
-        const QString& name = index.first;
-        const QString& sql = index.second;
-        // An index of an earlier layout under the same name is made again.
-        const std::optional<QString> stored = schemaSql(db, QStringLiteral("index"), name);
-        if (stored == storedIndexSql(sql))
-            continue;
-        db.transaction([&db, &name, &sql, &stored] {
-            if (stored)
-                db.execute(QStringLiteral("DROP INDEX IF EXISTS \"") + name + QLatin1Char('"'));
-            db.execute(sql);
-        });
-        // An index holds the write lock while it is built: a till's write waiting for it gets
-        // its turn before the next one.
-        if (betweenBatches && !betweenBatches())
+    // The page's tables first: the page reads them from its first screen on.
+    if (!productPageTablesPresent(db)) {
+        if (!fillProductPageTables(db, betweenBatches) || (betweenBatches && !betweenBatches()))
             return;
     }
     if (!productStockSumsPresent(db) && !fillStockSums(db, betweenBatches))
@@ -445,14 +393,13 @@ void ensureProductPageIndexes(Database& db, const std::function<bool()>& between
                 db.execute(sql);
         });
     }
-    fillInBatches(db, fillLowSetBatch, betweenBatches);
+    fillProductPageInBatches(db, fillLowSetBatch, betweenBatches);
 }
 
 void dropProductPageIndexes(Database& db)
 {
     db.transaction([&] {
-        for (const auto& [name, sql] : pageIndexes())
-            db.execute(QStringLiteral("DROP INDEX IF EXISTS \"") + name + QLatin1Char('"'));
+        dropProductPageTables(db);
         db.execute(QStringLiteral("DROP INDEX IF EXISTS \"") + kMovementSums + QLatin1Char('"'));
         dropStockSums(db);
     });
@@ -462,6 +409,8 @@ bool isProductPageObject(const QString& type, const QString& name, const QString
 {
     if (type != QLatin1String("trigger"))
         return false;
+    if (isProductPageTableTrigger(name, sql))
+        return true;
     for (const auto& [ours, oursSql] : kStockSumTriggers) {
         if (name == ours && sql == oursSql)
             return true;

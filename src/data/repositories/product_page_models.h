@@ -50,7 +50,7 @@ struct ProductPage {
 
 // The last row of a page read before, for the page after it: the page it ended, the count of
 // its status then, and the row's place. The next page is read from that place on (by key,
-// through the sort-key index) while the count is the same; otherwise by offset.
+// through the sort-key table) while the count is the same; otherwise by offset.
 struct ProductPageAnchor {
     int64_t page = 0;
     int64_t count = 0;

@@ -150,10 +150,19 @@ void readCounts(Database& db, const ProductPageRequest& request, const PagePlan&
             + base.sql + QStringLiteral(")");
         args = base.args;
     }
+    // Unnarrowed by words, every column counted is in the counts' table, a small part of the rows
+    // (their names, search texts and attributes stay in the products).
+    QString from = QStringLiteral("\"products\"");
+    QString where = base.sql;
+    if (!base.words && productPageTablesPresent(db)) {
+        from = QString::fromLatin1(kProductCountsFrom);
+        if (request.categoryId)
+            where += QString::fromLatin1(kProductCountsCategorised);
+    }
     const QString sql = QStringLiteral("SELECT COUNT(*), ") + low + QStringLiteral(", COUNT(*) FILTER (WHERE ")
         + kInactive + QStringLiteral("), COUNT(*) FILTER (WHERE ") + kOwnTax
         + QStringLiteral("), COUNT(*) FILTER (WHERE ") + kInIdSet + QStringLiteral("), COUNT(*) FILTER (WHERE ")
-        + kInIdSet + QStringLiteral(") FROM \"products\" WHERE ") + base.sql;
+        + kInIdSet + QStringLiteral(") FROM ") + from + QStringLiteral(" WHERE ") + where;
     args.emplace_back(idsJson(request.expiredIds));
     args.emplace_back(idsJson(request.expiringIds));
     args.insert(args.end(), base.args.begin(), base.args.end());
@@ -176,11 +185,12 @@ int64_t clampedPage(int64_t requested, int64_t pages)
 }
 
 // Every row of the base and status conditions sorted by the key, the page cut by LIMIT and
-// OFFSET, or, after a known row, the rows after its place: with the sort-key index an
-// unnarrowed page walks the index in order and passes the offset's entries in the index alone,
-// and a page after a row seeks to it.
-// `walk` reads a narrowed page along the sort-key index all the same (a large category).
-enum class RowsPath { planned, scan, walk };
+// OFFSET, or, after a known row, the rows after its place. `walk` reads the places from the
+// sort-key table in order (passing the offset's rows in the table alone when nothing but the
+// category narrows), as `planned` does for a page that nothing narrows while the tables are
+// present; `bare` leaves the choice to the planner and `scan` reads every product once (a
+// sparse bucket, sorted alone).
+enum class RowsPath { planned, bare, scan, walk };
 
 std::vector<ProductListItem> readRows(Database& db, const ProductPageRequest& request, const PagePlan& plan,
     int64_t page, const std::optional<ShownNameKey>& after, RowsPath path = RowsPath::planned)
@@ -188,45 +198,62 @@ std::vector<ProductListItem> readRows(Database& db, const ProductPageRequest& re
     const bool scan = path == RowsPath::scan;
     const Clause base = baseCondition(request, plan);
     Clause status = statusCondition(request, plan);
-    const QString key = shownNameSortKey(request.languageCode);
-    QString from = QStringLiteral("\"products\"");
-    if (scan)
-        from += QStringLiteral(" NOT INDEXED");
-    else if (path == RowsPath::walk)
-        from += QStringLiteral(" INDEXED BY \"") + productPageIndexName(request.languageCode) + QStringLiteral("\"");
-    if (scan && plan.lowSet && request.status == ProductStatusFilter::low) {
-        // The few low products are read from the set, each by its id.
-        from = QStringLiteral("\"perf_product_low\" CROSS JOIN \"products\" ON \"products\".\"id\" = "
-                              "\"perf_product_low\".\"product_id\"");
-        status = {};
-    }
-    // The page's places first, each row's key and id alone (from the sort-key index when it
-    // serves), then its 50 rows whole: a sort of many rows carries two short values per row,
-    // not every column and the live stock.
-    QString sql = QStringLiteral("SELECT \"products\".rowid AS \"page_rowid\", ") + key
-        + QStringLiteral(" AS \"page_key\", \"products\".\"id\" AS \"page_id\" FROM ") + from
-        + QStringLiteral(" WHERE ") + base.sql;
-    std::vector<SqlValue> args = base.args;
-    if (!status.sql.isEmpty()) {
-        sql += QStringLiteral(" AND ") + status.sql;
-        args.insert(args.end(), status.args.begin(), status.args.end());
-    }
     const bool byKey = after && after->sortKey;
-    if (byKey) {
-        // The first term lets the planner seek to the key in the index; the pair decides.
-        sql += QStringLiteral(" AND ") + key + QStringLiteral(" >= ? AND (") + key
-            + QStringLiteral(", \"products\".\"id\") > (?, ?)");
-        args.emplace_back(*after->sortKey);
-        args.emplace_back(*after->sortKey);
-        args.emplace_back(after->id);
+    const bool table = path == RowsPath::walk
+        || (path == RowsPath::planned && !request.categoryId && !base.words && productPageTablesPresent(db));
+    std::vector<SqlValue> args;
+    QString places;
+    QString join = QStringLiteral("\"products\".rowid = \"page\".\"page_rowid\"");
+    if (table) {
+        // The table holds the deletion and the category; anything else is tested on the product.
+        std::optional<SqlCondition> condition;
+        if (!status.sql.isEmpty() || base.words) {
+            condition = SqlCondition { base.sql, base.args };
+            if (!status.sql.isEmpty()) {
+                condition->sql += QStringLiteral(" AND ") + status.sql;
+                condition->args.insert(condition->args.end(), status.args.begin(), status.args.end());
+            }
+        }
+        const SqlCondition walk = sortKeyPlaces(request.languageCode, request.categoryId, condition,
+            byKey ? std::optional(std::pair(*after->sortKey, after->id)) : std::nullopt);
+        places = walk.sql;
+        args = walk.args;
+        join = QStringLiteral("\"products\".\"id\" = \"page\".\"page_id\"");
+    } else {
+        const QString key = shownNameSortKey(request.languageCode);
+        QString from = QStringLiteral("\"products\"");
+        if (scan)
+            from += QStringLiteral(" NOT INDEXED");
+        if (scan && plan.lowSet && request.status == ProductStatusFilter::low) {
+            // The few low products are read from the set, each by its id.
+            from = QStringLiteral("\"perf_product_low\" CROSS JOIN \"products\" ON \"products\".\"id\" = "
+                                  "\"perf_product_low\".\"product_id\"");
+            status = {};
+        }
+        // The page's places first, each row's key and id alone, then its 50 rows whole: a sort
+        // of many rows carries two short values per row, not every column and the live stock.
+        places = QStringLiteral("SELECT \"products\".rowid AS \"page_rowid\", ") + key
+            + QStringLiteral(" AS \"page_key\", \"products\".\"id\" AS \"page_id\" FROM ") + from
+            + QStringLiteral(" WHERE ") + base.sql;
+        args = base.args;
+        if (!status.sql.isEmpty()) {
+            places += QStringLiteral(" AND ") + status.sql;
+            args.insert(args.end(), status.args.begin(), status.args.end());
+        }
+        if (byKey) {
+            places += QStringLiteral(" AND (") + key + QStringLiteral(", \"products\".\"id\") > (?, ?)");
+            args.emplace_back(*after->sortKey);
+            args.emplace_back(after->id);
+        }
+        places += QStringLiteral(" ORDER BY ") + key + QStringLiteral(" ASC, \"products\".\"id\" ASC");
     }
-    sql += QStringLiteral(" ORDER BY ") + key + QStringLiteral(" ASC, \"products\".\"id\" ASC LIMIT ? OFFSET ?");
+    places += QStringLiteral(" LIMIT ? OFFSET ?");
     args.emplace_back(kProductPageSize);
     args.emplace_back(byKey ? int64_t(0) : (page - 1) * kProductPageSize);
     const QString rows = QStringLiteral("SELECT ") + productColumnsOf(QStringLiteral("products")) + QStringLiteral(", ")
-        + plan.live + QStringLiteral(" AS \"stock_milli\" FROM (") + sql
-        + QStringLiteral(") AS \"page\" CROSS JOIN \"products\" ON \"products\".rowid = \"page\".\"page_rowid\" "
-                         "ORDER BY \"page\".\"page_key\" ASC, \"page\".\"page_id\" ASC");
+        + plan.live + QStringLiteral(" AS \"stock_milli\" FROM (") + places
+        + QStringLiteral(") AS \"page\" CROSS JOIN \"products\" ON ") + join
+        + QStringLiteral(" ORDER BY \"page\".\"page_key\" ASC, \"page\".\"page_id\" ASC");
     return catalogListItems(db, rows, args, [](const ProductRow& row) { return row.stockQtyMilli; });
 }
 
@@ -602,15 +629,19 @@ ProductPage readPageWith(Database& db, const ProductPageRequest& request, const 
     if (request.after && request.after->page + 1 == page.page && request.after->count == page.countOf(page.status))
         after = request.after->key;
     // A bucket known to be empty has no rows to read. A bucket of few rows that the sort-key
-    // index cannot tell (low stock, hidden, own tax) is found by one pass over the table and
-    // its rows sorted alone, where a walk along the index would read nearly every row for them.
+    // table cannot tell (low stock, hidden, own tax) is found by one pass over the products and
+    // its rows sorted alone, where a walk along the table would read nearly every row for them;
+    // a few expired or expiring ones are read by their ids and sorted.
     const int64_t count = page.countOf(page.status);
-    const bool sparse = !plan.match && !request.categoryId && count * kSparseShare < page.total
+    const bool few = !plan.match && !request.categoryId && count * kSparseShare < page.total;
+    const bool sparse = few
         && (page.status == ProductStatusFilter::low || page.status == ProductStatusFilter::inactive
             || page.status == ProductStatusFilter::ownTax);
-    // A large category walks the sort-key index, passing few rows of other categories for each
+    const bool fewById
+        = few && (page.status == ProductStatusFilter::expired || page.status == ProductStatusFilter::expiring);
+    // A large category walks the sort-key table, passing few rows of other categories for each
     // of its own, instead of reading every product of the category to sort them.
-    RowsPath path = sparse ? RowsPath::scan : RowsPath::planned;
+    RowsPath path = sparse ? RowsPath::scan : fewById ? RowsPath::bare : RowsPath::planned;
     if (!sparse && request.categoryId && !plan.match && searchTokens(request.query).empty()
         && sortKeyWalkServes(
             db, request.languageCode, count, after ? 0 : (page.page - 1) * kProductPageSize, kProductPageSize))
@@ -642,7 +673,7 @@ std::optional<ProductPage> readFirstRowsUncounted(Database& db, const ProductPag
     const PagePlan plan = pagePlanFor(db, request);
     ProductPage page;
     page.countsPending = true;
-    page.items = readRows(db, request, plan, 1, std::nullopt);
+    page.items = readRows(db, request, plan, 1, std::nullopt, RowsPath::walk);
     if (!page.items.empty())
         page.lastKey = keyOf(db, request, page.items.back().product);
     return page;

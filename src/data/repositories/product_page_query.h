@@ -28,9 +28,9 @@ QString shownNameSortKeyOver(const QString& languageCode, const QString& qualifi
 
 // One page on that connection (which may be a worker's read-only one): the counts in one
 // statement, the page's rows in key order (after the anchor when it still holds, else by
-// offset), their prices. Where the file has the perf_ sort-key index of the language, the rows
-// come out of it in order; where it has the movement sums, the low-stock count looks each
-// product's sum up; where it has the search index, a search reads its candidates alone.
+// offset), their prices. Where the file has the perf_ sort-key tables, the rows come out of
+// the language's in order and the counts read the counts' table; where it has the movement sums, the low-stock count
+// looks each product's sum up; where it has the search index, a search reads its candidates alone.
 ProductPage readProductPage(Database& db, const ProductPageRequest& request);
 // The same with the six counts already known (those of the page before, for the same
 // narrowing): only the page's rows are read, unless it is a search, which counts its matches
@@ -44,7 +44,7 @@ std::vector<ProductListItem> readProductPageRows(Database& db, const ProductPage
 
 // The first page of the list that nothing narrows (no search, category or status) without its
 // counts, for the moment the list opens; none for any other request, and none while the file
-// lacks the sort-key indexes, without which the page would sort the whole catalogue.
+// lacks the sort-key tables, without which the page would sort the whole catalogue.
 std::optional<ProductPage> readFirstRowsUncounted(Database& db, const ProductPageRequest& request);
 
 // The anchor a page gives the page after it; none for a page without items.

@@ -3,6 +3,7 @@
 #include "core/errors.h"
 #include "core/format/timezone.h"
 #include "data/repositories/batch_pace.h"
+#include "data/repositories/report_repository.h"
 
 #include <QElapsedTimer>
 

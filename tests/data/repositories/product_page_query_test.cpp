@@ -3,6 +3,7 @@
 #include "catalog_fixture.h"
 #include "core/catalog/shown_name_fold.h"
 #include "core/search_text.h"
+#include "data/db/db_errors.h"
 #include "data/repositories/catalog_usage.h"
 #include "data/repositories/product_page_index.h"
 #include "data/repositories/product_search_index.h"
@@ -758,23 +759,307 @@ TEST_F(ProductPageTest, ALargeCategoryPageIsTheBareCategoryPage)
     }
 }
 
-TEST_F(ProductPageTest, AnUnnarrowedPageWalksTheSortKeyIndex)
+TEST_F(ProductPageTest, AnUnnarrowedPageWalksTheSortKeyTable)
 {
     ensureProductPageIndexes(db());
     EXPECT_TRUE(productPageIndexesPresent(db()));
     for (const QString& language : { QStringLiteral("ar"), QStringLiteral("de"), QStringLiteral("xx") }) {
-        SCOPED_TRACE(language.toStdString());
-        QString plan;
-        for (const ResultRow& row :
-            db().select(QStringLiteral("EXPLAIN QUERY PLAN SELECT \"products\".\"id\" FROM "
-                                       "\"products\" WHERE \"products\".\"deleted_at\" IS NULL ORDER BY ")
-                + shownNameSortKey(language) + QStringLiteral(" ASC, \"products\".\"id\" ASC LIMIT 50 OFFSET 100")))
-            plan += std::get<QString>(row.values().back()) + u'\n';
-        EXPECT_TRUE(plan.contains(productPageIndexName(language))) << plan.toStdString();
-        EXPECT_FALSE(plan.contains(QStringLiteral("TEMP B-TREE"))) << plan.toStdString();
+        for (const std::optional<QString>& category :
+            { std::optional<QString>(), std::optional(QStringLiteral("c")) }) {
+            SCOPED_TRACE(language.toStdString());
+            const SqlCondition places = sortKeyPlaces(language, category, std::nullopt, std::nullopt);
+            QString plan;
+            for (const ResultRow& row :
+                db().select(QStringLiteral("EXPLAIN QUERY PLAN ") + places.sql + QStringLiteral(" LIMIT 50 OFFSET 100"),
+                    places.args))
+                plan += std::get<QString>(row.values().back()) + u'\n';
+            EXPECT_TRUE(
+                places.sql.contains(QLatin1Char('"') + productPageIndexName(language) + QStringLiteral("\" AS \"k\"")));
+            EXPECT_TRUE(plan.startsWith(QStringLiteral("SCAN k"))) << plan.toStdString();
+            EXPECT_FALSE(plan.contains(QStringLiteral("TEMP B-TREE"))) << plan.toStdString();
+        }
     }
     dropProductPageIndexes(db());
     EXPECT_FALSE(productPageIndexesPresent(db()));
+    EXPECT_TRUE(
+        db().select(QStringLiteral("SELECT name FROM sqlite_schema WHERE name LIKE 'perf_products_%'")).empty());
+}
+
+// The page's tables hold the row their statements make of every product their fill has passed
+// in the table's key order, and of every product written since the fill began (every product
+// once it is complete), whatever is written between its batches and after it: new products on
+// both sides of the place reached, names, search texts and categories changed, products
+// deleted, brought back, removed and given another id, while the fill's read still sees them
+// as they were. A fill stopped halfway resumes where it stopped, the page reads the products
+// until the tables are complete, and the pages read from them are the bare statements' pages.
+TEST_F(ProductPageTest, TheSortKeyTablesFollowProductsDuringAndAfterTheirFill)
+{
+    db().transaction([this] {
+        for (int i = 0; i < 1500; ++i)
+            add({ .id = QStringLiteral("p%1").arg(i, 4, 10, QLatin1Char('0')),
+                .names = ar(QStringLiteral("صنف %1").arg(i * 37 % 1501, 4, 10, QLatin1Char('0'))),
+                .category = i % 3 == 0 ? std::nullopt : std::optional(QStringLiteral("c%1").arg(i % 3)),
+                .active = i % 5 != 0,
+                .stock = int64_t(i % 4) * 1000,
+                .minStock = 2000,
+                .taxBp = i % 6 == 0 ? std::optional<int64_t>(500) : std::nullopt,
+                .deleted = i % 40 == 7 });
+    });
+    const auto count = [this](const QString& sql) {
+        return std::get<int64_t>(
+            db().select(QStringLiteral("SELECT COUNT(*) FROM (") + sql + u')').front().values()[0]);
+    };
+    const auto touchedOnes = [this] {
+        return !db().select(QStringLiteral("SELECT 1 FROM sqlite_schema WHERE name = 'perf_products_page_touched'"))
+                    .empty();
+    };
+    // The products whose rows the table holds: those its fill passed, those written since it
+    // began, every one once it is done.
+    const auto reached = [&](const QString& table, const QString& key, const char* kind) {
+        QString sql = QStringLiteral(" FROM products WHERE (SELECT done = 1 OR (last_key IS NOT NULL AND (") + key
+            + QStringLiteral(", products.id) <= (last_key, last_id)) FROM perf_products_page_progress WHERE name = '")
+            + table + QStringLiteral("')");
+        if (touchedOnes())
+            sql += QStringLiteral(" OR products.id IN (SELECT id FROM perf_products_page_touched WHERE kind = '")
+                + QLatin1String(kind) + QStringLiteral("')");
+        return sql;
+    };
+    const auto inStep = [&] {
+        std::vector<std::pair<QString, QString>> tables;
+        std::vector<QString> lists = productPageIndexLanguages();
+        lists.push_back(QStringLiteral("xx"));
+        for (const QString& list : lists) {
+            const QString key = QStringLiteral("COALESCE(") + shownNameSortKeyOver(list, QStringLiteral("products."))
+                + QStringLiteral(", '')");
+            const QString from = reached(productPageIndexName(list), key, "keys");
+            tables.emplace_back(
+                QStringLiteral("SELECT ") + key + QStringLiteral(", id, deleted_at, category_id") + from,
+                QStringLiteral("SELECT sort_key, id, deleted_at, category_id FROM ") + productPageIndexName(list));
+        }
+        tables.emplace_back(QStringLiteral("SELECT COALESCE(category_id, ''), id, category_id IS NULL, deleted_at, "
+                                           "is_active, stock_tracked, min_stock_milli, stock_qty_milli, tax_bp")
+                + reached(
+                    QStringLiteral("perf_products_page_counts"), QStringLiteral("COALESCE(category_id, '')"), "counts"),
+            QStringLiteral("SELECT * FROM perf_products_page_counts"));
+        for (const auto& [expected, stored] : tables) {
+            SCOPED_TRACE(stored.toStdString());
+            EXPECT_EQ(count(expected + QStringLiteral(" EXCEPT ") + stored), 0);
+            EXPECT_EQ(count(stored + QStringLiteral(" EXCEPT ") + expected), 0);
+            EXPECT_EQ(count(stored), count(expected));
+        }
+    };
+    std::vector<ProductPageRequest> requests;
+    for (const char* language : { "ar", "en", "xx" }) {
+        for (const std::optional<QString>& category :
+            { std::optional<QString>(), std::optional(QStringLiteral("c1")) }) {
+            for (const ProductStatusFilter status :
+                { ProductStatusFilter::all, ProductStatusFilter::inactive, ProductStatusFilter::ownTax }) {
+                for (const int64_t page : { 1, 4 }) {
+                    ProductPageRequest request;
+                    request.languageCode = QString::fromLatin1(language);
+                    request.categoryId = category;
+                    request.status = status;
+                    request.page = page;
+                    requests.push_back(request);
+                }
+            }
+        }
+    }
+    const auto pages = [&] {
+        std::vector<ProductPage> out;
+        for (const ProductPageRequest& request : requests)
+            out.push_back(readProductPage(db(), request));
+        return out;
+    };
+    const auto bare = [&] {
+        // The tables (and the sums and low set) gone, the page reads the products alone.
+        dropProductPageIndexes(db());
+        std::vector<ProductPage> out = pages();
+        ensureProductPageIndexes(db());
+        return out;
+    };
+
+    const auto started = [this] {
+        return !db().select(QStringLiteral("SELECT 1 FROM sqlite_schema WHERE name = 'perf_products_page_progress'"))
+                    .empty()
+            && !db().select(QStringLiteral("SELECT 1 FROM perf_products_page_progress WHERE last_key IS NOT NULL"))
+                    .empty();
+    };
+    ensureProductPageIndexes(db(), [&] { return !started(); });
+    ASSERT_TRUE(started());
+    EXPECT_FALSE(productPageTablesPresent(db()));
+    // The first table stopped partway, the others not begun.
+    const int64_t stoppedAt = count(QStringLiteral("SELECT 1 FROM ") + productPageIndexName(QStringLiteral("ar")));
+    EXPECT_GT(stoppedAt, 100);
+    EXPECT_LT(stoppedAt, 1300);
+    EXPECT_EQ(count(QStringLiteral("SELECT 1 FROM perf_products_page_progress WHERE last_key IS NOT NULL")), 1);
+    inStep();
+
+    // Each written once on the side reached and once beyond it.
+    const auto changes = [](const QString& near, const QString& far) {
+        std::vector<QString> out;
+        for (const QString& id : { near, far }) {
+            const QString where = QStringLiteral(" WHERE id = '") + id + QStringLiteral("1'");
+            out.push_back(
+                QStringLiteral("UPDATE products SET name_i18n = '{\"ar\":\"آخر\",\"en\":\"Other\"}'") + where);
+            out.push_back(QStringLiteral("UPDATE products SET name_search = 'zz'") + where);
+            out.push_back(QStringLiteral("UPDATE products SET category_id = 'c9'") + where);
+            out.push_back(
+                QStringLiteral("UPDATE products SET category_id = NULL WHERE id = '") + id + QStringLiteral("2'"));
+            out.push_back(
+                QStringLiteral("UPDATE products SET deleted_at = created_at WHERE id = '") + id + QStringLiteral("4'"));
+            out.push_back(
+                QStringLiteral("UPDATE products SET deleted_at = NULL WHERE deleted_at IS NOT NULL AND id > '") + id
+                + QStringLiteral("4' AND id < '") + id + QStringLiteral("9'"));
+            out.push_back(
+                QStringLiteral("UPDATE products SET is_active = 0, tax_bp = 100, stock_qty_milli = -5 WHERE id = '")
+                + id + QStringLiteral("5'"));
+            out.push_back(
+                QStringLiteral("DELETE FROM product_prices WHERE product_id = '") + id + QStringLiteral("6'"));
+            out.push_back(QStringLiteral("DELETE FROM products WHERE id = '") + id + QStringLiteral("6'"));
+            out.push_back(QStringLiteral("INSERT INTO products (id, store_id, name_i18n, name_search, category_id, "
+                                         "created_at, updated_at) SELECT '")
+                + id
+                + QStringLiteral("0n', store_id, '{\"ar\":\"جديد\"}', 'جديد', 'c1', created_at, updated_at "
+                                 "FROM products WHERE id = '")
+                + id + QStringLiteral("3'"));
+        }
+        out.push_back(QStringLiteral("UPDATE products SET id = '") + far + QStringLiteral("7x' WHERE id = '") + near
+            + QStringLiteral("7'"));
+        out.push_back(QStringLiteral("UPDATE products SET id = '") + near + QStringLiteral("8x' WHERE id = '") + far
+            + QStringLiteral("8'"));
+        return out;
+    };
+    // Half of the first changes while the fill is stopped, then one between each two of its
+    // batches (its read still sees the products before them), the rest after it.
+    const std::vector<QString> during = changes(QStringLiteral("p001"), QStringLiteral("p140"));
+    size_t next = 0;
+    const auto change = [&] {
+        SCOPED_TRACE(during[next].toStdString());
+        db().execute(during[next++]);
+        inStep();
+    };
+    while (next < during.size() / 2)
+        change();
+    int batchesWithChanges = 0;
+    ensureProductPageIndexes(db(), [&] {
+        if (next < during.size() && !productPageTablesPresent(db())) {
+            change();
+            ++batchesWithChanges;
+        }
+        return true;
+    });
+    EXPECT_GE(batchesWithChanges, 5);
+    while (next < during.size())
+        change();
+    EXPECT_TRUE(productPageTablesPresent(db()));
+    EXPECT_FALSE(touchedOnes());
+    inStep();
+    EXPECT_EQ(pages(), bare()) << "the tables give the pages the products give";
+
+    for (const QString& change : changes(QStringLiteral("p002"), QStringLiteral("p141"))) {
+        SCOPED_TRACE(change.toStdString());
+        db().execute(change);
+        inStep();
+    }
+    const std::vector<ProductPage> kept = pages();
+    EXPECT_EQ(kept, bare()) << "the pages of the tables kept by the triggers";
+
+    // Every trigger of the tables is ours and no other text of it is.
+    int ours = 0;
+    for (const ResultRow& row : db().select(QStringLiteral(
+             "SELECT name, sql FROM sqlite_schema WHERE name LIKE 'perf_products_page_%' AND type = 'trigger'"))) {
+        const QString name = std::get<QString>(row.values()[0]);
+        const QString sql = std::get<QString>(row.values()[1]);
+        EXPECT_TRUE(isProductPageObject(QStringLiteral("trigger"), name, sql)) << name.toStdString();
+        EXPECT_FALSE(isProductPageObject(QStringLiteral("trigger"), name, sql + QStringLiteral(" ")));
+        ++ours;
+    }
+    EXPECT_EQ(ours, 4);
+}
+
+// A batch whose transaction fails (as when another writer stops it) leaves the rows it had read
+// for the fill tried again, which writes them once, those of a product renamed meanwhile left
+// to the triggers, and reads on from there: every table ends with each product's row once.
+TEST_F(ProductPageTest, AFillStoppedInsideABatchGoesOnWithTheRowsItHadRead)
+{
+    db().transaction([this] {
+        for (int i = 0; i < 1200; ++i)
+            add({ .id = QStringLiteral("p%1").arg(i, 4, 10, QLatin1Char('0')),
+                .names = ar(QStringLiteral("صنف %1").arg(i * 37 % 1201, 4, 10, QLatin1Char('0'))),
+                .category = i % 2 == 0 ? std::optional(QStringLiteral("c")) : std::nullopt });
+    });
+    std::vector<ProductPageRequest> requests;
+    for (const int64_t page : { 1, 12, 24 }) {
+        ProductPageRequest request;
+        request.page = page;
+        requests.push_back(request);
+    }
+    int batches = 0;
+    const auto failNextBatch = [&] {
+        if (++batches == 2)
+            db().execute(QStringLiteral("CREATE TEMP TRIGGER stop_fill BEFORE INSERT ON perf_products_shown_ar "
+                                        "BEGIN SELECT RAISE(ABORT, 'stopped'); END"));
+        return true;
+    };
+    EXPECT_THROW(ensureProductPageIndexes(db(), failNextBatch), DatabaseError);
+    EXPECT_FALSE(productPageTablesPresent(db()));
+    db().execute(QStringLiteral("DROP TRIGGER temp.stop_fill"));
+    // A product of the failed batch's rows (the first batch had the first 500 names) comes first.
+    const QString renamed = std::get<QString>(
+        db().select(QStringLiteral("SELECT id FROM products WHERE json_extract(name_i18n, '$.ar') = 'صنف 1150'"))
+            .front()
+            .values()[0]);
+    db().execute(QStringLiteral("UPDATE products SET name_i18n = '{\"ar\":\"آخر\"}', name_search = 'آخر' WHERE id = ?"),
+        { renamed });
+    ensureProductPageIndexes(db());
+    ASSERT_TRUE(productPageTablesPresent(db()));
+    std::vector<QString> tables = { QStringLiteral("perf_products_page_counts") };
+    for (const QString& language : productPageIndexLanguages())
+        tables.push_back(productPageIndexName(language));
+    for (const QString& table : tables) {
+        SCOPED_TRACE(table.toStdString());
+        EXPECT_EQ(db().select(QStringLiteral("SELECT 1 FROM ") + table).size(), 1200u);
+        EXPECT_EQ(db().select(QStringLiteral("SELECT DISTINCT id FROM ") + table).size(), 1200u);
+    }
+    std::vector<ProductPage> kept;
+    for (const ProductPageRequest& request : requests)
+        kept.push_back(readProductPage(db(), request));
+    EXPECT_EQ(kept.front().items.front().product.id, renamed);
+    dropProductPageIndexes(db());
+    for (size_t i = 0; i < requests.size(); ++i)
+        EXPECT_EQ(readProductPage(db(), requests[i]), kept[i]) << "the bare statements";
+}
+
+// A file of an earlier build holds the sort keys and counts as indexes under the tables' names:
+// they go, the tables take their place, and the page is the one the indexes gave.
+TEST_F(ProductPageTest, TheIndexesOfAnEarlierBuildMakeWayForTheTables)
+{
+    for (int i = 0; i < 120; ++i)
+        add({ .id = QStringLiteral("p%1").arg(i, 3, 10, QLatin1Char('0')),
+            .names = ar(QStringLiteral("صنف %1").arg(i * 7 % 121, 3, 10, QLatin1Char('0'))),
+            .category = i % 2 == 0 ? std::optional(QStringLiteral("c")) : std::nullopt });
+    ProductPageRequest request;
+    request.page = 2;
+    const ProductPage before = readProductPage(db(), request);
+    std::vector<QString> lists = productPageIndexLanguages();
+    lists.push_back(QStringLiteral("xx"));
+    for (const QString& list : lists)
+        db().execute(QStringLiteral("CREATE INDEX \"") + productPageIndexName(list) + QStringLiteral("\" ON products (")
+            + shownNameSortKeyOver(list, QString()) + QStringLiteral(", id, deleted_at)"));
+    db().execute(QStringLiteral("CREATE INDEX perf_products_page_counts ON products (category_id, deleted_at, "
+                                "is_active, stock_tracked, min_stock_milli, stock_qty_milli, tax_bp, id)"));
+    int steps = 0;
+    ensureProductPageIndexes(db(), [&] {
+        ++steps;
+        return true;
+    });
+    EXPECT_GE(steps, 7) << "one transaction for each index";
+    EXPECT_TRUE(productPageIndexesPresent(db()));
+    EXPECT_TRUE(db().select(QStringLiteral("SELECT 1 FROM sqlite_schema WHERE type = 'index' AND name LIKE "
+                                           "'perf_products_%'"))
+                    .empty());
+    EXPECT_EQ(readProductPage(db(), request), before);
 }
 
 TEST_F(ProductPageTest, WatchedPagesFollowChanges)

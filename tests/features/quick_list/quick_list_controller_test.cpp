@@ -158,6 +158,68 @@ TEST(QuickListData, ACategoryPageIsTheSameAlongTheSortKeyIndexOrSorted)
     EXPECT_EQ(fewWithIndex.size(), 5);
 }
 
+// While the sort-key tables are only partly filled the list reads the products as it does
+// without them; once they are complete it reads them, kept in step with the products written
+// during the fill (renamed, moved to another category, deleted, new): the same pages and counts
+// either way.
+TEST(QuickListData, PagesAndCountsAreTheSameWhileTheSortKeyTablesFillAndAfter)
+{
+    QuickWindow w;
+    Database& db = w.app().db();
+    db.execute(QStringLiteral("INSERT INTO categories (id, store_id, created_at, updated_at) VALUES "
+                              "('big', 's1', 0, 0), ('rest', 's1', 0, 0)"));
+    db.execute(QStringLiteral(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1200) "
+        "INSERT INTO products (id, store_id, category_id, name_i18n, name_search, created_at, updated_at, deleted_at) "
+        "SELECT printf('q%04d', i), 's1', CASE WHEN i % 4 = 0 THEN 'rest' WHEN i % 4 = 1 THEN NULL ELSE 'big' END, "
+        "json_object('en', printf('Item %04d', i * 37 % 1201)), printf('item %04d', i * 37 % 1201), 0, 0, "
+        "CASE WHEN i % 50 = 3 THEN 5 END FROM n"));
+    const auto big = std::optional<QString>(s("big"));
+    const auto read = [&] {
+        std::vector<QList<QString>> out;
+        for (const std::optional<QString>& category : { std::optional<QString>(), big }) {
+            for (const int64_t offset : { int64_t(0), int64_t(kQuickPageSize) * 7 }) {
+                QList<QString> ids;
+                for (const ProductListItem& item : loadQuickProducts(w.catalog(), category, s("en"), QString(), offset))
+                    ids.append(item.product.id);
+                ids.append(QString::number(countQuickProducts(w.catalog(), category, QString())));
+                out.push_back(ids);
+            }
+        }
+        return out;
+    };
+    const auto started = [&] {
+        return !db.select(QStringLiteral("SELECT 1 FROM sqlite_schema WHERE name = 'perf_products_page_progress'"))
+                    .empty()
+            && !db.select(QStringLiteral("SELECT 1 FROM perf_products_page_progress WHERE last_key IS NOT NULL"))
+                    .empty();
+    };
+    ensureProductPageIndexes(db, [&] { return !started(); });
+    ASSERT_TRUE(started());
+    ASSERT_FALSE(productPageTablesPresent(db));
+    const int64_t live = countQuickProducts(w.catalog(), std::nullopt, QString());
+    for (const char* change : {
+             "UPDATE products SET name_i18n = json_object('en', 'Aaa'), name_search = 'aaa' WHERE id IN ('q0010', "
+             "'q1110')",
+             "UPDATE products SET category_id = 'big' WHERE id IN ('q0020', 'q1120')",
+             "UPDATE products SET category_id = NULL WHERE id IN ('q0022', 'q1122')",
+             "UPDATE products SET deleted_at = 7 WHERE id IN ('q0030', 'q1130')",
+             "DELETE FROM products WHERE id IN ('q0040', 'q1140')",
+             "INSERT INTO products (id, store_id, category_id, name_i18n, name_search, created_at, updated_at) "
+             "VALUES ('q0000n', 's1', 'big', '{\"en\":\"Abc\"}', 'abc', 0, 0), ('q9999n', 's1', 'big', "
+             "'{\"en\":\"Abd\"}', 'abd', 0, 0)",
+         })
+        db.execute(QString::fromUtf8(change));
+    const std::vector<QList<QString>> partly = read();
+    ensureProductPageIndexes(db);
+    ASSERT_TRUE(productPageTablesPresent(db));
+    EXPECT_EQ(read(), partly);
+    dropProductPageIndexes(db);
+    EXPECT_EQ(read(), partly) << "the bare statements";
+    EXPECT_EQ(partly[0].front(), s("q0010"));
+    EXPECT_EQ(partly[0].back(), QString::number(live - 2)) << "two deleted, two removed, two new";
+}
+
 TEST(QuickListData, RowWritesKeepWhatTheyDoNotChange)
 {
     QuickWindow w;

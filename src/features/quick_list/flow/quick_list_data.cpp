@@ -296,27 +296,35 @@ std::vector<ProductListItem> loadQuickProducts(CatalogRepository& repository, co
 {
     Database& db = repository.context().db();
     const SqlCondition filter = productFilter(query, categoryId);
-    const QString key = shownNameSortKey(language);
-    // The page's places first (from the sort-key index where it serves), then its rows whole
+    // The page's places first (from the sort-key table where it serves), then its rows whole
     // with their stock: the sort carries two short values per row, not every column.
-    // A large category is read along the sort-key index, which passes few rows of other
-    // categories for each of its own; a small one is read through the category's index and
-    // sorted, where the walk would pass nearly every product before its rows.
-    QString from = QStringLiteral("\"products\"");
-    if (categoryId && searchTokens(query).empty()
-        && sortKeyWalkServes(
-            db, language, QStringLiteral("\"products\".\"category_id\" = ?"), { *categoryId }, offset, kQuickPageSize))
-        from += QStringLiteral(" INDEXED BY \"") + productPageIndexName(language) + QStringLiteral("\"");
-    const QString places = QStringLiteral("SELECT \"products\".rowid AS \"page_rowid\", ") + key
-        + QStringLiteral(" AS \"page_key\", \"products\".\"id\" AS \"page_id\" FROM ") + from
-        + QStringLiteral(" WHERE ") + filter.sql + QStringLiteral(" ORDER BY ") + key
-        + QStringLiteral(" ASC, \"products\".\"id\" ASC LIMIT ? OFFSET ?");
+    // The whole list and a large category are read along the sort-key table, which passes few
+    // rows of other categories for each of its own; a small one is read through the category's
+    // index and sorted, where the walk would pass nearly every product before its rows.
+    const bool words = !searchTokens(query).empty();
+    const bool walk = !words && productPageTablesPresent(db)
+        && (!categoryId
+            || sortKeyWalkServes(db, language, QStringLiteral("\"products\".\"category_id\" = ?"), { *categoryId },
+                offset, kQuickPageSize));
+    QString places;
+    std::vector<SqlValue> args;
+    QString join = QStringLiteral("\"products\".rowid = \"page\".\"page_rowid\"");
+    if (walk) {
+        const SqlCondition walked = sortKeyPlaces(language, categoryId, std::nullopt, std::nullopt);
+        places = walked.sql;
+        args = walked.args;
+        join = QStringLiteral("\"products\".\"id\" = \"page\".\"page_id\"");
+    } else {
+        const QString key = shownNameSortKey(language);
+        places = QStringLiteral("SELECT \"products\".rowid AS \"page_rowid\", ") + key
+            + QStringLiteral(" AS \"page_key\", \"products\".\"id\" AS \"page_id\" FROM \"products\" WHERE ")
+            + filter.sql + QStringLiteral(" ORDER BY ") + key + QStringLiteral(" ASC, \"products\".\"id\" ASC");
+        args = filter.args;
+    }
     const QString sql = QStringLiteral("SELECT ") + productColumnsOf(QStringLiteral("products")) + QStringLiteral(", ")
         + StockRepository::stockMilliExpr(QStringLiteral("products")) + QStringLiteral(" AS \"stock_milli\" FROM (")
-        + places
-        + QStringLiteral(") AS \"page\" CROSS JOIN \"products\" ON \"products\".rowid = \"page\".\"page_rowid\" "
-                         "ORDER BY \"page\".\"page_key\" ASC, \"page\".\"page_id\" ASC");
-    std::vector<SqlValue> args = filter.args;
+        + places + QStringLiteral(" LIMIT ? OFFSET ?) AS \"page\" CROSS JOIN \"products\" ON ") + join
+        + QStringLiteral(" ORDER BY \"page\".\"page_key\" ASC, \"page\".\"page_id\" ASC");
     args.emplace_back(int64_t(kQuickPageSize));
     args.emplace_back(std::max<int64_t>(offset, 0));
     return catalogListItems(db, sql, args, [](const ProductRow& row) { return row.stockQtyMilli; });
@@ -325,9 +333,15 @@ std::vector<ProductListItem> loadQuickProducts(CatalogRepository& repository, co
 int64_t countQuickProducts(
     CatalogRepository& repository, const std::optional<QString>& categoryId, const QString& query)
 {
+    Database& db = repository.context().db();
     const SqlCondition filter = productFilter(query, categoryId);
-    Statement s
-        = repository.context().db().prepare(QStringLiteral("SELECT COUNT(*) FROM \"products\" WHERE ") + filter.sql);
+    // A category without words counts its range of the counts' table when it is there; the whole
+    // list counts along the narrowest index of the products.
+    QString sql = QStringLiteral("SELECT COUNT(*) FROM \"products\" WHERE ") + filter.sql;
+    if (categoryId && searchTokens(query).empty() && productPageTablesPresent(db))
+        sql = QStringLiteral("SELECT COUNT(*) FROM ") + QString::fromLatin1(kProductCountsFrom)
+            + QStringLiteral(" WHERE ") + filter.sql + QString::fromLatin1(kProductCountsCategorised);
+    Statement s = db.prepare(sql);
     s.bindAll(filter.args);
     if (!s.step() || s.isNull(0))
         return 0;
