@@ -21,7 +21,7 @@
 #include "data/repositories/repo_indexes.h"
 #include "data/repositories/report_repository.h"
 #include "data/repositories/report_summary.h"
-#include "features/reports/logic/report_snapshot.h"
+#include "features/reports/state/report_snapshot.h"
 #include "shop_seed.h"
 
 #include <QCoreApplication>

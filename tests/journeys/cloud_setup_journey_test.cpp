@@ -4,12 +4,12 @@
 #include "journey.h"
 
 #include "data/cloud/server_url.h"
-#include "features/onboarding/frame/inline_alert.h"
 #include "l10n/app_locale.h"
 #include "l10n/l10n.h"
 #include "support/event_loop.h"
 #include "support/loopback_cloud.h"
 #include "ui/controls/app_button.h"
+#include "ui/controls/inline_alert.h"
 
 #include <QLineEdit>
 
@@ -104,7 +104,7 @@ TEST_F(CloudSetup, EachProbeOutcomeHasItsOwnLine)
     ASSERT_NO_FATAL_FAILURE(openCloudSignIn(QStringLiteral("en")));
     click(QStringLiteral("cloud-advanced-toggle"));
     click(QStringLiteral("cloud-server-test"));
-    auto* line = find<onboarding::InlineAlert>(QStringLiteral("cloud-probe-line"), 15000);
+    auto* line = find<ui::InlineAlert>(QStringLiteral("cloud-probe-line"), 15000);
     ASSERT_NE(line, nullptr);
     const AppLocalizations l = lookupAppLocalizations(AppLocale(QStringLiteral("en")));
     EXPECT_EQ(line->message(), l.onboardingServerNotFound());

@@ -3,12 +3,12 @@
 #include "app_state/router/route_table.h"
 #include "app_state/router/router.h"
 #include "app_state/router/screen_registry.h"
-#include "features/onboarding/cloud/setup_cloud_screen.h"
-#include "features/onboarding/demo/demo_contact_screen.h"
-#include "features/onboarding/demo/demo_start_screen.h"
-#include "features/onboarding/guide/start_guide_screen.h"
-#include "features/onboarding/store/setup_store_screen.h"
-#include "features/onboarding/welcome/welcome_screen.h"
+#include "features/onboarding/view/cloud/setup_cloud_screen.h"
+#include "features/onboarding/view/demo/demo_contact_screen.h"
+#include "features/onboarding/view/demo/demo_start_screen.h"
+#include "features/onboarding/view/guide/start_guide_screen.h"
+#include "features/onboarding/view/store/setup_store_screen.h"
+#include "features/onboarding/view/welcome/welcome_screen.h"
 
 namespace tarlex::onboarding {
 

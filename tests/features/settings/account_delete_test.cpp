@@ -6,7 +6,7 @@
 #include "account_page.h"
 #include "core/format/datetime.h"
 #include "data/db/table_access.h"
-#include "features/onboarding/onboarding_state.h"
+#include "features/onboarding/state/onboarding_state.h"
 #include "features/settings/account/delete_account_sheet.h"
 #include "ui/controls/adaptive_sheet.h"
 #include "ui/controls/confirm_challenge.h"

@@ -10,7 +10,7 @@
 #include "data/cloud/server_url.h"
 #include "data/repositories/device_identity.h"
 #include "features/customers/state/accounts_features.h"
-#include "features/onboarding/frame/external_actions.h"
+#include "features/onboarding/state/external_actions.h"
 #include "features/settings/account/account_parts.h"
 #include "features/settings/account/account_screen.h"
 #include "hub_window.h"

@@ -1,10 +1,10 @@
-#include "features/onboarding/frame/business_type_grid.h"
 #include "features/settings/store/type/business_type_sheet.h"
 #include "features/settings/store_settings_frame.h"
 #include "features/settings/store_settings_screen.h"
 #include "features/settings/tax/tax_switch_row.h"
 #include "settings_window.h"
 #include "ui/controls/app_button.h"
+#include "ui/store/business_type_grid.h"
 
 #include <QLabel>
 
@@ -41,12 +41,12 @@ void click(SettingsWindow& w, const QString& name)
     w.settle();
 }
 
-onboarding::BusinessTypeTile* tile(SettingsWindow& w, const char* key)
+ui::BusinessTypeTile* tile(SettingsWindow& w, const char* key)
 {
-    auto* grid = w.find<onboarding::BusinessTypeGrid>(QStringLiteral("store-type-grid"));
+    auto* grid = w.find<ui::BusinessTypeGrid>(QStringLiteral("store-type-grid"));
     if (!grid)
         return nullptr;
-    for (onboarding::BusinessTypeTile* each : grid->tiles()) {
+    for (ui::BusinessTypeTile* each : grid->tiles()) {
         if (each->key() == QString::fromLatin1(key))
             return each;
     }
@@ -56,7 +56,7 @@ onboarding::BusinessTypeTile* tile(SettingsWindow& w, const char* key)
 void openAndPick(SettingsWindow& w, const char* key)
 {
     click(w, QStringLiteral("store-type-change"));
-    onboarding::BusinessTypeTile* picked = tile(w, key);
+    ui::BusinessTypeTile* picked = tile(w, key);
     ASSERT_NE(picked, nullptr) << key;
     QTest::mouseClick(picked, Qt::LeftButton);
     w.settle();

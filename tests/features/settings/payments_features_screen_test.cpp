@@ -1,4 +1,3 @@
-#include "features/reports/ui/note_box.h"
 #include "features/settings/features/features_screen.h"
 #include "features/settings/payments/payment_settings_screen.h"
 #include "features/settings/store_settings_frame.h"
@@ -8,6 +7,7 @@
 #include "ui/catalogue.h"
 #include "ui/controls/app_button.h"
 #include "ui/controls/choice_pill.h"
+#include "ui/controls/note_box.h"
 #include "ui/settings/info_row.h"
 
 #include <QLabel>
@@ -185,7 +185,7 @@ TEST(FeaturesScreen, CustomersOffKeepsTheDebtsAndSaysSo)
     EXPECT_EQ(w.notice(), u"Saved.");
     test::processEventsUntil([&] { return w.find<QWidget>(QStringLiteral("features-debt-note")) != nullptr; });
     w.settle();
-    auto* note = w.find<reports::NoteBox>(QStringLiteral("features-debt-note"));
+    auto* note = w.find<ui::NoteBox>(QStringLiteral("features-debt-note"));
     ASSERT_NE(note, nullptr);
     const QString text = note->options().text;
     // Both totals, each kept left to right, joined in the book's order.

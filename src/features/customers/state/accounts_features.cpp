@@ -1,7 +1,7 @@
 #include "features/customers/state/accounts_features.h"
 
 #include "app_state/session/store_context.h"
-#include "features/onboarding/frame/external_actions.h"
+#include "features/onboarding/state/external_actions.h"
 #include "features/shell/shell_sources.h"
 
 namespace tarlex::customers {

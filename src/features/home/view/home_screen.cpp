@@ -6,19 +6,19 @@
 #include "core/time/app_clock.h"
 #include "data/providers/data_providers.h"
 #include "data/providers/store_unit_providers.h"
+#include "features/common/reports/report_kpis.h"
 #include "features/home/state/home_providers.h"
 #include "features/home/view/home_cards.h"
 #include "features/home/view/home_status_card.h"
 #include "features/reports/state/report_providers.h"
-#include "features/reports/ui/kpi_tiles.h"
-#include "features/reports/ui/note_box.h"
-#include "features/reports/ui/revenue_cards.h"
 #include "services/sync/sync_status.h"
 #include "ui/body_swap.h"
 #include "ui/catalogue.h"
+#include "ui/charts/revenue_cards.h"
 #include "ui/controls/app_button.h"
 #include "ui/controls/ltr_text.h"
 #include "ui/controls/money_text.h"
+#include "ui/controls/note_box.h"
 #include "ui/controls/section_card.h"
 #include "ui/controls/shell_chrome.h"
 #include "ui/controls/sliver_page.h"
@@ -45,7 +45,7 @@ namespace {
 // The waiting-uploads note as a tap target: it leads to the sync settings.
 class NoteLink final : public QAbstractButton {
 public:
-    NoteLink(reports::NoteBox::Options note, std::function<void()> onTap, QWidget* parent)
+    NoteLink(ui::NoteBox::Options note, std::function<void()> onTap, QWidget* parent)
         : QAbstractButton(parent)
     {
         setAccessibleName(note.text);
@@ -54,14 +54,14 @@ public:
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(0, 0, 0, 0);
-        m_note = new reports::NoteBox(std::move(note), this);
+        m_note = new ui::NoteBox(std::move(note), this);
         m_note->setObjectName(QStringLiteral("home-sync-note-box"));
         m_note->setAttribute(Qt::WA_TransparentForMouseEvents);
         row->addWidget(m_note, 0, Qt::AlignVCenter);
         row->addStretch(1);
         connect(this, &QAbstractButton::clicked, this, std::move(onTap));
     }
-    reports::NoteBox* note() const { return m_note; }
+    ui::NoteBox* note() const { return m_note; }
     QSize sizeHint() const override { return layout()->sizeHint().expandedTo(QSize(0, 44)); }
 
 protected:
@@ -78,7 +78,7 @@ protected:
     }
 
 private:
-    reports::NoteBox* m_note = nullptr;
+    ui::NoteBox* m_note = nullptr;
 };
 
 } // namespace
@@ -175,7 +175,7 @@ QWidget* HomeScreen::figures(QWidget& parent)
     if (!today.hasValue() || !today.value()) {
         if (today.hasError() && !today.hasValue()) {
             auto* note
-                = new reports::NoteBox({ .text = texts.commonErrorGeneric(), .tone = ui::StatusTone::danger }, &parent);
+                = new ui::NoteBox({ .text = texts.commonErrorGeneric(), .tone = ui::StatusTone::danger }, &parent);
             note->setObjectName(QStringLiteral("home-figures-error"));
             return note;
         }
@@ -193,7 +193,7 @@ QWidget* HomeScreen::figures(QWidget& parent)
     }
     labels.onRevenueTap = [this] { m_options.go(QStringLiteral("/reports")); };
     labels.onReceiptsTap = [this] { m_options.go(QStringLiteral("/orders")); };
-    auto* grid = new reports::KpiGrid(reports::reportKpis(parent, snapshot, labels), &parent);
+    auto* grid = new ui::KpiGrid(reports::reportKpis(parent, snapshot, labels), &parent);
     grid->setObjectName(QStringLiteral("home-figures"));
     return grid;
 }
@@ -323,10 +323,10 @@ QWidget* HomeScreen::weekChart(QWidget& parent)
     }
     const reports::ReportSnapshot& snapshot = *week.value();
     const AppLocalizations texts = ui::catalogueOf(&parent);
-    auto* card = new reports::DayRevenueCard({ .days = snapshot.byDay,
-                                                 .currencyCode = snapshot.currencyCode,
-                                                 .locale = texts.localeName(),
-                                                 .title = texts.homeLast7Days() },
+    auto* card = new ui::DayRevenueCard({ .days = snapshot.byDay,
+                                            .currencyCode = snapshot.currencyCode,
+                                            .locale = texts.localeName(),
+                                            .title = texts.homeLast7Days() },
         &parent);
     card->setObjectName(QStringLiteral("home-week-chart"));
     return card;

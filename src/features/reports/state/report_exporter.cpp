@@ -1,6 +1,6 @@
 #include "features/reports/state/report_exporter.h"
 
-#include "features/reports/logic/report_csv.h"
+#include "features/reports/flow/report_csv.h"
 #include "platform/files/share_sheet.h"
 
 namespace tarlex::reports {

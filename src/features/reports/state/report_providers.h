@@ -12,7 +12,7 @@
 #include "data/db/generated/expense_tables.g.h"
 #include "data/db/generated/store_tables.g.h"
 #include "data/repositories/order_models.h"
-#include "features/reports/logic/report_snapshot.h"
+#include "features/reports/state/report_snapshot.h"
 
 #include <QString>
 

@@ -1,14 +1,14 @@
 #include "features/reports/view/report_body.h"
 
-#include "features/reports/ui/kpi_tiles.h"
-#include "features/reports/ui/net_profit_section.h"
-#include "features/reports/ui/note_box.h"
-#include "features/reports/ui/range_selector.h"
-#include "features/reports/ui/report_cards.h"
-#include "features/reports/ui/revenue_cards.h"
+#include "features/common/reports/net_profit_section.h"
+#include "features/common/reports/report_kpis.h"
+#include "features/reports/view/range_selector.h"
+#include "features/reports/view/report_cards.h"
 #include "l10n/gen/app_localizations.h"
 #include "ui/catalogue.h"
+#include "ui/charts/revenue_cards.h"
 #include "ui/controls/money_text.h"
+#include "ui/controls/note_box.h"
 #include "ui/controls/section_card.h"
 #include "ui/controls/state_views.h"
 
@@ -77,32 +77,35 @@ QWidget* buildReportBody(QWidget& parent, const ReportBodyOptions& options)
     texts.receiptsTitle = t.reportsReceipts();
     texts.profitTitle = t.reportsGrossProfit();
     texts.revenueHint = revenueTaxHint(*body, s);
-    auto* grid = new KpiGrid(reportKpis(*body, s, texts), body);
+    auto* grid = new ui::KpiGrid(reportKpis(*body, s, texts), body);
     grid->setObjectName(QStringLiteral("report-kpis"));
     column->addWidget(grid);
-    std::vector<KpiTile> extra;
+    std::vector<ui::KpiTile> extra;
     if (auto tax = taxTile(*body, s))
         extra.push_back(*tax);
     if (auto service = serviceTile(*body, s))
         extra.push_back(*service);
-    for (const KpiTile& tile : extra) {
-        auto* view = new KpiTileView(tile, body);
+    for (const ui::KpiTile& tile : extra) {
+        auto* view = new ui::KpiTileView(tile, body);
         view->setObjectName(tile.key);
         column->addWidget(view);
     }
-    if (NoteBox* note = profitNote(*body, s))
+    if (ui::NoteBox* note = profitNote(*body, s))
         column->addWidget(note);
     if (s.otherCurrencyOrders > 0) {
-        auto* note = new NoteBox({ .text = t.reportsOtherCurrency(int(s.otherCurrencyOrders)), .quiet = true }, body);
+        auto* note
+            = new ui::NoteBox({ .text = t.reportsOtherCurrency(int(s.otherCurrencyOrders)), .quiet = true }, body);
         note->setObjectName(QStringLiteral("report-other-currency"));
         column->addWidget(note);
     }
     if (!s.range.isSingleDay()) {
-        auto* days = new DayRevenueCard({ .days = s.byDay, .currencyCode = s.currencyCode, .locale = locale }, body);
+        auto* days
+            = new ui::DayRevenueCard({ .days = s.byDay, .currencyCode = s.currencyCode, .locale = locale }, body);
         days->setObjectName(QStringLiteral("report-days"));
         column->addWidget(days);
     }
-    auto* hours = new HourRevenueCard({ .hours = s.byHour, .currencyCode = s.currencyCode, .locale = locale }, body);
+    auto* hours
+        = new ui::HourRevenueCard({ .hours = s.byHour, .currencyCode = s.currencyCode, .locale = locale }, body);
     hours->setObjectName(QStringLiteral("report-hours"));
     PaymentSplitCard* payments = nullptr;
     if (!s.payments.empty())

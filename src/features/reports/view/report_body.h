@@ -4,7 +4,7 @@
 // then either the key figures, notes, charts and cards, or the empty state of a range
 // without sales.
 
-#include "features/reports/logic/report_snapshot.h"
+#include "features/reports/state/report_snapshot.h"
 
 #include <QWidget>
 

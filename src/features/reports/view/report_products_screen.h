@@ -3,7 +3,7 @@
 // "/reports/products": every product sold in a range, ranked by revenue, fifty to a page.
 // It computes nothing itself: it shows the same report as the reports screen.
 
-#include "features/reports/logic/report_snapshot.h"
+#include "features/reports/state/report_snapshot.h"
 
 #include <QPointer>
 #include <QWidget>

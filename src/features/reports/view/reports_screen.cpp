@@ -3,10 +3,9 @@
 #include "app_state/router/router.h"
 #include "app_state/session/app_session.h"
 #include "core/state/provider_container.h"
-#include "features/reports/logic/report_csv.h"
-#include "features/reports/logic/report_range_text.h"
-#include "features/reports/state/report_exporter.h"
+#include "features/reports/flow/report_export_flow.h"
 #include "features/reports/state/report_providers.h"
+#include "features/reports/state/report_range_text.h"
 #include "features/reports/view/report_body.h"
 #include "features/reports/view/reports_routes.h"
 #include "l10n/gen/app_localizations.h"
@@ -49,6 +48,7 @@ ReportsScreen::ReportsScreen(state::ProviderContainer& container, app_state::Rou
     : QWidget(parent)
     , m_container(container)
     , m_router(router)
+    , m_export(std::make_unique<ReportExportFlow>(reportPorts(container)))
 {
     setObjectName(QStringLiteral("reports-screen"));
     auto* layout = new QVBoxLayout(this);
@@ -58,6 +58,8 @@ ReportsScreen::ReportsScreen(state::ProviderContainer& container, app_state::Rou
     subscriber->watch(app_state::sessionProvider);
     rebuild();
 }
+
+ReportsScreen::~ReportsScreen() = default;
 
 void ReportsScreen::setRequest(const ReportRequest& request)
 {
@@ -216,19 +218,13 @@ void ReportsScreen::exportCsv(std::optional<QRect> origin)
 {
     if (!m_last || m_exporting)
         return;
-    const AppLocalizations t = ui::catalogueOf(this);
-    const QString locale = ui::moneyLocaleTag(this);
-    const auto env = m_container.read(reportEnvProvider);
-    const QString storeName = env.hasValue() && env.value() ? env.value()->store.name : QString();
-    const QString csv = buildReportCsv(*m_last, reportCsvLabels(t), locale, storeName);
-    const QString fileName = QStringLiteral("tarlex-") + m_last->range.fromDay + QLatin1Char('_') + m_last->range.toDay
-        + QStringLiteral(".csv");
-    const QString subject = t.reportsTitle() + QStringLiteral(" · ") + describeReportRange(t, m_last->range, locale);
+    // The file holds the figures shown when the button was pressed.
+    const ReportSnapshot shown = *m_last;
     m_exporting = true;
     rebuild();
     QPointer<ReportsScreen> alive(this);
-    m_container.read(reportExporterProvider)
-        ->exportCsv(this, csv, fileName, origin, subject, [alive](ExportOutcome outcome) {
+    m_export->start(
+        this, shown, ui::catalogueOf(this), ui::moneyLocaleTag(this), origin, [alive](ExportOutcome outcome) {
             // The answer can come at once or after the screen is gone; then nothing happens.
             if (!alive)
                 return;

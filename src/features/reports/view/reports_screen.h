@@ -3,7 +3,7 @@
 // "/reports": the report of one range. The range starts as the last 30 days each time the
 // screen opens; a new range keeps the last figures on screen, dimmed, until its own arrive.
 
-#include "features/reports/logic/report_snapshot.h"
+#include "features/reports/state/report_snapshot.h"
 
 #include <QPointer>
 #include <QRect>
@@ -11,6 +11,7 @@
 
 #include "core/subscription.h"
 
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -31,12 +32,15 @@ class ProviderSubscriber;
 
 namespace tarlex::reports {
 
+class ReportExportFlow;
+
 class ReportsScreen final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(ReportsScreen)
 
 public:
     ReportsScreen(state::ProviderContainer& container, app_state::Router* router, QWidget* parent = nullptr);
+    ~ReportsScreen() override;
 
     const ReportRequest& request() const { return m_request; }
     void setRequest(const ReportRequest& request);
@@ -61,6 +65,7 @@ private:
     std::optional<ReportRequest> m_followed;
     std::optional<ReportSnapshot> m_last;
     bool m_stale = false;
+    std::unique_ptr<ReportExportFlow> m_export;
     bool m_exporting = false;
     ui::KSliverPage* m_page = nullptr;
     ui::ProviderSubscriber* m_dynamic = nullptr;

@@ -1,7 +1,7 @@
 #include "features/settings/account/account_sheets.h"
 
 #include "core/state/provider_container.h"
-#include "features/onboarding/cloud/signup_checks.h"
+#include "features/onboarding/state/signup_checks.h"
 #include "features/settings/account/account_parts.h"
 #include "l10n/gen/app_localizations.h"
 #include "services/account/account_state.h"

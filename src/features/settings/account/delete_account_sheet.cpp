@@ -6,7 +6,7 @@
 #include "core/state/provider_container.h"
 #include "core/support/support_contact.h"
 #include "core/support/support_contact_providers.h"
-#include "features/onboarding/frame/external_actions.h"
+#include "features/onboarding/state/external_actions.h"
 #include "features/settings/account/account_parts.h"
 #include "features/settings/device/device_reset.h"
 #include "l10n/gen/app_localizations.h"

@@ -4,7 +4,7 @@
 #include "core/state/provider_container.h"
 #include "data/cloud/device_api.h"
 #include "features/customers/state/accounts_features.h"
-#include "features/onboarding/cloud/signup_checks.h"
+#include "features/onboarding/state/signup_checks.h"
 #include "features/settings/account/account_parts.h"
 #include "l10n/gen/app_localizations.h"
 #include "platform/store_rules.h"

@@ -5,7 +5,6 @@
 #include "core/state/provider_container.h"
 #include "data/providers/store_repository_provider.h"
 #include "data/repositories/store_repository.h"
-#include "features/onboarding/frame/business_type_grid.h"
 #include "features/settings/hub/hub_icons.h"
 #include "l10n/gen/app_localizations.h"
 #include "ui/body_swap.h"
@@ -20,6 +19,7 @@
 #include "ui/provider_subscriber.h"
 #include "ui/settings/settings_group.h"
 #include "ui/settings/settings_page.h"
+#include "ui/store/business_type_grid.h"
 #include "ui/styled_label.h"
 #include "ui/tarlex_palette.h"
 #include "ui/theme_scope.h"
@@ -481,7 +481,7 @@ QWidget* BranchSwitchScreen::pickView(QWidget& parent)
             other = true;
         const QString id = branch.id;
         auto* tile = new ui::SettingsTile(
-            { .icon = onboarding::businessTypeIcon(branch.businessTypeKey),
+            { .icon = ui::businessTypeIcon(branch.businessTypeKey),
                 .title = branch.name,
                 .badge = badge,
                 .onTap = branch.current ? std::function<void()>() : std::function<void()>([this, id] { choose(id); }) },

@@ -6,7 +6,6 @@
 #include "core/state/provider_container.h"
 #include "data/customers/debt_book.h"
 #include "data/providers/customer_providers.h"
-#include "features/reports/ui/note_box.h"
 #include "features/settings/logic/store_settings_logic.h"
 #include "features/settings/store_settings_frame.h"
 #include "features/staff/view/staff_widgets.h"
@@ -14,6 +13,7 @@
 #include "ui/catalogue.h"
 #include "ui/container_scope.h"
 #include "ui/controls/money_text.h"
+#include "ui/controls/note_box.h"
 #include "ui/controls/notices.h"
 #include "ui/controls/section_card.h"
 #include "ui/fonts.h"
@@ -153,11 +153,10 @@ void FeaturesCard::rebuild()
         features.customersEnabled, "customers");
     if (!features.customersEnabled && book.hasValue() && book.value() && !book.value()->rows.empty()) {
         const DebtBook& debts = *book.value();
-        auto* note
-            = new reports::NoteBox({ .text = l.settingsFeatureDebtsKept(debtAmounts(debts, ui::moneyLocaleTag(this)),
-                                         static_cast<int64_t>(debts.rows.size())),
-                                       .tone = ui::StatusTone::warn },
-                body);
+        auto* note = new ui::NoteBox({ .text = l.settingsFeatureDebtsKept(debtAmounts(debts, ui::moneyLocaleTag(this)),
+                                           static_cast<int64_t>(debts.rows.size())),
+                                         .tone = ui::StatusTone::warn },
+            body);
         note->setObjectName(QStringLiteral("features-debt-note"));
         column->addSpacing(6);
         column->addWidget(note);

@@ -1,7 +1,6 @@
 #include "features/sync/view/re_register_sheet.h"
 
 #include "core/state/provider_container.h"
-#include "features/onboarding/frame/inline_alert.h"
 #include "features/sync/flow/sync_actions.h"
 #include "features/sync/view/password_field.h"
 #include "l10n/gen/app_localizations.h"
@@ -9,6 +8,7 @@
 #include "ui/catalogue.h"
 #include "ui/controls/adaptive_sheet.h"
 #include "ui/controls/app_button.h"
+#include "ui/controls/inline_alert.h"
 #include "ui/controls/notices.h"
 #include "ui/controls/text_field.h"
 #include "ui/forms/field_validation.h"
@@ -102,7 +102,7 @@ void ReRegisterForm::rebuildBanner()
         m_banner->hide();
         return;
     }
-    auto* alert = new onboarding::InlineAlert(
+    auto* alert = new ui::InlineAlert(
         { .tone = ui::StatusTone::danger, .message = reRegisterErrorText(ui::catalogueOf(this), m_failure->error) },
         m_banner);
     alert->setObjectName(QStringLiteral("reregister-error"));

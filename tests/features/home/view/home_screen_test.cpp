@@ -5,14 +5,14 @@
 #include "data/repositories/repo_support.h"
 #include "features/home/view/home_screen.h"
 #include "features/home/view/home_status_card.h"
-#include "features/reports/ui/note_box.h"
-#include "features/reports/ui/revenue_cards.h"
 #include "l10n/app_locale.h"
 #include "l10n/l10n.h"
 #include "services/sync/sync_status.h"
+#include "ui/charts/revenue_cards.h"
 #include "ui/controls/app_button.h"
 #include "ui/controls/ltr_text.h"
 #include "ui/controls/money_text.h"
+#include "ui/controls/note_box.h"
 #include "ui/motion.h"
 #include "ui/theme_scope.h"
 #include "ui/typography.h"
@@ -295,7 +295,7 @@ TEST(HomeScreen, StockAndWeekCards)
     EXPECT_EQ(home.pushed.value(0), QStringLiteral("/products/p1"));
 
     // Yesterday's and today's sales make the week's chart; yesterday was the best day.
-    auto* week = home.find<reports::DayRevenueCard>("home-week-chart");
+    auto* week = home.find<ui::DayRevenueCard>("home-week-chart");
     ASSERT_NE(week, nullptr);
     EXPECT_TRUE(week->readout()->content().headline.startsWith(QStringLiteral("Best day · ")))
         << week->readout()->content().headline.toStdString();
@@ -359,7 +359,7 @@ TEST(HomeScreen, WaitingUploadsNote)
         SCOPED_TRACE(c.name);
         seeded.container.notifier(syncStatusProvider).set(c.status);
         tarlex::test::drainEvents();
-        auto* box = home.find<reports::NoteBox>("home-sync-note-box");
+        auto* box = home.find<ui::NoteBox>("home-sync-note-box");
         ASSERT_EQ(box != nullptr, c.tone.has_value());
         if (box) {
             EXPECT_EQ(box->options().tone, *c.tone);

@@ -6,8 +6,6 @@
 #include "core/state/provider_container.h"
 #include "data/providers/business_type_repository_provider.h"
 #include "data/repositories/business_type_repository.h"
-#include "features/onboarding/frame/business_type_grid.h"
-#include "features/reports/ui/note_box.h"
 #include "features/settings/store/store_form_parts.h"
 #include "features/settings/store_settings_frame.h"
 #include "features/settings/tax/tax_switch_row.h"
@@ -16,10 +14,12 @@
 #include "ui/catalogue.h"
 #include "ui/controls/adaptive_sheet.h"
 #include "ui/controls/app_button.h"
+#include "ui/controls/note_box.h"
 #include "ui/controls/notices.h"
 #include "ui/controls/section_card.h"
 #include "ui/fonts.h"
 #include "ui/provider_subscriber.h"
+#include "ui/store/business_type_grid.h"
 #include "ui/styled_label.h"
 #include "ui/tarlex_theme.h"
 #include "ui/theme_scope.h"
@@ -102,9 +102,9 @@ QWidget* effectLine(const TypeEffect& effect, QWidget* parent)
     return line;
 }
 
-reports::NoteBox* alert(const QString& key, const QString& text, ui::StatusTone tone, QWidget* parent)
+ui::NoteBox* alert(const QString& key, const QString& text, ui::StatusTone tone, QWidget* parent)
 {
-    auto* note = new reports::NoteBox({ .text = text, .tone = tone }, parent);
+    auto* note = new ui::NoteBox({ .text = text, .tone = tone }, parent);
     note->setObjectName(key);
     return note;
 }
@@ -229,7 +229,7 @@ void BusinessTypeSheetBody::buildChoice(QVBoxLayout* column)
     QWidget* parent = column->parentWidget();
     const AppLocalizations l = ui::catalogueOf(this);
     column->addWidget(mutedHint(l.storeTypePick(), parent));
-    auto* grid = new onboarding::BusinessTypeGrid(
+    auto* grid = new ui::BusinessTypeGrid(
         { .onPick = [this](const QString& key) { pick(key); }, .current = m_store.businessTypeKey }, parent);
     grid->setObjectName(QStringLiteral("store-type-grid"));
     column->addWidget(grid);
@@ -395,8 +395,8 @@ void BusinessTypeCard::rebuild()
     auto* line = new QHBoxLayout(body);
     line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(12);
-    QLabel* icon = ui::plainTextLabel(
-        ui::iconText(onboarding::businessTypeIcon(row.businessTypeKey)), theme.text().titleLarge, body);
+    QLabel* icon
+        = ui::plainTextLabel(ui::iconText(ui::businessTypeIcon(row.businessTypeKey)), theme.text().titleLarge, body);
     icon->setFont(ui::iconFont(28));
     line->addWidget(icon);
     auto* texts = new QVBoxLayout();

@@ -1,0 +1,450 @@
+#include "features/onboarding/view/guide/start_guide_screen.h"
+
+#include "app_state/router/redirect.h"
+#include "app_state/session/app_session.h"
+#include "app_state/session/store_context.h"
+#include "core/state/provider_container.h"
+#include "features/onboarding/flow/start_guide_flow.h"
+#include "features/onboarding/state/onboarding_state.h"
+#include "features/onboarding/view/frame/onboarding_icons.h"
+#include "features/onboarding/view/guide/guide_motion.h"
+#include "ui/body_swap.h"
+#include "ui/catalogue.h"
+#include "ui/controls/app_button.h"
+#include "ui/controls/confirm_dialog.h"
+#include "ui/controls/notices.h"
+#include "ui/controls/state_views.h"
+#include "ui/fonts.h"
+#include "ui/icons.h"
+#include "ui/provider_subscriber.h"
+#include "ui/styled_label.h"
+#include "ui/theme_scope.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLoggingCategory>
+#include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace tarlex::onboarding {
+
+namespace {
+
+Q_LOGGING_CATEGORY(guideLog, "tarlex.onboarding.guide")
+
+struct CardText {
+    char32_t icon;
+    QString title;
+    QString text;
+};
+
+CardText cardText(const AppLocalizations& l, GuideStep step)
+{
+    switch (step) {
+    case GuideStep::kitchen:
+        return { icons::chefHat.codePoint, l.startGuideKitchenTitle(), l.startGuideKitchenText() };
+    case GuideStep::customers:
+        return { icons::users.codePoint, l.startGuideCustomersTitle(), l.startGuideCustomersText() };
+    case GuideStep::expenses:
+        return { icons::wallet.codePoint, l.startGuideExpensesTitle(), l.startGuideExpensesText() };
+    case GuideStep::payroll:
+        return { icons::banknote.codePoint, l.startGuidePayrollTitle(), l.startGuidePayrollText() };
+    case GuideStep::shifts:
+        return { icons::clock.codePoint, l.startGuideShiftsTitle(), l.startGuideShiftsText() };
+    case GuideStep::registerStep:
+        return { icons::calculator.codePoint, l.startGuideRegisterTitle(), l.startGuideRegisterText() };
+    case GuideStep::done:
+        break;
+    }
+    return { icons::partyPopper.codePoint, l.startGuideDoneTitle(), l.startGuideDoneText() };
+}
+
+// A switch row that toggles wherever it is tapped, not only on its box and label.
+class GuideSwitchRow final : public QCheckBox {
+public:
+    using QCheckBox::QCheckBox;
+
+protected:
+    bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
+};
+
+QFrame* cardFrame(QWidget* parent)
+{
+    auto* frame = new QFrame(parent);
+    frame->setFrameShape(QFrame::StyledPanel);
+    return frame;
+}
+
+} // namespace
+
+StartGuideScreen::StartGuideScreen(
+    state::ProviderContainer& container, std::function<void(const QString&)> go, QWidget* parent)
+    : QWidget(parent)
+    , m_container(container)
+    , m_go(std::move(go))
+    , m_flow(std::make_unique<StartGuideFlow>(makeStartGuidePorts(container)))
+{
+    setObjectName(QStringLiteral("start-guide-screen"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_subscriber = new ui::ProviderSubscriber(
+        container, [this] { take(); }, this);
+    m_subscriber->watch(app_state::currentStoreProvider);
+    take();
+    if (!m_initial)
+        rebuild();
+}
+
+StartGuideScreen::~StartGuideScreen() = default;
+
+std::optional<GuideStep> StartGuideScreen::currentStep() const
+{
+    if (!m_initial || m_steps.empty())
+        return std::nullopt;
+    return m_steps[size_t(m_index)];
+}
+
+void StartGuideScreen::take()
+{
+    // The first store row that arrives is the one the guide starts from; later ones are not.
+    if (m_initial)
+        return;
+    const auto store = m_container.read(app_state::currentStoreProvider);
+    if (!store.hasValue() || !store.value())
+        return;
+    m_initial = GuideValues::fromStore(*store.value());
+    m_edited = m_initial;
+    const BusinessProfile* profile = m_container.read(app_state::storeProfileProvider);
+    m_steps = guideSteps(profile && (profile->modules.tables || profile->modules.kitchen));
+    rebuild();
+}
+
+void StartGuideScreen::rebuild()
+{
+    if (m_page) {
+        ui::retireFromLayout(*layout(), m_page);
+    }
+    const AppLocalizations l = ui::catalogueOf(this);
+    const ui::TarlexTheme& theme = ui::themeOf(this);
+    if (!m_initial) {
+        m_page = new ui::LoadingView({}, std::chrono::milliseconds(300), this);
+        layout()->addWidget(m_page);
+        return;
+    }
+    const GuideStep step = m_steps[size_t(m_index)];
+    auto* scroll = new QScrollArea(this);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    auto* canvas = new QWidget(scroll);
+    auto* outer = new QHBoxLayout(canvas);
+    outer->setContentsMargins(16, 24, 16, 32);
+    auto* column = new QWidget(canvas);
+    column->setMaximumWidth(560);
+    auto* content = new QVBoxLayout(column);
+    content->setContentsMargins(0, 0, 0, 0);
+    content->setSpacing(16);
+    outer->addStretch(1);
+    outer->addWidget(column, 100);
+    outer->addStretch(1);
+
+    auto* header = new QHBoxLayout();
+    header->setSpacing(12);
+    const int from = m_shownIndex < 0 ? m_index : m_shownIndex;
+    header->addWidget(new GuideDots(from, m_index, int(m_steps.size()), column), 0, Qt::AlignVCenter);
+    // Read left to right in every language; screen readers get the sentence.
+    QLabel* progress = ui::plainTextLabel(QChar(0x2066) + QString::number(m_index + 1) + QLatin1Char('/')
+            + QString::number(m_steps.size()) + QChar(0x2069),
+        theme.text().labelLarge.withColor(theme.palette().mutedForeground), column);
+    progress->setObjectName(QStringLiteral("start-guide-progress"));
+    progress->setAccessibleName(l.startGuideProgress(m_index + 1, int(m_steps.size())));
+    header->addWidget(progress);
+    header->addStretch(1);
+    if (step != GuideStep::done) {
+        auto* skipAllButton = new QPushButton(l.startGuideSkipAll(), column);
+        skipAllButton->setObjectName(QStringLiteral("start-guide-skip-all"));
+        skipAllButton->setFlat(true);
+        skipAllButton->setEnabled(!m_saving);
+        connect(skipAllButton, &QPushButton::clicked, this, [this] { skipAll(); });
+        header->addWidget(skipAllButton);
+    }
+    content->addLayout(header);
+    if (step != GuideStep::done) {
+        QLabel* title = ui::plainTextLabel(l.startGuideTitle(), theme.text().headlineSmall, column);
+        title->setWordWrap(true);
+        content->addWidget(title);
+    }
+    QWidget* card = step == GuideStep::done ? doneCard() : stepCard(step);
+    card->setParent(column);
+    card->setObjectName(QStringLiteral("start-guide-step-") + guideStepName(step));
+    // A new step's card comes in; a rebuild of the same step (a switch turned) stays put.
+    if (from != m_index)
+        content->addWidget(new GuideSlideIn(card, column));
+    else
+        content->addWidget(card);
+    if (step != GuideStep::done) {
+        auto* next
+            = new ui::AppButton({ .label = l.startGuideNext(),
+                                    .onPressed = [this] { advance(*m_edited); },
+                                    .icon = layoutDirection() == Qt::RightToLeft ? ui::icons::arrowLeft.codePoint
+                                                                                 : ui::icons::arrowRight.codePoint,
+                                    .busy = m_saving,
+                                    .expand = true },
+                column);
+        next->setObjectName(QStringLiteral("start-guide-next"));
+        content->addWidget(next);
+        auto* skip = new QPushButton(l.startGuideSkipStep(), column);
+        skip->setObjectName(QStringLiteral("start-guide-skip-step"));
+        skip->setFlat(true);
+        skip->setEnabled(!m_saving);
+        connect(skip, &QPushButton::clicked, this, [this] { skipStep(); });
+        content->addWidget(skip, 0, Qt::AlignHCenter);
+    }
+    content->addStretch(1);
+    scroll->setWidget(canvas);
+    m_page = scroll;
+    m_shownIndex = m_index;
+    layout()->addWidget(m_page);
+}
+
+QWidget* StartGuideScreen::stepCard(GuideStep step)
+{
+    const AppLocalizations l = ui::catalogueOf(this);
+    const ui::TarlexTheme& theme = ui::themeOf(this);
+    const CardText text = cardText(l, step);
+    QFrame* card = cardFrame(this);
+    auto* column = new QVBoxLayout(card);
+    column->setContentsMargins(20, 20, 20, 20);
+    column->setSpacing(8);
+    auto* icon = new QLabel(ui::iconText(text.icon), card);
+    icon->setFont(ui::iconFont(28));
+    column->addWidget(icon);
+    column->addWidget(ui::plainTextLabel(text.title, theme.text().titleLarge.withWeight(600), card));
+    QLabel* explanation
+        = ui::plainTextLabel(text.text, theme.text().bodyMedium.withColor(theme.palette().mutedForeground), card);
+    explanation->setWordWrap(true);
+    column->addWidget(explanation);
+    column->addSpacing(8);
+    const GuideValues& values = *m_edited;
+    const auto row = [&](GuideField field, const QString& label, bool shown, bool enabled, bool nested) {
+        auto* box = new GuideSwitchRow(label, card);
+        box->setObjectName(QStringLiteral("guide-") + guideFieldName(field));
+        box->setChecked(shown);
+        box->setEnabled(enabled && !m_saving);
+        box->setMinimumHeight(nested ? 40 : 48);
+        if (nested)
+            box->setContentsMargins(24, 0, 0, 0);
+        connect(box, &QCheckBox::clicked, this, [this, field](bool on) { set(field, on); });
+        column->addWidget(box);
+        return box;
+    };
+    const auto hint = [&](const QString& message, const QString& key) {
+        QLabel* label
+            = ui::plainTextLabel(message, theme.text().bodySmall.withColor(theme.palette().mutedForeground), card);
+        label->setWordWrap(true);
+        label->setObjectName(key);
+        column->addWidget(label);
+    };
+    switch (step) {
+    case GuideStep::kitchen:
+        row(GuideField::kitchenPrintEnabled, l.startGuideKitchenSwitch(), values[GuideField::kitchenPrintEnabled], true,
+            false);
+        if (values[GuideField::kitchenPrintEnabled])
+            hint(l.startGuideKitchenHint(), QStringLiteral("start-guide-kitchen-hint"));
+        break;
+    case GuideStep::customers: {
+        const bool customers = values[GuideField::customersEnabled];
+        row(GuideField::customersEnabled, l.startGuideCustomersSwitch(), customers, true, false);
+        row(GuideField::creditSalesEnabled, l.startGuideCustomersCredit(), values.creditShown(), customers, true);
+        if (!customers)
+            hint(l.startGuideCustomersCreditLocked(), QStringLiteral("start-guide-credit-locked"));
+        break;
+    }
+    case GuideStep::expenses: {
+        const bool open = values[GuideField::expensesEnabled];
+        row(GuideField::expensesEnabled, l.startGuideExpensesSwitch(), open, true, false);
+        // The cashier row opens and closes with expenses; built for the first time it is
+        // simply there or not.
+        const bool wasOpen = m_cashierRowOpen.value_or(open);
+        m_cashierRowOpen = open;
+        if (open || wasOpen) {
+            QCheckBox* cashier = row(GuideField::cashierExpensesAllowed, l.startGuideExpensesCashier(),
+                values[GuideField::cashierExpensesAllowed], open, true);
+            column->removeWidget(cashier);
+            auto* grow = new GuideGrow(cashier, wasOpen, open, card);
+            grow->setObjectName(QStringLiteral("start-guide-cashier-row"));
+            column->addWidget(grow);
+        }
+        break;
+    }
+    case GuideStep::payroll:
+        row(GuideField::payrollEnabled, l.startGuidePayrollSwitch(), values[GuideField::payrollEnabled], true, false);
+        break;
+    case GuideStep::shifts:
+        row(GuideField::shiftsEnabled, l.startGuideShiftsSwitch(), values[GuideField::shiftsEnabled], true, false);
+        break;
+    case GuideStep::registerStep:
+        row(GuideField::customAmountEnabled, l.startGuideRegisterSwitch(), values[GuideField::customAmountEnabled],
+            true, false);
+        break;
+    case GuideStep::done:
+        break;
+    }
+    return card;
+}
+
+QWidget* StartGuideScreen::doneCard()
+{
+    const AppLocalizations l = ui::catalogueOf(this);
+    const ui::TarlexTheme& theme = ui::themeOf(this);
+    QFrame* card = cardFrame(this);
+    auto* column = new QVBoxLayout(card);
+    column->setContentsMargins(20, 20, 20, 20);
+    column->setSpacing(8);
+    auto* icon = new QLabel(ui::iconText(icons::partyPopper.codePoint), card);
+    icon->setFont(ui::iconFont(32));
+    column->addWidget(icon, 0, Qt::AlignHCenter);
+    QLabel* title = ui::plainTextLabel(l.startGuideDoneTitle(), theme.text().titleLarge.withWeight(600), card);
+    title->setAlignment(Qt::AlignHCenter);
+    column->addWidget(title);
+    QLabel* text = ui::plainTextLabel(l.startGuideDoneText(), theme.text().bodyMedium, card);
+    text->setAlignment(Qt::AlignHCenter);
+    column->addWidget(text);
+    const app_state::AppSession session = m_container.read(app_state::sessionProvider);
+    const std::optional<QString> role = session.user ? std::optional(session.user->role) : std::nullopt;
+    const BusinessProfile* profile = m_container.read(app_state::storeProfileProvider);
+    const StoreFeatures features = m_container.read(app_state::storeFeaturesProvider);
+    const auto mayOpen
+        = [&](const QString& path) { return profile && app_state::canOpenLocation(path, *profile, role, features); };
+    const auto tile = [&](const QString& id, char32_t glyph, const QString& label, const QString& target) {
+        auto* button = new QPushButton(ui::iconText(glyph) + QStringLiteral("  ") + label, card);
+        button->setObjectName(QStringLiteral("start-guide-tile-") + id);
+        button->setMinimumHeight(48);
+        connect(button, &QPushButton::clicked, this, [this, target] { m_go(target); });
+        column->addWidget(button);
+    };
+    if (session.isDemo()) {
+        if (mayOpen(QStringLiteral("/pos")))
+            tile(
+                QStringLiteral("pos"), icons::shoppingCart.codePoint, l.startGuideDemoTryPos(), QStringLiteral("/pos"));
+        if (mayOpen(QStringLiteral("/customers")))
+            tile(QStringLiteral("customers"), icons::users.codePoint, l.startGuideDemoCustomers(),
+                QStringLiteral("/customers"));
+        auto* account = new QPushButton(
+            ui::iconText(icons::userPlus.codePoint) + QStringLiteral("  ") + l.startGuideDemoAccount(), card);
+        account->setObjectName(QStringLiteral("start-guide-tile-account"));
+        account->setMinimumHeight(48);
+        connect(account, &QPushButton::clicked, this, [this] { createAccountFromDemo(); });
+        column->addWidget(account);
+    } else {
+        if (mayOpen(QStringLiteral("/products/new")))
+            tile(QStringLiteral("product"), icons::packagePlus.codePoint, l.startGuideDoneFirstProduct(),
+                QStringLiteral("/products/new"));
+        if (mayOpen(QStringLiteral("/staff")) && session.can(QStringLiteral("store.settings.write")))
+            tile(QStringLiteral("staff"), icons::userPlus.codePoint, l.startGuideDoneInviteStaff(),
+                QStringLiteral("/staff"));
+        if (mayOpen(QStringLiteral("/settings/printer")))
+            tile(QStringLiteral("printer"), icons::printer.codePoint, l.startGuideDonePrinter(),
+                QStringLiteral("/settings/printer"));
+    }
+    column->addSpacing(8);
+    auto* finish = new ui::AppButton(
+        { .label = l.startGuideDoneToOverview(), .onPressed = [this] { leave(); }, .expand = true }, card);
+    finish->setObjectName(QStringLiteral("start-guide-finish"));
+    column->addWidget(finish);
+    return card;
+}
+
+// The sample shop goes first; only once it is gone does the sign-up open, so a real account
+// never starts on top of demo data.
+void StartGuideScreen::createAccountFromDemo()
+{
+    const AppLocalizations l = ui::catalogueOf(this);
+    QPointer<StartGuideScreen> self(this);
+    ui::showConfirmDialog(this,
+        { .title = l.startGuideDemoAccountTitle(),
+            .confirmLabel = l.startGuideDemoAccountConfirm(),
+            .message = l.startGuideDemoAccountText() },
+        [self](bool confirmed) {
+            if (!confirmed || !self)
+                return;
+            const DemoReset reset = self->m_container.read(demoResetProvider);
+            if (!reset) {
+                qCWarning(guideLog) << "Keine Demo zum Entfernen vorhanden";
+                return;
+            }
+            reset(self, [self](bool removed) {
+                if (!removed || !self)
+                    return;
+                self->m_container.notifier(cloudEntryProvider).set(CloudEntry::signUp);
+                self->m_go(QStringLiteral("/setup/cloud"));
+            });
+        });
+}
+
+void StartGuideScreen::set(GuideField field, bool value)
+{
+    if (!m_edited || m_saving)
+        return;
+    m_edited = m_edited->set(field, value);
+    rebuild();
+}
+
+void StartGuideScreen::advance(const GuideValues& values)
+{
+    if (!m_initial || m_saving)
+        return;
+    m_edited = values;
+    if (m_steps[size_t(m_index) + 1] != GuideStep::done) {
+        ++m_index;
+        rebuild();
+        return;
+    }
+    const std::map<GuideField, bool> changes = values.changesFrom(*m_initial);
+    m_saving = true;
+    try {
+        m_flow->save(changes);
+    } catch (const std::exception& error) {
+        qCWarning(guideLog) << "Startleitfaden nicht gespeichert:" << error.what();
+        m_saving = false;
+        ui::showNotice(this, ui::catalogueOf(this).startGuideSaveFailed(), ui::NoticeKind::error);
+        rebuild();
+        return;
+    }
+    clearFlag();
+    m_saving = false;
+    ++m_index;
+    rebuild();
+}
+
+void StartGuideScreen::skipStep()
+{
+    if (!m_initial || m_saving)
+        return;
+    advance(m_edited->resetStep(*m_initial, m_steps[size_t(m_index)]));
+}
+
+void StartGuideScreen::skipAll()
+{
+    if (m_saving || m_leaving)
+        return;
+    m_leaving = true;
+    clearFlag();
+    leave();
+}
+
+void StartGuideScreen::leave()
+{
+    const app_state::AppSession session = m_container.read(app_state::sessionProvider);
+    m_go(app_state::landingFor(session.user ? session.user->role : QString()));
+}
+
+void StartGuideScreen::clearFlag()
+{
+    m_flow->finish();
+}
+
+} // namespace tarlex::onboarding
