@@ -2,7 +2,7 @@
 
 #include "app_state/router/router.h"
 #include "app_state/router/screen_registry.h"
-#include "features/backup/backup_screen.h"
+#include "features/backup/view/backup_screen.h"
 #include "features/settings/currency_settings_screen.h"
 #include "features/settings/features/features_screen.h"
 #include "features/settings/kitchen_settings_screen.h"

@@ -1,6 +1,6 @@
 #include "features/onboarding/store/setup_store_screen.h"
 
-#include "features/backup/backup_flows.h"
+#include "features/common/backup/backup_flows.h"
 #include "features/onboarding/frame/inline_alert.h"
 #include "features/onboarding/frame/onboarding_scaffold.h"
 #include "features/onboarding/frame/pin_setup_view.h"
