@@ -19,6 +19,9 @@ namespace tarlex::shell {
 // The sentence on the deadline of a required update; the day and month are those of UTC.
 QString updateDeadlineSentence(const AppLocalizations& texts, const UpdateState& state, const QDateTime& now);
 
+// The setting that keeps the put-off start reminder.
+inline constexpr char kUpdateReminderKey[] = "update.reminderDismissed";
+
 // A put-off start reminder: when, and for which version.
 struct ReminderDismissed {
     QDateTime at {};

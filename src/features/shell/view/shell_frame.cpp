@@ -10,6 +10,8 @@
 
 #include "features/home/state/home_providers.h"
 #include "features/settings/store/logo/store_logo_provider.h"
+#include "features/shell/flow/shell_actions.h"
+#include "features/shell/state/shell_ports.h"
 #include "features/shell/state/shell_sources.h"
 #include "features/shell/view/app_shell.h"
 #include "features/shell/view/shell_banners.h"
@@ -176,8 +178,10 @@ void AppShellFrame::refresh()
     m_content->hide();
     delete m_shell;
 
-    // The sheets' answers may come after this frame has gone: they hold the container only.
+    // The sheets' answers may come after this frame has gone: they hold the flow and the
+    // container only.
     state::ProviderContainer& container = m_container;
+    const auto shellActions = std::make_shared<ShellActions>(shellPorts(container));
     std::vector<ui::ChromeAction> actions;
     if (user) {
         const ShellUserMenu::Options menu { .memberName = inputs.memberName,
@@ -189,24 +193,17 @@ void AppShellFrame::refresh()
             .updateVersion = inputs.updateVersion,
             .openUpdate = [this] { m_router.go(QStringLiteral("/settings/about")); },
             .chooseLanguage =
-                [this, &container] {
-                    showLanguageSheet(this, ui::catalogueOf(this).localeName(), [&container](const QString& tag) {
-                        container.read(app_state::preferencesProvider)->setLocale(tag);
-                    });
+                [this, shellActions] {
+                    showLanguageSheet(this, ui::catalogueOf(this).localeName(),
+                        [shellActions](const QString& tag) { shellActions->chooseLanguage(tag); });
                 },
             .chooseTheme =
-                [this, &container, mode = inputs.themeMode] {
-                    showThemeSheet(
-                        this, themeChoiceOf(app_state::ThemeMode(mode)), [&container](ThemeModeChoice choice) {
-                            container.read(app_state::preferencesProvider)->setThemeMode(themeModeOf(choice));
-                        });
+                [this, shellActions, mode = inputs.themeMode] {
+                    showThemeSheet(this, themeChoiceOf(app_state::ThemeMode(mode)),
+                        [shellActions](ThemeModeChoice choice) { shellActions->chooseTheme(themeModeOf(choice)); });
                 },
-            .switchUser =
-                [&container] {
-                    container.notifier(app_state::lastUserProvider).set(std::nullopt);
-                    container.notifier(app_state::sessionProvider).lock();
-                },
-            .lock = [&container] { container.notifier(app_state::sessionProvider).lock(); } };
+            .switchUser = [shellActions] { shellActions->switchUser(); },
+            .lock = [shellActions] { shellActions->lock(); } };
         actions.push_back(
             [&container](QWidget& parent) -> QWidget* { return new UpdateHeaderButton(container, &parent); });
         actions.push_back([this, &container](QWidget& parent) -> QWidget* {
@@ -222,7 +219,7 @@ void AppShellFrame::refresh()
                                .storeLogo = inputs.storeLogo,
                                .body = m_content,
                                .go = [this](const QString& path) { m_router.go(path); },
-                               .lockNow = [this] { m_container.notifier(app_state::sessionProvider).lock(); },
+                               .lockNow = [shellActions] { shellActions->lock(); },
                                .actions = std::move(actions),
                                .banners = new ShellBanners(
                                    container, [this](const QString& path) { m_router.go(path); }, this) },

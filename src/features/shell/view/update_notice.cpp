@@ -1,14 +1,12 @@
 #include "features/shell/view/update_notice.h"
 
+#include "features/shell/flow/shell_actions.h"
 #include "features/shell/state/update_reminder.h"
 
 #include "app_state/session/app_session.h"
-#include "core/json_text.h"
 #include "core/state/provider_container.h"
 #include "core/time/app_clock.h"
 #include "data/providers/data_providers.h"
-#include "data/providers/kv_repository_provider.h"
-#include "data/repositories/kv_repository.h"
 #include "ui/catalogue.h"
 #include "ui/controls/adaptive_sheet.h"
 #include "ui/controls/app_button.h"
@@ -28,22 +26,6 @@
 namespace tarlex::shell {
 
 namespace {
-
-const QString updateReminderKey = QStringLiteral("update.reminderDismissed");
-
-std::optional<int64_t> reminderSnoozeSeconds(UpdateTier tier)
-{
-    switch (tier) {
-    case UpdateTier::important:
-        return 259200;
-    case UpdateTier::required:
-        return 86400;
-    case UpdateTier::none:
-    case UpdateTier::normal:
-        break;
-    }
-    return std::nullopt;
-}
 
 // The direction of a line's first strong character, or none for a line without one.
 std::optional<Qt::LayoutDirection> notesLineDirection(const QString& line)
@@ -144,17 +126,16 @@ QWidget* updateSheetBody(
     });
 
     // The till may start or end a sale while the sheet is open: the button follows it.
-    const auto follow = [&container, now, busy, guard] {
+    const auto actions = std::make_shared<ShellActions>(shellPorts(container));
+    const auto follow = [&container, actions, now, busy, guard] {
         const bool tillBusy = container.read(app_state::posBusyProvider);
         busy->setVisible(tillBusy);
         if (tillBusy) {
             now->setOnPressed({});
             return;
         }
-        now->setOnPressed([&container, guard] {
-            if (const std::shared_ptr<UpdateService> service = container.read(updateServiceProvider)) {
-                service->installNow();
-            }
+        now->setOnPressed([actions, guard] {
+            actions->installUpdate();
             if (guard) {
                 guard->close(QVariant(true));
             }
@@ -167,76 +148,6 @@ QWidget* updateSheetBody(
 }
 
 } // namespace
-
-const state::StateProvider<bool> startReminderDecidedProvider(
-    [](state::Ref&) { return false; }, { .name = "startReminderDecidedProvider" });
-
-QString updateDeadlineSentence(const AppLocalizations& texts, const UpdateState& state, const QDateTime& now)
-{
-    if (!state.deadline) {
-        return texts.updateNoticeRequiredSoon();
-    }
-    if (state.overdueAt(now)) {
-        return texts.updateNoticeRequiredOverdue();
-    }
-    const QDate day = state.deadline->toUTC().date();
-    return texts.updateNoticeRequiredUntil(
-        QStringLiteral("%1.%2").arg(day.day(), 2, 10, QLatin1Char('0')).arg(day.month(), 2, 10, QLatin1Char('0')));
-}
-
-QString encodeReminderDismissed(const std::optional<QString>& version, const QDateTime& at)
-{
-    nlohmann::ordered_json record = nlohmann::ordered_json::object();
-    record["version"] = version ? nlohmann::ordered_json(version->toStdString()) : nlohmann::ordered_json(nullptr);
-    record["at"] = at.toUTC().toString(Qt::ISODateWithMs).toStdString();
-    return QString::fromStdString(record.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
-}
-
-std::optional<ReminderDismissed> decodeReminderDismissed(const std::optional<QString>& text)
-{
-    if (!text || text->isEmpty()) {
-        return std::nullopt;
-    }
-    const std::optional<nlohmann::ordered_json> json = readJsonText(*text);
-    if (!json || !json->is_object() || !json->contains("at")) {
-        return std::nullopt;
-    }
-    const nlohmann::ordered_json& at = (*json)["at"];
-    const QString atText = at.is_string()
-        ? QString::fromStdString(at.get<std::string>())
-        : QString::fromStdString(at.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
-    const QDateTime instant = QDateTime::fromString(atText, Qt::ISODateWithMs);
-    if (!instant.isValid()) {
-        return std::nullopt;
-    }
-    ReminderDismissed record { .at = instant.toUTC() };
-    if (json->contains("version") && (*json)["version"].is_string()) {
-        record.version = QString::fromStdString((*json)["version"].get<std::string>());
-    }
-    return record;
-}
-
-bool shouldRemindAtStart(const std::optional<ReminderDismissed>& record, const QDateTime& now, UpdateTier tier,
-    const std::optional<QString>& version)
-{
-    const std::optional<int64_t> snooze = reminderSnoozeSeconds(tier);
-    if (!snooze) {
-        return false;
-    }
-    if (!record) {
-        return true;
-    }
-    if (record->version == version && record->at.secsTo(now) < *snooze) {
-        return false;
-    }
-    return true;
-}
-
-QDateTime updateDeadlineNow(const AppClock& clock)
-{
-    const int64_t ms = clock.hasServerTime() ? clock.nowMillis() : wallMillis(clock);
-    return QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC);
-}
 
 void showUpdateSheet(
     QWidget* context, state::ProviderContainer& container, const UpdateState& state, std::function<void(bool)> done)
@@ -315,6 +226,7 @@ void UpdateHeaderButton::paintEvent(QPaintEvent*)
 UpdateReminderHost::UpdateReminderHost(state::ProviderContainer& container, QWidget* parent)
     : QWidget(parent)
     , m_container(container)
+    , m_actions(std::make_shared<ShellActions>(shellPorts(container)))
 {
     setObjectName(QStringLiteral("update-reminder-host"));
     setFixedSize(0, 0);
@@ -350,18 +262,14 @@ void UpdateReminderHost::check()
     if (!state || m_container.read(app_state::posBusyProvider)) {
         return;
     }
-    const std::shared_ptr<KvRepository> kv = m_container.read(kvRepositoryProvider);
-    const std::optional<ReminderDismissed> record = decodeReminderDismissed(kv->read(updateReminderKey));
-    m_container.notifier(startReminderDecidedProvider).set(true);
-    const std::shared_ptr<AppClock> clock = m_container.read(appClockProvider);
-    if (!shouldRemindAtStart(record, updateDeadlineNow(*clock), state->tier(), state->version)) {
+    if (!m_actions->takeStartReminder(*state)) {
         return;
     }
-    // The answer may come after the shell has gone: it holds the repository and clock only.
+    // The answer may come after the shell has gone: it holds the flow only.
     const std::optional<QString> version = state->version;
-    showUpdateSheet(this, m_container, *state, [kv, clock, version](bool now) {
+    showUpdateSheet(this, m_container, *state, [actions = m_actions, version](bool now) {
         if (!now) {
-            kv->write(updateReminderKey, encodeReminderDismissed(version, updateDeadlineNow(*clock)));
+            actions->putOffReminder(version);
         }
     });
 }

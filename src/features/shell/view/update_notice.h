@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace tarlex {
@@ -22,6 +23,8 @@ class ProviderSubscriber;
 }
 
 namespace tarlex::shell {
+
+class ShellActions;
 
 // Opens the update sheet; `done` receives true when the member chose to update now, false for
 // later or a dismissed sheet.
@@ -65,6 +68,7 @@ private:
     void check();
 
     state::ProviderContainer& m_container;
+    std::shared_ptr<ShellActions> m_actions;
     ui::ProviderSubscriber* m_subscriber = nullptr;
     bool m_scheduled = false;
 };
