@@ -23,15 +23,12 @@
 
 #include <QBoxLayout>
 #include <QLabel>
-#include <QLoggingCategory>
 #include <QMenu>
 #include <QPointer>
 
 namespace tarlex::backup {
 
 namespace {
-
-Q_LOGGING_CATEGORY(screenLog, "tarlex.backup.screen")
 
 constexpr int kKeptAutoBackups = 7;
 constexpr int kStaleDays = 7;
@@ -123,6 +120,7 @@ BackupScreen::BackupScreen(state::ProviderContainer& container, std::function<vo
     , m_container(container)
     , m_go(std::move(go))
     , m_now([] { return QDateTime::currentDateTimeUtc(); })
+    , m_actions(backupPorts(container))
 {
     setObjectName(QStringLiteral("backup-screen"));
     ui::attachContainerScope(*this, container);
@@ -179,24 +177,14 @@ void BackupScreen::backUpNow()
     m_autoRunning = true;
     rebuild();
     QPointer<BackupScreen> self(this);
-    m_container.read(backupServiceProvider)
-        ->runAutoBackup(true, {}, [self](std::optional<DeviceBackup>, std::exception_ptr error) {
-            if (!self)
-                return;
-            if (error) {
-                try {
-                    std::rethrow_exception(error);
-                } catch (const std::exception& e) {
-                    qCWarning(screenLog) << "back up now failed:" << e.what();
-                } catch (...) {
-                }
-                showBackupMessage(self, ui::catalogueOf(self).backupFailed());
-            } else {
-                self->m_container.invalidate(deviceBackupsProvider);
-            }
-            self->m_autoRunning = false;
-            self->rebuild();
-        });
+    m_actions.backUpNow([self](bool made) {
+        if (!self)
+            return;
+        if (!made)
+            showBackupMessage(self, ui::catalogueOf(self).backupFailed());
+        self->m_autoRunning = false;
+        self->rebuild();
+    });
 }
 
 void BackupScreen::rebuild()
@@ -303,8 +291,7 @@ QWidget* BackupScreen::autoCard(QWidget& parent)
     const bool shifts = m_container.read(shifts::shiftsEnabledProvider);
     auto* toggle = new store_settings::TaxSwitchRow(
         l.backupAutoHint(kKeptAutoBackups), shifts ? l.backupAutoHintShifts() : QString(),
-        enabled.hasValue() && enabled.value(),
-        [this](bool on) { m_container.read(backupServiceProvider)->setAutoEnabled(on); }, body);
+        enabled.hasValue() && enabled.value(), [this](bool on) { m_actions.setAutoEnabled(on); }, body);
     toggle->setObjectName(QStringLiteral("backup-auto-switch"));
     column->addWidget(toggle);
     auto* box = new ui::AppBanner({ .tone = ui::StatusTone::warn, .message = l.backupAutoWarning() }, body);

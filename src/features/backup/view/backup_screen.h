@@ -4,6 +4,8 @@
 // automatic backups kept on it, restore the device from a file, import products and
 // customers. The page shows state and starts the flows; the work is the backup service's.
 
+#include "features/backup/flow/backup_actions.h"
+
 #include <QDateTime>
 #include <QPointer>
 #include <QString>
@@ -57,6 +59,7 @@ private:
     state::ProviderContainer& m_container;
     std::function<void(const QString&)> m_go;
     std::function<QDateTime()> m_now;
+    BackupActions m_actions;
     bool m_includeImages = true;
     bool m_saving = false;
     bool m_autoRunning = false;

@@ -1,26 +1,12 @@
 #include "features/common/backup/import_sheet.h"
 
-#include "app_state/session/app_session.h"
 #include "core/format/datetime.h"
 #include "core/i18n_field.h"
 #include "core/state/provider_container.h"
-#include "core/support/on_worker.h"
 #include "data/backup/tarlex_format.h"
-#include "data/images/product_image_actions.h"
-#include "data/images/product_image_uploader.h"
-#include "data/providers/catalog_repository_provider.h"
-#include "data/providers/category_repository_provider.h"
-#include "data/providers/customer_repository_provider.h"
-#include "data/providers/data_providers.h"
-#include "data/providers/kv_repository_provider.h"
-#include "data/providers/stock_repository_provider.h"
-#include "data/providers/unit_providers.h"
-#include "data/repositories/kv_repository.h"
-#include "data/telemetry/activity_queue.h"
 #include "features/common/backup/backup_flows.h"
+#include "features/common/backup/import_job.h"
 #include "features/settings/tax/tax_switch_row.h"
-#include "services/images/product_image_actions_provider.h"
-#include "services/sync/sync_status.h"
 #include "ui/body_swap.h"
 #include "ui/catalogue.h"
 #include "ui/controls/adaptive_sheet.h"
@@ -33,10 +19,8 @@
 #include "ui/theme_scope.h"
 
 #include <QBoxLayout>
-#include <QCoreApplication>
 #include <QFont>
 #include <QLabel>
-#include <QLoggingCategory>
 #include <QPainter>
 #include <QPointer>
 #include <QProgressBar>
@@ -47,8 +31,6 @@
 namespace tarlex::backup {
 
 namespace {
-
-Q_LOGGING_CATEGORY(importLog, "tarlex.backup.import")
 
 constexpr int kShownConflicts = 5;
 
@@ -105,62 +87,12 @@ protected:
 
 } // namespace
 
-std::shared_ptr<CatalogImporter> catalogImporterFor(state::ProviderContainer& container)
-{
-    const app_state::AppSession session = container.read(app_state::sessionProvider);
-    const std::optional<QString> profile = container.read(kvRepositoryProvider)->identity().deviceProfile().get();
-    CatalogImporter::Parts parts;
-    parts.database = container.read(appDatabaseProvider);
-    parts.catalog = container.read(catalogRepositoryProvider);
-    parts.categories = container.read(categoryRepositoryProvider);
-    parts.stock = container.read(stockRepositoryProvider);
-    parts.customers = container.read(customerRepositoryProvider);
-    parts.units = container.read(storeUnitRepositoryProvider);
-    parts.canSeeCost = session.can(QStringLiteral("product.cost.read")) && profile != QStringLiteral("terminal");
-    if (session.user)
-        parts.actorUserId = session.user->userId;
-    std::shared_ptr<ProductImageActions> images;
-    try {
-        images = container.read(productImageActionsProvider);
-    } catch (const std::exception& e) {
-        qCWarning(importLog) << "no product image actions:" << e.what();
-    }
-    if (images) {
-        const std::optional<QString> member = parts.actorUserId;
-        parts.saveImage = [images, member](const QString& productId, const QByteArray& bytes, const QString& extension,
-                              std::function<void(bool)> done) {
-            ProductImageEdit edit;
-            edit.picture = PickedProductImage { bytes, extension };
-            images->apply(member, edit, productId,
-                [done](const ProductImageApplied& applied) { done(applied.outcome == ProductImageOutcome::saved); });
-        };
-    }
-    if (const ActivityRecorder recorder = container.read(activityRecorderProvider)) {
-        parts.recordActivity = [recorder](const QString& action, const std::optional<QString>& actor,
-                                   const std::map<QString, int64_t>& counts) {
-            recorder(action, actor, std::vector<std::pair<QString, int64_t>>(counts.begin(), counts.end()));
-        };
-    }
-    // Between two batches the loop paints and takes input.
-    parts.defer
-        = [](std::function<void()> next) { QTimer::singleShot(0, QCoreApplication::instance(), std::move(next)); };
-    parts.offload = [](std::function<void()> work, std::function<void()> then) {
-        onWorker(
-            [work = std::move(work)] {
-                work();
-                return true;
-            },
-            [then = std::move(then)](bool) { then(); });
-    };
-    return std::make_shared<CatalogImporter>(std::move(parts));
-}
-
 ImportSheetBody::ImportSheetBody(state::ProviderContainer& container, std::shared_ptr<const TarlexContent> content,
     std::function<void()> close, QWidget* parent)
     : QWidget(parent)
-    , m_container(container)
     , m_content(std::move(content))
     , m_close(std::move(close))
+    , m_job(container)
     , m_hasCustomers(!TarlexContent::rows(m_content->customers, "customers").empty())
     , m_options {
         .updateExisting = true, .takeStock = false, .importCustomers = m_hasCustomers, .openingBalances = false
@@ -169,11 +101,6 @@ ImportSheetBody::ImportSheetBody(state::ProviderContainer& container, std::share
     setObjectName(QStringLiteral("import-sheet"));
     m_column = new QVBoxLayout(this);
     m_column->setContentsMargins(0, 0, 0, 0);
-    try {
-        m_importer = catalogImporterFor(container);
-    } catch (const std::exception& e) {
-        qCWarning(importLog) << "the importer could not be made:" << e.what();
-    }
     rebuild();
     preview();
 }
@@ -194,7 +121,7 @@ void ImportSheetBody::set(const PlanOptions& options)
 
 void ImportSheetBody::preview()
 {
-    if (!m_importer)
+    if (!m_job.ready())
         return;
     const int ticket = ++m_previews;
     std::weak_ptr<bool> alive = m_alive;
@@ -203,39 +130,26 @@ void ImportSheetBody::preview()
         if (alive.expired() || ticket != m_previews)
             return;
         QPointer<ImportSheetBody> self(this);
-        m_importer->previewOffThread(
-            m_content, m_options, [self, ticket](std::optional<ImportPlan> plan, std::exception_ptr error) {
-                if (!self || ticket != self->m_previews)
-                    return;
-                if (error || !plan) {
-                    // The shown plan (or the spinner) stays.
-                    try {
-                        if (error)
-                            std::rethrow_exception(error);
-                    } catch (const std::exception& e) {
-                        qCWarning(importLog) << "preview failed:" << e.what();
-                    } catch (...) {
-                        qCWarning(importLog) << "preview failed";
-                    }
-                    return;
-                }
-                self->m_plan = std::move(*plan);
-                self->rebuild();
-            });
+        m_job.preview(m_content, m_options, [self, ticket](std::optional<ImportPlan> plan) {
+            // Without a plan (it failed) the shown plan, or the spinner, stays.
+            if (!self || ticket != self->m_previews || !plan)
+                return;
+            self->m_plan = std::move(*plan);
+            self->rebuild();
+        });
     });
 }
 
 void ImportSheetBody::run()
 {
-    if (!m_importer || m_phase != Phase::preview)
+    if (!m_job.ready() || m_phase != Phase::preview)
         return;
     m_phase = Phase::running;
     m_done = 0;
     m_total = 0;
     rebuild();
-    std::weak_ptr<bool> alive = m_alive;
     QPointer<ImportSheetBody> self(this);
-    m_importer->apply(
+    m_job.apply(
         m_content, m_options,
         [self](int64_t done, int64_t total) {
             if (!self)
@@ -244,28 +158,13 @@ void ImportSheetBody::run()
             self->m_total = total;
             self->rebuild();
         },
-        [self, container = &m_container](std::optional<CatalogImportResult> result, std::exception_ptr error) {
-            if (error) {
-                try {
-                    std::rethrow_exception(error);
-                } catch (const std::exception& e) {
-                    qCWarning(importLog) << "import failed:" << e.what();
-                } catch (...) {
-                    qCWarning(importLog) << "import failed";
-                }
-                if (self) {
-                    self->m_phase = Phase::failed;
-                    self->rebuild();
-                }
+        [self](bool imported, std::optional<CatalogImportResult> result) {
+            if (!self)
                 return;
-            }
-            if (const std::shared_ptr<SyncService> sync = container->read(syncServiceProvider))
-                sync->nudge();
-            if (self) {
-                self->m_result = result;
-                self->m_phase = Phase::done;
-                self->rebuild();
-            }
+            if (imported)
+                self->m_result = std::move(result);
+            self->m_phase = imported ? Phase::done : Phase::failed;
+            self->rebuild();
         });
 }
 

@@ -6,6 +6,7 @@
 
 #include "data/backup/catalog_import.h"
 #include "data/backup/import_plan.h"
+#include "features/common/backup/import_job.h"
 
 #include <QWidget>
 
@@ -22,10 +23,6 @@ class ProviderContainer;
 namespace tarlex::backup {
 
 struct TarlexContent;
-
-// The importer for the signed-in member: costs only for one who may read them on a device
-// that is no terminal, pictures through the product image actions, the activity recorder.
-std::shared_ptr<CatalogImporter> catalogImporterFor(state::ProviderContainer& container);
 
 class ImportSheetBody final : public QWidget {
     Q_OBJECT
@@ -52,12 +49,11 @@ private:
     QWidget* outcome(QWidget& parent);
     QWidget* buttons(QWidget& parent);
 
-    state::ProviderContainer& m_container;
     std::shared_ptr<const TarlexContent> m_content;
     std::function<void()> m_close;
+    ImportJob m_job;
     bool m_hasCustomers = false;
     PlanOptions m_options;
-    std::shared_ptr<CatalogImporter> m_importer;
     std::optional<ImportPlan> m_plan;
     Phase m_phase = Phase::preview;
     int64_t m_done = 0;

@@ -25,7 +25,7 @@ class ConfirmChallenge;
 
 namespace tarlex::backup {
 
-class BackupFiles;
+class RestoreJob;
 struct TarlexContent;
 
 class RestoreSheetBody final : public QWidget {
@@ -52,22 +52,15 @@ protected:
 private:
     void refresh();
     void run();
-    // Copies the staged database in (or stages it here, with none).
-    void copyIn(const std::shared_ptr<BackupFiles>& files, const QString& stagedPath);
-    // Closes the sheet with the restore's result, or shows the failure.
-    void finish(const std::optional<RestoreResult>& result);
-    // Whether the restore may not go on now; the sheet shows why and is done running.
-    bool refused();
     void fail();
-    void unlockTill();
 
-    state::ProviderContainer& m_container;
     std::shared_ptr<const TarlexContent> m_content;
     std::function<void(std::optional<RestoreResult>)> m_close;
     bool m_confirmed = false;
     bool m_running = false;
     bool m_failed = false;
-    bool m_lockedTill = false;
+    // Owned here: a sheet that goes ends the restore's answers and unlocks the till.
+    std::shared_ptr<RestoreJob> m_job;
     ui::ConfirmChallenge* m_challenge = nullptr;
     QLabel* m_restoring = nullptr;
     QLabel* m_failure = nullptr;

@@ -1,0 +1,41 @@
+#include "features/backup/flow/backup_actions.h"
+
+#include <QLoggingCategory>
+
+namespace tarlex::backup {
+
+namespace {
+
+Q_LOGGING_CATEGORY(actionsLog, "tarlex.backup.screen")
+
+} // namespace
+
+BackupActions::BackupActions(BackupPorts ports)
+    : m_ports(std::move(ports))
+{
+}
+
+void BackupActions::setAutoEnabled(bool on)
+{
+    m_ports.setAutoEnabled(on);
+}
+
+void BackupActions::backUpNow(std::function<void(bool made)> done)
+{
+    m_ports.runAutoBackup([reload = m_ports.reloadDeviceBackups, done = std::move(done)](std::exception_ptr error) {
+        if (error) {
+            try {
+                std::rethrow_exception(error);
+            } catch (const std::exception& e) {
+                qCWarning(actionsLog) << "back up now failed:" << e.what();
+            } catch (...) {
+            }
+        } else if (reload) {
+            reload();
+        }
+        if (done)
+            done(!error);
+    });
+}
+
+} // namespace tarlex::backup
