@@ -1,5 +1,7 @@
 #include "features/backup/flow/backup_actions.h"
 
+#include "features/common/backup/backup_flows.h"
+
 #include <QLoggingCategory>
 
 namespace tarlex::backup {
@@ -23,16 +25,10 @@ void BackupActions::setAutoEnabled(bool on)
 void BackupActions::backUpNow(std::function<void(bool made)> done)
 {
     m_ports.runAutoBackup([reload = m_ports.reloadDeviceBackups, done = std::move(done)](std::exception_ptr error) {
-        if (error) {
-            try {
-                std::rethrow_exception(error);
-            } catch (const std::exception& e) {
-                qCWarning(actionsLog) << "back up now failed:" << e.what();
-            } catch (...) {
-            }
-        } else if (reload) {
+        if (error)
+            logBackupFailure(actionsLog, "back up now failed:", error);
+        else if (reload)
             reload();
-        }
         if (done)
             done(!error);
     });

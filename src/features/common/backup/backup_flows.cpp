@@ -258,20 +258,16 @@ void pickAndRestore(QWidget* context, state::ProviderContainer& container, PickA
         });
 }
 
-namespace {
-
-void logFlowError(const char* what, std::exception_ptr error)
+void logBackupFailure(const QLoggingCategory& (*category)(), const char* what, std::exception_ptr error)
 {
     try {
         std::rethrow_exception(error);
     } catch (const std::exception& e) {
-        qCWarning(flowLog) << what << e.what();
+        qCWarning(category) << what << e.what();
     } catch (...) {
-        qCWarning(flowLog) << what;
+        qCWarning(category) << what;
     }
 }
-
-} // namespace
 
 void saveBackup(QWidget* context, state::ProviderContainer& container, bool includeImages, const QRect& origin,
     std::function<void()> done)
@@ -299,7 +295,7 @@ void saveBackup(QWidget* context, state::ProviderContainer& container, bool incl
             std::optional<ExportedBackup> exported, std::exception_ptr error) {
             if (error || !exported) {
                 if (error)
-                    logFlowError("the backup could not be made:", error);
+                    logBackupFailure(flowLog, "the backup could not be made:", error);
                 if (screen)
                     showBackupMessage(screen, ui::catalogueOf(screen).backupFailed());
                 finish();
@@ -349,7 +345,7 @@ void openImport(QWidget* context, state::ProviderContainer& container)
     container.read(backupFileActionsProvider)
         ->pick(screen, [screen, &container](std::optional<PickedBackupFile> file, std::exception_ptr error) {
             if (error)
-                logFlowError("reading the chosen file failed:", error);
+                logBackupFailure(flowLog, "reading the chosen file failed:", error);
             if (!file || !screen)
                 return;
             readOrSay(screen, file->path, false, [screen, &container](std::shared_ptr<const TarlexContent> content) {

@@ -13,10 +13,12 @@
 #include <QRect>
 #include <QString>
 
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
 
+class QLoggingCategory;
 class QWidget;
 
 namespace tarlex {
@@ -44,6 +46,10 @@ QString restoreBlockText(const AppLocalizations& l, RestoreBlock block);
 QString tarlexErrorText(const AppLocalizations& l, TarlexError error);
 
 void showBackupMessage(const QWidget* context, const QString& message, ui::NoticeKind kind = ui::NoticeKind::error);
+
+// Logs a failed step as a warning of `category`: `what`, then the failure's message when it
+// has one.
+void logBackupFailure(const QLoggingCategory& (*category)(), const char* what, std::exception_ptr error);
 
 // Whether a sale is open: the till is busy, the cart has a line, or a cart is autosaved.
 bool saleOpen(state::ProviderContainer& container);

@@ -15,6 +15,7 @@
 #include "data/providers/unit_providers.h"
 #include "data/repositories/kv_repository.h"
 #include "data/telemetry/activity_queue.h"
+#include "features/common/backup/backup_flows.h"
 #include "services/images/product_image_actions_provider.h"
 #include "services/sync/sync_status.h"
 
@@ -27,17 +28,6 @@ namespace tarlex::backup {
 namespace {
 
 Q_LOGGING_CATEGORY(importLog, "tarlex.backup.import")
-
-void logImportError(const char* what, std::exception_ptr error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        qCWarning(importLog) << what << e.what();
-    } catch (...) {
-        qCWarning(importLog) << what;
-    }
-}
 
 } // namespace
 
@@ -109,7 +99,7 @@ void ImportJob::preview(std::shared_ptr<const TarlexContent> content, const Plan
     m_importer->previewOffThread(std::move(content), options,
         [done = std::move(done)](std::optional<ImportPlan> plan, std::exception_ptr error) {
             if (error) {
-                logImportError("preview failed:", error);
+                logBackupFailure(importLog, "preview failed:", error);
                 done(std::nullopt);
                 return;
             }
@@ -127,7 +117,7 @@ void ImportJob::apply(std::shared_ptr<const TarlexContent> content, const PlanOp
         [container = &m_container, done = std::move(done)](
             std::optional<CatalogImportResult> result, std::exception_ptr error) {
             if (error) {
-                logImportError("import failed:", error);
+                logBackupFailure(importLog, "import failed:", error);
                 done(false, std::nullopt);
                 return;
             }
