@@ -1,7 +1,7 @@
 #include "host/screen_table.h"
 
 #include "app_state/router/screen_registry.h"
-#include "features/backup/backup_routes.h"
+#include "features/backup/view/backup_routes.h"
 #include "features/catalog/view/catalog_routes.h"
 #include "features/catalog/view/overview_stock_parts.h"
 #include "features/customer_display/view/customer_display_settings_screen.h"

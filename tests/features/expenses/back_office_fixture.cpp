@@ -7,6 +7,7 @@
 #include "data/providers/expense_repository_provider.h"
 #include "data/providers/kv_repository_provider.h"
 #include "data/providers/payroll_repository_provider.h"
+#include "data/repositories/currency_repository.h"
 #include "data/repositories/kv_repository.h"
 #include "data/repositories/store_repository.h"
 

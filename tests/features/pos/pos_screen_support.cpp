@@ -3,6 +3,7 @@
 #include "app_state/session/app_session.h"
 #include "data/db/table_access.h"
 #include "data/providers/data_providers.h"
+#include "data/repositories/currency_repository.h"
 #include "features/pos/flow/payment_flow.h"
 #include "features/pos/state/pos_cart_controller.h"
 #include "l10n/app_locale.h"

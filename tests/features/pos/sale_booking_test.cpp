@@ -1,4 +1,5 @@
 #include "data/repo_fixture.h"
+#include "data/repositories/currency_repository.h"
 #include "data/repositories/order_repository.h"
 #include "features/pos/state/payment_session.h"
 #include "features/pos/state/sale_draft_builder.h"

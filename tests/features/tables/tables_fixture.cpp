@@ -8,6 +8,7 @@
 #include "data/providers/reservation_repository_provider.h"
 #include "data/providers/store_repository_provider.h"
 #include "data/providers/table_bill_repository_provider.h"
+#include "data/repositories/currency_repository.h"
 #include "data/repositories/kv_repository.h"
 #include "data/repositories/store_repository.h"
 #include "l10n/app_locale.h"

@@ -2,7 +2,7 @@
 
 #include "app_state/session/store_context.h"
 #include "features/onboarding/state/external_actions.h"
-#include "features/shell/shell_sources.h"
+#include "features/shell/state/shell_sources.h"
 
 namespace tarlex::customers {
 

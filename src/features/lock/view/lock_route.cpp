@@ -11,10 +11,10 @@
 #include "core/state/provider_container.h"
 #include "features/lock/view/forgot_pin_sheet.h"
 #include "features/lock/view/lock_screen.h"
-#include "features/shell/display_sheets.h"
 #include "services/sync/sync_status.h"
 #include "ui/catalogue.h"
 #include "ui/provider_subscriber.h"
+#include "ui/shell/display_sheets.h"
 
 #include <QPointer>
 #include <QVBoxLayout>

@@ -2,11 +2,11 @@
 
 #include "features/lock/view/lock_clock.h"
 #include "features/lock/view/pin_panel.h"
-#include "features/shell/brand_mark.h"
 #include "ui/body_swap.h"
 #include "ui/catalogue.h"
 #include "ui/controls/state_views.h"
 #include "ui/fonts.h"
+#include "ui/shell/brand_mark.h"
 #include "ui/styled_label.h"
 #include "ui/theme_scope.h"
 

@@ -14,7 +14,7 @@
 #include "features/payroll/view/entry_sheet.h"
 #include "features/payroll/view/pay_sheet.h"
 #include "features/payroll/view/payroll_breakdown.h"
-#include "features/shell/shell_sources.h"
+#include "features/shell/state/shell_sources.h"
 #include "l10n/gen/app_localizations.h"
 #include "l10n/labels.h"
 #include "ui/body_swap.h"

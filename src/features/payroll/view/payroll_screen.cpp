@@ -15,7 +15,7 @@
 #include "features/payroll/state/payroll_ports.h"
 #include "features/payroll/view/employee_form_sheet.h"
 #include "features/payroll/view/entry_sheet.h"
-#include "features/shell/shell_sources.h"
+#include "features/shell/state/shell_sources.h"
 #include "l10n/gen/app_localizations.h"
 #include "l10n/labels.h"
 #include "ui/body_swap.h"

@@ -8,7 +8,7 @@
 #include "features/payroll/state/payroll_providers.h"
 #include "features/payroll/view/payroll_breakdown.h"
 #include "features/printing/print_outcome_notice.h"
-#include "features/shell/shell_sources.h"
+#include "features/shell/state/shell_sources.h"
 #include "l10n/gen/app_localizations.h"
 #include "l10n/labels.h"
 #include "services/print_service/print_service.h"

@@ -11,7 +11,7 @@
 #include "data/repositories/report_repository.h"
 #include "features/pos/state/pos_providers.h"
 #include "features/pos/state/pos_setup_providers.h"
-#include "features/shell/shell_sources.h"
+#include "features/shell/state/shell_sources.h"
 
 #include <QHashFunctions>
 

@@ -6,7 +6,6 @@
 #include "features/settings/about/progress_strip.h"
 #include "features/settings/about/update_card.h"
 #include "features/settings/hub/hub_icons.h"
-#include "features/shell/brand_mark.h"
 #include "l10n/gen/app_localizations.h"
 #include "ui/body_swap.h"
 #include "ui/catalogue.h"
@@ -18,6 +17,7 @@
 #include "ui/settings/info_row.h"
 #include "ui/settings/settings_group.h"
 #include "ui/settings/settings_page.h"
+#include "ui/shell/brand_mark.h"
 #include "ui/styled_label.h"
 #include "ui/theme_scope.h"
 

@@ -9,7 +9,7 @@
 #include "data/providers/data_providers.h"
 #include "features/settings/about/progress_strip.h"
 #include "features/settings/hub/hub_icons.h"
-#include "features/shell/update_reminder.h"
+#include "features/shell/state/update_reminder.h"
 #include "l10n/gen/app_localizations.h"
 #include "services/update/update_state.h"
 #include "services/update/update_texts.h"

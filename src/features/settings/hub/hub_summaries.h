@@ -5,9 +5,9 @@
 
 #include "app_state/preferences/preferences.h"
 #include "core/rbac/store_features.h"
-#include "features/shell/display_sheets.h"
 #include "services/sync/sync_status.h"
 #include "ui/controls/state_views.h"
+#include "ui/shell/display_sheets.h"
 
 #include <QString>
 

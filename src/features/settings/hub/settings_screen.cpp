@@ -14,7 +14,6 @@
 #include "features/settings/hub/hub_icons.h"
 #include "features/settings/hub/hub_summaries.h"
 #include "features/settings/logic/store_labels.h"
-#include "features/shell/display_sheets.h"
 #include "features/staff/flow/staff_actions.h"
 #include "features/staff/state/staff_members.h"
 #include "features/staff/view/pin_sheets.h"
@@ -36,6 +35,7 @@
 #include "ui/settings/choice_list.h"
 #include "ui/settings/settings_group.h"
 #include "ui/settings/settings_page.h"
+#include "ui/shell/display_sheets.h"
 #include "ui/styled_label.h"
 #include "ui/theme_scope.h"
 

@@ -10,7 +10,7 @@
 #include "features/common/demo/demo_bar.h"
 #include "features/lock/view/pin_panel.h"
 #include "features/onboarding/state/onboarding_state.h"
-#include "features/shell/shell_banners.h"
+#include "features/shell/view/shell_banners.h"
 #include "l10n/app_locale.h"
 #include "l10n/l10n.h"
 #include "support/screen_grab.h"

@@ -2,6 +2,7 @@
 
 #include "core/money/product_price.h"
 #include "core/subscription.h"
+#include "data/repositories/currency_repository.h"
 #include "data/repositories/expense_repository.h"
 #include "features/expenses/state/expense_bits.h"
 #include "features/expenses/state/expense_period_view.h"

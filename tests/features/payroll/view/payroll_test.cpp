@@ -16,7 +16,7 @@
 #include "features/payroll/view/payroll_detail_screen.h"
 #include "features/payroll/view/payroll_screen.h"
 #include "features/payroll/view/payslip_screen.h"
-#include "features/shell/shell_sources.h"
+#include "features/shell/state/shell_sources.h"
 #include "l10n/app_locale.h"
 #include "l10n/gen/app_localizations.h"
 #include "platform/printing/command_runner.h"

@@ -7,6 +7,7 @@
 #include "data/providers/order_repository_provider.h"
 #include "data/providers/store_repository_provider.h"
 #include "data/providers/table_bill_repository_provider.h"
+#include "data/repositories/currency_repository.h"
 #include "data/repositories/order_repository.h"
 #include "data/repositories/store_repository.h"
 #include "data/repositories/table_bill_repository.h"

@@ -7,7 +7,7 @@
 #include "features/onboarding/view/frame/choice_card.h"
 #include "features/onboarding/view/frame/onboarding_scaffold.h"
 #include "features/onboarding/view/frame/pin_setup_view.h"
-#include "features/shell/brand_mark.h"
+#include "ui/shell/brand_mark.h"
 #include "l10n/gen/app_localizations.h"
 #include "ui/body_swap.h"
 #include "ui/catalogue.h"

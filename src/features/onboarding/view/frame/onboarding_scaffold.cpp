@@ -1,10 +1,10 @@
 #include "features/onboarding/view/frame/onboarding_scaffold.h"
 
-#include "features/shell/brand_mark.h"
 #include "ui/catalogue.h"
 #include "ui/fonts.h"
 #include "ui/icons.h"
 #include "ui/responsive.h"
+#include "ui/shell/brand_mark.h"
 #include "ui/styled_label.h"
 #include "ui/theme_scope.h"
 

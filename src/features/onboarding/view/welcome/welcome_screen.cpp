@@ -7,7 +7,7 @@
 #include "features/onboarding/view/frame/big_choice.h"
 #include "features/onboarding/view/frame/onboarding_icons.h"
 #include "features/onboarding/view/frame/onboarding_scaffold.h"
-#include "features/shell/brand_mark.h"
+#include "ui/shell/brand_mark.h"
 #include "platform/store_rules.h"
 #include "ui/body_swap.h"
 #include "ui/catalogue.h"
@@ -15,6 +15,7 @@
 #include "ui/controls/inline_alert.h"
 #include "ui/fonts.h"
 #include "ui/provider_subscriber.h"
+#include "ui/shell/brand_mark.h"
 #include "ui/styled_label.h"
 #include "ui/theme_scope.h"
 

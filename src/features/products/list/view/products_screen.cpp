@@ -11,7 +11,7 @@
 #include "data/providers/data_providers.h"
 #include "data/providers/stock_repository_provider.h"
 #include "data/providers/unit_providers.h"
-#include "features/backup/backup_flows.h"
+#include "features/common/backup/backup_flows.h"
 #include "features/catalog/state/catalog_nav.h"
 #include "features/catalog/view/catalog_bits.h"
 #include "features/catalog/view/overview_icons.h"
