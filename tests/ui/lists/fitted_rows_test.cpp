@@ -8,6 +8,7 @@
 
 #include "support/event_loop.h"
 
+#include <QHoverEvent>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
@@ -111,6 +112,69 @@ TEST(FittedRows, SpaceAndEnterReportTheCurrentChoiceOnlyWhenKeysActivate)
     // The arrows still move the current item.
     QTest::keyClick(page.list, Qt::Key_Down);
     EXPECT_EQ(page.list->currentIndex().row(), 2);
+}
+
+TEST(FittedRows, TheListsOwnKeysComeFirstOnTheCurrentItem)
+{
+    Page page;
+    page.model.setRows(choices(3));
+    tarlex::test::drainEvents();
+    QSignalSpy keyed(page.list, &AdaptiveListView::keyActivated);
+    page.list->setKeysActivate(true);
+    std::vector<std::pair<int, int>> taken; // (row, key)
+    page.list->setItemKeys([&taken](const QModelIndex& current, const QKeyEvent& event) {
+        const bool mine = event.key() == Qt::Key_Menu || event.key() == Qt::Key_Delete
+            || (event.key() == Qt::Key_Return && current.row() == 2);
+        if (mine)
+            taken.emplace_back(current.row(), event.key());
+        return mine;
+    });
+    page.list->setFocus();
+    page.list->setCurrentIndex(page.model.index(2));
+    for (const Qt::Key key : { Qt::Key_Menu, Qt::Key_Delete, Qt::Key_Return })
+        QTest::keyClick(page.list, key);
+    EXPECT_EQ(taken,
+        (std::vector<std::pair<int, int>> { { 2, Qt::Key_Menu }, { 2, Qt::Key_Delete }, { 2, Qt::Key_Return } }));
+    EXPECT_EQ(keyed.size(), 0);
+    // A key the list does not take goes on: Enter activates, the arrows move.
+    QTest::keyClick(page.list, Qt::Key_Up);
+    QTest::keyClick(page.list, Qt::Key_Return);
+    ASSERT_EQ(keyed.size(), 1);
+    EXPECT_EQ(keyed.at(0).at(0).toModelIndex().row(), 1);
+    EXPECT_EQ(taken.size(), 3u);
+}
+
+// A row with a painted button in its last 40 pixels.
+class ButtonRows final : public ListItemDelegate {
+public:
+    using ListItemDelegate::ListItemDelegate;
+    bool pressableAt(const QStyleOptionViewItem& option, const QModelIndex&, const QPoint& at) const override
+    {
+        return at.x() > option.rect.right() - 40;
+    }
+};
+
+TEST(FittedRows, ThePointerTurnsToAHandOverAPaintedButtonOnly)
+{
+    Page page;
+    page.list->setItemDelegate(new ButtonRows(page.list));
+    page.model.setRows(choices(2));
+    tarlex::test::drainEvents();
+    QWidget* viewport = page.list->viewport();
+    const QRect row = page.list->visualRect(page.model.index(1));
+    const auto hover = [viewport](QPoint at) {
+        QHoverEvent move(QEvent::HoverMove, at, viewport->mapToGlobal(at), at);
+        QCoreApplication::sendEvent(viewport, &move);
+        return viewport->cursor().shape();
+    };
+    EXPECT_EQ(hover(QPoint(row.right() - 10, row.center().y())), Qt::PointingHandCursor);
+    EXPECT_EQ(hover(QPoint(row.left() + 10, row.center().y())), Qt::ArrowCursor);
+    EXPECT_EQ(hover(QPoint(row.right() - 10, row.center().y())), Qt::PointingHandCursor);
+    // Off the rows the hand goes.
+    EXPECT_EQ(hover(QPoint(row.right() - 10, row.bottom() + 30)), Qt::ArrowCursor);
+    // A list without painted buttons keeps its pointer.
+    page.list->setItemDelegate(new ListItemDelegate(page.list));
+    EXPECT_EQ(hover(QPoint(row.right() - 10, row.center().y())), Qt::ArrowCursor);
 }
 
 } // namespace

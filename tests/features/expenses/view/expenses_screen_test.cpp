@@ -74,10 +74,11 @@ QString noticeText(const QWidget& window)
 // The expense as the screen's list shows it, none when it is not listed.
 const ExpenseListItem* listed(QWidget& root, const QString& expenseId)
 {
-    auto* list = shown<ExpenseListView>(root, QStringLiteral("expense-list"));
-    if (!list)
+    auto* list = shown<ui::AdaptiveListView>(root, QStringLiteral("expense-list"));
+    const ExpenseListModel* model = list ? expenseModelOf(*list) : nullptr;
+    if (!model)
         return nullptr;
-    return list->listModel().itemAt(list->listModel().rowOfExpense(expenseId));
+    return model->itemAt(model->rowOf(expenseId));
 }
 
 struct ScreenWindow {
@@ -209,9 +210,9 @@ TEST(ExpensesScreen, VoidsAnExpenseWhichStaysInItsDayStruckThrough)
     ASSERT_TRUE(view.screen->shown());
     EXPECT_EQ(view.screen->shown()->total, 41500);
     // The row's painted menu button opens its menu; "Void" opens the void sheet.
-    auto* list = shown<ExpenseListView>(view.w.window, QStringLiteral("expense-list"));
+    auto* list = shown<ui::AdaptiveListView>(view.w.window, QStringLiteral("expense-list"));
     ASSERT_NE(list, nullptr);
-    const QRect button = list->menuRect(list->listModel().rowOfExpense(id));
+    const QRect button = expenseMenuRect(*list, expenseModelOf(*list)->rowOf(id));
     ASSERT_FALSE(button.isEmpty());
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, button.center());
     drainEvents();
@@ -243,6 +244,59 @@ TEST(ExpensesScreen, VoidsAnExpenseWhichStaysInItsDayStruckThrough)
     EXPECT_EQ(view.screen->shown()->usedCategoryRefs, (std::vector<QString> { QStringLiteral("key:water") }));
 }
 
+// The painted menu button is reached from the keyboard too: the menu key, Enter and Space on
+// the current expense open its menu, in either direction; a voided expense has none, and a
+// day's label is no expense.
+TEST(ExpensesScreen, KeysOnTheCurrentRowOpenItsMenu)
+{
+    BackOfficeStore office;
+    const QString kept = saveExpense(office, "rent", "2026-03-02", 40000);
+    const QString voided = saveExpense(office, "water", "2026-03-02", 1500);
+    office.expenses().voidExpense(voided, QStringLiteral("duplicate"));
+    drainEvents();
+    for (const char* tag : { "en", "ar" }) {
+        SCOPED_TRACE(tag);
+        ScreenWindow view(office, tag);
+        auto* list = shown<ui::AdaptiveListView>(view.w.window, QStringLiteral("expense-list"));
+        ASSERT_NE(list, nullptr);
+        const ExpenseListModel& model = *expenseModelOf(*list);
+        struct Case {
+            QString key; // the row's key in the model
+            Qt::Key press;
+            bool opens;
+        };
+        const Case cases[] = {
+            { kept, Qt::Key_Menu, true },
+            { kept, Qt::Key_Return, true },
+            { kept, Qt::Key_Enter, true },
+            { kept, Qt::Key_Space, true },
+            { voided, Qt::Key_Menu, false },
+            { voided, Qt::Key_Return, false },
+            { QStringLiteral("day:2026-03-02"), Qt::Key_Menu, false },
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.press);
+            const int row = model.rowOf(c.key);
+            ASSERT_GE(row, 0);
+            list->setFocus();
+            list->setCurrentIndex(model.index(row));
+            QTest::keyClick(list, c.press);
+            drainEvents();
+            QMenu* menu = nullptr;
+            for (QMenu* open : list->findChildren<QMenu*>(QStringLiteral("expense-menu"))) {
+                if (open->isVisible())
+                    menu = open;
+            }
+            EXPECT_EQ(menu != nullptr, c.opens);
+            if (menu) {
+                EXPECT_NE(menu->findChild<QAction*>(QStringLiteral("void")), nullptr);
+                menu->close();
+                drainEvents();
+            }
+        }
+    }
+}
+
 // The screen's periods against seeded expenses: the wording, the navigation and the totals
 // of a month, the month before, a week and a custom range, and a range that is refused.
 // The painted menu button of a row names itself when the pointer rests on it, in the
@@ -254,10 +308,10 @@ TEST(ExpensesScreen, TheRowMenuButtonHasItsTooltip)
     for (const char* tag : { "en", "ar" }) {
         SCOPED_TRACE(tag);
         ScreenWindow view(office, tag);
-        auto* list = shown<ExpenseListView>(view.w.window, QStringLiteral("expense-list"));
+        auto* list = shown<ui::AdaptiveListView>(view.w.window, QStringLiteral("expense-list"));
         ASSERT_NE(list, nullptr);
-        const int row = list->listModel().rowOfExpense(id);
-        const QRect button = list->menuRect(row);
+        const int row = expenseModelOf(*list)->rowOf(id);
+        const QRect button = expenseMenuRect(*list, row);
         ASSERT_FALSE(button.isEmpty());
         const auto tooltipAt = [list](QPoint at) {
             QToolTip::hideText(); // the tip fades out, so wait until it has gone
@@ -268,7 +322,7 @@ TEST(ExpensesScreen, TheRowMenuButtonHasItsTooltip)
         };
         EXPECT_EQ(tooltipAt(button.center()), ui::catalogueOf(list).expensesRowMenu());
         EXPECT_FALSE(ui::catalogueOf(list).expensesRowMenu().isEmpty());
-        const QRect whole = list->visualRect(list->listModel().index(row));
+        const QRect whole = list->visualRect(expenseModelOf(*list)->index(row));
         const QPoint away = list->layoutDirection() == Qt::RightToLeft ? whole.topRight() + QPoint(-20, 10)
                                                                        : whole.topLeft() + QPoint(20, 10);
         EXPECT_EQ(tooltipAt(away), QString());
