@@ -386,6 +386,8 @@ QRegion AdaptiveListView::visualRegionForSelection(const QItemSelection& selecti
 
 void AdaptiveListView::scrollContentsBy(int, int)
 {
+    // Widgets standing over items (index widgets) move with them.
+    updateEditorGeometries();
     viewport()->update();
     Q_EMIT contentScrolled(verticalOffset());
     scheduleFetch();

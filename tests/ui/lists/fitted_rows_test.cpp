@@ -9,6 +9,7 @@
 #include "support/event_loop.h"
 
 #include <QHoverEvent>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
@@ -175,6 +176,39 @@ TEST(FittedRows, ThePointerTurnsToAHandOverAPaintedButtonOnly)
     // A list without painted buttons keeps its pointer.
     page.list->setItemDelegate(new ListItemDelegate(page.list));
     EXPECT_EQ(hover(QPoint(row.right() - 10, row.center().y())), Qt::ArrowCursor);
+}
+
+// A widget standing over an item (an index widget) stays on its item as the list scrolls.
+TEST(ScrollingRows, AWidgetOverAnItemMovesWithIt)
+{
+    QWidget root;
+    applyTheme(root, TarlexTheme::light());
+    root.resize(360, 300);
+    auto* column = new QVBoxLayout(&root);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto* list = new AdaptiveListView(&root);
+    ListLayoutRule rule;
+    rule.fixedForm = ListForm::rows;
+    list->setLayoutRule(rule);
+    list->setItemDelegate(new ListItemDelegate(list));
+    ListModel<Choice> model([](const Choice& c, int role) { return role == Qt::DisplayRole ? c.id : QVariant(); },
+        [](const Choice& c) { return c.id; });
+    list->setModel(&model);
+    column->addWidget(list);
+    root.show();
+    model.setRows(choices(40));
+    tarlex::test::drainEvents();
+    auto* over = new QWidget(list->viewport());
+    list->setIndexWidget(model.index(3), over);
+    tarlex::test::drainEvents();
+    const int steps[] = { 100, 37, 0, 150 };
+    for (const int offset : steps) {
+        SCOPED_TRACE(offset);
+        list->verticalScrollBar()->setValue(offset);
+        tarlex::test::drainEvents();
+        ASSERT_EQ(list->verticalScrollBar()->value(), offset);
+        EXPECT_EQ(over->geometry().top(), list->visualRect(model.index(3)).top());
+    }
 }
 
 } // namespace
