@@ -18,10 +18,12 @@
 #include "support/event_loop.h"
 #include "support/screen_grab.h"
 
+#include <QAbstractItemModelTester>
 #include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QSignalSpy>
 #include <QTest>
 #include <QToolTip>
 #include <QVBoxLayout>
@@ -476,6 +478,61 @@ TEST(ExpensesScreen, GrabsInArabicAndEnglish)
         tarlex::testing::saveScreenGrab(view.w.window, QStringLiteral("expense-sheet-") + QString::fromLatin1(tag));
         EXPECT_NE(shown(view.w.window, QStringLiteral("expense-unconverted-EUR")), nullptr);
     }
+}
+
+// The list's model under Qt's model tester as a month's lines change: a day's label and its
+// expenses keep their rows while an expense is voided, another comes and a day goes.
+ExpenseListItem dayLine(const char* day)
+{
+    ExpenseListItem item;
+    item.kind = ExpenseListItem::Kind::day;
+    item.day = QString::fromLatin1(day);
+    item.label = item.day;
+    return item;
+}
+
+ExpenseListItem expenseLine(const char* day, const char* id, bool voided = false)
+{
+    ExpenseListItem item;
+    item.kind = ExpenseListItem::Kind::expense;
+    item.day = QString::fromLatin1(day);
+    item.row.id = QString::fromLatin1(id);
+    item.label = QStringLiteral("Rent");
+    item.voided = voided;
+    item.menu = !voided;
+    return item;
+}
+
+TEST(ExpenseListModel, LinesComeGoAndChangeInPlaceUnderTheModelRules)
+{
+    const std::unique_ptr<ExpenseListModel> model = expenseListModel();
+    QAbstractItemModelTester tester(model.get(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    model->setRows({ dayLine("2026-03-03"), expenseLine("2026-03-03", "e3"), dayLine("2026-03-02"),
+        expenseLine("2026-03-02", "e2"), expenseLine("2026-03-02", "e1") });
+    QSignalSpy resets(model.get(), &QAbstractItemModel::modelReset);
+    QSignalSpy changed(model.get(), &QAbstractItemModel::dataChanged);
+    QSignalSpy inserted(model.get(), &QAbstractItemModel::rowsInserted);
+    QSignalSpy removed(model.get(), &QAbstractItemModel::rowsRemoved);
+
+    // A voided expense stays in its place, without its menu.
+    model->setRows({ dayLine("2026-03-03"), expenseLine("2026-03-03", "e3"), dayLine("2026-03-02"),
+        expenseLine("2026-03-02", "e2", true), expenseLine("2026-03-02", "e1") });
+    ASSERT_EQ(changed.size(), 1);
+    EXPECT_EQ(changed[0][0].toModelIndex().row(), 3);
+    EXPECT_FALSE(model->index(3).data(MenuRole).toBool());
+    EXPECT_TRUE(model->index(3).data(VoidedRole).toBool());
+
+    // A new day comes on top, the oldest day goes.
+    model->setRows({ dayLine("2026-03-04"), expenseLine("2026-03-04", "e4"), dayLine("2026-03-03"),
+        expenseLine("2026-03-03", "e3") });
+    EXPECT_EQ(resets.size(), 0) << "a day's label and an expense never share a key";
+    EXPECT_EQ(inserted.size(), 1);
+    EXPECT_EQ(removed.size(), 1);
+    EXPECT_EQ(model->rowOf(QStringLiteral("e4")), 1);
+    EXPECT_EQ(model->rowOf(QStringLiteral("day:2026-03-03")), 2);
+    EXPECT_EQ(model->index(1).data(ExpenseIdRole).toString(), QStringLiteral("e4"));
+    EXPECT_FALSE(model->index(0).data(ExpenseIdRole).isValid()) << "a day's label names no expense";
+    EXPECT_EQ(model->index(0).data(DayRole).toString(), QStringLiteral("2026-03-04"));
 }
 
 } // namespace
