@@ -601,7 +601,7 @@ void AdaptiveListView::fetchIfNear()
         model()->fetchMore(rootIndex());
 }
 
-AdaptiveListView* fittedRowList(QWidget* parent, int trailing)
+AdaptiveListView* rowList(QWidget* parent)
 {
     auto* list = new AdaptiveListView(parent);
     ListLayoutRule rule;
@@ -610,9 +610,16 @@ AdaptiveListView* fittedRowList(QWidget* parent, int trailing)
     rule.inset = 0;
     list->setLayoutRule(rule);
     list->setLeadingSpace(0);
+    list->setTrailingSpace(0);
+    list->setSelectionMode(QAbstractItemView::NoSelection);
+    return list;
+}
+
+AdaptiveListView* fittedRowList(QWidget* parent, int trailing)
+{
+    AdaptiveListView* list = rowList(parent);
     list->setTrailingSpace(trailing);
     list->setFitsRows(true);
-    list->setSelectionMode(QAbstractItemView::NoSelection);
     list->setMouseTracking(true);
     list->viewport()->setAutoFillBackground(false);
     list->setAutoFillBackground(false);

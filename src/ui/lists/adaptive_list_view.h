@@ -130,6 +130,10 @@ private:
     QMetaObject::Connection m_removed {};
 };
 
+// A column of rows that scrolls itself: the rows from edge to edge, no insets, gaps or room
+// around them, nothing selected.
+AdaptiveListView* rowList(QWidget* parent);
+
 // A column of rows as tall as its rows, for a page that scrolls as a whole: no insets or gaps
 // around the rows, nothing selected, on the page's own background; `trailing` is kept under
 // the last row.

@@ -154,21 +154,13 @@ LabelRowsView::LabelRowsView(const LabelPicks& picks, LabelRowContext context, Q
     , m_picks(picks)
     , m_context(std::move(context))
     , m_model(std::make_unique<LabelRowsModel>(picks))
-    , m_list(new ui::AdaptiveListView(this))
+    , m_list(ui::rowList(this))
 {
     setObjectName(QStringLiteral("label-rows"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(m_list);
     setFocusProxy(m_list);
-    ui::ListLayoutRule rule;
-    rule.fixedForm = ui::ListForm::rows;
-    rule.gap = 0;
-    rule.inset = 0;
-    m_list->setLayoutRule(rule);
-    m_list->setLeadingSpace(0);
-    m_list->setTrailingSpace(0);
-    m_list->setSelectionMode(QAbstractItemView::NoSelection);
     m_list->setItemDelegate(new LabelRowDelegate(*m_model, picks, m_list));
     m_list->setModel(&m_model->model());
     // Scrolling, new rows and rows of another height change the rows in view.

@@ -205,16 +205,8 @@ ProductHistoryScreen::ProductHistoryScreen(
                 this, [this] { subscribe(); }, Qt::QueuedConnection);
         },
         this);
-    m_list = new ui::AdaptiveListView(body);
+    m_list = ui::rowList(body);
     m_list->setObjectName(QStringLiteral("history-list"));
-    ui::ListLayoutRule rule;
-    rule.fixedForm = ui::ListForm::rows;
-    rule.gap = 0;
-    rule.inset = 0;
-    m_list->setLayoutRule(rule);
-    m_list->setLeadingSpace(0);
-    m_list->setTrailingSpace(0);
-    m_list->setSelectionMode(QAbstractItemView::NoSelection);
     m_list->setItemDelegate(new HistoryDelegate(*m_model, m_list));
     m_list->setModel(m_model);
     m_stack->addWidget(m_list);
